@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Tessel needs to build, run and test, skipping those
+# already present. Safe to run again; needs root or sudo only when something is missing.
+set -euo pipefail
+
+build_pkgs=(
+    build-essential cmake ninja-build pkg-config
+    qtbase5-dev qtbase5-dev-tools libqt5xmlpatterns5-dev libqt5svg5-dev
+    qtwebengine5-dev libqt5websockets5-dev libqt5sql5-mysql
+    libboost-dev libboost-regex-dev
+    libquazip1-qt5-dev libqscintilla2-qt5-dev
+)
+# What the test suite starts for real (a display for widget tests that need one).
+test_pkgs=(xvfb xauth)
+
+want=("${build_pkgs[@]}")
+if [ "${1:-}" = "--test" ]; then
+    want+=("${test_pkgs[@]}")
+fi
+
+missing=()
+for p in "${want[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+        missing+=("$p")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" < /dev/null
