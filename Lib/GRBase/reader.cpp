@@ -1,0 +1,1 @@
+#include "Lib/GRBase/reader.h"

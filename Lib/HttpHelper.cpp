@@ -1,0 +1,1 @@
+#include "Lib/HttpHelper.h"

@@ -1,0 +1,1 @@
+#include "Lib/XML/XMLParser.h"

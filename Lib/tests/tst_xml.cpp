@@ -1,0 +1,9 @@
+#include <QtTest>
+
+class tst_xml : public QObject
+{
+    Q_OBJECT
+};
+
+QTEST_GUILESS_MAIN(tst_xml)
+#include "tst_xml.moc"
