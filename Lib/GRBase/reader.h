@@ -1,1 +1,147 @@
 #pragma once
+// Character-by-character readers over a text kept as a list of lines: the syntax
+// parser and the lexers read forwards, the backward parsers look at what stands
+// before the caret. Columns count UTF-16 code units.
+
+#include "Interface/Component.h"
+#include "Lib/buffer/TextPoint.h"
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace TE {
+namespace SyntaxParser {
+
+class IGRDocument;
+
+// The readers' own error. The message is empty for the range errors of GetText.
+class CCriticalError
+{
+public:
+    CCriticalError() = default;
+    explicit CCriticalError(const std::wstring &message)
+        : m_sMessage(message)
+    {}
+
+    const std::wstring &GetMessage() const { return m_sMessage; }
+    const std::wstring &GetFormat() const { return m_sFormat; }
+    // The message put into the display format.
+    std::wstring GetText() const;
+
+private:
+    std::wstring m_sMessage;
+    std::wstring m_sFormat = L"Critical error:\r\n%s\r\n";
+};
+
+class IReader : public SDK::IComponent1<IGRDocument>
+{
+public:
+    enum : int { Alive = 10, Dead = 100 };
+
+    IReader() = default;
+    ~IReader() override { m_nValid = Dead; }
+    IReader(const IReader &) = delete;
+    IReader &operator=(const IReader &) = delete;
+
+    // Before the first character to read.
+    virtual void Reset() = 0;
+    // Steps to the next character in reading order; false (position kept) when there
+    // is none.
+    virtual bool Next() = 0;
+    // Steps one character against the reading order; false (position kept) when there
+    // is none.
+    virtual bool Prev() = 0;
+    // The UTF-16 unit at the position; valid after a Next or Prev that returned true.
+    virtual wchar_t GetChar() const = 0;
+    virtual Base::CTextPoint GetPos() const = 0;
+    virtual void SetPos(const Base::CTextPoint &pos) = 0;
+    virtual std::wstring GetWholeText() const = 0;
+    // From start (inclusive) to end (exclusive).
+    virtual std::wstring GetText(const Base::CTextPoint &start,
+                                 const Base::CTextPoint &end) const = 0;
+    virtual int GetLinesCount() const = 0;
+    // Length of the line, its line feed included.
+    virtual int GetLineLength(int line) const = 0;
+    virtual void SetText(const std::wstring &text) = 0;
+    virtual std::wstring GetFirstTextLine() const = 0;
+    // Deletes the reader.
+    virtual void Release() = 0;
+    virtual Base::CTextPoint GetEndPos() const = 0;
+
+    int m_nValid = Alive;
+};
+
+// Walks a text from its start. A line feed stays at the end of its line; a carriage
+// return is dropped and, when no line feed follows, ends the line by itself.
+class CSimpleReader : public IReader
+{
+public:
+    CSimpleReader();
+    explicit CSimpleReader(const std::wstring &text);
+
+    void InitComponent(IGRDocument *document) override;
+    std::wstring GetComponentName() override;
+
+    void Reset() override;
+    bool Next() override;
+    bool Prev() override;
+    wchar_t GetChar() const override;
+    Base::CTextPoint GetPos() const override;
+    // Places the reader so that Next returns the character at pos.
+    void SetPos(const Base::CTextPoint &pos) override;
+    std::wstring GetWholeText() const override;
+    std::wstring GetText(const Base::CTextPoint &nStart,
+                         const Base::CTextPoint &nEnd) const override;
+    int GetLinesCount() const override;
+    int GetLineLength(int line) const override;
+    void SetText(const std::wstring &text) override;
+    // The first line holding more than spaces, tabs and line feeds; else the last line.
+    std::wstring GetFirstTextLine() const override;
+    void Release() override;
+    Base::CTextPoint GetEndPos() const override;
+
+private:
+    std::vector<QString> m_string;
+    int m_x = -1;
+    int m_y = 0;
+};
+
+// Walks a text from its end towards its start. Carriage returns are dropped; a line
+// feed stays at the end of its line.
+class CBackSimpleReader : public IReader
+{
+public:
+    explicit CBackSimpleReader(const std::wstring &text);
+
+    void InitComponent(IGRDocument *document) override;
+    std::wstring GetComponentName() override;
+
+    void Reset() override;
+    bool Next() override;
+    bool Prev() override;
+    wchar_t GetChar() const override;
+    Base::CTextPoint GetPos() const override;
+    // Does nothing: backward reading always starts from the end.
+    void SetPos(const Base::CTextPoint &pos) override;
+    std::wstring GetWholeText() const override;
+    std::wstring GetText(const Base::CTextPoint &nStart,
+                         const Base::CTextPoint &nEnd) const override;
+    int GetLinesCount() const override;
+    int GetLineLength(int line) const override;
+    void SetText(const std::wstring &text) override;
+    // The first line, whatever it holds.
+    std::wstring GetFirstTextLine() const override;
+    void Release() override;
+    // Always (0, 0).
+    Base::CTextPoint GetEndPos() const override;
+
+private:
+    std::vector<QString> m_string;
+    int m_x = 0;
+    int m_y = 0;
+};
+
+} // namespace SyntaxParser
+} // namespace TE

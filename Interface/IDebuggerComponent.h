@@ -1,0 +1,18 @@
+#pragma once
+// What the program reads of the debugger: the PHP interpreter and the browser address.
+
+#include <string>
+
+namespace TE {
+namespace SDK {
+
+class IDebuggerComponent
+{
+public:
+    virtual ~IDebuggerComponent() = default;
+    // The default PHP interpreter: "php" found on PATH, or just "php" when none is.
+    virtual std::wstring GetPhpPath() = 0;
+};
+
+} // namespace SDK
+} // namespace TE

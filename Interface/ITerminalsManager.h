@@ -1,0 +1,15 @@
+#pragma once
+// The terminals of the program.
+
+namespace TE {
+namespace SDK {
+
+class ITerminalsManager
+{
+public:
+    virtual ~ITerminalsManager() = default;
+
+};
+
+} // namespace SDK
+} // namespace TE
