@@ -11,6 +11,8 @@
 namespace TE {
 namespace SDK {
 
+class IApplication;
+
 // Host is the host's interface, itself derived from IComponentsStorage1<Host>.
 // Names compare exactly (case and separators included); lookups ask each component
 // for its name every time, in insertion order.
@@ -60,6 +62,16 @@ protected:
 
 private:
     std::list<ComponentPtr> m_components;
+};
+
+// A component of the application that keeps the application it was initialised with.
+class CApplicationComponent : public IComponent1<IApplication>
+{
+public:
+    void InitComponent(IApplication *app) override { m_pApp = app; }
+
+protected:
+    IApplication *m_pApp = nullptr;
 };
 
 class CEmptyCmd : public ICommand

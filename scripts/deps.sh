@@ -12,11 +12,14 @@ build_pkgs=(
 )
 # What the test suite starts for real (a display for widget tests that need one).
 test_pkgs=(xvfb xauth)
+# What the benchmarks in bench/ compare against and measure with.
+bench_pkgs=(xvfb xauth xdotool geany)
 
 want=("${build_pkgs[@]}")
-if [ "${1:-}" = "--test" ]; then
-    want+=("${test_pkgs[@]}")
-fi
+case "${1:-}" in
+    --test) want+=("${test_pkgs[@]}") ;;
+    --bench) want+=("${bench_pkgs[@]}") ;;
+esac
 
 missing=()
 for p in "${want[@]}"; do

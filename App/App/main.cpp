@@ -1,12 +1,34 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "App/App/TEStyle.h"
+#include "App/App/TesselApp.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+void discardMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tessel"));
-    window.resize(1024, 768);
-    window.show();
-    return app.exec();
+    qInstallMessageHandler(discardMessage);
+
+    // The embedded browser engine refuses to run as root without this.
+    std::vector<char *> args(argv, argv + argc);
+    static char noSandbox[] = "--no-sandbox";
+    if (geteuid() == 0)
+        args.push_back(noSandbox);
+    args.push_back(nullptr);
+    int count = int(args.size()) - 1;
+
+    int result = 0;
+    {
+        CTesselApp app(count, args.data());
+        QApplication::setStyle(new CTEStyle(QApplication::style()->objectName()));
+        if (app.StartUp())
+            result = app.exec();
+    }
+    return result;
 }

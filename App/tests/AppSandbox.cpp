@@ -1,0 +1,117 @@
+#include "AppSandbox.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcess>
+
+namespace {
+bool copyTree(const QString &from, const QString &to, const QStringList &skip)
+{
+    QDir().mkpath(to);
+    const QFileInfoList entries = QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (skip.contains(entry.fileName()))
+            continue;
+        const QString target = to + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir()) {
+            if (!copyTree(entry.filePath(), target, {}))
+                return false;
+        } else if (!QFile::copy(entry.filePath(), target)) {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+AppSandbox::AppSandbox()
+{
+    const QString bin = qEnvironmentVariable("TESSEL_BIN_DIR");
+    m_ok = !bin.isEmpty() && copyTree(bin, appDir(), {QStringLiteral("Plugins")});
+    QDir().mkpath(appDir() + QStringLiteral("/Plugins"));
+}
+
+QString AppSandbox::configFile() const
+{
+    return m_dir.path() + QStringLiteral("/config/Tessel/TesselIDE.conf");
+}
+
+QString AppSandbox::userDataDir() const
+{
+    return m_dir.path() + QStringLiteral("/data/Tessel/TesselIDE");
+}
+
+void AppSandbox::addTestPlugin(const QString &fileName)
+{
+    QFile::copy(QStringLiteral(TESSEL_TEST_PLUGIN_DIR "/") + fileName,
+                appDir() + QStringLiteral("/Plugins/") + fileName);
+}
+
+void AppSandbox::writeFile(const QString &relativePath, const QByteArray &content)
+{
+    const QString path = m_dir.path() + QLatin1Char('/') + relativePath;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(content);
+}
+
+void AppSandbox::removePath(const QString &relativePath)
+{
+    const QString path = m_dir.path() + QLatin1Char('/') + relativePath;
+    if (QFileInfo(path).isDir())
+        QDir(path).removeRecursively();
+    else
+        QFile::remove(path);
+}
+
+AppSandbox::Run AppSandbox::run(const QStringList &arguments, const QProcessEnvironment &extra)
+{
+    Run result;
+    const QString trace = m_dir.path() + QStringLiteral("/trace.txt");
+    const QString probe = m_dir.path() + QStringLiteral("/probe.json");
+    QFile::remove(trace);
+    QFile::remove(probe);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.path() + QStringLiteral("/data"));
+    env.insert(QStringLiteral("HOME"), m_dir.path() + QStringLiteral("/home"));
+    env.insert(QStringLiteral("TESSEL_TRACE_FILE"), trace);
+    env.insert(QStringLiteral("TESSEL_PROBE_OUT"), probe);
+    env.insert(QStringLiteral("TESSEL_PROBE_QUIT"), QStringLiteral("1"));
+    env.remove(QStringLiteral("DISPLAY"));
+    for (const QString &key : extra.keys())
+        env.insert(key, extra.value(key));
+
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProgram(appDir() + QStringLiteral("/Tessel"));
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+    result.finished = process.waitForFinished(60000);
+    if (!result.finished) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.stderrText = process.readAllStandardError();
+
+    QFile traceFile(trace);
+    if (traceFile.open(QIODevice::ReadOnly | QIODevice::Text))
+        result.trace = QString::fromUtf8(traceFile.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QFile probeFile(probe);
+    if (probeFile.open(QIODevice::ReadOnly))
+        result.probe = QJsonDocument::fromJson(probeFile.readAll()).object();
+    return result;
+}
+
+int traceIndex(const QStringList &trace, const QString &line)
+{
+    return trace.indexOf(line);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Runs the real program from a throw-away copy of the application folder, so a test
+// decides what lies in Plugins/ and Data/, with its own config and data folders.
+
+#include <QJsonObject>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class AppSandbox
+{
+public:
+    AppSandbox();
+
+    bool isValid() const { return m_dir.isValid() && m_ok; }
+    QString appDir() const { return m_dir.path() + QStringLiteral("/app"); }
+    QString configFile() const;
+    QString userDataDir() const;
+
+    // Copies test plug-ins (file names in the test plug-in folder) into Plugins/.
+    void addTestPlugin(const QString &fileName);
+    void writeFile(const QString &relativePath, const QByteArray &content);
+    void removePath(const QString &relativePath);
+
+    struct Run
+    {
+        int exitCode = -1;
+        bool finished = false;
+        QStringList trace;
+        QJsonObject probe;
+        QByteArray stderrText;
+    };
+    Run run(const QStringList &arguments = {}, const QProcessEnvironment &extra = {});
+
+private:
+    QTemporaryDir m_dir;
+    bool m_ok = false;
+};
+
+// Index of the first trace line equal to line, or -1.
+int traceIndex(const QStringList &trace, const QString &line);

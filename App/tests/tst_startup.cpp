@@ -1,0 +1,317 @@
+// The real program, started offscreen from a sandboxed application folder with the
+// probe plug-ins, checked through its lifecycle trace and the probe's report.
+
+#include "AppSandbox.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QtTest>
+
+namespace {
+
+QStringList jsonStrings(const QJsonValue &value)
+{
+    QStringList out;
+    for (const QJsonValue &item : value.toArray())
+        out << item.toString();
+    return out;
+}
+
+// Every line of expected appears in trace, in this order.
+bool inOrder(const QStringList &trace, const QStringList &expected, QString *missing)
+{
+    int from = 0;
+    for (const QString &line : expected) {
+        const int at = trace.indexOf(line, from);
+        if (at < 0) {
+            *missing = line;
+            return false;
+        }
+        from = at + 1;
+    }
+    return true;
+}
+
+#define VERIFY_IN_ORDER(trace, expected) \
+    do { \
+        QString missing; \
+        QVERIFY2(inOrder(trace, expected, &missing), \
+                 qPrintable(QStringLiteral("out of order or missing: ") + missing + \
+                            QStringLiteral("\n") + trace.join(QLatin1Char('\n')))); \
+    } while (false)
+
+const QStringList kBuiltIns = {
+    QStringLiteral("IEditor"),
+    QStringLiteral("CStdComponent"),
+    QStringLiteral("IParserComponent"),
+    QStringLiteral("CFindReplCmp"),
+    QStringLiteral("IDebuggerComponent"),
+    QStringLiteral("IPMComponent"),
+    QStringLiteral("IGuidepostComponent"),
+    QStringLiteral("IExplorer"),
+    QStringLiteral("IWebBrowserComponent"),
+    QStringLiteral("ICAComponent"),
+    QStringLiteral("ISMComponent"),
+    QStringLiteral("IRevkeeperComponent"),
+};
+
+AppSandbox::Run startChecked(AppSandbox &box, const QProcessEnvironment &env = {})
+{
+    AppSandbox::Run run = box.run({}, env);
+    if (!run.finished || run.exitCode != 0)
+        qWarning() << "exit" << run.exitCode << run.stderrText << run.trace;
+    return run;
+}
+
+} // namespace
+
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startUpOrder();
+    void firstRunOnlyOnce();
+    void shutDownOrder();
+    void preferenceSurvivesRestart();
+    void pluginsFolder();
+    void pluginEnabledState_data();
+    void pluginEnabledState();
+    void languageHandOver();
+    void smallIconsFollowTheScale_data();
+    void smallIconsFollowTheScale();
+    void badInputStillStartsInEnglish_data();
+    void badInputStillStartsInEnglish();
+};
+
+void tst_Startup::startUpOrder()
+{
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
+    box.addTestPlugin(QStringLiteral("libTesselProbeB.so"));
+    const AppSandbox::Run run = startChecked(box);
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 0);
+
+    QStringList expected;
+    for (const QString &name : kBuiltIns)
+        expected << QStringLiteral("component created ") + name;
+    expected << QStringLiteral("init CPolyglot");
+    for (const QString &name : kBuiltIns)
+        expected << QStringLiteral("init ") + name;
+    // Plug-ins in display-name order; every first pass before any second pass.
+    expected << QStringLiteral("plugin another Probe attach") << QStringLiteral("plugin another Probe init")
+             << QStringLiteral("plugin Probe Plugin attach") << QStringLiteral("plugin Probe Plugin init")
+             << QStringLiteral("plugin another Probe postinit") << QStringLiteral("plugin Probe Plugin postinit")
+             << QStringLiteral("mainframe build") << QStringLiteral("plugin Probe Plugin load state off")
+             << QStringLiteral("started");
+    VERIFY_IN_ORDER(run.trace, expected);
+    QVERIFY(run.trace.indexOf(QStringLiteral("plugin Probe Plugin postinit"))
+            > run.trace.indexOf(QStringLiteral("plugin Probe Plugin init")));
+
+    const QStringList events = jsonStrings(run.probe.value(QStringLiteral("events")));
+    const QStringList frameEvents = {
+        QStringLiteral("sigMainFrameCreated"), QStringLiteral("sigMainFrameAddBars"),
+        QStringLiteral("sigFillLiteMenu"),     QStringLiteral("sigFillMenu"),
+        QStringLiteral("sigAfterFillMenu"),    QStringLiteral("sigFillDSMenu"),
+        QStringLiteral("sigFillContextMenus"), QStringLiteral("sigFillMDIMenu"),
+        QStringLiteral("sigFillToolBar"),      QStringLiteral("sigMainFrameLoaded"),
+        QStringLiteral("sigFirstRun"),         QStringLiteral("sigAppStarted"),
+    };
+    QCOMPARE(events.mid(0, frameEvents.size()), frameEvents);
+    QCOMPARE(jsonStrings(run.probe.value(QStringLiteral("plugins"))),
+             QStringList({QStringLiteral("another Probe"), QStringLiteral("Probe Plugin")}));
+    QVERIFY(run.probe.value(QStringLiteral("foundExact")).toBool());
+    QVERIFY(!run.probe.value(QStringLiteral("foundOtherCase")).toBool());
+    QCOMPARE(run.probe.value(QStringLiteral("appPath")).toString(), box.appDir() + QLatin1Char('/'));
+    QVERIFY(run.probe.value(QStringLiteral("userDataPath")).toString().endsWith(QLatin1Char('/')));
+}
+
+void tst_Startup::firstRunOnlyOnce()
+{
+    AppSandbox box;
+    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
+    const AppSandbox::Run first = startChecked(box);
+    QCOMPARE(first.exitCode, 0);
+    QVERIFY(jsonStrings(first.probe.value(QStringLiteral("events"))).contains(QStringLiteral("sigFirstRun")));
+    QVERIFY(QFileInfo::exists(box.configFile()));
+
+    const AppSandbox::Run second = startChecked(box);
+    QCOMPARE(second.exitCode, 0);
+    const QStringList events = jsonStrings(second.probe.value(QStringLiteral("events")));
+    QVERIFY(!events.contains(QStringLiteral("sigFirstRun")));
+    QVERIFY(events.contains(QStringLiteral("sigAppStarted")));
+}
+
+void tst_Startup::shutDownOrder()
+{
+    AppSandbox box;
+    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("TESSEL_PROBE_THREAD"), QStringLiteral("1"));
+    const AppSandbox::Run run = startChecked(box, env);
+    QCOMPARE(run.exitCode, 0);
+
+    QStringList expected = {
+        QStringLiteral("started"),
+        QStringLiteral("write variables"),
+        QStringLiteral("save plugin states"),
+        QStringLiteral("plugin Probe Plugin save state"),
+        QStringLiteral("app closing"),
+        QStringLiteral("event sigAppClosing"),
+        QStringLiteral("stop threads"),
+        QStringLiteral("probe thread stopped"),
+        QStringLiteral("component released CPolyglot"),
+    };
+    for (const QString &name : kBuiltIns)
+        expected << QStringLiteral("component released ") + name;
+    expected << QStringLiteral("settings store destroyed");
+    VERIFY_IN_ORDER(run.trace, expected);
+    QVERIFY(QFileInfo::exists(box.configFile()));
+}
+
+void tst_Startup::preferenceSurvivesRestart()
+{
+    AppSandbox box;
+    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
+    QCOMPARE(startChecked(box).probe.value(QStringLiteral("runs")).toInt(), 1);
+    QCOMPARE(startChecked(box).probe.value(QStringLiteral("runs")).toInt(), 2);
+    QFile conf(box.configFile());
+    QVERIFY(conf.open(QIODevice::ReadOnly));
+    QVERIFY(conf.readAll().contains("probe_runs=INT:2"));
+}
+
+void tst_Startup::pluginsFolder()
+{
+    AppSandbox box;
+    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
+    box.addTestPlugin(QStringLiteral("libTesselProbeB.so"));
+    // Neither a text file, a folder nor a library without the entry is a plug-in.
+    box.writeFile(QStringLiteral("app/Plugins/readme.txt"), "not a library");
+    box.writeFile(QStringLiteral("app/Plugins/SomeData/list.xml"), "<list/>");
+    QVERIFY(QFile::copy(box.appDir() + QStringLiteral("/libPolyglot.so"),
+                        box.appDir() + QStringLiteral("/Plugins/libNoEntry.so")));
+    const AppSandbox::Run run = startChecked(box);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(jsonStrings(run.probe.value(QStringLiteral("plugins"))),
+             QStringList({QStringLiteral("another Probe"), QStringLiteral("Probe Plugin")}));
+}
+
+void tst_Startup::pluginEnabledState_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<bool>("active");
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("active") << QByteArray("active") << true;
+    QTest::newRow("none") << QByteArray("none") << false;
+    QTest::newRow("other value") << QByteArray("Active") << false;
+}
+
+void tst_Startup::pluginEnabledState()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, active);
+    AppSandbox box;
+    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
+    if (!stored.isEmpty())
+        box.writeFile(QStringLiteral("config/Tessel/TesselIDE.conf"), "[Plugins]\nProbe=" + stored + "\n");
+    const AppSandbox::Run run = startChecked(box);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.probe.value(QStringLiteral("active")).toBool(), active);
+    // The state is written back at shut-down.
+    QFile conf(box.configFile());
+    QVERIFY(conf.open(QIODevice::ReadOnly));
+    QVERIFY(conf.readAll().contains(QByteArray("Probe=") + (active ? "active" : "none")));
+}
+
+void tst_Startup::languageHandOver()
+{
+    AppSandbox box;
+    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
+    box.writeFile(QStringLiteral("app/InterfaseLang.txt"), "Deutsch\nEnglish\n");
+    AppSandbox::Run run = startChecked(box);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(!QFileInfo::exists(box.appDir() + QStringLiteral("/InterfaseLang.txt")));
+    QCOMPARE(run.probe.value(QStringLiteral("language")).toString(), QStringLiteral("Deutsch"));
+    QJsonObject texts = run.probe.value(QStringLiteral("texts")).toObject();
+    QCOMPARE(texts.value(QStringLiteral("&File")).toString(), QStringLiteral("&Datei"));
+    // A text missing from the lexeme file shows in English.
+    QCOMPARE(texts.value(QStringLiteral("No such text in any file")).toString(),
+             QStringLiteral("No such text in any file"));
+
+    // The choice was stored: the next start is German without a hand-over file.
+    run = startChecked(box);
+    texts = run.probe.value(QStringLiteral("texts")).toObject();
+    QCOMPARE(texts.value(QStringLiteral("&File")).toString(), QStringLiteral("&Datei"));
+
+    // A hand-over file naming English changes nothing; it is only deleted.
+    box.writeFile(QStringLiteral("app/InterfaseLang.txt"), "English\n");
+    run = startChecked(box);
+    QVERIFY(!QFileInfo::exists(box.appDir() + QStringLiteral("/InterfaseLang.txt")));
+    texts = run.probe.value(QStringLiteral("texts")).toObject();
+    QCOMPARE(texts.value(QStringLiteral("&File")).toString(), QStringLiteral("&Datei"));
+}
+
+void tst_Startup::smallIconsFollowTheScale_data()
+{
+    QTest::addColumn<QString>("dpi");
+    QTest::addColumn<int>("scaleX10");
+    QTest::addColumn<int>("smallIcon");
+    QTest::newRow("96 dpi") << QStringLiteral("96") << 10 << 16;
+    QTest::newRow("144 dpi") << QStringLiteral("144") << 15 << 24;
+}
+
+void tst_Startup::smallIconsFollowTheScale()
+{
+    QFETCH(QString, dpi);
+    QFETCH(int, scaleX10);
+    QFETCH(int, smallIcon);
+    AppSandbox box;
+    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("QT_FONT_DPI"), dpi);
+    const AppSandbox::Run run = startChecked(box, env);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.probe.value(QStringLiteral("scaleX10")).toInt(), scaleX10);
+    QCOMPARE(run.probe.value(QStringLiteral("smallIcon")).toInt(), smallIcon);
+}
+
+void tst_Startup::badInputStillStartsInEnglish_data()
+{
+    QTest::addColumn<QString>("remove");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("no Data folder") << QStringLiteral("app/Data") << QString() << QByteArray();
+    QTest::newRow("broken language list")
+        << QString() << QStringLiteral("app/Data/Language/LangKeeper.xml") << QByteArray("<LanguageSupport><lang name=");
+    QTest::newRow("broken lexeme file")
+        << QString() << QStringLiteral("app/Data/Language/German.xml") << QByteArray("<LanguageSupport><Lexem english=");
+    QTest::newRow("damaged config file")
+        << QString() << QStringLiteral("config/Tessel/TesselIDE.conf") << QByteArray("[Variables\n\x01\x02=\xff\xfe\n[[[\n");
+}
+
+void tst_Startup::badInputStillStartsInEnglish()
+{
+    QFETCH(QString, remove);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, content);
+    AppSandbox box;
+    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
+    box.writeFile(QStringLiteral("app/InterfaseLang.txt"), "Deutsch\n");
+    if (QTest::currentDataTag() == QByteArray("damaged config file"))
+        box.removePath(QStringLiteral("app/InterfaseLang.txt"));
+    if (!remove.isEmpty())
+        box.removePath(remove);
+    if (!path.isEmpty())
+        box.writeFile(path, content);
+    const AppSandbox::Run run = startChecked(box);
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject texts = run.probe.value(QStringLiteral("texts")).toObject();
+    QCOMPARE(texts.value(QStringLiteral("&File")).toString(), QStringLiteral("&File"));
+}
+
+QTEST_GUILESS_MAIN(tst_Startup)
+#include "tst_startup.moc"

@@ -1,0 +1,6 @@
+#include "Components/FindReplComponent/FindReplCmp.h"
+
+TE::SDK::IFinderController *CFindReplCmp::GetFinderController()
+{
+    return nullptr;
+}

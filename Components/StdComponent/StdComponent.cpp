@@ -1,0 +1,3 @@
+#include "Components/StdComponent/StdComponent.h"
+
+CStdComponent::~CStdComponent() = default;

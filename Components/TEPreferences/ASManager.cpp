@@ -1,0 +1,334 @@
+#include "Components/TEPreferences/ASManager.h"
+
+#include "Components/TEPreferences/PreferenceTab.h"
+#include "Components/TEPreferences/PreferenceVariable.h"
+#include "Interface/IApplication.h"
+#include "Interface/ITERegistryManager.h"
+#include "Polyglot/Polyglot.h"
+
+#include <QString>
+
+namespace TE {
+namespace SDK {
+
+namespace {
+
+const wchar_t kVariablesKey[] = L"Variables";
+
+} // namespace
+
+CASManager::CASManager(IApplication *app)
+    : m_pApp(app)
+{}
+
+CASManager::~CASManager()
+{
+    TE::Base::DeleteGuarded(m_aVariables);
+    for (IPreferenceTab *tab : m_aTabs)
+        tab->Release();
+    m_aTabs.clear();
+}
+
+CPreferenceVariable *CASManager::FindOwnVariable(const std::wstring &name) const
+{
+    const QString wanted = QString::fromStdWString(name);
+    for (CPreferenceVariable *variable : m_aVariables) {
+        if (QString::compare(QString::fromStdWString(variable->GetName()),
+                             wanted,
+                             Qt::CaseInsensitive)
+            == 0)
+            return variable;
+    }
+    return nullptr;
+}
+
+IPreferenceVariable *CASManager::FindVariable(const std::wstring &name)
+{
+    return FindOwnVariable(name);
+}
+
+IPreferenceVariable *CASManager::AddVariable(const std::wstring &name)
+{
+    if (CPreferenceVariable *known = FindOwnVariable(name))
+        return known;
+    auto *variable = new CPreferenceVariable(name);
+    ITERegistryManager *registry = m_pApp ? m_pApp->GetRegistryManager() : nullptr;
+    variable->FromRegString(registry ? registry->GetValue(kVariablesKey, name) : std::wstring(), 0);
+    m_aVariables.push_back(variable);
+    return variable;
+}
+
+IPreferenceVariable *CASManager::CreateVariable(const std::wstring &name)
+{
+    return new CPreferenceVariable(name);
+}
+
+IPreferenceVariable *CASManager::AddColorVariable(const std::wstring &item,
+                                                  const std::wstring &group,
+                                                  const SPrefColor &colors,
+                                                  int userData)
+{
+    const std::wstring name = group + L":" + item;
+    if (IPreferenceVariable *known = FindVariable(name))
+        return known;
+    IPreferenceVariable *variable = AddVariable(name);
+    variable->SetColor(colors, 1, 0);
+    variable->SetUserData(userData);
+    // The colour settings file the variable under its group once they exist.
+    return variable;
+}
+
+IPreferenceTab *CASManager::FindTab(const std::wstring &path)
+{
+    const std::wstring name = TE::Polyglot::CPolyglot::LoadStr(path);
+    for (IPreferenceTab *tab : m_aTabs) {
+        if (tab->GetName() == name)
+            return tab;
+    }
+    return nullptr;
+}
+
+IPreferenceTab *CASManager::AddTab(const std::wstring &path)
+{
+    if (IPreferenceTab *known = FindTab(path))
+        return known;
+    IPreferenceTab *tab = new CPreferenceTab(TE::Polyglot::CPolyglot::LoadStr(path));
+    m_aTabs.push_back(tab);
+    return tab;
+}
+
+void CASManager::AddCustomTab(IPreferenceTab *tab)
+{
+    if (tab)
+        m_aTabs.push_back(tab);
+}
+
+IHelpSettings *CASManager::AddHelpSettings(const std::wstring &key,
+                                           const std::wstring &kinds,
+                                           const std::wstring &name)
+{
+    Q_UNUSED(key)
+    Q_UNUSED(kinds)
+    Q_UNUSED(name)
+    return nullptr;
+}
+
+IHelpSettings *CASManager::FindHelpSettings(const std::wstring &key)
+{
+    Q_UNUSED(key)
+    return nullptr;
+}
+
+CPreferenceVariable *CASManager::Declare(const std::wstring &name,
+                                         IPreferenceTab *tab,
+                                         int stretch,
+                                         int group,
+                                         int position)
+{
+    auto *variable = static_cast<CPreferenceVariable *>(AddVariable(name));
+    if (tab)
+        tab->AddVariable(variable, stretch, group, position);
+    return variable;
+}
+
+IPreferenceVariable *CASManager::AddCheckBoxVariable(const std::wstring &name,
+                                                     IPreferenceTab *tab,
+                                                     int defaultValue,
+                                                     const std::wstring &caption,
+                                                     int stretch,
+                                                     int group,
+                                                     int position)
+{
+    CPreferenceVariable *variable = Declare(name, tab, stretch, group, position);
+    variable->SetInt(defaultValue, 1, 0);
+    variable->GetViewInfo()->SetCaption(caption, 0);
+    variable->GetViewInfo()->SetControlKind(IVarViewInfo::CheckBox);
+    variable->GetPropInfo()->SetCheckBox();
+    return variable;
+}
+
+IPreferenceVariable *CASManager::AddColorComboVariable(const std::wstring &name,
+                                                       IPreferenceTab *tab,
+                                                       int color,
+                                                       const std::wstring &caption,
+                                                       int stretch,
+                                                       int group,
+                                                       int position)
+{
+    CPreferenceVariable *variable = Declare(name, tab, stretch, group, position);
+    SPrefColor colors;
+    colors.nFirst = color;
+    colors.nSecond = color;
+    colors.nFlags = SPrefColor::SecondTransparent;
+    variable->SetColor(colors, 1, 0);
+    variable->GetViewInfo()->SetCaption(caption, 0);
+    variable->GetViewInfo()->SetControlKind(IVarViewInfo::ColorCombo);
+    return variable;
+}
+
+IPreferenceVariable *CASManager::AddIntVariable(const std::wstring &name,
+                                                IPreferenceTab *tab,
+                                                int defaultValue,
+                                                const std::wstring &caption,
+                                                int stretch,
+                                                int group,
+                                                int position)
+{
+    CPreferenceVariable *variable = Declare(name, tab, stretch, group, position);
+    variable->SetInt(defaultValue, 1, 0);
+    variable->GetViewInfo()->SetCaption(caption, 0);
+    variable->GetViewInfo()->SetControlKind(IVarViewInfo::Edit);
+    return variable;
+}
+
+IPreferenceVariable *CASManager::AddStringVariable(const std::wstring &name,
+                                                   IPreferenceTab *tab,
+                                                   const std::wstring &defaultText,
+                                                   const std::wstring &caption,
+                                                   int folderBrowse,
+                                                   int stretch,
+                                                   int group,
+                                                   int position)
+{
+    CPreferenceVariable *variable = Declare(name, tab, stretch, group, position);
+    variable->SetString(defaultText, 1, 0);
+    variable->GetViewInfo()->SetCaption(caption, 0);
+    variable->GetViewInfo()->SetControlKind(IVarViewInfo::Edit);
+    if (folderBrowse)
+        variable->GetViewInfo()->SetFlag();
+    return variable;
+}
+
+IPreferenceVariable *CASManager::AddFileVariable(const std::wstring &name,
+                                                 IPreferenceTab *tab,
+                                                 const std::wstring &defaultText,
+                                                 const std::wstring &caption,
+                                                 const std::wstring &extension,
+                                                 const std::wstring &filter,
+                                                 int stretch,
+                                                 int group,
+                                                 int position)
+{
+    CPreferenceVariable *variable = Declare(name, tab, stretch, group, position);
+    variable->SetString(defaultText, 1, 0);
+    variable->GetViewInfo()->SetCaption(caption, 0);
+    variable->GetViewInfo()->SetControlKind(IVarViewInfo::Edit);
+    variable->GetViewInfo()->SetBrowseInfo(extension, filter);
+    return variable;
+}
+
+IPreferenceVariable *CASManager::AddListVariable(const std::wstring &name,
+                                                 IPreferenceTab *tab,
+                                                 const std::vector<std::wstring> &values,
+                                                 const std::wstring &caption,
+                                                 int noCheck,
+                                                 int stretch,
+                                                 int group,
+                                                 int position)
+{
+    CPreferenceVariable *variable = Declare(name, tab, stretch, group, position);
+    variable->SetString(std::wstring(), 1, 0);
+    variable->GetViewInfo()->SetCaption(caption, 0);
+    variable->GetViewInfo()->SetControlKind(IVarViewInfo::ListCombo);
+    variable->GetViewInfo()->SetValueList(values, noCheck);
+    return variable;
+}
+
+PropertyListSignal *CASManager::AddPropertyListControl(IPreferenceTab *tab,
+                                                       int stretch,
+                                                       int group,
+                                                       int position)
+{
+    TE_ASSERT(tab);
+    Q_UNUSED(stretch)
+    Q_UNUSED(group)
+    Q_UNUSED(position)
+    // The property grid is not available yet: nothing is placed on the page.
+    return nullptr;
+}
+
+IDlgPropertyCtrl *CASManager::CreatePropertyList()
+{
+    return nullptr;
+}
+
+std::vector<IPreferenceTab *> CASManager::GetTabs()
+{
+    return m_aTabs;
+}
+
+void CASManager::SaveAll()
+{
+    for (CPreferenceVariable *variable : m_aVariables)
+        variable->CommitEdit();
+    sigSaved();
+    WriteVariables();
+}
+
+void CASManager::WriteVariables()
+{
+    ITERegistryManager *registry = m_pApp ? m_pApp->GetRegistryManager() : nullptr;
+    if (!registry)
+        return;
+    for (CPreferenceVariable *variable : m_aVariables)
+        registry->SetValue(kVariablesKey, variable->GetName(), variable->ToRegString());
+}
+
+IColorSettings *CASManager::GetColorSettings()
+{
+    return nullptr;
+}
+
+int CASManager::ShowDialog(const std::wstring &path)
+{
+    Q_UNUSED(path)
+    // No preferences dialog exists yet.
+    return 0;
+}
+
+void CASManager::CloseDialog(int accept)
+{
+    Q_UNUSED(accept)
+}
+
+void CASManager::CreatePreferencesDlg()
+{
+    // The place where the "&Tools" menu builder is subscribed and the dialog is made.
+    m_bDialogCreated = true;
+}
+
+void CASManager::InitColorSchemes()
+{
+    // The colour settings load the colour schemes here once they exist.
+}
+
+void CASManager::FillPreferencesDlg()
+{
+    for (IPreferenceTab *tab : m_aTabs)
+        tab->OnDialogOpened();
+}
+
+bool CASManager::IsAnyModified() const
+{
+    for (CPreferenceVariable *variable : m_aVariables) {
+        if (variable->IsModified())
+            return true;
+    }
+    return false;
+}
+
+void CASManager::ResetEditValues()
+{
+    for (CPreferenceVariable *variable : m_aVariables)
+        variable->CurrentToSaved();
+}
+
+void CShowPrefDlgCmd::Execute(int param)
+{
+    Q_UNUSED(param)
+    if (m_pManager)
+        m_pManager->ShowDialog(std::wstring());
+}
+
+} // namespace SDK
+} // namespace TE

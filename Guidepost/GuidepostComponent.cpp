@@ -1,0 +1,9 @@
+#include "Guidepost/GuidepostComponent.h"
+
+namespace TE {
+namespace DynHelp {
+
+CGuidepostComponent::~CGuidepostComponent() = default;
+
+} // namespace DynHelp
+} // namespace TE

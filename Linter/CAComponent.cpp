@@ -1,0 +1,9 @@
+#include "Linter/CAComponent.h"
+
+namespace TE {
+namespace Linter {
+
+CCAComponent::~CCAComponent() = default;
+
+} // namespace Linter
+} // namespace TE

@@ -1,0 +1,3 @@
+#include "Outside/Dirview/Dirview.h"
+
+CDirview::~CDirview() = default;

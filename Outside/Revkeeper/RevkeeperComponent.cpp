@@ -1,0 +1,3 @@
+#include "Outside/Revkeeper/RevkeeperComponent.h"
+
+CRevkeeperComponent::~CRevkeeperComponent() = default;

@@ -1,0 +1,9 @@
+#include "Portfolio/PortfolioComponent.h"
+
+namespace TE {
+namespace Portfolio {
+
+CPortfolioComponent::~CPortfolioComponent() = default;
+
+} // namespace Portfolio
+} // namespace TE
