@@ -1,18 +1,205 @@
 #include "App/App/ResourceManager.h"
 
-#include <QFile>
-#include <QString>
+#include "Interface/IAppLookManager.h"
+#include "Interface/IApplication.h"
+#include "Interface/IMainFrame.h"
 
-void CResourceManager::Init(TE::SDK::IApplication *app)
+#include <QFileInfo>
+#include <QPixmap>
+
+#include <algorithm>
+#include <cwchar>
+
+using namespace TE::SDK;
+
+// The interface icons are compiled into the program's static core library, whose
+// resource registration the linker would otherwise drop.
+static void InitInterfaceIcons()
 {
-    m_pApp = app;
+    Q_INIT_RESOURCE(interfaceicons);
 }
 
-void CResourceManager::ReloadAndNotify() {}
+namespace {
+
+struct SIconFamily
+{
+    const wchar_t *name;
+    int count;
+};
+
+// The built-in interface icons: <family>_01 .. <family>_<count>.
+constexpr SIconFamily kFamilies[] = {
+    {L"acitems", 25},
+    {L"bookmark_tlb", 7},
+    {L"bookmarks3", 11},
+    {L"browsers_icons", 8},
+    {L"browsers_icons_16", 5},
+    {L"caicons", 1},
+    {L"connectiontype", 4},
+    {L"dbgcommand", 13},
+    {L"dynhelp", 3},
+    {L"explorericons", 7},
+    {L"dirview", 8},
+    {L"filetypes", 12},
+    {L"find", 3},
+    {L"ftp", 8},
+    {L"git", 7},
+    {L"fullscreen", 1},
+    {L"htmltoolbar", 28},
+    {L"intellisense", 3},
+    {L"main", 30},
+    {L"navtoolbar", 10},
+    {L"nodejs", 1},
+    {L"output", 5},
+    {L"projectbar", 8},
+    {L"portfolio", 7},
+    {L"syn_scroll", 2},
+    {L"tbtextedit", 11},
+    {L"todo", 3},
+};
+constexpr const wchar_t *kSingleKeys[] = {L"minusicon", L"plusicon"};
+
+constexpr int kBaseSize = 16;
+const wchar_t kTransparentKey[] = L"transparent";
+
+QIcon BuiltInIcon(const std::wstring &key)
+{
+    return QIcon(QStringLiteral(":/res/interfaceicons/") + QString::fromStdWString(key)
+                 + QStringLiteral(".ico"));
+}
+
+} // namespace
+
+CResourceManager::CResourceManager()
+{
+    static const bool resourcesRegistered = (InitInterfaceIcons(), true);
+    Q_UNUSED(resourcesRegistered)
+
+    for (const SIconFamily &family : kFamilies) {
+        for (int i = 1; i <= family.count; ++i) {
+            wchar_t number[4];
+            std::swprintf(number, 4, L"%02d", i);
+            const std::wstring key = std::wstring(family.name) + L"_" + number;
+            m_registered[key] = BuiltInIcon(key);
+        }
+    }
+    for (const wchar_t *key : kSingleKeys)
+        m_registered[key] = BuiltInIcon(key);
+}
+
+CResourceManager::~CResourceManager() = default;
+
+void CResourceManager::Init(IApplication *app)
+{
+    m_pApp = app;
+    m_bInitialised = true;
+    Reload();
+    FollowStyle();
+}
+
+void CResourceManager::Reload()
+{
+    m_effective.clear();
+    Build(m_registered);
+}
+
+void CResourceManager::ReloadAndNotify()
+{
+    Reload();
+    sigIconsChanged();
+}
+
+void CResourceManager::SetLookManager(IAppLookManager *lookManager)
+{
+    m_pLookManager = lookManager;
+    if (m_bInitialised)
+        FollowStyle();
+}
 
 QIcon CResourceManager::GetIcon(const std::wstring &key)
 {
-    const QString path = QStringLiteral(":/res/interfaceicons/") + QString::fromStdWString(key)
-                         + QStringLiteral(".ico");
-    return QFile::exists(path) ? QIcon(path) : QIcon();
+    if (key.empty())
+        return QIcon();
+    const auto it = m_effective.find(key);
+    return it != m_effective.end() ? it->second : QIcon();
+}
+
+void CResourceManager::AddIcons(const std::map<std::wstring, QIcon> &icons)
+{
+    for (const auto &[key, icon] : icons)
+        m_registered.emplace(key, icon);
+    // Before Init only registered: Init builds every effective icon.
+    if (m_bInitialised)
+        Build(icons);
+}
+
+void CResourceManager::AddIcon(const std::wstring &key, const QIcon &icon)
+{
+    m_registered[key] = icon;
+    if (m_bInitialised)
+        Build({{key, icon}});
+}
+
+IAppLookManager *CResourceManager::LookManager() const
+{
+    if (m_pLookManager)
+        return m_pLookManager;
+    IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
+    return frame ? frame->GetAppLookManager() : nullptr;
+}
+
+QString CResourceManager::StyleIconFolder() const
+{
+    IAppLookManager *look = LookManager();
+    const QString styleFolder = look ? look->GetStyleFolder() : QString();
+    if (styleFolder.isEmpty())
+        return QString();
+    const QString folder = styleFolder + QStringLiteral("/icons");
+    return QFileInfo(folder).isDir() ? folder + QLatin1Char('/') : QString();
+}
+
+QSize CResourceManager::TargetSize() const
+{
+    const double scale = m_pApp ? double(m_pApp->GetScaleFactor()) : 1.0;
+    const int side = std::max(1, static_cast<int>(kBaseSize * scale));
+    return QSize(side, side);
+}
+
+void CResourceManager::Build(const std::map<std::wstring, QIcon> &icons)
+{
+    const QString folder = StyleIconFolder();
+    const QSize target = TargetSize();
+    for (const auto &[key, registered] : icons) {
+        const QString name = QString::fromStdWString(key);
+        QIcon icon = registered;
+        if (!folder.isEmpty()) {
+            const QString file = folder + name + QStringLiteral(".ico");
+            if (QFileInfo(file).isFile())
+                icon = QIcon(file);
+        }
+        // Exactly the target size, so that toolbars and menus line up at any scale.
+        const QPixmap normal = icon.pixmap(target, QIcon::Normal, QIcon::Off);
+        if (!normal.isNull() && normal.size() != target)
+            icon.addPixmap(normal.scaled(target, Qt::IgnoreAspectRatio, Qt::FastTransformation),
+                           QIcon::Normal,
+                           QIcon::Off);
+        if (!folder.isEmpty()) {
+            const QString disabled = folder + name + QStringLiteral("_disabled.ico");
+            if (QFileInfo(disabled).isFile())
+                icon.addFile(disabled, QSize(), QIcon::Disabled, QIcon::Off);
+        }
+        m_effective[key] = icon;
+    }
+
+    QPixmap transparent(kBaseSize, kBaseSize);
+    transparent.fill(Qt::transparent);
+    m_effective[kTransparentKey] = QIcon(transparent);
+}
+
+void CResourceManager::FollowStyle()
+{
+    m_styleConnection.disconnect();
+    if (IAppLookManager *look = LookManager())
+        m_styleConnection = look->sigStyleChanged.connect(
+            [this](const IAppLookManager::SStyleParams &) { ReloadAndNotify(); });
 }

@@ -1,12 +1,35 @@
 #pragma once
-// The program's one main window.
+// The program's one main window: commands, menus, toolbars, status bar, bars, the
+// documents area, timers and the events through which components fill them.
 
 #include "App/MainFrame/Timers.h"
 #include "Interface/IMainFrame.h"
+#include "Interface/IDocument.h"
+#include "Interface/IMenu.h"
 
 #include <QMainWindow>
 
+#include <memory>
+#include <set>
+
 class CTesselApp;
+class CRegistryCommandsStorage;
+class CTEMenu;
+class CMainToolbar;
+class CDocBarManager;
+class CCheckForUpdates;
+class CContextMenuManager;
+class CTEStatusBar;
+class CStatusBarHandler;
+class COutputBar;
+class CToolTipManager;
+class CExtendedMenuManager;
+class CAppLookManager;
+class CDocumentsArea;
+class CCentralArea;
+class CTemplateManager;
+class CViewInBrowserManager;
+class QToolBar;
 
 class CMainFrame : public QMainWindow, public TE::SDK::IMainFrame
 {
@@ -19,47 +42,87 @@ public:
     // The second construction stage, once every component and plug-in is initialised.
     void BuildMenus();
     void RefreshCommandStates();
+    void FillMainToolBar();
+    void PopupMainContextMenu(int x, int y);
+    int GetDocumentCount() const;
+    void CloneToOtherView();
+    CRegistryCommandsStorage *GetRegistryCommandsStorage() const { return m_pCommandsStorage; }
 
-    TE::SDK::ICommandsStorage *GetCommandsStorage() override { return nullptr; }
-    TE::SDK::IHotKeyManager *GetHotKeyManager() override { return nullptr; }
-    std::wstring GetDefaultBrowserPath() override { return {}; }
+    // IMainFrame
+    TE::SDK::ICommandsStorage *GetCommandsStorage() override;
+    TE::SDK::IHotKeyManager *GetHotKeyManager() override;
+    std::wstring GetDefaultBrowserPath() override;
     TE::SDK::ITimerController *GetTimerController() override { return &m_timerController; }
-    TE::SDK::IToolBar *GetMainToolBar() override { return nullptr; }
-    TE::SDK::IMenu *EnterLiteMenuMode() override { return nullptr; }
-    TE::SDK::IMenu *LeaveLiteMenuMode() override { return nullptr; }
-    void RebuildMenuBar() override {}
-    TE::SDK::IStatusBarHandler *GetStatusBarHandler() override { return nullptr; }
-    TE::SDK::IToolBar *CreateToolBar(std::wstring) override { return nullptr; }
-    TE::SDK::IDocBarManager *GetDocBarManager() override { return nullptr; }
+    TE::SDK::IToolBar *GetMainToolBar() override;
+    TE::SDK::IMenu *EnterLiteMenuMode() override;
+    TE::SDK::IMenu *LeaveLiteMenuMode() override;
+    void RebuildMenuBar() override;
+    TE::SDK::IStatusBarHandler *GetStatusBarHandler() override;
+    TE::SDK::IToolBar *CreateToolBar(std::wstring name) override;
+    TE::SDK::IDocBarManager *GetDocBarManager() override;
     QMainWindow *GetMainWindow() override { return this; }
-    void ShowFullScreen() override {}
+    void ShowFullScreen() override;
     TE::SDK::IOutputWnd *CreateOutputWnd() override { return nullptr; }
-    TE::SDK::IContextMenuManager *GetContextMenuManager() override { return nullptr; }
-    TE::SDK::IContextMenu *GetMainContextMenu() override { return nullptr; }
+    TE::SDK::IContextMenuManager *GetContextMenuManager() override;
+    TE::SDK::IContextMenu *GetMainContextMenu() override { return m_pTabMenu; }
     int ShowHyperLinkMessage(std::wstring text, int buttons, std::wstring title) override;
-    TE::SDK::IToolTipManager *GetToolTipManager() override { return nullptr; }
+    TE::SDK::IToolTipManager *GetToolTipManager() override;
     std::wstring RunHTMLWizard(std::wstring, TE::SDK::IWizardHandler *) override { return {}; }
-    TE::SDK::IOutputBar *GetOutputBar() override { return nullptr; }
-    TE::SDK::ITemplateManager *GetTemplateManager() override { return nullptr; }
-    TE::SDK::IStatusBar *GetStatusBar() override { return nullptr; }
-    TE::SDK::IChildFrame *GetCurrentFrameOfFirstGroup() override { return nullptr; }
-    TE::SDK::IChildFrame *GetCurrentFrameOfSecondGroup() override { return nullptr; }
-    std::vector<TE::SDK::IChildFrame *> GetFirstGroupFrames() override { return {}; }
-    std::vector<TE::SDK::IChildFrame *> GetSecondGroupFrames() override { return {}; }
-    std::vector<TE::SDK::IChildFrame *> GetAllChildFrames() override { return {}; }
-    TE::SDK::IChildFrame *GetActiveChildFrame() override { return nullptr; }
+    TE::SDK::IOutputBar *GetOutputBar() override;
+    TE::SDK::ITemplateManager *GetTemplateManager() override;
+    TE::SDK::IStatusBar *GetStatusBar() override;
+    TE::SDK::IChildFrame *GetCurrentFrameOfFirstGroup() override;
+    TE::SDK::IChildFrame *GetCurrentFrameOfSecondGroup() override;
+    std::vector<TE::SDK::IChildFrame *> GetFirstGroupFrames() override;
+    std::vector<TE::SDK::IChildFrame *> GetSecondGroupFrames() override;
+    std::vector<TE::SDK::IChildFrame *> GetAllChildFrames() override;
+    TE::SDK::IChildFrame *GetActiveChildFrame() override;
     TE::SDK::IChildFrame *CreateChildFrame(TE::SDK::IDocument *, int, bool) override
     {
         return nullptr;
     }
-    void MoveToOtherView() override {}
-    QWidget *GetDocumentsArea() override { return nullptr; }
-    TE::SDK::IAppLookManager *GetAppLookManager() override { return nullptr; }
+    void MoveToOtherView() override;
+    QWidget *GetDocumentsArea() override;
+    TE::SDK::IAppLookManager *GetAppLookManager() override;
+
+public slots:
+    void OnChildFrameActivated(TE::SDK::IChildFrame *frame);
+    void OnAfterCommand();
+    void OnNewWindow();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
 
 private:
+    void CreateMainMenu();
+    void RestartRefreshTimer();
+    void AddToolBar(QToolBar *toolBar);
+
+    std::set<QToolBar *> m_toolBars;
+    std::unique_ptr<CViewInBrowserManager> m_pBrowser;
+    std::unique_ptr<CTemplateManager> m_pTemplates;
     TE::SDK::CTimerController m_timerController;
+    CRegistryCommandsStorage *m_pCommandsStorage = nullptr;
+    boost::shared_ptr<CTEMenu> m_pMainMenu;
+    QMenuBar *m_pMenuBar = nullptr;
+    CMainToolbar *m_pMainToolBar = nullptr;
+    CAppLookManager *m_pLookManager = nullptr;
+    CDocBarManager *m_pDocBarManager = nullptr;
+    CCheckForUpdates *m_pCheckForUpdates = nullptr;
+    CContextMenuManager *m_pContextMenus = nullptr;
+    TE::SDK::IContextMenu *m_pTabMenu = nullptr;
+    TE::SDK::IContextMenu *m_pTemporaryMenu = nullptr;
+    TE::SDK::IContextMenu *m_pToolBarAreaMenu = nullptr;
     CTesselApp *m_pApp = nullptr;
+    CTEStatusBar *m_pStatusBar = nullptr;
+    CStatusBarHandler *m_pStatusBarHandler = nullptr;
+    COutputBar *m_pOutputBar = nullptr;
+    CToolTipManager *m_pToolTips = nullptr;
+    CExtendedMenuManager *m_pExtendedMenu = nullptr;
+    int m_nRefreshTimer = -1;
+    CDocumentsArea *m_pDocumentsArea = nullptr;
+    CCentralArea *m_pCentralArea = nullptr;
+    bool m_bFullScreen = false;
+    bool m_bWasMaximized = false;
 };

@@ -79,6 +79,8 @@ private slots:
     void pluginEnabledState_data();
     void pluginEnabledState();
     void languageHandOver();
+    void menuTree();
+    void menuTreeTranslated();
     void smallIconsFollowTheScale_data();
     void smallIconsFollowTheScale();
     void badInputStillStartsInEnglish_data();
@@ -252,6 +254,71 @@ void tst_Startup::languageHandOver()
     QVERIFY(!QFileInfo::exists(box.appDir() + QStringLiteral("/InterfaseLang.txt")));
     texts = run.probe.value(QStringLiteral("texts")).toObject();
     QCOMPARE(texts.value(QStringLiteral("&File")).toString(), QStringLiteral("&Datei"));
+}
+
+namespace {
+QStringList titles(const QJsonArray &items)
+{
+    QStringList out;
+    for (const QJsonValue &item : items)
+        out << (item.isString() ? item.toString() : item.toObject().value(QStringLiteral("text")).toString());
+    return out;
+}
+
+QJsonObject entry(const QJsonArray &items, const QString &text)
+{
+    for (const QJsonValue &item : items) {
+        if (item.toObject().value(QStringLiteral("text")).toString() == text)
+            return item.toObject();
+    }
+    return {};
+}
+} // namespace
+
+void tst_Startup::menuTree()
+{
+    AppSandbox box;
+    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
+    const AppSandbox::Run run = startChecked(box);
+    QCOMPARE(run.exitCode, 0);
+    const QJsonArray menus = run.probe.value(QStringLiteral("menus")).toArray();
+    QCOMPARE(titles(menus),
+             QStringList({"&File", "&Edit", "&Search", "&View", "&Debug", "&Project", "Plug&ins",
+                          "&Tools", "&Windows", "&Help"}));
+
+    const QJsonArray view = entry(menus, QStringLiteral("&View")).value(QStringLiteral("items")).toArray();
+    QCOMPARE(titles(view).value(0), QStringLiteral("Panels"));
+    QCOMPARE(titles(entry(view, QStringLiteral("Panels")).value(QStringLiteral("items")).toArray()),
+             QStringList({"Main Toolbar"}));
+    const QJsonObject fullScreen = entry(view, QStringLiteral("Full Screen"));
+    QCOMPARE(fullScreen.value(QStringLiteral("shortcut")).toString(), QStringLiteral("Alt+Return"));
+    QVERIFY(fullScreen.value(QStringLiteral("icon")).toBool());
+
+    const QJsonArray edit = entry(menus, QStringLiteral("&Edit")).value(QStringLiteral("items")).toArray();
+    QCOMPARE(entry(edit, QStringLiteral("&Undo")).value(QStringLiteral("shortcut")).toString(),
+             QStringLiteral("Ctrl+Z"));
+    QCOMPARE(titles(entry(edit, QStringLiteral("Code collapsing")).value(QStringLiteral("items")).toArray()),
+             QStringList({"Collapse Block", "Expand Block", "Collapse All Blocks", "Expand All Blocks"}));
+
+    const QJsonArray tools = entry(menus, QStringLiteral("&Tools")).value(QStringLiteral("items")).toArray();
+    QVERIFY(titles(tools).contains(QStringLiteral("Preferences...")));
+
+    const QJsonArray toolBar = run.probe.value(QStringLiteral("toolbars")).toObject()
+                                   .value(QStringLiteral("Main Toolbar")).toArray();
+    QVERIFY(entry(toolBar, QStringLiteral("Full Screen")).value(QStringLiteral("icon")).toBool());
+}
+
+void tst_Startup::menuTreeTranslated()
+{
+    AppSandbox box;
+    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
+    box.writeFile(QStringLiteral("app/InterfaseLang.txt"), "Deutsch\n");
+    const AppSandbox::Run run = startChecked(box);
+    QCOMPARE(run.exitCode, 0);
+    const QStringList top = titles(run.probe.value(QStringLiteral("menus")).toArray());
+    QCOMPARE(top.size(), 10);
+    QCOMPARE(top.first(), QStringLiteral("&Datei"));
+    QVERIFY(!top.contains(QStringLiteral("&File")));
 }
 
 void tst_Startup::smallIconsFollowTheScale_data()

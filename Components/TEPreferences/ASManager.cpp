@@ -1,5 +1,8 @@
 #include "Components/TEPreferences/ASManager.h"
 
+#include "Interface/IMainFrame.h"
+#include "Interface/IMenu.h"
+
 #include "Components/TEPreferences/PreferenceTab.h"
 #include "Components/TEPreferences/PreferenceVariable.h"
 #include "Interface/IApplication.h"
@@ -293,8 +296,19 @@ void CASManager::CloseDialog(int accept)
 
 void CASManager::CreatePreferencesDlg()
 {
-    // The place where the "&Tools" menu builder is subscribed and the dialog is made.
+    if (IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr) {
+        m_toolsMenu = frame->sigFillMenu.connect([this](IMenu *menu) { BuildToolsMenu(menu); });
+    }
+    // The preferences dialog itself is made here once it exists.
     m_bDialogCreated = true;
+}
+
+void CASManager::BuildToolsMenu(IMenu *menu)
+{
+    MenuItemPtr tools = menu->GetMenuItem({})->InsertSubMenu(new CEmptyCmd(L"&Tools"), 4);
+    tools->InsertSeparator(-1);
+    ICommand *command = new CShowPrefDlgCmd(this);
+    tools->InsertCommand(command, -1, 0, QAction::PreferencesRole);
 }
 
 void CASManager::InitColorSchemes()

@@ -5,11 +5,15 @@
 #include "Interface/IPreferences.h"
 #include "Interface/SDKImpl.h"
 
+#include <boost/signals2/connection.hpp>
+
 #include <string>
 #include <vector>
 
 namespace TE {
 namespace SDK {
+
+class IMenu;
 
 class IApplication;
 class CPreferenceVariable;
@@ -96,6 +100,8 @@ public:
 
     // Start-up steps of the application.
     void CreatePreferencesDlg();
+    // Puts "Preferences..." into "&Tools" when the main frame fills its menus.
+    void BuildToolsMenu(IMenu *menu);
     void InitColorSchemes();
     void FillPreferencesDlg();
 
@@ -116,6 +122,7 @@ private:
     std::vector<CPreferenceVariable *> m_aVariables;
     std::vector<IPreferenceTab *> m_aTabs;
     bool m_bDialogCreated = false;
+    boost::signals2::scoped_connection m_toolsMenu;
 };
 
 // "Preferences..." of the "&Tools" menu: opens the preferences dialog.

@@ -15,6 +15,10 @@
 #include <QApplication>
 #include <QStyle>
 #include <QFile>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,6 +29,28 @@ using namespace TE::SDK;
 using TE::Base::Trace;
 
 namespace {
+
+// A menu as JSON: its entries in order, "-" for a separator, sub-menus nested.
+QJsonArray dumpMenu(const QList<QAction *> &actions)
+{
+    QJsonArray items;
+    for (QAction *action : actions) {
+        if (action->isSeparator()) {
+            items.append(QStringLiteral("-"));
+            continue;
+        }
+        QJsonObject item;
+        item[QStringLiteral("text")] = action->text();
+        if (action->menu())
+            item[QStringLiteral("items")] = dumpMenu(action->menu()->actions());
+        if (!action->shortcut().isEmpty())
+            item[QStringLiteral("shortcut")] = action->shortcut().toString(QKeySequence::PortableText);
+        item[QStringLiteral("icon")] = !action->icon().isNull();
+        item[QStringLiteral("enabled")] = action->isEnabled();
+        items.append(item);
+    }
+    return items;
+}
 
 const wchar_t kName[] = PROBE_NAME;
 const wchar_t kStateName[] = PROBE_STATE_NAME;
@@ -155,6 +181,14 @@ private:
         report[QStringLiteral("foundExact")] = m_pApp->GetPlugin(kName) == this;
         report[QStringLiteral("foundOtherCase")]
             = m_pApp->GetPlugin(QString::fromWCharArray(kName).toLower().toStdWString()) != nullptr;
+        if (IMainFrame *frame = m_pApp->GetMainFrame()) {
+            QMainWindow *window = frame->GetMainWindow();
+            report[QStringLiteral("menus")] = dumpMenu(window->menuBar()->actions());
+            QJsonObject toolBars;
+            for (QToolBar *toolBar : window->findChildren<QToolBar *>())
+                toolBars[toolBar->objectName()] = dumpMenu(toolBar->actions());
+            report[QStringLiteral("toolbars")] = toolBars;
+        }
         report[QStringLiteral("scaleX10")] = m_pApp->GetScaleFactorX10();
         report[QStringLiteral("smallIcon")] = qApp->style()->pixelMetric(QStyle::PM_SmallIconSize);
         report[QStringLiteral("appPath")] = QString::fromStdWString(m_pApp->GetAppPath());

@@ -1,0 +1,51 @@
+#pragma once
+// The code-collapsing commands of the "&Edit" menu.
+
+#include "Interface/SDKImpl.h"
+
+class CCodeCollapsingCmd : public TE::SDK::CEmptyCmd
+{
+public:
+    CCodeCollapsingCmd(TE::SDK::IApplication *app,
+                       const std::wstring &text,
+                       const TE::SDK::SHotKey &hotKey);
+    std::wstring GetName() override { return L"CCodeCollapsingCmd"; }
+    std::wstring GetCategory() override { return L"Edit"; }
+    TE::SDK::HotKeys GetDefaultHotKeys() override { return {m_hotKey}; }
+    // Enabled exactly while the editor's code collapsing is switched on.
+    void Update(TE::SDK::ICommandUI *ui) override;
+
+protected:
+    TE::SDK::IApplication *m_pApp = nullptr;
+
+private:
+    TE::SDK::SHotKey m_hotKey;
+};
+
+class CCollapseBlockCmd : public CCodeCollapsingCmd
+{
+public:
+    explicit CCollapseBlockCmd(TE::SDK::IApplication *app);
+    std::wstring GetName() override { return L"CCollapseBlockCmd"; }
+};
+
+// Reports the base's name, as it always has: hotkey records are keyed by it.
+class CExpandBlockCmd : public CCodeCollapsingCmd
+{
+public:
+    explicit CExpandBlockCmd(TE::SDK::IApplication *app);
+};
+
+class CCollapseAllBlocksCmd : public CCodeCollapsingCmd
+{
+public:
+    explicit CCollapseAllBlocksCmd(TE::SDK::IApplication *app);
+    std::wstring GetName() override { return L"CCollapseAllBlocksCmd"; }
+};
+
+class CExpandAllBlocksCmd : public CCodeCollapsingCmd
+{
+public:
+    explicit CExpandAllBlocksCmd(TE::SDK::IApplication *app);
+    std::wstring GetName() override { return L"CExpandAllBlocksCmd"; }
+};

@@ -1,0 +1,30 @@
+#pragma once
+// The visual-styles manager as the rest of the program sees it.
+
+#include "Interface/Signals.h"
+
+#include <QString>
+
+namespace TE {
+namespace SDK {
+
+class IAppLookManager
+{
+public:
+    struct SStyleParams
+    {
+        bool bHideTabCloseButtons = false;
+    };
+
+    // Raised after the visual style has changed.
+    Signal<void(const SStyleParams &)> sigStyleChanged;
+
+    // The folder of the current style's file; empty when the style is unknown or its
+    // file does not exist.
+    virtual QString GetStyleFolder() = 0;
+    virtual SStyleParams GetStyleInfo() = 0;
+    virtual ~IAppLookManager() = default;
+};
+
+} // namespace SDK
+} // namespace TE
