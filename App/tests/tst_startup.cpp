@@ -81,6 +81,7 @@ private slots:
     void languageHandOver();
     void menuTree();
     void menuTreeTranslated();
+    void burstOfKeysRefreshesOnce();
     void smallIconsFollowTheScale_data();
     void smallIconsFollowTheScale();
     void badInputStillStartsInEnglish_data();
@@ -319,6 +320,17 @@ void tst_Startup::menuTreeTranslated()
     QCOMPARE(top.size(), 10);
     QCOMPARE(top.first(), QStringLiteral("&Datei"));
     QVERIFY(!top.contains(QStringLiteral("&File")));
+}
+
+void tst_Startup::burstOfKeysRefreshesOnce()
+{
+    AppSandbox box;
+    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("TESSEL_PROBE_REFRESH"), QStringLiteral("1"));
+    const AppSandbox::Run run = startChecked(box, env);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.probe.value(QStringLiteral("refreshes")).toInt(), 1);
 }
 
 void tst_Startup::smallIconsFollowTheScale_data()

@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QJsonArray>
+#include <QKeyEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
@@ -152,8 +153,29 @@ private:
             job->m_pCtrl->Start();
         }
         Event("sigAppStarted");
+        if (qEnvironmentVariableIsSet("TESSEL_PROBE_REFRESH")) {
+            MeasureRefresh();
+            return;
+        }
         if (qEnvironmentVariableIsSet("TESSEL_PROBE_QUIT"))
             QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    }
+
+    // A burst of key releases must lead to one refresh of the command states.
+    void MeasureRefresh()
+    {
+        IMainFrame *frame = m_pApp->GetMainFrame();
+        m_refreshes = 0;
+        frame->sigCommandStatesUpdated.connect([this] { ++m_refreshes; });
+        for (int i = 0; i < 5; ++i) {
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+            QCoreApplication::sendEvent(frame->GetMainWindow(), &release);
+        }
+        QTimer::singleShot(500, qApp, [this] {
+            m_measuredRefreshes = m_refreshes;
+            WriteReport();
+            QCoreApplication::quit();
+        });
     }
 
     void WriteReport()
@@ -177,6 +199,7 @@ private:
         if (IPreferenceVariable *runs = prefs->FindVariable(L"probe_runs"))
             report[QStringLiteral("runs")] = runs->GetInt();
         report[QStringLiteral("active")] = m_bActive;
+        report[QStringLiteral("refreshes")] = m_measuredRefreshes;
         // Plug-ins are found by their exact display name.
         report[QStringLiteral("foundExact")] = m_pApp->GetPlugin(kName) == this;
         report[QStringLiteral("foundOtherCase")]
@@ -199,6 +222,8 @@ private:
     }
 
     IApplication *m_pApp = nullptr;
+    int m_refreshes = 0;
+    int m_measuredRefreshes = -1;
     QJsonArray m_events;
     bool m_bActive = false;
 };
