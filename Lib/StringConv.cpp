@@ -7,6 +7,9 @@ namespace TE {
 namespace Base {
 
 namespace {
+// The codec of the given MIB number, used directly rather than made the locale codec for
+// the call: that would change it for every thread meanwhile. An unknown number means the
+// locale codec.
 QTextCodec *codecFor(int codecMib)
 {
     QTextCodec *codec = nullptr;
@@ -19,7 +22,7 @@ QTextCodec *codecFor(int codecMib)
 std::string WStringToString(const std::wstring &text, int codecMib)
 {
     const QByteArray bytes = codecFor(codecMib)->fromUnicode(QString::fromStdWString(text));
-    return std::string(bytes.constData(), size_t(bytes.size()));
+    return std::string(bytes.constData(), qstrnlen(bytes.constData(), uint(bytes.size())));
 }
 
 std::wstring StringToWString(const std::string &text, int codecMib)
@@ -27,9 +30,9 @@ std::wstring StringToWString(const std::string &text, int codecMib)
     return codecFor(codecMib)->toUnicode(text.data(), int(text.size())).toStdWString();
 }
 
-std::wstring NumberToWString(long long number)
+std::wstring NumberToWString(int number, int base)
 {
-    return std::to_wstring(number);
+    return QString::number(number, base).toStdWString();
 }
 
 } // namespace Base

@@ -1,12 +1,17 @@
 #pragma once
-// Writes a report into the crash log when the program crashes.
+// Appends a crash report to the log file when the program meets a fault that nothing
+// handles (a fault signal, or an exception that reaches std::terminate), tells the user
+// when there is someone to tell, and lets the process die of the same signal.
 
-#include <QString>
+#include <string>
 
-namespace CrashHandler {
+// Stores the log path, creates its folder and installs the handlers. Call it first and on
+// the main thread: that thread gets the alternate stack a stack overflow needs. Calling it
+// again only moves the log.
+void InstallCrashHandler(const std::wstring &logPath);
 
-void SetLogFile(const QString &path);
-QString LogFile();
-void Install();
+// The path given to the last InstallCrashHandler (empty before).
+std::wstring GetCrashLogPath();
 
-} // namespace CrashHandler
+// The version and build time as the report names them: "1.0 -- dd-MM-yyyy:hh:mm".
+const char *GetBuildText();

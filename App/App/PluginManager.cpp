@@ -1,14 +1,18 @@
 #include "App/App/PluginManager.h"
 
+#include "App/App/PluginsActivateDialog.h"
+
 #include "Interface/IApplication.h"
 #include "Interface/IDebuggerComponent.h"
 #include "Interface/IMainFrame.h"
+#include "Interface/IMenu.h"
 #include "Interface/IPreferences.h"
 #include "Lib/Trace.h"
 #include "Lib/sweak_ptr.h"
 
 #include <QDir>
 #include <QLibrary>
+#include <QMainWindow>
 
 #include <algorithm>
 
@@ -64,6 +68,15 @@ void CPluginManager::LoadPlugins()
     const QStringList entries = folder.entryList(QDir::Files, QDir::Unsorted);
     for (const QString &entry : entries) {
         if (IPlugin *plugin = LoadPluginFile(folder.path() + QLatin1Char('/') + entry))
+            m_plugins.push_back(plugin);
+    }
+    SortPlugins(m_plugins);
+}
+
+void CPluginManager::AddPlugins(const std::vector<IPlugin *> &plugins)
+{
+    for (IPlugin *plugin : plugins) {
+        if (plugin)
             m_plugins.push_back(plugin);
     }
     SortPlugins(m_plugins);
@@ -130,7 +143,37 @@ void CPluginManager::OnMainFrameCreated(IMainFrame *frame)
     frame->sigFillMenu.connect([this](IMenu *menu) { OnFillMenu(menu); });
 }
 
-void CPluginManager::OnFillMenu(IMenu *)
+void CPluginManager::OnFillMenu(IMenu *menu)
 {
-    // The "Plugins Manager" entry joins "Plug&ins" once the plug-ins dialog exists.
+    MenuItemPtr plugins = menu->GetMenuItem({L"Plug&ins"});
+    plugins->InsertSeparator(-1);
+    ICommand *command = new CActivatePluginsCmd(L"Plugins Manager", L"", this);
+    plugins->InsertCommand(command, -1);
+}
+
+// ---------------------------------------------------------------------------------------
+
+CActivatePluginsCmd::CActivatePluginsCmd(const std::wstring &text,
+                                         const std::wstring &icon,
+                                         CPluginManager *manager)
+    : CEmptyCmd(text, icon)
+    , m_pManager(manager)
+{}
+
+CActivatePluginsCmd::~CActivatePluginsCmd() = default;
+
+void CActivatePluginsCmd::Execute(int)
+{
+    QWidget *parent = nullptr;
+    if (IApplication *app = m_pManager->GetApplication()) {
+        if (IMainFrame *frame = app->GetMainFrame())
+            parent = frame->GetMainWindow();
+    }
+    CPluginsActivateDialog dialog(parent, m_pManager);
+    dialog.exec();
+}
+
+std::wstring CActivatePluginsCmd::GetName()
+{
+    return L"CActivatePluginsCmd";
 }

@@ -3,6 +3,7 @@
 // drives their initialisation and their enabled states.
 
 #include "Interface/IPlugin.h"
+#include "Interface/SDKImpl.h"
 #include "Interface/Signals.h"
 
 #include <QString>
@@ -21,12 +22,16 @@ class IMenu;
 class CPluginManager
 {
 public:
-    // Raised after the enabled states are restored.
+    // Raised after the enabled states are restored, and after the plug-ins dialog has
+    // switched parts on or off.
     TE::SDK::Signal<void()> sigStatesLoaded;
 
     explicit CPluginManager(TE::SDK::IApplication *app);
 
     void LoadPlugins();
+    // Plug-ins that do not come from the Plugins folder (linked in, or made by a test);
+    // the list stays in display-name order.
+    void AddPlugins(const std::vector<TE::SDK::IPlugin *> &plugins);
     void InitPlugins();
     void LoadPluginStates();
     void SavePluginStates();
@@ -34,6 +39,11 @@ public:
     std::vector<std::wstring> GetPluginNames() const;
     std::vector<TE::SDK::IPlugin *> GetPlugins() const { return m_plugins; }
     void RegisterPhpPath();
+    TE::SDK::IApplication *GetApplication() const { return m_pApp; }
+
+    // The menu filler (on the main frame's sigFillMenu): adds "Plugins Manager" to
+    // "Plug&ins".
+    void OnFillMenu(TE::SDK::IMenu *menu);
 
     // Loads one file's plug-in; null when the file is no library or has no entry.
     static TE::SDK::IPlugin *LoadPluginFile(const QString &path);
@@ -42,8 +52,21 @@ public:
 
 private:
     void OnMainFrameCreated(TE::SDK::IMainFrame *frame);
-    void OnFillMenu(TE::SDK::IMenu *menu);
 
     TE::SDK::IApplication *m_pApp = nullptr;
     std::vector<TE::SDK::IPlugin *> m_plugins;
+};
+
+// "Plugins Manager": runs the plug-ins dialog modally over the main window.
+class CActivatePluginsCmd : public TE::SDK::CEmptyCmd
+{
+public:
+    CActivatePluginsCmd(const std::wstring &text, const std::wstring &icon, CPluginManager *manager);
+    ~CActivatePluginsCmd() override;
+
+    void Execute(int param) override;
+    std::wstring GetName() override;
+
+private:
+    CPluginManager *m_pManager = nullptr;
 };

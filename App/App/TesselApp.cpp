@@ -4,6 +4,7 @@
 #include "App/App/PathNavigator.h"
 #include "App/App/StopCloseManager.h"
 #include "App/App/TERegistryManager.h"
+#include "App/MainFrame/DocBarManager.h"
 #include "App/MainFrame/MainFrm.h"
 #include "Components/FindReplComponent/FindReplCmp.h"
 #include "Components/StdComponent/RSSReader.h"
@@ -87,8 +88,7 @@ CTesselApp::~CTesselApp()
 int CTesselApp::StartUp()
 {
     QDir().mkpath(QString::fromStdWString(GetUserDataPath()));
-    CrashHandler::SetLogFile(QString::fromStdWString(GetUserDataPath()) + QStringLiteral("tessel.log"));
-    CrashHandler::Install();
+    InstallCrashHandler(GetUserDataPath() + L"tessel.log");
 
     try {
         AddComponent(boost::make_shared<TE::Polyglot::CPolyglot>());
@@ -264,7 +264,11 @@ IMainFrame *CTesselApp::GetMainFrame()
 
 IPropertyBar *CTesselApp::GetPropertyBar()
 {
-    return nullptr;
+    auto *bars = m_pMainFrame ? static_cast<CDocBarManager *>(m_pMainFrame->GetDocBarManager()) : nullptr;
+    if (!bars)
+        return nullptr;
+    TE::Base::CheckValidity(bars->m_nValid, __LINE__, kSourceFile);
+    return bars->GetPropertyBar();
 }
 
 IASManager *CTesselApp::GetASManager()

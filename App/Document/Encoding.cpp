@@ -1,11 +1,379 @@
 #include "App/Document/Encoding.h"
 
+#include "Interface/IApplication.h"
+#include "Interface/IPreferences.h"
+#include "Interface/IRecentFiles.h"
+#include "Interface/ITERegistryManager.h"
+#include "nativedlg/TextFile.h"
+
+#include <QFile>
+#include <QRect>
+#include <QTextCodec>
+
+#include <algorithm>
+
 namespace TE {
 namespace Encoding {
+
+namespace {
+
+const wchar_t kFileKey[] = L"Codecs/File";
+const wchar_t kFileNameValue[] = L"FileName";
+const wchar_t kEncValue[] = L"Enc";
+const wchar_t kDefaultEncodingName[] = L"UTF-8";
+
+// The encodings list, shared by every CEncoding of the process.
+std::vector<CEncSys *> &EncodingsList()
+{
+    static std::vector<CEncSys *> list;
+    return list;
+}
+
+int &ServiceCount()
+{
+    static int count = 0;
+    return count;
+}
+
+void FillEncodingsList()
+{
+    std::vector<CEncSys *> &list = EncodingsList();
+    for (int mib : QTextCodec::availableMibs()) {
+        if (QTextCodec *codec = QTextCodec::codecForMib(mib))
+            list.push_back(new CEncSys(QString::fromLatin1(codec->name()), mib));
+    }
+    std::stable_sort(list.begin(), list.end(), [](CEncSys *a, CEncSys *b) {
+        return a->GetName() < b->GetName();
+    });
+}
+
+std::wstring FileKey(int index)
+{
+    return kFileKey + std::to_wstring(index);
+}
+
+std::wstring NormalPath(const std::wstring &path)
+{
+    std::wstring normal = path;
+    std::replace(normal.begin(), normal.end(), L'\\', L'/');
+    return normal;
+}
+
+QTextCodec *CodecOf(IEnc *encoding)
+{
+    return encoding ? QTextCodec::codecForName(encoding->GetName().toLatin1()) : nullptr;
+}
+
+// Qt writes these with a byte-order mark; ours do the same, with the supplementary
+// characters its UTF-32 encoder garbles coded right.
+bool Utf32Mark(int mib, QByteArray &mark, int &encoding)
+{
+    switch (mib) {
+    case 1001:
+    case 1017:
+    case 1019:
+        mark = QByteArray("\xFF\xFE\x00\x00", 4);
+        encoding = 1019;
+        return true;
+    case 1018:
+        mark = QByteArray("\x00\x00\xFE\xFF", 4);
+        encoding = 1018;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// CEncSys
+
+std::wstring CEncSys::Decode(const StringBuffer &bytes)
+{
+    QTextCodec *codec = QTextCodec::codecForName(m_sName.toLatin1());
+    if (!codec)
+        return std::wstring();
+    return codec->toUnicode(bytes.GetData(), bytes.GetSize()).toStdWString();
+}
+
+IEnc::StringBuffer *CEncSys::Encode(const std::wstring &text)
+{
+    QTextCodec *codec = QTextCodec::codecForName(m_sName.toLatin1());
+    if (!codec || !CanEncode(text))
+        return nullptr;
+    const QString q = CTextFileBase::WideToQString(text);
+    QByteArray mark;
+    int own = 0;
+    if (Utf32Mark(codec->mibEnum(), mark, own)) {
+        QByteArray body;
+        CTextFileBase::EncodeText(q, own, body);
+        return new StringBuffer(mark + body);
+    }
+    return new StringBuffer(codec->fromUnicode(q));
+}
+
+bool CEncSys::CanEncode(const std::wstring &text, int *firstBad)
+{
+    QTextCodec *codec = QTextCodec::codecForName(m_sName.toLatin1());
+    if (!codec) {
+        if (firstBad)
+            *firstBad = 0;
+        return false;
+    }
+    return CTextFileWrite::CanEncode(text, codec->mibEnum(), firstBad);
+}
+
+// ---------------------------------------------------------------------------------------
+// CEncoding
+
+CEncoding::CEncoding()
+{
+    if (ServiceCount()++ == 0 || EncodingsList().empty())
+        FillEncodingsList();
+}
+
+CEncoding::~CEncoding()
+{
+    m_closing.disconnect();
+    // The list goes with the last service that uses it.
+    if (--ServiceCount() == 0)
+        TE::Base::DeleteGuarded(EncodingsList());
+    m_files.clear();
+    m_fileOrder.clear();
+    m_nValid = TE::Base::IBase::Dead;
+}
 
 void CEncoding::RegisterPreferences(TE::SDK::IApplication *app)
 {
     m_pApp = app;
+    if (!app)
+        return;
+    if (TE::SDK::IASManager *prefs = app->GetASManager()) {
+        TE::SDK::IPreferenceTab *page = prefs->AddTab(L"IDE/General");
+        const auto declare = [&](const std::wstring &name,
+                                 const std::wstring &caption,
+                                 const std::wstring &defaultText,
+                                 int top,
+                                 const std::vector<std::wstring> &values,
+                                 int noCheck) {
+            TE::SDK::IPreferenceVariable *variable = prefs->AddVariable(name);
+            if (page)
+                page->AddVariable(variable, 0, -1, -1);
+            variable->GetViewInfo()->SetCaption(caption, 0);
+            variable->SetString(defaultText, 1, 0);
+            variable->GetViewInfo()->SetControlKind(TE::SDK::IVarViewInfo::ListCombo);
+            variable->GetViewInfo()->SetRect(QRect(10, top, 240, 20));
+            variable->GetViewInfo()->SetValueList(values, noCheck);
+            return variable;
+        };
+        std::vector<std::wstring> names;
+        for (CEncSys *encoding : EncodingsList())
+            names.push_back(encoding->GetName().toStdWString());
+        m_pDefaultEncoding = declare(
+            L"default_encoding", L"Default encoding:", kDefaultEncodingName, 230, names, 1);
+        m_pDefaultLineBreak = declare(
+            L"default_linebreak", L"Default linebreak:", L"Windows", 280, {L"Windows", L"Unix"}, 0);
+    }
+    // The document manager's opened and renamed events reach OnDocumentNamed once the
+    // documents are built; the memory is written when the application closes.
+    m_closing = app->sigAppClosing.connect([this] { SaveFileEncodings(); });
+    LoadFileEncodings();
+}
+
+std::vector<IEnc *> CEncoding::GetEncodings()
+{
+    return std::vector<IEnc *>(EncodingsList().begin(), EncodingsList().end());
+}
+
+IEnc *CEncoding::LocaleEntry()
+{
+    const QTextCodec *locale = QTextCodec::codecForLocale();
+    const int mib = locale ? locale->mibEnum() : 106;
+    IEnc *found = nullptr;
+    for (CEncSys *encoding : EncodingsList()) {
+        if (encoding->GetMib() == mib)
+            found = encoding;
+    }
+    if (!found)
+        throw TE::Base::CAccessViolation(__LINE__, __FILE__);
+    TE_CHECK_VALID(found);
+    return found;
+}
+
+IEnc *CEncoding::FindByMib(int mib)
+{
+    for (CEncSys *encoding : EncodingsList()) {
+        if (encoding->GetMib() == mib)
+            return encoding;
+    }
+    return GetDefaultEncoding();
+}
+
+IEnc *CEncoding::FindByName(const QString &name)
+{
+    for (CEncSys *encoding : EncodingsList()) {
+        if (encoding->GetName() == name)
+            return encoding;
+    }
+    return LocaleEntry();
+}
+
+IEnc *CEncoding::GetDefaultEncoding()
+{
+    const QString name = m_pDefaultEncoding
+                             ? QString::fromStdWString(m_pDefaultEncoding->GetString())
+                             : QString::fromWCharArray(kDefaultEncodingName);
+    for (CEncSys *encoding : EncodingsList()) {
+        if (encoding->GetName() == name) {
+            TE_CHECK_VALID(encoding);
+            return encoding;
+        }
+    }
+    return LocaleEntry();
+}
+
+std::wstring CEncoding::GetDefaultLineBreak()
+{
+    const std::wstring style = m_pDefaultLineBreak ? m_pDefaultLineBreak->GetString() : L"Windows";
+    return style == L"Windows" ? L"\r\n" : L"\n";
+}
+
+IEnc *CEncoding::DetectEncoding(const IEnc::StringBuffer &bytes, const std::wstring &path, int ask)
+{
+    const QByteArray data = bytes.ToByteArray();
+    if (data.size() > 1) {
+        if (QTextCodec *marked = QTextCodec::codecForUtfText(data, nullptr))
+            return FindByName(QString::fromLatin1(marked->name()));
+    }
+    const bool ascii = std::all_of(
+        data.begin(), data.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii && data.size() > 1) {
+        QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
+        QTextCodec::ConverterState state;
+        utf8->toUnicode(data.constData(), data.size(), &state);
+        if (state.invalidChars == 0)
+            return FindByName(QString::fromLatin1(utf8->name()));
+    }
+    if (!path.empty()) {
+        if (IEnc *remembered = LookUpFileEncoding(path))
+            return remembered;
+    }
+    IEnc *preferred = GetDefaultEncoding();
+    if (ascii) {
+        // Nothing to ask about: the default holds it, unless it reads ASCII differently
+        // (UTF-16, EBCDIC), when UTF-8 does.
+        QTextCodec *codec = CodecOf(preferred);
+        if (codec && codec->toUnicode(data) == QString::fromLatin1(data))
+            return preferred;
+        return FindByName(QStringLiteral("UTF-8"));
+    }
+    if (!preferred->GetName().contains(QLatin1String("utf"), Qt::CaseInsensitive))
+        return preferred;
+
+    // Not UTF-8, though the default expects a Unicode form: the locale's code page.
+    QTextCodec *locale = QTextCodec::codecForLocale();
+    IEnc *preselected = locale ? FindByName(QString::fromLatin1(locale->name())) : preferred;
+    if (!ask)
+        return preselected;
+    if (!preselected)
+        preselected = preferred;
+    const int chosen = m_chooser ? m_chooser(bytes, preselected) : preselected->GetMib();
+    return FindByMib(chosen);
+}
+
+IEnc *CEncoding::GetFileEncoding(const QString &path)
+{
+    const std::wstring wanted = NormalPath(path.toStdWString());
+    TE::SDK::ITERegistryManager *registry = m_pApp ? m_pApp->GetRegistryManager() : nullptr;
+    TE::SDK::IRecentFilesManager *recent = registry ? registry->GetRecentFilesManager() : nullptr;
+    if (recent) {
+        for (const TE::SDK::SRecentFileInfo &info : recent->GetFiles()) {
+            if (NormalPath(info.sFileName) != wanted)
+                continue;
+            // An entry without a known encoding leaves it to the content.
+            for (CEncSys *encoding : EncodingsList()) {
+                if (encoding->GetMib() == info.nEncoding)
+                    return encoding;
+            }
+            break;
+        }
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return GetDefaultEncoding();
+    return DetectEncoding(IEnc::StringBuffer(file.readAll()), path.toStdWString(), 0);
+}
+
+void CEncoding::SetFileEncoding(const std::wstring &path, int mib)
+{
+    const std::wstring key = NormalPath(path);
+    const auto known = m_files.find(key);
+    if (known != m_files.end()) {
+        known->second = mib;
+        m_fileOrder.erase(std::find(m_fileOrder.begin(), m_fileOrder.end(), key));
+    } else {
+        m_files.emplace(key, mib);
+    }
+    m_fileOrder.push_back(key);
+    while (int(m_fileOrder.size()) > kMaxRememberedFiles) {
+        m_files.erase(m_fileOrder.front());
+        m_fileOrder.erase(m_fileOrder.begin());
+    }
+}
+
+IEnc *CEncoding::LookUpFileEncoding(const std::wstring &path)
+{
+    const auto known = m_files.find(NormalPath(path));
+    if (known == m_files.end())
+        return nullptr;
+    return FindByMib(known->second);
+}
+
+void CEncoding::OnDocumentNamed(const std::wstring &title, IEnc *encoding)
+{
+    if (!encoding || title.empty())
+        return;
+    if (encoding == GetDefaultEncoding()
+        || encoding->GetName().contains(QLatin1String("utf"), Qt::CaseInsensitive))
+        return;
+    SetFileEncoding(title, encoding->GetMib());
+}
+
+void CEncoding::SetEncodingChooser(EncodingChooser chooser)
+{
+    m_chooser = std::move(chooser);
+}
+
+void CEncoding::LoadFileEncodings()
+{
+    TE::SDK::ITERegistryManager *registry = m_pApp ? m_pApp->GetRegistryManager() : nullptr;
+    if (!registry)
+        return;
+    for (int i = 0; i < kMaxRememberedFiles; ++i) {
+        const std::wstring path = registry->GetValue(FileKey(i), kFileNameValue);
+        if (path.empty())
+            break;
+        SetFileEncoding(path, TE::SDK::WStringToInt(registry->GetValue(FileKey(i), kEncValue), 10));
+    }
+}
+
+void CEncoding::SaveFileEncodings()
+{
+    TE::SDK::ITERegistryManager *registry = m_pApp ? m_pApp->GetRegistryManager() : nullptr;
+    if (!registry)
+        return;
+    int index = 0;
+    for (const std::wstring &path : m_fileOrder) {
+        registry->SetValue(FileKey(index), kFileNameValue, path);
+        registry->SetValue(FileKey(index), kEncValue, std::to_wstring(m_files[path]));
+        ++index;
+    }
+    // Entries of an earlier, longer list would come back on the next start.
+    for (;
+         index < kMaxRememberedFiles && !registry->GetValue(FileKey(index), kFileNameValue).empty();
+         ++index)
+        registry->DeleteKey(FileKey(index));
 }
 
 } // namespace Encoding

@@ -1,24 +1,100 @@
 #pragma once
-// The encoding registry: the encodings the program knows, the default encoding and
-// the default line break.
+// The encodings service: every encoding the Qt codecs offer, the default encoding and
+// line break (preferences on "IDE/General"), detection, and the remembered encodings of
+// the last 500 files that their bytes cannot tell.
 
 #include "Interface/IEncoding.h"
+
+#include <boost/signals2/connection.hpp>
+
+#include <map>
+#include <string>
+#include <vector>
 
 namespace TE {
 namespace SDK {
 class IApplication;
-}
+class IPreferenceVariable;
+} // namespace SDK
 
 namespace Encoding {
 
-class CEncoding : public IEncoding
+// What every encoding of the list holds: the codec's name and MIB number.
+class CEnc
 {
 public:
-    // Binds the registry to the application and declares its preferences.
+    CEnc(const QString &name, int mib)
+        : m_sName(name)
+        , m_nMib(mib)
+    {}
+
+protected:
+    QString m_sName;
+    int m_nMib;
+};
+
+// An encoding backed by a Qt text codec.
+class CEncSys final : public CEnc, public IEnc
+{
+public:
+    CEncSys(const QString &name, int mib)
+        : CEnc(name, mib)
+    {}
+
+    void Release() override { delete this; }
+    QString GetName() override { return m_sName; }
+    int GetMib() override { return m_nMib; }
+    int CheckHeader(const StringBuffer &) override { return 1; }
+    void WriteHeader(StringBuffer &) override {}
+    std::wstring Decode(const StringBuffer &bytes) override;
+    StringBuffer *Encode(const std::wstring &text) override;
+    bool CanEncode(const std::wstring &text, int *firstBad = nullptr) override;
+};
+
+class CEncoding final : public IEncoding
+{
+public:
+    // The per-file memory holds this many files.
+    static constexpr int kMaxRememberedFiles = 500;
+
+    CEncoding();
+    ~CEncoding() override;
+    CEncoding(const CEncoding &) = delete;
+    CEncoding &operator=(const CEncoding &) = delete;
+
+    // Declares the preferences, saves the per-file memory when the application closes
+    // and loads it.
     void RegisterPreferences(TE::SDK::IApplication *app);
 
+    IEnc *
+    DetectEncoding(const IEnc::StringBuffer &bytes, const std::wstring &path, int ask) override;
+    std::vector<IEnc *> GetEncodings() override;
+    IEnc *FindByMib(int mib) override;
+    IEnc *FindByName(const QString &name) override;
+    IEnc *GetDefaultEncoding() override;
+    std::wstring GetDefaultLineBreak() override;
+    IEnc *GetFileEncoding(const QString &path) override;
+    void SetFileEncoding(const std::wstring &path, int mib) override;
+    IEnc *LookUpFileEncoding(const std::wstring &path) override;
+    void OnDocumentNamed(const std::wstring &title, IEnc *encoding) override;
+    void SetEncodingChooser(EncodingChooser chooser) override;
+
+    void LoadFileEncodings();
+    void SaveFileEncodings();
+
+    int m_nValid = TE::Base::IBase::Alive;
+
 private:
+    IEnc *LocaleEntry();
+
     TE::SDK::IApplication *m_pApp = nullptr;
+    TE::SDK::IPreferenceVariable *m_pDefaultEncoding = nullptr;
+    TE::SDK::IPreferenceVariable *m_pDefaultLineBreak = nullptr;
+    // Path (separators as "/") -> MIB, and the paths from the oldest use to the newest.
+    std::map<std::wstring, int> m_files;
+    std::vector<std::wstring> m_fileOrder;
+    EncodingChooser m_chooser;
+    boost::signals2::scoped_connection m_closing;
 };
 
 } // namespace Encoding

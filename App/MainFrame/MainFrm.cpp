@@ -353,6 +353,29 @@ IDocBarManager *CMainFrame::GetDocBarManager()
     return m_pDocBarManager;
 }
 
+void CMainFrame::AddBar(QObject *bar, int area)
+{
+    if (auto *widget = qobject_cast<QWidget *>(bar))
+        m_pCentralArea->AddBar(widget, area, false);
+}
+
+bool CMainFrame::IsBarVisible(QObject *bar)
+{
+    auto *widget = qobject_cast<QWidget *>(bar);
+    return widget && m_pCentralArea->IsBarVisible(widget);
+}
+
+void CMainFrame::ShowBar(QObject *bar, bool show)
+{
+    auto *widget = qobject_cast<QWidget *>(bar);
+    if (!widget)
+        return;
+    if (show)
+        m_pCentralArea->ShowBar(widget);
+    else
+        m_pCentralArea->HideBar(widget);
+}
+
 void CMainFrame::ShowFullScreen()
 {
     if (!m_bFullScreen) {
@@ -364,6 +387,7 @@ void CMainFrame::ShowFullScreen()
         showNormal();
     }
     m_bFullScreen = !m_bFullScreen;
+    m_pCentralArea->SetBarsHiddenForFullScreen(m_bFullScreen);
 }
 
 IContextMenuManager *CMainFrame::GetContextMenuManager()
@@ -386,6 +410,11 @@ int CMainFrame::ShowHyperLinkMessage(std::wstring text, int buttons, std::wstrin
 IToolTipManager *CMainFrame::GetToolTipManager()
 {
     return m_pToolTips;
+}
+
+IOutputWnd *CMainFrame::CreateOutputWnd()
+{
+    return new COutputWindow();
 }
 
 IOutputBar *CMainFrame::GetOutputBar()

@@ -48,6 +48,12 @@ public:
     void CloneToOtherView();
     CRegistryCommandsStorage *GetRegistryCommandsStorage() const { return m_pCommandsStorage; }
 
+    // Docking bars, forwarded to the central area.
+    void AddBar(QObject *bar, int area);
+    bool IsBarVisible(QObject *bar);
+    void ShowBar(QObject *bar, bool show);
+    CCentralArea *GetCentralArea() const { return m_pCentralArea; }
+
     // IMainFrame
     TE::SDK::ICommandsStorage *GetCommandsStorage() override;
     TE::SDK::IHotKeyManager *GetHotKeyManager() override;
@@ -62,7 +68,7 @@ public:
     TE::SDK::IDocBarManager *GetDocBarManager() override;
     QMainWindow *GetMainWindow() override { return this; }
     void ShowFullScreen() override;
-    TE::SDK::IOutputWnd *CreateOutputWnd() override { return nullptr; }
+    TE::SDK::IOutputWnd *CreateOutputWnd() override;
     TE::SDK::IContextMenuManager *GetContextMenuManager() override;
     TE::SDK::IContextMenu *GetMainContextMenu() override { return m_pTabMenu; }
     int ShowHyperLinkMessage(std::wstring text, int buttons, std::wstring title) override;

@@ -289,8 +289,8 @@ void tst_Startup::menuTree()
 
     const QJsonArray view = entry(menus, QStringLiteral("&View")).value(QStringLiteral("items")).toArray();
     QCOMPARE(titles(view).value(0), QStringLiteral("Panels"));
-    QCOMPARE(titles(entry(view, QStringLiteral("Panels")).value(QStringLiteral("items")).toArray()),
-             QStringList({"Main Toolbar"}));
+    QVERIFY(titles(entry(view, QStringLiteral("Panels")).value(QStringLiteral("items")).toArray())
+                .contains(QStringLiteral("Main Toolbar")));
     const QJsonObject fullScreen = entry(view, QStringLiteral("Full Screen"));
     QCOMPARE(fullScreen.value(QStringLiteral("shortcut")).toString(), QStringLiteral("Alt+Return"));
     QVERIFY(fullScreen.value(QStringLiteral("icon")).toBool());

@@ -4,6 +4,7 @@
 // tests can see the order of the plug-in passes.
 
 #include "Interface/IApplication.h"
+#include "Interface/IDocBarManager.h"
 #include "Interface/IMainFrame.h"
 #include "Interface/IPlugin.h"
 #include "Interface/IPreferences.h"
@@ -21,10 +22,19 @@
 #include <QToolBar>
 #include <QJsonArray>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
 #include <QTimer>
+
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <memory>
 
 using namespace TE::SDK;
 using TE::Base::Trace;
@@ -52,6 +62,275 @@ QJsonArray dumpMenu(const QList<QAction *> &actions)
     }
     return items;
 }
+
+QString plainText(const QString &text)
+{
+    QString plain = text;
+    return plain.remove(QLatin1Char('&'));
+}
+
+QWidget *ancestorOfClass(QWidget *widget, const char *className)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (qstrcmp(w->metaObject()->className(), className) == 0)
+            return w;
+    }
+    return nullptr;
+}
+
+QList<QWidget *> widgetsOfClass(const char *className)
+{
+    QList<QWidget *> found;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (qstrcmp(widget->metaObject()->className(), className) == 0)
+            found << widget;
+    }
+    return found;
+}
+
+// Docking steps, driven by TESSEL_PROBE_DOCK (a JSON object): "bars" are created while the
+// main frame adds its bars, "steps" run once the program has started, and what the
+// program then shows is reported under "dock".
+class CProbeDocking
+{
+public:
+    CProbeDocking(IApplication *app, const QJsonObject &script)
+        : m_pApp(app)
+        , m_script(script)
+    {}
+
+    void CreateBars()
+    {
+        for (const QJsonValue &value : m_script.value(QStringLiteral("bars")).toArray()) {
+            const QJsonObject bar = value.toObject();
+            Create(bar.value(QStringLiteral("name")).toString(), bar.value(QStringLiteral("type")).toInt());
+        }
+    }
+
+    void RunSteps()
+    {
+        for (const QJsonValue &value : m_script.value(QStringLiteral("steps")).toArray())
+            RunStep(value.toObject());
+    }
+
+    QJsonObject Report() const
+    {
+        QJsonObject report;
+        report[QStringLiteral("results")] = m_results;
+
+        QList<QWidget *> frames = widgetsOfClass("CDocBar");
+        std::map<QString, QWidget *> framesByBars;
+        QJsonArray frameList;
+        for (QWidget *frame : frames) {
+            QStringList names;
+            for (QWidget *group : frame->findChildren<QWidget *>()) {
+                if (qstrcmp(group->metaObject()->className(), "CTEFloatingDocBar") == 0)
+                    names += BarNames(group);
+            }
+            // A frame without bars is on its way out.
+            if (names.isEmpty())
+                continue;
+            names.sort();
+            framesByBars[names.join(QLatin1Char('|')) + QString::number(quintptr(frame))] = frame;
+        }
+        std::map<QWidget *, int> frameIndex;
+        for (const auto &entry : framesByBars) {
+            QWidget *frame = entry.second;
+            QJsonObject item;
+            item[QStringLiteral("floating")] = frame->property("floating").toBool();
+            item[QStringLiteral("area")] = frame->property("area").toInt();
+            item[QStringLiteral("window")] = frame->isWindow();
+            item[QStringLiteral("hidden")] = frame->isHidden();
+            item[QStringLiteral("geometry")] = QJsonArray({frame->x(), frame->y(), frame->width(), frame->height()});
+            frameIndex[frame] = frameList.size();
+            frameList.append(item);
+        }
+        report[QStringLiteral("frames")] = frameList;
+
+        QJsonObject bars;
+        std::map<QString, QWidget *> allBars;
+        for (QWidget *bar : widgetsOfClass("CBar"))
+            allBars[bar->objectName()] = bar;
+        for (const auto &entry : allBars) {
+            QJsonObject item;
+            QWidget *group = ancestorOfClass(entry.second, "CTEFloatingDocBar");
+            item[QStringLiteral("grouped")] = group != nullptr;
+            if (group) {
+                const QStringList states = group->property("barStates").toStringList();
+                item[QStringLiteral("shown")] = states.contains(entry.first + QStringLiteral(",1"));
+                item[QStringLiteral("pinned")] = group->property("pinned").toBool();
+                item[QStringLiteral("groupArea")] = group->property("area").toInt();
+                item[QStringLiteral("current")] = group->property("currentTitle").toString() == entry.first;
+                QStringList together = BarNames(group);
+                together.sort();
+                item[QStringLiteral("group")] = QJsonArray::fromStringList(together);
+                QWidget *frame = ancestorOfClass(group, "CDocBar");
+                item[QStringLiteral("frame")] = frame ? frameIndex[frame] : -1;
+                item[QStringLiteral("groupHidden")] = group->isHidden();
+            }
+            bars[entry.first] = item;
+        }
+        report[QStringLiteral("bars")] = bars;
+
+        QJsonArray strips;
+        for (QWidget *widget : widgetsOfClass("CDocTabBar")) {
+            auto *strip = static_cast<QTabBar *>(widget);
+            QStringList tabs;
+            for (int i = 0; i < strip->count(); ++i)
+                tabs << strip->tabText(i);
+            QJsonObject item;
+            item[QStringLiteral("area")] = strip->property("area").toInt();
+            item[QStringLiteral("hidden")] = strip->isHidden();
+            item[QStringLiteral("tabs")] = QJsonArray::fromStringList(tabs);
+            strips.append(item);
+        }
+        report[QStringLiteral("strips")] = strips;
+        report[QStringLiteral("barCount")] = widgetsOfClass("CBar").size();
+        return report;
+    }
+
+private:
+    static QStringList BarNames(QWidget *group)
+    {
+        QStringList names;
+        for (const QString &state : group->property("barStates").toStringList())
+            names << state.section(QLatin1Char(','), 0, 0);
+        return names;
+    }
+
+    QWidget *GroupOf(const QString &name) const
+    {
+        const auto it = m_bars.find(name);
+        return it == m_bars.end() ? nullptr : ancestorOfClass(it->second.second, "CTEFloatingDocBar");
+    }
+
+    IDocBarManager *Manager() const { return m_pApp->GetMainFrame()->GetDocBarManager(); }
+
+    QJsonObject Create(const QString &name, int type)
+    {
+        QJsonObject result;
+        result[QStringLiteral("name")] = name;
+        auto *content = new QLabel(name);
+        try {
+            IBar *bar = Manager()->CreateBar(name.toStdWString(), content, unsigned(type), 0);
+            m_bars[name] = {bar, content};
+            result[QStringLiteral("ok")] = true;
+        } catch (const std::exception &error) {
+            delete content;
+            result[QStringLiteral("ok")] = false;
+            result[QStringLiteral("error")] = QString::fromUtf8(error.what());
+        }
+        return result;
+    }
+
+    QAction *PanelsAction(const QString &name) const
+    {
+        QMenuBar *bar = m_pApp->GetMainFrame()->GetMainWindow()->menuBar();
+        for (QAction *top : bar->actions()) {
+            if (!top->menu() || plainText(top->text()) != QStringLiteral("View"))
+                continue;
+            for (QAction *sub : top->menu()->actions()) {
+                if (!sub->menu() || plainText(sub->text()) != QStringLiteral("Panels"))
+                    continue;
+                for (QAction *action : sub->menu()->actions()) {
+                    if (action->text() == name)
+                        return action;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    void RunStep(const QJsonObject &step)
+    {
+        const QString op = step.value(QStringLiteral("op")).toString();
+        const QString name = step.value(QStringLiteral("bar")).toString();
+        QWidget *group = GroupOf(name);
+        QJsonObject result;
+        result[QStringLiteral("op")] = op;
+        result[QStringLiteral("bar")] = name;
+        bool done = true;
+        if (op == QLatin1String("collapse") || op == QLatin1String("pin")) {
+            const bool pinned = group && group->property("pinned").toBool();
+            done = group && pinned == (op == QLatin1String("collapse"));
+            if (done)
+                QMetaObject::invokeMethod(group, "onPinTab");
+        } else if (op == QLatin1String("float")) {
+            done = group != nullptr;
+            if (done) {
+                QMetaObject::invokeMethod(group,
+                                          "StartFloating",
+                                          Q_ARG(int, step.value(QStringLiteral("x")).toInt()),
+                                          Q_ARG(int, step.value(QStringLiteral("y")).toInt()));
+                // The drag ends where it began.
+                if (QWidget *grabber = QWidget::mouseGrabber()) {
+                    QMouseEvent release(QEvent::MouseButtonRelease,
+                                        QPointF(0, 0),
+                                        Qt::LeftButton,
+                                        Qt::NoButton,
+                                        Qt::NoModifier);
+                    QCoreApplication::sendEvent(grabber, &release);
+                }
+            }
+        } else if (op == QLatin1String("toggle")) {
+            QAction *action = PanelsAction(name);
+            done = action != nullptr;
+            if (done)
+                action->trigger();
+        } else if (op == QLatin1String("select")) {
+            auto *tabs = group ? group->findChild<QTabWidget *>() : nullptr;
+            done = tabs != nullptr;
+            if (done)
+                tabs->setCurrentWidget(m_bars[name].second->parentWidget());
+        } else if (op == QLatin1String("show")) {
+            done = m_bars.count(name) != 0;
+            if (done)
+                Manager()->ShowBar(m_bars[name].first, 1, step.value(QStringLiteral("activate")).toInt());
+        } else if (op == QLatin1String("release")) {
+            // "close": a bar whose state is not 0 is destroyed by its group's close button;
+            // otherwise its owner releases it.
+            done = m_bars.count(name) != 0;
+            if (done) {
+                IBar *bar = m_bars[name].first;
+                if (step.value(QStringLiteral("how")).toString() == QLatin1String("close")) {
+                    auto *tabs = group ? group->findChild<QTabWidget *>() : nullptr;
+                    done = tabs != nullptr;
+                    if (done) {
+                        bar->SetState(1);
+                        tabs->setCurrentWidget(m_bars[name].second->parentWidget());
+                        QMetaObject::invokeMethod(group, "onHide");
+                    }
+                } else {
+                    bar->Release();
+                }
+                m_bars.erase(name);
+            }
+        } else if (op == QLatin1String("create")) {
+            result = Create(step.value(QStringLiteral("name")).toString(), step.value(QStringLiteral("type")).toInt());
+            result[QStringLiteral("op")] = op;
+        } else if (op == QLatin1String("fill")) {
+            int created = 0;
+            for (;;) {
+                const QJsonObject one = Create(QStringLiteral("Extra %1").arg(created), 1);
+                if (!one.value(QStringLiteral("ok")).toBool()) {
+                    result[QStringLiteral("error")] = one.value(QStringLiteral("error"));
+                    break;
+                }
+                ++created;
+            }
+            result[QStringLiteral("created")] = created;
+        } else {
+            done = false;
+        }
+        result[QStringLiteral("done")] = done;
+        m_results.append(result);
+    }
+
+    IApplication *m_pApp = nullptr;
+    QJsonObject m_script;
+    std::map<QString, std::pair<IBar *, QWidget *>> m_bars;
+    QJsonArray m_results;
+};
 
 const wchar_t kName[] = PROBE_NAME;
 const wchar_t kStateName[] = PROBE_STATE_NAME;
@@ -89,12 +368,21 @@ public:
         TraceStep("attach");
         if (!kMainProbe)
             return;
+        if (qEnvironmentVariableIsSet("TESSEL_PROBE_DOCK")) {
+            const QJsonObject script
+                = QJsonDocument::fromJson(qgetenv("TESSEL_PROBE_DOCK")).object();
+            m_pDocking = std::make_unique<CProbeDocking>(app, script);
+        }
         app->sigFirstRun.connect([this](IApplication *) { Event("sigFirstRun"); });
         app->sigAppStarted.connect([this] { OnStarted(); });
         app->sigAppClosing.connect([this] { Event("sigAppClosing"); });
         IMainFrame *frame = app->GetMainFrame();
         frame->sigMainFrameCreated.connect([this](IMainFrame *) { Event("sigMainFrameCreated"); });
-        frame->sigMainFrameAddBars.connect([this](IMainFrame *) { Event("sigMainFrameAddBars"); });
+        frame->sigMainFrameAddBars.connect([this](IMainFrame *) {
+            Event("sigMainFrameAddBars");
+            if (m_pDocking)
+                m_pDocking->CreateBars();
+        });
         frame->sigFillLiteMenu.connect([this](IMenu *) { Event("sigFillLiteMenu"); });
         frame->sigFillMenu.connect([this](IMenu *) { Event("sigFillMenu"); });
         frame->sigAfterFillMenu.connect([this](IMenu *) { Event("sigAfterFillMenu"); });
@@ -152,6 +440,10 @@ private:
             job->m_pCtrl = m_pApp->GetThreadManager()->CreateThread(job, true);
             job->m_pCtrl->Start();
         }
+        if (m_pDocking) {
+            m_pDocking->RunSteps();
+            m_dock = m_pDocking->Report();
+        }
         Event("sigAppStarted");
         if (qEnvironmentVariableIsSet("TESSEL_PROBE_REFRESH")) {
             MeasureRefresh();
@@ -200,6 +492,8 @@ private:
             report[QStringLiteral("runs")] = runs->GetInt();
         report[QStringLiteral("active")] = m_bActive;
         report[QStringLiteral("refreshes")] = m_measuredRefreshes;
+        if (!m_dock.isEmpty())
+            report[QStringLiteral("dock")] = m_dock;
         // Plug-ins are found by their exact display name.
         report[QStringLiteral("foundExact")] = m_pApp->GetPlugin(kName) == this;
         report[QStringLiteral("foundOtherCase")]
@@ -222,6 +516,8 @@ private:
     }
 
     IApplication *m_pApp = nullptr;
+    std::unique_ptr<CProbeDocking> m_pDocking;
+    QJsonObject m_dock;
     int m_refreshes = 0;
     int m_measuredRefreshes = -1;
     QJsonArray m_events;

@@ -1,0 +1,34 @@
+#pragma once
+// The Properties bar's widget: the property grid of the page a component shows. The
+// docking-bar manager makes it and later the bar named "Properties" around it.
+
+#include "Interface/IPropertyBar.h"
+#include "Lib/Exceptions.h"
+
+#include <QWidget>
+
+class CDocBarManager;
+class QHBoxLayout;
+
+namespace TE {
+namespace SDK {
+
+class CPropertyBar : public QWidget, public IPropertyBar
+{
+    Q_OBJECT
+
+public:
+    explicit CPropertyBar(CDocBarManager *manager);
+    ~CPropertyBar() override;
+
+    int m_nValid = TE::Base::IBase::Alive;
+
+    CDocBarManager *GetManager() const { return m_pManager; }
+
+private:
+    QHBoxLayout *m_pLayout = nullptr;
+    CDocBarManager *m_pManager = nullptr;
+};
+
+} // namespace SDK
+} // namespace TE
