@@ -8,11 +8,15 @@
 namespace TE {
 namespace Editor {
 class IViewEdit;
-}
+class IEditorBuffer;
+class ICodeColapsingManager;
+} // namespace Editor
 
 namespace SDK {
 
 class IDocument;
+class IStandartDocument;
+class IChildFrame;
 
 class IView
 {
@@ -21,6 +25,10 @@ public:
 
     virtual IDocument *GetDocument() = 0;
     virtual void ActivateFrame() = 0;
+    virtual void Close() = 0;
+    // Null when the view has no window.
+    virtual IChildFrame *GetChildFrame() = 0;
+    virtual void Destroy() = 0;
 
 protected:
     virtual ~IView() { m_nValid = TE::Base::IBase::Dead; }
@@ -30,7 +38,12 @@ protected:
 class IStandartView : public IView
 {
 public:
+    virtual TE::Editor::ICodeColapsingManager *GetCodeColapsingManager() = 0;
     virtual TE::Editor::IViewEdit *GetViewEdit() = 0;
+    virtual IStandartDocument *GetStandartDocument() = 0;
+    // A Qt::CursorShape the next mouse move applies; RestoreCursor drops it.
+    virtual void SetCursorMode(int shape) = 0;
+    virtual void RestoreCursor() = 0;
 };
 
 class IChildFrame
@@ -51,6 +64,14 @@ public:
 
 protected:
     virtual ~IDocument() = default;
+};
+
+// A text document: its text lives in an editor buffer.
+class IStandartDocument : public IDocument
+{
+public:
+    // Throws CAccessViolation when the buffer is gone.
+    virtual TE::Editor::IEditorBuffer *GetBuffer() = 0;
 };
 
 } // namespace SDK

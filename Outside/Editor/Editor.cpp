@@ -3,20 +3,40 @@
 #include "Interface/IApplication.h"
 #include "Interface/IMainFrame.h"
 #include "Interface/IMenu.h"
+#include "Outside/Editor/Clipboard.h"
 #include "Outside/Editor/EditCommands.h"
+#include "Outside/Editor/EditorBuffer.h"
+#include "Outside/Editor/EditorCore.h"
 
 namespace TE {
 namespace Editor {
 
 using namespace TE::SDK;
 
-CEditor::~CEditor() = default;
+CEditor::CEditor()
+    : m_core(std::make_shared<CEditorCore>())
+    , m_clipboard(std::make_unique<CClipboard>())
+{
+    m_core->SetEditor(this);
+}
+
+CEditor::~CEditor()
+{
+    // Buffers and views that outlive the component keep the settings, not the editor.
+    m_core->SetEditor(nullptr);
+    m_core->SetContextMenuManager(nullptr);
+}
 
 void CEditor::InitComponent(IApplication *app)
 {
     CApplicationComponent::InitComponent(app);
-    if (IMainFrame *frame = app->GetMainFrame())
+    m_core->SetApp(app);
+    m_core->GetSettings().Attach(app->GetASManager());
+    if (IMainFrame *frame = app->GetMainFrame()) {
         m_fillMenu = frame->sigFillLiteMenu.connect([this](IMenu *menu) { FillEditMenu(menu); });
+        m_fillContextMenus = frame->sigFillContextMenus.connect(
+            [this](IContextMenuManager *manager) { m_core->SetContextMenuManager(manager); });
+    }
 }
 
 void CEditor::FillEditMenu(IMenu *menu)
@@ -30,6 +50,26 @@ void CEditor::FillEditMenu(IMenu *menu)
         ICommand *command = new CFocusEditCmd(info);
         edit->InsertCommand(command, -1);
     }
+}
+
+IEditorBuffer *CEditor::CreateBuffer(const std::wstring &text)
+{
+    return new CEditorBuffer(m_core, text);
+}
+
+IClipboard *CEditor::GetClipboard()
+{
+    return m_clipboard.get();
+}
+
+IEditorSettings *CEditor::GetSettings()
+{
+    return &m_core->GetSettings();
+}
+
+IViewEdit *CEditor::GetActiveEdit()
+{
+    return m_pApp ? m_pApp->GetActiveViewEdit() : nullptr;
 }
 
 } // namespace Editor

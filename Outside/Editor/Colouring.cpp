@@ -1,0 +1,158 @@
+#include "Outside/Editor/Colouring.h"
+
+#include "Outside/Editor/EditorIndicators.h"
+#include "Outside/Editor/SciCall.h"
+#include "Outside/Editor/SciText.h"
+
+#include <algorithm>
+
+namespace TE {
+namespace Editor {
+
+namespace {
+constexpr int kFontStyleMask = FontBold | FontItalic | FontUnderline;
+
+long NumberValue(int value)
+{
+    return (long(value) & Indicator::kValueMask) | Indicator::kValueBit;
+}
+} // namespace
+
+CColouring::CColouring(QsciScintillaBase *engine, const CSciText &text, IDocBuffer &buffer)
+    : m_pEngine(engine)
+    , m_text(text)
+    , m_buffer(buffer)
+{}
+
+void CColouring::ToBytes(int startX, int startY, int endX, int endY, long &start, long &length) const
+{
+    const long a = m_text.ToBytes(CTextPoint(startX, startY));
+    const long b = m_text.ToBytes(CTextPoint(endX, endY));
+    start = std::min(a, b);
+    length = std::max(a, b) - start;
+}
+
+void CColouring::Fill(int indicator, long start, long length, bool set, long value)
+{
+    if (length <= 0)
+        return;
+    Sci(m_pEngine, QsciScintillaBase::SCI_SETINDICATORCURRENT, indicator);
+    if (set) {
+        Sci(m_pEngine, QsciScintillaBase::SCI_SETINDICATORVALUE, static_cast<unsigned long>(value));
+        Sci(m_pEngine, QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start), length);
+    } else {
+        Sci(m_pEngine, QsciScintillaBase::SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(start), length);
+    }
+}
+
+long CColouring::ValueAt(int indicator, long pos) const
+{
+    return Sci(m_pEngine, QsciScintillaBase::SCI_INDICATORVALUEAT, indicator, pos);
+}
+
+void CColouring::SetColors(int startX,
+                           int startY,
+                           int endX,
+                           int endY,
+                           std::uint32_t color,
+                           std::uint32_t bkColor,
+                           int style)
+{
+    long start = 0;
+    long length = 0;
+    ToBytes(startX, startY, endX, endY, start, length);
+    Fill(Indicator::TextColor, start, length, color != kNoColor, ToSciColor(color) | Indicator::kValueBit);
+    Fill(Indicator::BackColor, start, length, bkColor != kNoColor, ToSciColor(bkColor) | Indicator::kValueBit);
+    Fill(Indicator::Style, start, length, style != 0, NumberValue(style));
+    m_bPainted = true;
+}
+
+void CColouring::SetFontStyle(int startX, int startY, int endX, int endY, int fontStyle)
+{
+    long start = 0;
+    long length = 0;
+    ToBytes(startX, startY, endX, endY, start, length);
+    if (length <= 0)
+        return;
+    Sci(m_pEngine, QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(start), 0);
+    Sci(m_pEngine, QsciScintillaBase::SCI_SETSTYLING, static_cast<unsigned long>(length), fontStyle & kFontStyleMask);
+    Fill(Indicator::Strike, start, length, (fontStyle & FontStrike) != 0, Indicator::kValueBit);
+    m_bPainted = true;
+}
+
+void CColouring::ClearBytes(long start, long length)
+{
+    if (length <= 0)
+        return;
+    for (int indicator : {Indicator::TextColor,
+                          Indicator::BackColor,
+                          Indicator::Style,
+                          Indicator::Strike,
+                          Indicator::ViewCol,
+                          Indicator::ViewLine,
+                          Indicator::Linked})
+        Fill(indicator, start, length, false, 0);
+    Sci(m_pEngine, QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(start), 0);
+    Sci(m_pEngine, QsciScintillaBase::SCI_SETSTYLING, static_cast<unsigned long>(length), 0);
+}
+
+void CColouring::Recolor(int startX, int startY, int endX, int endY)
+{
+    long start = 0;
+    long length = 0;
+    ToBytes(startX, startY, endX, endY, start, length);
+    ClearBytes(start, length);
+    m_buffer.sigStylesReset();
+}
+
+void CColouring::ClearAll()
+{
+    ClearBytes(0, Sci(m_pEngine, QsciScintillaBase::SCI_GETLENGTH));
+    m_bPainted = false;
+    m_buffer.sigStylesReset();
+}
+
+void CColouring::Forget()
+{
+    m_bPainted = false;
+}
+
+void CColouring::ReadChar(long pos, SDocCharData &data) const
+{
+    data.m_nFontStyle = int(Sci(m_pEngine, QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)))
+                        & kFontStyleMask;
+    if (!m_bPainted)
+        return;
+    if (const long text = ValueAt(Indicator::TextColor, pos))
+        data.m_nColor = FromSciColor(text & Indicator::kValueMask);
+    if (const long back = ValueAt(Indicator::BackColor, pos))
+        data.m_nBkColor = FromSciColor(back & Indicator::kValueMask);
+    if (const long style = ValueAt(Indicator::Style, pos))
+        data.m_nStyle = int(style & Indicator::kValueMask);
+    if (ValueAt(Indicator::Strike, pos))
+        data.m_nFontStyle |= FontStrike;
+    if (const long column = ValueAt(Indicator::ViewCol, pos))
+        data.m_nViewCol = int(column & Indicator::kValueMask);
+    if (const long line = ValueAt(Indicator::ViewLine, pos))
+        data.m_nViewLine = int(line & Indicator::kValueMask);
+    data.m_bLinked = ValueAt(Indicator::Linked, pos) ? 1 : 0;
+}
+
+void CColouring::WriteChar(long pos, int length, const SDocCharData &data)
+{
+    if (length <= 0)
+        return;
+    Fill(Indicator::TextColor, pos, length, data.m_nColor != kNoColor, ToSciColor(data.m_nColor) | Indicator::kValueBit);
+    Fill(Indicator::BackColor, pos, length, data.m_nBkColor != kNoColor, ToSciColor(data.m_nBkColor) | Indicator::kValueBit);
+    Fill(Indicator::Style, pos, length, data.m_nStyle != 0, NumberValue(data.m_nStyle));
+    Fill(Indicator::Strike, pos, length, (data.m_nFontStyle & FontStrike) != 0, Indicator::kValueBit);
+    Fill(Indicator::ViewCol, pos, length, data.m_nViewCol != 0, NumberValue(data.m_nViewCol));
+    Fill(Indicator::ViewLine, pos, length, data.m_nViewLine != 0, NumberValue(data.m_nViewLine));
+    Fill(Indicator::Linked, pos, length, data.m_bLinked != 0, Indicator::kValueBit);
+    Sci(m_pEngine, QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(pos), 0);
+    Sci(m_pEngine, QsciScintillaBase::SCI_SETSTYLING, static_cast<unsigned long>(length), data.m_nFontStyle & kFontStyleMask);
+    m_bPainted = true;
+}
+
+} // namespace Editor
+} // namespace TE

@@ -1,0 +1,408 @@
+#include "Outside/Editor/EditorBuffer.h"
+
+#include "Interface/IDocument.h"
+#include "Interface/IWnd.h"
+#include "Outside/Editor/ChangeContext.h"
+#include "Outside/Editor/Colouring.h"
+#include "Outside/Editor/EditorCore.h"
+#include "Outside/Editor/EventGuard.h"
+#include "Outside/Editor/ModifyTracker.h"
+#include "Outside/Editor/PendingEdits.h"
+#include "Outside/Editor/SciCall.h"
+#include "Outside/Editor/ViewEdit.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QTimer>
+
+#include <algorithm>
+
+namespace TE {
+namespace Editor {
+
+using Base = QsciScintillaBase;
+
+namespace {
+
+std::wstring Join(QString text, const std::wstring &separator)
+{
+    if (separator != L"\n")
+        text.replace(QLatin1Char('\n'), QString::fromStdWString(separator));
+    return text.toStdWString();
+}
+
+QByteArray ToDocumentBytes(const std::wstring &text)
+{
+    return CSciText::Normalize(QString::fromStdWString(text)).toUtf8();
+}
+
+} // namespace
+
+CEditorBuffer::CEditorBuffer(std::shared_ptr<CEditorCore> core, const std::wstring &text)
+    : m_core(std::move(core))
+    , m_engine(std::make_unique<QsciScintilla>())
+    , m_text(m_engine.get())
+    , m_tracker(std::make_unique<CModifyTracker>(m_engine.get()))
+    , m_colouring(std::make_unique<CColouring>(m_engine.get(), m_text, *this))
+{
+    SetupEngine();
+    LoadText(text);
+    Sci(m_engine.get(), Base::SCI_SETSAVEPOINT);
+    QObject::connect(m_engine.get(),
+                     &Base::SCN_MODIFIED,
+                     m_engine.get(),
+                     [this](int position, int type, const char *, int length, int, int, int, int, int, int) {
+                         OnModified(position, type, length);
+                     });
+}
+
+CEditorBuffer::~CEditorBuffer()
+{
+    m_pending.bActive = false;
+    PendingBuffers().erase(std::remove(PendingBuffers().begin(), PendingBuffers().end(), this), PendingBuffers().end());
+    for (CViewEdit *view : std::vector<CViewEdit *>(m_views))
+        view->OnBufferGone();
+    m_engine->disconnect();
+}
+
+void CEditorBuffer::SetupEngine()
+{
+    QsciScintilla *engine = m_engine.get();
+    engine->setUtf8(true);
+    Sci(engine, Base::SCI_SETEOLMODE, Base::SC_EOL_LF);
+    Sci(engine, Base::SCI_ALLOCATELINECHARACTERINDEX, Base::SC_LINECHARACTERINDEX_UTF16);
+    Sci(engine, Base::SCI_SETMODEVENTMASK, Base::SC_MOD_BEFOREINSERT | Base::SC_MOD_BEFOREDELETE);
+    // The engine is never shown: no layout work.
+    Sci(engine, Base::SCI_SETWRAPMODE, Base::SC_WRAP_NONE);
+    Sci(engine, Base::SCI_SETLAYOUTCACHE, Base::SC_CACHE_NONE);
+}
+
+void CEditorBuffer::LoadText(const std::wstring &text)
+{
+    FlushAll();
+    const QByteArray bytes = ToDocumentBytes(text);
+    const long readOnly = Sci(m_engine.get(), Base::SCI_GETREADONLY);
+    m_bLoading = true;
+    Sci(m_engine.get(), Base::SCI_SETREADONLY, 0);
+    Sci(m_engine.get(), Base::SCI_SETUNDOCOLLECTION, 0);
+    SciS(m_engine.get(), Base::SCI_SETTEXT, 0, bytes.constData());
+    Sci(m_engine.get(), Base::SCI_EMPTYUNDOBUFFER);
+    Sci(m_engine.get(), Base::SCI_SETUNDOCOLLECTION, 1);
+    Sci(m_engine.get(), Base::SCI_SETREADONLY, readOnly);
+    m_bLoading = false;
+    m_text.Invalidate();
+    m_lines.Reset();
+    m_colouring->Forget();
+}
+
+void CEditorBuffer::Release()
+{
+    delete this;
+}
+
+IColouring *CEditorBuffer::GetColouring()
+{
+    return m_colouring.get();
+}
+
+IModifyTracker *CEditorBuffer::GetModifyTracker()
+{
+    return m_tracker.get();
+}
+
+IViewEdit *CEditorBuffer::CreateViewEdit(IWnd *wnd, ICodeColapsingManager *manager)
+{
+    if (m_nClone && !m_bHasMaster)
+        FindMaster(wnd);
+    auto *view = new CViewEdit(this, wnd, manager);
+    m_views.push_back(view);
+    return view;
+}
+
+void CEditorBuffer::RemoveView(CViewEdit *view)
+{
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+}
+
+void CEditorBuffer::FindMaster(IWnd *wnd)
+{
+    auto *view = dynamic_cast<TE::SDK::IStandartView *>(wnd);
+    TE::SDK::IChildFrame *frame = view ? view->GetChildFrame() : nullptr;
+    auto *document = dynamic_cast<TE::SDK::IStandartDocument *>(frame ? frame->GetDocument() : nullptr);
+    if (!document)
+        return;
+    IEditorBuffer *master = document->GetBuffer();
+    if (master && master != this)
+        SetMaster(master);
+}
+
+void CEditorBuffer::SetCloneMode(int clone)
+{
+    m_nClone = clone ? 1 : 0;
+}
+
+void CEditorBuffer::SetMaster(IEditorBuffer *master)
+{
+    FlushAll();
+    auto *source = dynamic_cast<CEditorBuffer *>(master);
+    if (!source || source == this)
+        return;
+    m_engine->setDocument(source->GetEngine()->document());
+    Sci(m_engine.get(), Base::SCI_ALLOCATELINECHARACTERINDEX, Base::SC_LINECHARACTERINDEX_UTF16);
+    Sci(m_engine.get(), Base::SCI_SETMODEVENTMASK, Base::SC_MOD_BEFOREINSERT | Base::SC_MOD_BEFOREDELETE);
+    m_bHasMaster = true;
+    m_text.Invalidate();
+    m_lines.Reset();
+    m_colouring->MarkPainted();
+    for (CViewEdit *view : m_views)
+        view->ShowDocumentOf(m_engine.get());
+    NotifyViews(true);
+    sigReset();
+    sigStylesReset();
+    sigTextChanged();
+}
+
+void CEditorBuffer::SetText(const std::wstring &text)
+{
+    LoadText(text);
+    NotifyViews(true);
+    sigReset();
+    sigStylesReset();
+    sigTextChanged();
+}
+
+int CEditorBuffer::IsReadOnly()
+{
+    return Sci(m_engine.get(), Base::SCI_GETREADONLY) ? 1 : 0;
+}
+
+void CEditorBuffer::SetReadOnly(int readOnly)
+{
+    Sci(m_engine.get(), Base::SCI_SETREADONLY, readOnly ? 1 : 0);
+}
+
+std::wstring CEditorBuffer::GetRangeText(const CTextPoint &from, const CTextPoint &to, const std::wstring &separator)
+{
+    return Join(m_text.GetText(from, to), separator);
+}
+
+std::wstring CEditorBuffer::GetWholeText(const std::wstring &separator)
+{
+    return Join(m_text.GetWholeText(), separator);
+}
+
+int CEditorBuffer::GetTextLength()
+{
+    return m_text.GetLength();
+}
+
+int CEditorBuffer::ToOffset(const CTextPoint &pt)
+{
+    return m_text.ToOffset(pt);
+}
+
+CTextPoint CEditorBuffer::FromOffset(int offset)
+{
+    return m_text.FromOffset(offset);
+}
+
+bool CEditorBuffer::IsValidPos(const CTextPoint &pt)
+{
+    return m_text.IsValid(pt);
+}
+
+void CEditorBuffer::InsertText(const CTextPoint &at, const std::wstring &text)
+{
+    const long pos = m_text.ToBytes(at);
+    const QByteArray bytes = ToDocumentBytes(text);
+    SciS(m_engine.get(), Base::SCI_INSERTTEXT, static_cast<unsigned long>(pos), bytes.constData());
+    FlushAll();
+}
+
+void CEditorBuffer::RemoveText(const CTextPoint &from, const CTextPoint &to)
+{
+    const long a = m_text.ToBytes(from);
+    const long b = m_text.ToBytes(to);
+    Sci(m_engine.get(), Base::SCI_DELETERANGE, static_cast<unsigned long>(std::min(a, b)), std::abs(b - a));
+    FlushAll();
+}
+
+int CEditorBuffer::GetLinesCount() const
+{
+    return m_text.GetLinesCount();
+}
+
+int CEditorBuffer::GetLineLength(int line) const
+{
+    return m_text.GetLineLength(line);
+}
+
+SDocCharData CEditorBuffer::GetCharData(int column, int line) const
+{
+    SDocCharData data;
+    const QString text = m_text.GetLineText(line);
+    if (column < 0 || column >= text.size())
+        return data;
+    data.m_ch = text.at(column).unicode();
+    const CTextPoint pt(column, line);
+    // The low half of a surrogate pair shares the marks of its character.
+    const CTextPoint owner = m_text.IsValid(pt) ? pt : CTextPoint(column - 1, line);
+    m_colouring->ReadChar(m_text.ToBytes(owner), data);
+    return data;
+}
+
+void CEditorBuffer::SetCharData(int column, int line, const SDocCharData &data)
+{
+    const CTextPoint pt(column, line);
+    if (!m_text.IsValid(pt))
+        return;
+    m_colouring->WriteChar(m_text.ToBytes(pt), m_text.CharBytes(pt), data);
+}
+
+std::wstring CEditorBuffer::GetLineText(int line) const
+{
+    return m_text.GetLineText(line).toStdWString();
+}
+
+TE::Base::SDocLineInfo &CEditorBuffer::GetLineInfo(int line)
+{
+    TE_ASSERT(0 <= line && line < GetLinesCount());
+    return m_lines.Get(line, GetLinesCount());
+}
+
+const TE::Base::SDocLineInfo *CEditorBuffer::FindLineInfo(int line) const
+{
+    return m_lines.Find(line);
+}
+
+void CEditorBuffer::NotifyViews(bool completed)
+{
+    for (CViewEdit *view : m_views)
+        view->OnTextModified(completed);
+}
+
+std::vector<CEditorBuffer *> &CEditorBuffer::PendingBuffers()
+{
+    static std::vector<CEditorBuffer *> buffers;
+    return buffers;
+}
+
+void CEditorBuffer::FlushAll()
+{
+    // Handlers may edit again: take the list as it is now, flush until nothing is left.
+    while (!PendingBuffers().empty()) {
+        CEditorBuffer *buffer = PendingBuffers().front();
+        PendingBuffers().erase(PendingBuffers().begin());
+        buffer->FlushPending();
+    }
+}
+
+void CEditorBuffer::Pend()
+{
+    m_pending.bActive = true;
+    PendingBuffers().push_back(this);
+    m_text.SetCaching(false);
+    NotifyViews(false);
+    // Paths that edit without passing a flush point are caught up on the next turn.
+    if (!m_bFlushScheduled) {
+        m_bFlushScheduled = true;
+        QTimer::singleShot(0, m_engine.get(), [this]() {
+            m_bFlushScheduled = false;
+            FlushPending();
+        });
+    }
+}
+
+void CEditorBuffer::OnModified(long position, int type, long length)
+{
+    // Scintilla is in the middle of the change: nothing may leave this handler.
+    try {
+        if (type & Base::SC_MOD_BEFOREINSERT)
+            BeforeInsert(position, length);
+        else if (type & Base::SC_MOD_BEFOREDELETE)
+            BeforeDelete(position, length);
+    } catch (...) {
+        ShowWarning(CurrentExceptionText());
+    }
+}
+
+void CEditorBuffer::BeforeInsert(long position, long length)
+{
+    FlushPending();
+    if (m_bLoading || length <= 0)
+        return;
+    // The text is not handed over before it is in: it is measured when flushed.
+    const CTextPoint start = m_text.FromBytes(position);
+    m_pending.bInsert = true;
+    m_pending.start = start;
+    m_pending.removedEnd = start;
+    m_pending.nOffset = m_text.ToOffset(start);
+    m_pending.nBytePos = position;
+    m_pending.nByteLength = length;
+    RunWarned([this]() { sigStyleChanging(); });
+    Pend();
+}
+
+void CEditorBuffer::BeforeDelete(long position, long length)
+{
+    FlushPending();
+    if (m_bLoading || length <= 0)
+        return;
+    const CTextPoint start = m_text.FromBytes(position);
+    const CTextPoint end = m_text.FromBytes(position + length);
+    m_pending.bInsert = false;
+    m_pending.start = start;
+    m_pending.removedEnd = end;
+    m_pending.nOffset = m_text.ToOffset(start);
+    m_pending.nLength = m_text.ToOffset(end) - m_pending.nOffset;
+    const CTextIterator startIt = CreateIterator(start);
+    const CTextIterator endIt = CreateIterator(end);
+    RunWarned([this]() { sigStyleChanging(); });
+    RunWarned([&]() { sigTextRemoving(startIt, endIt); });
+    RunWarned([&]() { sigTextRemovingCount(startIt, m_pending.nLength); });
+    // Whole lines removed take their records; lines joined inside keep the first one's.
+    const bool wholeLines = start.x == 0 && end.x == 0;
+    m_lines.RemoveLines(wholeLines ? start.y : start.y + 1, end.y - start.y);
+    Pend();
+}
+
+void CEditorBuffer::FlushPending()
+{
+    if (!m_pending.bActive)
+        return;
+    SPendingEdit edit = m_pending;
+    m_pending.bActive = false;
+    PendingBuffers().erase(std::remove(PendingBuffers().begin(), PendingBuffers().end(), this), PendingBuffers().end());
+    m_text.SetCaching(true);
+    if (edit.bInsert) {
+        const char *bytes = reinterpret_cast<const char *>(
+            Sci(m_engine.get(), Base::SCI_GETRANGEPOINTER, static_cast<unsigned long>(edit.nBytePos), edit.nByteLength));
+        int lineBreaks = 0;
+        edit.nLength = CSciText::Utf16Length(bytes, edit.nByteLength, &lineBreaks);
+        // Whole lines inserted before a line push its record down.
+        const bool wholeLines = edit.start.x == 0 && bytes[edit.nByteLength - 1] == '\n';
+        m_lines.InsertLines(wholeLines ? edit.start.y : edit.start.y + 1, lineBreaks);
+    }
+    NotifyViews(true);
+    if (edit.bInsert) {
+        const CTextPoint endPt = m_text.FromOffset(edit.nOffset + edit.nLength);
+        const CTextIterator start = CreateIterator(edit.start);
+        const CTextIterator end = CreateIterator(endPt);
+        RunWarned([&]() { sigTextInserted(start, end); });
+        RunWarned([&]() { sigTextInsertedCount(start, edit.nLength); });
+        CChangeContext context(m_text, edit.start, edit.nOffset, edit.start, 0, edit.nLength);
+        RunWarned([&]() { sigChanged(&context); });
+    } else {
+        CChangeContext context(m_text, edit.start, edit.nOffset, edit.removedEnd, edit.nLength, 0);
+        RunWarned([&]() { sigChanged(&context); });
+    }
+    RunWarned([this]() { sigTextChanged(); });
+}
+
+void FlushPendingEdits()
+{
+    CEditorBuffer::FlushAll();
+}
+
+} // namespace Editor
+} // namespace TE

@@ -1,0 +1,115 @@
+#pragma once
+// An editor buffer: the document's text in a Scintilla document, held by a hidden
+// Scintilla instance (the engine) that also receives the document's notifications, so
+// the buffer works and signals with or without views. Views display the same Scintilla
+// document; a clone buffer displays its master's.
+
+#include "Interface/IEditorBuffer.h"
+#include "Outside/Editor/DocLineStore.h"
+#include "Outside/Editor/SciText.h"
+
+#include <memory>
+#include <vector>
+
+class QsciScintilla;
+
+namespace TE {
+namespace Editor {
+
+class CEditorCore;
+class CColouring;
+class CModifyTracker;
+class CViewEdit;
+
+class CEditorBuffer final : public IEditorBuffer
+{
+public:
+    CEditorBuffer(std::shared_ptr<CEditorCore> core, const std::wstring &text);
+    ~CEditorBuffer() override;
+    CEditorBuffer(const CEditorBuffer &) = delete;
+    CEditorBuffer &operator=(const CEditorBuffer &) = delete;
+
+    void Release() override;
+    IDocBuffer *GetDocBuffer() override { return this; }
+    IColouring *GetColouring() override;
+    IViewEdit *CreateViewEdit(IWnd *wnd, ICodeColapsingManager *manager) override;
+    IModifyTracker *GetModifyTracker() override;
+    void SetCloneMode(int clone) override;
+    int GetCloneMode() override { return m_nClone; }
+    void SetMaster(IEditorBuffer *master) override;
+    void SetText(const std::wstring &text) override;
+    int IsReadOnly() override;
+    void SetReadOnly(int readOnly) override;
+
+    std::wstring GetRangeText(const CTextPoint &from,
+                              const CTextPoint &to,
+                              const std::wstring &separator) override;
+    std::wstring GetWholeText(const std::wstring &separator) override;
+    int GetTextLength() override;
+    int ToOffset(const CTextPoint &pt) override;
+    CTextPoint FromOffset(int offset) override;
+    bool IsValidPos(const CTextPoint &pt) override;
+    void InsertText(const CTextPoint &at, const std::wstring &text) override;
+    void RemoveText(const CTextPoint &from, const CTextPoint &to) override;
+
+    int GetLinesCount() const override;
+    int GetLineLength(int line) const override;
+    SDocCharData GetCharData(int column, int line) const override;
+    void SetCharData(int column, int line, const SDocCharData &data) override;
+    std::wstring GetLineText(int line) const override;
+    TE::Base::SDocLineInfo &GetLineInfo(int line) override;
+    const TE::Base::SDocLineInfo *FindLineInfo(int line) const override;
+
+    // Raises what follows the announced edit, which Scintilla has made by now.
+    void FlushPending();
+    static void FlushAll();
+    // Buffers with an edit announced and not yet flushed.
+    static std::vector<CEditorBuffer *> &PendingBuffers();
+
+    // For the views of this buffer.
+    QsciScintilla *GetEngine() const { return m_engine.get(); }
+    const CSciText &GetSciText() const { return m_text; }
+    CColouring &GetColouringImpl() { return *m_colouring; }
+    const std::shared_ptr<CEditorCore> &GetCore() const { return m_core; }
+    void RemoveView(CViewEdit *view);
+
+private:
+    void SetupEngine();
+    void LoadText(const std::wstring &text);
+    void OnModified(long position, int type, long length);
+    void BeforeInsert(long position, long length);
+    void BeforeDelete(long position, long length);
+    // The views drop what they built; completed: the edit is done (text-changed events).
+    void NotifyViews(bool completed);
+    void Pend();
+    // A clone takes its master from the window of its first view.
+    void FindMaster(IWnd *wnd);
+
+    std::shared_ptr<CEditorCore> m_core;
+    std::unique_ptr<QsciScintilla> m_engine;
+    CSciText m_text;
+    CDocLineStore m_lines;
+    std::unique_ptr<CModifyTracker> m_tracker;
+    std::unique_ptr<CColouring> m_colouring;
+    std::vector<CViewEdit *> m_views;
+    int m_nClone = 0;
+    bool m_bHasMaster = false;
+    bool m_bLoading = false;
+
+    // The edit announced before Scintilla makes it.
+    struct SPendingEdit
+    {
+        bool bActive = false;
+        bool bInsert = false;
+        CTextPoint start;
+        CTextPoint removedEnd;
+        int nOffset = 0;
+        int nLength = 0;
+        long nBytePos = 0;
+        long nByteLength = 0;
+    } m_pending;
+    bool m_bFlushScheduled = false;
+};
+
+} // namespace Editor
+} // namespace TE

@@ -1,0 +1,20 @@
+#pragma once
+// One unambiguous way to send a Scintilla message with integer arguments.
+
+#include <Qsci/qsciscintillabase.h>
+
+namespace TE {
+namespace Editor {
+
+inline long Sci(const QsciScintillaBase *sci, unsigned int msg, unsigned long wParam = 0, long lParam = 0)
+{
+    return sci->SendScintilla(msg, wParam, lParam);
+}
+
+inline long SciS(const QsciScintillaBase *sci, unsigned int msg, unsigned long wParam, const char *text)
+{
+    return sci->SendScintilla(msg, static_cast<uintptr_t>(wParam), text);
+}
+
+} // namespace Editor
+} // namespace TE

@@ -1,0 +1,45 @@
+#include "Outside/Editor/UndoGroup.h"
+
+namespace TE {
+namespace Editor {
+
+namespace {
+constexpr size_t kKeptRecords = 64;
+} // namespace
+
+IURBase *CUndoRecords::Make()
+{
+    if (m_records.size() >= kKeptRecords)
+        m_records.pop_front();
+    m_records.push_back(std::make_unique<CUndoRecord>());
+    return m_records.back().get();
+}
+
+CUndoGroup::CUndoGroup(IViewEdit *owner)
+    : m_pOwner(owner)
+{}
+
+CUndoGroup::~CUndoGroup()
+{
+    End(1);
+}
+
+void CUndoGroup::Begin(IViewEdit *edit, int)
+{
+    End(1);
+    m_pOpen = edit ? edit : m_pOwner;
+    m_pOpen->BeginUndoAction();
+}
+
+void CUndoGroup::End(int)
+{
+    if (!m_pOpen)
+        return;
+    IViewEdit *open = m_pOpen;
+    m_pOpen = nullptr;
+    if (open->m_nValid == TE::Base::IBase::Alive)
+        open->EndUndoAction();
+}
+
+} // namespace Editor
+} // namespace TE

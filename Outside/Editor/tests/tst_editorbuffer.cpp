@@ -1,0 +1,313 @@
+// Editor buffers: text, line ends, edit signals and their order, modification state,
+// views and clones of one text, colours painted over ranges.
+
+#include "App/tests/TestApp.h"
+#include "Interface/IEditor.h"
+#include "Outside/Editor/Editor.h"
+#include "Outside/Editor/tests/EditorTestKit.h"
+#include "Outside/Editor/tests/TestWnd.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QtTest>
+
+using namespace TE::Editor;
+using TE::CTextPoint;
+
+Q_DECLARE_METATYPE(TE::CTextPoint)
+
+class TestEditorBuffer : public QObject
+{
+    Q_OBJECT
+
+private:
+    CEditor m_editor;
+
+    BufferPtr Make(const QString &text) { return BufferPtr(m_editor.CreateBuffer(W(text))); }
+
+    // Logs the buffer's edit signals, with the text as each handler saw it.
+    struct SLog
+    {
+        explicit SLog(IEditorBuffer &buffer)
+        {
+            auto text = [&buffer]() { return Q(buffer.GetText(L"|")); };
+            connections.emplace_back(buffer.sigStyleChanging.connect([this]() { entries << "style"; }));
+            connections.emplace_back(buffer.sigTextRemoving.connect(
+                [this, text](const CTextIterator &start, const CTextIterator &end) {
+                    entries << QStringLiteral("removing %1-%2 [%3]").arg(PointText(start.GetPos()), PointText(end.GetPos()), text());
+                }));
+            connections.emplace_back(buffer.sigTextRemovingCount.connect([this](const CTextIterator &start, int count) {
+                entries << QStringLiteral("removing %1 +%2").arg(PointText(start.GetPos())).arg(count);
+            }));
+            connections.emplace_back(buffer.sigTextInserted.connect(
+                [this, text](const CTextIterator &start, const CTextIterator &end) {
+                    entries << QStringLiteral("inserted %1-%2 [%3]").arg(PointText(start.GetPos()), PointText(end.GetPos()), text());
+                }));
+            connections.emplace_back(buffer.sigTextInsertedCount.connect([this](const CTextIterator &start, int count) {
+                entries << QStringLiteral("inserted %1 +%2").arg(PointText(start.GetPos())).arg(count);
+            }));
+            connections.emplace_back(buffer.sigChanged.connect([this](IDocBuffer::IChangeContext *context) {
+                entries << QStringLiteral("changed %1 -%2 +%3")
+                               .arg(PointText(context->GetStart()))
+                               .arg(context->GetRemovedLength())
+                               .arg(context->GetInsertedLength());
+            }));
+            connections.emplace_back(buffer.sigTextChanged.connect([this]() { entries << "text"; }));
+            connections.emplace_back(buffer.sigReset.connect([this]() { entries << "reset"; }));
+        }
+        QStringList entries;
+        std::vector<boost::signals2::scoped_connection> connections;
+    };
+
+private slots:
+    void joinsLinesWithSeparator_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("lf to crlf") << "a\nb" << "\r\n" << "a\r\nb";
+        QTest::newRow("lf kept") << "a\nb" << "\n" << "a\nb";
+        QTest::newRow("crlf read as lines") << "a\r\nb\rc" << "\n" << "a\nb\nc";
+        QTest::newRow("empty last line") << "a\n" << "\r\n" << "a\r\n";
+        QTest::newRow("empty text") << "" << "\r\n" << "";
+        QTest::newRow("supplementary kept") << QString::fromUtf8("x\xF0\x9F\x98\x80\ny") << "\r\n"
+                                            << QString::fromUtf8("x\xF0\x9F\x98\x80\r\ny");
+    }
+
+    void joinsLinesWithSeparator()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, separator);
+        QFETCH(QString, expected);
+        BufferPtr buffer = Make(text);
+        QCOMPARE(Q(buffer->GetText(W(separator))), expected);
+    }
+
+    void readsRangesAndLines()
+    {
+        BufferPtr buffer = Make(QString::fromUtf8("ab\nc\xF0\x9F\x98\x80\n"));
+        QCOMPARE(buffer->GetLinesCount(), 3);
+        QCOMPARE(buffer->GetLineLength(1), 3);
+        QCOMPARE(buffer->GetLineLength(2), 0);
+        QCOMPARE(buffer->GetTextLength(), 7);
+        QCOMPARE(Q(buffer->GetText(CTextPoint(1, 0), CTextPoint(3, 1), L"\r\n")),
+                 QString::fromUtf8("b\r\nc\xF0\x9F\x98\x80"));
+        QCOMPARE(Q(buffer->GetText(buffer->CreateIterator(1, 1), buffer->CreateIterator(1, 0))),
+                 QStringLiteral("b\nc"));
+        QCOMPARE(buffer->ToOffset(CTextPoint(0, 2)), 7);
+        QCOMPARE(PointText(buffer->FromOffset(4)), QStringLiteral("1,1"));
+        // Between the halves of the pair is no position.
+        QVERIFY(!buffer->IsValidPos(CTextPoint(2, 1)));
+        QVERIFY(CriticalMessage([&]() { buffer->InsertText(CTextPoint(2, 1), L"x"); }).contains("IsValid"));
+    }
+
+    void editSignals_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("insert");
+        QTest::addColumn<CTextPoint>("from");
+        QTest::addColumn<CTextPoint>("to");
+        QTest::addColumn<QString>("inserted");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("insert in a line")
+            << "ab|cd" << true << CTextPoint(1, 0) << CTextPoint() << "X"
+            << QStringList{"style", "inserted 1,0-2,0 [aXb|cd]", "inserted 1,0 +1", "changed 1,0 -0 +1", "text"};
+        QTest::newRow("insert a line break")
+            << "ab|cd" << true << CTextPoint(2, 0) << CTextPoint() << "X\nY"
+            << QStringList{"style", "inserted 2,0-1,1 [abX|Y|cd]", "inserted 2,0 +3", "changed 2,0 -0 +3", "text"};
+        QTest::newRow("remove across lines: announced before")
+            << "ab|cd" << false << CTextPoint(1, 0) << CTextPoint(1, 1) << ""
+            << QStringList{"style", "removing 1,0-1,1 [ab|cd]", "removing 1,0 +3", "changed 1,0 -3 +0", "text"};
+        QTest::newRow("remove a surrogate pair")
+            << QString::fromUtf8("a\xF0\x9F\x98\x80z") << false << CTextPoint(1, 0) << CTextPoint(3, 0) << ""
+            << QStringList{"style", QString::fromUtf8("removing 1,0-3,0 [a\xF0\x9F\x98\x80z]"), "removing 1,0 +2",
+                           "changed 1,0 -2 +0", "text"};
+    }
+
+    void editSignals()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, insert);
+        QFETCH(CTextPoint, from);
+        QFETCH(CTextPoint, to);
+        QFETCH(QString, inserted);
+        QFETCH(QStringList, expected);
+        BufferPtr buffer = Make(QString(text).replace('|', '\n'));
+        SLog log(*buffer);
+        if (insert)
+            buffer->InsertText(from, W(inserted));
+        else
+            buffer->RemoveText(from, to);
+        QCOMPARE(log.entries, expected);
+    }
+
+    void changeContextMovesPositions_data()
+    {
+        QTest::addColumn<CTextPoint>("position");
+        QTest::addColumn<CTextPoint>("expected");
+        // "abc|def": "XY|" goes in at 1,1 ("abc|dXY|ef"), then 1,0 .. 1,2 goes out ("af").
+        QTest::newRow("before the edit") << CTextPoint(0, 0) << CTextPoint(0, 0);
+        QTest::newRow("at the insertion point") << CTextPoint(1, 1) << CTextPoint(1, 0);
+        QTest::newRow("after the edit") << CTextPoint(3, 1) << CTextPoint(2, 0);
+    }
+
+    void changeContextMovesPositions()
+    {
+        QFETCH(CTextPoint, position);
+        QFETCH(CTextPoint, expected);
+        BufferPtr buffer = Make("abc\ndef");
+        SDocPosition pos = buffer->MakePosition(position);
+        boost::signals2::scoped_connection moved = buffer->sigChanged.connect(
+            [&pos](IDocBuffer::IChangeContext *context) { context->Move(pos); });
+        buffer->InsertText(CTextPoint(1, 1), L"XY\n");
+        buffer->RemoveText(CTextPoint(1, 0), CTextPoint(1, 2));
+        QCOMPARE(Q(buffer->GetText()), QStringLiteral("af"));
+        QCOMPARE(PointText(pos.GetPoint()), PointText(expected));
+        QCOMPARE(pos.nOffset, buffer->ToOffset(expected));
+    }
+
+    void setTextResetsWithoutEditSignals()
+    {
+        BufferPtr buffer = Make("old");
+        SLog log(*buffer);
+        buffer->SetText(L"new\r\ntext");
+        QCOMPARE(log.entries, (QStringList{"reset", "text"}));
+        QCOMPARE(Q(buffer->GetText()), QStringLiteral("new\ntext"));
+        CTestWnd wnd;
+        EditPtr edit(buffer->CreateViewEdit(&wnd, nullptr));
+        QVERIFY(!edit->CanUndo());
+    }
+
+    void modifyTrackerFollowsSavePoint()
+    {
+        BufferPtr buffer = Make("abc");
+        IModifyTracker *tracker = buffer->GetModifyTracker();
+        QCOMPARE(tracker->IsModified(), 0);
+        QList<int> states;
+        boost::signals2::scoped_connection c = tracker->sigModified.connect([&](int modified) { states << modified; });
+        buffer->InsertText(CTextPoint(3, 0), L"d");
+        buffer->InsertText(CTextPoint(4, 0), L"e");
+        QCOMPARE(tracker->IsModified(), 1);
+        QCOMPARE(states, (QList<int>{1}));
+        tracker->SetSaved();
+        QCOMPARE(tracker->IsModified(), 0);
+        QCOMPARE(states, (QList<int>{1, 0}));
+        CTestWnd wnd;
+        EditPtr edit(buffer->CreateViewEdit(&wnd, nullptr));
+        edit->Undo();
+        QCOMPARE(states, (QList<int>{1, 0, 1}));
+        edit->Redo();
+        QCOMPARE(states, (QList<int>{1, 0, 1, 0}));
+    }
+
+    void viewsOfOneBufferShowOneText()
+    {
+        BufferPtr buffer = Make("shared");
+        CTestWnd first;
+        CTestWnd second;
+        EditPtr a(buffer->CreateViewEdit(&first, nullptr));
+        EditPtr b(buffer->CreateViewEdit(&second, nullptr));
+        auto shown = [](IViewEdit *edit) { return static_cast<QsciScintilla *>(edit->GetEditWidget())->text(); };
+        QCOMPARE(shown(b.get()), QStringLiteral("shared"));
+        CViewTextRange range = a->GetPositioning()->GetCaret()->GetSelection();
+        a->InsertText(range, L"un", 0);
+        QCOMPARE(shown(b.get()), QStringLiteral("unshared"));
+        QCOMPARE(Q(buffer->GetText()), QStringLiteral("unshared"));
+    }
+
+    void cloneEditsMastersText()
+    {
+        BufferPtr master = Make("master");
+        BufferPtr clone = Make("");
+        clone->SetCloneMode(1);
+        CTestDocument masterDocument(master.get());
+        CTestDocument cloneDocument(clone.get());
+        CTestFrame frame(&masterDocument);
+        CTestView view(&cloneDocument, &frame);
+        // The clone finds the master through the window of its first view.
+        EditPtr edit(clone->CreateViewEdit(&view, nullptr));
+        QCOMPARE(Q(clone->GetText()), QStringLiteral("master"));
+        edit->GetPositioning()->GetCaret()->SetDocCaret(CTextPoint(6, 0));
+        QTest::keyClicks(edit->GetEditWidget(), "ed");
+        QCOMPARE(Q(master->GetText()), QStringLiteral("mastered"));
+        QStringList cloneLog;
+        boost::signals2::scoped_connection c = clone->sigTextInserted.connect(
+            [&](const CTextIterator &start, const CTextIterator &end) {
+                cloneLog << PointText(start.GetPos()) + "-" + PointText(end.GetPos());
+            });
+        master->InsertText(CTextPoint(0, 0), L"re");
+        QCOMPARE(Q(clone->GetText()), QStringLiteral("remastered"));
+        // The clone tells its own listeners as the edit happens.
+        QCOMPARE(cloneLog, QStringList{"0,0-2,0"});
+        // One undo history for both.
+        edit->Undo();
+        QCOMPARE(Q(master->GetText()), QStringLiteral("mastered"));
+    }
+
+    void colorsReadBackWhereWritten()
+    {
+        BufferPtr buffer = Make("abcdef\nxyz");
+        IColouring *colouring = buffer->GetColouring();
+        colouring->SetColors(1, 0, 3, 0, 0xFF0000, 0x00FF00, 5);
+        colouring->SetFontStyle(2, 0, 2, 1, FontBold | FontStrike);
+        auto at = [&](int x, int y) { return buffer->GetCharData(x, y); };
+        QCOMPARE(at(1, 0).m_nColor, 0xFF0000u);
+        QCOMPARE(at(2, 0).m_nBkColor, 0x00FF00u);
+        QCOMPARE(at(2, 0).m_nStyle, 5);
+        QCOMPARE(at(3, 0).m_nColor, kNoColor);
+        QCOMPARE(at(0, 0).m_nColor, kNoColor);
+        QCOMPARE(at(2, 0).m_nFontStyle, FontBold | FontStrike);
+        QCOMPARE(at(1, 1).m_nFontStyle, FontBold | FontStrike);
+        QCOMPARE(at(2, 1).m_nFontStyle, 0);
+        QCOMPARE(int(at(2, 0).m_ch), int('c'));
+
+        // Marks move with their text.
+        buffer->InsertText(CTextPoint(0, 0), L"__");
+        QCOMPARE(at(3, 0).m_nColor, 0xFF0000u);
+        QCOMPARE(at(1, 0).m_nColor, kNoColor);
+
+        // Written through an iterator, read back through another.
+        CTextIterator it = buffer->CreateIterator(0, 1);
+        SDocCharData data = *it;
+        data.m_nColor = 0x123456;
+        data.m_nFontStyle = FontItalic;
+        *it = data;
+        QCOMPARE(buffer->CreateIterator(0, 1).GetChar().m_nColor, 0x123456u);
+        QCOMPARE(buffer->CreateIterator(0, 1).GetChar().m_nFontStyle, int(FontItalic));
+        QCOMPARE(buffer->CreateIterator(1, 1).GetChar().m_nColor, kNoColor);
+
+        QList<int> resets;
+        boost::signals2::scoped_connection c = buffer->sigStylesReset.connect([&]() { resets << 1; });
+        colouring->Recolor(0, 0, 0, 1);
+        QCOMPARE(at(3, 0).m_nColor, kNoColor);
+        QCOMPARE(buffer->CreateIterator(0, 1).GetChar().m_nColor, 0x123456u);
+        QCOMPARE(resets.size(), 1);
+    }
+
+    void lineRecordsFollowTheirLines()
+    {
+        BufferPtr buffer = Make("one\ntwo\nthree");
+        CDocLineIterator line = buffer->GetFirstLine() + 1;
+        (*line).Info().m_sInitialText = L"two";
+        (*line).Info().m_nChangeFlag2 = 1;
+        (*buffer->GetFirstLine()).Info().m_sInitialText = L"one";
+        // Whole lines inserted before a line push its record down.
+        buffer->InsertText(CTextPoint(0, 0), L"zero\n");
+        QCOMPARE(Q(buffer->GetLine(1).GetInfo().m_sInitialText), QStringLiteral("one"));
+        QCOMPARE(Q(buffer->GetLine(2).GetInfo().m_sInitialText), QStringLiteral("two"));
+        QCOMPARE(buffer->GetLine(2).GetInfo().m_nChangeFlag2, 1);
+        QVERIFY(buffer->GetLine(0).GetInfo().m_sInitialText.empty());
+        // Whole lines removed take their records with them.
+        buffer->RemoveText(CTextPoint(0, 1), CTextPoint(0, 2));
+        QCOMPARE(Q(buffer->GetLine(1).GetInfo().m_sInitialText), QStringLiteral("two"));
+        QCOMPARE(Q((*(buffer->GetFirstLine() + 1)).GetText()), QStringLiteral("two"));
+        // Lines joined inside keep the first line's record.
+        buffer->RemoveText(CTextPoint(2, 1), CTextPoint(1, 2));
+        QCOMPARE(Q(buffer->GetText(L"|")), QStringLiteral("zero|twhree"));
+        QCOMPARE(Q(buffer->GetLine(1).GetInfo().m_sInitialText), QStringLiteral("two"));
+        QCOMPARE(buffer->GetLinesCount(), 2);
+    }
+};
+
+TESSEL_TEST_APP_MAIN(TestEditorBuffer)
+#include "tst_editorbuffer.moc"

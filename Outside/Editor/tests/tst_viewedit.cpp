@@ -1,0 +1,467 @@
+// View edits: keys against application hotkeys, Escape, undo and redo with the caret,
+// undo groups, edits through ranges, bad positions, handler exceptions, collapsed lines,
+// margin items and point queries.
+
+#include "App/tests/TestApp.h"
+#include "Lib/MessageBox.h"
+#include "Outside/Editor/Editor.h"
+#include "Outside/Editor/tests/EditorTestKit.h"
+#include "Outside/Editor/tests/TestWnd.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPainter>
+#include <QtTest>
+
+using namespace TE::Editor;
+using TE::CTextPoint;
+
+Q_DECLARE_METATYPE(TE::CTextPoint)
+
+namespace {
+
+// A view's window inside a main window that may carry actions with shortcuts.
+struct SView
+{
+    SView(IEditor &editor, const QString &text)
+        : buffer(editor.CreateBuffer(W(text)))
+        , wnd(new CTestWnd)
+    {
+        window.setCentralWidget(wnd);
+        window.resize(640, 480);
+        edit.reset(buffer->CreateViewEdit(wnd, nullptr));
+    }
+
+    // Shown, active and with the keyboard focus in the editing widget.
+    bool Focus()
+    {
+        window.show();
+        QApplication::setActiveWindow(&window);
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        Widget()->setFocus();
+        return QTest::qWaitFor([this]() { return Widget()->hasFocus(); });
+    }
+
+    QWidget *Widget() const { return edit->GetEditWidget(); }
+    ICaret *Caret() const { return edit->GetPositioning()->GetCaret(); }
+    QString Text() const { return Q(buffer->GetText()); }
+    CViewTextRange Range(const CTextPoint &anchor, const CTextPoint &caret) const
+    {
+        auto *lines = static_cast<IViewBuffer *>(edit->GetViewBuffer());
+        CViewIterator a = lines->CreateIterator();
+        a.SetDocIterator(buffer->CreateIterator(anchor));
+        CViewIterator b = lines->CreateIterator();
+        b.SetDocIterator(buffer->CreateIterator(caret));
+        return CViewTextRange(a, b);
+    }
+
+    BufferPtr buffer;
+    QMainWindow window;
+    CTestWnd *wnd;
+    EditPtr edit;
+};
+
+// A margin item that records what the editor asks of it.
+class CRecordingItem : public IViewScreenItem
+{
+public:
+    explicit CRecordingItem(bool *released)
+        : m_pReleased(released)
+    {}
+    void Release() override
+    {
+        *m_pReleased = true;
+        delete this;
+    }
+    int GetWidth() override { return 7; }
+    void SetLeft(int x) override { left = x; }
+    void Paint(QPainter *painter, const QRect &rect) override
+    {
+        painted = rect;
+        painter->fillRect(rect, Qt::green);
+    }
+    void OnClick(int x, int y, int) override { clicks << QPoint(x, y); }
+    std::wstring GetName() override { return L"CRecordingItem"; }
+
+    int left = -1;
+    QRect painted;
+    QList<QPoint> clicks;
+
+private:
+    bool *m_pReleased;
+};
+
+} // namespace
+
+class TestViewEdit : public QObject
+{
+    Q_OBJECT
+
+private:
+    CEditor m_editor;
+
+private slots:
+    void cleanup() { TE::Base::SetMessageBoxAnswerer({}); }
+
+    void controlLetterTypesNothing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        for (char letter : QByteArray("QWERGHJKBNMOPFS"))
+            QTest::newRow(QByteArray("Ctrl+") + letter) << int(Qt::Key_A + (letter - 'A')) << int(Qt::ControlModifier);
+        QTest::newRow("Ctrl+Shift+Q") << int(Qt::Key_Q) << int(Qt::ControlModifier | Qt::ShiftModifier);
+    }
+
+    void controlLetterTypesNothing()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        SView view(m_editor, "abc");
+        QVERIFY(view.Focus());
+        QTest::keyClick(view.Widget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(view.Text(), QStringLiteral("abc"));
+        QTest::keyClick(view.Widget(), Qt::Key_Z);
+        QCOMPARE(view.Text(), QStringLiteral("zabc"));
+    }
+
+    void windowShortcutsWin_data()
+    {
+        QTest::addColumn<QKeySequence>("shortcut");
+        QTest::addColumn<bool>("triggered");
+        QTest::addColumn<QString>("text");
+        // The editor's text is "xabc" with the caret after the typed "x".
+        QTest::newRow("Ctrl+Z, Scintilla's undo") << QKeySequence(Qt::CTRL | Qt::Key_Z) << true << "xabc";
+        QTest::newRow("Ctrl+L, Scintilla's line cut") << QKeySequence(Qt::CTRL | Qt::Key_L) << true << "xabc";
+        QTest::newRow("Ctrl+Q, unbound") << QKeySequence(Qt::CTRL | Qt::Key_Q) << true << "xabc";
+        QTest::newRow("F5") << QKeySequence(Qt::Key_F5) << true << "xabc";
+        QTest::newRow("Delete types: the editor keeps it") << QKeySequence(Qt::Key_Delete) << false << "xbc";
+    }
+
+    void windowShortcutsWin()
+    {
+        QFETCH(QKeySequence, shortcut);
+        QFETCH(bool, triggered);
+        QFETCH(QString, text);
+        SView view(m_editor, "abc");
+        auto *action = new QAction(&view.window);
+        action->setShortcut(shortcut);
+        view.window.addAction(action);
+        int runs = 0;
+        connect(action, &QAction::triggered, this, [&runs]() { ++runs; });
+        QVERIFY(view.Focus());
+        QTest::keyClick(view.Widget(), Qt::Key_X);
+        const int key = shortcut[0];
+        QTest::keyClick(view.Widget(), Qt::Key(key & ~Qt::KeyboardModifierMask), Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+        QCOMPARE(runs, triggered ? 1 : 0);
+        QCOMPARE(view.Text(), text);
+    }
+
+    void escapeCollapsesTheSelection()
+    {
+        SView view(m_editor, "abcdef");
+        QVERIFY(view.Focus());
+        view.Caret()->SetDocSelection(CTextPoint(1, 0), CTextPoint(4, 0));
+        QVERIFY(view.edit->GetPositioning()->HasSelection());
+        int selectionEvents = 0;
+        boost::signals2::scoped_connection c = view.edit->sigSelectionChanged.connect([&]() { ++selectionEvents; });
+        QTest::keyClick(view.Widget(), Qt::Key_Escape);
+        QCOMPARE(view.edit->GetPositioning()->HasSelection(), 0);
+        QCOMPARE(PointText(view.Caret()->GetDocAnchor()), QStringLiteral("4,0"));
+        QCOMPARE(PointText(view.Caret()->GetDocCaret()), QStringLiteral("4,0"));
+        QCOMPARE(selectionEvents, 1);
+    }
+
+    void undoAndRedoRestoreTextAndCaret()
+    {
+        SView view(m_editor, "hello");
+        QVERIFY(view.Focus());
+        view.Caret()->SetDocCaret(CTextPoint(5, 0));
+        QTest::keyClicks(view.Widget(), " world");
+        view.Caret()->SetDocCaret(CTextPoint(0, 0));
+        view.edit->Undo();
+        QCOMPARE(view.Text(), QStringLiteral("hello"));
+        QCOMPARE(PointText(view.Caret()->GetDocCaret()), QStringLiteral("5,0"));
+        view.edit->Redo();
+        QCOMPARE(view.Text(), QStringLiteral("hello world"));
+        QCOMPARE(PointText(view.Caret()->GetDocCaret()), QStringLiteral("11,0"));
+    }
+
+    void editGroupIsOneUndoStep_data()
+    {
+        QTest::addColumn<bool>("endExplicitly");
+        QTest::newRow("ended") << true;
+        QTest::newRow("ended by its destruction") << false;
+    }
+
+    void editGroupIsOneUndoStep()
+    {
+        QFETCH(bool, endExplicitly);
+        SView view(m_editor, "middle\nline");
+        {
+            std::unique_ptr<IUndoGroup> group = view.edit->GetUndoGroup();
+            group->Begin(view.edit.get(), 0);
+            CViewTextRange start = view.Range(CTextPoint(0, 0), CTextPoint(0, 0));
+            group->Add(view.edit->InsertText(start, L"<", 0));
+            group->Add(view.edit->DeleteRange(view.Range(CTextPoint(0, 1), CTextPoint(4, 1))));
+            CViewTextRange end = view.Range(CTextPoint(0, 1), CTextPoint(0, 1));
+            group->Add(view.edit->InsertText(end, L"row>", 0));
+            if (endExplicitly)
+                group->End(1);
+        }
+        QCOMPARE(view.Text(), QStringLiteral("<middle\nrow>"));
+        view.edit->Undo();
+        QCOMPARE(view.Text(), QStringLiteral("middle\nline"));
+        QCOMPARE(view.edit->CanUndo(), 0);
+    }
+
+    void editsThroughRangesMoveTheSelection()
+    {
+        SView view(m_editor, "abcdef");
+        CViewTextRange range = view.Range(CTextPoint(3, 0), CTextPoint(1, 0));
+        view.edit->InsertText(range, L"XYZW", 0);
+        QCOMPARE(view.Text(), QStringLiteral("aXYZWdef"));
+        QCOMPARE(PointText(range.GetBegin().GetDocIterator().GetPos()), QStringLiteral("1,0"));
+        QCOMPARE(PointText(range.GetEnd().GetDocIterator().GetPos()), QStringLiteral("5,0"));
+        QCOMPARE(PointText(view.Caret()->GetDocAnchor()), QStringLiteral("1,0"));
+        QCOMPARE(PointText(view.Caret()->GetDocCaret()), QStringLiteral("5,0"));
+        view.edit->DeleteRange(range);
+        QCOMPARE(view.Text(), QStringLiteral("adef"));
+        QCOMPARE(PointText(view.Caret()->GetDocAnchor()), QStringLiteral("1,0"));
+        QCOMPARE(PointText(view.Caret()->GetDocCaret()), QStringLiteral("1,0"));
+    }
+
+    void badPositionsThrowAndLeaveTheCaret_data()
+    {
+        QTest::addColumn<CTextPoint>("position");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("line after the last") << CTextPoint(0, 2) << "pt.y < GetLinesCount()";
+        QTest::newRow("negative line") << CTextPoint(0, -1) << "0 <= pt.y";
+        QTest::newRow("column after the line end") << CTextPoint(3, 0) << "pt.x <= GetLineLength(pt.y)";
+        QTest::newRow("negative column") << CTextPoint(-1, 1) << "0 <= pt.x";
+        QTest::newRow("inside a surrogate pair") << CTextPoint(2, 1) << "IsValid(pt)";
+    }
+
+    void badPositionsThrowAndLeaveTheCaret()
+    {
+        QFETCH(CTextPoint, position);
+        QFETCH(QString, error);
+        SView view(m_editor, QString::fromUtf8("ab\nc\xF0\x9F\x98\x80"));
+        view.Caret()->SetDocSelection(CTextPoint(0, 0), CTextPoint(1, 0));
+        QVERIFY(CriticalMessage([&]() { view.Caret()->SetDocSelection(CTextPoint(0, 1), position); }).contains(error));
+        QVERIFY(CriticalMessage([&]() { view.Caret()->SetDocCaret(position); }).contains(error));
+        QCOMPARE(PointText(view.Caret()->GetDocAnchor()), QStringLiteral("0,0"));
+        QCOMPARE(PointText(view.Caret()->GetDocCaret()), QStringLiteral("1,0"));
+    }
+
+    void changeCompletedEditsUndoWithTheChange()
+    {
+        SView view(m_editor, "x");
+        QVERIFY(view.Focus());
+        view.Caret()->SetDocCaret(CTextPoint(1, 0));
+        QList<IURBase *> changes;
+        boost::signals2::scoped_connection c = view.edit->sigChangeCompleted.connect([&](IURBase *change) {
+            changes << change;
+            CViewTextRange end = view.Range(CTextPoint(2, 0), CTextPoint(2, 0));
+            change->Add(view.edit->InsertText(end, L";", 0));
+            view.Caret()->SetDocCaret(CTextPoint(2, 0));
+        });
+        QTest::keyClick(view.Widget(), Qt::Key_A);
+        QCOMPARE(view.Text(), QStringLiteral("xa;"));
+        QCOMPARE(changes.size(), 1);
+        view.edit->Undo();
+        QCOMPARE(view.Text(), QStringLiteral("x"));
+    }
+
+    void widgetEditsRaiseBufferSignalsAtOnce()
+    {
+        SView view(m_editor, "ab");
+        QVERIFY(view.Focus());
+        view.Caret()->SetDocCaret(CTextPoint(2, 0));
+        QStringList log;
+        boost::signals2::scoped_connection inserted = view.buffer->sigTextInserted.connect(
+            [&](const CTextIterator &start, const CTextIterator &end) {
+                log << QStringLiteral("inserted %1-%2").arg(PointText(start.GetPos()), PointText(end.GetPos()));
+            });
+        boost::signals2::scoped_connection removing = view.buffer->sigTextRemoving.connect(
+            [&](const CTextIterator &start, const CTextIterator &end) {
+                log << QStringLiteral("removing %1-%2").arg(PointText(start.GetPos()), PointText(end.GetPos()));
+            });
+        boost::signals2::scoped_connection changed = view.buffer->sigTextChanged.connect([&]() { log << "text"; });
+        QTest::keyClick(view.Widget(), Qt::Key_Return);
+        QCOMPARE(log, (QStringList{"inserted 2,0-0,1", "text"}));
+        // The "&Edit" menu runs the focus widget's slots by name.
+        QVERIFY(QMetaObject::invokeMethod(view.Widget(), "undo"));
+        QCOMPARE(log, (QStringList{"inserted 2,0-0,1", "text", "removing 2,0-0,1", "text"}));
+        // An edit past every flush point still reaches the listeners on the next turn.
+        static_cast<QsciScintilla *>(view.Widget())->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "x");
+        QTRY_COMPARE(log.size(), 6);
+        QCOMPARE(log.mid(4), (QStringList{"inserted 0,0-1,0", "text"}));
+    }
+
+    void keyEventsCanConsumeKeys()
+    {
+        SView view(m_editor, "");
+        QVERIFY(view.Focus());
+        boost::signals2::scoped_connection c = view.edit->sigKeyPressed.connect([](int key) { return key == Qt::Key_B ? 1 : 0; });
+        QTest::keyClicks(view.Widget(), "abc");
+        QCOMPARE(view.Text(), QStringLiteral("ac"));
+    }
+
+    void overwriteModeShowsInStatus()
+    {
+        SView view(m_editor, "abc");
+        QVERIFY(view.Focus());
+        QCOMPARE(Q(view.edit->GetOverwriteText()), QStringLiteral("INS"));
+        int moves = 0;
+        boost::signals2::scoped_connection c = view.edit->sigCaretMoved.connect([&]() { ++moves; });
+        QTest::keyClick(view.Widget(), Qt::Key_Insert);
+        QCOMPARE(Q(view.edit->GetOverwriteText()), QStringLiteral("OVR"));
+        QCOMPARE(moves, 1);
+        view.Caret()->SetDocCaret(CTextPoint(0, 0));
+        QTest::keyClick(view.Widget(), Qt::Key_Z);
+        QCOMPARE(view.Text(), QStringLiteral("zbc"));
+    }
+
+    void handlerExceptionsBecomeWarnings()
+    {
+        QStringList boxes;
+        TE::Base::SetMessageBoxAnswerer([&boxes](const QString &title, const QString &text, int) {
+            boxes << title + ": " + text;
+            return int(QMessageBox::Ok);
+        });
+        SView view(m_editor, "");
+        QVERIFY(view.Focus());
+        boost::signals2::scoped_connection c = view.wnd->sigKeyDown.connect([](int key, int) -> int {
+            if (key == Qt::Key_A)
+                throw TE::Base::CWorkError("boom", __LINE__, __FILE__);
+            return 0;
+        });
+        QTest::keyClicks(view.Widget(), "ab");
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY(boxes.first().startsWith("Warning: "));
+        QVERIFY(boxes.first().contains("boom"));
+        QCOMPARE(view.Text(), QStringLiteral("ab"));
+    }
+
+    void collapsedLinesShowAsPlaceholder()
+    {
+        SView view(m_editor, "a {\n b\n c\n}\nend");
+        IViewLines *lines = view.edit->GetViewLines();
+        QCOMPARE(lines->GetCount(), 5);
+        view.edit->CollapseLines(0, 2, L"...");
+        QCOMPARE(view.edit->IsLineShown(1), 0);
+        QCOMPARE(view.edit->IsLineShown(2), 0);
+        QCOMPARE(view.edit->IsLineShown(3), 1);
+        QCOMPARE(lines->GetCount(), 3);
+        std::shared_ptr<const CViewLine> first = lines->GetLine(0);
+        QCOMPARE(first->size(), 4);
+        QCOMPARE((*first)[3].m_ch, kPlaceholderChar);
+        IViewBuffer *buffer = view.edit->GetViewBuffer();
+        CViewIterator it = buffer->CreateIterator();
+        it.SetPos(3, 0);
+        QCOMPARE(PointText(it.GetDocIterator().GetPos()), QStringLiteral("3,0"));
+        it.SetDocIterator(view.buffer->CreateIterator(1, 1));
+        QCOMPARE(PointText(it.GetPos()), QStringLiteral("3,0"));
+        it.SetDocIterator(view.buffer->CreateIterator(0, 3));
+        QCOMPARE(PointText(it.GetPos()), QStringLiteral("0,1"));
+        view.edit->ExpandLines(0);
+        QCOMPARE(view.edit->IsLineShown(1), 1);
+        QCOMPARE(lines->GetCount(), 5);
+    }
+
+    void marginItemsPaintAndTakeClicks()
+    {
+        SView view(m_editor, "one\ntwo");
+        bool released = false;
+        auto *item = new CRecordingItem(&released);
+        const int textLeft = view.edit->GetScreenItems()->GetTextArea().left();
+        view.edit->GetScreenItems()->AddItem(item, IScreenItems::LineTracker);
+        QCOMPARE(view.edit->GetScreenItems()->GetTextArea().left(), textLeft + 7);
+        QVERIFY(view.Focus());
+        QVERIFY(QTest::qWaitFor([item]() { return item->painted.isValid(); }));
+        QCOMPARE(item->painted.left(), item->left);
+        QCOMPARE(item->painted.width(), 7);
+        const QPoint inItem = view.Widget()->mapFrom(view.wnd, QPoint(item->left + 3, 5));
+        auto *scintilla = static_cast<QsciScintilla *>(view.Widget());
+        QTest::mouseClick(scintilla->viewport(), Qt::LeftButton, Qt::NoModifier, scintilla->viewport()->mapFrom(view.Widget(), inItem));
+        QCOMPARE(item->clicks.size(), 1);
+        QCOMPARE(item->clicks.first(), QPoint(item->left + 3, 5));
+        view.edit.reset();
+        QVERIFY(released);
+    }
+
+    void scrollsThroughTheWindowsBars()
+    {
+        QStringList lines;
+        for (int i = 0; i < 200; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        BufferPtr buffer(m_editor.CreateBuffer(W(lines.join('\n'))));
+        CScrollingWnd wnd;
+        wnd.resize(400, 300);
+        EditPtr edit(buffer->CreateViewEdit(&wnd, nullptr));
+        wnd.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&wnd));
+        IScroller *scroller = edit->GetPositioning()->GetScroller();
+        const int height = edit->GetLineHeight();
+        QCOMPARE(edit->GetViewLines()->GetCount(), 200);
+
+        // The user moves the window's bar: the text follows.
+        wnd.vertical.SetPos(50 * height, false);
+        wnd.vertical.sigScroll();
+        QCOMPARE(scroller->GetFirstVisibleLine(), 50);
+        QVERIFY(scroller->GetLastVisibleLine() > 50);
+        QVERIFY(scroller->GetLastVisibleLine() < 200);
+
+        // The editor scrolls to the caret: the bar follows.
+        edit->GetPositioning()->GetCaret()->SetDocCaret(CTextPoint(0, 150));
+        QVERIFY(scroller->GetFirstVisibleLine() > 100);
+        QCOMPARE(wnd.vertical.GetPos(), scroller->GetFirstVisibleLine() * height);
+        scroller->UpdateScrollBars();
+        QVERIFY(wnd.vertical.updates > 0);
+    }
+
+    void paintedColoursShow()
+    {
+        SView view(m_editor, "MMMM MMMM");
+        QVERIFY(view.Focus());
+        view.buffer->GetColouring()->SetColors(0, 0, 4, 0, 0xFF0000, 0x00FFFF, 0);
+        auto countIn = [&](const QImage &image, const QRect &cell, auto accept) {
+            int count = 0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    count += accept(image.pixelColor(x, y)) ? 1 : 0;
+            return count;
+        };
+        auto red = [](const QColor &c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; };
+        auto cyan = [](const QColor &c) { return c.red() < 40 && c.green() > 220 && c.blue() > 220; };
+        QTRY_VERIFY([&]() {
+            const QImage image = view.wnd->grab().toImage();
+            const QRect painted = view.edit->GetCharRect(CTextPoint(1, 0));
+            const QRect plain = view.edit->GetCharRect(CTextPoint(6, 0));
+            return countIn(image, painted, red) > 0 && countIn(image, painted, cyan) > 0
+                   && countIn(image, plain, red) == 0 && countIn(image, plain, cyan) == 0;
+        }());
+    }
+
+    void pointQueriesAgree()
+    {
+        SView view(m_editor, "first\nsecond line");
+        QVERIFY(view.Focus());
+        const QRect cell = view.edit->GetCharRect(CTextPoint(3, 1));
+        QVERIFY(cell.width() > 0);
+        QCOMPARE(cell.height(), view.edit->GetLineHeight());
+        QCOMPARE(PointText(view.edit->GetPosFromPoint(cell.center() - QPoint(cell.width() / 4, 0))), QStringLiteral("3,1"));
+        // The caret's reported place is the cell of its position.
+        view.Caret()->SetDocCaret(CTextPoint(3, 1));
+        IScroller *scroller = view.edit->GetPositioning()->GetScroller();
+        QCOMPARE(scroller->GetCaretPos(), cell.topLeft());
+        QCOMPARE(scroller->TextToWidget(scroller->WidgetToText(QPoint(40, 30))), QPoint(40, 30));
+    }
+};
+
+TESSEL_TEST_APP_MAIN(TestViewEdit)
+#include "tst_viewedit.moc"

@@ -1,0 +1,180 @@
+// Memory and typing figures of the editor on a large text: a generated 20 MB PHP text in
+// one buffer with one view. Reports the resident memory over an empty editor (VmRSS of
+// /proc/self/status) as a multiple of the text size, and the time of typing 100
+// characters at the end of the text. Target: at most 4 x the text size.
+//
+// Run: build/bench_editor_memory [megabytes]   (QT_QPA_PLATFORM=offscreen by default)
+
+#include "Interface/IEditorBuffer.h"
+#include "Interface/IViewEdit.h"
+#include "Interface/IWnd.h"
+#include "Outside/Editor/Editor.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+class CBenchWnd : public QWidget, public TE::Editor::IWnd
+{
+public:
+    CBenchWnd() { resize(1000, 700); }
+    QRect GetClientRect() override { return rect(); }
+    QWidget *GetWidget() override { return this; }
+    void ShowCaret(int, int, int, int) override {}
+    void HideCaret() override {}
+    void Invalidate() override { update(); }
+    TE::Editor::IScrollBar *GetVertScrollBar() override { return nullptr; }
+    TE::Editor::IScrollBar *GetHorzScrollBar() override { return nullptr; }
+    QPoint ClientToScreen(const QPoint &point) override { return mapToGlobal(point); }
+    QPoint ScreenToClient(const QPoint &point) override { return mapFromGlobal(point); }
+};
+
+long ResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// Freed memory goes back to the system before each reading.
+long SettledResidentKb()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    malloc_trim(0);
+    return ResidentKb();
+}
+
+std::wstring GeneratePhp(size_t bytes)
+{
+    static const wchar_t *const lines[] = {
+        L"<?php",
+        L"namespace App\\Models;",
+        L"",
+        L"/**",
+        L" * Invoice line with a price, a quantity and a discount in per cent.",
+        L" */",
+        L"class InvoiceLine%1 extends Model implements \\JsonSerializable",
+        L"{",
+        L"    private float $price = 0.0;",
+        L"    private int $quantity = 1;",
+        L"    protected array $tags = ['net', 'gross', 'caf\u00e9'];",
+        L"",
+        L"    public function __construct(float $price, int $quantity = 1)",
+        L"    {",
+        L"        $this->price = $price;",
+        L"        $this->quantity = max(1, $quantity);",
+        L"    }",
+        L"",
+        L"    public function total(float $discount = 0.0): float",
+        L"    {",
+        L"        $sum = $this->price * $this->quantity;",
+        L"        return round($sum - $sum * $discount / 100, 2); // rounded to cents",
+        L"    }",
+        L"",
+        L"    public function jsonSerialize(): array",
+        L"    {",
+        L"        return ['price' => $this->price, 'quantity' => $this->quantity];",
+        L"    }",
+        L"}",
+        L"?>",
+        L"<div class=\"invoice\"><?= htmlspecialchars($line->total()) ?></div>",
+    };
+    std::wstring text;
+    text.reserve(bytes + 200);
+    size_t utf8 = 0;
+    for (int block = 0; utf8 < bytes; ++block) {
+        for (const wchar_t *line : lines) {
+            std::wstring row = line;
+            const size_t mark = row.find(L"%1");
+            if (mark != std::wstring::npos)
+                row.replace(mark, 2, std::to_wstring(block));
+            text += row;
+            text += L'\n';
+            utf8 += row.size() + 1 + (row.find(L'\u00e9') != std::wstring::npos ? 1 : 0);
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const double megabytes = argc > 1 ? std::atof(argv[1]) : 20.0;
+    const size_t size = size_t(megabytes * 1024 * 1024);
+
+    TE::Editor::CEditor editor;
+    {
+        // Warm up the editor's code paths and Qt's font caches with an empty buffer.
+        TE::Editor::IEditorBuffer *empty = editor.CreateBuffer(L"");
+        CBenchWnd wnd;
+        TE::Editor::IViewEdit *edit = empty->CreateViewEdit(&wnd, nullptr);
+        wnd.show();
+        QCoreApplication::processEvents();
+        edit->Release();
+        empty->Release();
+    }
+    const long before = SettledResidentKb();
+
+    TE::Editor::IEditorBuffer *buffer = nullptr;
+    {
+        std::wstring text = GeneratePhp(size);
+        buffer = editor.CreateBuffer(text);
+    }
+    const double textBytes = QString::fromStdWString(buffer->GetText()).toUtf8().size();
+
+    CBenchWnd wnd;
+    TE::Editor::IViewEdit *edit = buffer->CreateViewEdit(&wnd, nullptr);
+    wnd.show();
+    const long loaded = SettledResidentKb();
+
+    const int lastLine = buffer->GetLinesCount() - 1;
+    edit->GetPositioning()->GetCaret()->SetDocCaret(TE::CTextPoint(buffer->GetLineLength(lastLine), lastLine));
+    QWidget *widget = edit->GetEditWidget();
+    widget->setFocus();
+    QCoreApplication::processEvents();
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 100; ++i) {
+        const QChar ch = QLatin1Char(char('a' + i % 26));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A + i % 26, Qt::NoModifier, QString(ch));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A + i % 26, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(widget, &press);
+        QCoreApplication::sendEvent(widget, &release);
+        QCoreApplication::processEvents();
+    }
+    const qint64 typingMs = timer.elapsed();
+    const long typed = SettledResidentKb();
+
+    const double overKb = double(loaded - before);
+    std::printf("text: %.1f MB (%d lines)\n", textBytes / (1024 * 1024), buffer->GetLinesCount());
+    std::printf("resident over an empty editor: %.1f MB = %.2f x the text (target <= 4)\n",
+                overKb / 1024,
+                overKb * 1024 / textBytes);
+    std::printf("after typing: %.1f MB over the empty editor\n", double(typed - before) / 1024);
+    std::printf("typing 100 characters at the end: %lld ms (%.2f ms per character)\n",
+                static_cast<long long>(typingMs),
+                typingMs / 100.0);
+    edit->Release();
+    buffer->Release();
+    return overKb * 1024 / textBytes <= 4.0 ? 0 : 1;
+}
