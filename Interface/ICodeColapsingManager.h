@@ -3,6 +3,7 @@
 // editor attaches its view edit to it, reports every edit (insertions after, removals
 // before the text changes) and shows the blocks it collapses as folded lines.
 
+#include "Interface/BlockRange.h"
 #include "Interface/Signals.h"
 #include "Lib/Exceptions.h"
 #include "Lib/buffer/TextPoint.h"
@@ -14,13 +15,7 @@ namespace Editor {
 
 class IViewEdit;
 
-struct SBlockRange
-{
-    int nStartCol = 0;
-    int nStartLine = 0;
-    int nEndCol = 0;
-    int nEndLine = 0;
-};
+using SBlockRange = TE::SDK::SBlockRange;
 
 class ICodeColapsingManager
 {

@@ -1,20 +1,13 @@
 #pragma once
 // Recent files, working files (the last session) and recent projects.
 
+#include "Interface/BlockRange.h"
+
 #include <string>
 #include <vector>
 
 namespace TE {
 namespace SDK {
-
-// A collapsed block: start column, start line, end column, end line.
-struct SBlockRange
-{
-    int nStartX = 0;
-    int nStartY = 0;
-    int nEndX = 0;
-    int nEndY = 0;
-};
 
 struct SRecentFileInfo
 {

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include "App/tests/TestFrame.h"
+
 #include <QtTest>
 
 #include <memory>
@@ -37,46 +39,11 @@ CTestApp *App()
 }
 
 // The main frame as the output bar sees it: output windows, its context-menu event.
-class CFrameHost final : public TE::SDK::IMainFrame
+class CFrameHost final : public CTestFrame
 {
 public:
-    TE::SDK::ICommandsStorage *GetCommandsStorage() override { return nullptr; }
-    TE::SDK::IHotKeyManager *GetHotKeyManager() override { return nullptr; }
-    std::wstring GetDefaultBrowserPath() override { return {}; }
-    TE::SDK::ITimerController *GetTimerController() override { return nullptr; }
-    TE::SDK::IToolBar *GetMainToolBar() override { return nullptr; }
-    TE::SDK::IMenu *EnterLiteMenuMode() override { return nullptr; }
-    TE::SDK::IMenu *LeaveLiteMenuMode() override { return nullptr; }
-    void RebuildMenuBar() override {}
-    TE::SDK::IStatusBarHandler *GetStatusBarHandler() override { return nullptr; }
-    TE::SDK::IToolBar *CreateToolBar(std::wstring) override { return nullptr; }
-    TE::SDK::IDocBarManager *GetDocBarManager() override { return m_pBars; }
-    QMainWindow *GetMainWindow() override { return nullptr; }
-    void ShowFullScreen() override {}
+    CFrameHost() { m_pWindow = nullptr; }
     TE::SDK::IOutputWnd *CreateOutputWnd() override { return new COutputWindow(); }
-    TE::SDK::IContextMenuManager *GetContextMenuManager() override { return nullptr; }
-    TE::SDK::IContextMenu *GetMainContextMenu() override { return nullptr; }
-    int ShowHyperLinkMessage(std::wstring, int, std::wstring) override { return 0; }
-    TE::SDK::IToolTipManager *GetToolTipManager() override { return nullptr; }
-    std::wstring RunHTMLWizard(std::wstring, TE::SDK::IWizardHandler *) override { return {}; }
-    TE::SDK::IOutputBar *GetOutputBar() override { return nullptr; }
-    TE::SDK::ITemplateManager *GetTemplateManager() override { return nullptr; }
-    TE::SDK::IStatusBar *GetStatusBar() override { return nullptr; }
-    TE::SDK::IChildFrame *GetCurrentFrameOfFirstGroup() override { return nullptr; }
-    TE::SDK::IChildFrame *GetCurrentFrameOfSecondGroup() override { return nullptr; }
-    std::vector<TE::SDK::IChildFrame *> GetFirstGroupFrames() override { return {}; }
-    std::vector<TE::SDK::IChildFrame *> GetSecondGroupFrames() override { return {}; }
-    std::vector<TE::SDK::IChildFrame *> GetAllChildFrames() override { return {}; }
-    TE::SDK::IChildFrame *GetActiveChildFrame() override { return nullptr; }
-    TE::SDK::IChildFrame *CreateChildFrame(TE::SDK::IDocument *, int, bool) override
-    {
-        return nullptr;
-    }
-    void MoveToOtherView() override {}
-    QWidget *GetDocumentsArea() override { return nullptr; }
-    TE::SDK::IAppLookManager *GetAppLookManager() override { return nullptr; }
-
-    TE::SDK::IDocBarManager *m_pBars = nullptr;
 };
 
 // The main frame's docking bars stand outside this test: a bar is a plain panel that
