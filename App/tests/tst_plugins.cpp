@@ -228,14 +228,14 @@ public slots:
     void open(const QUrl &url) { m_opened << url; }
 };
 
-struct SPluginSpec
+struct SPluginDesc
 {
     QString displayName;
     QString stateName;
     QStringList parts;
 };
 
-const QList<SPluginSpec> kPlugins = {
+const QList<SPluginDesc> kPlugins = {
     {QStringLiteral("Twig Plugin"), QStringLiteral("Twig"), {QStringLiteral("Twig")}},
     {QStringLiteral("Kesmic Plugin"),
      QStringLiteral("Kesmic"),
@@ -248,7 +248,7 @@ const QList<SPluginSpec> kPlugins = {
 // file, the plug-ins, and the manager with their states restored.
 struct SSession
 {
-    SSession(const QString &settingsFile, const QList<SPluginSpec> &specs = kPlugins)
+    SSession(const QString &settingsFile, const QList<SPluginDesc> &descs = kPlugins)
         : manager(App())
     {
         registry.Init(App(),
@@ -256,9 +256,9 @@ struct SSession
                       new QSettings(settingsFile, QSettings::IniFormat));
         App()->m_pRegistry = &registry;
         std::vector<IPlugin *> list;
-        for (const SPluginSpec &spec : specs) {
+        for (const SPluginDesc &desc : descs) {
             plugins.push_back(
-                std::make_unique<CTestPlugin>(spec.displayName, spec.stateName, spec.parts));
+                std::make_unique<CTestPlugin>(desc.displayName, desc.stateName, desc.parts));
             plugins.back()->m_pMenu = &menus.menu;
             plugins.back()->m_pLog = &log;
             list.push_back(plugins.back().get());
