@@ -1,0 +1,59 @@
+#include "Lib/GRBase/ColorTarget.h"
+
+#include "Interface/IApplication.h"
+#include "Interface/IDocument.h"
+#include "Interface/IEditorBuffer.h"
+#include "Interface/IViewEdit.h"
+
+namespace TE {
+namespace SyntaxParser {
+
+namespace {
+
+// The editing object of the document's view when that view is the active one and an
+// editor view; null otherwise.
+Editor::IViewEdit *ActiveViewEdit(SDK::IStandartDocument *document)
+{
+    SDK::IApplication *app = SDK::GetApplication();
+    if (!app || !document)
+        return nullptr;
+    SDK::IView *view = nullptr;
+    try {
+        view = app->GetActiveView();
+    } catch (const Base::CException &) {
+        return nullptr;
+    }
+    if (!view || view->m_nValid != Base::IBase::Alive)
+        return nullptr;
+    if (view->GetDocument() != static_cast<SDK::IDocument *>(document))
+        return nullptr;
+    auto *standard = dynamic_cast<SDK::IStandartView *>(view);
+    return standard ? standard->GetViewEdit() : nullptr;
+}
+
+} // namespace
+
+CDocumentColorTarget::CDocumentColorTarget(SDK::IStandartDocument *document)
+    : m_pDocument(document)
+{}
+
+Editor::IColouring *CDocumentColorTarget::GetColouring()
+{
+    Editor::IEditorBuffer *buffer = m_pDocument ? m_pDocument->GetBuffer() : nullptr;
+    return buffer ? buffer->GetColouring() : nullptr;
+}
+
+void CDocumentColorTarget::RedrawLines(int firstLine, int lastLine)
+{
+    if (Editor::IViewEdit *edit = ActiveViewEdit(m_pDocument))
+        edit->RedrawLines(firstLine, lastLine);
+}
+
+void CDocumentColorTarget::Refresh()
+{
+    if (Editor::IViewEdit *edit = ActiveViewEdit(m_pDocument))
+        edit->Refresh();
+}
+
+} // namespace SyntaxParser
+} // namespace TE

@@ -1,0 +1,64 @@
+#pragma once
+// Grows the regions that rules build token by token and hands each closed region to
+// the sink. One region maker per parser; it belongs to the parser.
+
+#include "Lib/GRBase/SRegion.h"
+
+#include <memory>
+
+namespace TE {
+namespace SyntaxParser {
+
+class CToken;
+class ISynRegion;
+class IStateRegionHandler;
+
+class CRegionMaker
+{
+public:
+    // With startAtSpace a new region starts where the white space before its first
+    // token starts; otherwise where the token's text starts. A null sink drops closed
+    // regions.
+    explicit CRegionMaker(IStateRegionHandler *sink = nullptr, bool startAtSpace = false);
+    ~CRegionMaker();
+    CRegionMaker(const CRegionMaker &) = delete;
+    CRegionMaker &operator=(const CRegionMaker &) = delete;
+
+    void AppendToken(const CToken &token);
+    void AppendTempToken(const CToken &token);
+    // Hands over the current region as kind and the temporary one as tempKind; a null
+    // kind leaves its region open for later tokens.
+    void CloseRegions(ISynRegion *kind, ISynRegion *tempKind, int context);
+    // Hands over the current region as kind and, with copyKind, a copy over the same
+    // range (context 0). The temporary region stays.
+    void SetRegion(ISynRegion *kind, ISynRegion *copyKind, int context);
+    // shift > 0: the temporary region's start moves right and the current region grows
+    // to it; 0: the temporary region merges into the current one.
+    void SlideOrMerge(int shift);
+    // Drops the open regions unseen; positions restart at the range (or at (0, 0)).
+    void Reset(const SRegion *range);
+
+    void SetSink(IStateRegionHandler *sink) { m_pSink = sink; }
+    IStateRegionHandler *GetSink() const { return m_pSink; }
+    void SetStartAtSpace(bool startAtSpace) { m_bStartAtSpace = startAtSpace; }
+    bool IsStartAtSpace() const { return m_bStartAtSpace; }
+    const SRegion *GetRegion() const { return m_pRegion.get(); }
+    const SRegion *GetTempRegion() const { return m_pTempRegion.get(); }
+    CTextPoint GetLastEnd() const { return m_ptLastEnd; }
+    CTextPoint GetRegionStart() const { return m_ptRegionStart; }
+
+private:
+    void Append(std::unique_ptr<SRegion> &region, const CToken &token);
+    void HandOver(const SRegion &region);
+    void ReachEnd(const CTextPoint &end);
+
+    IStateRegionHandler *m_pSink;
+    std::unique_ptr<SRegion> m_pRegion;
+    std::unique_ptr<SRegion> m_pTempRegion;
+    CTextPoint m_ptLastEnd;
+    CTextPoint m_ptRegionStart;
+    bool m_bStartAtSpace;
+};
+
+} // namespace SyntaxParser
+} // namespace TE

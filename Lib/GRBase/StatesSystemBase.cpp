@@ -1,0 +1,107 @@
+#include "Lib/GRBase/StatesSystemBase.h"
+
+#include "Lib/GRBase/RegionMaker.h"
+#include "Lib/GRBase/State.h"
+#include "Lib/XML/XMLParser.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+namespace TE {
+namespace SyntaxParser {
+
+CStatesSystemBase::CStatesSystemBase() = default;
+
+CStatesSystemBase::~CStatesSystemBase()
+{
+    for (auto &state : m_aStates)
+        state.reset();
+    m_aStates.clear();
+    m_mapKeywords.clear();
+    m_mapLowerKeywords.clear();
+}
+
+CState *CStatesSystemBase::GetStartState()
+{
+    return m_pStartState;
+}
+
+void CStatesSystemBase::SetTokenSource(ITokenSource *source)
+{
+    m_pTokenSource = source;
+}
+
+void CStatesSystemBase::SetRegionMaker(CRegionMaker *maker)
+{
+    m_pRegionMaker = maker;
+    // Index-based: a state's Init may add further states.
+    for (size_t i = 0; i < m_aStates.size(); ++i) {
+        CState *state = m_aStates[i].get();
+        if (state->m_bUninitialised) {
+            state->Init();
+            state->m_bUninitialised = false;
+        } else {
+            state->SetRegionMaker(maker);
+        }
+    }
+}
+
+void CStatesSystemBase::Reset(CState *, const SRegion *range)
+{
+    if (m_pRegionMaker)
+        m_pRegionMaker->Reset(range);
+    for (const auto &state : m_aStates)
+        state->ResetRules();
+}
+
+void CStatesSystemBase::ReservedSet(int)
+{}
+
+int CStatesSystemBase::ReservedQuery()
+{
+    return 1;
+}
+
+CState *CStatesSystemBase::GetEmbeddedState(CState *, int)
+{
+    return nullptr;
+}
+
+CState *CStatesSystemBase::GetContextState(int)
+{
+    return nullptr;
+}
+
+void CStatesSystemBase::LoadKeywords(const std::wstring &relativePath, ISynRegion *kind)
+{
+    std::wstring path = QCoreApplication::applicationDirPath().toStdWString();
+    if (!path.empty() && path.back() != L'/' && path.back() != L'\\')
+        path += L'/';
+    LoadKeywordFile(path + relativePath, kind);
+}
+
+void CStatesSystemBase::LoadKeywordFile(const std::wstring &path, ISynRegion *kind)
+{
+    std::vector<std::wstring> names;
+    try {
+        XML::CXmlQueryFile file;
+        file.Open(path, true);
+        file.GetValues(names, L"/root/keyword/@name", true);
+    } catch (const XML::CXmlError &) {
+        // Without its keyword list the language still works; keyword rules never match.
+        return;
+    }
+    for (const std::wstring &name : names) {
+        if (!name.empty())
+            AddKeyword(name, kind);
+    }
+}
+
+void CStatesSystemBase::AddKeyword(const std::wstring &keyword, ISynRegion *kind)
+{
+    m_mapKeywords[keyword] = kind;
+    m_mapLowerKeywords[QString::fromStdWString(keyword).toLower().toStdWString()] = kind;
+}
+
+} // namespace SyntaxParser
+} // namespace TE

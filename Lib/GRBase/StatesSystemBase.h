@@ -1,0 +1,89 @@
+#pragma once
+// One language's states for one parsed document: it owns the states and the keyword
+// maps, gives the parser the start state, and passes on the region maker and the
+// tokenizer hook. Template languages also answer the embedding calls of a host.
+
+#include "Lib/GRBase/GRBaseTypes.h"
+
+#include <string>
+#include <vector>
+
+namespace TE {
+namespace SyntaxParser {
+
+class CState;
+class CRegionMaker;
+class ITokenSource;
+struct SRegion;
+
+class CStatesSystemBase : public Base::IBase
+{
+public:
+    CStatesSystemBase();
+    CStatesSystemBase(const CStatesSystemBase &) = delete;
+    CStatesSystemBase &operator=(const CStatesSystemBase &) = delete;
+
+    // Deletes the states in the order they were added.
+    ~CStatesSystemBase() override;
+    // The language's base state.
+    virtual CState *GetStartState();
+    virtual void SetTokenSource(ITokenSource *source);
+    // Keeps the maker and builds the rules of every state (Init) against it. States
+    // built before point their rules at the new maker instead of being built twice.
+    virtual void SetRegionMaker(CRegionMaker *maker);
+    // Before a pass from a restart point: drops the open regions (the range is the
+    // region that ends just before the restart point, or null) and rewinds every rule.
+    // Template languages also use the state the lexing restarts in.
+    virtual void Reset(CState *state, const SRegion *range);
+    virtual void ReservedSet(int value);
+    virtual int ReservedQuery();
+    // The state in which this language starts inside the host state; null here.
+    // Template languages make the host state the parent of their entry states. A
+    // non-zero flag means the language is not allowed at this place.
+    virtual CState *GetEmbeddedState(CState *hostState, int flag);
+    // A host language's state for a context value; null here.
+    virtual CState *GetContextState(int context);
+
+    // Other names the syntax parser and the plug-ins use for the same operations.
+    void SetTokenContext(ITokenSource *source) { SetTokenSource(source); }
+    CState *GetEnterState(CState *hostState, int flag) { return GetEmbeddedState(hostState, flag); }
+    CState *GetLevelState(int context) { return GetContextState(context); }
+
+    CRegionMaker *GetRegionMaker() const { return m_pRegionMaker; }
+    ITokenSource *GetTokenSource() const { return m_pTokenSource; }
+    CStatesSystemBase *GetHostSystem() const { return m_pHostSystem; }
+    void SetHostSystem(CStatesSystemBase *host) { m_pHostSystem = host; }
+    const std::vector<GuardedPtr<CState>> &GetStates() const { return m_aStates; }
+    const CKeywordMap &GetKeywords() const { return m_mapKeywords; }
+    const CKeywordMap &GetLowerKeywords() const { return m_mapLowerKeywords; }
+
+    // Reads "/root/keyword/@name" of the XML file at the application folder's relative
+    // path; every name becomes a keyword of the kind (exact and lower-case). A missing
+    // or broken file leaves the maps as they are.
+    void LoadKeywords(const std::wstring &relativePath, ISynRegion *kind);
+    void LoadKeywordFile(const std::wstring &path, ISynRegion *kind);
+    void AddKeyword(const std::wstring &keyword, ISynRegion *kind);
+
+    int m_bUninitialised = 0;
+
+protected:
+    // Takes the state over; it is built (Init) when the region maker arrives.
+    template<typename T>
+    T *AddState(T *state)
+    {
+        m_aStates.emplace_back(state);
+        return state;
+    }
+    void SetStartState(CState *state) { m_pStartState = state; }
+
+    CState *m_pStartState = nullptr;
+    CRegionMaker *m_pRegionMaker = nullptr;
+    CStatesSystemBase *m_pHostSystem = nullptr;
+    ITokenSource *m_pTokenSource = nullptr;
+    std::vector<GuardedPtr<CState>> m_aStates;
+    CKeywordMap m_mapKeywords;
+    CKeywordMap m_mapLowerKeywords;
+};
+
+} // namespace SyntaxParser
+} // namespace TE
