@@ -2,6 +2,7 @@
 
 #include "App/App/TesselApp.h"
 #include "App/CommandStorage/CommandStorage.h"
+#include "App/Document/TesselDoc.h"
 #include "App/Document/TemplateManager.h"
 #include "App/MainFrame/CentralArea.h"
 #include "App/MainFrame/DocBarManager.h"
@@ -12,12 +13,14 @@
 #include "App/Menu/ContextMenu.h"
 #include "App/Menu/Menu.h"
 #include "App/ToolBar/Toolbar.h"
+#include "App/View/ChildFrame.h"
 #include "App/View/CodeCollapsingCmd.h"
 #include "Components/ExtendedMenu/ExtendedMenuManager.h"
 #include "Components/StdComponent/CheckForUpdates.h"
 #include "Components/TEPreferences/AppLookManager.h"
 #include "Components/ToolTip/ToolTipManager.h"
 #include "Components/ViewInBrowser/ViewInBrowserManager.h"
+#include "Interface/IDocManager.h"
 #include "Interface/SDKExceptions.h"
 #include "Lib/MessageBox.h"
 #include "Lib/Trace.h"
@@ -297,12 +300,49 @@ void CMainFrame::PopupMainContextMenu(int x, int y)
 
 int CMainFrame::GetDocumentCount() const
 {
-    return 0;
+    IDocManager *documents = m_pApp->GetDocManager();
+    return documents ? documents->GetDocumentCount() : 0;
 }
 
-void CMainFrame::MoveToOtherView() {}
+IChildFrame *CMainFrame::CreateChildFrame(IDocument *document, int, bool addToArea)
+{
+    IDocManager *documents = m_pApp->GetDocManager();
+    auto *frame = new CChildFrame(document, documents ? documents->GetDocTemplate() : nullptr);
+    if (addToArea) {
+        if (m_pMainMenu)
+            m_pMainMenu->ShowMenuSet(false, true);
+        m_pDocumentsArea->AddChildFrame(frame);
+        RefreshCommandStates();
+    }
+    return frame;
+}
 
-void CMainFrame::CloneToOtherView() {}
+bool CMainFrame::ActivateOtherView()
+{
+    CChildFrame *active = m_pDocumentsArea->GetActiveChildFrame();
+    auto *document = active ? dynamic_cast<CTesselDoc *>(active->GetDocument()) : nullptr;
+    if (!document)
+        return false;
+    for (CChildFrame *frame : document->GetFrames()) {
+        if (frame != active) {
+            frame->Activate();
+            return true;
+        }
+    }
+    return false;
+}
+
+void CMainFrame::MoveToOtherView()
+{
+    if (!ActivateOtherView())
+        m_pDocumentsArea->MoveToOtherGroup();
+}
+
+void CMainFrame::CloneToOtherView()
+{
+    if (!ActivateOtherView())
+        m_pDocumentsArea->CloneToOtherGroup();
+}
 
 ICommandsStorage *CMainFrame::GetCommandsStorage()
 {

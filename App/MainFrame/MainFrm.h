@@ -83,10 +83,8 @@ public:
     std::vector<TE::SDK::IChildFrame *> GetSecondGroupFrames() override;
     std::vector<TE::SDK::IChildFrame *> GetAllChildFrames() override;
     TE::SDK::IChildFrame *GetActiveChildFrame() override;
-    TE::SDK::IChildFrame *CreateChildFrame(TE::SDK::IDocument *, int, bool) override
-    {
-        return nullptr;
-    }
+    // The option is not read; a window not added to the area is placed by the caller.
+    TE::SDK::IChildFrame *CreateChildFrame(TE::SDK::IDocument *document, int option, bool addToArea) override;
     void MoveToOtherView() override;
     QWidget *GetDocumentsArea() override;
     TE::SDK::IAppLookManager *GetAppLookManager() override;
@@ -104,6 +102,8 @@ private:
     void CreateMainMenu();
     void RestartRefreshTimer();
     void AddToolBar(QToolBar *toolBar);
+    // Activates another window of the active window's document; false when it has none.
+    bool ActivateOtherView();
 
     std::set<QToolBar *> m_toolBars;
     std::unique_ptr<CViewInBrowserManager> m_pBrowser;

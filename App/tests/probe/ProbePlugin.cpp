@@ -4,6 +4,10 @@
 // tests can see the order of the plug-in passes.
 
 #include "Interface/IApplication.h"
+#include "Interface/IDocManager.h"
+#include "Interface/IDocument.h"
+#include "Interface/IEditorBuffer.h"
+#include "Interface/IViewEdit.h"
 #include "Interface/IDocBarManager.h"
 #include "Interface/IMainFrame.h"
 #include "Interface/IPlugin.h"
@@ -11,9 +15,16 @@
 #include "Interface/ITERegistryManager.h"
 #include "Interface/IThreadManager.h"
 #include "Interface/SDKImpl.h"
+#include "Lib/MessageBox.h"
 #include "Lib/Trace.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
 #include <QFile>
 #include <QMainWindow>
@@ -332,6 +343,370 @@ private:
     QJsonArray m_results;
 };
 
+// Document steps, driven by TESSEL_PROBE_DOCS (a JSON object): "steps" run once the
+// program has started, through the document manager and the documents area as a
+// component sees them; message boxes are answered from "answers" (in order) and
+// recorded. What each step saw is reported under "docs".
+class CProbeDocuments
+{
+public:
+    CProbeDocuments(IApplication *app, const QJsonObject &script)
+        : m_pApp(app)
+        , m_script(script)
+    {}
+
+    ~CProbeDocuments() { TE::Base::SetMessageBoxAnswerer({}); }
+
+    void RunSteps()
+    {
+        for (const QJsonValue &answer : m_script.value(QStringLiteral("answers")).toArray())
+            m_answers << answer.toString();
+        TE::Base::SetMessageBoxAnswerer([this](const QString &title, const QString &text, int buttons) {
+            return Answer(title, text, buttons);
+        });
+        for (const QJsonValue &value : m_script.value(QStringLiteral("steps")).toArray()) {
+            QJsonObject result;
+            try {
+                result = RunStep(value.toObject());
+            } catch (const std::exception &error) {
+                result[QStringLiteral("error")] = QString::fromUtf8(error.what());
+            }
+            result[QStringLiteral("op")] = value.toObject().value(QStringLiteral("op"));
+            m_results.append(result);
+            Settle();
+        }
+        TE::Base::SetMessageBoxAnswerer({});
+    }
+
+    QJsonObject Report() const
+    {
+        QJsonObject report;
+        report[QStringLiteral("results")] = m_results;
+        report[QStringLiteral("messages")] = m_messages;
+        return report;
+    }
+
+private:
+    static void Settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    int Answer(const QString &title, const QString &text, int buttons)
+    {
+        QJsonObject message;
+        message[QStringLiteral("title")] = title;
+        message[QStringLiteral("text")] = text;
+        m_messages.append(message);
+        static const std::map<QString, int> names = {{QStringLiteral("Save"), QMessageBox::Save},
+                                                     {QStringLiteral("Discard"), QMessageBox::Discard},
+                                                     {QStringLiteral("Cancel"), QMessageBox::Cancel},
+                                                     {QStringLiteral("Yes"), QMessageBox::Yes},
+                                                     {QStringLiteral("No"), QMessageBox::No},
+                                                     {QStringLiteral("Ok"), QMessageBox::Ok}};
+        if (!m_answers.isEmpty()) {
+            const auto named = names.find(m_answers.takeFirst());
+            if (named != names.end())
+                return named->second;
+        }
+        // Unscripted questions are refused: nothing is lost that way.
+        for (int careful : {int(QMessageBox::Cancel), int(QMessageBox::No), int(QMessageBox::Ok)}) {
+            if (buttons & careful)
+                return careful;
+        }
+        return QMessageBox::NoButton;
+    }
+
+    IDocManager *Manager() const { return m_pApp->GetDocManager(); }
+
+    IDocument *Doc(const QJsonObject &step) const
+    {
+        const auto found = m_docs.find(step.value(QStringLiteral("doc")).toString());
+        return found == m_docs.end() ? nullptr : found->second;
+    }
+
+    void Keep(const QString &name, IDocument *document)
+    {
+        if (!document || name.isEmpty())
+            return;
+        m_docs[name] = document;
+        document->sigDocDestroy.connect([this, name](IDocument *gone) {
+            const auto found = m_docs.find(name);
+            if (found != m_docs.end() && found->second == gone)
+                m_docs.erase(found);
+        });
+    }
+
+    QJsonArray GroupTabs(const char *objectName) const
+    {
+        QJsonArray tabs;
+        QWidget *area = m_pApp->GetMainFrame()->GetDocumentsArea();
+        auto *group = area ? area->findChild<QTabWidget *>(QLatin1String(objectName)) : nullptr;
+        if (!group || !group->isVisible())
+            return tabs;
+        for (int index = 0; index < group->count(); ++index)
+            tabs.append(group->tabText(index) + (index == group->currentIndex() ? QStringLiteral(" (current)") : QString()));
+        return tabs;
+    }
+
+    QJsonObject State() const
+    {
+        QJsonObject state;
+        QJsonArray documents;
+        for (const std::wstring &title : Manager()->GetDocumentTitles()) {
+            QJsonObject document;
+            IDocument *doc = Manager()->FindDocument(title);
+            document[QStringLiteral("title")] = QString::fromStdWString(title);
+            document[QStringLiteral("name")] = QString::fromStdWString(doc->GetPathName());
+            document[QStringLiteral("modified")] = doc->IsModified();
+            documents.append(document);
+        }
+        state[QStringLiteral("documents")] = documents;
+        try {
+            state[QStringLiteral("active")] = QString::fromStdWString(Manager()->GetActiveDocument()->GetPathName());
+        } catch (const std::exception &) {
+            state[QStringLiteral("active")] = QString();
+        }
+        state[QStringLiteral("group1")] = GroupTabs("DocumentsGroup1");
+        state[QStringLiteral("group2")] = GroupTabs("DocumentsGroup2");
+        state[QStringLiteral("second")] = int(m_pApp->GetMainFrame()->GetSecondGroupFrames().size());
+        QJsonArray widths;
+        for (const char *name : {"DocumentsGroup1", "DocumentsGroup2"}) {
+            auto *group = m_pApp->GetMainFrame()->GetDocumentsArea()->findChild<QTabWidget *>(QLatin1String(name));
+            widths.append(group && group->isVisible() ? group->width() : 0);
+        }
+        state[QStringLiteral("widths")] = widths;
+        return state;
+    }
+
+    QAction *MenuAction(const QString &menu, const QString &text) const
+    {
+        QMenuBar *bar = m_pApp->GetMainFrame()->GetMainWindow()->menuBar();
+        for (QAction *top : bar->actions()) {
+            if (!top->menu() || plainText(top->text()) != menu)
+                continue;
+            for (QAction *action : top->menu()->actions()) {
+                if (action->text() == text)
+                    return action;
+            }
+        }
+        return nullptr;
+    }
+
+    QListWidget *OpenList() const
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *list = qobject_cast<QListWidget *>(widget);
+            if (list && list->isVisible()
+                && (list->objectName() == QLatin1String("DocumentsList")
+                    || list->objectName() == QLatin1String("CommonDocumentsList")))
+                return list;
+        }
+        return nullptr;
+    }
+
+    // The lines of the active view that carry a mark of the line tracker, by colour.
+    QJsonObject TrackerMarks() const
+    {
+        QJsonObject marks;
+        TE::Editor::IViewEdit *edit = m_pApp->GetActiveViewEdit();
+        auto *view = dynamic_cast<QWidget *>(edit->GetWnd());
+        const QImage image = view->grab().toImage();
+        const int lineHeight = edit->GetFontMetrics()->GetCellSize().height();
+        const int textLeft = edit->GetScreenItems()->GetTextArea().left();
+        const int top = edit->GetScreenItems()->GetTextArea().top();
+        QJsonArray yellow;
+        QJsonArray green;
+        for (int line = 0; line < edit->GetDocBuffer()->GetLinesCount(); ++line) {
+            const int y = top + line * lineHeight + lineHeight / 2;
+            if (y >= image.height())
+                break;
+            bool isYellow = false;
+            bool isGreen = false;
+            for (int x = 0; x < textLeft && x < image.width(); ++x) {
+                const QColor color = image.pixelColor(x, y);
+                isYellow = isYellow || color == QColor(255, 242, 0);
+                isGreen = isGreen || color == QColor(0, 255, 0);
+            }
+            if (isYellow)
+                yellow.append(line);
+            if (isGreen)
+                green.append(line);
+        }
+        marks[QStringLiteral("yellow")] = yellow;
+        marks[QStringLiteral("green")] = green;
+        return marks;
+    }
+
+    QJsonObject RunStep(const QJsonObject &step)
+    {
+        const QString op = step.value(QStringLiteral("op")).toString();
+        const std::wstring path = step.value(QStringLiteral("path")).toString().toStdWString();
+        QJsonObject result;
+        if (op == QLatin1String("open") || op == QLatin1String("openFile") || op == QLatin1String("new")) {
+            IDocument *document = nullptr;
+            if (op == QLatin1String("open"))
+                document = Manager()->OpenDocument(path, nullptr, step.value(QStringLiteral("flag")).toInt(1));
+            else if (op == QLatin1String("openFile"))
+                document = Manager()->OpenFile(path, nullptr);
+            else
+                document = Manager()->CreateNewDocument(0);
+            result[QStringLiteral("ok")] = document != nullptr;
+            if (document) {
+                const auto known = m_docs.find(step.value(QStringLiteral("as")).toString());
+                result[QStringLiteral("title")] = QString::fromStdWString(document->GetTitle());
+                result[QStringLiteral("same")] = known != m_docs.end() && known->second == document;
+                Keep(step.value(QStringLiteral("as")).toString(), document);
+            }
+            result[QStringLiteral("count")] = Manager()->GetDocumentCount();
+        } else if (op == QLatin1String("find")) {
+            try {
+                IDocument *document = Manager()->FindDocument(path);
+                result[QStringLiteral("found")] = QString::fromStdWString(document->GetTitle());
+            } catch (const std::exception &error) {
+                result[QStringLiteral("error")] = QString::fromUtf8(error.what());
+            }
+        } else if (op == QLatin1String("insert") || op == QLatin1String("setLine")) {
+            auto *document = dynamic_cast<IStandartDocument *>(Doc(step));
+            TE::Editor::IEditorBuffer *buffer = document->GetBuffer();
+            const int line = step.value(QStringLiteral("line")).toInt();
+            const std::wstring text = step.value(QStringLiteral("text")).toString().toStdWString();
+            if (op == QLatin1String("setLine")) {
+                buffer->RemoveText(TE::CTextPoint(0, line), TE::CTextPoint(buffer->GetLineLength(line), line));
+                buffer->InsertText(TE::CTextPoint(0, line), text);
+            } else {
+                buffer->InsertText(TE::CTextPoint(step.value(QStringLiteral("column")).toInt(), line), text);
+            }
+            result[QStringLiteral("modified")] = document->IsModified();
+            result[QStringLiteral("name")] = QString::fromStdWString(document->GetPathName());
+        } else if (op == QLatin1String("save")) {
+            IDocument *document = Doc(step);
+            result[QStringLiteral("result")] = document->Save();
+            result[QStringLiteral("modified")] = document->IsModified();
+            result[QStringLiteral("name")] = QString::fromStdWString(document->GetPathName());
+        } else if (op == QLatin1String("close")) {
+            CloseSessionPtr session = Manager()->CreateCloseSession();
+            for (const QJsonValue &name : step.value(QStringLiteral("docs")).toArray()) {
+                const auto found = m_docs.find(name.toString());
+                if (found != m_docs.end())
+                    session->AddDocument(found->second);
+            }
+            result[QStringLiteral("result")] = session->Close();
+            session->ReservedCall();
+        } else if (op == QLatin1String("rename")) {
+            result[QStringLiteral("result")] = Doc(step)->Rename(path);
+        } else if (op == QLatin1String("activate")) {
+            Doc(step)->Activate();
+        } else if (op == QLatin1String("menu")) {
+            QAction *action = MenuAction(step.value(QStringLiteral("menu")).toString(),
+                                         step.value(QStringLiteral("text")).toString());
+            result[QStringLiteral("found")] = action != nullptr;
+            result[QStringLiteral("enabled")] = action && action->isEnabled();
+            if (action && action->isEnabled())
+                action->trigger();
+        } else if (op == QLatin1String("move")) {
+            m_pApp->GetMainFrame()->MoveToOtherView();
+        } else if (op == QLatin1String("list")) {
+            QListWidget *list = OpenList();
+            result[QStringLiteral("shown")] = list != nullptr;
+            if (list) {
+                QJsonArray items;
+                for (int row = 0; row < list->count(); ++row) {
+                    QListWidgetItem *item = list->item(row);
+                    items.append(item->text() + (item->font().bold() ? QStringLiteral(" (bold)") : QString()));
+                }
+                result[QStringLiteral("items")] = items;
+                result[QStringLiteral("row")] = list->currentRow();
+                const QString key = step.value(QStringLiteral("key")).toString();
+                if (key == QLatin1String("releaseControl")) {
+                    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+                    QCoreApplication::sendEvent(list, &release);
+                } else if (key == QLatin1String("tab")) {
+                    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+                    QCoreApplication::sendEvent(list, &press);
+                    result[QStringLiteral("rowAfter")] = list->currentRow();
+                } else if (key == QLatin1String("escape")) {
+                    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QCoreApplication::sendEvent(list, &press);
+                }
+                result[QStringLiteral("stillShown")] = list->isVisible();
+            }
+        } else if (op == QLatin1String("closeTab")) {
+            QWidget *area = m_pApp->GetMainFrame()->GetDocumentsArea();
+            auto *group = area->findChild<QTabWidget *>(step.value(QStringLiteral("group")).toString());
+            const int index = step.value(QStringLiteral("index")).toInt(group ? group->currentIndex() : -1);
+            auto *button = group ? qobject_cast<QPushButton *>(group->tabBar()->tabButton(index, QTabBar::RightSide))
+                                 : nullptr;
+            result[QStringLiteral("found")] = button != nullptr;
+            if (button)
+                button->click();
+        } else if (op == QLatin1String("saveLoop")) {
+            // Saves until the program is killed: the test kills it in the middle of one.
+            IDocument *document = Doc(step);
+            TE::Editor::IEditorBuffer *buffer = dynamic_cast<IStandartDocument *>(document)->GetBuffer();
+            const auto content = [](wchar_t letter) {
+                std::wstring line(99, letter);
+                line += L'\n';
+                std::wstring text;
+                for (int i = 0; i < 20000; ++i)
+                    text += line;
+                return text;
+            };
+            const std::wstring texts[] = {content(L'a'), content(L'b')};
+            for (int round = 0;; ++round) {
+                buffer->SetText(texts[round % 2]);
+                document->Save();
+            }
+        } else if (op == QLatin1String("marks")) {
+            result = TrackerMarks();
+        } else if (op == QLatin1String("bars")) {
+            // The active view's vertical bar, optionally moved as the user drags it.
+            TE::Editor::IViewEdit *edit = m_pApp->GetActiveViewEdit();
+            auto *view = dynamic_cast<QWidget *>(edit->GetWnd());
+            QScrollBar *bar = nullptr;
+            for (QScrollBar *candidate : view->findChildren<QScrollBar *>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (candidate->orientation() == Qt::Vertical)
+                    bar = candidate;
+            }
+            result[QStringLiteral("found")] = bar != nullptr;
+            if (bar) {
+                // "lines" lines of the bar's step and "plus" pixels more.
+                if (step.contains(QStringLiteral("lines"))) {
+                    bar->setValue(step.value(QStringLiteral("lines")).toInt() * bar->singleStep()
+                                  + step.value(QStringLiteral("plus")).toInt());
+                    Settle();
+                }
+                result[QStringLiteral("max")] = bar->maximum();
+                result[QStringLiteral("page")] = bar->pageStep();
+                result[QStringLiteral("step")] = bar->singleStep();
+                result[QStringLiteral("value")] = bar->value();
+                result[QStringLiteral("first")] = edit->GetPositioning()->GetScroller()->GetFirstVisibleLine();
+                result[QStringLiteral("lineHeight")] = edit->GetFontMetrics()->GetCellSize().height();
+                result[QStringLiteral("textHeight")] = edit->GetScreenItems()->GetTextArea().height();
+            }
+        } else if (op == QLatin1String("replaceDirWithFile")) {
+            const QString dir = QString::fromStdWString(path);
+            result[QStringLiteral("ok")] = QDir().rename(dir, dir + QStringLiteral(".moved"));
+            QFile blocker(dir);
+            result[QStringLiteral("blocked")] = blocker.open(QIODevice::WriteOnly);
+        } else if (op != QLatin1String("state")) {
+            result[QStringLiteral("unknown")] = true;
+        }
+        result[QStringLiteral("state")] = State();
+        return result;
+    }
+
+    IApplication *m_pApp = nullptr;
+    QJsonObject m_script;
+    QStringList m_answers;
+    QJsonArray m_messages;
+    QJsonArray m_results;
+    std::map<QString, IDocument *> m_docs;
+};
+
 const wchar_t kName[] = PROBE_NAME;
 const wchar_t kStateName[] = PROBE_STATE_NAME;
 constexpr bool kMainProbe = PROBE_MAIN;
@@ -372,6 +747,11 @@ public:
             const QJsonObject script
                 = QJsonDocument::fromJson(qgetenv("TESSEL_PROBE_DOCK")).object();
             m_pDocking = std::make_unique<CProbeDocking>(app, script);
+        }
+        if (qEnvironmentVariableIsSet("TESSEL_PROBE_DOCS")) {
+            const QJsonObject script
+                = QJsonDocument::fromJson(qgetenv("TESSEL_PROBE_DOCS")).object();
+            m_pDocuments = std::make_unique<CProbeDocuments>(app, script);
         }
         app->sigFirstRun.connect([this](IApplication *) { Event("sigFirstRun"); });
         app->sigAppStarted.connect([this] { OnStarted(); });
@@ -444,6 +824,10 @@ private:
             m_pDocking->RunSteps();
             m_dock = m_pDocking->Report();
         }
+        if (m_pDocuments) {
+            m_pDocuments->RunSteps();
+            m_docs = m_pDocuments->Report();
+        }
         Event("sigAppStarted");
         if (qEnvironmentVariableIsSet("TESSEL_PROBE_REFRESH")) {
             MeasureRefresh();
@@ -494,6 +878,8 @@ private:
         report[QStringLiteral("refreshes")] = m_measuredRefreshes;
         if (!m_dock.isEmpty())
             report[QStringLiteral("dock")] = m_dock;
+        if (!m_docs.isEmpty())
+            report[QStringLiteral("docs")] = m_docs;
         // Plug-ins are found by their exact display name.
         report[QStringLiteral("foundExact")] = m_pApp->GetPlugin(kName) == this;
         report[QStringLiteral("foundOtherCase")]
@@ -518,6 +904,8 @@ private:
     IApplication *m_pApp = nullptr;
     std::unique_ptr<CProbeDocking> m_pDocking;
     QJsonObject m_dock;
+    std::unique_ptr<CProbeDocuments> m_pDocuments;
+    QJsonObject m_docs;
     int m_refreshes = 0;
     int m_measuredRefreshes = -1;
     QJsonArray m_events;
