@@ -21,10 +21,12 @@
 #include "Components/ToolTip/ToolTipManager.h"
 #include "Components/ViewInBrowser/ViewInBrowserManager.h"
 #include "Interface/IDocManager.h"
+#include "Interface/IStopCloseManager.h"
 #include "Interface/SDKExceptions.h"
 #include "Lib/MessageBox.h"
 #include "Lib/Trace.h"
 
+#include <QCloseEvent>
 #include <QMenuBar>
 
 #include <boost/make_shared.hpp>
@@ -233,6 +235,29 @@ IToolBar *CMainFrame::CreateToolBar(std::wstring name)
     if (name == L"Debug Toolbar")
         addToolBarBreak(Qt::TopToolBarArea);
     return toolBar;
+}
+
+bool CMainFrame::CanClose()
+{
+    m_pApp->sigCloseRequested();
+    CloseSessionPtr session = m_pApp->GetDocManager()->RememberTabOrder();
+    m_pApp->SaveSession();
+    if (!session || !session->Close())
+        return false;
+    session->ReservedCall();
+    m_pApp->SaveSessionState();
+    IStopCloseManager *stopClose = m_pApp->GetStopCloseManager();
+    if (stopClose && !stopClose->CanClose())
+        return stopClose->AskStopClose();
+    return true;
+}
+
+void CMainFrame::closeEvent(QCloseEvent *event)
+{
+    if (CanClose())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void CMainFrame::RefreshCommandStates()

@@ -94,7 +94,12 @@ public slots:
     void OnAfterCommand();
     void OnNewWindow();
 
+    // True when the program may close: every document closed with its questions
+    // answered and no component asks to wait.
+    virtual bool CanClose();
+
 protected:
+    void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
 

@@ -172,6 +172,7 @@ private slots:
     void killedSaveLeavesOldOrNewFile();
 
     void closeSessionStopsAtCancel();
+    void closingTheWindowAsksAboutDocuments();
     void failingSaveKeepsDocumentOpen_data();
     void failingSaveKeepsDocumentOpen();
 
@@ -511,6 +512,23 @@ void tst_Documents::closeSessionStopsAtCancel()
     QCOMPARE(strings(closed.value(QStringLiteral("state")).toObject().value(QStringLiteral("group1"))).size(), 2);
     // Discarded, not saved.
     QCOMPARE(readAll(path(QStringLiteral("session/one.txt"))), QByteArray("text\n"));
+}
+
+void tst_Documents::closingTheWindowAsksAboutDocuments()
+{
+    QVERIFY(writeAll(path(QStringLiteral("window/doc.txt")), "text\n"));
+    const QJsonArray steps{open(path(QStringLiteral("window/doc.txt")), QStringLiteral("doc")),
+                           setLine(QStringLiteral("doc"), 0, QStringLiteral("changed")),
+                           step(QStringLiteral("closeWindow"), {}),
+                           step(QStringLiteral("closeWindow"), {})};
+    const SRun run = runSteps(steps, {QStringLiteral("Cancel"), QStringLiteral("Save")});
+    QVERIFY(run.ok);
+    // Cancel keeps the window and the document; Save writes it and lets the window go.
+    QCOMPARE(resultAt(run, 2).value(QStringLiteral("result")).toBool(), false);
+    QCOMPARE(resultAt(run, 2).value(QStringLiteral("visible")).toBool(), true);
+    QCOMPARE(resultAt(run, 3).value(QStringLiteral("result")).toBool(), true);
+    QCOMPARE(run.messages, (QStringList{QStringLiteral("Save changes to doc.txt?"), QStringLiteral("Save changes to doc.txt?")}));
+    QCOMPARE(readAll(path(QStringLiteral("window/doc.txt"))), QByteArray("changed\n"));
 }
 
 void tst_Documents::failingSaveKeepsDocumentOpen_data()

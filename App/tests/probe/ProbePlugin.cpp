@@ -596,6 +596,11 @@ private:
             }
             result[QStringLiteral("result")] = session->Close();
             session->ReservedCall();
+        } else if (op == QLatin1String("closeWindow")) {
+            // The user closes the main window: the frame decides whether it may close.
+            QMainWindow *window = m_pApp->GetMainFrame()->GetMainWindow();
+            result[QStringLiteral("result")] = window->close();
+            result[QStringLiteral("visible")] = window->isVisible();
         } else if (op == QLatin1String("rename")) {
             result[QStringLiteral("result")] = Doc(step)->Rename(path);
         } else if (op == QLatin1String("activate")) {
