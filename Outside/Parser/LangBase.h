@@ -1,0 +1,112 @@
+#pragma once
+// Shared ground of the built-in languages: a states system that keeps the kind of the
+// region its states are growing, and states that decide token by token in code.
+
+#include "Lib/GRBase/GRBase.h"
+
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace TE {
+namespace SyntaxParser {
+
+class CParseTokenizer;
+
+// What a built-in language carries from one line to the next besides its state; the
+// driver stores it at every line start and compares it to find where an edit's
+// effect ends.
+struct SLangSnapshot
+{
+    ISynRegion *pending = nullptr;
+    CState *returnState = nullptr;
+    std::wstring extra;
+
+    bool operator==(const SLangSnapshot &o) const
+    {
+        return pending == o.pending && returnState == o.returnState && extra == o.extra;
+    }
+    bool operator!=(const SLangSnapshot &o) const { return !(*this == o); }
+};
+
+class CLangSystem : public CStatesSystemBase
+{
+public:
+    explicit CLangSystem(const std::wstring &language);
+    ~CLangSystem() override;
+
+    const std::wstring &GetLanguage() const { return m_sLanguage; }
+    // The region kind "<language>:<name>", made on first use.
+    ISynRegion *Kind(const std::wstring &name);
+
+    virtual SLangSnapshot Save() const;
+    virtual void Restore(const SLangSnapshot &snapshot);
+    void Reset(CState *state, const SRegion *range) override;
+
+    // Adds the token to the growing region; a region of another kind closes first.
+    void Put(const CToken &token, ISynRegion *kind);
+    // The growing region closes.
+    void Flush();
+    // The token closes alone as kind.
+    void Single(const CToken &token, ISynRegion *kind);
+    // The text right after the token on its line.
+    std::wstring Peek(const CToken &token, int count) const;
+    bool IsKeyword(const std::wstring &word) const;
+
+    // Takes the state over (for helpers that build states of several languages).
+    template<typename T>
+    T *AddStateOf(T *state)
+    {
+        return AddState(state);
+    }
+
+    // Where the language goes back to when it ends (the host state it was entered from).
+    CState *m_pReturn = nullptr;
+
+protected:
+    // Comments and strings: no template language opens inside them.
+    void MarkNoTemplates(std::initializer_list<CState *> states);
+
+    virtual std::wstring SaveExtra() const { return std::wstring(); }
+    virtual void RestoreExtra(const std::wstring &) {}
+
+    ISynRegion *m_pPending = nullptr;
+    std::wstring m_sLanguage;
+    std::map<std::wstring, std::unique_ptr<CSynRegion>> m_aKinds;
+    bool m_bCaseless = false;
+
+    friend class CLangState;
+};
+
+inline bool IsWord(const CToken &token)
+{
+    return token.GetType() == Word || token.GetType() == Identifier;
+}
+
+inline bool IsLineEnd(const CToken &token)
+{
+    return token.GetType() == LineEnd;
+}
+
+// A state of a built-in language. Its Process decides in code; Finish closes the
+// growing region so a text that ends here keeps what it has.
+class CLangState : public CState
+{
+public:
+    explicit CLangState(CLangSystem *system)
+        : CState(system)
+        , m_pLang(system)
+    {}
+    void Finish() override { m_pLang->Flush(); }
+
+    // Non-zero where template languages may not open (comments, strings); the driver
+    // passes it to GetEmbeddedState.
+    int m_nEmbedFlag = 0;
+
+protected:
+    CLangSystem *m_pLang;
+};
+
+} // namespace SyntaxParser
+} // namespace TE

@@ -1,0 +1,54 @@
+#pragma once
+// Cuts one line at a time into the tokens the states see: words, numbers, one-character
+// delimiters, a few multi-character marks the built-in languages switch on ("<?php",
+// "?>", "<!--", "/*", ...) and the line end. Recognizers handed by states go first.
+
+#include "Lib/GRBase/GRBase.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TE {
+namespace SyntaxParser {
+
+class CParseToken : public CToken
+{
+public:
+    explicit CParseToken(int type = Delimiter)
+        : m_nType(type)
+    {}
+    bool Accept(wchar_t) override { return false; }
+    int GetType() const override { return m_nType; }
+
+    int m_nType;
+};
+
+class CParseTokenizer : public ITokenizer, public ITokenSource
+{
+public:
+    // lineEnd is the line's break, empty for the last line.
+    void SetLine(const std::wstring *text, int line, const std::wstring &lineEnd);
+    // The next token of the line (the line end last), null after it. Valid until the
+    // next call.
+    const CToken *Next();
+    // Drops the rest of the line but its end.
+    void SkipLine();
+    // The text right after the token, at most count units, on the same line.
+    std::wstring TextAfter(const CToken &token, int count) const;
+
+    void AddRecognizer(CToken *token) override;
+    ITokenizer *GetTokenizer() override { return this; }
+
+private:
+    const std::wstring *m_pText = nullptr;
+    std::wstring m_sLineEnd;
+    int m_nLine = 0;
+    size_t m_nPos = 0;
+    bool m_bEndGiven = false;
+    std::vector<std::unique_ptr<CToken>> m_aPending;
+    std::vector<std::unique_ptr<CToken>> m_aCurrent;
+};
+
+} // namespace SyntaxParser
+} // namespace TE

@@ -1,0 +1,620 @@
+// The document parse driver with the built-in web languages: language areas, the
+// incremental re-lexing after edits, PHP strings and comments against php's own
+// tokenizer, and inputs that must neither crash nor hang the parser.
+
+#include "Outside/Parser/ParseDriver.h"
+#include "Outside/Parser/WebLanguages.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <random>
+
+using namespace TE::SyntaxParser;
+using TE::Base::CTextPoint;
+
+namespace {
+
+struct SArea
+{
+    QString language;
+    CTextPoint start;
+    CTextPoint end;
+};
+
+// The position of the occurrence-th needle in the text, plus a column offset.
+CTextPoint PointOf(const QString &text, const QString &needle, int occurrence = 1, int offset = 0)
+{
+    int at = -1;
+    for (int i = 0; i < occurrence; ++i) {
+        at = text.indexOf(needle, at + 1);
+        if (at < 0)
+            return CTextPoint(-1, -1);
+    }
+    at += offset;
+    const int line = text.left(at).count(QLatin1Char('\n'));
+    const int lineStart = text.lastIndexOf(QLatin1Char('\n'), at - 1) + 1;
+    return CTextPoint(at - lineStart, line);
+}
+
+CTextPoint EndOf(const QString &text)
+{
+    return PointOf(text + QChar(0x1), QString(QChar(0x1)));
+}
+
+QString Describe(const std::vector<SLanguageArea> &areas)
+{
+    QStringList parts;
+    for (const SLanguageArea &area : areas)
+        parts << QStringLiteral("%1 (%2,%3)-(%4,%5)")
+                     .arg(QString::fromStdWString(area.language))
+                     .arg(area.start.x)
+                     .arg(area.start.y)
+                     .arg(area.end.x)
+                     .arg(area.end.y);
+    return parts.join(QStringLiteral("; "));
+}
+
+// Regions by what they are, so two drivers can be compared.
+QStringList Regions(const CParseDriver &driver)
+{
+    QStringList out;
+    for (const SRegion &region : driver.GetRegions()) {
+        out << QStringLiteral("%1,%2-%3,%4 %5 %6")
+                   .arg(region.m_ptStart.x)
+                   .arg(region.m_ptStart.y)
+                   .arg(region.m_ptEnd.x)
+                   .arg(region.m_ptEnd.y)
+                   .arg(region.m_pKind ? QString::fromStdWString(region.m_pKind->GetFullName())
+                                       : QStringLiteral("-"))
+                   .arg(region.m_nContext);
+    }
+    out.sort();
+    return out;
+}
+
+QStringList ScratchRegions(const std::wstring &text)
+{
+    CParseDriver scratch;
+    InstallWebLanguages(scratch);
+    scratch.SetText(text);
+    return Regions(scratch);
+}
+
+// A document that mixes every language, with lines enough to see how far an edit
+// reaches.
+QString MixedDocument()
+{
+    QString text;
+    for (int block = 0; block < 12; ++block) {
+        text += QStringLiteral("<div class=\"b%1\" id='x'>\n").arg(block);
+        text += QStringLiteral("<!-- note %1 -->\n").arg(block);
+        text += QStringLiteral("<style>\n.b%1 { color: red; /* c */ content: \"q\"; }\n</style>\n").arg(block);
+        text += QStringLiteral("<script>\nvar s = 'a' + \"b\"; // js\n/* block */ f(%1);\n</script>\n").arg(block);
+        text += QStringLiteral("<?php\n$v%1 = 'one' . \"two\"; // c\n# hash\n/* multi\n line */\n").arg(block);
+        text += QStringLiteral("$h = <<<EOT\nbody \"x\" 'y'\nEOT;\nif ($v%1) { echo 42; }\n?>\n").arg(block);
+        text += QStringLiteral("<p>text <?= $v%1 ?> more</p>\n</div>\n").arg(block);
+    }
+    return text;
+}
+
+int Offset(const QString &text, const CTextPoint &p)
+{
+    int offset = 0;
+    for (int line = 0; line < p.y; ++line)
+        offset = text.indexOf(QLatin1Char('\n'), offset) + 1;
+    return offset + p.x;
+}
+
+// One class per character: 'c' comment, 's' string, '.' anything else.
+QString PhpClasses(const QString &text, const CParseDriver &driver)
+{
+    QString classes(text.size(), QLatin1Char('.'));
+    for (const SRegion &region : driver.GetRegions()) {
+        if (!region.m_pKind)
+            continue;
+        const std::wstring name = region.m_pKind->GetFullName();
+        QChar mark;
+        if (name == L"PHP:Comment")
+            mark = QLatin1Char('c');
+        else if (name == L"PHP:String")
+            mark = QLatin1Char('s');
+        else
+            continue;
+        const int from = Offset(text, region.m_ptStart);
+        const int to = std::min<int>(Offset(text, region.m_ptEnd), text.size());
+        for (int i = from; i < to; ++i)
+            classes[i] = mark;
+    }
+    return classes;
+}
+
+const char kOracle[] =
+    "<?php\n"
+    "$src = file_get_contents($argv[1]);\n"
+    "$out = str_repeat('.', strlen($src));\n"
+    "$pos = 0;\n"
+    "$in = false;\n"
+    "foreach (token_get_all($src) as $t) {\n"
+    "    $id = is_array($t) ? $t[0] : null;\n"
+    "    $s = is_array($t) ? $t[1] : $t;\n"
+    "    $c = '.';\n"
+    "    if ($id === T_COMMENT || $id === T_DOC_COMMENT) {\n"
+    "        $c = 'c';\n"
+    "    } elseif ($id === T_CONSTANT_ENCAPSED_STRING) {\n"
+    "        $c = 's';\n"
+    "    } elseif ($id === T_START_HEREDOC) {\n"
+    "        $c = 's'; $in = true;\n"
+    "    } elseif ($id === T_END_HEREDOC) {\n"
+    "        $c = 's'; $in = false;\n"
+    "    } elseif ($s === '\"') {\n"
+    "        $c = 's'; $in = !$in;\n"
+    "    } elseif ($in) {\n"
+    "        $c = 's';\n"
+    "    }\n"
+    "    for ($i = 0; $i < strlen($s); $i++)\n"
+    "        $out[$pos + $i] = $c;\n"
+    "    $pos += strlen($s);\n"
+    "}\n"
+    "echo $out;\n";
+
+bool IsBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r')
+           || c == QLatin1Char('\n');
+}
+
+class CRecordingHandler : public IStateRegionHandler
+{
+public:
+    void SetReader(const boost::shared_ptr<IReader> &) override {}
+    bool Begin(const SDocChange &change, const boost::shared_ptr<IReader> &) override
+    {
+        kinds.push_back(change.m_nKind);
+        regions.clear();
+        return true;
+    }
+    void End() override { ++ends; }
+    void Complete() override { ++completes; }
+    int OnRegion(const SRegion &region) override
+    {
+        regions.push_back(region);
+        return 0;
+    }
+    std::wstring GetName() override { return L"CRecordingHandler"; }
+    CTextPoint GetFirstChanged() override { return kBeforeAll; }
+    CTextPoint GetLastChanged() override { return kAfterAll; }
+
+    std::vector<int> kinds;
+    std::vector<SRegion> regions;
+    int ends = 0;
+    int completes = 0;
+};
+
+// A template language "{ ... }" written the way a plug-in writes one, installed beside
+// the host.
+class CTplSystem : public CLangSystem
+{
+public:
+    class CTagState : public CLangState
+    {
+    public:
+        using CLangState::CLangState;
+        bool CanEnter(const CToken &token) override { return token.m_sText == L"{"; }
+        void OnEnter(CState *previous) override { m_pLang->m_pReturn = previous; }
+        CState *Process(const CToken &token) override
+        {
+            m_pLang->Put(token, m_pLang->Kind(L"Tag"));
+            if (token.m_sText != L"}")
+                return this;
+            m_pLang->Flush();
+            return m_pLang->m_pReturn ? m_pLang->m_pReturn : this;
+        }
+    };
+
+    CTplSystem()
+        : CLangSystem(L"Tpl")
+    {
+        tag = AddState(new CTagState(this));
+        SetStartState(tag);
+    }
+    CState *GetEmbeddedState(CState *hostState, int flag) override
+    {
+        if (flag != 0 || !hostState || hostState->GetStatesSystem() == this)
+            return nullptr;
+        return tag;
+    }
+
+    CState *tag = nullptr;
+};
+
+} // namespace
+
+class TestParseDriver : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void areas_data();
+    void areas();
+    void languageAt();
+    void readerInput();
+    void templateStaysOutOfCommentsAndStrings();
+    void handlersSeeEveryRegionInOrder();
+    void localEditRelexesFewLines_data();
+    void localEditRelexesFewLines();
+    void commentOpenedByEditReachesOn();
+    void scriptedEditsMatchScratch();
+    void randomEditsMatchScratch();
+    void phpAgreesWithTokenGetAll_data();
+    void phpAgreesWithTokenGetAll();
+    void robustness_data();
+    void robustness();
+};
+
+void TestParseDriver::areas_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    const QString page = QStringLiteral("<html>\n<style>\nbody { color: red; }\n</style>\n<script>\n"
+                                        "var a = 1;\n</script>\n<p><?php echo $x; ?></p>\n</html>\n");
+    QTest::newRow("style, script and php blocks")
+        << page
+        << Describe({{L"HTML", {0, 0}, PointOf(page, "<style>", 1, 7)},
+                     {L"CSS", PointOf(page, "<style>", 1, 7), PointOf(page, "</style>")},
+                     {L"HTML", PointOf(page, "</style>"), PointOf(page, "<script>", 1, 8)},
+                     {L"JS", PointOf(page, "<script>", 1, 8), PointOf(page, "</script>")},
+                     {L"HTML", PointOf(page, "</script>"), PointOf(page, "<?php")},
+                     {L"PHP", PointOf(page, "<?php"), PointOf(page, "?>", 1, 2)},
+                     {L"HTML", PointOf(page, "?>", 1, 2), EndOf(page)}});
+
+    const QString inScript = QStringLiteral("<script>var a = <?php echo 1 ?>;</script>");
+    QTest::newRow("php inside a script")
+        << inScript
+        << Describe({{L"HTML", {0, 0}, PointOf(inScript, "var")},
+                     {L"JS", PointOf(inScript, "var"), PointOf(inScript, "= <?php", 1, 1)},
+                     {L"PHP", PointOf(inScript, "<?php"), PointOf(inScript, "?>", 1, 2)},
+                     {L"JS", PointOf(inScript, "?>", 1, 2), PointOf(inScript, "</script")},
+                     {L"HTML", PointOf(inScript, "</script"), EndOf(inScript)}});
+
+    const QString unclosed = QStringLiteral("<p>a</p>\n<?php echo 1;\n$a = 'x';\n");
+    QTest::newRow("unclosed php runs to the end")
+        << unclosed
+        << Describe({{L"HTML", {0, 0}, PointOf(unclosed, "<?php")},
+                     {L"PHP", PointOf(unclosed, "<?php"), EndOf(unclosed)}});
+
+    const QString phpFile = QStringLiteral("<?php\nfunction f() { return \"?>\"; }\n// done");
+    QTest::newRow("php file without a closing tag")
+        << phpFile << Describe({{L"PHP", {0, 0}, EndOf(phpFile)}});
+
+    const QString shortEcho = QStringLiteral("<b><?= $t ?></b>");
+    QTest::newRow("short echo tag")
+        << shortEcho
+        << Describe({{L"HTML", {0, 0}, PointOf(shortEcho, "<?=")},
+                     {L"PHP", PointOf(shortEcho, "<?="), PointOf(shortEcho, "?>", 1, 2)},
+                     {L"HTML", PointOf(shortEcho, "?>", 1, 2), EndOf(shortEcho)}});
+
+    const QString unclosedStyle = QStringLiteral("<style>\na { b: c }\n");
+    QTest::newRow("unclosed style runs to the end")
+        << unclosedStyle
+        << Describe({{L"HTML", {0, 0}, PointOf(unclosedStyle, "\n")},
+                     {L"CSS", PointOf(unclosedStyle, "\n"), EndOf(unclosedStyle)}});
+}
+
+void TestParseDriver::areas()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(text.toStdWString());
+    QCOMPARE(Describe(driver.GetAreas()), expected);
+    QCOMPARE(driver.GetStatesErrors(), 0);
+}
+
+void TestParseDriver::languageAt()
+{
+    const QString page = QStringLiteral("<style>a{}</style><script>x()</script><?php $y ?>");
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(page.toStdWString());
+    QCOMPARE(driver.GetLanguageAt(PointOf(page, "a{")), std::wstring(L"CSS"));
+    QCOMPARE(driver.GetLanguageAt(PointOf(page, "x()")), std::wstring(L"JS"));
+    QCOMPARE(driver.GetLanguageAt(PointOf(page, "$y")), std::wstring(L"PHP"));
+    QCOMPARE(driver.GetLanguageAt(PointOf(page, "</style")), std::wstring(L"HTML"));
+}
+
+void TestParseDriver::readerInput()
+{
+    const std::wstring text = L"<p>\n<?php $a = 'x';\n";
+    CSimpleReader reader(text);
+    CParseDriver fromReader;
+    InstallWebLanguages(fromReader);
+    fromReader.SetText(reader);
+    QCOMPARE(fromReader.GetText(), text);
+    QCOMPARE(Regions(fromReader), ScratchRegions(text));
+}
+
+void TestParseDriver::templateStaysOutOfCommentsAndStrings()
+{
+    const QString page = QStringLiteral("<p>{a}</p><!-- {b} --><?php '{c}'; /* {d} */ {e} ?>"
+                                        "<script>'{f}' {g}</script>");
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetStatesSystem(new CTplSystem);
+    driver.SetText(page.toStdWString());
+    QStringList tags;
+    for (const SRegion &region : driver.GetRegions()) {
+        if (region.m_pKind && region.m_pKind->GetGroup() == L"Tpl")
+            tags << page.mid(region.m_ptStart.x, region.m_ptEnd.x - region.m_ptStart.x);
+    }
+    tags.sort();
+    QCOMPARE(tags, QStringList({"{a}", "{e}", "{g}"}));
+    QCOMPARE(driver.GetLanguageAt(PointOf(page, "{g}", 1, 1)), std::wstring(L"Tpl"));
+    QCOMPARE(driver.GetLanguageAt(PointOf(page, "</script>")), std::wstring(L"HTML"));
+}
+
+void TestParseDriver::handlersSeeEveryRegionInOrder()
+{
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    CRecordingHandler handler;
+    driver.AddRegionHandler(&handler);
+    driver.SetText(MixedDocument().toStdWString());
+    driver.Replace(CTextPoint(3, 5), CTextPoint(3, 5), L"zz");
+    QCOMPARE(handler.kinds, (std::vector<int>{SDocChange::WholeDocument, SDocChange::Insertion}));
+    QCOMPARE(handler.ends, 2);
+    QCOMPARE(handler.completes, 2);
+    QCOMPARE(handler.regions.size(), driver.GetRegions().size());
+    for (size_t i = 1; i < handler.regions.size(); ++i)
+        QVERIFY(!(handler.regions[i].m_ptStart < handler.regions[i - 1].m_ptStart));
+    driver.RemoveRegionHandler(&handler);
+    driver.Replace(CTextPoint(0, 0), CTextPoint(0, 0), L" ");
+    QCOMPARE(handler.kinds.size(), size_t(2));
+}
+
+void TestParseDriver::localEditRelexesFewLines_data()
+{
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("insert");
+
+    QTest::newRow("word in html text") << "<p>text" << 5 << "abc";
+    QTest::newRow("word in a php string") << "'one'" << 2 << "xyz";
+    QTest::newRow("quote inside a php comment") << "// c" << 3 << "'";
+    QTest::newRow("css declaration") << "color: red" << 7 << "dark";
+    QTest::newRow("js code") << "f(" << 2 << "1, ";
+    QTest::newRow("new line in php code") << "if ($v" << 0 << "\n";
+    QTest::newRow("heredoc body") << "body \"x\"" << 4 << " more";
+}
+
+void TestParseDriver::localEditRelexesFewLines()
+{
+    QFETCH(QString, needle);
+    QFETCH(int, offset);
+    QFETCH(QString, insert);
+    const QString text = MixedDocument();
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(text.toStdWString());
+    QVERIFY(driver.GetRelexedLines() > 200);
+    // An occurrence in the middle of the document.
+    const CTextPoint at = PointOf(text, needle, 6, offset);
+    QVERIFY(at.y > 0);
+    driver.Replace(at, at, insert.toStdWString());
+    QVERIFY2(driver.GetRelexedLines() <= 2, qPrintable(QString::number(driver.GetRelexedLines())));
+    QCOMPARE(Regions(driver), ScratchRegions(driver.GetText()));
+}
+
+void TestParseDriver::commentOpenedByEditReachesOn()
+{
+    const QString text = MixedDocument();
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(text.toStdWString());
+    const CTextPoint at = PointOf(text, "# hash", 3);
+    driver.Replace(at, at, L"/*");
+    // The comment now runs to the next "*/", several lines on.
+    QVERIFY(driver.GetRelexedLines() >= 3);
+    QCOMPARE(Regions(driver), ScratchRegions(driver.GetText()));
+    QCOMPARE(driver.GetLanguageAt(CTextPoint(at.x + 3, at.y + 1)), std::wstring(L"PHP"));
+}
+
+void TestParseDriver::scriptedEditsMatchScratch()
+{
+    const QString start = MixedDocument();
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(start.toStdWString());
+    QString model = start;
+
+    struct SEdit
+    {
+        const char *needle;
+        int occurrence;
+        int offset;
+        int remove;
+        const char *insert;
+    };
+    const SEdit edits[] = {
+        {"<?php", 2, 0, 0, "/* "},          // a comment that swallows the opening tag
+        {"/* <?php", 1, 0, 3, ""},          // and gone again
+        {"'one'", 3, 1, 0, "'"},            // a string closed early
+        {"'one'", 3, 1, 1, ""},
+        {"EOT;", 4, 0, 4, "EOX;"},          // a heredoc that no longer ends
+        {"EOX;", 1, 0, 4, "EOT;"},
+        {"<style>", 5, 0, 8, ""},           // css becomes html text
+        {".b4 {", 1, 0, 0, "<style>\n"},
+        {"</script>", 7, 0, 9, ""},         // script runs on
+        {"f(6);", 1, 5, 0, "\n</script>"},
+        {"?>\n<p>", 2, 0, 2, ""},           // php runs on into html
+        {"if ($v2)", 1, 0, 0, "?>"},
+        {"<!-- note 8", 1, 0, 0, "\n\n\n"}, // lines in and out
+        {"<!-- note 8", 1, -3, 3, ""},
+        {"<div class=\"b9\"", 1, 0, 40, ""}, // a delete across lines
+        {"<div class=\"b10\"", 1, 0, 0, "<?php 'x\ny' ?>\n"},
+    };
+    for (const SEdit &edit : edits) {
+        const CTextPoint from = PointOf(model, QString::fromLatin1(edit.needle), edit.occurrence, edit.offset);
+        QVERIFY2(from.y >= 0, edit.needle);
+        const int at = Offset(model, from);
+        const CTextPoint to = EndOf(model.left(at + edit.remove));
+        model.replace(at, edit.remove, QString::fromLatin1(edit.insert));
+        driver.Replace(from, to, QString::fromLatin1(edit.insert).toStdWString());
+        QCOMPARE(QString::fromStdWString(driver.GetText()), model);
+        QCOMPARE(Regions(driver), ScratchRegions(model.toStdWString()));
+    }
+}
+
+void TestParseDriver::randomEditsMatchScratch()
+{
+    std::mt19937 random(20261217);
+    const QString pieces[] = {"'", "\"", "/*", "*/", "//", "#", "<?php ", "?>", "\n", "<<<EOT\n",
+                              "\nEOT;\n", "<style>", "</style>", "<script>", "</script>",
+                              "<!--", "-->", "\\", "x", " ", "<a href=\"", ">", "$v"};
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    QString model = MixedDocument().left(1500);
+    driver.SetText(model.toStdWString());
+    for (int step = 0; step < 300; ++step) {
+        const int at = int(random() % uint(model.size() + 1));
+        const int remove = random() % 3 == 0 ? int(random() % 6) : 0;
+        const int removeEnd = std::min(at + remove, int(model.size()));
+        const QString insert = random() % 4 == 0 ? QString() : pieces[random() % (sizeof(pieces) / sizeof(pieces[0]))];
+        const CTextPoint from = EndOf(model.left(at));
+        const CTextPoint to = EndOf(model.left(removeEnd));
+        model.replace(at, removeEnd - at, insert);
+        driver.Replace(from, to, insert.toStdWString());
+        QCOMPARE(QString::fromStdWString(driver.GetText()), model);
+        const QStringList incremental = Regions(driver);
+        const QStringList scratch = ScratchRegions(model.toStdWString());
+        if (incremental != scratch)
+            QFAIL(qPrintable(QStringLiteral("step %1: %2 at %3").arg(step).arg(insert).arg(at)));
+    }
+}
+
+void TestParseDriver::phpAgreesWithTokenGetAll_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("strings") << QStringLiteral(
+        "<?php\n$a = 'it\\'s';\n$b = \"say \\\"hi\\\" \\\\\";\n$c = 'back\\\\';\n"
+        "$d = \"a $b {$c} \\n\";\n$e = '// not a comment';\n$f = \"# nor /* this */\";\n"
+        "$g = 'multi\nline';\necho $a . $b;\n");
+    QTest::newRow("comments") << QStringLiteral(
+        "<?php\n// line comment 'with quote\n# hash comment \"x\n/* block\n   comment ' \" */\n"
+        "$x = 1; /** doc */ $y = 2;\n#[Attribute]\nfunction f() { return 1; } // tail\n");
+    QTest::newRow("heredoc and nowdoc") << QStringLiteral(
+        "<?php\n$h = <<<EOT\nHello \"world\" it's\nEOTX is not the end\nEOT;\n"
+        "$n = <<<'NOW'\nraw $x \\n 'q'\nNOW;\n$i = <<<\"DQ\"\n  indented // no comment\n  DQ;\n"
+        "$z = 'after';\n");
+    QTest::newRow("close and reopen") << QStringLiteral(
+        "<p>html 'quote</p>\n<?php echo 'a'; // comment ?> <b>\"not php\"</b>\n<?php\n"
+        "/* multi\n?> still comment */\necho \"x?>y\";\n?>\ntail # not a comment\n");
+    QTest::newRow("short echo and hash ending at the tag") << QStringLiteral(
+        "<?= $a # c ?>\n<?php $b = \"q\\\\\"; # x ' y\n$c = '\\\\'; ?>");
+}
+
+void TestParseDriver::phpAgreesWithTokenGetAll()
+{
+    QFETCH(QString, source);
+    const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
+    if (php.isEmpty())
+        QSKIP("php is not installed");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile script(dir.filePath(QStringLiteral("oracle.php")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(kOracle);
+    script.close();
+    QFile fixture(dir.filePath(QStringLiteral("fixture.php")));
+    QVERIFY(fixture.open(QIODevice::WriteOnly));
+    fixture.write(source.toUtf8());
+    fixture.close();
+
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(php, {script.fileName(), fixture.fileName()});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    const QString expected = QString::fromLatin1(process.readAllStandardOutput());
+    QCOMPARE(expected.size(), source.size());
+
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(source.toStdWString());
+    const QString actual = PhpClasses(source, driver);
+    QString wanted;
+    QString got;
+    for (int i = 0; i < source.size(); ++i) {
+        if (IsBlank(source[i]))
+            continue;
+        wanted += expected[i];
+        got += actual[i];
+    }
+    QCOMPARE(got, wanted);
+}
+
+void TestParseDriver::robustness_data()
+{
+    QTest::addColumn<QString>("text");
+    QString binary;
+    std::mt19937 random(7);
+    for (int i = 0; i < 20000; ++i)
+        binary += QChar(ushort(random() % 256));
+    QTest::newRow("binary bytes") << binary;
+    QString wide;
+    for (int i = 0; i < 5000; ++i)
+        wide += QChar(ushort(random() % 0xFFFF + 1));
+    QTest::newRow("any utf-16 units") << wide;
+    QTest::newRow("nul bytes") << QString::fromLatin1("<?php $a\0 = '\0';\0?>\0<p\0>", 22);
+    QTest::newRow("long word line") << QString(50000, QLatin1Char('a'));
+    QTest::newRow("long delimiter line") << QString(50000, QLatin1Char('('));
+    QTest::newRow("long quote line") << QStringLiteral("<?php ") + QString(50000, QLatin1Char('\''));
+    QTest::newRow("long tag line") << QString(50000, QLatin1Char('<'));
+    QTest::newRow("long escape line") << QStringLiteral("<?php \"") + QString(50000, QLatin1Char('\\'));
+    QTest::newRow("unclosed comment") << QStringLiteral("<!-- a\nb");
+    QTest::newRow("unclosed php comment") << QStringLiteral("<?php /* a\nb");
+    QTest::newRow("unclosed php string") << QStringLiteral("<?php 'a\nb\\");
+    QTest::newRow("unclosed heredoc") << QStringLiteral("<?php <<<EOT\nx\n");
+    QTest::newRow("heredoc without label") << QStringLiteral("<?php <<<\n'x");
+    QTest::newRow("unclosed tag and value") << QStringLiteral("<a href=\"x\n<b");
+    QTest::newRow("unclosed script") << QStringLiteral("<script>'a\n/* b");
+    QTest::newRow("unclosed style") << QStringLiteral("<style>\"a\n/* b");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("only line ends") << QString(1000, QLatin1Char('\n'));
+    QTest::newRow("carriage returns") << QStringLiteral("<?php\r\n$a = 'x';\r\n?>\r\n<p>\r");
+    QTest::newRow("lone surrogates") << (QStringLiteral("<?php $") + QChar(0xD800) + QStringLiteral(" '")
+                                         + QChar(0xDC00) + QStringLiteral("' ?>"));
+}
+
+void TestParseDriver::robustness()
+{
+    QFETCH(QString, text);
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(text.toStdWString());
+    // Lone surrogates do not survive the trip to a wide string; the rest must.
+    QCOMPARE(QString::fromStdWString(driver.GetText()), QString::fromStdWString(text.toStdWString()));
+    const auto check = [&driver]() {
+        const int lines = driver.GetLinesCount();
+        for (const SRegion &region : driver.GetRegions()) {
+            QVERIFY(!(region.m_ptEnd < region.m_ptStart));
+            QVERIFY(region.m_ptStart.y >= 0 && region.m_ptEnd.y <= lines);
+        }
+    };
+    check();
+    // Edits at both ends and in the middle of the same text.
+    driver.Replace(CTextPoint(0, 0), CTextPoint(0, 0), L"<?php '");
+    check();
+    driver.Replace(CTextPoint(3, driver.GetLinesCount() / 2), CTextPoint(10, driver.GetLinesCount() / 2), L"\n*/\n");
+    check();
+    driver.Replace(CTextPoint(INT_MAX, INT_MAX), CTextPoint(INT_MAX, INT_MAX), L"?>");
+    check();
+    QCOMPARE(Regions(driver), ScratchRegions(driver.GetText()));
+}
+
+QTEST_GUILESS_MAIN(TestParseDriver)
+#include "tst_parsedriver.moc"
