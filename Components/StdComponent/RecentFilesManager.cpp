@@ -152,6 +152,34 @@ void CRecentFilesManager::AddFile(const SRecentFileInfo &info)
     SaveRecentFiles();
 }
 
+void CRecentFilesManager::SetMaxCount(int count)
+{
+    m_nLimit = std::max(count, 0);
+    if (m_aFiles.size() > static_cast<size_t>(m_nLimit)) {
+        m_aFiles.resize(static_cast<size_t>(m_nLimit));
+        SaveRecentFiles();
+    }
+}
+
+SRecentFileInfo CRecentFilesManager::GetFileInfo(const std::wstring &path) const
+{
+    for (const SRecentFileInfo &info : m_aFiles) {
+        if (IsSamePath(info.sFileName, path))
+            return info;
+    }
+    return SRecentFileInfo();
+}
+
+void CRecentFilesManager::ClampCaret(int &x, int &y, const QString &text)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    y = std::clamp(y, 0, lines.size() - 1);
+    QString line = lines.at(y);
+    if (line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    x = std::clamp(x, 0, line.size());
+}
+
 void CRecentFilesManager::SaveWorkingFiles(const std::vector<SRecentFileInfo> &files)
 {
     WriteRecords(m_pRegistry, kWorkingFilesKey, files);

@@ -5,6 +5,8 @@
 
 #include "Interface/IRecentFiles.h"
 
+#include <QString>
+
 namespace TE {
 namespace SDK {
 class IApplication;
@@ -22,6 +24,12 @@ public:
     // Keeps the store and reads the recent-file list from it at once.
     void SetRegistryManager(TE::SDK::ITERegistryManager *registry);
     int GetLimit() const { return m_nLimit; }
+    // Keeps at most count records (none for 0 or less), dropping the oldest.
+    void SetMaxCount(int count);
+    // The record of exactly that path ("\\" and "/" alike); an empty record when none.
+    TE::SDK::SRecentFileInfo GetFileInfo(const std::wstring &path) const;
+    // Moves a stored caret (x: column in UTF-16 units, y: line) into the text.
+    static void ClampCaret(int &x, int &y, const QString &text);
 
     std::vector<TE::SDK::SRecentFileInfo> GetFiles() override;
     void AddFile(const TE::SDK::SRecentFileInfo &info) override;

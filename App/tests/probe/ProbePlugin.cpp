@@ -7,11 +7,13 @@
 #include "Interface/IDocManager.h"
 #include "Interface/IDocument.h"
 #include "Interface/IEditorBuffer.h"
+#include "Interface/IEncoding.h"
 #include "Interface/IViewEdit.h"
 #include "Interface/IDocBarManager.h"
 #include "Interface/IMainFrame.h"
 #include "Interface/IPlugin.h"
 #include "Interface/IPreferences.h"
+#include "Interface/IReopenManager.h"
 #include "Interface/ITERegistryManager.h"
 #include "Interface/IThreadManager.h"
 #include "Interface/SDKImpl.h"
@@ -20,6 +22,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QListWidget>
 #include <QMessageBox>
@@ -462,6 +465,10 @@ private:
             document[QStringLiteral("title")] = QString::fromStdWString(title);
             document[QStringLiteral("name")] = QString::fromStdWString(doc->GetPathName());
             document[QStringLiteral("modified")] = doc->IsModified();
+            if (auto *standard = dynamic_cast<IStandartDocument *>(doc)) {
+                if (TE::Encoding::IEnc *encoding = standard->GetEncSys())
+                    document[QStringLiteral("encoding")] = encoding->GetName();
+            }
             documents.append(document);
         }
         state[QStringLiteral("documents")] = documents;
@@ -610,7 +617,8 @@ private:
                                          step.value(QStringLiteral("text")).toString());
             result[QStringLiteral("found")] = action != nullptr;
             result[QStringLiteral("enabled")] = action && action->isEnabled();
-            if (action && action->isEnabled())
+            // "force" runs the command before the idle refresh has enabled it.
+            if (action && (action->isEnabled() || step.value(QStringLiteral("force")).toBool()))
                 action->trigger();
         } else if (op == QLatin1String("move")) {
             m_pApp->GetMainFrame()->MoveToOtherView();
@@ -692,6 +700,37 @@ private:
                 result[QStringLiteral("lineHeight")] = edit->GetFontMetrics()->GetCellSize().height();
                 result[QStringLiteral("textHeight")] = edit->GetScreenItems()->GetTextArea().height();
             }
+        } else if (op == QLatin1String("writeDisk")) {
+            // Another program changes the file.
+            QFile file(QString::fromStdWString(path));
+            result[QStringLiteral("ok")] = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                                           && file.write(step.value(QStringLiteral("text")).toString().toUtf8()) >= 0;
+        } else if (op == QLatin1String("setCaret") || op == QLatin1String("caret")) {
+            auto *view = dynamic_cast<IStandartView *>(Doc(step)->GetActiveView());
+            TE::Editor::IViewEdit *edit = view->GetViewEdit();
+            TE::Editor::ICaret *caret = edit->GetPositioning()->GetCaret();
+            if (op == QLatin1String("setCaret")) {
+                TE::Editor::CViewIterator at = edit->GetViewBuffer()->CreateIterator();
+                at.SetPos(step.value(QStringLiteral("column")).toInt(), step.value(QStringLiteral("line")).toInt());
+                caret->SetSelection(TE::Editor::CViewTextRange(at), 0);
+            }
+            const auto pos = caret->GetSelection().GetEnd().GetPos();
+            result[QStringLiteral("line")] = pos.y;
+            result[QStringLiteral("column")] = pos.x;
+        } else if (op == QLatin1String("lockReopen")) {
+            m_pApp->GetReopenManager()->Lock();
+        } else if (op == QLatin1String("unlockReopen")) {
+            m_pApp->GetReopenManager()->Unlock();
+        } else if (op == QLatin1String("activateMain") || op == QLatin1String("wait")) {
+            // The main window became active again; checks that hang on that run now.
+            if (op == QLatin1String("activateMain"))
+                m_pApp->GetMainFrame()->sigActivationChanged(true);
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < step.value(QStringLiteral("ms")).toInt(1500)) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                QThread::msleep(10);
+            }
         } else if (op == QLatin1String("replaceDirWithFile")) {
             const QString dir = QString::fromStdWString(path);
             result[QStringLiteral("ok")] = QDir().rename(dir, dir + QStringLiteral(".moved"));
@@ -701,6 +740,7 @@ private:
             result[QStringLiteral("unknown")] = true;
         }
         result[QStringLiteral("state")] = State();
+        result[QStringLiteral("asked")] = m_messages.size();
         return result;
     }
 
@@ -834,12 +874,28 @@ private:
             m_docs = m_pDocuments->Report();
         }
         Event("sigAppStarted");
+        if (qEnvironmentVariableIsSet("TESSEL_PROBE_HOLD")) {
+            Hold(qEnvironmentVariableIntValue("TESSEL_PROBE_HOLD"));
+            return;
+        }
         if (qEnvironmentVariableIsSet("TESSEL_PROBE_REFRESH")) {
             MeasureRefresh();
             return;
         }
         if (qEnvironmentVariableIsSet("TESSEL_PROBE_QUIT"))
             QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    }
+
+    // Stays up (at most ms milliseconds) until a document opens after the start, which
+    // another instance may hand over; the documents opened are reported under "opened".
+    void Hold(int ms)
+    {
+        m_pApp->GetDocManager()->sigDocumentOpened.connect([this](IDocument *document) {
+            m_opened.append(QString::fromStdWString(document->GetTitle()));
+            WriteReport();
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+        });
+        QTimer::singleShot(ms, qApp, [] { QCoreApplication::quit(); });
     }
 
     // A burst of key releases must lead to one refresh of the command states.
@@ -885,6 +941,8 @@ private:
             report[QStringLiteral("dock")] = m_dock;
         if (!m_docs.isEmpty())
             report[QStringLiteral("docs")] = m_docs;
+        if (!m_opened.isEmpty())
+            report[QStringLiteral("opened")] = m_opened;
         // Plug-ins are found by their exact display name.
         report[QStringLiteral("foundExact")] = m_pApp->GetPlugin(kName) == this;
         report[QStringLiteral("foundOtherCase")]
@@ -911,6 +969,7 @@ private:
     QJsonObject m_dock;
     std::unique_ptr<CProbeDocuments> m_pDocuments;
     QJsonObject m_docs;
+    QJsonArray m_opened;
     int m_refreshes = 0;
     int m_measuredRefreshes = -1;
     QJsonArray m_events;

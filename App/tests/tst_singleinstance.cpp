@@ -1,0 +1,243 @@
+// One instance per user: a later start hands its files to the running one.
+
+#include "App/App/MultipleInstanceResolver.h"
+#include "App/tests/AppSandbox.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QThread>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+// Starts the program of the sandbox so that it stays up until a document opens in it
+// (reported under "opened"); returns once it has started.
+bool startHeldInstance(AppSandbox &box, QProcess &first)
+{
+    const QString root = QDir::cleanPath(box.appDir() + QStringLiteral("/.."));
+    const QString probe = root + QStringLiteral("/probe.json");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
+    env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
+    env.insert(QStringLiteral("TESSEL_TRACE_FILE"), root + QStringLiteral("/trace-first.txt"));
+    env.insert(QStringLiteral("TESSEL_PROBE_OUT"), probe);
+    env.insert(QStringLiteral("TESSEL_PROBE_HOLD"), QStringLiteral("60000"));
+    env.remove(QStringLiteral("TESSEL_PROBE_QUIT"));
+    env.remove(QStringLiteral("DISPLAY"));
+    first.setProcessEnvironment(env);
+    first.setProgram(box.appDir() + QStringLiteral("/Tessel"));
+    first.setStandardInputFile(QProcess::nullDevice());
+    first.start();
+    if (!first.waitForStarted(10000))
+        return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 60000 && first.state() == QProcess::Running) {
+        QFile report(probe);
+        if (report.open(QIODevice::ReadOnly) && report.readAll().contains("sigAppStarted"))
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+QJsonArray openedIn(AppSandbox &box)
+{
+    QFile report(QDir::cleanPath(box.appDir() + QStringLiteral("/../probe.json")));
+    if (!report.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(report.readAll()).object().value(QStringLiteral("opened")).toArray();
+}
+
+bool ranItself(const AppSandbox::Run &run)
+{
+    return run.trace.contains(QStringLiteral("started"));
+}
+} // namespace
+
+class tst_SingleInstance : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void namesCarryUserAndProfile();
+    void messageRoundTrip_data();
+    void messageRoundTrip();
+    void decodeRejectsGarbage_data();
+    void decodeRejectsGarbage();
+    void secondStartHandsFileOver();
+    void preferenceLetsProjectsRunApart();
+};
+
+void tst_SingleInstance::namesCarryUserAndProfile()
+{
+    const QString config = QStringLiteral("/home/a/.config");
+    const QString mine = CMultipleInstanceResolver::ServerName(1000, config);
+    QVERIFY(mine.startsWith(QLatin1String("TesselIDEMultiInst")));
+    QVERIFY(CMultipleInstanceResolver::SharedMemoryKey(1000, config).startsWith(QLatin1String("Tessel_IDE_SH_MEM")));
+    QCOMPARE(CMultipleInstanceResolver::ServerName(1000, config), mine);
+    QVERIFY(CMultipleInstanceResolver::ServerName(1001, config) != mine);
+    QVERIFY(CMultipleInstanceResolver::SharedMemoryKey(1001, config)
+            != CMultipleInstanceResolver::SharedMemoryKey(1000, config));
+    QVERIFY(CMultipleInstanceResolver::ServerName(1000, QStringLiteral("/tmp/other")) != mine);
+}
+
+void tst_SingleInstance::messageRoundTrip_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::newRow("one") << QStringList{QStringLiteral("/a/b.php")};
+    QTest::newRow("several") << QStringList{QStringLiteral("/a/b.php"), QStringLiteral("/c d/é €.txt"),
+                                            QStringLiteral("/x/\U0001F600.js")};
+}
+
+void tst_SingleInstance::messageRoundTrip()
+{
+    QFETCH(QStringList, paths);
+    QByteArray message = CMultipleInstanceResolver::EncodeMessage(-1000, paths);
+    // The wire form: big-endian MIB, then the byte count of the UTF-16 text.
+    QCOMPARE(message.left(4), QByteArray::fromHex("fffffc18"));
+    const QString joined = paths.join(QStringLiteral(";te;"));
+    QCOMPARE(message.size(), 8 + joined.size() * 2);
+
+    qint32 mib = 0;
+    QStringList decoded;
+    int consumed = 0;
+    // Arriving in pieces: nothing is taken until the whole message is there.
+    QCOMPARE(CMultipleInstanceResolver::DecodeMessage(message.left(message.size() - 1), mib, decoded, consumed), 0);
+    QCOMPARE(CMultipleInstanceResolver::DecodeMessage(message, mib, decoded, consumed), 1);
+    QCOMPARE(mib, -1000);
+    QCOMPARE(decoded, paths);
+    QCOMPARE(consumed, message.size());
+}
+
+void tst_SingleInstance::decodeRejectsGarbage_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("odd byte count") << QByteArray::fromHex("fffffc1800000003616263");
+    QTest::newRow("huge byte count") << QByteArray::fromHex("fffffc187ffffff0");
+    QTest::newRow("text") << QByteArray("GET / HTTP/1.1\r\n\r\n");
+}
+
+void tst_SingleInstance::decodeRejectsGarbage()
+{
+    QFETCH(QByteArray, data);
+    qint32 mib = 0;
+    QStringList paths;
+    int consumed = 0;
+    QCOMPARE(CMultipleInstanceResolver::DecodeMessage(data, mib, paths, consumed), -1);
+    QVERIFY(paths.isEmpty());
+}
+
+void tst_SingleInstance::secondStartHandsFileOver()
+{
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
+    const QString root = QDir::cleanPath(box.appDir() + QStringLiteral("/.."));
+    box.writeFile(QStringLiteral("work/handed.txt"), "handed over\n");
+    const QString file = root + QStringLiteral("/work/handed.txt");
+
+    QProcess first;
+    QVERIFY(startHeldInstance(box, first));
+    // A failed check must not leave the first instance behind.
+    const auto stop = qScopeGuard([&first] {
+        if (first.state() != QProcess::NotRunning) {
+            first.kill();
+            first.waitForFinished(5000);
+        }
+    });
+
+    // Garbage on the channel is ignored, and does not stop the instance listening.
+    const QString server
+        = CMultipleInstanceResolver::ServerName(getuid(), root + QStringLiteral("/config"));
+    for (const QByteArray &garbage : {QByteArray("not a message at all, just text"),
+                                      QByteArray::fromHex("fffffc1800000003616263"),
+                                      QByteArray::fromHex("fffffc1800001000")}) {
+        QLocalSocket socket;
+        socket.connectToServer(server);
+        QVERIFY2(socket.waitForConnected(5000), qPrintable(server));
+        socket.write(garbage);
+        socket.flush();
+        socket.waitForBytesWritten(5000);
+        socket.disconnectFromServer();
+    }
+    QVERIFY(first.state() == QProcess::Running);
+
+    // Nothing to hand over (no arguments, or only options, missing files and folders):
+    // the later start ends at once and the first one gets nothing.
+    for (const QStringList &arguments : {QStringList{},
+                                         QStringList{QStringLiteral("--no-sandbox"),
+                                                     root + QStringLiteral("/work/missing.txt"),
+                                                     root + QStringLiteral("/work")}}) {
+        const AppSandbox::Run empty = box.run(arguments);
+        QVERIFY(empty.finished);
+        QCOMPARE(empty.exitCode, 0);
+        for (const QString &line : empty.trace)
+            QVERIFY2(!line.startsWith(QLatin1String("plugin")), qPrintable(line));
+    }
+    QVERIFY(first.state() == QProcess::Running);
+
+    const AppSandbox::Run second = box.run({file});
+    QVERIFY(second.finished);
+    QCOMPARE(second.exitCode, 0);
+    // The second instance made no main frame.
+    QVERIFY(!second.trace.contains(QStringLiteral("started")));
+    QVERIFY(!second.trace.contains(QStringLiteral("event sigMainFrameCreated")));
+    for (const QString &line : second.trace)
+        QVERIFY2(!line.startsWith(QLatin1String("plugin")), qPrintable(line));
+
+    QVERIFY(first.waitForFinished(60000));
+    QCOMPARE(first.exitCode(), 0);
+    const QJsonArray opened = openedIn(box);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(QDir::cleanPath(opened.at(0).toString()), file);
+}
+
+// With "te_allowmultiinstance" on, a start with a project runs on its own; a plain file
+// still goes to the running instance.
+void tst_SingleInstance::preferenceLetsProjectsRunApart()
+{
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
+    const QString root = QDir::cleanPath(box.appDir() + QStringLiteral("/.."));
+    box.writeFile(QStringLiteral("config/Tessel/TesselIDE.conf"), "[Variables]\nte_allowmultiinstance=INT:1\n");
+    box.writeFile(QStringLiteral("work/site.tepprj"), "<project/>\n");
+    box.writeFile(QStringLiteral("work/plain.txt"), "plain\n");
+
+    QProcess first;
+    QVERIFY(startHeldInstance(box, first));
+    const auto stop = qScopeGuard([&first] {
+        if (first.state() != QProcess::NotRunning) {
+            first.kill();
+            first.waitForFinished(5000);
+        }
+    });
+
+    const AppSandbox::Run project = box.run({root + QStringLiteral("/work/site.tepprj")});
+    QVERIFY(project.finished);
+    QCOMPARE(project.exitCode, 0);
+    QVERIFY2(ranItself(project), qPrintable(project.trace.join(QLatin1Char('\n')) + QString::fromUtf8(project.stderrText)));
+    QVERIFY(first.state() == QProcess::Running);
+
+    const AppSandbox::Run plain = box.run({root + QStringLiteral("/work/plain.txt")});
+    QVERIFY(plain.finished);
+    QCOMPARE(plain.exitCode, 0);
+    QVERIFY(!ranItself(plain));
+    QVERIFY(first.waitForFinished(60000));
+    const QJsonArray opened = openedIn(box);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(QDir::cleanPath(opened.at(0).toString()), root + QStringLiteral("/work/plain.txt"));
+}
+
+QTEST_GUILESS_MAIN(tst_SingleInstance)
+#include "tst_singleinstance.moc"

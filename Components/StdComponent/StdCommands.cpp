@@ -1,0 +1,474 @@
+#include "Components/StdComponent/StdCommands.h"
+
+#include "Interface/IApplication.h"
+#include "Interface/IDocManager.h"
+#include "Interface/IDocument.h"
+#include "Interface/IEncoding.h"
+#include "Interface/IMainFrame.h"
+#include "Interface/IRecentFiles.h"
+#include "Interface/ITERegistryManager.h"
+#include "Lib/MessageBox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QWidget>
+
+#include <map>
+
+using namespace TE::SDK;
+
+namespace {
+
+OpenFilesFn &OpenFilesForTesting()
+{
+    static OpenFilesFn openFiles = nullptr;
+    return openFiles;
+}
+
+QWidget *MainWindow(IApplication *app)
+{
+    IMainFrame *frame = app ? app->GetMainFrame() : nullptr;
+    return frame ? frame->GetMainWindow() : nullptr;
+}
+
+void Warn(IApplication *app, const QString &text)
+{
+    TE::Base::ShowMessage(MainWindow(app), QMessageBox::Warning, QStringLiteral("Warning"), text,
+                          QMessageBox::Ok, QMessageBox::Ok);
+}
+
+int DocumentCount(IApplication *app)
+{
+    IDocManager *manager = app ? app->GetDocManager() : nullptr;
+    return manager ? manager->GetDocumentCount() : 0;
+}
+
+// The encodings the dialog offers, as the library asks for them.
+class CEncodingsHelper final : public IEncodingsHelper
+{
+public:
+    explicit CEncodingsHelper(TE::Encoding::IEncoding *encodings)
+        : m_pEncodings(encodings)
+    {}
+
+    std::map<std::wstring, int> GetEncodingNames() override
+    {
+        std::map<std::wstring, int> names;
+        if (m_pEncodings) {
+            for (TE::Encoding::IEnc *encoding : m_pEncodings->GetEncodings())
+                names.emplace(encoding->GetName().toStdWString(), encoding->GetMib());
+        }
+        return names;
+    }
+
+    void DecodeBytes(std::wstring &text, const std::string &bytes, const std::wstring &name) override
+    {
+        text.clear();
+        TE::Encoding::IEnc *encoding = Find(name);
+        if (encoding)
+            text = encoding->Decode(TE::Encoding::IEnc::StringBuffer(bytes.data(), int(bytes.size())));
+    }
+
+    void DetectFileEncoding(std::wstring &name, const std::wstring &path) override
+    {
+        name.clear();
+        QFile file(QString::fromStdWString(path));
+        if (!m_pEncodings || !file.open(QIODevice::ReadOnly))
+            return;
+        const TE::Encoding::IEnc::StringBuffer bytes(file.readAll());
+        if (TE::Encoding::IEnc *found = m_pEncodings->DetectEncoding(bytes, path, 0))
+            name = found->GetName().toStdWString();
+    }
+
+    void GetEncodingName(std::wstring &name, int mib) override
+    {
+        name.clear();
+        if (!m_pEncodings)
+            return;
+        for (TE::Encoding::IEnc *encoding : m_pEncodings->GetEncodings()) {
+            if (encoding->GetMib() == mib) {
+                name = encoding->GetName().toStdWString();
+                return;
+            }
+        }
+    }
+
+private:
+    TE::Encoding::IEnc *Find(const std::wstring &name)
+    {
+        if (!m_pEncodings)
+            return nullptr;
+        for (TE::Encoding::IEnc *encoding : m_pEncodings->GetEncodings()) {
+            if (encoding->GetName().toStdWString() == name)
+                return encoding;
+        }
+        return nullptr;
+    }
+
+    TE::Encoding::IEncoding *m_pEncodings;
+};
+
+// Recent files by lower-cased path with "/" separators; the most recent record wins.
+std::map<std::wstring, int> RememberedEncodings(IApplication *app)
+{
+    std::map<std::wstring, int> encodings;
+    ITERegistryManager *registry = app->GetRegistryManager();
+    IRecentFilesManager *recent = registry ? registry->GetRecentFilesManager() : nullptr;
+    if (!recent)
+        return encodings;
+    for (const SRecentFileInfo &info : recent->GetFiles()) {
+        QString key = QString::fromStdWString(info.sFileName).toLower();
+        key.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        encodings.emplace(key.toStdWString(), info.nEncoding);
+    }
+    return encodings;
+}
+
+} // namespace
+
+// ---- CSendMessageCommand
+
+CSendMessageCommand::CSendMessageCommand(const std::wstring &text, int)
+    : m_sText(text)
+{}
+
+CSendMessageCommand::CSendMessageCommand(const std::wstring &text, int, int key, int modifiers)
+    : m_sText(text)
+{
+    m_hotKey.nKey = key;
+    m_hotKey.nModifiers = modifiers;
+}
+
+CSendMessageCommand::~CSendMessageCommand()
+{
+    m_nValid = TE::Base::IBase::Dead;
+}
+
+// ---- COpenDocCommand
+
+COpenDocCommand::COpenDocCommand(IApplication *app)
+    : m_pApp(app)
+{
+    TE::Base::CheckValidity(app ? app->m_nValid : 0, __LINE__, __FILE__);
+}
+
+COpenDocCommand::~COpenDocCommand()
+{
+    m_nValid = TE::Base::IBase::Dead;
+}
+
+HotKeys COpenDocCommand::GetDefaultHotKeys()
+{
+    SHotKey key;
+    key.nKey = Qt::Key_O;
+    key.nModifiers = SHotKey::Ctrl;
+    return {key};
+}
+
+void COpenDocCommand::SetOpenFilesForTesting(OpenFilesFn openFiles)
+{
+    OpenFilesForTesting() = openFiles;
+}
+
+std::wstring COpenDocCommand::LibraryPath(IApplication *app)
+{
+    return app->GetAppPath() + QStringLiteral(NATIVEDLG_LIBRARY_NAME).toStdWString();
+}
+
+std::wstring COpenDocCommand::BuildFilter(IApplication *app)
+{
+    std::wstring filter = L"All Files (*.*)|*.*|";
+    IDocManager *manager = app ? app->GetDocManager() : nullptr;
+    if (!manager)
+        return filter;
+    for (IFileType *type : manager->GetFileTypes()) {
+        const std::vector<std::wstring> extensions = type ? type->GetExtensions() : std::vector<std::wstring>();
+        if (extensions.empty())
+            continue;
+        std::wstring patterns;
+        for (const std::wstring &extension : extensions) {
+            if (!patterns.empty())
+                patterns += L";";
+            patterns += L"*." + extension;
+        }
+        filter += type->GetLanguageName() + L" File (" + patterns + L")|" + patterns + L"|";
+    }
+    return filter;
+}
+
+void COpenDocCommand::Execute(int)
+{
+    OpenFilesFn openFiles = OpenFilesForTesting();
+    if (!openFiles) {
+        // Loaded once, kept for the rest of the run (the save dialog uses it too).
+        const QString path = QString::fromStdWString(LibraryPath(m_pApp));
+        QLibrary library(path);
+        const bool loaded = library.load();
+        openFiles = reinterpret_cast<OpenFilesFn>(library.resolve("OpenFiles"));
+        if (!openFiles) {
+            QString text = QStringLiteral("Cannot load ") + path + QLatin1Char('\n');
+            if (!QFileInfo::exists(path))
+                text += QStringLiteral("File does not exist\n");
+            if (!loaded)
+                text += QStringLiteral("Library is not loaded\n");
+            text += library.errorString();
+            Warn(m_pApp, text);
+            return;
+        }
+    }
+
+    ITERegistryManager *registry = m_pApp->GetRegistryManager();
+    const std::map<std::wstring, int> remembered = RememberedEncodings(m_pApp);
+    const std::wstring filter = BuildFilter(m_pApp);
+    std::wstring encoding = registry ? registry->GetValue(L"OpenFile", L"LastEnc") : std::wstring();
+    CEncodingsHelper helper(m_pApp->GetEncoding());
+    const std::wstring logPath = m_pApp->GetUserDataPath() + L"tessel.log";
+    std::vector<std::wstring> files;
+    if (!openFiles(remembered, filter, &helper, encoding, files, logPath))
+        return;
+
+    if (registry)
+        registry->SetValue(L"OpenFile", L"LastEnc", encoding);
+    TE::Encoding::IEncoding *encodings = m_pApp->GetEncoding();
+    TE::Encoding::IEnc *chosen = encodings ? encodings->FindByName(QString::fromStdWString(encoding)) : nullptr;
+    IDocManager *manager = m_pApp->GetDocManager();
+    for (const std::wstring &file : files)
+        manager->OpenFile(file, chosen);
+}
+
+// ---- Save, save as, save all
+
+CSaveCommand::CSaveCommand(IApplication *app)
+    : CSendMessageCommand(L"&Save", 0, Qt::Key_S, SHotKey::Ctrl)
+    , m_pApp(app)
+{
+    TE::Base::CheckValidity(app ? app->m_nValid : 0, __LINE__, __FILE__);
+}
+
+void CSaveCommand::Execute(int)
+{
+    if (IStandartDocument *document = m_pApp->GetDocManager()->GetActiveStandartDocument())
+        document->Save();
+}
+
+void CSaveCommand::Update(ICommandUI *ui)
+{
+    int enable = 0;
+    try {
+        if (DocumentCount(m_pApp) > 0) {
+            IDocument *document = m_pApp->GetDocManager()->GetActiveStandartDocument();
+            enable = document && document->IsModified() ? 1 : 0;
+        }
+    } catch (const std::exception &) {
+        enable = 0;
+    }
+    ui->Enable(enable);
+}
+
+CSaveASCommand::CSaveASCommand(IApplication *app)
+    : CSendMessageCommand(L"Save &As...", 0, Qt::Key_A, SHotKey::Shift | SHotKey::Alt)
+    , m_pApp(app)
+{
+    TE::Base::CheckValidity(app ? app->m_nValid : 0, __LINE__, __FILE__);
+}
+
+void CSaveASCommand::Execute(int)
+{
+    if (IStandartDocument *document = m_pApp->GetDocManager()->GetActiveStandartDocument())
+        document->SaveAs();
+}
+
+void CSaveASCommand::Update(ICommandUI *ui)
+{
+    ui->Enable(DocumentCount(m_pApp) > 0 ? 1 : 0);
+}
+
+CSaveAllCommand::CSaveAllCommand(IApplication *app)
+    : CSendMessageCommand(L"Sav&e All", 0, Qt::Key_S, SHotKey::Ctrl | SHotKey::Shift)
+    , m_pApp(app)
+{
+    TE::Base::CheckValidity(app ? app->m_nValid : 0, __LINE__, __FILE__);
+}
+
+void CSaveAllCommand::Execute(int)
+{
+    m_pApp->GetDocManager()->SaveAllModified();
+}
+
+void CSaveAllCommand::Update(ICommandUI *ui)
+{
+    int enable = 0;
+    if (DocumentCount(m_pApp) > 0) {
+        IDocManager *manager = m_pApp->GetDocManager();
+        for (const std::wstring &title : manager->GetDocumentTitles()) {
+            try {
+                IDocument *document = manager->FindDocument(title);
+                if (document && document->IsModified()) {
+                    enable = 1;
+                    break;
+                }
+            } catch (const std::exception &) {
+                // A title that cannot be looked up counts as not modified.
+            }
+        }
+    }
+    ui->Enable(enable);
+}
+
+// ---- Close, close all, exit
+
+CCloseCommand::CCloseCommand(IApplication *app)
+    : CSendMessageCommand(L"&Close", 0, Qt::Key_W, SHotKey::Ctrl)
+    , m_pApp(app)
+{
+    TE::Base::CheckValidity(app ? app->m_nValid : 0, __LINE__, __FILE__);
+}
+
+void CCloseCommand::Execute(int)
+{
+    IChildFrame *frame = m_pApp->GetMainFrame()->GetActiveChildFrame();
+    if (!frame)
+        return;
+    // The window's own close handling asks about saving.
+    if (auto *widget = dynamic_cast<QWidget *>(frame))
+        widget->close();
+    else
+        m_pApp->GetDocManager()->CloseActiveDocument();
+}
+
+void CCloseCommand::Update(ICommandUI *ui)
+{
+    ui->Enable(DocumentCount(m_pApp) > 0 ? 1 : 0);
+}
+
+CCloseAllCommand::CCloseAllCommand(IApplication *app)
+    : CCloseAllCommand(app, L"C&lose All")
+{}
+
+CCloseAllCommand::CCloseAllCommand(IApplication *app, const std::wstring &text)
+    : CEmptyCmd(text, std::wstring(), 0)
+    , m_pApp(app)
+{
+    TE::Base::CheckValidity(app ? app->m_nValid : 0, __LINE__, __FILE__);
+}
+
+void CCloseAllCommand::Execute(int)
+{
+    CloseSessionPtr session = m_pApp->GetDocManager()->CreateCloseSession();
+    session->AddAllDocuments();
+    session->Close();
+}
+
+CCloseAllButThisCommand::CCloseAllButThisCommand(IApplication *app)
+    : CCloseAllCommand(app, L"Close All But This")
+{}
+
+void CCloseAllButThisCommand::Execute(int)
+{
+    if (CloseSessionPtr session = m_pApp->GetDocManager()->CloseAllButActive())
+        session->Close();
+}
+
+CExitCommand::CExitCommand()
+    : CSendMessageCommand(L"E&xit", 0)
+{}
+
+void CExitCommand::Execute(int)
+{
+    auto *app = dynamic_cast<IApplication *>(QCoreApplication::instance());
+    IMainFrame *frame = app ? app->GetMainFrame() : nullptr;
+    if (QMainWindow *window = frame ? frame->GetMainWindow() : nullptr)
+        window->close();
+}
+
+// ---- About
+
+CAboutCmd::CAboutCmd(IApplication *app, const std::wstring &icon)
+    : CSendMessageCommand(L"&About", 0)
+    , m_pApp(app)
+    , m_sIcon(icon)
+{}
+
+void CAboutCmd::Execute(int)
+{
+    TE::Base::ShowMessage(MainWindow(m_pApp), QMessageBox::Information, QStringLiteral("About Tessel"),
+                          QStringLiteral("Tessel %1").arg(QCoreApplication::applicationVersion()),
+                          QMessageBox::Ok, QMessageBox::Ok);
+}
+
+// ---- Change encoding
+
+CChangeEncoding::CChangeEncoding(IApplication *app, const std::wstring &icon)
+    : CSendMessageCommand(L"Change encoding", 0)
+    , m_pApp(app)
+    , m_sIcon(icon)
+{}
+
+void CChangeEncoding::Update(ICommandUI *ui)
+{
+    ui->Enable(DocumentCount(m_pApp) > 0 ? 1 : 0);
+}
+
+// ---- Copy file name
+
+namespace {
+const wchar_t *CopyText(CCopyFileNameCommand::Part part)
+{
+    switch (part) {
+    case CCopyFileNameCommand::Name:
+        return L"Copy file name to clipboard";
+    case CCopyFileNameCommand::Path:
+        return L"Copy file path to clipboard";
+    default:
+        return L"Copy file name and path to clipboard";
+    }
+}
+} // namespace
+
+CCopyFileNameCommand::CCopyFileNameCommand(IApplication *app, Part part)
+    : CSendMessageCommand(CopyText(part), 0)
+    , m_pApp(app)
+    , m_part(part)
+{}
+
+std::wstring CCopyFileNameCommand::GetName()
+{
+    switch (m_part) {
+    case Name:
+        return L"CCopyFileNameCommand";
+    case Path:
+        return L"CCopyFilePathCommand";
+    default:
+        return L"CCopyFileNameNPathCommand";
+    }
+}
+
+void CCopyFileNameCommand::Execute(int)
+{
+    IDocument *document = m_pApp->GetDocManager()->GetActiveDocument();
+    if (!document)
+        return;
+    const QFileInfo info(QString::fromStdWString(document->GetTitle()));
+    QString text;
+    switch (m_part) {
+    case Name:
+        text = info.fileName();
+        break;
+    case Path:
+        text = info.absolutePath();
+        break;
+    default:
+        text = info.absoluteFilePath();
+        break;
+    }
+    QApplication::clipboard()->setText(text);
+}
+
+void CCopyFileNameCommand::Update(ICommandUI *ui)
+{
+    ui->Enable(DocumentCount(m_pApp) > 0 ? 1 : 0);
+}
