@@ -1,5 +1,6 @@
 #include "App/Document/SaveAsDialog.h"
 
+#include "App/Document/EncodingsHelper.h"
 #include "Interface/IApplication.h"
 #include "Interface/IEncoding.h"
 #include "nativedlg/IEncodingsHelper.h"
@@ -18,59 +19,6 @@ CSaveAsDialog::Runner &CurrentRunner()
     static CSaveAsDialog::Runner runner;
     return runner;
 }
-
-// What the native dialogs ask of the program about encodings.
-class CEncodingsHelper final : public TE::SDK::IEncodingsHelper
-{
-public:
-    explicit CEncodingsHelper(TE::Encoding::IEncoding *encodings)
-        : m_pEncodings(encodings)
-    {}
-
-    std::map<std::wstring, int> GetEncodingNames() override
-    {
-        std::map<std::wstring, int> names;
-        for (TE::Encoding::IEnc *encoding : m_pEncodings->GetEncodings())
-            names.emplace(encoding->GetName().toStdWString(), encoding->GetMib());
-        return names;
-    }
-
-    void DecodeBytes(std::wstring &text, const std::string &bytes, const std::wstring &name) override
-    {
-        text.clear();
-        for (TE::Encoding::IEnc *encoding : m_pEncodings->GetEncodings()) {
-            if (encoding->GetName().toStdWString() == name) {
-                text = encoding->Decode(TE::Encoding::IEnc::StringBuffer(bytes.data(), int(bytes.size())));
-                return;
-            }
-        }
-    }
-
-    void DetectFileEncoding(std::wstring &name, const std::wstring &path) override
-    {
-        name.clear();
-        QFile file(QString::fromStdWString(path));
-        if (!file.open(QIODevice::ReadOnly))
-            return;
-        const TE::Encoding::IEnc::StringBuffer bytes(file.readAll());
-        if (TE::Encoding::IEnc *found = m_pEncodings->DetectEncoding(bytes, path, 0))
-            name = found->GetName().toStdWString();
-    }
-
-    void GetEncodingName(std::wstring &name, int mib) override
-    {
-        name.clear();
-        for (TE::Encoding::IEnc *encoding : m_pEncodings->GetEncodings()) {
-            if (encoding->GetMib() == mib) {
-                name = encoding->GetName().toStdWString();
-                return;
-            }
-        }
-    }
-
-private:
-    TE::Encoding::IEncoding *m_pEncodings;
-};
 
 } // namespace
 

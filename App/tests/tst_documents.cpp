@@ -4,6 +4,7 @@
 // what it saw.
 
 #include "App/tests/AppSandbox.h"
+#include "App/tests/TestHelpers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,26 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QJsonObject step(const QString &op, const QJsonObject &fields = {})
-{
-    QJsonObject object = fields;
-    object[QStringLiteral("op")] = op;
-    return object;
-}
 
 QJsonObject open(const QString &path, const QString &as, int flag = 1)
 {

@@ -2,6 +2,7 @@
 // library, Save All, Close All; and the recent-files list kept by its manager.
 
 #include "App/tests/AppSandbox.h"
+#include "App/tests/TestHelpers.h"
 #include "Components/StdComponent/RecentFilesManager.h"
 
 #include <QDir>
@@ -14,26 +15,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QJsonObject step(const QString &op, const QJsonObject &fields = {})
-{
-    QJsonObject object = fields;
-    object[QStringLiteral("op")] = op;
-    return object;
-}
 
 QJsonObject open(const QString &path, const QString &as)
 {
@@ -51,23 +32,6 @@ QJsonObject menu(const QString &text, bool force = false)
     return step(QStringLiteral("menu"), {{QStringLiteral("menu"), QStringLiteral("File")},
                                          {QStringLiteral("text"), text},
                                          {QStringLiteral("force"), force}});
-}
-
-QStringList titles(const QJsonArray &items)
-{
-    QStringList out;
-    for (const QJsonValue &item : items)
-        out << (item.isString() ? item.toString() : item.toObject().value(QStringLiteral("text")).toString());
-    return out;
-}
-
-QJsonObject entry(const QJsonArray &items, const QString &text)
-{
-    for (const QJsonValue &item : items) {
-        if (item.toObject().value(QStringLiteral("text")).toString() == text)
-            return item.toObject();
-    }
-    return {};
 }
 
 QStringList documentTitles(const QJsonObject &result)

@@ -2,6 +2,7 @@
 // probe plug-ins, checked through its lifecycle trace and the probe's report.
 
 #include "AppSandbox.h"
+#include "TestHelpers.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -258,22 +259,6 @@ void tst_Startup::languageHandOver()
 }
 
 namespace {
-QStringList titles(const QJsonArray &items)
-{
-    QStringList out;
-    for (const QJsonValue &item : items)
-        out << (item.isString() ? item.toString() : item.toObject().value(QStringLiteral("text")).toString());
-    return out;
-}
-
-QJsonObject entry(const QJsonArray &items, const QString &text)
-{
-    for (const QJsonValue &item : items) {
-        if (item.toObject().value(QStringLiteral("text")).toString() == text)
-            return item.toObject();
-    }
-    return {};
-}
 } // namespace
 
 void tst_Startup::menuTree()

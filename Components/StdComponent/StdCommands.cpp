@@ -1,5 +1,6 @@
 #include "Components/StdComponent/StdCommands.h"
 
+#include "App/Document/EncodingsHelper.h"
 #include "Interface/IApplication.h"
 #include "Interface/IDocManager.h"
 #include "Interface/IDocument.h"
@@ -46,71 +47,6 @@ int DocumentCount(IApplication *app)
     IDocManager *manager = app ? app->GetDocManager() : nullptr;
     return manager ? manager->GetDocumentCount() : 0;
 }
-
-// The encodings the dialog offers, as the library asks for them.
-class CEncodingsHelper final : public IEncodingsHelper
-{
-public:
-    explicit CEncodingsHelper(TE::Encoding::IEncoding *encodings)
-        : m_pEncodings(encodings)
-    {}
-
-    std::map<std::wstring, int> GetEncodingNames() override
-    {
-        std::map<std::wstring, int> names;
-        if (m_pEncodings) {
-            for (TE::Encoding::IEnc *encoding : m_pEncodings->GetEncodings())
-                names.emplace(encoding->GetName().toStdWString(), encoding->GetMib());
-        }
-        return names;
-    }
-
-    void DecodeBytes(std::wstring &text, const std::string &bytes, const std::wstring &name) override
-    {
-        text.clear();
-        TE::Encoding::IEnc *encoding = Find(name);
-        if (encoding)
-            text = encoding->Decode(TE::Encoding::IEnc::StringBuffer(bytes.data(), int(bytes.size())));
-    }
-
-    void DetectFileEncoding(std::wstring &name, const std::wstring &path) override
-    {
-        name.clear();
-        QFile file(QString::fromStdWString(path));
-        if (!m_pEncodings || !file.open(QIODevice::ReadOnly))
-            return;
-        const TE::Encoding::IEnc::StringBuffer bytes(file.readAll());
-        if (TE::Encoding::IEnc *found = m_pEncodings->DetectEncoding(bytes, path, 0))
-            name = found->GetName().toStdWString();
-    }
-
-    void GetEncodingName(std::wstring &name, int mib) override
-    {
-        name.clear();
-        if (!m_pEncodings)
-            return;
-        for (TE::Encoding::IEnc *encoding : m_pEncodings->GetEncodings()) {
-            if (encoding->GetMib() == mib) {
-                name = encoding->GetName().toStdWString();
-                return;
-            }
-        }
-    }
-
-private:
-    TE::Encoding::IEnc *Find(const std::wstring &name)
-    {
-        if (!m_pEncodings)
-            return nullptr;
-        for (TE::Encoding::IEnc *encoding : m_pEncodings->GetEncodings()) {
-            if (encoding->GetName().toStdWString() == name)
-                return encoding;
-        }
-        return nullptr;
-    }
-
-    TE::Encoding::IEncoding *m_pEncodings;
-};
 
 // Recent files by lower-cased path with "/" separators; the most recent record wins.
 std::map<std::wstring, int> RememberedEncodings(IApplication *app)
