@@ -1,8 +1,9 @@
 #pragma once
-// A QApplication that is also the application object, for widget tests of services
-// that find the application through the running QApplication. It answers with the
-// services a test hands it (settings store, resource manager, main frame, scale) and
-// with nothing for the rest.
+// Application objects for unit tests of services that need only a few of the
+// application's answers. They answer with the services a test hands them (settings
+// store, resource manager, main frame, scale, screen size) and with nothing for the rest.
+// CTestApp is also the running QApplication, for services that find the application
+// through it; CTestHost is a plain object for tests that need no QApplication.
 
 #include "Interface/IApplication.h"
 #include "Interface/SDKImpl.h"
@@ -10,11 +11,19 @@
 
 #include <QApplication>
 
-class CTestApp : public QApplication, public TE::SDK::CStorageImpl<TE::SDK::IApplication>
+#include <utility>
+
+struct CNoQtBase
+{
+};
+
+template<typename QtBase>
+class CTestApplication : public QtBase, public TE::SDK::CStorageImpl<TE::SDK::IApplication>
 {
 public:
-    CTestApp(int &argc, char **argv)
-        : QApplication(argc, argv)
+    template<typename... Args>
+    explicit CTestApplication(Args &&...args)
+        : QtBase(std::forward<Args>(args)...)
     {}
 
     TE::SDK::ITERegistryManager *m_pRegistry = nullptr;
@@ -23,12 +32,11 @@ public:
     float m_fScale = 1.0f;
     QSize m_screenSize = QSize(1920, 1080);
 
+    void SetRegistry(TE::SDK::ITERegistryManager *registry) { m_pRegistry = registry; }
+
     std::vector<std::wstring> GetPluginNames() override { return {}; }
     std::wstring GetUserDataPath() override { return {}; }
-    std::wstring GetAppPath() override
-    {
-        return (applicationDirPath() + QLatin1Char('/')).toStdWString();
-    }
+    std::wstring GetAppPath() override { return {}; }
     TE::SDK::ITERegistryManager *GetRegistryManager() override { return m_pRegistry; }
     TE::SDK::IMainFrame *GetMainFrame() override { return m_pMainFrame; }
     TE::SDK::IPropertyBar *GetPropertyBar() override { return nullptr; }
@@ -59,6 +67,29 @@ public:
         return QString::fromStdWString(TE::Polyglot::CPolyglot::LoadStr(english));
     }
     TE::SDK::ITerminalsManager *GetTerminalsManager() override { return nullptr; }
+};
+
+class CTestApp : public CTestApplication<QApplication>
+{
+public:
+    CTestApp(int &argc, char **argv)
+        : CTestApplication<QApplication>(argc, argv)
+    {}
+
+    std::wstring GetAppPath() override
+    {
+        return (applicationDirPath() + QLatin1Char('/')).toStdWString();
+    }
+};
+
+class CTestHost final : public CTestApplication<CNoQtBase>
+{
+public:
+    explicit CTestHost(TE::SDK::ITERegistryManager *registry = nullptr, float scale = 1.0f)
+    {
+        m_pRegistry = registry;
+        m_fScale = scale;
+    }
 };
 
 // Runs a Qt Test class with CTestApp as the application.

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
-#include "App/tests/TestHost.h"
+#include "App/tests/TestApp.h"
 
 #include <QtTest>
 

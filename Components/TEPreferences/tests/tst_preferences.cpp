@@ -7,7 +7,7 @@
 
 #include <QSettings>
 #include <QTemporaryDir>
-#include "App/tests/TestHost.h"
+#include "App/tests/TestApp.h"
 
 #include <QtTest>
 
