@@ -134,6 +134,12 @@ CPreferenceVariable *CASManager::Declare(const std::wstring &name,
     return variable;
 }
 
+void CASManager::Describe(CPreferenceVariable *variable, const std::wstring &caption, int kind)
+{
+    variable->GetViewInfo()->SetCaption(caption, 0);
+    variable->GetViewInfo()->SetControlKind(kind);
+}
+
 IPreferenceVariable *CASManager::AddCheckBoxVariable(const std::wstring &name,
                                                      IPreferenceTab *tab,
                                                      int defaultValue,
@@ -144,8 +150,7 @@ IPreferenceVariable *CASManager::AddCheckBoxVariable(const std::wstring &name,
 {
     CPreferenceVariable *variable = Declare(name, tab, stretch, group, position);
     variable->SetInt(defaultValue, 1, 0);
-    variable->GetViewInfo()->SetCaption(caption, 0);
-    variable->GetViewInfo()->SetControlKind(IVarViewInfo::CheckBox);
+    Describe(variable, caption, IVarViewInfo::CheckBox);
     variable->GetPropInfo()->SetCheckBox();
     return variable;
 }
@@ -164,8 +169,7 @@ IPreferenceVariable *CASManager::AddColorComboVariable(const std::wstring &name,
     colors.nSecond = color;
     colors.nFlags = SPrefColor::SecondTransparent;
     variable->SetColor(colors, 1, 0);
-    variable->GetViewInfo()->SetCaption(caption, 0);
-    variable->GetViewInfo()->SetControlKind(IVarViewInfo::ColorCombo);
+    Describe(variable, caption, IVarViewInfo::ColorCombo);
     return variable;
 }
 
@@ -179,8 +183,7 @@ IPreferenceVariable *CASManager::AddIntVariable(const std::wstring &name,
 {
     CPreferenceVariable *variable = Declare(name, tab, stretch, group, position);
     variable->SetInt(defaultValue, 1, 0);
-    variable->GetViewInfo()->SetCaption(caption, 0);
-    variable->GetViewInfo()->SetControlKind(IVarViewInfo::Edit);
+    Describe(variable, caption, IVarViewInfo::Edit);
     return variable;
 }
 
@@ -195,8 +198,7 @@ IPreferenceVariable *CASManager::AddStringVariable(const std::wstring &name,
 {
     CPreferenceVariable *variable = Declare(name, tab, stretch, group, position);
     variable->SetString(defaultText, 1, 0);
-    variable->GetViewInfo()->SetCaption(caption, 0);
-    variable->GetViewInfo()->SetControlKind(IVarViewInfo::Edit);
+    Describe(variable, caption, IVarViewInfo::Edit);
     if (folderBrowse)
         variable->GetViewInfo()->SetFlag();
     return variable;
@@ -214,8 +216,7 @@ IPreferenceVariable *CASManager::AddFileVariable(const std::wstring &name,
 {
     CPreferenceVariable *variable = Declare(name, tab, stretch, group, position);
     variable->SetString(defaultText, 1, 0);
-    variable->GetViewInfo()->SetCaption(caption, 0);
-    variable->GetViewInfo()->SetControlKind(IVarViewInfo::Edit);
+    Describe(variable, caption, IVarViewInfo::Edit);
     variable->GetViewInfo()->SetBrowseInfo(extension, filter);
     return variable;
 }
@@ -231,8 +232,7 @@ IPreferenceVariable *CASManager::AddListVariable(const std::wstring &name,
 {
     CPreferenceVariable *variable = Declare(name, tab, stretch, group, position);
     variable->SetString(std::wstring(), 1, 0);
-    variable->GetViewInfo()->SetCaption(caption, 0);
-    variable->GetViewInfo()->SetControlKind(IVarViewInfo::ListCombo);
+    Describe(variable, caption, IVarViewInfo::ListCombo);
     variable->GetViewInfo()->SetValueList(values, noCheck);
     return variable;
 }

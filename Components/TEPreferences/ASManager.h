@@ -116,6 +116,8 @@ private:
                                  int stretch,
                                  int group,
                                  int position);
+    // The row's caption (translated) and control kind, as every typed declaration sets them.
+    static void Describe(CPreferenceVariable *variable, const std::wstring &caption, int kind);
     CPreferenceVariable *FindOwnVariable(const std::wstring &name) const;
 
     IApplication *m_pApp;
