@@ -2,6 +2,7 @@
 // Preferences: typed, named variables declared by components, shown on pages of the
 // preferences dialog and stored in the settings store under "Variables".
 
+#include "Interface/IColorSettings.h"
 #include "Interface/Signals.h"
 #include "Lib/Exceptions.h"
 

@@ -3,6 +3,7 @@
 #include "Interface/IMainFrame.h"
 #include "Interface/IMenu.h"
 
+#include "Components/TEPreferences/ColorSettings.h"
 #include "Components/TEPreferences/PreferenceTab.h"
 #include "Components/TEPreferences/PreferenceVariable.h"
 #include "Interface/IApplication.h"
@@ -22,7 +23,9 @@ const wchar_t kVariablesKey[] = L"Variables";
 
 CASManager::CASManager(IApplication *app)
     : m_pApp(app)
-{}
+{
+    m_pColorSettings = std::make_unique<CColorSettings>(this);
+}
 
 CASManager::~CASManager()
 {
@@ -77,7 +80,7 @@ IPreferenceVariable *CASManager::AddColorVariable(const std::wstring &item,
     IPreferenceVariable *variable = AddVariable(name);
     variable->SetColor(colors, 1, 0);
     variable->SetUserData(userData);
-    // The colour settings file the variable under its group once they exist.
+    m_pColorSettings->AddColorVariable(group, variable);
     return variable;
 }
 
@@ -279,7 +282,7 @@ void CASManager::WriteVariables()
 
 IColorSettings *CASManager::GetColorSettings()
 {
-    return nullptr;
+    return m_pColorSettings.get();
 }
 
 int CASManager::ShowDialog(const std::wstring &path)
@@ -313,7 +316,10 @@ void CASManager::BuildToolsMenu(IMenu *menu)
 
 void CASManager::InitColorSchemes()
 {
-    // The colour settings load the colour schemes here once they exist.
+    if (m_bColorsInitialised)
+        return;
+    m_bColorsInitialised = true;
+    m_pColorSettings->Init(m_pApp);
 }
 
 void CASManager::FillPreferencesDlg()

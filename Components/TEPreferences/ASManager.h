@@ -7,6 +7,7 @@
 
 #include <boost/signals2/connection.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ class IMenu;
 
 class IApplication;
 class CPreferenceVariable;
+class CColorSettings;
 
 class CASManager final : public IASManager
 {
@@ -102,6 +104,7 @@ public:
     void CreatePreferencesDlg();
     // Puts "Preferences..." into "&Tools" when the main frame fills its menus.
     void BuildToolsMenu(IMenu *menu);
+    // Once, after every component and plug-in is initialised; later calls do nothing.
     void InitColorSchemes();
     void FillPreferencesDlg();
 
@@ -124,6 +127,8 @@ private:
     std::vector<CPreferenceVariable *> m_aVariables;
     std::vector<IPreferenceTab *> m_aTabs;
     bool m_bDialogCreated = false;
+    std::unique_ptr<CColorSettings> m_pColorSettings;
+    bool m_bColorsInitialised = false;
     boost::signals2::scoped_connection m_toolsMenu;
 };
 

@@ -1,6 +1,5 @@
 #include "Lib/GRBase/ColorTarget.h"
 
-#include "Interface/IApplication.h"
 #include "Interface/IDocument.h"
 #include "Interface/IEditorBuffer.h"
 #include "Interface/IViewEdit.h"
@@ -10,22 +9,19 @@ namespace SyntaxParser {
 
 namespace {
 
-// The editing object of the document's view when that view is the active one and an
-// editor view; null otherwise.
+// The editing object of the document's active view when that is an editor view; null
+// otherwise. Each document has its own: a document in the background is redrawn too.
 Editor::IViewEdit *ActiveViewEdit(SDK::IStandartDocument *document)
 {
-    SDK::IApplication *app = SDK::GetApplication();
-    if (!app || !document)
+    if (!document || document->m_nValid != Base::IBase::Alive)
         return nullptr;
     SDK::IView *view = nullptr;
     try {
-        view = app->GetActiveView();
+        view = document->GetActiveView();
     } catch (const Base::CException &) {
         return nullptr;
     }
     if (!view || view->m_nValid != Base::IBase::Alive)
-        return nullptr;
-    if (view->GetDocument() != static_cast<SDK::IDocument *>(document))
         return nullptr;
     auto *standard = dynamic_cast<SDK::IStandartView *>(view);
     return standard ? standard->GetViewEdit() : nullptr;

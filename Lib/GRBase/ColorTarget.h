@@ -24,7 +24,7 @@ public:
     virtual void Refresh() = 0;
 };
 
-// The editor buffer of a text document, and its view when that view is the active one.
+// The editor buffer of a text document, and the document's own active view.
 class CDocumentColorTarget final : public IColorTarget
 {
 public:

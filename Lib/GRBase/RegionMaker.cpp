@@ -21,26 +21,27 @@ CRegionMaker::CRegionMaker(IStateRegionHandler *sink, bool startAtSpace)
 
 CRegionMaker::~CRegionMaker() = default;
 
-void CRegionMaker::Append(std::unique_ptr<SRegion> &region, const CToken &token)
+void CRegionMaker::Append(SOpenRegion &region, const CToken &token)
 {
     const CTextPoint end = token.GetEndPos();
-    if (!region) {
+    if (!region.open) {
         const CTextPoint start = m_bStartAtSpace ? token.m_ptSpaceStart : token.m_ptStart;
-        region = std::make_unique<SRegion>(start, start, nullptr, 0);
+        region.region = SRegion(start, start, nullptr, 0);
+        region.open = true;
         m_ptRegionStart = start;
     }
-    region->m_ptEnd = end;
+    region.region.m_ptEnd = end;
     m_ptLastEnd = end;
 }
 
 void CRegionMaker::AppendToken(const CToken &token)
 {
-    Append(m_pRegion, token);
+    Append(m_region, token);
 }
 
 void CRegionMaker::AppendTempToken(const CToken &token)
 {
-    Append(m_pTempRegion, token);
+    Append(m_temp, token);
 }
 
 void CRegionMaker::HandOver(const SRegion &region)
@@ -57,67 +58,73 @@ void CRegionMaker::ReachEnd(const CTextPoint &end)
 
 void CRegionMaker::CloseRegions(ISynRegion *kind, ISynRegion *tempKind, int context)
 {
-    if (kind && m_pRegion) {
+    if (kind && m_region.open) {
         // Taken off first: a sink that appends while handling sees no open region.
-        const std::unique_ptr<SRegion> region = std::move(m_pRegion);
-        region->m_pKind = kind;
-        region->m_nContext = context;
-        ReachEnd(region->m_ptEnd);
-        HandOver(*region);
+        SRegion region = m_region.region;
+        m_region.open = false;
+        region.m_pKind = kind;
+        region.m_nContext = context;
+        ReachEnd(region.m_ptEnd);
+        HandOver(region);
     }
-    if (tempKind && m_pTempRegion) {
-        const std::unique_ptr<SRegion> region = std::move(m_pTempRegion);
-        region->m_pKind = tempKind;
-        region->m_nContext = context;
-        HandOver(*region);
-        ReachEnd(region->m_ptEnd);
+    if (tempKind && m_temp.open) {
+        SRegion region = m_temp.region;
+        m_temp.open = false;
+        region.m_pKind = tempKind;
+        region.m_nContext = context;
+        HandOver(region);
+        ReachEnd(region.m_ptEnd);
     }
-    if ((kind && m_pRegion) || (tempKind && m_pTempRegion))
+    if ((kind && m_region.open) || (tempKind && m_temp.open))
         throw Base::CCriticalError(kCloseAssert, kCloseAssertLine, kRegionMakerSource);
 }
 
 void CRegionMaker::SetRegion(ISynRegion *kind, ISynRegion *copyKind, int context)
 {
-    if (!kind || !m_pRegion)
+    if (!kind || !m_region.open)
         return;
-    const std::unique_ptr<SRegion> region = std::move(m_pRegion);
-    region->m_pKind = kind;
-    region->m_nContext = context;
-    ReachEnd(region->m_ptEnd);
-    HandOver(*region);
+    SRegion region = m_region.region;
+    m_region.open = false;
+    region.m_pKind = kind;
+    region.m_nContext = context;
+    ReachEnd(region.m_ptEnd);
+    HandOver(region);
     if (copyKind)
-        HandOver(SRegion(region->m_ptStart, region->m_ptEnd, copyKind, 0));
+        HandOver(SRegion(region.m_ptStart, region.m_ptEnd, copyKind, 0));
 }
 
 void CRegionMaker::SlideOrMerge(int shift)
 {
-    if (!m_pRegion && !m_pTempRegion)
+    if (!m_region.open && !m_temp.open)
         return;
-    if (!m_pRegion) {
-        const CTextPoint start = m_pTempRegion->m_ptStart;
-        m_pRegion = std::make_unique<SRegion>(start, start, nullptr, 0);
+    if (!m_region.open) {
+        const CTextPoint start = m_temp.region.m_ptStart;
+        m_region.region = SRegion(start, start, nullptr, 0);
+        m_region.open = true;
     }
-    if (!m_pTempRegion) {
-        const CTextPoint end = m_pRegion->m_ptEnd;
-        m_pTempRegion = std::make_unique<SRegion>(end, end, nullptr, 0);
+    if (!m_temp.open) {
+        const CTextPoint end = m_region.region.m_ptEnd;
+        m_temp.region = SRegion(end, end, nullptr, 0);
+        m_temp.open = true;
     }
+    SRegion &temp = m_temp.region;
     if (shift != 0) {
-        m_pTempRegion->m_ptStart.x += shift;
+        temp.m_ptStart.x += shift;
         // Slid past its own end (a repeated element that was never appended): the
         // held part is empty until the next element arrives.
-        if (m_pTempRegion->m_ptEnd < m_pTempRegion->m_ptStart)
-            m_pTempRegion->m_ptEnd = m_pTempRegion->m_ptStart;
-        m_pRegion->m_ptEnd = m_pTempRegion->m_ptStart;
+        if (temp.m_ptEnd < temp.m_ptStart)
+            temp.m_ptEnd = temp.m_ptStart;
+        m_region.region.m_ptEnd = temp.m_ptStart;
         return;
     }
-    m_pRegion->m_ptEnd = m_pTempRegion->m_ptEnd;
-    m_pTempRegion.reset();
+    m_region.region.m_ptEnd = temp.m_ptEnd;
+    m_temp.open = false;
 }
 
 void CRegionMaker::Reset(const SRegion *range)
 {
-    m_pRegion.reset();
-    m_pTempRegion.reset();
+    m_region.open = false;
+    m_temp.open = false;
     if (range) {
         m_ptRegionStart = range->m_ptStart;
         m_ptLastEnd = range->m_ptEnd;

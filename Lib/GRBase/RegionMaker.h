@@ -4,7 +4,6 @@
 
 #include "Lib/GRBase/SRegion.h"
 
-#include <memory>
 
 namespace TE {
 namespace SyntaxParser {
@@ -42,19 +41,26 @@ public:
     IStateRegionHandler *GetSink() const { return m_pSink; }
     void SetStartAtSpace(bool startAtSpace) { m_bStartAtSpace = startAtSpace; }
     bool IsStartAtSpace() const { return m_bStartAtSpace; }
-    const SRegion *GetRegion() const { return m_pRegion.get(); }
-    const SRegion *GetTempRegion() const { return m_pTempRegion.get(); }
+    const SRegion *GetRegion() const { return m_region.open ? &m_region.region : nullptr; }
+    const SRegion *GetTempRegion() const { return m_temp.open ? &m_temp.region : nullptr; }
     CTextPoint GetLastEnd() const { return m_ptLastEnd; }
     CTextPoint GetRegionStart() const { return m_ptRegionStart; }
 
 private:
-    void Append(std::unique_ptr<SRegion> &region, const CToken &token);
+    // A region held in place: one opens for almost every token run, too often for the heap.
+    struct SOpenRegion
+    {
+        SRegion region;
+        bool open = false;
+    };
+
+    void Append(SOpenRegion &region, const CToken &token);
     void HandOver(const SRegion &region);
     void ReachEnd(const CTextPoint &end);
 
     IStateRegionHandler *m_pSink;
-    std::unique_ptr<SRegion> m_pRegion;
-    std::unique_ptr<SRegion> m_pTempRegion;
+    SOpenRegion m_region;
+    SOpenRegion m_temp;
     CTextPoint m_ptLastEnd;
     CTextPoint m_ptRegionStart;
     bool m_bStartAtSpace;

@@ -100,7 +100,17 @@ void CStatesSystemBase::LoadKeywordFile(const std::wstring &path, ISynRegion *ki
 void CStatesSystemBase::AddKeyword(const std::wstring &keyword, ISynRegion *kind)
 {
     m_mapKeywords[keyword] = kind;
-    m_mapLowerKeywords[QString::fromStdWString(keyword).toLower().toStdWString()] = kind;
+    std::wstring lower = keyword;
+    for (wchar_t &c : lower) {
+        if (c > 0x7F) {
+            // Beyond ASCII the case rules of the Unicode tables apply.
+            lower = QString::fromStdWString(keyword).toLower().toStdWString();
+            break;
+        }
+        if (c >= L'A' && c <= L'Z')
+            c = wchar_t(c - L'A' + L'a');
+    }
+    m_mapLowerKeywords[lower] = kind;
 }
 
 } // namespace SyntaxParser

@@ -29,16 +29,18 @@ struct SColorDefault
 {
     const wchar_t *item;
     SPrefColor colors;
+    // Which colours the colour page lets the user change: 2 text, 1 background.
+    int editable;
 };
 
 // Items of the "Editor" colour group: foreground, background, transparency flags.
 const SColorDefault kColorDefaults[] = {
-    {L"Background", {-1, 0xFFFFFF, SPrefColor::FirstTransparent}},
-    {L"Default font color", {0x000000, -1, SPrefColor::SecondTransparent}},
-    {L"Line numbers", {0x808080, 0xF0F0F0, 0}},
-    {L"Active Line", {-1, 0xFFFBE0, SPrefColor::FirstTransparent}},
-    {L"Pair highlighting", {0xC00000, 0xD8ECD8, 0}},
-    {L"Invalid code", {-1, 0xFFC8C8, SPrefColor::FirstTransparent}},
+    {L"Background", {-1, 0xFFFFFF, SPrefColor::FirstTransparent}, 1},
+    {L"Default font color", {0x000000, -1, SPrefColor::SecondTransparent}, 2},
+    {L"Line numbers", {0x808080, 0xF0F0F0, 0}, 3},
+    {L"Active Line", {-1, 0xFFFBE0, SPrefColor::FirstTransparent}, 1},
+    {L"Pair highlighting", {0xC00000, 0xD8ECD8, 0}, 3},
+    {L"Invalid code", {-1, 0xFFC8C8, SPrefColor::FirstTransparent}, 1},
 };
 
 std::uint32_t First(const SPrefColor &c)
@@ -76,7 +78,7 @@ void CEditorSettings::Declare()
     m_pManager->AddCheckBoxVariable(kWordWrap, nullptr, 0, L"Word wrap");
     m_pManager->AddCheckBoxVariable(kCollapsing, nullptr, 1, L"Code collapsing");
     for (const SColorDefault &color : kColorDefaults)
-        m_pManager->AddColorVariable(color.item, kGroup, color.colors, 0);
+        m_pManager->AddColorVariable(color.item, kGroup, color.colors, color.editable);
     m_pManager->AddIntVariable(L"Editor:Pair highlighting_fnt", nullptr, FontBold, L"");
 }
 

@@ -1,8 +1,11 @@
 #include "Outside/Parser/LangBase.h"
 
+#include "Outside/Parser/LanguageColors.h"
 #include "Outside/Parser/ParseTokenizer.h"
 
 #include <QString>
+
+#include <algorithm>
 
 namespace TE {
 namespace SyntaxParser {
@@ -13,17 +16,42 @@ CLangSystem::CLangSystem(const std::wstring &language)
 
 CLangSystem::~CLangSystem() = default;
 
+namespace {
+
+// A colour preference as a region paints it: a transparent half becomes "no colour"
+// (-1), so the editor's own colour shows through.
+SSynStyle RegionStyle(const std::wstring &fullName, int &fontFlags)
+{
+    SSynStyle style = CLanguageColors::CurrentStyleOf(fullName, &fontFlags);
+    if (style.nFlags & SSynStyle::FirstTransparent)
+        style.nFirst = -1;
+    if (style.nFlags & SSynStyle::SecondTransparent)
+        style.nSecond = -1;
+    return style;
+}
+
+} // namespace
+
 ISynRegion *CLangSystem::Kind(const std::wstring &name)
 {
     auto &slot = m_aKinds[name];
     if (!slot) {
-        SSynStyle style;
-        style.nFirst = 0x000000;
-        style.nSecond = 0xFFFFFF;
-        style.nFlags = 2;
-        slot = std::make_unique<CSynRegion>(m_sLanguage + L":" + name, style);
+        const std::wstring fullName = m_sLanguage + L":" + name;
+        int fontFlags = 0;
+        slot = std::make_unique<CSynRegion>(fullName, RegionStyle(fullName, fontFlags));
+        slot->SetFontStyle(fontFlags);
     }
     return slot.get();
+}
+
+void CLangSystem::ApplyColors()
+{
+    for (auto &kind : m_aKinds) {
+        int fontFlags = 0;
+        const SSynStyle style = RegionStyle(kind.second->GetFullName(), fontFlags);
+        kind.second->SetStyle(style.nFirst, style.nSecond, style.nFlags);
+        kind.second->SetFontStyle(fontFlags);
+    }
 }
 
 SLangSnapshot CLangSystem::Save() const
@@ -76,10 +104,15 @@ void CLangSystem::Single(const CToken &token, ISynRegion *kind)
     Flush();
 }
 
+void CLangSystem::SetTokenSource(ITokenSource *source)
+{
+    CStatesSystemBase::SetTokenSource(source);
+    m_pTokenizer = dynamic_cast<CParseTokenizer *>(source);
+}
+
 std::wstring CLangSystem::Peek(const CToken &token, int count) const
 {
-    auto *tokenizer = dynamic_cast<CParseTokenizer *>(GetTokenSource());
-    return tokenizer ? tokenizer->TextAfter(token, count) : std::wstring();
+    return m_pTokenizer ? m_pTokenizer->TextAfter(token, count) : std::wstring();
 }
 
 void CLangSystem::MarkNoTemplates(std::initializer_list<CState *> states)
@@ -90,8 +123,39 @@ void CLangSystem::MarkNoTemplates(std::initializer_list<CState *> states)
     }
 }
 
+namespace {
+
+bool InSortedList(const std::vector<std::wstring> &list, const wchar_t *word, size_t size)
+{
+    auto it = std::lower_bound(list.begin(), list.end(), size, [word](const std::wstring &entry, size_t n) {
+        return entry.compare(0, std::wstring::npos, word, n) < 0;
+    });
+    return it != list.end() && it->compare(0, std::wstring::npos, word, size) == 0;
+}
+
+} // namespace
+
 bool CLangSystem::IsKeyword(const std::wstring &word) const
 {
+    if (m_pKeywordList) {
+        if (!m_bCaseless)
+            return InSortedList(*m_pKeywordList, word.data(), word.size());
+        constexpr size_t kShort = 32;
+        wchar_t lower[kShort];
+        bool ascii = word.size() <= kShort;
+        for (size_t i = 0; ascii && i < word.size(); ++i) {
+            wchar_t c = word[i];
+            if (c >= L'A' && c <= L'Z')
+                c = wchar_t(c - L'A' + L'a');
+            else if (c > 0x7F)
+                ascii = false;
+            lower[i] = c;
+        }
+        if (ascii)
+            return InSortedList(*m_pKeywordList, lower, word.size());
+        const std::wstring folded = QString::fromStdWString(word).toLower().toStdWString();
+        return InSortedList(*m_pKeywordList, folded.data(), folded.size());
+    }
     if (m_bCaseless)
         return m_mapLowerKeywords.count(QString::fromStdWString(word).toLower().toStdWString()) > 0;
     return m_mapKeywords.count(word) > 0;

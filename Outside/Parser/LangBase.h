@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace TE {
 namespace SyntaxParser {
@@ -37,12 +38,16 @@ public:
     ~CLangSystem() override;
 
     const std::wstring &GetLanguage() const { return m_sLanguage; }
-    // The region kind "<language>:<name>", made on first use.
+    // The region kind "<language>:<name>", made on first use in the colours of the
+    // language colours (or their defaults).
     ISynRegion *Kind(const std::wstring &name);
+    // Gives every kind made so far the language colours as they are now.
+    void ApplyColors();
 
     virtual SLangSnapshot Save() const;
     virtual void Restore(const SLangSnapshot &snapshot);
     void Reset(CState *state, const SRegion *range) override;
+    void SetTokenSource(ITokenSource *source) override;
 
     // Adds the token to the growing region; a region of another kind closes first.
     void Put(const CToken &token, ISynRegion *kind);
@@ -53,6 +58,10 @@ public:
     // The text right after the token on its line.
     std::wstring Peek(const CToken &token, int count) const;
     bool IsKeyword(const std::wstring &word) const;
+    // Takes the keywords from a sorted list that outlives the system (lower case for a
+    // caseless language) instead of the keyword maps: a document's languages are made
+    // for every file opened.
+    void UseKeywordList(const std::vector<std::wstring> *sorted) { m_pKeywordList = sorted; }
 
     // Takes the state over (for helpers that build states of several languages).
     template<typename T>
@@ -75,6 +84,8 @@ protected:
     std::wstring m_sLanguage;
     std::map<std::wstring, std::unique_ptr<CSynRegion>> m_aKinds;
     bool m_bCaseless = false;
+    const std::vector<std::wstring> *m_pKeywordList = nullptr;
+    CParseTokenizer *m_pTokenizer = nullptr;
 
     friend class CLangState;
 };

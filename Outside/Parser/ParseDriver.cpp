@@ -1,6 +1,7 @@
 #include "Outside/Parser/ParseDriver.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace TE {
 namespace SyntaxParser {
@@ -34,6 +35,18 @@ bool SameRegion(const SRegion &a, const SRegion &b)
            && a.m_nContext == b.m_nContext;
 }
 
+// Between positions from the text start and positions counted from a line.
+void MoveLines(SRegion &region, int lines)
+{
+    region.m_ptStart.y += lines;
+    region.m_ptEnd.y += lines;
+}
+
+bool StartsBefore(const SRegion &a, const SRegion &b)
+{
+    return a.m_ptStart < b.m_ptStart;
+}
+
 } // namespace
 
 class CParseDriver::CSink : public IStateRegionHandler
@@ -48,8 +61,10 @@ public:
     void Complete() override {}
     int OnRegion(const SRegion &region) override
     {
-        if (m_driver.m_pCollect)
+        if (m_driver.m_pCollect) {
             m_driver.m_pCollect->push_back(region);
+            MoveLines(m_driver.m_pCollect->back(), -m_driver.m_nCollectLine);
+        }
         return 0;
     }
     std::wstring GetName() override { return L"CParseDriver"; }
@@ -62,9 +77,15 @@ private:
 
 bool CParseDriver::SCheckpoint::operator==(const SCheckpoint &o) const
 {
-    if (state != o.state || context != o.context || languages != o.languages
-        || hasRegion != o.hasRegion || hasTempRegion != o.hasTempRegion)
+    if (state != o.state || context != o.context || hasRegion != o.hasRegion
+        || hasTempRegion != o.hasTempRegion)
         return false;
+    if (languages != o.languages) {
+        const bool none = !languages || languages->empty();
+        const bool otherNone = !o.languages || o.languages->empty();
+        if (none || otherNone ? none != otherNone : *languages != *o.languages)
+            return false;
+    }
     if (hasRegion && !SameRegion(region, o.region))
         return false;
     return !hasTempRegion || SameRegion(tempRegion, o.tempRegion);
@@ -74,7 +95,7 @@ CParseDriver::CParseDriver()
     : m_pSink(std::make_unique<CSink>(*this))
     , m_maker(m_pSink.get(), false)
 {
-    m_aLines.resize(1);
+    m_aLines.push_back(std::make_unique<SLine>());
 }
 
 CParseDriver::~CParseDriver()
@@ -94,35 +115,42 @@ void CParseDriver::SetStatesSystem(CStatesSystemBase *system)
     owned->SetRegionMaker(&m_maker);
     if (!m_aSystems.empty())
         owned->SetHostSystem(m_aSystems.front().get());
+    m_aLangSystems.push_back(dynamic_cast<CLangSystem *>(owned.get()));
     m_aSystems.push_back(std::move(owned));
+    for (SFlagEntry &entry : m_aFlags)
+        entry = SFlagEntry();
 }
 
 void CParseDriver::AddRegionHandler(IStateRegionHandler *handler)
 {
-    if (handler && std::find(m_aHandlers.begin(), m_aHandlers.end(), handler) == m_aHandlers.end())
+    if (handler && std::find(m_aHandlers.begin(), m_aHandlers.end(), handler) == m_aHandlers.end()) {
         m_aHandlers.push_back(handler);
+        ++m_nHandlersChanged;
+    }
 }
 
 void CParseDriver::RemoveRegionHandler(IStateRegionHandler *handler)
 {
     m_aHandlers.erase(std::remove(m_aHandlers.begin(), m_aHandlers.end(), handler),
                       m_aHandlers.end());
+    ++m_nHandlersChanged;
 }
 
-std::vector<CParseDriver::SLine> CParseDriver::Split(const std::wstring &text)
+std::vector<CParseDriver::LinePtr> CParseDriver::Split(const std::wstring &text)
 {
-    std::vector<SLine> lines;
+    std::vector<LinePtr> lines;
+    lines.reserve(size_t(std::count(text.begin(), text.end(), L'\n')) + 1);
     size_t from = 0;
     for (;;) {
         const size_t lf = text.find(L'\n', from);
-        SLine line;
+        auto line = std::make_unique<SLine>();
         if (lf == std::wstring::npos) {
-            line.text = text.substr(from);
+            line->text.assign(text, from, std::wstring::npos);
             lines.push_back(std::move(line));
             break;
         }
-        line.text = text.substr(from, lf - from);
-        line.lineEnd = L"\n";
+        line->text.assign(text, from, lf - from);
+        line->lineEnd = L"\n";
         lines.push_back(std::move(line));
         from = lf + 1;
     }
@@ -135,6 +163,40 @@ void CParseDriver::SetText(const std::wstring &text)
     Reparse();
 }
 
+void CParseDriver::LoadText(const std::wstring &text)
+{
+    m_aLines = Split(text);
+    m_aLines.front()->start = SCheckpoint();
+    Lex(0, int(m_aLines.size()));
+    MarkChanged(0, int(m_aLines.size()) - 1);
+}
+
+void CParseDriver::MarkChanged(int first, int last)
+{
+    if (m_nChangedFirst < 0 || first < m_nChangedFirst)
+        m_nChangedFirst = first;
+    if (last > m_nChangedLast)
+        m_nChangedLast = last;
+    const int lastLine = int(m_aLines.size()) - 1;
+    m_nChangedFirst = std::min(m_nChangedFirst, lastLine);
+    m_nChangedLast = std::min(m_nChangedLast, lastLine);
+}
+
+bool CParseDriver::GetChangedLines(int &first, int &last) const
+{
+    first = m_nChangedFirst;
+    last = m_nChangedLast;
+    return m_nChangedFirst >= 0;
+}
+
+std::vector<CStatesSystemBase *> CParseDriver::GetSystems() const
+{
+    std::vector<CStatesSystemBase *> systems;
+    for (const auto &system : m_aSystems)
+        systems.push_back(system.get());
+    return systems;
+}
+
 void CParseDriver::SetText(const IReader &reader)
 {
     SetText(reader.GetWholeText());
@@ -142,16 +204,23 @@ void CParseDriver::SetText(const IReader &reader)
 
 std::wstring CParseDriver::GetText() const
 {
+    size_t size = 0;
+    for (const LinePtr &line : m_aLines)
+        size += line->text.size() + line->lineEnd.size();
     std::wstring text;
-    for (const SLine &line : m_aLines)
-        text += line.text + line.lineEnd;
+    text.reserve(size);
+    for (const LinePtr &line : m_aLines) {
+        text += line->text;
+        text += line->lineEnd;
+    }
     return text;
 }
 
 void CParseDriver::Reparse()
 {
-    m_aLines.front().start = SCheckpoint();
+    m_aLines.front()->start = SCheckpoint();
     Lex(0, int(m_aLines.size()));
+    MarkChanged(0, int(m_aLines.size()) - 1);
     SDocChange change;
     change.m_nKind = SDocChange::WholeDocument;
     RunHandlers(change);
@@ -164,40 +233,52 @@ void CParseDriver::ResetAll()
     m_maker.Reset(nullptr);
 }
 
-CParseDriver::SCheckpoint CParseDriver::Save(CState *current) const
+void CParseDriver::Save(CState *current, int line, SCheckpoint &checkpoint)
 {
-    SCheckpoint checkpoint;
     checkpoint.state = current;
     checkpoint.context = current ? current->m_nContext : 0;
-    for (const auto &system : m_aSystems) {
-        if (auto *lang = dynamic_cast<const CLangSystem *>(system.get()))
-            checkpoint.languages.push_back(lang->Save());
+    m_aSnapshots.resize(m_aSystems.size());
+    for (size_t i = 0; i < m_aSystems.size(); ++i) {
+        if (const CLangSystem *lang = m_aLangSystems[i])
+            m_aSnapshots[i] = lang->Save();
         else
-            checkpoint.languages.emplace_back();
+            m_aSnapshots[i] = SLangSnapshot();
     }
+    if (!m_pLastSnapshots || *m_pLastSnapshots != m_aSnapshots)
+        m_pLastSnapshots = std::make_shared<const std::vector<SLangSnapshot>>(m_aSnapshots);
+    checkpoint.languages = m_pLastSnapshots;
+    checkpoint.hasRegion = false;
+    checkpoint.hasTempRegion = false;
     if (const SRegion *region = m_maker.GetRegion()) {
         checkpoint.hasRegion = true;
         checkpoint.region = *region;
+        MoveLines(checkpoint.region, -line);
     }
     if (const SRegion *region = m_maker.GetTempRegion()) {
         checkpoint.hasTempRegion = true;
         checkpoint.tempRegion = *region;
+        MoveLines(checkpoint.tempRegion, -line);
     }
-    return checkpoint;
 }
 
-CState *CParseDriver::Restore(const SCheckpoint &checkpoint)
+CState *CParseDriver::Restore(const SCheckpoint &checkpoint, int line)
 {
     ResetAll();
-    for (size_t i = 0; i < m_aSystems.size() && i < checkpoint.languages.size(); ++i) {
-        if (auto *lang = dynamic_cast<CLangSystem *>(m_aSystems[i].get()))
-            lang->Restore(checkpoint.languages[i]);
+    const size_t saved = checkpoint.languages ? checkpoint.languages->size() : 0;
+    for (size_t i = 0; i < m_aSystems.size() && i < saved; ++i) {
+        if (CLangSystem *lang = m_aLangSystems[i])
+            lang->Restore((*checkpoint.languages)[i]);
     }
-    if (checkpoint.hasRegion)
-        m_maker.AppendToken(CFixedToken(checkpoint.region.m_ptStart, checkpoint.region.m_ptEnd));
-    if (checkpoint.hasTempRegion)
-        m_maker.AppendTempToken(
-            CFixedToken(checkpoint.tempRegion.m_ptStart, checkpoint.tempRegion.m_ptEnd));
+    if (checkpoint.hasRegion) {
+        SRegion region = checkpoint.region;
+        MoveLines(region, line);
+        m_maker.AppendToken(CFixedToken(region.m_ptStart, region.m_ptEnd));
+    }
+    if (checkpoint.hasTempRegion) {
+        SRegion region = checkpoint.tempRegion;
+        MoveLines(region, line);
+        m_maker.AppendTempToken(CFixedToken(region.m_ptStart, region.m_ptEnd));
+    }
     CState *state = checkpoint.state;
     if (!state && !m_aSystems.empty())
         state = m_aSystems.front()->GetStartState();
@@ -206,11 +287,22 @@ CState *CParseDriver::Restore(const SCheckpoint &checkpoint)
     return state;
 }
 
+int CParseDriver::EmbedFlag(CState *state)
+{
+    // A type check per token costs more than the rest of a step: states are few.
+    SFlagEntry &entry = m_aFlags[(reinterpret_cast<uintptr_t>(state) >> 4) & 63];
+    if (entry.state != state) {
+        auto *lang = dynamic_cast<CLangState *>(state);
+        entry.state = state;
+        entry.flag = lang ? lang->m_nEmbedFlag : 0;
+    }
+    return entry.flag;
+}
+
 CState *CParseDriver::Step(CState *current, const CToken &token)
 {
     CStatesSystemBase *own = current->GetStatesSystem();
-    auto *lang = dynamic_cast<CLangState *>(current);
-    const int flag = lang ? lang->m_nEmbedFlag : 0;
+    const int flag = m_aSystems.size() > 1 ? EmbedFlag(current) : 0;
     for (size_t i = 1; i < m_aSystems.size(); ++i) {
         CStatesSystemBase *system = m_aSystems[i].get();
         if (system == own)
@@ -234,12 +326,13 @@ void CParseDriver::Lex(int first, int stopFrom)
     if (m_aSystems.empty())
         return;
     CState *host = m_aSystems.front()->GetStartState();
-    CState *current = Restore(m_aLines[size_t(first)].start);
+    CState *current = Restore(m_aLines[size_t(first)]->start, first);
     const int count = int(m_aLines.size());
     for (int k = first; k < count; ++k) {
-        SLine &line = m_aLines[size_t(k)];
-        line.regions.clear();
-        m_pCollect = &line.regions;
+        SLine &line = *m_aLines[size_t(k)];
+        m_aLineRegions.clear();
+        m_pCollect = &m_aLineRegions;
+        m_nCollectLine = k;
         m_tokenizer.SetLine(&line.text, k, line.lineEnd);
         ++m_nRelexed;
         while (const CToken *token = m_tokenizer.Next()) {
@@ -258,19 +351,21 @@ void CParseDriver::Lex(int first, int stopFrom)
                     m_tokenizer.SkipLine();
             }
         }
+        line.regions.assign(m_aLineRegions.begin(), m_aLineRegions.end());
         if (k + 1 < count) {
-            SCheckpoint checkpoint = Save(current);
-            const bool inStep = k >= stopFrom && checkpoint == m_aLines[size_t(k) + 1].start;
-            if (inStep) {
+            SCheckpoint &next = m_aLines[size_t(k) + 1]->start;
+            Save(current, k + 1, m_scratch);
+            if (k >= stopFrom && m_scratch == next) {
                 m_pCollect = nullptr;
                 m_tokenizer.SetLine(nullptr, 0, std::wstring());
                 return;
             }
-            m_aLines[size_t(k) + 1].start = std::move(checkpoint);
+            std::swap(next, m_scratch);
         }
     }
     m_aFinal.clear();
     m_pCollect = &m_aFinal;
+    m_nCollectLine = 0;
     try {
         if (current)
             current->Finish();
@@ -281,15 +376,22 @@ void CParseDriver::Lex(int first, int stopFrom)
     m_tokenizer.SetLine(nullptr, 0, std::wstring());
 }
 
-void CParseDriver::Replace(const CTextPoint &firstIn, const CTextPoint &secondIn, const std::wstring &text)
+void CParseDriver::Replace(const CTextPoint &first, const CTextPoint &second, const std::wstring &text)
+{
+    RunPass(ReplaceText(first, second, text));
+}
+
+SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
+                                     const CTextPoint &secondIn,
+                                     const std::wstring &text)
 {
     auto clamp = [this](CTextPoint p) {
         const int lines = int(m_aLines.size());
         if (p.y < 0)
             return CTextPoint(0, 0);
         if (p.y >= lines)
-            return CTextPoint(int(m_aLines.back().text.size()), lines - 1);
-        p.x = std::max(0, std::min(p.x, int(m_aLines[size_t(p.y)].text.size())));
+            return CTextPoint(int(m_aLines.back()->text.size()), lines - 1);
+        p.x = std::max(0, std::min(p.x, int(m_aLines[size_t(p.y)]->text.size())));
         return p;
     };
     CTextPoint first = clamp(firstIn);
@@ -302,14 +404,15 @@ void CParseDriver::Replace(const CTextPoint &firstIn, const CTextPoint &secondIn
     for (int y = first.y; y <= second.y; ++y) {
         if (y == second.y)
             toOffset = segment.size() + size_t(second.x);
-        segment += m_aLines[size_t(y)].text + m_aLines[size_t(y)].lineEnd;
+        segment += m_aLines[size_t(y)]->text;
+        segment += m_aLines[size_t(y)]->lineEnd;
     }
-    const bool hadLineEnd = !m_aLines[size_t(second.y)].lineEnd.empty();
+    const bool hadLineEnd = !m_aLines[size_t(second.y)]->lineEnd.empty();
     const std::wstring replaced = segment.substr(0, size_t(first.x)) + text + segment.substr(toOffset);
-    std::vector<SLine> fresh = Split(replaced);
+    std::vector<LinePtr> fresh = Split(replaced);
     if (hadLineEnd && fresh.size() > 1)
         fresh.pop_back();
-    fresh.front().start = m_aLines[size_t(first.y)].start;
+    fresh.front()->start = std::move(m_aLines[size_t(first.y)]->start);
 
     // Where the inserted text ends, in the new text.
     CTextPoint newEnd = first;
@@ -334,28 +437,58 @@ void CParseDriver::Replace(const CTextPoint &firstIn, const CTextPoint &secondIn
         else
             p.y += delta;
     };
-    auto shiftRegion = [&](SRegion &region) {
+    // Later lines keep their positions, which count from their own line, but for those
+    // that reach back to the replaced lines or before: regions still open at the start
+    // of the line after them, and those of the lines they stay open over.
+    auto reachesBack = [&](const SRegion &region, int line) {
+        return std::min(region.m_ptStart.y, region.m_ptEnd.y) + line <= second.y;
+    };
+    auto shiftRegion = [&](SRegion &region, int line) {
+        if (!reachesBack(region, line))
+            return;
+        MoveLines(region, line);
         shift(region.m_ptStart);
         shift(region.m_ptEnd);
+        MoveLines(region, -(line + delta));
     };
     for (size_t y = size_t(second.y) + 1; y < m_aLines.size(); ++y) {
-        SLine &line = m_aLines[y];
-        for (SRegion &region : line.regions)
-            shiftRegion(region);
-        if (line.start.hasRegion)
-            shiftRegion(line.start.region);
-        if (line.start.hasTempRegion)
-            shiftRegion(line.start.tempRegion);
+        SCheckpoint &start = m_aLines[y]->start;
+        const int line = int(y);
+        const bool open = (start.hasRegion && reachesBack(start.region, line))
+                          || (start.hasTempRegion && reachesBack(start.tempRegion, line));
+        if (!open)
+            break;
+        for (SRegion &region : m_aLines[y]->regions)
+            shiftRegion(region, line);
+        if (start.hasRegion)
+            shiftRegion(start.region, line);
+        if (start.hasTempRegion)
+            shiftRegion(start.tempRegion, line);
     }
-    for (SRegion &region : m_aFinal)
-        shiftRegion(region);
+    for (SRegion &region : m_aFinal) {
+        shift(region.m_ptStart);
+        shift(region.m_ptEnd);
+    }
 
     const int freshCount = int(fresh.size());
-    m_aLines.erase(m_aLines.begin() + first.y, m_aLines.begin() + second.y + 1);
-    m_aLines.insert(m_aLines.begin() + first.y,
-                    std::make_move_iterator(fresh.begin()),
-                    std::make_move_iterator(fresh.end()));
+    const int oldCount = second.y - first.y + 1;
+    const int common = std::min(freshCount, oldCount);
+    std::move(fresh.begin(), fresh.begin() + common, m_aLines.begin() + first.y);
+    if (freshCount < oldCount)
+        m_aLines.erase(m_aLines.begin() + first.y + common, m_aLines.begin() + second.y + 1);
+    else if (freshCount > oldCount)
+        m_aLines.insert(m_aLines.begin() + first.y + common,
+                        std::make_move_iterator(fresh.begin() + common),
+                        std::make_move_iterator(fresh.end()));
+    // Lines changed before keep their place unless they lay after the replaced ones.
+    if (m_nChangedFirst > second.y)
+        m_nChangedFirst = std::max(first.y, m_nChangedFirst + delta);
+    if (m_nChangedLast > second.y)
+        m_nChangedLast = std::max(first.y, m_nChangedLast + delta);
+    else if (m_nChangedLast >= first.y)
+        m_nChangedLast = std::max(m_nChangedLast, first.y + freshCount - 1);
     Lex(first.y, first.y + freshCount - 1);
+    MarkChanged(first.y, first.y + std::max(1, m_nRelexed) - 1);
 
     SDocChange change;
     change.m_ptFirst = first;
@@ -367,32 +500,30 @@ void CParseDriver::Replace(const CTextPoint &firstIn, const CTextPoint &secondIn
         change.m_nKind = SDocChange::Insertion;
         change.m_ptSecond = newEnd;
     }
-    RunHandlers(change);
+    return change;
 }
 
 std::vector<SRegion> CParseDriver::GetRegions() const
 {
-    std::vector<SRegion> regions;
-    for (const SLine &line : m_aLines)
-        regions.insert(regions.end(), line.regions.begin(), line.regions.end());
-    regions.insert(regions.end(), m_aFinal.begin(), m_aFinal.end());
-    return regions;
+    return RegionsOfLines(0, int(m_aLines.size()) - 1);
 }
 
-const std::vector<SRegion> &CParseDriver::GetLineRegions(int line) const
+std::vector<SRegion> CParseDriver::GetLineRegions(int line) const
 {
-    static const std::vector<SRegion> none;
+    std::vector<SRegion> regions;
     if (line < 0 || line >= int(m_aLines.size()))
-        return none;
-    return m_aLines[size_t(line)].regions;
+        return regions;
+    regions = m_aLines[size_t(line)]->regions;
+    for (SRegion &region : regions)
+        MoveLines(region, line);
+    return regions;
 }
 
 std::vector<SLanguageArea> CParseDriver::GetAreas() const
 {
     std::vector<SRegion> regions = GetRegions();
-    std::stable_sort(regions.begin(), regions.end(), [](const SRegion &a, const SRegion &b) {
-        return a.m_ptStart < b.m_ptStart;
-    });
+    if (!std::is_sorted(regions.begin(), regions.end(), StartsBefore))
+        std::stable_sort(regions.begin(), regions.end(), StartsBefore);
     std::vector<SLanguageArea> areas;
     for (const SRegion &region : regions) {
         if (!region.m_pKind || !(region.m_ptStart < region.m_ptEnd))
@@ -414,30 +545,92 @@ std::wstring CParseDriver::GetLanguageAt(const CTextPoint &pos) const
         if (!(pos < area.start) && pos < area.end)
             return area.language;
     }
-    if (!m_aSystems.empty()) {
-        if (auto *lang = dynamic_cast<const CLangSystem *>(m_aSystems.front().get()))
-            return lang->GetLanguage();
-    }
+    if (!m_aLangSystems.empty() && m_aLangSystems.front())
+        return m_aLangSystems.front()->GetLanguage();
     return std::wstring();
 }
 
 void CParseDriver::RunHandlers(const SDocChange &change)
 {
+    RunPass(change);
+}
+
+std::vector<SRegion> CParseDriver::RegionsOfLines(int firstLine, int lastLine) const
+{
+    firstLine = std::max(0, firstLine);
+    lastLine = std::min(lastLine, int(m_aLines.size()) - 1);
+    const bool withFinal = lastLine >= int(m_aLines.size()) - 1;
+    size_t count = withFinal ? m_aFinal.size() : 0;
+    for (int line = firstLine; line <= lastLine; ++line)
+        count += m_aLines[size_t(line)]->regions.size();
+    std::vector<SRegion> regions;
+    regions.reserve(count);
+    for (int line = firstLine; line <= lastLine; ++line) {
+        for (const SRegion &region : m_aLines[size_t(line)]->regions) {
+            regions.push_back(region);
+            MoveLines(regions.back(), line);
+        }
+    }
+    if (withFinal)
+        regions.insert(regions.end(), m_aFinal.begin(), m_aFinal.end());
+    return regions;
+}
+
+namespace {
+
+bool IsColorizer(IStateRegionHandler *handler)
+{
+    return dynamic_cast<CColorizer *>(handler) != nullptr;
+}
+
+} // namespace
+
+void CParseDriver::RunPass(const SDocChange &change)
+{
+    int firstLine = 0;
+    int lastLine = 0;
+    const bool changed = GetChangedLines(firstLine, lastLine);
+    ForgetChangedLines();
     if (m_aHandlers.empty())
         return;
-    std::vector<SRegion> regions = GetRegions();
-    std::stable_sort(regions.begin(), regions.end(), [](const SRegion &a, const SRegion &b) {
-        return a.m_ptStart < b.m_ptStart;
-    });
+    // Colourisers need only what was re-lexed: the rest of the text keeps its colours,
+    // which move with it. Any other handler rebuilds from the whole document.
+    const bool onlyChanged = change.m_nKind != SDocChange::WholeDocument
+                             && std::all_of(m_aHandlers.begin(), m_aHandlers.end(), IsColorizer);
+    std::vector<SRegion> regions;
+    if (!onlyChanged)
+        regions = GetRegions();
+    else if (changed)
+        regions = RegionsOfLines(firstLine, lastLine);
+    Deliver(change, std::move(regions));
+}
+
+bool CParseDriver::RunColourPass(int firstLine, int lastLine)
+{
+    if (!std::all_of(m_aHandlers.begin(), m_aHandlers.end(), IsColorizer))
+        return false;
+    if (m_aHandlers.empty())
+        return true;
+    Deliver(SDocChange(), RegionsOfLines(firstLine, lastLine));
+    return true;
+}
+
+void CParseDriver::Deliver(const SDocChange &change, std::vector<SRegion> regions)
+{
+    // The lexing closes regions mostly in the order they start.
+    if (!std::is_sorted(regions.begin(), regions.end(), StartsBefore))
+        std::stable_sort(regions.begin(), regions.end(), StartsBefore);
     std::vector<IStateRegionHandler *> active;
     for (IStateRegionHandler *handler : std::vector<IStateRegionHandler *>(m_aHandlers)) {
         if (handler->Begin(change, boost::shared_ptr<IReader>()))
             active.push_back(handler);
     }
+    const int handlersChanged = m_nHandlersChanged;
     for (const SRegion &region : regions) {
         for (IStateRegionHandler *handler : active) {
             // A handler removed meanwhile gets nothing more.
-            if (std::find(m_aHandlers.begin(), m_aHandlers.end(), handler) != m_aHandlers.end())
+            if (handlersChanged == m_nHandlersChanged
+                || std::find(m_aHandlers.begin(), m_aHandlers.end(), handler) != m_aHandlers.end())
                 handler->OnRegion(region);
         }
     }

@@ -47,11 +47,34 @@ public:
     // the line of first until the lexing is back in step.
     void Replace(const CTextPoint &first, const CTextPoint &second, const std::wstring &text);
 
+    // The same edits without the handlers' pass: typing collects them and one pass
+    // follows (RunPass). The lines they re-lexed add up until that pass.
+    void LoadText(const std::wstring &text);
+    // Gives the change for the pass.
+    SDocChange ReplaceText(const CTextPoint &first, const CTextPoint &second, const std::wstring &text);
+    // Runs the handlers' pass for the change. When every taking part handler is a
+    // colouriser and the change is no whole-document one, only the regions of the
+    // lines re-lexed since the last pass are handed out.
+    void RunPass(const SDocChange &change);
+    // A pass that hands colourisers the regions of the lines first..last only, so a
+    // large text is painted a slice at a time. False (and nothing done) when another
+    // kind of handler is registered: that one needs a whole-document pass.
+    bool RunColourPass(int firstLine, int lastLine);
+    void ForgetChangedLines()
+    {
+        m_nChangedFirst = -1;
+        m_nChangedLast = -1;
+    }
+    // Lines re-lexed since the last pass; false when none.
+    bool GetChangedLines(int &first, int &last) const;
+    // The host first, then the embedded languages.
+    std::vector<CStatesSystemBase *> GetSystems() const;
+
     std::wstring GetText() const;
     int GetLinesCount() const { return int(m_aLines.size()); }
     // Every region, in the order the lexing closed them.
     std::vector<SRegion> GetRegions() const;
-    const std::vector<SRegion> &GetLineRegions(int line) const;
+    std::vector<SRegion> GetLineRegions(int line) const;
     // Language stretches in document order; neighbouring regions of one language make
     // one area.
     std::vector<SLanguageArea> GetAreas() const;
@@ -65,11 +88,14 @@ public:
 
 private:
     class CSink;
+    // Positions at a line start and in a line's regions count lines from that line, so
+    // an edit leaves the lines after it as they are (but regions reaching back into it).
     struct SCheckpoint
     {
         CState *state = nullptr;
         int context = 0;
-        std::vector<SLangSnapshot> languages;
+        // Shared by neighbouring lines where the languages carry the same.
+        std::shared_ptr<const std::vector<SLangSnapshot>> languages;
         bool hasRegion = false;
         SRegion region;
         bool hasTempRegion = false;
@@ -84,29 +110,55 @@ private:
         SCheckpoint start;
         std::vector<SRegion> regions;
     };
+    using LinePtr = std::unique_ptr<SLine>;
 
-    SCheckpoint Save(CState *current) const;
-    CState *Restore(const SCheckpoint &checkpoint);
+    // The state of the lexing at the start of line.
+    void Save(CState *current, int line, SCheckpoint &checkpoint);
+    CState *Restore(const SCheckpoint &checkpoint, int line);
     CState *Step(CState *current, const CToken &token);
+    int EmbedFlag(CState *state);
     // Lexes lines from first on; stops after a line at or past stopFrom whose end state
     // equals the stored start of the next line.
     void Lex(int first, int stopFrom);
     void RunHandlers(const SDocChange &change);
+    void MarkChanged(int first, int last);
+    std::vector<SRegion> RegionsOfLines(int firstLine, int lastLine) const;
+    void Deliver(const SDocChange &change, std::vector<SRegion> regions);
     void ResetAll();
-    static std::vector<SLine> Split(const std::wstring &text);
+    static std::vector<LinePtr> Split(const std::wstring &text);
 
     std::unique_ptr<CSink> m_pSink;
     CRegionMaker m_maker;
     CParseTokenizer m_tokenizer;
     std::vector<std::unique_ptr<CStatesSystemBase>> m_aSystems;
+    // The systems that are built-in languages, null for the others, in the same order.
+    std::vector<CLangSystem *> m_aLangSystems;
     std::vector<IStateRegionHandler *> m_aHandlers;
-    std::vector<SLine> m_aLines;
-    // Closed by the end of the text.
+    // Counts the changes of the handler list.
+    int m_nHandlersChanged = 0;
+    std::vector<LinePtr> m_aLines;
+    // Closed by the end of the text; positions count from the text start.
     std::vector<SRegion> m_aFinal;
-    SCheckpoint m_end;
+    SCheckpoint m_scratch;
+    std::vector<SLangSnapshot> m_aSnapshots;
+    std::shared_ptr<const std::vector<SLangSnapshot>> m_pLastSnapshots;
+    // A line's regions gather here and are stored in one piece.
+    std::vector<SRegion> m_aLineRegions;
     std::vector<SRegion> *m_pCollect = nullptr;
+    // The line the collected regions are stored against.
+    int m_nCollectLine = 0;
+    // The embedding flag of recently seen states, by address.
+    struct SFlagEntry
+    {
+        const CState *state = nullptr;
+        int flag = 0;
+    };
+    SFlagEntry m_aFlags[64];
     int m_nRelexed = 0;
     int m_nStatesErrors = 0;
+    // Lines re-lexed since the last pass (-1: none).
+    int m_nChangedFirst = -1;
+    int m_nChangedLast = -1;
 };
 
 } // namespace SyntaxParser

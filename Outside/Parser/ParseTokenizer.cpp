@@ -1,9 +1,6 @@
 #include "Outside/Parser/ParseTokenizer.h"
 
 #include <QChar>
-#include <QString>
-
-#include <cwchar>
 
 namespace TE {
 namespace SyntaxParser {
@@ -17,7 +14,10 @@ bool IsBlank(wchar_t c)
 
 bool IsWordChar(wchar_t c)
 {
-    return c == L'_' || QChar::isLetterOrNumber(static_cast<uint>(c));
+    if (c < 0x80)
+        return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9')
+               || c == L'_';
+    return QChar::isLetterOrNumber(static_cast<uint>(c));
 }
 
 bool IsDigit(wchar_t c)
@@ -25,12 +25,52 @@ bool IsDigit(wchar_t c)
     return c >= L'0' && c <= L'9';
 }
 
-// Longest first where one mark begins another.
-const wchar_t *const kMarks[] = {L"<!--", L"-->", L"<<<", L"<?=", L"?>", L"</", L"/*", L"*/", L"//"};
-
-bool StartsWith(const std::wstring &text, size_t pos, const wchar_t *mark)
+bool Follows(const std::wstring &text, size_t pos, wchar_t c)
 {
-    return text.compare(pos, std::wcslen(mark), mark) == 0;
+    return pos < text.size() && text[pos] == c;
+}
+
+// The length of the multi-character mark at pos, 1 when none starts there. Longest
+// first where one mark begins another: "<!--", "-->", "<<<", "<?=", "?>", "</", "/*",
+// "*/", "//".
+size_t MarkLength(const std::wstring &text, size_t pos)
+{
+    switch (text[pos]) {
+    case L'<':
+        if (Follows(text, pos + 1, L'!') && Follows(text, pos + 2, L'-') && Follows(text, pos + 3, L'-'))
+            return 4;
+        if (Follows(text, pos + 1, L'<') && Follows(text, pos + 2, L'<'))
+            return 3;
+        if (Follows(text, pos + 1, L'?') && Follows(text, pos + 2, L'='))
+            return 3;
+        return Follows(text, pos + 1, L'/') ? 2 : 1;
+    case L'-':
+        return Follows(text, pos + 1, L'-') && Follows(text, pos + 2, L'>') ? 3 : 1;
+    case L'?':
+        return Follows(text, pos + 1, L'>') ? 2 : 1;
+    case L'/':
+        return Follows(text, pos + 1, L'*') || Follows(text, pos + 1, L'/') ? 2 : 1;
+    case L'*':
+        return Follows(text, pos + 1, L'/') ? 2 : 1;
+    default:
+        return 1;
+    }
+}
+
+// "<?php" in any case (no other character lowers to an ASCII letter of it).
+bool IsPhpOpen(const std::wstring &text, size_t pos)
+{
+    if (pos + 5 > text.size() || text[pos + 1] != L'?')
+        return false;
+    const wchar_t *rest = L"php";
+    for (size_t i = 0; i < 3; ++i) {
+        wchar_t c = text[pos + 2 + i];
+        if (c >= L'A' && c <= L'Z')
+            c = wchar_t(c - L'A' + L'a');
+        if (c != rest[i])
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -39,7 +79,7 @@ void CParseTokenizer::SetLine(const std::wstring *text, int line, const std::wst
 {
     m_pText = text;
     m_nLine = line;
-    m_sLineEnd = lineEnd;
+    m_pLineEnd = text ? &lineEnd : nullptr;
     m_nPos = 0;
     m_bEndGiven = false;
 }
@@ -55,6 +95,15 @@ void CParseTokenizer::AddRecognizer(CToken *token)
     m_aPending.emplace_back(token);
 }
 
+void CParseTokenizer::SetText(const wchar_t *from, size_t length)
+{
+    // Most tokens are one character: no call into the string's general replace.
+    std::wstring &text = m_token.m_sText;
+    if (text.size() != length)
+        text.resize(length);
+    std::char_traits<wchar_t>::copy(&text[0], from, length);
+}
+
 std::wstring CParseTokenizer::TextAfter(const CToken &token, int count) const
 {
     if (!m_pText || token.m_ptStart.y != m_nLine || count <= 0)
@@ -67,63 +116,58 @@ std::wstring CParseTokenizer::TextAfter(const CToken &token, int count) const
 
 const CToken *CParseTokenizer::Next()
 {
-    m_aCurrent = std::move(m_aPending);
-    m_aPending.clear();
+    if (!m_aPending.empty() || !m_aCurrent.empty()) {
+        m_aCurrent = std::move(m_aPending);
+        m_aPending.clear();
+    }
     if (!m_pText)
         return nullptr;
     const std::wstring &text = *m_pText;
+    const size_t size = text.size();
     const size_t spaceStart = m_nPos;
-    while (m_nPos < text.size() && IsBlank(text[m_nPos]))
+    while (m_nPos < size && IsBlank(text[m_nPos]))
         ++m_nPos;
     const CTextPoint space(int(spaceStart), m_nLine);
-    if (m_nPos >= text.size()) {
-        if (m_bEndGiven || m_sLineEnd.empty())
+    if (m_nPos >= size) {
+        if (m_bEndGiven || !m_pLineEnd || m_pLineEnd->empty())
             return nullptr;
         m_bEndGiven = true;
-        auto token = std::make_unique<CParseToken>(LineEnd);
-        token->m_ptSpaceStart = space;
-        token->m_ptStart = CTextPoint(int(m_nPos), m_nLine);
-        token->m_sText = m_sLineEnd;
-        m_aCurrent.push_back(std::move(token));
-        return m_aCurrent.back().get();
+        m_token.m_nType = LineEnd;
+        m_token.m_ptSpaceStart = space;
+        m_token.m_ptStart = CTextPoint(int(m_nPos), m_nLine);
+        SetText(m_pLineEnd->data(), m_pLineEnd->size());
+        return &m_token;
     }
     const CTextPoint start(int(m_nPos), m_nLine);
     const wchar_t first = text[m_nPos];
     for (const auto &recognizer : m_aCurrent) {
         if (recognizer->Begin(space, first, start)) {
             ++m_nPos;
-            while (m_nPos < text.size() && recognizer->Accept(text[m_nPos])) {
+            while (m_nPos < size && recognizer->Accept(text[m_nPos])) {
                 recognizer->m_sText.push_back(text[m_nPos]);
                 ++m_nPos;
             }
             return recognizer.get();
         }
     }
-    auto token = std::make_unique<CParseToken>(Delimiter);
-    token->m_ptSpaceStart = space;
-    token->m_ptStart = start;
+    m_token.m_nType = Delimiter;
+    m_token.m_ptSpaceStart = space;
+    m_token.m_ptStart = start;
     size_t length = 1;
     if (IsWordChar(first)) {
-        token->m_nType = IsDigit(first) ? Number : Word;
-        while (m_nPos + length < text.size() && IsWordChar(text[m_nPos + length]))
+        m_token.m_nType = IsDigit(first) ? Number : Word;
+        while (m_nPos + length < size && IsWordChar(text[m_nPos + length]))
             ++length;
-    } else if (first == L'<' && m_nPos + 5 <= text.size()
-               && QString::fromStdWString(text.substr(m_nPos, 5)).toLower() == QLatin1String("<?php")
-               && (m_nPos + 5 == text.size() || IsBlank(text[m_nPos + 5]))) {
+    } else if (first == L'<' && IsPhpOpen(text, m_nPos)
+               && (m_nPos + 5 == size || IsBlank(text[m_nPos + 5]))) {
         // The PHP opening tag wants white space (or the line end) behind it.
         length = 5;
     } else {
-        for (const wchar_t *mark : kMarks) {
-            if (StartsWith(text, m_nPos, mark)) {
-                length = std::wcslen(mark);
-                break;
-            }
-        }
+        length = MarkLength(text, m_nPos);
     }
-    token->m_sText = text.substr(m_nPos, length);
+    SetText(text.data() + m_nPos, length);
     m_nPos += length;
-    m_aCurrent.push_back(std::move(token));
-    return m_aCurrent.back().get();
+    return &m_token;
 }
 
 } // namespace SyntaxParser

@@ -20,6 +20,13 @@ public:
     {}
     bool Accept(wchar_t) override { return false; }
     int GetType() const override { return m_nType; }
+    // Only a line end holds a line feed.
+    CTextPoint GetEndPos() const override
+    {
+        if (m_nType == LineEnd)
+            return CToken::GetEndPos();
+        return CTextPoint(m_ptStart.x + int(m_sText.size()), m_ptStart.y);
+    }
 
     int m_nType;
 };
@@ -27,7 +34,8 @@ public:
 class CParseTokenizer : public ITokenizer, public ITokenSource
 {
 public:
-    // lineEnd is the line's break, empty for the last line.
+    // lineEnd is the line's break, empty for the last line. Both are kept by address:
+    // they must stay while the line is read.
     void SetLine(const std::wstring *text, int line, const std::wstring &lineEnd);
     // The next token of the line (the line end last), null after it. Valid until the
     // next call.
@@ -41,11 +49,15 @@ public:
     ITokenizer *GetTokenizer() override { return this; }
 
 private:
+    void SetText(const wchar_t *from, size_t length);
+
     const std::wstring *m_pText = nullptr;
-    std::wstring m_sLineEnd;
+    const std::wstring *m_pLineEnd = nullptr;
     int m_nLine = 0;
     size_t m_nPos = 0;
     bool m_bEndGiven = false;
+    // Handed out by Next, refilled for every token: no allocation per token.
+    CParseToken m_token;
     std::vector<std::unique_ptr<CToken>> m_aPending;
     std::vector<std::unique_ptr<CToken>> m_aCurrent;
 };

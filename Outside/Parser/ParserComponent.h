@@ -1,16 +1,40 @@
 #pragma once
-// The syntax parser component: parsed documents, languages and colouring.
+// The syntax parser component ("IParserComponent"): the parsed-document manager with
+// the built-in languages' factories, and the colours of the languages' region kinds.
 
+#include "Interface/IParserComponent.h"
 #include "Interface/SDKImpl.h"
+
+#include <boost/signals2/connection.hpp>
+
+#include <memory>
 
 namespace TE {
 namespace SyntaxParser {
 
-class CParserComponent : public TE::SDK::CApplicationComponent
+class CGRDocManager;
+class CLanguageColors;
+
+class CParserComponent : public TE::SDK::CApplicationComponent, public IParserComponent
 {
 public:
+    CParserComponent();
     ~CParserComponent() override;
+
     std::wstring GetComponentName() override { return L"IParserComponent"; }
+    void InitComponent(TE::SDK::IApplication *app) override;
+
+    IGRDocManager *GetDocManager() override;
+    int GetSetting() override { return 0; }
+
+    // Reads the colour preferences again and, when they changed, re-colours every
+    // parsed document (done on every save of the preferences).
+    void ApplyColorPreferences();
+
+private:
+    std::unique_ptr<CLanguageColors> m_pColors;
+    std::unique_ptr<CGRDocManager> m_pManager;
+    boost::signals2::scoped_connection m_saved;
 };
 
 } // namespace SyntaxParser

@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cwchar>
 #include <functional>
+#include <iterator>
 
 namespace TE {
 namespace SyntaxParser {
@@ -14,6 +17,35 @@ namespace {
 std::wstring Lower(const std::wstring &text)
 {
     return QString::fromStdWString(text).toLower().toStdWString();
+}
+
+// Token texts are compared with literals for every token: sizes first, no strlen.
+template<size_t N>
+bool Is(const std::wstring &text, const wchar_t (&literal)[N])
+{
+    if (text.size() != N - 1)
+        return false;
+    for (size_t i = 0; i + 1 < N; ++i) {
+        if (text[i] != literal[i])
+            return false;
+    }
+    return true;
+}
+
+// Whether the text equals the lower-case literal, ASCII letters compared caselessly.
+bool EqualsAsciiCaseless(const std::wstring &text, const wchar_t *lower)
+{
+    size_t i = 0;
+    for (; lower[i]; ++i) {
+        if (i >= text.size())
+            return false;
+        wchar_t c = text[i];
+        if (c >= L'A' && c <= L'Z')
+            c = wchar_t(c - L'A' + L'a');
+        if (c != lower[i])
+            return false;
+    }
+    return i == text.size();
 }
 
 // A state whose Process is a function of the states system that owns it.
@@ -49,14 +81,45 @@ CFnState<System> *MakeState(System *system, typename CFnState<System>::Fn fn)
     return new CFnState<System>(system, std::move(fn));
 }
 
+// Keyword lists are sorted once per program.
+std::vector<std::wstring> SortedList(const wchar_t *const *begin, const wchar_t *const *end)
+{
+    std::vector<std::wstring> list(begin, end);
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
 bool IsQuote(const CToken &token, wchar_t quote)
 {
     return token.m_sText.size() == 1 && token.m_sText[0] == quote;
 }
 
+// Every line start stores the open strings and expressions of PHP and the tag being
+// read in HTML: bounded, so no input makes that cost grow with the text. Real code
+// nests strings in expressions a level or two deep.
+constexpr size_t kMaxNest = 16;
+constexpr size_t kMaxTagName = 64;
+constexpr size_t kMaxLabel = 256;
+
 } // namespace
 
 // --- PHP ------------------------------------------------------------------------------
+
+namespace {
+
+// Sorted, lower case.
+const wchar_t *const kPhpKeywords[] = {
+    L"abstract", L"and", L"array", L"as", L"break", L"callable", L"case", L"catch", L"class",
+    L"clone", L"const", L"continue", L"declare", L"default", L"die", L"do", L"echo", L"else",
+    L"elseif", L"empty", L"enddeclare", L"endfor", L"endforeach", L"endif", L"endswitch",
+    L"endwhile", L"enum", L"eval", L"exit", L"extends", L"false", L"final", L"finally", L"fn",
+    L"for", L"foreach", L"function", L"global", L"goto", L"if", L"implements", L"include",
+    L"include_once", L"instanceof", L"insteadof", L"interface", L"isset", L"list", L"match",
+    L"namespace", L"new", L"null", L"or", L"print", L"private", L"protected", L"public",
+    L"readonly", L"require", L"require_once", L"return", L"static", L"switch", L"throw", L"trait",
+    L"true", L"try", L"unset", L"use", L"var", L"while", L"xor", L"yield"};
+
+} // namespace
 
 CPhpStatesSystem::CPhpStatesSystem()
     : CLangSystem(L"PHP")
@@ -66,18 +129,19 @@ CPhpStatesSystem::CPhpStatesSystem()
     using St = CFnState<S>;
 
     auto *tag = MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
-        php.Single(token, php.Kind(L"Block start"));
+        php.Single(token, php.K(L"Block start"));
         return php.code;
     });
     tag->m_canEnter = [](const CToken &token) {
-        return token.GetType() == Delimiter && (Lower(token.m_sText) == L"<?php" || token.m_sText == L"<?=");
+        return token.GetType() == Delimiter
+               && (Is(token.m_sText, L"<?=") || EqualsAsciiCaseless(token.m_sText, L"<?php"));
     };
     tag->m_onEnter = [this](CState *previous) { m_pReturn = previous; };
     openTag = AddState(tag);
 
     // "?>" ends PHP from code and from line comments.
     auto closeTag = [](S &php, const CToken &token) -> CState * {
-        php.Single(token, php.Kind(L"Block end"));
+        php.Single(token, php.K(L"Block end"));
         CState *back = php.m_pReturn;
         php.m_pReturn = nullptr;
         return back ? back : php.code;
@@ -85,151 +149,229 @@ CPhpStatesSystem::CPhpStatesSystem()
 
     code = AddState(MakeState<S>(this, [closeTag](S &php, St &, const CToken &token) -> CState * {
         const std::wstring &t = token.m_sText;
-        if (t == L"?>")
+        if (Is(t, L"?>"))
             return closeTag(php, token);
-        if (t == L"//" || (t == L"#" && php.Peek(token, 1) != L"[")) {
+        if (Is(t, L"//") || (Is(t, L"#") && php.Peek(token, 1) != L"[")) {
             php.Flush();
-            php.Put(token, php.Kind(L"Comment"));
+            php.Put(token, php.K(L"Comment"));
             return php.lineComment;
         }
-        if (t == L"/*") {
+        if (Is(t, L"/*")) {
             php.Flush();
-            php.Put(token, php.Kind(L"Comment"));
+            php.Put(token, php.K(L"Comment"));
             return php.blockComment;
         }
-        if (t == L"'" || t == L"\"") {
+        if (Is(t, L"'") || Is(t, L"\"") || Is(t, L"`") || Is(t, L"<<<")) {
             php.Flush();
-            php.Put(token, php.Kind(L"String"));
-            return t == L"'" ? php.sqString : php.dqString;
+            return php.prefixed->Process(token);
         }
-        if (t == L"<<<") {
-            php.Flush();
-            php.Put(token, php.Kind(L"String"));
-            php.m_sLabel.clear();
-            return php.heredocHead;
+        // A binary string: b'...', b"...", b<<<LABEL.
+        if ((Is(t, L"b") || Is(t, L"B")) && IsWord(token)) {
+            const std::wstring next = php.Peek(token, 3);
+            if (!next.empty() && (next[0] == L'\'' || next[0] == L'"' || Is(next, L"<<<"))) {
+                php.Flush();
+                php.Put(token, php.K(L"String"));
+                return php.prefixed;
+            }
         }
-        if (t == L"$") {
-            php.Single(token, php.Kind(L"Variable sigil"));
+        if (Is(t, L"$")) {
+            php.Single(token, php.K(L"Variable sigil"));
             return php.variable;
         }
         if (token.GetType() == Number) {
-            php.Single(token, php.Kind(L"Number"));
+            php.Single(token, php.K(L"Number"));
             return php.code;
         }
-        if (IsWord(token) && php.IsKeyword(t)) {
-            php.Single(token, php.Kind(L"Keyword"));
+        if (IsWord(token) && php.IsPhpKeyword(t)) {
+            php.Single(token, php.K(L"Keyword"));
             return php.code;
         }
-        php.Put(token, php.Kind(L"Code"));
+        php.Put(token, php.K(L"Code"));
         return php.code;
     }));
 
     variable = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
         if (IsWord(token) && token.m_ptSpaceStart == token.m_ptStart) {
-            php.Single(token, php.Kind(L"Variable"));
+            php.Single(token, php.K(L"Variable"));
             return php.code;
         }
         return php.code->Process(token);
     }));
 
     lineComment = AddState(MakeState<S>(this, [closeTag](S &php, St &, const CToken &token) -> CState * {
-        if (token.m_sText == L"?>") {
+        if (Is(token.m_sText, L"?>")) {
             php.Flush();
             return closeTag(php, token);
         }
         if (IsLineEnd(token)) {
             php.Flush();
-            php.Put(token, php.Kind(L"Code"));
+            php.Put(token, php.K(L"Code"));
             return php.code;
         }
-        php.Put(token, php.Kind(L"Comment"));
+        php.Put(token, php.K(L"Comment"));
         return php.lineComment;
     }));
 
     blockComment = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
-        php.Put(token, php.Kind(L"Comment"));
-        if (token.m_sText == L"*/") {
+        php.Put(token, php.K(L"Comment"));
+        if (Is(token.m_sText, L"*/")) {
             php.Flush();
             return php.code;
         }
         return php.blockComment;
     }));
 
-    // Strings end at the first quote that no backslash escapes.
-    auto stringState = [](wchar_t quote) {
+    // The opening of a string, from code or from an expression inside another string
+    // (then the whole stays one string region).
+    prefixed = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
+        const std::wstring &t = token.m_sText;
+        if (Is(t, L"'")) {
+            php.Put(token, php.K(L"String"));
+            return php.sqString;
+        }
+        if (Is(t, L"\"") || Is(t, L"`")) {
+            php.Put(token, php.K(L"String"));
+            if (php.m_aNest.size() >= kMaxNest)
+                return php.Resume();
+            php.m_aNest.push_back(t);
+            return Is(t, L"`") ? php.btString : php.dqString;
+        }
+        if (Is(t, L"<<<")) {
+            php.Put(token, php.K(L"String"));
+            php.m_sLabel.clear();
+            php.m_bNowdoc = false;
+            return php.heredocHead;
+        }
+        return php.Resume()->Process(token);
+    }));
+
+    // Strings end at the first quote that no backslash escapes; single-quoted ones
+    // know no expressions.
+    sqString = AddState(MakeState<S>(this, [](S &php, St &self, const CToken &token) -> CState * {
+        php.Put(token, php.K(L"String"));
+        if (Is(token.m_sText, L"\\")) {
+            php.m_pEscapedIn = &self;
+            return php.escape;
+        }
+        return IsQuote(token, L'\'') ? php.Resume() : &self;
+    }));
+    auto interpolated = [](wchar_t quote) {
         return [quote](S &php, St &self, const CToken &token) -> CState * {
-            php.Put(token, php.Kind(L"String"));
-            if (token.m_sText == L"\\") {
-                php.m_pEscapedIn = &self;
-                return php.escape;
-            }
+            php.Put(token, php.K(L"String"));
             if (IsQuote(token, quote)) {
-                php.Flush();
-                return php.code;
+                if (!php.m_aNest.empty())
+                    php.m_aNest.pop_back();
+                return php.Resume();
             }
-            return &self;
+            CState *next = php.Interpolate(token, &self);
+            return next ? next : &self;
         };
     };
-    sqString = AddState(MakeState<S>(this, stringState(L'\'')));
-    dqString = AddState(MakeState<S>(this, stringState(L'"')));
+    dqString = AddState(MakeState<S>(this, interpolated(L'"')));
+    btString = AddState(MakeState<S>(this, interpolated(L'`')));
     escape = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
-        php.Put(token, php.Kind(L"String"));
-        return php.m_pEscapedIn ? php.m_pEscapedIn : php.dqString;
+        php.Put(token, php.K(L"String"));
+        CState *back = php.m_pEscapedIn ? php.m_pEscapedIn : php.Resume();
+        if (back == php.heredocBody && IsLineEnd(token))
+            return php.heredocLineStart;
+        return back;
+    }));
+
+    // "{$" or "${" up to the matching "}": code, but all of it belongs to the string.
+    interp = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
+        const std::wstring &t = token.m_sText;
+        if (Is(t, L"'") || Is(t, L"\"") || Is(t, L"`") || Is(t, L"<<<"))
+            return php.prefixed->Process(token);
+        php.Put(token, php.K(L"String"));
+        if (Is(t, L"{")) {
+            if (php.m_aNest.size() < kMaxNest)
+                php.m_aNest.emplace_back(L"{");
+        } else if (Is(t, L"}")) {
+            if (!php.m_aNest.empty())
+                php.m_aNest.pop_back();
+            return php.Resume();
+        }
+        return php.interp;
     }));
 
     // "<<<" [quote] label [quote], then the body from the next line.
     heredocHead = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
         if (IsLineEnd(token)) {
-            if (php.m_sLabel.empty()) {
-                php.Flush();
-                return php.code->Process(token);
+            if (php.m_sLabel.empty() || php.m_aNest.size() >= kMaxNest) {
+                php.m_sLabel.clear();
+                CState *back = php.Resume();
+                return back->Process(token);
             }
-            php.Put(token, php.Kind(L"String"));
+            php.Put(token, php.K(L"String"));
+            php.m_aNest.push_back((php.m_bNowdoc ? L"n" : L"h") + php.m_sLabel);
+            php.m_sLabel.clear();
             return php.heredocLineStart;
         }
-        if (IsWord(token) && php.m_sLabel.empty()) {
+        if (IsWord(token) && php.m_sLabel.empty() && token.m_sText.size() <= kMaxLabel) {
             php.m_sLabel = token.m_sText;
-        } else if (!(token.m_sText == L"'" || token.m_sText == L"\"")) {
+        } else if (Is(token.m_sText, L"'") && php.m_sLabel.empty()) {
+            php.m_bNowdoc = true;
+        } else if (!Is(token.m_sText, L"'") && !Is(token.m_sText, L"\"")) {
             // Not a heredoc after all.
-            php.Flush();
             php.m_sLabel.clear();
-            return php.code->Process(token);
+            return php.Resume()->Process(token);
         }
-        php.Put(token, php.Kind(L"String"));
+        php.Put(token, php.K(L"String"));
         return php.heredocHead;
     }));
     heredocLineStart = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
-        php.Put(token, php.Kind(L"String"));
-        if (IsLineEnd(token))
+        if (IsLineEnd(token)) {
+            php.Put(token, php.K(L"String"));
             return php.heredocLineStart;
-        if (IsWord(token) && token.m_sText == php.m_sLabel) {
-            php.Flush();
-            php.m_sLabel.clear();
-            return php.code;
         }
-        return php.heredocBody;
+        // The closing label may be indented; a longer word is no end.
+        const std::wstring *open = php.m_aNest.empty() ? nullptr : &php.m_aNest.back();
+        if (IsWord(token) && open && open->size() > 1
+            && open->compare(1, std::wstring::npos, token.m_sText) == 0) {
+            php.Put(token, php.K(L"String"));
+            php.m_aNest.pop_back();
+            return php.Resume();
+        }
+        return php.heredocBody->Process(token);
     }));
-    heredocBody = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
-        php.Put(token, php.Kind(L"String"));
-        return IsLineEnd(token) ? php.heredocLineStart : php.heredocBody;
+    heredocBody = AddState(MakeState<S>(this, [](S &php, St &self, const CToken &token) -> CState * {
+        php.Put(token, php.K(L"String"));
+        if (IsLineEnd(token)) {
+            php.m_bDollar = false;
+            return php.heredocLineStart;
+        }
+        // A nowdoc is raw text.
+        if (!php.m_aNest.empty() && php.m_aNest.back()[0] == L'n')
+            return &self;
+        CState *next = php.Interpolate(token, &self);
+        return next ? next : &self;
     }));
 
     SetStartState(code);
-    MarkNoTemplates({lineComment, blockComment, sqString, dqString, escape, heredocHead,
-                     heredocLineStart, heredocBody});
-    ISynRegion *keyword = Kind(L"Keyword");
-    for (const wchar_t *word :
-         {L"abstract", L"and", L"array", L"as", L"break", L"callable", L"case", L"catch", L"class",
-          L"clone", L"const", L"continue", L"declare", L"default", L"do", L"echo", L"else",
-          L"elseif", L"empty", L"enddeclare", L"endfor", L"endforeach", L"endif", L"endswitch",
-          L"endwhile", L"enum", L"eval", L"exit", L"die", L"extends", L"final", L"finally", L"fn",
-          L"for", L"foreach", L"function", L"global", L"goto", L"if", L"implements", L"include",
-          L"include_once", L"instanceof", L"insteadof", L"interface", L"isset", L"list",
-          L"match", L"namespace", L"new", L"or", L"print", L"private", L"protected", L"public",
-          L"readonly", L"require", L"require_once", L"return", L"static", L"switch", L"throw",
-          L"trait", L"try", L"unset", L"use", L"var", L"while", L"xor", L"yield", L"true",
-          L"false", L"null"})
-        AddKeyword(word, keyword);
+    MarkNoTemplates({lineComment, blockComment, sqString, dqString, btString, escape, heredocHead,
+                     heredocLineStart, heredocBody, interp, prefixed});
+    Kind(L"Keyword");
+    static const std::vector<std::wstring> list = SortedList(std::begin(kPhpKeywords), std::end(kPhpKeywords));
+    UseKeywordList(&list);
+}
+
+bool CPhpStatesSystem::IsPhpKeyword(const std::wstring &word) const
+{
+    constexpr size_t kLongest = 12;
+    if (word.size() > kLongest)
+        return false;
+    wchar_t lower[kLongest + 1];
+    for (size_t i = 0; i < word.size(); ++i) {
+        wchar_t c = word[i];
+        if (c >= L'A' && c <= L'Z')
+            c = wchar_t(c - L'A' + L'a');
+        else if (c > 0x7F)
+            return IsKeyword(word);
+        lower[i] = c;
+    }
+    lower[word.size()] = 0;
+    return std::binary_search(std::begin(kPhpKeywords), std::end(kPhpKeywords), lower,
+                              [](const wchar_t *a, const wchar_t *b) { return std::wcscmp(a, b) < 0; });
 }
 
 CState *CPhpStatesSystem::GetEmbeddedState(CState *hostState, int)
@@ -239,14 +381,66 @@ CState *CPhpStatesSystem::GetEmbeddedState(CState *hostState, int)
     return openTag;
 }
 
+CState *CPhpStatesSystem::Resume()
+{
+    if (m_aNest.empty()) {
+        Flush();
+        return code;
+    }
+    switch (m_aNest.back()[0]) {
+    case L'"':
+        return dqString;
+    case L'`':
+        return btString;
+    case L'{':
+        return interp;
+    default:
+        return heredocBody;
+    }
+}
+
+CState *CPhpStatesSystem::Interpolate(const CToken &token, CState *self)
+{
+    const std::wstring &t = token.m_sText;
+    const bool dollar = m_bDollar;
+    m_bDollar = false;
+    if (Is(t, L"\\")) {
+        m_pEscapedIn = self;
+        return escape;
+    }
+    if (Is(t, L"$")) {
+        m_bDollar = true;
+        return nullptr;
+    }
+    // "${" or "{$".
+    if (Is(t, L"{") && m_aNest.size() < kMaxNest
+        && ((dollar && token.m_ptSpaceStart == token.m_ptStart) || Peek(token, 1) == L"$")) {
+        m_aNest.emplace_back(L"{");
+        return interp;
+    }
+    return nullptr;
+}
+
+// The open strings and expressions, one a line ("\n" is in no label).
 std::wstring CPhpStatesSystem::SaveExtra() const
 {
-    return m_sLabel;
+    std::wstring extra;
+    for (const std::wstring &open : m_aNest)
+        extra += open + L'\n';
+    return extra;
 }
 
 void CPhpStatesSystem::RestoreExtra(const std::wstring &extra)
 {
-    m_sLabel = extra;
+    m_aNest.clear();
+    size_t from = 0;
+    for (size_t end = extra.find(L'\n'); end != std::wstring::npos; end = extra.find(L'\n', from)) {
+        m_aNest.push_back(extra.substr(from, end - from));
+        from = end + 1;
+    }
+    m_sLabel.clear();
+    m_bNowdoc = false;
+    m_bDollar = false;
     m_pEscapedIn = nullptr;
 }
 
@@ -259,31 +453,31 @@ CHtmlStatesSystem::CHtmlStatesSystem()
     using St = CFnState<S>;
 
     auto openTag = [](S &html, const CToken &token) -> CState * {
-        html.Single(token, html.Kind(L"Tag bracket"));
+        html.Single(token, html.K(L"Tag bracket"));
         html.m_sTag.clear();
-        html.m_bClosing = token.m_sText == L"</";
+        html.m_bClosing = Is(token.m_sText, L"</");
         return html.tagName;
     };
 
     text = AddState(MakeState<S>(this, [openTag](S &html, St &, const CToken &token) -> CState * {
         const std::wstring &t = token.m_sText;
-        if (t == L"<!--") {
+        if (Is(t, L"<!--")) {
             html.Flush();
-            html.Put(token, html.Kind(L"Comment"));
+            html.Put(token, html.K(L"Comment"));
             return html.comment;
         }
-        if (t == L"</" || (t == L"<" && !html.Peek(token, 1).empty()
+        if (Is(t, L"</") || (Is(t, L"<") && !html.Peek(token, 1).empty()
                            && (QChar::isLetter(static_cast<uint>(html.Peek(token, 1)[0]))
                                || html.Peek(token, 1) == L"!" || html.Peek(token, 1) == L"?"))) {
             return openTag(html, token);
         }
-        html.Put(token, html.Kind(L"Text"));
+        html.Put(token, html.K(L"Text"));
         return html.text;
     }));
 
     comment = AddState(MakeState<S>(this, [](S &html, St &, const CToken &token) -> CState * {
-        html.Put(token, html.Kind(L"Comment"));
-        if (token.m_sText == L"-->") {
+        html.Put(token, html.K(L"Comment"));
+        if (Is(token.m_sText, L"-->")) {
             html.Flush();
             return html.text;
         }
@@ -291,17 +485,18 @@ CHtmlStatesSystem::CHtmlStatesSystem()
     }));
 
     tagName = AddState(MakeState<S>(this, [](S &html, St &, const CToken &token) -> CState * {
-        if ((IsWord(token) || token.m_sText == L"!" || token.m_sText == L"?") && html.m_sTag.empty()
+        if ((IsWord(token) || Is(token.m_sText, L"!") || Is(token.m_sText, L"?")) && html.m_sTag.empty()
             && token.m_ptSpaceStart == token.m_ptStart) {
-            html.m_sTag = Lower(token.m_sText);
-            html.Put(token, html.Kind(L"Tag name"));
+            html.m_sTag = Lower(token.m_sText.substr(0, kMaxTagName));
+            html.Put(token, html.K(L"Tag name"));
             return html.tagName;
         }
-        if ((IsWord(token) || token.m_sText == L"-" || token.m_sText == L":")
+        if ((IsWord(token) || Is(token.m_sText, L"-") || Is(token.m_sText, L":"))
             && token.m_ptSpaceStart == token.m_ptStart) {
             // Names with "-" or ":" ("my-element", "svg:rect").
-            html.m_sTag += Lower(token.m_sText);
-            html.Put(token, html.Kind(L"Tag name"));
+            if (html.m_sTag.size() < kMaxTagName)
+                html.m_sTag += Lower(token.m_sText);
+            html.Put(token, html.K(L"Tag name"));
             return html.tagName;
         }
         html.Flush();
@@ -310,57 +505,57 @@ CHtmlStatesSystem::CHtmlStatesSystem()
 
     tagInside = AddState(MakeState<S>(this, [openTag](S &html, St &, const CToken &token) -> CState * {
         const std::wstring &t = token.m_sText;
-        if (t == L">") {
-            html.Single(token, html.Kind(L"Tag bracket"));
-            if (!html.m_bClosing && html.m_sTag == L"style")
+        if (Is(t, L">")) {
+            html.Single(token, html.K(L"Tag bracket"));
+            if (!html.m_bClosing && Is(html.m_sTag, L"style"))
                 return html.styleContent;
-            if (!html.m_bClosing && html.m_sTag == L"script")
+            if (!html.m_bClosing && Is(html.m_sTag, L"script"))
                 return html.scriptContent;
             return html.text;
         }
-        if (t == L"<" || t == L"</") {
+        if (Is(t, L"<") || Is(t, L"</")) {
             // An unclosed tag: a new one starts.
             html.Flush();
             return openTag(html, token);
         }
-        if (t == L"=") {
-            html.Single(token, html.Kind(L"Attribute separator"));
+        if (Is(t, L"=")) {
+            html.Single(token, html.K(L"Attribute separator"));
             return html.attrValue;
         }
-        if (t == L"\"" || t == L"'") {
+        if (Is(t, L"\"") || Is(t, L"'")) {
             html.Flush();
-            html.Put(token, html.Kind(L"Attribute value"));
-            return t == L"\"" ? html.attrDq : html.attrSq;
+            html.Put(token, html.K(L"Attribute value"));
+            return Is(t, L"\"") ? html.attrDq : html.attrSq;
         }
         if (IsWord(token) || token.GetType() == Number) {
-            html.Put(token, html.Kind(L"Attribute name"));
+            html.Put(token, html.K(L"Attribute name"));
             return html.tagInside;
         }
-        if ((t == L"-" || t == L":") && token.m_ptSpaceStart == token.m_ptStart) {
-            html.Put(token, html.Kind(L"Attribute name"));
+        if ((Is(t, L"-") || Is(t, L":")) && token.m_ptSpaceStart == token.m_ptStart) {
+            html.Put(token, html.K(L"Attribute name"));
             return html.tagInside;
         }
-        html.Put(token, html.Kind(L"Tag text"));
+        html.Put(token, html.K(L"Tag text"));
         return html.tagInside;
     }));
 
     attrValue = AddState(MakeState<S>(this, [](S &html, St &, const CToken &token) -> CState * {
         const std::wstring &t = token.m_sText;
-        if (t == L"\"" || t == L"'") {
+        if (Is(t, L"\"") || Is(t, L"'")) {
             html.Flush();
-            html.Put(token, html.Kind(L"Attribute value"));
-            return t == L"\"" ? html.attrDq : html.attrSq;
+            html.Put(token, html.K(L"Attribute value"));
+            return Is(t, L"\"") ? html.attrDq : html.attrSq;
         }
-        if (t == L">" || IsLineEnd(token) || t == L"<")
+        if (Is(t, L">") || IsLineEnd(token) || Is(t, L"<"))
             return html.tagInside->Process(token);
         // An unquoted value runs to the next blank.
-        html.Put(token, html.Kind(L"Attribute value"));
+        html.Put(token, html.K(L"Attribute value"));
         return html.attrValue;
     }));
 
     auto quoted = [](wchar_t quote) {
         return [quote](S &html, St &self, const CToken &token) -> CState * {
-            html.Put(token, html.Kind(L"Attribute value"));
+            html.Put(token, html.K(L"Attribute value"));
             if (IsQuote(token, quote)) {
                 html.Flush();
                 return html.tagInside;
@@ -373,11 +568,11 @@ CHtmlStatesSystem::CHtmlStatesSystem()
 
     // CSS and JavaScript take everything here but their end tag.
     auto rawContent = [openTag](S &html, St &self, const CToken &token) -> CState * {
-        if (token.m_sText == L"</") {
+        if (Is(token.m_sText, L"</")) {
             html.Flush();
             return openTag(html, token);
         }
-        html.Put(token, html.Kind(L"Text"));
+        html.Put(token, html.K(L"Text"));
         return &self;
     };
     styleContent = AddState(MakeState<S>(this, rawContent));
@@ -407,13 +602,24 @@ CRawTextSystem::CRawTextSystem(const std::wstring &language, const std::wstring 
 
 bool CRawTextSystem::IsEnd(const CToken &token) const
 {
-    if (token.m_sText != L"</")
+    if (!Is(token.m_sText, L"</"))
         return false;
     const std::wstring after = Lower(Peek(token, int(m_sEndTag.size()) + 1));
     if (after.compare(0, m_sEndTag.size(), m_sEndTag) != 0)
         return false;
     return after.size() == m_sEndTag.size()
            || !QChar::isLetterOrNumber(static_cast<uint>(after[m_sEndTag.size()]));
+}
+
+CHtmlStatesSystem *CRawTextSystem::HtmlHost()
+{
+    // Asked for every token of the host: the type check runs once per host.
+    CStatesSystemBase *host = GetHostSystem();
+    if (host != m_pHostSeen) {
+        m_pHostSeen = host;
+        m_pHtmlHost = dynamic_cast<CHtmlStatesSystem *>(host);
+    }
+    return m_pHtmlHost;
 }
 
 CState *CRawTextSystem::Leave(const CToken &token)
@@ -439,11 +645,11 @@ void AddStringStates(System *system, const wchar_t *stringKind)
             return lang.Leave(token);
         if (IsLineEnd(token) && lang.m_cQuote != L'`') {
             lang.Flush();
-            lang.Put(token, lang.Kind(L"Code"));
+            lang.Put(token, lang.K(L"Code"));
             return lang.base;
         }
-        lang.Put(token, lang.Kind(stringKind));
-        if (token.m_sText == L"\\")
+        lang.Put(token, lang.K(stringKind));
+        if (Is(token.m_sText, L"\\"))
             return lang.escape;
         if (IsQuote(token, lang.m_cQuote)) {
             lang.Flush();
@@ -454,7 +660,7 @@ void AddStringStates(System *system, const wchar_t *stringKind)
     system->escape = system->AddStateOf(MakeState<System>(system, [stringKind](System &lang, St &, const CToken &token) -> CState * {
         if (lang.IsEnd(token))
             return lang.Leave(token);
-        lang.Put(token, lang.Kind(stringKind));
+        lang.Put(token, lang.K(stringKind));
         return lang.string;
     }));
 }
@@ -471,26 +677,26 @@ CCssStatesSystem::CCssStatesSystem()
         const std::wstring &t = token.m_sText;
         if (css.IsEnd(token))
             return css.Leave(token);
-        if (t == L"/*") {
+        if (Is(t, L"/*")) {
             css.Flush();
-            css.Put(token, css.Kind(L"Comment"));
+            css.Put(token, css.K(L"Comment"));
             return css.comment;
         }
-        if (t == L"\"" || t == L"'") {
+        if (Is(t, L"\"") || Is(t, L"'")) {
             css.Flush();
             css.m_cQuote = t[0];
-            css.Put(token, css.Kind(L"String"));
+            css.Put(token, css.K(L"String"));
             return css.string;
         }
         if (token.GetType() == Number) {
-            css.Single(token, css.Kind(L"Number"));
+            css.Single(token, css.K(L"Number"));
             return css.base;
         }
         if (IsWord(token) && css.IsKeyword(t)) {
-            css.Single(token, css.Kind(L"Keyword"));
+            css.Single(token, css.K(L"Keyword"));
             return css.base;
         }
-        css.Put(token, css.Kind(L"Code"));
+        css.Put(token, css.K(L"Code"));
         return css.base;
     });
     entry->m_canEnter = [this](const CToken &token) { return !IsEnd(token); };
@@ -502,8 +708,8 @@ CCssStatesSystem::CCssStatesSystem()
     comment = AddState(MakeState<S>(this, [](S &css, St &, const CToken &token) -> CState * {
         if (css.IsEnd(token))
             return css.Leave(token);
-        css.Put(token, css.Kind(L"Comment"));
-        if (token.m_sText == L"*/") {
+        css.Put(token, css.K(L"Comment"));
+        if (Is(token.m_sText, L"*/")) {
             css.Flush();
             return css.base;
         }
@@ -512,17 +718,18 @@ CCssStatesSystem::CCssStatesSystem()
     AddStringStates(this, L"String");
     SetStartState(base);
     MarkNoTemplates({comment, string, escape});
-    ISynRegion *keyword = Kind(L"Keyword");
-    for (const wchar_t *word : {L"important", L"inherit", L"initial", L"unset", L"none", L"auto",
-                                L"media", L"import", L"charset", L"font", L"keyframes",
-                                L"supports", L"page", L"namespace"})
-        AddKeyword(word, keyword);
+    Kind(L"Keyword");
+    static const wchar_t *const kWords[] = {L"important", L"inherit", L"initial", L"unset", L"none",
+                                            L"auto", L"media", L"import", L"charset", L"font",
+                                            L"keyframes", L"supports", L"page", L"namespace"};
+    static const std::vector<std::wstring> list = SortedList(std::begin(kWords), std::end(kWords));
+    UseKeywordList(&list);
 }
 
 CState *CCssStatesSystem::GetEmbeddedState(CState *hostState, int flag)
 {
-    auto *html = hostState ? dynamic_cast<CHtmlStatesSystem *>(hostState->GetStatesSystem()) : nullptr;
-    if (flag != 0 || !html || hostState != html->styleContent)
+    CHtmlStatesSystem *html = flag == 0 && hostState ? HtmlHost() : nullptr;
+    if (!html || hostState != html->styleContent)
         return nullptr;
     return base;
 }
@@ -546,31 +753,31 @@ CJsStatesSystem::CJsStatesSystem()
         const std::wstring &t = token.m_sText;
         if (js.IsEnd(token))
             return js.Leave(token);
-        if (t == L"//") {
+        if (Is(t, L"//")) {
             js.Flush();
-            js.Put(token, js.Kind(L"Comment"));
+            js.Put(token, js.K(L"Comment"));
             return js.lineComment;
         }
-        if (t == L"/*") {
+        if (Is(t, L"/*")) {
             js.Flush();
-            js.Put(token, js.Kind(L"Comment"));
+            js.Put(token, js.K(L"Comment"));
             return js.blockComment;
         }
-        if (t == L"\"" || t == L"'" || t == L"`") {
+        if (Is(t, L"\"") || Is(t, L"'") || Is(t, L"`")) {
             js.Flush();
             js.m_cQuote = t[0];
-            js.Put(token, js.Kind(L"String"));
+            js.Put(token, js.K(L"String"));
             return js.string;
         }
         if (token.GetType() == Number) {
-            js.Single(token, js.Kind(L"Number"));
+            js.Single(token, js.K(L"Number"));
             return js.base;
         }
         if (IsWord(token) && js.IsKeyword(t)) {
-            js.Single(token, js.Kind(L"Keyword"));
+            js.Single(token, js.K(L"Keyword"));
             return js.base;
         }
-        js.Put(token, js.Kind(L"Code"));
+        js.Put(token, js.K(L"Code"));
         return js.base;
     });
     entry->m_canEnter = [this](const CToken &token) { return !IsEnd(token); };
@@ -584,17 +791,17 @@ CJsStatesSystem::CJsStatesSystem()
             return js.Leave(token);
         if (IsLineEnd(token)) {
             js.Flush();
-            js.Put(token, js.Kind(L"Code"));
+            js.Put(token, js.K(L"Code"));
             return js.base;
         }
-        js.Put(token, js.Kind(L"Comment"));
+        js.Put(token, js.K(L"Comment"));
         return js.lineComment;
     }));
     blockComment = AddState(MakeState<S>(this, [](S &js, St &, const CToken &token) -> CState * {
         if (js.IsEnd(token))
             return js.Leave(token);
-        js.Put(token, js.Kind(L"Comment"));
-        if (token.m_sText == L"*/") {
+        js.Put(token, js.K(L"Comment"));
+        if (Is(token.m_sText, L"*/")) {
             js.Flush();
             return js.base;
         }
@@ -603,20 +810,21 @@ CJsStatesSystem::CJsStatesSystem()
     AddStringStates(this, L"String");
     SetStartState(base);
     MarkNoTemplates({lineComment, blockComment, string, escape});
-    ISynRegion *keyword = Kind(L"Keyword");
-    for (const wchar_t *word :
-         {L"break", L"case", L"catch", L"class", L"const", L"continue", L"debugger", L"default",
-          L"delete", L"do", L"else", L"export", L"extends", L"finally", L"for", L"function", L"if",
-          L"import", L"in", L"instanceof", L"let", L"new", L"return", L"super", L"switch",
-          L"this", L"throw", L"try", L"typeof", L"var", L"void", L"while", L"with", L"yield",
-          L"async", L"await", L"null", L"true", L"false", L"undefined"})
-        AddKeyword(word, keyword);
+    Kind(L"Keyword");
+    static const wchar_t *const kWords[] = {
+        L"break", L"case", L"catch", L"class", L"const", L"continue", L"debugger", L"default",
+        L"delete", L"do", L"else", L"export", L"extends", L"finally", L"for", L"function", L"if",
+        L"import", L"in", L"instanceof", L"let", L"new", L"return", L"super", L"switch",
+        L"this", L"throw", L"try", L"typeof", L"var", L"void", L"while", L"with", L"yield",
+        L"async", L"await", L"null", L"true", L"false", L"undefined"};
+    static const std::vector<std::wstring> list = SortedList(std::begin(kWords), std::end(kWords));
+    UseKeywordList(&list);
 }
 
 CState *CJsStatesSystem::GetEmbeddedState(CState *hostState, int flag)
 {
-    auto *html = hostState ? dynamic_cast<CHtmlStatesSystem *>(hostState->GetStatesSystem()) : nullptr;
-    if (flag != 0 || !html || hostState != html->scriptContent)
+    CHtmlStatesSystem *html = flag == 0 && hostState ? HtmlHost() : nullptr;
+    if (!html || hostState != html->scriptContent)
         return nullptr;
     return base;
 }

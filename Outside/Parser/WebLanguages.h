@@ -4,10 +4,33 @@
 
 #include "Outside/Parser/LangBase.h"
 
+#include <utility>
+#include <vector>
+
 namespace TE {
 namespace SyntaxParser {
 
 class CParseDriver;
+
+// Region kinds by the address of their name's literal: looking a kind up by name costs a
+// string and a map search, too much for every token.
+class CKindCache
+{
+public:
+    ISynRegion *Get(CLangSystem &system, const wchar_t *name)
+    {
+        for (const auto &entry : m_aEntries) {
+            if (entry.first == name)
+                return entry.second;
+        }
+        ISynRegion *kind = system.Kind(name);
+        m_aEntries.emplace_back(name, kind);
+        return kind;
+    }
+
+private:
+    std::vector<std::pair<const wchar_t *, ISynRegion *>> m_aEntries;
+};
 
 class CPhpStatesSystem : public CLangSystem
 {
@@ -16,6 +39,9 @@ public:
     // PHP opens from any state of another language: the interpreter sees "<?php"
     // before anything else does.
     CState *GetEmbeddedState(CState *hostState, int flag) override;
+    ISynRegion *K(const wchar_t *name) { return m_kinds.Get(*this, name); }
+    // Keywords are caseless; ASCII words are looked up without a conversion.
+    bool IsPhpKeyword(const std::wstring &word) const;
 
     CState *openTag = nullptr;
     CState *code = nullptr;
@@ -24,14 +50,37 @@ public:
     CState *blockComment = nullptr;
     CState *sqString = nullptr;
     CState *dqString = nullptr;
+    CState *btString = nullptr;
     CState *escape = nullptr;
     CState *heredocHead = nullptr;
     CState *heredocLineStart = nullptr;
     CState *heredocBody = nullptr;
+    // An expression in a string ("{$a['k']}", "${a}"): string to the end of the braces.
+    CState *interp = nullptr;
+    // Takes a string's opening quote or "<<<" (after code, an expression in a string, or
+    // the "b" of a binary string b'...').
+    CState *prefixed = nullptr;
+
+    // Where the lexing goes on inside the innermost open string or expression, or back
+    // to code (closing the string region) when none is open.
+    CState *Resume();
+    // The string states' shared part: escapes and the start of an expression; null
+    // for a plain string token.
+    CState *Interpolate(const CToken &token, CState *self);
 
     // The string state an escape returns to.
     CState *m_pEscapedIn = nullptr;
+    // The heredoc label being read, and whether it is a nowdoc's ('LABEL').
     std::wstring m_sLabel;
+    bool m_bNowdoc = false;
+    // The previous string token was a "$" (a "{" right after it opens "${...}").
+    bool m_bDollar = false;
+    // Open strings and expressions, innermost last: "\"", "`", "{", "h<label>" for a
+    // heredoc, "n<label>" for a nowdoc.
+    std::vector<std::wstring> m_aNest;
+
+private:
+    CKindCache m_kinds;
 
 protected:
     std::wstring SaveExtra() const override;
@@ -42,6 +91,7 @@ class CHtmlStatesSystem : public CLangSystem
 {
 public:
     CHtmlStatesSystem();
+    ISynRegion *K(const wchar_t *name) { return m_kinds.Get(*this, name); }
 
     CState *text = nullptr;
     CState *comment = nullptr;
@@ -57,6 +107,9 @@ public:
     std::wstring m_sTag;
     bool m_bClosing = false;
 
+private:
+    CKindCache m_kinds;
+
 protected:
     std::wstring SaveExtra() const override;
     void RestoreExtra(const std::wstring &extra) override;
@@ -71,8 +124,16 @@ public:
     bool IsEnd(const CToken &token) const;
     // Closes what grows and lets the host state take the end tag.
     CState *Leave(const CToken &token);
+    ISynRegion *K(const wchar_t *name) { return m_kinds.Get(*this, name); }
+    // The HTML host, when the host is HTML.
+    CHtmlStatesSystem *HtmlHost();
 
     std::wstring m_sEndTag;
+
+private:
+    CKindCache m_kinds;
+    CStatesSystemBase *m_pHostSeen = nullptr;
+    CHtmlStatesSystem *m_pHtmlHost = nullptr;
 };
 
 class CCssStatesSystem : public CRawTextSystem

@@ -570,7 +570,10 @@ void tst_preferences::findVariableIgnoresCaseFindTabIsExact()
     QCOMPARE(session.manager->AddTab(L"IDE/General"), tab);
     IPreferenceTab *other = session.manager->AddTab(L"ide/general");
     QVERIFY(other != tab);
-    QCOMPARE(session.manager->GetTabs(), (std::vector<IPreferenceTab *>{tab, other}));
+    // The colour page, made with the manager, comes first.
+    const std::vector<IPreferenceTab *> tabs = session.manager->GetTabs();
+    QCOMPARE(std::vector<IPreferenceTab *>(tabs.begin() + 1, tabs.end()),
+             (std::vector<IPreferenceTab *>{tab, other}));
 
     // Created variables are the caller's and unknown to the manager.
     IPreferenceVariable *loose = session.manager->CreateVariable(L"te_loose");

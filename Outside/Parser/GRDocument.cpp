@@ -1,0 +1,434 @@
+#include "Outside/Parser/GRDocument.h"
+
+#include "Interface/IDocument.h"
+#include "Interface/IEditorBuffer.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+#include <boost/make_shared.hpp>
+
+namespace TE {
+namespace SyntaxParser {
+
+using Base::CTextPoint;
+
+// --- CDocReader --------------------------------------------------------------------------
+
+CDocReader::CDocReader(std::function<std::wstring()> source)
+    : m_source(std::move(source))
+{}
+
+CSimpleReader &CDocReader::Current() const
+{
+    if (m_bStale) {
+        m_bStale = false;
+        m_reader.SetText(m_source ? m_source() : std::wstring());
+    }
+    return m_reader;
+}
+
+void CDocReader::Reset()
+{
+    Current().Reset();
+}
+
+bool CDocReader::Next()
+{
+    return Current().Next();
+}
+
+bool CDocReader::Prev()
+{
+    return Current().Prev();
+}
+
+wchar_t CDocReader::GetChar() const
+{
+    return Current().GetChar();
+}
+
+CTextPoint CDocReader::GetPos() const
+{
+    return Current().GetPos();
+}
+
+void CDocReader::SetPos(const CTextPoint &pos)
+{
+    Current().SetPos(pos);
+}
+
+std::wstring CDocReader::GetWholeText() const
+{
+    return Current().GetWholeText();
+}
+
+std::wstring CDocReader::GetText(const CTextPoint &start, const CTextPoint &end) const
+{
+    return Current().GetText(start, end);
+}
+
+int CDocReader::GetLinesCount() const
+{
+    return Current().GetLinesCount();
+}
+
+int CDocReader::GetLineLength(int line) const
+{
+    return Current().GetLineLength(line);
+}
+
+void CDocReader::SetText(const std::wstring &text)
+{
+    m_bStale = false;
+    m_reader.SetText(text);
+}
+
+std::wstring CDocReader::GetFirstTextLine() const
+{
+    return Current().GetFirstTextLine();
+}
+
+CTextPoint CDocReader::GetEndPos() const
+{
+    return Current().GetEndPos();
+}
+
+// --- CGRDocument -------------------------------------------------------------------------
+
+CGRDocument::CGRDocument(SDK::IStandartDocument *document, const std::wstring &path)
+    : m_pDocument(document)
+    , m_sPath(path)
+    , m_pParser(boost::make_shared<CDocParser>())
+{
+    // Edits not parsed yet are part of what the reader reads.
+    m_pReader = boost::make_shared<CDocReader>([this]() {
+        ApplyPending();
+        return m_pParser->GetText();
+    });
+    AddComponent(m_pReader);
+    AddComponent(m_pParser);
+}
+
+CGRDocument::~CGRDocument()
+{
+    Detach();
+    // Someone may still hold the reader: it keeps the last text.
+    m_pReader->SetText(m_pParser->GetText());
+    m_pReader->SetSource(nullptr);
+    // Handlers (the colouriser among them) go before the parser they are registered with.
+    auto &components = Components();
+    while (!components.empty())
+        components.pop_back();
+}
+
+void CGRDocument::AddComponent(ComponentPtr component)
+{
+    if (!component)
+        return;
+    CStorageImpl<IGRDocument>::AddComponent(component);
+    component->InitComponent(this);
+}
+
+void CGRDocument::RemoveComponent(const std::wstring &name)
+{
+    for (const ComponentPtr &component : Components()) {
+        if (component && component->GetComponentName() == name) {
+            if (auto *handler = dynamic_cast<IStateRegionHandler *>(component.get()))
+                m_pParser->RemoveRegionHandler(handler);
+            break;
+        }
+    }
+    CStorageImpl<IGRDocument>::RemoveComponent(name);
+}
+
+std::wstring CGRDocument::GetPathName()
+{
+    if (m_pDocument && m_pDocument->m_nValid == Base::IBase::Alive)
+        return m_pDocument->GetTitle();
+    return m_sPath;
+}
+
+std::wstring CGRDocument::EditorText() const
+{
+    if (!m_pDocument || m_pDocument->m_nValid != Base::IBase::Alive)
+        return m_sSourceText;
+    try {
+        if (Editor::IEditorBuffer *buffer = m_pDocument->GetBuffer())
+            return buffer->GetWholeText(L"\n");
+    } catch (const Base::CException &) {
+    }
+    return std::wstring();
+}
+
+void CGRDocument::Load()
+{
+    m_aPending.clear();
+    m_pParser->LoadText(EditorText());
+    m_pReader->Invalidate();
+    for (CStatesSystemBase *system : m_pParser->GetSystems()) {
+        if (auto *lang = dynamic_cast<CLangSystem *>(system))
+            GetLanguagePart(lang->GetLanguage());
+    }
+}
+
+void CGRDocument::Attach()
+{
+    if (!m_pDocument || !m_aConnections.empty())
+        return;
+    Editor::IEditorBuffer *buffer = nullptr;
+    try {
+        buffer = m_pDocument->GetBuffer();
+    } catch (const Base::CException &) {
+        return;
+    }
+    if (!buffer)
+        return;
+    m_pTimer = std::make_unique<QTimer>();
+    m_pTimer->setSingleShot(true);
+    m_pTimer->setInterval(kPassDelayMs);
+    QObject::connect(m_pTimer.get(), &QTimer::timeout, [this]() { Refresh(false); });
+    m_pSliceTimer = std::make_unique<QTimer>();
+    m_pSliceTimer->setSingleShot(true);
+    m_pSliceTimer->setInterval(0);
+    QObject::connect(m_pSliceTimer.get(), &QTimer::timeout, [this]() { PaintSlice(); });
+
+    m_aConnections.emplace_back(
+        buffer->sigChanged.connect([this, buffer](Editor::IDocBuffer::IChangeContext *context) {
+            // The text is read now: later edits change the buffer before the pass.
+            SEdit edit;
+            edit.first = context->GetStart();
+            edit.second = context->GetRemovedEnd();
+            if (context->GetInsertedLength() > 0)
+                edit.text
+                    = buffer->GetRangeText(context->GetStart(), context->GetInsertedEnd(), L"\n");
+            m_aPending.push_back(std::move(edit));
+            m_pReader->Invalidate();
+            m_pTimer->start();
+        }));
+    m_aConnections.emplace_back(buffer->sigReset.connect([this]() { OnReset(); }));
+    m_aConnections.emplace_back(
+        m_pDocument->sigDocViewEvent.connect([this](SDK::IView *view) { sigView(view); }));
+}
+
+void CGRDocument::Detach()
+{
+    m_aConnections.clear();
+    if (m_pTimer)
+        m_pTimer->stop();
+    if (m_pSliceTimer)
+        m_pSliceTimer->stop();
+    m_nSliceNext = -1;
+}
+
+void CGRDocument::Forget()
+{
+    Detach();
+    if (!m_pDocument)
+        return;
+    m_sPath = GetPathName();
+    m_sSourceText = m_pParser->GetText();
+    while (!GetComponents(L"CColorizer").empty())
+        RemoveComponent(L"CColorizer");
+    m_pDocument = nullptr;
+}
+
+void CGRDocument::OnReset()
+{
+    Load();
+    sigReset(this);
+    PassLoaded();
+}
+
+void CGRDocument::PassLoaded()
+{
+    m_nSliceNext = -1;
+    if (m_pSliceTimer)
+        m_pSliceTimer->stop();
+    // Only colourisers listen: the text shows at once and its colours follow in slices,
+    // so opening a large file does not stop the program while all of it is painted.
+    if (m_pSliceTimer && m_pParser->GetLinesCount() > kSliceLines
+        && m_pParser->RunColourPass(0, kSliceLines - 1)) {
+        m_pParser->ForgetChangedLines();
+        m_nSliceNext = kSliceLines;
+        m_pSliceTimer->start();
+        if (m_pTimer)
+            m_pTimer->stop();
+        m_bPassDue = false;
+        sigParsed(this);
+        sigParsedNotify();
+        return;
+    }
+    RunPass(SDocChange());
+}
+
+void CGRDocument::PaintSlice()
+{
+    if (m_nSliceNext < 0)
+        return;
+    ApplyPending();
+    const int first = m_nSliceNext;
+    if (first >= m_pParser->GetLinesCount()) {
+        m_nSliceNext = -1;
+        return;
+    }
+    if (!m_pParser->RunColourPass(first, first + kSliceLines - 1)) {
+        // A handler that needs the whole document came meanwhile.
+        m_nSliceNext = -1;
+        RunPass(SDocChange());
+        return;
+    }
+    m_nSliceNext = first + kSliceLines;
+    if (m_nSliceNext < m_pParser->GetLinesCount())
+        m_pSliceTimer->start();
+    else
+        m_nSliceNext = -1;
+}
+
+int CGRDocument::GetUnpaintedLines() const
+{
+    return m_nSliceNext < 0 ? 0 : std::max(0, m_pParser->GetLinesCount() - m_nSliceNext);
+}
+
+void CGRDocument::ApplyPending()
+{
+    if (m_aPending.empty())
+        return;
+    std::vector<SEdit> edits;
+    edits.swap(m_aPending);
+    for (const SEdit &edit : edits) {
+        const int before = m_pParser->GetLinesCount();
+        m_lastChange = m_pParser->ReplaceText(edit.first, edit.second, edit.text);
+        // The sliced first pass goes on where it was in the text.
+        if (m_nSliceNext >= 0 && edit.first.y < m_nSliceNext)
+            m_nSliceNext
+                = std::max(edit.first.y, m_nSliceNext + m_pParser->GetLinesCount() - before);
+    }
+    m_bPassDue = true;
+    m_pReader->Invalidate();
+}
+
+void CGRDocument::RunPass(const SDocChange &change)
+{
+    if (m_pTimer)
+        m_pTimer->stop();
+    m_bPassDue = false;
+    m_pParser->RunPass(change);
+    sigParsed(this);
+    sigParsedNotify();
+}
+
+void CGRDocument::Parse(int full)
+{
+    if (!full) {
+        Refresh(false);
+        return;
+    }
+    Load();
+    PassLoaded();
+}
+
+void CGRDocument::Refresh(bool full)
+{
+    if (full) {
+        Parse(1);
+        return;
+    }
+    ApplyPending();
+    bool changedPart = false;
+    for (const auto &part : m_aParts) {
+        changedPart = changedPart || part->IsChanged();
+        part->SetChanged(false);
+    }
+    if (changedPart) {
+        RunPass(SDocChange());
+        return;
+    }
+    if (m_bPassDue)
+        RunPass(m_lastChange);
+}
+
+void CGRDocument::BeginUpdate()
+{
+    ++m_nUpdateDepth;
+    sigBeginUpdate(this);
+}
+
+void CGRDocument::EndUpdate()
+{
+    if (m_nUpdateDepth > 0 && --m_nUpdateDepth == 0) {
+        ApplyPending();
+        PassLoaded();
+    }
+    sigEndUpdate(this);
+}
+
+void CGRDocument::Recolour()
+{
+    ApplyPending();
+    PassLoaded();
+}
+
+std::vector<CGRArea> CGRDocument::GetAreas()
+{
+    ApplyPending();
+    std::vector<CGRArea> areas;
+    for (const SLanguageArea &area : m_pParser->GetAreas())
+        areas.emplace_back(area.language, area.start, area.end);
+    return areas;
+}
+
+CGRArea CGRDocument::GetAreaAt(const CTextPoint &pos)
+{
+    for (const CGRArea &area : GetAreas()) {
+        if (!(pos < area.m_ptStart) && pos < area.m_ptEnd)
+            return area;
+    }
+    return CGRArea();
+}
+
+IGRLanguagePart *CGRDocument::GetLanguageAt(const CTextPoint &pos)
+{
+    ApplyPending();
+    const std::wstring language = m_pParser->GetLanguageAt(pos);
+    return language.empty() ? nullptr : GetLanguagePart(language);
+}
+
+std::vector<IGRLanguagePart *> CGRDocument::GetLanguageParts()
+{
+    std::vector<IGRLanguagePart *> parts;
+    for (const auto &part : m_aParts)
+        parts.push_back(part.get());
+    return parts;
+}
+
+IGRLanguagePart *CGRDocument::GetLanguagePart(const std::wstring &name)
+{
+    for (const auto &part : m_aParts) {
+        if (part->GetName() == name)
+            return part.get();
+    }
+    // Parts are made for the document's own languages only.
+    for (CStatesSystemBase *system : m_pParser->GetSystems()) {
+        auto *lang = dynamic_cast<CLangSystem *>(system);
+        if (lang && lang->GetLanguage() == name) {
+            m_aParts.push_back(std::make_unique<CGRLanguagePart>(name));
+            return m_aParts.back().get();
+        }
+    }
+    return nullptr;
+}
+
+boost::shared_ptr<IReader> CGRDocument::GetReader()
+{
+    return m_pReader;
+}
+
+boost::shared_ptr<IParser> CGRDocument::GetParser()
+{
+    return m_pParser;
+}
+
+} // namespace SyntaxParser
+} // namespace TE

@@ -1,0 +1,186 @@
+#pragma once
+// A parsed document: the parse driver of one text with its per-document components.
+// For an open document it follows the editor buffer's edits: they are collected as
+// they happen and parsed together a moment after typing stops, so a keystroke costs
+// no lexing and no handler pass of its own.
+
+#include "Interface/IParserComponent.h"
+#include "Interface/SDKImpl.h"
+#include "Outside/Parser/ParseDriver.h"
+
+#include <boost/signals2/connection.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QTimer;
+
+namespace TE {
+namespace SyntaxParser {
+
+// The document's "IParser": the driver, kept in the component storage.
+class CDocParser final : public CParseDriver, public SDK::IComponent1<IGRDocument>
+{
+public:
+    void InitComponent(IGRDocument *) override {}
+    std::wstring GetComponentName() override { return L"IParser"; }
+};
+
+// The document's "IReader": the text the driver holds, read again after each change.
+class CDocReader final : public IReader
+{
+public:
+    explicit CDocReader(std::function<std::wstring()> source);
+
+    // The next read takes the text from the source again.
+    void Invalidate() { m_bStale = true; }
+    void SetSource(std::function<std::wstring()> source) { m_source = std::move(source); }
+
+    void InitComponent(IGRDocument *) override {}
+    std::wstring GetComponentName() override { return L"IReader"; }
+    void Reset() override;
+    bool Next() override;
+    bool Prev() override;
+    wchar_t GetChar() const override;
+    Base::CTextPoint GetPos() const override;
+    void SetPos(const Base::CTextPoint &pos) override;
+    std::wstring GetWholeText() const override;
+    std::wstring GetText(const Base::CTextPoint &start, const Base::CTextPoint &end) const override;
+    int GetLinesCount() const override;
+    int GetLineLength(int line) const override;
+    void SetText(const std::wstring &text) override;
+    std::wstring GetFirstTextLine() const override;
+    // Owned by shared pointers: nothing to delete here.
+    void Release() override {}
+    Base::CTextPoint GetEndPos() const override;
+
+private:
+    CSimpleReader &Current() const;
+
+    std::function<std::wstring()> m_source;
+    mutable CSimpleReader m_reader;
+    mutable bool m_bStale = true;
+};
+
+class CGRLanguagePart final : public IGRLanguagePart
+{
+public:
+    explicit CGRLanguagePart(const std::wstring &name)
+        : m_sName(name)
+    {}
+    ~CGRLanguagePart() override = default;
+    std::wstring GetName() override { return m_sName; }
+    void SetChanged(bool changed) override { m_bChanged = changed; }
+    void SetFlag(int flag) override { m_nFlag = flag; }
+
+    bool IsChanged() const { return m_bChanged; }
+
+private:
+    std::wstring m_sName;
+    bool m_bChanged = false;
+    int m_nFlag = 0;
+};
+
+class CGRDocument final : public SDK::CStorageImpl<IGRDocument>
+{
+public:
+    // Debounce of the pass after typing.
+    static constexpr int kPassDelayMs = 150;
+    // A large text is first painted this many lines at a time, between events.
+    static constexpr int kSliceLines = 1000;
+
+    // document: the open document it follows, null for temporary documents and private
+    // copies; path: the file it stands for.
+    CGRDocument(SDK::IStandartDocument *document, const std::wstring &path);
+    ~CGRDocument() override;
+
+    // A component is initialised as it comes; one that receives regions stops receiving
+    // them as it goes, even while someone else still holds it.
+    void AddComponent(ComponentPtr component) override;
+    void RemoveComponent(const std::wstring &name) override;
+
+    SDK::IStandartDocument *GetDocument() override { return m_pDocument; }
+    bool HasEditor() override { return m_pDocument != nullptr; }
+    std::wstring GetPathName() override;
+    std::wstring GetFactoryName() override { return m_sFactoryName; }
+    void SetFactoryName(const std::wstring &name) override { m_sFactoryName = name; }
+
+    void Parse(int full) override;
+    void Refresh(bool full) override;
+    void BeginUpdate() override;
+    void EndUpdate() override;
+
+    std::vector<CGRArea> GetAreas() override;
+    CGRArea GetAreaAt(const Base::CTextPoint &pos) override;
+    IGRLanguagePart *GetLanguageAt(const Base::CTextPoint &pos) override;
+    std::vector<IGRLanguagePart *> GetLanguageParts() override;
+    IGRLanguagePart *GetLanguagePart(const std::wstring &name) override;
+    using IGRDocument::GetLanguageAt;
+
+    boost::shared_ptr<IReader> GetReader() override;
+    boost::shared_ptr<IParser> GetParser() override;
+
+    CDocParser &GetDriver() { return *m_pParser; }
+    // The factory that built the document (a plug-in may rename it afterwards).
+    const std::wstring &GetBuiltBy() const { return m_sBuiltBy; }
+    void SetBuiltBy(const std::wstring &name) { m_sBuiltBy = name; }
+    // The text the document parses when it has no editor document.
+    void SetSourceText(const std::wstring &text) { m_sSourceText = text; }
+
+    // Lexes the text (the editor's, or the source text) without a handler pass.
+    void Load();
+    // The whole-document pass over what Load lexed.
+    void PassLoaded();
+    // Lines not painted yet by the first pass of a large text (0 when none).
+    int GetUnpaintedLines() const;
+    // Follows the editor buffer's edits from now on.
+    void Attach();
+    // Stops following the editor document (it closes, or the document is re-made).
+    void Detach();
+    // The editor document goes away: nothing may reach it any more.
+    void Forget();
+    // Whole-document pass that repaints everything (colours changed).
+    void Recolour();
+    // Edits waiting for their pass.
+    int GetPendingEdits() const { return int(m_aPending.size()); }
+    // Edits whose handler pass has not run yet.
+    bool IsPassDue() const { return m_bPassDue || !m_aPending.empty(); }
+
+private:
+    struct SEdit
+    {
+        Base::CTextPoint first;
+        Base::CTextPoint second;
+        std::wstring text;
+    };
+
+    std::wstring EditorText() const;
+    // Lexes the collected edits; their handler pass stays due.
+    void ApplyPending();
+    void RunPass(const SDocChange &change);
+    void OnReset();
+    void PaintSlice();
+
+    SDK::IStandartDocument *m_pDocument;
+    std::wstring m_sPath;
+    std::wstring m_sFactoryName;
+    std::wstring m_sBuiltBy;
+    std::wstring m_sSourceText;
+    boost::shared_ptr<CDocParser> m_pParser;
+    boost::shared_ptr<CDocReader> m_pReader;
+    std::vector<std::unique_ptr<CGRLanguagePart>> m_aParts;
+    std::vector<SEdit> m_aPending;
+    bool m_bPassDue = false;
+    SDocChange m_lastChange;
+    int m_nUpdateDepth = 0;
+    std::unique_ptr<QTimer> m_pTimer;
+    std::unique_ptr<QTimer> m_pSliceTimer;
+    // The next line the sliced first pass paints; -1 when it is not running.
+    int m_nSliceNext = -1;
+    std::vector<boost::signals2::scoped_connection> m_aConnections;
+};
+
+} // namespace SyntaxParser
+} // namespace TE

@@ -1,0 +1,1054 @@
+// The parser component over real documents and a real editor buffer: language areas,
+// one parsed document per open file and its life through rename and close, edits that
+// re-lex incrementally to the regions of a fresh parse, and the colours the editor
+// buffer ends up holding.
+
+#include "App/App/DocManager.h"
+#include "App/App/TERegistryManager.h"
+#include "App/Document/Encoding.h"
+#include "App/Document/TesselDoc.h"
+#include "App/tests/TestApp.h"
+#include "Components/TEPreferences/ASManager.h"
+#include "Interface/IEditorBuffer.h"
+#include "Interface/IParserComponent.h"
+#include "Lib/MessageBox.h"
+#include "Outside/Editor/Editor.h"
+#include "Outside/Parser/GRDocument.h"
+#include "Outside/Parser/ParserComponent.h"
+#include "Outside/Parser/WebLanguages.h"
+
+#include <QDir>
+
+#include <QFile>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <climits>
+
+#include <boost/make_shared.hpp>
+
+#include <memory>
+
+using namespace TE::SyntaxParser;
+using TE::Base::CTextPoint;
+
+namespace {
+
+class CParserTestApp : public CTestApp
+{
+public:
+    using CTestApp::CTestApp;
+
+    TE::Encoding::IEncoding *GetEncoding() override { return &m_encoding; }
+    TE::SDK::IDocManager *GetDocManager() override { return m_pDocs; }
+    TE::SDK::IASManager *GetASManager() override { return m_pPrefs; }
+
+    TE::Encoding::CEncoding m_encoding;
+    TE::SDK::IDocManager *m_pDocs = nullptr;
+    TE::SDK::IASManager *m_pPrefs = nullptr;
+};
+
+CParserTestApp *testApp()
+{
+    return static_cast<CParserTestApp *>(QCoreApplication::instance());
+}
+
+// The position of the occurrence-th needle in the text, plus a column offset.
+CTextPoint PointOf(const QString &text, const QString &needle, int occurrence = 1, int offset = 0)
+{
+    int at = -1;
+    for (int i = 0; i < occurrence; ++i) {
+        at = text.indexOf(needle, at + 1);
+        if (at < 0)
+            return CTextPoint(-1, -1);
+    }
+    at += offset;
+    const int line = text.left(at).count(QLatin1Char('\n'));
+    const int lineStart = at > 0 ? text.lastIndexOf(QLatin1Char('\n'), at - 1) + 1 : 0;
+    return CTextPoint(at - lineStart, line);
+}
+
+// The position of a character index of the text.
+CTextPoint PointAt(const QString &text, int at)
+{
+    const int line = text.left(at).count(QLatin1Char('\n'));
+    const int lineStart = at > 0 ? text.lastIndexOf(QLatin1Char('\n'), at - 1) + 1 : 0;
+    return CTextPoint(at - lineStart, line);
+}
+
+QString Point(const CTextPoint &p)
+{
+    return QStringLiteral("(%1,%2)").arg(p.x).arg(p.y);
+}
+
+// Regions by what they are, so two parses can be compared.
+QStringList Describe(const std::vector<SRegion> &regions)
+{
+    QStringList out;
+    for (const SRegion &region : regions) {
+        out << QStringLiteral("%1-%2 %3")
+                   .arg(Point(region.m_ptStart), Point(region.m_ptEnd))
+                   .arg(region.m_pKind ? QString::fromStdWString(region.m_pKind->GetFullName())
+                                       : QStringLiteral("-"));
+    }
+    return out;
+}
+
+QStringList FreshRegions(const std::wstring &text)
+{
+    CParseDriver fresh;
+    InstallWebLanguages(fresh);
+    fresh.SetText(text);
+    return Describe(fresh.GetRegions());
+}
+
+bool WriteFile(const QString &path, const QString &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write(text.toUtf8());
+    return true;
+}
+
+// Counts what a colouriser paints.
+class CCountingColouring final : public TE::Editor::IColouring
+{
+public:
+    void SetColors(int, int startY, int, int endY, std::uint32_t, std::uint32_t, int) override
+    {
+        ++colours;
+        firstLine = std::min(firstLine, startY);
+        lastLine = std::max(lastLine, endY);
+    }
+    void SetFontStyle(int, int, int, int, int) override {}
+    void Recolor(int, int, int, int) override {}
+    void ClearAll() override {}
+
+    int colours = 0;
+    int firstLine = INT_MAX;
+    int lastLine = -1;
+};
+
+class CCountingTarget final : public IColorTarget
+{
+public:
+    explicit CCountingTarget(CCountingColouring &colouring)
+        : m_colouring(colouring)
+    {}
+    TE::Editor::IColouring *GetColouring() override { return &m_colouring; }
+    void RedrawLines(int, int) override {}
+    void Refresh() override {}
+
+private:
+    CCountingColouring &m_colouring;
+};
+
+// A template language's factory as a plug-in writes one: it claims "*.twig.html" and
+// builds on the HTML factory.
+class CTwigFactory final : public IGRDocumentFactory
+{
+public:
+    explicit CTwigFactory(IGRDocManager *manager)
+        : m_pManager(manager)
+    {}
+    bool IsMyDocument(TE::SDK::IDocument *document) override
+    {
+        return QString::fromStdWString(document->GetTitle()).endsWith(QStringLiteral(".twig.html"));
+    }
+    bool
+    CreateDocument(const GRDocumentPtr &document, TE::SDK::IDocument *source, int create) override
+    {
+        GRFactoryPtr base = m_pManager->FindFactory(L"HTMLGRDocFactory");
+        if (!base || !base->CreateDocument(document, source, create))
+            return false;
+        document->SetFactoryName(GetName());
+        return true;
+    }
+    bool CreateEmbeddedParser(GRDocumentStorage *,
+                              const boost::shared_ptr<IReader> &,
+                              const std::wstring &) override
+    {
+        return false;
+    }
+    std::wstring GetName() override { return L"TwigGRDocFactory"; }
+    std::wstring GetBaseName() override { return L"HTMLGRDocFactory"; }
+
+private:
+    IGRDocManager *m_pManager;
+};
+
+// A per-document component that also reads the regions, as semantic parsers do.
+class CRegionCounter final : public IStateRegionHandler, public TE::SDK::IComponent1<IGRDocument>
+{
+public:
+    void SetReader(const boost::shared_ptr<IReader> &) override {}
+    bool Begin(const SDocChange &, const boost::shared_ptr<IReader> &) override { return true; }
+    void End() override {}
+    void Complete() override { ++passes; }
+    int OnRegion(const SRegion &) override
+    {
+        ++regions;
+        return 0;
+    }
+    std::wstring GetName() override { return L"CRegionCounter"; }
+    CTextPoint GetFirstChanged() override { return kBeforeAll; }
+    CTextPoint GetLastChanged() override { return kAfterAll; }
+    void InitComponent(IGRDocument *document) override
+    {
+        host = document;
+        document->GetParser()->AddRegionHandler(this);
+    }
+    std::wstring GetComponentName() override { return L"CRegionCounter"; }
+
+    IGRDocument *host = nullptr;
+    int regions = 0;
+    int passes = 0;
+};
+
+// A template engine's factory that takes plain HTML documents over once it is there,
+// and looks at every new PHP document.
+class CTakeOverFactory final : public IGRDocumentFactory
+{
+public:
+    bool IsMyDocument(TE::SDK::IDocument *) override { return false; }
+    bool CreateDocument(const GRDocumentPtr &, TE::SDK::IDocument *, int) override { return false; }
+    bool CreateEmbeddedParser(GRDocumentStorage *,
+                              const boost::shared_ptr<IReader> &,
+                              const std::wstring &) override
+    {
+        return false;
+    }
+    void OfferDocument(const GRDocumentPtr &document, int, int) override
+    {
+        offered << QString::fromStdWString(document->GetFactoryName());
+    }
+    void AttachToDocument(const GRDocumentPtr &document, TE::SDK::IDocument *, int) override
+    {
+        if (document->GetFactoryName() == L"HTMLGRDocFactory")
+            document->SetFactoryName(GetName());
+    }
+    std::wstring GetName() override { return L"SavvoGRDocFactory"; }
+    std::wstring GetBaseName() override { return L"HTMLGRDocFactory"; }
+
+    QStringList offered;
+};
+
+} // namespace
+
+class tst_ParserComponent : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void areas_data();
+    void areas();
+    void languageAtPositions();
+
+    void factoryByExtension_data();
+    void factoryByExtension();
+    void documentLife();
+    void renameRetypes();
+    void readerAndPrivateCopies();
+    void handlerComponents();
+    void pluginFactoryBuildsOnBase();
+    void pluginFactoryTakesOverOpenDocuments();
+
+    void editsMatchFreshParse_data();
+    void editsMatchFreshParse();
+    void oneCharacterEditRelexesFewLines();
+    void typingIsParsedAfterAPause();
+    void reloadResets();
+    void onlyRelexedLinesAreRepainted();
+
+    void largeTextIsPaintedInSlices();
+    void colours_data();
+    void colours();
+    void recolourAfterEdit();
+    void savedPreferencesRecolour();
+
+private:
+    // Opens a file holding text through a real document; it is closed at cleanup.
+    CTesselDoc *Open(const QString &name, const QString &text);
+    GRDocumentPtr Parsed(CTesselDoc *document);
+    IGRDocManager *Manager() { return m_pParser->GetDocManager(); }
+
+    QTemporaryDir m_dir;
+    CTERegistryManager m_store;
+    std::unique_ptr<TE::SDK::CASManager> m_pPrefs;
+    std::unique_ptr<CTEDocManager> m_pDocs;
+    boost::shared_ptr<CParserComponent> m_pParser;
+    std::vector<std::unique_ptr<CTesselDoc>> m_open;
+};
+
+void tst_ParserComponent::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_store.Init(
+        testApp(),
+        L"Software\\Tessel\\TesselIDE\\",
+        new QSettings(m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat));
+    testApp()->SetRegistry(&m_store);
+    m_pPrefs = std::make_unique<TE::SDK::CASManager>(testApp());
+    testApp()->m_pPrefs = m_pPrefs.get();
+    testApp()->AddComponent(boost::make_shared<TE::Editor::CEditor>());
+    m_pDocs = std::make_unique<CTEDocManager>(testApp());
+    testApp()->m_pDocs = m_pDocs.get();
+    m_pParser = boost::make_shared<CParserComponent>();
+    testApp()->AddComponent(m_pParser);
+    m_pParser->InitComponent(testApp());
+}
+
+void tst_ParserComponent::cleanupTestCase()
+{
+    m_open.clear();
+    testApp()->m_pDocs = nullptr;
+    m_pParser.reset();
+    testApp()->m_pPrefs = nullptr;
+}
+
+void tst_ParserComponent::cleanup()
+{
+    m_open.clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+CTesselDoc *tst_ParserComponent::Open(const QString &name, const QString &text)
+{
+    const QString path = m_dir.filePath(name);
+    if (!WriteFile(path, text))
+        return nullptr;
+    auto document = std::make_unique<CTesselDoc>();
+    QStringList warnings;
+    TE::Base::SetMessageBoxAnswerer([&](const QString &, const QString &text, int) {
+        warnings << text;
+        return int(QMessageBox::Ok);
+    });
+    CTEDocManager::PendingEncoding() = testApp()->m_encoding.FindByMib(106);
+    const int loaded = document->LoadFile(path.toStdWString());
+    CTEDocManager::PendingEncoding() = nullptr;
+    TE::Base::SetMessageBoxAnswerer({});
+    if (!loaded) {
+        qWarning() << warnings;
+        return nullptr;
+    }
+    m_open.push_back(std::move(document));
+    return m_open.back().get();
+}
+
+GRDocumentPtr tst_ParserComponent::Parsed(CTesselDoc *document)
+{
+    return Manager()->FindDocument(document);
+}
+
+// --- Areas --------------------------------------------------------------------------------
+
+void tst_ParserComponent::areas_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("text");
+    // "<language> <needle>+<offset>": an area starts there and runs to the next one's
+    // start, the last to the end of the text.
+    QTest::addColumn<QStringList>("expected");
+
+    const QString page = QStringLiteral("<html>\n<style>\nbody { color: red; }\n</style>\n"
+                                        "<script>\nvar x = 1;\n</script>\n"
+                                        "<p><?php echo $a; ?></p>\n</html>");
+    // Element content belongs to the embedded language from right after the start tag
+    // to the end tag; PHP holds its own tags.
+    QTest::newRow("style, script and php blocks") << QStringLiteral("HTML") << page
+                                                  << QStringList{QStringLiteral("HTML <html>+0"),
+                                                                 QStringLiteral("CSS <style>+7"),
+                                                                 QStringLiteral("HTML </style>+0"),
+                                                                 QStringLiteral("JS <script>+8"),
+                                                                 QStringLiteral("HTML </script>+0"),
+                                                                 QStringLiteral("PHP <?php+0"),
+                                                                 QStringLiteral("HTML </p>+0")};
+    QTest::newRow("unclosed php runs to the end")
+        << QStringLiteral("HTML") << QStringLiteral("<b>x</b>\n<?php\n$a = 'never closed';\nfoo();")
+        << QStringList{QStringLiteral("HTML <b>+0"), QStringLiteral("PHP <?php+0")};
+    QTest::newRow("unclosed php string runs to the end")
+        << QStringLiteral("HTML") << QStringLiteral("<i>\n<?php $a = \"?> is no end\n</i>")
+        << QStringList{QStringLiteral("HTML <i>+0"), QStringLiteral("PHP <?php+0")};
+    // Temporary documents of the data languages, as tooltips parse snippets.
+    QTest::newRow("xml text") << QStringLiteral("XML")
+                              << QStringLiteral("<r a=\"1\"><!-- c --></r>")
+                              << QStringList{QStringLiteral("XML <r+0")};
+    QTest::newRow("json text") << QStringLiteral("JSON") << QStringLiteral("{\"k\": [1, true]}")
+                               << QStringList{QStringLiteral("JSON {+0")};
+    QTest::newRow("sql text") << QStringLiteral("SQL") << QStringLiteral("SELECT 1 -- c")
+                              << QStringList{QStringLiteral("SQL SELECT+0")};
+    QTest::newRow("php file without a close tag")
+        << QStringLiteral("PHP") << QStringLiteral("<?php\nfunction f() {\n  return 1;\n}\n")
+        << QStringList{QStringLiteral("PHP <?php+0")};
+}
+
+void tst_ParserComponent::areas()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+
+    GRDocumentPtr document = Manager()->ParseText(
+        boost::make_shared<CSimpleReader>(text.toStdWString()), language.toStdWString());
+    QVERIFY(document);
+    QVERIFY(!document->HasEditor());
+
+    std::vector<int> starts;
+    QStringList languages;
+    int from = 0;
+    for (const QString &row : expected) {
+        const QString where = row.section(QLatin1Char(' '), 1);
+        const int plus = where.lastIndexOf(QLatin1Char('+'));
+        const int at = text.indexOf(where.left(plus), from);
+        QVERIFY2(at >= 0, qPrintable(row));
+        starts.push_back(at + where.mid(plus + 1).toInt());
+        languages << row.section(QLatin1Char(' '), 0, 0);
+        from = starts.back();
+    }
+    starts.push_back(text.size());
+    QStringList wanted;
+    for (int i = 0; i < languages.size(); ++i)
+        wanted << languages[i] + QLatin1Char(' ') + Point(PointAt(text, starts[size_t(i)]))
+                      + QLatin1Char('-') + Point(PointAt(text, starts[size_t(i) + 1]));
+    QStringList got;
+    for (const CGRArea &area : document->GetAreas())
+        got << QString::fromStdWString(area.GetLanguage()) + QLatin1Char(' ')
+                   + Point(area.GetStart()) + QLatin1Char('-') + Point(area.GetEnd());
+    QCOMPARE(got, wanted);
+}
+
+void tst_ParserComponent::languageAtPositions()
+{
+    const QString text = QStringLiteral("<div>\n<?php $x = 1; ?>\n<style>a { }</style>\n</div>");
+    CTesselDoc *document = Open(QStringLiteral("mixed.php"), text);
+    QVERIFY(document);
+    GRDocumentPtr parsed = Parsed(document);
+    QVERIFY(parsed);
+    auto languageAt = [&](const CTextPoint &p) {
+        IGRLanguagePart *part = parsed->GetLanguageAt(p);
+        return part ? QString::fromStdWString(part->GetName()) : QString();
+    };
+    QCOMPARE(languageAt(PointOf(text, QStringLiteral("div"))), QStringLiteral("HTML"));
+    QCOMPARE(languageAt(PointOf(text, QStringLiteral("$x"))), QStringLiteral("PHP"));
+    QCOMPARE(languageAt(PointOf(text, QStringLiteral("a {"))), QStringLiteral("CSS"));
+    QCOMPARE(QString::fromStdWString(
+                 parsed->GetAreaAt(PointOf(text, QStringLiteral("$x"))).GetLanguage()),
+             QStringLiteral("PHP"));
+    // Every language the document can hold has its part; unknown names have none.
+    QVERIFY(parsed->GetLanguagePart(L"JS"));
+    QVERIFY(!parsed->GetLanguagePart(L"Ruby"));
+}
+
+// --- Documents ----------------------------------------------------------------------------
+
+void tst_ParserComponent::factoryByExtension_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("factory");
+    QTest::newRow("php") << QStringLiteral("a.php") << QStringLiteral("PHPGRDocFactory");
+    QTest::newRow("phtml") << QStringLiteral("a.phtml") << QStringLiteral("PHPGRDocFactory");
+    QTest::newRow("inc") << QStringLiteral("a.inc") << QStringLiteral("PHPGRDocFactory");
+    QTest::newRow("upper case PHP") << QStringLiteral("B.PHP") << QStringLiteral("PHPGRDocFactory");
+    QTest::newRow("html") << QStringLiteral("a.html") << QStringLiteral("HTMLGRDocFactory");
+    QTest::newRow("htm") << QStringLiteral("a.htm") << QStringLiteral("HTMLGRDocFactory");
+    QTest::newRow("css") << QStringLiteral("a.css") << QStringLiteral("CSSGRDocFactory");
+    QTest::newRow("js") << QStringLiteral("a.js") << QStringLiteral("JSGRDocFactory");
+    QTest::newRow("mjs") << QStringLiteral("a.mjs") << QStringLiteral("JSGRDocFactory");
+    QTest::newRow("json") << QStringLiteral("a.json") << QStringLiteral("JSONGRDocFactory");
+    QTest::newRow("xml") << QStringLiteral("a.xml") << QStringLiteral("XMLGRDocFactory");
+    QTest::newRow("svg") << QStringLiteral("a.svg") << QStringLiteral("XMLGRDocFactory");
+    QTest::newRow("sql") << QStringLiteral("a.sql") << QStringLiteral("SQL");
+    QTest::newRow("txt: none") << QStringLiteral("a.txt") << QString();
+    QTest::newRow("no extension: none") << QStringLiteral("Makefile") << QString();
+    // The dot of a folder is no extension.
+    QTest::newRow("dotted folder: none") << QStringLiteral("d.php/readme") << QString();
+}
+
+void tst_ParserComponent::factoryByExtension()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, factory);
+    if (name.contains(QLatin1Char('/')))
+        QVERIFY(QDir(m_dir.path()).mkpath(name.section(QLatin1Char('/'), 0, 0)));
+    CTesselDoc *document = Open(name, QStringLiteral("x"));
+    QVERIFY(document);
+    GRDocumentPtr parsed = Parsed(document);
+    QCOMPARE(parsed ? QString::fromStdWString(parsed->GetFactoryName()) : QString(), factory);
+}
+
+void tst_ParserComponent::documentLife()
+{
+    int created = 0;
+    GRDocumentPtr announced;
+    boost::signals2::scoped_connection connection
+        = Manager()->sigDocumentCreated.connect([&](const GRDocumentPtr &document) {
+              ++created;
+              announced = document;
+          });
+    CTesselDoc *document = Open(QStringLiteral("life.php"), QStringLiteral("<?php echo 1;"));
+    QVERIFY(document);
+    QCOMPARE(created, 1);
+    GRDocumentPtr parsed = Manager()->GetDocument(document);
+    QCOMPARE(parsed, announced);
+    QCOMPARE(QString::fromStdWString(parsed->GetFactoryName()), QStringLiteral("PHPGRDocFactory"));
+    QVERIFY(parsed->GetDocument() == document);
+    QCOMPARE(QString::fromStdWString(parsed->GetPathName()),
+             m_dir.filePath(QStringLiteral("life.php")));
+    // The per-document components every parsed document has.
+    QVERIFY(boost::dynamic_pointer_cast<IReader>(parsed->GetComponent(L"IReader")));
+    QVERIFY(boost::dynamic_pointer_cast<IParser>(parsed->GetComponent(L"IParser")));
+    QVERIFY(parsed->GetComponent(L"CColorizer"));
+    QVERIFY_EXCEPTION_THROWN(parsed->GetComponent(L"NoSuchThing"), TE::Base::CCriticalError);
+
+    // A document the manager never saw: the throwing and the quiet lookup.
+    CTesselDoc stranger;
+    QVERIFY_EXCEPTION_THROWN(Manager()->GetDocument(&stranger), TE::Base::CWorkError);
+    QVERIFY(!Manager()->FindDocument(&stranger));
+
+    QCOMPARE(int(Manager()->GetDocuments().size()), 1);
+    std::vector<TE::SDK::IDocument *> gone;
+    boost::signals2::scoped_connection goneConnection
+        = Manager()->sigDocumentGone.connect([&](TE::SDK::IDocument *d) { gone.push_back(d); });
+    m_open.clear();
+    QCOMPARE(int(Manager()->GetDocuments().size()), 0);
+    QCOMPARE(int(gone.size()), 1);
+    // A parsed document still held elsewhere no longer reaches the closed document.
+    QVERIFY(!parsed->GetDocument());
+    QVERIFY(!parsed->HasEditor());
+    QCOMPARE(QString::fromStdWString(parsed->GetPathName()),
+             m_dir.filePath(QStringLiteral("life.php")));
+    QCOMPARE(created, 1);
+}
+
+void tst_ParserComponent::renameRetypes()
+{
+    CTesselDoc *document = Open(QStringLiteral("style.txt"), QStringLiteral("a { color: red; }"));
+    QVERIFY(document);
+    QVERIFY(!Parsed(document));
+    int created = 0;
+    boost::signals2::scoped_connection connection
+        = Manager()->sigDocumentCreated.connect([&](const GRDocumentPtr &) { ++created; });
+
+    QCOMPARE(document->Rename(m_dir.filePath(QStringLiteral("style.css")).toStdWString()), 1);
+    GRDocumentPtr parsed = Parsed(document);
+    QVERIFY(parsed);
+    QCOMPARE(QString::fromStdWString(parsed->GetFactoryName()), QStringLiteral("CSSGRDocFactory"));
+    QCOMPARE(QString::fromStdWString(parsed->GetLanguageAt(CTextPoint(0, 0))->GetName()),
+             QStringLiteral("CSS"));
+    QCOMPARE(created, 1);
+
+    // A rename that keeps the type keeps the parsed document.
+    QCOMPARE(document->Rename(m_dir.filePath(QStringLiteral("other.css")).toStdWString()), 1);
+    QCOMPARE(Parsed(document), parsed);
+    QCOMPARE(created, 1);
+
+    QCOMPARE(document->Rename(m_dir.filePath(QStringLiteral("page.php")).toStdWString()), 1);
+    GRDocumentPtr again = Parsed(document);
+    QVERIFY(again && again != parsed);
+    QCOMPARE(QString::fromStdWString(again->GetFactoryName()), QStringLiteral("PHPGRDocFactory"));
+    // The old one was let go of the editor document.
+    QVERIFY(!parsed->HasEditor());
+
+    QCOMPARE(document->Rename(m_dir.filePath(QStringLiteral("plain.txt")).toStdWString()), 1);
+    QVERIFY(!Parsed(document));
+}
+
+void tst_ParserComponent::readerAndPrivateCopies()
+{
+    const QString text = QStringLiteral("<?php\n$a = \"s\";\n");
+    CTesselDoc *document = Open(QStringLiteral("copy.php"), text);
+    QVERIFY(document);
+    GRDocumentPtr parsed = Parsed(document);
+    QVERIFY(parsed);
+    QCOMPARE(QString::fromStdWString(parsed->GetReader()->GetWholeText()), text);
+    document->GetBuffer()->InsertText(CTextPoint(0, 2), L"echo 1;");
+    // The reader reads the edited text, not the text of the last pass.
+    QCOMPARE(QString::fromStdWString(parsed->GetReader()->GetWholeText()),
+             text + QStringLiteral("echo 1;"));
+
+    const std::wstring path = m_dir.filePath(QStringLiteral("copy.php")).toStdWString();
+    QCOMPARE(Manager()->OpenDocument(path, 0), parsed);
+    // The private copy is parsed from the file, apart from the open document.
+    GRDocumentPtr copy = Manager()->OpenDocument(path);
+    QVERIFY(copy && copy != parsed);
+    QVERIFY(!copy->HasEditor());
+    QCOMPARE(QString::fromStdWString(copy->GetReader()->GetWholeText()), text);
+    QCOMPARE(QString::fromStdWString(copy->GetFactoryName()), QStringLiteral("PHPGRDocFactory"));
+    QVERIFY(!Manager()->OpenDocument(m_dir.filePath(QStringLiteral("missing.php")).toStdWString()));
+
+    GRDocumentPtr fromReader = Manager()->CreateDocument(
+        boost::make_shared<CSimpleReader>(L"a { }"), L"/nowhere/x.css", std::wstring());
+    QVERIFY(fromReader);
+    QCOMPARE(QString::fromStdWString(fromReader->GetFactoryName()),
+             QStringLiteral("CSSGRDocFactory"));
+    QVERIFY(!Manager()->ParseText(boost::make_shared<CSimpleReader>(L"x"), L"Klingon"));
+}
+
+void tst_ParserComponent::pluginFactoryBuildsOnBase()
+{
+    Manager()->AddFactory(boost::make_shared<CTwigFactory>(Manager()));
+    CTesselDoc *document = Open(QStringLiteral("page.twig.html"),
+                                QStringLiteral("<p>{{ x }}</p><style>a{}</style>"));
+    CTesselDoc *plain = Open(QStringLiteral("plain.html"), QStringLiteral("<p></p>"));
+    QVERIFY(document && plain);
+    GRDocumentPtr parsed = Parsed(document);
+    QVERIFY(parsed);
+    QCOMPARE(QString::fromStdWString(parsed->GetFactoryName()), QStringLiteral("TwigGRDocFactory"));
+    QCOMPARE(QString::fromStdWString(Parsed(plain)->GetFactoryName()),
+             QStringLiteral("HTMLGRDocFactory"));
+    // The base factory's languages are there.
+    QCOMPARE(QString::fromStdWString(parsed->GetLanguageAt(CTextPoint(22, 0))->GetName()),
+             QStringLiteral("CSS"));
+    // Saving under the same kind of name keeps the document.
+    QCOMPARE(document->Rename(m_dir.filePath(QStringLiteral("other.twig.html")).toStdWString()), 1);
+    QCOMPARE(Parsed(document), parsed);
+
+    // Without the plug-in's factory the remaining ones build it again.
+    Manager()->RemoveFactory(L"TwigGRDocFactory");
+    QVERIFY(!Manager()->FindFactory(L"TwigGRDocFactory"));
+    GRDocumentPtr rebuilt = Parsed(document);
+    QVERIFY(rebuilt && rebuilt != parsed);
+    QCOMPARE(QString::fromStdWString(rebuilt->GetFactoryName()),
+             QStringLiteral("HTMLGRDocFactory"));
+}
+
+void tst_ParserComponent::handlerComponents()
+{
+    const QString text = QStringLiteral("<?php\n$a = 1; // one\n$b = 2; // two\n");
+    CTesselDoc *document = Open(QStringLiteral("handlers.php"), text);
+    QVERIFY(document);
+    GRDocumentPtr parsed = Parsed(document);
+    QVERIFY(parsed);
+    auto counter = boost::make_shared<CRegionCounter>();
+    parsed->BeginUpdate();
+    parsed->AddComponent(counter);
+    QVERIFY(counter->host == parsed.get());
+    QCOMPARE(counter->passes, 0);
+    parsed->EndUpdate();
+    // One whole-document pass at the end of the update.
+    QCOMPARE(counter->passes, 1);
+    const int whole = counter->regions;
+    QVERIFY(whole > 6);
+
+    // With a handler that needs the whole document, an edit's pass hands it everything.
+    counter->regions = 0;
+    document->GetBuffer()->InsertText(CTextPoint(0, 1), L" ");
+    parsed->Refresh(false);
+    QCOMPARE(counter->passes, 2);
+    QVERIFY(counter->regions >= whole);
+
+    // Removed while still held here: it gets nothing more.
+    parsed->RemoveComponent(L"CRegionCounter");
+    document->GetBuffer()->InsertText(CTextPoint(0, 1), L" ");
+    parsed->Refresh(false);
+    QCOMPARE(counter->passes, 2);
+    QVERIFY_EXCEPTION_THROWN(parsed->GetComponent(L"CRegionCounter"), TE::Base::CCriticalError);
+}
+
+void tst_ParserComponent::pluginFactoryTakesOverOpenDocuments()
+{
+    CTesselDoc *before = Open(QStringLiteral("before.html"), QStringLiteral("<p></p>"));
+    CTesselDoc *css = Open(QStringLiteral("style.css"), QStringLiteral("a {}"));
+    QVERIFY(before && css);
+    auto factory = boost::make_shared<CTakeOverFactory>();
+    Manager()->AddFactory(factory);
+    // Open documents are offered to the new factory.
+    QCOMPARE(QString::fromStdWString(Parsed(before)->GetFactoryName()),
+             QStringLiteral("SavvoGRDocFactory"));
+    QCOMPARE(QString::fromStdWString(Parsed(css)->GetFactoryName()),
+             QStringLiteral("CSSGRDocFactory"));
+    // New documents too; PHP documents are shown to every factory.
+    CTesselDoc *after = Open(QStringLiteral("after.htm"), QStringLiteral("<p></p>"));
+    CTesselDoc *php = Open(QStringLiteral("code.php"), QStringLiteral("<?php"));
+    QVERIFY(after && php);
+    QCOMPARE(QString::fromStdWString(Parsed(after)->GetFactoryName()),
+             QStringLiteral("SavvoGRDocFactory"));
+    QCOMPARE(factory->offered, QStringList{QStringLiteral("PHPGRDocFactory")});
+
+    // Switched off: the documents it had are built again by the others.
+    Manager()->RemoveFactory(L"SavvoGRDocFactory");
+    QCOMPARE(QString::fromStdWString(Parsed(before)->GetFactoryName()),
+             QStringLiteral("HTMLGRDocFactory"));
+    QCOMPARE(QString::fromStdWString(Parsed(after)->GetFactoryName()),
+             QStringLiteral("HTMLGRDocFactory"));
+}
+
+// --- Incremental --------------------------------------------------------------------------
+
+namespace {
+
+struct SEditStep
+{
+    // Insert text at the needle (offset added), or remove count characters there.
+    QString needle;
+    int offset;
+    QString insert;
+    int remove;
+};
+
+} // namespace
+
+void tst_ParserComponent::editsMatchFreshParse_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("script");
+
+    const QString page = QStringLiteral(
+        "<html>\n<head>\n<style>\n/* header */\nh1 { color: #333; }\n</style>\n</head>\n<body>\n"
+        "<?php\n// list the items\nforeach ($items as $item) {\n    echo \"<li>\" . $item . "
+        "'</li>';\n}\n?>\n"
+        "<script>\nvar n = 10; // count\nfunction f() { return \"x\"; "
+        "}\n</script>\n</body>\n</html>\n");
+    // Steps as "needle|offset|insert|remove": "\\n" in insert is a line break.
+    QTest::newRow("web page") << QStringLiteral("page.php") << page
+                              << QStringList{
+                                     QStringLiteral("foreach|0|/* |0"),      // open a comment
+                                     QStringLiteral("echo|0|x\\ny\\n|0"),    // lines inside it
+                                     QStringLiteral("}\n?>|0| */|0"),        // close it
+                                     QStringLiteral("/* |0||3"),             // drop the opener
+                                     QStringLiteral("<style>|0||8"),         // style tag gone
+                                     QStringLiteral("<head>|6|<style>|0"),   // and back elsewhere
+                                     QStringLiteral("var n|0|\"|0"),         // an open string
+                                     QStringLiteral("?>\n<script>|0||3"),    // php left open
+                                     QStringLiteral("<?php|0||5"),           // php opener gone
+                                     QStringLiteral("<html>|0|<?php \\n|0"), // php from the top
+                                 };
+}
+
+void tst_ParserComponent::editsMatchFreshParse()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QStringList, script);
+    CTesselDoc *document = Open(name, text);
+    QVERIFY(document);
+    auto parsed = boost::dynamic_pointer_cast<CGRDocument>(Parsed(document));
+    QVERIFY(parsed);
+    TE::Editor::IEditorBuffer *buffer = document->GetBuffer();
+    QCOMPARE(Describe(parsed->GetDriver().GetRegions()), FreshRegions(buffer->GetWholeText(L"\n")));
+
+    for (const QString &step : script) {
+        const QStringList parts = step.split(QLatin1Char('|'));
+        QCOMPARE(parts.size(), 4);
+        const QString current = QString::fromStdWString(buffer->GetWholeText(L"\n"));
+        const CTextPoint at = PointOf(current, parts[0], 1, parts[1].toInt());
+        QVERIFY2(at.y >= 0, qPrintable(step));
+        QString insert = parts[2];
+        insert.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+        const int remove = parts[3].toInt();
+        if (remove > 0) {
+            const int offset = buffer->ToOffset(at);
+            buffer->RemoveText(at, buffer->FromOffset(offset + remove));
+        } else {
+            buffer->InsertText(at, insert.toStdWString());
+        }
+        parsed->Refresh(false);
+        QCOMPARE(parsed->GetPendingEdits(), 0);
+        QCOMPARE(Describe(parsed->GetDriver().GetRegions()),
+                 FreshRegions(buffer->GetWholeText(L"\n")));
+        QCOMPARE(QString::fromStdWString(parsed->GetDriver().GetText()),
+                 QString::fromStdWString(buffer->GetWholeText(L"\n")));
+    }
+}
+
+void tst_ParserComponent::oneCharacterEditRelexesFewLines()
+{
+    QString text = QStringLiteral("<?php\n");
+    for (int i = 0; i < 2000; ++i)
+        text += QStringLiteral("$v%1 = \"value %1\"; // line %1\n").arg(i);
+    CTesselDoc *document = Open(QStringLiteral("long.php"), text);
+    QVERIFY(document);
+    auto parsed = boost::dynamic_pointer_cast<CGRDocument>(Parsed(document));
+    QVERIFY(parsed);
+    TE::Editor::IEditorBuffer *buffer = document->GetBuffer();
+
+    buffer->InsertText(CTextPoint(3, 1000), L"x");
+    parsed->Refresh(false);
+    QVERIFY2(parsed->GetDriver().GetRelexedLines() <= 2,
+             qPrintable(QString::number(parsed->GetDriver().GetRelexedLines())));
+
+    // A line comment changes its own line only.
+    buffer->InsertText(CTextPoint(0, 1500), L"# ");
+    parsed->Refresh(false);
+    QVERIFY(parsed->GetDriver().GetRelexedLines() <= 2);
+    QCOMPARE(Describe(parsed->GetDriver().GetRegions()), FreshRegions(buffer->GetWholeText(L"\n")));
+}
+
+void tst_ParserComponent::typingIsParsedAfterAPause()
+{
+    CTesselDoc *document = Open(QStringLiteral("typing.js"), QStringLiteral("var a = 1;\n"));
+    QVERIFY(document);
+    auto parsed = boost::dynamic_pointer_cast<CGRDocument>(Parsed(document));
+    QVERIFY(parsed);
+    int passes = 0;
+    boost::signals2::scoped_connection connection
+        = parsed->sigParsed.connect([&](IGRDocument *) { ++passes; });
+    TE::Editor::IEditorBuffer *buffer = document->GetBuffer();
+    const std::wstring typed = L"// typed";
+    for (size_t i = 0; i < typed.size(); ++i)
+        buffer->InsertText(CTextPoint(int(i), 1), typed.substr(i, 1));
+    // Nothing is parsed while the keys come; one pass follows the pause.
+    QCOMPARE(passes, 0);
+    QCOMPARE(parsed->GetPendingEdits(), int(typed.size()));
+    QTRY_COMPARE(passes, 1);
+    QCOMPARE(parsed->GetPendingEdits(), 0);
+    QCOMPARE(QString::fromStdWString(parsed->GetDriver().GetText()),
+             QStringLiteral("var a = 1;\n// typed"));
+}
+
+void tst_ParserComponent::largeTextIsPaintedInSlices()
+{
+    QString text = QStringLiteral("<?php\n");
+    const int lines = CGRDocument::kSliceLines * 3 + 17;
+    for (int i = 0; i < lines; ++i)
+        text += QStringLiteral("return $v%1; // c\n").arg(i);
+    CTesselDoc *document = Open(QStringLiteral("large.php"), text);
+    QVERIFY(document);
+    auto parsed = boost::dynamic_pointer_cast<CGRDocument>(Parsed(document));
+    QVERIFY(parsed);
+    TE::Editor::IEditorBuffer *buffer = document->GetBuffer();
+    CLangSystem *php = nullptr;
+    for (CStatesSystemBase *candidate : parsed->GetDriver().GetSystems()) {
+        auto *lang = dynamic_cast<CLangSystem *>(candidate);
+        if (lang && lang->GetLanguage() == L"PHP")
+            php = lang;
+    }
+    QVERIFY(php);
+    const auto keyword = static_cast<std::uint32_t>(php->Kind(L"Keyword")->GetStyle().nFirst);
+    const auto comment = static_cast<std::uint32_t>(php->Kind(L"Comment")->GetStyle().nFirst);
+    QVERIFY(keyword != comment);
+    // The text is lexed whole at once; the first lines are painted, the rest follows.
+    QCOMPARE(buffer->GetCharData(0, 1).m_nColor, keyword);
+    QVERIFY(parsed->GetUnpaintedLines() > 0);
+    QVERIFY(!parsed->GetAreas().empty());
+
+    // Lines inserted above the painting point while it runs: nothing is skipped.
+    std::wstring added;
+    for (int i = 0; i < 50; ++i)
+        added += L"return 1;\n";
+    buffer->InsertText(CTextPoint(0, 2), added);
+    QTRY_COMPARE(parsed->GetUnpaintedLines(), 0);
+    QTRY_VERIFY(!parsed->IsPassDue());
+    const int last = buffer->GetLinesCount() - 2;
+    for (int line :
+         {1, 3, CGRDocument::kSliceLines + 40, 2 * CGRDocument::kSliceLines + 60, last}) {
+        QVERIFY2(buffer->GetCharData(0, line).m_nColor == keyword,
+                 qPrintable(QString::number(line)));
+        const int hash
+            = int(QString::fromStdWString(
+                      buffer->GetRangeText(CTextPoint(0, line), CTextPoint(0, line + 1), L"\n"))
+                      .indexOf(QStringLiteral("// c")));
+        if (hash >= 0)
+            QCOMPARE(buffer->GetCharData(hash + 3, line).m_nColor, comment);
+    }
+}
+
+void tst_ParserComponent::onlyRelexedLinesAreRepainted()
+{
+    QString text = QStringLiteral("<?php\n");
+    for (int i = 0; i < 3000; ++i)
+        text += QStringLiteral("$v%1 = 'text'; // note\n").arg(i);
+    auto driver = boost::make_shared<CDocParser>();
+    InstallWebLanguages(*driver);
+    CCountingColouring colouring;
+    CColorizer colorizer(driver, std::make_unique<CCountingTarget>(colouring));
+    driver->SetText(text.toStdWString());
+    const int whole = colouring.colours;
+    QVERIFY(whole > 3000 * 3);
+
+    colouring = CCountingColouring();
+    driver->Replace(CTextPoint(4, 1500), CTextPoint(4, 1500), L"9");
+    QVERIFY(colouring.colours > 0);
+    QVERIFY2(colouring.colours < 20, qPrintable(QString::number(colouring.colours)));
+    // A region that closes on the line may start at the end of the one before.
+    QVERIFY(colouring.firstLine >= 1499);
+    QCOMPARE(colouring.lastLine, 1500);
+
+    // Several edits before one pass: each edit's lines are painted, wherever they moved.
+    colouring = CCountingColouring();
+    driver->ReplaceText(CTextPoint(0, 2000), CTextPoint(0, 2000), L"// gone\n");
+    driver->ReplaceText(CTextPoint(0, 10), CTextPoint(0, 12), std::wstring());
+    driver->RunPass(
+        SDocChange{CTextPoint(0, 10), CTextPoint(0, 12), std::wstring(), SDocChange::Deletion});
+    // The inserted line moved from 2000 to 1998.
+    QVERIFY2(colouring.firstLine >= 9 && colouring.firstLine <= 10,
+             qPrintable(QString::number(colouring.firstLine)));
+    QVERIFY2(colouring.lastLine >= 1998 && colouring.lastLine <= 1999,
+             qPrintable(QString::number(colouring.lastLine)));
+    // A whole-document pass paints everything again.
+    colouring = CCountingColouring();
+    driver->Reparse();
+    QVERIFY(colouring.colours > whole * 9 / 10);
+}
+
+void tst_ParserComponent::reloadResets()
+{
+    CTesselDoc *document = Open(QStringLiteral("reload.php"), QStringLiteral("<?php $a = 1;\n"));
+    QVERIFY(document);
+    auto parsed = boost::dynamic_pointer_cast<CGRDocument>(Parsed(document));
+    QVERIFY(parsed);
+    int resets = 0;
+    int passes = 0;
+    boost::signals2::scoped_connection reset
+        = parsed->sigReset.connect([&](IGRDocument *) { ++resets; });
+    boost::signals2::scoped_connection pass
+        = parsed->sigParsed.connect([&](IGRDocument *) { ++passes; });
+    TE::Editor::IEditorBuffer *buffer = document->GetBuffer();
+    buffer->InsertText(CTextPoint(0, 1), L"/* typed");
+    buffer->SetText(L"<p>html</p>\n<?php // new\n");
+    QCOMPARE(resets, 1);
+    QCOMPARE(passes, 1);
+    QVERIFY(!parsed->IsPassDue());
+    QCOMPARE(Describe(parsed->GetDriver().GetRegions()),
+             FreshRegions(L"<p>html</p>\n<?php // new\n"));
+}
+
+// --- Colours ------------------------------------------------------------------------------
+
+void tst_ParserComponent::colours_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("language");
+    // needle -> kind name
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("php") << QStringLiteral("c.php")
+                         << QStringLiteral("<?php\n// note\nfunction f() { return 'str' . 42; }\n")
+                         << QStringLiteral("PHP")
+                         << QStringList{QStringLiteral("function=Keyword"),
+                                        QStringLiteral("return=Keyword"),
+                                        QStringLiteral("'str'=String"),
+                                        QStringLiteral("note=Comment"),
+                                        QStringLiteral("42=Number")};
+    QTest::newRow("js") << QStringLiteral("c.js")
+                        << QStringLiteral("/* block */\nvar s = \"text\";\nreturn 7;\n")
+                        << QStringLiteral("JS")
+                        << QStringList{QStringLiteral("var=Keyword"),
+                                       QStringLiteral("return=Keyword"),
+                                       QStringLiteral("text=String"),
+                                       QStringLiteral("block=Comment"),
+                                       QStringLiteral("7=Number")};
+    QTest::newRow("css") << QStringLiteral(
+        "c.css") << QStringLiteral("/* look */\np { margin: 12px !important; content: 'q'; }\n")
+                         << QStringLiteral("CSS")
+                         << QStringList{QStringLiteral("important=Keyword"),
+                                        QStringLiteral("'q'=String"),
+                                        QStringLiteral("look=Comment"),
+                                        QStringLiteral("12=Number")};
+}
+
+void tst_ParserComponent::colours()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, language);
+    QFETCH(QStringList, expected);
+    CTesselDoc *document = Open(name, text);
+    QVERIFY(document);
+    auto parsed = boost::dynamic_pointer_cast<CGRDocument>(Parsed(document));
+    QVERIFY(parsed);
+    TE::Editor::IEditorBuffer *buffer = document->GetBuffer();
+
+    CLangSystem *system = nullptr;
+    for (CStatesSystemBase *candidate : parsed->GetDriver().GetSystems()) {
+        auto *lang = dynamic_cast<CLangSystem *>(candidate);
+        if (lang && QString::fromStdWString(lang->GetLanguage()) == language)
+            system = lang;
+    }
+    QVERIFY(system);
+    QSet<quint32> seen;
+    for (const QString &row : expected) {
+        const QString needle = row.section(QLatin1Char('='), 0, 0);
+        const std::wstring kindName = row.section(QLatin1Char('='), 1).toStdWString();
+        ISynRegion *kind = system->Kind(kindName);
+        const SSynStyle style = kind->GetStyle();
+        const CTextPoint at = PointOf(text, needle);
+        // Every character of the needle carries the kind's colours and font style.
+        for (int i = 0; i < needle.size(); ++i) {
+            const TE::Editor::SDocCharData data = buffer->GetCharData(at.x + i, at.y);
+            QCOMPARE(data.m_nColor, static_cast<std::uint32_t>(style.nFirst));
+            QCOMPARE(data.m_nFontStyle & 7, kind->GetFontStyle() & 7);
+        }
+        seen.insert(static_cast<std::uint32_t>(style.nFirst)
+                    ^ (quint32(kind->GetFontStyle()) << 24));
+    }
+    // The categories are told apart on screen.
+    QVERIFY2(seen.size() >= 3, qPrintable(QString::number(seen.size())));
+}
+
+void tst_ParserComponent::recolourAfterEdit()
+{
+    const QString text = QStringLiteral("<?php\n$a = 1;\n$b = 2;\n$c = 3;\n");
+    CTesselDoc *document = Open(QStringLiteral("recolour.php"), text);
+    QVERIFY(document);
+    auto parsed = boost::dynamic_pointer_cast<CGRDocument>(Parsed(document));
+    QVERIFY(parsed);
+    TE::Editor::IEditorBuffer *buffer = document->GetBuffer();
+    CLangSystem *php = nullptr;
+    for (CStatesSystemBase *candidate : parsed->GetDriver().GetSystems()) {
+        auto *lang = dynamic_cast<CLangSystem *>(candidate);
+        if (lang && lang->GetLanguage() == L"PHP")
+            php = lang;
+    }
+    QVERIFY(php);
+    const auto comment = static_cast<std::uint32_t>(php->Kind(L"Comment")->GetStyle().nFirst);
+    QVERIFY(buffer->GetCharData(1, 2).m_nColor != comment);
+
+    // "/*" before $b makes $b and $c a comment once the pause is over.
+    buffer->InsertText(CTextPoint(0, 2), L"/*");
+    QTRY_VERIFY(!parsed->IsPassDue());
+    QCOMPARE(buffer->GetCharData(3, 2).m_nColor, comment);
+    QCOMPARE(buffer->GetCharData(1, 3).m_nColor, comment);
+    // Lines before the edit keep their colours.
+    QVERIFY(buffer->GetCharData(1, 1).m_nColor != comment);
+
+    buffer->RemoveText(CTextPoint(0, 2), CTextPoint(2, 2));
+    parsed->Refresh(false);
+    QVERIFY(buffer->GetCharData(1, 3).m_nColor != comment);
+}
+
+void tst_ParserComponent::savedPreferencesRecolour()
+{
+    const QString text = QStringLiteral("<?php\n/* c */ return 1;\n");
+    CTesselDoc *document = Open(QStringLiteral("prefs.php"), text);
+    QVERIFY(document);
+    TE::Editor::IEditorBuffer *buffer = document->GetBuffer();
+    const CTextPoint comment = PointOf(text, QStringLiteral("c */"));
+    const CTextPoint keyword = PointOf(text, QStringLiteral("return"));
+    const std::uint32_t keywordBefore = buffer->GetCharData(keyword.x, keyword.y).m_nColor;
+
+    // Saving without a change re-colours nothing.
+    m_pPrefs->sigSaved();
+    TE::SDK::IPreferenceVariable *variable = m_pPrefs->FindVariable(L"PHP:Comment");
+    QVERIFY(variable);
+    TE::SDK::SPrefColor color;
+    color.nFirst = 0x123456;
+    color.nSecond = 0;
+    color.nFlags = TE::SDK::SPrefColor::SecondTransparent;
+    variable->SetColor(color);
+    QVERIFY(buffer->GetCharData(comment.x, comment.y).m_nColor != 0x123456u);
+    m_pPrefs->sigSaved();
+    QCOMPARE(buffer->GetCharData(comment.x, comment.y).m_nColor, 0x123456u);
+    QCOMPARE(buffer->GetCharData(keyword.x, keyword.y).m_nColor, keywordBefore);
+    // Documents opened afterwards take the new colour as well.
+    CTesselDoc *later = Open(QStringLiteral("later.php"), text);
+    QVERIFY(later);
+    QCOMPARE(later->GetBuffer()->GetCharData(comment.x, comment.y).m_nColor, 0x123456u);
+}
+
+int main(int argc, char **argv)
+{
+    CParserTestApp app(argc, argv);
+    tst_ParserComponent test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_parsercomponent.moc"

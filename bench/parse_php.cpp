@@ -1,0 +1,307 @@
+// Parse speed of the web languages on a real PHP code base (the Debian package that
+// scripts/fetch-php-corpus.sh unpacks; the same sample as the corpus test: sorted paths,
+// every second .php file).
+// 1. Throughput: our parse (driver + HTML/PHP/CSS/JS) over the sample against php's
+//    token_get_all over the same files, both in this run, both from text in memory;
+//    MB/s of the files' UTF-8 size each, and the ratio. Target: ratio >= 1.
+// 2. A one-character edit in a 5 MB PHP file: the re-lex time against the file's full
+//    parse time, in percent (target: under 1%); the handlers' pass (one region handler
+//    that counts) is measured apart.
+//
+// Run: build/bench_parse_php [corpus folder] [rounds]
+// The corpus folder defaults to <build>/php-corpus and is fetched when missing.
+
+#include "Outside/Parser/ParseDriver.h"
+#include "Outside/Parser/WebLanguages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace TE::SyntaxParser;
+using TE::Base::CTextPoint;
+
+namespace {
+
+constexpr int kEvery = 2;
+constexpr size_t kBigFileBytes = 5u * 1024u * 1024u;
+
+struct SFile
+{
+    QString path;
+    QByteArray bytes;
+    std::wstring text;
+};
+
+// php times token_get_all over the files, all read first; prints "<bytes> <seconds>
+// <tokens>" for each round.
+const char kPhpBench[] =
+    "<?php\n"
+    "$srcs = [];\n"
+    "$bytes = 0;\n"
+    "foreach (file($argv[1], FILE_IGNORE_NEW_LINES | FILE_SKIP_EMPTY_LINES) as $p) {\n"
+    "    $s = file_get_contents($p);\n"
+    "    $srcs[] = $s;\n"
+    "    $bytes += strlen($s);\n"
+    "}\n"
+    "for ($r = 0; $r < (int)$argv[2]; $r++) {\n"
+    "    $t = hrtime(true);\n"
+    "    $n = 0;\n"
+    "    foreach ($srcs as $s) {\n"
+    "        $n += count(token_get_all($s));\n"
+    "    }\n"
+    "    printf(\"%d %.6f %d\\n\", $bytes, (hrtime(true) - $t) / 1e9, $n);\n"
+    "}\n";
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+class CCountingHandler : public IStateRegionHandler
+{
+public:
+    void SetReader(const boost::shared_ptr<IReader> &) override {}
+    bool Begin(const SDocChange &, const boost::shared_ptr<IReader> &) override { return true; }
+    void End() override {}
+    void Complete() override {}
+    int OnRegion(const SRegion &) override
+    {
+        ++regions;
+        return 0;
+    }
+    std::wstring GetName() override { return L"count"; }
+    CTextPoint GetFirstChanged() override { return kBeforeAll; }
+    CTextPoint GetLastChanged() override { return kAfterAll; }
+
+    long long regions = 0;
+};
+
+bool EnsureCorpus(const QString &folder)
+{
+    if (QFile::exists(folder + QStringLiteral("/.complete")))
+        return true;
+    std::printf("fetching the corpus into %s\n", qPrintable(folder));
+    std::fflush(stdout);
+    QProcess fetch;
+    fetch.setProcessChannelMode(QProcess::ForwardedChannels);
+    fetch.setStandardInputFile(QProcess::nullDevice());
+    fetch.start(QStringLiteral(TESSEL_SOURCE_DIR "/scripts/fetch-php-corpus.sh"), {folder});
+    return fetch.waitForFinished(600000) && fetch.exitCode() == 0
+           && QFile::exists(folder + QStringLiteral("/.complete"));
+}
+
+std::vector<SFile> Sample(const QString &folder)
+{
+    QStringList names;
+    QDirIterator it(folder, {QStringLiteral("*.php")}, QDir::Files | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << it.next();
+    names.sort();
+    std::vector<SFile> files;
+    for (int i = 0; i < names.size(); i += kEvery) {
+        QFile in(names[i]);
+        if (!in.open(QIODevice::ReadOnly))
+            continue;
+        SFile file;
+        file.path = names[i];
+        file.bytes = in.readAll();
+        file.text = QString::fromUtf8(file.bytes).toStdWString();
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+// Seconds of each round of php's token_get_all over the files.
+std::vector<double> PhpRounds(const std::vector<SFile> &files, int rounds, long long &bytes, long long &tokens)
+{
+    std::vector<double> seconds;
+    const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
+    if (php.isEmpty()) {
+        std::printf("php is missing (scripts/deps.sh --test installs php-cli)\n");
+        return seconds;
+    }
+    QTemporaryDir dir;
+    QFile script(dir.filePath(QStringLiteral("bench.php")));
+    QFile list(dir.filePath(QStringLiteral("files.txt")));
+    if (!script.open(QIODevice::WriteOnly) || !list.open(QIODevice::WriteOnly))
+        return seconds;
+    script.write(kPhpBench);
+    script.close();
+    for (const SFile &file : files)
+        list.write(file.path.toUtf8() + '\n');
+    list.close();
+    QProcess process;
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(php, {QStringLiteral("-d"), QStringLiteral("memory_limit=2G"), script.fileName(),
+                        list.fileName(), QString::number(rounds)});
+    if (!process.waitForFinished(600000) || process.exitCode() != 0) {
+        std::printf("php failed: %s\n", process.readAllStandardError().constData());
+        return seconds;
+    }
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() != 3)
+            continue;
+        bytes = parts[0].toLongLong();
+        seconds.push_back(parts[1].toDouble());
+        tokens = parts[2].toLongLong();
+    }
+    return seconds;
+}
+
+// The sample's files one after another until 5 MB, PHP from start to end.
+std::wstring BigFile(const std::vector<SFile> &files, size_t &bytes)
+{
+    std::wstring text = L"<?php\n";
+    bytes = 0;
+    while (bytes < kBigFileBytes) {
+        for (const SFile &file : files) {
+            std::wstring body = file.text;
+            if (body.compare(0, 5, L"<?php") == 0)
+                body.erase(0, 5);
+            // A file that ends in HTML would turn the rest into HTML.
+            const size_t open = body.rfind(L"<?php");
+            const size_t close = body.rfind(L"?>");
+            if (close != std::wstring::npos && (open == std::wstring::npos || open < close))
+                body += L"\n<?php\n";
+            text += body + L"\n";
+            bytes += size_t(QString::fromStdWString(body).toUtf8().size()) + 1;
+            if (bytes >= kBigFileBytes)
+                break;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                                    : QStringLiteral(TESSEL_PHP_CORPUS_DIR);
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    if (!EnsureCorpus(folder)) {
+        std::printf("no corpus in %s: scripts/fetch-php-corpus.sh could not fetch it\n", qPrintable(folder));
+        return 1;
+    }
+    const std::vector<SFile> files = Sample(folder);
+    long long bytes = 0;
+    for (const SFile &file : files)
+        bytes += file.bytes.size();
+    std::printf("sample: %d files, %.2f MB (UTF-8)\n", int(files.size()), bytes / 1e6);
+
+    // 1. Throughput, ours and php's, median of the rounds.
+    std::vector<double> ours;
+    long long regions = 0;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        regions = 0;
+        for (const SFile &file : files) {
+            CParseDriver driver;
+            InstallWebLanguages(driver);
+            driver.SetText(file.text);
+            regions += (long long)driver.GetRegions().size();
+        }
+        ours.push_back(timer.nsecsElapsed() / 1e9);
+    }
+    // What of that is making the drivers and their languages, once a file.
+    std::vector<double> setup;
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        for (size_t i = 0; i < files.size(); ++i) {
+            CParseDriver driver;
+            InstallWebLanguages(driver);
+        }
+        setup.push_back(timer.nsecsElapsed() / 1e9);
+    }
+    long long phpBytes = 0;
+    long long tokens = 0;
+    const std::vector<double> php = PhpRounds(files, rounds, phpBytes, tokens);
+    const double oursMBs = bytes / 1e6 / Median(ours);
+    std::printf("ours:          %8.2f MB/s  (median of %d rounds: %.3f s, %lld regions)\n", oursMBs,
+                rounds, Median(ours), regions);
+    std::printf("  of which making a driver with its languages for each file: %.3f s\n", Median(setup));
+    if (!php.empty()) {
+        const double phpMBs = phpBytes / 1e6 / Median(php);
+        std::printf("token_get_all: %8.2f MB/s  (median of %d rounds: %.3f s, %lld tokens)\n", phpMBs,
+                    int(php.size()), Median(php), tokens);
+        std::printf("ratio ours / token_get_all: %.2f (target >= 1)\n", oursMBs / phpMBs);
+    }
+
+    // 2. A one-character edit in a 5 MB file.
+    size_t bigBytes = 0;
+    const std::wstring big = BigFile(files, bigBytes);
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    std::vector<double> full;
+    for (int r = 0; r < 3; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        driver.SetText(big);
+        full.push_back(timer.nsecsElapsed() / 1e9);
+    }
+    const double fullSeconds = Median(full);
+    const int lines = driver.GetLinesCount();
+    std::printf("5 MB file: %.2f MB, %d lines, full parse %.3f s (%.2f MB/s)\n", bigBytes / 1e6, lines,
+                fullSeconds, bigBytes / 1e6 / fullSeconds);
+
+    // A character typed at the end of lines spread over the file, each taken away again
+    // (untimed) before the next: the edit with its re-lexing, then the handlers' pass.
+    std::vector<int> lineLength;
+    for (size_t from = 0;;) {
+        const size_t lf = big.find(L'\n', from);
+        lineLength.push_back(int((lf == std::wstring::npos ? big.size() : lf) - from));
+        if (lf == std::wstring::npos)
+            break;
+        from = lf + 1;
+    }
+    std::vector<double> relex;
+    std::vector<double> pass;
+    std::vector<int> relexedLines;
+    CCountingHandler counter;
+    driver.AddRegionHandler(&counter);
+    constexpr int kEdits = 41;
+    for (int k = 1; k <= kEdits; ++k) {
+        const int line = int((long long)lines * k / (kEdits + 1));
+        const CTextPoint end(lineLength[size_t(line)], line);
+        QElapsedTimer timer;
+        timer.start();
+        const SDocChange change = driver.ReplaceText(end, end, L"x");
+        relex.push_back(timer.nsecsElapsed() / 1e9);
+        relexedLines.push_back(driver.GetRelexedLines());
+        timer.restart();
+        driver.RunPass(change);
+        pass.push_back(timer.nsecsElapsed() / 1e9);
+        driver.Replace(end, CTextPoint(end.x + 1, line), std::wstring());
+    }
+    std::sort(relexedLines.begin(), relexedLines.end());
+    const double relexSeconds = Median(relex);
+    std::printf("one-character edit (%d edits at line ends): re-lex median %.3f ms, max %.3f ms, "
+                "%d lines re-lexed (median; max %d)\n",
+                kEdits, relexSeconds * 1e3, *std::max_element(relex.begin(), relex.end()) * 1e3,
+                relexedLines[relexedLines.size() / 2], relexedLines.back());
+    std::printf("re-lex / full parse: %.4f%% (target < 1%%)\n", 100.0 * relexSeconds / fullSeconds);
+    std::printf("handlers' pass apart (one counting handler, %lld regions a pass): median %.3f ms "
+                "(%.3f%% of the full parse)\n",
+                counter.regions / (2 * kEdits), Median(pass) * 1e3, 100.0 * Median(pass) / fullSeconds);
+    return 0;
+}

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# fetch-php-corpus.sh <folder>
+# Puts a large real-world PHP code base into <folder> for the parser's robustness test
+# and benchmark: the Debian package below, downloaded with apt-get and unpacked with
+# dpkg-deb (never installed). Does nothing when <folder> already holds it.
+set -euo pipefail
+
+package=phpmyadmin
+
+if [ $# -ne 1 ]; then
+    echo "usage: $0 <folder>" >&2
+    exit 2
+fi
+dest=$1
+if [ -f "$dest/.complete" ]; then
+    exit 0
+fi
+
+fail() {
+    echo "fetch-php-corpus: could not get the Debian package '$package': $*" >&2
+    exit 1
+}
+
+command -v apt-get >/dev/null || fail "apt-get is missing"
+command -v dpkg-deb >/dev/null || fail "dpkg-deb is missing"
+
+mkdir -p "$(dirname "$dest")"
+work=$(mktemp -d "$(dirname "$dest")/.php-corpus.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+if ! apt-get download -q "$package" </dev/null >download.log 2>&1; then
+    # A machine that never read the package lists finds nothing: read them once.
+    if [ "$(id -u)" -eq 0 ]; then
+        apt-get update -qq </dev/null >>download.log 2>&1 || true
+    fi
+    if ! apt-get download -q "$package" </dev/null >>download.log 2>&1; then
+        cat download.log >&2
+        fail "apt-get download failed (no network or no package lists?)"
+    fi
+fi
+
+debs=("$work"/"$package"_*.deb)
+[ -f "${debs[0]}" ] || fail "apt-get download left no .deb file"
+mkdir tree
+dpkg-deb -x "${debs[0]}" tree || fail "dpkg-deb could not unpack ${debs[0]}"
+basename "${debs[0]}" >tree/.package
+
+rm -rf "$dest"
+mv tree "$dest"
+touch "$dest/.complete"
+echo "fetch-php-corpus: $package unpacked into $dest"
