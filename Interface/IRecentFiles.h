@@ -2,6 +2,7 @@
 // Recent files, working files (the last session) and recent projects.
 
 #include "Interface/BlockRange.h"
+#include "Interface/Signals.h"
 
 #include <string>
 #include <vector>
@@ -9,25 +10,51 @@
 namespace TE {
 namespace SDK {
 
+// One file with its editing state. Carets count UTF-16 columns and lines from 0.
 struct SRecentFileInfo
 {
     std::wstring sFileName;
     std::wstring sRemoteName;
+    // -1: no encoding known, the content decides.
     int nEncoding = -1;
     int nCaretX = 0;
     int nCaretY = 0;
     bool bSecondGroup = false;
+    // As the view's collapsing manager hands them out, handed back unchanged.
     std::vector<SBlockRange> aCollapsed;
+};
+
+// What the file explorer ("IExplorer") tells about remote files, when its component
+// offers it: whether files opened from remote connections come back with a session, and
+// the local folders where its remote connections keep their working copies.
+class IRemoteFilesInfo
+{
+public:
+    virtual ~IRemoteFilesInfo() = default;
+    virtual bool IsReopenRemoteFiles() = 0;
+    virtual std::vector<std::wstring> GetRemoteCopyFolders() = 0;
 };
 
 class IRecentFilesManager
 {
 public:
+    // The list changed (the recent-files menu rebuilds on it).
+    Signal<void()> sigChanged;
+
     virtual ~IRecentFilesManager() = default;
+    // Most recent first.
     virtual std::vector<SRecentFileInfo> GetFiles() = 0;
+    // The record of that path ("\" and "/" alike); an empty record when none.
+    virtual SRecentFileInfo GetFileInfo(const std::wstring &path) = 0;
     virtual void AddFile(const SRecentFileInfo &info) = 0;
+    // The encoding last chosen in the change-encoding dialog.
+    virtual int GetLastEncoding() = 0;
+    virtual void SetLastEncoding(int mib) = 0;
+    // The open files of the session, in order; an empty list clears them.
     virtual void SaveWorkingFiles(const std::vector<SRecentFileInfo> &files) = 0;
     virtual std::vector<SRecentFileInfo> GetWorkingFiles() = 0;
+    // Keeps at most count records (none for 0 or less), dropping the oldest.
+    virtual void SetMaxCount(int count) = 0;
     virtual void SetRemoteName(const std::wstring &title, const std::wstring &remoteName) = 0;
 };
 

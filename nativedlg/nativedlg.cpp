@@ -2,7 +2,27 @@
 
 #include "nativedlg/FileDialogs.h"
 
+#include <QApplication>
+
 using namespace TE::NativeDlg;
+
+namespace {
+
+bool &OffscreenAllowed()
+{
+    static bool allowed = false;
+    return allowed;
+}
+
+// Nobody could answer a dialog without widgets or without a screen.
+bool CanShowDialogs()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return false;
+    return OffscreenAllowed() || QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
+} // namespace
 
 extern "C" {
 
@@ -14,6 +34,8 @@ int OpenFiles(const std::map<std::wstring, int> &rememberedEncodings,
               const std::wstring &logPath)
 {
     Q_UNUSED(logPath)
+    if (!CanShowDialogs())
+        return 0;
     COpenFileDlg dialog(rememberedEncodings, filter, encodings, encoding);
     return dialog.Run(encoding, files);
 }
@@ -26,7 +48,14 @@ int SaveFile(TE::SDK::IEncodingsHelper *encodings,
              std::wstring &lineEnd,
              std::vector<std::wstring> &paths)
 {
+    if (!CanShowDialogs())
+        return 0;
     CSaveFileDlg dialog(encodings, defaultExtension, fileName, filter, encoding, lineEnd);
     return dialog.Run(encoding, lineEnd, paths);
+}
+
+void AllowOffscreenDialogs(int allow)
+{
+    OffscreenAllowed() = allow != 0;
 }
 }

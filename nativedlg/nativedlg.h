@@ -1,7 +1,9 @@
 #pragma once
 // The native dialog library (libnativedlg.so): open and save dialogs with an encoding
 // choice, a preview and a line-end choice. The program loads the library by absolute path
-// from its application folder and resolves the two functions below by name.
+// from its application folder and resolves the two functions below by name. Without a
+// screen to show them on (the "offscreen" platform) or without a widget application,
+// both dialogs answer as if cancelled, so that no run blocks on them.
 
 #include "nativedlg/IEncodingsHelper.h"
 
@@ -45,6 +47,10 @@ NATIVEDLG_EXPORT int SaveFile(TE::SDK::IEncodingsHelper *encodings,
                               std::wstring &encoding,
                               std::wstring &lineEnd,
                               std::vector<std::wstring> &paths);
+
+// Non-zero lets the dialogs come up on the "offscreen" platform too, for tests that
+// drive them; zero restores cancelling there.
+NATIVEDLG_EXPORT void AllowOffscreenDialogs(int allow);
 }
 
 // The types to resolve the exports as.
@@ -61,3 +67,4 @@ using SaveFileFn = int (*)(TE::SDK::IEncodingsHelper *,
                            std::wstring &,
                            std::wstring &,
                            std::vector<std::wstring> &);
+using AllowOffscreenDialogsFn = void (*)(int);

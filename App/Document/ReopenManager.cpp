@@ -195,6 +195,11 @@ void CReopenManager::OnTimer()
 {
     if (ITimerController *timers = TimerController())
         timers->StopTimer(this);
+    // A check due while locked (a save or a reload in progress) waits for the unlock.
+    if (m_nLocked) {
+        m_nCheckPending = 1;
+        return;
+    }
     CheckFiles();
 }
 

@@ -1,14 +1,19 @@
 #include "App/Document/SaveAsDialog.h"
 
 #include "App/Document/EncodingsHelper.h"
+#include "Components/StdComponent/StdCommands.h"
 #include "Interface/IApplication.h"
 #include "Interface/IEncoding.h"
+#include "Interface/IMainFrame.h"
+#include "Interface/IRecentFiles.h"
+#include "Interface/ITERegistryManager.h"
+#include "Lib/MessageBox.h"
 #include "nativedlg/IEncodingsHelper.h"
 #include "nativedlg/nativedlg.h"
 
-#include <QFile>
-#include <QGuiApplication>
 #include <QLibrary>
+#include <QMainWindow>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -20,15 +25,18 @@ CSaveAsDialog::Runner &CurrentRunner()
     return runner;
 }
 
+QWidget *MainWindow(TE::SDK::IApplication *app)
+{
+    TE::SDK::IMainFrame *frame = app->GetMainFrame();
+    return frame ? frame->GetMainWindow() : nullptr;
+}
+
 } // namespace
 
 bool CSaveAsDialog::Run(TE::SDK::IApplication *app, SSaveAsRequest &request)
 {
     if (CurrentRunner())
         return CurrentRunner()(request);
-    // Nobody could answer the dialog here.
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        return false;
     return RunNative(app, request);
 }
 
@@ -55,31 +63,55 @@ std::wstring CSaveAsDialog::ToNativeFilter(const std::wstring &qtFilter)
 
 bool CSaveAsDialog::RunNative(TE::SDK::IApplication *app, SSaveAsRequest &request)
 {
-    TE::Encoding::IEncoding *encodings = app ? app->GetEncoding() : nullptr;
-    if (!encodings)
+    if (!app)
         return false;
-    QLibrary library(QString::fromStdWString(app->GetAppPath()) + QStringLiteral(NATIVEDLG_LIBRARY_NAME));
+    // Loaded once, kept for the rest of the run (the open command uses it too).
+    QLibrary library(QString::fromStdWString(COpenDocCommand::LibraryPath(app)));
     auto saveFile = reinterpret_cast<SaveFileFn>(library.resolve("SaveFile"));
-    if (!saveFile)
+    if (!saveFile) {
+        TE::Base::ShowMessage(MainWindow(app),
+                              QMessageBox::Warning,
+                              QStringLiteral("Warning"),
+                              QStringLiteral("Cannot load " NATIVEDLG_LIBRARY_NAME "\n") + library.errorString(),
+                              QMessageBox::Ok,
+                              QMessageBox::Ok);
         return false;
-    CEncodingsHelper helper(encodings);
-    std::wstring encoding = request.pEncoding ? request.pEncoding->GetName().toStdWString() : std::wstring();
-    std::wstring lineEnd = request.sLineBreak;
+    }
+
+    TE::Encoding::IEncoding *encodings = app->GetEncoding();
+    TE::Encoding::IEnc *preselected = request.pEncoding;
+    if (!preselected && encodings)
+        preselected = encodings->GetDefaultEncoding();
+    std::wstring encoding = preselected ? preselected->GetName().toStdWString() : std::wstring();
+    std::wstring lineBreak = request.sLineBreak;
     std::vector<std::wstring> paths;
+    CEncodingsHelper helper(encodings);
     if (!saveFile(&helper,
                   request.sDefaultExtension,
                   request.sFolder + request.sName,
-                  ToNativeFilter(request.sFilter),
+                  COpenDocCommand::BuildFilter(app),
                   encoding,
-                  lineEnd,
-                  paths)
-        || paths.empty())
+                  lineBreak,
+                  paths))
         return false;
-    request.sPath = paths.back();
-    request.sLineBreak = lineEnd;
-    for (TE::Encoding::IEnc *known : encodings->GetEncodings()) {
-        if (known->GetName().toStdWString() == encoding)
-            request.pEncoding = known;
+    // A confirmed dialog that names no file has nothing to save to.
+    if (paths.empty())
+        return false;
+
+    TE::Encoding::IEnc *chosen = encodings ? encodings->FindByName(QString::fromStdWString(encoding)) : nullptr;
+    TE::SDK::ITERegistryManager *registry = app->GetRegistryManager();
+    if (TE::SDK::IRecentFilesManager *recent = registry ? registry->GetRecentFilesManager() : nullptr) {
+        TE::SDK::SRecentFileInfo info;
+        info.sFileName = paths.back();
+        info.nEncoding = chosen ? chosen->GetMib() : -1;
+        recent->AddFile(info);
     }
+    if (registry)
+        registry->SetValue(L"OpenFile", L"LastEnc", encoding);
+
+    request.sPath = paths.back();
+    request.sLineBreak = lineBreak;
+    if (chosen)
+        request.pEncoding = chosen;
     return true;
 }

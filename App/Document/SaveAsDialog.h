@@ -1,7 +1,7 @@
 #pragma once
-// The dialog a document runs for "Save As": the native save dialog of libnativedlg.so
-// with the encoding and line-end choice. The standard commands may put their own in its
-// place; where nobody could answer a dialog (the offscreen platform) it is cancelled.
+// The dialog a document runs for "Save As": the save dialog of libnativedlg.so with the
+// encoding and line-end choice. The library itself answers "cancelled" where nobody could
+// answer a dialog (the offscreen platform).
 
 #include <functional>
 #include <string>
@@ -19,7 +19,7 @@ struct SSaveAsRequest
 {
     std::wstring sFolder;
     std::wstring sName;
-    // Qt form: entries joined by ";;".
+    // Qt form: entries joined by ";;". Not shown: the dialog lists the registered types.
     std::wstring sFilter;
     std::wstring sDefaultExtension;
     // In: the current choice; out: what the user chose.
@@ -34,7 +34,8 @@ class CSaveAsDialog
 public:
     using Runner = std::function<bool(SSaveAsRequest &request)>;
 
-    // True when the user chose a file.
+    // True when the user chose a file. A chosen file is also recorded in the recent files
+    // with its encoding, and that encoding as the one the open dialog starts from.
     static bool Run(TE::SDK::IApplication *app, SSaveAsRequest &request);
     // An empty runner restores the native dialog.
     static void SetRunner(Runner runner);

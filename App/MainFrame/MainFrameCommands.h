@@ -1,9 +1,13 @@
 #pragma once
 // The main frame's own commands: full screen, move or clone a document window to the
-// other tab group, and showing or hiding a toolbar.
+// other tab group, and showing or hiding a toolbar; and the message box whose text may
+// carry links.
 
 #include "Interface/SDKImpl.h"
 
+#include <QDialog>
+
+class QLabel;
 class QWidget;
 class CMainFrame;
 
@@ -62,4 +66,20 @@ public:
 
 private:
     QWidget *m_pToolBar = nullptr;
+};
+
+// A modal box with a text that may carry links: markup (a text holding " href=") is shown
+// as it is; any other text is shown literally, with its "http://" addresses as links.
+class CHyperLinkMessageBox : public QDialog
+{
+public:
+    CHyperLinkMessageBox(QWidget *parent, const std::wstring &text, int buttons, const std::wstring &title);
+
+    // The rich text the label shows for text.
+    static QString PrepareText(const QString &text);
+
+    QLabel *GetLabel() const { return m_pLabel; }
+
+private:
+    QLabel *m_pLabel = nullptr;
 };

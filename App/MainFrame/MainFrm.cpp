@@ -21,13 +21,27 @@
 #include "Components/ToolTip/ToolTipManager.h"
 #include "Components/ViewInBrowser/ViewInBrowserManager.h"
 #include "Interface/IDocManager.h"
+#include "Interface/IEncoding.h"
+#include "Interface/IRecentFiles.h"
 #include "Interface/IStopCloseManager.h"
+#include "Interface/ITERegistryManager.h"
+#include "Interface/IViewEdit.h"
 #include "Interface/SDKExceptions.h"
 #include "Lib/MessageBox.h"
 #include "Lib/Trace.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QUrl>
 
 #include <boost/make_shared.hpp>
 #include <QMessageBox>
@@ -44,6 +58,55 @@ const char kSourceFile[] = "App/MainFrame/MainFrm";
 // Titles of the top-level menus the frame creates, at positions 0 to 8.
 const wchar_t *const kTopMenus[] = {
     L"&File", L"&Search", L"&View", L"&Debug", L"&Project", L"Plug&ins", L"&Tools", L"&Windows", L"&Help"};
+
+const wchar_t kDefaultTitle[] = L"Tessel IDE";
+// A longer title keeps its end: the file name matters more than the folders.
+constexpr int kMaxTitle = 133;
+constexpr int kTitleTail = 130;
+
+const wchar_t kWindowKey[] = L"mainwnd";
+const wchar_t kHelpHomeValue[] = L"helphome";
+const char kDefaultHelpHome[] = "https://tessel-ide.org/help/";
+
+// "\" and "/" alike, no trailing separator.
+QString SlashPath(const std::wstring &path)
+{
+    QString slashed = QString::fromStdWString(path);
+    slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (slashed.size() > 1 && slashed.endsWith(QLatin1Char('/')))
+        slashed.chop(1);
+    return slashed;
+}
+
+// Whether path lies in folder: "/a/proj2/x" is not in "/a/proj".
+bool IsInFolder(const std::wstring &path, const std::wstring &folder)
+{
+    const QString inner = SlashPath(path);
+    const QString outer = SlashPath(folder);
+    if (outer.isEmpty())
+        return false;
+    if (outer == QLatin1String("/"))
+        return inner.startsWith(outer);
+    return inner.startsWith(outer + QLatin1Char('/'));
+}
+
+// How an answer of the message service closes the box: accepted or rejected.
+int DialogResult(int button)
+{
+    switch (button) {
+    case QMessageBox::Ok:
+    case QMessageBox::Save:
+    case QMessageBox::SaveAll:
+    case QMessageBox::Open:
+    case QMessageBox::Yes:
+    case QMessageBox::YesToAll:
+    case QMessageBox::Retry:
+    case QMessageBox::Ignore:
+        return QDialog::Accepted;
+    default:
+        return QDialog::Rejected;
+    }
+}
 
 template<typename T>
 void deleteIfAlive(T *&object)
@@ -79,8 +142,9 @@ CMainFrame::CMainFrame(CTesselApp *app)
     connect(m_pDocumentsArea, &CDocumentsArea::sigChildFrameActivated, this, &CMainFrame::OnChildFrameActivated);
 
     app->installEventFilter(this);
-    setWindowTitle(QStringLiteral("Tessel"));
+    SetTitle(std::wstring());
     resize(1024, 768);
+    m_pScreen = screen();
 }
 
 CMainFrame::~CMainFrame()
@@ -185,6 +249,16 @@ void CMainFrame::BuildMenus()
 
     RefreshCommandStates();
     m_pCentralArea->ApplyActiveTabs();
+    // Documents also open without a command (dropped, handed over by another instance):
+    // the command states follow them.
+    if (IDocManager *documents = m_pApp->GetDocManager()) {
+        m_documentConnections.emplace_back(documents->sigDocumentOpened.connect([this](IDocument *) { RestartRefreshTimer(); }));
+        m_documentConnections.emplace_back(documents->sigNewDocument.connect([this](IDocument *) { RestartRefreshTimer(); }));
+    }
+    // No project manager raises project events yet: OnProjectOpened and OnProjectClosed
+    // wait for one to subscribe them.
+    UpdateTitle();
+    RestoreWindowState();
 }
 
 void CMainFrame::CreateMainMenu()
@@ -254,10 +328,215 @@ bool CMainFrame::CanClose()
 
 void CMainFrame::closeEvent(QCloseEvent *event)
 {
-    if (CanClose())
-        event->accept();
-    else
+    if (!CanClose()) {
         event->ignore();
+        return;
+    }
+    // Stored in full screen, the next start would begin full screen with its bars hidden.
+    if (m_bFullScreen)
+        LeaveFullScreen();
+    SaveWindowState();
+    event->accept();
+}
+
+void CMainFrame::SaveWindowState()
+{
+    ITERegistryManager *registry = m_pApp->GetRegistryManager();
+    if (!registry)
+        return;
+    registry->SetValue(kWindowKey, L"state", QString::fromLatin1(saveState(0).toBase64()).toStdWString());
+    registry->SetValue(kWindowKey, L"geometry", QString::fromLatin1(saveGeometry().toBase64()).toStdWString());
+}
+
+void CMainFrame::RestoreWindowState()
+{
+    ITERegistryManager *registry = m_pApp->GetRegistryManager();
+    const std::wstring geometry = registry ? registry->GetValue(kWindowKey, L"geometry") : std::wstring();
+    const std::wstring state = registry ? registry->GetValue(kWindowKey, L"state") : std::wstring();
+    // Damaged values restore nothing; the window keeps the first-start size then.
+    if (geometry.empty() || !restoreGeometry(QByteArray::fromBase64(QString::fromStdWString(geometry).toLatin1())))
+        resize(800, 500);
+    if (!state.empty())
+        restoreState(QByteArray::fromBase64(QString::fromStdWString(state).toLatin1()), 0);
+}
+
+bool CMainFrame::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::ActivationChange:
+        sigActivationChanged(isActiveWindow());
+        break;
+    case QEvent::Move: {
+        QScreen *current = screen();
+        if (current && current != m_pScreen) {
+            m_pScreen = current;
+            sigScreenChanged();
+            // Font metrics differ between screens of different density.
+            for (IChildFrame *frame : {GetCurrentFrameOfFirstGroup(), GetCurrentFrameOfSecondGroup()}) {
+                auto *view = frame ? dynamic_cast<IStandartView *>(frame->GetView()) : nullptr;
+                if (TE::Editor::IViewEdit *edit = view ? view->GetViewEdit() : nullptr)
+                    edit->Refresh();
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
+}
+
+void CMainFrame::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_bFullScreen) {
+        LeaveFullScreen();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_F1) {
+        ITERegistryManager *registry = m_pApp->GetRegistryManager();
+        QString address = registry ? QString::fromStdWString(registry->GetValue(kWindowKey, kHelpHomeValue)) : QString();
+        if (address.isEmpty())
+            address = QLatin1String(kDefaultHelpHome);
+        QDesktopServices::openUrl(QUrl(address));
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void CMainFrame::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_pToolBarAreaMenu) {
+        QMainWindow::contextMenuEvent(event);
+        return;
+    }
+    m_pToolBarAreaMenu->Rebuild();
+    m_pToolBarAreaMenu->Popup(event->globalPos());
+    event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData() && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        QMainWindow::dragEnterEvent(event);
+}
+
+void CMainFrame::dropEvent(QDropEvent *event)
+{
+    const QMimeData *data = event->mimeData();
+    if (!data || !data->hasUrls()) {
+        QMainWindow::dropEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    IDocManager *documents = m_pApp->GetDocManager();
+    if (!documents)
+        return;
+    for (const QUrl &url : data->urls()) {
+        // Addresses that are no local file are skipped; the others still open.
+        const QString path = url.toLocalFile();
+        if (path.isEmpty())
+            continue;
+        const std::wstring file = QDir::toNativeSeparators(path).toStdWString();
+        try {
+            documents->OpenDocument(file, FindRecentEncoding(file), 1);
+        } catch (const std::exception &) {
+            // The document manager has said what went wrong.
+        }
+    }
+}
+
+TE::Encoding::IEnc *CMainFrame::FindRecentEncoding(const std::wstring &path)
+{
+    ITERegistryManager *registry = m_pApp->GetRegistryManager();
+    IRecentFilesManager *recent = registry ? registry->GetRecentFilesManager() : nullptr;
+    TE::Encoding::IEncoding *encodings = m_pApp->GetEncoding();
+    if (!recent || !encodings)
+        return nullptr;
+    const std::vector<SRecentFileInfo> files = recent->GetFiles();
+    const QString wanted = SlashPath(path);
+    // The file itself first; a record differing only in letter case is the fallback.
+    for (Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        for (const SRecentFileInfo &info : files) {
+            if (SlashPath(info.sFileName).compare(wanted, sensitivity) == 0)
+                return encodings->FindByMib(info.nEncoding);
+        }
+    }
+    return nullptr;
+}
+
+void CMainFrame::SetTitle(std::wstring title)
+{
+    setWindowTitle(QString::fromStdWString(title.empty() ? std::wstring(kDefaultTitle) : title));
+}
+
+std::wstring CMainFrame::ComposeTitle(const std::wstring &projectName,
+                                      const std::wstring &projectFolder,
+                                      const std::wstring &documentTitle)
+{
+    std::wstring title = projectName;
+    if (!documentTitle.empty()) {
+        title = documentTitle;
+        if (!projectName.empty() && IsInFolder(documentTitle, projectFolder))
+            title = projectName + L" - " + documentTitle;
+    }
+    // Counted in UTF-16 units, as the window shows them.
+    const QString shown = QString::fromStdWString(title);
+    if (shown.size() > kMaxTitle)
+        return (QStringLiteral("...") + shown.right(kTitleTail)).toStdWString();
+    return title;
+}
+
+std::wstring CMainFrame::ActiveDocumentTitle()
+{
+    // The active window's document: while a file opens, its window is activated before
+    // the document manager lists the document.
+    IChildFrame *frame = GetActiveChildFrame();
+    IDocument *document = frame ? frame->GetDocument() : nullptr;
+    return document ? document->GetTitle() : std::wstring();
+}
+
+void CMainFrame::UpdateTitle()
+{
+    // No project manager exists yet: no project name or folder.
+    const std::wstring projectName;
+    const std::wstring projectFolder;
+    std::wstring documentTitle;
+    try {
+        documentTitle = ActiveDocumentTitle();
+    } catch (const std::exception &) {
+        // What was found so far makes the title.
+    }
+    SetTitle(ComposeTitle(projectName, projectFolder, documentTitle));
+}
+
+void CMainFrame::OnProjectOpened()
+{
+    UpdateTitle();
+}
+
+void CMainFrame::OnProjectClosed()
+{
+    std::wstring title;
+    try {
+        title = ActiveDocumentTitle();
+    } catch (const std::exception &) {
+        title.clear();
+    }
+    SetTitle(ComposeTitle(std::wstring(), std::wstring(), title));
+}
+
+void CMainFrame::OnChildFrameTitleChanged()
+{
+    UpdateTitle();
+}
+
+void CMainFrame::OnChildFrameViewGotFocus()
+{
+    UpdateTitle();
 }
 
 void CMainFrame::RefreshCommandStates()
@@ -306,6 +585,11 @@ void CMainFrame::timerEvent(QTimerEvent *event)
 
 void CMainFrame::OnChildFrameActivated(IChildFrame *frame)
 {
+    if (auto *child = dynamic_cast<CChildFrame *>(frame)) {
+        connect(child, &QWidget::windowTitleChanged, this, &CMainFrame::OnChildFrameTitleChanged, Qt::UniqueConnection);
+        connect(child, &CChildFrame::qsigOnViewGotFocus, this, &CMainFrame::OnChildFrameViewGotFocus, Qt::UniqueConnection);
+    }
+    UpdateTitle();
     RefreshCommandStates();
     if (frame)
         sigActiveChildFrameChanged(frame);
@@ -443,16 +727,37 @@ void CMainFrame::ShowBar(QObject *bar, bool show)
 
 void CMainFrame::ShowFullScreen()
 {
-    if (!m_bFullScreen) {
-        m_bWasMaximized = isMaximized();
-        showFullScreen();
-    } else if (m_bWasMaximized) {
-        showMaximized();
-    } else {
-        showNormal();
+    if (m_bFullScreen) {
+        LeaveFullScreen();
+        return;
     }
-    m_bFullScreen = !m_bFullScreen;
-    m_pCentralArea->SetBarsHiddenForFullScreen(m_bFullScreen);
+    m_bFullScreen = true;
+    m_bWasMaximized = isMaximized();
+    showFullScreen();
+    m_pStatusBar->hide();
+    m_toolBarsWereVisible.clear();
+    for (QToolBar *toolBar : m_toolBars) {
+        m_toolBarsWereVisible[toolBar] = !toolBar->isHidden();
+        toolBar->hide();
+    }
+    m_pCentralArea->SetBarsHiddenForFullScreen(true);
+}
+
+void CMainFrame::LeaveFullScreen()
+{
+    m_bFullScreen = false;
+    if (m_bWasMaximized)
+        showMaximized();
+    else
+        showNormal();
+    m_pStatusBar->show();
+    for (const auto &entry : m_toolBarsWereVisible) {
+        // Toolbars may have gone since.
+        if (entry.second && m_toolBars.count(entry.first))
+            entry.first->show();
+    }
+    m_toolBarsWereVisible.clear();
+    m_pCentralArea->SetBarsHiddenForFullScreen(false);
 }
 
 IContextMenuManager *CMainFrame::GetContextMenuManager()
@@ -463,13 +768,18 @@ IContextMenuManager *CMainFrame::GetContextMenuManager()
 
 int CMainFrame::ShowHyperLinkMessage(std::wstring text, int buttons, std::wstring title)
 {
-    TE::Base::ShowMessage(this,
-                          QMessageBox::Information,
-                          QString::fromStdWString(title),
-                          QString::fromStdWString(text),
-                          buttons ? buttons : int(QMessageBox::Ok),
-                          int(QMessageBox::Ok));
-    return 0;
+    const int shown = buttons ? buttons : int(QMessageBox::Ok);
+    // Nobody could answer the box without a screen: the message service answers.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        return DialogResult(TE::Base::ShowMessage(this,
+                                                  QMessageBox::Information,
+                                                  QString::fromStdWString(title),
+                                                  QString::fromStdWString(text),
+                                                  shown,
+                                                  int(QMessageBox::Ok)));
+    }
+    CHyperLinkMessageBox box(this, text, shown, title);
+    return box.exec();
 }
 
 IToolTipManager *CMainFrame::GetToolTipManager()

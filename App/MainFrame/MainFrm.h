@@ -7,8 +7,11 @@
 #include "Interface/IDocument.h"
 #include "Interface/IMenu.h"
 
+#include <boost/signals2/connection.hpp>
+
 #include <QMainWindow>
 
+#include <map>
 #include <memory>
 #include <set>
 
@@ -29,7 +32,14 @@ class CDocumentsArea;
 class CCentralArea;
 class CTemplateManager;
 class CViewInBrowserManager;
+class QScreen;
 class QToolBar;
+
+namespace TE {
+namespace Encoding {
+class IEnc;
+}
+} // namespace TE
 
 class CMainFrame : public QMainWindow, public TE::SDK::IMainFrame
 {
@@ -53,6 +63,23 @@ public:
     bool IsBarVisible(QObject *bar);
     void ShowBar(QObject *bar, bool show);
     CCentralArea *GetCentralArea() const { return m_pCentralArea; }
+
+    // The title: the active document's, behind the project's name when the document lies
+    // in the project folder; "Tessel IDE" when there is neither.
+    void UpdateTitle();
+    void SetTitle(std::wstring title);
+    // The title for these parts, shortened to its end when long.
+    static std::wstring ComposeTitle(const std::wstring &projectName,
+                                     const std::wstring &projectFolder,
+                                     const std::wstring &documentTitle);
+    void OnProjectOpened();
+    void OnProjectClosed();
+    // The encoding remembered in the recent files for path, or null.
+    TE::Encoding::IEnc *FindRecentEncoding(const std::wstring &path);
+    // The geometry and the bars' layout, under "mainwnd" in the settings store.
+    void SaveWindowState();
+    void RestoreWindowState();
+    bool IsFullScreen() const { return m_bFullScreen; }
 
     // IMainFrame
     TE::SDK::ICommandsStorage *GetCommandsStorage() override;
@@ -97,8 +124,19 @@ public slots:
     // True when the program may close: every document closed with its questions
     // answered and no component asks to wait.
     virtual bool CanClose();
+    // Back from full screen: the window as it was, with the bars that were shown.
+    virtual void LeaveFullScreen();
+
+private slots:
+    void OnChildFrameTitleChanged();
+    void OnChildFrameViewGotFocus();
 
 protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
@@ -107,6 +145,8 @@ private:
     void CreateMainMenu();
     void RestartRefreshTimer();
     void AddToolBar(QToolBar *toolBar);
+    // The title of the active window's document; "" without one.
+    std::wstring ActiveDocumentTitle();
     // Activates another window of the active window's document; false when it has none.
     bool ActivateOtherView();
 
@@ -136,4 +176,8 @@ private:
     CCentralArea *m_pCentralArea = nullptr;
     bool m_bFullScreen = false;
     bool m_bWasMaximized = false;
+    // Whether each toolbar was shown when full screen began.
+    std::map<QToolBar *, bool> m_toolBarsWereVisible;
+    QScreen *m_pScreen = nullptr;
+    std::vector<boost::signals2::scoped_connection> m_documentConnections;
 };

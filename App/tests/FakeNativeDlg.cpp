@@ -70,13 +70,31 @@ Q_DECL_EXPORT int OpenFiles(const std::map<std::wstring, int> &,
 }
 
 Q_DECL_EXPORT int SaveFile(TE::SDK::IEncodingsHelper *,
-                           const std::wstring &,
-                           const std::wstring &,
-                           const std::wstring &,
-                           std::wstring &,
-                           std::wstring &,
-                           std::vector<std::wstring> &)
+                           const std::wstring &defaultExtension,
+                           const std::wstring &fileName,
+                           const std::wstring &filter,
+                           std::wstring &encoding,
+                           std::wstring &lineEnd,
+                           std::vector<std::wstring> &paths)
 {
-    return 0;
+    QJsonObject seen;
+    seen[QStringLiteral("call")] = QStringLiteral("SaveFile");
+    seen[QStringLiteral("defaultExtension")] = QString::fromStdWString(defaultExtension);
+    seen[QStringLiteral("fileName")] = QString::fromStdWString(fileName);
+    seen[QStringLiteral("filter")] = QString::fromStdWString(filter);
+    seen[QStringLiteral("encoding")] = QString::fromStdWString(encoding);
+    seen[QStringLiteral("lineEnd")] = QString::fromStdWString(lineEnd);
+    Record(seen);
+    const QJsonObject answer = Answer(QStringLiteral("save"));
+    if (answer.isEmpty())
+        return 0;
+    // What the answer leaves out stays as the caller gave it.
+    if (answer.contains(QStringLiteral("encoding")))
+        encoding = answer.value(QStringLiteral("encoding")).toString().toStdWString();
+    if (answer.contains(QStringLiteral("lineEnd")))
+        lineEnd = answer.value(QStringLiteral("lineEnd")).toString().toStdWString();
+    for (const QJsonValue &path : answer.value(QStringLiteral("files")).toArray())
+        paths.push_back(path.toString().toStdWString());
+    return 1;
 }
 }

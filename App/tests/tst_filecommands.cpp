@@ -3,6 +3,8 @@
 
 #include "App/tests/AppSandbox.h"
 #include "App/tests/TestHelpers.h"
+#include "App/App/TERegistryManager.h"
+#include "App/tests/TestApp.h"
 #include "Components/StdComponent/RecentFilesManager.h"
 
 #include <QDir>
@@ -11,8 +13,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtTest>
+
+#include <boost/make_shared.hpp>
 
 namespace {
 
@@ -72,6 +78,50 @@ SRun runSteps(AppSandbox &box, const QJsonArray &steps, const QStringList &answe
     return out;
 }
 
+std::unique_ptr<CTERegistryManager> openStore(const QString &file, TE::SDK::IApplication *app = nullptr)
+{
+    auto store = std::make_unique<CTERegistryManager>();
+    store->Init(app, L"Software\\Tessel\\TesselIDE\\", new QSettings(file, QSettings::IniFormat));
+    return store;
+}
+
+CRecentFilesManager *recentOf(CTERegistryManager &store)
+{
+    return dynamic_cast<CRecentFilesManager *>(store.GetRecentFilesManager());
+}
+
+TE::SDK::SRecentFileInfo fileRecord(const QString &name)
+{
+    TE::SDK::SRecentFileInfo info;
+    info.sFileName = name.toStdWString();
+    return info;
+}
+
+QStringList namesOf(const std::vector<TE::SDK::SRecentFileInfo> &files)
+{
+    QStringList out;
+    for (const TE::SDK::SRecentFileInfo &info : files)
+        out << QString::fromStdWString(info.sFileName);
+    return out;
+}
+
+// The file explorer as the session list asks it about remote files.
+class CRemoteExplorer : public TE::SDK::CApplicationComponent, public TE::SDK::IRemoteFilesInfo
+{
+public:
+    CRemoteExplorer(bool reopen, const std::wstring &copies)
+        : m_bReopen(reopen)
+        , m_sCopies(copies)
+    {}
+    std::wstring GetComponentName() override { return L"IExplorer"; }
+    bool IsReopenRemoteFiles() override { return m_bReopen; }
+    std::vector<std::wstring> GetRemoteCopyFolders() override { return {m_sCopies}; }
+
+private:
+    bool m_bReopen;
+    std::wstring m_sCopies;
+};
+
 } // namespace
 
 class tst_FileCommands : public QObject
@@ -88,6 +138,11 @@ private slots:
     void saveWritesActiveDocument();
     void closeAllStopsAtCancel();
     void closeClosesActiveOnly();
+    void saveAsWritesChosenFile_data();
+    void saveAsWritesChosenFile();
+    void saveAsCancelledChangesNothing();
+    void saveUntitledAsksForTheFile();
+    void saveAsWithoutLibraryNamesIt();
 
     void recentSamePathOnce_data();
     void recentSamePathOnce();
@@ -95,6 +150,14 @@ private slots:
     void recentMaximum();
     void recentCaretClamped_data();
     void recentCaretClamped();
+    void recentRecordForms_data();
+    void recentRecordForms();
+    void recentBeyondMaximumDropsOldest();
+    void recentShorterListsLeaveNoStaleRecords();
+    void recentDamagedRecordsReadAsEmpty();
+    void sessionListRemoteRules_data();
+    void sessionListRemoteRules();
+    void caretAndBlocksComeBackOnReopening();
 
 private:
     QTemporaryDir m_dir;
@@ -130,7 +193,8 @@ void tst_FileCommands::fileMenuOrder()
 
     const QJsonArray toolBar = run.probe.value(QStringLiteral("toolbars")).toObject()
                                    .value(QStringLiteral("Main Toolbar")).toArray();
-    QCOMPARE(titles(toolBar).mid(0, 4), (QStringList{"&Open File...", "&Save", "Sav&e All", "-"}));
+    // The templates' "New" drop-down comes first, then the file commands.
+    QCOMPARE(titles(toolBar).mid(0, 5), (QStringList{"NewFile", "&Open File...", "&Save", "Sav&e All", "-"}));
     QVERIFY(entry(toolBar, QStringLiteral("&Open File...")).value(QStringLiteral("icon")).toBool());
 }
 
@@ -276,6 +340,163 @@ void tst_FileCommands::closeClosesActiveOnly()
     QVERIFY(run.messages.isEmpty());
 }
 
+// ---- Save As through the dialog library
+
+namespace {
+
+// Puts the stand-in dialog library into the sandbox; it answers the save dialog with save.
+void useFakeDialogs(AppSandbox &box, const QJsonObject &save)
+{
+    box.removePath(QStringLiteral("app/libnativedlg.so"));
+    QVERIFY(QFile::copy(QStringLiteral(TESSEL_TEST_PLUGIN_DIR "/libTesselFakeNativeDlg.so"),
+                        box.appDir() + QStringLiteral("/libnativedlg.so")));
+    QJsonObject answers;
+    if (!save.isEmpty())
+        answers[QStringLiteral("save")] = save;
+    box.writeFile(QStringLiteral("app/nativedlg-answers.json"), QJsonDocument(answers).toJson());
+}
+
+QJsonArray dialogCalls(AppSandbox &box)
+{
+    QFile file(box.appDir() + QStringLiteral("/nativedlg-seen.json"));
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).array() : QJsonArray();
+}
+
+QJsonObject documentOf(const QJsonObject &result, int index = 0)
+{
+    return result.value(QStringLiteral("state")).toObject().value(QStringLiteral("documents")).toArray()
+        .at(index).toObject();
+}
+
+const char kCyrillic[] = "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
+
+} // namespace
+
+void tst_FileCommands::saveAsWritesChosenFile_data()
+{
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("lineEnd");
+    QTest::newRow("KOI8-R, Windows line ends") << "KOI8-R" << "\r\n";
+    QTest::newRow("windows-1251, Unix line ends") << "windows-1251" << "\n";
+    QTest::newRow("UTF-8, Unix line ends") << "UTF-8" << "\n";
+}
+
+void tst_FileCommands::saveAsWritesChosenFile()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QString, lineEnd);
+    const QString a = path(QStringLiteral("saveas/%1/a.txt").arg(QTest::currentDataTag()));
+    const QString target = path(QStringLiteral("saveas/%1/b.txt").arg(QTest::currentDataTag()));
+    QVERIFY(writeAll(a, "old\nsecond\n"));
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    QJsonObject save;
+    // Only the last of several paths counts.
+    save[QStringLiteral("files")] = QJsonArray{path(QStringLiteral("saveas/never.txt")), target};
+    save[QStringLiteral("encoding")] = encoding;
+    save[QStringLiteral("lineEnd")] = lineEnd;
+    useFakeDialogs(box, save);
+    const SRun run = runSteps(box, {open(a, QStringLiteral("a")),
+                                    setLine(QStringLiteral("a"), 0, QString::fromUtf8(kCyrillic)),
+                                    menu(QStringLiteral("Save &As..."), true),
+                                    menu(QStringLiteral("&Open File..."), true)});
+    QVERIFY(run.ok);
+    QVERIFY(run.messages.isEmpty());
+    QTextCodec *codec = QTextCodec::codecForName(encoding.toLatin1());
+    QVERIFY(codec);
+    const QByteArray end = lineEnd.toLatin1();
+    QCOMPARE(readAll(target), codec->fromUnicode(QString::fromUtf8(kCyrillic)) + end + "second" + end);
+    QCOMPARE(readAll(a), QByteArray("old\nsecond\n"));
+    QVERIFY(!QFileInfo::exists(path(QStringLiteral("saveas/never.txt"))));
+
+    const QJsonObject saved = run.results.at(2).toObject();
+    const QJsonObject document = documentOf(saved);
+    QCOMPARE(document.value(QStringLiteral("title")).toString(), target);
+    QCOMPARE(document.value(QStringLiteral("encoding")).toString(), encoding);
+    QCOMPARE(document.value(QStringLiteral("modified")).toInt(), 0);
+    const QJsonArray tabs = saved.value(QStringLiteral("state")).toObject().value(QStringLiteral("group1")).toArray();
+    QCOMPARE(tabs.size(), 1);
+    QVERIFY2(tabs.at(0).toString().startsWith(QStringLiteral("b.txt")), qPrintable(tabs.at(0).toString()));
+
+    const QJsonArray calls = dialogCalls(box);
+    QCOMPARE(calls.size(), 2);
+    const QJsonObject asked = calls.at(0).toObject();
+    QCOMPARE(asked.value(QStringLiteral("call")).toString(), QStringLiteral("SaveFile"));
+    QCOMPARE(asked.value(QStringLiteral("fileName")).toString(), a);
+    QCOMPARE(asked.value(QStringLiteral("lineEnd")).toString(), QStringLiteral("\n"));
+    QVERIFY(!asked.value(QStringLiteral("encoding")).toString().isEmpty());
+    QVERIFY(asked.value(QStringLiteral("filter")).toString().startsWith(QStringLiteral("All Files (*.*)|*.*|")));
+    // The next open dialog starts from the encoding chosen here.
+    QCOMPARE(calls.at(1).toObject().value(QStringLiteral("call")).toString(), QStringLiteral("OpenFiles"));
+    QCOMPARE(calls.at(1).toObject().value(QStringLiteral("encoding")).toString(), encoding);
+}
+
+void tst_FileCommands::saveAsCancelledChangesNothing()
+{
+    const QString a = path(QStringLiteral("saveascancel/a.txt"));
+    QVERIFY(writeAll(a, "old\n"));
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    useFakeDialogs(box, {});
+    const SRun run = runSteps(box, {open(a, QStringLiteral("a")),
+                                    setLine(QStringLiteral("a"), 0, QStringLiteral("changed")),
+                                    menu(QStringLiteral("Save &As..."), true),
+                                    menu(QStringLiteral("&Open File..."), true)});
+    QVERIFY(run.ok);
+    QVERIFY(run.messages.isEmpty());
+    QCOMPARE(readAll(a), QByteArray("old\n"));
+    const QJsonObject document = documentOf(run.results.at(2).toObject());
+    QCOMPARE(document.value(QStringLiteral("title")).toString(), a);
+    QCOMPARE(document.value(QStringLiteral("modified")).toInt(), 1);
+    QCOMPARE(QDir(path(QStringLiteral("saveascancel"))).entryList(QDir::Files), QStringList{QStringLiteral("a.txt")});
+    const QJsonArray calls = dialogCalls(box);
+    QCOMPARE(calls.size(), 2);
+    // Nothing was remembered for the open dialog either.
+    QCOMPARE(calls.at(1).toObject().value(QStringLiteral("encoding")).toString(), QString());
+}
+
+void tst_FileCommands::saveUntitledAsksForTheFile()
+{
+    const QString target = path(QStringLiteral("saveuntitled/new.txt"));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("saveuntitled"))));
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    QJsonObject save;
+    save[QStringLiteral("files")] = QJsonArray{target};
+    save[QStringLiteral("encoding")] = QStringLiteral("UTF-8");
+    save[QStringLiteral("lineEnd")] = QStringLiteral("\n");
+    useFakeDialogs(box, save);
+    const SRun run = runSteps(box, {step(QStringLiteral("new"), {{QStringLiteral("as"), QStringLiteral("n")}}),
+                                    setLine(QStringLiteral("n"), 0, QStringLiteral("fresh")),
+                                    menu(QStringLiteral("&Save"), true)});
+    QVERIFY(run.ok);
+    QCOMPARE(readAll(target), QByteArray("fresh"));
+    const QJsonObject document = documentOf(run.results.at(2).toObject());
+    QCOMPARE(document.value(QStringLiteral("title")).toString(), target);
+    QCOMPARE(document.value(QStringLiteral("modified")).toInt(), 0);
+}
+
+void tst_FileCommands::saveAsWithoutLibraryNamesIt()
+{
+    const QString a = path(QStringLiteral("saveasnolib/a.txt"));
+    QVERIFY(writeAll(a, "old\n"));
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    box.removePath(QStringLiteral("app/libnativedlg.so"));
+    const SRun run = runSteps(box, {open(a, QStringLiteral("a")),
+                                    setLine(QStringLiteral("a"), 0, QStringLiteral("changed")),
+                                    menu(QStringLiteral("Save &As..."), true)},
+                              {QStringLiteral("Ok")});
+    QVERIFY(run.ok);
+    QCOMPARE(run.messages.size(), 1);
+    const QJsonObject message = run.messages.at(0).toObject();
+    QCOMPARE(message.value(QStringLiteral("title")).toString(), QStringLiteral("Warning"));
+    QVERIFY2(message.value(QStringLiteral("text")).toString().startsWith(QStringLiteral("Cannot load libnativedlg.so\n")),
+             qPrintable(message.value(QStringLiteral("text")).toString()));
+    QCOMPARE(readAll(a), QByteArray("old\n"));
+    QCOMPARE(documentOf(run.results.at(2).toObject()).value(QStringLiteral("modified")).toInt(), 1);
+}
+
 // ---- Recent files
 
 void tst_FileCommands::recentSamePathOnce_data()
@@ -350,7 +571,9 @@ void tst_FileCommands::recentCaretClamped_data()
     QTest::addColumn<int>("wantY");
     const QString text = QString::fromUtf8("one\r\ntwo two\n\xF0\x9F\x98\x80x");
     QTest::newRow("inside") << text << 2 << 1 << 2 << 1;
-    QTest::newRow("line past the end") << text << 1 << 10 << 1 << 2;
+    QTest::newRow("line past the end") << text << 3 << 10 << 3 << 2;
+    // Column 1 of the last line falls inside the emoji.
+    QTest::newRow("between the halves of a pair") << text << 1 << 2 << 0 << 2;
     QTest::newRow("column past the line") << text << 9 << 0 << 3 << 0;
     QTest::newRow("negative") << text << -4 << -2 << 0 << 0;
     QTest::newRow("surrogate pair counts two") << text << 9 << 2 << 3 << 2;
@@ -367,6 +590,239 @@ void tst_FileCommands::recentCaretClamped()
     CRecentFilesManager::ClampCaret(x, y, text);
     QCOMPARE(x, wantX);
     QCOMPARE(y, wantY);
+}
+
+void tst_FileCommands::recentRecordForms_data()
+{
+    QTest::addColumn<QString>("cursor");
+    QTest::addColumn<QString>("blocks");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QPoint>("caret");
+    QTest::addColumn<QString>("wantBlocks");
+    QTest::addColumn<int>("wantEncoding");
+    QTest::addColumn<bool>("wantSecond");
+    QTest::newRow("caret, two blocks") << "12:40" << "1:2:3:4;5:6:7:8;" << "65001" << "1"
+                                       << QPoint(12, 40) << "1:2:3:4;5:6:7:8;" << 65001 << true;
+    QTest::newRow("caret without colon") << "15" << "" << "" << "0" << QPoint(0, 0) << "" << -1 << false;
+    QTest::newRow("line not a number") << "7:x" << "1:2:3" << "abc" << "yes"
+                                       << QPoint(7, 0) << "" << 0 << false;
+    QTest::newRow("column not a number") << "x:5" << "1:2:3:4;5:6" << "" << "true"
+                                         << QPoint(0, 5) << "1:2:3:4;" << -1 << false;
+    // Each separator present: the fields read as numbers, garbage as 0.
+    QTest::newRow("garbage block") << "" << "a:b:c:d;" << "" << "" << QPoint(0, 0) << "0:0:0:0;" << -1 << false;
+    QTest::newRow("block without closing semicolon") << "3:4:5" << "1:2:3:4" << "" << ""
+                                                     << QPoint(3, 0) << "" << -1 << false;
+    QTest::newRow("negative numbers") << "-2:-7" << "-1:0:-1:9;" << "-1" << "1"
+                                      << QPoint(-2, -7) << "-1:0:-1:9;" << -1 << true;
+    QTest::newRow("separators only") << ":::" << ";;;:" << "99999999999" << ""
+                                     << QPoint(0, 0) << "" << 0 << false;
+}
+
+void tst_FileCommands::recentRecordForms()
+{
+    QFETCH(QString, cursor);
+    QFETCH(QString, blocks);
+    QFETCH(QString, encoding);
+    QFETCH(QString, second);
+    QFETCH(QPoint, caret);
+    QFETCH(QString, wantBlocks);
+    QFETCH(int, wantEncoding);
+    QFETCH(bool, wantSecond);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("TesselIDE.conf"));
+    {
+        QSettings raw(file, QSettings::IniFormat);
+        raw.setValue(QStringLiteral("RFiles/File0/FileName"), QStringLiteral("/w/a.php"));
+        raw.setValue(QStringLiteral("RFiles/File0/CursorPos"), cursor);
+        raw.setValue(QStringLiteral("RFiles/File0/Blocks"), blocks);
+        if (!encoding.isEmpty())
+            raw.setValue(QStringLiteral("RFiles/File0/Encoding"), encoding);
+        raw.setValue(QStringLiteral("RFiles/File0/SecondTab"), second);
+    }
+    auto store = openStore(file);
+    const TE::SDK::SRecentFileInfo info = store->GetRecentFilesManager()->GetFileInfo(L"/w/a.php");
+    QCOMPARE(QString::fromStdWString(info.sFileName), QStringLiteral("/w/a.php"));
+    QCOMPARE(QPoint(info.nCaretX, info.nCaretY), caret);
+    QCOMPARE(QString::fromStdWString(CRecentFilesManager::BlocksToText(info.aCollapsed)), wantBlocks);
+    QCOMPARE(info.nEncoding, wantEncoding);
+    QCOMPARE(info.bSecondGroup, wantSecond);
+}
+
+void tst_FileCommands::recentBeyondMaximumDropsOldest()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("TesselIDE.conf"));
+    {
+        auto store = openStore(file);
+        recentOf(*store)->SetMaxCount(3);
+        for (const char *name : {"/w/1.txt", "/w/2.txt", "/w/3.txt", "/w/4.txt"})
+            store->GetRecentFilesManager()->AddFile(fileRecord(QLatin1String(name)));
+        QCOMPARE(namesOf(store->GetRecentFilesManager()->GetFiles()),
+                 (QStringList{QStringLiteral("/w/4.txt"), QStringLiteral("/w/3.txt"), QStringLiteral("/w/2.txt")}));
+    }
+    QSettings raw(file, QSettings::IniFormat);
+    raw.beginGroup(QStringLiteral("RFiles"));
+    QCOMPARE(raw.childGroups(), (QStringList{QStringLiteral("File0"), QStringLiteral("File1"), QStringLiteral("File2")}));
+    QCOMPARE(raw.value(QStringLiteral("File0/FileName")).toString(), QStringLiteral("/w/4.txt"));
+    QCOMPARE(raw.value(QStringLiteral("File2/FileName")).toString(), QStringLiteral("/w/2.txt"));
+}
+
+void tst_FileCommands::recentShorterListsLeaveNoStaleRecords()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("TesselIDE.conf"));
+    std::vector<TE::SDK::SRecentFileInfo> five;
+    for (int i = 0; i < 5; ++i)
+        five.push_back(fileRecord(QStringLiteral("/w/%1.txt").arg(i)));
+    {
+        auto store = openStore(file);
+        for (const TE::SDK::SRecentFileInfo &info : five)
+            store->GetRecentFilesManager()->AddFile(info);
+        store->GetRecentFilesManager()->SaveWorkingFiles(five);
+    }
+    {
+        auto store = openStore(file);
+        QCOMPARE(store->GetRecentFilesManager()->GetFiles().size(), size_t(5));
+        recentOf(*store)->SetMaxCount(2);
+        store->GetRecentFilesManager()->SaveWorkingFiles({five[3], five[4]});
+    }
+    QSettings raw(file, QSettings::IniFormat);
+    const QStringList two{QStringLiteral("File0"), QStringLiteral("File1")};
+    raw.beginGroup(QStringLiteral("RFiles"));
+    QCOMPARE(raw.childGroups(), two);
+    QCOMPARE(raw.value(QStringLiteral("File0/FileName")).toString(), QStringLiteral("/w/4.txt"));
+    raw.endGroup();
+    raw.beginGroup(QStringLiteral("WFiles"));
+    QCOMPARE(raw.childGroups(), two);
+    QCOMPARE(raw.value(QStringLiteral("Size")).toString(), QStringLiteral("2"));
+    QCOMPARE(raw.value(QStringLiteral("File1/FileName")).toString(), QStringLiteral("/w/4.txt"));
+}
+
+void tst_FileCommands::recentDamagedRecordsReadAsEmpty()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("TesselIDE.conf"));
+    {
+        QSettings raw(file, QSettings::IniFormat);
+        raw.setValue(QStringLiteral("RFiles/LastEncoding"), QStringLiteral("x"));
+        raw.setValue(QStringLiteral("RFiles/File0/FileName"), QStringLiteral("/w/a.txt"));
+        raw.setValue(QStringLiteral("RFiles/File0/CursorPos"), QStringLiteral("::"));
+        raw.setValue(QStringLiteral("RFiles/File0/Blocks"), QStringLiteral("1:2:x"));
+        // The same file again: read once.
+        raw.setValue(QStringLiteral("RFiles/File1/FileName"), QStringLiteral("\\w\\a.txt"));
+        raw.setValue(QStringLiteral("RFiles/File2/FileName"), QStringLiteral("/w/b.txt"));
+        // A record without a name ends the list; what follows is not read.
+        raw.setValue(QStringLiteral("RFiles/File3/CursorPos"), QStringLiteral("1:1"));
+        raw.setValue(QStringLiteral("RFiles/File4/FileName"), QStringLiteral("/w/c.txt"));
+        raw.setValue(QStringLiteral("WFiles/Size"), QStringLiteral("2000000000"));
+        raw.setValue(QStringLiteral("WFiles/File1/FileName"), QStringLiteral("/w/b.txt"));
+        raw.setValue(QStringLiteral("WFiles/File2/SecondTab"), QStringLiteral("1"));
+    }
+    {
+        auto store = openStore(file);
+        TE::SDK::IRecentFilesManager *recent = store->GetRecentFilesManager();
+        QCOMPARE(namesOf(recent->GetFiles()), (QStringList{QStringLiteral("/w/a.txt"), QStringLiteral("/w/b.txt")}));
+        const TE::SDK::SRecentFileInfo a = recent->GetFiles().front();
+        QCOMPARE(QPoint(a.nCaretX, a.nCaretY), QPoint(0, 0));
+        QVERIFY(a.aCollapsed.empty());
+        QCOMPARE(recent->GetLastEncoding(), 0);
+        QCOMPARE(namesOf(recent->GetWorkingFiles()), QStringList{QStringLiteral("/w/b.txt")});
+    }
+    // Written back whole and clean.
+    QSettings raw(file, QSettings::IniFormat);
+    raw.beginGroup(QStringLiteral("RFiles"));
+    QCOMPARE(raw.childGroups(), (QStringList{QStringLiteral("File0"), QStringLiteral("File1")}));
+    QCOMPARE(raw.value(QStringLiteral("LastEncoding")).toString(), QStringLiteral("0"));
+    QCOMPARE(raw.value(QStringLiteral("File0/CursorPos")).toString(), QStringLiteral("0:0"));
+    QCOMPARE(raw.value(QStringLiteral("File0/Blocks")).toString(), QString());
+    QCOMPARE(raw.value(QStringLiteral("File1/FileName")).toString(), QStringLiteral("/w/b.txt"));
+}
+
+void tst_FileCommands::sessionListRemoteRules_data()
+{
+    QTest::addColumn<int>("explorer"); // 0: none, 1: reopens remote files, 2: does not
+    QTest::addColumn<QStringList>("reopened");
+    const QString local = QStringLiteral("/w/local.php");
+    const QString remote = QStringLiteral("/w/remote.php");
+    const QString copy = QStringLiteral("/tmp/ftpcache/site/copy.php");
+    QTest::newRow("no explorer") << 0 << QStringList{local, remote, copy};
+    QTest::newRow("remote files reopened") << 1 << QStringList{local, remote};
+    QTest::newRow("remote files left closed") << 2 << QStringList{local};
+}
+
+void tst_FileCommands::sessionListRemoteRules()
+{
+    QFETCH(int, explorer);
+    QFETCH(QStringList, reopened);
+    QTemporaryDir dir;
+    CTestHost host;
+    if (explorer)
+        host.AddComponent(boost::make_shared<CRemoteExplorer>(explorer == 1, L"/tmp/FTPCache"));
+    auto store = openStore(dir.filePath(QStringLiteral("TesselIDE.conf")), &host);
+    host.SetRegistry(store.get());
+    TE::SDK::SRecentFileInfo remote = fileRecord(QStringLiteral("/w/remote.php"));
+    remote.sRemoteName = L"ftp://example.org/remote.php";
+    store->GetRecentFilesManager()->SaveWorkingFiles({fileRecord(QStringLiteral("/w/local.php")),
+                                                      remote,
+                                                      fileRecord(QString()),
+                                                      fileRecord(QStringLiteral("/tmp/ftpcache/site/copy.php"))});
+    QCOMPARE(namesOf(store->GetRecentFilesManager()->GetWorkingFiles()), reopened);
+}
+
+void tst_FileCommands::caretAndBlocksComeBackOnReopening()
+{
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const QString file = path(QStringLiteral("reopen/a.txt"));
+    QByteArray text;
+    for (int i = 0; i < 10; ++i)
+        text += "line" + QByteArray::number(i) + '\n';
+    QVERIFY(writeAll(file, text));
+    {
+        // Recorded in an earlier session, with a collapsed block.
+        QSettings raw(box.configFile(), QSettings::IniFormat);
+        raw.setValue(QStringLiteral("RFiles/File0/FileName"), file);
+        raw.setValue(QStringLiteral("RFiles/File0/CursorPos"), QStringLiteral("3:6"));
+        raw.setValue(QStringLiteral("RFiles/File0/Blocks"), QStringLiteral("0:2:5:4;"));
+    }
+    const auto caret = [](const QString &doc) { return step(QStringLiteral("caret"), {{QStringLiteral("doc"), doc}}); };
+    const auto setCaret = [](const QString &doc, int line, int column) {
+        return step(QStringLiteral("setCaret"),
+                    {{QStringLiteral("doc"), doc}, {QStringLiteral("line"), line}, {QStringLiteral("column"), column}});
+    };
+    const QJsonObject close = step(QStringLiteral("close"), {{QStringLiteral("docs"), QJsonArray{QStringLiteral("a")}}});
+    const QJsonArray steps{open(file, QStringLiteral("a")),
+                           caret(QStringLiteral("a")),
+                           setCaret(QStringLiteral("a"), 8, 2),
+                           close,
+                           open(file, QStringLiteral("a")),
+                           caret(QStringLiteral("a")),
+                           setCaret(QStringLiteral("a"), 9, 5),
+                           close,
+                           // The file got shorter while it was closed.
+                           step(QStringLiteral("writeDisk"), {{QStringLiteral("path"), file}, {QStringLiteral("text"), QStringLiteral("one\ntwo\nab")}}),
+                           open(file, QStringLiteral("a")),
+                           caret(QStringLiteral("a"))};
+    const SRun run = runSteps(box, steps);
+    QVERIFY(run.ok);
+    const auto caretAt = [&run](int index) {
+        const QJsonObject result = run.results.at(index).toObject();
+        return QPoint(result.value(QStringLiteral("column")).toInt(-1), result.value(QStringLiteral("line")).toInt(-1));
+    };
+    QCOMPARE(caretAt(1), QPoint(3, 6));
+    QCOMPARE(caretAt(5), QPoint(2, 8));
+    QCOMPARE(caretAt(10), QPoint(2, 2));
+
+    // After a restart the file opens where it was left; the blocks stayed with it.
+    const SRun again = runSteps(box, {open(file, QStringLiteral("a")), caret(QStringLiteral("a"))});
+    QVERIFY(again.ok);
+    QCOMPARE(QPoint(again.results.at(1).toObject().value(QStringLiteral("column")).toInt(-1),
+                    again.results.at(1).toObject().value(QStringLiteral("line")).toInt(-1)),
+             QPoint(2, 2));
+    QSettings raw(box.configFile(), QSettings::IniFormat);
+    QCOMPARE(raw.value(QStringLiteral("RFiles/File0/FileName")).toString(), file);
+    QCOMPARE(raw.value(QStringLiteral("RFiles/File0/Blocks")).toString(), QStringLiteral("0:2:5:4;"));
 }
 
 QTEST_GUILESS_MAIN(tst_FileCommands)

@@ -1,6 +1,7 @@
 #include "Components/StdComponent/StdCommands.h"
 
 #include "App/Document/EncodingsHelper.h"
+#include "App/Document/TesselDoc.h"
 #include "Interface/IApplication.h"
 #include "Interface/IDocManager.h"
 #include "Interface/IDocument.h"
@@ -196,7 +197,11 @@ void CSaveCommand::Update(ICommandUI *ui)
     int enable = 0;
     try {
         if (DocumentCount(m_pApp) > 0) {
-            IDocument *document = m_pApp->GetDocManager()->GetActiveStandartDocument();
+            IView *view = m_pApp->GetActiveView();
+            auto *document = view ? dynamic_cast<CTesselDoc *>(view->GetDocument()) : nullptr;
+            // A clone window saves the document it was made from.
+            if (document && document->IsClone() && document->GetMaster())
+                document = document->GetMaster();
             enable = document && document->IsModified() ? 1 : 0;
         }
     } catch (const std::exception &) {

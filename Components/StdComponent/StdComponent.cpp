@@ -1,11 +1,11 @@
 #include "Components/StdComponent/StdComponent.h"
 
-#include "Components/StdComponent/RecentFilesManager.h"
 #include "Components/StdComponent/StdCommands.h"
 #include "Interface/IApplication.h"
 #include "Interface/IMainFrame.h"
 #include "Interface/IMenu.h"
 #include "Interface/IPreferences.h"
+#include "Interface/IRecentFiles.h"
 #include "Interface/ITERegistryManager.h"
 #include "Interface/IToolBar.h"
 
@@ -50,7 +50,7 @@ void CStdComponent::OnMaxRecentChanged()
     ITERegistryManager *registry = m_pApp ? m_pApp->GetRegistryManager() : nullptr;
     if (!registry || !m_pMaxRecent)
         return;
-    if (auto *recent = dynamic_cast<CRecentFilesManager *>(registry->GetRecentFilesManager()))
+    if (IRecentFilesManager *recent = registry->GetRecentFilesManager())
         recent->SetMaxCount(m_pMaxRecent->GetInt(0, 0));
 }
 

@@ -147,6 +147,7 @@ private slots:
     void cleanup();
 
     void exportsResolve();
+    void exportsCancelOffscreen();
     void chosenFilesComeBackInOrder();
     void cancelChangesNothing();
     void openThroughTheExport();
@@ -168,6 +169,8 @@ private slots:
 
 private:
     QString MakeFile(const QString &name, const QByteArray &bytes);
+    // The export tests drive the real dialogs on the offscreen platform.
+    void AllowOffscreen(bool allow);
 
     QTemporaryDir m_dir;
     std::unique_ptr<TE::Encoding::CEncoding> m_pEncoding;
@@ -198,8 +201,16 @@ void tst_nativedlg::init()
 void tst_nativedlg::cleanup()
 {
     TE::Base::SetMessageBoxAnswerer(nullptr);
+    AllowOffscreen(false);
     m_pHelper.reset();
     m_pEncoding.reset();
+}
+
+void tst_nativedlg::AllowOffscreen(bool allow)
+{
+    if (auto allowOffscreen
+        = reinterpret_cast<AllowOffscreenDialogsFn>(m_library.resolve("AllowOffscreenDialogs")))
+        allowOffscreen(allow ? 1 : 0);
 }
 
 QString tst_nativedlg::MakeFile(const QString &name, const QByteArray &bytes)
@@ -216,6 +227,36 @@ void tst_nativedlg::exportsResolve()
 {
     QVERIFY(reinterpret_cast<OpenFilesFn>(m_library.resolve("OpenFiles")));
     QVERIFY(reinterpret_cast<SaveFileFn>(m_library.resolve("SaveFile")));
+    QVERIFY(reinterpret_cast<AllowOffscreenDialogsFn>(m_library.resolve("AllowOffscreenDialogs")));
+}
+
+// Nobody could answer a dialog offscreen: both answer "cancelled" at once and change
+// nothing, as the message-box service does.
+void tst_nativedlg::exportsCancelOffscreen()
+{
+    auto openFiles = reinterpret_cast<OpenFilesFn>(m_library.resolve("OpenFiles"));
+    auto saveFile = reinterpret_cast<SaveFileFn>(m_library.resolve("SaveFile"));
+    QVERIFY(openFiles && saveFile);
+    bool shown = false;
+    // Closes any dialog that comes up after all; it ends with this test.
+    QTimer watch;
+    watch.setInterval(10);
+    connect(&watch, &QTimer::timeout, [&shown] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            shown = true;
+            modal->close();
+        }
+    });
+    watch.start();
+    std::wstring encoding = L"KOI8-R";
+    std::vector<std::wstring> files{L"/kept.txt"};
+    QCOMPARE(openFiles({}, L"", m_pHelper.get(), encoding, files, L""), 0);
+    std::wstring lineEnd = L"\r\n";
+    QCOMPARE(saveFile(m_pHelper.get(), L"txt", L"a.txt", L"", encoding, lineEnd, files), 0);
+    QVERIFY(!shown);
+    QCOMPARE(QString::fromStdWString(encoding), QStringLiteral("KOI8-R"));
+    QCOMPARE(QString::fromStdWString(lineEnd), QStringLiteral("\r\n"));
+    QCOMPARE(files, std::vector<std::wstring>{L"/kept.txt"});
 }
 
 void tst_nativedlg::chosenFilesComeBackInOrder()
@@ -264,6 +305,7 @@ void tst_nativedlg::openThroughTheExport()
 {
     auto openFiles = reinterpret_cast<OpenFilesFn>(m_library.resolve("OpenFiles"));
     QVERIFY(openFiles);
+    AllowOffscreen(true);
     const QString a = MakeFile(QStringLiteral("a.php"), "<?php");
     const QString b = MakeFile(QStringLiteral("b.php"), "<?php");
 
@@ -539,6 +581,7 @@ void tst_nativedlg::saveThroughTheExport()
 {
     auto saveFile = reinterpret_cast<SaveFileFn>(m_library.resolve("SaveFile"));
     QVERIFY(saveFile);
+    AllowOffscreen(true);
     bool unixPreselected = false;
     WhenModal([&](QFileDialog *dialog) {
         auto *unix = dialog->findChild<QRadioButton *>(QStringLiteral("unixLineEnd"));

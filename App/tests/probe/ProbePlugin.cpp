@@ -11,6 +11,8 @@
 #include "Interface/IViewEdit.h"
 #include "Interface/IDocBarManager.h"
 #include "Interface/IMainFrame.h"
+#include "Interface/IParserComponent.h"
+#include "Interface/IPathNavigator.h"
 #include "Interface/IPlugin.h"
 #include "Interface/IPreferences.h"
 #include "Interface/IReopenManager.h"
@@ -44,11 +46,21 @@
 #include <QJsonObject>
 #include <QThread>
 #include <QTimer>
+#include <QDesktopServices>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QUrl>
 
 #include <algorithm>
 #include <exception>
 #include <map>
 #include <memory>
+#include <utility>
+
+// Qt's own entry for delivering a key press to the shortcut map (what QTest uses).
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString &text = QString(), bool autorep = false,
+                                               ushort count = 1);
 
 using namespace TE::SDK;
 using TE::Base::Trace;
@@ -346,6 +358,47 @@ private:
     QJsonArray m_results;
 };
 
+// Stands in for the desktop: records the addresses the program hands to it.
+class CProbeUrlSink : public QObject
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE void Open(const QUrl &url) { m_urls << url.toString(); }
+    QStringList Take() { return std::exchange(m_urls, {}); }
+
+private:
+    QStringList m_urls;
+};
+
+// A file type that claims the extensions a script names.
+class CProbeFileType : public IFileType
+{
+public:
+    explicit CProbeFileType(std::vector<std::wstring> extensions)
+        : m_extensions(std::move(extensions))
+    {}
+
+    void Release() override { delete this; }
+    int IsDocumentOfType(IDocument *document) override
+    {
+        const QString title = QString::fromStdWString(document->GetTitle());
+        for (const std::wstring &extension : m_extensions) {
+            if (title.endsWith(QLatin1Char('.') + QString::fromStdWString(extension)))
+                return 1;
+        }
+        return 0;
+    }
+    int IsCompatibleDocument(IDocument *) override { return 0; }
+    std::wstring GetLanguageName() override { return L"Probe"; }
+    std::wstring GetFilter() override { return L"Probe files (*.probe)"; }
+    std::vector<std::wstring> GetExtensions() override { return m_extensions; }
+    IFileType *CreateInstance(IDocument *) override { return new CProbeFileType(m_extensions); }
+
+private:
+    std::vector<std::wstring> m_extensions;
+};
+
 // Document steps, driven by TESSEL_PROBE_DOCS (a JSON object): "steps" run once the
 // program has started, through the document manager and the documents area as a
 // component sees them; message boxes are answered from "answers" (in order) and
@@ -360,6 +413,12 @@ public:
 
     ~CProbeDocuments() { TE::Base::SetMessageBoxAnswerer({}); }
 
+    void OpenEarly()
+    {
+        for (const QJsonValue &value : m_script.value(QStringLiteral("early")).toArray())
+            Manager()->OpenDocument(value.toString().toStdWString(), nullptr, 1);
+    }
+
     void RunSteps()
     {
         for (const QJsonValue &answer : m_script.value(QStringLiteral("answers")).toArray())
@@ -367,6 +426,16 @@ public:
         TE::Base::SetMessageBoxAnswerer([this](const QString &title, const QString &text, int buttons) {
             return Answer(title, text, buttons);
         });
+        // Navigation: file types the script names, and the desktop replaced by a recorder.
+        for (const QJsonValue &type : m_script.value(QStringLiteral("fileTypes")).toArray()) {
+            std::vector<std::wstring> extensions;
+            for (const QJsonValue &extension : type.toArray())
+                extensions.push_back(extension.toString().toStdWString());
+            Manager()->RegisterFileType(new CProbeFileType(extensions));
+        }
+        const QJsonArray schemes = m_script.value(QStringLiteral("urlSchemes")).toArray();
+        for (const QJsonValue &scheme : schemes)
+            QDesktopServices::setUrlHandler(scheme.toString(), &m_urls, "Open");
         for (const QJsonValue &value : m_script.value(QStringLiteral("steps")).toArray()) {
             QJsonObject result;
             try {
@@ -378,6 +447,8 @@ public:
             m_results.append(result);
             Settle();
         }
+        for (const QJsonValue &scheme : schemes)
+            QDesktopServices::unsetUrlHandler(scheme.toString());
         TE::Base::SetMessageBoxAnswerer({});
     }
 
@@ -486,6 +557,28 @@ private:
             widths.append(group && group->isVisible() ? group->width() : 0);
         }
         state[QStringLiteral("widths")] = widths;
+        return state;
+    }
+
+    // The main window: title, size, full screen, the status bar and the shown toolbars.
+    QJsonObject WindowState() const
+    {
+        QMainWindow *window = m_pApp->GetMainFrame()->GetMainWindow();
+        QJsonObject state;
+        state[QStringLiteral("title")] = window->windowTitle();
+        state[QStringLiteral("width")] = window->width();
+        state[QStringLiteral("height")] = window->height();
+        state[QStringLiteral("x")] = window->x();
+        state[QStringLiteral("y")] = window->y();
+        state[QStringLiteral("fullScreen")] = window->isFullScreen();
+        state[QStringLiteral("maximized")] = window->isMaximized();
+        state[QStringLiteral("statusBar")] = window->statusBar() && !window->statusBar()->isHidden();
+        QJsonArray shown;
+        for (QToolBar *toolBar : window->findChildren<QToolBar *>()) {
+            if (!toolBar->isHidden())
+                shown.append(toolBar->objectName());
+        }
+        state[QStringLiteral("toolbars")] = shown;
         return state;
     }
 
@@ -706,7 +799,11 @@ private:
             result[QStringLiteral("ok")] = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
                                            && file.write(step.value(QStringLiteral("text")).toString().toUtf8()) >= 0;
         } else if (op == QLatin1String("setCaret") || op == QLatin1String("caret")) {
-            auto *view = dynamic_cast<IStandartView *>(Doc(step)->GetActiveView());
+            // A document the steps did not open (a restored one) is found by its path.
+            IDocument *target = Doc(step);
+            if (!target && !path.empty())
+                target = Manager()->FindDocument(path);
+            auto *view = dynamic_cast<IStandartView *>(target->GetActiveView());
             TE::Editor::IViewEdit *edit = view->GetViewEdit();
             TE::Editor::ICaret *caret = edit->GetPositioning()->GetCaret();
             if (op == QLatin1String("setCaret")) {
@@ -736,9 +833,120 @@ private:
             result[QStringLiteral("ok")] = QDir().rename(dir, dir + QStringLiteral(".moved"));
             QFile blocker(dir);
             result[QStringLiteral("blocked")] = blocker.open(QIODevice::WriteOnly);
+        } else if (op == QLatin1String("navigate")) {
+            // "cwd" is the working folder while navigating (relative paths).
+            SNavigationTarget target;
+            target.sPath = path;
+            target.sAnchor = step.value(QStringLiteral("anchor")).toString().toStdWString();
+            target.nIsAddress = step.value(QStringLiteral("address")).toInt();
+            target.nLine = step.value(QStringLiteral("line")).toInt(-1);
+            target.nColumn = step.value(QStringLiteral("column")).toInt(-1);
+            const QString before = QDir::currentPath();
+            const QString cwd = step.value(QStringLiteral("cwd")).toString();
+            if (!cwd.isEmpty())
+                QDir::setCurrent(cwd);
+            IPathNavigator *navigator = m_pApp->GetPathNavigator();
+            result[QStringLiteral("result")] = navigator->Navigate(target, step.value(QStringLiteral("flag")).toInt(1));
+            QDir::setCurrent(before);
+            result[QStringLiteral("urls")] = QJsonArray::fromStringList(m_urls.Take());
+            IDocument *last = navigator->GetLastDocument();
+            result[QStringLiteral("last")] = last ? QString::fromStdWString(last->GetTitle()) : QString();
+            Keep(step.value(QStringLiteral("as")).toString(), last);
+            IStandartView *view = nullptr;
+            try {
+                view = last ? dynamic_cast<IStandartView *>(last->GetActiveView()) : nullptr;
+            } catch (const std::exception &) {
+                view = nullptr;
+            }
+            if (view && view->GetViewEdit()) {
+                const TE::CTextPoint caret = view->GetViewEdit()->GetPositioning()->GetCaret()->GetDocCaret();
+                result[QStringLiteral("line")] = caret.y;
+                result[QStringLiteral("column")] = caret.x;
+            }
+        } else if (op == QLatin1String("keys")) {
+            // A key combination as the keyboard delivers it: through the shortcut map of
+            // the active window (so it must be bound to an action the user can reach).
+            const QKeySequence keys(step.value(QStringLiteral("keys")).toString());
+            QWidget *window = m_pApp->GetMainFrame()->GetMainWindow();
+            window->activateWindow();
+            Settle();
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+            const int combined = keys.isEmpty() ? 0 : keys[0];
+            result[QStringLiteral("handled")] = combined != 0
+                && qt_sendShortcutOverrideEvent(target, 0, combined & ~Qt::KeyboardModifierMask,
+                                                Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
+        } else if (op == QLatin1String("active")) {
+            // Names the active document for later steps and reports its text.
+            IDocument *document = Manager()->GetActiveDocument();
+            Keep(step.value(QStringLiteral("as")).toString(), document);
+            result[QStringLiteral("title")] = QString::fromStdWString(document->GetTitle());
+            if (auto *standard = dynamic_cast<IStandartDocument *>(document))
+                result[QStringLiteral("text")] = QString::fromStdWString(standard->GetBuffer()->GetText(L"\n"));
+        } else if (op == QLatin1String("drop")) {
+            // Files dragged from a file manager onto the main window: "paths" are local
+            // files, "urls" any other addresses.
+            QList<QUrl> urls;
+            for (const QJsonValue &file : step.value(QStringLiteral("paths")).toArray())
+                urls << QUrl::fromLocalFile(file.toString());
+            for (const QJsonValue &url : step.value(QStringLiteral("urls")).toArray())
+                urls << QUrl(url.toString());
+            QMimeData data;
+            data.setUrls(urls);
+            QMainWindow *window = m_pApp->GetMainFrame()->GetMainWindow();
+            const QPoint at = window->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(window, &enter);
+            result[QStringLiteral("entered")] = enter.isAccepted();
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(window, &drop);
+            result[QStringLiteral("dropped")] = drop.isAccepted();
+        } else if (op == QLatin1String("window")) {
+            // The main window as the user changes it: "maximize", "resize" [w, h], "move"
+            // [x, y], "hideToolbar" (a name), "key" ("escape").
+            QMainWindow *window = m_pApp->GetMainFrame()->GetMainWindow();
+            if (step.value(QStringLiteral("maximize")).toBool())
+                window->showMaximized();
+            const QJsonArray size = step.value(QStringLiteral("resize")).toArray();
+            if (size.size() == 2)
+                window->resize(size.at(0).toInt(), size.at(1).toInt());
+            const QJsonArray pos = step.value(QStringLiteral("move")).toArray();
+            if (pos.size() == 2)
+                window->move(pos.at(0).toInt(), pos.at(1).toInt());
+            const QString hide = step.value(QStringLiteral("hideToolbar")).toString();
+            if (auto *toolBar = hide.isEmpty() ? nullptr : window->findChild<QToolBar *>(hide))
+                toolBar->hide();
+            if (step.value(QStringLiteral("key")).toString() == QLatin1String("escape")) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(window, &press);
+            }
+        } else if (op == QLatin1String("hyperlink")) {
+            result[QStringLiteral("result")] = m_pApp->GetMainFrame()->ShowHyperLinkMessage(
+                step.value(QStringLiteral("text")).toString().toStdWString(),
+                step.value(QStringLiteral("buttons")).toInt(),
+                step.value(QStringLiteral("title")).toString().toStdWString());
+        } else if (op == QLatin1String("colours")) {
+            // Text colour and font style the editor buffer holds at each [column, line].
+            auto *document = dynamic_cast<IStandartDocument *>(Doc(step));
+            TE::Editor::IEditorBuffer *buffer = document->GetBuffer();
+            QJsonArray colors;
+            QJsonArray fonts;
+            for (const QJsonValue &point : step.value(QStringLiteral("points")).toArray()) {
+                const QJsonArray xy = point.toArray();
+                const TE::Editor::SDocCharData data = buffer->GetCharData(xy.at(0).toInt(), xy.at(1).toInt());
+                colors.append(double(data.m_nColor));
+                fonts.append(data.m_nFontStyle);
+            }
+            result[QStringLiteral("colors")] = colors;
+            result[QStringLiteral("fonts")] = fonts;
+            auto parser = boost::dynamic_pointer_cast<TE::SyntaxParser::IParserComponent>(
+                m_pApp->GetComponent(L"IParserComponent"));
+            TE::SyntaxParser::GRDocumentPtr parsed
+                = parser ? parser->GetDocManager()->FindDocument(document) : TE::SyntaxParser::GRDocumentPtr();
+            result[QStringLiteral("factory")] = parsed ? QString::fromStdWString(parsed->GetFactoryName()) : QString();
         } else if (op != QLatin1String("state")) {
             result[QStringLiteral("unknown")] = true;
         }
+        result[QStringLiteral("window")] = WindowState();
         result[QStringLiteral("state")] = State();
         result[QStringLiteral("asked")] = m_messages.size();
         return result;
@@ -750,6 +958,7 @@ private:
     QJsonArray m_messages;
     QJsonArray m_results;
     std::map<QString, IDocument *> m_docs;
+    CProbeUrlSink m_urls;
 };
 
 const wchar_t kName[] = PROBE_NAME;
@@ -816,7 +1025,12 @@ public:
             [this](IContextMenuManager *) { Event("sigFillContextMenus"); });
         frame->sigFillMDIMenu.connect([this](IContextMenu *) { Event("sigFillMDIMenu"); });
         frame->sigFillToolBar.connect([this](IToolBar *) { Event("sigFillToolBar"); });
-        frame->sigMainFrameLoaded.connect([this](IMainFrame *) { Event("sigMainFrameLoaded"); });
+        frame->sigMainFrameLoaded.connect([this](IMainFrame *) {
+            Event("sigMainFrameLoaded");
+            // "early": paths opened before the program restores its last session.
+            if (m_pDocuments)
+                m_pDocuments->OpenEarly();
+        });
     }
 
     void InitComponent(IApplication *app) override
@@ -981,3 +1195,5 @@ CProbePlugin g_probe;
 } // namespace
 
 TESSEL_PLUGIN_ENTRY(&g_probe)
+
+#include "ProbePlugin.moc"
