@@ -33,6 +33,8 @@ if ! apt-get download -q "$package" </dev/null >download.log 2>&1; then
     # A machine that never read the package lists finds nothing: read them once.
     if [ "$(id -u)" -eq 0 ]; then
         apt-get update -qq </dev/null >>download.log 2>&1 || true
+    elif command -v sudo >/dev/null; then
+        sudo -n apt-get update -qq </dev/null >>download.log 2>&1 || true
     fi
     if ! apt-get download -q "$package" </dev/null >>download.log 2>&1; then
         cat download.log >&2

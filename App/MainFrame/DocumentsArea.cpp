@@ -239,9 +239,16 @@ void CDocumentsArea::OnFrameActivationRequest(IChildFrame *frame)
 {
     auto *widget = dynamic_cast<QWidget *>(frame);
     CDocumentsTabWidget *group = GroupOf(widget);
-    if (!group || group->currentWidget() == widget)
+    if (!group)
         return;
-    group->setCurrentWidget(widget);
+    if (group->currentWidget() != widget) {
+        // The tab change activates the window.
+        group->setCurrentWidget(widget);
+        return;
+    }
+    // Already the shown tab of the other group: that group becomes the current one.
+    if (group != m_pCurrentGroup)
+        OnSubWindowActivated(group, group->indexOf(widget));
 }
 
 void CDocumentsArea::OnSubWindowActivated1(int index)
