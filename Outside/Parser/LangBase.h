@@ -45,6 +45,12 @@ public:
     void ApplyColors();
 
     virtual SLangSnapshot Save() const;
+    // Whether Save would give the snapshot, without making one.
+    bool Matches(const SLangSnapshot &snapshot) const
+    {
+        return snapshot.pending == m_pPending && snapshot.returnState == m_pReturn
+               && ExtraMatches(snapshot.extra);
+    }
     virtual void Restore(const SLangSnapshot &snapshot);
     void Reset(CState *state, const SRegion *range) override;
     void SetTokenSource(ITokenSource *source) override;
@@ -79,6 +85,7 @@ protected:
 
     virtual std::wstring SaveExtra() const { return std::wstring(); }
     virtual void RestoreExtra(const std::wstring &) {}
+    virtual bool ExtraMatches(const std::wstring &extra) const { return SaveExtra() == extra; }
 
     ISynRegion *m_pPending = nullptr;
     std::wstring m_sLanguage;

@@ -95,13 +95,49 @@ CParseDriver::CParseDriver()
     : m_pSink(std::make_unique<CSink>(*this))
     , m_maker(m_pSink.get(), false)
 {
-    m_aLines.push_back(std::make_unique<SLine>());
+    m_aLines.push_back(NewLine());
+}
+
+CParseDriver::LinePtr CParseDriver::NewLine()
+{
+    if (m_aFreeLines.empty()) {
+        const size_t size = std::min<size_t>(4096, 64u << std::min<size_t>(m_aLineBlocks.size(), 6));
+        m_aLineBlocks.emplace_back(new SLine[size]);
+        SLine *block = m_aLineBlocks.back().get();
+        m_aFreeLines.reserve(m_aFreeLines.size() + size);
+        for (size_t i = size; i-- > 0;)
+            m_aFreeLines.push_back(block + i);
+    }
+    LinePtr line = m_aFreeLines.back();
+    m_aFreeLines.pop_back();
+    return line;
+}
+
+void CParseDriver::FreeLine(LinePtr line)
+{
+    m_nLiveChars -= line->length;
+    m_nLiveRegions -= line->regionsCount;
+    line->regionsAt = 0;
+    line->regionsCount = 0;
+    line->offset = 0;
+    line->length = 0;
+    line->hasLineEnd = false;
+    line->start = SCheckpoint();
+    m_aFreeLines.push_back(line);
+}
+
+void CParseDriver::FreeLines(std::vector<LinePtr> &lines)
+{
+    for (LinePtr line : lines)
+        FreeLine(line);
+    lines.clear();
 }
 
 CParseDriver::~CParseDriver()
 {
     // States refer to each other across languages: none may run while others go.
     m_pCollect = nullptr;
+    m_aEmbedded.clear();
     while (!m_aSystems.empty())
         m_aSystems.pop_back();
 }
@@ -116,9 +152,12 @@ void CParseDriver::SetStatesSystem(CStatesSystemBase *system)
     if (!m_aSystems.empty())
         owned->SetHostSystem(m_aSystems.front().get());
     m_aLangSystems.push_back(dynamic_cast<CLangSystem *>(owned.get()));
+    if (!m_aSystems.empty())
+        m_aEmbedded.push_back(owned.get());
     m_aSystems.push_back(std::move(owned));
     for (SFlagEntry &entry : m_aFlags)
         entry = SFlagEntry();
+    m_pFlagState = nullptr;
 }
 
 void CParseDriver::AddRegionHandler(IStateRegionHandler *handler)
@@ -138,36 +177,118 @@ void CParseDriver::RemoveRegionHandler(IStateRegionHandler *handler)
 
 std::vector<CParseDriver::LinePtr> CParseDriver::Split(const std::wstring &text)
 {
+    MakeRoom(text.size());
+    const size_t base = m_sChars.size();
+    m_sChars += text;
+    m_nLiveChars += text.size();
     std::vector<LinePtr> lines;
-    lines.reserve(size_t(std::count(text.begin(), text.end(), L'\n')) + 1);
     size_t from = 0;
     for (;;) {
         const size_t lf = text.find(L'\n', from);
-        auto line = std::make_unique<SLine>();
+        LinePtr line = NewLine();
+        line->offset = base + from;
         if (lf == std::wstring::npos) {
-            line->text.assign(text, from, std::wstring::npos);
-            lines.push_back(std::move(line));
+            line->length = text.size() - from;
+            lines.push_back(line);
             break;
         }
-        line->text.assign(text, from, lf - from);
-        line->lineEnd = L"\n";
-        lines.push_back(std::move(line));
+        line->length = lf - from;
+        line->hasLineEnd = true;
+        // The line feed is no line's text.
+        --m_nLiveChars;
+        lines.push_back(line);
         from = lf + 1;
     }
     return lines;
 }
 
+const std::wstring &CParseDriver::LineEndOf(const SLine &line)
+{
+    static const std::wstring lineFeed(L"\n");
+    static const std::wstring none;
+    return line.hasLineEnd ? lineFeed : none;
+}
+
+void CParseDriver::MakeRoom(size_t extra)
+{
+    if (m_sChars.size() + extra <= m_sChars.capacity())
+        return;
+    // Room for edits to come: the store is rebuilt (and the replaced text dropped) only
+    // when that is used up, so typing into a large text seldom waits for it.
+    constexpr size_t kSlack = 1024;
+    const size_t live = m_nLiveChars + extra;
+    std::wstring chars;
+    chars.reserve(live + live / 4 + kSlack);
+    for (LinePtr line : m_aLines) {
+        const size_t offset = chars.size();
+        chars.append(CharsOf(*line), line->length);
+        line->offset = offset;
+    }
+    m_sChars.swap(chars);
+}
+
+void CParseDriver::StoreRegions(SLine &line, const std::vector<SRegion> &regions)
+{
+    // A line re-lexed to no more regions than it had keeps its place.
+    if (regions.size() <= line.regionsCount) {
+        m_nLiveRegions -= line.regionsCount - regions.size();
+        line.regionsCount = regions.size();
+        std::copy(regions.begin(), regions.end(), RegionsOf(line));
+        return;
+    }
+    m_nLiveRegions -= line.regionsCount;
+    line.regionsCount = 0;
+    constexpr size_t kSlack = 256;
+    if (m_aRegionStore.size() + regions.size() > m_aRegionStore.capacity()
+        && m_aRegionStore.size() > 2 * m_nLiveRegions + kSlack) {
+        // Mostly regions of lines lexed again since: the store starts afresh.
+        const size_t live = m_nLiveRegions + regions.size();
+        std::vector<SRegion> store;
+        store.reserve(live + live / 4 + kSlack);
+        for (LinePtr other : m_aLines) {
+            const size_t at = store.size();
+            store.insert(store.end(), RegionsOf(*other), RegionsOf(*other) + other->regionsCount);
+            other->regionsAt = at;
+        }
+        m_aRegionStore.swap(store);
+    }
+    line.regionsAt = m_aRegionStore.size();
+    line.regionsCount = regions.size();
+    m_aRegionStore.insert(m_aRegionStore.end(), regions.begin(), regions.end());
+    m_nLiveRegions += regions.size();
+}
+
+void CParseDriver::KeepRoomForEdits()
+{
+    // Edits append the regions of the lines they re-lex: room for them now, while the
+    // whole text is being lexed anyway.
+    const size_t size = m_aRegionStore.size();
+    if (m_aRegionStore.capacity() < size + size / 8)
+        m_aRegionStore.reserve(size + size / 4 + 256);
+}
+
 void CParseDriver::SetText(const std::wstring &text)
 {
+    FreeLines(m_aLines);
+    m_sChars.clear();
+    m_nLiveChars = 0;
+    m_aRegionStore.clear();
+    m_nLiveRegions = 0;
     m_aLines = Split(text);
     Reparse();
 }
 
 void CParseDriver::LoadText(const std::wstring &text)
 {
+    FreeLines(m_aLines);
+    m_sChars.clear();
+    m_nLiveChars = 0;
+    m_aRegionStore.clear();
+    m_nLiveRegions = 0;
     m_aLines = Split(text);
     m_aLines.front()->start = SCheckpoint();
     Lex(0, int(m_aLines.size()));
+    KeepRoomForEdits();
     MarkChanged(0, int(m_aLines.size()) - 1);
 }
 
@@ -206,12 +327,13 @@ std::wstring CParseDriver::GetText() const
 {
     size_t size = 0;
     for (const LinePtr &line : m_aLines)
-        size += line->text.size() + line->lineEnd.size();
+        size += line->length + 1;
     std::wstring text;
     text.reserve(size);
     for (const LinePtr &line : m_aLines) {
-        text += line->text;
-        text += line->lineEnd;
+        text.append(CharsOf(*line), line->length);
+        if (line->hasLineEnd)
+            text += L'\n';
     }
     return text;
 }
@@ -220,6 +342,7 @@ void CParseDriver::Reparse()
 {
     m_aLines.front()->start = SCheckpoint();
     Lex(0, int(m_aLines.size()));
+    KeepRoomForEdits();
     MarkChanged(0, int(m_aLines.size()) - 1);
     SDocChange change;
     change.m_nKind = SDocChange::WholeDocument;
@@ -237,15 +360,21 @@ void CParseDriver::Save(CState *current, int line, SCheckpoint &checkpoint)
 {
     checkpoint.state = current;
     checkpoint.context = current ? current->m_nContext : 0;
-    m_aSnapshots.resize(m_aSystems.size());
-    for (size_t i = 0; i < m_aSystems.size(); ++i) {
-        if (const CLangSystem *lang = m_aLangSystems[i])
-            m_aSnapshots[i] = lang->Save();
-        else
-            m_aSnapshots[i] = SLangSnapshot();
+    // Most lines end as the one before: the languages are compared in place.
+    bool same = m_pLastSnapshots && m_pLastSnapshots->size() == m_aSystems.size();
+    for (size_t i = 0; same && i < m_aSystems.size(); ++i) {
+        const SLangSnapshot &last = (*m_pLastSnapshots)[i];
+        const CLangSystem *lang = m_aLangSystems[i];
+        same = lang ? lang->Matches(last) : last == SLangSnapshot();
     }
-    if (!m_pLastSnapshots || *m_pLastSnapshots != m_aSnapshots)
-        m_pLastSnapshots = std::make_shared<const std::vector<SLangSnapshot>>(m_aSnapshots);
+    if (!same) {
+        std::vector<SLangSnapshot> snapshots(m_aSystems.size());
+        for (size_t i = 0; i < m_aSystems.size(); ++i) {
+            if (const CLangSystem *lang = m_aLangSystems[i])
+                snapshots[i] = lang->Save();
+        }
+        m_pLastSnapshots = std::make_shared<const std::vector<SLangSnapshot>>(std::move(snapshots));
+    }
     checkpoint.languages = m_pLastSnapshots;
     checkpoint.hasRegion = false;
     checkpoint.hasTempRegion = false;
@@ -289,6 +418,8 @@ CState *CParseDriver::Restore(const SCheckpoint &checkpoint, int line)
 
 int CParseDriver::EmbedFlag(CState *state)
 {
+    if (state == m_pFlagState)
+        return m_nFlag;
     // A type check per token costs more than the rest of a step: states are few.
     SFlagEntry &entry = m_aFlags[(reinterpret_cast<uintptr_t>(state) >> 4) & 63];
     if (entry.state != state) {
@@ -296,15 +427,16 @@ int CParseDriver::EmbedFlag(CState *state)
         entry.state = state;
         entry.flag = lang ? lang->m_nEmbedFlag : 0;
     }
+    m_pFlagState = state;
+    m_nFlag = entry.flag;
     return entry.flag;
 }
 
 CState *CParseDriver::Step(CState *current, const CToken &token)
 {
     CStatesSystemBase *own = current->GetStatesSystem();
-    const int flag = m_aSystems.size() > 1 ? EmbedFlag(current) : 0;
-    for (size_t i = 1; i < m_aSystems.size(); ++i) {
-        CStatesSystemBase *system = m_aSystems[i].get();
+    const int flag = m_aEmbedded.empty() ? 0 : EmbedFlag(current);
+    for (CStatesSystemBase *system : m_aEmbedded) {
         if (system == own)
             continue;
         CState *entry = system->GetEmbeddedState(current, flag);
@@ -333,7 +465,7 @@ void CParseDriver::Lex(int first, int stopFrom)
         m_aLineRegions.clear();
         m_pCollect = &m_aLineRegions;
         m_nCollectLine = k;
-        m_tokenizer.SetLine(&line.text, k, line.lineEnd);
+        m_tokenizer.SetLine(CharsOf(line), line.length, k, LineEndOf(line));
         ++m_nRelexed;
         while (const CToken *token = m_tokenizer.Next()) {
             try {
@@ -351,7 +483,7 @@ void CParseDriver::Lex(int first, int stopFrom)
                     m_tokenizer.SkipLine();
             }
         }
-        line.regions.assign(m_aLineRegions.begin(), m_aLineRegions.end());
+        StoreRegions(line, m_aLineRegions);
         if (k + 1 < count) {
             SCheckpoint &next = m_aLines[size_t(k) + 1]->start;
             Save(current, k + 1, m_scratch);
@@ -390,8 +522,8 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
         if (p.y < 0)
             return CTextPoint(0, 0);
         if (p.y >= lines)
-            return CTextPoint(int(m_aLines.back()->text.size()), lines - 1);
-        p.x = std::max(0, std::min(p.x, int(m_aLines[size_t(p.y)]->text.size())));
+            return CTextPoint(int(m_aLines.back()->length), lines - 1);
+        p.x = std::max(0, std::min(p.x, int(m_aLines[size_t(p.y)]->length)));
         return p;
     };
     CTextPoint first = clamp(firstIn);
@@ -404,14 +536,16 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
     for (int y = first.y; y <= second.y; ++y) {
         if (y == second.y)
             toOffset = segment.size() + size_t(second.x);
-        segment += m_aLines[size_t(y)]->text;
-        segment += m_aLines[size_t(y)]->lineEnd;
+        segment.append(CharsOf(*m_aLines[size_t(y)]), m_aLines[size_t(y)]->length);
+        segment += LineEndOf(*m_aLines[size_t(y)]);
     }
-    const bool hadLineEnd = !m_aLines[size_t(second.y)]->lineEnd.empty();
+    const bool hadLineEnd = m_aLines[size_t(second.y)]->hasLineEnd;
     const std::wstring replaced = segment.substr(0, size_t(first.x)) + text + segment.substr(toOffset);
     std::vector<LinePtr> fresh = Split(replaced);
-    if (hadLineEnd && fresh.size() > 1)
+    if (hadLineEnd && fresh.size() > 1) {
+        FreeLine(fresh.back());
         fresh.pop_back();
+    }
     fresh.front()->start = std::move(m_aLines[size_t(first.y)]->start);
 
     // Where the inserted text ends, in the new text.
@@ -458,8 +592,9 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
                           || (start.hasTempRegion && reachesBack(start.tempRegion, line));
         if (!open)
             break;
-        for (SRegion &region : m_aLines[y]->regions)
-            shiftRegion(region, line);
+        SRegion *regions = RegionsOf(*m_aLines[y]);
+        for (size_t i = 0; i < m_aLines[y]->regionsCount; ++i)
+            shiftRegion(regions[i], line);
         if (start.hasRegion)
             shiftRegion(start.region, line);
         if (start.hasTempRegion)
@@ -473,13 +608,13 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
     const int freshCount = int(fresh.size());
     const int oldCount = second.y - first.y + 1;
     const int common = std::min(freshCount, oldCount);
-    std::move(fresh.begin(), fresh.begin() + common, m_aLines.begin() + first.y);
+    for (int y = first.y; y <= second.y; ++y)
+        FreeLine(m_aLines[size_t(y)]);
+    std::copy(fresh.begin(), fresh.begin() + common, m_aLines.begin() + first.y);
     if (freshCount < oldCount)
         m_aLines.erase(m_aLines.begin() + first.y + common, m_aLines.begin() + second.y + 1);
     else if (freshCount > oldCount)
-        m_aLines.insert(m_aLines.begin() + first.y + common,
-                        std::make_move_iterator(fresh.begin() + common),
-                        std::make_move_iterator(fresh.end()));
+        m_aLines.insert(m_aLines.begin() + first.y + common, fresh.begin() + common, fresh.end());
     // Lines changed before keep their place unless they lay after the replaced ones.
     if (m_nChangedFirst > second.y)
         m_nChangedFirst = std::max(first.y, m_nChangedFirst + delta);
@@ -513,7 +648,8 @@ std::vector<SRegion> CParseDriver::GetLineRegions(int line) const
     std::vector<SRegion> regions;
     if (line < 0 || line >= int(m_aLines.size()))
         return regions;
-    regions = m_aLines[size_t(line)]->regions;
+    const SLine &stored = *m_aLines[size_t(line)];
+    regions.assign(RegionsOf(stored), RegionsOf(stored) + stored.regionsCount);
     for (SRegion &region : regions)
         MoveLines(region, line);
     return regions;
@@ -562,12 +698,14 @@ std::vector<SRegion> CParseDriver::RegionsOfLines(int firstLine, int lastLine) c
     const bool withFinal = lastLine >= int(m_aLines.size()) - 1;
     size_t count = withFinal ? m_aFinal.size() : 0;
     for (int line = firstLine; line <= lastLine; ++line)
-        count += m_aLines[size_t(line)]->regions.size();
+        count += m_aLines[size_t(line)]->regionsCount;
     std::vector<SRegion> regions;
     regions.reserve(count);
     for (int line = firstLine; line <= lastLine; ++line) {
-        for (const SRegion &region : m_aLines[size_t(line)]->regions) {
-            regions.push_back(region);
+        const SLine &stored = *m_aLines[size_t(line)];
+        const SRegion *own = RegionsOf(stored);
+        for (size_t i = 0; i < stored.regionsCount; ++i) {
+            regions.push_back(own[i]);
             MoveLines(regions.back(), line);
         }
     }

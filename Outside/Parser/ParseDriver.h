@@ -105,12 +105,21 @@ private:
     };
     struct SLine
     {
-        std::wstring text;
-        std::wstring lineEnd;
+        // The text, in the driver's character store.
+        size_t offset = 0;
+        size_t length = 0;
+        bool hasLineEnd = false;
         SCheckpoint start;
-        std::vector<SRegion> regions;
+        // The regions closed on the line, in the driver's region store.
+        size_t regionsAt = 0;
+        size_t regionsCount = 0;
     };
-    using LinePtr = std::unique_ptr<SLine>;
+    // Lines come from blocks the driver owns: a text has as many lines as it has
+    // line feeds, too many for one allocation each.
+    using LinePtr = SLine *;
+    LinePtr NewLine();
+    void FreeLine(LinePtr line);
+    void FreeLines(std::vector<LinePtr> &lines);
 
     // The state of the lexing at the start of line.
     void Save(CState *current, int line, SCheckpoint &checkpoint);
@@ -125,7 +134,17 @@ private:
     std::vector<SRegion> RegionsOfLines(int firstLine, int lastLine) const;
     void Deliver(const SDocChange &change, std::vector<SRegion> regions);
     void ResetAll();
-    static std::vector<LinePtr> Split(const std::wstring &text);
+    std::vector<LinePtr> Split(const std::wstring &text);
+    const wchar_t *CharsOf(const SLine &line) const { return m_sChars.data() + line.offset; }
+    static const std::wstring &LineEndOf(const SLine &line);
+    // Makes room for extra more characters in the store, dropping the text of replaced
+    // lines when it has to grow.
+    void MakeRoom(size_t extra);
+    SRegion *RegionsOf(const SLine &line) { return m_aRegionStore.data() + line.regionsAt; }
+    const SRegion *RegionsOf(const SLine &line) const { return m_aRegionStore.data() + line.regionsAt; }
+    // Stores the line's regions; the same for the region store as MakeRoom.
+    void StoreRegions(SLine &line, const std::vector<SRegion> &regions);
+    void KeepRoomForEdits();
 
     std::unique_ptr<CSink> m_pSink;
     CRegionMaker m_maker;
@@ -133,14 +152,23 @@ private:
     std::vector<std::unique_ptr<CStatesSystemBase>> m_aSystems;
     // The systems that are built-in languages, null for the others, in the same order.
     std::vector<CLangSystem *> m_aLangSystems;
+    // The systems after the host.
+    std::vector<CStatesSystemBase *> m_aEmbedded;
     std::vector<IStateRegionHandler *> m_aHandlers;
     // Counts the changes of the handler list.
     int m_nHandlersChanged = 0;
+    std::vector<std::unique_ptr<SLine[]>> m_aLineBlocks;
+    std::vector<LinePtr> m_aFreeLines;
     std::vector<LinePtr> m_aLines;
+    // The lines' texts one after another; edits append, replaced text stays until
+    // MakeRoom rebuilds the store.
+    std::wstring m_sChars;
+    size_t m_nLiveChars = 0;
+    std::vector<SRegion> m_aRegionStore;
+    size_t m_nLiveRegions = 0;
     // Closed by the end of the text; positions count from the text start.
     std::vector<SRegion> m_aFinal;
     SCheckpoint m_scratch;
-    std::vector<SLangSnapshot> m_aSnapshots;
     std::shared_ptr<const std::vector<SLangSnapshot>> m_pLastSnapshots;
     // A line's regions gather here and are stored in one piece.
     std::vector<SRegion> m_aLineRegions;
@@ -154,6 +182,8 @@ private:
         int flag = 0;
     };
     SFlagEntry m_aFlags[64];
+    const CState *m_pFlagState = nullptr;
+    int m_nFlag = 0;
     int m_nRelexed = 0;
     int m_nStatesErrors = 0;
     // Lines re-lexed since the last pass (-1: none).

@@ -12,12 +12,17 @@ bool IsBlank(wchar_t c)
     return c == L' ' || c == L'\t' || c == L'\f' || c == L'\v' || c == L'\r';
 }
 
-bool IsWordChar(wchar_t c)
+bool IsWideWordChar(wchar_t c)
+{
+    return QChar::isLetterOrNumber(static_cast<uint>(c));
+}
+
+inline bool IsWordChar(wchar_t c)
 {
     if (c < 0x80)
         return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9')
                || c == L'_';
-    return QChar::isLetterOrNumber(static_cast<uint>(c));
+    return IsWideWordChar(c);
 }
 
 bool IsDigit(wchar_t c)
@@ -25,7 +30,7 @@ bool IsDigit(wchar_t c)
     return c >= L'0' && c <= L'9';
 }
 
-bool Follows(const std::wstring &text, size_t pos, wchar_t c)
+bool Follows(std::wstring_view text, size_t pos, wchar_t c)
 {
     return pos < text.size() && text[pos] == c;
 }
@@ -33,7 +38,7 @@ bool Follows(const std::wstring &text, size_t pos, wchar_t c)
 // The length of the multi-character mark at pos, 1 when none starts there. Longest
 // first where one mark begins another: "<!--", "-->", "<<<", "<?=", "?>", "</", "/*",
 // "*/", "//".
-size_t MarkLength(const std::wstring &text, size_t pos)
+size_t MarkLength(std::wstring_view text, size_t pos)
 {
     switch (text[pos]) {
     case L'<':
@@ -58,7 +63,7 @@ size_t MarkLength(const std::wstring &text, size_t pos)
 }
 
 // "<?php" in any case (no other character lowers to an ASCII letter of it).
-bool IsPhpOpen(const std::wstring &text, size_t pos)
+bool IsPhpOpen(std::wstring_view text, size_t pos)
 {
     if (pos + 5 > text.size() || text[pos + 1] != L'?')
         return false;
@@ -77,17 +82,26 @@ bool IsPhpOpen(const std::wstring &text, size_t pos)
 
 void CParseTokenizer::SetLine(const std::wstring *text, int line, const std::wstring &lineEnd)
 {
-    m_pText = text;
+    if (text)
+        SetLine(text->data(), text->size(), line, lineEnd);
+    else
+        SetLine(nullptr, 0, line, lineEnd);
+}
+
+void CParseTokenizer::SetLine(const wchar_t *text, size_t size, int line, const std::wstring &lineEnd)
+{
+    m_bLine = text != nullptr;
+    m_text = text ? std::wstring_view(text, size) : std::wstring_view();
     m_nLine = line;
-    m_pLineEnd = text ? &lineEnd : nullptr;
+    m_pLineEnd = m_bLine ? &lineEnd : nullptr;
     m_nPos = 0;
     m_bEndGiven = false;
 }
 
 void CParseTokenizer::SkipLine()
 {
-    if (m_pText)
-        m_nPos = m_pText->size();
+    if (m_bLine)
+        m_nPos = m_text.size();
 }
 
 void CParseTokenizer::AddRecognizer(CToken *token)
@@ -97,21 +111,26 @@ void CParseTokenizer::AddRecognizer(CToken *token)
 
 void CParseTokenizer::SetText(const wchar_t *from, size_t length)
 {
-    // Most tokens are one character: no call into the string's general replace.
+    // Neighbouring tokens are often as long (one character): then no call into the
+    // string's general replace.
     std::wstring &text = m_token.m_sText;
-    if (text.size() != length)
-        text.resize(length);
-    std::char_traits<wchar_t>::copy(&text[0], from, length);
+    if (text.size() != length) {
+        text.assign(from, length);
+        return;
+    }
+    wchar_t *to = &text[0];
+    for (size_t i = 0; i < length; ++i)
+        to[i] = from[i];
 }
 
 std::wstring CParseTokenizer::TextAfter(const CToken &token, int count) const
 {
-    if (!m_pText || token.m_ptStart.y != m_nLine || count <= 0)
+    if (!m_bLine || token.m_ptStart.y != m_nLine || count <= 0)
         return std::wstring();
     const size_t from = size_t(token.m_ptStart.x) + token.m_sText.size();
-    if (from >= m_pText->size())
+    if (from >= m_text.size())
         return std::wstring();
-    return m_pText->substr(from, size_t(count));
+    return std::wstring(m_text.substr(from, size_t(count)));
 }
 
 const CToken *CParseTokenizer::Next()
@@ -120,9 +139,9 @@ const CToken *CParseTokenizer::Next()
         m_aCurrent = std::move(m_aPending);
         m_aPending.clear();
     }
-    if (!m_pText)
+    if (!m_bLine)
         return nullptr;
-    const std::wstring &text = *m_pText;
+    const std::wstring_view text = m_text;
     const size_t size = text.size();
     const size_t spaceStart = m_nPos;
     while (m_nPos < size && IsBlank(text[m_nPos]))

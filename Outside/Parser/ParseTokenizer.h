@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace TE {
@@ -37,6 +38,7 @@ public:
     // lineEnd is the line's break, empty for the last line. Both are kept by address:
     // they must stay while the line is read.
     void SetLine(const std::wstring *text, int line, const std::wstring &lineEnd);
+    void SetLine(const wchar_t *text, size_t size, int line, const std::wstring &lineEnd);
     // The next token of the line (the line end last), null after it. Valid until the
     // next call.
     const CToken *Next();
@@ -51,7 +53,8 @@ public:
 private:
     void SetText(const wchar_t *from, size_t length);
 
-    const std::wstring *m_pText = nullptr;
+    std::wstring_view m_text;
+    bool m_bLine = false;
     const std::wstring *m_pLineEnd = nullptr;
     int m_nLine = 0;
     size_t m_nPos = 0;

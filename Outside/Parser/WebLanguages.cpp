@@ -370,8 +370,30 @@ bool CPhpStatesSystem::IsPhpKeyword(const std::wstring &word) const
         lower[i] = c;
     }
     lower[word.size()] = 0;
-    return std::binary_search(std::begin(kPhpKeywords), std::end(kPhpKeywords), lower,
-                              [](const wchar_t *a, const wchar_t *b) { return std::wcscmp(a, b) < 0; });
+    // The keywords by their first letter, found once.
+    struct SBuckets
+    {
+        size_t from[27] = {};
+        SBuckets()
+        {
+            size_t i = 0;
+            for (int letter = 0; letter < 26; ++letter) {
+                from[letter] = i;
+                while (i < std::size(kPhpKeywords) && kPhpKeywords[i][0] == L'a' + letter)
+                    ++i;
+            }
+            from[26] = i;
+        }
+    };
+    static const SBuckets buckets;
+    if (word.empty() || lower[0] < L'a' || lower[0] > L'z')
+        return false;
+    const int letter = lower[0] - L'a';
+    for (size_t i = buckets.from[letter]; i < buckets.from[letter + 1]; ++i) {
+        if (std::wcscmp(kPhpKeywords[i], lower) == 0)
+            return true;
+    }
+    return false;
 }
 
 CState *CPhpStatesSystem::GetEmbeddedState(CState *hostState, int)
@@ -428,6 +450,18 @@ std::wstring CPhpStatesSystem::SaveExtra() const
     for (const std::wstring &open : m_aNest)
         extra += open + L'\n';
     return extra;
+}
+
+bool CPhpStatesSystem::ExtraMatches(const std::wstring &extra) const
+{
+    size_t from = 0;
+    for (const std::wstring &open : m_aNest) {
+        if (extra.compare(from, open.size(), open) != 0 || from + open.size() >= extra.size()
+            || extra[from + open.size()] != L'\n')
+            return false;
+        from += open.size() + 1;
+    }
+    return from == extra.size();
 }
 
 void CPhpStatesSystem::RestoreExtra(const std::wstring &extra)
@@ -587,6 +621,13 @@ std::wstring CHtmlStatesSystem::SaveExtra() const
     return (m_bClosing ? L"/" : L"") + m_sTag;
 }
 
+bool CHtmlStatesSystem::ExtraMatches(const std::wstring &extra) const
+{
+    const size_t mark = m_bClosing ? 1 : 0;
+    return extra.size() == mark + m_sTag.size() && (!m_bClosing || extra[0] == L'/')
+           && extra.compare(mark, std::wstring::npos, m_sTag) == 0;
+}
+
 void CHtmlStatesSystem::RestoreExtra(const std::wstring &extra)
 {
     m_bClosing = !extra.empty() && extra[0] == L'/';
@@ -611,15 +652,10 @@ bool CRawTextSystem::IsEnd(const CToken &token) const
            || !QChar::isLetterOrNumber(static_cast<uint>(after[m_sEndTag.size()]));
 }
 
-CHtmlStatesSystem *CRawTextSystem::HtmlHost()
+void CRawTextSystem::SeeHost()
 {
-    // Asked for every token of the host: the type check runs once per host.
-    CStatesSystemBase *host = GetHostSystem();
-    if (host != m_pHostSeen) {
-        m_pHostSeen = host;
-        m_pHtmlHost = dynamic_cast<CHtmlStatesSystem *>(host);
-    }
-    return m_pHtmlHost;
+    m_pHostSeen = GetHostSystem();
+    m_pHtmlHost = dynamic_cast<CHtmlStatesSystem *>(m_pHostSeen);
 }
 
 CState *CRawTextSystem::Leave(const CToken &token)

@@ -19,9 +19,14 @@ class CKindCache
 public:
     ISynRegion *Get(CLangSystem &system, const wchar_t *name)
     {
-        for (const auto &entry : m_aEntries) {
-            if (entry.first == name)
-                return entry.second;
+        // Runs of tokens ask for the same kind.
+        if (m_nLast < m_aEntries.size() && m_aEntries[m_nLast].first == name)
+            return m_aEntries[m_nLast].second;
+        for (size_t i = 0; i < m_aEntries.size(); ++i) {
+            if (m_aEntries[i].first == name) {
+                m_nLast = i;
+                return m_aEntries[i].second;
+            }
         }
         ISynRegion *kind = system.Kind(name);
         m_aEntries.emplace_back(name, kind);
@@ -30,6 +35,7 @@ public:
 
 private:
     std::vector<std::pair<const wchar_t *, ISynRegion *>> m_aEntries;
+    size_t m_nLast = 0;
 };
 
 class CPhpStatesSystem : public CLangSystem
@@ -85,6 +91,7 @@ private:
 protected:
     std::wstring SaveExtra() const override;
     void RestoreExtra(const std::wstring &extra) override;
+    bool ExtraMatches(const std::wstring &extra) const override;
 };
 
 class CHtmlStatesSystem : public CLangSystem
@@ -113,6 +120,7 @@ private:
 protected:
     std::wstring SaveExtra() const override;
     void RestoreExtra(const std::wstring &extra) override;
+    bool ExtraMatches(const std::wstring &extra) const override;
 };
 
 // CSS and JavaScript enter from HTML's style and script content and leave at the
@@ -125,12 +133,20 @@ public:
     // Closes what grows and lets the host state take the end tag.
     CState *Leave(const CToken &token);
     ISynRegion *K(const wchar_t *name) { return m_kinds.Get(*this, name); }
-    // The HTML host, when the host is HTML.
-    CHtmlStatesSystem *HtmlHost();
+    // The HTML host, when the host is HTML. Asked for every token of the host: the type
+    // check runs once per host.
+    CHtmlStatesSystem *HtmlHost()
+    {
+        if (GetHostSystem() != m_pHostSeen)
+            SeeHost();
+        return m_pHtmlHost;
+    }
 
     std::wstring m_sEndTag;
 
 private:
+    void SeeHost();
+
     CKindCache m_kinds;
     CStatesSystemBase *m_pHostSeen = nullptr;
     CHtmlStatesSystem *m_pHtmlHost = nullptr;
@@ -151,6 +167,10 @@ public:
 protected:
     std::wstring SaveExtra() const override;
     void RestoreExtra(const std::wstring &extra) override;
+    bool ExtraMatches(const std::wstring &extra) const override
+    {
+        return extra.size() == 1 && extra[0] == m_cQuote;
+    }
 };
 
 class CJsStatesSystem : public CRawTextSystem
@@ -169,6 +189,10 @@ public:
 protected:
     std::wstring SaveExtra() const override;
     void RestoreExtra(const std::wstring &extra) override;
+    bool ExtraMatches(const std::wstring &extra) const override
+    {
+        return extra.size() == 1 && extra[0] == m_cQuote;
+    }
 };
 
 // Installs HTML as the host and PHP, CSS and JavaScript embedded in it.
