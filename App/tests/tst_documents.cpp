@@ -3,14 +3,12 @@
 // line tracker's marks. The probe plug-in runs the steps (TESSEL_PROBE_DOCS) and reports
 // what it saw.
 
-#include "App/tests/AppSandbox.h"
-#include "App/tests/TestHelpers.h"
+#include "App/tests/ProbeRun.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -21,108 +19,9 @@
 
 namespace {
 
-QJsonObject open(const QString &path, const QString &as, int flag = 1)
-{
-    return step(QStringLiteral("open"),
-                {{QStringLiteral("path"), path}, {QStringLiteral("as"), as}, {QStringLiteral("flag"), flag}});
-}
-
-QJsonObject setLine(const QString &doc, int line, const QString &text)
-{
-    return step(QStringLiteral("setLine"),
-                {{QStringLiteral("doc"), doc}, {QStringLiteral("line"), line}, {QStringLiteral("text"), text}});
-}
-
-QJsonObject onDoc(const QString &op, const QString &doc)
-{
-    return step(op, {{QStringLiteral("doc"), doc}});
-}
-
-QJsonObject closeDocs(const QStringList &docs)
-{
-    return step(QStringLiteral("close"), {{QStringLiteral("docs"), QJsonArray::fromStringList(docs)}});
-}
-
-QJsonObject menu(const QString &menuTitle, const QString &text)
-{
-    return step(QStringLiteral("menu"), {{QStringLiteral("menu"), menuTitle}, {QStringLiteral("text"), text}});
-}
-
-QStringList strings(const QJsonValue &value)
-{
-    QStringList list;
-    for (const QJsonValue &item : value.toArray())
-        list << item.toString();
-    return list;
-}
-
-QStringList titlesOf(const QJsonObject &result)
-{
-    QStringList titles;
-    for (const QJsonValue &document : result.value(QStringLiteral("state")).toObject().value(QStringLiteral("documents")).toArray())
-        titles << document.toObject().value(QStringLiteral("title")).toString();
-    return titles;
-}
-
-QStringList messageTexts(const QJsonObject &docs)
-{
-    QStringList texts;
-    for (const QJsonValue &message : docs.value(QStringLiteral("messages")).toArray())
-        texts << message.toObject().value(QStringLiteral("text")).toString();
-    return texts;
-}
-
-struct SRun
-{
-    QJsonObject docs;
-    QJsonArray results;
-    QStringList messages;
-    bool ok = false;
-};
-
-// Runs the program of the sandbox once with the steps; answers are given to the message
-// boxes in turn.
-SRun runSteps(AppSandbox &box, const QJsonArray &steps, const QStringList &answers = {})
-{
-    SRun out;
-    if (!box.isValid())
-        return out;
-    if (!QFile::exists(box.appDir() + QStringLiteral("/Plugins/libTesselProbe.so")))
-        box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
-    QJsonObject script;
-    script[QStringLiteral("steps")] = steps;
-    script[QStringLiteral("answers")] = QJsonArray::fromStringList(answers);
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("TESSEL_PROBE_DOCS"), QString::fromUtf8(QJsonDocument(script).toJson(QJsonDocument::Compact)));
-    const AppSandbox::Run run = box.run({}, env);
-    if (!run.finished || run.exitCode != 0)
-        qWarning() << "exit" << run.exitCode << run.stderrText.right(2000);
-    out.ok = run.finished && run.exitCode == 0;
-    out.docs = run.probe.value(QStringLiteral("docs")).toObject();
-    out.results = out.docs.value(QStringLiteral("results")).toArray();
-    out.messages = messageTexts(out.docs);
-    return out;
-}
-
-SRun runSteps(const QJsonArray &steps, const QStringList &answers = {})
-{
-    AppSandbox box;
-    return runSteps(box, steps, answers);
-}
-
 int widthOf(const QJsonObject &state, int group)
 {
     return state.value(QStringLiteral("widths")).toArray().at(group).toInt();
-}
-
-QJsonObject resultAt(const SRun &run, int index)
-{
-    return run.results.at(index).toObject();
-}
-
-QJsonObject stateAt(const SRun &run, int index)
-{
-    return resultAt(run, index).value(QStringLiteral("state")).toObject();
 }
 
 } // namespace
@@ -248,17 +147,17 @@ void tst_Documents::renameOntoModifiedDocumentAsksIt()
                                step(QStringLiteral("rename"), {{QStringLiteral("doc"), QStringLiteral("s")}, {QStringLiteral("path"), target}})},
                               {QStringLiteral("Yes"), answer});
     QVERIFY(run.ok);
-    QCOMPARE(run.messages,
+    QCOMPARE(messageTexts(run),
              (QStringList{QStringLiteral("File ") + target + QStringLiteral(" already exists.\r\nDo you want to replace it?"),
                           QStringLiteral("Save changes to target.txt?")}));
     const QJsonObject result = resultAt(run, 3);
     QCOMPARE(result.value(QStringLiteral("result")).toInt(), renamed);
     if (renamed) {
-        QCOMPARE(titlesOf(result), QStringList{target});
+        QCOMPARE(documentTitles(result), QStringList{target});
         QCOMPARE(readAll(target), QByteArray("source\n"));
         QVERIFY(!QFile::exists(source));
     } else {
-        QCOMPARE(titlesOf(result), (QStringList{source, target}));
+        QCOMPARE(documentTitles(result), (QStringList{source, target}));
         QCOMPARE(readAll(target), QByteArray("target\n"));
         QCOMPARE(readAll(source), QByteArray("source\n"));
     }
@@ -302,7 +201,7 @@ void tst_Documents::nothingToOpen()
     QVERIFY(run.ok);
     QVERIFY(!resultAt(run, 0).value(QStringLiteral("ok")).toBool());
     QCOMPARE(resultAt(run, 0).value(QStringLiteral("count")).toInt(), 0);
-    QCOMPARE(run.messages, QStringList());
+    QCOMPARE(messageTexts(run), QStringList());
     QCOMPARE(strings(stateAt(run, 0).value(QStringLiteral("group1"))), QStringList());
 }
 
@@ -333,7 +232,7 @@ void tst_Documents::largeFileAsksFirst()
     QCOMPARE(resultAt(run, 0).value(QStringLiteral("ok")).toBool(), opened);
     const QString question = QStringLiteral("The file ") + file
                              + QStringLiteral(" is too long.\r\nTessel IDE will work with it very slowly.\r\nContinue anyway?");
-    QCOMPARE(run.messages, asked ? QStringList{question} : QStringList());
+    QCOMPARE(messageTexts(run), asked ? QStringList{question} : QStringList());
 }
 
 void tst_Documents::unreadableFileIsReported()
@@ -350,9 +249,9 @@ void tst_Documents::unreadableFileIsReported()
     QVERIFY(run.ok);
     QVERIFY(!resultAt(run, 0).value(QStringLiteral("ok")).toBool());
     QCOMPARE(resultAt(run, 0).value(QStringLiteral("count")).toInt(), 0);
-    QCOMPARE(run.messages.size(), 1);
-    QVERIFY2(run.messages[0].startsWith(QLatin1Char('\'') + target + QStringLiteral("' ")), qPrintable(run.messages[0]));
-    QVERIFY(run.messages[0].size() > target.size() + 3);
+    QCOMPARE(messageTexts(run).size(), 1);
+    QVERIFY2(messageTexts(run)[0].startsWith(QLatin1Char('\'') + target + QStringLiteral("' ")), qPrintable(messageTexts(run)[0]));
+    QVERIFY(messageTexts(run)[0].size() > target.size() + 3);
     QCOMPARE(strings(stateAt(run, 0).value(QStringLiteral("group1"))), QStringList());
 }
 
@@ -419,8 +318,8 @@ void tst_Documents::failedSaveKeepsFileAndEdits()
     QCOMPARE(resultAt(run, 3).value(QStringLiteral("result")).toInt(), 0);
     QCOMPARE(resultAt(run, 3).value(QStringLiteral("modified")).toInt(), 1);
     QCOMPARE(resultAt(run, 3).value(QStringLiteral("name")).toString(), QStringLiteral("*doc.txt"));
-    QCOMPARE(run.messages.size(), 1);
-    QVERIFY2(run.messages[0].startsWith(QLatin1Char('\'') + file + QStringLiteral("' ")), qPrintable(run.messages[0]));
+    QCOMPARE(messageTexts(run).size(), 1);
+    QVERIFY2(messageTexts(run)[0].startsWith(QLatin1Char('\'') + file + QStringLiteral("' ")), qPrintable(messageTexts(run)[0]));
     QCOMPARE(readAll(folder + QStringLiteral(".moved/doc.txt")), QByteArray("original\n"));
 }
 
@@ -438,9 +337,7 @@ void tst_Documents::killedSaveLeavesOldOrNewFile()
     AppSandbox box;
     QVERIFY(box.isValid());
     box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
-    QJsonObject script;
-    script[QStringLiteral("steps")] = QJsonArray{open(file, QStringLiteral("d")),
-                                                 step(QStringLiteral("saveLoop"), {{QStringLiteral("doc"), QStringLiteral("d")}})};
+    const QJsonObject script = probeScript({open(file, QStringLiteral("d")), onDoc(QStringLiteral("saveLoop"), QStringLiteral("d"))});
     for (int round = 0; round < 4; ++round) {
         QVERIFY(writeAll(file, "seed\n"));
         QProcess process;
@@ -449,7 +346,7 @@ void tst_Documents::killedSaveLeavesOldOrNewFile()
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.path() + QStringLiteral("/config"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.path() + QStringLiteral("/data"));
         env.insert(QStringLiteral("HOME"), m_dir.path() + QStringLiteral("/home"));
-        env.insert(QStringLiteral("TESSEL_PROBE_DOCS"), QString::fromUtf8(QJsonDocument(script).toJson(QJsonDocument::Compact)));
+        setProbeScript(env, script);
         env.remove(QStringLiteral("DISPLAY"));
         process.setProcessEnvironment(env);
         process.setProgram(box.appDir() + QStringLiteral("/Tessel"));
@@ -488,8 +385,8 @@ void tst_Documents::closeSessionStopsAtCancel()
     QVERIFY(run.ok);
     const QJsonObject closed = resultAt(run, 6);
     QCOMPARE(closed.value(QStringLiteral("result")).toInt(), 0);
-    QCOMPARE(titlesOf(closed), (QStringList{path(QStringLiteral("session/two.txt")), path(QStringLiteral("session/three.txt"))}));
-    QCOMPARE(run.messages, (QStringList{QStringLiteral("Save changes to one.txt?"), QStringLiteral("Save changes to two.txt?")}));
+    QCOMPARE(documentTitles(closed), (QStringList{path(QStringLiteral("session/two.txt")), path(QStringLiteral("session/three.txt"))}));
+    QCOMPARE(messageTexts(run), (QStringList{QStringLiteral("Save changes to one.txt?"), QStringLiteral("Save changes to two.txt?")}));
     QCOMPARE(strings(closed.value(QStringLiteral("state")).toObject().value(QStringLiteral("group1"))).size(), 2);
     // Discarded, not saved.
     QCOMPARE(readAll(path(QStringLiteral("session/one.txt"))), QByteArray("text\n"));
@@ -508,7 +405,7 @@ void tst_Documents::closingTheWindowAsksAboutDocuments()
     QCOMPARE(resultAt(run, 2).value(QStringLiteral("result")).toBool(), false);
     QCOMPARE(resultAt(run, 2).value(QStringLiteral("visible")).toBool(), true);
     QCOMPARE(resultAt(run, 3).value(QStringLiteral("result")).toBool(), true);
-    QCOMPARE(run.messages, (QStringList{QStringLiteral("Save changes to doc.txt?"), QStringLiteral("Save changes to doc.txt?")}));
+    QCOMPARE(messageTexts(run), (QStringList{QStringLiteral("Save changes to doc.txt?"), QStringLiteral("Save changes to doc.txt?")}));
     QCOMPARE(readAll(path(QStringLiteral("window/doc.txt"))), QByteArray("changed\n"));
 }
 
@@ -540,7 +437,7 @@ void tst_Documents::failingSaveKeepsDocumentOpen()
     const QJsonArray documents = closed.value(QStringLiteral("state")).toObject().value(QStringLiteral("documents")).toArray();
     QCOMPARE(documents.size(), 1);
     QCOMPARE(documents[0].toObject().value(QStringLiteral("modified")).toInt(), 1);
-    QVERIFY(run.messages.first().startsWith(QStringLiteral("Save changes to ")));
+    QVERIFY(messageTexts(run).first().startsWith(QStringLiteral("Save changes to ")));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -556,9 +453,9 @@ void tst_Documents::tabsInTwoGroups()
     steps.append(onDoc(QStringLiteral("activate"), QStringLiteral("b.txt")));
     steps.append(step(QStringLiteral("move")));
     steps.append(onDoc(QStringLiteral("activate"), QStringLiteral("a.txt")));
-    steps.append(menu(QStringLiteral("View"), QStringLiteral("Clone to other view")));
-    steps.append(menu(QStringLiteral("View"), QStringLiteral("Clone to other view")));
-    steps.append(menu(QStringLiteral("View"), QStringLiteral("Move to other view")));
+    steps.append(menuCommand(QStringLiteral("View"), QStringLiteral("Clone to other view")));
+    steps.append(menuCommand(QStringLiteral("View"), QStringLiteral("Clone to other view")));
+    steps.append(menuCommand(QStringLiteral("View"), QStringLiteral("Move to other view")));
     const QJsonObject closeSecond = step(QStringLiteral("closeTab"), {{QStringLiteral("group"), QStringLiteral("DocumentsGroup2")}});
     steps.append(closeSecond);
     steps.append(closeSecond);
@@ -585,13 +482,13 @@ void tst_Documents::tabsInTwoGroups()
     // Closing one of a's two windows keeps the document; closing b's only window ends b,
     // and the emptied second group goes.
     QCOMPARE(strings(stateAt(run, 9).value(QStringLiteral("group2"))), QStringList{QStringLiteral("b.txt (current)")});
-    QCOMPARE(titlesOf(resultAt(run, 9)).size(), 3);
+    QCOMPARE(documentTitles(resultAt(run, 9)).size(), 3);
     QCOMPARE(strings(stateAt(run, 10).value(QStringLiteral("group2"))), QStringList());
     QCOMPARE(stateAt(run, 10).value(QStringLiteral("second")).toInt(), 0);
-    QCOMPARE(titlesOf(resultAt(run, 10)),
+    QCOMPARE(documentTitles(resultAt(run, 10)),
              (QStringList{path(QStringLiteral("groups/a.txt")), path(QStringLiteral("groups/c.txt"))}));
     QCOMPARE(strings(stateAt(run, 10).value(QStringLiteral("group1"))).size(), 2);
-    QCOMPARE(run.messages, QStringList());
+    QCOMPARE(messageTexts(run), QStringList());
 }
 
 void tst_Documents::ctrlTabListsMostRecentFirst()
@@ -601,9 +498,9 @@ void tst_Documents::ctrlTabListsMostRecentFirst()
         QVERIFY(writeAll(path(QStringLiteral("mru/") + name), "x\n"));
         steps.append(open(path(QStringLiteral("mru/") + name), name));
     }
-    steps.append(menu(QStringLiteral("File"), QStringLiteral("Activate next document")));
+    steps.append(menuCommand(QStringLiteral("File"), QStringLiteral("Activate next document")));
     steps.append(step(QStringLiteral("list"), {{QStringLiteral("key"), QStringLiteral("releaseControl")}}));
-    steps.append(menu(QStringLiteral("File"), QStringLiteral("Activate previous document")));
+    steps.append(menuCommand(QStringLiteral("File"), QStringLiteral("Activate previous document")));
     steps.append(step(QStringLiteral("list"), {{QStringLiteral("key"), QStringLiteral("tab")}}));
     steps.append(step(QStringLiteral("list"), {{QStringLiteral("key"), QStringLiteral("escape")}}));
     const SRun run = runSteps(steps);
@@ -643,10 +540,10 @@ void tst_Documents::closingActiveTabActivatesNext()
     // The tab to the right of the closed one becomes current; at the end, the one left.
     QCOMPARE(strings(stateAt(run, 4).value(QStringLiteral("group1"))), (QStringList{QStringLiteral("a.txt"), QStringLiteral("c.txt (current)")}));
     QCOMPARE(stateAt(run, 4).value(QStringLiteral("active")).toString(), QStringLiteral("c.txt"));
-    QCOMPARE(titlesOf(resultAt(run, 4)).size(), 2);
+    QCOMPARE(documentTitles(resultAt(run, 4)).size(), 2);
     QCOMPARE(strings(stateAt(run, 5).value(QStringLiteral("group1"))), QStringList{QStringLiteral("a.txt (current)")});
     QCOMPARE(stateAt(run, 5).value(QStringLiteral("active")).toString(), QStringLiteral("a.txt"));
-    QCOMPARE(run.messages, QStringList());
+    QCOMPARE(messageTexts(run), QStringList());
 }
 
 void tst_Documents::secondGroupWidth_data()
@@ -705,7 +602,7 @@ void tst_Documents::secondGroupWidthSurvivesRestart()
     QCOMPARE(widthOf(stateAt(first, 2), 1), 333);
     // The last tab of the second group closed: the group went and its width was kept.
     QCOMPARE(widthOf(stateAt(first, 3), 1), 0);
-    QCOMPARE(titlesOf(resultAt(first, 3)), QStringList{path(QStringLiteral("restart/a.txt"))});
+    QCOMPARE(documentTitles(resultAt(first, 3)), QStringList{path(QStringLiteral("restart/a.txt"))});
     const SRun second = runSteps(box, steps);
     QVERIFY(second.ok);
     // Within the rounding of the splitter's handle.

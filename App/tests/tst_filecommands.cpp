@@ -1,8 +1,7 @@
 // The file commands in the real program: the "&File" menu, Open File through the dialog
 // library, Save All, Close All; and the recent-files list kept by its manager.
 
-#include "App/tests/AppSandbox.h"
-#include "App/tests/TestHelpers.h"
+#include "App/tests/ProbeRun.h"
 #include "App/App/TERegistryManager.h"
 #include "App/tests/TestApp.h"
 #include "Components/StdComponent/RecentFilesManager.h"
@@ -22,60 +21,10 @@
 
 namespace {
 
-QJsonObject open(const QString &path, const QString &as)
-{
-    return step(QStringLiteral("open"), {{QStringLiteral("path"), path}, {QStringLiteral("as"), as}, {QStringLiteral("flag"), 1}});
-}
-
-QJsonObject setLine(const QString &doc, int line, const QString &text)
-{
-    return step(QStringLiteral("setLine"),
-                {{QStringLiteral("doc"), doc}, {QStringLiteral("line"), line}, {QStringLiteral("text"), text}});
-}
-
+// The File menu's command with that text.
 QJsonObject menu(const QString &text, bool force = false)
 {
-    return step(QStringLiteral("menu"), {{QStringLiteral("menu"), QStringLiteral("File")},
-                                         {QStringLiteral("text"), text},
-                                         {QStringLiteral("force"), force}});
-}
-
-QStringList documentTitles(const QJsonObject &result)
-{
-    QStringList out;
-    for (const QJsonValue &document :
-         result.value(QStringLiteral("state")).toObject().value(QStringLiteral("documents")).toArray())
-        out << document.toObject().value(QStringLiteral("title")).toString();
-    return out;
-}
-
-struct SRun
-{
-    bool ok = false;
-    QJsonObject probe;
-    QJsonArray results;
-    QJsonArray messages;
-};
-
-SRun runSteps(AppSandbox &box, const QJsonArray &steps, const QStringList &answers = {})
-{
-    SRun out;
-    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
-    QJsonObject script;
-    script[QStringLiteral("steps")] = steps;
-    script[QStringLiteral("answers")] = QJsonArray::fromStringList(answers);
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("TESSEL_PROBE_DOCS"),
-               QString::fromUtf8(QJsonDocument(script).toJson(QJsonDocument::Compact)));
-    const AppSandbox::Run run = box.run({}, env);
-    if (!run.finished || run.exitCode != 0)
-        qWarning() << "exit" << run.exitCode << run.stderrText.right(2000);
-    out.ok = run.finished && run.exitCode == 0;
-    out.probe = run.probe;
-    const QJsonObject docs = run.probe.value(QStringLiteral("docs")).toObject();
-    out.results = docs.value(QStringLiteral("results")).toArray();
-    out.messages = docs.value(QStringLiteral("messages")).toArray();
-    return out;
+    return menuCommand(QStringLiteral("File"), text, force);
 }
 
 std::unique_ptr<CTERegistryManager> openStore(const QString &file, TE::SDK::IApplication *app = nullptr)
@@ -786,40 +735,30 @@ void tst_FileCommands::caretAndBlocksComeBackOnReopening()
         raw.setValue(QStringLiteral("RFiles/File0/CursorPos"), QStringLiteral("3:6"));
         raw.setValue(QStringLiteral("RFiles/File0/Blocks"), QStringLiteral("0:2:5:4;"));
     }
-    const auto caret = [](const QString &doc) { return step(QStringLiteral("caret"), {{QStringLiteral("doc"), doc}}); };
-    const auto setCaret = [](const QString &doc, int line, int column) {
-        return step(QStringLiteral("setCaret"),
-                    {{QStringLiteral("doc"), doc}, {QStringLiteral("line"), line}, {QStringLiteral("column"), column}});
-    };
-    const QJsonObject close = step(QStringLiteral("close"), {{QStringLiteral("docs"), QJsonArray{QStringLiteral("a")}}});
+    const QJsonObject caret = onDoc(QStringLiteral("caret"), QStringLiteral("a"));
+    const QJsonObject close = closeDocs({QStringLiteral("a")});
     const QJsonArray steps{open(file, QStringLiteral("a")),
-                           caret(QStringLiteral("a")),
+                           caret,
                            setCaret(QStringLiteral("a"), 8, 2),
                            close,
                            open(file, QStringLiteral("a")),
-                           caret(QStringLiteral("a")),
+                           caret,
                            setCaret(QStringLiteral("a"), 9, 5),
                            close,
                            // The file got shorter while it was closed.
                            step(QStringLiteral("writeDisk"), {{QStringLiteral("path"), file}, {QStringLiteral("text"), QStringLiteral("one\ntwo\nab")}}),
                            open(file, QStringLiteral("a")),
-                           caret(QStringLiteral("a"))};
+                           caret};
     const SRun run = runSteps(box, steps);
     QVERIFY(run.ok);
-    const auto caretAt = [&run](int index) {
-        const QJsonObject result = run.results.at(index).toObject();
-        return QPoint(result.value(QStringLiteral("column")).toInt(-1), result.value(QStringLiteral("line")).toInt(-1));
-    };
-    QCOMPARE(caretAt(1), QPoint(3, 6));
-    QCOMPARE(caretAt(5), QPoint(2, 8));
-    QCOMPARE(caretAt(10), QPoint(2, 2));
+    QCOMPARE(caretAt(run, 1), QPoint(3, 6));
+    QCOMPARE(caretAt(run, 5), QPoint(2, 8));
+    QCOMPARE(caretAt(run, 10), QPoint(2, 2));
 
     // After a restart the file opens where it was left; the blocks stayed with it.
-    const SRun again = runSteps(box, {open(file, QStringLiteral("a")), caret(QStringLiteral("a"))});
+    const SRun again = runSteps(box, {open(file, QStringLiteral("a")), caret});
     QVERIFY(again.ok);
-    QCOMPARE(QPoint(again.results.at(1).toObject().value(QStringLiteral("column")).toInt(-1),
-                    again.results.at(1).toObject().value(QStringLiteral("line")).toInt(-1)),
-             QPoint(2, 2));
+    QCOMPARE(caretAt(again, 1), QPoint(2, 2));
     QSettings raw(box.configFile(), QSettings::IniFormat);
     QCOMPARE(raw.value(QStringLiteral("RFiles/File0/FileName")).toString(), file);
     QCOMPARE(raw.value(QStringLiteral("RFiles/File0/Blocks")).toString(), QStringLiteral("0:2:5:4;"));

@@ -3,8 +3,7 @@
 
 #include "App/MainFrame/MainFrameCommands.h"
 #include "App/MainFrame/MainFrm.h"
-#include "App/tests/AppSandbox.h"
-#include "App/tests/TestHelpers.h"
+#include "App/tests/ProbeRun.h"
 
 #include <QDialogButtonBox>
 #include <QJsonArray>
@@ -20,38 +19,6 @@
 
 namespace {
 
-struct SRun
-{
-    bool ok = false;
-    QJsonArray results;
-    QJsonArray messages;
-};
-
-SRun runSteps(AppSandbox &box, const QJsonArray &steps, const QStringList &answers = {})
-{
-    SRun out;
-    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
-    QJsonObject script;
-    script[QStringLiteral("steps")] = steps;
-    script[QStringLiteral("answers")] = QJsonArray::fromStringList(answers);
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("TESSEL_PROBE_DOCS"),
-               QString::fromUtf8(QJsonDocument(script).toJson(QJsonDocument::Compact)));
-    const AppSandbox::Run run = box.run({}, env);
-    if (!run.finished || run.exitCode != 0)
-        qWarning() << "exit" << run.exitCode << run.stderrText.right(2000);
-    out.ok = run.finished && run.exitCode == 0;
-    const QJsonObject docs = run.probe.value(QStringLiteral("docs")).toObject();
-    out.results = docs.value(QStringLiteral("results")).toArray();
-    out.messages = docs.value(QStringLiteral("messages")).toArray();
-    return out;
-}
-
-QJsonObject open(const QString &path, const QString &as)
-{
-    return step(QStringLiteral("open"), {{QStringLiteral("path"), path}, {QStringLiteral("as"), as}, {QStringLiteral("flag"), 1}});
-}
-
 QJsonObject window(const QJsonObject &fields = {})
 {
     return step(QStringLiteral("window"), fields);
@@ -59,34 +26,22 @@ QJsonObject window(const QJsonObject &fields = {})
 
 QJsonObject fullScreenCommand()
 {
-    return step(QStringLiteral("menu"), {{QStringLiteral("menu"), QStringLiteral("View")},
-                                         {QStringLiteral("text"), QStringLiteral("Full Screen")},
-                                         {QStringLiteral("force"), true}});
+    return menuCommand(QStringLiteral("View"), QStringLiteral("Full Screen"), true);
 }
 
 QJsonObject windowOf(const SRun &run, int index)
 {
-    return run.results.at(index).toObject().value(QStringLiteral("window")).toObject();
+    return resultAt(run, index).value(QStringLiteral("window")).toObject();
 }
 
 QJsonArray documentsOf(const SRun &run, int index)
 {
-    return run.results.at(index).toObject().value(QStringLiteral("state")).toObject()
-        .value(QStringLiteral("documents")).toArray();
-}
-
-QStringList sorted(QStringList list)
-{
-    list.sort();
-    return list;
+    return stateAt(run, index).value(QStringLiteral("documents")).toArray();
 }
 
 QStringList toolbarsOf(const QJsonObject &window)
 {
-    QStringList names;
-    for (const QJsonValue &name : window.value(QStringLiteral("toolbars")).toArray())
-        names << name.toString();
-    return sorted(names);
+    return sorted(strings(window.value(QStringLiteral("toolbars"))));
 }
 
 // The text as a reader sees it, with each link as [text -> target].
@@ -257,7 +212,7 @@ void tst_MainWindow::titleFollowsActiveDocument()
                                     open(b, QStringLiteral("b")),
                                     step(QStringLiteral("activate"), {{QStringLiteral("doc"), QStringLiteral("a")}}),
                                     open(deep, QStringLiteral("deep")),
-                                    step(QStringLiteral("close"), {{QStringLiteral("docs"), QJsonArray{"a", "b", "deep"}}})});
+                                    closeDocs({"a", "b", "deep"})});
     QVERIFY(run.ok);
     const auto title = [&run](int index) {
         return windowOf(run, index).value(QStringLiteral("title")).toString();
@@ -297,9 +252,7 @@ void tst_MainWindow::droppedFilesOpen()
     const SRun run = runSteps(
         box,
         {open(source, QStringLiteral("source")),
-         step(QStringLiteral("menu"), {{QStringLiteral("menu"), QStringLiteral("File")},
-                                       {QStringLiteral("text"), QStringLiteral("Save &As...")},
-                                       {QStringLiteral("force"), true}}),
+         menuCommand(QStringLiteral("File"), QStringLiteral("Save &As..."), true),
          step(QStringLiteral("drop"), {{QStringLiteral("paths"), QJsonArray{otherCase, other}},
                                        {QStringLiteral("urls"), QJsonArray{"http://a.example/x.txt"}}}),
          step(QStringLiteral("drop"), {{QStringLiteral("urls"), QJsonArray{"http://a.example/y.txt"}}})});
@@ -438,13 +391,11 @@ void tst_MainWindow::moveAndCloneToOtherView()
     const QString b = path(QStringLiteral("views/b.txt"));
     QVERIFY(writeAll(a, "a\n"));
     QVERIFY(writeAll(b, "b\n"));
-    const auto view = [](const QString &text) {
-        return step(QStringLiteral("menu"), {{QStringLiteral("menu"), QStringLiteral("View")}, {QStringLiteral("text"), text}});
-    };
+    const auto view = [](const QString &text) { return menuCommand(QStringLiteral("View"), text); };
     AppSandbox box;
     QVERIFY(box.isValid());
     // The command states follow an opened document at the next idle refresh.
-    const QJsonObject idle = step(QStringLiteral("wait"), {{QStringLiteral("ms"), 400}});
+    const QJsonObject idle = waitMs(400);
     const SRun run = runSteps(box, {open(a, QStringLiteral("a")),
                                     idle,
                                     view(QStringLiteral("Move to other view")),

@@ -1,23 +1,15 @@
 // In the real program: opened PHP, JS and CSS files are coloured by the parser, and
 // typing re-colours the text once the pause after the keys is over.
 
-#include "App/tests/AppSandbox.h"
+#include "App/tests/ProbeRun.h"
 #include "Outside/Parser/LanguageColors.h"
 
 #include <QDir>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
 
 namespace {
-
-QJsonObject step(const QString &op, const QJsonObject &more = {})
-{
-    QJsonObject s = more;
-    s[QStringLiteral("op")] = op;
-    return s;
-}
 
 // The text colour the buffer holds for a kind with its default colours (no colour for
 // a transparent one).
@@ -49,7 +41,6 @@ void tst_ParserColours::openedFilesAreColouredAndTypingRecolours()
 {
     AppSandbox box;
     QVERIFY(box.isValid());
-    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
     const QString root = QDir::cleanPath(box.appDir() + QStringLiteral("/.."));
     box.writeFile(QStringLiteral("work/a.php"), "<?php\n// note\nreturn 'str' . 42;\n$b = 1;\n");
     box.writeFile(QStringLiteral("work/b.js"), "var s = \"t\"; /* c */ 7;\n");
@@ -57,15 +48,9 @@ void tst_ParserColours::openedFilesAreColouredAndTypingRecolours()
     const QJsonObject onA{{QStringLiteral("doc"), QStringLiteral("a")}};
 
     QJsonArray steps;
-    steps << step(QStringLiteral("open"),
-                  {{QStringLiteral("path"), root + QStringLiteral("/work/a.php")},
-                   {QStringLiteral("as"), QStringLiteral("a")}})
-          << step(QStringLiteral("open"),
-                  {{QStringLiteral("path"), root + QStringLiteral("/work/b.js")},
-                   {QStringLiteral("as"), QStringLiteral("b")}})
-          << step(QStringLiteral("open"),
-                  {{QStringLiteral("path"), root + QStringLiteral("/work/c.css")},
-                   {QStringLiteral("as"), QStringLiteral("c")}})
+    steps << open(root + QStringLiteral("/work/a.php"), QStringLiteral("a"))
+          << open(root + QStringLiteral("/work/b.js"), QStringLiteral("b"))
+          << open(root + QStringLiteral("/work/c.css"), QStringLiteral("c"))
           // keyword, string, comment, number, plain code
           << step(QStringLiteral("colours"),
                   {{QStringLiteral("doc"), QStringLiteral("a")},
@@ -84,22 +69,14 @@ void tst_ParserColours::openedFilesAreColouredAndTypingRecolours()
                    {QStringLiteral("line"), 3},
                    {QStringLiteral("column"), 0},
                    {QStringLiteral("text"), QStringLiteral("/*")}})
-          << step(QStringLiteral("wait"), {{QStringLiteral("ms"), 800}})
+          << waitMs(800)
           << step(QStringLiteral("colours"),
                   {{QStringLiteral("doc"), QStringLiteral("a")},
                    {QStringLiteral("points"), QJsonArray{At(3, 3), At(0, 2)}}});
-    QJsonObject script;
-    script[QStringLiteral("steps")] = steps;
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("TESSEL_PROBE_DOCS"),
-               QString::fromUtf8(QJsonDocument(script).toJson(QJsonDocument::Compact)));
-    const AppSandbox::Run run = box.run({}, env);
-    QVERIFY2(run.finished && run.exitCode == 0, run.stderrText.right(2000).constData());
+    const SRun run = runSteps(box, steps);
+    QVERIFY2(run.ok, run.stderrText.right(2000).constData());
 
-    const QJsonArray results = run.probe.value(QStringLiteral("docs"))
-                                   .toObject()
-                                   .value(QStringLiteral("results"))
-                                   .toArray();
+    const QJsonArray &results = run.results;
     QCOMPARE(results.size(), steps.size());
     auto colours = [&](int index) {
         QList<double> out;

@@ -2,14 +2,12 @@
 // files that could run are never handed to the desktop without asking.
 
 #include "App/App/PathNavigator.h"
-#include "App/tests/AppSandbox.h"
-#include "App/tests/TestHelpers.h"
+#include "App/tests/ProbeRun.h"
 #include "Interface/IDocument.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -95,7 +93,7 @@ private:
     QTemporaryDir m_dir;
     QString m_root;
     std::unique_ptr<AppSandbox> m_box;
-    AppSandbox::Run m_run;
+    SRun m_run;
     std::map<QString, QJsonObject> m_results;
     std::map<QString, int> m_askedBefore;
 };
@@ -134,9 +132,7 @@ QList<SNavRow> tst_PathNavigator::rows() const
                     with(nav(QStringLiteral("{root}/work/b.probe")), QStringLiteral("anchor"), QStringLiteral("id")), 1,
                     QStringLiteral("{root}/work/b.probe"), 1, 2, {}, 0}
          // Flag 0: the document is returned, the caret does not move.
-         << SNavRow{QString(), step(QStringLiteral("setCaret"), {{QStringLiteral("doc"), QStringLiteral("a")},
-                                                                 {QStringLiteral("line"), 5},
-                                                                 {QStringLiteral("column"), 2}}), 1, QStringLiteral("-"), -2, -2, {}, 0}
+         << SNavRow{QString(), setCaret(QStringLiteral("a"), 5, 2), 1, QStringLiteral("-"), -2, -2, {}, 0}
          << SNavRow{QStringLiteral("flag 0 leaves the caret"), with(nav(a, 0, 0), QStringLiteral("flag"), 0), 1, a, 5, 2, {}, 0}
          << SNavRow{QStringLiteral("relative path against the working folder"),
                     with(nav(QStringLiteral("sub/c.probe"), 1), QStringLiteral("cwd"), QStringLiteral("{root}/work")),
@@ -190,7 +186,7 @@ QList<SNavRow> tst_PathNavigator::rows() const
          << SNavRow{QStringLiteral("open before closing"),
                     with(nav(QStringLiteral("{root}/work/sub/c.probe"), 0), QStringLiteral("as"), QStringLiteral("c")), 1,
                     QStringLiteral("{root}/work/sub/c.probe"), 0, 0, {}, 0}
-         << SNavRow{QString(), step(QStringLiteral("close"), {{QStringLiteral("docs"), QJsonArray{QStringLiteral("c")}}}), 1,
+         << SNavRow{QString(), closeDocs({QStringLiteral("c")}), 1,
                     QStringLiteral("-"), -2, -2, {}, 0}
          << SNavRow{QStringLiteral("last document closed"), nav(QStringLiteral("{root}/work/gone.probe")), 0, QString(), -2, -2, {}, 0};
     return list;
@@ -201,7 +197,6 @@ void tst_PathNavigator::initTestCase()
     QVERIFY(m_dir.isValid());
     m_box = std::make_unique<AppSandbox>();
     QVERIFY(m_box->isValid());
-    m_box->addTestPlugin(QStringLiteral("libTesselProbe.so"));
     m_root = QDir::cleanPath(m_box->appDir() + QStringLiteral("/.."));
     const QString work = m_root + QStringLiteral("/work/");
     QVERIFY(makeFile(work + QStringLiteral("a.probe"), "zero\none\ntwo\nthree\nfour \"name\" here\nfive\n"));
@@ -227,20 +222,13 @@ void tst_PathNavigator::initTestCase()
         }
         steps << step;
     }
-    QJsonObject script;
-    script[QStringLiteral("steps")] = steps;
-    script[QStringLiteral("answers")] = QJsonArray{QStringLiteral("Yes")};
-    script[QStringLiteral("fileTypes")] = QJsonArray{QJsonArray{QStringLiteral("probe")}};
-    script[QStringLiteral("urlSchemes")] = QJsonArray{QStringLiteral("http"),
-                                                      QStringLiteral("https"),
-                                                      QStringLiteral("file"),
-                                                      QString()};
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("TESSEL_PROBE_DOCS"), QString::fromUtf8(QJsonDocument(script).toJson(QJsonDocument::Compact)));
-    m_run = m_box->run({}, env);
-    QVERIFY2(m_run.finished && m_run.exitCode == 0, m_run.stderrText.right(2000).constData());
+    const QJsonObject more{{QStringLiteral("fileTypes"), QJsonArray{QJsonArray{QStringLiteral("probe")}}},
+                           {QStringLiteral("urlSchemes"),
+                            QJsonArray{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"), QString()}}};
+    m_run = runSteps(*m_box, steps, {QStringLiteral("Yes")}, more);
+    QVERIFY2(m_run.ok, m_run.stderrText.right(2000).constData());
 
-    const QJsonArray results = m_run.probe.value(QStringLiteral("docs")).toObject().value(QStringLiteral("results")).toArray();
+    const QJsonArray &results = m_run.results;
     QCOMPARE(results.size(), steps.size());
     const QList<SNavRow> all = rows();
     int asked = 0;
@@ -406,8 +394,7 @@ void tst_PathNavigator::navigate()
 
 void tst_PathNavigator::questionNamesTheFile()
 {
-    const QJsonArray messages
-        = m_run.probe.value(QStringLiteral("docs")).toObject().value(QStringLiteral("messages")).toArray();
+    const QJsonArray &messages = m_run.messages;
     QVERIFY(!messages.isEmpty());
     const QJsonObject first = messages.at(0).toObject();
     QCOMPARE(first.value(QStringLiteral("title")).toString(), QStringLiteral("Open File"));

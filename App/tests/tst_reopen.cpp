@@ -1,7 +1,7 @@
 // Files changed on disk outside the program are offered for reloading.
 
 #include "App/Document/ReopenManager.h"
-#include "App/tests/AppSandbox.h"
+#include "App/tests/ProbeRun.h"
 #include "Interface/IDocument.h"
 #include "Lib/Exceptions.h"
 #include "Lib/MessageBox.h"
@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -329,12 +328,6 @@ QByteArray lines(int count, int longLine, int longLength)
     return text;
 }
 
-QJsonObject step(const QString &op, const QJsonObject &more = {})
-{
-    QJsonObject s = more;
-    s[QStringLiteral("op")] = op;
-    return s;
-}
 } // namespace
 
 // In the real program: the check runs when the main window becomes active again.
@@ -342,7 +335,6 @@ void tst_Reopen::programReloadsAndClampsCaret()
 {
     AppSandbox box;
     QVERIFY(box.isValid());
-    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
     const QString root = QDir::cleanPath(box.appDir() + QStringLiteral("/.."));
     box.writeFile(QStringLiteral("work/a.txt"), lines(12, 10, 60));
     const QString file = root + QStringLiteral("/work/a.txt");
@@ -350,8 +342,8 @@ void tst_Reopen::programReloadsAndClampsCaret()
     const QJsonObject onA{{QStringLiteral("doc"), QStringLiteral("a")}};
 
     QJsonArray steps;
-    steps << step(QStringLiteral("open"), {{QStringLiteral("path"), file}, {QStringLiteral("as"), QStringLiteral("a")}})
-          << step(QStringLiteral("setCaret"), {{QStringLiteral("doc"), QStringLiteral("a")}, {QStringLiteral("line"), 10}, {QStringLiteral("column"), 50}})
+    steps << open(file, QStringLiteral("a"))
+          << setCaret(QStringLiteral("a"), 10, 50)
           << step(QStringLiteral("writeDisk"), {{QStringLiteral("path"), file}, {QStringLiteral("text"), shorter}})
           << step(QStringLiteral("activateMain"))
           << step(QStringLiteral("caret"), onA)
@@ -361,16 +353,10 @@ void tst_Reopen::programReloadsAndClampsCaret()
           << step(QStringLiteral("writeDisk"), {{QStringLiteral("path"), file}, {QStringLiteral("text"), QStringLiteral("one\ntwo\n")}})
           << step(QStringLiteral("activateMain"))
           << step(QStringLiteral("caret"), onA);
-    QJsonObject script;
-    script[QStringLiteral("steps")] = steps;
-    script[QStringLiteral("answers")] = QJsonArray{QStringLiteral("Yes"), QStringLiteral("Yes")};
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("TESSEL_PROBE_DOCS"), QString::fromUtf8(QJsonDocument(script).toJson(QJsonDocument::Compact)));
-    const AppSandbox::Run run = box.run({}, env);
-    QVERIFY2(run.finished && run.exitCode == 0, run.stderrText.right(2000).constData());
+    const SRun run = runSteps(box, steps, {QStringLiteral("Yes"), QStringLiteral("Yes")});
+    QVERIFY2(run.ok, run.stderrText.right(2000).constData());
 
-    const QJsonObject docs = run.probe.value(QStringLiteral("docs")).toObject();
-    const QJsonArray results = docs.value(QStringLiteral("results")).toArray();
+    const QJsonArray &results = run.results;
     QCOMPARE(results.size(), steps.size());
     QCOMPARE(results.at(1).toObject().value(QStringLiteral("line")).toInt(), 10);
     QCOMPARE(results.at(1).toObject().value(QStringLiteral("column")).toInt(), 50);
@@ -381,7 +367,7 @@ void tst_Reopen::programReloadsAndClampsCaret()
     QCOMPARE(results.at(9).toObject().value(QStringLiteral("line")).toInt(), 0);
     QCOMPARE(results.at(9).toObject().value(QStringLiteral("column")).toInt(), 0);
 
-    const QJsonArray messages = docs.value(QStringLiteral("messages")).toArray();
+    const QJsonArray &messages = run.messages;
     QCOMPARE(messages.size(), 2);
     for (const QJsonValue &message : messages) {
         QCOMPARE(message.toObject().value(QStringLiteral("title")).toString(), QStringLiteral("Reopen"));
@@ -396,13 +382,12 @@ void tst_Reopen::programLockedRequestsRunOnceAtUnlock()
 {
     AppSandbox box;
     QVERIFY(box.isValid());
-    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
     const QString root = QDir::cleanPath(box.appDir() + QStringLiteral("/.."));
     box.writeFile(QStringLiteral("work/b.txt"), "before\n");
     const QString file = root + QStringLiteral("/work/b.txt");
 
     QJsonArray steps;
-    steps << step(QStringLiteral("open"), {{QStringLiteral("path"), file}, {QStringLiteral("as"), QStringLiteral("b")}})
+    steps << open(file, QStringLiteral("b"))
           << step(QStringLiteral("lockReopen"))
           << step(QStringLiteral("writeDisk"), {{QStringLiteral("path"), file}, {QStringLiteral("text"), QStringLiteral("after\n")}})
           << step(QStringLiteral("activateMain"), {{QStringLiteral("ms"), 700}})
@@ -410,21 +395,15 @@ void tst_Reopen::programLockedRequestsRunOnceAtUnlock()
           << step(QStringLiteral("activateMain"), {{QStringLiteral("ms"), 700}})
           << step(QStringLiteral("state"))
           << step(QStringLiteral("unlockReopen"))
-          << step(QStringLiteral("wait"), {{QStringLiteral("ms"), 1500}});
-    QJsonObject script;
-    script[QStringLiteral("steps")] = steps;
-    script[QStringLiteral("answers")] = QJsonArray{QStringLiteral("No"), QStringLiteral("No")};
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("TESSEL_PROBE_DOCS"), QString::fromUtf8(QJsonDocument(script).toJson(QJsonDocument::Compact)));
-    const AppSandbox::Run run = box.run({}, env);
-    QVERIFY2(run.finished && run.exitCode == 0, run.stderrText.right(2000).constData());
+          << waitMs(1500);
+    const SRun run = runSteps(box, steps, {QStringLiteral("No"), QStringLiteral("No")});
+    QVERIFY2(run.ok, run.stderrText.right(2000).constData());
 
-    const QJsonObject docs = run.probe.value(QStringLiteral("docs")).toObject();
-    const QJsonArray results = docs.value(QStringLiteral("results")).toArray();
+    const QJsonArray &results = run.results;
     QCOMPARE(results.size(), steps.size());
     // Nothing was asked while locked.
     QCOMPARE(results.at(6).toObject().value(QStringLiteral("asked")).toInt(), 0);
-    const QJsonArray messages = docs.value(QStringLiteral("messages")).toArray();
+    const QJsonArray &messages = run.messages;
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.at(0).toObject().value(QStringLiteral("title")).toString(), QStringLiteral("Reopen"));
 }

@@ -1,11 +1,9 @@
 // The last session in the real program: the documents open when the main window closed
 // come back at the next start, in their tab groups, with their carets and the active one.
 
-#include "App/tests/AppSandbox.h"
-#include "App/tests/TestHelpers.h"
+#include "App/tests/ProbeRun.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -13,81 +11,18 @@
 
 namespace {
 
-QJsonObject open(const QString &path, const QString &as)
-{
-    return step(QStringLiteral("open"), {{QStringLiteral("path"), path}, {QStringLiteral("as"), as}, {QStringLiteral("flag"), 1}});
-}
-
-QJsonObject onDoc(const QString &op, const QString &doc)
-{
-    return step(op, {{QStringLiteral("doc"), doc}});
-}
-
-QJsonObject setCaret(const QString &doc, int line, int column)
-{
-    return step(QStringLiteral("setCaret"),
-                {{QStringLiteral("doc"), doc}, {QStringLiteral("line"), line}, {QStringLiteral("column"), column}});
-}
-
 QJsonObject caretOf(const QString &path)
 {
     return step(QStringLiteral("caret"), {{QStringLiteral("path"), path}});
 }
 
-QStringList strings(const QJsonValue &value)
-{
-    QStringList out;
-    for (const QJsonValue &item : value.toArray())
-        out << item.toString();
-    return out;
-}
-
-QStringList titlesOf(const QJsonObject &state)
-{
-    QStringList out;
-    for (const QJsonValue &document : state.value(QStringLiteral("documents")).toArray())
-        out << document.toObject().value(QStringLiteral("title")).toString();
-    out.sort();
-    return out;
-}
-
-struct SRun
-{
-    bool ok = false;
-    QJsonArray results;
-};
-
 // One run of the program; "early" paths open before the session is restored.
-SRun runSteps(AppSandbox &box,
-              const QJsonArray &steps,
-              const QStringList &arguments = {},
-              const QStringList &early = {})
+SRun runSession(AppSandbox &box,
+                const QJsonArray &steps,
+                const QStringList &arguments = {},
+                const QStringList &early = {})
 {
-    SRun out;
-    if (!QFile::exists(box.appDir() + QStringLiteral("/Plugins/libTesselProbe.so")))
-        box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
-    QJsonObject script;
-    script[QStringLiteral("steps")] = steps;
-    script[QStringLiteral("early")] = QJsonArray::fromStringList(early);
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("TESSEL_PROBE_DOCS"), QString::fromUtf8(QJsonDocument(script).toJson(QJsonDocument::Compact)));
-    const AppSandbox::Run run = box.run(arguments, env);
-    if (!run.finished || run.exitCode != 0)
-        qWarning() << "exit" << run.exitCode << run.stderrText.right(2000);
-    out.ok = run.finished && run.exitCode == 0;
-    out.results = run.probe.value(QStringLiteral("docs")).toObject().value(QStringLiteral("results")).toArray();
-    return out;
-}
-
-QJsonObject stateAt(const SRun &run, int index)
-{
-    return run.results.at(index).toObject().value(QStringLiteral("state")).toObject();
-}
-
-QPoint caretAt(const SRun &run, int index)
-{
-    const QJsonObject result = run.results.at(index).toObject();
-    return QPoint(result.value(QStringLiteral("column")).toInt(-1), result.value(QStringLiteral("line")).toInt(-1));
+    return runSteps(box, steps, {}, {{QStringLiteral("early"), QJsonArray::fromStringList(early)}}, arguments);
 }
 
 QByteArray tenLines()
@@ -139,7 +74,7 @@ SRun tst_Session::recordThreeDocuments(AppSandbox &box, const QString &folder)
                            setCaret(QStringLiteral("c"), 7, 4),
                            onDoc(QStringLiteral("activate"), QStringLiteral("b")),
                            step(QStringLiteral("closeWindow"))};
-    return runSteps(box, steps);
+    return runSession(box, steps);
 }
 
 void tst_Session::documentsComeBackInTheirGroups()
@@ -153,8 +88,8 @@ void tst_Session::documentsComeBackInTheirGroups()
 
     // The documents area follows the keyboard focus, which arrives with the events
     // that follow the start.
-    const SRun second = runSteps(box,
-                                 {step(QStringLiteral("wait"), {{QStringLiteral("ms"), 500}}),
+    const SRun second = runSession(box,
+                                 {waitMs(500),
                                   caretOf(path(QStringLiteral("groups/a.txt"))),
                                   caretOf(path(QStringLiteral("groups/b.txt"))),
                                   caretOf(path(QStringLiteral("groups/c.txt")))});
@@ -179,18 +114,18 @@ void tst_Session::fileArgumentSkipsTheRestore()
     QVERIFY(recordThreeDocuments(box, QStringLiteral("argument")).ok);
     QVERIFY(writeAll(path(QStringLiteral("argument/d.txt")), "d\n"));
 
-    const SRun withFile = runSteps(box, {step(QStringLiteral("state"))}, {path(QStringLiteral("argument/d.txt"))});
+    const SRun withFile = runSession(box, {step(QStringLiteral("state"))}, {path(QStringLiteral("argument/d.txt"))});
     QVERIFY(withFile.ok);
-    QCOMPARE(titlesOf(stateAt(withFile, 0)), QStringList{path(QStringLiteral("argument/d.txt"))});
+    QCOMPARE(sorted(stateTitles(stateAt(withFile, 0))), QStringList{path(QStringLiteral("argument/d.txt"))});
     {
         QSettings stored(box.configFile(), QSettings::IniFormat);
         QCOMPARE(stored.value(QStringLiteral("WFiles/Size")).toString(), QStringLiteral("3"));
     }
 
     // A later start without arguments still finds the session.
-    const SRun later = runSteps(box, {step(QStringLiteral("state"))});
+    const SRun later = runSession(box, {step(QStringLiteral("state"))});
     QVERIFY(later.ok);
-    QCOMPARE(titlesOf(stateAt(later, 0)),
+    QCOMPARE(sorted(stateTitles(stateAt(later, 0))),
              (QStringList{path(QStringLiteral("argument/a.txt")),
                           path(QStringLiteral("argument/b.txt")),
                           path(QStringLiteral("argument/c.txt"))}));
@@ -202,7 +137,7 @@ void tst_Session::missingAndUntitledDocumentsStayAway()
     QVERIFY(box.isValid());
     QVERIFY(writeAll(path(QStringLiteral("missing/a.txt")), tenLines()));
     QVERIFY(writeAll(path(QStringLiteral("missing/b.txt")), tenLines()));
-    const SRun first = runSteps(box,
+    const SRun first = runSession(box,
                                 {open(path(QStringLiteral("missing/a.txt")), QStringLiteral("a")),
                                  step(QStringLiteral("new"), {{QStringLiteral("as"), QStringLiteral("n")}}),
                                  open(path(QStringLiteral("missing/b.txt")), QStringLiteral("b")),
@@ -217,9 +152,9 @@ void tst_Session::missingAndUntitledDocumentsStayAway()
     }
     QVERIFY(QFile::remove(path(QStringLiteral("missing/a.txt"))));
 
-    const SRun second = runSteps(box, {step(QStringLiteral("state")), caretOf(path(QStringLiteral("missing/b.txt")))});
+    const SRun second = runSession(box, {step(QStringLiteral("state")), caretOf(path(QStringLiteral("missing/b.txt")))});
     QVERIFY(second.ok);
-    QCOMPARE(titlesOf(stateAt(second, 0)), QStringList{path(QStringLiteral("missing/b.txt"))});
+    QCOMPARE(sorted(stateTitles(stateAt(second, 0))), QStringList{path(QStringLiteral("missing/b.txt"))});
     QCOMPARE(caretAt(second, 1), QPoint(3, 9));
 }
 
@@ -230,7 +165,7 @@ void tst_Session::restoreSwitchedOff()
     QVERIFY(writeAll(path(QStringLiteral("off/a.txt")), tenLines()));
     QVERIFY(writeAll(path(QStringLiteral("off/b.txt")), tenLines()));
     QVERIFY(writeAll(path(QStringLiteral("off/c.txt")), tenLines()));
-    const SRun first = runSteps(box,
+    const SRun first = runSession(box,
                                 {open(path(QStringLiteral("off/a.txt")), QStringLiteral("a")),
                                  open(path(QStringLiteral("off/c.txt")), QStringLiteral("c")),
                                  onDoc(QStringLiteral("activate"), QStringLiteral("a")),
@@ -244,13 +179,13 @@ void tst_Session::restoreSwitchedOff()
 
     // a and b open before the restore, b last; c of the session stays closed, and the
     // session's active document a is brought forward.
-    const SRun second = runSteps(box,
+    const SRun second = runSession(box,
                                  {step(QStringLiteral("state"))},
                                  {},
                                  {path(QStringLiteral("off/a.txt")), path(QStringLiteral("off/b.txt"))});
     QVERIFY(second.ok);
     const QJsonObject state = stateAt(second, 0);
-    QCOMPARE(titlesOf(state), (QStringList{path(QStringLiteral("off/a.txt")), path(QStringLiteral("off/b.txt"))}));
+    QCOMPARE(sorted(stateTitles(state)), (QStringList{path(QStringLiteral("off/a.txt")), path(QStringLiteral("off/b.txt"))}));
     QCOMPARE(state.value(QStringLiteral("active")).toString(), QStringLiteral("a.txt"));
     QSettings stored(box.configFile(), QSettings::IniFormat);
     QVERIFY(!stored.contains(QStringLiteral("RestoreView/left")));
@@ -268,7 +203,7 @@ void tst_Session::lastProjectStaysStored()
         stored.setValue(QStringLiteral("WFiles/LastProject"), project);
     }
     // No project can be opened yet: the path goes through a session unchanged.
-    const SRun run = runSteps(box, {step(QStringLiteral("closeWindow"))});
+    const SRun run = runSession(box, {step(QStringLiteral("closeWindow"))});
     QVERIFY(run.ok);
     QSettings stored(box.configFile(), QSettings::IniFormat);
     QCOMPARE(stored.value(QStringLiteral("WFiles/LastProject")).toString(), project);

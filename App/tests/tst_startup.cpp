@@ -11,14 +11,6 @@
 
 namespace {
 
-QStringList jsonStrings(const QJsonValue &value)
-{
-    QStringList out;
-    for (const QJsonValue &item : value.toArray())
-        out << item.toString();
-    return out;
-}
-
 // Every line of expected appears in trace, in this order.
 bool inOrder(const QStringList &trace, const QStringList &expected, QString *missing)
 {
@@ -115,7 +107,7 @@ void tst_Startup::startUpOrder()
     QVERIFY(run.trace.indexOf(QStringLiteral("plugin Probe Plugin postinit"))
             > run.trace.indexOf(QStringLiteral("plugin Probe Plugin init")));
 
-    const QStringList events = jsonStrings(run.probe.value(QStringLiteral("events")));
+    const QStringList events = strings(run.probe.value(QStringLiteral("events")));
     const QStringList frameEvents = {
         QStringLiteral("sigMainFrameCreated"), QStringLiteral("sigMainFrameAddBars"),
         QStringLiteral("sigFillLiteMenu"),     QStringLiteral("sigFillMenu"),
@@ -125,7 +117,7 @@ void tst_Startup::startUpOrder()
         QStringLiteral("sigFirstRun"),         QStringLiteral("sigAppStarted"),
     };
     QCOMPARE(events.mid(0, frameEvents.size()), frameEvents);
-    QCOMPARE(jsonStrings(run.probe.value(QStringLiteral("plugins"))),
+    QCOMPARE(strings(run.probe.value(QStringLiteral("plugins"))),
              QStringList({QStringLiteral("another Probe"), QStringLiteral("Probe Plugin")}));
     QVERIFY(run.probe.value(QStringLiteral("foundExact")).toBool());
     QVERIFY(!run.probe.value(QStringLiteral("foundOtherCase")).toBool());
@@ -139,12 +131,12 @@ void tst_Startup::firstRunOnlyOnce()
     box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
     const AppSandbox::Run first = startChecked(box);
     QCOMPARE(first.exitCode, 0);
-    QVERIFY(jsonStrings(first.probe.value(QStringLiteral("events"))).contains(QStringLiteral("sigFirstRun")));
+    QVERIFY(strings(first.probe.value(QStringLiteral("events"))).contains(QStringLiteral("sigFirstRun")));
     QVERIFY(QFileInfo::exists(box.configFile()));
 
     const AppSandbox::Run second = startChecked(box);
     QCOMPARE(second.exitCode, 0);
-    const QStringList events = jsonStrings(second.probe.value(QStringLiteral("events")));
+    const QStringList events = strings(second.probe.value(QStringLiteral("events")));
     QVERIFY(!events.contains(QStringLiteral("sigFirstRun")));
     QVERIFY(events.contains(QStringLiteral("sigAppStarted")));
 }
@@ -199,7 +191,7 @@ void tst_Startup::pluginsFolder()
                         box.appDir() + QStringLiteral("/Plugins/libNoEntry.so")));
     const AppSandbox::Run run = startChecked(box);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(jsonStrings(run.probe.value(QStringLiteral("plugins"))),
+    QCOMPARE(strings(run.probe.value(QStringLiteral("plugins"))),
              QStringList({QStringLiteral("another Probe"), QStringLiteral("Probe Plugin")}));
 }
 

@@ -4,15 +4,13 @@
 
 #include "App/Document/Encoding.h"
 #include "App/Document/TemplateManager.h"
-#include "App/tests/AppSandbox.h"
+#include "App/tests/ProbeRun.h"
 #include "App/tests/TestApp.h"
-#include "App/tests/TestHelpers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
 #include <QTemporaryDir>
@@ -76,31 +74,6 @@ QString seedsFolder()
 }
 
 // --- the real program ---------------------------------------------------------------
-
-struct SRun
-{
-    bool ok = false;
-    QJsonObject probe;
-    QJsonArray results;
-};
-
-SRun runSteps(AppSandbox &box, const QJsonArray &steps)
-{
-    SRun out;
-    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
-    QJsonObject script;
-    script[QStringLiteral("steps")] = steps;
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("TESSEL_PROBE_DOCS"),
-               QString::fromUtf8(QJsonDocument(script).toJson(QJsonDocument::Compact)));
-    const AppSandbox::Run run = box.run({}, env);
-    if (!run.finished || run.exitCode != 0)
-        qWarning() << "exit" << run.exitCode << run.stderrText.right(2000);
-    out.ok = run.finished && run.exitCode == 0;
-    out.probe = run.probe;
-    out.results = run.probe.value(QStringLiteral("docs")).toObject().value(QStringLiteral("results")).toArray();
-    return out;
-}
 
 QJsonArray newMenu(const QJsonObject &probe)
 {

@@ -2,17 +2,11 @@
 // group captions, sample texts read from sample files, and the one initialisation of
 // the scheme manager after start-up.
 
-#include "App/App/TERegistryManager.h"
-#include "Components/TEPreferences/ASManager.h"
-#include "Components/TEPreferences/ColorSettings.h"
-#include "Components/TEPreferences/ColorTab.h"
 #include "Components/TEPreferences/PreferenceVariable.h"
+#include "Components/TEPreferences/tests/PreferencesSession.h"
 #include "Lib/XML/XMLParser.h"
-#include "App/tests/TestApp.h"
 
 #include <QFile>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -21,49 +15,7 @@ using namespace TE::SDK;
 
 namespace {
 
-QString Q(const std::wstring &text)
-{
-    return QString::fromStdWString(text);
-}
-
-// An application whose preferences manager is the one under test.
-class CColorHost final : public CTestApplication<CNoQtBase>
-{
-public:
-    IASManager *GetASManager() override { return m_pManager; }
-    IASManager *m_pManager = nullptr;
-};
-
-struct SSession
-{
-    explicit SSession(const QString &file)
-    {
-        store.Init(&host, L"Software\\Tessel\\TesselIDE\\", new QSettings(file, QSettings::IniFormat));
-        host.SetRegistry(&store);
-        manager = std::make_unique<CASManager>(&host);
-        host.m_pManager = manager.get();
-    }
-    ~SSession() { manager.reset(); }
-
-    CColorSettings *Settings() const
-    {
-        return dynamic_cast<CColorSettings *>(manager->GetColorSettings());
-    }
-    CColorTab *Page() const { return Settings()->GetColorTab(); }
-
-    CTERegistryManager store;
-    CColorHost host;
-    std::unique_ptr<CASManager> manager;
-};
-
-SPrefColor Color(int first, int second, int flags)
-{
-    SPrefColor color;
-    color.nFirst = first;
-    color.nSecond = second;
-    color.nFlags = flags;
-    return color;
-}
+using SSession = SPrefSession<>;
 
 QStringList Names(const std::vector<IPreferenceVariable *> &variables)
 {
@@ -112,25 +64,22 @@ private slots:
 private:
     QString WriteSample(const QString &name, const QString &vars);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_sFile;
+    CSettingsFolder m_dir;
 };
 
 void tst_colorsettings::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_sFile = m_dir->filePath(QStringLiteral("TesselIDE.conf"));
+    QVERIFY(m_dir.Renew());
 }
 
 void tst_colorsettings::cleanup()
 {
-    m_dir.reset();
+    m_dir.Drop();
 }
 
 QString tst_colorsettings::WriteSample(const QString &name, const QString &vars)
 {
-    const QString path = m_dir->filePath(name);
+    const QString path = m_dir.FilePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {};
@@ -142,7 +91,7 @@ QString tst_colorsettings::WriteSample(const QString &name, const QString &vars)
 
 void tst_colorsettings::colourPageCollectsGroupsInDeclarationOrder()
 {
-    SSession session(m_sFile);
+    SSession session(m_dir.File());
     QVERIFY(session.manager->GetColorSettings());
     CColorTab *page = session.Page();
     QVERIFY(page);
@@ -192,7 +141,7 @@ void tst_colorsettings::groupCaption()
     QFETCH(QString, group);
     QFETCH(QString, expected);
 
-    SSession session(m_sFile);
+    SSession session(m_dir.File());
     IColorSettings *settings = session.manager->GetColorSettings();
     if (captionFirst)
         settings->SetGroupCaption(group.toStdWString(), L"JavaScript");
@@ -264,7 +213,7 @@ void tst_colorsettings::registerColors()
     QFETCH(QString, vars);
     QFETCH(QStringList, expected);
 
-    SSession session(m_sFile);
+    SSession session(m_dir.File());
     session.manager->AddColorVariable(L"Keyword", L"PHP", Color(1, 0, 2), 3);
     session.manager->AddVariable(L"PHP:Keyword_fnt")->SetInt(1, 1, 0);
     session.manager->AddColorVariable(L"String", L"PHP", Color(2, 0, 2), 3);
@@ -281,7 +230,7 @@ void tst_colorsettings::registerColors()
 
 void tst_colorsettings::secondSampleReplacesFirst()
 {
-    SSession session(m_sFile);
+    SSession session(m_dir.File());
     session.manager->AddColorVariable(L"Keyword", L"PHP", Color(1, 0, 2), 3);
     IColorSettings *settings = session.manager->GetColorSettings();
     settings->RegisterColors(L"PHP", WriteSample(QStringLiteral("one.xml"), QStringLiteral("<var name=\"Keyword\">one</var><var name=\"Keyword\">two</var>")).toStdWString());
@@ -297,12 +246,12 @@ void tst_colorsettings::secondSampleReplacesFirst()
 
 void tst_colorsettings::unopenableSampleThrowsAndStoresNothing()
 {
-    SSession session(m_sFile);
+    SSession session(m_dir.File());
     session.manager->AddColorVariable(L"Keyword", L"PHP", Color(1, 0, 2), 3);
     IColorSettings *settings = session.manager->GetColorSettings();
     settings->RegisterColors(L"PHP", WriteSample(QStringLiteral("good.xml"), QStringLiteral("<var name=\"Keyword\">kept</var>")).toStdWString());
 
-    const std::wstring missing = m_dir->filePath(QStringLiteral("missing/cp_php.xml")).toStdWString();
+    const std::wstring missing = m_dir.FilePath(QStringLiteral("missing/cp_php.xml")).toStdWString();
     for (const wchar_t *group : {L"PHP", L"SQL"}) {
         bool thrown = false;
         try {
@@ -320,7 +269,7 @@ void tst_colorsettings::unopenableSampleThrowsAndStoresNothing()
 
 void tst_colorsettings::initRunsOnceAfterStartUp()
 {
-    SSession session(m_sFile);
+    SSession session(m_dir.File());
     CCSManager &schemes = session.Settings()->GetSchemeManager();
     IPreferenceVariable *back = session.manager->AddColorVariable(L"Background", L"Editor", Color(0, 0xFFFFFF, 1), 1);
     IPreferenceVariable *keyword = session.manager->AddColorVariable(L"Keyword", L"PHP", Color(1, 0, 2), 3);
@@ -343,7 +292,7 @@ void tst_colorsettings::initRunsOnceAfterStartUp()
 
 void tst_colorsettings::pageDropsOrResetsEdits()
 {
-    SSession session(m_sFile);
+    SSession session(m_dir.File());
     IPreferenceVariable *keyword = session.manager->AddColorVariable(L"Keyword", L"PHP", Color(1, 0, 2), 3);
     keyword->SetColor(Color(7, 0, 2));
     keyword->SetColor(Color(9, 0, 2), 0, 1);

@@ -1,13 +1,8 @@
-#include "App/App/TERegistryManager.h"
-#include "Components/TEPreferences/ASManager.h"
 #include "Components/TEPreferences/PreferenceTab.h"
 #include "Components/TEPreferences/PreferenceVariable.h"
+#include "Components/TEPreferences/tests/PreferencesSession.h"
 #include "Interface/IApplication.h"
 #include "Interface/SDKImpl.h"
-
-#include <QSettings>
-#include <QTemporaryDir>
-#include "App/tests/TestApp.h"
 
 #include <QtTest>
 
@@ -17,32 +12,12 @@ using namespace TE::SDK;
 
 namespace {
 
-QString Q(const std::wstring &text)
-{
-    return QString::fromStdWString(text);
-}
-
 std::wstring W(const QString &text)
 {
     return text.toStdWString();
 }
 
-
-// One run of the program: a settings store over the file and a manager on top of it.
-struct SSession
-{
-    explicit SSession(const QString &file)
-        : host(&store)
-    {
-        store.Init(&host, L"Software\\Tessel\\TesselIDE\\", new QSettings(file, QSettings::IniFormat));
-        manager = std::make_unique<CASManager>(&host);
-    }
-    ~SSession() { manager.reset(); }
-
-    CTERegistryManager store;
-    CTestHost host;
-    std::unique_ptr<CASManager> manager;
-};
+using SSession = SPrefSession<>;
 
 // Records the variables' events in order.
 struct SEventLog
@@ -58,15 +33,6 @@ struct SEventLog
     boost::signals2::scoped_connection value;
     boost::signals2::scoped_connection edit;
 };
-
-SPrefColor Color(int first, int second, int flags)
-{
-    SPrefColor color;
-    color.nFirst = first;
-    color.nSecond = second;
-    color.nFlags = flags;
-    return color;
-}
 
 // A custom control maker that only counts its release.
 class CCountingCreator final : public IPFCustomControlCreator
@@ -124,20 +90,17 @@ private slots:
     void pagesAndCreatorsEndWithTheManager();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_sFile;
+    CSettingsFolder m_dir;
 };
 
 void tst_preferences::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_sFile = m_dir->filePath(QStringLiteral("TesselIDE.conf"));
+    QVERIFY(m_dir.Renew());
 }
 
 void tst_preferences::cleanup()
 {
-    m_dir.reset();
+    m_dir.Drop();
 }
 
 void tst_preferences::readStoredForm_data()
@@ -232,12 +195,12 @@ void tst_preferences::writeStoredForm()
 
     // Written through the manager and the store, read back as the same form.
     {
-        SSession session(m_sFile);
+        SSession session(m_dir.File());
         session.manager->AddVariable(L"te_var")->FromRegString(W(stored), 0);
         session.manager->WriteVariables();
         QCOMPARE(Q(session.store.GetValue(L"Variables", L"te_var")), written);
     }
-    SSession session(m_sFile);
+    SSession session(m_dir.File());
     QCOMPARE(Q(session.manager->AddVariable(L"te_var")->ToRegString()), written);
 }
 
@@ -275,7 +238,7 @@ void tst_preferences::keepCurrentLeavesTheCurrentValue()
 void tst_preferences::runtimeVariableIsNeverStored()
 {
     {
-        SSession session(m_sFile);
+        SSession session(m_dir.File());
         IPreferenceVariable *variable = session.manager->AddIntVariable(L"te_runtime",
                                                                         nullptr,
                                                                         1,
@@ -286,7 +249,7 @@ void tst_preferences::runtimeVariableIsNeverStored()
         QCOMPARE(Q(session.store.GetValue(L"Variables", L"te_runtime")),
                  QStringLiteral("RUNTIME:"));
     }
-    SSession session(m_sFile);
+    SSession session(m_dir.File());
     auto *variable = static_cast<CPreferenceVariable *>(
         session.manager->AddIntVariable(L"te_runtime", nullptr, 1, L"Runtime"));
     QVERIFY(!variable->IsLoaded());
@@ -297,7 +260,7 @@ void tst_preferences::runtimeVariableIsNeverStored()
 void tst_preferences::variableSurvivesARestart()
 {
     {
-        SSession session(m_sFile);
+        SSession session(m_dir.File());
         IPreferenceTab *tab = session.manager->AddTab(L"Editor/General");
         session.manager->AddIntVariable(L"te_tabsize", tab, 4, L"Tab size")->SetInt(8);
         session.manager->AddStringVariable(L"te_font", tab, L"Monospace", L"Font")
@@ -307,7 +270,7 @@ void tst_preferences::variableSurvivesARestart()
         session.manager->AddIntVariable(L"te_untouched", tab, 5, L"Untouched");
         session.manager->WriteVariables();
     }
-    SSession session(m_sFile);
+    SSession session(m_dir.File());
     QVERIFY(session.store.IsKeyExist(L"Variables"));
     IPreferenceTab *tab = session.manager->AddTab(L"Editor/General");
     IPreferenceVariable *tabSize = session.manager->AddIntVariable(L"te_tabsize", tab, 4, L"");
@@ -501,7 +464,7 @@ void tst_preferences::caseFlagAndIsModified()
     QFETCH(int, caseFlag);
     QFETCH(bool, modified);
 
-    SSession session(m_sFile);
+    SSession session(m_dir.File());
     auto *variable = static_cast<CPreferenceVariable *>(session.manager->AddVariable(L"te_v"));
     variable->FromRegString(W(stored), 0);
     variable->SetCaseSensitive(caseFlag);
@@ -533,10 +496,10 @@ void tst_preferences::valueListCheck()
     QFETCH(QString, result);
 
     {
-        QSettings raw(m_sFile, QSettings::IniFormat);
+        QSettings raw(m_dir.File(), QSettings::IniFormat);
         raw.setValue(QStringLiteral("Variables/te_choice"), stored);
     }
-    SSession session(m_sFile);
+    SSession session(m_dir.File());
     IPreferenceVariable *variable = session.manager->AddVariable(L"te_choice");
     variable->SetCaseSensitive(caseFlag);
     SEventLog log(variable);
@@ -552,7 +515,7 @@ void tst_preferences::valueListCheck()
 
 void tst_preferences::findVariableIgnoresCaseFindTabIsExact()
 {
-    SSession session(m_sFile);
+    SSession session(m_dir.File());
     IPreferenceVariable *variable = session.manager->AddColorVariable(L"Background",
                                                                       L"Editor",
                                                                       Color(1, 2, 0),
@@ -583,7 +546,7 @@ void tst_preferences::findVariableIgnoresCaseFindTabIsExact()
 
 void tst_preferences::declaringTwice()
 {
-    SSession session(m_sFile);
+    SSession session(m_dir.File());
     IPreferenceVariable *first = session.manager->AddColorVariable(L"Background",
                                                                    L"Editor",
                                                                    Color(1, 2, 0),
@@ -613,7 +576,7 @@ void tst_preferences::declaringTwice()
 
 void tst_preferences::typedDeclarationsSetTheirView()
 {
-    SSession session(m_sFile);
+    SSession session(m_dir.File());
     auto *tab = static_cast<CPreferenceTab *>(session.manager->AddTab(L"IDE/Paths"));
     const int group = tab->AddGroup(1, -1);
 
@@ -654,7 +617,7 @@ void tst_preferences::typedDeclarationsSetTheirView()
 
 void tst_preferences::saveAllCommitsSignalsThenWrites()
 {
-    SSession session(m_sFile);
+    SSession session(m_dir.File());
     IPreferenceVariable *size = session.manager->AddIntVariable(L"te_size", nullptr, 10, L"");
     IPreferenceVariable *name = session.manager->AddStringVariable(L"te_name", nullptr, L"a", L"");
     session.manager->WriteVariables();
@@ -682,7 +645,7 @@ void tst_preferences::saveAllCommitsSignalsThenWrites()
 
 void tst_preferences::modifiedAndResetEditValues()
 {
-    SSession session(m_sFile);
+    SSession session(m_dir.File());
     IPreferenceVariable *a = session.manager->AddIntVariable(L"te_a", nullptr, 1, L"");
     session.manager->AddIntVariable(L"te_b", nullptr, 2, L"");
     QVERIFY(!session.manager->IsAnyModified());
@@ -695,7 +658,7 @@ void tst_preferences::modifiedAndResetEditValues()
 
 void tst_preferences::pageData()
 {
-    SSession session(m_sFile);
+    SSession session(m_dir.File());
     auto *tab = static_cast<CPreferenceTab *>(session.manager->AddTab(L"IDE/General"));
     QCOMPARE(tab->AddGroup(0, -1), 0);
     QCOMPARE(tab->AddGroup(1, 0), 1);
@@ -734,7 +697,7 @@ void tst_preferences::pagesAndCreatorsEndWithTheManager()
 {
     int released = 0;
     {
-        SSession session(m_sFile);
+        SSession session(m_dir.File());
         IPreferenceTab *tab = session.manager->AddTab(L"IDE/Custom");
         tab->AddCustomControl(new CCountingCreator(released), 0, -1, -1);
         tab->AddCustomControl(new CCountingCreator(released), 1, -1, 0);

@@ -2,11 +2,7 @@
 // captions and sample files, region kinds that take those colours when a parse makes
 // them, and re-colouring of existing kinds after the preferences change.
 
-#include "App/App/TERegistryManager.h"
-#include "App/tests/TestApp.h"
-#include "Components/TEPreferences/ASManager.h"
-#include "Components/TEPreferences/ColorSettings.h"
-#include "Components/TEPreferences/ColorTab.h"
+#include "Components/TEPreferences/tests/PreferencesSession.h"
 #include "Outside/Parser/DataLanguages.h"
 #include "Outside/Parser/LanguageColors.h"
 #include "Outside/Parser/ParseDriver.h"
@@ -14,8 +10,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -26,11 +20,6 @@ using namespace TE::SyntaxParser;
 
 namespace {
 
-QString Q(const std::wstring &text)
-{
-    return QString::fromStdWString(text);
-}
-
 // The program's folder: Data/ beside the executable (the tests live next to bin/).
 QString BinDir()
 {
@@ -38,46 +27,17 @@ QString BinDir()
     return dir.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../bin") : dir;
 }
 
-class CColorHost final : public CTestApplication<CNoQtBase>
+// The sample files are read from the program's Data/ folder.
+class CColorHost final : public CPrefHost
 {
 public:
-    IASManager *GetASManager() override { return m_pManager; }
     std::wstring GetAppPath() override
     {
         return (BinDir() + QLatin1Char('/')).toStdWString();
     }
-    IASManager *m_pManager = nullptr;
 };
 
-struct SSession
-{
-    explicit SSession(const QString &file)
-    {
-        store.Init(&host, L"Software\\Tessel\\TesselIDE\\", new QSettings(file, QSettings::IniFormat));
-        host.SetRegistry(&store);
-        manager = std::make_unique<CASManager>(&host);
-        host.m_pManager = manager.get();
-    }
-    ~SSession() { manager.reset(); }
-
-    CColorTab *Page() const
-    {
-        return dynamic_cast<CColorSettings *>(manager->GetColorSettings())->GetColorTab();
-    }
-
-    CTERegistryManager store;
-    CColorHost host;
-    std::unique_ptr<CASManager> manager;
-};
-
-SPrefColor Color(int first, int second, int flags)
-{
-    SPrefColor color;
-    color.nFirst = first;
-    color.nSecond = second;
-    color.nFlags = flags;
-    return color;
-}
+using SSession = SPrefSession<CColorHost>;
 
 // The web languages with the systems kept, as the parser component holds them.
 struct SWebDriver
@@ -141,20 +101,17 @@ private slots:
     void currentIsTheLastLiveInstance();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_sFile;
+    CSettingsFolder m_dir;
 };
 
 void tst_languagecolors::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_sFile = m_dir->filePath(QStringLiteral("TesselIDE.conf"));
+    QVERIFY(m_dir.Renew());
 }
 
 void tst_languagecolors::cleanup()
 {
-    m_dir.reset();
+    m_dir.Drop();
 }
 
 void tst_languagecolors::declaresEveryLanguage_data()
@@ -198,7 +155,7 @@ void tst_languagecolors::declaresEveryLanguage()
     const QString samplePath = BinDir() + QStringLiteral("/Data/Colors/") + sample;
     QVERIFY2(QFileInfo::exists(samplePath), qPrintable(samplePath));
 
-    SSession session(m_sFile);
+    SSession session(m_dir.File());
     CLanguageColors colors;
     colors.Declare(&session.host);
 
@@ -262,7 +219,7 @@ void tst_languagecolors::everyKindAParseMakesIsDeclared()
     QFETCH(QString, text);
     QFETCH(int, atLeast);
 
-    SSession session(m_sFile);
+    SSession session(m_dir.File());
     CLanguageColors colors;
     colors.Declare(&session.host);
 
@@ -309,7 +266,7 @@ void tst_languagecolors::parsedKindCarriesThePreference()
     QFETCH(QString, text);
     QFETCH(QString, kind);
 
-    SSession session(m_sFile);
+    SSession session(m_dir.File());
     CLanguageColors colors;
     colors.Declare(&session.host);
     IPreferenceVariable *color = session.manager->FindVariable(kind.toStdWString());
@@ -363,14 +320,14 @@ void tst_languagecolors::withoutInstanceKindsTakeTheDefaults()
 void tst_languagecolors::storedColoursWinOverDefaults()
 {
     {
-        SSession first(m_sFile);
+        SSession first(m_dir.File());
         CLanguageColors colors;
         colors.Declare(&first.host);
         first.manager->FindVariable(L"SQL:Keyword")->SetColor(Color(0x0000FF, 0, SPrefColor::SecondTransparent));
         first.manager->FindVariable(L"SQL:Keyword_fnt")->SetInt(4);
         first.manager->WriteVariables();
     }
-    SSession second(m_sFile);
+    SSession second(m_dir.File());
     CLanguageColors colors;
     colors.Declare(&second.host);
     int flags = 0;
@@ -387,7 +344,7 @@ void tst_languagecolors::storedColoursWinOverDefaults()
 
 void tst_languagecolors::reloadRecoloursExistingKinds()
 {
-    SSession session(m_sFile);
+    SSession session(m_dir.File());
     CLanguageColors colors;
     colors.Declare(&session.host);
     SWebDriver web;

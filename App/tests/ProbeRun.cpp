@@ -1,0 +1,130 @@
+#include "App/tests/ProbeRun.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QJsonDocument>
+
+QJsonObject probeScript(const QJsonArray &steps, const QStringList &answers, const QJsonObject &more)
+{
+    QJsonObject script = more;
+    script[QStringLiteral("steps")] = steps;
+    if (!answers.isEmpty())
+        script[QStringLiteral("answers")] = QJsonArray::fromStringList(answers);
+    return script;
+}
+
+void setProbeScript(QProcessEnvironment &env, const QJsonObject &script)
+{
+    env.insert(QStringLiteral("TESSEL_PROBE_DOCS"),
+               QString::fromUtf8(QJsonDocument(script).toJson(QJsonDocument::Compact)));
+}
+
+SRun runSteps(AppSandbox &box,
+              const QJsonArray &steps,
+              const QStringList &answers,
+              const QJsonObject &more,
+              const QStringList &arguments)
+{
+    SRun out;
+    if (!box.isValid())
+        return out;
+    // A sandbox run more than once keeps the plug-in of its first run.
+    if (!QFile::exists(box.appDir() + QStringLiteral("/Plugins/libTesselProbe.so")))
+        box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
+    QProcessEnvironment env;
+    setProbeScript(env, probeScript(steps, answers, more));
+    const AppSandbox::Run run = box.run(arguments, env);
+    if (!run.finished || run.exitCode != 0)
+        qWarning() << "exit" << run.exitCode << run.stderrText.right(2000);
+    out.ok = run.finished && run.exitCode == 0;
+    out.probe = run.probe;
+    out.docs = run.probe.value(QStringLiteral("docs")).toObject();
+    out.results = out.docs.value(QStringLiteral("results")).toArray();
+    out.messages = out.docs.value(QStringLiteral("messages")).toArray();
+    out.stderrText = run.stderrText;
+    return out;
+}
+
+SRun runSteps(const QJsonArray &steps, const QStringList &answers)
+{
+    AppSandbox box;
+    return runSteps(box, steps, answers);
+}
+
+QJsonObject open(const QString &path, const QString &as, int flag)
+{
+    return step(QStringLiteral("open"),
+                {{QStringLiteral("path"), path}, {QStringLiteral("as"), as}, {QStringLiteral("flag"), flag}});
+}
+
+QJsonObject onDoc(const QString &op, const QString &doc)
+{
+    return step(op, {{QStringLiteral("doc"), doc}});
+}
+
+QJsonObject closeDocs(const QStringList &docs)
+{
+    return step(QStringLiteral("close"), {{QStringLiteral("docs"), QJsonArray::fromStringList(docs)}});
+}
+
+QJsonObject setLine(const QString &doc, int line, const QString &text)
+{
+    return step(QStringLiteral("setLine"),
+                {{QStringLiteral("doc"), doc}, {QStringLiteral("line"), line}, {QStringLiteral("text"), text}});
+}
+
+QJsonObject setCaret(const QString &doc, int line, int column)
+{
+    return step(QStringLiteral("setCaret"),
+                {{QStringLiteral("doc"), doc}, {QStringLiteral("line"), line}, {QStringLiteral("column"), column}});
+}
+
+QJsonObject menuCommand(const QString &menuTitle, const QString &text, bool force)
+{
+    QJsonObject fields{{QStringLiteral("menu"), menuTitle}, {QStringLiteral("text"), text}};
+    if (force)
+        fields[QStringLiteral("force")] = true;
+    return step(QStringLiteral("menu"), fields);
+}
+
+QJsonObject waitMs(int ms)
+{
+    return step(QStringLiteral("wait"), {{QStringLiteral("ms"), ms}});
+}
+
+QJsonObject resultAt(const SRun &run, int index)
+{
+    return run.results.at(index).toObject();
+}
+
+QJsonObject stateAt(const SRun &run, int index)
+{
+    return resultAt(run, index).value(QStringLiteral("state")).toObject();
+}
+
+QPoint caretAt(const SRun &run, int index)
+{
+    const QJsonObject result = resultAt(run, index);
+    return QPoint(result.value(QStringLiteral("column")).toInt(-1), result.value(QStringLiteral("line")).toInt(-1));
+}
+
+QStringList messageTexts(const SRun &run)
+{
+    QStringList texts;
+    for (const QJsonValue &message : run.messages)
+        texts << message.toObject().value(QStringLiteral("text")).toString();
+    return texts;
+}
+
+QStringList stateTitles(const QJsonObject &state)
+{
+    QStringList titles;
+    for (const QJsonValue &document : state.value(QStringLiteral("documents")).toArray())
+        titles << document.toObject().value(QStringLiteral("title")).toString();
+    return titles;
+}
+
+QStringList documentTitles(const QJsonObject &result)
+{
+    return stateTitles(result.value(QStringLiteral("state")).toObject());
+}

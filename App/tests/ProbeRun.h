@@ -1,0 +1,63 @@
+#pragma once
+// The real program with the probe plug-in working through a script of document steps:
+// one run, the step builders the tests share, and readers of what the probe reported.
+
+#include "App/tests/AppSandbox.h"
+#include "App/tests/TestHelpers.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPoint>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+struct SRun
+{
+    bool ok = false;
+    QJsonObject probe;    // everything the probe wrote
+    QJsonObject docs;     // the script's part of it
+    QJsonArray results;   // one per step
+    QJsonArray messages;  // message boxes shown, in order
+    QByteArray stderrText;
+};
+
+// The probe's script: the steps, the answers given to message boxes in turn, and any
+// other keys it reads ("early", "fileTypes", ...).
+QJsonObject probeScript(const QJsonArray &steps, const QStringList &answers = {}, const QJsonObject &more = {});
+// Hands the script to the probe of a program started with env.
+void setProbeScript(QProcessEnvironment &env, const QJsonObject &script);
+
+// Runs the sandbox's program once with the script; the probe plug-in is added if missing.
+SRun runSteps(AppSandbox &box,
+              const QJsonArray &steps,
+              const QStringList &answers = {},
+              const QJsonObject &more = {},
+              const QStringList &arguments = {});
+// The same in a fresh sandbox.
+SRun runSteps(const QJsonArray &steps, const QStringList &answers = {});
+
+// --- steps -------------------------------------------------------------------------
+
+// Opens path as document "as"; flag is the document manager's open flag.
+QJsonObject open(const QString &path, const QString &as, int flag = 1);
+QJsonObject onDoc(const QString &op, const QString &doc);
+QJsonObject closeDocs(const QStringList &docs);
+QJsonObject setLine(const QString &doc, int line, const QString &text);
+QJsonObject setCaret(const QString &doc, int line, int column);
+// Runs a menu command; force runs it before the idle refresh has enabled it.
+QJsonObject menuCommand(const QString &menuTitle, const QString &text, bool force = false);
+QJsonObject waitMs(int ms);
+
+// --- results -----------------------------------------------------------------------
+
+QJsonObject resultAt(const SRun &run, int index);
+QJsonObject stateAt(const SRun &run, int index);
+// The caret a step reported, as (column, line); -1 where missing.
+QPoint caretAt(const SRun &run, int index);
+// The texts of the message boxes shown.
+QStringList messageTexts(const SRun &run);
+// The titles of the documents in a reported state, in their order.
+QStringList stateTitles(const QJsonObject &state);
+// The same for the state a step result carries.
+QStringList documentTitles(const QJsonObject &result);
