@@ -1,5 +1,6 @@
 #include "Components/StdComponent/StdComponent.h"
 
+#include "Components/StdComponent/RecentDocs.h"
 #include "Components/StdComponent/StdCommands.h"
 #include "Interface/IApplication.h"
 #include "Interface/IMainFrame.h"
@@ -20,6 +21,7 @@ void Insert(const MenuItemPtr &node, ICommand *command, int position, QAction::M
 
 } // namespace
 
+CStdComponent::CStdComponent() = default;
 CStdComponent::~CStdComponent() = default;
 
 void CStdComponent::InitComponent(IApplication *app)
@@ -61,8 +63,9 @@ void CStdComponent::FillMenu(IMenu *menu)
     file->InsertSubMenu(new CEmptyCmd(L"&New", std::wstring(), 0), 0);
     Insert(file, new COpenDocCommand(m_pApp), 1);
     file->InsertSeparator(2);
-    file->InsertSubMenu(new CEmptyCmd(L"Recent Files", std::wstring(), 0), -1);
-    file->InsertSubMenu(new CEmptyCmd(L"Recent Projects", std::wstring(), 0), -1);
+    // Each adds its own sub-menus at the end of "&File".
+    m_pRecentFiles = std::make_unique<CRecentFiles>(m_pApp);
+    m_pRecentProjects = std::make_unique<CRecentProjects>(m_pApp);
     Insert(file, new CExitCommand(), -1, QAction::QuitRole);
     root->InsertSubMenu(new CEmptyCmd(L"Plug&ins", std::wstring(), 0), 6);
     MenuItemPtr help = root->InsertSubMenu(new CEmptyCmd(L"&Help", std::wstring(), 0), 8);

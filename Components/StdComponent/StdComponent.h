@@ -5,6 +5,8 @@
 
 #include <boost/signals2/connection.hpp>
 
+#include <memory>
+
 namespace TE {
 namespace SDK {
 class IMenu;
@@ -14,9 +16,13 @@ class IPreferenceVariable;
 } // namespace SDK
 } // namespace TE
 
+class CRecentFiles;
+class CRecentProjects;
+
 class CStdComponent : public TE::SDK::CApplicationComponent
 {
 public:
+    CStdComponent();
     ~CStdComponent() override;
     void InitComponent(TE::SDK::IApplication *app) override;
     std::wstring GetComponentName() override { return L"CStdComponent"; }
@@ -30,4 +36,6 @@ public:
 private:
     TE::SDK::IPreferenceVariable *m_pMaxRecent = nullptr;
     std::vector<boost::signals2::scoped_connection> m_connections;
+    std::unique_ptr<CRecentFiles> m_pRecentFiles;
+    std::unique_ptr<CRecentProjects> m_pRecentProjects;
 };

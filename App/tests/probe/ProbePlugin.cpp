@@ -596,6 +596,21 @@ private:
         return nullptr;
     }
 
+    // The entries of a sub-menu of a top-level menu ("sub" of a "menu" step).
+    QList<QAction *> SubMenuActions(const QString &menu, const QString &sub) const
+    {
+        QMenuBar *bar = m_pApp->GetMainFrame()->GetMainWindow()->menuBar();
+        for (QAction *top : bar->actions()) {
+            if (!top->menu() || plainText(top->text()) != menu)
+                continue;
+            for (QAction *action : top->menu()->actions()) {
+                if (action->menu() && action->text() == sub)
+                    return action->menu()->actions();
+            }
+        }
+        return {};
+    }
+
     QListWidget *OpenList() const
     {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -706,13 +721,30 @@ private:
         } else if (op == QLatin1String("activate")) {
             Doc(step)->Activate();
         } else if (op == QLatin1String("menu")) {
-            QAction *action = MenuAction(step.value(QStringLiteral("menu")).toString(),
-                                         step.value(QStringLiteral("text")).toString());
+            QAction *action = nullptr;
+            if (step.contains(QStringLiteral("sub"))) {
+                // An entry of a sub-menu; its entries as they were before it ran.
+                const QString text = step.value(QStringLiteral("text")).toString();
+                QJsonArray items;
+                for (QAction *entry : SubMenuActions(step.value(QStringLiteral("menu")).toString(),
+                                                     step.value(QStringLiteral("sub")).toString())) {
+                    items.append(entry->isSeparator() ? QStringLiteral("-") : entry->text());
+                    if (!action && !entry->isSeparator() && entry->text() == text)
+                        action = entry;
+                }
+                result[QStringLiteral("items")] = items;
+            } else {
+                action = MenuAction(step.value(QStringLiteral("menu")).toString(),
+                                    step.value(QStringLiteral("text")).toString());
+            }
             result[QStringLiteral("found")] = action != nullptr;
             result[QStringLiteral("enabled")] = action && action->isEnabled();
             // "force" runs the command before the idle refresh has enabled it.
             if (action && (action->isEnabled() || step.value(QStringLiteral("force")).toBool()))
                 action->trigger();
+        } else if (op == QLatin1String("removeFile")) {
+            // Another program deletes the file.
+            result[QStringLiteral("ok")] = QFile::remove(QString::fromStdWString(path));
         } else if (op == QLatin1String("move")) {
             m_pApp->GetMainFrame()->MoveToOtherView();
         } else if (op == QLatin1String("list")) {
