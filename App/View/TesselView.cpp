@@ -112,7 +112,8 @@ CTesselView::CTesselView(QWidget *parent, IDocument *document, QWidget *childFra
 
 CTesselView::~CTesselView()
 {
-    sigViewDestroy(this);
+    if (!m_bDestroyRaised)
+        sigViewDestroy(this);
     m_connections.clear();
     ReleaseViewEdit();
     m_pVertAdapter.reset();
@@ -232,6 +233,11 @@ IChildFrame *CTesselView::GetChildFrame()
 
 void CTesselView::Destroy()
 {
+    // Listeners read the caret and the document while both are still there.
+    if (!m_bDestroyRaised) {
+        m_bDestroyRaised = true;
+        sigViewDestroy(this);
+    }
     ReleaseViewEdit();
     m_pDocument = nullptr;
     hide();

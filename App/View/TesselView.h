@@ -116,5 +116,7 @@ private:
     int m_nTripleClickTimer = -1;
     CTesselViewCaret m_caret;
     int m_nCursorMode = -1;
+    // The destroy event is raised once: by Destroy, or by the destructor otherwise.
+    bool m_bDestroyRaised = false;
     std::vector<boost::signals2::scoped_connection> m_connections;
 };
