@@ -245,6 +245,12 @@ int main(int argc, char **argv)
         std::printf("token_get_all: %8.2f MB/s  (median of %d rounds: %.3f s, %lld tokens)\n", phpMBs,
                     int(php.size()), Median(php), tokens);
         std::printf("ratio ours / token_get_all: %.2f (target >= 1)\n", oursMBs / phpMBs);
+        // The two run one after the other: on a loaded machine their medians may come
+        // from different loads. The best rounds are the least disturbed ones of each.
+        const double oursBest = *std::min_element(ours.begin(), ours.end());
+        const double phpBest = *std::min_element(php.begin(), php.end());
+        std::printf("best rounds: ours %.3f s, token_get_all %.3f s, ratio %.2f\n", oursBest, phpBest,
+                    (bytes / oursBest) / (phpBytes / phpBest));
     }
 
     // 2. A one-character edit in a 5 MB file.

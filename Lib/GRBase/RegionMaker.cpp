@@ -21,29 +21,6 @@ CRegionMaker::CRegionMaker(IStateRegionHandler *sink, bool startAtSpace)
 
 CRegionMaker::~CRegionMaker() = default;
 
-void CRegionMaker::Append(SOpenRegion &region, const CToken &token)
-{
-    const CTextPoint end = token.GetEndPos();
-    if (!region.open) {
-        const CTextPoint start = m_bStartAtSpace ? token.m_ptSpaceStart : token.m_ptStart;
-        region.region = SRegion(start, start, nullptr, 0);
-        region.open = true;
-        m_ptRegionStart = start;
-    }
-    region.region.m_ptEnd = end;
-    m_ptLastEnd = end;
-}
-
-void CRegionMaker::AppendToken(const CToken &token)
-{
-    Append(m_region, token);
-}
-
-void CRegionMaker::AppendTempToken(const CToken &token)
-{
-    Append(m_temp, token);
-}
-
 void CRegionMaker::HandOver(const SRegion &region)
 {
     if (m_pSink)

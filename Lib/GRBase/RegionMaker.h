@@ -3,12 +3,12 @@
 // the sink. One region maker per parser; it belongs to the parser.
 
 #include "Lib/GRBase/SRegion.h"
+#include "Lib/GRBase/Token.h"
 
 
 namespace TE {
 namespace SyntaxParser {
 
-class CToken;
 class ISynRegion;
 class IStateRegionHandler;
 
@@ -23,8 +23,9 @@ public:
     CRegionMaker(const CRegionMaker &) = delete;
     CRegionMaker &operator=(const CRegionMaker &) = delete;
 
-    void AppendToken(const CToken &token);
-    void AppendTempToken(const CToken &token);
+    // Inline: the lexing appends every token.
+    void AppendToken(const CToken &token) { Append(m_region, token); }
+    void AppendTempToken(const CToken &token) { Append(m_temp, token); }
     // Hands over the current region as kind and the temporary one as tempKind; a null
     // kind leaves its region open for later tokens.
     void CloseRegions(ISynRegion *kind, ISynRegion *tempKind, int context);
@@ -54,7 +55,18 @@ private:
         bool open = false;
     };
 
-    void Append(SOpenRegion &region, const CToken &token);
+    void Append(SOpenRegion &region, const CToken &token)
+    {
+        const CTextPoint end = token.GetEndPos();
+        if (!region.open) {
+            const CTextPoint start = m_bStartAtSpace ? token.m_ptSpaceStart : token.m_ptStart;
+            region.region = SRegion(start, start, nullptr, 0);
+            region.open = true;
+            m_ptRegionStart = start;
+        }
+        region.region.m_ptEnd = end;
+        m_ptLastEnd = end;
+    }
     void HandOver(const SRegion &region);
     void ReachEnd(const CTextPoint &end);
 

@@ -78,17 +78,6 @@ void CLangSystem::Reset(CState *state, const SRegion *range)
     RestoreExtra(std::wstring());
 }
 
-void CLangSystem::Put(const CToken &token, ISynRegion *kind)
-{
-    CRegionMaker *maker = GetRegionMaker();
-    if (!maker)
-        return;
-    if (m_pPending && m_pPending != kind)
-        Flush();
-    maker->AppendToken(token);
-    m_pPending = kind;
-}
-
 void CLangSystem::Flush()
 {
     CRegionMaker *maker = GetRegionMaker();

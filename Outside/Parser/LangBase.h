@@ -31,6 +31,8 @@ struct SLangSnapshot
     bool operator!=(const SLangSnapshot &o) const { return !(*this == o); }
 };
 
+// GetEmbeddedState of a built-in language depends on the host state (and the flag it
+// carries) alone: the driver keeps the answers per state.
 class CLangSystem : public CStatesSystemBase
 {
 public:
@@ -56,7 +58,17 @@ public:
     void SetTokenSource(ITokenSource *source) override;
 
     // Adds the token to the growing region; a region of another kind closes first.
-    void Put(const CToken &token, ISynRegion *kind);
+    void Put(const CToken &token, ISynRegion *kind)
+    {
+        // Inline: states put almost every token.
+        CRegionMaker *maker = GetRegionMaker();
+        if (!maker)
+            return;
+        if (m_pPending && m_pPending != kind)
+            Flush();
+        maker->AppendToken(token);
+        m_pPending = kind;
+    }
     // The growing region closes.
     void Flush();
     // The token closes alone as kind.
@@ -121,6 +133,9 @@ public:
     // Non-zero where template languages may not open (comments, strings); the driver
     // passes it to GetEmbeddedState.
     int m_nEmbedFlag = 0;
+    // For an entry state: the first character of every token that CanEnter takes, 0
+    // when any may. The driver asks CanEnter only for tokens starting with it.
+    wchar_t m_cEnterFirst = 0;
 
 protected:
     CLangSystem *m_pLang;

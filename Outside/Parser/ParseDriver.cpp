@@ -157,7 +157,10 @@ void CParseDriver::SetStatesSystem(CStatesSystemBase *system)
     m_aSystems.push_back(std::move(owned));
     for (SFlagEntry &entry : m_aFlags)
         entry = SFlagEntry();
-    m_pFlagState = nullptr;
+    m_pFlagEntry = nullptr;
+    m_bFixedEntries = m_aEmbedded.size() <= size_t(kMaxEntries)
+                      && std::all_of(m_aLangSystems.begin() + 1, m_aLangSystems.end(),
+                                     [](const CLangSystem *lang) { return lang != nullptr; });
 }
 
 void CParseDriver::AddRegionHandler(IStateRegionHandler *handler)
@@ -416,38 +419,71 @@ CState *CParseDriver::Restore(const SCheckpoint &checkpoint, int line)
     return state;
 }
 
-int CParseDriver::EmbedFlag(CState *state)
+CParseDriver::SFlagEntry &CParseDriver::EntryOf(CState *state)
 {
-    if (state == m_pFlagState)
-        return m_nFlag;
-    // A type check per token costs more than the rest of a step: states are few.
-    SFlagEntry &entry = m_aFlags[(reinterpret_cast<uintptr_t>(state) >> 4) & 63];
+    if (m_pFlagEntry && m_pFlagEntry->state == state)
+        return *m_pFlagEntry;
+    // A type check and the embedded languages' questions per token cost more than the
+    // rest of a step: states are few, the answers are kept.
+    SFlagEntry &entry = m_aFlags[SlotOf(state)];
     if (entry.state != state) {
         auto *lang = dynamic_cast<CLangState *>(state);
         entry.state = state;
         entry.flag = lang ? lang->m_nEmbedFlag : 0;
+        entry.entries = 0;
+        if (m_bFixedEntries) {
+            CStatesSystemBase *own = state->GetStatesSystem();
+            for (CStatesSystemBase *system : m_aEmbedded) {
+                if (system == own)
+                    continue;
+                CState *offered = system->GetEmbeddedState(state, entry.flag);
+                if (!offered || offered == state)
+                    continue;
+                const auto *offeredLang = dynamic_cast<const CLangState *>(offered);
+                entry.first[entry.entries] = offeredLang ? offeredLang->m_cEnterFirst : 0;
+                entry.entry[entry.entries++] = offered;
+            }
+        }
     }
-    m_pFlagState = state;
-    m_nFlag = entry.flag;
-    return entry.flag;
+    m_pFlagEntry = &entry;
+    return entry;
 }
 
 CState *CParseDriver::Step(CState *current, const CToken &token)
 {
-    CStatesSystemBase *own = current->GetStatesSystem();
-    const int flag = m_aEmbedded.empty() ? 0 : EmbedFlag(current);
-    for (CStatesSystemBase *system : m_aEmbedded) {
-        if (system == own)
-            continue;
-        CState *entry = system->GetEmbeddedState(current, flag);
-        if (entry && entry != current && entry->CanEnter(token)) {
-            // What the current language has pending is its own: it closes first.
-            current->Finish();
-            entry->OnActivate();
-            entry->OnEnter(current);
-            current = entry;
-            break;
+    if (m_aEmbedded.empty())
+        return current->Process(token);
+    const SFlagEntry &seen = EntryOf(current);
+    CState *entry = nullptr;
+    if (m_bFixedEntries) {
+        for (int i = 0; i < seen.entries; ++i) {
+            CState *offered = seen.entry[i];
+            const wchar_t first = seen.first[i];
+            if (first && (token.m_sText.empty() || token.m_sText[0] != first))
+                continue;
+            if (offered->CanEnter(token)) {
+                entry = offered;
+                break;
+            }
         }
+    } else {
+        CStatesSystemBase *own = current->GetStatesSystem();
+        for (CStatesSystemBase *system : m_aEmbedded) {
+            if (system == own)
+                continue;
+            CState *offered = system->GetEmbeddedState(current, seen.flag);
+            if (offered && offered != current && offered->CanEnter(token)) {
+                entry = offered;
+                break;
+            }
+        }
+    }
+    if (entry) {
+        // What the current language has pending is its own: it closes first.
+        current->Finish();
+        entry->OnActivate();
+        entry->OnEnter(current);
+        current = entry;
     }
     return current->Process(token);
 }
@@ -469,7 +505,18 @@ void CParseDriver::Lex(int first, int stopFrom)
         ++m_nRelexed;
         while (const CToken *token = m_tokenizer.Next()) {
             try {
-                current = current ? Step(current, *token) : nullptr;
+                if (current) {
+                    SFlagEntry *seen = m_pFlagEntry;
+                    if (!seen || seen->state != current)
+                        seen = &m_aFlags[SlotOf(current)];
+                    if (m_bFixedEntries && seen->state == current && seen->entries == 0) {
+                        // Mostly no embedded language can start here.
+                        m_pFlagEntry = seen;
+                        current = current->Process(*token);
+                    } else {
+                        current = Step(current, *token);
+                    }
+                }
             } catch (const Base::CException &) {
                 current = nullptr;
             }
@@ -486,8 +533,13 @@ void CParseDriver::Lex(int first, int stopFrom)
         StoreRegions(line, m_aLineRegions);
         if (k + 1 < count) {
             SCheckpoint &next = m_aLines[size_t(k) + 1]->start;
+            if (k < stopFrom) {
+                // Nothing to compare with yet.
+                Save(current, k + 1, next);
+                continue;
+            }
             Save(current, k + 1, m_scratch);
-            if (k >= stopFrom && m_scratch == next) {
+            if (m_scratch == next) {
                 m_pCollect = nullptr;
                 m_tokenizer.SetLine(nullptr, 0, std::wstring());
                 return;

@@ -8,6 +8,7 @@
 #include "Outside/Parser/LangBase.h"
 #include "Outside/Parser/ParseTokenizer.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,7 +126,6 @@ private:
     void Save(CState *current, int line, SCheckpoint &checkpoint);
     CState *Restore(const SCheckpoint &checkpoint, int line);
     CState *Step(CState *current, const CToken &token);
-    int EmbedFlag(CState *state);
     // Lexes lines from first on; stops after a line at or past stopFrom whose end state
     // equals the stored start of the next line.
     void Lex(int first, int stopFrom);
@@ -175,15 +175,25 @@ private:
     std::vector<SRegion> *m_pCollect = nullptr;
     // The line the collected regions are stored against.
     int m_nCollectLine = 0;
-    // The embedding flag of recently seen states, by address.
+    // What recently seen states may switch to, by address: the embedding flag and, when
+    // every embedded system is a built-in language (whose entry depends on the state
+    // alone), the entry states that the embedded languages offer there, in their order.
+    static constexpr int kMaxEntries = 4;
     struct SFlagEntry
     {
         const CState *state = nullptr;
         int flag = 0;
+        int entries = 0;
+        CState *entry[kMaxEntries] = {};
+        // The character every token entering there starts with, 0 for any.
+        wchar_t first[kMaxEntries] = {};
     };
+    SFlagEntry &EntryOf(CState *state);
+    static size_t SlotOf(const CState *state) { return (reinterpret_cast<uintptr_t>(state) >> 4) & 63; }
     SFlagEntry m_aFlags[64];
-    const CState *m_pFlagState = nullptr;
-    int m_nFlag = 0;
+    SFlagEntry *m_pFlagEntry = nullptr;
+    // The entries can be kept per state.
+    bool m_bFixedEntries = false;
     int m_nRelexed = 0;
     int m_nStatesErrors = 0;
     // Lines re-lexed since the last pass (-1: none).

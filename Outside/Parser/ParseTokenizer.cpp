@@ -2,14 +2,19 @@
 
 #include <QChar>
 
+#include <cstdint>
+
 namespace TE {
 namespace SyntaxParser {
 
 namespace {
 
-bool IsBlank(wchar_t c)
+constexpr uint64_t kBlanks = (uint64_t(1) << L' ') | (uint64_t(1) << L'\t') | (uint64_t(1) << L'\f')
+                             | (uint64_t(1) << L'\v') | (uint64_t(1) << L'\r');
+
+inline bool IsBlank(wchar_t c)
 {
-    return c == L' ' || c == L'\t' || c == L'\f' || c == L'\v' || c == L'\r';
+    return static_cast<unsigned>(c) <= L' ' && ((kBlanks >> c) & 1);
 }
 
 bool IsWideWordChar(wchar_t c)
@@ -17,11 +22,22 @@ bool IsWideWordChar(wchar_t c)
     return QChar::isLetterOrNumber(static_cast<uint>(c));
 }
 
+// ASCII letters, digits and "_".
+struct SAsciiWord
+{
+    bool word[128] = {};
+    constexpr SAsciiWord()
+    {
+        for (int c = 0; c < 128; ++c)
+            word[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    }
+};
+constexpr SAsciiWord kAsciiWord;
+
 inline bool IsWordChar(wchar_t c)
 {
-    if (c < 0x80)
-        return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9')
-               || c == L'_';
+    if (static_cast<unsigned>(c) < 0x80)
+        return kAsciiWord.word[c];
     return IsWideWordChar(c);
 }
 
@@ -107,16 +123,25 @@ void CParseTokenizer::SkipLine()
 void CParseTokenizer::AddRecognizer(CToken *token)
 {
     m_aPending.emplace_back(token);
+    m_bRecognizers = true;
 }
 
-void CParseTokenizer::SetText(const wchar_t *from, size_t length)
+inline void CParseTokenizer::SetText(const wchar_t *from, size_t length)
 {
-    // Neighbouring tokens are often as long (one character): then no call into the
-    // string's general replace.
+    // Every token is cut into this one string: no allocation once it is long enough, and
+    // no call into the string's general replace (neighbouring tokens are often as long).
     std::wstring &text = m_token.m_sText;
-    if (text.size() != length) {
-        text.assign(from, length);
-        return;
+    const size_t had = text.size();
+    if (length < had) {
+        text.resize(length);
+    } else if (length > had) {
+        if (length > text.capacity()) {
+            text.assign(from, length);
+            return;
+        }
+        // Within the capacity appending is cheaper than a general assign.
+        text.append(from + had, length - had);
+        length = had;
     }
     wchar_t *to = &text[0];
     for (size_t i = 0; i < length; ++i)
@@ -135,17 +160,20 @@ std::wstring CParseTokenizer::TextAfter(const CToken &token, int count) const
 
 const CToken *CParseTokenizer::Next()
 {
-    if (!m_aPending.empty() || !m_aCurrent.empty()) {
+    if (m_bRecognizers) {
         m_aCurrent = std::move(m_aPending);
         m_aPending.clear();
+        m_bRecognizers = !m_aCurrent.empty();
     }
     if (!m_bLine)
         return nullptr;
     const std::wstring_view text = m_text;
     const size_t size = text.size();
     const size_t spaceStart = m_nPos;
-    while (m_nPos < size && IsBlank(text[m_nPos]))
-        ++m_nPos;
+    size_t pos = m_nPos;
+    while (pos < size && IsBlank(text[pos]))
+        ++pos;
+    m_nPos = pos;
     const CTextPoint space(int(spaceStart), m_nLine);
     if (m_nPos >= size) {
         if (m_bEndGiven || !m_pLineEnd || m_pLineEnd->empty())
@@ -175,8 +203,10 @@ const CToken *CParseTokenizer::Next()
     size_t length = 1;
     if (IsWordChar(first)) {
         m_token.m_nType = IsDigit(first) ? Number : Word;
-        while (m_nPos + length < size && IsWordChar(text[m_nPos + length]))
-            ++length;
+        size_t end = pos + 1;
+        while (end < size && IsWordChar(text[end]))
+            ++end;
+        length = end - pos;
     } else if (first == L'<' && IsPhpOpen(text, m_nPos)
                && (m_nPos + 5 == size || IsBlank(text[m_nPos + 5]))) {
         // The PHP opening tag wants white space (or the line end) behind it.

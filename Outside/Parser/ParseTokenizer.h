@@ -35,6 +35,7 @@ public:
 class CParseTokenizer : public ITokenizer, public ITokenSource
 {
 public:
+    CParseTokenizer() { m_token.m_sText.reserve(64); }
     // lineEnd is the line's break, empty for the last line. Both are kept by address:
     // they must stay while the line is read.
     void SetLine(const std::wstring *text, int line, const std::wstring &lineEnd);
@@ -63,6 +64,8 @@ private:
     CParseToken m_token;
     std::vector<std::unique_ptr<CToken>> m_aPending;
     std::vector<std::unique_ptr<CToken>> m_aCurrent;
+    // Either list holds a recognizer.
+    bool m_bRecognizers = false;
 };
 
 } // namespace SyntaxParser

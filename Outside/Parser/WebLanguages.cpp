@@ -137,6 +137,7 @@ CPhpStatesSystem::CPhpStatesSystem()
                && (Is(token.m_sText, L"<?=") || EqualsAsciiCaseless(token.m_sText, L"<?php"));
     };
     tag->m_onEnter = [this](CState *previous) { m_pReturn = previous; };
+    tag->m_cEnterFirst = L'<';
     openTag = AddState(tag);
 
     // "?>" ends PHP from code and from line comments.
@@ -370,17 +371,23 @@ bool CPhpStatesSystem::IsPhpKeyword(const std::wstring &word) const
         lower[i] = c;
     }
     lower[word.size()] = 0;
-    // The keywords by their first letter, found once.
+    // The keywords by their first letter and the lengths under each letter, found once:
+    // most words are no keyword and fail on the length.
     struct SBuckets
     {
         size_t from[27] = {};
+        unsigned lengths[26] = {};
+        size_t length[std::size(kPhpKeywords)] = {};
         SBuckets()
         {
             size_t i = 0;
             for (int letter = 0; letter < 26; ++letter) {
                 from[letter] = i;
-                while (i < std::size(kPhpKeywords) && kPhpKeywords[i][0] == L'a' + letter)
+                while (i < std::size(kPhpKeywords) && kPhpKeywords[i][0] == L'a' + letter) {
+                    length[i] = std::wcslen(kPhpKeywords[i]);
+                    lengths[letter] |= 1u << length[i];
                     ++i;
+                }
             }
             from[26] = i;
         }
@@ -389,8 +396,10 @@ bool CPhpStatesSystem::IsPhpKeyword(const std::wstring &word) const
     if (word.empty() || lower[0] < L'a' || lower[0] > L'z')
         return false;
     const int letter = lower[0] - L'a';
+    if (!(buckets.lengths[letter] & (1u << word.size())))
+        return false;
     for (size_t i = buckets.from[letter]; i < buckets.from[letter + 1]; ++i) {
-        if (std::wcscmp(kPhpKeywords[i], lower) == 0)
+        if (buckets.length[i] == word.size() && std::wmemcmp(kPhpKeywords[i], lower, word.size()) == 0)
             return true;
     }
     return false;
@@ -625,7 +634,7 @@ bool CHtmlStatesSystem::ExtraMatches(const std::wstring &extra) const
 {
     const size_t mark = m_bClosing ? 1 : 0;
     return extra.size() == mark + m_sTag.size() && (!m_bClosing || extra[0] == L'/')
-           && extra.compare(mark, std::wstring::npos, m_sTag) == 0;
+           && std::equal(m_sTag.begin(), m_sTag.end(), extra.begin() + std::ptrdiff_t(mark));
 }
 
 void CHtmlStatesSystem::RestoreExtra(const std::wstring &extra)
