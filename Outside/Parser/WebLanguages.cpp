@@ -271,8 +271,11 @@ CPhpStatesSystem::CPhpStatesSystem()
     dqString = AddState(MakeState<S>(this, interpolated(L'"')));
     btString = AddState(MakeState<S>(this, interpolated(L'`')));
     escape = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
-        php.Put(token, php.K(L"String"));
         CState *back = php.m_pEscapedIn ? php.m_pEscapedIn : php.Resume();
+        // The tokenizer skips blanks: a backslash before a blank escapes only the blank.
+        if (token.m_ptSpaceStart != token.m_ptStart)
+            return back->Process(token);
+        php.Put(token, php.K(L"String"));
         if (back == php.heredocBody && IsLineEnd(token))
             return php.heredocLineStart;
         return back;
@@ -705,6 +708,9 @@ void AddStringStates(System *system, const wchar_t *stringKind)
     system->escape = system->AddStateOf(MakeState<System>(system, [stringKind](System &lang, St &, const CToken &token) -> CState * {
         if (lang.IsEnd(token))
             return lang.Leave(token);
+        // A backslash before a blank escapes only the blank (the tokenizer skips it).
+        if (token.m_ptSpaceStart != token.m_ptStart)
+            return lang.string->Process(token);
         lang.Put(token, lang.K(stringKind));
         return lang.string;
     }));

@@ -252,6 +252,8 @@ private slots:
     void phpAgreesWithTokenGetAll();
     void robustness_data();
     void robustness();
+    void escapedBlankEndsNoString_data();
+    void escapedBlankEndsNoString();
 };
 
 void TestParseDriver::areas_data()
@@ -614,6 +616,43 @@ void TestParseDriver::robustness()
     driver.Replace(CTextPoint(INT_MAX, INT_MAX), CTextPoint(INT_MAX, INT_MAX), L"?>");
     check();
     QCOMPARE(Regions(driver), ScratchRegions(driver.GetText()));
+}
+
+
+void TestParseDriver::escapedBlankEndsNoString_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stringKind");
+
+    QTest::newRow("css") << QStringLiteral("<style>a { content: \"x\\ \"; color: red }</style>")
+                         << QStringLiteral("CSS:String");
+    QTest::newRow("js") << QStringLiteral("<script>var s = 'a\\ '; var red = 1;</script>")
+                        << QStringLiteral("JS:String");
+    QTest::newRow("php") << QStringLiteral("<?php $s = \"a\\ \"; $red = 1; ?>")
+                         << QStringLiteral("PHP:String");
+}
+
+// A backslash before a blank escapes only the blank: the quote after it ends the
+// string, so the code after it is no string.
+void TestParseDriver::escapedBlankEndsNoString()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, stringKind);
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(text.toStdWString());
+    const CTextPoint red = PointOf(text, QStringLiteral("red"));
+    bool stringSeen = false;
+    for (const SRegion &region : driver.GetRegions()) {
+        const QString kind = region.m_pKind ? QString::fromStdWString(region.m_pKind->GetFullName()) : QString();
+        if (kind != stringKind)
+            continue;
+        stringSeen = true;
+        QVERIFY2(red < region.m_ptStart || !(red < region.m_ptEnd),
+                 qPrintable(QStringLiteral("string %1,%2-%3,%4").arg(region.m_ptStart.x).arg(region.m_ptStart.y)
+                                .arg(region.m_ptEnd.x).arg(region.m_ptEnd.y)));
+    }
+    QVERIFY(stringSeen);
 }
 
 QTEST_GUILESS_MAIN(TestParseDriver)

@@ -479,6 +479,9 @@ void TestPhpCorpus::edgeConstructsAgreeWithPhp_data()
     QTest::newRow("multi-line double-quoted string")
         << QStringLiteral("<?php\n$a = \"line1 '\nline2 $x[0] $y->z\nline3\";\n$b = 'c';\n");
     QTest::newRow("non-ascii text") << QStringLiteral("<?php\n$\u00e9 = \"\u00fc'\"; // \u00e7\n$b = '\U0001D11E';\n");
+    // A backslash before a blank escapes only the blank; the quote after it still ends.
+    QTest::newRow("backslash before a blank")
+        << QStringLiteral("<?php\n$a = 'a\\ ';\n$b = \"c\\ \";\n$c = 'd\\\t';\n$e = 1; // x\n");
 }
 
 void TestPhpCorpus::edgeConstructsAgreeWithPhp()
