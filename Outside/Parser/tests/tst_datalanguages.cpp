@@ -7,11 +7,14 @@
 
 #include <QtTest>
 
+#include "ParserTestText.h"
+
 #include <climits>
 #include <random>
 
 using namespace TE::SyntaxParser;
 using TE::Base::CTextPoint;
+using namespace ParserTest;
 
 namespace {
 
@@ -24,24 +27,6 @@ FInstall InstallerOf(const QString &language)
     if (language == QLatin1String("XML"))
         return &InstallXmlLanguage;
     return &InstallSqlLanguage;
-}
-
-int Offset(const QString &text, const CTextPoint &p)
-{
-    int offset = 0;
-    for (int line = 0; line < p.y; ++line) {
-        const int lf = text.indexOf(QLatin1Char('\n'), offset);
-        if (lf < 0)
-            return text.size();
-        offset = lf + 1;
-    }
-    return std::min(offset + p.x, int(text.size()));
-}
-
-CTextPoint EndOf(const QString &text)
-{
-    const int line = text.count(QLatin1Char('\n'));
-    return CTextPoint(text.size() - (text.lastIndexOf(QLatin1Char('\n')) + 1), line);
 }
 
 // "Kind[text]" per region in text order; line breaks inside show as "\n".
@@ -67,29 +52,12 @@ QString Named(const CParseDriver &driver, const QString &text, const QString &la
     return out.join(QLatin1Char(' '));
 }
 
-// Regions by position and kind, so two drivers can be compared.
-QStringList Exact(const CParseDriver &driver)
-{
-    QStringList out;
-    for (const SRegion &region : driver.GetRegions()) {
-        out << QStringLiteral("%1,%2-%3,%4 %5")
-                   .arg(region.m_ptStart.x)
-                   .arg(region.m_ptStart.y)
-                   .arg(region.m_ptEnd.x)
-                   .arg(region.m_ptEnd.y)
-                   .arg(region.m_pKind ? QString::fromStdWString(region.m_pKind->GetFullName())
-                                       : QStringLiteral("-"));
-    }
-    out.sort();
-    return out;
-}
-
 QStringList Scratch(const QString &language, const QString &text)
 {
     CParseDriver scratch;
     InstallerOf(language)(scratch);
     scratch.SetText(text.toStdWString());
-    return Exact(scratch);
+    return RegionList(scratch);
 }
 
 // Replaces length characters at the offset in both the model and the driver.
@@ -310,7 +278,7 @@ void TestDataLanguages::localEditStaysLocal()
     QVERIFY(at > 0);
     Edit(driver, model, at, 0, insert);
     QVERIFY2(driver.GetRelexedLines() <= 2, qPrintable(QString::number(driver.GetRelexedLines())));
-    QCOMPARE(Exact(driver), Scratch(language, model));
+    QCOMPARE(RegionList(driver), Scratch(language, model));
 }
 
 void TestDataLanguages::scriptedEditsMatchScratch_data()
@@ -379,7 +347,7 @@ void TestDataLanguages::scriptedEditsMatchScratch()
         at += parts[2].toInt();
         Edit(driver, model, at, parts[3].toInt(), parts[4]);
         QCOMPARE(QString::fromStdWString(driver.GetText()), model);
-        const QStringList incremental = Exact(driver);
+        const QStringList incremental = RegionList(driver);
         const QStringList scratch = Scratch(language, model);
         if (incremental != scratch)
             QFAIL(qPrintable(QStringLiteral("after \"%1\"").arg(step)));
@@ -417,7 +385,7 @@ void TestDataLanguages::randomEditsMatchScratch()
         const QString insert = random() % 4 == 0 ? QString() : pieces[int(random() % uint(pieces.size()))];
         Edit(driver, model, at, remove, insert);
         QCOMPARE(QString::fromStdWString(driver.GetText()), model);
-        if (Exact(driver) != Scratch(language, model))
+        if (RegionList(driver) != Scratch(language, model))
             QFAIL(qPrintable(QStringLiteral("step %1: \"%2\" at %3").arg(step).arg(insert).arg(at)));
     }
 }
@@ -490,7 +458,7 @@ void TestDataLanguages::badInput()
     check();
     driver.Replace(CTextPoint(INT_MAX, INT_MAX), CTextPoint(INT_MAX, INT_MAX), L"]]>");
     check();
-    QCOMPARE(Exact(driver), Scratch(language, QString::fromStdWString(driver.GetText())));
+    QCOMPARE(RegionList(driver), Scratch(language, QString::fromStdWString(driver.GetText())));
     QCOMPARE(driver.GetStatesErrors(), 0);
 }
 

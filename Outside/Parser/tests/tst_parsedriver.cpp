@@ -4,6 +4,7 @@
 
 #include "Outside/Parser/ParseDriver.h"
 #include "Outside/Parser/WebLanguages.h"
+#include "ParserTestText.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -14,6 +15,7 @@
 
 using namespace TE::SyntaxParser;
 using TE::Base::CTextPoint;
+using namespace ParserTest;
 
 namespace {
 
@@ -23,26 +25,6 @@ struct SArea
     CTextPoint start;
     CTextPoint end;
 };
-
-// The position of the occurrence-th needle in the text, plus a column offset.
-CTextPoint PointOf(const QString &text, const QString &needle, int occurrence = 1, int offset = 0)
-{
-    int at = -1;
-    for (int i = 0; i < occurrence; ++i) {
-        at = text.indexOf(needle, at + 1);
-        if (at < 0)
-            return CTextPoint(-1, -1);
-    }
-    at += offset;
-    const int line = text.left(at).count(QLatin1Char('\n'));
-    const int lineStart = text.lastIndexOf(QLatin1Char('\n'), at - 1) + 1;
-    return CTextPoint(at - lineStart, line);
-}
-
-CTextPoint EndOf(const QString &text)
-{
-    return PointOf(text + QChar(0x1), QString(QChar(0x1)));
-}
 
 QString Describe(const std::vector<SLanguageArea> &areas)
 {
@@ -57,30 +39,13 @@ QString Describe(const std::vector<SLanguageArea> &areas)
     return parts.join(QStringLiteral("; "));
 }
 
-// Regions by what they are, so two drivers can be compared.
-QStringList Regions(const CParseDriver &driver)
-{
-    QStringList out;
-    for (const SRegion &region : driver.GetRegions()) {
-        out << QStringLiteral("%1,%2-%3,%4 %5 %6")
-                   .arg(region.m_ptStart.x)
-                   .arg(region.m_ptStart.y)
-                   .arg(region.m_ptEnd.x)
-                   .arg(region.m_ptEnd.y)
-                   .arg(region.m_pKind ? QString::fromStdWString(region.m_pKind->GetFullName())
-                                       : QStringLiteral("-"))
-                   .arg(region.m_nContext);
-    }
-    out.sort();
-    return out;
-}
-
+// The regions of a fresh parse of the text.
 QStringList ScratchRegions(const std::wstring &text)
 {
     CParseDriver scratch;
     InstallWebLanguages(scratch);
     scratch.SetText(text);
-    return Regions(scratch);
+    return RegionList(scratch);
 }
 
 // A document that mixes every language, with lines enough to see how far an edit
@@ -98,14 +63,6 @@ QString MixedDocument()
         text += QStringLiteral("<p>text <?= $v%1 ?> more</p>\n</div>\n").arg(block);
     }
     return text;
-}
-
-int Offset(const QString &text, const CTextPoint &p)
-{
-    int offset = 0;
-    for (int line = 0; line < p.y; ++line)
-        offset = text.indexOf(QLatin1Char('\n'), offset) + 1;
-    return offset + p.x;
 }
 
 // One class per character: 'c' comment, 's' string, '.' anything else.
@@ -337,7 +294,7 @@ void TestParseDriver::readerInput()
     InstallWebLanguages(fromReader);
     fromReader.SetText(reader);
     QCOMPARE(fromReader.GetText(), text);
-    QCOMPARE(Regions(fromReader), ScratchRegions(text));
+    QCOMPARE(RegionList(fromReader), ScratchRegions(text));
 }
 
 void TestParseDriver::templateStaysOutOfCommentsAndStrings()
@@ -408,7 +365,7 @@ void TestParseDriver::localEditRelexesFewLines()
     QVERIFY(at.y > 0);
     driver.Replace(at, at, insert.toStdWString());
     QVERIFY2(driver.GetRelexedLines() <= 2, qPrintable(QString::number(driver.GetRelexedLines())));
-    QCOMPARE(Regions(driver), ScratchRegions(driver.GetText()));
+    QCOMPARE(RegionList(driver), ScratchRegions(driver.GetText()));
 }
 
 void TestParseDriver::commentOpenedByEditReachesOn()
@@ -421,7 +378,7 @@ void TestParseDriver::commentOpenedByEditReachesOn()
     driver.Replace(at, at, L"/*");
     // The comment now runs to the next "*/", several lines on.
     QVERIFY(driver.GetRelexedLines() >= 3);
-    QCOMPARE(Regions(driver), ScratchRegions(driver.GetText()));
+    QCOMPARE(RegionList(driver), ScratchRegions(driver.GetText()));
     QCOMPARE(driver.GetLanguageAt(CTextPoint(at.x + 3, at.y + 1)), std::wstring(L"PHP"));
 }
 
@@ -467,7 +424,7 @@ void TestParseDriver::scriptedEditsMatchScratch()
         model.replace(at, edit.remove, QString::fromLatin1(edit.insert));
         driver.Replace(from, to, QString::fromLatin1(edit.insert).toStdWString());
         QCOMPARE(QString::fromStdWString(driver.GetText()), model);
-        QCOMPARE(Regions(driver), ScratchRegions(model.toStdWString()));
+        QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
     }
 }
 
@@ -491,7 +448,7 @@ void TestParseDriver::randomEditsMatchScratch()
         model.replace(at, removeEnd - at, insert);
         driver.Replace(from, to, insert.toStdWString());
         QCOMPARE(QString::fromStdWString(driver.GetText()), model);
-        const QStringList incremental = Regions(driver);
+        const QStringList incremental = RegionList(driver);
         const QStringList scratch = ScratchRegions(model.toStdWString());
         if (incremental != scratch)
             QFAIL(qPrintable(QStringLiteral("step %1: %2 at %3").arg(step).arg(insert).arg(at)));
@@ -615,7 +572,7 @@ void TestParseDriver::robustness()
     check();
     driver.Replace(CTextPoint(INT_MAX, INT_MAX), CTextPoint(INT_MAX, INT_MAX), L"?>");
     check();
-    QCOMPARE(Regions(driver), ScratchRegions(driver.GetText()));
+    QCOMPARE(RegionList(driver), ScratchRegions(driver.GetText()));
 }
 
 

@@ -16,6 +16,7 @@
 #include "Outside/Parser/GRDocument.h"
 #include "Outside/Parser/ParserComponent.h"
 #include "Outside/Parser/WebLanguages.h"
+#include "ParserTestText.h"
 
 #include <QDir>
 
@@ -32,6 +33,7 @@
 
 using namespace TE::SyntaxParser;
 using TE::Base::CTextPoint;
+using namespace ParserTest;
 
 namespace {
 
@@ -52,21 +54,6 @@ public:
 CParserTestApp *testApp()
 {
     return static_cast<CParserTestApp *>(QCoreApplication::instance());
-}
-
-// The position of the occurrence-th needle in the text, plus a column offset.
-CTextPoint PointOf(const QString &text, const QString &needle, int occurrence = 1, int offset = 0)
-{
-    int at = -1;
-    for (int i = 0; i < occurrence; ++i) {
-        at = text.indexOf(needle, at + 1);
-        if (at < 0)
-            return CTextPoint(-1, -1);
-    }
-    at += offset;
-    const int line = text.left(at).count(QLatin1Char('\n'));
-    const int lineStart = at > 0 ? text.lastIndexOf(QLatin1Char('\n'), at - 1) + 1 : 0;
-    return CTextPoint(at - lineStart, line);
 }
 
 // The position of a character index of the text.

@@ -1,0 +1,70 @@
+#pragma once
+// Positions in a test text and a comparable listing of a driver's regions, for the
+// parser tests.
+
+#include "Outside/Parser/ParseDriver.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace ParserTest {
+
+using TE::Base::CTextPoint;
+
+// The position of the occurrence-th needle in the text, plus a column offset;
+// (-1, -1) when there is no such occurrence.
+inline CTextPoint PointOf(const QString &text, const QString &needle, int occurrence = 1, int offset = 0)
+{
+    int at = -1;
+    for (int i = 0; i < occurrence; ++i) {
+        at = text.indexOf(needle, at + 1);
+        if (at < 0)
+            return CTextPoint(-1, -1);
+    }
+    at += offset;
+    const int line = text.left(at).count(QLatin1Char('\n'));
+    const int lineStart = at > 0 ? text.lastIndexOf(QLatin1Char('\n'), at - 1) + 1 : 0;
+    return CTextPoint(at - lineStart, line);
+}
+
+// The position after the last character.
+inline CTextPoint EndOf(const QString &text)
+{
+    const int line = text.count(QLatin1Char('\n'));
+    return CTextPoint(text.size() - (text.lastIndexOf(QLatin1Char('\n')) + 1), line);
+}
+
+// The character offset of a position; positions past the text give its size.
+inline int Offset(const QString &text, const CTextPoint &p)
+{
+    int offset = 0;
+    for (int line = 0; line < p.y; ++line) {
+        const int lf = text.indexOf(QLatin1Char('\n'), offset);
+        if (lf < 0)
+            return text.size();
+        offset = lf + 1;
+    }
+    return std::min(offset + p.x, int(text.size()));
+}
+
+// Every region as "x,y-x,y kind context", sorted, so two drivers can be compared.
+inline QStringList RegionList(const TE::SyntaxParser::CParseDriver &driver)
+{
+    QStringList out;
+    for (const TE::SyntaxParser::SRegion &region : driver.GetRegions()) {
+        out << QStringLiteral("%1,%2-%3,%4 %5 %6")
+                   .arg(region.m_ptStart.x)
+                   .arg(region.m_ptStart.y)
+                   .arg(region.m_ptEnd.x)
+                   .arg(region.m_ptEnd.y)
+                   .arg(region.m_pKind ? QString::fromStdWString(region.m_pKind->GetFullName())
+                                       : QStringLiteral("-"))
+                   .arg(region.m_nContext);
+    }
+    out.sort();
+    return out;
+}
+
+} // namespace ParserTest
