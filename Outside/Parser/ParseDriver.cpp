@@ -155,8 +155,8 @@ void CParseDriver::SetStatesSystem(CStatesSystemBase *system)
     if (!m_aSystems.empty())
         m_aEmbedded.push_back(owned.get());
     m_aSystems.push_back(std::move(owned));
-    for (SFlagEntry &entry : m_aFlags)
-        entry = SFlagEntry();
+    // The kept answers are dropped once, when the lexing next starts.
+    m_bFlagsStale = true;
     m_pFlagEntry = nullptr;
     m_bFixedEntries = m_aEmbedded.size() <= size_t(kMaxEntries)
                       && std::all_of(m_aLangSystems.begin() + 1, m_aLangSystems.end(),
@@ -205,11 +205,17 @@ std::vector<CParseDriver::LinePtr> CParseDriver::Split(const std::wstring &text)
     return lines;
 }
 
+namespace {
+
+// Asked once a line: no guard of a function's static on the way.
+const std::wstring kLineFeed(L"\n");
+const std::wstring kNoLineEnd;
+
+} // namespace
+
 const std::wstring &CParseDriver::LineEndOf(const SLine &line)
 {
-    static const std::wstring lineFeed(L"\n");
-    static const std::wstring none;
-    return line.hasLineEnd ? lineFeed : none;
+    return line.hasLineEnd ? kLineFeed : kNoLineEnd;
 }
 
 void CParseDriver::MakeRoom(size_t extra)
@@ -241,13 +247,12 @@ void CParseDriver::StoreRegions(SLine &line, const std::vector<SRegion> &regions
     }
     m_nLiveRegions -= line.regionsCount;
     line.regionsCount = 0;
-    constexpr size_t kSlack = 256;
     if (m_aRegionStore.size() + regions.size() > m_aRegionStore.capacity()
-        && m_aRegionStore.size() > 2 * m_nLiveRegions + kSlack) {
+        && m_aRegionStore.size() > 2 * m_nLiveRegions + kRegionSlack) {
         // Mostly regions of lines lexed again since: the store starts afresh.
         const size_t live = m_nLiveRegions + regions.size();
         std::vector<SRegion> store;
-        store.reserve(live + live / 4 + kSlack);
+        store.reserve(live + live / 4 + kRegionSlack);
         for (LinePtr other : m_aLines) {
             const size_t at = store.size();
             store.insert(store.end(), RegionsOf(*other), RegionsOf(*other) + other->regionsCount);
@@ -493,13 +498,28 @@ void CParseDriver::Lex(int first, int stopFrom)
     m_nRelexed = 0;
     if (m_aSystems.empty())
         return;
+    if (m_bFlagsStale) {
+        for (SFlagEntry &entry : m_aFlags)
+            entry = SFlagEntry();
+        m_pFlagEntry = nullptr;
+        m_bFlagsStale = false;
+    }
     CState *host = m_aSystems.front()->GetStartState();
     CState *current = Restore(m_aLines[size_t(first)]->start, first);
     const int count = int(m_aLines.size());
     for (int k = first; k < count; ++k) {
         SLine &line = *m_aLines[size_t(k)];
-        m_aLineRegions.clear();
-        m_pCollect = &m_aLineRegions;
+        // A line without stored regions gets its regions straight into the store when
+        // that holds few left-overs (so no rebuild is due): mostly the whole-text lexing.
+        const bool direct = line.regionsCount == 0
+                            && m_aRegionStore.size() <= 2 * m_nLiveRegions + kRegionSlack;
+        if (direct) {
+            line.regionsAt = m_aRegionStore.size();
+            m_pCollect = &m_aRegionStore;
+        } else {
+            m_aLineRegions.clear();
+            m_pCollect = &m_aLineRegions;
+        }
         m_nCollectLine = k;
         m_tokenizer.SetLine(CharsOf(line), line.length, k, LineEndOf(line));
         ++m_nRelexed;
@@ -530,7 +550,12 @@ void CParseDriver::Lex(int first, int stopFrom)
                     m_tokenizer.SkipLine();
             }
         }
-        StoreRegions(line, m_aLineRegions);
+        if (direct) {
+            line.regionsCount = m_aRegionStore.size() - line.regionsAt;
+            m_nLiveRegions += line.regionsCount;
+        } else {
+            StoreRegions(line, m_aLineRegions);
+        }
         if (k + 1 < count) {
             SCheckpoint &next = m_aLines[size_t(k) + 1]->start;
             if (k < stopFrom) {

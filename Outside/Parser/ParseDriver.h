@@ -144,6 +144,8 @@ private:
     const SRegion *RegionsOf(const SLine &line) const { return m_aRegionStore.data() + line.regionsAt; }
     // Stores the line's regions; the same for the region store as MakeRoom.
     void StoreRegions(SLine &line, const std::vector<SRegion> &regions);
+    // Replaced regions the store may hold beyond as many as are live before a rebuild.
+    static constexpr size_t kRegionSlack = 256;
     void KeepRoomForEdits();
 
     std::unique_ptr<CSink> m_pSink;
@@ -194,6 +196,8 @@ private:
     SFlagEntry *m_pFlagEntry = nullptr;
     // The entries can be kept per state.
     bool m_bFixedEntries = false;
+    // The systems changed since the answers were kept.
+    bool m_bFlagsStale = false;
     int m_nRelexed = 0;
     int m_nStatesErrors = 0;
     // Lines re-lexed since the last pass (-1: none).

@@ -158,13 +158,36 @@ std::wstring CParseTokenizer::TextAfter(const CToken &token, int count) const
     return std::wstring(m_text.substr(from, size_t(count)));
 }
 
+void CParseTokenizer::TakeRecognizers()
+{
+    m_aCurrent = std::move(m_aPending);
+    m_aPending.clear();
+    m_bRecognizers = !m_aCurrent.empty();
+}
+
+const CToken *CParseTokenizer::Recognize(const CTextPoint &space, const CTextPoint &start)
+{
+    const std::wstring_view text = m_text;
+    const size_t size = text.size();
+    const wchar_t first = text[m_nPos];
+    for (const auto &recognizer : m_aCurrent) {
+        if (recognizer->Begin(space, first, start)) {
+            ++m_nPos;
+            while (m_nPos < size && recognizer->Accept(text[m_nPos])) {
+                recognizer->m_sText.push_back(text[m_nPos]);
+                ++m_nPos;
+            }
+            return recognizer.get();
+        }
+    }
+    return nullptr;
+}
+
 const CToken *CParseTokenizer::Next()
 {
-    if (m_bRecognizers) {
-        m_aCurrent = std::move(m_aPending);
-        m_aPending.clear();
-        m_bRecognizers = !m_aCurrent.empty();
-    }
+    // Recognizers are rare: their handling stays out of the common path.
+    if (m_bRecognizers)
+        TakeRecognizers();
     if (!m_bLine)
         return nullptr;
     const std::wstring_view text = m_text;
@@ -186,17 +209,11 @@ const CToken *CParseTokenizer::Next()
         return &m_token;
     }
     const CTextPoint start(int(m_nPos), m_nLine);
-    const wchar_t first = text[m_nPos];
-    for (const auto &recognizer : m_aCurrent) {
-        if (recognizer->Begin(space, first, start)) {
-            ++m_nPos;
-            while (m_nPos < size && recognizer->Accept(text[m_nPos])) {
-                recognizer->m_sText.push_back(text[m_nPos]);
-                ++m_nPos;
-            }
-            return recognizer.get();
-        }
+    if (!m_aCurrent.empty()) {
+        if (const CToken *recognized = Recognize(space, start))
+            return recognized;
     }
+    const wchar_t first = text[m_nPos];
     m_token.m_nType = Delimiter;
     m_token.m_ptSpaceStart = space;
     m_token.m_ptStart = start;

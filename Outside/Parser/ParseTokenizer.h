@@ -24,8 +24,12 @@ public:
     // Only a line end holds a line feed.
     CTextPoint GetEndPos() const override
     {
-        if (m_nType == LineEnd)
+        if (m_nType == LineEnd) {
+            // Mostly a single line feed: the start of the next line.
+            if (m_sText.size() == 1 && m_sText[0] == L'\n')
+                return CTextPoint(0, m_ptStart.y + 1);
             return CToken::GetEndPos();
+        }
         return CTextPoint(m_ptStart.x + int(m_sText.size()), m_ptStart.y);
     }
 
@@ -53,6 +57,9 @@ public:
 
 private:
     void SetText(const wchar_t *from, size_t length);
+    __attribute__((noinline)) void TakeRecognizers();
+    // The token of the first recognizer that takes the character at the position.
+    __attribute__((noinline)) const CToken *Recognize(const CTextPoint &space, const CTextPoint &start);
 
     std::wstring_view m_text;
     bool m_bLine = false;

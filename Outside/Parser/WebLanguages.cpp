@@ -119,6 +119,42 @@ const wchar_t *const kPhpKeywords[] = {
     L"readonly", L"require", L"require_once", L"return", L"static", L"switch", L"throw", L"trait",
     L"true", L"try", L"unset", L"use", L"var", L"while", L"xor", L"yield"};
 
+// Whether a token starting with c may be more in PHP code than a number, a keyword or
+// plain code: a tag end, a comment, a string or a variable.
+inline bool MayLeavePhpCode(wchar_t c)
+{
+    switch (c) {
+    case L'?':
+    case L'/':
+    case L'#':
+    case L'\'':
+    case L'"':
+    case L'`':
+    case L'<':
+    case L'b':
+    case L'B':
+    case L'$':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A number, a keyword or plain code.
+CState *CodeWord(CPhpStatesSystem &php, const CToken &token)
+{
+    if (token.GetType() == Number) {
+        php.Single(token, php.K(L"Number"));
+        return php.code;
+    }
+    if (IsWord(token) && php.IsPhpKeyword(token.m_sText)) {
+        php.Single(token, php.K(L"Keyword"));
+        return php.code;
+    }
+    php.Put(token, php.K(L"Code"));
+    return php.code;
+}
+
 } // namespace
 
 CPhpStatesSystem::CPhpStatesSystem()
@@ -150,6 +186,8 @@ CPhpStatesSystem::CPhpStatesSystem()
 
     code = AddState(MakeState<S>(this, [closeTag](S &php, St &, const CToken &token) -> CState * {
         const std::wstring &t = token.m_sText;
+        if (!t.empty() && !MayLeavePhpCode(t[0]))
+            return CodeWord(php, token);
         if (Is(t, L"?>"))
             return closeTag(php, token);
         if (Is(t, L"//") || (Is(t, L"#") && php.Peek(token, 1) != L"[")) {
@@ -179,16 +217,7 @@ CPhpStatesSystem::CPhpStatesSystem()
             php.Single(token, php.K(L"Variable sigil"));
             return php.variable;
         }
-        if (token.GetType() == Number) {
-            php.Single(token, php.K(L"Number"));
-            return php.code;
-        }
-        if (IsWord(token) && php.IsPhpKeyword(t)) {
-            php.Single(token, php.K(L"Keyword"));
-            return php.code;
-        }
-        php.Put(token, php.K(L"Code"));
-        return php.code;
+        return CodeWord(php, token);
     }));
 
     variable = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
