@@ -222,6 +222,17 @@ public:
     QStringList offered;
 };
 
+// The document's states system of that language, or null.
+CLangSystem *LanguageSystem(CGRDocument &parsed, const QString &language)
+{
+    for (CStatesSystemBase *candidate : parsed.GetDriver().GetSystems()) {
+        auto *lang = dynamic_cast<CLangSystem *>(candidate);
+        if (lang && QString::fromStdWString(lang->GetLanguage()) == language)
+            return lang;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class tst_ParserComponent : public QObject
@@ -801,12 +812,7 @@ void tst_ParserComponent::largeTextIsPaintedInSlices()
     auto parsed = boost::dynamic_pointer_cast<CGRDocument>(Parsed(document));
     QVERIFY(parsed);
     TE::Editor::IEditorBuffer *buffer = document->GetBuffer();
-    CLangSystem *php = nullptr;
-    for (CStatesSystemBase *candidate : parsed->GetDriver().GetSystems()) {
-        auto *lang = dynamic_cast<CLangSystem *>(candidate);
-        if (lang && lang->GetLanguage() == L"PHP")
-            php = lang;
-    }
+    CLangSystem *php = LanguageSystem(*parsed, QStringLiteral("PHP"));
     QVERIFY(php);
     const auto keyword = static_cast<std::uint32_t>(php->Kind(L"Keyword")->GetStyle().nFirst);
     const auto comment = static_cast<std::uint32_t>(php->Kind(L"Comment")->GetStyle().nFirst);
@@ -944,12 +950,7 @@ void tst_ParserComponent::colours()
     QVERIFY(parsed);
     TE::Editor::IEditorBuffer *buffer = document->GetBuffer();
 
-    CLangSystem *system = nullptr;
-    for (CStatesSystemBase *candidate : parsed->GetDriver().GetSystems()) {
-        auto *lang = dynamic_cast<CLangSystem *>(candidate);
-        if (lang && QString::fromStdWString(lang->GetLanguage()) == language)
-            system = lang;
-    }
+    CLangSystem *system = LanguageSystem(*parsed, language);
     QVERIFY(system);
     QSet<quint32> seen;
     for (const QString &row : expected) {
@@ -979,12 +980,7 @@ void tst_ParserComponent::recolourAfterEdit()
     auto parsed = boost::dynamic_pointer_cast<CGRDocument>(Parsed(document));
     QVERIFY(parsed);
     TE::Editor::IEditorBuffer *buffer = document->GetBuffer();
-    CLangSystem *php = nullptr;
-    for (CStatesSystemBase *candidate : parsed->GetDriver().GetSystems()) {
-        auto *lang = dynamic_cast<CLangSystem *>(candidate);
-        if (lang && lang->GetLanguage() == L"PHP")
-            php = lang;
-    }
+    CLangSystem *php = LanguageSystem(*parsed, QStringLiteral("PHP"));
     QVERIFY(php);
     const auto comment = static_cast<std::uint32_t>(php->Kind(L"Comment")->GetStyle().nFirst);
     QVERIFY(buffer->GetCharData(1, 2).m_nColor != comment);
