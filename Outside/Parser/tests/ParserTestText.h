@@ -67,4 +67,23 @@ inline QStringList RegionList(const TE::SyntaxParser::CParseDriver &driver)
     return out;
 }
 
+// Empty when every region ends at or after its start and lies within the text's lines;
+// else what is wrong with the first region that does not.
+inline QString RegionFault(const TE::SyntaxParser::CParseDriver &driver)
+{
+    const int lines = driver.GetLinesCount();
+    for (const TE::SyntaxParser::SRegion &region : driver.GetRegions()) {
+        const QString where = QStringLiteral("%1,%2-%3,%4")
+                                  .arg(region.m_ptStart.x)
+                                  .arg(region.m_ptStart.y)
+                                  .arg(region.m_ptEnd.x)
+                                  .arg(region.m_ptEnd.y);
+        if (region.m_ptEnd < region.m_ptStart)
+            return QStringLiteral("region ends before it starts: ") + where;
+        if (region.m_ptStart.y < 0 || region.m_ptEnd.y > lines)
+            return QStringLiteral("region outside the text: ") + where;
+    }
+    return QString();
+}
+
 } // namespace ParserTest

@@ -444,11 +444,8 @@ void TestDataLanguages::badInput()
     // Lone surrogates do not survive the trip to a wide string; the rest must.
     QCOMPARE(QString::fromStdWString(driver.GetText()), QString::fromStdWString(text.toStdWString()));
     const auto check = [&driver]() {
-        const int lines = driver.GetLinesCount();
-        for (const SRegion &region : driver.GetRegions()) {
-            QVERIFY(!(region.m_ptEnd < region.m_ptStart));
-            QVERIFY(region.m_ptStart.y >= 0 && region.m_ptEnd.y <= lines);
-        }
+        const QString fault = RegionFault(driver);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     };
     check();
     driver.Replace(CTextPoint(0, 0), CTextPoint(0, 0), L"\"<!--/*");

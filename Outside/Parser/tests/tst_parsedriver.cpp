@@ -558,11 +558,8 @@ void TestParseDriver::robustness()
     // Lone surrogates do not survive the trip to a wide string; the rest must.
     QCOMPARE(QString::fromStdWString(driver.GetText()), QString::fromStdWString(text.toStdWString()));
     const auto check = [&driver]() {
-        const int lines = driver.GetLinesCount();
-        for (const SRegion &region : driver.GetRegions()) {
-            QVERIFY(!(region.m_ptEnd < region.m_ptStart));
-            QVERIFY(region.m_ptStart.y >= 0 && region.m_ptEnd.y <= lines);
-        }
+        const QString fault = RegionFault(driver);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     };
     check();
     // Edits at both ends and in the middle of the same text.
