@@ -3,6 +3,7 @@
 // region its states are growing, and states that decide token by token in code.
 
 #include "Lib/GRBase/GRBase.h"
+#include "Outside/Parser/ParseTokenizer.h"
 
 #include <initializer_list>
 #include <map>
@@ -136,6 +137,10 @@ public:
     // For an entry state: the first character of every token that CanEnter takes, 0
     // when any may. The driver asks CanEnter only for tokens starting with it.
     wchar_t m_cEnterFirst = 0;
+    // For a state that takes text as it comes (comments, strings): the characters that
+    // mean something to it. The driver lets the tokenizer hand the text between them
+    // as one token.
+    const SRunStops *m_pRunStops = nullptr;
 
 protected:
     CLangSystem *m_pLang;

@@ -436,6 +436,7 @@ CParseDriver::SFlagEntry &CParseDriver::EntryOf(CState *state)
         entry.state = state;
         entry.flag = lang ? lang->m_nEmbedFlag : 0;
         entry.entries = 0;
+        entry.hasRun = false;
         if (m_bFixedEntries) {
             CStatesSystemBase *own = state->GetStatesSystem();
             for (CStatesSystemBase *system : m_aEmbedded) {
@@ -447,6 +448,15 @@ CParseDriver::SFlagEntry &CParseDriver::EntryOf(CState *state)
                 const auto *offeredLang = dynamic_cast<const CLangState *>(offered);
                 entry.first[entry.entries] = offeredLang ? offeredLang->m_cEnterFirst : 0;
                 entry.entry[entry.entries++] = offered;
+            }
+            entry.hasRun = lang && lang->m_pRunStops;
+            if (entry.hasRun) {
+                entry.run = *lang->m_pRunStops;
+                for (int i = 0; i < entry.entries; ++i) {
+                    // A language that may start at any token leaves no text to join.
+                    entry.hasRun = entry.hasRun && entry.first[i] != 0;
+                    entry.run.Add(entry.first[i]);
+                }
             }
         }
     }
@@ -523,19 +533,25 @@ void CParseDriver::Lex(int first, int stopFrom)
         m_nCollectLine = k;
         m_tokenizer.SetLine(CharsOf(line), line.length, k, LineEndOf(line));
         ++m_nRelexed;
-        while (const CToken *token = m_tokenizer.Next()) {
+        for (;;) {
+            // What the current state may switch to and whether it takes runs of text;
+            // mostly the state of the token before.
+            const SFlagEntry *seen = nullptr;
+            if (current && m_bFixedEntries) {
+                seen = m_pFlagEntry;
+                if (!seen || seen->state != current)
+                    seen = &EntryOf(current);
+            }
+            const CToken *token = m_tokenizer.Next(seen && seen->hasRun ? &seen->run : nullptr);
+            if (!token)
+                break;
             try {
                 if (current) {
-                    SFlagEntry *seen = m_pFlagEntry;
-                    if (!seen || seen->state != current)
-                        seen = &m_aFlags[SlotOf(current)];
-                    if (m_bFixedEntries && seen->state == current && seen->entries == 0) {
-                        // Mostly no embedded language can start here.
-                        m_pFlagEntry = seen;
+                    // Mostly no embedded language can start here.
+                    if (seen && seen->entries == 0)
                         current = current->Process(*token);
-                    } else {
+                    else
                         current = Step(current, *token);
-                    }
                 }
             } catch (const Base::CException &) {
                 current = nullptr;

@@ -189,6 +189,10 @@ private:
         CState *entry[kMaxEntries] = {};
         // The character every token entering there starts with, 0 for any.
         wchar_t first[kMaxEntries] = {};
+        // Where the state takes runs of text: its stops and the entries' first
+        // characters.
+        bool hasRun = false;
+        SRunStops run;
     };
     SFlagEntry &EntryOf(CState *state);
     static size_t SlotOf(const CState *state) { return (reinterpret_cast<uintptr_t>(state) >> 4) & 63; }

@@ -183,56 +183,64 @@ const CToken *CParseTokenizer::Recognize(const CTextPoint &space, const CTextPoi
     return nullptr;
 }
 
-const CToken *CParseTokenizer::Next()
+const CToken *CParseTokenizer::EndOfLine(size_t spaceStart)
+{
+    if (m_bEndGiven || !m_pLineEnd || m_pLineEnd->empty())
+        return nullptr;
+    m_bEndGiven = true;
+    m_token.m_nType = LineEnd;
+    m_token.m_ptSpaceStart = CTextPoint(int(spaceStart), m_nLine);
+    m_token.m_ptStart = CTextPoint(int(m_nPos), m_nLine);
+    SetText(m_pLineEnd->data(), m_pLineEnd->size());
+    return &m_token;
+}
+
+const CToken *CParseTokenizer::Next(const SRunStops *run)
 {
     // Recognizers are rare: their handling stays out of the common path.
     if (m_bRecognizers)
         TakeRecognizers();
-    if (!m_bLine)
-        return nullptr;
-    const std::wstring_view text = m_text;
-    const size_t size = text.size();
+    // Without a line the text is empty and there is no line end: nothing comes.
+    const wchar_t *const text = m_text.data();
+    const size_t size = m_text.size();
     const size_t spaceStart = m_nPos;
-    size_t pos = m_nPos;
+    size_t pos = spaceStart;
     while (pos < size && IsBlank(text[pos]))
         ++pos;
     m_nPos = pos;
+    if (pos >= size)
+        return EndOfLine(spaceStart);
     const CTextPoint space(int(spaceStart), m_nLine);
-    if (m_nPos >= size) {
-        if (m_bEndGiven || !m_pLineEnd || m_pLineEnd->empty())
-            return nullptr;
-        m_bEndGiven = true;
-        m_token.m_nType = LineEnd;
-        m_token.m_ptSpaceStart = space;
-        m_token.m_ptStart = CTextPoint(int(m_nPos), m_nLine);
-        SetText(m_pLineEnd->data(), m_pLineEnd->size());
-        return &m_token;
-    }
-    const CTextPoint start(int(m_nPos), m_nLine);
+    const CTextPoint start(int(pos), m_nLine);
     if (!m_aCurrent.empty()) {
         if (const CToken *recognized = Recognize(space, start))
             return recognized;
     }
-    const wchar_t first = text[m_nPos];
-    m_token.m_nType = Delimiter;
+    const wchar_t first = text[pos];
     m_token.m_ptSpaceStart = space;
     m_token.m_ptStart = start;
-    size_t length = 1;
-    if (IsWordChar(first)) {
+    size_t end = pos + 1;
+    if (run && !run->Has(first) && m_aCurrent.empty()) {
+        m_token.m_nType = TextRun;
+        size_t last = end;
+        for (; end < size && !run->Has(text[end]); ++end) {
+            if (!IsBlank(text[end]))
+                last = end + 1;
+        }
+        end = last;
+    } else if (IsWordChar(first)) {
         m_token.m_nType = IsDigit(first) ? Number : Word;
-        size_t end = pos + 1;
         while (end < size && IsWordChar(text[end]))
             ++end;
-        length = end - pos;
-    } else if (first == L'<' && IsPhpOpen(text, m_nPos)
-               && (m_nPos + 5 == size || IsBlank(text[m_nPos + 5]))) {
-        // The PHP opening tag wants white space (or the line end) behind it.
-        length = 5;
     } else {
-        length = MarkLength(text, m_nPos);
+        m_token.m_nType = Delimiter;
+        if (first == L'<' && IsPhpOpen(m_text, pos) && (pos + 5 == size || IsBlank(text[pos + 5])))
+            end = pos + 5; // the PHP opening tag wants white space (or the line end) behind it
+        else
+            end = pos + MarkLength(m_text, pos);
     }
-    SetText(text.data() + m_nPos, length);
-    m_nPos += length;
+    SetText(text + pos, end - pos);
+    m_nPos = end;
     return &m_token;
 }
 

@@ -5,6 +5,7 @@
 
 #include "Lib/GRBase/GRBase.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +13,39 @@
 
 namespace TE {
 namespace SyntaxParser {
+
+// The type of a token that holds a stretch of text a state takes as it comes (the
+// inside of a comment or a string), neither a word nor a delimiter.
+constexpr int TextRun = 8;
+
+// The ASCII characters a stretch of text stops before: those that mean something to
+// the state reading it (a closing quote, an escape, a comment's end) or may start
+// another language there.
+struct SRunStops
+{
+    SRunStops() = default;
+    explicit SRunStops(const wchar_t *chars)
+    {
+        for (; *chars; ++chars)
+            Add(*chars);
+    }
+    void Add(wchar_t c)
+    {
+        if (static_cast<unsigned>(c) < 128)
+            bits[c >> 6] |= uint64_t(1) << (c & 63);
+    }
+    void Add(const SRunStops &other)
+    {
+        bits[0] |= other.bits[0];
+        bits[1] |= other.bits[1];
+    }
+    bool Has(wchar_t c) const
+    {
+        return static_cast<unsigned>(c) < 128 && ((bits[c >> 6] >> (c & 63)) & 1);
+    }
+
+    uint64_t bits[2] = {};
+};
 
 class CParseToken : public CToken
 {
@@ -45,8 +79,10 @@ public:
     void SetLine(const std::wstring *text, int line, const std::wstring &lineEnd);
     void SetLine(const wchar_t *text, size_t size, int line, const std::wstring &lineEnd);
     // The next token of the line (the line end last), null after it. Valid until the
-    // next call.
-    const CToken *Next();
+    // next call. With run, text that does not start with one of its stops is handed
+    // as one token of type TextRun up to the next stop or the line end, without the
+    // blanks before that: the tokens it would otherwise be cut into, joined.
+    const CToken *Next(const SRunStops *run = nullptr);
     // Drops the rest of the line but its end.
     void SkipLine();
     // The text right after the token, at most count units, on the same line.
@@ -57,6 +93,8 @@ public:
 
 private:
     void SetText(const wchar_t *from, size_t length);
+    // The line end's token once, then null.
+    const CToken *EndOfLine(size_t spaceStart);
     __attribute__((noinline)) void TakeRecognizers();
     // The token of the first recognizer that takes the character at the position.
     __attribute__((noinline)) const CToken *Recognize(const CTextPoint &space, const CTextPoint &start);

@@ -89,6 +89,13 @@ std::vector<std::wstring> SortedList(const wchar_t *const *begin, const wchar_t 
     return list;
 }
 
+// Lets the state take the text between the stops as one token. The stops outlive
+// every document (function statics of the languages).
+void TakesRuns(CState *state, const SRunStops &stops)
+{
+    static_cast<CLangState *>(state)->m_pRunStops = &stops;
+}
+
 bool IsQuote(const CToken &token, wchar_t quote)
 {
     return token.m_sText.size() == 1 && token.m_sText[0] == quote;
@@ -383,6 +390,14 @@ CPhpStatesSystem::CPhpStatesSystem()
     SetStartState(code);
     MarkNoTemplates({lineComment, blockComment, sqString, dqString, btString, escape, heredocHead,
                      heredocLineStart, heredocBody, interp, prefixed});
+    static const SRunStops kLineComment(L"?"), kBlockComment(L"*"), kSq(L"\\'"),
+        kDq(L"\\\"${"), kBt(L"\\`${"), kHeredoc(L"\\${");
+    TakesRuns(lineComment, kLineComment);
+    TakesRuns(blockComment, kBlockComment);
+    TakesRuns(sqString, kSq);
+    TakesRuns(dqString, kDq);
+    TakesRuns(btString, kBt);
+    TakesRuns(heredocBody, kHeredoc);
     Kind(L"Keyword");
     static const std::vector<std::wstring> list = SortedList(std::begin(kPhpKeywords), std::end(kPhpKeywords));
     UseKeywordList(&list);
@@ -655,6 +670,11 @@ CHtmlStatesSystem::CHtmlStatesSystem()
 
     SetStartState(text);
     MarkNoTemplates({comment});
+    static const SRunStops kText(L"<"), kComment(L"-"), kDq(L"\""), kSq(L"'");
+    TakesRuns(text, kText);
+    TakesRuns(comment, kComment);
+    TakesRuns(attrDq, kDq);
+    TakesRuns(attrSq, kSq);
 }
 
 std::wstring CHtmlStatesSystem::SaveExtra() const
@@ -798,6 +818,10 @@ CCssStatesSystem::CCssStatesSystem()
     AddStringStates(this, L"String");
     SetStartState(base);
     MarkNoTemplates({comment, string, escape});
+    // "<" for the end tag.
+    static const SRunStops kComment(L"*<"), kString(L"\\\"'<");
+    TakesRuns(comment, kComment);
+    TakesRuns(string, kString);
     Kind(L"Keyword");
     static const wchar_t *const kWords[] = {L"important", L"inherit", L"initial", L"unset", L"none",
                                             L"auto", L"media", L"import", L"charset", L"font",
@@ -890,6 +914,11 @@ CJsStatesSystem::CJsStatesSystem()
     AddStringStates(this, L"String");
     SetStartState(base);
     MarkNoTemplates({lineComment, blockComment, string, escape});
+    // "<" for the end tag.
+    static const SRunStops kLineComment(L"<"), kBlockComment(L"*<"), kString(L"\\\"'`<");
+    TakesRuns(lineComment, kLineComment);
+    TakesRuns(blockComment, kBlockComment);
+    TakesRuns(string, kString);
     Kind(L"Keyword");
     static const wchar_t *const kWords[] = {
         L"break", L"case", L"catch", L"class", L"const", L"continue", L"debugger", L"default",

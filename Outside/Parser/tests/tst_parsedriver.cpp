@@ -472,6 +472,12 @@ void TestParseDriver::phpAgreesWithTokenGetAll_data()
     QTest::newRow("close and reopen") << QStringLiteral(
         "<p>html 'quote</p>\n<?php echo 'a'; // comment ?> <b>\"not php\"</b>\n<?php\n"
         "/* multi\n?> still comment */\necho \"x?>y\";\n?>\ntail # not a comment\n");
+    // Comments and strings are read a stretch of text at a time: the stretches must
+    // stop where a closing mark starts, also one that overlaps an opening one.
+    QTest::newRow("text read in stretches") << QStringLiteral(
+        "<?php\n/* one /*/ $a = 'x'; /* two * / still ** */ $b = 1;\n// trailing blanks   \n"
+        "$s = \"many words {$a} and $a and ${a} \\\" end\";\n$t = 'many words \\' here';\n"
+        "/***/ $v = 2;\n# say <?= not ?> after\n");
     QTest::newRow("short echo and hash ending at the tag") << QStringLiteral(
         "<?= $a # c ?>\n<?php $b = \"q\\\\\"; # x ' y\n$c = '\\\\'; ?>");
 }
