@@ -194,8 +194,8 @@ std::wstring BigFile(const std::vector<SFile> &files, size_t &bytes)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                    : QStringLiteral(TESSEL_PHP_CORPUS_DIR);
+    const QString folder = argc > 1 && argv[1][0] ? QString::fromLocal8Bit(argv[1])
+                                                  : QStringLiteral(TESSEL_PHP_CORPUS_DIR);
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
     if (!EnsureCorpus(folder)) {
         std::printf("no corpus in %s: scripts/fetch-php-corpus.sh could not fetch it\n", qPrintable(folder));

@@ -7,11 +7,12 @@ set -euo pipefail
 
 package=phpmyadmin
 
-if [ $# -ne 1 ]; then
+if [ $# -ne 1 ] || [ -z "$1" ]; then
     echo "usage: $0 <folder>" >&2
     exit 2
 fi
-dest=$1
+# Absolute: the script works from a folder of its own.
+dest=$(realpath -m -- "$1")
 if [ -f "$dest/.complete" ]; then
     exit 0
 fi
