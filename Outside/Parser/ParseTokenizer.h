@@ -38,13 +38,30 @@ struct SRunStops
     {
         bits[0] |= other.bits[0];
         bits[1] |= other.bits[1];
+        wide = wide || other.wide;
+    }
+    // ASCII letters, digits and "_", and every character beyond ASCII: a state that
+    // looks at words sees each of them whole.
+    void AddWordChars()
+    {
+        for (wchar_t c = L'0'; c <= L'9'; ++c)
+            Add(c);
+        for (wchar_t c = L'a'; c <= L'z'; ++c) {
+            Add(c);
+            Add(wchar_t(c - L'a' + L'A'));
+        }
+        Add(L'_');
+        wide = true;
     }
     bool Has(wchar_t c) const
     {
-        return static_cast<unsigned>(c) < 128 && ((bits[c >> 6] >> (c & 63)) & 1);
+        if (static_cast<unsigned>(c) < 128)
+            return (bits[c >> 6] >> (c & 63)) & 1;
+        return wide;
     }
 
     uint64_t bits[2] = {};
+    bool wide = false;
 };
 
 class CParseToken : public CToken

@@ -392,6 +392,14 @@ CPhpStatesSystem::CPhpStatesSystem()
                      heredocLineStart, heredocBody, interp, prefixed});
     static const SRunStops kLineComment(L"?"), kBlockComment(L"*"), kSq(L"\\'"),
         kDq(L"\\\"${"), kBt(L"\\`${"), kHeredoc(L"\\${");
+    // Code looks at words and at what may start a tag end, a comment, a string or a
+    // variable; other punctuation is plain code.
+    static const SRunStops kCode = [] {
+        SRunStops stops(L"?/#'\"`<$");
+        stops.AddWordChars();
+        return stops;
+    }();
+    TakesRuns(code, kCode);
     TakesRuns(lineComment, kLineComment);
     TakesRuns(blockComment, kBlockComment);
     TakesRuns(sqString, kSq);
@@ -820,6 +828,12 @@ CCssStatesSystem::CCssStatesSystem()
     MarkNoTemplates({comment, string, escape});
     // "<" for the end tag.
     static const SRunStops kComment(L"*<"), kString(L"\\\"'<");
+    static const SRunStops kBase = [] {
+        SRunStops stops(L"/\"'<");
+        stops.AddWordChars();
+        return stops;
+    }();
+    TakesRuns(base, kBase);
     TakesRuns(comment, kComment);
     TakesRuns(string, kString);
     Kind(L"Keyword");
@@ -916,6 +930,12 @@ CJsStatesSystem::CJsStatesSystem()
     MarkNoTemplates({lineComment, blockComment, string, escape});
     // "<" for the end tag.
     static const SRunStops kLineComment(L"<"), kBlockComment(L"*<"), kString(L"\\\"'`<");
+    static const SRunStops kBase = [] {
+        SRunStops stops(L"/\"'`<");
+        stops.AddWordChars();
+        return stops;
+    }();
+    TakesRuns(base, kBase);
     TakesRuns(lineComment, kLineComment);
     TakesRuns(blockComment, kBlockComment);
     TakesRuns(string, kString);
