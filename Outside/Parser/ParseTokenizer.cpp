@@ -192,6 +192,7 @@ const CToken *CParseTokenizer::EndOfLine(size_t spaceStart)
     m_token.m_ptSpaceStart = CTextPoint(int(spaceStart), m_nLine);
     m_token.m_ptStart = CTextPoint(int(m_nPos), m_nLine);
     SetText(m_pLineEnd->data(), m_pLineEnd->size());
+    m_token.m_bToNextLine = m_pLineEnd->size() == 1 && (*m_pLineEnd)[0] == L'\n';
     return &m_token;
 }
 
@@ -219,6 +220,7 @@ const CToken *CParseTokenizer::Next(const SRunStops *run)
     const wchar_t first = text[pos];
     m_token.m_ptSpaceStart = space;
     m_token.m_ptStart = start;
+    m_token.m_bToNextLine = false;
     size_t end = pos + 1;
     if (run && !run->Has(first) && m_aCurrent.empty()) {
         m_token.m_nType = TextRun;
@@ -226,6 +228,16 @@ const CToken *CParseTokenizer::Next(const SRunStops *run)
         for (; end < size && !run->Has(text[end]); ++end) {
             if (!IsBlank(text[end]))
                 last = end + 1;
+        }
+        if (end == size && run->lineEnd && m_pLineEnd && m_pLineEnd->size() == 1
+            && (*m_pLineEnd)[0] == L'\n') {
+            // One token less for the line: the rest of it with its line end.
+            SetText(text + pos, size - pos);
+            m_token.m_sText += L'\n';
+            m_token.m_bToNextLine = true;
+            m_nPos = size;
+            m_bEndGiven = true;
+            return &m_token;
         }
         end = last;
     } else if (IsWordChar(first)) {

@@ -62,6 +62,9 @@ struct SRunStops
 
     uint64_t bits[2] = {};
     bool wide = false;
+    // The line end joins a stretch that reaches it: the state takes a line end as it
+    // takes the text before it.
+    bool lineEnd = false;
 };
 
 class CParseToken : public CToken
@@ -72,19 +75,20 @@ public:
     {}
     bool Accept(wchar_t) override { return false; }
     int GetType() const override { return m_nType; }
-    // Only a line end holds a line feed.
+    // Only a line end, or a stretch of text joined with it, holds a line feed.
     CTextPoint GetEndPos() const override
     {
-        if (m_nType == LineEnd) {
-            // Mostly a single line feed: the start of the next line.
-            if (m_sText.size() == 1 && m_sText[0] == L'\n')
-                return CTextPoint(0, m_ptStart.y + 1);
+        // Mostly a single line feed: the start of the next line.
+        if (m_bToNextLine)
+            return CTextPoint(0, m_ptStart.y + 1);
+        if (m_nType == LineEnd)
             return CToken::GetEndPos();
-        }
         return CTextPoint(m_ptStart.x + int(m_sText.size()), m_ptStart.y);
     }
 
     int m_nType;
+    // The text ends with the line's single line feed.
+    bool m_bToNextLine = false;
 };
 
 class CParseTokenizer : public ITokenizer, public ITokenSource

@@ -96,6 +96,14 @@ void TakesRuns(CState *state, const SRunStops &stops)
     static_cast<CLangState *>(state)->m_pRunStops = &stops;
 }
 
+// Stops for a state that takes a line end as it takes the text before it.
+SRunStops WithLineEnd(const wchar_t *chars)
+{
+    SRunStops stops(chars);
+    stops.lineEnd = true;
+    return stops;
+}
+
 bool IsQuote(const CToken &token, wchar_t quote)
 {
     return token.m_sText.size() == 1 && token.m_sText[0] == quote;
@@ -390,12 +398,12 @@ CPhpStatesSystem::CPhpStatesSystem()
     SetStartState(code);
     MarkNoTemplates({lineComment, blockComment, sqString, dqString, btString, escape, heredocHead,
                      heredocLineStart, heredocBody, interp, prefixed});
-    static const SRunStops kLineComment(L"?"), kBlockComment(L"*"), kSq(L"\\'"),
-        kDq(L"\\\"${"), kBt(L"\\`${"), kHeredoc(L"\\${");
+    static const SRunStops kLineComment(L"?"), kBlockComment = WithLineEnd(L"*"), kSq = WithLineEnd(L"\\'"),
+        kDq = WithLineEnd(L"\\\"${"), kBt = WithLineEnd(L"\\`${"), kHeredoc(L"\\${");
     // Code looks at words and at what may start a tag end, a comment, a string or a
     // variable; other punctuation is plain code.
     static const SRunStops kCode = [] {
-        SRunStops stops(L"?/#'\"`<$");
+        SRunStops stops = WithLineEnd(L"?/#'\"`<$");
         stops.AddWordChars();
         return stops;
     }();
@@ -678,7 +686,8 @@ CHtmlStatesSystem::CHtmlStatesSystem()
 
     SetStartState(text);
     MarkNoTemplates({comment});
-    static const SRunStops kText(L"<"), kComment(L"-"), kDq(L"\""), kSq(L"'");
+    static const SRunStops kText = WithLineEnd(L"<"), kComment = WithLineEnd(L"-"), kDq = WithLineEnd(L"\""),
+                           kSq = WithLineEnd(L"'");
     TakesRuns(text, kText);
     TakesRuns(comment, kComment);
     TakesRuns(attrDq, kDq);
@@ -827,9 +836,9 @@ CCssStatesSystem::CCssStatesSystem()
     SetStartState(base);
     MarkNoTemplates({comment, string, escape});
     // "<" for the end tag.
-    static const SRunStops kComment(L"*<"), kString(L"\\\"'<");
+    static const SRunStops kComment = WithLineEnd(L"*<"), kString(L"\\\"'<");
     static const SRunStops kBase = [] {
-        SRunStops stops(L"/\"'<");
+        SRunStops stops = WithLineEnd(L"/\"'<");
         stops.AddWordChars();
         return stops;
     }();
@@ -929,9 +938,9 @@ CJsStatesSystem::CJsStatesSystem()
     SetStartState(base);
     MarkNoTemplates({lineComment, blockComment, string, escape});
     // "<" for the end tag.
-    static const SRunStops kLineComment(L"<"), kBlockComment(L"*<"), kString(L"\\\"'`<");
+    static const SRunStops kLineComment(L"<"), kBlockComment = WithLineEnd(L"*<"), kString(L"\\\"'`<");
     static const SRunStops kBase = [] {
-        SRunStops stops(L"/\"'`<");
+        SRunStops stops = WithLineEnd(L"/\"'`<");
         stops.AddWordChars();
         return stops;
     }();
