@@ -224,11 +224,8 @@ const CToken *CParseTokenizer::Next(const SRunStops *run)
     size_t end = pos + 1;
     if (run && !run->Has(first) && m_aCurrent.empty()) {
         m_token.m_nType = TextRun;
-        size_t last = end;
-        for (; end < size && !run->Has(text[end]); ++end) {
-            if (!IsBlank(text[end]))
-                last = end + 1;
-        }
+        while (end < size && !run->Has(text[end]))
+            ++end;
         if (end == size && run->lineEnd && m_pLineEnd && m_pLineEnd->size() == 1
             && (*m_pLineEnd)[0] == L'\n') {
             // One token less for the line: the rest of it with its line end.
@@ -239,7 +236,9 @@ const CToken *CParseTokenizer::Next(const SRunStops *run)
             m_bEndGiven = true;
             return &m_token;
         }
-        end = last;
+        // Blanks before a stop are no part of the stretch.
+        while (IsBlank(text[end - 1]))
+            --end;
     } else if (IsWordChar(first)) {
         m_token.m_nType = IsDigit(first) ? Number : Word;
         while (end < size && IsWordChar(text[end]))
