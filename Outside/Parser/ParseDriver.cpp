@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace TE {
 namespace SyntaxParser {
@@ -29,12 +35,6 @@ private:
 // A point that no stored point equals: the text it pointed into was replaced.
 constexpr CTextPoint kGone(-7, -7);
 
-bool SameRegion(const SRegion &a, const SRegion &b)
-{
-    return a.m_ptStart == b.m_ptStart && a.m_ptEnd == b.m_ptEnd && a.m_pKind == b.m_pKind
-           && a.m_nContext == b.m_nContext;
-}
-
 // Between positions from the text start and positions counted from a line.
 void MoveLines(SRegion &region, int lines)
 {
@@ -45,6 +45,41 @@ void MoveLines(SRegion &region, int lines)
 bool StartsBefore(const SRegion &a, const SRegion &b)
 {
     return a.m_ptStart < b.m_ptStart;
+}
+
+// Copies text[from..size) to the same places of to up to the next line feed, which it
+// gives the index of (size when there is none). It may copy a few characters more.
+size_t CopyToLineFeed(wchar_t *to, const wchar_t *text, size_t from, size_t size)
+{
+#if defined(__SSE2__)
+    // Several characters a step: the copying and the search are one pass.
+    if (sizeof(wchar_t) == 4) {
+        const __m128i lf = _mm_set1_epi32(L'\n');
+        for (; from + 8 <= size; from += 8) {
+            const auto *in = reinterpret_cast<const __m128i *>(text + from);
+            auto *out = reinterpret_cast<__m128i *>(to + from);
+            const __m128i first = _mm_loadu_si128(in);
+            const __m128i second = _mm_loadu_si128(in + 1);
+            _mm_storeu_si128(out, first);
+            _mm_storeu_si128(out + 1, second);
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(first, lf),
+                                               _mm_cmpeq_epi32(second, lf))))
+                break;
+        }
+        for (; from + 4 <= size; from += 4) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + from));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + from), chunk);
+            if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi32(chunk, lf)))
+                return from + size_t(__builtin_ctz(unsigned(found))) / 4;
+        }
+    }
+#endif
+    for (; from < size; ++from) {
+        to[from] = text[from];
+        if (text[from] == L'\n')
+            return from;
+    }
+    return size;
 }
 
 } // namespace
@@ -81,48 +116,51 @@ bool CParseDriver::SCheckpoint::operator==(const SCheckpoint &o) const
         || hasTempRegion != o.hasTempRegion)
         return false;
     if (languages != o.languages) {
-        const bool none = !languages || languages->empty();
-        const bool otherNone = !o.languages || o.languages->empty();
-        if (none || otherNone ? none != otherNone : *languages != *o.languages)
+        const bool none = !languages || languages->snapshots.empty();
+        const bool otherNone = !o.languages || o.languages->snapshots.empty();
+        if (none || otherNone ? none != otherNone : languages->snapshots != o.languages->snapshots)
             return false;
     }
-    if (hasRegion && !SameRegion(region, o.region))
+    if (hasRegion && !(region.start == o.region.start && region.end == o.region.end))
         return false;
-    return !hasTempRegion || SameRegion(tempRegion, o.tempRegion);
+    return !hasTempRegion
+           || (tempRegion.start == o.tempRegion.start && tempRegion.end == o.tempRegion.end);
 }
 
 CParseDriver::CParseDriver()
     : m_pSink(std::make_unique<CSink>(*this))
     , m_maker(m_pSink.get(), false)
 {
-    m_aLines.push_back(NewLine());
+    m_aLines.push_back(NewLine(1));
+    // A document has a few languages.
+    m_aSystems.reserve(kMaxEntries + 1);
+    m_aLangSystems.reserve(kMaxEntries + 1);
+    m_aEmbedded.reserve(kMaxEntries);
 }
 
-CParseDriver::LinePtr CParseDriver::NewLine()
+CParseDriver::LinePtr CParseDriver::TakeLine(size_t wanted)
 {
-    if (m_aFreeLines.empty()) {
-        const size_t size = std::min<size_t>(4096, 64u << std::min<size_t>(m_aLineBlocks.size(), 6));
-        m_aLineBlocks.emplace_back(new SLine[size]);
-        SLine *block = m_aLineBlocks.back().get();
-        m_aFreeLines.reserve(m_aFreeLines.size() + size);
-        for (size_t i = size; i-- > 0;)
-            m_aFreeLines.push_back(block + i);
+    static_assert(std::is_trivially_destructible<SLine>::value, "lines are not destroyed");
+    if (!m_aFreeLines.empty()) {
+        LinePtr line = m_aFreeLines.back();
+        m_aFreeLines.pop_back();
+        return line;
     }
-    LinePtr line = m_aFreeLines.back();
-    m_aFreeLines.pop_back();
-    return line;
+    if (m_nSlotsLeft == 0) {
+        const size_t size = std::max<size_t>(wanted, 1);
+        m_aLineBlocks.emplace_back(new SLineSlot[size]);
+        m_pNextSlot = m_aLineBlocks.back().get();
+        m_nSlotsLeft = size;
+    }
+    --m_nSlotsLeft;
+    return new (m_pNextSlot++) SLine();
 }
 
 void CParseDriver::FreeLine(LinePtr line)
 {
     m_nLiveChars -= line->length;
     m_nLiveRegions -= line->regionsCount;
-    line->regionsAt = 0;
-    line->regionsCount = 0;
-    line->offset = 0;
-    line->length = 0;
-    line->hasLineEnd = false;
-    line->start = SCheckpoint();
+    *line = SLine();
     m_aFreeLines.push_back(line);
 }
 
@@ -157,7 +195,7 @@ void CParseDriver::SetStatesSystem(CStatesSystemBase *system)
     m_aSystems.push_back(std::move(owned));
     // The kept answers are dropped once, when the lexing next starts.
     m_bFlagsStale = true;
-    m_pFlagEntry = nullptr;
+    m_pFlagEntry = m_aFlags;
     m_bFixedEntries = m_aEmbedded.size() <= size_t(kMaxEntries)
                       && std::all_of(m_aLangSystems.begin() + 1, m_aLangSystems.end(),
                                      [](const CLangSystem *lang) { return lang != nullptr; });
@@ -181,16 +219,19 @@ void CParseDriver::RemoveRegionHandler(IStateRegionHandler *handler)
 std::vector<CParseDriver::LinePtr> CParseDriver::Split(const std::wstring &text)
 {
     MakeRoom(text.size());
-    const size_t base = m_sChars.size();
-    m_sChars += text;
+    const size_t base = m_nChars;
+    wchar_t *chars = m_pChars.get() + base;
+    m_nChars += text.size();
     m_nLiveChars += text.size();
     std::vector<LinePtr> lines;
+    lines.reserve(text.size() / 12 + 1);
     size_t from = 0;
     for (;;) {
-        const size_t lf = text.find(L'\n', from);
-        LinePtr line = NewLine();
+        const size_t lf = CopyToLineFeed(chars, text.data(), from, text.size());
+        // Room for lines of a dozen characters on average (code's are mostly longer).
+        LinePtr line = NewLine(std::max<size_t>((text.size() - from) / 12 + 16, 64));
         line->offset = base + from;
-        if (lf == std::wstring::npos) {
+        if (lf == text.size()) {
             line->length = text.size() - from;
             lines.push_back(line);
             break;
@@ -220,20 +261,23 @@ const std::wstring &CParseDriver::LineEndOf(const SLine &line)
 
 void CParseDriver::MakeRoom(size_t extra)
 {
-    if (m_sChars.size() + extra <= m_sChars.capacity())
+    if (m_nChars + extra <= m_nCharsRoom)
         return;
     // Room for edits to come: the store is rebuilt (and the replaced text dropped) only
     // when that is used up, so typing into a large text seldom waits for it.
     constexpr size_t kSlack = 1024;
     const size_t live = m_nLiveChars + extra;
-    std::wstring chars;
-    chars.reserve(live + live / 4 + kSlack);
+    const size_t room = live + live / 4 + kSlack;
+    std::unique_ptr<wchar_t[]> chars(new wchar_t[room]);
+    size_t size = 0;
     for (LinePtr line : m_aLines) {
-        const size_t offset = chars.size();
-        chars.append(CharsOf(*line), line->length);
-        line->offset = offset;
+        std::copy(CharsOf(*line), CharsOf(*line) + line->length, chars.get() + size);
+        line->offset = size;
+        size += line->length;
     }
-    m_sChars.swap(chars);
+    m_pChars.swap(chars);
+    m_nChars = size;
+    m_nCharsRoom = room;
 }
 
 void CParseDriver::StoreRegions(SLine &line, const std::vector<SRegion> &regions)
@@ -278,9 +322,17 @@ void CParseDriver::KeepRoomForEdits()
 void CParseDriver::SetText(const std::wstring &text)
 {
     FreeLines(m_aLines);
-    m_sChars.clear();
+    m_scratch = SCheckpoint();
+    m_pLastSnapshots = nullptr;
+    m_pPrevSnapshots = nullptr;
+    m_aLangSets.clear();
+    m_nLangSetsKept = 0;
+    m_nChars = 0;
     m_nLiveChars = 0;
     m_aRegionStore.clear();
+    // Room for about as many regions as code has (one every few characters), so the
+    // store seldom grows while the whole text is lexed.
+    m_aRegionStore.reserve(text.size() / 8 + 64);
     m_nLiveRegions = 0;
     m_aLines = Split(text);
     Reparse();
@@ -289,7 +341,12 @@ void CParseDriver::SetText(const std::wstring &text)
 void CParseDriver::LoadText(const std::wstring &text)
 {
     FreeLines(m_aLines);
-    m_sChars.clear();
+    m_scratch = SCheckpoint();
+    m_pLastSnapshots = nullptr;
+    m_pPrevSnapshots = nullptr;
+    m_aLangSets.clear();
+    m_nLangSetsKept = 0;
+    m_nChars = 0;
     m_nLiveChars = 0;
     m_aRegionStore.clear();
     m_nLiveRegions = 0;
@@ -362,59 +419,114 @@ void CParseDriver::ResetAll()
     for (const auto &system : m_aSystems)
         system->Reset(nullptr, nullptr);
     m_maker.Reset(nullptr);
+    m_nTouched = ~uint64_t(0);
+}
+
+uint64_t CParseDriver::SystemBitOf(const CState *state) const
+{
+    const CStatesSystemBase *own = state ? state->GetStatesSystem() : nullptr;
+    for (size_t i = 0; i < m_aSystems.size(); ++i) {
+        if (m_aSystems[i].get() == own)
+            return uint64_t(1) << std::min<size_t>(i, 63);
+    }
+    return ~uint64_t(0);
+}
+
+void CParseDriver::DropUnusedLangSets()
+{
+    for (const LinePtr line : m_aLines) {
+        if (line->start.languages)
+            line->start.languages->kept = true;
+    }
+    for (const SLangSet *set : {m_scratch.languages, m_pLastSnapshots, m_pPrevSnapshots}) {
+        if (set)
+            set->kept = true;
+    }
+    size_t kept = 0;
+    for (std::unique_ptr<SLangSet> &set : m_aLangSets) {
+        if (!set->kept)
+            continue;
+        set->kept = false;
+        std::swap(m_aLangSets[kept++], set);
+    }
+    m_aLangSets.resize(kept);
+    m_nLangSetsKept = kept;
 }
 
 void CParseDriver::Save(CState *current, int line, SCheckpoint &checkpoint)
 {
     checkpoint.state = current;
     checkpoint.context = current ? current->m_nContext : 0;
-    // Most lines end as the one before: the languages are compared in place.
-    bool same = m_pLastSnapshots && m_pLastSnapshots->size() == m_aSystems.size();
-    for (size_t i = 0; same && i < m_aSystems.size(); ++i) {
-        const SLangSnapshot &last = (*m_pLastSnapshots)[i];
+    // Most lines end as the one before: the languages are compared in place, and only
+    // those whose states ran since (the others are as they were then).
+    const size_t count = m_aSystems.size();
+    bool same = m_pLastSnapshots && m_pLastSnapshots->snapshots.size() == count;
+    const uint64_t touched = m_nTouched;
+    // From the first system whose states ran.
+    for (size_t i = touched ? size_t(__builtin_ctzll(touched)) : count; same && i < count; ++i) {
+        if (!(touched & (uint64_t(1) << std::min<size_t>(i, 63))))
+            continue;
+        const SLangSnapshot &last = m_pLastSnapshots->snapshots[i];
         const CLangSystem *lang = m_aLangSystems[i];
         same = lang ? lang->Matches(last) : last == SLangSnapshot();
     }
-    if (!same) {
-        std::vector<SLangSnapshot> snapshots(m_aSystems.size());
-        for (size_t i = 0; i < m_aSystems.size(); ++i) {
-            if (const CLangSystem *lang = m_aLangSystems[i])
-                snapshots[i] = lang->Save();
+    m_nTouched = 0;
+    if (!same && m_pPrevSnapshots && m_pPrevSnapshots->snapshots.size() == count) {
+        // Lines often go back and forth between two (in and out of a block, say).
+        same = true;
+        for (size_t i = 0; same && i < count; ++i) {
+            const SLangSnapshot &last = m_pPrevSnapshots->snapshots[i];
+            const CLangSystem *lang = m_aLangSystems[i];
+            same = lang ? lang->Matches(last) : last == SLangSnapshot();
         }
-        m_pLastSnapshots = std::make_shared<const std::vector<SLangSnapshot>>(std::move(snapshots));
+        if (same)
+            std::swap(m_pLastSnapshots, m_pPrevSnapshots);
+    }
+    if (!same) {
+        m_pPrevSnapshots = m_pLastSnapshots;
+        if (m_aLangSets.size() > 2 * m_nLangSetsKept + 256)
+            DropUnusedLangSets();
+        auto set = std::make_unique<SLangSet>();
+        set->snapshots.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            if (const CLangSystem *lang = m_aLangSystems[i])
+                set->snapshots[i] = lang->Save();
+        }
+        m_pLastSnapshots = set.get();
+        m_aLangSets.push_back(std::move(set));
     }
     checkpoint.languages = m_pLastSnapshots;
     checkpoint.hasRegion = false;
     checkpoint.hasTempRegion = false;
     if (const SRegion *region = m_maker.GetRegion()) {
         checkpoint.hasRegion = true;
-        checkpoint.region = *region;
-        MoveLines(checkpoint.region, -line);
+        checkpoint.region = {CTextPoint(region->m_ptStart.x, region->m_ptStart.y - line),
+                             CTextPoint(region->m_ptEnd.x, region->m_ptEnd.y - line)};
     }
     if (const SRegion *region = m_maker.GetTempRegion()) {
         checkpoint.hasTempRegion = true;
-        checkpoint.tempRegion = *region;
-        MoveLines(checkpoint.tempRegion, -line);
+        checkpoint.tempRegion = {CTextPoint(region->m_ptStart.x, region->m_ptStart.y - line),
+                                 CTextPoint(region->m_ptEnd.x, region->m_ptEnd.y - line)};
     }
 }
 
 CState *CParseDriver::Restore(const SCheckpoint &checkpoint, int line)
 {
     ResetAll();
-    const size_t saved = checkpoint.languages ? checkpoint.languages->size() : 0;
+    const size_t saved = checkpoint.languages ? checkpoint.languages->snapshots.size() : 0;
     for (size_t i = 0; i < m_aSystems.size() && i < saved; ++i) {
         if (CLangSystem *lang = m_aLangSystems[i])
-            lang->Restore((*checkpoint.languages)[i]);
+            lang->Restore(checkpoint.languages->snapshots[i]);
     }
     if (checkpoint.hasRegion) {
-        SRegion region = checkpoint.region;
-        MoveLines(region, line);
-        m_maker.AppendToken(CFixedToken(region.m_ptStart, region.m_ptEnd));
+        const SSpan &region = checkpoint.region;
+        m_maker.AppendToken(CFixedToken(CTextPoint(region.start.x, region.start.y + line),
+                                        CTextPoint(region.end.x, region.end.y + line)));
     }
     if (checkpoint.hasTempRegion) {
-        SRegion region = checkpoint.tempRegion;
-        MoveLines(region, line);
-        m_maker.AppendTempToken(CFixedToken(region.m_ptStart, region.m_ptEnd));
+        const SSpan &region = checkpoint.tempRegion;
+        m_maker.AppendTempToken(CFixedToken(CTextPoint(region.start.x, region.start.y + line),
+                                            CTextPoint(region.end.x, region.end.y + line)));
     }
     CState *state = checkpoint.state;
     if (!state && !m_aSystems.empty())
@@ -426,7 +538,7 @@ CState *CParseDriver::Restore(const SCheckpoint &checkpoint, int line)
 
 CParseDriver::SFlagEntry &CParseDriver::EntryOf(CState *state)
 {
-    if (m_pFlagEntry && m_pFlagEntry->state == state)
+    if (m_pFlagEntry->state == state)
         return *m_pFlagEntry;
     // A type check and the embedded languages' questions per token cost more than the
     // rest of a step: states are few, the answers are kept.
@@ -434,6 +546,7 @@ CParseDriver::SFlagEntry &CParseDriver::EntryOf(CState *state)
     if (entry.state != state) {
         auto *lang = dynamic_cast<CLangState *>(state);
         entry.state = state;
+        entry.system = SystemBitOf(state);
         entry.flag = lang ? lang->m_nEmbedFlag : 0;
         entry.entries = 0;
         entry.hasRun = false;
@@ -459,6 +572,7 @@ CParseDriver::SFlagEntry &CParseDriver::EntryOf(CState *state)
                 }
             }
         }
+        entry.alone = m_bFixedEntries && entry.entries == 0;
     }
     m_pFlagEntry = &entry;
     return entry;
@@ -466,9 +580,12 @@ CParseDriver::SFlagEntry &CParseDriver::EntryOf(CState *state)
 
 CState *CParseDriver::Step(CState *current, const CToken &token)
 {
-    if (m_aEmbedded.empty())
+    if (m_aEmbedded.empty()) {
+        m_nTouched = ~uint64_t(0);
         return current->Process(token);
+    }
     const SFlagEntry &seen = EntryOf(current);
+    m_nTouched |= seen.system;
     CState *entry = nullptr;
     if (m_bFixedEntries) {
         for (int i = 0; i < seen.entries; ++i) {
@@ -496,6 +613,7 @@ CState *CParseDriver::Step(CState *current, const CToken &token)
     if (entry) {
         // What the current language has pending is its own: it closes first.
         current->Finish();
+        m_nTouched |= SystemBitOf(entry);
         entry->OnActivate();
         entry->OnEnter(current);
         current = entry;
@@ -511,7 +629,7 @@ void CParseDriver::Lex(int first, int stopFrom)
     if (m_bFlagsStale) {
         for (SFlagEntry &entry : m_aFlags)
             entry = SFlagEntry();
-        m_pFlagEntry = nullptr;
+        m_pFlagEntry = m_aFlags;
         m_bFlagsStale = false;
     }
     CState *host = m_aSystems.front()->GetStartState();
@@ -531,7 +649,8 @@ void CParseDriver::Lex(int first, int stopFrom)
             m_pCollect = &m_aLineRegions;
         }
         m_nCollectLine = k;
-        m_tokenizer.SetLine(CharsOf(line), line.length, k, LineEndOf(line));
+        m_tokenizer.SetLine(CharsOf(line), line.length, k,
+                            line.hasLineEnd ? kLineFeed : kNoLineEnd);
         ++m_nRelexed;
         for (;;) {
             // What the current state may switch to and whether it takes runs of text;
@@ -539,7 +658,7 @@ void CParseDriver::Lex(int first, int stopFrom)
             const SFlagEntry *seen = nullptr;
             if (current && m_bFixedEntries) {
                 seen = m_pFlagEntry;
-                if (!seen || seen->state != current)
+                if (seen->state != current)
                     seen = &EntryOf(current);
             }
             const CToken *token = m_tokenizer.Next(seen && seen->hasRun ? &seen->run : nullptr);
@@ -548,10 +667,12 @@ void CParseDriver::Lex(int first, int stopFrom)
             try {
                 if (current) {
                     // Mostly no embedded language can start here.
-                    if (seen && seen->entries == 0)
+                    if (seen && seen->alone) {
+                        m_nTouched |= seen->system;
                         current = current->Process(*token);
-                    else
+                    } else {
                         current = Step(current, *token);
+                    }
                 }
             } catch (const Base::CException &) {
                 current = nullptr;
@@ -573,6 +694,11 @@ void CParseDriver::Lex(int first, int stopFrom)
             StoreRegions(line, m_aLineRegions);
         }
         if (k + 1 < count) {
+            // A language left for another one's state may have changed that one too.
+            if (current) {
+                const SFlagEntry &ending = m_aFlags[SlotOf(current)];
+                m_nTouched |= ending.state == current ? ending.system : SystemBitOf(current);
+            }
             SCheckpoint &next = m_aLines[size_t(k) + 1]->start;
             if (k < stopFrom) {
                 // Nothing to compare with yet.
@@ -667,31 +793,35 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
     // Later lines keep their positions, which count from their own line, but for those
     // that reach back to the replaced lines or before: regions still open at the start
     // of the line after them, and those of the lines they stay open over.
-    auto reachesBack = [&](const SRegion &region, int line) {
-        return std::min(region.m_ptStart.y, region.m_ptEnd.y) + line <= second.y;
+    auto reachesBack = [&](const CTextPoint &start, const CTextPoint &end, int line) {
+        return std::min(start.y, end.y) + line <= second.y;
     };
-    auto shiftRegion = [&](SRegion &region, int line) {
-        if (!reachesBack(region, line))
+    auto shiftSpan = [&](CTextPoint &start, CTextPoint &end, int line) {
+        if (!reachesBack(start, end, line))
             return;
-        MoveLines(region, line);
-        shift(region.m_ptStart);
-        shift(region.m_ptEnd);
-        MoveLines(region, -(line + delta));
+        start.y += line;
+        end.y += line;
+        shift(start);
+        shift(end);
+        start.y -= line + delta;
+        end.y -= line + delta;
     };
     for (size_t y = size_t(second.y) + 1; y < m_aLines.size(); ++y) {
         SCheckpoint &start = m_aLines[y]->start;
         const int line = int(y);
-        const bool open = (start.hasRegion && reachesBack(start.region, line))
-                          || (start.hasTempRegion && reachesBack(start.tempRegion, line));
+        const SSpan &region = start.region;
+        const SSpan &temp = start.tempRegion;
+        const bool open = (start.hasRegion && reachesBack(region.start, region.end, line))
+                          || (start.hasTempRegion && reachesBack(temp.start, temp.end, line));
         if (!open)
             break;
         SRegion *regions = RegionsOf(*m_aLines[y]);
         for (size_t i = 0; i < m_aLines[y]->regionsCount; ++i)
-            shiftRegion(regions[i], line);
+            shiftSpan(regions[i].m_ptStart, regions[i].m_ptEnd, line);
         if (start.hasRegion)
-            shiftRegion(start.region, line);
+            shiftSpan(start.region.start, start.region.end, line);
         if (start.hasTempRegion)
-            shiftRegion(start.tempRegion, line);
+            shiftSpan(start.tempRegion.start, start.tempRegion.end, line);
     }
     for (SRegion &region : m_aFinal) {
         shift(region.m_ptStart);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -89,18 +90,31 @@ public:
 
 private:
     class CSink;
+    // The languages' snapshots, one per system; the driver owns them.
+    struct SLangSet
+    {
+        std::vector<SLangSnapshot> snapshots;
+        // Still referred to (while the unused ones are dropped).
+        mutable bool kept = false;
+    };
+    // A region open at a line start: it has no kind yet and context 0.
+    struct SSpan
+    {
+        CTextPoint start;
+        CTextPoint end;
+    };
     // Positions at a line start and in a line's regions count lines from that line, so
     // an edit leaves the lines after it as they are (but regions reaching back into it).
     struct SCheckpoint
     {
         CState *state = nullptr;
-        int context = 0;
         // Shared by neighbouring lines where the languages carry the same.
-        std::shared_ptr<const std::vector<SLangSnapshot>> languages;
+        const SLangSet *languages = nullptr;
+        int context = 0;
         bool hasRegion = false;
-        SRegion region;
         bool hasTempRegion = false;
-        SRegion tempRegion;
+        SSpan region;
+        SSpan tempRegion;
 
         bool operator==(const SCheckpoint &o) const;
     };
@@ -116,9 +130,25 @@ private:
         size_t regionsCount = 0;
     };
     // Lines come from blocks the driver owns: a text has as many lines as it has
-    // line feeds, too many for one allocation each.
+    // line feeds, too many for one allocation each. A block's lines are made as they
+    // are handed out, and never destroyed (there is nothing to).
     using LinePtr = SLine *;
-    LinePtr NewLine();
+    struct SLineSlot
+    {
+        alignas(SLine) unsigned char bytes[sizeof(SLine)];
+    };
+    // wanted: about how many more lines are due soon, the size of a new block.
+    LinePtr NewLine(size_t wanted)
+    {
+        // Inline: the text's lines are mostly made one after another in a block.
+        if (m_aFreeLines.empty() && m_nSlotsLeft > 0) {
+            --m_nSlotsLeft;
+            return new (m_pNextSlot++) SLine();
+        }
+        return TakeLine(wanted);
+    }
+    // A freed line, or one from a new block.
+    LinePtr TakeLine(size_t wanted);
     void FreeLine(LinePtr line);
     void FreeLines(std::vector<LinePtr> &lines);
 
@@ -135,7 +165,7 @@ private:
     void Deliver(const SDocChange &change, std::vector<SRegion> regions);
     void ResetAll();
     std::vector<LinePtr> Split(const std::wstring &text);
-    const wchar_t *CharsOf(const SLine &line) const { return m_sChars.data() + line.offset; }
+    const wchar_t *CharsOf(const SLine &line) const { return m_pChars.get() + line.offset; }
     static const std::wstring &LineEndOf(const SLine &line);
     // Makes room for extra more characters in the store, dropping the text of replaced
     // lines when it has to grow.
@@ -159,19 +189,33 @@ private:
     std::vector<IStateRegionHandler *> m_aHandlers;
     // Counts the changes of the handler list.
     int m_nHandlersChanged = 0;
-    std::vector<std::unique_ptr<SLine[]>> m_aLineBlocks;
+    std::vector<std::unique_ptr<SLineSlot[]>> m_aLineBlocks;
+    SLineSlot *m_pNextSlot = nullptr;
+    size_t m_nSlotsLeft = 0;
     std::vector<LinePtr> m_aFreeLines;
     std::vector<LinePtr> m_aLines;
     // The lines' texts one after another; edits append, replaced text stays until
-    // MakeRoom rebuilds the store.
-    std::wstring m_sChars;
+    // MakeRoom rebuilds the store. No std::wstring: that would clear the room first.
+    std::unique_ptr<wchar_t[]> m_pChars;
+    size_t m_nChars = 0;
+    size_t m_nCharsRoom = 0;
     size_t m_nLiveChars = 0;
     std::vector<SRegion> m_aRegionStore;
     size_t m_nLiveRegions = 0;
     // Closed by the end of the text; positions count from the text start.
     std::vector<SRegion> m_aFinal;
     SCheckpoint m_scratch;
-    std::shared_ptr<const std::vector<SLangSnapshot>> m_pLastSnapshots;
+    const SLangSet *m_pLastSnapshots = nullptr;
+    // The one before.
+    const SLangSet *m_pPrevSnapshots = nullptr;
+    std::vector<std::unique_ptr<SLangSet>> m_aLangSets;
+    // How many were left by the last drop of the unused ones.
+    size_t m_nLangSetsKept = 0;
+    void DropUnusedLangSets();
+    // The systems (a bit each, by index; the last bit for all from there) whose states
+    // ran since the last Save: only they can have changed.
+    uint64_t m_nTouched = ~uint64_t(0);
+    uint64_t SystemBitOf(const CState *state) const;
     // A line's regions gather here and are stored in one piece.
     std::vector<SRegion> m_aLineRegions;
     std::vector<SRegion> *m_pCollect = nullptr;
@@ -184,8 +228,12 @@ private:
     struct SFlagEntry
     {
         const CState *state = nullptr;
+        // The state's system, as in m_nTouched.
+        uint64_t system = 0;
         int flag = 0;
         int entries = 0;
+        // The entries are kept and there are none: the state takes every token itself.
+        bool alone = false;
         CState *entry[kMaxEntries] = {};
         // The character every token entering there starts with, 0 for any.
         wchar_t first[kMaxEntries] = {};
@@ -197,7 +245,8 @@ private:
     SFlagEntry &EntryOf(CState *state);
     static size_t SlotOf(const CState *state) { return (reinterpret_cast<uintptr_t>(state) >> 4) & 63; }
     SFlagEntry m_aFlags[64];
-    SFlagEntry *m_pFlagEntry = nullptr;
+    // The entry last used (never null).
+    SFlagEntry *m_pFlagEntry = m_aFlags;
     // The entries can be kept per state.
     bool m_bFixedEntries = false;
     // The systems changed since the answers were kept.
