@@ -2,6 +2,7 @@
 
 #include <QChar>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace TE {
@@ -126,26 +127,24 @@ void CParseTokenizer::AddRecognizer(CToken *token)
     m_bRecognizers = true;
 }
 
-inline void CParseTokenizer::SetText(const wchar_t *from, size_t length)
+CParseTokenizer::CParseTokenizer()
 {
-    // Every token is cut into this one string: no allocation once it is long enough, and
-    // no call into the string's general replace (neighbouring tokens are often as long).
-    std::wstring &text = m_token.m_sText;
-    const size_t had = text.size();
-    if (length < had) {
-        text.resize(length);
-    } else if (length > had) {
-        if (length > text.capacity()) {
-            text.assign(from, length);
-            return;
-        }
-        // Within the capacity appending is cheaper than a general assign.
-        text.append(from + had, length - had);
-        length = had;
+    for (size_t length = 0; length <= kShort; ++length)
+        m_aShort[length].m_sText.assign(length, L' ');
+    m_token.m_sText.reserve(64);
+}
+
+inline CParseToken &CParseTokenizer::Fill(const wchar_t *from, size_t length)
+{
+    if (length <= kShort) {
+        CParseToken &token = m_aShort[length];
+        wchar_t *to = &token.m_sText[0];
+        for (size_t i = 0; i < length; ++i)
+            to[i] = from[i];
+        return token;
     }
-    wchar_t *to = &text[0];
-    for (size_t i = 0; i < length; ++i)
-        to[i] = from[i];
+    m_token.m_sText.assign(from, length);
+    return m_token;
 }
 
 std::wstring CParseTokenizer::TextAfter(const CToken &token, int count) const
@@ -188,12 +187,12 @@ const CToken *CParseTokenizer::EndOfLine(size_t spaceStart)
     if (m_bEndGiven || !m_pLineEnd || m_pLineEnd->empty())
         return nullptr;
     m_bEndGiven = true;
-    m_token.m_nType = LineEnd;
-    m_token.m_ptSpaceStart = CTextPoint(int(spaceStart), m_nLine);
-    m_token.m_ptStart = CTextPoint(int(m_nPos), m_nLine);
-    SetText(m_pLineEnd->data(), m_pLineEnd->size());
-    m_token.m_bToNextLine = m_pLineEnd->size() == 1 && (*m_pLineEnd)[0] == L'\n';
-    return &m_token;
+    CParseToken &token = Fill(m_pLineEnd->data(), m_pLineEnd->size());
+    token.m_nType = LineEnd;
+    token.m_ptSpaceStart = CTextPoint(int(spaceStart), m_nLine);
+    token.m_ptStart = CTextPoint(int(m_nPos), m_nLine);
+    token.m_bToNextLine = m_pLineEnd->size() == 1 && (*m_pLineEnd)[0] == L'\n';
+    return &token;
 }
 
 const CToken *CParseTokenizer::Next(const SRunStops *run)
@@ -218,41 +217,54 @@ const CToken *CParseTokenizer::Next(const SRunStops *run)
             return recognized;
     }
     const wchar_t first = text[pos];
-    m_token.m_ptSpaceStart = space;
-    m_token.m_ptStart = start;
-    m_token.m_bToNextLine = false;
     size_t end = pos + 1;
+    int type = Delimiter;
+    bool toNextLine = false;
     if (run && !run->Has(first) && m_aCurrent.empty()) {
-        m_token.m_nType = TextRun;
+        type = TextRun;
         while (end < size && !run->Has(text[end]))
             ++end;
         if (end == size && run->lineEnd && m_pLineEnd && m_pLineEnd->size() == 1
             && (*m_pLineEnd)[0] == L'\n') {
             // One token less for the line: the rest of it with its line end.
-            SetText(text + pos, size - pos);
-            m_token.m_sText += L'\n';
-            m_token.m_bToNextLine = true;
-            m_nPos = size;
+            toNextLine = true;
             m_bEndGiven = true;
-            return &m_token;
+        } else {
+            // Blanks before a stop are no part of the stretch.
+            while (IsBlank(text[end - 1]))
+                --end;
         }
-        // Blanks before a stop are no part of the stretch.
-        while (IsBlank(text[end - 1]))
-            --end;
     } else if (IsWordChar(first)) {
-        m_token.m_nType = IsDigit(first) ? Number : Word;
+        type = IsDigit(first) ? Number : Word;
         while (end < size && IsWordChar(text[end]))
             ++end;
+    } else if (first == L'<' && IsPhpOpen(m_text, pos) && (pos + 5 == size || IsBlank(text[pos + 5]))) {
+        end = pos + 5; // the PHP opening tag wants white space (or the line end) behind it
     } else {
-        m_token.m_nType = Delimiter;
-        if (first == L'<' && IsPhpOpen(m_text, pos) && (pos + 5 == size || IsBlank(text[pos + 5])))
-            end = pos + 5; // the PHP opening tag wants white space (or the line end) behind it
-        else
-            end = pos + MarkLength(m_text, pos);
+        end = pos + MarkLength(m_text, pos);
     }
-    SetText(text + pos, end - pos);
     m_nPos = end;
-    return &m_token;
+    CParseToken *token;
+    if (toNextLine) {
+        // The text and a line feed (the store need not hold one after the line).
+        const size_t length = end - pos + 1;
+        if (length <= kShort) {
+            token = &m_aShort[length];
+            std::copy(text + pos, text + end, &token->m_sText[0]);
+            token->m_sText[length - 1] = L'\n';
+        } else {
+            token = &m_token;
+            m_token.m_sText.assign(text + pos, length - 1);
+            m_token.m_sText += L'\n';
+        }
+    } else {
+        token = &Fill(text + pos, end - pos);
+    }
+    token->m_nType = type;
+    token->m_ptSpaceStart = space;
+    token->m_ptStart = start;
+    token->m_bToNextLine = toNextLine;
+    return token;
 }
 
 } // namespace SyntaxParser

@@ -94,7 +94,7 @@ public:
 class CParseTokenizer : public ITokenizer, public ITokenSource
 {
 public:
-    CParseTokenizer() { m_token.m_sText.reserve(64); }
+    CParseTokenizer();
     // lineEnd is the line's break, empty for the last line. Both are kept by address:
     // they must stay while the line is read.
     void SetLine(const std::wstring *text, int line, const std::wstring &lineEnd);
@@ -113,7 +113,9 @@ public:
     ITokenizer *GetTokenizer() override { return this; }
 
 private:
-    void SetText(const wchar_t *from, size_t length);
+    // The token to hand out with the text: short texts go into a token whose text has
+    // their length already, so no string call runs for them.
+    CParseToken &Fill(const wchar_t *from, size_t length);
     // The line end's token once, then null.
     const CToken *EndOfLine(size_t spaceStart);
     __attribute__((noinline)) void TakeRecognizers();
@@ -126,7 +128,11 @@ private:
     int m_nLine = 0;
     size_t m_nPos = 0;
     bool m_bEndGiven = false;
-    // Handed out by Next, refilled for every token: no allocation per token.
+    // Handed out by Next, refilled for every token: no allocation per token. Texts up
+    // to kShort units long go into the token of their length, the longer ones into
+    // m_token.
+    static constexpr size_t kShort = 16;
+    CParseToken m_aShort[kShort + 1];
     CParseToken m_token;
     std::vector<std::unique_ptr<CToken>> m_aPending;
     std::vector<std::unique_ptr<CToken>> m_aCurrent;
