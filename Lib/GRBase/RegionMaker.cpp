@@ -21,19 +21,12 @@ CRegionMaker::CRegionMaker(IStateRegionHandler *sink, bool startAtSpace)
 
 CRegionMaker::~CRegionMaker() = default;
 
-void CRegionMaker::HandOver(const SRegion &region)
+void CRegionMaker::ThrowStillOpen()
 {
-    if (m_pSink)
-        m_pSink->OnRegion(region);
+    throw Base::CCriticalError(kCloseAssert, kCloseAssertLine, kRegionMakerSource);
 }
 
-void CRegionMaker::ReachEnd(const CTextPoint &end)
-{
-    if (m_ptLastEnd < end)
-        m_ptLastEnd = end;
-}
-
-void CRegionMaker::CloseRegions(ISynRegion *kind, ISynRegion *tempKind, int context)
+void CRegionMaker::CloseBoth(ISynRegion *kind, ISynRegion *tempKind, int context)
 {
     if (kind && m_region.open) {
         // Taken off first: a sink that appends while handling sees no open region.
@@ -53,7 +46,7 @@ void CRegionMaker::CloseRegions(ISynRegion *kind, ISynRegion *tempKind, int cont
         ReachEnd(region.m_ptEnd);
     }
     if ((kind && m_region.open) || (tempKind && m_temp.open))
-        throw Base::CCriticalError(kCloseAssert, kCloseAssertLine, kRegionMakerSource);
+        ThrowStillOpen();
 }
 
 void CRegionMaker::SetRegion(ISynRegion *kind, ISynRegion *copyKind, int context)

@@ -2,6 +2,7 @@
 // Grows the regions that rules build token by token and hands each closed region to
 // the sink. One region maker per parser; it belongs to the parser.
 
+#include "Lib/GRBase/IStateRegionHandler.h"
 #include "Lib/GRBase/SRegion.h"
 #include "Lib/GRBase/Token.h"
 
@@ -10,7 +11,6 @@ namespace TE {
 namespace SyntaxParser {
 
 class ISynRegion;
-class IStateRegionHandler;
 
 class CRegionMaker
 {
@@ -28,7 +28,41 @@ public:
     void AppendTempToken(const CToken &token) { Append(m_temp, token); }
     // Hands over the current region as kind and the temporary one as tempKind; a null
     // kind leaves its region open for later tokens.
-    void CloseRegions(ISynRegion *kind, ISynRegion *tempKind, int context);
+    void CloseRegions(ISynRegion *kind, ISynRegion *tempKind, int context)
+    {
+        // Inline for the usual case, the current region alone: a region closes every
+        // few tokens.
+        if (tempKind || !kind || !m_region.open) {
+            CloseBoth(kind, tempKind, context);
+            return;
+        }
+        // Taken off first: a sink that appends while handling sees no open region.
+        SRegion region = m_region.region;
+        m_region.open = false;
+        region.m_pKind = kind;
+        region.m_nContext = context;
+        ReachEnd(region.m_ptEnd);
+        HandOver(region);
+        if (m_region.open)
+            ThrowStillOpen();
+    }
+    // AppendToken then CloseRegions(kind, nullptr, 0); with no current region open the
+    // token goes out as a region of its own without one growing first.
+    void HandOverToken(const CToken &token, ISynRegion *kind)
+    {
+        if (m_region.open || !kind) {
+            AppendToken(token);
+            CloseRegions(kind, nullptr, 0);
+            return;
+        }
+        const CTextPoint start = m_bStartAtSpace ? token.m_ptSpaceStart : token.m_ptStart;
+        const CTextPoint end = token.GetEndPos();
+        m_ptRegionStart = start;
+        m_ptLastEnd = end;
+        HandOver(SRegion(start, end, kind, 0));
+        if (m_region.open)
+            ThrowStillOpen();
+    }
     // Hands over the current region as kind and, with copyKind, a copy over the same
     // range (context 0). The temporary region stays.
     void SetRegion(ISynRegion *kind, ISynRegion *copyKind, int context);
@@ -67,8 +101,18 @@ private:
         region.region.m_ptEnd = end;
         m_ptLastEnd = end;
     }
-    void HandOver(const SRegion &region);
-    void ReachEnd(const CTextPoint &end);
+    void HandOver(const SRegion &region)
+    {
+        if (m_pSink)
+            m_pSink->OnRegion(region);
+    }
+    void ReachEnd(const CTextPoint &end)
+    {
+        if (m_ptLastEnd < end)
+            m_ptLastEnd = end;
+    }
+    void CloseBoth(ISynRegion *kind, ISynRegion *tempKind, int context);
+    [[noreturn]] static void ThrowStillOpen();
 
     IStateRegionHandler *m_pSink;
     SOpenRegion m_region;

@@ -3,16 +3,174 @@
 #include "Outside/Parser/LanguageColors.h"
 #include "Outside/Parser/ParseTokenizer.h"
 
+#include "Interface/IApplication.h"
+#include "Interface/IResourceManager.h"
+
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
 
 namespace TE {
 namespace SyntaxParser {
 
+namespace {
+
+// Freed blocks of states and kinds of one thread, a bounded number: a thread that frees
+// what another made keeps no more than that.
+struct SFreeBlocks
+{
+    static constexpr std::size_t kBlock = 256;
+    static constexpr int kKept = 256;
+
+    ~SFreeBlocks()
+    {
+        while (head) {
+            void *next = *static_cast<void **>(head);
+            ::operator delete(head);
+            head = next;
+        }
+        // What the thread frees after this (objects of static lifetime) goes to the heap.
+        count = kKept;
+    }
+
+    void *head = nullptr;
+    int count = 0;
+};
+
+thread_local SFreeBlocks t_freeBlocks;
+
+void *TakeBlock(std::size_t size)
+{
+    if (size > SFreeBlocks::kBlock)
+        return ::operator new(size);
+    SFreeBlocks &kept = t_freeBlocks;
+    if (void *block = kept.head) {
+        kept.head = *static_cast<void **>(block);
+        --kept.count;
+        return block;
+    }
+    return ::operator new(SFreeBlocks::kBlock);
+}
+
+void GiveBlock(void *block, std::size_t size)
+{
+    SFreeBlocks &kept = t_freeBlocks;
+    if (size > SFreeBlocks::kBlock || kept.count >= SFreeBlocks::kKept) {
+        ::operator delete(block);
+        return;
+    }
+    *static_cast<void **>(block) = kept.head;
+    kept.head = block;
+    ++kept.count;
+}
+
+} // namespace
+
+// A region kind's names, made once per program and shared by the kinds of every
+// document: only the colours belong to a document.
+struct SKindNames
+{
+    std::wstring fullName;
+    std::wstring group;
+    std::wstring name;
+    bool sql = false;
+};
+
+namespace {
+
+// Never freed: kinds of documents closed late in the program's exit still point here.
+const SKindNames *KindNamesOf(const std::wstring &fullName)
+{
+    static std::mutex guard;
+    static auto *names = new std::map<std::wstring, std::unique_ptr<SKindNames>>;
+    std::lock_guard<std::mutex> lock(guard);
+    auto &slot = (*names)[fullName];
+    if (!slot) {
+        slot = std::make_unique<SKindNames>();
+        slot->fullName = fullName;
+        const auto colon = fullName.find(L':');
+        slot->group = colon == std::wstring::npos ? fullName : fullName.substr(0, colon);
+        slot->name = colon == std::wstring::npos ? fullName : fullName.substr(colon + 1);
+        slot->sql = slot->group == L"SQL";
+    }
+    return slot.get();
+}
+
+} // namespace
+
+// A region kind of a built-in language: the shared names and the document's colours.
+// Made for every file opened, so it copies no strings.
+class CLangKind final : public ISynRegion
+{
+public:
+    CLangKind(const SKindNames *names, const SSynStyle &style, int fontStyle)
+        : m_pNames(names)
+        , m_style(style)
+        , m_nFontStyle(fontStyle)
+    {}
+
+    const SKindNames *Names() const { return m_pNames; }
+    // Made and freed with every document, like the states.
+    static void *operator new(std::size_t size) { return TakeBlock(size); }
+    static void operator delete(void *block, std::size_t size) { GiveBlock(block, size); }
+
+    SSynStyle GetStyle() const override { return m_style; }
+    void SetBackColor(int color) override { m_style.nSecond = color; }
+    void SetTextColor(int color) override { m_style.nFirst = color; }
+    std::wstring GetName() const override { return m_pNames->name; }
+    std::wstring GetGroup() const override { return m_pNames->group; }
+    std::wstring GetFullName() const override { return m_pNames->fullName; }
+    void SetFontStyle(int fontStyle) override { m_nFontStyle = fontStyle; }
+    int GetFontStyle() const override { return m_nFontStyle; }
+    QIcon GetIcon() const override { return m_icon; }
+    int GetId() const override { return -1; }
+    bool IsSql() const override { return m_pNames->sql; }
+    void SetStyle(int color, int bkColor, int style) override
+    {
+        m_style.nFirst = color;
+        m_style.nSecond = bkColor;
+        m_style.nFlags = style;
+    }
+    void SetIconName(const std::wstring &name) override
+    {
+        m_sIconName = name;
+        ReloadIcon();
+    }
+    void ReloadIcon() override
+    {
+        // Without a running application (tests, tools) the kind keeps its icon.
+        SDK::IApplication *app = SDK::GetApplication();
+        if (SDK::IResourceManager *resources = app ? app->GetResourceManager() : nullptr)
+            m_icon = resources->GetIcon(m_sIconName);
+    }
+
+private:
+    const SKindNames *m_pNames;
+    SSynStyle m_style;
+    int m_nFontStyle;
+    std::wstring m_sIconName;
+    QIcon m_icon;
+};
+
+void *CLangState::operator new(std::size_t size)
+{
+    return TakeBlock(size);
+}
+
+void CLangState::operator delete(void *block, std::size_t size)
+{
+    GiveBlock(block, size);
+}
+
 CLangSystem::CLangSystem(const std::wstring &language)
     : m_sLanguage(language)
-{}
+{
+    // A built-in language has a dozen states or so: one allocation, not one per doubling.
+    m_aStates.reserve(16);
+}
 
 CLangSystem::~CLangSystem() = default;
 
@@ -34,23 +192,47 @@ SSynStyle RegionStyle(const std::wstring &fullName, int &fontFlags)
 
 ISynRegion *CLangSystem::Kind(const std::wstring &name)
 {
-    auto &slot = m_aKinds[name];
-    if (!slot) {
-        const std::wstring fullName = m_sLanguage + L":" + name;
-        int fontFlags = 0;
-        slot = std::make_unique<CSynRegion>(fullName, RegionStyle(fullName, fontFlags));
-        slot->SetFontStyle(fontFlags);
+    // "<language>:<name>" compared in place: no string is made for a kind made before.
+    const size_t size = m_sLanguage.size() + 1 + name.size();
+    for (const auto &kind : m_aKinds) {
+        const std::wstring &full = kind->Names()->fullName;
+        if (full.size() == size && full.compare(m_sLanguage.size() + 1, name.size(), name) == 0
+            && full[m_sLanguage.size()] == L':' && full.compare(0, m_sLanguage.size(), m_sLanguage) == 0)
+            return kind.get();
     }
-    return slot.get();
+    return Kind(KindNamesOf(m_sLanguage + L":" + name));
+}
+
+ISynRegion *CLangSystem::Kind(const SKindNames *names)
+{
+    for (const auto &kind : m_aKinds) {
+        if (kind->Names() == names)
+            return kind.get();
+    }
+    int fontFlags = 0;
+    const SSynStyle style = RegionStyle(names->fullName, fontFlags);
+    if (m_aKinds.empty())
+        m_aKinds.reserve(8);
+    m_aKinds.push_back(std::make_unique<CLangKind>(names, style, fontFlags));
+    return m_aKinds.back().get();
+}
+
+std::vector<const SKindNames *> CLangSystem::KindNames(const std::wstring &language, const wchar_t *const *names,
+                                                       size_t count)
+{
+    std::vector<const SKindNames *> interned;
+    for (size_t i = 0; i < count; ++i)
+        interned.push_back(KindNamesOf(language + L":" + names[i]));
+    return interned;
 }
 
 void CLangSystem::ApplyColors()
 {
     for (auto &kind : m_aKinds) {
         int fontFlags = 0;
-        const SSynStyle style = RegionStyle(kind.second->GetFullName(), fontFlags);
-        kind.second->SetStyle(style.nFirst, style.nSecond, style.nFlags);
-        kind.second->SetFontStyle(fontFlags);
+        const SSynStyle style = RegionStyle(kind->Names()->fullName, fontFlags);
+        kind->SetStyle(style.nFirst, style.nSecond, style.nFlags);
+        kind->SetFontStyle(fontFlags);
     }
 }
 
@@ -60,6 +242,8 @@ SLangSnapshot CLangSystem::Save() const
     snapshot.pending = m_pPending;
     snapshot.returnState = m_pReturn;
     snapshot.extra = SaveExtra();
+    snapshot.owner = m_nOwner;
+    snapshot.step = m_nStep;
     return snapshot;
 }
 
@@ -68,6 +252,7 @@ void CLangSystem::Restore(const SLangSnapshot &snapshot)
     m_pPending = snapshot.pending;
     m_pReturn = snapshot.returnState;
     RestoreExtra(snapshot.extra);
+    ++m_nStep;
 }
 
 void CLangSystem::Reset(CState *state, const SRegion *range)
@@ -76,6 +261,14 @@ void CLangSystem::Reset(CState *state, const SRegion *range)
     m_pPending = nullptr;
     m_pReturn = nullptr;
     RestoreExtra(std::wstring());
+    ++m_nStep;
+}
+
+void CLangSystem::CountSteps()
+{
+    // Never reused, so a snapshot of a system long gone matches no system made since.
+    static std::atomic<std::uint64_t> last{0};
+    m_nOwner = ++last;
 }
 
 void CLangSystem::Flush()
@@ -88,9 +281,14 @@ void CLangSystem::Flush()
 
 void CLangSystem::Single(const CToken &token, ISynRegion *kind)
 {
-    Flush();
-    Put(token, kind);
-    Flush();
+    // Flush, Put and Flush in one: the token's region is open right after it is appended.
+    CRegionMaker *maker = GetRegionMaker();
+    if (!maker)
+        return;
+    if (m_pPending && maker->GetRegion())
+        maker->CloseRegions(m_pPending, nullptr, 0);
+    m_pPending = nullptr;
+    maker->HandOverToken(token, kind);
 }
 
 void CLangSystem::SetTokenSource(ITokenSource *source)
@@ -107,8 +305,10 @@ std::wstring CLangSystem::Peek(const CToken &token, int count) const
 void CLangSystem::MarkNoTemplates(std::initializer_list<CState *> states)
 {
     for (CState *state : states) {
-        if (auto *lang = dynamic_cast<CLangState *>(state))
-            lang->m_nEmbedFlag = 1;
+        // A type check per state costs more than making the state.
+        Q_ASSERT(!state || dynamic_cast<CLangState *>(state));
+        if (state)
+            static_cast<CLangState *>(state)->m_nEmbedFlag = 1;
     }
 }
 

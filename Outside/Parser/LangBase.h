@@ -5,6 +5,8 @@
 #include "Lib/GRBase/GRBase.h"
 #include "Outside/Parser/ParseTokenizer.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -15,6 +17,8 @@ namespace TE {
 namespace SyntaxParser {
 
 class CParseTokenizer;
+class CLangKind;
+struct SKindNames;
 
 // What a built-in language carries from one line to the next besides its state; the
 // driver stores it at every line start and compares it to find where an edit's
@@ -24,6 +28,10 @@ struct SLangSnapshot
     ISynRegion *pending = nullptr;
     CState *returnState = nullptr;
     std::wstring extra;
+    // The system and step the snapshot was taken at (CLangSystem::Step), when the
+    // language counts its steps; not part of the comparison.
+    std::uint64_t owner = 0;
+    std::uint64_t step = 0;
 
     bool operator==(const SLangSnapshot &o) const
     {
@@ -44,16 +52,29 @@ public:
     // The region kind "<language>:<name>", made on first use in the colours of the
     // language colours (or their defaults).
     ISynRegion *Kind(const std::wstring &name);
+    // The same for names from KindNames: no string work, for kinds made per document.
+    ISynRegion *Kind(const SKindNames *names);
     // Gives every kind made so far the language colours as they are now.
     void ApplyColors();
+    // The names of the language's kinds, shared by all documents: made once per program.
+    static std::vector<const SKindNames *> KindNames(const std::wstring &language, const wchar_t *const *names,
+                                                     size_t count);
 
     virtual SLangSnapshot Save() const;
     // Whether Save would give the snapshot, without making one.
     bool Matches(const SLangSnapshot &snapshot) const
     {
-        return snapshot.pending == m_pPending && snapshot.returnState == m_pReturn
-               && ExtraMatches(snapshot.extra);
+        if (snapshot.pending != m_pPending || snapshot.returnState != m_pReturn)
+            return false;
+        // Asked at every line end, mostly of languages that took no token since: their
+        // extra is the one they saved.
+        if (m_nOwner && snapshot.owner == m_nOwner && snapshot.step == m_nStep)
+            return true;
+        return ExtraMatches(snapshot.extra);
     }
+    // Called by the language's states for every token they take, when the language
+    // counts its steps (CountSteps).
+    void Step() { ++m_nStep; }
     virtual void Restore(const SLangSnapshot &snapshot);
     void Reset(CState *state, const SRegion *range) override;
     void SetTokenSource(ITokenSource *source) override;
@@ -93,16 +114,26 @@ public:
     CState *m_pReturn = nullptr;
 
 protected:
-    // Comments and strings: no template language opens inside them.
+    // Comments and strings: no template language opens inside them. The states are
+    // this language's CLangStates.
     void MarkNoTemplates(std::initializer_list<CState *> states);
+
+    // For a language whose extra changes only while its states take a token, and whose
+    // states call Step for every token: Matches then skips comparing the extra of a
+    // snapshot taken since the last step.
+    void CountSteps();
 
     virtual std::wstring SaveExtra() const { return std::wstring(); }
     virtual void RestoreExtra(const std::wstring &) {}
     virtual bool ExtraMatches(const std::wstring &extra) const { return SaveExtra() == extra; }
 
     ISynRegion *m_pPending = nullptr;
+    // Unique among all systems ever made when the language counts its steps, else 0.
+    std::uint64_t m_nOwner = 0;
+    std::uint64_t m_nStep = 0;
     std::wstring m_sLanguage;
-    std::map<std::wstring, std::unique_ptr<CSynRegion>> m_aKinds;
+    // The kinds made so far, in the order made; a language makes a handful.
+    std::vector<std::unique_ptr<CLangKind>> m_aKinds;
     bool m_bCaseless = false;
     const std::vector<std::wstring> *m_pKeywordList = nullptr;
     CParseTokenizer *m_pTokenizer = nullptr;
@@ -112,7 +143,9 @@ protected:
 
 inline bool IsWord(const CToken &token)
 {
-    return token.GetType() == Word || token.GetType() == Identifier;
+    // One virtual call, not two.
+    const int type = token.GetType();
+    return type == Word || type == Identifier;
 }
 
 inline bool IsLineEnd(const CToken &token)
@@ -130,6 +163,11 @@ public:
         , m_pLang(system)
     {}
     void Finish() override { m_pLang->Flush(); }
+
+    // States are made and freed with every document: a thread keeps the blocks it
+    // freed for the next ones.
+    static void *operator new(std::size_t size);
+    static void operator delete(void *block, std::size_t size);
 
     // Non-zero where template languages may not open (comments, strings); the driver
     // passes it to GetEmbeddedState.

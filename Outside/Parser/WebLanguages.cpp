@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <functional>
 #include <iterator>
+#include <type_traits>
 
 namespace TE {
 namespace SyntaxParser {
@@ -53,32 +53,52 @@ template<typename System>
 class CFnState : public CLangState
 {
 public:
-    using Fn = std::function<CState *(System &, CFnState &, const CToken &)>;
-    CFnState(System *system, Fn fn)
+    using CanEnterFn = bool (*)(System &, const CToken &);
+    using OnEnterFn = void (*)(System &, CState *);
+    explicit CFnState(System *system)
         : CLangState(system)
-        , m_fn(std::move(fn))
         , m_system(*system)
     {}
-    CState *Process(const CToken &token) override { return m_fn(m_system, *this, token); }
 
-    std::function<bool(const CToken &)> m_canEnter;
-    std::function<void(CState *)> m_onEnter;
-    bool CanEnter(const CToken &token) override { return m_canEnter && m_canEnter(token); }
+    CanEnterFn m_canEnter = nullptr;
+    OnEnterFn m_onEnter = nullptr;
+    bool CanEnter(const CToken &token) override { return m_canEnter && m_canEnter(m_system, token); }
     void OnEnter(CState *previous) override
     {
         if (m_onEnter)
-            m_onEnter(previous);
+            m_onEnter(m_system, previous);
+    }
+
+protected:
+    System &m_system;
+};
+
+// The function is part of the type: Process calls it directly, with nothing to copy
+// or free per document.
+template<typename System, typename Fn>
+class CFnStateOf final : public CFnState<System>
+{
+public:
+    CFnStateOf(System *system, Fn fn)
+        : CFnState<System>(system)
+        , m_fn(fn)
+    {}
+    CState *Process(const CToken &token) override
+    {
+        this->m_system.Step();
+        return m_fn(this->m_system, *this, token);
     }
 
 private:
     Fn m_fn;
-    System &m_system;
 };
 
-template<typename System>
-CFnState<System> *MakeState(System *system, typename CFnState<System>::Fn fn)
+template<typename System, typename Fn>
+CFnStateOf<System, Fn> *MakeState(System *system, Fn fn)
 {
-    return new CFnState<System>(system, std::move(fn));
+    static_assert(std::is_convertible<Fn, CState *(*)(System &, CFnState<System> &, const CToken &)>::value,
+                  "a state's function keeps no data: states are made for every document");
+    return new CFnStateOf<System, Fn>(system, fn);
 }
 
 // Keyword lists are sorted once per program.
@@ -103,6 +123,10 @@ SRunStops WithLineEnd(const wchar_t *chars)
     stops.lineEnd = true;
     return stops;
 }
+
+// A quote as a type: each quote's state has its own function and stores nothing.
+template<wchar_t C>
+using Quote = std::integral_constant<wchar_t, C>;
 
 bool IsQuote(const CToken &token, wchar_t quote)
 {
@@ -155,51 +179,63 @@ inline bool MayLeavePhpCode(wchar_t c)
     }
 }
 
-// A number, a keyword or plain code.
-CState *CodeWord(CPhpStatesSystem &php, const CToken &token)
+// A number, a keyword or plain code. Inlined into the code state: most PHP tokens end
+// here.
+__attribute__((always_inline)) inline CState *CodeWord(CPhpStatesSystem &php, const CToken &token)
 {
-    if (token.GetType() == Number) {
-        php.Single(token, php.K(L"Number"));
+    const int type = token.GetType();
+    if (type == Number) {
+        php.Single(token, php.K(CPhpStatesSystem::KindNumber));
         return php.code;
     }
-    if (IsWord(token) && php.IsPhpKeyword(token.m_sText)) {
-        php.Single(token, php.K(L"Keyword"));
+    if ((type == Word || type == Identifier) && php.IsPhpKeyword(token.m_sText)) {
+        php.Single(token, php.K(CPhpStatesSystem::KindKeyword));
         return php.code;
     }
-    php.Put(token, php.K(L"Code"));
+    php.Put(token, php.K(CPhpStatesSystem::KindCode));
     return php.code;
 }
 
 } // namespace
 
+ISynRegion *CPhpStatesSystem::MakeKind(EKind kind)
+{
+    static const wchar_t *const kNames[] = {L"Code", L"Block start", L"Block end", L"Keyword", L"Variable sigil",
+                                            L"Variable", L"String", L"Number", L"Comment"};
+    static_assert(std::size(kNames) == KindCount, "a name for every kind");
+    static const std::vector<const SKindNames *> names = KindNames(L"PHP", kNames, KindCount);
+    return m_aKindsMade[kind] = Kind(names[kind]);
+}
+
 CPhpStatesSystem::CPhpStatesSystem()
     : CLangSystem(L"PHP")
 {
+    CountSteps();
     m_bCaseless = true;
     using S = CPhpStatesSystem;
     using St = CFnState<S>;
 
     auto *tag = MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
-        php.Single(token, php.K(L"Block start"));
+        php.Single(token, php.K(S::KindBlockStart));
         return php.code;
     });
-    tag->m_canEnter = [](const CToken &token) {
+    tag->m_canEnter = [](S &, const CToken &token) {
         return token.GetType() == Delimiter
                && (Is(token.m_sText, L"<?=") || EqualsAsciiCaseless(token.m_sText, L"<?php"));
     };
-    tag->m_onEnter = [this](CState *previous) { m_pReturn = previous; };
+    tag->m_onEnter = [](S &php, CState *previous) { php.m_pReturn = previous; };
     tag->m_cEnterFirst = L'<';
     openTag = AddState(tag);
 
     // "?>" ends PHP from code and from line comments.
-    auto closeTag = [](S &php, const CToken &token) -> CState * {
-        php.Single(token, php.K(L"Block end"));
+    static constexpr auto closeTag = [](S &php, const CToken &token) -> CState * {
+        php.Single(token, php.K(S::KindBlockEnd));
         CState *back = php.m_pReturn;
         php.m_pReturn = nullptr;
         return back ? back : php.code;
     };
 
-    code = AddState(MakeState<S>(this, [closeTag](S &php, St &, const CToken &token) -> CState * {
+    code = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
         const std::wstring &t = token.m_sText;
         if (!t.empty() && !MayLeavePhpCode(t[0]))
             return CodeWord(php, token);
@@ -207,12 +243,12 @@ CPhpStatesSystem::CPhpStatesSystem()
             return closeTag(php, token);
         if (Is(t, L"//") || (Is(t, L"#") && php.Peek(token, 1) != L"[")) {
             php.Flush();
-            php.Put(token, php.K(L"Comment"));
+            php.Put(token, php.K(S::KindComment));
             return php.lineComment;
         }
         if (Is(t, L"/*")) {
             php.Flush();
-            php.Put(token, php.K(L"Comment"));
+            php.Put(token, php.K(S::KindComment));
             return php.blockComment;
         }
         if (Is(t, L"'") || Is(t, L"\"") || Is(t, L"`") || Is(t, L"<<<")) {
@@ -224,12 +260,12 @@ CPhpStatesSystem::CPhpStatesSystem()
             const std::wstring next = php.Peek(token, 3);
             if (!next.empty() && (next[0] == L'\'' || next[0] == L'"' || Is(next, L"<<<"))) {
                 php.Flush();
-                php.Put(token, php.K(L"String"));
+                php.Put(token, php.K(S::KindString));
                 return php.prefixed;
             }
         }
         if (Is(t, L"$")) {
-            php.Single(token, php.K(L"Variable sigil"));
+            php.Single(token, php.K(S::KindVariableSigil));
             return php.variable;
         }
         return CodeWord(php, token);
@@ -237,28 +273,28 @@ CPhpStatesSystem::CPhpStatesSystem()
 
     variable = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
         if (IsWord(token) && token.m_ptSpaceStart == token.m_ptStart) {
-            php.Single(token, php.K(L"Variable"));
+            php.Single(token, php.K(S::KindVariable));
             return php.code;
         }
         return php.code->Process(token);
     }));
 
-    lineComment = AddState(MakeState<S>(this, [closeTag](S &php, St &, const CToken &token) -> CState * {
+    lineComment = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
         if (Is(token.m_sText, L"?>")) {
             php.Flush();
             return closeTag(php, token);
         }
         if (IsLineEnd(token)) {
             php.Flush();
-            php.Put(token, php.K(L"Code"));
+            php.Put(token, php.K(S::KindCode));
             return php.code;
         }
-        php.Put(token, php.K(L"Comment"));
+        php.Put(token, php.K(S::KindComment));
         return php.lineComment;
     }));
 
     blockComment = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
-        php.Put(token, php.K(L"Comment"));
+        php.Put(token, php.K(S::KindComment));
         if (Is(token.m_sText, L"*/")) {
             php.Flush();
             return php.code;
@@ -271,18 +307,18 @@ CPhpStatesSystem::CPhpStatesSystem()
     prefixed = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
         const std::wstring &t = token.m_sText;
         if (Is(t, L"'")) {
-            php.Put(token, php.K(L"String"));
+            php.Put(token, php.K(S::KindString));
             return php.sqString;
         }
         if (Is(t, L"\"") || Is(t, L"`")) {
-            php.Put(token, php.K(L"String"));
+            php.Put(token, php.K(S::KindString));
             if (php.m_aNest.size() >= kMaxNest)
                 return php.Resume();
             php.m_aNest.push_back(t);
             return Is(t, L"`") ? php.btString : php.dqString;
         }
         if (Is(t, L"<<<")) {
-            php.Put(token, php.K(L"String"));
+            php.Put(token, php.K(S::KindString));
             php.m_sLabel.clear();
             php.m_bNowdoc = false;
             return php.heredocHead;
@@ -293,17 +329,17 @@ CPhpStatesSystem::CPhpStatesSystem()
     // Strings end at the first quote that no backslash escapes; single-quoted ones
     // know no expressions.
     sqString = AddState(MakeState<S>(this, [](S &php, St &self, const CToken &token) -> CState * {
-        php.Put(token, php.K(L"String"));
+        php.Put(token, php.K(S::KindString));
         if (Is(token.m_sText, L"\\")) {
             php.m_pEscapedIn = &self;
             return php.escape;
         }
         return IsQuote(token, L'\'') ? php.Resume() : &self;
     }));
-    auto interpolated = [](wchar_t quote) {
-        return [quote](S &php, St &self, const CToken &token) -> CState * {
-            php.Put(token, php.K(L"String"));
-            if (IsQuote(token, quote)) {
+    auto interpolated = [](auto quote) {
+        return [](S &php, St &self, const CToken &token) -> CState * {
+            php.Put(token, php.K(S::KindString));
+            if (IsQuote(token, decltype(quote)::value)) {
                 if (!php.m_aNest.empty())
                     php.m_aNest.pop_back();
                 return php.Resume();
@@ -312,14 +348,14 @@ CPhpStatesSystem::CPhpStatesSystem()
             return next ? next : &self;
         };
     };
-    dqString = AddState(MakeState<S>(this, interpolated(L'"')));
-    btString = AddState(MakeState<S>(this, interpolated(L'`')));
+    dqString = AddState(MakeState<S>(this, interpolated(Quote<L'"'>())));
+    btString = AddState(MakeState<S>(this, interpolated(Quote<L'`'>())));
     escape = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
         CState *back = php.m_pEscapedIn ? php.m_pEscapedIn : php.Resume();
         // The tokenizer skips blanks: a backslash before a blank escapes only the blank.
         if (token.m_ptSpaceStart != token.m_ptStart)
             return back->Process(token);
-        php.Put(token, php.K(L"String"));
+        php.Put(token, php.K(S::KindString));
         if (back == php.heredocBody && IsLineEnd(token))
             return php.heredocLineStart;
         return back;
@@ -330,7 +366,7 @@ CPhpStatesSystem::CPhpStatesSystem()
         const std::wstring &t = token.m_sText;
         if (Is(t, L"'") || Is(t, L"\"") || Is(t, L"`") || Is(t, L"<<<"))
             return php.prefixed->Process(token);
-        php.Put(token, php.K(L"String"));
+        php.Put(token, php.K(S::KindString));
         if (Is(t, L"{")) {
             if (php.m_aNest.size() < kMaxNest)
                 php.m_aNest.emplace_back(L"{");
@@ -350,7 +386,7 @@ CPhpStatesSystem::CPhpStatesSystem()
                 CState *back = php.Resume();
                 return back->Process(token);
             }
-            php.Put(token, php.K(L"String"));
+            php.Put(token, php.K(S::KindString));
             php.m_aNest.push_back((php.m_bNowdoc ? L"n" : L"h") + php.m_sLabel);
             php.m_sLabel.clear();
             return php.heredocLineStart;
@@ -364,26 +400,26 @@ CPhpStatesSystem::CPhpStatesSystem()
             php.m_sLabel.clear();
             return php.Resume()->Process(token);
         }
-        php.Put(token, php.K(L"String"));
+        php.Put(token, php.K(S::KindString));
         return php.heredocHead;
     }));
     heredocLineStart = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
         if (IsLineEnd(token)) {
-            php.Put(token, php.K(L"String"));
+            php.Put(token, php.K(S::KindString));
             return php.heredocLineStart;
         }
         // The closing label may be indented; a longer word is no end.
         const std::wstring *open = php.m_aNest.empty() ? nullptr : &php.m_aNest.back();
         if (IsWord(token) && open && open->size() > 1
             && open->compare(1, std::wstring::npos, token.m_sText) == 0) {
-            php.Put(token, php.K(L"String"));
+            php.Put(token, php.K(S::KindString));
             php.m_aNest.pop_back();
             return php.Resume();
         }
         return php.heredocBody->Process(token);
     }));
     heredocBody = AddState(MakeState<S>(this, [](S &php, St &self, const CToken &token) -> CState * {
-        php.Put(token, php.K(L"String"));
+        php.Put(token, php.K(S::KindString));
         if (IsLineEnd(token)) {
             php.m_bDollar = false;
             return php.heredocLineStart;
@@ -414,7 +450,6 @@ CPhpStatesSystem::CPhpStatesSystem()
     TakesRuns(dqString, kDq);
     TakesRuns(btString, kBt);
     TakesRuns(heredocBody, kHeredoc);
-    Kind(L"Keyword");
     static const std::vector<std::wstring> list = SortedList(std::begin(kPhpKeywords), std::end(kPhpKeywords));
     UseKeywordList(&list);
 }
@@ -422,47 +457,58 @@ CPhpStatesSystem::CPhpStatesSystem()
 bool CPhpStatesSystem::IsPhpKeyword(const std::wstring &word) const
 {
     constexpr size_t kLongest = 12;
-    if (word.size() > kLongest)
+    const size_t size = word.size();
+    if (size == 0 || size > kLongest)
         return false;
-    wchar_t lower[kLongest + 1];
-    for (size_t i = 0; i < word.size(); ++i) {
-        wchar_t c = word[i];
-        if (c >= L'A' && c <= L'Z')
-            c = wchar_t(c - L'A' + L'a');
-        else if (c > 0x7F)
-            return IsKeyword(word);
-        lower[i] = c;
-    }
-    lower[word.size()] = 0;
-    // The keywords by their first letter and the lengths under each letter, found once:
-    // most words are no keyword and fail on the length.
-    struct SBuckets
+    // The keywords by first letter and length, found once: most words are no keyword
+    // and have no keyword of their first letter and length.
+    struct SIndex
     {
-        size_t from[27] = {};
-        unsigned lengths[26] = {};
-        size_t length[std::size(kPhpKeywords)] = {};
-        SBuckets()
+        // Keyword positions ordered by first letter, then length.
+        unsigned char keyword[std::size(kPhpKeywords)] = {};
+        unsigned char from[26][kLongest + 1] = {};
+        unsigned char count[26][kLongest + 1] = {};
+        SIndex()
         {
-            size_t i = 0;
+            size_t at = 0;
             for (int letter = 0; letter < 26; ++letter) {
-                from[letter] = i;
-                while (i < std::size(kPhpKeywords) && kPhpKeywords[i][0] == L'a' + letter) {
-                    length[i] = std::wcslen(kPhpKeywords[i]);
-                    lengths[letter] |= 1u << length[i];
-                    ++i;
+                for (size_t length = 1; length <= kLongest; ++length) {
+                    from[letter][length] = static_cast<unsigned char>(at);
+                    for (size_t i = 0; i < std::size(kPhpKeywords); ++i) {
+                        if (kPhpKeywords[i][0] == L'a' + letter && std::wcslen(kPhpKeywords[i]) == length)
+                            keyword[at++] = static_cast<unsigned char>(i);
+                    }
+                    count[letter][length] = static_cast<unsigned char>(at - from[letter][length]);
                 }
             }
-            from[26] = i;
         }
     };
-    static const SBuckets buckets;
-    if (word.empty() || lower[0] < L'a' || lower[0] > L'z')
+    static const SIndex index;
+    // A word that is not ASCII takes the Unicode case rules. Lowering makes ASCII of
+    // nothing else but a single character, so the letters keep their places.
+    wchar_t first = word[0];
+    if (first > 0x7F)
+        return IsKeyword(word);
+    if (first >= L'A' && first <= L'Z')
+        first = wchar_t(first - L'A' + L'a');
+    if (first < L'a' || first > L'z')
         return false;
-    const int letter = lower[0] - L'a';
-    if (!(buckets.lengths[letter] & (1u << word.size())))
-        return false;
-    for (size_t i = buckets.from[letter]; i < buckets.from[letter + 1]; ++i) {
-        if (buckets.length[i] == word.size() && std::wmemcmp(kPhpKeywords[i], lower, word.size()) == 0)
+    const int letter = first - L'a';
+    const int from = index.from[letter][size];
+    const int to = from + index.count[letter][size];
+    for (int k = from; k < to; ++k) {
+        const wchar_t *keyword = kPhpKeywords[index.keyword[k]];
+        size_t at = 1;
+        for (; at < size; ++at) {
+            wchar_t c = word[at];
+            if (c >= L'A' && c <= L'Z')
+                c = wchar_t(c - L'A' + L'a');
+            else if (c > 0x7F)
+                return IsKeyword(word);
+            if (c != keyword[at])
+                break;
+        }
+        if (at == size)
             return true;
     }
     return false;
@@ -552,24 +598,34 @@ void CPhpStatesSystem::RestoreExtra(const std::wstring &extra)
 
 // --- HTML -----------------------------------------------------------------------------
 
+ISynRegion *CHtmlStatesSystem::MakeKind(EKind kind)
+{
+    static const wchar_t *const kNames[] = {L"Text", L"Tag bracket", L"Tag name", L"Attribute name",
+                                            L"Attribute separator", L"Attribute value", L"Tag text", L"Comment"};
+    static_assert(std::size(kNames) == KindCount, "a name for every kind");
+    static const std::vector<const SKindNames *> names = KindNames(L"HTML", kNames, KindCount);
+    return m_aKindsMade[kind] = Kind(names[kind]);
+}
+
 CHtmlStatesSystem::CHtmlStatesSystem()
     : CLangSystem(L"HTML")
 {
+    CountSteps();
     using S = CHtmlStatesSystem;
     using St = CFnState<S>;
 
-    auto openTag = [](S &html, const CToken &token) -> CState * {
-        html.Single(token, html.K(L"Tag bracket"));
+    static constexpr auto openTag = [](S &html, const CToken &token) -> CState * {
+        html.Single(token, html.K(S::KindTagBracket));
         html.m_sTag.clear();
         html.m_bClosing = Is(token.m_sText, L"</");
         return html.tagName;
     };
 
-    text = AddState(MakeState<S>(this, [openTag](S &html, St &, const CToken &token) -> CState * {
+    text = AddState(MakeState<S>(this, [](S &html, St &, const CToken &token) -> CState * {
         const std::wstring &t = token.m_sText;
         if (Is(t, L"<!--")) {
             html.Flush();
-            html.Put(token, html.K(L"Comment"));
+            html.Put(token, html.K(S::KindComment));
             return html.comment;
         }
         if (Is(t, L"</") || (Is(t, L"<") && !html.Peek(token, 1).empty()
@@ -577,12 +633,12 @@ CHtmlStatesSystem::CHtmlStatesSystem()
                                || html.Peek(token, 1) == L"!" || html.Peek(token, 1) == L"?"))) {
             return openTag(html, token);
         }
-        html.Put(token, html.K(L"Text"));
+        html.Put(token, html.K(S::KindText));
         return html.text;
     }));
 
     comment = AddState(MakeState<S>(this, [](S &html, St &, const CToken &token) -> CState * {
-        html.Put(token, html.K(L"Comment"));
+        html.Put(token, html.K(S::KindComment));
         if (Is(token.m_sText, L"-->")) {
             html.Flush();
             return html.text;
@@ -594,7 +650,7 @@ CHtmlStatesSystem::CHtmlStatesSystem()
         if ((IsWord(token) || Is(token.m_sText, L"!") || Is(token.m_sText, L"?")) && html.m_sTag.empty()
             && token.m_ptSpaceStart == token.m_ptStart) {
             html.m_sTag = Lower(token.m_sText.substr(0, kMaxTagName));
-            html.Put(token, html.K(L"Tag name"));
+            html.Put(token, html.K(S::KindTagName));
             return html.tagName;
         }
         if ((IsWord(token) || Is(token.m_sText, L"-") || Is(token.m_sText, L":"))
@@ -602,17 +658,17 @@ CHtmlStatesSystem::CHtmlStatesSystem()
             // Names with "-" or ":" ("my-element", "svg:rect").
             if (html.m_sTag.size() < kMaxTagName)
                 html.m_sTag += Lower(token.m_sText);
-            html.Put(token, html.K(L"Tag name"));
+            html.Put(token, html.K(S::KindTagName));
             return html.tagName;
         }
         html.Flush();
         return html.tagInside->Process(token);
     }));
 
-    tagInside = AddState(MakeState<S>(this, [openTag](S &html, St &, const CToken &token) -> CState * {
+    tagInside = AddState(MakeState<S>(this, [](S &html, St &, const CToken &token) -> CState * {
         const std::wstring &t = token.m_sText;
         if (Is(t, L">")) {
-            html.Single(token, html.K(L"Tag bracket"));
+            html.Single(token, html.K(S::KindTagBracket));
             if (!html.m_bClosing && Is(html.m_sTag, L"style"))
                 return html.styleContent;
             if (!html.m_bClosing && Is(html.m_sTag, L"script"))
@@ -625,23 +681,23 @@ CHtmlStatesSystem::CHtmlStatesSystem()
             return openTag(html, token);
         }
         if (Is(t, L"=")) {
-            html.Single(token, html.K(L"Attribute separator"));
+            html.Single(token, html.K(S::KindAttributeSeparator));
             return html.attrValue;
         }
         if (Is(t, L"\"") || Is(t, L"'")) {
             html.Flush();
-            html.Put(token, html.K(L"Attribute value"));
+            html.Put(token, html.K(S::KindAttributeValue));
             return Is(t, L"\"") ? html.attrDq : html.attrSq;
         }
         if (IsWord(token) || token.GetType() == Number) {
-            html.Put(token, html.K(L"Attribute name"));
+            html.Put(token, html.K(S::KindAttributeName));
             return html.tagInside;
         }
         if ((Is(t, L"-") || Is(t, L":")) && token.m_ptSpaceStart == token.m_ptStart) {
-            html.Put(token, html.K(L"Attribute name"));
+            html.Put(token, html.K(S::KindAttributeName));
             return html.tagInside;
         }
-        html.Put(token, html.K(L"Tag text"));
+        html.Put(token, html.K(S::KindTagText));
         return html.tagInside;
     }));
 
@@ -649,36 +705,36 @@ CHtmlStatesSystem::CHtmlStatesSystem()
         const std::wstring &t = token.m_sText;
         if (Is(t, L"\"") || Is(t, L"'")) {
             html.Flush();
-            html.Put(token, html.K(L"Attribute value"));
+            html.Put(token, html.K(S::KindAttributeValue));
             return Is(t, L"\"") ? html.attrDq : html.attrSq;
         }
         if (Is(t, L">") || IsLineEnd(token) || Is(t, L"<"))
             return html.tagInside->Process(token);
         // An unquoted value runs to the next blank.
-        html.Put(token, html.K(L"Attribute value"));
+        html.Put(token, html.K(S::KindAttributeValue));
         return html.attrValue;
     }));
 
-    auto quoted = [](wchar_t quote) {
-        return [quote](S &html, St &self, const CToken &token) -> CState * {
-            html.Put(token, html.K(L"Attribute value"));
-            if (IsQuote(token, quote)) {
+    auto quoted = [](auto quote) {
+        return [](S &html, St &self, const CToken &token) -> CState * {
+            html.Put(token, html.K(S::KindAttributeValue));
+            if (IsQuote(token, decltype(quote)::value)) {
                 html.Flush();
                 return html.tagInside;
             }
             return &self;
         };
     };
-    attrDq = AddState(MakeState<S>(this, quoted(L'"')));
-    attrSq = AddState(MakeState<S>(this, quoted(L'\'')));
+    attrDq = AddState(MakeState<S>(this, quoted(Quote<L'"'>())));
+    attrSq = AddState(MakeState<S>(this, quoted(Quote<L'\''>())));
 
     // CSS and JavaScript take everything here but their end tag.
-    auto rawContent = [openTag](S &html, St &self, const CToken &token) -> CState * {
+    auto rawContent = [](S &html, St &self, const CToken &token) -> CState * {
         if (Is(token.m_sText, L"</")) {
             html.Flush();
             return openTag(html, token);
         }
-        html.Put(token, html.K(L"Text"));
+        html.Put(token, html.K(S::KindText));
         return &self;
     };
     styleContent = AddState(MakeState<S>(this, rawContent));
@@ -717,7 +773,9 @@ void CHtmlStatesSystem::RestoreExtra(const std::wstring &extra)
 CRawTextSystem::CRawTextSystem(const std::wstring &language, const std::wstring &endTag)
     : CLangSystem(language)
     , m_sEndTag(endTag)
-{}
+{
+    CountSteps();
+}
 
 bool CRawTextSystem::IsEnd(const CToken &token) const
 {
@@ -728,6 +786,19 @@ bool CRawTextSystem::IsEnd(const CToken &token) const
         return false;
     return after.size() == m_sEndTag.size()
            || !QChar::isLetterOrNumber(static_cast<uint>(after[m_sEndTag.size()]));
+}
+
+ISynRegion *CRawTextSystem::MakeKind(EKind kind)
+{
+    static const wchar_t *const kNames[] = {L"Code", L"Keyword", L"String", L"Number", L"Comment"};
+    static_assert(std::size(kNames) == KindCount, "a name for every kind");
+    static const std::vector<const SKindNames *> css = KindNames(L"CSS", kNames, KindCount);
+    static const std::vector<const SKindNames *> js = KindNames(L"JS", kNames, KindCount);
+    if (m_sLanguage == L"CSS")
+        return m_aKindsMade[kind] = Kind(css[kind]);
+    if (m_sLanguage == L"JS")
+        return m_aKindsMade[kind] = Kind(js[kind]);
+    return m_aKindsMade[kind] = Kind(kNames[kind]);
 }
 
 void CRawTextSystem::SeeHost()
@@ -751,18 +822,18 @@ namespace {
 // Strings and escapes of CSS and JavaScript: they end at the unescaped quote, and a
 // line end closes a string left open.
 template<typename System>
-void AddStringStates(System *system, const wchar_t *stringKind)
+void AddStringStates(System *system)
 {
     using St = CFnState<System>;
-    system->string = system->AddStateOf(MakeState<System>(system, [stringKind](System &lang, St &self, const CToken &token) -> CState * {
+    system->string = system->AddStateOf(MakeState<System>(system, [](System &lang, St &self, const CToken &token) -> CState * {
         if (lang.IsEnd(token))
             return lang.Leave(token);
         if (IsLineEnd(token) && lang.m_cQuote != L'`') {
             lang.Flush();
-            lang.Put(token, lang.K(L"Code"));
+            lang.Put(token, lang.K(System::KindCode));
             return lang.base;
         }
-        lang.Put(token, lang.K(stringKind));
+        lang.Put(token, lang.K(System::KindString));
         if (Is(token.m_sText, L"\\"))
             return lang.escape;
         if (IsQuote(token, lang.m_cQuote)) {
@@ -771,13 +842,13 @@ void AddStringStates(System *system, const wchar_t *stringKind)
         }
         return &self;
     }));
-    system->escape = system->AddStateOf(MakeState<System>(system, [stringKind](System &lang, St &, const CToken &token) -> CState * {
+    system->escape = system->AddStateOf(MakeState<System>(system, [](System &lang, St &, const CToken &token) -> CState * {
         if (lang.IsEnd(token))
             return lang.Leave(token);
         // A backslash before a blank escapes only the blank (the tokenizer skips it).
         if (token.m_ptSpaceStart != token.m_ptStart)
             return lang.string->Process(token);
-        lang.Put(token, lang.K(stringKind));
+        lang.Put(token, lang.K(System::KindString));
         return lang.string;
     }));
 }
@@ -796,43 +867,43 @@ CCssStatesSystem::CCssStatesSystem()
             return css.Leave(token);
         if (Is(t, L"/*")) {
             css.Flush();
-            css.Put(token, css.K(L"Comment"));
+            css.Put(token, css.K(S::KindComment));
             return css.comment;
         }
         if (Is(t, L"\"") || Is(t, L"'")) {
             css.Flush();
             css.m_cQuote = t[0];
-            css.Put(token, css.K(L"String"));
+            css.Put(token, css.K(S::KindString));
             return css.string;
         }
         if (token.GetType() == Number) {
-            css.Single(token, css.K(L"Number"));
+            css.Single(token, css.K(S::KindNumber));
             return css.base;
         }
         if (IsWord(token) && css.IsKeyword(t)) {
-            css.Single(token, css.K(L"Keyword"));
+            css.Single(token, css.K(S::KindKeyword));
             return css.base;
         }
-        css.Put(token, css.K(L"Code"));
+        css.Put(token, css.K(S::KindCode));
         return css.base;
     });
-    entry->m_canEnter = [this](const CToken &token) { return !IsEnd(token); };
-    entry->m_onEnter = [this](CState *previous) {
-        if (previous && previous->GetStatesSystem() != this)
-            m_pReturn = previous;
+    entry->m_canEnter = [](S &lang, const CToken &token) { return !lang.IsEnd(token); };
+    entry->m_onEnter = [](S &lang, CState *previous) {
+        if (previous && previous->GetStatesSystem() != &lang)
+            lang.m_pReturn = previous;
     };
     base = AddState(entry);
     comment = AddState(MakeState<S>(this, [](S &css, St &, const CToken &token) -> CState * {
         if (css.IsEnd(token))
             return css.Leave(token);
-        css.Put(token, css.K(L"Comment"));
+        css.Put(token, css.K(S::KindComment));
         if (Is(token.m_sText, L"*/")) {
             css.Flush();
             return css.base;
         }
         return css.comment;
     }));
-    AddStringStates(this, L"String");
+    AddStringStates(this);
     SetStartState(base);
     MarkNoTemplates({comment, string, escape});
     // "<" for the end tag.
@@ -845,7 +916,6 @@ CCssStatesSystem::CCssStatesSystem()
     TakesRuns(base, kBase);
     TakesRuns(comment, kComment);
     TakesRuns(string, kString);
-    Kind(L"Keyword");
     static const wchar_t *const kWords[] = {L"important", L"inherit", L"initial", L"unset", L"none",
                                             L"auto", L"media", L"import", L"charset", L"font",
                                             L"keyframes", L"supports", L"page", L"namespace"};
@@ -882,35 +952,35 @@ CJsStatesSystem::CJsStatesSystem()
             return js.Leave(token);
         if (Is(t, L"//")) {
             js.Flush();
-            js.Put(token, js.K(L"Comment"));
+            js.Put(token, js.K(S::KindComment));
             return js.lineComment;
         }
         if (Is(t, L"/*")) {
             js.Flush();
-            js.Put(token, js.K(L"Comment"));
+            js.Put(token, js.K(S::KindComment));
             return js.blockComment;
         }
         if (Is(t, L"\"") || Is(t, L"'") || Is(t, L"`")) {
             js.Flush();
             js.m_cQuote = t[0];
-            js.Put(token, js.K(L"String"));
+            js.Put(token, js.K(S::KindString));
             return js.string;
         }
         if (token.GetType() == Number) {
-            js.Single(token, js.K(L"Number"));
+            js.Single(token, js.K(S::KindNumber));
             return js.base;
         }
         if (IsWord(token) && js.IsKeyword(t)) {
-            js.Single(token, js.K(L"Keyword"));
+            js.Single(token, js.K(S::KindKeyword));
             return js.base;
         }
-        js.Put(token, js.K(L"Code"));
+        js.Put(token, js.K(S::KindCode));
         return js.base;
     });
-    entry->m_canEnter = [this](const CToken &token) { return !IsEnd(token); };
-    entry->m_onEnter = [this](CState *previous) {
-        if (previous && previous->GetStatesSystem() != this)
-            m_pReturn = previous;
+    entry->m_canEnter = [](S &lang, const CToken &token) { return !lang.IsEnd(token); };
+    entry->m_onEnter = [](S &lang, CState *previous) {
+        if (previous && previous->GetStatesSystem() != &lang)
+            lang.m_pReturn = previous;
     };
     base = AddState(entry);
     lineComment = AddState(MakeState<S>(this, [](S &js, St &, const CToken &token) -> CState * {
@@ -918,23 +988,23 @@ CJsStatesSystem::CJsStatesSystem()
             return js.Leave(token);
         if (IsLineEnd(token)) {
             js.Flush();
-            js.Put(token, js.K(L"Code"));
+            js.Put(token, js.K(S::KindCode));
             return js.base;
         }
-        js.Put(token, js.K(L"Comment"));
+        js.Put(token, js.K(S::KindComment));
         return js.lineComment;
     }));
     blockComment = AddState(MakeState<S>(this, [](S &js, St &, const CToken &token) -> CState * {
         if (js.IsEnd(token))
             return js.Leave(token);
-        js.Put(token, js.K(L"Comment"));
+        js.Put(token, js.K(S::KindComment));
         if (Is(token.m_sText, L"*/")) {
             js.Flush();
             return js.base;
         }
         return js.blockComment;
     }));
-    AddStringStates(this, L"String");
+    AddStringStates(this);
     SetStartState(base);
     MarkNoTemplates({lineComment, blockComment, string, escape});
     // "<" for the end tag.
@@ -948,7 +1018,6 @@ CJsStatesSystem::CJsStatesSystem()
     TakesRuns(lineComment, kLineComment);
     TakesRuns(blockComment, kBlockComment);
     TakesRuns(string, kString);
-    Kind(L"Keyword");
     static const wchar_t *const kWords[] = {
         L"break", L"case", L"catch", L"class", L"const", L"continue", L"debugger", L"default",
         L"delete", L"do", L"else", L"export", L"extends", L"finally", L"for", L"function", L"if",

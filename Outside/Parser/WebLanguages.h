@@ -12,32 +12,6 @@ namespace SyntaxParser {
 
 class CParseDriver;
 
-// Region kinds by the address of their name's literal: looking a kind up by name costs a
-// string and a map search, too much for every token.
-class CKindCache
-{
-public:
-    ISynRegion *Get(CLangSystem &system, const wchar_t *name)
-    {
-        // Runs of tokens ask for the same kind.
-        if (m_nLast < m_aEntries.size() && m_aEntries[m_nLast].first == name)
-            return m_aEntries[m_nLast].second;
-        for (size_t i = 0; i < m_aEntries.size(); ++i) {
-            if (m_aEntries[i].first == name) {
-                m_nLast = i;
-                return m_aEntries[i].second;
-            }
-        }
-        ISynRegion *kind = system.Kind(name);
-        m_aEntries.emplace_back(name, kind);
-        return kind;
-    }
-
-private:
-    std::vector<std::pair<const wchar_t *, ISynRegion *>> m_aEntries;
-    size_t m_nLast = 0;
-};
-
 class CPhpStatesSystem : public CLangSystem
 {
 public:
@@ -45,7 +19,25 @@ public:
     // PHP opens from any state of another language: the interpreter sees "<?php"
     // before anything else does.
     CState *GetEmbeddedState(CState *hostState, int flag) override;
-    ISynRegion *K(const wchar_t *name) { return m_kinds.Get(*this, name); }
+    // The region kinds the states put tokens in, by index: made on first use, then one
+    // load per token.
+    enum EKind {
+        KindCode,
+        KindBlockStart,
+        KindBlockEnd,
+        KindKeyword,
+        KindVariableSigil,
+        KindVariable,
+        KindString,
+        KindNumber,
+        KindComment,
+        KindCount
+    };
+    ISynRegion *K(EKind kind)
+    {
+        ISynRegion *made = m_aKindsMade[kind];
+        return made ? made : MakeKind(kind);
+    }
     // Keywords are caseless; ASCII words are looked up without a conversion.
     bool IsPhpKeyword(const std::wstring &word) const;
 
@@ -86,7 +78,8 @@ public:
     std::vector<std::wstring> m_aNest;
 
 private:
-    CKindCache m_kinds;
+    ISynRegion *MakeKind(EKind kind);
+    ISynRegion *m_aKindsMade[KindCount] = {};
 
 protected:
     std::wstring SaveExtra() const override;
@@ -98,7 +91,24 @@ class CHtmlStatesSystem : public CLangSystem
 {
 public:
     CHtmlStatesSystem();
-    ISynRegion *K(const wchar_t *name) { return m_kinds.Get(*this, name); }
+    // The region kinds the states put tokens in, by index: made on first use, then one
+    // load per token.
+    enum EKind {
+        KindText,
+        KindTagBracket,
+        KindTagName,
+        KindAttributeName,
+        KindAttributeSeparator,
+        KindAttributeValue,
+        KindTagText,
+        KindComment,
+        KindCount
+    };
+    ISynRegion *K(EKind kind)
+    {
+        ISynRegion *made = m_aKindsMade[kind];
+        return made ? made : MakeKind(kind);
+    }
 
     CState *text = nullptr;
     CState *comment = nullptr;
@@ -115,7 +125,8 @@ public:
     bool m_bClosing = false;
 
 private:
-    CKindCache m_kinds;
+    ISynRegion *MakeKind(EKind kind);
+    ISynRegion *m_aKindsMade[KindCount] = {};
 
 protected:
     std::wstring SaveExtra() const override;
@@ -132,7 +143,14 @@ public:
     bool IsEnd(const CToken &token) const;
     // Closes what grows and lets the host state take the end tag.
     CState *Leave(const CToken &token);
-    ISynRegion *K(const wchar_t *name) { return m_kinds.Get(*this, name); }
+    // The region kinds the states put tokens in, by index: made on first use, then one
+    // load per token.
+    enum EKind { KindCode, KindKeyword, KindString, KindNumber, KindComment, KindCount };
+    ISynRegion *K(EKind kind)
+    {
+        ISynRegion *made = m_aKindsMade[kind];
+        return made ? made : MakeKind(kind);
+    }
     // The HTML host, when the host is HTML. Asked for every token of the host: the type
     // check runs once per host.
     CHtmlStatesSystem *HtmlHost()
@@ -146,8 +164,9 @@ public:
 
 private:
     void SeeHost();
+    ISynRegion *MakeKind(EKind kind);
 
-    CKindCache m_kinds;
+    ISynRegion *m_aKindsMade[KindCount] = {};
     CStatesSystemBase *m_pHostSeen = nullptr;
     CHtmlStatesSystem *m_pHtmlHost = nullptr;
 };
