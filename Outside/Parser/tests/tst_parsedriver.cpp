@@ -211,6 +211,8 @@ private slots:
     void robustness();
     void escapedBlankEndsNoString_data();
     void escapedBlankEndsNoString();
+    void tokenizerJoinsText_data();
+    void tokenizerJoinsText();
 };
 
 void TestParseDriver::areas_data()
@@ -613,6 +615,59 @@ void TestParseDriver::escapedBlankEndsNoString()
                                 .arg(region.m_ptEnd.x).arg(region.m_ptEnd.y)));
     }
     QVERIFY(stringSeen);
+}
+
+void TestParseDriver::tokenizerJoinsText_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("stops");
+    QTest::addColumn<bool>("lineEnd");
+    // Each token as text@column, and "|run" for a stretch of text.
+    QTest::addColumn<QStringList>("tokens");
+
+    QTest::newRow("no stops: words and marks") << QStringLiteral("a  /* b") << QString() << false
+                                               << QStringList{"a@0", "/*@3", "b@6", "\n@7"};
+    QTest::newRow("text up to a stop, blanks before it left out")
+        << QStringLiteral("  one two  */ x") << QStringLiteral("*") << false
+        << QStringList{"one two@2|run", "*/@11", "x@14|run", "\n@15"};
+    QTest::newRow("a stop first is an ordinary token") << QStringLiteral("*/") << QStringLiteral("*") << false
+                                                       << QStringList{"*/@0", "\n@2"};
+    QTest::newRow("the line end joins the text before it")
+        << QStringLiteral("a = 1;  ") << QStringLiteral("a") << true << QStringList{"a@0", "= 1;  \n@2|run"};
+    QTest::newRow("not after a stop") << QStringLiteral("x a") << QStringLiteral("a") << true
+                                      << QStringList{"x@0|run", "a@2", "\n@3"};
+}
+
+// A state that takes text as it comes gets the text between the characters that mean
+// something to it as one token; positions and blanks stay those of the plain tokens.
+void TestParseDriver::tokenizerJoinsText()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, stops);
+    QFETCH(bool, lineEnd);
+    QFETCH(QStringList, tokens);
+    SRunStops run(stops.toStdWString().c_str());
+    run.lineEnd = lineEnd;
+    const bool plain = stops.isEmpty();
+    const std::wstring text = line.toStdWString();
+    const std::wstring feed(L"\n");
+    CParseTokenizer tokenizer;
+    tokenizer.SetLine(text.data(), text.size(), 3, feed);
+    QStringList got;
+    while (const CToken *token = tokenizer.Next(plain ? nullptr : &run)) {
+        QCOMPARE(token->m_ptStart.y, 3);
+        QString entry = QString::fromStdWString(token->m_sText) + QLatin1Char('@')
+                        + QString::number(token->m_ptStart.x);
+        if (token->GetType() == TextRun)
+            entry += QStringLiteral("|run");
+        got << entry;
+        const CTextPoint end = token->GetEndPos();
+        if (token->m_sText.back() == L'\n')
+            QCOMPARE(end, CTextPoint(0, 4));
+        else
+            QCOMPARE(end, CTextPoint(token->m_ptStart.x + int(token->m_sText.size()), 3));
+    }
+    QCOMPARE(got, tokens);
 }
 
 QTEST_GUILESS_MAIN(TestParseDriver)
