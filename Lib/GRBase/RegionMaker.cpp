@@ -28,15 +28,8 @@ void CRegionMaker::ThrowStillOpen()
 
 void CRegionMaker::CloseBoth(ISynRegion *kind, ISynRegion *tempKind, int context)
 {
-    if (kind && m_region.open) {
-        // Taken off first: a sink that appends while handling sees no open region.
-        SRegion region = m_region.region;
-        m_region.open = false;
-        region.m_pKind = kind;
-        region.m_nContext = context;
-        ReachEnd(region.m_ptEnd);
-        HandOver(region);
-    }
+    if (kind && m_region.open)
+        CloseCurrent(kind, context);
     if (tempKind && m_temp.open) {
         SRegion region = m_temp.region;
         m_temp.open = false;
@@ -53,12 +46,8 @@ void CRegionMaker::SetRegion(ISynRegion *kind, ISynRegion *copyKind, int context
 {
     if (!kind || !m_region.open)
         return;
-    SRegion region = m_region.region;
-    m_region.open = false;
-    region.m_pKind = kind;
-    region.m_nContext = context;
-    ReachEnd(region.m_ptEnd);
-    HandOver(region);
+    const SRegion region = m_region.region;
+    CloseCurrent(kind, context);
     if (copyKind)
         HandOver(SRegion(region.m_ptStart, region.m_ptEnd, copyKind, 0));
 }

@@ -36,13 +36,7 @@ public:
             CloseBoth(kind, tempKind, context);
             return;
         }
-        // Taken off first: a sink that appends while handling sees no open region.
-        SRegion region = m_region.region;
-        m_region.open = false;
-        region.m_pKind = kind;
-        region.m_nContext = context;
-        ReachEnd(region.m_ptEnd);
-        HandOver(region);
+        CloseCurrent(kind, context);
         if (m_region.open)
             ThrowStillOpen();
     }
@@ -110,6 +104,17 @@ private:
     {
         if (m_ptLastEnd < end)
             m_ptLastEnd = end;
+    }
+    // Hands over the open current region as kind.
+    void CloseCurrent(ISynRegion *kind, int context)
+    {
+        // Taken off first: a sink that appends while handling sees no open region.
+        SRegion region = m_region.region;
+        m_region.open = false;
+        region.m_pKind = kind;
+        region.m_nContext = context;
+        ReachEnd(region.m_ptEnd);
+        HandOver(region);
     }
     void CloseBoth(ISynRegion *kind, ISynRegion *tempKind, int context);
     [[noreturn]] static void ThrowStillOpen();

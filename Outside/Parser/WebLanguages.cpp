@@ -124,6 +124,15 @@ SRunStops WithLineEnd(const wchar_t *chars)
     return stops;
 }
 
+// Stops for code: every word comes whole, and so do the marks (the characters that
+// may start them); the punctuation between joins, with the line end.
+SRunStops CodeStops(const wchar_t *marks)
+{
+    SRunStops stops = WithLineEnd(marks);
+    stops.AddWordChars();
+    return stops;
+}
+
 // A quote as a type: each quote's state has its own function and stores nothing.
 template<wchar_t C>
 using Quote = std::integral_constant<wchar_t, C>;
@@ -438,11 +447,7 @@ CPhpStatesSystem::CPhpStatesSystem()
         kDq = WithLineEnd(L"\\\"${"), kBt = WithLineEnd(L"\\`${"), kHeredoc(L"\\${");
     // Code looks at words and at what may start a tag end, a comment, a string or a
     // variable; other punctuation is plain code.
-    static const SRunStops kCode = [] {
-        SRunStops stops = WithLineEnd(L"?/#'\"`<$");
-        stops.AddWordChars();
-        return stops;
-    }();
+    static const SRunStops kCode = CodeStops(L"?/#'\"`<$");
     TakesRuns(code, kCode);
     TakesRuns(lineComment, kLineComment);
     TakesRuns(blockComment, kBlockComment);
@@ -908,11 +913,7 @@ CCssStatesSystem::CCssStatesSystem()
     MarkNoTemplates({comment, string, escape});
     // "<" for the end tag.
     static const SRunStops kComment = WithLineEnd(L"*<"), kString(L"\\\"'<");
-    static const SRunStops kBase = [] {
-        SRunStops stops = WithLineEnd(L"/\"'<");
-        stops.AddWordChars();
-        return stops;
-    }();
+    static const SRunStops kBase = CodeStops(L"/\"'<");
     TakesRuns(base, kBase);
     TakesRuns(comment, kComment);
     TakesRuns(string, kString);
@@ -1009,11 +1010,7 @@ CJsStatesSystem::CJsStatesSystem()
     MarkNoTemplates({lineComment, blockComment, string, escape});
     // "<" for the end tag.
     static const SRunStops kLineComment(L"<"), kBlockComment = WithLineEnd(L"*<"), kString(L"\\\"'`<");
-    static const SRunStops kBase = [] {
-        SRunStops stops = WithLineEnd(L"/\"'`<");
-        stops.AddWordChars();
-        return stops;
-    }();
+    static const SRunStops kBase = CodeStops(L"/\"'`<");
     TakesRuns(base, kBase);
     TakesRuns(lineComment, kLineComment);
     TakesRuns(blockComment, kBlockComment);
