@@ -536,44 +536,56 @@ CState *CParseDriver::Restore(const SCheckpoint &checkpoint, int line)
     return state;
 }
 
-CParseDriver::SFlagEntry &CParseDriver::EntryOf(CState *state)
+void CParseDriver::ClearEntries()
 {
-    if (m_pFlagEntry->state == state)
-        return *m_pFlagEntry;
+    for (SFlagEntry &entry : m_aFlags)
+        entry = SFlagEntry();
+    m_pFlagEntry = m_aFlags;
+    m_nFlagsUsed = 0;
+}
+
+CParseDriver::SFlagEntry &CParseDriver::NewEntry(SFlagEntry &slot, CState *state)
+{
     // A type check and the embedded languages' questions per token cost more than the
     // rest of a step: states are few, the answers are kept.
-    SFlagEntry &entry = m_aFlags[SlotOf(state)];
-    if (entry.state != state) {
-        auto *lang = dynamic_cast<CLangState *>(state);
-        entry.state = state;
-        entry.system = SystemBitOf(state);
-        entry.flag = lang ? lang->m_nEmbedFlag : 0;
-        entry.entries = 0;
-        entry.hasRun = false;
-        if (m_bFixedEntries) {
-            CStatesSystemBase *own = state->GetStatesSystem();
-            for (CStatesSystemBase *system : m_aEmbedded) {
-                if (system == own)
-                    continue;
-                CState *offered = system->GetEmbeddedState(state, entry.flag);
-                if (!offered || offered == state)
-                    continue;
-                const auto *offeredLang = dynamic_cast<const CLangState *>(offered);
-                entry.first[entry.entries] = offeredLang ? offeredLang->m_cEnterFirst : 0;
-                entry.entry[entry.entries++] = offered;
-            }
-            entry.hasRun = lang && lang->m_pRunStops;
-            if (entry.hasRun) {
-                entry.run = *lang->m_pRunStops;
-                for (int i = 0; i < entry.entries; ++i) {
-                    // A language that may start at any token leaves no text to join.
-                    entry.hasRun = entry.hasRun && entry.first[i] != 0;
-                    entry.run.Add(entry.first[i]);
-                }
+    SFlagEntry *at = &slot;
+    if (m_nFlagsUsed + 1 >= kFlagSlots) {
+        // More states than slots: start over (the search always ends at a free slot).
+        ClearEntries();
+        at = &m_aFlags[SlotOf(state)];
+    }
+    ++m_nFlagsUsed;
+    SFlagEntry &entry = *at;
+    auto *lang = dynamic_cast<CLangState *>(state);
+    entry.state = state;
+    entry.system = SystemBitOf(state);
+    entry.flag = lang ? lang->m_nEmbedFlag : 0;
+    entry.entries = 0;
+    entry.hasRun = false;
+    if (m_bFixedEntries) {
+        CStatesSystemBase *own = state->GetStatesSystem();
+        for (CStatesSystemBase *system : m_aEmbedded) {
+            if (system == own)
+                continue;
+            CState *offered = system->GetEmbeddedState(state, entry.flag);
+            if (!offered || offered == state)
+                continue;
+            const auto *offeredLang = dynamic_cast<const CLangState *>(offered);
+            entry.first[entry.entries] = offeredLang ? offeredLang->m_cEnterFirst : 0;
+            entry.entry[entry.entries++] = offered;
+        }
+        entry.hasRun = lang && lang->m_pRunStops;
+        if (entry.hasRun) {
+            entry.run = *lang->m_pRunStops;
+            for (int i = 0; i < entry.entries; ++i) {
+                // A language that may start at any token leaves no text to join.
+                entry.hasRun = entry.hasRun && entry.first[i] != 0;
+                entry.run.Add(entry.first[i]);
             }
         }
-        entry.alone = m_bFixedEntries && entry.entries == 0;
     }
+    entry.alone = m_bFixedEntries && entry.entries == 0;
+    entry.runs = entry.hasRun ? &entry.run : nullptr;
     m_pFlagEntry = &entry;
     return entry;
 }
@@ -627,9 +639,7 @@ void CParseDriver::Lex(int first, int stopFrom)
     if (m_aSystems.empty())
         return;
     if (m_bFlagsStale) {
-        for (SFlagEntry &entry : m_aFlags)
-            entry = SFlagEntry();
-        m_pFlagEntry = m_aFlags;
+        ClearEntries();
         m_bFlagsStale = false;
     }
     CState *host = m_aSystems.front()->GetStartState();
@@ -661,7 +671,7 @@ void CParseDriver::Lex(int first, int stopFrom)
                 if (seen->state != current)
                     seen = &EntryOf(current);
             }
-            const CToken *token = m_tokenizer.Next(seen && seen->hasRun ? &seen->run : nullptr);
+            const CToken *token = m_tokenizer.Next(seen ? seen->runs : nullptr);
             if (!token)
                 break;
             try {
@@ -696,7 +706,9 @@ void CParseDriver::Lex(int first, int stopFrom)
         if (k + 1 < count) {
             // A language left for another one's state may have changed that one too.
             if (current) {
-                const SFlagEntry &ending = m_aFlags[SlotOf(current)];
+                const SFlagEntry &ending = m_pFlagEntry->state == current
+                                               ? *m_pFlagEntry
+                                               : m_aFlags[SlotOf(current)];
                 m_nTouched |= ending.state == current ? ending.system : SystemBitOf(current);
             }
             SCheckpoint &next = m_aLines[size_t(k) + 1]->start;

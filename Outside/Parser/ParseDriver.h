@@ -241,10 +241,37 @@ private:
         // characters.
         bool hasRun = false;
         SRunStops run;
+        // &run when hasRun, else null: what the tokenizer is handed.
+        const SRunStops *runs = nullptr;
     };
-    SFlagEntry &EntryOf(CState *state);
-    static size_t SlotOf(const CState *state) { return (reinterpret_cast<uintptr_t>(state) >> 4) & 63; }
-    SFlagEntry m_aFlags[64];
+    SFlagEntry &EntryOf(CState *state)
+    {
+        // Inline: asked at every change of state, and mostly answered from the first
+        // slot tried. A state taken keeps its slot: the next free one after its own.
+        for (size_t slot = SlotOf(state);; slot = (slot + 1) & (kFlagSlots - 1)) {
+            SFlagEntry &entry = m_aFlags[slot];
+            if (entry.state == state) {
+                m_pFlagEntry = &entry;
+                return entry;
+            }
+            if (!entry.state)
+                return NewEntry(entry, state);
+        }
+    }
+    // Fills the free slot (or, with too few left, one of emptied ones) for state.
+    SFlagEntry &NewEntry(SFlagEntry &slot, CState *state);
+    void ClearEntries();
+    // Multiplied through, so states that lie a fixed distance apart on the heap still
+    // spread over the slots.
+    static size_t SlotOf(const CState *state)
+    {
+        return size_t((uint64_t(reinterpret_cast<uintptr_t>(state)) * 0x9E3779B97F4A7C15u) >> 58);
+    }
+    static constexpr size_t kFlagSlots = 64;
+    static_assert(kFlagSlots == size_t(1) << 6, "SlotOf gives the top 6 bits");
+    SFlagEntry m_aFlags[kFlagSlots];
+    // Slots taken; one is always left free.
+    size_t m_nFlagsUsed = 0;
     // The entry last used (never null).
     SFlagEntry *m_pFlagEntry = m_aFlags;
     // The entries can be kept per state.
