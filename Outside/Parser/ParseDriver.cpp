@@ -319,7 +319,7 @@ void CParseDriver::KeepRoomForEdits()
         m_aRegionStore.reserve(size + size / 4 + 256);
 }
 
-void CParseDriver::SetText(const std::wstring &text)
+void CParseDriver::TakeText(const std::wstring &text)
 {
     FreeLines(m_aLines);
     m_scratch = SCheckpoint();
@@ -335,22 +335,17 @@ void CParseDriver::SetText(const std::wstring &text)
     m_aRegionStore.reserve(text.size() / 8 + 64);
     m_nLiveRegions = 0;
     m_aLines = Split(text);
+}
+
+void CParseDriver::SetText(const std::wstring &text)
+{
+    TakeText(text);
     Reparse();
 }
 
 void CParseDriver::LoadText(const std::wstring &text)
 {
-    FreeLines(m_aLines);
-    m_scratch = SCheckpoint();
-    m_pLastSnapshots = nullptr;
-    m_pPrevSnapshots = nullptr;
-    m_aLangSets.clear();
-    m_nLangSetsKept = 0;
-    m_nChars = 0;
-    m_nLiveChars = 0;
-    m_aRegionStore.clear();
-    m_nLiveRegions = 0;
-    m_aLines = Split(text);
+    TakeText(text);
     m_aLines.front()->start = SCheckpoint();
     Lex(0, int(m_aLines.size()));
     KeepRoomForEdits();

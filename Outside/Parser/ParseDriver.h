@@ -165,6 +165,8 @@ private:
     void Deliver(const SDocChange &change, std::vector<SRegion> regions);
     void ResetAll();
     std::vector<LinePtr> Split(const std::wstring &text);
+    // Drops the lines, their text and regions and takes the text's lines instead.
+    void TakeText(const std::wstring &text);
     const wchar_t *CharsOf(const SLine &line) const { return m_pChars.get() + line.offset; }
     static const std::wstring &LineEndOf(const SLine &line);
     // Makes room for extra more characters in the store, dropping the text of replaced
