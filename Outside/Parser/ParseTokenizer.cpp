@@ -2,8 +2,12 @@
 
 #include <QChar>
 
-#include <algorithm>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace TE {
 namespace SyntaxParser {
@@ -16,6 +20,28 @@ constexpr uint64_t kBlanks = (uint64_t(1) << L' ') | (uint64_t(1) << L'\t') | (u
 inline bool IsBlank(wchar_t c)
 {
     return static_cast<unsigned>(c) <= L' ' && ((kBlanks >> c) & 1);
+}
+
+// Where a line's indentation leaves off, taken four units at a time; the rest of it
+// is left to the caller.
+inline size_t SkipIndent(const wchar_t *text, size_t size)
+{
+    size_t pos = 0;
+#if defined(__SSE2__) && __SIZEOF_WCHAR_T__ == 4
+    const __m128i space = _mm_set1_epi32(L' ');
+    const __m128i tab = _mm_set1_epi32(L'\t');
+    while (pos + 4 <= size) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + pos));
+        const __m128i blank = _mm_or_si128(_mm_cmpeq_epi32(chars, space), _mm_cmpeq_epi32(chars, tab));
+        if (_mm_movemask_epi8(blank) != 0xffff)
+            break;
+        pos += 4;
+    }
+#else
+    (void)text;
+    (void)size;
+#endif
+    return pos;
 }
 
 bool IsWideWordChar(wchar_t c)
@@ -40,6 +66,95 @@ inline bool IsWordChar(wchar_t c)
     if (static_cast<unsigned>(c) < 0x80)
         return kAsciiWord.word[c];
     return IsWideWordChar(c);
+}
+
+// Copies a short text: from four units on in blocks of four, the last block
+// overlapping the one before.
+inline void CopyUnits(wchar_t *to, const wchar_t *from, size_t length)
+{
+    if (length < 4) {
+        // Mostly a single delimiter.
+        if (length > 0) {
+            to[0] = from[0];
+            if (length > 1) {
+                to[1] = from[1];
+                if (length > 2)
+                    to[2] = from[2];
+            }
+        }
+        return;
+    }
+    for (size_t i = 0; i + 4 < length; i += 4)
+        std::memcpy(to + i, from + i, 4 * sizeof(wchar_t));
+    std::memcpy(to + length - 4, from + length - 4, 4 * sizeof(wchar_t));
+}
+
+// The first stop of run from pos on, or size.
+inline size_t RunEnd(const wchar_t *text, size_t pos, size_t size, const SRunStops &run)
+{
+#if defined(__SSE2__) && __SIZEOF_WCHAR_T__ == 4
+    // Comments and strings stop at one or two characters and run long: compare four
+    // units at a time with each stop.
+    static_assert(SRunStops::kFew == 3, "three stops compared");
+    if (!run.wide && run.fewCount > 0 && run.fewCount <= SRunStops::kFew) {
+        const __m128i stop0 = _mm_set1_epi32(run.few[0]);
+        const __m128i stop1 = _mm_set1_epi32(run.few[1]);
+        const __m128i stop2 = _mm_set1_epi32(run.few[2]);
+        for (; pos + 4 <= size; pos += 4) {
+            const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + pos));
+            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(chars, stop0), _mm_cmpeq_epi32(chars, stop1)),
+                                             _mm_cmpeq_epi32(chars, stop2));
+            if (const int mask = _mm_movemask_epi8(hit))
+                return pos + size_t(__builtin_ctz(unsigned(mask)) >> 2);
+        }
+    }
+#endif
+    // Has, with the bits and the answer for wide characters held for the scan.
+    const uint64_t *bits = run.bits;
+    const bool wide = run.wide;
+    for (; pos < size; ++pos) {
+        const uint32_t c = static_cast<uint32_t>(text[pos]);
+        if (c < 128 ? (bits[c >> 6] >> (c & 63)) & 1 : wide)
+            break;
+    }
+    return pos;
+}
+
+// The end of the word that goes on at pos; beyond ASCII, out of the common path.
+__attribute__((noinline)) size_t WideWordEnd(const wchar_t *text, size_t pos, size_t size)
+{
+    while (pos < size && IsWordChar(text[pos]))
+        ++pos;
+    return pos;
+}
+
+// Whether the word goes on with the unit at pos; where it does not, its end in end
+// (found further on beyond ASCII).
+inline bool WordGoesOn(const wchar_t *text, size_t pos, size_t size, size_t &end)
+{
+    const uint32_t c = static_cast<uint32_t>(text[pos]);
+    if (c >= 0x80) {
+        end = WideWordEnd(text, pos, size);
+        return false;
+    }
+    end = pos;
+    return kAsciiWord.word[c];
+}
+
+inline size_t WordEnd(const wchar_t *text, size_t pos, size_t size)
+{
+    size_t end;
+    // One bounds check for four units while they fit.
+    for (; pos + 4 <= size; pos += 4) {
+        if (!WordGoesOn(text, pos, size, end) || !WordGoesOn(text, pos + 1, size, end)
+            || !WordGoesOn(text, pos + 2, size, end) || !WordGoesOn(text, pos + 3, size, end))
+            return end;
+    }
+    for (; pos < size; ++pos) {
+        if (!WordGoesOn(text, pos, size, end))
+            return end;
+    }
+    return pos;
 }
 
 bool IsDigit(wchar_t c)
@@ -111,6 +226,7 @@ void CParseTokenizer::SetLine(const wchar_t *text, size_t size, int line, const 
     m_text = text ? std::wstring_view(text, size) : std::wstring_view();
     m_nLine = line;
     m_pLineEnd = m_bLine ? &lineEnd : nullptr;
+    m_bFeed = m_bLine && lineEnd.size() == 1 && lineEnd[0] == L'\n';
     m_nPos = 0;
     m_bEndGiven = false;
 }
@@ -138,12 +254,12 @@ inline CParseToken &CParseTokenizer::Fill(const wchar_t *from, size_t length)
 {
     if (length <= kShort) {
         CParseToken &token = m_aShort[length];
-        wchar_t *to = &token.m_sText[0];
-        for (size_t i = 0; i < length; ++i)
-            to[i] = from[i];
+        CopyUnits(&token.m_sText[0], from, length);
         return token;
     }
-    m_token.m_sText.assign(from, length);
+    // A text no longer than the one before needs no string call.
+    m_token.m_sText.resize(length);
+    std::memcpy(&m_token.m_sText[0], from, length * sizeof(wchar_t));
     return m_token;
 }
 
@@ -161,7 +277,8 @@ void CParseTokenizer::TakeRecognizers()
 {
     m_aCurrent = std::move(m_aPending);
     m_aPending.clear();
-    m_bRecognizers = !m_aCurrent.empty();
+    m_bCurrent = !m_aCurrent.empty();
+    m_bRecognizers = m_bCurrent;
 }
 
 const CToken *CParseTokenizer::Recognize(const CTextPoint &space, const CTextPoint &start)
@@ -191,11 +308,11 @@ const CToken *CParseTokenizer::EndOfLine(size_t spaceStart)
     token.m_nType = LineEnd;
     token.m_ptSpaceStart = CTextPoint(int(spaceStart), m_nLine);
     token.m_ptStart = CTextPoint(int(m_nPos), m_nLine);
-    token.m_bToNextLine = m_pLineEnd->size() == 1 && (*m_pLineEnd)[0] == L'\n';
+    token.m_bToNextLine = m_bFeed;
     return &token;
 }
 
-const CToken *CParseTokenizer::Next(const SRunStops *run)
+const CToken *CParseTokenizer::Scan(const SRunStops *run)
 {
     // Recognizers are rare: their handling stays out of the common path.
     if (m_bRecognizers)
@@ -205,27 +322,27 @@ const CToken *CParseTokenizer::Next(const SRunStops *run)
     const size_t size = m_text.size();
     const size_t spaceStart = m_nPos;
     size_t pos = spaceStart;
+    if (pos == 0)
+        pos = SkipIndent(text, size);
     while (pos < size && IsBlank(text[pos]))
         ++pos;
     m_nPos = pos;
     if (pos >= size)
         return EndOfLine(spaceStart);
-    const CTextPoint space(int(spaceStart), m_nLine);
-    const CTextPoint start(int(pos), m_nLine);
-    if (!m_aCurrent.empty()) {
-        if (const CToken *recognized = Recognize(space, start))
+    if (m_bCurrent) {
+        if (const CToken *recognized = Recognize(CTextPoint(int(spaceStart), m_nLine), CTextPoint(int(pos), m_nLine)))
             return recognized;
+        // Recognizers see every token's start: no stretches of text then.
+        run = nullptr;
     }
     const wchar_t first = text[pos];
     size_t end = pos + 1;
     int type = Delimiter;
     bool toNextLine = false;
-    if (run && !run->Has(first) && m_aCurrent.empty()) {
+    if (run && !run->Has(first)) {
         type = TextRun;
-        while (end < size && !run->Has(text[end]))
-            ++end;
-        if (end == size && run->lineEnd && m_pLineEnd && m_pLineEnd->size() == 1
-            && (*m_pLineEnd)[0] == L'\n') {
+        end = RunEnd(text, end, size, *run);
+        if (end == size && run->lineEnd && m_bFeed) {
             // One token less for the line: the rest of it with its line end.
             toNextLine = true;
             m_bEndGiven = true;
@@ -236,8 +353,7 @@ const CToken *CParseTokenizer::Next(const SRunStops *run)
         }
     } else if (IsWordChar(first)) {
         type = IsDigit(first) ? Number : Word;
-        while (end < size && IsWordChar(text[end]))
-            ++end;
+        end = WordEnd(text, end, size);
     } else if (first == L'<' && IsPhpOpen(m_text, pos) && (pos + 5 == size || IsBlank(text[pos + 5]))) {
         end = pos + 5; // the PHP opening tag wants white space (or the line end) behind it
     } else {
@@ -250,19 +366,20 @@ const CToken *CParseTokenizer::Next(const SRunStops *run)
         const size_t length = end - pos + 1;
         if (length <= kShort) {
             token = &m_aShort[length];
-            std::copy(text + pos, text + end, &token->m_sText[0]);
+            CopyUnits(&token->m_sText[0], text + pos, length - 1);
             token->m_sText[length - 1] = L'\n';
         } else {
             token = &m_token;
-            m_token.m_sText.assign(text + pos, length - 1);
-            m_token.m_sText += L'\n';
+            m_token.m_sText.resize(length);
+            std::memcpy(&m_token.m_sText[0], text + pos, (length - 1) * sizeof(wchar_t));
+            m_token.m_sText[length - 1] = L'\n';
         }
     } else {
         token = &Fill(text + pos, end - pos);
     }
     token->m_nType = type;
-    token->m_ptSpaceStart = space;
-    token->m_ptStart = start;
+    token->m_ptSpaceStart = CTextPoint(int(spaceStart), m_nLine);
+    token->m_ptStart = CTextPoint(int(pos), m_nLine);
     token->m_bToNextLine = toNextLine;
     return token;
 }

@@ -31,13 +31,24 @@ struct SRunStops
     }
     void Add(wchar_t c)
     {
-        if (static_cast<unsigned>(c) < 128)
-            bits[c >> 6] |= uint64_t(1) << (c & 63);
+        if (static_cast<unsigned>(c) >= 128 || Has(c))
+            return;
+        bits[c >> 6] |= uint64_t(1) << (c & 63);
+        if (fewCount == 0) {
+            for (wchar_t &slot : few)
+                slot = c;
+        } else if (fewCount < kFew) {
+            few[fewCount] = c;
+        }
+        if (fewCount <= kFew)
+            ++fewCount;
     }
     void Add(const SRunStops &other)
     {
-        bits[0] |= other.bits[0];
-        bits[1] |= other.bits[1];
+        for (wchar_t c = 0; c < 128; ++c) {
+            if (other.Has(c))
+                Add(c);
+        }
         wide = wide || other.wide;
     }
     // ASCII letters, digits and "_", and every character beyond ASCII: a state that
@@ -61,6 +72,12 @@ struct SRunStops
     }
 
     uint64_t bits[2] = {};
+    // The stops one by one while they are few (the unused places repeat the first),
+    // so that a stretch can be scanned several characters at a time; fewCount goes
+    // beyond kFew when there are more.
+    static constexpr int kFew = 3;
+    wchar_t few[kFew] = {};
+    int fewCount = 0;
     bool wide = false;
     // The line end joins a stretch that reaches it: the state takes a line end as it
     // takes the text before it.
@@ -103,7 +120,13 @@ public:
     // next call. With run, text that does not start with one of its stops is handed
     // as one token of type TextRun up to the next stop or the line end, without the
     // blanks before that: the tokens it would otherwise be cut into, joined.
-    const CToken *Next(const SRunStops *run = nullptr);
+    const CToken *Next(const SRunStops *run = nullptr)
+    {
+        // Every line ends with a call after its end: no call for that one.
+        if (m_bEndGiven && !m_bRecognizers)
+            return nullptr;
+        return Scan(run);
+    }
     // Drops the rest of the line but its end.
     void SkipLine();
     // The text right after the token, at most count units, on the same line.
@@ -113,6 +136,7 @@ public:
     ITokenizer *GetTokenizer() override { return this; }
 
 private:
+    const CToken *Scan(const SRunStops *run);
     // The token to hand out with the text: short texts go into a token whose text has
     // their length already, so no string call runs for them.
     CParseToken &Fill(const wchar_t *from, size_t length);
@@ -125,6 +149,8 @@ private:
     std::wstring_view m_text;
     bool m_bLine = false;
     const std::wstring *m_pLineEnd = nullptr;
+    // The line ends with a single line feed.
+    bool m_bFeed = false;
     int m_nLine = 0;
     size_t m_nPos = 0;
     bool m_bEndGiven = false;
@@ -138,6 +164,8 @@ private:
     std::vector<std::unique_ptr<CToken>> m_aCurrent;
     // Either list holds a recognizer.
     bool m_bRecognizers = false;
+    // m_aCurrent holds one.
+    bool m_bCurrent = false;
 };
 
 } // namespace SyntaxParser
