@@ -43,14 +43,6 @@ struct SRunStops
         if (fewCount <= kFew)
             ++fewCount;
     }
-    void Add(const SRunStops &other)
-    {
-        for (wchar_t c = 0; c < 128; ++c) {
-            if (other.Has(c))
-                Add(c);
-        }
-        wide = wide || other.wide;
-    }
     // ASCII letters, digits and "_", and every character beyond ASCII: a state that
     // looks at words sees each of them whole.
     void AddWordChars()
