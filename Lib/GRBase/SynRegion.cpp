@@ -16,15 +16,27 @@ CSynRegion::CSynRegion(const std::wstring &fullName,
     , m_sFullName(fullName)
     , m_icon(icon)
 {
+    SplitFullName(fullName, m_sGroup, m_sName);
+    m_bSql = m_sGroup == L"SQL";
+}
+
+void CSynRegion::SplitFullName(const std::wstring &fullName, std::wstring &group, std::wstring &name)
+{
     const auto colon = fullName.find(L':');
     if (colon == std::wstring::npos) {
-        m_sGroup = fullName;
-        m_sName = fullName;
+        group = fullName;
+        name = fullName;
     } else {
-        m_sGroup = fullName.substr(0, colon);
-        m_sName = fullName.substr(colon + 1);
+        group = fullName.substr(0, colon);
+        name = fullName.substr(colon + 1);
     }
-    m_bSql = m_sGroup == L"SQL";
+}
+
+void CSynRegion::LoadIcon(const std::wstring &name, QIcon &icon)
+{
+    SDK::IApplication *app = SDK::GetApplication();
+    if (SDK::IResourceManager *resources = app ? app->GetResourceManager() : nullptr)
+        icon = resources->GetIcon(name);
 }
 
 CSynRegion::~CSynRegion()
@@ -102,10 +114,7 @@ void CSynRegion::SetIconName(const std::wstring &name)
 
 void CSynRegion::ReloadIcon()
 {
-    // Without a running application (tests, tools) the region keeps its icon.
-    SDK::IApplication *app = SDK::GetApplication();
-    if (SDK::IResourceManager *resources = app ? app->GetResourceManager() : nullptr)
-        m_icon = resources->GetIcon(m_sIconName);
+    LoadIcon(m_sIconName, m_icon);
 }
 
 } // namespace SyntaxParser

@@ -34,6 +34,12 @@ public:
     void SetIconName(const std::wstring &name) override;
     void ReloadIcon() override;
 
+    // The group and name of "<group>:<name>"; without ":" the whole text is both.
+    static void SplitFullName(const std::wstring &fullName, std::wstring &group, std::wstring &name);
+    // Sets icon to the application's icon of that name; without a running application
+    // (tests, tools) icon stays as it is.
+    static void LoadIcon(const std::wstring &name, QIcon &icon);
+
     SSynStyle GetDefaultStyle() const { return m_defaultStyle; }
     std::wstring GetIconName() const { return m_sIconName; }
 

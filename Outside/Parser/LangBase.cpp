@@ -3,9 +3,6 @@
 #include "Outside/Parser/LanguageColors.h"
 #include "Outside/Parser/ParseTokenizer.h"
 
-#include "Interface/IApplication.h"
-#include "Interface/IResourceManager.h"
-
 #include <QString>
 
 #include <algorithm>
@@ -91,9 +88,7 @@ const SKindNames *KindNamesOf(const std::wstring &fullName)
     if (!slot) {
         slot = std::make_unique<SKindNames>();
         slot->fullName = fullName;
-        const auto colon = fullName.find(L':');
-        slot->group = colon == std::wstring::npos ? fullName : fullName.substr(0, colon);
-        slot->name = colon == std::wstring::npos ? fullName : fullName.substr(colon + 1);
+        CSynRegion::SplitFullName(fullName, slot->group, slot->name);
         slot->sql = slot->group == L"SQL";
     }
     return slot.get();
@@ -139,13 +134,7 @@ public:
         m_sIconName = name;
         ReloadIcon();
     }
-    void ReloadIcon() override
-    {
-        // Without a running application (tests, tools) the kind keeps its icon.
-        SDK::IApplication *app = SDK::GetApplication();
-        if (SDK::IResourceManager *resources = app ? app->GetResourceManager() : nullptr)
-            m_icon = resources->GetIcon(m_sIconName);
-    }
+    void ReloadIcon() override { CSynRegion::LoadIcon(m_sIconName, m_icon); }
 
 private:
     const SKindNames *m_pNames;
