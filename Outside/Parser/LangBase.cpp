@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -231,8 +230,6 @@ SLangSnapshot CLangSystem::Save() const
     snapshot.pending = m_pPending;
     snapshot.returnState = m_pReturn;
     snapshot.extra = SaveExtra();
-    snapshot.owner = m_nOwner;
-    snapshot.step = m_nStep;
     return snapshot;
 }
 
@@ -241,7 +238,6 @@ void CLangSystem::Restore(const SLangSnapshot &snapshot)
     m_pPending = snapshot.pending;
     m_pReturn = snapshot.returnState;
     RestoreExtra(snapshot.extra);
-    ++m_nStep;
 }
 
 void CLangSystem::Reset(CState *state, const SRegion *range)
@@ -250,14 +246,6 @@ void CLangSystem::Reset(CState *state, const SRegion *range)
     m_pPending = nullptr;
     m_pReturn = nullptr;
     RestoreExtra(std::wstring());
-    ++m_nStep;
-}
-
-void CLangSystem::CountSteps()
-{
-    // Never reused, so a snapshot of a system long gone matches no system made since.
-    static std::atomic<std::uint64_t> last{0};
-    m_nOwner = ++last;
 }
 
 void CLangSystem::Flush()

@@ -6,7 +6,6 @@
 #include "Outside/Parser/ParseTokenizer.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -28,10 +27,6 @@ struct SLangSnapshot
     ISynRegion *pending = nullptr;
     CState *returnState = nullptr;
     std::wstring extra;
-    // The system and step the snapshot was taken at (CLangSystem::Step), when the
-    // language counts its steps; not part of the comparison.
-    std::uint64_t owner = 0;
-    std::uint64_t step = 0;
 
     bool operator==(const SLangSnapshot &o) const
     {
@@ -64,17 +59,9 @@ public:
     // Whether Save would give the snapshot, without making one.
     bool Matches(const SLangSnapshot &snapshot) const
     {
-        if (snapshot.pending != m_pPending || snapshot.returnState != m_pReturn)
-            return false;
-        // Asked at every line end, mostly of languages that took no token since: their
-        // extra is the one they saved.
-        if (m_nOwner && snapshot.owner == m_nOwner && snapshot.step == m_nStep)
-            return true;
-        return ExtraMatches(snapshot.extra);
+        return snapshot.pending == m_pPending && snapshot.returnState == m_pReturn
+               && ExtraMatches(snapshot.extra);
     }
-    // Called by the language's states for every token they take, when the language
-    // counts its steps (CountSteps).
-    void Step() { ++m_nStep; }
     virtual void Restore(const SLangSnapshot &snapshot);
     void Reset(CState *state, const SRegion *range) override;
     void SetTokenSource(ITokenSource *source) override;
@@ -118,19 +105,11 @@ protected:
     // this language's CLangStates.
     void MarkNoTemplates(std::initializer_list<CState *> states);
 
-    // For a language whose extra changes only while its states take a token, and whose
-    // states call Step for every token: Matches then skips comparing the extra of a
-    // snapshot taken since the last step.
-    void CountSteps();
-
     virtual std::wstring SaveExtra() const { return std::wstring(); }
     virtual void RestoreExtra(const std::wstring &) {}
     virtual bool ExtraMatches(const std::wstring &extra) const { return SaveExtra() == extra; }
 
     ISynRegion *m_pPending = nullptr;
-    // Unique among all systems ever made when the language counts its steps, else 0.
-    std::uint64_t m_nOwner = 0;
-    std::uint64_t m_nStep = 0;
     std::wstring m_sLanguage;
     // The kinds made so far, in the order made; a language makes a handful.
     std::vector<std::unique_ptr<CLangKind>> m_aKinds;

@@ -85,7 +85,6 @@ public:
     {}
     CState *Process(const CToken &token) override
     {
-        this->m_system.Step();
         return m_fn(this->m_system, *this, token);
     }
 
@@ -219,7 +218,6 @@ ISynRegion *CPhpStatesSystem::MakeKind(EKind kind)
 CPhpStatesSystem::CPhpStatesSystem()
     : CLangSystem(L"PHP")
 {
-    CountSteps();
     m_bCaseless = true;
     using S = CPhpStatesSystem;
     using St = CFnState<S>;
@@ -615,7 +613,6 @@ ISynRegion *CHtmlStatesSystem::MakeKind(EKind kind)
 CHtmlStatesSystem::CHtmlStatesSystem()
     : CLangSystem(L"HTML")
 {
-    CountSteps();
     using S = CHtmlStatesSystem;
     using St = CFnState<S>;
 
@@ -779,7 +776,6 @@ CRawTextSystem::CRawTextSystem(const std::wstring &language, const std::wstring 
     : CLangSystem(language)
     , m_sEndTag(endTag)
 {
-    CountSteps();
 }
 
 bool CRawTextSystem::IsEnd(const CToken &token) const
