@@ -448,6 +448,23 @@ void CParseDriver::DropUnusedLangSets()
     m_nLangSetsKept = kept;
 }
 
+bool CParseDriver::LanguagesMatch(const SLangSet *set, uint64_t which) const
+{
+    const size_t count = m_aSystems.size();
+    if (!set || set->snapshots.size() != count)
+        return false;
+    // From the first system asked about.
+    for (size_t i = which ? size_t(__builtin_ctzll(which)) : count; i < count; ++i) {
+        if (!(which & (uint64_t(1) << std::min<size_t>(i, 63))))
+            continue;
+        const SLangSnapshot &saved = set->snapshots[i];
+        const CLangSystem *lang = m_aLangSystems[i];
+        if (!(lang ? lang->Matches(saved) : saved == SLangSnapshot()))
+            return false;
+    }
+    return true;
+}
+
 void CParseDriver::Save(CState *current, int line, SCheckpoint &checkpoint)
 {
     checkpoint.state = current;
@@ -455,27 +472,12 @@ void CParseDriver::Save(CState *current, int line, SCheckpoint &checkpoint)
     // Most lines end as the one before: the languages are compared in place, and only
     // those whose states ran since (the others are as they were then).
     const size_t count = m_aSystems.size();
-    bool same = m_pLastSnapshots && m_pLastSnapshots->snapshots.size() == count;
-    const uint64_t touched = m_nTouched;
-    // From the first system whose states ran.
-    for (size_t i = touched ? size_t(__builtin_ctzll(touched)) : count; same && i < count; ++i) {
-        if (!(touched & (uint64_t(1) << std::min<size_t>(i, 63))))
-            continue;
-        const SLangSnapshot &last = m_pLastSnapshots->snapshots[i];
-        const CLangSystem *lang = m_aLangSystems[i];
-        same = lang ? lang->Matches(last) : last == SLangSnapshot();
-    }
+    bool same = LanguagesMatch(m_pLastSnapshots, m_nTouched);
     m_nTouched = 0;
-    if (!same && m_pPrevSnapshots && m_pPrevSnapshots->snapshots.size() == count) {
-        // Lines often go back and forth between two (in and out of a block, say).
+    // Lines often go back and forth between two (in and out of a block, say).
+    if (!same && LanguagesMatch(m_pPrevSnapshots, ~uint64_t(0))) {
         same = true;
-        for (size_t i = 0; same && i < count; ++i) {
-            const SLangSnapshot &last = m_pPrevSnapshots->snapshots[i];
-            const CLangSystem *lang = m_aLangSystems[i];
-            same = lang ? lang->Matches(last) : last == SLangSnapshot();
-        }
-        if (same)
-            std::swap(m_pLastSnapshots, m_pPrevSnapshots);
+        std::swap(m_pLastSnapshots, m_pPrevSnapshots);
     }
     if (!same) {
         m_pPrevSnapshots = m_pLastSnapshots;

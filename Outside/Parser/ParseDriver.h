@@ -214,6 +214,9 @@ private:
     // How many were left by the last drop of the unused ones.
     size_t m_nLangSetsKept = 0;
     void DropUnusedLangSets();
+    // Whether the languages of the systems in which (bits as in m_nTouched) are as the
+    // set holds them; the others count as equal.
+    bool LanguagesMatch(const SLangSet *set, uint64_t which) const;
     // The systems (a bit each, by index; the last bit for all from there) whose states
     // ran since the last Save: only they can have changed.
     uint64_t m_nTouched = ~uint64_t(0);
