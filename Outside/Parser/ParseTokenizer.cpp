@@ -250,17 +250,29 @@ CParseTokenizer::CParseTokenizer()
     m_token.m_sText.reserve(64);
 }
 
-inline CParseToken &CParseTokenizer::Fill(const wchar_t *from, size_t length)
+inline CParseToken &CParseTokenizer::TokenOfLength(size_t length)
 {
-    if (length <= kShort) {
-        CParseToken &token = m_aShort[length];
-        CopyUnits(&token.m_sText[0], from, length);
-        return token;
-    }
+    if (length <= kShort)
+        return m_aShort[length];
     // A text no longer than the one before needs no string call.
     m_token.m_sText.resize(length);
-    std::memcpy(&m_token.m_sText[0], from, length * sizeof(wchar_t));
     return m_token;
+}
+
+// Copies a token's text: short ones in blocks, long ones in one go.
+inline void CopyText(wchar_t *to, const wchar_t *from, size_t length, size_t shortest)
+{
+    if (length <= shortest)
+        CopyUnits(to, from, length);
+    else
+        std::memcpy(to, from, length * sizeof(wchar_t));
+}
+
+inline CParseToken &CParseTokenizer::Fill(const wchar_t *from, size_t length)
+{
+    CParseToken &token = TokenOfLength(length);
+    CopyText(&token.m_sText[0], from, length, kShort);
+    return token;
 }
 
 std::wstring CParseTokenizer::TextAfter(const CToken &token, int count) const
@@ -363,17 +375,9 @@ const CToken *CParseTokenizer::Scan(const SRunStops *run)
     CParseToken *token;
     if (toNextLine) {
         // The text and a line feed (the store need not hold one after the line).
-        const size_t length = end - pos + 1;
-        if (length <= kShort) {
-            token = &m_aShort[length];
-            CopyUnits(&token->m_sText[0], text + pos, length - 1);
-            token->m_sText[length - 1] = L'\n';
-        } else {
-            token = &m_token;
-            m_token.m_sText.resize(length);
-            std::memcpy(&m_token.m_sText[0], text + pos, (length - 1) * sizeof(wchar_t));
-            m_token.m_sText[length - 1] = L'\n';
-        }
+        token = &TokenOfLength(end - pos + 1);
+        CopyText(&token->m_sText[0], text + pos, end - pos, kShort);
+        token->m_sText[end - pos] = L'\n';
     } else {
         token = &Fill(text + pos, end - pos);
     }

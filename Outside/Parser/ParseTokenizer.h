@@ -132,6 +132,8 @@ private:
     // The token to hand out with the text: short texts go into a token whose text has
     // their length already, so no string call runs for them.
     CParseToken &Fill(const wchar_t *from, size_t length);
+    // The token for a text of length units, its text already that long.
+    CParseToken &TokenOfLength(size_t length);
     // The line end's token once, then null.
     const CToken *EndOfLine(size_t spaceStart);
     __attribute__((noinline)) void TakeRecognizers();
