@@ -38,8 +38,39 @@ struct SGuardedDelete
     }
 };
 
+// The owning pointer of the states', rules' and comparers' lists. It takes a plain
+// pointer without ceremony, so a list takes what `new` gives as the language code
+// writes it: `m_aRules.push_back(new CSimpleRule(...))`, `m_aStates.push_back(new
+// CMyState(this))`, `m_aEnterComparers.push_back(new CTokenComparer(...))`, and
+// `m_aRules[0] = new COutRule(...)` deletes the rule that was there.
 template<typename T>
-using GuardedPtr = std::unique_ptr<T, SGuardedDelete>;
+class GuardedPtr : public std::unique_ptr<T, SGuardedDelete>
+{
+    using Owner = std::unique_ptr<T, SGuardedDelete>;
+
+public:
+    constexpr GuardedPtr() noexcept = default;
+    constexpr GuardedPtr(std::nullptr_t) noexcept {}
+    GuardedPtr(T *object) noexcept
+        : Owner(object)
+    {}
+    GuardedPtr(GuardedPtr &&) noexcept = default;
+    template<typename U>
+    GuardedPtr(GuardedPtr<U> &&other) noexcept
+        : Owner(other.release())
+    {}
+    GuardedPtr &operator=(GuardedPtr &&) noexcept = default;
+    GuardedPtr &operator=(T *object) noexcept
+    {
+        Owner::reset(object);
+        return *this;
+    }
+    GuardedPtr &operator=(std::nullptr_t) noexcept
+    {
+        Owner::reset();
+        return *this;
+    }
+};
 
 // Source names carried by the library's exceptions.
 constexpr char kStatesSource[] = "Lib/GRBase/States";

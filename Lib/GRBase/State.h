@@ -80,6 +80,9 @@ protected:
     // Hands the tokenizer a fresh CIdentToken to cut the next token with.
     void HandIdentToken();
 
+    // The owned lists take what `new` gives (see GuardedPtr): an Init may write
+    // `m_aRules.push_back(new CSimpleRule(...))` as well as AddRule(rule, -1), and
+    // `m_aEnterComparers.push_back(new CTokenComparer(...))`.
     std::vector<GuardedPtr<CStateRuleBase>> m_aRules;
     std::vector<IStateListener *> m_aListeners;
     std::vector<GuardedPtr<CTokenComparer>> m_aEnterComparers;

@@ -2,6 +2,8 @@
 
 #include "Lib/GRBase/RegionMaker.h"
 #include "Lib/GRBase/State.h"
+#include "Lib/GRBase/StateRuleBase.h"
+#include "Lib/GRBase/ISynRegion.h"
 #include "Lib/XML/XMLParser.h"
 
 #include <QCoreApplication>
@@ -70,6 +72,26 @@ CState *CStatesSystemBase::GetEmbeddedState(CState *, int)
 CState *CStatesSystemBase::GetContextState(int)
 {
     return nullptr;
+}
+
+std::wstring CStatesSystemBase::GetLanguageName() const
+{
+    if (!m_sLanguageName.empty())
+        return m_sLanguageName;
+    auto groupOf = [](const CState *state) -> std::wstring {
+        for (int i = 0; state && i < state->GetRulesCount(); ++i) {
+            const CStateRuleBase *rule = state->GetRule(i);
+            for (ISynRegion *kind : rule ? rule->m_aRegionIds : std::vector<ISynRegion *>()) {
+                if (kind)
+                    return kind->GetGroup();
+            }
+        }
+        return std::wstring();
+    };
+    std::wstring name = groupOf(m_pStartState);
+    for (size_t i = 0; name.empty() && i < m_aStates.size(); ++i)
+        name = groupOf(m_aStates[i].get());
+    return name;
 }
 
 void CStatesSystemBase::LoadKeywords(const std::wstring &relativePath, ISynRegion *kind)

@@ -49,6 +49,13 @@ public:
     CState *GetEnterState(CState *hostState, int flag) { return GetEmbeddedState(hostState, flag); }
     CState *GetLevelState(int context) { return GetContextState(context); }
 
+    // The language's name (the group of its region kinds, as "Ferrite" of
+    // "Ferrite:Ferrite Keyword"): the name set, else the group of the first region kind
+    // that the rules of the start state (then of the other states) name. Empty before
+    // the rules are built when no name was set.
+    std::wstring GetLanguageName() const;
+    void SetLanguageName(const std::wstring &name) { m_sLanguageName = name; }
+
     CRegionMaker *GetRegionMaker() const { return m_pRegionMaker; }
     ITokenSource *GetTokenSource() const { return m_pTokenSource; }
     CStatesSystemBase *GetHostSystem() const { return m_pHostSystem; }
@@ -76,6 +83,8 @@ protected:
     }
     void SetStartState(CState *state) { m_pStartState = state; }
 
+    // The owned lists take what `new` gives (see GuardedPtr): a language's constructor
+    // may write `m_aStates.push_back(new CMyState(this))` and set m_pStartState itself.
     CState *m_pStartState = nullptr;
     CRegionMaker *m_pRegionMaker = nullptr;
     CStatesSystemBase *m_pHostSystem = nullptr;
@@ -83,6 +92,7 @@ protected:
     std::vector<GuardedPtr<CState>> m_aStates;
     CKeywordMap m_mapKeywords;
     CKeywordMap m_mapLowerKeywords;
+    std::wstring m_sLanguageName;
 };
 
 } // namespace SyntaxParser

@@ -14,87 +14,6 @@ namespace SyntaxParser {
 
 using Base::CTextPoint;
 
-// --- CDocReader --------------------------------------------------------------------------
-
-CDocReader::CDocReader(std::function<std::wstring()> source)
-    : m_source(std::move(source))
-{}
-
-CSimpleReader &CDocReader::Current() const
-{
-    if (m_bStale) {
-        m_bStale = false;
-        m_reader.SetText(m_source ? m_source() : std::wstring());
-    }
-    return m_reader;
-}
-
-void CDocReader::Reset()
-{
-    Current().Reset();
-}
-
-bool CDocReader::Next()
-{
-    return Current().Next();
-}
-
-bool CDocReader::Prev()
-{
-    return Current().Prev();
-}
-
-wchar_t CDocReader::GetChar() const
-{
-    return Current().GetChar();
-}
-
-CTextPoint CDocReader::GetPos() const
-{
-    return Current().GetPos();
-}
-
-void CDocReader::SetPos(const CTextPoint &pos)
-{
-    Current().SetPos(pos);
-}
-
-std::wstring CDocReader::GetWholeText() const
-{
-    return Current().GetWholeText();
-}
-
-std::wstring CDocReader::GetText(const CTextPoint &start, const CTextPoint &end) const
-{
-    return Current().GetText(start, end);
-}
-
-int CDocReader::GetLinesCount() const
-{
-    return Current().GetLinesCount();
-}
-
-int CDocReader::GetLineLength(int line) const
-{
-    return Current().GetLineLength(line);
-}
-
-void CDocReader::SetText(const std::wstring &text)
-{
-    m_bStale = false;
-    m_reader.SetText(text);
-}
-
-std::wstring CDocReader::GetFirstTextLine() const
-{
-    return Current().GetFirstTextLine();
-}
-
-CTextPoint CDocReader::GetEndPos() const
-{
-    return Current().GetEndPos();
-}
-
 // --- CGRDocument -------------------------------------------------------------------------
 
 CGRDocument::CGRDocument(SDK::IStandartDocument *document, const std::wstring &path)
@@ -109,6 +28,7 @@ CGRDocument::CGRDocument(SDK::IStandartDocument *document, const std::wstring &p
     });
     AddComponent(m_pReader);
     AddComponent(m_pParser);
+    m_pParser->SetReader(m_pReader);
 }
 
 CGRDocument::~CGRDocument()
@@ -167,10 +87,8 @@ void CGRDocument::Load()
     m_aPending.clear();
     m_pParser->LoadText(EditorText());
     m_pReader->Invalidate();
-    for (CStatesSystemBase *system : m_pParser->GetSystems()) {
-        if (auto *lang = dynamic_cast<CLangSystem *>(system))
-            GetLanguagePart(lang->GetLanguage());
-    }
+    for (const std::wstring &language : m_pParser->GetLanguages())
+        GetLanguagePart(language);
 }
 
 void CGRDocument::Attach()
@@ -392,11 +310,20 @@ IGRLanguagePart *CGRDocument::GetLanguageAt(const CTextPoint &pos)
 {
     ApplyPending();
     const std::wstring language = m_pParser->GetLanguageAt(pos);
-    return language.empty() ? nullptr : GetLanguagePart(language);
+    if (language.empty())
+        return nullptr;
+    if (IGRLanguagePart *part = GetLanguagePart(language))
+        return part;
+    // A kind of region the document's languages close under another group's name.
+    m_aParts.push_back(std::make_unique<CGRLanguagePart>(language));
+    return m_aParts.back().get();
 }
 
 std::vector<IGRLanguagePart *> CGRDocument::GetLanguageParts()
 {
+    // Every language of the document has its part, also one installed since Load.
+    for (const std::wstring &language : m_pParser->GetLanguages())
+        GetLanguagePart(language);
     std::vector<IGRLanguagePart *> parts;
     for (const auto &part : m_aParts)
         parts.push_back(part.get());
@@ -410,9 +337,8 @@ IGRLanguagePart *CGRDocument::GetLanguagePart(const std::wstring &name)
             return part.get();
     }
     // Parts are made for the document's own languages only.
-    for (CStatesSystemBase *system : m_pParser->GetSystems()) {
-        auto *lang = dynamic_cast<CLangSystem *>(system);
-        if (lang && lang->GetLanguage() == name) {
+    for (const std::wstring &language : m_pParser->GetLanguages()) {
+        if (language == name) {
             m_aParts.push_back(std::make_unique<CGRLanguagePart>(name));
             return m_aParts.back().get();
         }

@@ -28,42 +28,6 @@ public:
     std::wstring GetComponentName() override { return L"IParser"; }
 };
 
-// The document's "IReader": the text the driver holds, read again after each change.
-class CDocReader final : public IReader
-{
-public:
-    explicit CDocReader(std::function<std::wstring()> source);
-
-    // The next read takes the text from the source again.
-    void Invalidate() { m_bStale = true; }
-    void SetSource(std::function<std::wstring()> source) { m_source = std::move(source); }
-
-    void InitComponent(IGRDocument *) override {}
-    std::wstring GetComponentName() override { return L"IReader"; }
-    void Reset() override;
-    bool Next() override;
-    bool Prev() override;
-    wchar_t GetChar() const override;
-    Base::CTextPoint GetPos() const override;
-    void SetPos(const Base::CTextPoint &pos) override;
-    std::wstring GetWholeText() const override;
-    std::wstring GetText(const Base::CTextPoint &start, const Base::CTextPoint &end) const override;
-    int GetLinesCount() const override;
-    int GetLineLength(int line) const override;
-    void SetText(const std::wstring &text) override;
-    std::wstring GetFirstTextLine() const override;
-    // Owned by shared pointers: nothing to delete here.
-    void Release() override {}
-    Base::CTextPoint GetEndPos() const override;
-
-private:
-    CSimpleReader &Current() const;
-
-    std::function<std::wstring()> m_source;
-    mutable CSimpleReader m_reader;
-    mutable bool m_bStale = true;
-};
-
 class CGRLanguagePart final : public IGRLanguagePart
 {
 public:

@@ -156,6 +156,7 @@ void CLangState::operator delete(void *block, std::size_t size)
 CLangSystem::CLangSystem(const std::wstring &language)
     : m_sLanguage(language)
 {
+    SetLanguageName(language);
     // A built-in language has a dozen states or so: one allocation, not one per doubling.
     m_aStates.reserve(16);
 }

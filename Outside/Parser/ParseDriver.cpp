@@ -5,6 +5,8 @@
 #include <new>
 #include <type_traits>
 
+#include <boost/make_shared.hpp>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -84,6 +86,85 @@ size_t CopyToLineFeed(wchar_t *to, const wchar_t *text, size_t from, size_t size
 
 } // namespace
 
+CDocReader::CDocReader(std::function<std::wstring()> source)
+    : m_source(std::move(source))
+{}
+
+CSimpleReader &CDocReader::Current() const
+{
+    if (m_bStale) {
+        m_bStale = false;
+        m_reader.SetText(m_source ? m_source() : std::wstring());
+    }
+    return m_reader;
+}
+
+void CDocReader::Reset()
+{
+    Current().Reset();
+}
+
+bool CDocReader::Next()
+{
+    return Current().Next();
+}
+
+bool CDocReader::Prev()
+{
+    return Current().Prev();
+}
+
+wchar_t CDocReader::GetChar() const
+{
+    return Current().GetChar();
+}
+
+CTextPoint CDocReader::GetPos() const
+{
+    return Current().GetPos();
+}
+
+void CDocReader::SetPos(const CTextPoint &pos)
+{
+    Current().SetPos(pos);
+}
+
+std::wstring CDocReader::GetWholeText() const
+{
+    return Current().GetWholeText();
+}
+
+std::wstring CDocReader::GetText(const CTextPoint &start, const CTextPoint &end) const
+{
+    return Current().GetText(start, end);
+}
+
+int CDocReader::GetLinesCount() const
+{
+    return Current().GetLinesCount();
+}
+
+int CDocReader::GetLineLength(int line) const
+{
+    return Current().GetLineLength(line);
+}
+
+void CDocReader::SetText(const std::wstring &text)
+{
+    m_bStale = false;
+    m_reader.SetText(text);
+}
+
+std::wstring CDocReader::GetFirstTextLine() const
+{
+    return Current().GetFirstTextLine();
+}
+
+CTextPoint CDocReader::GetEndPos() const
+{
+    return Current().GetEndPos();
+}
+
 class CParseDriver::CSink : public IStateRegionHandler
 {
 public:
@@ -130,7 +211,9 @@ bool CParseDriver::SCheckpoint::operator==(const SCheckpoint &o) const
 CParseDriver::CParseDriver()
     : m_pSink(std::make_unique<CSink>(*this))
     , m_maker(m_pSink.get(), false)
+    , m_pOwnReader(boost::make_shared<CDocReader>([this]() { return GetText(); }))
 {
+    m_pReader = m_pOwnReader;
     m_aLines.push_back(NewLine(1));
     // A document has a few languages.
     m_aSystems.reserve(kMaxEntries + 1);
@@ -190,6 +273,7 @@ void CParseDriver::SetStatesSystem(CStatesSystemBase *system)
     if (!m_aSystems.empty())
         owned->SetHostSystem(m_aSystems.front().get());
     m_aLangSystems.push_back(dynamic_cast<CLangSystem *>(owned.get()));
+    m_bAllLang = m_bAllLang && m_aLangSystems.back();
     if (!m_aSystems.empty())
         m_aEmbedded.push_back(owned.get());
     m_aSystems.push_back(std::move(owned));
@@ -199,6 +283,11 @@ void CParseDriver::SetStatesSystem(CStatesSystemBase *system)
     m_bFixedEntries = m_aEmbedded.size() <= size_t(kMaxEntries)
                       && std::all_of(m_aLangSystems.begin() + 1, m_aLangSystems.end(),
                                      [](const CLangSystem *lang) { return lang != nullptr; });
+}
+
+void CParseDriver::SetReader(const boost::shared_ptr<IReader> &reader)
+{
+    m_pReader = reader ? reader : boost::shared_ptr<IReader>(m_pOwnReader);
 }
 
 void CParseDriver::AddRegionHandler(IStateRegionHandler *handler)
@@ -321,6 +410,7 @@ void CParseDriver::KeepRoomForEdits()
 
 void CParseDriver::TakeText(const std::wstring &text)
 {
+    m_pOwnReader->Invalidate();
     FreeLines(m_aLines);
     m_scratch = SCheckpoint();
     m_pLastSnapshots = nullptr;
@@ -407,14 +497,6 @@ void CParseDriver::Reparse()
     SDocChange change;
     change.m_nKind = SDocChange::WholeDocument;
     RunHandlers(change);
-}
-
-void CParseDriver::ResetAll()
-{
-    for (const auto &system : m_aSystems)
-        system->Reset(nullptr, nullptr);
-    m_maker.Reset(nullptr);
-    m_nTouched = ~uint64_t(0);
 }
 
 uint64_t CParseDriver::SystemBitOf(const CState *state) const
@@ -509,7 +591,11 @@ void CParseDriver::Save(CState *current, int line, SCheckpoint &checkpoint)
 
 CState *CParseDriver::Restore(const SCheckpoint &checkpoint, int line)
 {
-    ResetAll();
+    CState *state = checkpoint.state;
+    if (!state && !m_aSystems.empty())
+        state = m_aSystems.front()->GetStartState();
+    SRegion before;
+    ResetSystems(state, LastRegionBefore(line, before) ? &before : nullptr);
     const size_t saved = checkpoint.languages ? checkpoint.languages->snapshots.size() : 0;
     for (size_t i = 0; i < m_aSystems.size() && i < saved; ++i) {
         if (CLangSystem *lang = m_aLangSystems[i])
@@ -525,12 +611,95 @@ CState *CParseDriver::Restore(const SCheckpoint &checkpoint, int line)
         m_maker.AppendTempToken(CFixedToken(CTextPoint(region.start.x, region.start.y + line),
                                             CTextPoint(region.end.x, region.end.y + line)));
     }
-    CState *state = checkpoint.state;
-    if (!state && !m_aSystems.empty())
-        state = m_aSystems.front()->GetStartState();
-    if (state)
+    if (state) {
         state->m_nContext = checkpoint.context;
+        // As after the token before: the state hands its recognizers for the next one.
+        m_tokenizer.DropRecognizers();
+        state->OnActivate();
+    }
     return state;
+}
+
+void CParseDriver::ResetSystems(CState *state, const SRegion *range)
+{
+    for (const auto &system : m_aSystems)
+        system->Reset(state, range);
+    m_maker.Reset(range);
+    m_nTouched = ~uint64_t(0);
+}
+
+bool CParseDriver::LastRegionBefore(int line, SRegion &region) const
+{
+    for (int k = std::min(line, int(m_aLines.size())) - 1; k >= 0; --k) {
+        const SLine &stored = *m_aLines[size_t(k)];
+        if (stored.regionsCount == 0)
+            continue;
+        region = RegionsOf(stored)[stored.regionsCount - 1];
+        MoveLines(region, k);
+        return true;
+    }
+    return false;
+}
+
+bool CParseDriver::AtRest(const SCheckpoint &checkpoint) const
+{
+    if (m_bAllLang)
+        return true;
+    const CState *state = checkpoint.state;
+    if (!state)
+        return true;
+    const CStatesSystemBase *own = state->GetStatesSystem();
+    for (size_t i = 0; i < m_aSystems.size(); ++i) {
+        if (m_aLangSystems[i])
+            continue;
+        const CStatesSystemBase *system = m_aSystems[i].get();
+        if (i == 0 ? state != m_aSystems[i]->GetStartState() : own == system)
+            return false;
+    }
+    return true;
+}
+
+int CParseDriver::RestLine(int line) const
+{
+    if (m_bAllLang)
+        return line;
+    while (line > 0 && !AtRest(m_aLines[size_t(line)]->start))
+        --line;
+    return line;
+}
+
+CState *CParseDriver::ResumeAfterError(CState *failed) const
+{
+    CState *host = m_aSystems.front()->GetStartState();
+    if (!failed)
+        return host;
+    const CStatesSystemBase *own = failed->GetStatesSystem();
+    if (own == m_aSystems.front().get())
+        return host;
+    for (size_t i = 1; i < m_aSystems.size(); ++i) {
+        if (m_aSystems[i].get() != own)
+            continue;
+        if (const CLangSystem *lang = m_aLangSystems[i]) {
+            CState *back = lang->m_pReturn;
+            return back && back->GetStatesSystem() != own ? back : host;
+        }
+    }
+    // A language on the library leaves to its parents and, at the top, to the state
+    // it was entered from (a template's tag state has the host state as its parent).
+    CState *state = failed;
+    for (int depth = 0; state && depth < 64; ++depth) {
+        if (state->GetStatesSystem() != own) {
+            const bool known = std::any_of(m_aSystems.begin(), m_aSystems.end(), [state](const auto &system) {
+                return system.get() == state->GetStatesSystem();
+            });
+            return known ? state : host;
+        }
+        CState *next = state->m_pParent ? state->m_pParent : state->m_pReturnState;
+        if (next == state)
+            break;
+        state = next;
+    }
+    return host;
 }
 
 void CParseDriver::ClearEntries()
@@ -557,6 +726,7 @@ CParseDriver::SFlagEntry &CParseDriver::NewEntry(SFlagEntry &slot, CState *state
     entry.state = state;
     entry.system = SystemBitOf(state);
     entry.flag = lang ? lang->m_nEmbedFlag : 0;
+    entry.marks = lang != nullptr;
     entry.entries = 0;
     entry.hasRun = false;
     if (m_bFixedEntries) {
@@ -591,6 +761,7 @@ CState *CParseDriver::Step(CState *current, const CToken &token)
 {
     if (m_aEmbedded.empty()) {
         m_nTouched = ~uint64_t(0);
+        m_pProcessing = current;
         return current->Process(token);
     }
     const SFlagEntry &seen = EntryOf(current);
@@ -627,6 +798,7 @@ CState *CParseDriver::Step(CState *current, const CToken &token)
         entry->OnEnter(current);
         current = entry;
     }
+    m_pProcessing = current;
     return current->Process(token);
 }
 
@@ -639,7 +811,6 @@ void CParseDriver::Lex(int first, int stopFrom)
         ClearEntries();
         m_bFlagsStale = false;
     }
-    CState *host = m_aSystems.front()->GetStartState();
     CState *current = Restore(m_aLines[size_t(first)]->start, first);
     const int count = int(m_aLines.size());
     for (int k = first; k < count; ++k) {
@@ -663,35 +834,61 @@ void CParseDriver::Lex(int first, int stopFrom)
             // What the current state may switch to and whether it takes runs of text;
             // mostly the state of the token before.
             const SFlagEntry *seen = nullptr;
-            if (current && m_bFixedEntries) {
+            if (current) {
                 seen = m_pFlagEntry;
                 if (seen->state != current)
                     seen = &EntryOf(current);
             }
-            const CToken *token = m_tokenizer.Next(seen ? seen->runs : nullptr);
+            const CToken *token = seen ? m_tokenizer.Next(seen->runs, seen->marks) : m_tokenizer.Next();
             if (!token)
                 break;
+            CState *failed = current;
             try {
                 if (current) {
                     // Mostly no embedded language can start here.
-                    if (seen && seen->alone) {
+                    if (seen->alone) {
                         m_nTouched |= seen->system;
                         current = current->Process(*token);
                     } else {
+                        m_pProcessing = current;
                         current = Step(current, *token);
                     }
                 }
             } catch (const Base::CException &) {
+                failed = seen && !seen->alone ? m_pProcessing : failed;
                 current = nullptr;
             }
             if (!current) {
-                // A token no state takes: keep what closed, go on in the host at the
-                // next line.
+                // A token no state takes: keep what closed, go on at the next line in
+                // the language that embedded the failing one (the host's start for
+                // the host's own states).
                 ++m_nStatesErrors;
-                ResetAll();
-                current = host;
+                current = ResumeAfterError(failed);
+                SRegion before;
+                bool hasBefore = m_pCollect->size() > (direct ? line.regionsAt : 0);
+                if (hasBefore) {
+                    before = m_pCollect->back();
+                    MoveLines(before, k);
+                } else {
+                    hasBefore = LastRegionBefore(k, before);
+                }
+                // The built-in languages keep where they go back to (the language
+                // that embedded them); only what was open is dropped.
+                m_aErrorKept.clear();
+                for (const CLangSystem *lang : m_aLangSystems)
+                    m_aErrorKept.push_back(lang ? lang->Save() : SLangSnapshot());
+                ResetSystems(current, hasBefore ? &before : nullptr);
+                for (size_t i = 0; i < m_aLangSystems.size(); ++i) {
+                    if (CLangSystem *lang = m_aLangSystems[i]) {
+                        m_aErrorKept[i].pending = nullptr;
+                        lang->Restore(m_aErrorKept[i]);
+                    }
+                }
                 if (token->GetType() != LineEnd)
                     m_tokenizer.SkipLine();
+                m_tokenizer.DropRecognizers();
+                if (current)
+                    current->OnActivate();
             }
         }
         if (direct) {
@@ -715,7 +912,7 @@ void CParseDriver::Lex(int first, int stopFrom)
                 continue;
             }
             Save(current, k + 1, m_scratch);
-            if (m_scratch == next) {
+            if (m_scratch == next && AtRest(m_scratch)) {
                 m_pCollect = nullptr;
                 m_tokenizer.SetLine(nullptr, 0, std::wstring());
                 return;
@@ -754,6 +951,7 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
         p.x = std::max(0, std::min(p.x, int(m_aLines[size_t(p.y)]->length)));
         return p;
     };
+    m_pOwnReader->Invalidate();
     CTextPoint first = clamp(firstIn);
     CTextPoint second = clamp(secondIn);
     if (second < first)
@@ -854,8 +1052,11 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
         m_nChangedLast = std::max(first.y, m_nChangedLast + delta);
     else if (m_nChangedLast >= first.y)
         m_nChangedLast = std::max(m_nChangedLast, first.y + freshCount - 1);
-    Lex(first.y, first.y + freshCount - 1);
-    MarkChanged(first.y, first.y + std::max(1, m_nRelexed) - 1);
+    // A language on the library restarts where it is at rest: what it keeps besides
+    // its state is not in the checkpoints.
+    const int from = RestLine(first.y);
+    Lex(from, first.y + freshCount - 1);
+    MarkChanged(from, from + std::max(1, m_nRelexed) - 1);
 
     SDocChange change;
     change.m_ptFirst = first;
@@ -913,9 +1114,18 @@ std::wstring CParseDriver::GetLanguageAt(const CTextPoint &pos) const
         if (!(pos < area.start) && pos < area.end)
             return area.language;
     }
-    if (!m_aLangSystems.empty() && m_aLangSystems.front())
-        return m_aLangSystems.front()->GetLanguage();
-    return std::wstring();
+    return m_aSystems.empty() ? std::wstring() : m_aSystems.front()->GetLanguageName();
+}
+
+std::vector<std::wstring> CParseDriver::GetLanguages() const
+{
+    std::vector<std::wstring> languages;
+    for (const auto &system : m_aSystems) {
+        const std::wstring name = system->GetLanguageName();
+        if (!name.empty() && std::find(languages.begin(), languages.end(), name) == languages.end())
+            languages.push_back(name);
+    }
+    return languages;
 }
 
 void CParseDriver::RunHandlers(const SDocChange &change)
@@ -992,7 +1202,7 @@ void CParseDriver::Deliver(const SDocChange &change, std::vector<SRegion> region
         std::stable_sort(regions.begin(), regions.end(), StartsBefore);
     std::vector<IStateRegionHandler *> active;
     for (IStateRegionHandler *handler : std::vector<IStateRegionHandler *>(m_aHandlers)) {
-        if (handler->Begin(change, boost::shared_ptr<IReader>()))
+        if (handler->Begin(change, m_pReader))
             active.push_back(handler);
     }
     const int handlersChanged = m_nHandlersChanged;

@@ -9,6 +9,7 @@
 #include "Outside/Parser/ParseTokenizer.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -25,6 +26,42 @@ struct SLanguageArea
     CTextPoint end;
 };
 
+// The document's "IReader": the text the driver holds, read again after each change.
+class CDocReader final : public IReader
+{
+public:
+    explicit CDocReader(std::function<std::wstring()> source);
+
+    // The next read takes the text from the source again.
+    void Invalidate() { m_bStale = true; }
+    void SetSource(std::function<std::wstring()> source) { m_source = std::move(source); }
+
+    void InitComponent(IGRDocument *) override {}
+    std::wstring GetComponentName() override { return L"IReader"; }
+    void Reset() override;
+    bool Next() override;
+    bool Prev() override;
+    wchar_t GetChar() const override;
+    Base::CTextPoint GetPos() const override;
+    void SetPos(const Base::CTextPoint &pos) override;
+    std::wstring GetWholeText() const override;
+    std::wstring GetText(const Base::CTextPoint &start, const Base::CTextPoint &end) const override;
+    int GetLinesCount() const override;
+    int GetLineLength(int line) const override;
+    void SetText(const std::wstring &text) override;
+    std::wstring GetFirstTextLine() const override;
+    // Owned by shared pointers: nothing to delete here.
+    void Release() override {}
+    Base::CTextPoint GetEndPos() const override;
+
+private:
+    CSimpleReader &Current() const;
+
+    std::function<std::wstring()> m_source;
+    mutable CSimpleReader m_reader;
+    mutable bool m_bStale = true;
+};
+
 class CParseDriver : public IParser
 {
 public:
@@ -39,6 +76,10 @@ public:
     CRegionMaker *GetRegionMaker() override { return &m_maker; }
     void AddRegionHandler(IStateRegionHandler *handler) override;
     void RemoveRegionHandler(IStateRegionHandler *handler) override;
+    // The reader the handlers get with every pass (Begin); without one set, a reader
+    // over the driver's own text.
+    void SetReader(const boost::shared_ptr<IReader> &reader);
+    boost::shared_ptr<IReader> GetReader() const { return m_pReader; }
 
     // A whole-document pass over the text.
     void SetText(const std::wstring &text);
@@ -82,6 +123,8 @@ public:
     std::vector<SLanguageArea> GetAreas() const;
     // The language of the region holding the position; the host's when none does.
     std::wstring GetLanguageAt(const CTextPoint &pos) const;
+    // The languages of the systems, host first.
+    std::vector<std::wstring> GetLanguages() const;
 
     // Lines lexed by the last pass.
     int GetRelexedLines() const { return m_nRelexed; }
@@ -155,6 +198,21 @@ private:
     // The state of the lexing at the start of line.
     void Save(CState *current, int line, SCheckpoint &checkpoint);
     CState *Restore(const SCheckpoint &checkpoint, int line);
+    // Whether every system that keeps more than the driver saves (a language written on
+    // the library: rules it replaced, states it re-linked) is at rest there, so that
+    // the checkpoint holds all that matters: the host in its start state, an embedded
+    // language not running.
+    bool AtRest(const SCheckpoint &checkpoint) const;
+    // The nearest line at or before line whose start is at rest.
+    int RestLine(int line) const;
+    // The region that ends just before the start of line, the last one closed before it.
+    bool LastRegionBefore(int line, SRegion &region) const;
+    // Every system's Reset before lexing restarts in state.
+    void ResetSystems(CState *state, const SRegion *range);
+    // Where the lexing goes on after a token no rule of failed took: in the language
+    // that embedded failed's language, in the state it was entered from; in the host's
+    // start state for the host's own states.
+    CState *ResumeAfterError(CState *failed) const;
     CState *Step(CState *current, const CToken &token);
     // Lexes lines from first on; stops after a line at or past stopFrom whose end state
     // equals the stored start of the next line.
@@ -163,7 +221,6 @@ private:
     void MarkChanged(int first, int last);
     std::vector<SRegion> RegionsOfLines(int firstLine, int lastLine) const;
     void Deliver(const SDocChange &change, std::vector<SRegion> regions);
-    void ResetAll();
     std::vector<LinePtr> Split(const std::wstring &text);
     // Drops the lines, their text and regions and takes the text's lines instead.
     void TakeText(const std::wstring &text);
@@ -242,6 +299,8 @@ private:
         CState *entry[kMaxEntries] = {};
         // The character every token entering there starts with, 0 for any.
         wchar_t first[kMaxEntries] = {};
+        // Built-in states read multi-character marks ("<!--", "/*") as one token.
+        bool marks = true;
         // Where the state takes runs of text: its stops and the entries' first
         // characters.
         bool hasRun = false;
@@ -283,6 +342,15 @@ private:
     bool m_bFixedEntries = false;
     // The systems changed since the answers were kept.
     bool m_bFlagsStale = false;
+    // Every system is a built-in language: their snapshots hold all they carry.
+    bool m_bAllLang = true;
+    // The built-in languages' memory across a states error.
+    std::vector<SLangSnapshot> m_aErrorKept;
+    // The state whose Process the current token went to.
+    CState *m_pProcessing = nullptr;
+    boost::shared_ptr<IReader> m_pReader;
+    // The reader over the driver's own text, while no other is set.
+    boost::shared_ptr<CDocReader> m_pOwnReader;
     int m_nRelexed = 0;
     int m_nStatesErrors = 0;
     // Lines re-lexed since the last pass (-1: none).

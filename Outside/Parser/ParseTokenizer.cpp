@@ -237,6 +237,13 @@ void CParseTokenizer::SkipLine()
         m_nPos = m_text.size();
 }
 
+void CParseTokenizer::DropRecognizers()
+{
+    // Those cutting the current token stay: it may be one of them.
+    m_aPending.clear();
+    m_bRecognizers = m_bCurrent;
+}
+
 void CParseTokenizer::AddRecognizer(CToken *token)
 {
     m_aPending.emplace_back(token);
@@ -324,7 +331,7 @@ const CToken *CParseTokenizer::EndOfLine(size_t spaceStart)
     return &token;
 }
 
-const CToken *CParseTokenizer::Scan(const SRunStops *run)
+const CToken *CParseTokenizer::Scan(const SRunStops *run, bool marks)
 {
     // Recognizers are rare: their handling stays out of the common path.
     if (m_bRecognizers)
@@ -366,6 +373,8 @@ const CToken *CParseTokenizer::Scan(const SRunStops *run)
     } else if (IsWordChar(first)) {
         type = IsDigit(first) ? Number : Word;
         end = WordEnd(text, end, size);
+    } else if (!marks) {
+        // A single delimiter.
     } else if (first == L'<' && IsPhpOpen(m_text, pos) && (pos + 5 == size || IsBlank(text[pos + 5]))) {
         end = pos + 5; // the PHP opening tag wants white space (or the line end) behind it
     } else {

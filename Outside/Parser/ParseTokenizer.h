@@ -1,7 +1,8 @@
 #pragma once
 // Cuts one line at a time into the tokens the states see: words, numbers, one-character
-// delimiters, a few multi-character marks the built-in languages switch on ("<?php",
-// "?>", "<!--", "/*", ...) and the line end. Recognizers handed by states go first.
+// delimiters, a few multi-character marks the built-in languages read as one token
+// ("<?php", "?>", "<!--", "/*", ...) and the line end. Recognizers handed by states go
+// first. A language's states written on the library see every delimiter alone.
 
 #include "Lib/GRBase/GRBase.h"
 
@@ -111,14 +112,18 @@ public:
     // The next token of the line (the line end last), null after it. Valid until the
     // next call. With run, text that does not start with one of its stops is handed
     // as one token of type TextRun up to the next stop or the line end, without the
-    // blanks before that: the tokens it would otherwise be cut into, joined.
-    const CToken *Next(const SRunStops *run = nullptr)
+    // blanks before that: the tokens it would otherwise be cut into, joined. Without
+    // marks every delimiter is a token of its own (for states that are not built-in).
+    const CToken *Next(const SRunStops *run = nullptr, bool marks = true)
     {
-        // Every line ends with a call after its end: no call for that one.
-        if (m_bEndGiven && !m_bRecognizers)
+        // Every line ends with a call after its end: no call for that one. Recognizers
+        // handed for the next token wait for the next line.
+        if (m_bEndGiven)
             return nullptr;
-        return Scan(run);
+        return Scan(run, marks);
     }
+    // Drops the recognizers handed over for the next token (the lexing restarts).
+    void DropRecognizers();
     // Drops the rest of the line but its end.
     void SkipLine();
     // The text right after the token, at most count units, on the same line.
@@ -128,7 +133,7 @@ public:
     ITokenizer *GetTokenizer() override { return this; }
 
 private:
-    const CToken *Scan(const SRunStops *run);
+    const CToken *Scan(const SRunStops *run, bool marks);
     // The token to hand out with the text: short texts go into a token whose text has
     // their length already, so no string call runs for them.
     CParseToken &Fill(const wchar_t *from, size_t length);

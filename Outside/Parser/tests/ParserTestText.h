@@ -50,10 +50,10 @@ inline int Offset(const QString &text, const CTextPoint &p)
 }
 
 // Every region as "x,y-x,y kind context", sorted, so two drivers can be compared.
-inline QStringList RegionList(const TE::SyntaxParser::CParseDriver &driver)
+inline QStringList RegionList(const std::vector<TE::SyntaxParser::SRegion> &regions)
 {
     QStringList out;
-    for (const TE::SyntaxParser::SRegion &region : driver.GetRegions()) {
+    for (const TE::SyntaxParser::SRegion &region : regions) {
         out << QStringLiteral("%1,%2-%3,%4 %5 %6")
                    .arg(region.m_ptStart.x)
                    .arg(region.m_ptStart.y)
@@ -65,6 +65,11 @@ inline QStringList RegionList(const TE::SyntaxParser::CParseDriver &driver)
     }
     out.sort();
     return out;
+}
+
+inline QStringList RegionList(const TE::SyntaxParser::CParseDriver &driver)
+{
+    return RegionList(driver.GetRegions());
 }
 
 // Empty when every region ends at or after its start and lies within the text's lines;
