@@ -158,6 +158,8 @@ private slots:
     void statesErrorResumesInEmbeddingLanguage();
     void builtInRows_data();
     void builtInRows();
+    void hostileInput_data();
+    void hostileInput();
 };
 
 void TestPluginLanguages::sameAsLibraryDriver_data()
@@ -171,6 +173,7 @@ void TestPluginLanguages::sameAsLibraryDriver_data()
     QTest::newRow("toy strings") << "toy" << "'a\\'b' \"c\nd\" 'unclosed\n";
     QTest::newRow("toy marks of other languages") << "toy" << "a <!-- b --> c <? d ?> </e <<<F\n";
     QTest::newRow("toy comment closed by the last token") << "toy" << "x /* y */";
+    QTest::newRow("toy with template tags") << "toy+tpl" << "a {for 'x }' end} / b\nif {c\nd} 1 /* e */\n";
     QTest::newRow("ini") << "ini"
                          << "; head\n[main]\nname = 'a \\' b' # not a comment\nn = 42\n"
                             "multi = \"one\\\ntwo ' three\"\nbroken = [x\n# tail";
@@ -184,17 +187,24 @@ void TestPluginLanguages::sameAsLibraryDriver()
     QFETCH(QString, language);
     QFETCH(QString, text);
     auto makeSystem = [&language]() -> CStatesSystemBase * {
-        if (language == QLatin1String("toy"))
+        if (language.startsWith(QLatin1String("toy")))
             return new TestKit::CToyStatesSystem(ToyRegions());
         return new IniTest::CIniStatesSystem(IniRegions());
     };
+    const bool tags = language.endsWith(QLatin1String("+tpl"));
     TestKit::CLexDriver library;
     library.SetStatesSystem(makeSystem());
+    if (tags) {
+        library.SetStatesSystem(new TestKit::CTplStatesSystem(ToyRegions()));
+        library.embedFlag = TestKit::ToyEmbedFlag;
+    }
     library.Parse(text.toStdWString());
     QCOMPARE(library.statesErrors, 0);
 
     CParseDriver driver;
     driver.SetStatesSystem(makeSystem());
+    if (tags)
+        driver.SetStatesSystem(new TestKit::CTplStatesSystem(ToyRegions()));
     driver.SetText(text.toStdWString());
     QCOMPARE(driver.GetStatesErrors(), 0);
     QCOMPARE(RegionList(driver), RegionList(library.regions));
@@ -370,6 +380,84 @@ void TestPluginLanguages::builtInRows()
         QCOMPARE(KindAt(driver, at), kind);
     else
         QVERIFY2(!KindAt(driver, at).endsWith(QLatin1String(":String")), qPrintable(KindAt(driver, at)));
+}
+
+namespace {
+
+// The language set a test names: "ini", "toy" (with its template language), or the
+// web languages with the "@" tags that raise states errors.
+void Install(CParseDriver &driver, const QString &languages)
+{
+    if (languages == QLatin1String("ini")) {
+        driver.SetStatesSystem(new IniTest::CIniStatesSystem(IniRegions()));
+    } else if (languages == QLatin1String("toy")) {
+        driver.SetStatesSystem(new TestKit::CToyStatesSystem(ToyRegions()));
+        driver.SetStatesSystem(new TestKit::CTplStatesSystem(ToyRegions()));
+    } else {
+        InstallWebLanguages(driver);
+        driver.SetStatesSystem(new CAtStatesSystem(TagRegions()));
+    }
+}
+
+} // namespace
+
+void TestPluginLanguages::hostileInput_data()
+{
+    QTest::addColumn<QString>("languages");
+    QTest::addColumn<QString>("text");
+    std::mt19937 random(19);
+    QString binary;
+    for (int i = 0; i < 20000; ++i)
+        binary += QChar(ushort(random() % 256));
+    QString wide;
+    for (int i = 0; i < 5000; ++i)
+        wide += QChar(ushort(random() % 0xFFFF + 1));
+    QString marks;
+    const char *const pieces[] = {"'", "\"", "\\", "\n", "[", "]", "=", ";", "{", "}", "@", "!", "/*", "*/",
+                                  "#", "<?php ", "?>", "x", " "};
+    for (int i = 0; i < 6000; ++i)
+        marks += QString::fromLatin1(pieces[random() % (sizeof(pieces) / sizeof(pieces[0]))]);
+    const QString surrogates = QStringLiteral("k = '") + QChar(0xD800) + QStringLiteral("'\n[")
+                               + QChar(0xDC00) + QStringLiteral("]\n");
+    for (const char *languages : {"ini", "toy", "tags"}) {
+        const QString php = QLatin1String(languages) == QLatin1String("tags") ? QStringLiteral("<?php ") : QString();
+        QTest::addRow("%s: binary bytes", languages) << languages << php + binary;
+        QTest::addRow("%s: any utf-16 units", languages) << languages << php + wide;
+        QTest::addRow("%s: marks and quotes", languages) << languages << php + marks;
+        QTest::addRow("%s: lone surrogates", languages) << languages << php + surrogates;
+        QTest::addRow("%s: long quote line", languages) << languages << php + QStringLiteral("k = ") + QString(20000, QLatin1Char('\''));
+        QTest::addRow("%s: long escape line", languages) << languages << php + QStringLiteral("k = '") + QString(20000, QLatin1Char('\\'));
+        QTest::addRow("%s: nesting", languages) << languages << php + QString(5000, QLatin1Char('[')) + QString(5000, QLatin1Char('{'))
+                                                        + QString(5000, QLatin1Char('@'));
+        QTest::addRow("%s: only line ends", languages) << languages << QString(2000, QLatin1Char('\n'));
+    }
+}
+
+// No crash, no hang, sound regions, and edits re-lex to what a fresh parse gives.
+void TestPluginLanguages::hostileInput()
+{
+    QFETCH(QString, languages);
+    QFETCH(QString, text);
+    CParseDriver driver;
+    Install(driver, languages);
+    driver.SetText(text.toStdWString());
+    QCOMPARE(QString::fromStdWString(driver.GetText()), QString::fromStdWString(text.toStdWString()));
+    const auto check = [&driver]() {
+        const QString fault = RegionFault(driver);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    };
+    check();
+    driver.Replace(CTextPoint(0, 0), CTextPoint(0, 0), L"k = '");
+    check();
+    const int middle = driver.GetLinesCount() / 2;
+    driver.Replace(CTextPoint(3, middle), CTextPoint(10, middle), L"\n\"]\n");
+    check();
+    driver.Replace(CTextPoint(INT_MAX, INT_MAX), CTextPoint(INT_MAX, INT_MAX), L"'\n");
+    check();
+    CParseDriver fresh;
+    Install(fresh, languages);
+    fresh.SetText(driver.GetText());
+    QCOMPARE(RegionList(driver), RegionList(fresh));
 }
 
 QTEST_GUILESS_MAIN(TestPluginLanguages)
