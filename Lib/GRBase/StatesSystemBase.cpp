@@ -74,6 +74,14 @@ CState *CStatesSystemBase::GetContextState(int)
     return nullptr;
 }
 
+bool CStatesSystemBase::SaveLineState(SLineState &) const
+{
+    return false;
+}
+
+void CStatesSystemBase::RestoreLineState(const SLineState &)
+{}
+
 std::wstring CStatesSystemBase::GetLanguageName() const
 {
     if (!m_sLanguageName.empty())

@@ -5,6 +5,7 @@
 
 #include "Lib/GRBase/GRBaseTypes.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,18 @@ class CState;
 class CRegionMaker;
 class ITokenSource;
 struct SRegion;
+
+// What a language carries from one line start to the next besides its current state,
+// that state's context and the open regions: values and a text of the language's own
+// choosing (see CStatesSystemBase::SaveLineState).
+struct SLineState
+{
+    std::vector<std::intptr_t> values;
+    std::wstring text;
+
+    bool operator==(const SLineState &o) const { return values == o.values && text == o.text; }
+    bool operator!=(const SLineState &o) const { return !(*this == o); }
+};
 
 class CStatesSystemBase : public Base::IBase
 {
@@ -43,6 +56,15 @@ public:
     virtual CState *GetEmbeddedState(CState *hostState, int flag);
     // A host language's state for a context value; null here.
     virtual CState *GetContextState(int context);
+    // For a parser that restarts lexing at line starts (after an edit). A language that
+    // keeps more than its current state between tokens (rules replaced on entry, states
+    // re-linked, counters) may put all of that into state and answer true; the parser
+    // then restarts it at any line start, giving the saved state back through
+    // RestoreLineState after Reset, and takes equal line states for "in step". The
+    // default answers false: the parser restarts such a language only at a line where
+    // it is at rest (the host in its start state, an embedded language not running).
+    virtual bool SaveLineState(SLineState &state) const;
+    virtual void RestoreLineState(const SLineState &state);
 
     // Other names the syntax parser and the plug-ins use for the same operations.
     void SetTokenContext(ITokenSource *source) { SetTokenSource(source); }

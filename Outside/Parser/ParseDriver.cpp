@@ -541,7 +541,7 @@ bool CParseDriver::LanguagesMatch(const SLangSet *set, uint64_t which) const
             continue;
         const SLangSnapshot &saved = set->snapshots[i];
         const CLangSystem *lang = m_aLangSystems[i];
-        if (!(lang ? lang->Matches(saved) : saved == SLangSnapshot()))
+        if (!(lang ? lang->Matches(saved) : saved == SaveOther(i)))
             return false;
     }
     return true;
@@ -554,7 +554,9 @@ void CParseDriver::Save(CState *current, int line, SCheckpoint &checkpoint)
     // Most lines end as the one before: the languages are compared in place, and only
     // those whose states ran since (the others are as they were then).
     const size_t count = m_aSystems.size();
-    bool same = LanguagesMatch(m_pLastSnapshots, m_nTouched);
+    // A language on the library may also change when another's states run (the
+    // embedding calls re-link its states): all of them are compared then.
+    bool same = LanguagesMatch(m_pLastSnapshots, m_bAllLang ? m_nTouched : ~uint64_t(0));
     m_nTouched = 0;
     // Lines often go back and forth between two (in and out of a block, say).
     if (!same && LanguagesMatch(m_pPrevSnapshots, ~uint64_t(0))) {
@@ -570,6 +572,8 @@ void CParseDriver::Save(CState *current, int line, SCheckpoint &checkpoint)
         for (size_t i = 0; i < count; ++i) {
             if (const CLangSystem *lang = m_aLangSystems[i])
                 set->snapshots[i] = lang->Save();
+            else
+                set->snapshots[i] = SaveOther(i);
         }
         m_pLastSnapshots = set.get();
         m_aLangSets.push_back(std::move(set));
@@ -598,8 +602,11 @@ CState *CParseDriver::Restore(const SCheckpoint &checkpoint, int line)
     ResetSystems(state, LastRegionBefore(line, before) ? &before : nullptr);
     const size_t saved = checkpoint.languages ? checkpoint.languages->snapshots.size() : 0;
     for (size_t i = 0; i < m_aSystems.size() && i < saved; ++i) {
+        const SLangSnapshot &snapshot = checkpoint.languages->snapshots[i];
         if (CLangSystem *lang = m_aLangSystems[i])
-            lang->Restore(checkpoint.languages->snapshots[i]);
+            lang->Restore(snapshot);
+        else if (snapshot.lineSaved)
+            m_aSystems[i]->RestoreLineState(snapshot.line);
     }
     if (checkpoint.hasRegion) {
         const SSpan &region = checkpoint.region;
@@ -649,8 +656,10 @@ bool CParseDriver::AtRest(const SCheckpoint &checkpoint) const
     if (!state)
         return true;
     const CStatesSystemBase *own = state->GetStatesSystem();
+    const SLangSet *languages = checkpoint.languages;
     for (size_t i = 0; i < m_aSystems.size(); ++i) {
-        if (m_aLangSystems[i])
+        // A language that saved what it keeps restarts anywhere.
+        if (m_aLangSystems[i] || (languages && i < languages->snapshots.size() && languages->snapshots[i].lineSaved))
             continue;
         const CStatesSystemBase *system = m_aSystems[i].get();
         if (i == 0 ? state != m_aSystems[i]->GetStartState() : own == system)
@@ -666,6 +675,15 @@ int CParseDriver::RestLine(int line) const
     while (line > 0 && !AtRest(m_aLines[size_t(line)]->start))
         --line;
     return line;
+}
+
+SLangSnapshot CParseDriver::SaveOther(size_t system) const
+{
+    SLangSnapshot snapshot;
+    snapshot.lineSaved = m_aSystems[system]->SaveLineState(snapshot.line);
+    if (!snapshot.lineSaved)
+        snapshot.line = SLineState();
+    return snapshot;
 }
 
 CState *CParseDriver::ResumeAfterError(CState *failed) const

@@ -213,6 +213,8 @@ private:
     // that embedded failed's language, in the state it was entered from; in the host's
     // start state for the host's own states.
     CState *ResumeAfterError(CState *failed) const;
+    // The line state of a system that is no built-in language.
+    SLangSnapshot SaveOther(size_t system) const;
     CState *Step(CState *current, const CToken &token);
     // Lexes lines from first on; stops after a line at or past stopFrom whose end state
     // equals the stored start of the next line.

@@ -148,8 +148,16 @@ public:
         if (!CState::CanEnter(token))
             return false;
         SetRule(CloseOn(CTokenComparer(token)), 0);
+        quote = token.m_sText;
         return true;
     }
+    void CloseOn(const std::wstring &text)
+    {
+        quote = text;
+        SetRule(CloseOn(CTokenComparer(Delimiter, text)), 0);
+    }
+
+    std::wstring quote = L"\"";
 
 private:
     CStateRuleBase *CloseOn(const CTokenComparer &quote)
@@ -190,8 +198,9 @@ SIniRegions::SIniRegions()
     , comment(L"INI:Comment", Colors(0x808080))
 {}
 
-CIniStatesSystem::CIniStatesSystem(SIniRegions &iniRegions)
+CIniStatesSystem::CIniStatesSystem(SIniRegions &iniRegions, bool saveLines)
     : regions(iniRegions)
+    , saveLines(saveLines)
 {
     // Made before any Init runs, so the rules may name every state.
     m_aStates.push_back(base = new CIniBaseState(this));
@@ -202,6 +211,19 @@ CIniStatesSystem::CIniStatesSystem(SIniRegions &iniRegions)
     m_aStates.push_back(string = new CIniStringState(this));
     m_aStates.push_back(escape = new CIniEscapeState(this));
     m_pStartState = base;
+}
+
+bool CIniStatesSystem::SaveLineState(SLineState &state) const
+{
+    if (!saveLines)
+        return false;
+    state.text = static_cast<const CIniStringState *>(string)->quote;
+    return true;
+}
+
+void CIniStatesSystem::RestoreLineState(const SLineState &state)
+{
+    static_cast<CIniStringState *>(string)->CloseOn(state.text);
 }
 
 } // namespace IniTest

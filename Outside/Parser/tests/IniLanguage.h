@@ -27,7 +27,11 @@ struct SIniRegions
 class CIniStatesSystem : public CStatesSystemBase
 {
 public:
-    explicit CIniStatesSystem(SIniRegions &regions);
+    // With saveLines the language gives the parser what it keeps between lines (the
+    // quote its string closes on), so it can restart inside a string.
+    explicit CIniStatesSystem(SIniRegions &regions, bool saveLines = false);
+    bool SaveLineState(SLineState &state) const override;
+    void RestoreLineState(const SLineState &state) override;
 
     SIniRegions &regions;
     CState *base = nullptr;
@@ -37,6 +41,7 @@ public:
     CState *value = nullptr;
     CState *string = nullptr;
     CState *escape = nullptr;
+    bool saveLines;
 };
 
 } // namespace IniTest

@@ -152,7 +152,9 @@ private slots:
     void sameAsLibraryDriver_data();
     void sameAsLibraryDriver();
     void stringAcrossLinesKeepsItsQuote();
+    void randomEditsMatchFreshParse_data();
     void randomEditsMatchFreshParse();
+    void savedLineStateRestartsInside();
     void handlersReadThroughTheReader();
     void languagePartsOfAPluginHost();
     void statesErrorResumesInEmbeddingLanguage();
@@ -239,8 +241,16 @@ void TestPluginLanguages::stringAcrossLinesKeepsItsQuote()
     QCOMPARE(KindAt(driver, PointOf(edited, "b =")), QStringLiteral("INI:String"));
 }
 
+void TestPluginLanguages::randomEditsMatchFreshParse_data()
+{
+    QTest::addColumn<bool>("saveLines");
+    QTest::newRow("restarts at rest") << false;
+    QTest::newRow("saves its line state") << true;
+}
+
 void TestPluginLanguages::randomEditsMatchFreshParse()
 {
+    QFETCH(bool, saveLines);
     std::mt19937 random(20261218);
     const QString pieces[] = {"'", "\"", "\\", "\n", "[", "]", "=", ";", "#", "x", " ", "7", "key = ",
                               "'a\nb'", "\"\\\n\"", "[s]\n"};
@@ -248,7 +258,7 @@ void TestPluginLanguages::randomEditsMatchFreshParse()
     for (int i = 0; i < 30; ++i)
         model += QStringLiteral("[s%1]\nk%1 = 'v\\\nw' ; c\nn%1 = \"x %1\"\n# note\n").arg(i);
     CParseDriver driver;
-    driver.SetStatesSystem(new IniTest::CIniStatesSystem(IniRegions()));
+    driver.SetStatesSystem(new IniTest::CIniStatesSystem(IniRegions(), saveLines));
     driver.SetText(model.toStdWString());
     int relexedLess = 0;
     for (int step = 0; step < 400; ++step) {
@@ -268,6 +278,35 @@ void TestPluginLanguages::randomEditsMatchFreshParse()
     }
     // Still incremental: most edits re-lex a part of the text.
     QVERIFY2(relexedLess > 200, qPrintable(QString::number(relexedLess)));
+}
+
+// A language that saves what it keeps between lines is restarted inside its string;
+// one that does not, where the string began.
+void TestPluginLanguages::savedLineStateRestartsInside()
+{
+    QString text = QStringLiteral("a = 1\nb = 'open\n");
+    for (int i = 0; i < 30; ++i)
+        text += QStringLiteral("line %1 \" still\n").arg(i);
+    text += QStringLiteral("end'\nc = \"x\"\n");
+    const CTextPoint at = PointOf(text, "line 20");
+    for (const bool saveLines : {false, true}) {
+        QString edited = text;
+        CParseDriver driver;
+        driver.SetStatesSystem(new IniTest::CIniStatesSystem(IniRegions(), saveLines));
+        driver.SetText(text.toStdWString());
+        driver.Replace(at, at, L"x");
+        edited.insert(Offset(text, at), QLatin1Char('x'));
+        QCOMPARE(RegionList(driver), FreshIni(edited));
+        if (saveLines)
+            QVERIFY2(driver.GetRelexedLines() <= 2, qPrintable(QString::number(driver.GetRelexedLines())));
+        else
+            QVERIFY2(driver.GetRelexedLines() >= 20, qPrintable(QString::number(driver.GetRelexedLines())));
+        // The string's own quote closes it there: the lines after it are keys now.
+        driver.Replace(at, at, L"'");
+        edited.insert(Offset(edited, at), QLatin1Char('\''));
+        QCOMPARE(RegionList(driver), FreshIni(edited));
+        QCOMPARE(KindAt(driver, PointOf(edited, "still", 25)), QStringLiteral("INI:Key"));
+    }
 }
 
 void TestPluginLanguages::handlersReadThroughTheReader()
@@ -420,16 +459,17 @@ void TestPluginLanguages::hostileInput_data()
     const QString surrogates = QStringLiteral("k = '") + QChar(0xD800) + QStringLiteral("'\n[")
                                + QChar(0xDC00) + QStringLiteral("]\n");
     for (const char *languages : {"ini", "toy", "tags"}) {
+        const QString name = QString::fromLatin1(languages);
         const QString php = QLatin1String(languages) == QLatin1String("tags") ? QStringLiteral("<?php ") : QString();
-        QTest::addRow("%s: binary bytes", languages) << languages << php + binary;
-        QTest::addRow("%s: any utf-16 units", languages) << languages << php + wide;
-        QTest::addRow("%s: marks and quotes", languages) << languages << php + marks;
-        QTest::addRow("%s: lone surrogates", languages) << languages << php + surrogates;
-        QTest::addRow("%s: long quote line", languages) << languages << php + QStringLiteral("k = ") + QString(20000, QLatin1Char('\''));
-        QTest::addRow("%s: long escape line", languages) << languages << php + QStringLiteral("k = '") + QString(20000, QLatin1Char('\\'));
-        QTest::addRow("%s: nesting", languages) << languages << php + QString(5000, QLatin1Char('[')) + QString(5000, QLatin1Char('{'))
+        QTest::newRow(qPrintable(name + QStringLiteral(": binary bytes"))) << languages << php + binary;
+        QTest::newRow(qPrintable(name + QStringLiteral(": any utf-16 units"))) << languages << php + wide;
+        QTest::newRow(qPrintable(name + QStringLiteral(": marks and quotes"))) << languages << php + marks;
+        QTest::newRow(qPrintable(name + QStringLiteral(": lone surrogates"))) << languages << php + surrogates;
+        QTest::newRow(qPrintable(name + QStringLiteral(": long quote line"))) << languages << php + QStringLiteral("k = ") + QString(20000, QLatin1Char('\''));
+        QTest::newRow(qPrintable(name + QStringLiteral(": long escape line"))) << languages << php + QStringLiteral("k = '") + QString(20000, QLatin1Char('\\'));
+        QTest::newRow(qPrintable(name + QStringLiteral(": nesting"))) << languages << php + QString(5000, QLatin1Char('[')) + QString(5000, QLatin1Char('{'))
                                                         + QString(5000, QLatin1Char('@'));
-        QTest::addRow("%s: only line ends", languages) << languages << QString(2000, QLatin1Char('\n'));
+        QTest::newRow(qPrintable(name + QStringLiteral(": only line ends"))) << languages << QString(2000, QLatin1Char('\n'));
     }
 }
 
