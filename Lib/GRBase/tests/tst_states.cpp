@@ -116,6 +116,7 @@ private slots:
     void addRuleOutsideAsserts();
     void setRuleReplacesAndDeletes();
     void setRuleOutsideAsserts();
+    void listsTakeWhatNewGives();
     void noRuleRaisesStatesError();
     void finishLetsFirstRuleClose();
     void listenersHearEnteringTokens();
@@ -518,6 +519,62 @@ void TestStates::setRuleReplacesAndDeletes()
     QVERIFY(oldDeleted);
     QCOMPARE(state->GetRulesCount(), 1);
     QCOMPARE(state->GetRule(0), static_cast<CStateRuleBase *>(replacement));
+}
+
+namespace {
+
+// A language written the way its code reads in a plug-in: the lists take `new` as is.
+class CListState : public CState
+{
+public:
+    CListState(CStatesSystemBase *system, bool *firstDeleted)
+        : CState(system)
+        , m_pFirstDeleted(firstDeleted)
+    {}
+    void Init() override
+    {
+        m_aRules.push_back(new CWatchedRule(this, m_pFirstDeleted));
+        m_aEnterComparers.push_back(new CTokenComparer(Delimiter, L"x"));
+    }
+    void ReplaceFirst(CStateRuleBase *rule) { m_aRules[0] = rule; }
+    void DropRules() { m_aRules.clear(); }
+
+private:
+    bool *m_pFirstDeleted;
+};
+
+class CListSystem : public CStatesSystemBase
+{
+public:
+    explicit CListSystem(bool *firstDeleted)
+    {
+        m_aStates.push_back(new CListState(this, firstDeleted));
+        m_pStartState = m_aStates.back().get();
+    }
+};
+
+} // namespace
+
+void TestStates::listsTakeWhatNewGives()
+{
+    CRegionRecorder sink;
+    CRegionMaker maker(&sink, false);
+    bool firstDeleted = false;
+    CListSystem system(&firstDeleted);
+    system.SetRegionMaker(&maker);
+    auto *state = static_cast<CListState *>(system.GetStartState());
+    QCOMPARE(state->GetRulesCount(), 1);
+    QVERIFY(state->CanEnter(Tok(Delimiter, L"x", 0)));
+    QVERIFY(!state->CanEnter(Tok(Delimiter, L"y", 0)));
+    QCOMPARE(state->Process(Tok(Word, L"a", 0)), static_cast<CState *>(state));
+
+    bool secondDeleted = false;
+    state->ReplaceFirst(new CWatchedRule(state, &secondDeleted));
+    QVERIFY(firstDeleted);
+    QVERIFY(!secondDeleted);
+    QCOMPARE(state->GetRulesCount(), 1);
+    state->DropRules();
+    QVERIFY(secondDeleted);
 }
 
 void TestStates::setRuleOutsideAsserts()
