@@ -256,6 +256,11 @@ void CParseDriver::FreeLines(std::vector<LinePtr> &lines)
 
 CParseDriver::~CParseDriver()
 {
+    // A handler may keep the reader of a pass: it keeps the text, not the driver.
+    if (m_pOwnReader.use_count() > (m_pReader == m_pOwnReader ? 2 : 1)) {
+        m_pOwnReader->SetText(GetText());
+        m_pOwnReader->SetSource(nullptr);
+    }
     // States refer to each other across languages: none may run while others go.
     m_pCollect = nullptr;
     m_aEmbedded.clear();

@@ -322,6 +322,16 @@ void TestPluginLanguages::handlersReadThroughTheReader()
     driver.Replace(CTextPoint(0, 1), CTextPoint(4, 1), L"title");
     QVERIFY(handler.texts.contains(QStringLiteral("Key=title")));
 
+    // A reader kept from a pass outlives the driver with the text it had.
+    boost::shared_ptr<IReader> kept;
+    {
+        CParseDriver gone;
+        gone.SetStatesSystem(new IniTest::CIniStatesSystem(IniRegions()));
+        gone.SetText(text);
+        kept = gone.GetReader();
+    }
+    QCOMPARE(kept->GetWholeText(), text);
+
     // A parsed document hands its own reader.
     CGRDocument document(nullptr, L"/tmp/x.ini");
     document.GetDriver().SetStatesSystem(new IniTest::CIniStatesSystem(IniRegions()));
