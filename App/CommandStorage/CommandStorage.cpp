@@ -5,6 +5,7 @@
 #include "Interface/IResourceManager.h"
 
 #include <QAction>
+#include <QKeyEvent>
 
 #include <algorithm>
 #include <unordered_set>
@@ -28,6 +29,30 @@ long long IndexInRange(int id, unsigned firstId, size_t count)
     if (index < 0 || index >= static_cast<long long>(count))
         return -1;
     return index;
+}
+
+// Records what a command's Update says about being enabled, without touching an action.
+class CEnableProbe : public ICommandUI
+{
+public:
+    void Enable(int enable) override { m_nEnabled = enable ? 1 : 0; }
+    void SetCheck(int) override {}
+    void SetRadio(int) override {}
+    // -1 while Update has said nothing about it.
+    int m_nEnabled = -1;
+};
+
+// The key sequences a key press stands for: Shift+Tab arrives as Backtab.
+QList<QKeySequence> KeySequencesOf(const QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == 0 || key == Qt::Key_unknown)
+        return {};
+    const int modifiers = int(event->modifiers() & ~Qt::KeypadModifier);
+    QList<QKeySequence> sequences{QKeySequence(key | modifiers)};
+    if (key == Qt::Key_Backtab)
+        sequences.append(QKeySequence(Qt::Key_Tab | modifiers | Qt::SHIFT));
+    return sequences;
 }
 
 void ReleaseAlive(ICommand *command)
@@ -206,6 +231,50 @@ void CCommandsStorage::UpdateCommandUI()
     }
 }
 
+void CCommandsStorage::UpdateCommand(int id)
+{
+    ICommand *command = GetCommand(id);
+    if (!command)
+        return;
+    // By index: an Update may destroy an action and so shorten the list.
+    for (size_t i = 0; i < m_aActions.size(); ++i) {
+        auto *action = qobject_cast<CTEAction *>(m_aActions[i]);
+        if (action && action->GetCommandId() == id)
+            command->Update(action);
+    }
+}
+
+void CCommandsStorage::UpdateCommandsOf(const QList<QAction *> &actions)
+{
+    std::vector<int> ids;
+    for (QAction *action : actions) {
+        auto *teAction = qobject_cast<CTEAction *>(action);
+        if (teAction && std::find(ids.begin(), ids.end(), teAction->GetCommandId()) == ids.end())
+            ids.push_back(teAction->GetCommandId());
+    }
+    for (int id : ids)
+        UpdateCommand(id);
+}
+
+void CCommandsStorage::UpdateCommandsForKey(const QKeyEvent *event)
+{
+    const QList<QKeySequence> sequences = KeySequencesOf(event);
+    if (sequences.isEmpty())
+        return;
+    QList<QAction *> bound;
+    for (QAction *action : m_aActions) {
+        const QList<QKeySequence> shortcuts = action->shortcuts();
+        for (const QKeySequence &sequence : sequences) {
+            if (shortcuts.contains(sequence)) {
+                bound.append(action);
+                break;
+            }
+        }
+    }
+    if (!bound.isEmpty())
+        UpdateCommandsOf(bound);
+}
+
 void CCommandsStorage::ApplyHotKeys(const CHotKeyManager::Table &table)
 {
     for (QAction *action : m_aActions) {
@@ -286,6 +355,15 @@ void CCommandsStorage::OnCommand()
     TE::Base::CheckValid(command, __LINE__, kSourceFile);
     if (command->IsRemoved())
         return;
+    // The action's state may be older than the last key or click: the command judges
+    // now whether it can run. One that cannot greys its actions and does nothing.
+    CEnableProbe probe;
+    command->Update(&probe);
+    if (probe.m_nEnabled == 0) {
+        action->Enable(0);
+        UpdateCommand(id);
+        return;
+    }
     command->Execute(0);
     emit sigAfterOnCommand();
 }

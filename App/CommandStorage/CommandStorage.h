@@ -6,6 +6,7 @@
 #include "Interface/ICommandsStorage.h"
 
 #include <QKeySequence>
+#include <QList>
 #include <QMenu>
 #include <QObject>
 
@@ -15,6 +16,7 @@
 #include <boost/signals2/connection.hpp>
 
 class QAction;
+class QKeyEvent;
 
 namespace TE {
 namespace SDK {
@@ -65,6 +67,13 @@ public:
                                         QWidget *parent,
                                         const std::wstring &iconName);
     void UpdateCommandUI();
+    // Refreshes the commands behind these actions (every action of each), so that a
+    // menu about to show or a button about to be pressed shows the state of now.
+    void UpdateCommandsOf(const QList<QAction *> &actions);
+    // Refreshes the commands whose actions carry the key of this key event as a
+    // shortcut: called before the shortcut map looks for an enabled action, so that a
+    // hotkey pressed right after an edit finds its command in the state of now.
+    void UpdateCommandsForKey(const QKeyEvent *event);
     void ApplyHotKeys(const CHotKeyManager::Table &table);
     void ConnectIconReload(TE::SDK::IApplication *app);
     void ReloadIcons();
@@ -86,6 +95,8 @@ public slots:
 private:
     // The temporary command with this id, or null.
     TE::SDK::ICommand *GetTemporaryCommand(int id) const;
+    // Every connected action of the permanent command with this id asks it for its state.
+    void UpdateCommand(int id);
 
     std::vector<TE::SDK::ICommand *> m_aCommands;
     std::vector<TE::SDK::ICommand *> m_aTemporary;

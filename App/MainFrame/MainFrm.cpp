@@ -38,6 +38,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
@@ -47,6 +48,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QTimerEvent>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -564,6 +566,22 @@ bool CMainFrame::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyRelease:
     case QEvent::ApplicationStateChange:
         RestartRefreshTimer();
+        break;
+    // The idle refresh may not have run since the last key: whatever the user is about
+    // to activate asks its command for the state of now first. A key comes here before
+    // the shortcut map looks for an enabled action.
+    case QEvent::ShortcutOverride:
+        m_pCommandsStorage->UpdateCommandsForKey(static_cast<QKeyEvent *>(event));
+        break;
+    case QEvent::Show:
+        if (auto *menu = qobject_cast<QMenu *>(watched))
+            m_pCommandsStorage->UpdateCommandsOf(menu->actions());
+        break;
+    case QEvent::MouseButtonPress:
+        if (auto *button = qobject_cast<QToolButton *>(watched)) {
+            if (QAction *action = button->defaultAction())
+                m_pCommandsStorage->UpdateCommandsOf({action});
+        }
         break;
     default:
         break;

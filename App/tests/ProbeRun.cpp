@@ -23,7 +23,8 @@ SRun runSteps(AppSandbox &box,
               const QJsonArray &steps,
               const QStringList &answers,
               const QJsonObject &more,
-              const QStringList &arguments)
+              const QStringList &arguments,
+              const QProcessEnvironment &extra)
 {
     SRun out;
     if (!box.isValid())
@@ -31,7 +32,7 @@ SRun runSteps(AppSandbox &box,
     // A sandbox run more than once keeps the plug-in of its first run.
     if (!QFile::exists(box.appDir() + QStringLiteral("/Plugins/libTesselProbe.so")))
         box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
-    QProcessEnvironment env;
+    QProcessEnvironment env = extra;
     setProbeScript(env, probeScript(steps, answers, more));
     const AppSandbox::Run run = box.run(arguments, env);
     if (!run.finished || run.exitCode != 0)

@@ -29,11 +29,13 @@ QJsonObject probeScript(const QJsonArray &steps, const QStringList &answers = {}
 void setProbeScript(QProcessEnvironment &env, const QJsonObject &script);
 
 // Runs the sandbox's program once with the script; the probe plug-in is added if missing.
+// extra adds to the program's environment (a display to run on, for one).
 SRun runSteps(AppSandbox &box,
               const QJsonArray &steps,
               const QStringList &answers = {},
               const QJsonObject &more = {},
-              const QStringList &arguments = {});
+              const QStringList &arguments = {},
+              const QProcessEnvironment &extra = {});
 // The same in a fresh sandbox.
 SRun runSteps(const QJsonArray &steps, const QStringList &answers = {});
 

@@ -9,6 +9,7 @@
 #include "Interface/IResourceManager.h"
 #include "Interface/SDKImpl.h"
 
+#include <QKeyEvent>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -137,6 +138,9 @@ private slots:
     void getCommandRange_data();
     void getCommandRange();
     void updateCommandUI();
+    void commandJudgedWhenRun();
+    void keyRefreshesItsCommand_data();
+    void keyRefreshesItsCommand();
     void foreignSendersIgnored();
     void destroyedObjectsForgotten();
     void iconsFollowResourceChanges();
@@ -446,6 +450,87 @@ void tst_commands::getCommandRange()
         QVERIFY(!found);
     else
         QCOMPARE(found, m_storage->GetCommands().at(size_t(expectedIndex)));
+}
+
+// An action's state may be older than the last key: the command decides when it runs.
+void tst_commands::commandJudgedWhenRun()
+{
+    auto *open = newOpenCommand();
+    ICommand *registered = open;
+    const int id = m_storage->AddCommand(registered).nID;
+    CTEAction *inMenu = bind(open, id);
+    CTEAction *onToolBar = bind(open, id);
+    m_storage->UpdateCommandUI();
+    QVERIFY(inMenu->isEnabled());
+    QSignalSpy after(m_storage.get(), &CCommandsStorage::sigAfterOnCommand);
+
+    // It can no longer act: nothing runs, and its actions grey out.
+    open->m_nEnable = 0;
+    inMenu->trigger();
+    QCOMPARE(m_log->executed, 0);
+    QCOMPARE(after.count(), 0);
+    QVERIFY(!inMenu->isEnabled());
+    QVERIFY(!onToolBar->isEnabled());
+
+    // It can again, though no refresh has enabled its actions yet.
+    open->m_nEnable = 1;
+    onToolBar->trigger();
+    QCOMPARE(m_log->executed, 1);
+    QCOMPARE(after.count(), 1);
+
+    // A command that says nothing about its state runs.
+    ICommand *plain = new CEmptyCmd(L"Plain");
+    auto *plainAction = bind(plain, m_storage->AddCommand(plain).nID);
+    plainAction->trigger();
+    QCOMPARE(after.count(), 2);
+}
+
+void tst_commands::keyRefreshesItsCommand_data()
+{
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("refreshed");
+
+    // clang-format off
+    QTest::newRow("its key") << QKeySequence(Qt::CTRL | Qt::Key_S) << int(Qt::Key_S) << int(Qt::ControlModifier) << true;
+    QTest::newRow("another key") << QKeySequence(Qt::CTRL | Qt::Key_S) << int(Qt::Key_D) << int(Qt::ControlModifier) << false;
+    QTest::newRow("other modifiers") << QKeySequence(Qt::CTRL | Qt::Key_S) << int(Qt::Key_S)
+                                     << int(Qt::ControlModifier | Qt::ShiftModifier) << false;
+    QTest::newRow("a plain key") << QKeySequence(Qt::Key_Delete) << int(Qt::Key_Delete) << int(Qt::NoModifier) << true;
+    QTest::newRow("on the keypad") << QKeySequence(Qt::Key_Delete) << int(Qt::Key_Delete) << int(Qt::KeypadModifier) << true;
+    // The keyboard reports Shift+Tab as Backtab.
+    QTest::newRow("shift+tab as backtab") << QKeySequence(Qt::SHIFT | Qt::Key_Tab) << int(Qt::Key_Backtab)
+                                          << int(Qt::ShiftModifier) << true;
+    // clang-format on
+}
+
+// Before the shortcut map looks for an enabled action, the commands bound to the key
+// refresh every action of theirs, and no other command is asked.
+void tst_commands::keyRefreshesItsCommand()
+{
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, refreshed);
+
+    auto *save = new CTestCmd(m_log, L"Save");
+    ICommand *registered = save;
+    const int id = m_storage->AddCommand(registered).nID;
+    CTEAction *withKey = bind(save, id);
+    withKey->setShortcut(shortcut);
+    CTEAction *onToolBar = bind(save, id);
+    auto *other = new CTestCmd(m_log, L"Other");
+    registered = other;
+    CTEAction *otherAction = bind(other, m_storage->AddCommand(registered).nID);
+
+    save->m_nEnable = 0;
+    other->m_nEnable = 0;
+    const QKeyEvent event(QEvent::ShortcutOverride, key, Qt::KeyboardModifiers(modifiers));
+    m_storage->UpdateCommandsForKey(&event);
+    QCOMPARE(!withKey->isEnabled(), refreshed);
+    QCOMPARE(!onToolBar->isEnabled(), refreshed);
+    QVERIFY(otherAction->isEnabled());
 }
 
 void tst_commands::updateCommandUI()

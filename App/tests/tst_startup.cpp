@@ -265,16 +265,27 @@ void tst_Startup::menuTree()
                           "&Tools", "&Windows", "&Help"}));
 
     const QJsonArray view = entry(menus, QStringLiteral("&View")).value(QStringLiteral("items")).toArray();
-    QCOMPARE(titles(view).value(0), QStringLiteral("Panels"));
+    QCOMPARE(titles(view), QStringList({"Panels", "-", "Move to other view", "Clone to other view", "Full Screen"}));
     QVERIFY(titles(entry(view, QStringLiteral("Panels")).value(QStringLiteral("items")).toArray())
                 .contains(QStringLiteral("Main Toolbar")));
     const QJsonObject fullScreen = entry(view, QStringLiteral("Full Screen"));
     QCOMPARE(fullScreen.value(QStringLiteral("shortcut")).toString(), QStringLiteral("Alt+Return"));
     QVERIFY(fullScreen.value(QStringLiteral("icon")).toBool());
 
+    // Every entry of "&Edit" in order, with its hotkey.
     const QJsonArray edit = entry(menus, QStringLiteral("&Edit")).value(QStringLiteral("items")).toArray();
-    QCOMPARE(entry(edit, QStringLiteral("&Undo")).value(QStringLiteral("shortcut")).toString(),
-             QStringLiteral("Ctrl+Z"));
+    QStringList editEntries;
+    for (const QJsonValue &item : edit) {
+        const QJsonObject object = item.toObject();
+        const QString shortcut = object.value(QStringLiteral("shortcut")).toString();
+        editEntries << (item.isString() ? item.toString()
+                                        : object.value(QStringLiteral("text")).toString()
+                                              + (shortcut.isEmpty() ? QString() : QLatin1Char(' ') + shortcut));
+    }
+    QCOMPARE(editEntries,
+             QStringList({"&Undo Ctrl+Z", "&Redo Ctrl+Y", "-", "Cu&t Ctrl+X", "&Copy Ctrl+C", "&Paste Ctrl+V",
+                          "&Delete Del", "-", "Select &All Ctrl+A", "-", "&Indent Tab", "&Outdent Shift+Tab",
+                          "O&verwrite Mode Ins", "Code collapsing"}));
     QCOMPARE(titles(entry(edit, QStringLiteral("Code collapsing")).value(QStringLiteral("items")).toArray()),
              QStringList({"Collapse Block", "Expand Block", "Collapse All Blocks", "Expand All Blocks"}));
 
@@ -308,6 +319,9 @@ void tst_Startup::burstOfKeysRefreshesOnce()
     const AppSandbox::Run run = startChecked(box, env);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.probe.value(QStringLiteral("refreshes")).toInt(), 1);
+    // One timer event made that refresh, and no timer restarted by the burst kept firing.
+    QCOMPARE(run.probe.value(QStringLiteral("refreshTimerEvents")).toInt(), 1);
+    QCOMPARE(run.probe.value(QStringLiteral("strayTimerEvents")).toInt(), 0);
 }
 
 void tst_Startup::smallIconsFollowTheScale_data()

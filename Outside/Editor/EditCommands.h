@@ -1,23 +1,42 @@
 #pragma once
-// The "&Edit" menu's editing commands. They act on whatever text widget has the
-// keyboard focus (editor views, line edits in bars and dialogs) through its standard
-// slots, so they work before and beside the editor views.
+// The "&Edit" menu's editing commands. They act on the text widget that has the
+// keyboard focus: an editor view, or a line or text edit in a bar or dialog. Each one
+// is enabled only while it can act there (a selection to cut, a history to undo, text
+// on the clipboard to paste, ...).
 
+#include "Interface/IMenu.h"
 #include "Interface/SDKImpl.h"
 
 namespace TE {
 namespace Editor {
 
-struct SEditCommandInfo
-{
-    const wchar_t *text;
-    const wchar_t *icon;
-    const char *slot;          // the focus widget's slot that does the work
-    TE::SDK::SHotKey hotKey;
+enum class EEditAction {
+    Undo,
+    Redo,
+    Cut,
+    Copy,
+    Paste,
+    Delete,
+    SelectAll,
+    Indent,
+    Outdent,
+    Overwrite,
 };
 
-// The commands in menu order; a null text marks a separator.
+struct SEditCommandInfo
+{
+    const wchar_t *text; // null marks a separator
+    const wchar_t *icon;
+    EEditAction action;
+    TE::SDK::SHotKey hotKey;
+    bool inContextMenu; // also in the editing context menu
+};
+
+// The commands in menu order.
 const std::vector<SEditCommandInfo> &EditCommands();
+// Appends the commands with their separators to a menu: all of them, or those of the
+// editing context menu.
+void AppendEditCommands(const TE::SDK::MenuItemPtr &menu, bool contextMenu);
 
 class CFocusEditCmd : public TE::SDK::CEmptyCmd
 {
@@ -27,7 +46,8 @@ public:
     std::wstring GetCategory() override { return L"Edit"; }
     TE::SDK::HotKeys GetDefaultHotKeys() override;
     void Execute(int) override;
-    // Enabled while the focus widget offers the command's slot.
+    // Enabled while the command can act on the focus widget; the overwrite command is
+    // checked while the focus widget overwrites.
     void Update(TE::SDK::ICommandUI *ui) override;
 
 private:

@@ -7,6 +7,7 @@
 #include "Interface/IWnd.h"
 #include "Outside/Editor/EventGuard.h"
 #include "Outside/Editor/PendingEdits.h"
+#include "Outside/Editor/ViewEdit.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -318,7 +319,8 @@ void CEditWidget::keyPressEvent(QKeyEvent *e)
         return;
     }
     m_pOwner->BeginUserChange();
-    QsciScintilla::keyPressEvent(e);
+    if (!HandleIndentKey(e))
+        QsciScintilla::keyPressEvent(e);
     m_pOwner->EndUserChange();
     const QString text = e->text();
     if (e->isAccepted() && !text.isEmpty() && text.at(0).isPrint() && !(modifiers & Qt::ControlModifier)) {
@@ -327,6 +329,20 @@ void CEditWidget::keyPressEvent(QKeyEvent *e)
     }
     if (m_pOwner)
         m_pOwner->OnUserAction();
+}
+
+bool CEditWidget::HandleIndentKey(QKeyEvent *e)
+{
+    if ((e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab)
+        || (e->modifiers() & kCommandModifiers))
+        return false;
+    CViewEdit *edit = GetViewEdit();
+    // Scintilla's own answer: QScintilla learns of selection changes only when idle.
+    if (!edit || SendScintilla(SCI_GETSELECTIONEMPTY) || !edit->IsWritable())
+        return false;
+    edit->IndentSelection(e->key() == Qt::Key_Backtab || (e->modifiers() & Qt::ShiftModifier));
+    e->accept();
+    return true;
 }
 
 void CEditWidget::mousePressEvent(QMouseEvent *e)

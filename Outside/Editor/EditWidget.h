@@ -16,6 +16,7 @@ namespace TE {
 namespace Editor {
 
 class IWnd;
+class CViewEdit;
 
 class CEditWidget final : public QsciScintilla
 {
@@ -25,6 +26,7 @@ public:
     {
     public:
         virtual IWnd *GetWindow() = 0;
+        virtual CViewEdit *GetViewEdit() = 0;
         // The view edit's key event; non-zero consumes the key.
         virtual int OnKeyPressed(int key) = 0;
         virtual void OnEscape() = 0;
@@ -49,6 +51,8 @@ public:
     CEditWidget(QWidget *parent, IOwner *owner);
     // The view edit goes: events reach Scintilla only.
     void Detach() { m_pOwner = nullptr; }
+    // The view edit this widget edits for; null once it has gone.
+    CViewEdit *GetViewEdit() const { return m_pOwner ? m_pOwner->GetViewEdit() : nullptr; }
 
     // The window's modifiers mask: 1 Shift, 2 Alt, 4 Control, 8 Meta.
     static int ModifierMask(Qt::KeyboardModifiers modifiers);
@@ -84,6 +88,8 @@ private:
     // Raises the window's sigEvent; true when a handler took the event.
     bool RaiseEvent(QEvent *e);
     bool HandleShortcutOverride(QKeyEvent *e);
+    // Tab and Shift+Tab on a selection indent and unindent its lines; true when taken.
+    bool HandleIndentKey(QKeyEvent *e);
     // A shortcut of an action of this window or a hotkey of the commands storage.
     bool IsApplicationHotKey(const QKeyEvent *e) const;
     bool IsBoundByScintilla(const QKeyEvent *e) const;

@@ -41,15 +41,7 @@ void CEditor::InitComponent(IApplication *app)
 
 void CEditor::FillEditMenu(IMenu *menu)
 {
-    MenuItemPtr edit = menu->GetMenuItem({})->InsertSubMenu(new CEmptyCmd(L"&Edit"), 1);
-    for (const SEditCommandInfo &info : EditCommands()) {
-        if (!info.text) {
-            edit->InsertSeparator(-1);
-            continue;
-        }
-        ICommand *command = new CFocusEditCmd(info);
-        edit->InsertCommand(command, -1);
-    }
+    AppendEditCommands(menu->GetMenuItem({})->InsertSubMenu(new CEmptyCmd(L"&Edit"), 1), false);
 }
 
 IEditorBuffer *CEditor::CreateBuffer(const std::wstring &text)

@@ -15,15 +15,7 @@ void CEditorCore::PopupContextMenu(const QPoint &globalPos)
     IContextMenu *menu = m_pMenus->CreateContextMenu(1);
     if (!menu)
         return;
-    MenuItemPtr root = menu->GetMenuItem({});
-    for (const SEditCommandInfo &info : EditCommands()) {
-        if (!info.text) {
-            root->InsertSeparator(-1);
-            continue;
-        }
-        ICommand *command = new CFocusEditCmd(info);
-        root->InsertCommand(command, -1);
-    }
+    AppendEditCommands(menu->GetMenuItem({}), true);
     if (m_pEditor)
         m_pEditor->sigEditorAddCtxMenu(menu);
     menu->Popup(globalPos);

@@ -452,6 +452,100 @@ int CViewEdit::GetTabSize()
     return int(Sci(View(), Base::SCI_GETTABWIDTH));
 }
 
+bool CViewEdit::IsWritable()
+{
+    return !Buffer().IsReadOnly() && !View()->isReadOnly();
+}
+
+bool CViewEdit::HasText()
+{
+    return Sci(View(), Base::SCI_GETLENGTH) > 0;
+}
+
+void CViewEdit::DeleteSelection()
+{
+    View()->removeSelectedText();
+    CheckCaret();
+}
+
+std::pair<int, int> CViewEdit::SelectedLines() const
+{
+    QsciScintilla *view = View();
+    const long anchor = Sci(view, Base::SCI_GETANCHOR);
+    const long caret = Sci(view, Base::SCI_GETCURRENTPOS);
+    const long end = std::max(anchor, caret);
+    const int first = int(
+        Sci(view, Base::SCI_LINEFROMPOSITION, static_cast<unsigned long>(std::min(anchor, caret))));
+    int last = int(Sci(view, Base::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end)));
+    if (last > first && end == Sci(view, Base::SCI_POSITIONFROMLINE, last))
+        --last;
+    return {first, last};
+}
+
+bool CViewEdit::CanOutdentSelection()
+{
+    const std::pair<int, int> lines = SelectedLines();
+    for (int line = lines.first; line <= lines.second; ++line) {
+        if (Sci(View(), Base::SCI_GETLINEINDENTATION, line) > 0)
+            return true;
+    }
+    return false;
+}
+
+void CViewEdit::IndentSelection(bool outdent)
+{
+    QsciScintilla *view = View();
+    const std::pair<int, int> lines = SelectedLines();
+    // One step: the indentation width, which is the tab width unless set.
+    const long indent = Sci(view, Base::SCI_GETINDENT);
+    const long step = std::max(1L, indent > 0 ? indent : Sci(view, Base::SCI_GETTABWIDTH));
+    auto lineStart = [view](int line) { return Sci(view, Base::SCI_POSITIONFROMLINE, line); };
+    auto indentBytes = [view, &lineStart](int line) {
+        return Sci(view, Base::SCI_GETLINEINDENTPOSITION, line) - lineStart(line);
+    };
+    // Selection ends as line and byte offset in it; the indentation before each edit.
+    struct SEnd
+    {
+        int line;
+        long offset;
+    };
+    auto where = [view, &lineStart](long pos) {
+        const int line
+            = int(Sci(view, Base::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos)));
+        return SEnd{line, pos - lineStart(line)};
+    };
+    SEnd anchor = where(Sci(view, Base::SCI_GETANCHOR));
+    SEnd caret = where(Sci(view, Base::SCI_GETCURRENTPOS));
+    std::vector<long> before;
+    for (int line = lines.first; line <= lines.second; ++line)
+        before.push_back(indentBytes(line));
+
+    BeginUndoAction();
+    for (int line = lines.first; line <= lines.second; ++line) {
+        const long columns = Sci(view, Base::SCI_GETLINEINDENTATION, line);
+        const bool empty = Sci(view, Base::SCI_GETLINEENDPOSITION, line) == lineStart(line);
+        if (outdent ? columns == 0 : empty)
+            continue;
+        const long target = outdent ? std::max(0L, columns - step) : columns + step;
+        Sci(view, Base::SCI_SETLINEINDENTATION, line, target);
+    }
+    EndUndoAction();
+    FlushPendingEdits();
+
+    // An end inside a re-indented line follows its text; one at the line's start stays.
+    auto moved = [&](const SEnd &end) {
+        long offset = end.offset;
+        if (end.line >= lines.first && end.line <= lines.second && offset > 0) {
+            const long old = before[static_cast<size_t>(end.line - lines.first)];
+            const long now = indentBytes(end.line);
+            offset = offset >= old ? offset + now - old : std::min(offset, now);
+        }
+        return lineStart(end.line) + offset;
+    };
+    Sci(view, Base::SCI_SETSELECTION, static_cast<unsigned long>(moved(caret)), moved(anchor));
+    CheckCaret();
+}
+
 // The editing widget's calls.
 
 IWnd *CViewEdit::GetWindow()

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QsciScintilla;
@@ -90,8 +91,23 @@ public:
     void SetOverwrite(int overwrite) override;
     int GetTabSize() override;
 
+    // Editing of the "&Edit" menu and the indent keys.
+    bool IsWritable();
+    bool HasText();
+    void DeleteSelection();
+    // Indents (outdent: unindents) by one indentation step each line the selection
+    // touches, as one undo step; a selection that ends at the start of a line leaves that
+    // line alone, and empty lines get no indentation. The selection keeps its text.
+    void IndentSelection(bool outdent);
+    // Whether unindenting would change anything: a line of the selection is indented.
+    bool CanOutdentSelection();
+
 private:
+    // The lines the selection touches, for indenting: first and last.
+    std::pair<int, int> SelectedLines() const;
+
     IWnd *GetWindow() override;
+    CViewEdit *GetViewEdit() override { return this; }
     int OnKeyPressed(int key) override;
     void OnEscape() override;
     void BeginUserChange() override;

@@ -45,10 +45,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
+#include <QSet>
 #include <QTimer>
+#include <QTimerEvent>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QTest>
 #include <QUrl>
 
 #include <algorithm>
@@ -56,11 +60,6 @@
 #include <map>
 #include <memory>
 #include <utility>
-
-// Qt's own entry for delivering a key press to the shortcut map (what QTest uses).
-Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject *o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
-                                               const QString &text = QString(), bool autorep = false,
-                                               ushort count = 1);
 
 using namespace TE::SDK;
 using TE::Base::Trace;
@@ -112,6 +111,56 @@ QList<QWidget *> widgetsOfClass(const char *className)
             found << widget;
     }
     return found;
+}
+
+// The editing widget of a document's view with the keyboard focus in the active main
+// window, as after a click into the text; "focused" in the result says whether it got it.
+QWidget *focusView(IDocument *document, QJsonObject &result)
+{
+    auto *view = document ? dynamic_cast<IStandartView *>(document->GetActiveView()) : nullptr;
+    TE::Editor::IViewEdit *edit = view ? view->GetViewEdit() : nullptr;
+    QWidget *widget = edit ? edit->GetEditWidget() : nullptr;
+    if (!widget)
+        return nullptr;
+    QWidget *window = widget->window();
+    QElapsedTimer waited;
+    waited.start();
+    // A real display activates the window in its own time.
+    while ((QApplication::activeWindow() != window || QApplication::focusWidget() != widget)
+           && waited.elapsed() < 10000) {
+        window->raise();
+        window->activateWindow();
+        widget->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    result[QStringLiteral("focused")] = QApplication::focusWidget() == widget;
+    return widget;
+}
+
+// Key presses and releases on a widget as the keyboard delivers them (shortcut map
+// first), one right after the other: no event is processed in between.
+void typeKeys(QWidget *widget, const QJsonArray &keys)
+{
+    for (const QJsonValue &value : keys) {
+        const QKeySequence sequence(value.toString());
+        if (sequence.isEmpty())
+            continue;
+        const int combined = sequence[0];
+        QTest::keyClick(widget, Qt::Key(combined & ~Qt::KeyboardModifierMask),
+                        Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
+    }
+}
+
+QJsonArray pointJson(const TE::CTextPoint &point)
+{
+    return QJsonArray{point.x, point.y};
+}
+
+TE::CTextPoint jsonPoint(const QJsonValue &value)
+{
+    const QJsonArray xy = value.toArray();
+    return TE::CTextPoint(xy.at(0).toInt(), xy.at(1).toInt());
 }
 
 // Docking steps, driven by TESSEL_PROBE_DOCK (a JSON object): "bars" are created while the
@@ -907,6 +956,85 @@ private:
             result[QStringLiteral("handled")] = combined != 0
                 && qt_sendShortcutOverrideEvent(target, 0, combined & ~Qt::KeyboardModifierMask,
                                                 Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
+        } else if (op == QLatin1String("type")) {
+            // Keys typed into the document's focused view; "keys" are key sequences. Right
+            // after them a click on the button "button" of the toolbar "toolbar", if named.
+            IDocument *document = Doc(step);
+            QWidget *button = nullptr;
+            if (auto *toolBar = m_pApp->GetMainFrame()->GetMainWindow()->findChild<QToolBar *>(
+                    step.value(QStringLiteral("toolbar")).toString())) {
+                for (QAction *action : toolBar->actions()) {
+                    if (action->text() == step.value(QStringLiteral("button")).toString())
+                        button = toolBar->widgetForAction(action);
+                }
+            }
+            if (QWidget *widget = focusView(document, result)) {
+                typeKeys(widget, step.value(QStringLiteral("keys")).toArray());
+                if (button)
+                    QTest::mouseClick(button, Qt::LeftButton);
+            }
+            result[QStringLiteral("clicked")] = button != nullptr;
+            result[QStringLiteral("modified")] = document->IsModified();
+        } else if (op == QLatin1String("editMenu")) {
+            // An entry of the "&Edit" menu run on the document's focused view: first the
+            // "prepare" keys are typed, the selection set from "anchor" to "caret", the
+            // clipboard given "clipboard" (emptied without it) and the "keys" typed; then
+            // the menu opens as the user opens it, its entries' states are read, and "run"
+            // is clicked.
+            IDocument *document = Doc(step);
+            auto *standard = dynamic_cast<IStandartDocument *>(document);
+            QWidget *widget = focusView(document, result);
+            auto *view = dynamic_cast<IStandartView *>(document->GetActiveView());
+            TE::Editor::IViewEdit *edit = view->GetViewEdit();
+            if (widget)
+                typeKeys(widget, step.value(QStringLiteral("prepare")).toArray());
+            Settle();
+            TE::Editor::ICaret *caret = edit->GetPositioning()->GetCaret();
+            if (step.contains(QStringLiteral("anchor")))
+                caret->SetDocSelection(jsonPoint(step.value(QStringLiteral("anchor"))),
+                                       jsonPoint(step.value(QStringLiteral("caret"))));
+            QClipboard *clipboard = QGuiApplication::clipboard();
+            if (step.contains(QStringLiteral("clipboard")))
+                clipboard->setText(step.value(QStringLiteral("clipboard")).toString());
+            else
+                clipboard->clear();
+            if (widget)
+                typeKeys(widget, step.value(QStringLiteral("keys")).toArray());
+            Settle();
+            QMenu *menu = nullptr;
+            QMainWindow *window = m_pApp->GetMainFrame()->GetMainWindow();
+            for (QAction *top : window->menuBar()->actions()) {
+                if (top->menu() && plainText(top->text()) == QLatin1String("Edit"))
+                    menu = top->menu();
+            }
+            QAction *run = nullptr;
+            if (menu) {
+                menu->popup(window->mapToGlobal(QPoint(0, 0)));
+                QJsonObject enabled;
+                QJsonObject checked;
+                for (QAction *entry : menu->actions()) {
+                    if (entry->isSeparator() || entry->menu())
+                        continue;
+                    enabled[entry->text()] = entry->isEnabled();
+                    if (entry->isCheckable())
+                        checked[entry->text()] = entry->isChecked();
+                    if (entry->text() == step.value(QStringLiteral("run")).toString())
+                        run = entry;
+                }
+                menu->hide();
+                Settle();
+                result[QStringLiteral("enabled")] = enabled;
+                result[QStringLiteral("checked")] = checked;
+            }
+            result[QStringLiteral("found")] = run != nullptr;
+            if (run)
+                run->trigger();
+            Settle();
+            result[QStringLiteral("text")] = QString::fromStdWString(standard->GetBuffer()->GetText(L"\n"));
+            result[QStringLiteral("anchor")] = pointJson(caret->GetDocAnchor());
+            result[QStringLiteral("caret")] = pointJson(caret->GetDocCaret());
+            result[QStringLiteral("clipboard")] = clipboard->text();
+            result[QStringLiteral("overwrite")] = edit->IsOverwrite() != 0;
         } else if (op == QLatin1String("active")) {
             // Names the active document for later steps and reports its text.
             IDocument *document = Manager()->GetActiveDocument();
@@ -996,6 +1124,55 @@ private:
 const wchar_t kName[] = PROBE_NAME;
 const wchar_t kStateName[] = PROBE_STATE_NAME;
 constexpr bool kMainProbe = PROBE_MAIN;
+
+// Counts the timer events an object gets, by timer, from the start of a burst of input;
+// the timers seen before it are the object's periodic ones.
+class CTimerCounter : public QObject
+{
+public:
+    void StartBurst()
+    {
+        m_before = QSet<int>(m_seen.begin(), m_seen.end());
+        m_bBurst = true;
+    }
+    // The states were refreshed: by the timer whose event is being handled.
+    void Refreshed()
+    {
+        if (m_bBurst && m_nCurrent != 0)
+            m_refreshIds.insert(m_nCurrent);
+    }
+    int RefreshEvents() const { return Count([this](int id) { return m_refreshIds.contains(id); }); }
+    int StrayEvents() const
+    {
+        return Count([this](int id) { return !m_refreshIds.contains(id) && !m_before.contains(id); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer) {
+            m_nCurrent = static_cast<QTimerEvent *>(event)->timerId();
+            m_seen.append(m_nCurrent);
+            if (m_bBurst)
+                m_afterBurst.append(m_nCurrent);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    template<typename Pick>
+    int Count(Pick pick) const
+    {
+        return int(std::count_if(m_afterBurst.begin(), m_afterBurst.end(), pick));
+    }
+
+    QList<int> m_seen;
+    QList<int> m_afterBurst;
+    QSet<int> m_before;
+    QSet<int> m_refreshIds;
+    int m_nCurrent = 0;
+    bool m_bBurst = false;
+};
 
 // Runs until asked to stop, then says so in the trace.
 class CProbeJob : public IThread
@@ -1144,20 +1321,33 @@ private:
         QTimer::singleShot(ms, qApp, [] { QCoreApplication::quit(); });
     }
 
-    // A burst of key releases must lead to one refresh of the command states.
+    // A burst of key releases must lead to one refresh of the command states, by one
+    // timer. Every timer event of the main window is counted: after the burst, one whose
+    // timer neither ran before it nor refreshed the states is a timer left running.
     void MeasureRefresh()
     {
         IMainFrame *frame = m_pApp->GetMainFrame();
-        m_refreshes = 0;
-        frame->sigCommandStatesUpdated.connect([this] { ++m_refreshes; });
-        for (int i = 0; i < 5; ++i) {
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-            QCoreApplication::sendEvent(frame->GetMainWindow(), &release);
-        }
-        QTimer::singleShot(500, qApp, [this] {
-            m_measuredRefreshes = m_refreshes;
-            WriteReport();
-            QCoreApplication::quit();
+        m_timers = std::make_unique<CTimerCounter>();
+        frame->GetMainWindow()->installEventFilter(m_timers.get());
+        frame->sigCommandStatesUpdated.connect([this] {
+            ++m_refreshes;
+            m_timers->Refreshed();
+        });
+        // Long enough to see every periodic timer of the program fire.
+        QTimer::singleShot(1500, qApp, [this, frame] {
+            m_timers->StartBurst();
+            m_refreshes = 0;
+            for (int i = 0; i < 5; ++i) {
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+                QCoreApplication::sendEvent(frame->GetMainWindow(), &release);
+            }
+            QTimer::singleShot(1000, qApp, [this] {
+                m_measuredRefreshes = m_refreshes;
+                m_refreshTimerEvents = m_timers->RefreshEvents();
+                m_strayTimerEvents = m_timers->StrayEvents();
+                WriteReport();
+                QCoreApplication::quit();
+            });
         });
     }
 
@@ -1183,6 +1373,8 @@ private:
             report[QStringLiteral("runs")] = runs->GetInt();
         report[QStringLiteral("active")] = m_bActive;
         report[QStringLiteral("refreshes")] = m_measuredRefreshes;
+        report[QStringLiteral("refreshTimerEvents")] = m_refreshTimerEvents;
+        report[QStringLiteral("strayTimerEvents")] = m_strayTimerEvents;
         if (!m_dock.isEmpty())
             report[QStringLiteral("dock")] = m_dock;
         if (!m_docs.isEmpty())
@@ -1201,6 +1393,7 @@ private:
                 toolBars[toolBar->objectName()] = dumpMenu(toolBar->actions());
             report[QStringLiteral("toolbars")] = toolBars;
         }
+        report[QStringLiteral("platform")] = QGuiApplication::platformName();
         report[QStringLiteral("scaleX10")] = m_pApp->GetScaleFactorX10();
         report[QStringLiteral("smallIcon")] = qApp->style()->pixelMetric(QStyle::PM_SmallIconSize);
         report[QStringLiteral("appPath")] = QString::fromStdWString(m_pApp->GetAppPath());
@@ -1218,6 +1411,9 @@ private:
     QJsonArray m_opened;
     int m_refreshes = 0;
     int m_measuredRefreshes = -1;
+    std::unique_ptr<CTimerCounter> m_timers;
+    int m_refreshTimerEvents = -1;
+    int m_strayTimerEvents = -1;
     QJsonArray m_events;
     bool m_bActive = false;
 };

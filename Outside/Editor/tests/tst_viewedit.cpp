@@ -293,7 +293,7 @@ private slots:
         boost::signals2::scoped_connection changed = view.buffer->sigTextChanged.connect([&]() { log << "text"; });
         QTest::keyClick(view.Widget(), Qt::Key_Return);
         QCOMPARE(log, (QStringList{"inserted 2,0-0,1", "text"}));
-        // The "&Edit" menu runs the focus widget's slots by name.
+        // Undo through the widget's own slot.
         QVERIFY(QMetaObject::invokeMethod(view.Widget(), "undo"));
         QCOMPARE(log, (QStringList{"inserted 2,0-0,1", "text", "removing 2,0-0,1", "text"}));
         // An edit past every flush point still reaches the listeners on the next turn.
@@ -309,6 +309,58 @@ private slots:
         boost::signals2::scoped_connection c = view.edit->sigKeyPressed.connect([](int key) { return key == Qt::Key_B ? 1 : 0; });
         QTest::keyClicks(view.Widget(), "abc");
         QCOMPARE(view.Text(), QStringLiteral("ac"));
+    }
+
+    // Tab and Shift+Tab on a selection indent and unindent its lines as one undo step;
+    // the selection keeps its text. Without a selection Tab types a tab.
+    void tabKeysIndentTheSelection_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<CTextPoint>("anchor");
+        QTest::addColumn<CTextPoint>("caret");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<CTextPoint>("resultAnchor");
+        QTest::addColumn<CTextPoint>("resultCaret");
+        const int none = Qt::NoModifier;
+        const int shift = Qt::ShiftModifier;
+        // clang-format off
+        QTest::newRow("part of one line") << "ab" << CTextPoint(1, 0) << CTextPoint(2, 0) << int(Qt::Key_Tab) << none
+            << "\tab" << CTextPoint(2, 0) << CTextPoint(3, 0);
+        QTest::newRow("two lines, the third untouched") << "a\nb\nc" << CTextPoint(0, 0) << CTextPoint(0, 2)
+            << int(Qt::Key_Tab) << none << "\ta\n\tb\nc" << CTextPoint(0, 0) << CTextPoint(0, 2);
+        QTest::newRow("empty lines stay empty") << "a\n\nb" << CTextPoint(0, 0) << CTextPoint(1, 2)
+            << int(Qt::Key_Tab) << none << "\ta\n\n\tb" << CTextPoint(0, 0) << CTextPoint(2, 2);
+        QTest::newRow("backtab") << "\tab\n\tcd" << CTextPoint(2, 0) << CTextPoint(1, 1) << int(Qt::Key_Backtab)
+            << shift << "ab\ncd" << CTextPoint(1, 0) << CTextPoint(0, 1);
+        QTest::newRow("shift+tab, caret in the indentation") << "\t\tab" << CTextPoint(1, 0) << CTextPoint(3, 0)
+            << int(Qt::Key_Tab) << shift << "\tab" << CTextPoint(1, 0) << CTextPoint(2, 0);
+        QTest::newRow("no selection: a tab") << "ab" << CTextPoint(1, 0) << CTextPoint(1, 0) << int(Qt::Key_Tab)
+            << none << "a\tb" << CTextPoint(2, 0) << CTextPoint(2, 0);
+        // clang-format on
+    }
+
+    void tabKeysIndentTheSelection()
+    {
+        QFETCH(QString, text);
+        QFETCH(CTextPoint, anchor);
+        QFETCH(CTextPoint, caret);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, result);
+        QFETCH(CTextPoint, resultAnchor);
+        QFETCH(CTextPoint, resultCaret);
+
+        SView view(m_editor, text);
+        QVERIFY(view.Focus());
+        view.Caret()->SetDocSelection(anchor, caret);
+        QTest::keyClick(view.Widget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(view.Text(), result);
+        QCOMPARE(view.Caret()->GetDocAnchor(), resultAnchor);
+        QCOMPARE(view.Caret()->GetDocCaret(), resultCaret);
+        view.edit->Undo();
+        QCOMPARE(view.Text(), text);
     }
 
     void overwriteModeShowsInStatus()
