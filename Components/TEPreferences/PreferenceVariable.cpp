@@ -200,7 +200,8 @@ SPrefColor CPreferenceVariable::GetColor(int fromEdit, int fromDefault)
 
 std::wstring CPreferenceVariable::ToRegString()
 {
-    if (m_nRuntime)
+    // A secret (a masked row) is kept only while the program runs, never in the clear.
+    if (m_nRuntime || m_propInfo.IsPassword())
         return kRuntimeForm;
     switch (m_nType) {
     case TypeNone:

@@ -687,7 +687,7 @@ void tst_preferences::pageData()
     session.manager->FillPreferencesDlg();
     QVERIFY(tab->IsOpened());
 
-    std::vector<CPFControl *> controls;
+    std::vector<QWidget *> controls;
     tab->CreatePage(nullptr, controls);
     QVERIFY(controls.empty());
     tab->DestroyPage();
