@@ -289,6 +289,8 @@ CPreferencesList::CPreferencesList()
     viewport()->setMouseTracking(true);
     setColumnCount(2);
     horizontalHeader()->hide();
+    // The boundary may be dragged down to the columns' own limits.
+    horizontalHeader()->setMinimumSectionSize(0);
     verticalHeader()->hide();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionMode(QAbstractItemView::NoSelection);
