@@ -387,8 +387,11 @@ void tst_prefcontrols::colorDialogNearBlackIsTransparent()
     IPreferenceVariable *v = PrefApp()->Manager()->AddColorComboVariable(L"c", nullptr, 0xFF0000, L"C");
     CPFColorCombo combo(v);
     combo.ShowEditValue();
+    int raised = 0;
+    boost::signals2::scoped_connection c = combo.sigColorChanged.connect([&raised] { ++raised; });
     PrefApp()->choices << QStringLiteral("#000001");
     combo.setCurrentIndex(CPFColorCombo::ChooseItem);
+    QCOMPARE(raised, 1);
     QCOMPARE(PrefApp()->chooserCaptions, QStringList{QStringLiteral("Select Color")});
     QCOMPARE(combo.currentIndex(), int(CPFColorCombo::CustomItem));
     QCOMPARE(v->GetColor(1, 0).nFlags & SPrefColor::FirstTransparent, int(SPrefColor::FirstTransparent));

@@ -75,6 +75,7 @@ private slots:
     void leavingAnEditedPageAsks();
     void okAndApplyCommitAndStore();
     void cancelShowsTheCurrentValues();
+    void cancelDropsEditsNoControlPutsBack();
     void defaultShowsTheDefaults();
     void execRunsModallyAndReopensOnTheLastPage();
     void closeDialogOnlyWhileShown();
@@ -210,6 +211,22 @@ void tst_prefdialog::cancelShowsTheCurrentValues()
     // Nothing cancelled is stored at shut-down.
     PrefApp()->Manager()->WriteVariables();
     QCOMPARE(PrefApp()->Stored(L"count"), QStringLiteral("INT:10"));
+}
+
+void tst_prefdialog::cancelDropsEditsNoControlPutsBack()
+{
+    // A colour combo does not show the current value again on Cancel; its edit must
+    // not reach the store at shut-down.
+    CASManager *m = PrefApp()->Manager();
+    IPreferenceVariable *colour = m->AddColorComboVariable(L"tint", m->AddTab(L"IDE/HotKeys"), 0x0000FF, L"Tint");
+    Dialog()->PrepareToShow();
+    Dialog()->show();
+    Dialog()->SelectPage(L"IDE/HotKeys");
+    Shown<CPFColorCombo>()->setCurrentIndex(11);
+    QCOMPARE(colour->GetColor(1, 0).nFirst, 0xFF0000);
+    Button(QDialogButtonBox::RejectRole)->click();
+    m->WriteVariables();
+    QCOMPARE(PrefApp()->Stored(L"tint"), QStringLiteral("COLOR:255:TR"));
 }
 
 void tst_prefdialog::defaultShowsTheDefaults()
