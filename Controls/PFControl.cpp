@@ -1,8 +1,8 @@
 #include "Controls/PFControl.h"
 
 #include "Components/TEPreferences/PreferenceVariable.h"
-#include "Interface/IPreferences.h"
 #include "Controls/PFControls.h"
+#include "Interface/IPreferences.h"
 
 #include <QBoxLayout>
 #include <QFont>
@@ -36,7 +36,10 @@ CPFStatic *NewCaption(IPreferenceVariable *variable, std::vector<CPFControl *> &
 }
 
 // Kinds 2 to 4: the caption above the combo, without margins.
-QWidget *ComboRow(CPFStatic *caption, QComboBox *combo, std::vector<CPFControl *> &controls, CPFControl *control)
+QWidget *ComboRow(CPFStatic *caption,
+                  QComboBox *combo,
+                  std::vector<CPFControl *> &controls,
+                  CPFControl *control)
 {
     auto *row = new QWidget;
     auto *layout = new QVBoxLayout(row);

@@ -169,7 +169,8 @@ CPFEditSpin::CPFEditSpin(IPreferenceVariable *variable, QWidget *parent, const Q
     // showing it.
     setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     FollowVariable(this, variable);
-    connect(this, QOverload<int>::of(&QSpinBox::valueChanged), this, &CPFEditSpin::OnSpinValueChanged);
+    connect(
+        this, QOverload<int>::of(&QSpinBox::valueChanged), this, &CPFEditSpin::OnSpinValueChanged);
 }
 
 void CPFEditSpin::ApplyToVariable()
@@ -221,7 +222,10 @@ CPFCombo::CPFCombo(IPreferenceVariable *variable, QWidget *parent, const QRect &
         if (isVisible())
             setCurrentText(Q(m_pVariable->GetString(1, 0)));
     }));
-    connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CPFCombo::OnCurrSelChanged);
+    connect(this,
+            QOverload<int>::of(&QComboBox::currentIndexChanged),
+            this,
+            &CPFCombo::OnCurrSelChanged);
 }
 
 void CPFCombo::ApplyToVariable()
@@ -278,8 +282,12 @@ CPFFontCombo::CPFFontCombo(IPreferenceVariable *variable, QWidget *parent, const
         setGeometry(rect);
     setCurrentText(Q(variable->GetString(0, 0)));
     Track(variable->sigValueChanged.connect([this](IPreferenceVariable *) { ShowEditValue(); }));
-    Track(variable->sigEditValueChanged.connect([this](IPreferenceVariable *) { ShowEditValue(); }));
-    connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CPFFontCombo::OnCurrSelChanged);
+    Track(
+        variable->sigEditValueChanged.connect([this](IPreferenceVariable *) { ShowEditValue(); }));
+    connect(this,
+            QOverload<int>::of(&QComboBox::currentIndexChanged),
+            this,
+            &CPFFontCombo::OnCurrSelChanged);
 }
 
 void CPFFontCombo::ApplyToVariable()
@@ -319,7 +327,10 @@ CPFColorCombo::CPFColorCombo(IPreferenceVariable *variable)
         addItem(QString::fromLatin1(item.text));
     for (int index = kFirstNamed; index <= kLastNamed; ++index)
         m_mapNamed[index] = kColorItems[index].color;
-    connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &CPFColorCombo::OnCurrSelChanged);
+    connect(this,
+            QOverload<int>::of(&QComboBox::currentIndexChanged),
+            this,
+            &CPFColorCombo::OnCurrSelChanged);
 }
 
 void CPFColorCombo::SetVariable(IPreferenceVariable *variable, int foreground)
@@ -412,7 +423,8 @@ void CPFColorCombo::ApplyToVariable()
 void CPFColorCombo::OnCurrSelChanged(int index)
 {
     if (index == ChooseItem) {
-        const QColor chosen = TE::Base::ChooseColor(this, Qt::white, QStringLiteral("Select Color"));
+        const QColor chosen
+            = TE::Base::ChooseColor(this, Qt::white, QStringLiteral("Select Color"));
         if (!chosen.isValid()) {
             // Back to the edit value's colour; that selection stores it and reports once.
             ShowEditValue();
@@ -436,7 +448,8 @@ void CPFColorCombo::paintEvent(QPaintEvent *event)
     initStyleOption(&option);
     option.currentText.clear();
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const QRect field
+        = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     const QRect swatch = PaintSwatch(painter, field, ColorOfIndex(currentIndex()));
     QRect textArea = field;
     textArea.setLeft(swatch.right() + 1 + 4);
@@ -473,7 +486,8 @@ void CPFColorComboDelegate::paint(QPainter *painter,
     painter->restore();
 }
 
-QSize CPFColorComboDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+QSize CPFColorComboDelegate::sizeHint(const QStyleOptionViewItem &option,
+                                      const QModelIndex &index) const
 {
     Q_UNUSED(index)
     return QSize(m_pCombo->width() - 2, std::max(option.fontMetrics.height(), 18));
@@ -481,7 +495,10 @@ QSize CPFColorComboDelegate::sizeHint(const QStyleOptionViewItem &option, const 
 
 // ---------------------------------------------------------------------------------------
 
-CEditBrowseBtn::CEditBrowseBtn(CPFEdit *edit, IPreferenceVariable *variable, QWidget *parent, const QRect &rect)
+CEditBrowseBtn::CEditBrowseBtn(CPFEdit *edit,
+                               IPreferenceVariable *variable,
+                               QWidget *parent,
+                               const QRect &rect)
     : QPushButton(parent)
     , m_pEdit(edit)
     , m_pVariable(variable)
@@ -518,7 +535,8 @@ QString CEditFileBrowseBtn::Choose()
 
 QString CEditFolderBrowseBtn::Choose()
 {
-    return TE::Base::ChooseFolder(DialogParent(), QStringLiteral("Folder"), Q(m_pVariable->GetString(1, 0)));
+    return TE::Base::ChooseFolder(
+        DialogParent(), QStringLiteral("Folder"), Q(m_pVariable->GetString(1, 0)));
 }
 
 } // namespace SDK

@@ -197,7 +197,10 @@ class CEditBrowseBtn : public QPushButton
     Q_OBJECT
 
 public:
-    CEditBrowseBtn(CPFEdit *edit, IPreferenceVariable *variable, QWidget *parent, const QRect &rect);
+    CEditBrowseBtn(CPFEdit *edit,
+                   IPreferenceVariable *variable,
+                   QWidget *parent,
+                   const QRect &rect);
 
     QSize sizeHint() const override;
 

@@ -53,7 +53,8 @@ QString ChooseFolder(QWidget *parent, const QString &caption, const QString &sta
         return (*answerer)(ChooserKind::Folder, caption, startFolder);
     if (NobodyToAsk())
         return QString();
-    return QFileDialog::getExistingDirectory(parent, caption, startFolder, QFileDialog::ShowDirsOnly);
+    return QFileDialog::getExistingDirectory(
+        parent, caption, startFolder, QFileDialog::ShowDirsOnly);
 }
 
 QColor ChooseColor(QWidget *parent, const QColor &start, const QString &caption)

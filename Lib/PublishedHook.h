@@ -23,8 +23,7 @@ const Function *PublishedHook(const char *property, const Function &local)
 }
 
 // An empty hook withdraws the published one.
-template<typename Function>
-void PublishHook(const char *property, Function &local, Function hook)
+template<typename Function> void PublishHook(const char *property, Function &local, Function hook)
 {
     local = std::move(hook);
     if (QCoreApplication *app = QCoreApplication::instance())

@@ -13,19 +13,26 @@ class tst_PreferencesProgram : public QObject
 private slots:
     void okWritesEveryVariable();
     void cancelWritesNothingNew();
+    void editSurvivesARestart();
 };
 
 namespace {
 
-QJsonObject openPreferences(const QString &button, const QStringList &read)
+// setSpin {"from", "to"}: the number the user types over the one shown.
+QJsonObject openPreferences(const QString &button,
+                            const QStringList &read,
+                            const QJsonObject &setSpin = {})
 {
     QJsonObject step = menuCommand(QStringLiteral("Tools"), QStringLiteral("Preferences..."));
-    step[QStringLiteral("modal")] = QJsonObject{{QStringLiteral("button"), button},
-                                                {QStringLiteral("read"), QJsonArray::fromStringList(read)}};
+    step[QStringLiteral("modal")]
+        = QJsonObject{{QStringLiteral("button"), button},
+                      {QStringLiteral("read"), QJsonArray::fromStringList(read)},
+                      {QStringLiteral("setSpin"), setSpin}};
     return step;
 }
 
-const QStringList kRead{QStringLiteral("te_maxrecfilessize"), QStringLiteral("te_allowmultiinstance")};
+const QStringList kRead{QStringLiteral("te_maxrecfilessize"),
+                        QStringLiteral("te_allowmultiinstance")};
 
 } // namespace
 
@@ -52,10 +59,12 @@ void tst_PreferencesProgram::okWritesEveryVariable()
     QCOMPARE(before.value(QStringLiteral("te_allowmultiinstance")).toString(), QString());
     // OK writes every variable at once, not only at shut-down.
     QVERIFY(!after.value(QStringLiteral("te_allowmultiinstance")).toString().isEmpty());
-    QCOMPARE(after.value(QStringLiteral("te_maxrecfilessize")).toString(), QStringLiteral("INT:150"));
+    QCOMPARE(after.value(QStringLiteral("te_maxrecfilessize")).toString(),
+             QStringLiteral("INT:150"));
 
     QSettings stored(box.configFile(), QSettings::IniFormat);
-    QCOMPARE(stored.value(QStringLiteral("Variables/te_maxrecfilessize")).toString(), QStringLiteral("INT:150"));
+    QCOMPARE(stored.value(QStringLiteral("Variables/te_maxrecfilessize")).toString(),
+             QStringLiteral("INT:150"));
     QVERIFY(stored.contains(QStringLiteral("Dialogs/PrefDlg/dlgwidth")));
 }
 
@@ -67,8 +76,39 @@ void tst_PreferencesProgram::cancelWritesNothingNew()
     QVERIFY(run.ok);
     const QJsonObject modal = resultAt(run, 0).value(QStringLiteral("modal")).toObject();
     QCOMPARE(modal.value(QStringLiteral("title")).toString(), QStringLiteral("Preferences"));
-    QCOMPARE(modal.value(QStringLiteral("after")).toObject().value(QStringLiteral("te_allowmultiinstance")).toString(),
+    QCOMPARE(modal.value(QStringLiteral("after"))
+                 .toObject()
+                 .value(QStringLiteral("te_allowmultiinstance"))
+                 .toString(),
              QString());
+}
+
+void tst_PreferencesProgram::editSurvivesARestart()
+{
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    QDir().mkpath(QFileInfo(box.configFile()).path());
+    {
+        QSettings stored(box.configFile(), QSettings::IniFormat);
+        stored.setValue(QStringLiteral("Variables/te_maxrecfilessize"), QStringLiteral("INT:150"));
+    }
+    const QJsonObject change{{QStringLiteral("from"), 150}, {QStringLiteral("to"), 25}};
+    const SRun first = runSteps(box, {openPreferences(QStringLiteral("accept"), kRead, change)});
+    QVERIFY(first.ok);
+    QCOMPARE(resultAt(first, 0)
+                 .value(QStringLiteral("modal"))
+                 .toObject()
+                 .value(QStringLiteral("after"))
+                 .toObject()
+                 .value(QStringLiteral("te_maxrecfilessize"))
+                 .toString(),
+             QStringLiteral("INT:25"));
+
+    const SRun second = runSteps(box, {openPreferences(QStringLiteral("reject"), kRead)});
+    QVERIFY(second.ok);
+    const QJsonObject modal = resultAt(second, 0).value(QStringLiteral("modal")).toObject();
+    QVERIFY(modal.value(QStringLiteral("spins")).toArray().contains(25));
+    QVERIFY(!modal.value(QStringLiteral("spins")).toArray().contains(150));
 }
 
 QTEST_GUILESS_MAIN(tst_PreferencesProgram)

@@ -71,6 +71,9 @@ void CPrefSectionsTreeWidget::OnSelChanged()
         return;
     CPrefSectionsTreewidgetItem *item = PageItem(selected.first());
     if (item->GetTab()) {
+        // A page chosen by path shows where it stands in the tree.
+        if (item->parent())
+            item->parent()->setExpanded(true);
         emit sigPageSelected(item);
         return;
     }
@@ -144,7 +147,8 @@ void CPreferencesArea::focusInEvent(QFocusEvent *event)
 // ---------------------------------------------------------------------------------------
 
 CTEPreferencesDlg::CTEPreferencesDlg(QWidget *mainWindow, IApplication *app)
-    : CDialogWithOnlineHelp(mainWindow, DocBarHelp::SiteAddress() + QStringLiteral("#settings.html"))
+    : CDialogWithOnlineHelp(mainWindow,
+                            DocBarHelp::SiteAddress() + QStringLiteral("#settings.html"))
     , m_pApp(app)
 {
     m_pButtons = new QDialogButtonBox(this);
@@ -157,7 +161,10 @@ CTEPreferencesDlg::CTEPreferencesDlg(QWidget *mainWindow, IApplication *app)
     connect(m_pButtons, &QDialogButtonBox::clicked, this, &CTEPreferencesDlg::clicked);
 
     m_pTree = new CPrefSectionsTreeWidget(this);
-    connect(m_pTree, &CPrefSectionsTreeWidget::sigPageSelected, this, &CTEPreferencesDlg::OnPageSelected);
+    connect(m_pTree,
+            &CPrefSectionsTreeWidget::sigPageSelected,
+            this,
+            &CTEPreferencesDlg::OnPageSelected);
 
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(m_pTree, 2);
@@ -192,9 +199,9 @@ CTEPreferencesDlg::~CTEPreferencesDlg()
 {
     if (ITERegistryManager *registry = m_pApp ? m_pApp->GetRegistryManager() : nullptr) {
         const float scale = Scale();
-        registry->SaveDialogSize(kSizeName,
-                                 QSize(int(float(m_size.width()) * scale),
-                                       int(float(m_size.height()) * scale)));
+        registry->SaveDialogSize(
+            kSizeName,
+            QSize(int(float(m_size.width()) * scale), int(float(m_size.height()) * scale)));
     }
 }
 

@@ -75,8 +75,7 @@ void CPreferencesListDelegate::paint(QPainter *painter,
                                      const QModelIndex &index) const
 {
     const QPalette palette = m_pList->GetGroupe()->palette();
-    const auto *item = dynamic_cast<const CPreferencesListItem *>(
-        m_pList->item(index.row(), 0));
+    const auto *item = dynamic_cast<const CPreferencesListItem *>(m_pList->item(index.row(), 0));
     if (item && item->IsGroup()) {
         painter->fillRect(option.rect, palette.color(QPalette::Window));
         painter->setPen(palette.color(QPalette::Window));
@@ -96,7 +95,9 @@ void CPreferencesListDelegate::paint(QPainter *painter,
 
 // ---------------------------------------------------------------------------------------
 
-CPreferencesListProp::CPreferencesListProp(CPreferencesList *list, IPreferenceVariable *variable, int editFlag)
+CPreferencesListProp::CPreferencesListProp(CPreferencesList *list,
+                                           IPreferenceVariable *variable,
+                                           int editFlag)
     : m_pList(list)
     , m_pVariable(variable)
     , m_nEditFlag(editFlag)
@@ -124,7 +125,10 @@ CPreferencesListProp::CPreferencesListProp(CPreferencesList *list, IPreferenceVa
         // Any stored number can be shown unchanged.
         spin->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         spin->setValue(variable->GetInt(edit, 0));
-        connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this, &CPreferencesListProp::OnSpinChanged);
+        connect(spin,
+                QOverload<int>::of(&QSpinBox::valueChanged),
+                this,
+                &CPreferencesListProp::OnSpinChanged);
         m_pEditor = spin;
     } else if (prop && !prop->GetValueList().empty()) {
         m_nKind = Combo;
@@ -133,7 +137,8 @@ CPreferencesListProp::CPreferencesListProp(CPreferencesList *list, IPreferenceVa
         for (const std::wstring &value : prop->GetValueList())
             combo->addItem(Q(value));
         combo->setCurrentText(Q(variable->GetString(edit, 0)));
-        connect(combo, &QComboBox::currentTextChanged, this, &CPreferencesListProp::OnComboTextChanged);
+        connect(
+            combo, &QComboBox::currentTextChanged, this, &CPreferencesListProp::OnComboTextChanged);
         m_pEditor = combo;
     } else {
         const bool browse = (prop && prop->IsFolderBrowse()) || (view && view->IsFileBrowse());
@@ -150,7 +155,10 @@ CPreferencesListProp::CPreferencesListProp(CPreferencesList *list, IPreferenceVa
             if (prop->IsPassword())
                 m_pLineEdit->setEchoMode(QLineEdit::Password);
         }
-        connect(m_pLineEdit, &QLineEdit::editingFinished, this, &CPreferencesListProp::OnEditingFinished);
+        connect(m_pLineEdit,
+                &QLineEdit::editingFinished,
+                this,
+                &CPreferencesListProp::OnEditingFinished);
         connect(m_pLineEdit, &QLineEdit::textEdited, this, &CPreferencesListProp::OnTextEdited);
         m_pEditor = m_pLineEdit;
     }
@@ -167,8 +175,12 @@ CPreferencesListProp::CPreferencesListProp(CPreferencesList *list, IPreferenceVa
     m_pEditor->installEventFilter(this);
     m_pEditor->setMouseTracking(true);
     setMouseTracking(true);
-    m_valueChanged = variable->sigValueChanged.connect([this](IPreferenceVariable *) { ShowCurrentValue(); });
-    connect(list, &CPreferencesList::sigOnColumnsResized, this, &CPreferencesListProp::OnColumnsResized);
+    m_valueChanged
+        = variable->sigValueChanged.connect([this](IPreferenceVariable *) { ShowCurrentValue(); });
+    connect(list,
+            &CPreferencesList::sigOnColumnsResized,
+            this,
+            &CPreferencesListProp::OnColumnsResized);
 }
 
 void CPreferencesListProp::ShowCurrentValue()
@@ -194,7 +206,8 @@ void CPreferencesListProp::OnColumnsResized()
     if (m_nKind == CheckBox)
         return;
     const int column = m_pList->columnWidth(1);
-    m_pEditor->setFixedWidth(std::max(0, column - (m_nKind == EditBrowse ? m_pList->GetRowHeight() : 2)));
+    m_pEditor->setFixedWidth(
+        std::max(0, column - (m_nKind == EditBrowse ? m_pList->GetRowHeight() : 2)));
 }
 
 void CPreferencesListProp::OnEditingFinished()
@@ -228,11 +241,13 @@ void CPreferencesListProp::OnBrowseBtnClick()
     const auto *prop = dynamic_cast<const CPrefPropInfo *>(m_pVariable->GetPropInfo());
     QString value;
     if (view && view->IsFileBrowse()) {
-        value = TE::Base::ChooseOpenFile(DialogParent(), QStringLiteral("File"), QString(), QString());
+        value = TE::Base::ChooseOpenFile(
+            DialogParent(), QStringLiteral("File"), QString(), QString());
         if (value.isEmpty())
             return;
     } else {
-        const QString folder = TE::Base::ChooseFolder(DialogParent(), QStringLiteral("Folder"), QString());
+        const QString folder
+            = TE::Base::ChooseFolder(DialogParent(), QStringLiteral("Folder"), QString());
         if (folder.isEmpty())
             return;
         value = folder;
@@ -337,7 +352,8 @@ void CPreferencesList::AddProperty(IPreferenceVariable *variable, int editFlag)
     if (label.empty())
         label = variable->GetViewInfo()->GetCaption();
     auto *name = new CPreferencesListItem(Q(label), false);
-    name->setFlags(name->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled));
+    name->setFlags(name->flags()
+                   & ~(Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled));
     setItem(row, 0, name);
     auto *prop = new CPreferencesListProp(this, variable, editFlag);
     setCellWidget(row, 1, prop);
@@ -492,7 +508,10 @@ void CPreferencesList::OnPorpWidgetFocusIn(QWidget *widget)
         scrollToItem(item(row, 0));
 }
 
-void CPreferencesList::OnCurrentCellChanged(int row, int column, int previousRow, int previousColumn)
+void CPreferencesList::OnCurrentCellChanged(int row,
+                                            int column,
+                                            int previousRow,
+                                            int previousColumn)
 {
     Q_UNUSED(column)
     Q_UNUSED(previousRow)

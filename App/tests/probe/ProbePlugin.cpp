@@ -660,7 +660,7 @@ private:
 
     // Once the modal dialog runs: reports its title and spin-box values and the stored
     // "Variables" values named in "read" before and after it is closed with "button"
-    // ("accept" or "reject").
+    // ("accept" or "reject"), after the edit "setSpin" asks for.
     void CloseModalSoon(const QJsonObject &modal)
     {
         QTimer::singleShot(0, qApp, [this, modal] {
@@ -681,6 +681,14 @@ private:
                 for (QSpinBox *spin : dialog->findChildren<QSpinBox *>())
                     spins.append(spin->value());
                 report[QStringLiteral("spins")] = spins;
+                // "setSpin" {"from", "to"}: the user types a new number into a spin box.
+                const QJsonObject setSpin = modal.value(QStringLiteral("setSpin")).toObject();
+                for (QSpinBox *spin : dialog->findChildren<QSpinBox *>()) {
+                    if (!setSpin.isEmpty() && spin->value() == setSpin.value(QStringLiteral("from")).toInt()) {
+                        spin->setValue(setSpin.value(QStringLiteral("to")).toInt());
+                        break;
+                    }
+                }
                 if (modal.value(QStringLiteral("button")).toString() == QLatin1String("accept"))
                     dialog->accept();
                 else

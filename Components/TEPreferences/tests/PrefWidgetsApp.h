@@ -45,10 +45,11 @@ public:
             boxes << title + QLatin1Char('|') + text;
             return answers.isEmpty() ? int(QMessageBox::No) : answers.takeFirst();
         });
-        TE::Base::SetChooserAnswerer([this](TE::Base::ChooserKind, const QString &caption, const QString &) {
-            chooserCaptions << caption;
-            return choices.isEmpty() ? QString() : choices.takeFirst();
-        });
+        TE::Base::SetChooserAnswerer(
+            [this](TE::Base::ChooserKind, const QString &caption, const QString &) {
+                chooserCaptions << caption;
+                return choices.isEmpty() ? QString() : choices.takeFirst();
+            });
         return true;
     }
 
@@ -56,7 +57,8 @@ public:
     void OpenStore()
     {
         m_pStore = std::make_unique<CTERegistryManager>();
-        m_pStore->Init(this, L"Software\\Tessel\\TesselIDE\\", new QSettings(File(), QSettings::IniFormat));
+        m_pStore->Init(
+            this, L"Software\\Tessel\\TesselIDE\\", new QSettings(File(), QSettings::IniFormat));
         SetRegistry(m_pStore.get());
     }
 
@@ -85,11 +87,11 @@ inline CPrefWidgetsApp *PrefApp()
     return static_cast<CPrefWidgetsApp *>(QCoreApplication::instance());
 }
 
-#define TESSEL_PREF_WIDGETS_MAIN(TestClass) \
-    int main(int argc, char **argv) \
-    { \
-        CPrefWidgetsApp app(argc, argv); \
-        TestClass test; \
-        QTEST_SET_MAIN_SOURCE_PATH \
-        return QTest::qExec(&test, argc, argv); \
+#define TESSEL_PREF_WIDGETS_MAIN(TestClass)                                                        \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        CPrefWidgetsApp app(argc, argv);                                                           \
+        TestClass test;                                                                            \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
     }

@@ -100,22 +100,22 @@ void tst_prefcontrols::factoryBuildsTheRowOfTheKind_data()
         << 1 << false << 1
         << QStringList{QStringLiteral("TE::SDK::CPFStatic"), QStringLiteral("TE::SDK::CPFEdit")}
         << QStringLiteral("TE::SDK::CEditFolderBrowseBtn");
-    QTest::newRow("kind 1 file")
-        << 1 << false << 2
-        << QStringList{QStringLiteral("TE::SDK::CPFStatic"), QStringLiteral("TE::SDK::CPFEdit")}
-        << QStringLiteral("TE::SDK::CEditFileBrowseBtn");
-    QTest::newRow("kind 2 colour")
-        << 2 << false << 0
-        << QStringList{QStringLiteral("TE::SDK::CPFStatic"), QStringLiteral("TE::SDK::CPFColorCombo")}
-        << QString();
-    QTest::newRow("kind 3 font")
-        << 3 << false << 0
-        << QStringList{QStringLiteral("TE::SDK::CPFStatic"), QStringLiteral("TE::SDK::CPFFontCombo")}
-        << QString();
-    QTest::newRow("kind 4 list")
-        << 4 << false << 0
-        << QStringList{QStringLiteral("TE::SDK::CPFStatic"), QStringLiteral("TE::SDK::CPFCombo")}
-        << QString();
+    QTest::newRow("kind 1 file") << 1 << false << 2
+                                 << QStringList{QStringLiteral("TE::SDK::CPFStatic"),
+                                                QStringLiteral("TE::SDK::CPFEdit")}
+                                 << QStringLiteral("TE::SDK::CEditFileBrowseBtn");
+    QTest::newRow("kind 2 colour") << 2 << false << 0
+                                   << QStringList{QStringLiteral("TE::SDK::CPFStatic"),
+                                                  QStringLiteral("TE::SDK::CPFColorCombo")}
+                                   << QString();
+    QTest::newRow("kind 3 font") << 3 << false << 0
+                                 << QStringList{QStringLiteral("TE::SDK::CPFStatic"),
+                                                QStringLiteral("TE::SDK::CPFFontCombo")}
+                                 << QString();
+    QTest::newRow("kind 4 list") << 4 << false << 0
+                                 << QStringList{QStringLiteral("TE::SDK::CPFStatic"),
+                                                QStringLiteral("TE::SDK::CPFCombo")}
+                                 << QString();
 }
 
 void tst_prefcontrols::factoryBuildsTheRowOfTheKind()
@@ -160,7 +160,8 @@ void tst_prefcontrols::factoryBuildsTheRowOfTheKind()
 
 void tst_prefcontrols::captionAboveOrBeside()
 {
-    IPreferenceVariable *v = PrefApp()->Manager()->AddStringVariable(L"path", nullptr, L"", L"Path");
+    IPreferenceVariable *v
+        = PrefApp()->Manager()->AddStringVariable(L"path", nullptr, L"", L"Path");
     auto page = PageWidget();
     std::vector<CPFControl *> controls;
     std::unique_ptr<QWidget> beside(CreatePrefControl(page.get(), v, controls));
@@ -187,7 +188,9 @@ void tst_prefcontrols::pageLaysOutVariablesInOrder()
             order << box->text() + (box->isChecked() ? QStringLiteral("+") : QStringLiteral("-"));
     }
     // The boxes show the edit values once built; the rest of the page is empty space.
-    QCOMPARE(order, (QStringList{QStringLiteral("First+"), QStringLiteral("Second-"), QStringLiteral("Third+")}));
+    QCOMPARE(order,
+             (QStringList{
+                 QStringLiteral("First+"), QStringLiteral("Second-"), QStringLiteral("Third+")}));
     QVERIFY(top->itemAt(top->count() - 1)->spacerItem());
     QCOMPARE(widgets.size(), size_t(3));
 
@@ -259,7 +262,8 @@ void tst_prefcontrols::pageRestoresDefaultsAndCancels()
 
 void tst_prefcontrols::checkBoxShowsNonZeroAndWritesOne()
 {
-    IPreferenceVariable *v = PrefApp()->Manager()->AddCheckBoxVariable(L"flag", nullptr, 0, L"Flag");
+    IPreferenceVariable *v
+        = PrefApp()->Manager()->AddCheckBoxVariable(L"flag", nullptr, 0, L"Flag");
     v->SetInt(7, 0, 0);
     CPFCheckBox box(v, nullptr, QRect());
     box.ShowEditValue();
@@ -278,10 +282,16 @@ void tst_prefcontrols::comboShowsTheEditValueOrTheDefault_data()
     QTest::addColumn<QString>("fallback");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("other case") << "abc" << "DEF" << "ABC";
-    QTest::newRow("unknown: default") << "zzz" << "def" << "DEF";
+    QTest::newRow("other case") << "abc"
+                                << "DEF"
+                                << "ABC";
+    QTest::newRow("unknown: default") << "zzz"
+                                      << "def"
+                                      << "DEF";
     // Neither is listed: the previous selection ("GHI") stays.
-    QTest::newRow("neither listed") << "zzz" << "yyy" << "GHI";
+    QTest::newRow("neither listed") << "zzz"
+                                    << "yyy"
+                                    << "GHI";
 }
 
 void tst_prefcontrols::comboShowsTheEditValueOrTheDefault()
@@ -302,8 +312,8 @@ void tst_prefcontrols::comboShowsTheEditValueOrTheDefault()
 
 void tst_prefcontrols::comboEditEventMatchesExactly()
 {
-    IPreferenceVariable *v = PrefApp()->Manager()->AddListVariable(
-        L"choice", nullptr, {L"ABC", L"DEF"}, L"Choice", 1);
+    IPreferenceVariable *v
+        = PrefApp()->Manager()->AddListVariable(L"choice", nullptr, {L"ABC", L"DEF"}, L"Choice", 1);
     CPFCombo combo(v, nullptr, QRect());
     combo.show();
     combo.setCurrentIndex(1);
@@ -353,7 +363,8 @@ void tst_prefcontrols::colorComboTexts()
     QFETCH(int, index);
     QFETCH(QString, text);
 
-    IPreferenceVariable *v = PrefApp()->Manager()->AddColorComboVariable(L"c", nullptr, 0xFF0000, L"C");
+    IPreferenceVariable *v
+        = PrefApp()->Manager()->AddColorComboVariable(L"c", nullptr, 0xFF0000, L"C");
     v->SetColor(Colors(edit, 0, SPrefColor::SecondTransparent), 0, 1);
     CPFColorCombo combo(v);
     combo.ShowEditValue();
@@ -384,7 +395,8 @@ void tst_prefcontrols::colorComboStoresItsHalf()
 
 void tst_prefcontrols::colorDialogNearBlackIsTransparent()
 {
-    IPreferenceVariable *v = PrefApp()->Manager()->AddColorComboVariable(L"c", nullptr, 0xFF0000, L"C");
+    IPreferenceVariable *v
+        = PrefApp()->Manager()->AddColorComboVariable(L"c", nullptr, 0xFF0000, L"C");
     CPFColorCombo combo(v);
     combo.ShowEditValue();
     int raised = 0;
@@ -394,14 +406,16 @@ void tst_prefcontrols::colorDialogNearBlackIsTransparent()
     QCOMPARE(raised, 1);
     QCOMPARE(PrefApp()->chooserCaptions, QStringList{QStringLiteral("Select Color")});
     QCOMPARE(combo.currentIndex(), int(CPFColorCombo::CustomItem));
-    QCOMPARE(v->GetColor(1, 0).nFlags & SPrefColor::FirstTransparent, int(SPrefColor::FirstTransparent));
+    QCOMPARE(v->GetColor(1, 0).nFlags & SPrefColor::FirstTransparent,
+             int(SPrefColor::FirstTransparent));
     PrefApp()->Manager()->SaveAll();
     QCOMPARE(PrefApp()->Stored(L"c"), QStringLiteral("COLOR:TR:TR"));
 }
 
 void tst_prefcontrols::colorDialogCancelledRestoresTheSelection()
 {
-    IPreferenceVariable *v = PrefApp()->Manager()->AddColorComboVariable(L"c", nullptr, 0xFF0000, L"C");
+    IPreferenceVariable *v
+        = PrefApp()->Manager()->AddColorComboVariable(L"c", nullptr, 0xFF0000, L"C");
     v->SetColor(Colors(0x00FF00, 0, SPrefColor::SecondTransparent), 0, 0);
     CPFColorCombo combo(v);
     combo.ShowEditValue();
@@ -418,7 +432,8 @@ void tst_prefcontrols::browseButtonsFillTheEdit()
 {
     CASManager *m = PrefApp()->Manager();
     IPreferenceVariable *folder = m->AddStringVariable(L"dir", nullptr, L"/start", L"Dir", 1);
-    IPreferenceVariable *file = m->AddFileVariable(L"exe", nullptr, L"", L"Exe", L".exe", L"Bin (*.exe)");
+    IPreferenceVariable *file
+        = m->AddFileVariable(L"exe", nullptr, L"", L"Exe", L".exe", L"Bin (*.exe)");
     CPFEdit folderEdit(folder, nullptr, QRect());
     CPFEdit fileEdit(file, nullptr, QRect());
     CEditFolderBrowseBtn folderButton(&folderEdit, folder, nullptr, QRect());
@@ -435,7 +450,8 @@ void tst_prefcontrols::browseButtonsFillTheEdit()
     fileEdit.setText(QStringLiteral("typed"));
     fileButton.click();
     QCOMPARE(fileEdit.text(), QString());
-    QCOMPARE(PrefApp()->chooserCaptions, (QStringList{QStringLiteral("Folder"), QStringLiteral("File")}));
+    QCOMPARE(PrefApp()->chooserCaptions,
+             (QStringList{QStringLiteral("Folder"), QStringLiteral("File")}));
 }
 
 TESSEL_PREF_WIDGETS_MAIN(tst_prefcontrols)

@@ -30,7 +30,9 @@ QStringList Tree(QTreeWidget *tree)
         QStringList pages;
         for (int j = 0; j < top->childCount(); ++j)
             pages << top->child(j)->text(0);
-        entries << (pages.isEmpty() ? top->text(0) : top->text(0) + QLatin1Char('[') + pages.join(QLatin1Char(',')) + QLatin1Char(']'));
+        entries << (pages.isEmpty() ? top->text(0)
+                                    : top->text(0) + QLatin1Char('[') + pages.join(QLatin1Char(','))
+                                          + QLatin1Char(']'));
     }
     return entries;
 }
@@ -50,13 +52,13 @@ QAbstractButton *Button(QDialogButtonBox::ButtonRole role)
     return nullptr;
 }
 
-template<typename Control>
-Control *Shown()
+template<typename Control> Control *Shown()
 {
     return Dialog()->GetPageArea()->findChild<Control *>();
 }
 
-const QString kQuestion = QStringLiteral("Warning|Some preferences was changed.\nDo you want to apply changes?");
+const QString kQuestion
+    = QStringLiteral("Warning|Some preferences was changed.\nDo you want to apply changes?");
 
 } // namespace
 
@@ -70,6 +72,7 @@ private slots:
     void treeFollowsRegistrationOrder();
     void sectionSelectsItsFirstPage();
     void selectPageNeedsSectionAndPage();
+    void arrowKeysGoFromPageToPage();
     void firstOpeningShowsIdeGeneral();
     void leavingAnEditedPageAsks_data();
     void leavingAnEditedPageAsks();
@@ -106,7 +109,9 @@ void tst_prefdialog::init()
 void tst_prefdialog::treeFollowsRegistrationOrder()
 {
     QCOMPARE(Tree(Dialog()->GetTree()),
-             (QStringList{QStringLiteral("Editor[Colors]"), QStringLiteral("IDE[General,HotKeys]"), QStringLiteral("Solo")}));
+             (QStringList{QStringLiteral("Editor[Colors]"),
+                          QStringLiteral("IDE[General,HotKeys]"),
+                          QStringLiteral("Solo")}));
     // A top-level page is a page itself.
     Dialog()->GetTree()->setCurrentItem(Dialog()->GetTree()->topLevelItem(2));
     QCOMPARE(CurrentName(), QStringLiteral("Solo"));
@@ -134,11 +139,32 @@ void tst_prefdialog::selectPageNeedsSectionAndPage()
     QCOMPARE(CurrentName(), QStringLiteral("IDE/HotKeys"));
 }
 
+void tst_prefdialog::arrowKeysGoFromPageToPage()
+{
+    QTreeWidget *tree = Dialog()->GetTree();
+    Dialog()->SelectPage(L"Editor/Colors");
+    QStringList visited;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(tree, Qt::Key_Down);
+        visited << CurrentName();
+    }
+    // Section headers are passed over; past the end nothing moves.
+    QCOMPARE(visited, (QStringList{"IDE/General", "IDE/HotKeys", "Solo", "Solo"}));
+    QTest::keyClick(tree, Qt::Key_PageUp);
+    QCOMPARE(CurrentName(), QStringLiteral("IDE/HotKeys"));
+    QTest::keyClick(tree, Qt::Key_Up);
+    QTest::keyClick(tree, Qt::Key_Up);
+    QCOMPARE(CurrentName(), QStringLiteral("Editor/Colors"));
+}
+
 void tst_prefdialog::firstOpeningShowsIdeGeneral()
 {
     Dialog()->PrepareToShow();
     QCOMPARE(CurrentName(), QStringLiteral("IDE/General"));
     QVERIFY(Shown<CPFEditSpin>());
+    // The pages' font: the application's family at 9 points.
+    QCOMPARE(Shown<CPFCheckBox>()->font().pointSize(), 9);
+    QCOMPARE(Shown<CPFCheckBox>()->font().family(), QApplication::font().family());
     QCOMPARE(Dialog()->GetControls().size(), size_t(3)); // caption, spin box, check box
 }
 
@@ -218,7 +244,8 @@ void tst_prefdialog::cancelDropsEditsNoControlPutsBack()
     // A colour combo does not show the current value again on Cancel; its edit must
     // not reach the store at shut-down.
     CASManager *m = PrefApp()->Manager();
-    IPreferenceVariable *colour = m->AddColorComboVariable(L"tint", m->AddTab(L"IDE/HotKeys"), 0x0000FF, L"Tint");
+    IPreferenceVariable *colour
+        = m->AddColorComboVariable(L"tint", m->AddTab(L"IDE/HotKeys"), 0x0000FF, L"Tint");
     Dialog()->PrepareToShow();
     Dialog()->show();
     Dialog()->SelectPage(L"IDE/HotKeys");
@@ -278,12 +305,17 @@ void tst_prefdialog::sizeFromTheStore_data()
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<QSize>("expected");
 
-    QTest::newRow("stored") << "900" << "700" << QSize(1920, 1080) << QSize(900, 700);
+    QTest::newRow("stored") << "900"
+                            << "700" << QSize(1920, 1080) << QSize(900, 700);
     // Below 20 is no size: 40 % by 50 % of the screen, at least 800 wide.
-    QTest::newRow("10 x 10") << "10" << "10" << QSize(1920, 1080) << QSize(800, 540);
-    QTest::newRow("10 x 10, wide screen") << "10" << "10" << QSize(2560, 1440) << QSize(1024, 720);
-    QTest::newRow("damaged") << "wide" << "7x" << QSize(1920, 1080) << QSize(800, 540);
-    QTest::newRow("nothing stored") << "" << "" << QSize(1920, 1080) << QSize(800, 540);
+    QTest::newRow("10 x 10") << "10"
+                             << "10" << QSize(1920, 1080) << QSize(800, 540);
+    QTest::newRow("10 x 10, wide screen") << "10"
+                                          << "10" << QSize(2560, 1440) << QSize(1024, 720);
+    QTest::newRow("damaged") << "wide"
+                             << "7x" << QSize(1920, 1080) << QSize(800, 540);
+    QTest::newRow("nothing stored") << ""
+                                    << "" << QSize(1920, 1080) << QSize(800, 540);
 }
 
 void tst_prefdialog::sizeFromTheStore()
@@ -328,10 +360,16 @@ void tst_prefdialog::spinValueSurvivesOpeningAndOk()
 void tst_prefdialog::buttonsAndTitle()
 {
     QStringList texts;
-    for (QDialogButtonBox::ButtonRole role :
-         {QDialogButtonBox::AcceptRole, QDialogButtonBox::RejectRole, QDialogButtonBox::ApplyRole, QDialogButtonBox::ResetRole})
+    for (QDialogButtonBox::ButtonRole role : {QDialogButtonBox::AcceptRole,
+                                              QDialogButtonBox::RejectRole,
+                                              QDialogButtonBox::ApplyRole,
+                                              QDialogButtonBox::ResetRole})
         texts << Button(role)->text();
-    QCOMPARE(texts, (QStringList{QStringLiteral("&OK"), QStringLiteral("&Cancel"), QStringLiteral("&Apply"), QStringLiteral("&Default")}));
+    QCOMPARE(texts,
+             (QStringList{QStringLiteral("&OK"),
+                          QStringLiteral("&Cancel"),
+                          QStringLiteral("&Apply"),
+                          QStringLiteral("&Default")}));
     QCOMPARE(Dialog()->windowTitle(), QStringLiteral("Preferences"));
     QVERIFY(Dialog()->GetHelpAddress().endsWith(QStringLiteral("help/#settings.html")));
 }

@@ -23,7 +23,8 @@ QStringList Rows(QTableWidget *grid)
     QStringList rows;
     for (int row = 0; row < grid->rowCount(); ++row) {
         auto *item = dynamic_cast<CPreferencesListItem *>(grid->item(row, 0));
-        rows << (item && item->IsGroup() ? QLatin1Char('[') + item->text() + QLatin1Char(']') : grid->item(row, 0)->text());
+        rows << (item && item->IsGroup() ? QLatin1Char('[') + item->text() + QLatin1Char(']')
+                                         : grid->item(row, 0)->text());
     }
     return rows;
 }
@@ -37,9 +38,12 @@ CPreferencesListProp *RowEditor(QTableWidget *grid, int row)
 void Drag(CPreferencesList &grid, int from, int to)
 {
     const int y = 5;
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(from, y), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to, y), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(to, y), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent press(
+        QEvent::MouseButtonPress, QPointF(from, y), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(
+        QEvent::MouseMove, QPointF(to, y), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(
+        QEvent::MouseButtonRelease, QPointF(to, y), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(grid.viewport(), &press);
     QApplication::sendEvent(grid.viewport(), &move);
     QApplication::sendEvent(grid.viewport(), &release);
@@ -89,8 +93,7 @@ void tst_preferenceslist::groupsFillInFirstUseOrder()
     page->AddProperty(m->AddStringVariable(L"d", nullptr, L"", L"D"), L"General");
     list->SetPage(page);
     auto *grid = static_cast<CTEPropertyList *>(list->GetWidget());
-    QCOMPARE(Rows(grid),
-             (QStringList{"[General]", "A", "B", "D", "[Advanced]", "C"}));
+    QCOMPARE(Rows(grid), (QStringList{"[General]", "A", "B", "D", "[Advanced]", "C"}));
     QCOMPARE(list->GetPage(), page);
 
     // Clear on a page leaves the grid as it was until the page is set again.
@@ -123,7 +126,8 @@ void tst_preferenceslist::dialogPageReleaseEmptiesIt()
     // Still usable.
     page->AddProperty(m->AddStringVariable(L"b", nullptr, L"", L"B"), L"Other");
     list->SetPage(page);
-    QCOMPARE(Rows(static_cast<CTEPropertyList *>(list->GetWidget())), (QStringList{"[General]", "[Other]", "B"}));
+    QCOMPARE(Rows(static_cast<CTEPropertyList *>(list->GetWidget())),
+             (QStringList{"[General]", "[Other]", "B"}));
 }
 
 void tst_preferenceslist::propertyBarShowsOnePageAtATime()
@@ -171,7 +175,8 @@ void tst_preferenceslist::editorKinds()
     QCOMPARE(qobject_cast<QSpinBox *>(RowEditor(&grid, 1)->GetEditor())->value(), 150);
     QCOMPARE(number->GetInt(), 150);
     QCOMPARE(RowEditor(&grid, 2)->GetKind(), int(CPreferencesListProp::Combo));
-    QCOMPARE(qobject_cast<QComboBox *>(RowEditor(&grid, 2)->GetEditor())->currentText(), QStringLiteral("two"));
+    QCOMPARE(qobject_cast<QComboBox *>(RowEditor(&grid, 2)->GetEditor())->currentText(),
+             QStringLiteral("two"));
     QCOMPARE(RowEditor(&grid, 3)->GetKind(), int(CPreferencesListProp::Edit));
     QCOMPARE(RowEditor(&grid, 4)->GetKind(), int(CPreferencesListProp::EditBrowse));
     QCOMPARE(RowEditor(&grid, 5)->GetKind(), int(CPreferencesListProp::EditBrowse));
@@ -214,7 +219,8 @@ void tst_preferenceslist::digitsOnly()
 {
     QFETCH(QString, text);
     QFETCH(bool, accepted);
-    IPreferenceVariable *v = PrefApp()->Manager()->AddStringVariable(L"port", nullptr, L"", L"Port");
+    IPreferenceVariable *v
+        = PrefApp()->Manager()->AddStringVariable(L"port", nullptr, L"", L"Port");
     v->GetPropInfo()->SetDigitsOnly();
     CPreferencesList grid;
     grid.AddProperty(v, 0);
@@ -228,16 +234,20 @@ void tst_preferenceslist::multipleFoldersAppend_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
-    QTest::newRow("one folder") << "C:/a" << "C:/a;C:/b;";
-    QTest::newRow("ends with ;") << "C:/a;" << "C:/a;C:/b;";
-    QTest::newRow("empty") << "" << "C:/b;";
+    QTest::newRow("one folder") << "C:/a"
+                                << "C:/a;C:/b;";
+    QTest::newRow("ends with ;") << "C:/a;"
+                                 << "C:/a;C:/b;";
+    QTest::newRow("empty") << ""
+                           << "C:/b;";
 }
 
 void tst_preferenceslist::multipleFoldersAppend()
 {
     QFETCH(QString, before);
     QFETCH(QString, after);
-    IPreferenceVariable *v = PrefApp()->Manager()->AddStringVariable(L"dirs", nullptr, L"", L"Dirs");
+    IPreferenceVariable *v
+        = PrefApp()->Manager()->AddStringVariable(L"dirs", nullptr, L"", L"Dirs");
     v->SetString(before.toStdWString(), 0, 0);
     v->GetPropInfo()->SetFolderBrowse(1);
     CPreferencesList grid;
@@ -329,7 +339,8 @@ void tst_preferenceslist::gridOnAPreferencePage()
     int made = 0;
     boost::signals2::scoped_connection c = creator->connect([&made, v](IDlgPropertyCtrl *grid) {
         ++made;
-        ITEPropertyPage *page = static_cast<CTEPreferencesPropertyList *>(grid)->CreatePreferencesPage(L"P");
+        ITEPropertyPage *page
+            = static_cast<CTEPreferencesPropertyList *>(grid)->CreatePreferencesPage(L"P");
         page->AddProperty(v, L"Group");
         grid->SetPage(page);
     });
