@@ -34,18 +34,21 @@ QJsonObject openPreferences(const QString &button,
 const QStringList kRead{QStringLiteral("te_maxrecfilessize"),
                         QStringLiteral("te_allowmultiinstance")};
 
+// The recent-files limit stored as 150, beyond the 0 to 99 a spin box offers by itself.
+void storeMaxRecent150(const AppSandbox &box)
+{
+    QDir().mkpath(QFileInfo(box.configFile()).path());
+    QSettings stored(box.configFile(), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("Variables/te_maxrecfilessize"), QStringLiteral("INT:150"));
+}
+
 } // namespace
 
 void tst_PreferencesProgram::okWritesEveryVariable()
 {
     AppSandbox box;
     QVERIFY(box.isValid());
-    QDir().mkpath(QFileInfo(box.configFile()).path());
-    {
-        QSettings stored(box.configFile(), QSettings::IniFormat);
-        // Beyond the 0 to 99 a spin box offers by itself.
-        stored.setValue(QStringLiteral("Variables/te_maxrecfilessize"), QStringLiteral("INT:150"));
-    }
+    storeMaxRecent150(box);
     const SRun run = runSteps(box, {openPreferences(QStringLiteral("accept"), kRead)});
     QVERIFY(run.ok);
     const QJsonObject result = resultAt(run, 0);
@@ -87,11 +90,7 @@ void tst_PreferencesProgram::editSurvivesARestart()
 {
     AppSandbox box;
     QVERIFY(box.isValid());
-    QDir().mkpath(QFileInfo(box.configFile()).path());
-    {
-        QSettings stored(box.configFile(), QSettings::IniFormat);
-        stored.setValue(QStringLiteral("Variables/te_maxrecfilessize"), QStringLiteral("INT:150"));
-    }
+    storeMaxRecent150(box);
     const QJsonObject change{{QStringLiteral("from"), 150}, {QStringLiteral("to"), 25}};
     const SRun first = runSteps(box, {openPreferences(QStringLiteral("accept"), kRead, change)});
     QVERIFY(first.ok);
