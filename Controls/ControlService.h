@@ -9,6 +9,10 @@ class CControlService : public IControlService
 {
 public:
     void Release() override { delete this; }
+    QWidget *CreatePrefControl(QWidget *parent,
+                               TE::SDK::IPreferenceVariable *variable,
+                               std::vector<TE::SDK::CPFControl *> &controls) override;
+    void SetPFControlsFont(const QFont &font) override;
 };
 
 } // namespace Controls

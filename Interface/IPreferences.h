@@ -12,11 +12,11 @@
 #include <vector>
 
 class QWidget;
-class CPFControl;
 
 namespace TE {
 namespace SDK {
 
+class CPFControl;
 class IPreferenceVariable;
 class IPreferenceTab;
 class IColorSettings;
@@ -77,6 +77,8 @@ public:
     virtual void SetIntAttribute(short value) = 0;
     virtual void SetCheckBox() = 0;
     virtual void SetDigitsOnly() = 0;
+
+    void SetValues(const std::vector<std::wstring> &values, int value) { SetValueList(values, value); }
 };
 
 class IPreferenceVariable : public TE::Base::IBase
@@ -134,7 +136,7 @@ public:
                                   int group,
                                   int position) = 0;
     virtual void AddItem(const QRect &rect, const std::wstring &text, int value) = 0;
-    virtual void CreatePage(QWidget *parent, std::vector<CPFControl *> &controls) = 0;
+    virtual void CreatePage(QWidget *parent, std::vector<QWidget *> &controls) = 0;
     virtual void DestroyPage() = 0;
     virtual void RestoreDefaults() = 0;
     virtual void Cancel() = 0;
@@ -148,6 +150,8 @@ protected:
 };
 
 using PropertyListSignal = Signal<void(IDlgPropertyCtrl *)>;
+// What AddPropertyListControl hands back: raised with every grid the dialog makes.
+using IDlgPropertyCtrlCreator = PropertyListSignal;
 
 class IASManager
 {
@@ -227,6 +231,41 @@ public:
     virtual IColorSettings *GetColorSettings() = 0;
     virtual int ShowDialog(const std::wstring &path) = 0;
     virtual void CloseDialog(int accept) = 0;
+
+    // Other names callers use for the operations above.
+    int ShowPage(const std::wstring &path) { return ShowDialog(path); }
+    int ShowPreferences(const std::wstring &path) { return ShowDialog(path); }
+    IPreferenceVariable *AddBoolVariable(const std::wstring &name,
+                                         IPreferenceTab *tab,
+                                         int defaultValue,
+                                         const std::wstring &caption,
+                                         int stretch = 0,
+                                         int group = -1,
+                                         int position = -1)
+    {
+        return AddCheckBoxVariable(name, tab, defaultValue, caption, stretch, group, position);
+    }
+    IPreferenceVariable *AddCheckVariable(const std::wstring &name,
+                                          IPreferenceTab *tab,
+                                          int defaultValue,
+                                          const std::wstring &caption,
+                                          int stretch = 0,
+                                          int group = -1,
+                                          int position = -1)
+    {
+        return AddCheckBoxVariable(name, tab, defaultValue, caption, stretch, group, position);
+    }
+    IPreferenceVariable *AddTextVariable(const std::wstring &name,
+                                         IPreferenceTab *tab,
+                                         const std::wstring &defaultText,
+                                         const std::wstring &caption,
+                                         int folderBrowse = 0,
+                                         int stretch = 0,
+                                         int group = -1,
+                                         int position = -1)
+    {
+        return AddStringVariable(name, tab, defaultText, caption, folderBrowse, stretch, group, position);
+    }
 };
 
 // A wide text read as an integer in the given base; 0 when it is not a number.

@@ -1,9 +1,10 @@
 #include "Lib/MessageBox.h"
 
+#include "Lib/PublishedHook.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QVariant>
 
 namespace TE {
 namespace Base {
@@ -23,12 +24,7 @@ MessageBoxAnswerer &LocalAnswerer()
 
 const MessageBoxAnswerer *CurrentAnswerer()
 {
-    if (QCoreApplication *app = QCoreApplication::instance()) {
-        const QVariant published = app->property(kAnswererProperty);
-        if (published.isValid())
-            return reinterpret_cast<const MessageBoxAnswerer *>(published.value<quintptr>());
-    }
-    return LocalAnswerer() ? &LocalAnswerer() : nullptr;
+    return PublishedHook(kAnswererProperty, LocalAnswerer());
 }
 
 } // namespace
@@ -58,12 +54,7 @@ int ShowMessage(QWidget *parent,
 
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer)
 {
-    LocalAnswerer() = std::move(answerer);
-    if (QCoreApplication *app = QCoreApplication::instance()) {
-        app->setProperty(kAnswererProperty,
-                         LocalAnswerer() ? QVariant::fromValue(quintptr(&LocalAnswerer()))
-                                         : QVariant());
-    }
+    PublishHook(kAnswererProperty, LocalAnswerer(), std::move(answerer));
 }
 
 } // namespace Base

@@ -7,15 +7,12 @@
 #include "Polyglot/Polyglot.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
-#include <QUrl>
 #include <QVBoxLayout>
-#include <QWhatsThis>
 
 using namespace TE::SDK;
 
@@ -41,34 +38,6 @@ template<typename Step> void Guarded(const char *what, Step step)
     }
 }
 } // namespace
-
-// ---------------------------------------------------------------------------------------
-
-CDialogWithOnlineHelp::CDialogWithOnlineHelp(QWidget *parent, const QString &helpAddress)
-    : QDialog(parent)
-    , m_sHelpAddress(helpAddress)
-{}
-
-bool CDialogWithOnlineHelp::event(QEvent *e)
-{
-    if (e->type() == QEvent::EnterWhatsThisMode && !m_sHelpAddress.isEmpty()) {
-        QDesktopServices::openUrl(QUrl(m_sHelpAddress));
-        e->accept();
-        // The help page replaces the question-mark cursor.
-        QWhatsThis::leaveWhatsThisMode();
-        return true;
-    }
-    return QDialog::event(e);
-}
-
-void CDialogWithOnlineHelp::keyPressEvent(QKeyEvent *e)
-{
-    if (e->key() == Qt::Key_F1 && !m_sHelpAddress.isEmpty()) {
-        QDesktopServices::openUrl(QUrl(m_sHelpAddress));
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
 
 // ---------------------------------------------------------------------------------------
 

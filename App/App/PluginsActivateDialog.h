@@ -2,6 +2,8 @@
 // The "Plugins Manager" dialog: one row per switchable part of every loaded plug-in,
 // ticked when that part is on. Accepting switches exactly the changed parts.
 
+#include "App/App/DialogWithOnlineHelp.h"
+
 #include <QDialog>
 #include <QString>
 #include <QTableWidget>
@@ -18,25 +20,6 @@ class IPlugin;
 class IPluginActivateHandler;
 } // namespace SDK
 } // namespace TE
-
-// A dialog that opens its online-help page on F1 and in What's-This mode. An empty
-// address turns the help off.
-class CDialogWithOnlineHelp : public QDialog
-{
-    Q_OBJECT
-
-public:
-    CDialogWithOnlineHelp(QWidget *parent, const QString &helpAddress);
-
-    const QString &GetHelpAddress() const { return m_sHelpAddress; }
-
-protected:
-    bool event(QEvent *e) override;
-    void keyPressEvent(QKeyEvent *e) override;
-
-private:
-    QString m_sHelpAddress;
-};
 
 // The centred check box of one row; knows the part it switches and its plug-in.
 class CPluginCheckBox : public QWidget

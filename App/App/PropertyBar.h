@@ -13,6 +13,8 @@ class QHBoxLayout;
 namespace TE {
 namespace SDK {
 
+class CPreferencesList;
+
 class CPropertyBar : public QWidget, public IPropertyBar
 {
     Q_OBJECT
@@ -21,11 +23,21 @@ public:
     explicit CPropertyBar(CDocBarManager *manager);
     ~CPropertyBar() override;
 
+    ITEPropertyPage *CreatePage(const std::wstring &name) override;
+    void ShowPage(ITEPropertyPage *page) override;
+    void SetPage(ITEPropertyPage *page) override;
+    ITEPropertyPage *GetPage() override { return m_pPage; }
+    void Clear() override;
+    void Release() override;
+
     int m_nValid = TE::Base::IBase::Alive;
 
     CDocBarManager *GetManager() const { return m_pManager; }
+    CPreferencesList *GetGrid() const { return m_pGrid; }
 
 private:
+    ITEPropertyPage *m_pPage = nullptr;
+    CPreferencesList *m_pGrid = nullptr;
     QHBoxLayout *m_pLayout = nullptr;
     CDocBarManager *m_pManager = nullptr;
 };

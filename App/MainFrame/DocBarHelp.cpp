@@ -46,7 +46,7 @@ QString DocBarHelp::PageFor(const QString &barName)
     return QLatin1String(kDefaultPage);
 }
 
-QString DocBarHelp::AddressFor(const QString &barName)
+QString DocBarHelp::SiteAddress()
 {
     QString site = QLatin1String(kDefaultSite);
     TE::SDK::IApplication *app = TE::SDK::GetApplication();
@@ -55,7 +55,12 @@ QString DocBarHelp::AddressFor(const QString &barName)
         if (!stored.empty())
             site = QString::fromStdWString(stored);
     }
-    return site + QLatin1Char('#') + PageFor(barName);
+    return site;
+}
+
+QString DocBarHelp::AddressFor(const QString &barName)
+{
+    return SiteAddress() + QLatin1Char('#') + PageFor(barName);
 }
 
 void DocBarHelp::OpenHelpPage(const QString &barName)

@@ -5,11 +5,14 @@
 
 #include "Components/TEPreferences/ColorSettings.h"
 #include "Components/TEPreferences/PreferenceTab.h"
+#include "Components/TEPreferences/PreferencesDlg.h"
+#include "Components/TEPreferences/PropertyPages.h"
 #include "Components/TEPreferences/PreferenceVariable.h"
 #include "Interface/IApplication.h"
 #include "Interface/ITERegistryManager.h"
 #include "Polyglot/Polyglot.h"
 
+#include <QMainWindow>
 #include <QString>
 
 namespace TE {
@@ -29,6 +32,8 @@ CASManager::CASManager(IApplication *app)
 
 CASManager::~CASManager()
 {
+    if (m_pDialog && !m_pDialog->parent())
+        delete m_pDialog.data();
     TE::Base::DeleteGuarded(m_aVariables);
     for (IPreferenceTab *tab : m_aTabs)
         tab->Release();
@@ -246,16 +251,14 @@ PropertyListSignal *CASManager::AddPropertyListControl(IPreferenceTab *tab,
                                                        int position)
 {
     TE_ASSERT(tab);
-    Q_UNUSED(stretch)
-    Q_UNUSED(group)
-    Q_UNUSED(position)
-    // The property grid is not available yet: nothing is placed on the page.
-    return nullptr;
+    auto *creator = new CTEPreferencesPropertyListCreator;
+    tab->AddCustomControl(creator, stretch, group, position);
+    return creator;
 }
 
 IDlgPropertyCtrl *CASManager::CreatePropertyList()
 {
-    return nullptr;
+    return new CTEPreferencesPropertyList;
 }
 
 std::vector<IPreferenceTab *> CASManager::GetTabs()
@@ -287,22 +290,35 @@ IColorSettings *CASManager::GetColorSettings()
 
 int CASManager::ShowDialog(const std::wstring &path)
 {
-    Q_UNUSED(path)
-    // No preferences dialog exists yet.
-    return 0;
+    if (!m_pDialog)
+        return 0;
+    ResetEditValues();
+    m_pDialog->SelectPage(path);
+    return m_pDialog->exec();
+}
+
+CTEPreferencesDlg *CASManager::GetDialog() const
+{
+    return m_pDialog.data();
 }
 
 void CASManager::CloseDialog(int accept)
 {
-    Q_UNUSED(accept)
+    if (!m_pDialog || !m_pDialog->isVisible())
+        return;
+    if (accept)
+        m_pDialog->accept();
+    else
+        m_pDialog->reject();
 }
 
 void CASManager::CreatePreferencesDlg()
 {
-    if (IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr) {
+    IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
+    if (frame)
         m_toolsMenu = frame->sigFillMenu.connect([this](IMenu *menu) { BuildToolsMenu(menu); });
-    }
-    // The preferences dialog itself is made here once it exists.
+    if (!m_pDialog)
+        m_pDialog = new CTEPreferencesDlg(frame ? frame->GetMainWindow() : nullptr, m_pApp);
     m_bDialogCreated = true;
 }
 
@@ -324,6 +340,10 @@ void CASManager::InitColorSchemes()
 
 void CASManager::FillPreferencesDlg()
 {
+    if (m_pDialog) {
+        m_pDialog->FillSections(this);
+        return;
+    }
     for (IPreferenceTab *tab : m_aTabs)
         tab->OnDialogOpened();
 }

@@ -5,6 +5,8 @@
 #include "Interface/IPreferences.h"
 #include "Interface/SDKImpl.h"
 
+#include <QPointer>
+
 #include <boost/signals2/connection.hpp>
 
 #include <memory>
@@ -19,6 +21,7 @@ class IMenu;
 class IApplication;
 class CPreferenceVariable;
 class CColorSettings;
+class CTEPreferencesDlg;
 
 class CASManager final : public IASManager
 {
@@ -111,6 +114,7 @@ public:
     bool IsAnyModified() const;
     void ResetEditValues();
     bool IsDialogCreated() const { return m_bDialogCreated; }
+    CTEPreferencesDlg *GetDialog() const;
 
 private:
     // Steps 1 and 2 of every typed declaration: the variable, loaded, placed on the page.
@@ -127,6 +131,8 @@ private:
     std::vector<CPreferenceVariable *> m_aVariables;
     std::vector<IPreferenceTab *> m_aTabs;
     bool m_bDialogCreated = false;
+    // A child of the main window, which destroys it; without a main window, the manager's.
+    QPointer<CTEPreferencesDlg> m_pDialog;
     std::unique_ptr<CColorSettings> m_pColorSettings;
     bool m_bColorsInitialised = false;
     boost::signals2::scoped_connection m_toolsMenu;

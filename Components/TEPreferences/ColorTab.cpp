@@ -48,7 +48,7 @@ void CColorTab::Reserved()
     throw TE::Base::CNotImplementedYetError(__LINE__, __FILE__);
 }
 
-void CColorTab::CreatePage(QWidget *, std::vector<CPFControl *> &) {}
+void CColorTab::CreatePage(QWidget *, std::vector<QWidget *> &) {}
 
 void CColorTab::DestroyPage()
 {

@@ -47,7 +47,7 @@ public:
                           int group,
                           int position) override;
     void AddItem(const QRect &rect, const std::wstring &text, int value) override;
-    void CreatePage(QWidget *parent, std::vector<CPFControl *> &controls) override;
+    void CreatePage(QWidget *parent, std::vector<QWidget *> &controls) override;
     void DestroyPage() override;
     void RestoreDefaults() override;
     void Cancel() override;

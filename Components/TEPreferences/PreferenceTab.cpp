@@ -1,5 +1,12 @@
 #include "Components/TEPreferences/PreferenceTab.h"
 
+#include "Controls/PFControl.h"
+#include "Interface/IApplication.h"
+#include "Interface/IControlService.h"
+
+#include <QBoxLayout>
+#include <QWidget>
+
 namespace TE {
 namespace SDK {
 
@@ -59,12 +66,58 @@ void CPreferenceTab::AddItem(const QRect &rect, const std::wstring &text, int va
     m_aItems.push_back({rect, text, value});
 }
 
-void CPreferenceTab::CreatePage(QWidget *parent, std::vector<CPFControl *> &controls)
+QBoxLayout *CPreferenceTab::GroupLayout(int group)
 {
-    // The page's widgets come with the property-form controls; until then a page shows
-    // no controls and hands none to the dialog.
-    Q_UNUSED(parent)
-    Q_UNUSED(controls)
+    if (group < 0 || group >= static_cast<int>(m_aGroups.size()))
+        return m_pTopLayout;
+    const auto known = m_mapGroupLayouts.find(group);
+    if (known != m_mapGroupLayouts.end())
+        return known->second;
+    const SGroup &entry = m_aGroups[static_cast<size_t>(group)];
+    auto *layout = new QBoxLayout(entry.nHorizontal ? QBoxLayout::LeftToRight
+                                                    : QBoxLayout::TopToBottom);
+    m_mapGroupLayouts[group] = layout;
+    // A group that names itself (or a later group) as parent stands at the top level.
+    QBoxLayout *parent = entry.nParent < group ? GroupLayout(entry.nParent) : m_pTopLayout;
+    parent->addLayout(layout, 0);
+    return layout;
+}
+
+void CPreferenceTab::Place(QWidget *widget, int group, int position, int stretch)
+{
+    QBoxLayout *layout = GroupLayout(group);
+    if (!layout || !widget)
+        return;
+    if (position == -1)
+        layout->addWidget(widget, stretch);
+    else
+        layout->insertWidget(position, widget, stretch);
+}
+
+void CPreferenceTab::CreatePage(QWidget *parent, std::vector<QWidget *> &controls)
+{
+    m_aControls.clear();
+    m_mapGroupLayouts.clear();
+    m_pTopLayout = parent ? qobject_cast<QBoxLayout *>(parent->layout()) : nullptr;
+    if (!m_pTopLayout)
+        return;
+
+    IApplication *app = GetApplication();
+    Controls::IControlService *service = app ? app->GetControlService() : nullptr;
+    for (const SVariableEntry &entry : m_aVariables) {
+        QWidget *widget = service ? service->CreatePrefControl(parent, entry.pVariable, m_aControls)
+                                  : CreatePrefControl(parent, entry.pVariable, m_aControls);
+        Place(widget, entry.nGroup, entry.nPosition, entry.nStretch);
+    }
+    for (CPFControl *control : m_aControls) {
+        control->Repaint();
+        control->ShowEditValue();
+        if (auto *widget = dynamic_cast<QWidget *>(control))
+            controls.push_back(widget);
+    }
+    for (const SCustomControl &entry : m_aCustomControls)
+        Place(entry.pCreator->CreateControl(), entry.nGroup, entry.nPosition, entry.nStretch);
+    m_pTopLayout->addStretch(1);
 }
 
 void CPreferenceTab::DestroyPage()
@@ -80,13 +133,23 @@ void CPreferenceTab::RestoreDefaults()
         entry.pVariable->DefaultToSaved();
 }
 
-// Cancel, Apply and StoreControls act on the controls of the built page; a page
-// without widgets has none.
-void CPreferenceTab::Cancel() {}
+void CPreferenceTab::Cancel()
+{
+    for (CPFControl *control : m_aControls)
+        control->ShowCurrentValue();
+}
 
-void CPreferenceTab::Apply() {}
+void CPreferenceTab::Apply()
+{
+    for (CPFControl *control : m_aControls)
+        control->ApplyToVariable();
+}
 
-void CPreferenceTab::StoreControls() {}
+void CPreferenceTab::StoreControls()
+{
+    for (CPFControl *control : m_aControls)
+        control->StoreEditValue();
+}
 
 } // namespace SDK
 } // namespace TE

@@ -64,7 +64,8 @@ public:
                           int group,
                           int position) override;
     void AddItem(const QRect &rect, const std::wstring &text, int value) override;
-    void CreatePage(QWidget *parent, std::vector<CPFControl *> &controls) override;
+    // The control list receives the widgets of the page's controls.
+    void CreatePage(QWidget *parent, std::vector<QWidget *> &controls) override;
     void DestroyPage() override;
     void RestoreDefaults() override;
     void Cancel() override;
@@ -82,8 +83,13 @@ public:
 
     int m_nValid = TE::Base::IBase::Alive;
 
+    const std::vector<CPFControl *> &GetControls() const { return m_aControls; }
+
 private:
     ~CPreferenceTab() override;
+    // The layout of a group, made (inside its parent's) when first asked for.
+    QBoxLayout *GroupLayout(int group);
+    void Place(QWidget *widget, int group, int position, int stretch);
 
     std::wstring m_sName;
     bool m_bOpened = false;

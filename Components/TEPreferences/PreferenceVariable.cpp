@@ -46,6 +46,14 @@ void ReadColorPart(const std::wstring &part, int bit, int &color, int &flags)
     }
 }
 
+// A decimal number, as the stored form writes one.
+bool IsNumber(const std::wstring &text)
+{
+    bool ok = false;
+    QString::fromStdWString(text).trimmed().toInt(&ok, 10);
+    return ok;
+}
+
 } // namespace
 
 // --- CPrefViewInfo ---
@@ -200,7 +208,8 @@ SPrefColor CPreferenceVariable::GetColor(int fromEdit, int fromDefault)
 
 std::wstring CPreferenceVariable::ToRegString()
 {
-    if (m_nRuntime)
+    // A secret (a masked row) is kept only while the program runs, never in the clear.
+    if (m_nRuntime || m_propInfo.IsPassword())
         return kRuntimeForm;
     switch (m_nType) {
     case TypeNone:
@@ -227,23 +236,38 @@ void CPreferenceVariable::FromRegString(const std::wstring &text, int keepCurren
     if (text == kRuntimeForm)
         return;
 
+    const bool wasLoaded = m_bLoaded;
     if (text.empty())
         m_edit = m_default;
     else
         m_bLoaded = true;
 
+    // A damaged number counts as nothing stored: the declared default stays in force.
+    auto readAsDefault = [this, wasLoaded] {
+        m_edit = m_default;
+        m_bLoaded = wasLoaded;
+    };
     const std::wstring intPrefix = kIntPrefix;
     const std::wstring colorPrefix = kColorPrefix;
     if (StartsWith(text, intPrefix)) {
-        m_edit.nInt = WStringToInt(text.substr(intPrefix.size()), 10);
+        const std::wstring number = text.substr(intPrefix.size());
+        if (IsNumber(number))
+            m_edit.nInt = WStringToInt(number, 10);
+        else
+            readAsDefault();
         m_nType = TypeInt;
     } else if (StartsWith(text, colorPrefix)) {
         const std::wstring rest = text.substr(colorPrefix.size());
         const size_t colon = rest.find(L':');
         const std::wstring first = colon == std::wstring::npos ? rest : rest.substr(0, colon);
         const std::wstring second = colon == std::wstring::npos ? rest : rest.substr(colon + 1);
-        ReadColorPart(first, SPrefColor::FirstTransparent, m_edit.nFirst, m_edit.nFlags);
-        ReadColorPart(second, SPrefColor::SecondTransparent, m_edit.nSecond, m_edit.nFlags);
+        auto readable = [](const std::wstring &part) { return part == kTransparent || IsNumber(part); };
+        if (readable(first) && readable(second)) {
+            ReadColorPart(first, SPrefColor::FirstTransparent, m_edit.nFirst, m_edit.nFlags);
+            ReadColorPart(second, SPrefColor::SecondTransparent, m_edit.nSecond, m_edit.nFlags);
+        } else {
+            readAsDefault();
+        }
         m_nType = TypeColor;
     } else if (!text.empty() || m_nType == TypeNone) {
         m_edit.sText = text;

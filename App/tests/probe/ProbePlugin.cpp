@@ -30,6 +30,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QDialog>
 #include <QStyle>
 #include <QFile>
 #include <QMainWindow>
@@ -705,6 +707,50 @@ private:
         return marks;
     }
 
+    // Once the modal dialog runs: reports its title and spin-box values and the stored
+    // "Variables" values named in "read" before and after it is closed with "button"
+    // ("accept" or "reject"), after the edit "setSpin" asks for.
+    void CloseModalSoon(const QJsonObject &modal)
+    {
+        QTimer::singleShot(0, qApp, [this, modal] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QJsonObject report;
+            report[QStringLiteral("title")] = dialog ? dialog->windowTitle() : QString();
+            auto readStored = [this, &modal] {
+                QJsonObject values;
+                for (const QJsonValue &name : modal.value(QStringLiteral("read")).toArray()) {
+                    values[name.toString()] = QString::fromStdWString(m_pApp->GetRegistryManager()->GetValue(
+                        L"Variables", name.toString().toStdWString()));
+                }
+                return values;
+            };
+            report[QStringLiteral("before")] = readStored();
+            if (dialog) {
+                QJsonArray spins;
+                for (QSpinBox *spin : dialog->findChildren<QSpinBox *>())
+                    spins.append(spin->value());
+                report[QStringLiteral("spins")] = spins;
+                // "setSpin" {"from", "to"}: the user types a new number into a spin box.
+                const QJsonObject setSpin = modal.value(QStringLiteral("setSpin")).toObject();
+                for (QSpinBox *spin : dialog->findChildren<QSpinBox *>()) {
+                    if (!setSpin.isEmpty() && spin->value() == setSpin.value(QStringLiteral("from")).toInt()) {
+                        spin->setValue(setSpin.value(QStringLiteral("to")).toInt());
+                        break;
+                    }
+                }
+                if (modal.value(QStringLiteral("button")).toString() == QLatin1String("accept"))
+                    dialog->accept();
+                else
+                    dialog->reject();
+            }
+            report[QStringLiteral("after")] = readStored();
+            m_modal = report;
+        });
+    }
+
+    // What CloseModalSoon saw of the last modal dialog.
+    QJsonObject m_modal;
+
     QJsonObject RunStep(const QJsonObject &step)
     {
         const QString op = step.value(QStringLiteral("op")).toString();
@@ -788,9 +834,16 @@ private:
             }
             result[QStringLiteral("found")] = action != nullptr;
             result[QStringLiteral("enabled")] = action && action->isEnabled();
+            // A command that opens a modal dialog: "modal" says how to close it.
+            if (step.contains(QStringLiteral("modal")))
+                CloseModalSoon(step.value(QStringLiteral("modal")).toObject());
             // "force" runs the command before the idle refresh has enabled it.
             if (action && (action->isEnabled() || step.value(QStringLiteral("force")).toBool()))
                 action->trigger();
+            if (step.contains(QStringLiteral("modal"))) {
+                result[QStringLiteral("modal")] = m_modal;
+                m_modal = QJsonObject();
+            }
         } else if (op == QLatin1String("removeFile")) {
             // Another program deletes the file.
             result[QStringLiteral("ok")] = QFile::remove(QString::fromStdWString(path));

@@ -68,6 +68,7 @@ private slots:
     void writeStoredForm();
     void textBeginningWithAPrefixReadsBackAsThatType();
     void keepCurrentLeavesTheCurrentValue();
+    void damagedStoredValuesReadAsTheDefault();
     void runtimeVariableIsNeverStored();
     void variableSurvivesARestart();
     void defaultFormVersusLoadedFlag_data();
@@ -120,9 +121,10 @@ void tst_preferences::readStoredForm_data()
     // Untouched parts keep the initial set: text "", 0, colours -1/-1, flags 2.
     QTest::newRow("INT:7") << "INT:7" << I << "" << 7 << -1 << -1 << 2 << true;
     QTest::newRow("INT:-12") << "INT:-12" << I << "" << -12 << -1 << -1 << 2 << true;
-    QTest::newRow("INT:abc is 0") << "INT:abc" << I << "" << 0 << -1 << -1 << 2 << true;
-    QTest::newRow("INT: without digits is 0") << "INT:" << I << "" << 0 << -1 << -1 << 2
-                                              << true;
+    // A damaged number is as good as nothing stored: the default (here the initial set).
+    QTest::newRow("INT:abc is the default") << "INT:abc" << I << "" << 0 << -1 << -1 << 2 << false;
+    QTest::newRow("INT: without digits is the default") << "INT:" << I << "" << 0 << -1 << -1 << 2
+                                                        << false;
     QTest::newRow("COLOR:TR:16777215")
         << "COLOR:TR:16777215" << C << "" << 0 << 0 << 16777215 << 1 << true;
     QTest::newRow("COLOR:255:TR") << "COLOR:255:TR" << C << "" << 0 << 255 << 0 << 2 << true;
@@ -130,11 +132,12 @@ void tst_preferences::readStoredForm_data()
         << "COLOR:123" << C << "" << 0 << 123 << 123 << 0 << true;
     QTest::newRow("COLOR:TR, one part for both") << "COLOR:TR" << C << "" << 0 << 0 << 0 << 3
                                                  << true;
-    QTest::newRow("COLOR:x:y unreadable is 0") << "COLOR:x:y" << C << "" << 0 << 0 << 0 << 0
-                                               << true;
-    QTest::newRow("COLOR: empty is 0") << "COLOR:" << C << "" << 0 << 0 << 0 << 0 << true;
-    QTest::newRow("COLOR:1:2:3 splits at the first colon")
-        << "COLOR:1:2:3" << C << "" << 0 << 1 << 0 << 0 << true;
+    QTest::newRow("COLOR:x:y unreadable is the default")
+        << "COLOR:x:y" << C << "" << 0 << -1 << -1 << 2 << false;
+    QTest::newRow("COLOR: empty is the default") << "COLOR:" << C << "" << 0 << -1 << -1 << 2 << false;
+    // Split at the first colon, "2:3" is no number.
+    QTest::newRow("COLOR:1:2:3 is the default")
+        << "COLOR:1:2:3" << C << "" << 0 << -1 << -1 << 2 << false;
     QTest::newRow("plain text") << "C:/php/php.exe" << T << "C:/php/php.exe" << 0 << -1 << -1
                                 << 2 << true;
     QTest::newRow("lower-case prefix is text") << "int:5" << T << "int:5" << 0 << -1 << -1 << 2
@@ -301,8 +304,8 @@ void tst_preferences::defaultFormVersusLoadedFlag_data()
     QTest::newRow("nothing stored: default reaches current and edit")
         << "" << 5 << 5 << QStringList{QStringLiteral("value")};
     QTest::newRow("INT:7 stored: only the default changes") << "INT:7" << 7 << 7 << QStringList();
-    QTest::newRow("unreadable stored number still counts as loaded")
-        << "INT:x" << 0 << 0 << QStringList();
+    QTest::newRow("unreadable stored number reads as the default")
+        << "INT:x" << 5 << 5 << QStringList{QStringLiteral("value")};
 }
 
 void tst_preferences::defaultFormVersusLoadedFlag()
@@ -687,10 +690,30 @@ void tst_preferences::pageData()
     session.manager->FillPreferencesDlg();
     QVERIFY(tab->IsOpened());
 
-    std::vector<CPFControl *> controls;
+    std::vector<QWidget *> controls;
     tab->CreatePage(nullptr, controls);
     QVERIFY(controls.empty());
     tab->DestroyPage();
+}
+
+void tst_preferences::damagedStoredValuesReadAsTheDefault()
+{
+    {
+        SSession session(m_dir.File());
+        session.store.SetValue(L"Variables", L"count", L"INT:12x");
+        session.store.SetValue(L"Variables", L"Editor:Text", L"COLOR:red:TR");
+        session.store.SetValue(L"Variables", L"fine", L"INT:7");
+    }
+    SSession session(m_dir.File());
+    IPreferenceVariable *count = session.manager->AddIntVariable(L"count", nullptr, 10, L"Count");
+    IPreferenceVariable *fine = session.manager->AddIntVariable(L"fine", nullptr, 10, L"Fine");
+    IPreferenceVariable *text = session.manager->AddColorVariable(L"Text", L"Editor", Color(0x123456, 0, 2), 3);
+    QCOMPARE(count->GetInt(), 10);
+    QCOMPARE(count->GetInt(1, 0), 10);
+    QCOMPARE(fine->GetInt(), 7);
+    QCOMPARE(text->GetColor(), Color(0x123456, 0, 2));
+    session.manager->WriteVariables();
+    QCOMPARE(Q(session.store.GetValue(L"Variables", L"count")), QStringLiteral("INT:10"));
 }
 
 void tst_preferences::pagesAndCreatorsEndWithTheManager()

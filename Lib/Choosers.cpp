@@ -1,0 +1,77 @@
+#include "Lib/Choosers.h"
+
+#include "Lib/PublishedHook.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QGuiApplication>
+
+namespace TE {
+namespace Base {
+
+namespace {
+
+// Published on the application object like the message-box answerer: every deliverable
+// has its own copy of this file.
+const char kAnswererProperty[] = "_tessel_chooserAnswerer";
+
+ChooserAnswerer &LocalAnswerer()
+{
+    static ChooserAnswerer answerer;
+    return answerer;
+}
+
+const ChooserAnswerer *CurrentAnswerer()
+{
+    return PublishedHook(kAnswererProperty, LocalAnswerer());
+}
+
+bool NobodyToAsk()
+{
+    return !qobject_cast<QApplication *>(QCoreApplication::instance())
+           || QGuiApplication::platformName() == QLatin1String("offscreen");
+}
+
+} // namespace
+
+QString ChooseOpenFile(QWidget *parent,
+                       const QString &caption,
+                       const QString &startFolder,
+                       const QString &filter)
+{
+    if (const ChooserAnswerer *answerer = CurrentAnswerer())
+        return (*answerer)(ChooserKind::OpenFile, caption, startFolder);
+    if (NobodyToAsk())
+        return QString();
+    return QFileDialog::getOpenFileName(parent, caption, startFolder, filter);
+}
+
+QString ChooseFolder(QWidget *parent, const QString &caption, const QString &startFolder)
+{
+    if (const ChooserAnswerer *answerer = CurrentAnswerer())
+        return (*answerer)(ChooserKind::Folder, caption, startFolder);
+    if (NobodyToAsk())
+        return QString();
+    return QFileDialog::getExistingDirectory(
+        parent, caption, startFolder, QFileDialog::ShowDirsOnly);
+}
+
+QColor ChooseColor(QWidget *parent, const QColor &start, const QString &caption)
+{
+    if (const ChooserAnswerer *answerer = CurrentAnswerer()) {
+        const QString answer = (*answerer)(ChooserKind::Color, caption, start.name());
+        return answer.isEmpty() ? QColor() : QColor(answer);
+    }
+    if (NobodyToAsk())
+        return QColor();
+    return QColorDialog::getColor(start, parent, caption);
+}
+
+void SetChooserAnswerer(ChooserAnswerer answerer)
+{
+    PublishHook(kAnswererProperty, LocalAnswerer(), std::move(answerer));
+}
+
+} // namespace Base
+} // namespace TE

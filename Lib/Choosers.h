@@ -1,0 +1,36 @@
+#pragma once
+// The one way the program asks the user for a file, a folder or a colour. Tests (and
+// runs without a display) answer instead of blocking on a modal dialog.
+
+#include <QColor>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace TE {
+namespace Base {
+
+enum class ChooserKind { OpenFile, Folder, Color };
+
+// Answers a chooser in place of the user: gets the kind, the caption and the start (a
+// path, or the start colour's name "#rrggbb"), returns the choice (a path, or a colour
+// name); an empty answer is "cancelled".
+using ChooserAnswerer
+    = std::function<QString(ChooserKind kind, const QString &caption, const QString &start)>;
+
+// Without an answerer on the "offscreen" platform (or without widgets) every chooser
+// answers "cancelled": an empty path, an invalid colour.
+QString ChooseOpenFile(QWidget *parent,
+                       const QString &caption,
+                       const QString &startFolder,
+                       const QString &filter);
+QString ChooseFolder(QWidget *parent, const QString &caption, const QString &startFolder);
+QColor ChooseColor(QWidget *parent, const QColor &start, const QString &caption);
+
+// An empty answerer restores the real dialogs. Holds for every deliverable of the process.
+void SetChooserAnswerer(ChooserAnswerer answerer);
+
+} // namespace Base
+} // namespace TE
