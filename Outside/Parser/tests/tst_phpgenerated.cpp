@@ -151,7 +151,7 @@ private:
         static const wchar_t *const plain[] = {L"x", L" ", L"'", L"/*", L"#", L"//", L"?>", L"<?php", L"}",
                                                L"{ $a}", L"\\$a", L"\\{$a}", L"$", L"{", L"\\\\", L"\t",
                                                L"$1", L"\u00e9", L"\\x41", L"*/", L"${", L"{$"};
-        const int k = Pick(m_depth < 2 ? 22 : 12);
+        const int k = Pick(m_depth < 2 ? 23 : 12);
         switch (k) {
         case 0:
             return Var();
@@ -192,6 +192,8 @@ private:
             return L"{" + Var() + L"[\"" + Var() + L"\"]}";
         case 20:
             return L"{$" + Ident() + L"[" + Nested() + L"] . " + Nested() + L"}";
+        case 21:
+            return L"{" + Var() + L"[2*/* } \" */3]}";
         default:
             return L"$" + Ident() + L"[" + Ident() + L"]";
         }
@@ -258,7 +260,7 @@ private:
     }
     std::wstring Expr()
     {
-        switch (Pick(m_depth < 2 ? 16 : 6)) {
+        switch (Pick(m_depth < 2 ? 17 : 6)) {
         case 0:
             return L"1";
         case 1:
@@ -287,6 +289,9 @@ private:
             return L"1</* it's */2";
         case 14:
             return L"2*/* x */3 + 4/*'*/ - 5//*" + Nl() + L"+ 6";
+        case 15:
+            // A "$" that ends one string, a "{" that starts the next.
+            return L"[\"a$\", \"{" + Ident() + L"\" . " + Nested() + L"]";
         default:
             return L"(" + Nested() + L")" + (Pick(2) ? L"?->p" : L"") + Comment();
         }
@@ -543,9 +548,9 @@ void TestPhpGenerated::knownCases_data()
         << QStringLiteral("<?php\n$a = <<<A\u20ac\nA\u20acB '\nA\u20ac;\n$b = <<<\u00c9T\u00c9\n\u00c9T\u00c9\u00e9\n\u00c9T\u00c9;\n"
                           "$c = <<<EOT\nEOT\u20ac\nEOT;\n$d = 'x';\n");
     QTest::newRow("heredoc after a shift") << QStringLiteral("<?php\n$a = 1<<<<<EOT\nx '\nEOT;\n$b = 'y';\n");
-    QTest::newRow("star before a comment") << QStringLiteral("<?php\n$a = 2*/* ' */3;\n$b = \"{$c[2*/* } */3]}\"; $d = 'x';\n");
+    QTest::newRow("star before a comment") << QStringLiteral("<?php\n$a = 2*/* ' */3;\n$b = \"{$c[2*/* } \" */3]}\"; $d = 'x';\n");
     QTest::newRow("comments in an expression of a string")
-        << QStringLiteral("<?php\n$a = \"{$b /* } \\\" */ }\"; $c = \"{$d // }\n}\"; $e = \"{$f #\r}\"; $g = 'h';\n");
+        << QStringLiteral("<?php\n$a = \"{$b /* } \" */ }\"; $c = \"{$d // } \"\n}\"; $e = \"{$f # } \"\r}\"; $g = 'h';\n");
     QTest::newRow("data after halt compiler")
         << QStringLiteral("<?php\n$a = 1; __halt_compiler()\n;'data /* <?php $b = \"x\"; ?>\n<?php // y\n");
     QTest::newRow("halt compiler with a comment and a close tag")
@@ -624,9 +629,10 @@ void TestPhpGenerated::generatedAgreeWithPhp()
                             QString::fromLatin1(again.front().phpClasses),
                             QString::fromLatin1(again.front().ourClasses));
     }
-    QVERIFY2(failing.empty(), qPrintable(QStringLiteral("%1 snippets disagree with php; the smallest cases:\n")
-                                              .arg(failing.size())
-                                         + reports.join(QLatin1Char('\n'))));
+    for (const QString &report : reports)
+        qInfo("smallest case: %s", qPrintable(report));
+    QVERIFY2(failing.empty(), qPrintable(QStringLiteral("%1 snippets disagree with php (the smallest cases are above)")
+                                              .arg(failing.size())));
 
     // Every snippet, valid or not, takes edits as a fresh parse does.
     std::mt19937 random(kSeeds[0]);
