@@ -281,7 +281,8 @@ std::wstring CLangSystem::Peek(const CToken &token, int count) const
 
 bool CLangSystem::ReturnBefore(const CToken &token) const
 {
-    return m_pTokenizer && token.m_ptSpaceStart != token.m_ptStart && m_pTokenizer->ReturnBefore(token);
+    return m_pTokenizer && token.m_ptSpaceStart != token.m_ptStart
+           && m_pTokenizer->ReturnBefore(token);
 }
 
 void CLangSystem::MarkNoTemplates(std::initializer_list<CState *> states)

@@ -183,7 +183,9 @@ size_t MarkLength(std::wstring_view text, size_t pos)
             return Follows(text, pos + 3, L'<') ? 1 : 3;
         if (Follows(text, pos + 1, L'?') && Follows(text, pos + 2, L'='))
             return 3;
-        return Follows(text, pos + 1, L'/') && !Follows(text, pos + 2, L'*') && !Follows(text, pos + 2, L'/') ? 2 : 1;
+        if (Follows(text, pos + 2, L'*') || Follows(text, pos + 2, L'/'))
+            return 1;
+        return Follows(text, pos + 1, L'/') ? 2 : 1;
     case L'-':
         return Follows(text, pos + 1, L'-') && Follows(text, pos + 2, L'>') ? 3 : 1;
     case L'?':
@@ -383,8 +385,10 @@ const CToken *CParseTokenizer::Scan(const SRunStops *run)
         type = IsDigit(first) ? Number : Word;
         end = WordEnd(text, end, size);
     } else if (first == L'<' && IsPhpOpen(m_text, pos)
-               && (pos + 5 == size || text[pos + 5] == L' ' || text[pos + 5] == L'\t' || text[pos + 5] == L'\r')) {
-        end = pos + 5; // the PHP opening tag wants a blank or a line break (or the line end) behind it
+               && (pos + 5 == size || text[pos + 5] == L' ' || text[pos + 5] == L'\t'
+                   || text[pos + 5] == L'\r')) {
+        // The PHP opening tag wants a blank or a line break (or the line end) behind it.
+        end = pos + 5;
     } else {
         end = pos + MarkLength(m_text, pos);
     }

@@ -208,8 +208,8 @@ __attribute__((always_inline)) inline CState *CodeWord(CPhpStatesSystem &php, co
 // A character of a heredoc label: PHP takes every byte beyond ASCII as one.
 inline bool IsLabelChar(wchar_t c)
 {
-    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_'
-           || static_cast<unsigned>(c) >= 0x80;
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9')
+           || c == L'_' || static_cast<unsigned>(c) >= 0x80;
 }
 
 // A token that may be part of a heredoc label: a word, a number, or a character beyond
@@ -766,6 +766,11 @@ CHtmlStatesSystem::CHtmlStatesSystem()
                                || html.Peek(token, 1) == L"!" || html.Peek(token, 1) == L"?"))) {
             return openTag(html, token);
         }
+        // The tokenizer gives the last three of a run of "<" as one mark ("<<<", a
+        // heredoc to PHP): a tag opens with its last one.
+        if (Is(t, L"<<<") && !html.Peek(token, 1).empty()
+            && QChar::isLetter(static_cast<uint>(html.Peek(token, 1)[0])))
+            return openTag(html, token);
         html.Put(token, html.K(S::KindText));
         return html.text;
     }));
