@@ -288,7 +288,8 @@ inline void Compare(const SFile &file,
 }
 
 // Runs php_token_classes.php over the files in one php process; with parse, a file
-// that php does not parse gives "!". The classes of each file, one entry each; an
+// that php does not parse gives "!". Short open tags are off, as the editor reads PHP:
+// "<?" alone opens nothing. The classes of each file, one entry each; an
 // empty list and the reason in error when php could not be run.
 inline QList<QByteArray> PhpClasses(const QStringList &paths, bool parse, QString &error)
 {

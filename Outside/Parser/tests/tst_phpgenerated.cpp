@@ -61,6 +61,8 @@ public:
         }
         if (!halted && Pick(3) == 0)
             out += L"?>" + Html();
+        else if (!halted && Pick(8) == 0)
+            out += L" /* left open " + Nl() + L"'";
         else if (!halted && Pick(2) == 0)
             out += Nl();
         return out;
@@ -83,7 +85,8 @@ private:
     }
     std::wstring Open()
     {
-        static const wchar_t *const opens[] = {L"<?php ", L"<?php\t", L"<?PHP ", L"<?php\f", L"<?= "};
+        static const wchar_t *const opens[] = {L"<?php ", L"<?php\t", L"<?PhP ", L"<?php\f", L"<?= ",
+                                               L"<?php/**/", L"<?php\v", L"<?php\r"};
         const int k = Pick(20);
         if (k < 12)
             return L"<?php" + Nl();
@@ -131,7 +134,7 @@ private:
             return L"/**" + body + Nl() + L" * " + body + L"*/";
         case 4:
             // "?>" ends a line comment: HTML, then PHP again.
-            return L"//" + body + L"?>" + Html() + L"<?php" + Nl();
+            return (Pick(2) ? L"//" : L"#") + body + L"?>" + Html() + L"<?php" + Nl();
         default:
             return L"/*" + body + Nl() + body + L"*/";
         }
@@ -420,7 +423,8 @@ public:
     // php still parses and on which ours still disagree.
     std::wstring Shrink(std::wstring text, QString &error)
     {
-        for (size_t chunk = std::max<size_t>(1, text.size() / 2); chunk >= 1 && m_nPhpRuns < kMaxRuns;) {
+        const int runsBefore = m_nPhpRuns;
+        for (size_t chunk = std::max<size_t>(1, text.size() / 2); m_nPhpRuns - runsBefore < kMaxRuns;) {
             std::vector<std::wstring> candidates;
             std::set<std::wstring> seen;
             for (size_t from = 0; from < text.size(); from += chunk) {
@@ -458,6 +462,7 @@ public:
     }
 
 private:
+    // php runs a shrink may take.
     static constexpr int kMaxRuns = 300;
     int m_nPhpRuns = 0;
 };
