@@ -187,8 +187,10 @@ inline QString DiffersFromScratch(const CParseDriver &driver)
         return QString();
     const auto mismatch = std::mismatch(have.begin(), have.end(), want.begin(), want.end());
     return QStringLiteral("incremental %1, from scratch %2")
-        .arg(mismatch.first != have.end() ? DescribeKey(*mismatch.first) : QStringLiteral("nothing"))
-        .arg(mismatch.second != want.end() ? DescribeKey(*mismatch.second) : QStringLiteral("nothing"));
+        .arg(mismatch.first != have.end() ? DescribeKey(*mismatch.first)
+                                          : QStringLiteral("nothing"))
+        .arg(mismatch.second != want.end() ? DescribeKey(*mismatch.second)
+                                           : QStringLiteral("nothing"));
 }
 
 // One class per character of the text: 'c' PHP comment, 's' PHP string, '.' other PHP,
@@ -272,10 +274,11 @@ inline void Compare(const SFile &file,
         runGot = g;
         ++tally[kind].runs;
         if (examples.size() < 12) {
-            const int line = int(std::upper_bound(starts.begin(), starts.end(), i) - starts.begin()) - 1;
+            const int line
+                = int(std::upper_bound(starts.begin(), starts.end(), i) - starts.begin()) - 1;
             const size_t column = i - starts[size_t(line)];
-            const std::wstring lineText = file.text.substr(starts[size_t(line)],
-                                                           LineLength(file.text, starts, line));
+            const std::wstring lineText
+                = file.text.substr(starts[size_t(line)], LineLength(file.text, starts, line));
             examples << QStringLiteral("%1:%2:%3 php '%4' ours '%5': %6")
                             .arg(file.name)
                             .arg(line + 1)
@@ -314,8 +317,11 @@ inline QList<QByteArray> PhpClasses(const QStringList &paths, bool parse, QStrin
         list.write(path.toUtf8() + '\n');
     list.close();
 
-    QStringList arguments{QStringLiteral("-d"), QStringLiteral("memory_limit=1G"),
-                          QStringLiteral("-d"), QStringLiteral("short_open_tag=0"), script};
+    QStringList arguments{QStringLiteral("-d"),
+                          QStringLiteral("memory_limit=1G"),
+                          QStringLiteral("-d"),
+                          QStringLiteral("short_open_tag=0"),
+                          script};
     if (parse)
         arguments << QStringLiteral("--parse");
     arguments << list.fileName();
@@ -335,7 +341,8 @@ inline QList<QByteArray> PhpClasses(const QStringList &paths, bool parse, QStrin
         return {};
     }
     if (perFile.size() < paths.size()) {
-        error = QStringLiteral("php classified %1 of %2 files").arg(perFile.size()).arg(paths.size());
+        error
+            = QStringLiteral("php classified %1 of %2 files").arg(perFile.size()).arg(paths.size());
         return {};
     }
     perFile.erase(perFile.begin() + paths.size(), perFile.end());

@@ -8,7 +8,8 @@
 // random places through the incremental path gives the regions of a fresh parse.
 //
 // The seeds are fixed; TESSEL_PHPGEN_SEEDS (a comma-separated list) runs others and
-// TESSEL_PHPGEN_COUNT sets how many snippets each seed makes.
+// TESSEL_PHPGEN_COUNT sets how many snippets each seed makes, TESSEL_PHPGEN_EDITS how
+// many edits each snippet takes.
 
 #include "PhpOracle.h"
 
@@ -70,8 +71,7 @@ public:
 
 private:
     int Pick(int n) { return int(m_random() % unsigned(n)); }
-    template<size_t N>
-    std::wstring OneOf(const wchar_t *const (&list)[N])
+    template<size_t N> std::wstring OneOf(const wchar_t *const (&list)[N])
     {
         return list[Pick(int(N))];
     }
@@ -85,8 +85,14 @@ private:
     }
     std::wstring Open()
     {
-        static const wchar_t *const opens[] = {L"<?php ", L"<?php\t", L"<?PhP ", L"<?php\f", L"<?= ",
-                                               L"<?php/**/", L"<?php\v", L"<?php\r"};
+        static const wchar_t *const opens[] = {L"<?php ",
+                                               L"<?php\t",
+                                               L"<?PhP ",
+                                               L"<?php\f",
+                                               L"<?= ",
+                                               L"<?php/**/",
+                                               L"<?php\v",
+                                               L"<?php\r"};
         const int k = Pick(20);
         if (k < 12)
             return L"<?php" + Nl();
@@ -96,9 +102,22 @@ private:
     }
     std::wstring Html()
     {
-        static const wchar_t *const html[] = {L"<p>'x\"</p>", L"text ", L"<b title=\"'\">\u00e9</b>", L"a /* b",
-                                              L"<!-- ' -->", L"<script>var s = '", L"';</script>", L"<? x",
-                                              L"{$a}", L"<<<EOT"};
+        static const wchar_t *const html[]
+            = {L"<p>'x\"</p>",
+               L"text ",
+               L"<b title=\"'\">\u00e9</b>",
+               L"a /* b",
+               L"<!-- ' -->",
+               L"<script>var s = '",
+               L"';</script>",
+               L"<? x",
+               L"{$a}",
+               L"<<<EOT",
+               L"<!-- <?php echo '-->'; ?> -->",
+               L"<a href=\"<?= $u ?>\" title='<?php /* ' */ ?>'>",
+               L"<script>var s = \"<?php echo \"x\"; ?>\"; // <?= 1 ?>\n</script>",
+               L"<style>a { b: '<?= \"c\" ?>' } /* <?php # ?> */</style>",
+               L"<?xml x ?>"};
         std::wstring out = OneOf(html);
         if (Pick(3) == 0)
             out += Nl();
@@ -106,20 +125,32 @@ private:
     }
     std::wstring Ident()
     {
-        static const wchar_t *const names[] = {L"a", L"b", L"x1", L"_k", L"\u00e9", L"\u00fc2", L"B", L"EOT"};
+        static const wchar_t *const names[]
+            = {L"a", L"b", L"x1", L"_k", L"\u00e9", L"\u00fc2", L"B", L"EOT"};
         return OneOf(names);
     }
     std::wstring Var() { return L"$" + Ident(); }
     std::wstring Label()
     {
-        static const wchar_t *const labels[] = {L"EOT", L"A", L"X_1", L"\u00c9T\u00c9", L"A\u20ac", L"L\u00e9",
-                                                L"\u20acX", L"b"};
+        static const wchar_t *const labels[]
+            = {L"EOT", L"A", L"X_1", L"\u00c9T\u00c9", L"A\u20ac", L"L\u00e9", L"\u20acX", L"b"};
         return OneOf(labels);
     }
     std::wstring Comment()
     {
-        static const wchar_t *const inside[] = {L" x ", L"'", L"\"", L"*", L"/", L"{$a}", L"<<<EOT", L"\u00e9",
-                                                L"#", L"//", L"/*", L"`", L"\\"};
+        static const wchar_t *const inside[] = {L" x ",
+                                                L"'",
+                                                L"\"",
+                                                L"*",
+                                                L"/",
+                                                L"{$a}",
+                                                L"<<<EOT",
+                                                L"\u00e9",
+                                                L"#",
+                                                L"//",
+                                                L"/*",
+                                                L"`",
+                                                L"\\"};
         std::wstring body;
         for (int i = Pick(4); i > 0; --i)
             body += OneOf(inside);
@@ -141,8 +172,19 @@ private:
     }
     std::wstring SqString()
     {
-        static const wchar_t *const parts[] = {L"x", L"\\'", L"\\\\", L"\"", L"$a", L"{$b}", L"/*", L"//",
-                                               L"#", L"?>", L"\\", L" ", L"\u00e9"};
+        static const wchar_t *const parts[] = {L"x",
+                                               L"\\'",
+                                               L"\\\\",
+                                               L"\"",
+                                               L"$a",
+                                               L"{$b}",
+                                               L"/*",
+                                               L"//",
+                                               L"#",
+                                               L"?>",
+                                               L"\\",
+                                               L" ",
+                                               L"\u00e9"};
         std::wstring out = Pick(6) == 0 ? L"b'" : L"'";
         for (int i = Pick(4); i > 0; --i)
             out += Pick(8) == 0 ? Nl() : OneOf(parts);
@@ -151,9 +193,10 @@ private:
     // A piece of an interpolated string; quote is its delimiter (0 in a heredoc).
     std::wstring Part(wchar_t quote)
     {
-        static const wchar_t *const plain[] = {L"x", L" ", L"'", L"/*", L"#", L"//", L"?>", L"<?php", L"}",
-                                               L"{ $a}", L"\\$a", L"\\{$a}", L"$", L"{", L"\\\\", L"\t",
-                                               L"$1", L"\u00e9", L"\\x41", L"*/", L"${", L"{$"};
+        static const wchar_t *const plain[]
+            = {L"x",  L" ",      L"'",     L"/*",     L"#",  L"//", L"?>",   L"<?php",
+               L"}",  L"{ $a}",  L"\\$a",  L"\\{$a}", L"$",  L"{",  L"\\\\", L"\t",
+               L"$1", L"\u00e9", L"\\x41", L"*/",     L"${", L"{$"};
         const int k = Pick(m_depth < 2 ? 23 : 12);
         switch (k) {
         case 0:
@@ -243,8 +286,15 @@ private:
             out += Pick(6) == 0 ? L"\"" + label + L"\"" : label;
         out += Nl();
         const std::wstring indent = Pick(5) == 0 ? L"  " : L"";
-        static const wchar_t *const lines[] = {L"x", L"EOTX", L"A\u20acB", L"\u00c9T\u00c9\u00e9", L"L\u00e91",
-                                               L" \u20acX_", L"b2", L"'\"", L"X_1x"};
+        static const wchar_t *const lines[] = {L"x",
+                                               L"EOTX",
+                                               L"A\u20acB",
+                                               L"\u00c9T\u00c9\u00e9",
+                                               L"L\u00e91",
+                                               L" \u20acX_",
+                                               L"b2",
+                                               L"'\"",
+                                               L"X_1x"};
         for (int n = Pick(4); n > 0; --n) {
             std::wstring line = indent;
             if (Pick(3) == 0) {
@@ -253,7 +303,8 @@ private:
             }
             for (int i = Pick(4); i > 0; --i) {
                 std::wstring part = nowdoc ? std::wstring(OneOf(lines)) + L"{$a[\"" : Part(0);
-                if (part.find(L'\r') != std::wstring::npos || part.find(L'\n') != std::wstring::npos)
+                if (part.find(L'\r') != std::wstring::npos
+                    || part.find(L'\n') != std::wstring::npos)
                     part = indent.empty() ? part : L" ";
                 line += part;
             }
@@ -316,11 +367,22 @@ private:
     }
     std::wstring Halt()
     {
-        static const wchar_t *const forms[] = {L"__halt_compiler();", L"__HALT_COMPILER ( ) ;",
-                                               L"__halt_compiler()?>", L"__halt_compiler(/* ) */);",
-                                               L"__halt_compiler()" L"\n;"};
-        static const wchar_t *const data[] = {L"'", L"\"x", L"/*", L"<?php $a = 'x';", L"?>", L"<<<EOT",
-                                              L"\u00e9", L"//", L"<p>", L"{$"};
+        static const wchar_t *const forms[] = {L"__halt_compiler();",
+                                               L"__HALT_COMPILER ( ) ;",
+                                               L"__halt_compiler()?>",
+                                               L"__halt_compiler(/* ) */);",
+                                               L"__halt_compiler()"
+                                               L"\n;"};
+        static const wchar_t *const data[] = {L"'",
+                                              L"\"x",
+                                              L"/*",
+                                              L"<?php $a = 'x';",
+                                              L"?>",
+                                              L"<<<EOT",
+                                              L"\u00e9",
+                                              L"//",
+                                              L"<p>",
+                                              L"{$"};
         std::wstring out = OneOf(forms);
         for (int i = Pick(5); i > 0; --i)
             out += Pick(4) == 0 ? Nl() : OneOf(data);
@@ -408,7 +470,11 @@ public:
                 judged.ourClasses = OurClasses(driver, texts[i]);
                 std::map<char, STally> tally;
                 if (judged.phpClasses.size() == judged.ourClasses.size())
-                    Compare(files[i], judged.phpClasses, judged.ourClasses, tally, judged.disagreements);
+                    Compare(files[i],
+                            judged.phpClasses,
+                            judged.ourClasses,
+                            tally,
+                            judged.disagreements);
                 else
                     judged.disagreements << QStringLiteral("php classified %1 characters of %2")
                                                 .arg(judged.phpClasses.size())
@@ -424,7 +490,8 @@ public:
     std::wstring Shrink(std::wstring text, QString &error)
     {
         const int runsBefore = m_nPhpRuns;
-        for (size_t chunk = std::max<size_t>(1, text.size() / 2); m_nPhpRuns - runsBefore < kMaxRuns;) {
+        for (size_t chunk = std::max<size_t>(1, text.size() / 2);
+             m_nPhpRuns - runsBefore < kMaxRuns;) {
             std::vector<std::wstring> candidates;
             std::set<std::wstring> seen;
             for (size_t from = 0; from < text.size(); from += chunk) {
@@ -479,11 +546,12 @@ std::vector<unsigned> Seeds()
     return seeds;
 }
 
-int SnippetsPerSeed()
+// A positive number from the environment, or the fallback.
+int Setting(const char *name, int fallback)
 {
     bool ok = false;
-    const int count = qEnvironmentVariableIntValue("TESSEL_PHPGEN_COUNT", &ok);
-    return ok && count > 0 ? count : kSnippetsPerSeed;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
 }
 
 // Edits the driver's text at random places with pieces that open and close strings,
@@ -491,14 +559,17 @@ int SnippetsPerSeed()
 // what went wrong first.
 QString RandomEdits(CParseDriver &driver, std::mt19937 &random, int edits)
 {
-    static const wchar_t *const pieces[] = {L"'", L"\"", L"/*", L"*/", L"//", L"#", L"?>", L"<?php ", L"<<<EOT\n",
-                                            L"EOT;\n", L"\n", L"\r", L"{$", L"${", L"}", L"\\", L"$",
-                                            L"__halt_compiler();", L"`", L"\u00e9", L"", L"<<<'A'\r\n", L"\r\n"};
+    static const wchar_t *const pieces[]
+        = {L"'",  L"\"",     L"/*",       L"*/",         L"//",  L"#",
+           L"?>", L"<?php ", L"<<<EOT\n", L"EOT;\n",     L"\n",  L"\r",
+           L"{$", L"${",     L"}",        L"\\",         L"$",   L"__halt_compiler();",
+           L"`",  L"\u00e9", L"",         L"<<<'A'\r\n", L"\r\n"};
     std::wstring model = driver.GetText();
     for (int k = 0; k < edits; ++k) {
         const std::vector<size_t> starts = LineStarts(model);
         auto pointAt = [&](size_t offset) {
-            const int line = int(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
+            const int line
+                = int(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
             return CTextPoint(int(offset - starts[size_t(line)]), line);
         };
         const size_t from = random() % (model.size() + 1);
@@ -542,25 +613,32 @@ void TestPhpGenerated::knownCases_data()
     QTest::newRow("dollar then brace in another string")
         << QStringLiteral("<?php\n$a = \"$\"; $b = \"{\"; $c = 'x';\n");
     // "</" is no mark when a comment follows the "<".
-    QTest::newRow("less than before a comment") << QStringLiteral("<?php\n$a = 1</* it's */2;\n$b = 'x';\n");
+    QTest::newRow("less than before a comment")
+        << QStringLiteral("<?php\n$a = 1</* it's */2;\n$b = 'x';\n");
     // Cases the generator found, shrunk.
     QTest::newRow("carriage return ends a line comment")
         << QStringLiteral("<?php\r$a = 1; // c '\r$b = 'x'; # d\r$c = \"y\";\r");
-    QTest::newRow("heredoc with carriage returns")
-        << QStringLiteral("<?php\r$a = <<<EOT\rbody 'x $y\r  EOTX\rEOT;\r$b = \"y\"; $c = <<<'N'\r'\rN;\r");
-    QTest::newRow("mixed line ends") << QStringLiteral("<?php\r\n$a = <<<EOT\rx\nEOT;\r// c\n$b = '\r';\r\n");
+    QTest::newRow("heredoc with carriage returns") << QStringLiteral(
+        "<?php\r$a = <<<EOT\rbody 'x $y\r  EOTX\rEOT;\r$b = \"y\"; $c = <<<'N'\r'\rN;\r");
+    QTest::newRow("mixed line ends")
+        << QStringLiteral("<?php\r\n$a = <<<EOT\rx\nEOT;\r// c\n$b = '\r';\r\n");
     QTest::newRow("labels beyond ascii")
-        << QStringLiteral("<?php\n$a = <<<A\u20ac\nA\u20acB '\nA\u20ac;\n$b = <<<\u00c9T\u00c9\n\u00c9T\u00c9\u00e9\n\u00c9T\u00c9;\n"
+        << QStringLiteral("<?php\n$a = <<<A\u20ac\nA\u20acB '\nA\u20ac;\n$b = "
+                          "<<<\u00c9T\u00c9\n\u00c9T\u00c9\u00e9\n\u00c9T\u00c9;\n"
                           "$c = <<<EOT\nEOT\u20ac\nEOT;\n$d = 'x';\n");
-    QTest::newRow("heredoc after a shift") << QStringLiteral("<?php\n$a = 1<<<<<EOT\nx '\nEOT;\n$b = 'y';\n");
-    QTest::newRow("star before a comment") << QStringLiteral("<?php\n$a = 2*/* ' */3;\n$b = \"{$c[2*/* } \" */3]}\"; $d = 'x';\n");
+    QTest::newRow("heredoc after a shift")
+        << QStringLiteral("<?php\n$a = 1<<<<<EOT\nx '\nEOT;\n$b = 'y';\n");
+    QTest::newRow("star before a comment")
+        << QStringLiteral("<?php\n$a = 2*/* ' */3;\n$b = \"{$c[2*/* } \" */3]}\"; $d = 'x';\n");
     QTest::newRow("comments in an expression of a string")
-        << QStringLiteral("<?php\n$a = \"{$b /* } \" */ }\"; $c = \"{$d // } \"\n}\"; $e = \"{$f # } \"\r}\"; $g = 'h';\n");
-    QTest::newRow("data after halt compiler")
-        << QStringLiteral("<?php\n$a = 1; __halt_compiler()\n;'data /* <?php $b = \"x\"; ?>\n<?php // y\n");
+        << QStringLiteral("<?php\n$a = \"{$b /* } \" */ }\"; $c = \"{$d // } \"\n}\"; $e = \"{$f # "
+                          "} \"\r}\"; $g = 'h';\n");
+    QTest::newRow("data after halt compiler") << QStringLiteral(
+        "<?php\n$a = 1; __halt_compiler()\n;'data /* <?php $b = \"x\"; ?>\n<?php // y\n");
     QTest::newRow("halt compiler with a comment and a close tag")
         << QStringLiteral("<?php __HALT_COMPILER(/* ) */)?>\n<?php $a = 'x';\n");
-    QTest::newRow("form feed after the open tag") << QStringLiteral("<?php\f$a = 'x'; // c\n<?php $b = \"y\";\n");
+    QTest::newRow("form feed after the open tag")
+        << QStringLiteral("<?php\f$a = 'x'; // c\n<?php $b = \"y\";\n");
 }
 
 void TestPhpGenerated::knownCases()
@@ -572,23 +650,25 @@ void TestPhpGenerated::knownCases()
     QString error;
     QVERIFY2(judge.Judge({text}, judged, error), qPrintable(error));
     QVERIFY2(judged.front().valid, "php does not parse the row");
-    QVERIFY2(judged.front().disagreements.isEmpty(),
-             qPrintable(judged.front().disagreements.join(QLatin1Char('\n')) + QStringLiteral("\nphp:  ")
-                        + QString::fromLatin1(judged.front().phpClasses) + QStringLiteral("\nours: ")
-                        + QString::fromLatin1(judged.front().ourClasses)));
+    QVERIFY2(
+        judged.front().disagreements.isEmpty(),
+        qPrintable(judged.front().disagreements.join(QLatin1Char('\n')) + QStringLiteral("\nphp:  ")
+                   + QString::fromLatin1(judged.front().phpClasses) + QStringLiteral("\nours: ")
+                   + QString::fromLatin1(judged.front().ourClasses)));
     // Typed a character at a time, the text ends where a fresh parse does.
     CParseDriver typed;
     InstallWebLanguages(typed);
     typed.SetText(std::wstring());
     for (wchar_t c : text)
-        typed.Replace(CTextPoint(INT_MAX, INT_MAX), CTextPoint(INT_MAX, INT_MAX), std::wstring(1, c));
+        typed.Replace(
+            CTextPoint(INT_MAX, INT_MAX), CTextPoint(INT_MAX, INT_MAX), std::wstring(1, c));
     QCOMPARE(typed.GetText(), text);
     QCOMPARE(DiffersFromScratch(typed), QString());
 }
 
 void TestPhpGenerated::generatedAgreeWithPhp()
 {
-    const int perSeed = SnippetsPerSeed();
+    const int perSeed = Setting("TESSEL_PHPGEN_COUNT", kSnippetsPerSeed);
     std::vector<std::wstring> texts;
     std::set<std::wstring> seen;
     for (unsigned seed : Seeds()) {
@@ -613,7 +693,10 @@ void TestPhpGenerated::generatedAgreeWithPhp()
         if (!j.disagreements.isEmpty())
             failing.push_back(&j);
     }
-    qInfo("%d snippets, %d of them valid PHP, %d disagree with php", int(texts.size()), valid, int(failing.size()));
+    qInfo("%d snippets, %d of them valid PHP, %d disagree with php",
+          int(texts.size()),
+          valid,
+          int(failing.size()));
     // A generator that makes little valid code proves little.
     QVERIFY2(valid * 3 >= int(texts.size()), "too few of the snippets are valid PHP");
 
@@ -630,16 +713,21 @@ void TestPhpGenerated::generatedAgreeWithPhp()
         std::vector<SJudged> again;
         QVERIFY2(judge.Judge({smallest}, again, error), qPrintable(error));
         reports << QStringLiteral("%1\n    from %2\n    %3\n    php:  %4\n    ours: %5")
-                       .arg(Literal(smallest), Literal(j->text), again.front().disagreements.join(QStringLiteral("; ")),
+                       .arg(Literal(smallest),
+                            Literal(j->text),
+                            again.front().disagreements.join(QStringLiteral("; ")),
                             QString::fromLatin1(again.front().phpClasses),
                             QString::fromLatin1(again.front().ourClasses));
     }
     for (const QString &report : reports)
         qInfo("smallest case: %s", qPrintable(report));
-    QVERIFY2(failing.empty(), qPrintable(QStringLiteral("%1 snippets disagree with php (the smallest cases are above)")
-                                              .arg(failing.size())));
+    QVERIFY2(
+        failing.empty(),
+        qPrintable(QStringLiteral("%1 snippets disagree with php (the smallest cases are above)")
+                       .arg(failing.size())));
 
     // Every snippet, valid or not, takes edits as a fresh parse does.
+    const int edits = Setting("TESSEL_PHPGEN_EDITS", 3);
     std::mt19937 random(kSeeds[0]);
     for (const std::wstring &text : texts) {
         CParseDriver driver;
@@ -647,7 +735,7 @@ void TestPhpGenerated::generatedAgreeWithPhp()
         driver.SetText(text);
         QString fault = FirstUnsoundRegion(driver, text);
         QVERIFY2(fault.isEmpty(), qPrintable(Literal(text) + QStringLiteral(": ") + fault));
-        fault = RandomEdits(driver, random, 3);
+        fault = RandomEdits(driver, random, edits);
         QVERIFY2(fault.isEmpty(), qPrintable(Literal(text) + QStringLiteral(": ") + fault));
     }
 }
