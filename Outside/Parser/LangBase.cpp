@@ -280,6 +280,12 @@ std::wstring CLangSystem::Peek(const CToken &token, int count) const
     return m_pTokenizer ? m_pTokenizer->TextAfter(token, count) : std::wstring();
 }
 
+bool CLangSystem::ReturnBefore(const CToken &token) const
+{
+    return m_pTokenizer && token.m_ptSpaceStart != token.m_ptStart
+           && m_pTokenizer->ReturnBefore(token);
+}
+
 void CLangSystem::MarkNoTemplates(std::initializer_list<CState *> states)
 {
     for (CState *state : states) {

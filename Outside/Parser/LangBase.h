@@ -88,6 +88,8 @@ public:
     void Single(const CToken &token, ISynRegion *kind);
     // The text right after the token on its line.
     std::wstring Peek(const CToken &token, int count) const;
+    // A carriage return stands in the blanks before the token.
+    bool ReturnBefore(const CToken &token) const;
     bool IsKeyword(const std::wstring &word) const;
     // Takes the keywords from a sorted list that outlives the system (lower case for a
     // caseless language) instead of the keyword maps: a document's languages are made

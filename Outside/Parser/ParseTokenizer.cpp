@@ -2,6 +2,8 @@
 
 #include <QChar>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <cstring>
 
@@ -169,7 +171,8 @@ bool Follows(std::wstring_view text, size_t pos, wchar_t c)
 
 // The length of the multi-character mark at pos, 1 when none starts there. Longest
 // first where one mark begins another: "<!--", "-->", "<<<", "<?=", "?>", "</", "/*",
-// "*/", "//".
+// "*/", "//". Of a longer run of "<" only the last three make "<<<" (PHP reads
+// "1<<<<<EOT" as a shift and a heredoc), and "</" gives way to a comment after it.
 size_t MarkLength(std::wstring_view text, size_t pos)
 {
     switch (text[pos]) {
@@ -177,9 +180,11 @@ size_t MarkLength(std::wstring_view text, size_t pos)
         if (Follows(text, pos + 1, L'!') && Follows(text, pos + 2, L'-') && Follows(text, pos + 3, L'-'))
             return 4;
         if (Follows(text, pos + 1, L'<') && Follows(text, pos + 2, L'<'))
-            return 3;
+            return Follows(text, pos + 3, L'<') ? 1 : 3;
         if (Follows(text, pos + 1, L'?') && Follows(text, pos + 2, L'='))
             return 3;
+        if (Follows(text, pos + 2, L'*') || Follows(text, pos + 2, L'/'))
+            return 1;
         return Follows(text, pos + 1, L'/') ? 2 : 1;
     case L'-':
         return Follows(text, pos + 1, L'-') && Follows(text, pos + 2, L'>') ? 3 : 1;
@@ -292,6 +297,15 @@ std::wstring CParseTokenizer::TextAfter(const CToken &token, int count) const
     return std::wstring(m_text.substr(from, size_t(count)));
 }
 
+bool CParseTokenizer::ReturnBefore(const CToken &token) const
+{
+    if (!m_bLine || token.m_ptStart.y != m_nLine || token.m_ptSpaceStart.y != m_nLine)
+        return false;
+    const size_t from = size_t(std::max(0, token.m_ptSpaceStart.x));
+    const size_t to = std::min(m_text.size(), size_t(std::max(0, token.m_ptStart.x)));
+    return from < to && m_text.substr(from, to - from).find(L'\r') != std::wstring_view::npos;
+}
+
 void CParseTokenizer::TakeRecognizers()
 {
     m_aCurrent = std::move(m_aPending);
@@ -348,6 +362,10 @@ const CToken *CParseTokenizer::Scan(const SRunStops *run, bool marks)
     m_nPos = pos;
     if (pos >= size)
         return EndOfLine(spaceStart);
+    // A carriage return may end what the stretch belongs to (a line comment of PHP):
+    // the token after one comes cut as usual, for whichever state takes it.
+    if (run && pos > spaceStart && std::find(text + spaceStart, text + pos, L'\r') != text + pos)
+        run = nullptr;
     if (m_bCurrent) {
         if (const CToken *recognized = Recognize(CTextPoint(int(spaceStart), m_nLine), CTextPoint(int(pos), m_nLine)))
             return recognized;
@@ -375,8 +393,11 @@ const CToken *CParseTokenizer::Scan(const SRunStops *run, bool marks)
         end = WordEnd(text, end, size);
     } else if (!marks) {
         // A single delimiter.
-    } else if (first == L'<' && IsPhpOpen(m_text, pos) && (pos + 5 == size || IsBlank(text[pos + 5]))) {
-        end = pos + 5; // the PHP opening tag wants white space (or the line end) behind it
+    } else if (first == L'<' && IsPhpOpen(m_text, pos)
+               && (pos + 5 == size || text[pos + 5] == L' ' || text[pos + 5] == L'\t'
+                   || text[pos + 5] == L'\r')) {
+        // The PHP opening tag wants a blank or a line break (or the line end) behind it.
+        end = pos + 5;
     } else {
         end = pos + MarkLength(m_text, pos);
     }

@@ -112,8 +112,9 @@ public:
     // The next token of the line (the line end last), null after it. Valid until the
     // next call. With run, text that does not start with one of its stops is handed
     // as one token of type TextRun up to the next stop or the line end, without the
-    // blanks before that: the tokens it would otherwise be cut into, joined. Without
-    // marks every delimiter is a token of its own (for states that are not built-in).
+    // blanks before that: the tokens it would otherwise be cut into, joined; not after a
+    // carriage return among the blanks before it. Without marks every delimiter is a
+    // token of its own (for states that are not built-in).
     const CToken *Next(const SRunStops *run = nullptr, bool marks = true)
     {
         // Every line ends with a call after its end: no call for that one. Recognizers
@@ -128,6 +129,9 @@ public:
     void SkipLine();
     // The text right after the token, at most count units, on the same line.
     std::wstring TextAfter(const CToken &token, int count) const;
+    // Whether a carriage return stands in the blanks before the token: a line break to
+    // a language that takes one alone as such.
+    bool ReturnBefore(const CToken &token) const;
 
     void AddRecognizer(CToken *token) override;
     ITokenizer *GetTokenizer() override { return this; }

@@ -181,6 +181,7 @@ inline bool MayLeavePhpCode(wchar_t c)
     case L'b':
     case L'B':
     case L'$':
+    case L'_':
         return true;
     default:
         return false;
@@ -202,6 +203,22 @@ __attribute__((always_inline)) inline CState *CodeWord(CPhpStatesSystem &php, co
     }
     php.Put(token, php.K(CPhpStatesSystem::KindCode));
     return php.code;
+}
+
+// A character of a heredoc label: PHP takes every byte beyond ASCII as one.
+inline bool IsLabelChar(wchar_t c)
+{
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9')
+           || c == L'_' || static_cast<unsigned>(c) >= 0x80;
+}
+
+// A token that may be part of a heredoc label: a word, a number, or a character beyond
+// ASCII that the tokenizer gives alone.
+inline bool IsLabelPiece(const CToken &token)
+{
+    const int type = token.GetType();
+    return type == Word || type == Identifier || type == Number
+           || (token.m_sText.size() == 1 && static_cast<unsigned>(token.m_sText[0]) >= 0x80);
 }
 
 } // namespace
@@ -275,7 +292,42 @@ CPhpStatesSystem::CPhpStatesSystem()
             php.Single(token, php.K(S::KindVariableSigil));
             return php.variable;
         }
+        if (t.size() == 15 && EqualsAsciiCaseless(t, L"__halt_compiler")) {
+            php.Single(token, php.K(S::KindKeyword));
+            php.m_nHalt = 3;
+            return php.haltHead;
+        }
         return CodeWord(php, token);
+    }));
+
+    // "(", ")" and ";" (or "?>") after "__halt_compiler", comments between them.
+    haltHead = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
+        const std::wstring &t = token.m_sText;
+        if (IsLineEnd(token)) {
+            php.Put(token, php.K(S::KindCode));
+            return php.haltHead;
+        }
+        if (Is(t, L"//") || Is(t, L"/*") || (Is(t, L"#") && php.Peek(token, 1) != L"["))
+            return php.code->Process(token);
+        if (Is(t, L"?>") && php.m_nHalt == 1) {
+            php.m_nHalt = 0;
+            php.Flush();
+            php.Single(token, php.K(S::KindBlockEnd));
+            return php.halted;
+        }
+        if (Is(t, L"?>")) {
+            php.m_nHalt = 0;
+            return php.code->Process(token);
+        }
+        php.Put(token, php.K(S::KindCode));
+        if (--php.m_nHalt > 0)
+            return php.haltHead;
+        php.Flush();
+        return php.halted;
+    }));
+    halted = AddState(MakeState<S>(this, [](S &php, St &self, const CToken &token) -> CState * {
+        php.Put(token, php.K(S::KindCode));
+        return &self;
     }));
 
     variable = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
@@ -289,12 +341,18 @@ CPhpStatesSystem::CPhpStatesSystem()
     lineComment = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
         if (Is(token.m_sText, L"?>")) {
             php.Flush();
+            php.m_nHalt = 0;
             return closeTag(php, token);
         }
         if (IsLineEnd(token)) {
             php.Flush();
             php.Put(token, php.K(S::KindCode));
-            return php.code;
+            return php.AfterComment();
+        }
+        // A carriage return alone ends the line too.
+        if (php.ReturnBefore(token)) {
+            php.Flush();
+            return php.AfterComment()->Process(token);
         }
         php.Put(token, php.K(S::KindComment));
         return php.lineComment;
@@ -304,7 +362,7 @@ CPhpStatesSystem::CPhpStatesSystem()
         php.Put(token, php.K(S::KindComment));
         if (Is(token.m_sText, L"*/")) {
             php.Flush();
-            return php.code;
+            return php.AfterComment();
         }
         return php.blockComment;
     }));
@@ -374,6 +432,10 @@ CPhpStatesSystem::CPhpStatesSystem()
         if (Is(t, L"'") || Is(t, L"\"") || Is(t, L"`") || Is(t, L"<<<"))
             return php.prefixed->Process(token);
         php.Put(token, php.K(S::KindString));
+        if (Is(t, L"//") || (Is(t, L"#") && php.Peek(token, 1) != L"["))
+            return php.interpLineComment;
+        if (Is(t, L"/*"))
+            return php.interpBlockComment;
         if (Is(t, L"{")) {
             if (php.m_aNest.size() < kMaxNest)
                 php.m_aNest.emplace_back(L"{");
@@ -385,21 +447,39 @@ CPhpStatesSystem::CPhpStatesSystem()
         return php.interp;
     }));
 
+    interpLineComment = AddState(MakeState<S>(this, [](S &php, St &self, const CToken &token) -> CState * {
+        if (php.ReturnBefore(token))
+            return php.interp->Process(token);
+        php.Put(token, php.K(S::KindString));
+        return IsLineEnd(token) ? php.interp : &self;
+    }));
+    interpBlockComment = AddState(MakeState<S>(this, [](S &php, St &self, const CToken &token) -> CState * {
+        php.Put(token, php.K(S::KindString));
+        return Is(token.m_sText, L"*/") ? php.interp : &self;
+    }));
+
     // "<<<" [quote] label [quote], then the body from the next line.
     heredocHead = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
-        if (IsLineEnd(token)) {
+        const bool lineBreak = php.ReturnBefore(token);
+        if (IsLineEnd(token) || lineBreak) {
             if (php.m_sLabel.empty() || php.m_aNest.size() >= kMaxNest) {
                 php.m_sLabel.clear();
                 CState *back = php.Resume();
                 return back->Process(token);
             }
-            php.Put(token, php.K(S::KindString));
             php.m_aNest.push_back((php.m_bNowdoc ? L"n" : L"h") + php.m_sLabel);
             php.m_sLabel.clear();
+            if (lineBreak)
+                return php.heredocLineStart->Process(token);
+            php.Put(token, php.K(S::KindString));
             return php.heredocLineStart;
         }
-        if (IsWord(token) && php.m_sLabel.empty() && token.m_sText.size() <= kMaxLabel) {
-            php.m_sLabel = token.m_sText;
+        // A label goes on with characters beyond ASCII, letters or not.
+        if (IsLabelPiece(token)
+            && (php.m_sLabel.empty() ? IsWord(token) || token.GetType() == Delimiter
+                                     : token.m_ptSpaceStart == token.m_ptStart)
+            && php.m_sLabel.size() + token.m_sText.size() <= kMaxLabel) {
+            php.m_sLabel += token.m_sText;
         } else if (Is(token.m_sText, L"'") && php.m_sLabel.empty()) {
             php.m_bNowdoc = true;
         } else if (!Is(token.m_sText, L"'") && !Is(token.m_sText, L"\"")) {
@@ -410,22 +490,8 @@ CPhpStatesSystem::CPhpStatesSystem()
         php.Put(token, php.K(S::KindString));
         return php.heredocHead;
     }));
-    heredocLineStart = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
-        if (IsLineEnd(token)) {
-            php.Put(token, php.K(S::KindString));
-            return php.heredocLineStart;
-        }
-        // The closing label may be indented; a longer word is no end.
-        const std::wstring *open = php.m_aNest.empty() ? nullptr : &php.m_aNest.back();
-        if (IsWord(token) && open && open->size() > 1
-            && open->compare(1, std::wstring::npos, token.m_sText) == 0) {
-            php.Put(token, php.K(S::KindString));
-            php.m_aNest.pop_back();
-            return php.Resume();
-        }
-        return php.heredocBody->Process(token);
-    }));
-    heredocBody = AddState(MakeState<S>(this, [](S &php, St &self, const CToken &token) -> CState * {
+    // A token of a heredoc's body that does not start a line.
+    static constexpr auto bodyToken = [](S &php, const CToken &token) -> CState * {
         php.Put(token, php.K(S::KindString));
         if (IsLineEnd(token)) {
             php.m_bDollar = false;
@@ -433,16 +499,65 @@ CPhpStatesSystem::CPhpStatesSystem()
         }
         // A nowdoc is raw text.
         if (!php.m_aNest.empty() && php.m_aNest.back()[0] == L'n')
+            return php.heredocBody;
+        CState *next = php.Interpolate(token, php.heredocBody);
+        return next ? next : php.heredocBody;
+    };
+    heredocLineStart = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
+        if (IsLineEnd(token)) {
+            php.Put(token, php.K(S::KindString));
+            return php.heredocLineStart;
+        }
+        // The closing label may be indented; a label that goes on is no end. The
+        // tokenizer may have cut the label in pieces: the line says where it ends.
+        const std::wstring *open = php.m_aNest.empty() ? nullptr : &php.m_aNest.back();
+        const std::wstring &t = token.m_sText;
+        if (IsLabelPiece(token) && open && open->size() > t.size()
+            && open->compare(1, t.size(), t) == 0) {
+            const size_t left = open->size() - 1 - t.size();
+            const std::wstring after = php.Peek(token, int(left) + 1);
+            if (after.compare(0, left, *open, 1 + t.size(), left) == 0
+                && (after.size() == left || !IsLabelChar(after[left]))) {
+                php.Put(token, php.K(S::KindString));
+                if (left > 0) {
+                    php.m_nLabelLeft = left;
+                    return php.heredocLabelRest;
+                }
+                php.m_aNest.pop_back();
+                return php.Resume();
+            }
+        }
+        php.m_bDollar = false;
+        return bodyToken(php, token);
+    }));
+    heredocLabelRest = AddState(MakeState<S>(this, [](S &php, St &self, const CToken &token) -> CState * {
+        php.Put(token, php.K(S::KindString));
+        const size_t size = token.m_sText.size();
+        if (size < php.m_nLabelLeft && !IsLineEnd(token)) {
+            php.m_nLabelLeft -= size;
             return &self;
-        CState *next = php.Interpolate(token, &self);
-        return next ? next : &self;
+        }
+        php.m_nLabelLeft = 0;
+        if (!php.m_aNest.empty())
+            php.m_aNest.pop_back();
+        return php.Resume();
+    }));
+    heredocBody = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
+        // A carriage return alone starts a line too.
+        if (php.ReturnBefore(token))
+            return php.heredocLineStart->Process(token);
+        return bodyToken(php, token);
     }));
 
     SetStartState(code);
     MarkNoTemplates({lineComment, blockComment, sqString, dqString, btString, escape, heredocHead,
-                     heredocLineStart, heredocBody, interp, prefixed});
-    static const SRunStops kLineComment(L"?"), kBlockComment = WithLineEnd(L"*"), kSq = WithLineEnd(L"\\'"),
-        kDq = WithLineEnd(L"\\\"${"), kBt = WithLineEnd(L"\\`${"), kHeredoc(L"\\${");
+                     heredocLineStart, heredocBody, interp, prefixed, interpLineComment, interpBlockComment,
+                     heredocLabelRest, haltHead, halted});
+    static const SRunStops kLineComment(L"?\r"), kBlockComment = WithLineEnd(L"*"), kSq = WithLineEnd(L"\\'"),
+        kDq = WithLineEnd(L"\\\"${"), kBt = WithLineEnd(L"\\`${"), kHeredoc(L"\\${\r"), kHalted = WithLineEnd(L""),
+        kInterpLineComment(L"\r"), kInterpBlockComment = WithLineEnd(L"*");
+    // An expression in a string looks at braces, quotes and what may start a comment.
+    static const SRunStops kInterp = CodeStops(L"?/#'\"`<{}");
     // Code looks at words and at what may start a tag end, a comment, a string or a
     // variable; other punctuation is plain code.
     static const SRunStops kCode = CodeStops(L"?/#'\"`<$");
@@ -453,6 +568,10 @@ CPhpStatesSystem::CPhpStatesSystem()
     TakesRuns(dqString, kDq);
     TakesRuns(btString, kBt);
     TakesRuns(heredocBody, kHeredoc);
+    TakesRuns(halted, kHalted);
+    TakesRuns(interp, kInterp);
+    TakesRuns(interpLineComment, kInterpLineComment);
+    TakesRuns(interpBlockComment, kInterpBlockComment);
     static const std::vector<std::wstring> list = SortedList(std::begin(kPhpKeywords), std::end(kPhpKeywords));
     UseKeywordList(&list);
 }
@@ -526,6 +645,8 @@ CState *CPhpStatesSystem::GetEmbeddedState(CState *hostState, int)
 
 CState *CPhpStatesSystem::Resume()
 {
+    // A "$" before the string or expression that ended makes no "${" of what follows.
+    m_bDollar = false;
     if (m_aNest.empty()) {
         Flush();
         return code;
@@ -570,6 +691,9 @@ std::wstring CPhpStatesSystem::SaveExtra() const
     std::wstring extra;
     for (const std::wstring &open : m_aNest)
         extra += open + L'\n';
+    // "!" starts no open string's entry.
+    if (m_nHalt > 0)
+        extra += std::wstring{L'!', wchar_t(L'0' + m_nHalt), L'\n'};
     return extra;
 }
 
@@ -582,17 +706,24 @@ bool CPhpStatesSystem::ExtraMatches(const std::wstring &extra) const
             return false;
         from += open.size() + 1;
     }
+    if (m_nHalt > 0)
+        return extra.size() == from + 3 && extra[from] == L'!' && extra[from + 1] == wchar_t(L'0' + m_nHalt);
     return from == extra.size();
 }
 
 void CPhpStatesSystem::RestoreExtra(const std::wstring &extra)
 {
     m_aNest.clear();
+    m_nHalt = 0;
     size_t from = 0;
     for (size_t end = extra.find(L'\n'); end != std::wstring::npos; end = extra.find(L'\n', from)) {
-        m_aNest.push_back(extra.substr(from, end - from));
+        if (end == from + 2 && extra[from] == L'!')
+            m_nHalt = int(extra[from + 1] - L'0');
+        else
+            m_aNest.push_back(extra.substr(from, end - from));
         from = end + 1;
     }
+    m_nLabelLeft = 0;
     m_sLabel.clear();
     m_bNowdoc = false;
     m_bDollar = false;
@@ -635,6 +766,11 @@ CHtmlStatesSystem::CHtmlStatesSystem()
                                || html.Peek(token, 1) == L"!" || html.Peek(token, 1) == L"?"))) {
             return openTag(html, token);
         }
+        // The tokenizer gives the last three of a run of "<" as one mark ("<<<", a
+        // heredoc to PHP): a tag opens with its last one.
+        if (Is(t, L"<<<") && !html.Peek(token, 1).empty()
+            && QChar::isLetter(static_cast<uint>(html.Peek(token, 1)[0])))
+            return openTag(html, token);
         html.Put(token, html.K(S::KindText));
         return html.text;
     }));

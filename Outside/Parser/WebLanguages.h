@@ -58,10 +58,22 @@ public:
     // Takes a string's opening quote or "<<<" (after code, an expression in a string, or
     // the "b" of a binary string b'...').
     CState *prefixed = nullptr;
+    // Comments in an expression of a string: string too, but they hide braces and quotes.
+    CState *interpLineComment = nullptr;
+    CState *interpBlockComment = nullptr;
+    // The rest of a closing heredoc label that the tokenizer cut in pieces (a label
+    // with a character beyond ASCII that is no letter).
+    CState *heredocLabelRest = nullptr;
+    // "__halt_compiler" read: three more tokens ("(", ")", ";"), then the rest of the
+    // text is data, no PHP.
+    CState *haltHead = nullptr;
+    CState *halted = nullptr;
 
     // Where the lexing goes on inside the innermost open string or expression, or back
     // to code (closing the string region) when none is open.
     CState *Resume();
+    // Where code goes on after a comment.
+    CState *AfterComment() { return m_nHalt > 0 ? haltHead : code; }
     // The string states' shared part: escapes and the start of an expression; null
     // for a plain string token.
     CState *Interpolate(const CToken &token, CState *self);
@@ -76,6 +88,10 @@ public:
     // Open strings and expressions, innermost last: "\"", "`", "{", "h<label>" for a
     // heredoc, "n<label>" for a nowdoc.
     std::vector<std::wstring> m_aNest;
+    // Tokens still due after "__halt_compiler" (comments not counted).
+    int m_nHalt = 0;
+    // Characters of a closing heredoc label still to come.
+    size_t m_nLabelLeft = 0;
 
 private:
     ISynRegion *MakeKind(EKind kind);

@@ -5,8 +5,8 @@
 #include "Outside/Parser/ParseDriver.h"
 #include "Outside/Parser/WebLanguages.h"
 #include "ParserTestText.h"
+#include "PhpOracle.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -63,64 +63,6 @@ QString MixedDocument()
         text += QStringLiteral("<p>text <?= $v%1 ?> more</p>\n</div>\n").arg(block);
     }
     return text;
-}
-
-// One class per character: 'c' comment, 's' string, '.' anything else.
-QString PhpClasses(const QString &text, const CParseDriver &driver)
-{
-    QString classes(text.size(), QLatin1Char('.'));
-    for (const SRegion &region : driver.GetRegions()) {
-        if (!region.m_pKind)
-            continue;
-        const std::wstring name = region.m_pKind->GetFullName();
-        QChar mark;
-        if (name == L"PHP:Comment")
-            mark = QLatin1Char('c');
-        else if (name == L"PHP:String")
-            mark = QLatin1Char('s');
-        else
-            continue;
-        const int from = Offset(text, region.m_ptStart);
-        const int to = std::min<int>(Offset(text, region.m_ptEnd), text.size());
-        for (int i = from; i < to; ++i)
-            classes[i] = mark;
-    }
-    return classes;
-}
-
-const char kOracle[] =
-    "<?php\n"
-    "$src = file_get_contents($argv[1]);\n"
-    "$out = str_repeat('.', strlen($src));\n"
-    "$pos = 0;\n"
-    "$in = false;\n"
-    "foreach (token_get_all($src) as $t) {\n"
-    "    $id = is_array($t) ? $t[0] : null;\n"
-    "    $s = is_array($t) ? $t[1] : $t;\n"
-    "    $c = '.';\n"
-    "    if ($id === T_COMMENT || $id === T_DOC_COMMENT) {\n"
-    "        $c = 'c';\n"
-    "    } elseif ($id === T_CONSTANT_ENCAPSED_STRING) {\n"
-    "        $c = 's';\n"
-    "    } elseif ($id === T_START_HEREDOC) {\n"
-    "        $c = 's'; $in = true;\n"
-    "    } elseif ($id === T_END_HEREDOC) {\n"
-    "        $c = 's'; $in = false;\n"
-    "    } elseif ($s === '\"') {\n"
-    "        $c = 's'; $in = !$in;\n"
-    "    } elseif ($in) {\n"
-    "        $c = 's';\n"
-    "    }\n"
-    "    for ($i = 0; $i < strlen($s); $i++)\n"
-    "        $out[$pos + $i] = $c;\n"
-    "    $pos += strlen($s);\n"
-    "}\n"
-    "echo $out;\n";
-
-bool IsBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r')
-           || c == QLatin1Char('\n');
 }
 
 class CRecordingHandler : public IStateRegionHandler
@@ -257,6 +199,16 @@ void TestParseDriver::areas_data()
         << Describe({{L"HTML", {0, 0}, PointOf(shortEcho, "<?=")},
                      {L"PHP", PointOf(shortEcho, "<?="), PointOf(shortEcho, "?>", 1, 2)},
                      {L"HTML", PointOf(shortEcho, "?>", 1, 2), EndOf(shortEcho)}});
+
+    // "<" before a tag stays text, however many there are.
+    const QString arrows = QStringLiteral("<<<script>a</script><<<<style>b</style>");
+    QTest::newRow("tags after runs of less-than signs")
+        << arrows
+        << Describe({{L"HTML", {0, 0}, PointOf(arrows, "a<")},
+                     {L"JS", PointOf(arrows, "a<"), PointOf(arrows, "</script")},
+                     {L"HTML", PointOf(arrows, "</script"), PointOf(arrows, "b<")},
+                     {L"CSS", PointOf(arrows, "b<"), PointOf(arrows, "</style")},
+                     {L"HTML", PointOf(arrows, "</style"), EndOf(arrows)}});
 
     const QString unclosedStyle = QStringLiteral("<style>\na { b: c }\n");
     QTest::newRow("unclosed style runs to the end")
@@ -482,46 +434,41 @@ void TestParseDriver::phpAgreesWithTokenGetAll_data()
         "/***/ $v = 2;\n# say <?= not ?> after\n");
     QTest::newRow("short echo and hash ending at the tag") << QStringLiteral(
         "<?= $a # c ?>\n<?php $b = \"q\\\\\"; # x ' y\n$c = '\\\\'; ?>");
+    QTest::newRow("interpolated binary string") << QStringLiteral("<?php\n$a = b\"x $y\"; $b = 'z'; // c\n");
 }
 
 void TestParseDriver::phpAgreesWithTokenGetAll()
 {
     QFETCH(QString, source);
-    const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
-    if (php.isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("php")).isEmpty())
         QSKIP("php is not installed");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QFile script(dir.filePath(QStringLiteral("oracle.php")));
-    QVERIFY(script.open(QIODevice::WriteOnly));
-    script.write(kOracle);
-    script.close();
-    QFile fixture(dir.filePath(QStringLiteral("fixture.php")));
+    PhpOracle::SFile file;
+    file.path = dir.filePath(QStringLiteral("fixture.php"));
+    file.name = QStringLiteral("fixture.php");
+    file.bytes = source.toUtf8();
+    file.text = source.toStdWString();
+    QFile fixture(file.path);
     QVERIFY(fixture.open(QIODevice::WriteOnly));
-    fixture.write(source.toUtf8());
+    fixture.write(file.bytes);
     fixture.close();
-
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(php, {script.fileName(), fixture.fileName()});
-    QVERIFY(process.waitForFinished(60000));
-    QCOMPARE(process.exitCode(), 0);
-    const QString expected = QString::fromLatin1(process.readAllStandardOutput());
-    QCOMPARE(expected.size(), source.size());
+    QString error;
+    const QList<QByteArray> perFile = PhpOracle::PhpClasses({file.path}, false, error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QByteArray wanted = PhpOracle::PerCharacter(perFile.front(), file);
+    QCOMPARE(size_t(wanted.size()), file.text.size());
 
     CParseDriver driver;
     InstallWebLanguages(driver);
-    driver.SetText(source.toStdWString());
-    const QString actual = PhpClasses(source, driver);
-    QString wanted;
-    QString got;
-    for (int i = 0; i < source.size(); ++i) {
-        if (IsBlank(source[i]))
-            continue;
-        wanted += expected[i];
-        got += actual[i];
-    }
-    QCOMPARE(got, wanted);
+    driver.SetText(file.text);
+    const QByteArray got = PhpOracle::OurClasses(driver, file.text);
+    std::map<char, PhpOracle::STally> tally;
+    QStringList disagreements;
+    PhpOracle::Compare(file, wanted, got, tally, disagreements);
+    QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join(QLatin1Char('\n')) + QStringLiteral("\nphp:  ")
+                                                 + QString::fromLatin1(wanted) + QStringLiteral("\nours: ")
+                                                 + QString::fromLatin1(got)));
 }
 
 void TestParseDriver::robustness_data()

@@ -1,23 +1,19 @@
 // The web languages on a real PHP code base (a Debian package, unpacked by
 // scripts/fetch-php-corpus.sh): a fixed sample of its files parses without a fault,
-// its PHP strings and comments agree with php's own token_get_all, edits on those
+// its PHP strings, comments and areas agree with php's own token_get_all, edits on those
 // files re-lex to what a parse from scratch gives, and damaged or hostile input
 // neither crashes nor hangs the parser.
 
-#include "Outside/Parser/ParseDriver.h"
-#include "Outside/Parser/WebLanguages.h"
+#include "PhpOracle.h"
 
 #include <QDirIterator>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
 #include <random>
-#include <tuple>
 
 using namespace TE::SyntaxParser;
+using namespace PhpOracle;
 using TE::Base::CTextPoint;
 
 namespace {
@@ -25,272 +21,6 @@ namespace {
 const char kPackage[] = "phpmyadmin";
 // Every n-th file of the sorted list makes the sample.
 constexpr int kEvery = 2;
-
-struct SFile
-{
-    QString path;
-    QString name;
-    QByteArray bytes;
-    std::wstring text;
-    // False when the bytes are not UTF-8 and were read one character a byte.
-    bool utf8 = true;
-};
-
-// Reads UTF-8 into one wide character per code point, or reports that the bytes are
-// not UTF-8 (overlong forms, surrogates and stray continuation bytes included).
-bool DecodeUtf8(const QByteArray &bytes, std::wstring &out)
-{
-    out.clear();
-    out.reserve(size_t(bytes.size()));
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const int n = bytes.size();
-    for (int i = 0; i < n;) {
-        const unsigned char lead = p[i];
-        int extra = 0;
-        char32_t cp = 0;
-        char32_t least = 0;
-        if (lead < 0x80) {
-            cp = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = lead & 0x1F;
-            least = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = lead & 0x0F;
-            least = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = lead & 0x07;
-            least = 0x10000;
-        } else {
-            return false;
-        }
-        if (i + extra >= n && extra > 0)
-            return false;
-        for (int k = 1; k <= extra; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        out.push_back(wchar_t(cp));
-        i += extra + 1;
-    }
-    return true;
-}
-
-SFile ReadFile(const QString &path, const QString &name)
-{
-    SFile file;
-    file.path = path;
-    file.name = name;
-    QFile in(path);
-    if (in.open(QIODevice::ReadOnly))
-        file.bytes = in.readAll();
-    if (!DecodeUtf8(file.bytes, file.text)) {
-        file.utf8 = false;
-        file.text.assign(file.bytes.size(), L'\0');
-        for (int i = 0; i < file.bytes.size(); ++i)
-            file.text[size_t(i)] = wchar_t(static_cast<unsigned char>(file.bytes[i]));
-    }
-    return file;
-}
-
-// Where each line of the text starts, as the driver splits it.
-std::vector<size_t> LineStarts(const std::wstring &text)
-{
-    std::vector<size_t> starts{0};
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'\n')
-            starts.push_back(i + 1);
-    }
-    return starts;
-}
-
-size_t LineLength(const std::wstring &text, const std::vector<size_t> &starts, int line)
-{
-    const size_t end = size_t(line) + 1 < starts.size() ? starts[size_t(line) + 1] : text.size();
-    return end - starts[size_t(line)];
-}
-
-// The first region that is not a sound stretch of the text, described; empty when
-// all are.
-QString FirstUnsoundRegion(const CParseDriver &driver, const std::wstring &text)
-{
-    const std::vector<size_t> starts = LineStarts(text);
-    const int lines = int(starts.size());
-    if (driver.GetLinesCount() != lines)
-        return QStringLiteral("%1 lines, the text has %2").arg(driver.GetLinesCount()).arg(lines);
-    auto inside = [&](const CTextPoint &p) {
-        return p.y >= 0 && p.y < lines && p.x >= 0 && size_t(p.x) <= LineLength(text, starts, p.y);
-    };
-    for (const SRegion &region : driver.GetRegions()) {
-        const bool backwards = region.m_ptEnd < region.m_ptStart;
-        if (backwards || !inside(region.m_ptStart) || !inside(region.m_ptEnd)) {
-            return QStringLiteral("%1 region (%2,%3)-(%4,%5)")
-                .arg(region.m_pKind ? QString::fromStdWString(region.m_pKind->GetFullName())
-                                    : QStringLiteral("kindless"))
-                .arg(region.m_ptStart.x)
-                .arg(region.m_ptStart.y)
-                .arg(region.m_ptEnd.x)
-                .arg(region.m_ptEnd.y);
-        }
-    }
-    return QString();
-}
-
-using RegionKey = std::tuple<int, int, int, int, std::wstring, int>;
-
-// Regions by what they are, so two drivers can be compared.
-std::vector<RegionKey> Keys(const CParseDriver &driver)
-{
-    std::vector<RegionKey> keys;
-    for (const SRegion &region : driver.GetRegions()) {
-        keys.emplace_back(region.m_ptStart.y,
-                          region.m_ptStart.x,
-                          region.m_ptEnd.y,
-                          region.m_ptEnd.x,
-                          region.m_pKind ? region.m_pKind->GetFullName() : std::wstring(),
-                          region.m_nContext);
-    }
-    std::sort(keys.begin(), keys.end());
-    return keys;
-}
-
-std::vector<RegionKey> ScratchKeys(const std::wstring &text)
-{
-    CParseDriver scratch;
-    InstallWebLanguages(scratch);
-    scratch.SetText(text);
-    return Keys(scratch);
-}
-
-QString DescribeKey(const RegionKey &key)
-{
-    return QStringLiteral("%1 (%2,%3)-(%4,%5) context %6")
-        .arg(QString::fromStdWString(std::get<4>(key)))
-        .arg(std::get<1>(key))
-        .arg(std::get<0>(key))
-        .arg(std::get<3>(key))
-        .arg(std::get<2>(key))
-        .arg(std::get<5>(key));
-}
-
-// Empty when the incremental result equals a parse from scratch; else the first
-// region that differs.
-QString DiffersFromScratch(const CParseDriver &driver)
-{
-    const std::vector<RegionKey> have = Keys(driver);
-    const std::vector<RegionKey> want = ScratchKeys(driver.GetText());
-    if (have == want)
-        return QString();
-    const auto mismatch = std::mismatch(have.begin(), have.end(), want.begin(), want.end());
-    return QStringLiteral("incremental %1, from scratch %2")
-        .arg(mismatch.first != have.end() ? DescribeKey(*mismatch.first) : QStringLiteral("nothing"))
-        .arg(mismatch.second != want.end() ? DescribeKey(*mismatch.second) : QStringLiteral("nothing"));
-}
-
-// One class per character of the text: 'c' PHP comment, 's' PHP string, '.' else.
-QByteArray OurClasses(const CParseDriver &driver, const std::wstring &text)
-{
-    const std::vector<size_t> starts = LineStarts(text);
-    QByteArray classes(int(text.size()), '.');
-    for (const SRegion &region : driver.GetRegions()) {
-        if (!region.m_pKind)
-            continue;
-        const std::wstring name = region.m_pKind->GetFullName();
-        char mark;
-        if (name == L"PHP:Comment")
-            mark = 'c';
-        else if (name == L"PHP:String")
-            mark = 's';
-        else
-            continue;
-        auto offset = [&](const CTextPoint &p) {
-            if (p.y < 0)
-                return size_t(0);
-            if (size_t(p.y) >= starts.size())
-                return text.size();
-            return std::min(text.size(), starts[size_t(p.y)] + size_t(std::max(0, p.x)));
-        };
-        const size_t to = offset(region.m_ptEnd);
-        for (size_t i = offset(region.m_ptStart); i < to; ++i)
-            classes[int(i)] = mark;
-    }
-    return classes;
-}
-
-// php's classes are one a byte; ours one a character.
-QByteArray PerCharacter(const QByteArray &perByte, const SFile &file)
-{
-    if (!file.utf8)
-        return perByte;
-    QByteArray out;
-    out.reserve(int(file.text.size()));
-    for (int i = 0; i < perByte.size() && i < file.bytes.size(); ++i) {
-        if ((static_cast<unsigned char>(file.bytes[i]) & 0xC0) != 0x80)
-            out.append(perByte[i]);
-    }
-    return out;
-}
-
-bool IsBlank(wchar_t c)
-{
-    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\f' || c == L'\v';
-}
-
-struct STally
-{
-    int runs = 0;
-    int chars = 0;
-};
-
-// Where the tokenizer's classes and ours disagree on a file: blanks are not compared
-// (a trailing blank of a line comment is the comment's to php and nobody's to us);
-// neighbouring compared characters that disagree the same way make one disagreement,
-// filed under php's class, or under ours where php saw neither.
-void Compare(const SFile &file,
-             const QByteArray &wanted,
-             const QByteArray &got,
-             std::map<char, STally> &tally,
-             QStringList &examples)
-{
-    const std::vector<size_t> starts = LineStarts(file.text);
-    char runWanted = 0;
-    char runGot = 0;
-    for (size_t i = 0; i < file.text.size(); ++i) {
-        if (IsBlank(file.text[i]))
-            continue;
-        const char w = wanted[int(i)];
-        const char g = got[int(i)];
-        if (w == g) {
-            runWanted = runGot = 0;
-            continue;
-        }
-        const char kind = w != '.' ? w : g;
-        ++tally[kind].chars;
-        if (w == runWanted && g == runGot)
-            continue;
-        runWanted = w;
-        runGot = g;
-        ++tally[kind].runs;
-        if (examples.size() < 12) {
-            const int line = int(std::upper_bound(starts.begin(), starts.end(), i) - starts.begin()) - 1;
-            const size_t column = i - starts[size_t(line)];
-            const std::wstring lineText = file.text.substr(starts[size_t(line)],
-                                                           LineLength(file.text, starts, line));
-            examples << QStringLiteral("%1:%2:%3 php '%4' ours '%5': %6")
-                            .arg(file.name)
-                            .arg(line + 1)
-                            .arg(column + 1)
-                            .arg(QLatin1Char(w))
-                            .arg(QLatin1Char(g))
-                            .arg(QString::fromStdWString(lineText).trimmed().left(120));
-        }
-    }
-}
 
 std::wstring Repeat(const std::wstring &piece, int times)
 {
@@ -399,45 +129,27 @@ void TestPhpCorpus::stringsAndCommentsAgreeWithPhp()
           compared, int(m_aSample.size()), phpStrings, phpComments);
     // A sample without strings or comments would prove nothing.
     QVERIFY(phpStrings > compared / 50 && phpComments > compared / 50);
-    qInfo("disagreements: strings %d (%d characters), comments %d (%d characters)",
-          tally['s'].runs, tally['s'].chars, tally['c'].runs, tally['c'].chars);
+    qInfo("disagreements: strings %d (%d characters), comments %d (%d characters), areas %d (%d "
+          "characters)",
+          tally['s'].runs, tally['s'].chars, tally['c'].runs, tally['c'].chars, tally['h'].runs + tally['d'].runs,
+          tally['h'].chars + tally['d'].chars);
     for (const QString &example : examples)
         qInfo("  %s", qPrintable(example));
     QCOMPARE(tally['s'].runs, 0);
     QCOMPARE(tally['c'].runs, 0);
+    QCOMPARE(tally['h'].runs, 0);
+    QCOMPARE(tally['d'].runs, 0);
 }
 
 // One php process classifies every file.
 QList<QByteArray> TestPhpCorpus::PhpClasses(const std::vector<SFile> &files)
 {
-    const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
-    const QString script = qEnvironmentVariable("TESSEL_SOURCE_DIR")
-                           + QStringLiteral("/Outside/Parser/tests/php_token_classes.php");
-    QTemporaryDir dir;
-    QFile list(dir.filePath(QStringLiteral("files.txt")));
-    [&]() {
-        QVERIFY2(!php.isEmpty(), "php is missing: scripts/deps.sh --test installs php-cli");
-        QVERIFY2(QFile::exists(script), qPrintable(script + QStringLiteral(" is missing")));
-        QVERIFY(dir.isValid());
-        QVERIFY(list.open(QIODevice::WriteOnly));
-    }();
-    if (QTest::currentTestFailed())
-        return {};
+    QStringList paths;
     for (const SFile &file : files)
-        list.write(file.path.toUtf8() + '\n');
-    list.close();
-
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(php, {QStringLiteral("-d"), QStringLiteral("memory_limit=1G"), script, list.fileName()});
-    const bool finished = process.waitForFinished(120000);
-    const QList<QByteArray> perFile = process.readAllStandardOutput().split('\n');
-    [&]() {
-        QVERIFY2(finished, "php did not finish");
-        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-                 process.readAllStandardError().constData());
-        QVERIFY(perFile.size() >= int(files.size()));
-    }();
+        paths << file.path;
+    QString error;
+    const QList<QByteArray> perFile = PhpOracle::PhpClasses(paths, false, error);
+    [&]() { QVERIFY2(error.isEmpty(), qPrintable(error)); }();
     return perFile;
 }
 
@@ -455,6 +167,9 @@ void TestPhpCorpus::edgeConstructsAgreeWithPhp_data()
     // Backticks are strings: a quote inside them opens nothing.
     QTest::newRow("backtick string") << QStringLiteral("<?php\n$a = `ls '$dir`;\n$b = 'x';\n");
     QTest::newRow("binary strings") << QStringLiteral("<?php\n$a = b'bin' . B\"x\" . b<<<EOT\ny\nEOT;\n$b = 1;\n");
+    // php gives an interpolated binary string's opening as one token, b".
+    QTest::newRow("interpolated binary strings")
+        << QStringLiteral("<?php\n$a = b\"x $y\" . 'z';\n$b = B\"{$c['d']}\" . `e $f`;\n$g = 'h'; // i\n");
     QTest::newRow("heredoc with a blank before the label")
         << QStringLiteral("<?php\n$a = <<< EOT\n body\n EOT;\n$b = 's';\n");
     QTest::newRow("label in an expression of a heredoc")
