@@ -1,6 +1,7 @@
 #include "Lib/MessageBox.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QVariant>
@@ -11,27 +12,43 @@ namespace Base {
 namespace {
 
 // The base library is compiled into the program, Polyglot, the component libraries and
-// every plug-in, each with its own copy of this file. The answerer is therefore published
-// on the application object, so that a hook set through one copy reaches them all.
-const char kAnswererProperty[] = "_tessel_messageBoxAnswerer";
+// every plug-in, each with its own copy of this file. The answerers are therefore
+// published on the application object, so that a hook set through one copy reaches them
+// all.
+const char kMessageAnswererProperty[] = "_tessel_messageBoxAnswerer";
+const char kDialogAnswererProperty[] = "_tessel_dialogAnswerer";
 
-MessageBoxAnswerer &LocalAnswerer()
+template<typename Answerer> Answerer &LocalAnswerer()
 {
-    static MessageBoxAnswerer answerer;
+    static Answerer answerer;
     return answerer;
 }
 
-const MessageBoxAnswerer *CurrentAnswerer()
+template<typename Answerer> const Answerer *CurrentAnswerer(const char *property)
 {
     if (QCoreApplication *app = QCoreApplication::instance()) {
-        const QVariant published = app->property(kAnswererProperty);
+        const QVariant published = app->property(property);
         if (published.isValid())
-            return reinterpret_cast<const MessageBoxAnswerer *>(published.value<quintptr>());
+            return reinterpret_cast<const Answerer *>(published.value<quintptr>());
     }
-    return LocalAnswerer() ? &LocalAnswerer() : nullptr;
+    return LocalAnswerer<Answerer>() ? &LocalAnswerer<Answerer>() : nullptr;
+}
+
+template<typename Answerer> void PublishAnswerer(const char *property, Answerer answerer)
+{
+    Answerer &local = LocalAnswerer<Answerer>();
+    local = std::move(answerer);
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->setProperty(property, local ? QVariant::fromValue(quintptr(&local)) : QVariant());
 }
 
 } // namespace
+
+bool HasUserScreen()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance())
+           && QGuiApplication::platformName() != QLatin1String("offscreen");
+}
 
 int ShowMessage(QWidget *parent,
                 int icon,
@@ -40,17 +57,13 @@ int ShowMessage(QWidget *parent,
                 int buttons,
                 int defaultButton)
 {
-    if (const MessageBoxAnswerer *answerer = CurrentAnswerer())
+    if (const auto *answerer = CurrentAnswerer<MessageBoxAnswerer>(kMessageAnswererProperty))
         return (*answerer)(title, text, buttons);
     // Nobody could answer a box here: no widgets, or no screen to show it on.
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance())
-        || QGuiApplication::platformName() == QLatin1String("offscreen"))
+    if (!HasUserScreen())
         return defaultButton;
-    QMessageBox box(QMessageBox::Icon(icon),
-                    title,
-                    text,
-                    QMessageBox::StandardButtons(buttons),
-                    parent);
+    QMessageBox box(
+        QMessageBox::Icon(icon), title, text, QMessageBox::StandardButtons(buttons), parent);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(QMessageBox::StandardButton(defaultButton));
     return box.exec();
@@ -58,12 +71,33 @@ int ShowMessage(QWidget *parent,
 
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer)
 {
-    LocalAnswerer() = std::move(answerer);
-    if (QCoreApplication *app = QCoreApplication::instance()) {
-        app->setProperty(kAnswererProperty,
-                         LocalAnswerer() ? QVariant::fromValue(quintptr(&LocalAnswerer()))
-                                         : QVariant());
+    PublishAnswerer(kMessageAnswererProperty, std::move(answerer));
+}
+
+int ShowDialog(QDialog &dialog)
+{
+    if (const auto *answerer = CurrentAnswerer<DialogAnswerer>(kDialogAnswererProperty)) {
+        dialog.show();
+        (*answerer)(dialog);
+        if (dialog.isVisible())
+            dialog.reject();
+        return dialog.result();
     }
+    if (!HasUserScreen()) {
+        dialog.setResult(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
+    return dialog.exec();
+}
+
+bool CanAnswerDialogs()
+{
+    return CurrentAnswerer<DialogAnswerer>(kDialogAnswererProperty) || HasUserScreen();
+}
+
+void SetDialogAnswerer(DialogAnswerer answerer)
+{
+    PublishAnswerer(kDialogAnswererProperty, std::move(answerer));
 }
 
 } // namespace Base
