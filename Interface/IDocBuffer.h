@@ -11,6 +11,7 @@
 #include "Lib/buffer/LineSequence.h"
 #include "Lib/buffer/TextPoint.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -100,6 +101,19 @@ public:
     virtual CTextPoint FromOffset(int offset) = 0;
     // A position inside the text and not between the halves of a surrogate pair.
     virtual bool IsValidPos(const CTextPoint &pt) = 0;
+    // The nearest valid position: line and column brought inside the text, never between
+    // the halves of a surrogate pair; (0, 0) when there are no lines.
+    CTextPoint ClampPos(const CTextPoint &pt)
+    {
+        const int lines = GetLinesCount();
+        if (lines <= 0)
+            return CTextPoint(0, 0);
+        const int line = std::clamp(pt.y, 0, lines - 1);
+        CTextPoint at(std::clamp(pt.x, 0, std::max(0, GetLineLength(line))), line);
+        if (at.x > 0 && !IsValidPos(at))
+            at.x -= 1;
+        return at;
+    }
 
     // Edits of the buffer itself (no view, no caret); bad positions throw.
     virtual void InsertText(const CTextPoint &at, const std::wstring &text) = 0;

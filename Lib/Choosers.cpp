@@ -1,5 +1,6 @@
 #include "Lib/Choosers.h"
 
+#include "Lib/MessageBox.h"
 #include "Lib/PublishedHook.h"
 
 #include <QApplication>
@@ -29,8 +30,7 @@ const ChooserAnswerer *CurrentAnswerer()
 
 bool NobodyToAsk()
 {
-    return !qobject_cast<QApplication *>(QCoreApplication::instance())
-           || QGuiApplication::platformName() == QLatin1String("offscreen");
+    return !HasUserScreen();
 }
 
 } // namespace

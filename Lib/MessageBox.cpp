@@ -3,6 +3,7 @@
 #include "Lib/PublishedHook.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 
@@ -12,22 +13,35 @@ namespace Base {
 namespace {
 
 // The base library is compiled into the program, Polyglot, the component libraries and
-// every plug-in, each with its own copy of this file. The answerer is therefore published
-// on the application object, so that a hook set through one copy reaches them all.
-const char kAnswererProperty[] = "_tessel_messageBoxAnswerer";
+// every plug-in, each with its own copy of this file. The answerers are therefore
+// published on the application object, so that a hook set through one copy reaches them
+// all.
+const char kMessageAnswererProperty[] = "_tessel_messageBoxAnswerer";
+const char kDialogAnswererProperty[] = "_tessel_dialogAnswerer";
 
-MessageBoxAnswerer &LocalAnswerer()
+template<typename Answerer> Answerer &LocalAnswerer()
 {
-    static MessageBoxAnswerer answerer;
+    static Answerer answerer;
     return answerer;
 }
 
-const MessageBoxAnswerer *CurrentAnswerer()
+template<typename Answerer> const Answerer *CurrentAnswerer(const char *property)
 {
-    return PublishedHook(kAnswererProperty, LocalAnswerer());
+    return PublishedHook(property, LocalAnswerer<Answerer>());
+}
+
+template<typename Answerer> void PublishAnswerer(const char *property, Answerer answerer)
+{
+    PublishHook(property, LocalAnswerer<Answerer>(), std::move(answerer));
 }
 
 } // namespace
+
+bool HasUserScreen()
+{
+    return qobject_cast<QApplication *>(QCoreApplication::instance())
+           && QGuiApplication::platformName() != QLatin1String("offscreen");
+}
 
 int ShowMessage(QWidget *parent,
                 int icon,
@@ -36,17 +50,13 @@ int ShowMessage(QWidget *parent,
                 int buttons,
                 int defaultButton)
 {
-    if (const MessageBoxAnswerer *answerer = CurrentAnswerer())
+    if (const auto *answerer = CurrentAnswerer<MessageBoxAnswerer>(kMessageAnswererProperty))
         return (*answerer)(title, text, buttons);
     // Nobody could answer a box here: no widgets, or no screen to show it on.
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance())
-        || QGuiApplication::platformName() == QLatin1String("offscreen"))
+    if (!HasUserScreen())
         return defaultButton;
-    QMessageBox box(QMessageBox::Icon(icon),
-                    title,
-                    text,
-                    QMessageBox::StandardButtons(buttons),
-                    parent);
+    QMessageBox box(
+        QMessageBox::Icon(icon), title, text, QMessageBox::StandardButtons(buttons), parent);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(QMessageBox::StandardButton(defaultButton));
     return box.exec();
@@ -54,7 +64,33 @@ int ShowMessage(QWidget *parent,
 
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer)
 {
-    PublishHook(kAnswererProperty, LocalAnswerer(), std::move(answerer));
+    PublishAnswerer(kMessageAnswererProperty, std::move(answerer));
+}
+
+int ShowDialog(QDialog &dialog)
+{
+    if (const auto *answerer = CurrentAnswerer<DialogAnswerer>(kDialogAnswererProperty)) {
+        dialog.show();
+        (*answerer)(dialog);
+        if (dialog.isVisible())
+            dialog.reject();
+        return dialog.result();
+    }
+    if (!HasUserScreen()) {
+        dialog.setResult(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
+    return dialog.exec();
+}
+
+bool CanAnswerDialogs()
+{
+    return CurrentAnswerer<DialogAnswerer>(kDialogAnswererProperty) || HasUserScreen();
+}
+
+void SetDialogAnswerer(DialogAnswerer answerer)
+{
+    PublishAnswerer(kDialogAnswererProperty, std::move(answerer));
 }
 
 } // namespace Base

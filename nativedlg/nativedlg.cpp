@@ -1,6 +1,7 @@
 #include "nativedlg/nativedlg.h"
 
 #include "nativedlg/FileDialogs.h"
+#include "Lib/MessageBox.h"
 
 #include <QApplication>
 
@@ -19,7 +20,7 @@ bool CanShowDialogs()
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return false;
-    return OffscreenAllowed() || QGuiApplication::platformName() != QLatin1String("offscreen");
+    return OffscreenAllowed() || TE::Base::HasUserScreen();
 }
 
 } // namespace

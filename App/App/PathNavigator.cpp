@@ -200,15 +200,9 @@ void CPathNavigator::PlaceCaret(const SNavigationTarget &target)
         if (target.nLine != -1) {
             // A line or column past the text lands at its end: a reference may be older
             // than the file it points into.
-            const int lines = buffer->GetLinesCount();
-            if (lines <= 0)
+            if (buffer->GetLinesCount() <= 0)
                 return;
-            const int line = std::clamp(target.nLine, 0, lines - 1);
-            const int length = buffer->GetLineLength(line);
-            at = TE::CTextPoint(std::clamp(target.nColumn, 0, std::max(0, length)), line);
-            // Never between the halves of a surrogate pair.
-            if (at.x > 0 && !buffer->IsValidPos(at))
-                at.x -= 1;
+            at = buffer->ClampPos(TE::CTextPoint(target.nColumn, target.nLine));
         } else {
             if (target.sAnchor.empty())
                 return;

@@ -454,12 +454,9 @@ void CRecentFilesManager::Restore(IStandartView *view, SWatchedView &watched)
     if (!buffer || buffer->GetLinesCount() <= 0)
         return;
     // The file may have changed since: the caret goes to the nearest place in the text.
-    const int y = std::clamp(info.nCaretY, 0, buffer->GetLinesCount() - 1);
-    int x = std::clamp(info.nCaretX, 0, buffer->GetLineLength(y));
-    if (x > 0 && !buffer->IsValidPos(TE::CTextPoint(x, y)))
-        --x;
     TE::Editor::IPositioning *positioning = edit->GetPositioning();
-    positioning->GetCaret()->SetDocCaret(TE::CTextPoint(x, y));
+    const TE::CTextPoint caret(info.nCaretX, info.nCaretY);
+    positioning->GetCaret()->SetDocCaret(buffer->ClampPos(caret));
     positioning->GetScroller()->EnsureCaretVisible();
 }
 

@@ -2,6 +2,7 @@
 
 #include "App/Document/EncodingsHelper.h"
 #include "App/Document/TesselDoc.h"
+#include "Components/StdComponent/ChangeEncDlg.h"
 #include "Interface/IApplication.h"
 #include "Interface/IDocManager.h"
 #include "Interface/IDocument.h"
@@ -9,6 +10,7 @@
 #include "Interface/IMainFrame.h"
 #include "Interface/IRecentFiles.h"
 #include "Interface/ITERegistryManager.h"
+#include "Interface/IViewEdit.h"
 #include "Lib/MessageBox.h"
 
 #include <QApplication>
@@ -344,10 +346,77 @@ void CAboutCmd::Execute(int)
 // ---- Change encoding
 
 CChangeEncoding::CChangeEncoding(IApplication *app, const std::wstring &icon)
-    : CSendMessageCommand(L"Change encoding", 0)
+    : CEmptyCmd(L"Change encoding", icon, 0)
     , m_pApp(app)
-    , m_sIcon(icon)
 {}
+
+HotKeys CChangeEncoding::GetDefaultHotKeys()
+{
+    SHotKey key;
+    key.nKey = Qt::Key_O;
+    key.nModifiers = SHotKey::Ctrl | SHotKey::Shift;
+    return {key};
+}
+
+void CChangeEncoding::Execute(int)
+{
+    IDocManager *manager = m_pApp->GetDocManager();
+    auto *document = dynamic_cast<IStandartDocument *>(manager->GetActiveDocument());
+    if (!document)
+        return;
+    const std::wstring path = document->GetTitle();
+    // Only a file on disk can be read again; an untitled or vanished one would be lost.
+    const auto onDisk = [&path] { return QFileInfo(QString::fromStdWString(path)).isFile(); };
+    if (!onDisk())
+        return;
+    int chosen = 0;
+    {
+        CChangeEncDlg dialog(path, nullptr, document->GetEncSys(), m_pApp);
+        if (TE::Base::ShowDialog(dialog) != QDialog::Accepted)
+            return;
+        chosen = dialog.GetSelectedEncoding();
+    }
+
+    IDocument *open = manager->FindDocument(path);
+    auto *pStdView = dynamic_cast<IStandartView *>(open->GetActiveView());
+    TE_ASSERT(pStdView);
+    TE::Editor::ICaret *oldCaret = pStdView->GetViewEdit()->GetPositioning()->GetCaret();
+    const TE::CTextPoint kept = oldCaret->GetState().caret;
+    auto *standard = dynamic_cast<IStandartDocument *>(open);
+    const std::wstring remote = standard ? standard->GetRemoteName() : std::wstring();
+
+    if (!onDisk())
+        return;
+    // A modified document asks about its changes first; Cancel keeps it as it is.
+    CloseSessionPtr session = manager->CreateCloseSession();
+    session->AddDocument(open);
+    if (!session->Close())
+        return;
+
+    TE::Encoding::IEncoding *encodings = m_pApp->GetEncoding();
+    TE::Encoding::IEnc *encoding = encodings ? encodings->FindByMib(chosen) : nullptr;
+    IDocument *reopened = manager->OpenDocument(path, encoding, 1);
+    // A file that cannot be read now stays closed, as a failed open leaves it.
+    if (!reopened)
+        return;
+    if (!remote.empty()) {
+        if (IStandartDocument *active = manager->GetActiveStandartDocument())
+            active->SetRemoteName(remote);
+    }
+
+    TE::Editor::IViewEdit *edit = m_pApp->GetActiveViewEdit();
+    if (!edit)
+        return;
+    // The text read in the new encoding may be shorter than the old one.
+    TE::Editor::ICaret *caret = edit->GetPositioning()->GetCaret();
+    TE::Editor::SCaretState state = caret->GetState();
+    const TE::CTextPoint at = edit->GetDocBuffer()->ClampPos(kept);
+    state.anchor = at;
+    state.caret = at;
+    state.ranges.clear();
+    caret->SetState(state, 1);
+    edit->GetPositioning()->GetScroller()->EnsureCaretVisible();
+}
 
 void CChangeEncoding::Update(ICommandUI *ui)
 {

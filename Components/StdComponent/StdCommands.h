@@ -172,19 +172,20 @@ private:
     std::wstring m_sIcon;
 };
 
-// Reloads the active document in another encoding.
-class CChangeEncoding : public CSendMessageCommand
+// Reloads the active document in the encoding chosen in the encoding dialog, keeping
+// its caret and remote location.
+class CChangeEncoding : public TE::SDK::CEmptyCmd
 {
 public:
     CChangeEncoding(TE::SDK::IApplication *app, const std::wstring &icon);
     std::wstring GetName() override { return L"CChangeEncoding"; }
     std::wstring GetCategory() override { return L"File"; }
-    std::wstring GetIcon() override { return m_sIcon; }
+    TE::SDK::HotKeys GetDefaultHotKeys() override;
+    void Execute(int) override;
     void Update(TE::SDK::ICommandUI *ui) override;
 
 private:
     TE::SDK::IApplication *m_pApp;
-    std::wstring m_sIcon;
 };
 
 // Copies the active document's name, path, or both to the clipboard.

@@ -1,14 +1,17 @@
 #include "Components/StdComponent/StdComponent.h"
 
+#include "Components/StdComponent/ChangeEncDlg.h"
 #include "Components/StdComponent/RecentDocs.h"
 #include "Components/StdComponent/StdCommands.h"
 #include "Interface/IApplication.h"
+#include "Interface/IEncoding.h"
 #include "Interface/IMainFrame.h"
 #include "Interface/IMenu.h"
 #include "Interface/IPreferences.h"
 #include "Interface/IRecentFiles.h"
 #include "Interface/ITERegistryManager.h"
 #include "Interface/IToolBar.h"
+#include "Lib/MessageBox.h"
 
 using namespace TE::SDK;
 
@@ -22,7 +25,24 @@ void Insert(const MenuItemPtr &node, ICommand *command, int position, QAction::M
 } // namespace
 
 CStdComponent::CStdComponent() = default;
-CStdComponent::~CStdComponent() = default;
+
+CStdComponent::~CStdComponent()
+{
+    if (TE::Encoding::IEncoding *encodings = m_pApp ? m_pApp->GetEncoding() : nullptr)
+        encodings->SetEncodingChooser({});
+}
+
+int CStdComponent::ChooseEncoding(IApplication *app,
+                                  const TE::Encoding::IEnc::StringBuffer &bytes,
+                                  TE::Encoding::IEnc *guess)
+{
+    // Where nobody could answer the dialog, the guess stands.
+    if (!TE::Base::CanAnswerDialogs())
+        return guess ? guess->GetMib() : 0;
+    CChangeEncDlg dialog(std::wstring(), &bytes, guess, app);
+    TE::Base::ShowDialog(dialog);
+    return dialog.GetSelectedEncoding();
+}
 
 void CStdComponent::InitComponent(IApplication *app)
 {
@@ -38,6 +58,14 @@ void CStdComponent::InitComponent(IApplication *app)
     m_connections.emplace_back(m_pMaxRecent->sigValueChanged.connect(
         [this](IPreferenceVariable *) { OnMaxRecentChanged(); }));
     OnMaxRecentChanged();
+
+    // Loading a file whose encoding its bytes do not tell asks the user.
+    if (TE::Encoding::IEncoding *encodings = app->GetEncoding()) {
+        encodings->SetEncodingChooser(
+            [app](const TE::Encoding::IEnc::StringBuffer &bytes, TE::Encoding::IEnc *guess) {
+                return ChooseEncoding(app, bytes, guess);
+            });
+    }
 
     IMainFrame *frame = app->GetMainFrame();
     // Group 0: ahead of every other handler, which add to the menus made here.

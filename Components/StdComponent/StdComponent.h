@@ -1,6 +1,7 @@
 #pragma once
 // The standard commands: file commands, recent files, windows menu and tools.
 
+#include "Interface/IEncoding.h"
 #include "Interface/SDKImpl.h"
 
 #include <boost/signals2/connection.hpp>
@@ -32,6 +33,12 @@ public:
     void FillToolBar(TE::SDK::IToolBar *toolBar);
     void FillMDIMenu(TE::SDK::IContextMenu *menu);
     void OnMaxRecentChanged();
+
+    // The encoding dialog in its notice form: the number of the encoding the user picks
+    // for bytes, the guess selected first.
+    static int ChooseEncoding(TE::SDK::IApplication *app,
+                              const TE::Encoding::IEnc::StringBuffer &bytes,
+                              TE::Encoding::IEnc *guess);
 
 private:
     TE::SDK::IPreferenceVariable *m_pMaxRecent = nullptr;

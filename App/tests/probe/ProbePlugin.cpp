@@ -23,7 +23,11 @@
 #include "Lib/Trace.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QListWidget>
@@ -462,7 +466,11 @@ public:
         , m_script(script)
     {}
 
-    ~CProbeDocuments() { TE::Base::SetMessageBoxAnswerer({}); }
+    ~CProbeDocuments()
+    {
+        TE::Base::SetMessageBoxAnswerer({});
+        TE::Base::SetDialogAnswerer({});
+    }
 
     void OpenEarly()
     {
@@ -477,6 +485,9 @@ public:
         TE::Base::SetMessageBoxAnswerer([this](const QString &title, const QString &text, int buttons) {
             return Answer(title, text, buttons);
         });
+        for (const QJsonValue &dialog : m_script.value(QStringLiteral("dialogs")).toArray())
+            m_dialogAnswers.append(dialog.toObject());
+        TE::Base::SetDialogAnswerer([this](QDialog &dialog) { AnswerDialog(dialog); });
         // Navigation: file types the script names, and the desktop replaced by a recorder.
         for (const QJsonValue &type : m_script.value(QStringLiteral("fileTypes")).toArray()) {
             std::vector<std::wstring> extensions;
@@ -501,6 +512,7 @@ public:
         for (const QJsonValue &scheme : schemes)
             QDesktopServices::unsetUrlHandler(scheme.toString());
         TE::Base::SetMessageBoxAnswerer({});
+        TE::Base::SetDialogAnswerer({});
     }
 
     QJsonObject Report() const
@@ -508,6 +520,7 @@ public:
         QJsonObject report;
         report[QStringLiteral("results")] = m_results;
         report[QStringLiteral("messages")] = m_messages;
+        report[QStringLiteral("dialogs")] = m_dialogs;
         return report;
     }
 
@@ -543,6 +556,72 @@ private:
                 return careful;
         }
         return QMessageBox::NoButton;
+    }
+
+    // A dialog answered from "dialogs" (in order), as the user would work it: "resize"
+    // [w, h], "scroll" the text box to a value, "choose" an entry of the drop-down list,
+    // then "button" "ok" or "cancel" (the default). What it showed is recorded.
+    void AnswerDialog(QDialog &dialog)
+    {
+        const QJsonObject answer = m_dialogAnswers.isEmpty() ? QJsonObject() : m_dialogAnswers.takeFirst();
+        QJsonObject seen;
+        seen[QStringLiteral("class")] = QLatin1String(dialog.metaObject()->className());
+        seen[QStringLiteral("title")] = dialog.windowTitle();
+        seen[QStringLiteral("width")] = dialog.width();
+        seen[QStringLiteral("height")] = dialog.height();
+        seen[QStringLiteral("modal")] = dialog.isModal();
+        QJsonArray labels;
+        for (QLabel *label : dialog.findChildren<QLabel *>())
+            labels.append(label->text());
+        seen[QStringLiteral("labels")] = labels;
+        QJsonArray buttons;
+        QAbstractButton *ok = nullptr;
+        QAbstractButton *cancel = nullptr;
+        if (auto *box = dialog.findChild<QDialogButtonBox *>()) {
+            for (QAbstractButton *button : box->buttons()) {
+                buttons.append(button->text());
+                if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                    ok = button;
+                else if (box->buttonRole(button) == QDialogButtonBox::RejectRole)
+                    cancel = button;
+            }
+        }
+        seen[QStringLiteral("buttons")] = buttons;
+        auto *list = dialog.findChild<QComboBox *>();
+        auto *text = dialog.findChild<QPlainTextEdit *>();
+        if (list) {
+            seen[QStringLiteral("selected")] = list->currentText();
+            seen[QStringLiteral("count")] = list->count();
+        }
+        if (text)
+            seen[QStringLiteral("text")] = text->toPlainText();
+
+        const QJsonArray size = answer.value(QStringLiteral("resize")).toArray();
+        if (size.size() == 2)
+            dialog.resize(size.at(0).toInt(), size.at(1).toInt());
+        QCoreApplication::processEvents();
+        if (text && answer.contains(QStringLiteral("scroll"))) {
+            text->verticalScrollBar()->setValue(answer.value(QStringLiteral("scroll")).toInt());
+            seen[QStringLiteral("scrolled")] = text->verticalScrollBar()->value();
+        }
+        const QString choose = answer.value(QStringLiteral("choose")).toString();
+        if (list && !choose.isEmpty()) {
+            const int index = list->findText(choose, Qt::MatchExactly | Qt::MatchCaseSensitive);
+            seen[QStringLiteral("chosen")] = index >= 0;
+            if (index >= 0)
+                list->setCurrentIndex(index);
+            if (text) {
+                seen[QStringLiteral("textAfter")] = text->toPlainText();
+                seen[QStringLiteral("scrollAfter")] = text->verticalScrollBar()->value();
+            }
+        }
+        m_dialogs.append(seen);
+        if (answer.value(QStringLiteral("button")).toString() == QLatin1String("ok")) {
+            if (ok)
+                ok->click();
+        } else if (cancel) {
+            cancel->click();
+        }
     }
 
     IDocManager *Manager() const { return m_pApp->GetDocManager(); }
@@ -590,6 +669,7 @@ private:
             if (auto *standard = dynamic_cast<IStandartDocument *>(doc)) {
                 if (TE::Encoding::IEnc *encoding = standard->GetEncSys())
                     document[QStringLiteral("encoding")] = encoding->GetName();
+                document[QStringLiteral("remote")] = QString::fromStdWString(standard->GetRemoteName());
             }
             documents.append(document);
         }
@@ -758,8 +838,12 @@ private:
         QJsonObject result;
         if (op == QLatin1String("open") || op == QLatin1String("openFile") || op == QLatin1String("new")) {
             IDocument *document = nullptr;
+            // "encoding" names the encoding to read the file in; without it the program decides.
+            const QString encodingName = step.value(QStringLiteral("encoding")).toString();
+            TE::Encoding::IEnc *encoding
+                = encodingName.isEmpty() ? nullptr : m_pApp->GetEncoding()->FindByName(encodingName);
             if (op == QLatin1String("open"))
-                document = Manager()->OpenDocument(path, nullptr, step.value(QStringLiteral("flag")).toInt(1));
+                document = Manager()->OpenDocument(path, encoding, step.value(QStringLiteral("flag")).toInt(1));
             else if (op == QLatin1String("openFile"))
                 document = Manager()->OpenFile(path, nullptr);
             else
@@ -811,6 +895,9 @@ private:
             QMainWindow *window = m_pApp->GetMainFrame()->GetMainWindow();
             result[QStringLiteral("result")] = window->close();
             result[QStringLiteral("visible")] = window->isVisible();
+        } else if (op == QLatin1String("setRemote")) {
+            dynamic_cast<IStandartDocument *>(Doc(step))->SetRemoteName(
+                step.value(QStringLiteral("remote")).toString().toStdWString());
         } else if (op == QLatin1String("rename")) {
             result[QStringLiteral("result")] = Doc(step)->Rename(path);
         } else if (op == QLatin1String("activate")) {
@@ -1169,6 +1256,8 @@ private:
     QJsonObject m_script;
     QStringList m_answers;
     QJsonArray m_messages;
+    QList<QJsonObject> m_dialogAnswers;
+    QJsonArray m_dialogs;
     QJsonArray m_results;
     std::map<QString, IDocument *> m_docs;
     CProbeUrlSink m_urls;
