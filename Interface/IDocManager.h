@@ -95,8 +95,9 @@ public:
     virtual CloseSessionPtr CreateCloseSession() = 0;
     // "All Files (*.*)" and the filters of the registered types, joined by ";;".
     virtual std::wstring GetOpenFilter() = 0;
-    // Writes text ("\n" becoming the default line break) in the default encoding.
-    virtual void WriteDocumentFile(const std::wstring &path, const std::wstring &text) = 0;
+    // Writes text ("\n" becoming the default line break) in the default encoding; false
+    // when the file could not be written, which then stays as it was.
+    virtual bool WriteDocumentFile(const std::wstring &path, const std::wstring &text) = 0;
     virtual IDocTemplate *GetDocTemplate() = 0;
     virtual void CloseActiveDocument() = 0;
 

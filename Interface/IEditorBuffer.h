@@ -84,6 +84,10 @@ public:
     virtual void SetMaster(IEditorBuffer *master) = 0;
     // Replaces the whole text (reload): no undo step, raises sigReset.
     virtual void SetText(const std::wstring &text) = 0;
+    // The whole text with the line ends it was given (CreateBuffer, SetText) when those
+    // were not all alike; lines made since, and every line of a text whose line ends
+    // were all alike, end with newLineEnd.
+    virtual std::wstring GetTextWithLineEnds(const std::wstring &newLineEnd) = 0;
     virtual int IsReadOnly() = 0;
     virtual void SetReadOnly(int readOnly) = 0;
 };

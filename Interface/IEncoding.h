@@ -76,9 +76,11 @@ class IEncoding
 public:
     virtual ~IEncoding() = default;
 
-    // The encoding of a file's bytes: a byte-order mark, then valid UTF-8, then the one
-    // remembered for path, then the default; ask = 1 lets the user choose when the
-    // default is a Unicode form that the bytes are not in.
+    // The encoding of a file's bytes: a byte-order mark, then a Unicode form without a
+    // mark, then valid UTF-8, then the one remembered for path, then the default unless
+    // it is a Unicode form that the bytes are not in; then a guess from the bytes (UTF-8
+    // when they are UTF-8 with a few damaged sequences, else a detector's, else
+    // ISO-8859-1), which ask = 1 offers to the chooser, preselected.
     virtual IEnc *DetectEncoding(const IEnc::StringBuffer &bytes, const std::wstring &path, int ask)
         = 0;
     virtual std::vector<IEnc *> GetEncodings() = 0;
@@ -99,7 +101,7 @@ public:
     virtual void OnDocumentNamed(const std::wstring &title, IEnc *encoding) = 0;
 
     // The change-encoding dialog that DetectEncoding opens when asked to; without one,
-    // the preselected encoding is the answer.
+    // the guess is the answer.
     virtual void SetEncodingChooser(EncodingChooser chooser) = 0;
 };
 

@@ -145,15 +145,7 @@ int COpenFileDlg::FindRemembered(const QString &path, bool &found) const
             return entry.second;
         }
     }
-    // Callers that keyed the map in lower case.
-    for (const auto &entry : m_remembered) {
-        if (NormalisedPath(QString::fromStdWString(entry.first))
-                .compare(wanted, Qt::CaseInsensitive)
-            == 0) {
-            found = true;
-            return entry.second;
-        }
-    }
+    // Names that differ in case only are other files: no match without regard to case.
     return 0;
 }
 

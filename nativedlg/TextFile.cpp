@@ -3,8 +3,13 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <cerrno>
 #include <cstring>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 static_assert(sizeof(wchar_t) == 4, "wide strings hold one code point per wchar_t");
 
@@ -147,6 +152,36 @@ bool ReadsBackTheSame(QTextCodec *codec, const QString &text, QByteArray *out)
 }
 
 } // namespace
+
+bool OpenRegularFile(QFile &file, QString &error, bool *notRegular)
+{
+    if (notRegular)
+        *notRegular = false;
+    const QByteArray name = QFile::encodeName(file.fileName());
+    // Without O_NONBLOCK, opening a named pipe waits for a writer.
+    const int fd = name.isEmpty() ? -1 : ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = QString::fromLocal8Bit(std::strerror(name.isEmpty() ? ENOENT : errno));
+        return false;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = QStringLiteral("not a regular file");
+        if (notRegular)
+            *notRegular = true;
+        return false;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags != -1)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        error = file.errorString();
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
 
 // ---------------------------------------------------------------------------------------
 // CTextFileBase
@@ -374,8 +409,9 @@ void CTextFileRead::Open(const QString &path, int &encoding)
     auto *file = new QFile(path);
     m_pFile = file;
     m_bOwnsFile = true;
-    if (path.isEmpty() || !file->open(QIODevice::ReadOnly)) {
-        SetError(OpenError, path + QStringLiteral(": ") + file->errorString());
+    QString error;
+    if (!OpenRegularFile(*file, error)) {
+        SetError(OpenError, path + QStringLiteral(": ") + error);
         ReleaseFile();
         m_bEof = true;
         return;
@@ -948,7 +984,10 @@ CTextFileWrite::CTextFileWrite(QIODevice *file, int encoding)
 
 CTextFileWrite::~CTextFileWrite()
 {
-    Close();
+    // Only Close commits: a writer left by an exception or an early return must not
+    // put its partial text in place of the file.
+    ReleaseFile();
+    m_pSaveFile = nullptr;
 }
 
 void CTextFileWrite::Open(const QString &path, int encoding)

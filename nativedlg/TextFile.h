@@ -16,8 +16,14 @@
 #include <memory>
 #include <string>
 
+class QFile;
 class QIODevice;
 class QSaveFile;
+
+// Opens a regular file for reading without waiting on it: a named pipe, a device or a
+// socket is refused ("not a regular file" in error, notRegular set) before anything is
+// read from it.
+bool OpenRegularFile(QFile &file, QString &error, bool *notRegular = nullptr);
 
 class CTextFileBase
 {
@@ -181,6 +187,8 @@ public:
     CTextFileWrite(const QString &path, int encoding);
     // Writes to the caller's open device, which the caller keeps.
     CTextFileWrite(QIODevice *file, int encoding);
+    // A writer that was not closed is abandoned: what it buffered is dropped and a file
+    // opened by name stays as it was.
     ~CTextFileWrite();
 
     // False when the text holds a character the encoding cannot hold (nothing of it is
@@ -194,8 +202,9 @@ public:
     // One line end in the line-end style: LF, CR, or CR LF when none was seen.
     bool WriteEndl();
 
-    // Flushes and, for a file opened by name, replaces the target. False when anything
-    // failed since opening; the target is then left untouched.
+    // Flushes and, for a file opened by name, replaces the target: the only way the
+    // target changes. False when anything failed since opening, the replacing included;
+    // the target is then left untouched.
     bool Close() override;
 
     bool HasUnmappableChars() const { return m_bUnmappable; }

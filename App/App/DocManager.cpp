@@ -179,7 +179,8 @@ void CTEDocManager::RemoveExcludedPath(const std::wstring &path, int)
 bool CTEDocManager::ConfirmLargeFile(const std::wstring &path)
 {
     QFile file(QString::fromStdWString(path));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text) || file.size() <= kLargeFileSize)
+    QString error;
+    if (!OpenRegularFile(file, error) || file.size() <= kLargeFileSize)
         return true;
     QWidget *parent = m_pMainFrame ? m_pMainFrame->GetMainWindow() : nullptr;
     const int answer = TE::Base::ShowMessage(parent,
@@ -234,7 +235,19 @@ IDocument *CTEDocManager::Load(const std::wstring &path, int flag)
 IDocument *CTEDocManager::OpenFromDisk(const std::wstring &path, IEnc *encoding, int flag, bool openFile)
 {
     const QFileInfo info(QString::fromStdWString(path));
-    if (!info.exists() || info.isDir() || !ConfirmLargeFile(path))
+    if (!info.exists() || info.isDir())
+        return nullptr;
+    // Reading a pipe (or a device) would wait for good: only regular files open.
+    if (!info.isFile()) {
+        TE::Base::ShowMessage(m_pMainFrame ? m_pMainFrame->GetMainWindow() : nullptr,
+                              QMessageBox::Warning,
+                              QStringLiteral("Warning"),
+                              QString::fromStdWString(TE::Doc::NotRegularFileMessage(path)),
+                              QMessageBox::Ok,
+                              QMessageBox::Ok);
+        return nullptr;
+    }
+    if (!ConfirmLargeFile(path))
         return nullptr;
     PendingEncoding() = encoding;
     // Paths of the program's own documents are absolute: the working folder may change.
@@ -490,7 +503,7 @@ void CTEDocManager::CloseActiveDocument()
     }
 }
 
-void CTEDocManager::WriteDocumentFile(const std::wstring &path, const std::wstring &text)
+bool CTEDocManager::WriteDocumentFile(const std::wstring &path, const std::wstring &text)
 {
     TE::Encoding::IEncoding *encodings = m_pApp->GetEncoding();
     const std::wstring lineBreak = encodings ? encodings->GetDefaultLineBreak() : std::wstring(L"\n");
@@ -506,7 +519,5 @@ void CTEDocManager::WriteDocumentFile(const std::wstring &path, const std::wstri
     const int coding = !encoding ? int(CTextFileBase::Utf8) : encoding->GetMib() == 106 ? int(CTextFileBase::Utf8)
                                                                                          : encoding->GetMib();
     CTextFileWrite file(QString::fromStdWString(path), coding);
-    if (file.IsOpen())
-        file.Write(converted);
-    file.Close();
+    return file.IsOpen() && file.Write(converted) && file.Close();
 }

@@ -77,7 +77,7 @@ public:
     TE::SDK::CloseSessionPtr CloseDocumentByPath(const std::wstring &path) override;
     TE::SDK::CloseSessionPtr CreateCloseSession() override;
     std::wstring GetOpenFilter() override;
-    void WriteDocumentFile(const std::wstring &path, const std::wstring &text) override;
+    bool WriteDocumentFile(const std::wstring &path, const std::wstring &text) override;
     TE::SDK::IDocTemplate *GetDocTemplate() override { return &m_template; }
     void CloseActiveDocument() override;
 

@@ -61,5 +61,10 @@ std::wstring ExtensionOf(const std::wstring &path)
     return dot == std::wstring::npos ? std::wstring() : name.substr(dot + 1);
 }
 
+std::wstring NotRegularFileMessage(const std::wstring &path)
+{
+    return L"Cannot open " + path + L": not a regular file.";
+}
+
 } // namespace Doc
 } // namespace TE

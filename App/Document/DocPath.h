@@ -27,5 +27,8 @@ std::wstring FolderOf(const std::wstring &path);
 // The text after the last "." of the file name; empty without one.
 std::wstring ExtensionOf(const std::wstring &path);
 
+// What the user is told when a path names a pipe, a device or a socket.
+std::wstring NotRegularFileMessage(const std::wstring &path);
+
 } // namespace Doc
 } // namespace TE

@@ -1,5 +1,6 @@
 #include "App/Document/Encoding.h"
 
+#include "App/Document/EncodingGuess.h"
 #include "Interface/IApplication.h"
 #include "Interface/IPreferences.h"
 #include "Interface/IRecentFiles.h"
@@ -239,6 +240,52 @@ std::wstring CEncoding::GetDefaultLineBreak()
     return style == L"Windows" ? L"\r\n" : L"\n";
 }
 
+IEnc *CEncoding::FindEntry(int mib) const
+{
+    for (CEncSys *encoding : EncodingsList()) {
+        if (encoding->GetMib() == mib)
+            return encoding;
+    }
+    return nullptr;
+}
+
+IEnc *CEncoding::EntryOfCharset(const QByteArray &charset) const
+{
+    // Detector names that the codecs know under another name.
+    static const std::pair<const char *, const char *> aliases[] = {{"UHC", "windows-949"}};
+    QByteArray name = charset;
+    for (const auto &alias : aliases) {
+        if (name == alias.first)
+            name = alias.second;
+    }
+    QTextCodec *codec = name.isEmpty() ? nullptr : QTextCodec::codecForName(name);
+    if (!codec)
+        return nullptr;
+    if (IEnc *entry = FindEntry(codec->mibEnum()))
+        return entry;
+    // Some codecs made by name carry no MIB number; the list names its entries after
+    // the codecs of their numbers.
+    const QString codecName = QString::fromLatin1(codec->name());
+    for (CEncSys *encoding : EncodingsList()) {
+        if (encoding->GetName() == codecName)
+            return encoding;
+    }
+    return nullptr;
+}
+
+IEnc *CEncoding::GuessEncoding(const QByteArray &bytes)
+{
+    // A damaged UTF-8 file reads best as UTF-8; its document asks before saving.
+    if (IsMostlyUtf8(bytes))
+        return FindByName(QStringLiteral("UTF-8"));
+    if (IEnc *guess = EntryOfCharset(GuessCharsetName(bytes)))
+        return guess;
+    // Every byte is a character there and reads back as itself.
+    if (IEnc *latin1 = FindEntry(4))
+        return latin1;
+    return GetDefaultEncoding();
+}
+
 IEnc *CEncoding::DetectEncoding(const IEnc::StringBuffer &bytes, const std::wstring &path, int ask)
 {
     const QByteArray data = bytes.ToByteArray();
@@ -246,19 +293,23 @@ IEnc *CEncoding::DetectEncoding(const IEnc::StringBuffer &bytes, const std::wstr
         if (QTextCodec *marked = QTextCodec::codecForUtfText(data, nullptr))
             return FindByName(QString::fromLatin1(marked->name()));
     }
-    const bool ascii = std::all_of(
-        data.begin(), data.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (!ascii && data.size() > 1) {
-        QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
-        QTextCodec::ConverterState state;
-        utf8->toUnicode(data.constData(), data.size(), &state);
-        if (state.invalidChars == 0)
-            return FindByName(QString::fromLatin1(utf8->name()));
+    // Zero bytes are valid UTF-8: UTF-16 and UTF-32 without a mark are told before
+    // the UTF-8 test, unless real multi-byte UTF-8 shows what the bytes are.
+    const bool utf8 = data.size() > 1 && IsMultiByteUtf8(data);
+    if (!utf8) {
+        if (const int mib = UnmarkedUnicodeMib(data)) {
+            if (IEnc *unicode = FindEntry(mib))
+                return unicode;
+        }
     }
+    if (utf8)
+        return FindByName(QStringLiteral("UTF-8"));
     if (!path.empty()) {
         if (IEnc *remembered = LookUpFileEncoding(path))
             return remembered;
     }
+    const bool ascii = std::all_of(
+        data.begin(), data.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     IEnc *preferred = GetDefaultEncoding();
     if (ascii) {
         // Nothing to ask about: the default holds it, unless it reads ASCII differently
@@ -271,38 +322,39 @@ IEnc *CEncoding::DetectEncoding(const IEnc::StringBuffer &bytes, const std::wstr
     if (!preferred->GetName().contains(QLatin1String("utf"), Qt::CaseInsensitive))
         return preferred;
 
-    // Not UTF-8, though the default expects a Unicode form: the locale's code page.
-    QTextCodec *locale = QTextCodec::codecForLocale();
-    IEnc *preselected = locale ? FindByName(QString::fromLatin1(locale->name())) : preferred;
-    if (!ask)
-        return preselected;
-    if (!preselected)
-        preselected = preferred;
-    const int chosen = m_chooser ? m_chooser(bytes, preselected) : preselected->GetMib();
-    return FindByMib(chosen);
+    // Not UTF-8, though the default expects a Unicode form: the detector's guess, which
+    // the user confirms or changes when asked and a chooser is there.
+    IEnc *guess = GuessEncoding(data);
+    if (!ask || !m_chooser)
+        return guess;
+    return FindByMib(m_chooser(bytes, guess));
 }
 
 IEnc *CEncoding::GetFileEncoding(const QString &path)
 {
-    const std::wstring wanted = NormalPath(path.toStdWString());
-    TE::SDK::ITERegistryManager *registry = m_pApp ? m_pApp->GetRegistryManager() : nullptr;
-    TE::SDK::IRecentFilesManager *recent = registry ? registry->GetRecentFilesManager() : nullptr;
-    if (recent) {
-        for (const TE::SDK::SRecentFileInfo &info : recent->GetFiles()) {
-            if (NormalPath(info.sFileName) != wanted)
-                continue;
-            // An entry without a known encoding leaves it to the content.
-            for (CEncSys *encoding : EncodingsList()) {
-                if (encoding->GetMib() == info.nEncoding)
-                    return encoding;
+    QFile file(path);
+    QString error;
+    const bool readable = OpenRegularFile(file, error);
+    const QByteArray data = readable ? file.readAll() : QByteArray();
+    // A byte-order mark says more than a record made before the file last changed.
+    if (!StartsWithByteOrderMark(data)) {
+        const std::wstring wanted = NormalPath(path.toStdWString());
+        TE::SDK::ITERegistryManager *registry = m_pApp ? m_pApp->GetRegistryManager() : nullptr;
+        TE::SDK::IRecentFilesManager *recent = registry ? registry->GetRecentFilesManager() : nullptr;
+        if (recent) {
+            for (const TE::SDK::SRecentFileInfo &info : recent->GetFiles()) {
+                if (NormalPath(info.sFileName) != wanted)
+                    continue;
+                // An entry without a known encoding leaves it to the content.
+                if (IEnc *recorded = FindEntry(info.nEncoding))
+                    return recorded;
+                break;
             }
-            break;
         }
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!readable)
         return GetDefaultEncoding();
-    return DetectEncoding(IEnc::StringBuffer(file.readAll()), path.toStdWString(), 0);
+    return DetectEncoding(IEnc::StringBuffer(data), path.toStdWString(), 0);
 }
 
 void CEncoding::SetFileEncoding(const std::wstring &path, int mib)

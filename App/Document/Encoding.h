@@ -86,6 +86,13 @@ public:
 
 private:
     IEnc *LocaleEntry();
+    // The entry of that MIB number; null when the list has none.
+    IEnc *FindEntry(int mib) const;
+    // The entry of a charset named by the detector; null when the codecs do not know it.
+    IEnc *EntryOfCharset(const QByteArray &charset) const;
+    // The guess for bytes that are not UTF-8: UTF-8 for a damaged UTF-8 text, else the
+    // detector's, else ISO-8859-1.
+    IEnc *GuessEncoding(const QByteArray &bytes);
 
     TE::SDK::IApplication *m_pApp = nullptr;
     TE::SDK::IPreferenceVariable *m_pDefaultEncoding = nullptr;

@@ -1,6 +1,7 @@
 #include "App/Document/EncodingsHelper.h"
 
 #include "Interface/IEncoding.h"
+#include "nativedlg/TextFile.h"
 
 #include <QFile>
 
@@ -27,7 +28,8 @@ void CEncodingsHelper::DetectFileEncoding(std::wstring &name, const std::wstring
 {
     name.clear();
     QFile file(QString::fromStdWString(path));
-    if (!m_pEncodings || !file.open(QIODevice::ReadOnly))
+    QString error;
+    if (!m_pEncodings || !OpenRegularFile(file, error))
         return;
     const IEnc::StringBuffer bytes(file.readAll());
     if (IEnc *found = m_pEncodings->DetectEncoding(bytes, path, 0))

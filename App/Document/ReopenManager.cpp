@@ -6,6 +6,7 @@
 #include "Interface/IMainFrame.h"
 #include "Interface/IViewEdit.h"
 #include "Lib/MessageBox.h"
+#include "nativedlg/TextFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -51,7 +52,9 @@ bool CReopenManager::FileChecksum(const QString &path, uint32_t &checksum)
 {
     checksum = 0;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QString error;
+    // A named pipe put in the file's place would hold the check up for good.
+    if (!OpenRegularFile(file, error))
         return false;
     try {
         const auto &table = crcTable();

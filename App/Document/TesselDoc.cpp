@@ -2,6 +2,7 @@
 
 #include "App/App/DocManager.h"
 #include "App/Document/DocPath.h"
+#include "App/Document/EncodingGuess.h"
 #include "App/Document/SaveAsDialog.h"
 #include "App/View/ChildFrame.h"
 #include "Interface/IApplication.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 using namespace TE::SDK;
 using TE::Encoding::IEnc;
@@ -94,6 +96,16 @@ int UnmarkedCoding(int mib, const QByteArray &mark)
     default:
         return mib;
     }
+}
+
+// The bytes the document writes for a text: the mark, then the text in the encoding.
+bool EncodeWithMark(const QString &text, int mib, const QByteArray &mark, QByteArray &bytes, int *firstBad)
+{
+    QByteArray body;
+    if (!CTextFileBase::EncodeText(text, UnmarkedCoding(mib, mark), body, firstBad))
+        return false;
+    bytes = mark + body;
+    return true;
 }
 } // namespace
 
@@ -276,6 +288,8 @@ int CTesselDoc::InitNew(const std::wstring &text)
         m_pEncoding = encodings ? encodings->GetDefaultEncoding() : nullptr;
         m_sLineBreak = encodings ? encodings->GetDefaultLineBreak() : std::wstring(L"\r\n");
         m_byteOrderMark.clear();
+        m_bReadExactly = true;
+        m_bKeepLineEnds = true;
         ReleaseBuffer();
         auto editor = app->GetComponentAs<TE::Editor::IEditor>(L"IEditor");
         if (!editor)
@@ -324,13 +338,15 @@ int CTesselDoc::InitClone()
     }
 }
 
-std::wstring CTesselDoc::ReadBytes(const QByteArray &bytes, const std::wstring &path, bool useRecentFiles)
+std::wstring CTesselDoc::ReadBytes(const QByteArray &bytes, const std::wstring &path, IEnc *chosen, bool useRecentFiles)
 {
     IApplication *app = GetApplication();
     TE::Encoding::IEncoding *encodings = app->GetEncoding();
     const IEnc::StringBuffer buffer(bytes);
-    IEnc *encoding = CTEDocManager::PendingEncoding();
-    if (!encoding && useRecentFiles && encodings) {
+    IEnc *encoding = chosen;
+    // A byte-order mark tells more than a record made before another program rewrote
+    // the file.
+    if (!encoding && useRecentFiles && encodings && !TE::Encoding::StartsWithByteOrderMark(bytes)) {
         ITERegistryManager *registry = app->GetRegistryManager();
         IRecentFilesManager *recent = registry ? registry->GetRecentFilesManager() : nullptr;
         if (recent) {
@@ -349,13 +365,17 @@ std::wstring CTesselDoc::ReadBytes(const QByteArray &bytes, const std::wstring &
         encoding = encodings->DetectEncoding(buffer, path, 1);
     if (!encoding)
         throw TE::Base::CAccessViolation(__LINE__, kSourceFile);
-    CTEDocManager::PendingEncoding() = encoding;
     m_pEncoding = encoding;
     m_byteOrderMark = MarkOf(bytes, encoding->GetMib());
+    m_bKeepLineEnds = true;
 
     std::wstring text = encoding->Decode(buffer);
     if (!m_byteOrderMark.isEmpty() && !text.empty() && text[0] == 0xFEFF)
         text.erase(0, 1);
+    // Whether an unchanged save would write these very bytes; when not, saving asks.
+    QByteArray again;
+    m_bReadExactly = EncodeWithMark(CTextFileBase::WideToQString(text), encoding->GetMib(), SaveMark(), again, nullptr)
+                     && again == bytes;
 
     // The first line end of the text decides, whatever the width of its units.
     m_sLineBreak = encodings ? encodings->GetDefaultLineBreak() : std::wstring(L"\r\n");
@@ -369,22 +389,34 @@ std::wstring CTesselDoc::ReadBytes(const QByteArray &bytes, const std::wstring &
     return text;
 }
 
-int CTesselDoc::LoadFile(const std::wstring &path)
+bool CTesselDoc::ReadFile(const std::wstring &path, QByteArray &bytes)
 {
     QFile file(QString::fromStdWString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        Warn(L"'" + path + L"' " + file.errorString().toStdWString());
-        return 0;
+    QString error;
+    bool notRegular = false;
+    // Pipes, devices and sockets are not read: reading could wait for good.
+    if (!OpenRegularFile(file, error, &notRegular)) {
+        Warn(notRegular ? TE::Doc::NotRegularFileMessage(path) : L"'" + path + L"' " + error.toStdWString());
+        return false;
     }
-    const QByteArray bytes = file.readAll();
+    bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         Warn(L"'" + path + L"' " + file.errorString().toStdWString());
-        return 0;
+        return false;
     }
-    file.close();
+    return true;
+}
+
+int CTesselDoc::LoadFile(const std::wstring &path)
+{
+    // The encoding chosen for this load only: the next load decides its own.
+    IEnc *chosen = std::exchange(CTEDocManager::PendingEncoding(), nullptr);
+    QByteArray bytes;
+    if (!ReadFile(path, bytes))
+        return 0;
     try {
         IApplication *app = GetApplication();
-        const std::wstring text = ReadBytes(bytes, path, true);
+        const std::wstring text = ReadBytes(bytes, path, chosen, true);
         auto editor = app->GetComponentAs<TE::Editor::IEditor>(L"IEditor");
         if (!editor)
             throw TE::Base::CWorkError("No editor", __LINE__, kSourceFile);
@@ -407,14 +439,13 @@ int CTesselDoc::LoadFile(const std::wstring &path)
 
 void CTesselDoc::Reload()
 {
+    IEnc *chosen = std::exchange(CTEDocManager::PendingEncoding(), nullptr);
     if (!QueryClose())
         return;
-    QFile file(QString::fromStdWString(m_sPath));
-    if (!file.open(QIODevice::ReadOnly)) {
-        Warn(L"'" + m_sPath + L"' " + file.errorString().toStdWString());
+    QByteArray bytes;
+    if (!ReadFile(m_sPath, bytes))
         return;
-    }
-    const std::wstring text = ReadBytes(file.readAll(), m_sPath, false);
+    const std::wstring text = ReadBytes(bytes, m_sPath, chosen, false);
     GetBuffer()->SetText(text);
     GetBuffer()->GetModifyTracker()->SetSaved();
     sigDocReloaded(this);
@@ -469,21 +500,30 @@ void CTesselDoc::OnBufferModified(int state)
 // ---------------------------------------------------------------------------------------
 // Saving
 
+QByteArray CTesselDoc::SaveMark()
+{
+    if (!m_byteOrderMark.isEmpty())
+        return m_byteOrderMark;
+    // "UTF-16" and "UTF-32" name forms that carry their mark.
+    switch (GetEncSys()->GetMib()) {
+    case 1015:
+        return QByteArray("\xFF\xFE", 2);
+    case 1017:
+        return QByteArray("\xFF\xFE\x00\x00", 4);
+    default:
+        return QByteArray();
+    }
+}
+
 bool CTesselDoc::EncodeForSave(const std::wstring &path, QByteArray &bytes)
 {
     IEnc *encoding = GetEncSys();
-    const int mib = encoding->GetMib();
-    QByteArray mark = m_byteOrderMark;
-    // "UTF-16" and "UTF-32" name forms that carry their mark.
-    if (mark.isEmpty() && mib == 1015)
-        mark = QByteArray("\xFF\xFE", 2);
-    if (mark.isEmpty() && mib == 1017)
-        mark = QByteArray("\xFF\xFE\x00\x00", 4);
-
-    const QString text = CTextFileBase::WideToQString(GetBuffer()->GetWholeText(m_sLineBreak));
-    QByteArray body;
+    TE::Editor::IEditorBuffer *buffer = GetBuffer();
+    // Lines keep the line ends they were read with unless the user chose others.
+    const QString text = CTextFileBase::WideToQString(m_bKeepLineEnds ? buffer->GetTextWithLineEnds(m_sLineBreak)
+                                                                       : buffer->GetWholeText(m_sLineBreak));
     int bad = -1;
-    if (!CTextFileBase::EncodeText(text, UnmarkedCoding(mib, mark), body, &bad)) {
+    if (!EncodeWithMark(text, encoding->GetMib(), SaveMark(), bytes, &bad)) {
         const QString character = bad >= 0 && bad < text.size()
                                       ? QStringLiteral("U+%1")
                                             .arg(text.mid(bad, 2).toUcs4().value(0), 4, 16, QLatin1Char('0'))
@@ -493,7 +533,6 @@ bool CTesselDoc::EncodeForSave(const std::wstring &path, QByteArray &bytes)
              + character.toStdWString() + L".");
         return false;
     }
-    bytes = mark + body;
     return true;
 }
 
@@ -516,10 +555,29 @@ bool CTesselDoc::SaveTo(const std::wstring &path)
     return true;
 }
 
+bool CTesselDoc::ConfirmInexactSave()
+{
+    IApplication *app = GetApplication();
+    IMainFrame *frame = app->GetMainFrame();
+    const int answer = TE::Base::ShowMessage(frame ? frame->GetMainWindow() : nullptr,
+                                             QMessageBox::Question,
+                                             QStringLiteral("Warning"),
+                                             QStringLiteral("The file was not read exactly as ") + GetEncSys()->GetName()
+                                                 + QStringLiteral(". Saving it may change characters that could not "
+                                                                  "be read. Save anyway?"),
+                                             QMessageBox::Yes | QMessageBox::No,
+                                             QMessageBox::No);
+    return answer == QMessageBox::Yes;
+}
+
 int CTesselDoc::SaveToPath(const std::wstring &newPath)
 {
+    // Writing over the file that did not decode exactly loses what could not be read.
+    if (!m_bReadExactly && !m_sPath.empty() && TE::Doc::SamePath(newPath, m_sPath) && !ConfirmInexactSave())
+        return 0;
     if (!SaveTo(newPath))
         return 0;
+    m_bReadExactly = true;
     m_nModified = 0;
     m_sPath = newPath;
     UpdateTitle(newPath);
@@ -595,16 +653,21 @@ int CTesselDoc::SaveAs()
     IEnc *oldEncoding = m_pEncoding;
     const std::wstring oldLineBreak = m_sLineBreak;
     const QByteArray oldMark = m_byteOrderMark;
+    const bool oldKeepLineEnds = m_bKeepLineEnds;
     if (request.pEncoding && request.pEncoding != m_pEncoding) {
         m_pEncoding = request.pEncoding;
         // The mark belonged to the old encoding.
         m_byteOrderMark.clear();
     }
+    // Another line break chosen: every line takes it.
+    if (request.sLineBreak != m_sLineBreak)
+        m_bKeepLineEnds = false;
     SetEncodingText(request.sLineBreak);
     if (!SaveToPath(newPath)) {
         m_pEncoding = oldEncoding;
         m_sLineBreak = oldLineBreak;
         m_byteOrderMark = oldMark;
+        m_bKeepLineEnds = oldKeepLineEnds;
         return 0;
     }
     sigDocRename(this, oldTitle);

@@ -97,6 +97,8 @@ public:
     CTesselDoc *GetMaster() const { return m_pMaster; }
     // Whether the file began with a byte-order mark, which a save writes again.
     bool HasByteOrderMark() const { return !m_byteOrderMark.isEmpty(); }
+    // Whether the file's bytes decoded exactly; saving over them asks when not.
+    bool IsReadExactly() const { return m_bReadExactly; }
 
 private:
     struct SFlagValue
@@ -115,8 +117,18 @@ private:
     // The bytes of the text as this document writes them; false (and a message) when
     // the encoding cannot hold a character of it.
     bool EncodeForSave(const std::wstring &path, QByteArray &bytes);
-    // Takes encoding, mark and line break from a file's bytes; the text decoded.
-    std::wstring ReadBytes(const QByteArray &bytes, const std::wstring &path, bool useRecentFiles);
+    // Takes encoding, mark and line break from a file's bytes (chosen: the encoding the
+    // user chose for this load, or null); the text decoded.
+    std::wstring ReadBytes(const QByteArray &bytes,
+                           const std::wstring &path,
+                           TE::Encoding::IEnc *chosen,
+                           bool useRecentFiles);
+    // The bytes of a regular file; false (and a message) when it cannot be read.
+    bool ReadFile(const std::wstring &path, QByteArray &bytes);
+    // The byte-order mark a save writes.
+    QByteArray SaveMark();
+    // Asks whether to save over a file that did not decode exactly.
+    bool ConfirmInexactSave();
     void Warn(const std::wstring &text);
 
     std::wstring m_sDisplayTitle;
@@ -125,6 +137,10 @@ private:
     TE::SDK::IFileType *m_pFileType = nullptr;
     TE::Encoding::IEnc *m_pEncoding = nullptr;
     QByteArray m_byteOrderMark;
+    // Whether an unchanged save writes the bytes the document was read from.
+    bool m_bReadExactly = true;
+    // Whether lines keep the line ends they were read with (a file of mixed line ends).
+    bool m_bKeepLineEnds = true;
     std::wstring m_sLineBreak = L"\r\n";
     std::wstring m_sAlternativeName;
     std::wstring m_sRemoteName;

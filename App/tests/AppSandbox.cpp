@@ -68,6 +68,12 @@ void AppSandbox::removePath(const QString &relativePath)
         QFile::remove(path);
 }
 
+bool AppSandbox::useRealDisplay()
+{
+    m_sDisplay = qEnvironmentVariable("DISPLAY");
+    return !m_sDisplay.isEmpty();
+}
+
 AppSandbox::Run AppSandbox::run(const QStringList &arguments, const QProcessEnvironment &extra)
 {
     Run result;
@@ -85,6 +91,10 @@ AppSandbox::Run AppSandbox::run(const QStringList &arguments, const QProcessEnvi
     env.insert(QStringLiteral("TESSEL_PROBE_OUT"), probe);
     env.insert(QStringLiteral("TESSEL_PROBE_QUIT"), QStringLiteral("1"));
     env.remove(QStringLiteral("DISPLAY"));
+    if (!m_sDisplay.isEmpty()) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), m_sDisplay);
+    }
     for (const QString &key : extra.keys())
         env.insert(key, extra.value(key));
 

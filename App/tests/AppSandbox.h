@@ -18,6 +18,10 @@ public:
     QString configFile() const;
     QString userDataDir() const;
 
+    // Runs the program on the test's own display (an X server the test runs under)
+    // instead of offscreen; false, and offscreen it stays, when the test has none.
+    bool useRealDisplay();
+
     // Copies test plug-ins (file names in the test plug-in folder) into Plugins/.
     void addTestPlugin(const QString &fileName);
     void writeFile(const QString &relativePath, const QByteArray &content);
@@ -36,6 +40,7 @@ public:
 private:
     QTemporaryDir m_dir;
     bool m_ok = false;
+    QString m_sDisplay;
 };
 
 // Index of the first trace line equal to line, or -1.

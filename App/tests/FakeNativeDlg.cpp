@@ -48,7 +48,7 @@ void Record(const QJsonObject &seen)
 
 extern "C" {
 
-Q_DECL_EXPORT int OpenFiles(const std::map<std::wstring, int> &,
+Q_DECL_EXPORT int OpenFiles(const std::map<std::wstring, int> &rememberedEncodings,
                             const std::wstring &filter,
                             TE::SDK::IEncodingsHelper *,
                             std::wstring &encoding,
@@ -57,6 +57,10 @@ Q_DECL_EXPORT int OpenFiles(const std::map<std::wstring, int> &,
 {
     QJsonObject seen;
     seen[QStringLiteral("call")] = QStringLiteral("OpenFiles");
+    QJsonObject remembered;
+    for (const auto &entry : rememberedEncodings)
+        remembered[QString::fromStdWString(entry.first)] = entry.second;
+    seen[QStringLiteral("remembered")] = remembered;
     seen[QStringLiteral("encoding")] = QString::fromStdWString(encoding);
     seen[QStringLiteral("filter")] = QString::fromStdWString(filter);
     Record(seen);

@@ -15,6 +15,10 @@
 #include <QThread>
 #include <QtTest>
 
+#include <set>
+
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -325,21 +329,27 @@ void tst_Documents::failedSaveKeepsFileAndEdits()
 
 void tst_Documents::killedSaveLeavesOldOrNewFile()
 {
-    // The probe saves the document again and again, its text switching between 20000
-    // lines of "a" and of "b".
-    const auto content = [](char letter) {
+    // The probe saves the document again and again, its text switching between 60000
+    // lines of "a" and 30000 lines of "b". A watcher kills the program the moment the
+    // file has a size that is neither: a save that wrote in place is caught in the act.
+    const auto content = [](char letter, int lines) {
         QByteArray line(99, letter);
         line += '\n';
-        return line.repeated(20000);
+        return line.repeated(lines);
     };
+    const QByteArray seed("seed\n");
+    const QByteArray first = content('a', 60000);
+    const QByteArray second = content('b', 30000);
     const QString file = path(QStringLiteral("killed/doc.txt"));
-    QVERIFY(writeAll(file, "seed\n"));
+    const QByteArray native = QFile::encodeName(file);
     AppSandbox box;
     QVERIFY(box.isValid());
     box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
-    const QJsonObject script = probeScript({open(file, QStringLiteral("d")), onDoc(QStringLiteral("saveLoop"), QStringLiteral("d"))});
-    for (int round = 0; round < 4; ++round) {
-        QVERIFY(writeAll(file, "seed\n"));
+    const QJsonObject script = probeScript({open(file, QStringLiteral("d")),
+                                            step(QStringLiteral("saveLoop"),
+                                                 {{QStringLiteral("doc"), QStringLiteral("d")}, {QStringLiteral("lines"), QJsonArray{60000, 30000}}})});
+    for (int round = 0; round < 3; ++round) {
+        QVERIFY(writeAll(file, seed));
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -353,18 +363,36 @@ void tst_Documents::killedSaveLeavesOldOrNewFile()
         process.setStandardInputFile(QProcess::nullDevice());
         process.start();
         QVERIFY(process.waitForStarted());
-        // Wait for the saves to run, then kill at a moment that moves from round to round.
+        const pid_t pid = pid_t(process.processId());
+
+        // Polls the size without pause until a size neither old nor new shows, or until
+        // the file has been saved whole several times.
+        const std::set<qint64> whole{seed.size(), first.size(), second.size()};
+        qint64 odd = -1;
+        int saves = 0;
+        qint64 last = seed.size();
         QElapsedTimer clock;
         clock.start();
-        while (readAll(file).size() < 1000 && clock.elapsed() < 30000)
-            QThread::msleep(5);
-        QVERIFY2(clock.elapsed() < 30000, "the program never saved");
-        QThread::msleep(7 + 13 * round);
-        process.kill();
+        while (saves < 6 && clock.elapsed() < 120000) {
+            struct stat info;
+            if (::stat(native.constData(), &info) != 0)
+                continue;
+            if (!whole.count(info.st_size)) {
+                ::kill(pid, SIGKILL);
+                odd = info.st_size;
+                break;
+            }
+            if (info.st_size != last) {
+                last = info.st_size;
+                ++saves;
+            }
+        }
+        ::kill(pid, SIGKILL);
         QVERIFY(process.waitForFinished(10000));
+        QVERIFY2(saves > 0 || odd >= 0, "the program never saved");
         const QByteArray bytes = readAll(file);
-        const bool whole = bytes == content('a') || bytes == content('b');
-        QVERIFY2(whole, qPrintable(QStringLiteral("round %1: %2 bytes").arg(round).arg(bytes.size())));
+        QVERIFY2(odd < 0, qPrintable(QStringLiteral("round %1: the file had %2 bytes during a save, %3 after the kill").arg(round).arg(odd).arg(bytes.size())));
+        QVERIFY2(bytes == first || bytes == second, qPrintable(QStringLiteral("round %1: %2 bytes").arg(round).arg(bytes.size())));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Interface/IRecentFiles.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -36,6 +37,43 @@ CEncodingTestApp *App()
 const wchar_t kPath[] = L"/srv/www/page.php";
 const char kLocaleCodec[] = "ISO-8859-15";
 
+// Text in a Unicode form without a byte-order mark: unitSize 2 or 4.
+QByteArray Unmarked(const QString &text, int unitSize, bool bigEndian)
+{
+    QByteArray bytes;
+    const auto put = [&](uint unit) {
+        for (int i = 0; i < unitSize; ++i) {
+            const int shift = 8 * (bigEndian ? unitSize - 1 - i : i);
+            bytes.append(char((unit >> shift) & 0xFF));
+        }
+    };
+    if (unitSize == 2) {
+        for (QChar unit : text)
+            put(unit.unicode());
+    } else {
+        for (uint cp : text.toUcs4())
+            put(cp);
+    }
+    return bytes;
+}
+
+// The text as iconv writes it in an encoding.
+QByteArray Iconv(const QString &text, const QString &encoding)
+{
+    QProcess iconv;
+    iconv.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"), encoding});
+    iconv.write(text.toUtf8());
+    iconv.closeWriteChannel();
+    if (!iconv.waitForFinished(10000) || iconv.exitCode() != 0)
+        return QByteArray();
+    return iconv.readAllStandardOutput();
+}
+
+const char kRussian[] = "Съешь же ещё этих мягких французских булок, да выпей чаю.\n"
+                        "Широкая электрификация южных губерний даст мощный толчок подъёму сельского хозяйства.\n";
+const char kJapanese[] = "いろはにほへと　ちりぬるを　わかよたれそ　つねならむ\n"
+                         "この文章は日本語の文字コードを判定するための試験用の文です。\n";
+
 } // namespace
 
 class tst_encoding : public QObject
@@ -52,6 +90,8 @@ private slots:
     void preferencesAreDeclared();
     void detect_data();
     void detect();
+    void guessReadsTheText_data();
+    void guessReadsTheText();
     void defaultLineBreak_data();
     void defaultLineBreak();
     void fileMemoryForgetsTheFileUsedLongestAgo();
@@ -225,8 +265,9 @@ void tst_encoding::detect_data()
     QTest::newRow("not UTF-8, remembered") << latin1 << 4 << utf8 << 1 << "ISO-8859-1" << false;
     QTest::newRow("not UTF-8, single-byte default")
         << latin1 << 0 << "KOI8-R" << 1 << "KOI8-R" << false;
+    // Not the locale's code page (UTF-8 on most systems) but the detector's guess.
     QTest::newRow("not UTF-8, UTF-8 default, no asking")
-        << latin1 << 0 << utf8 << 0 << kLocaleCodec << false;
+        << latin1 << 0 << utf8 << 0 << "ISO-8859-1" << false;
     QTest::newRow("not UTF-8, UTF-8 default, asking")
         << latin1 << 0 << utf8 << 1 << "windows-1251" << true;
     QTest::newRow("not UTF-8, UTF-16 default, asking")
@@ -243,6 +284,32 @@ void tst_encoding::detect_data()
     QTest::newRow("empty, single-byte default")
         << QByteArray() << 0 << "windows-1251" << 1 << "windows-1251" << false;
     QTest::newRow("empty, UTF-8 default") << QByteArray() << 0 << utf8 << 1 << utf8 << false;
+
+    // Zero bytes are valid UTF-8: Unicode forms without a mark are told before that.
+    const QString hello = QStringLiteral("Hello, world!\nSecond line.\n");
+    const QString russian = QString::fromUtf8(kRussian);
+    const QString japanese = QString::fromUtf8(kJapanese);
+    QTest::newRow("UTF-16LE without mark, ASCII") << Unmarked(hello, 2, false) << 0 << utf8 << 1 << "UTF-16LE" << false;
+    QTest::newRow("UTF-16BE without mark, ASCII") << Unmarked(hello, 2, true) << 0 << utf8 << 1 << "UTF-16BE" << false;
+    QTest::newRow("UTF-16LE without mark, Cyrillic, beats the memory")
+        << Unmarked(russian, 2, false) << 2251 << utf8 << 1 << "UTF-16LE" << false;
+    QTest::newRow("UTF-16BE without mark, Japanese") << Unmarked(japanese, 2, true) << 0 << utf8 << 1 << "UTF-16BE" << false;
+    QTest::newRow("UTF-16LE without mark, Japanese") << Unmarked(japanese, 2, false) << 0 << utf8 << 1 << "UTF-16LE" << false;
+    QTest::newRow("UTF-32LE without mark") << Unmarked(russian, 4, false) << 0 << utf8 << 1 << "UTF-32LE" << false;
+    QTest::newRow("UTF-32BE without mark") << Unmarked(hello, 4, true) << 0 << utf8 << 1 << "UTF-32BE" << false;
+    // Stray zero bytes in a text of another encoding do not make it UTF-16.
+    QTest::newRow("zero bytes only") << QByteArray(8, '\0') << 0 << utf8 << 1 << utf8 << false;
+    QTest::newRow("mostly zero bytes") << QByteArray("a\0\0\0\0\0\0\0b\0", 10) << 0 << utf8 << 1 << utf8 << false;
+    QTest::newRow("fields ended by zero bytes")
+        << QByteArray("id\0name\0city\0zip\0\nab\0cd\0ef\0gh\0\n\n", 32) << 0 << utf8 << 1 << utf8 << false;
+    QTest::newRow("ASCII with a zero byte, even length")
+        << QByteArray("abc\0defg", 8) << 0 << utf8 << 1 << utf8 << false;
+    // The detector alone takes this one for Thai.
+    QByteArray damaged = japanese.toUtf8();
+    damaged[5] = 'A';
+    QTest::newRow("UTF-8 with a damaged byte reads as UTF-8") << damaged << 0 << utf8 << 0 << utf8 << false;
+    QTest::newRow("UTF-8 Cyrillic with a zero byte")
+        << (QByteArray("\0", 1) + russian.toUtf8()) << 0 << utf8 << 1 << utf8 << false;
 }
 
 void tst_encoding::detect()
@@ -262,8 +329,49 @@ void tst_encoding::detect()
     QVERIFY(found);
     QCOMPARE(found->GetName(), expected);
     QCOMPARE(m_nAsked, asked ? 1 : 0);
+    // The detector's guess is preselected, not the locale's code page.
     if (asked)
-        QCOMPARE(m_sPreselected, QString::fromLatin1(kLocaleCodec));
+        QCOMPARE(m_sPreselected, QStringLiteral("ISO-8859-1"));
+}
+
+void tst_encoding::guessReadsTheText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("encoding");
+    const QString russian = QString::fromUtf8(kRussian);
+    const QString japanese = QString::fromUtf8(kJapanese);
+    QTest::newRow("windows-1251") << russian << "WINDOWS-1251";
+    QTest::newRow("koi8-r") << russian << "KOI8-R";
+    QTest::newRow("Shift_JIS") << japanese << "SHIFT_JIS";
+    QTest::newRow("EUC-JP") << japanese << "EUC-JP";
+    QTest::newRow("ISO-8859-15, euro sign")
+        << QString::fromUtf8("Le prix est de 15 \u20AC pour la pi\u00E8ce, \u00E7a fait tr\u00E8s cher \u00E0 l'\u00E9t\u00E9.\n") << "ISO-8859-15";
+}
+
+// Bytes that are not UTF-8 read as the text they were made from, without a chooser and
+// with the chooser offered the same guess.
+void tst_encoding::guessReadsTheText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, encoding);
+    const QByteArray bytes = Iconv(text, encoding);
+    QVERIFY(!bytes.isEmpty());
+    m_pEncoding->SetEncodingChooser(nullptr);
+    IEnc *guess = m_pEncoding->DetectEncoding(IEnc::StringBuffer(bytes), kPath, 1);
+    QVERIFY(guess);
+    QCOMPARE(QString::fromStdWString(guess->Decode(IEnc::StringBuffer(bytes))), text);
+
+    QString preselected;
+    m_pEncoding->SetEncodingChooser([&preselected](const IEnc::StringBuffer &, IEnc *offered) {
+        preselected = offered ? offered->GetName() : QString();
+        return 2084;
+    });
+    QCOMPARE(m_pEncoding->DetectEncoding(IEnc::StringBuffer(bytes), kPath, 1)->GetName(), QStringLiteral("KOI8-R"));
+    QCOMPARE(preselected, guess->GetName());
+    // Without asking, nobody is asked.
+    preselected.clear();
+    QCOMPARE(m_pEncoding->DetectEncoding(IEnc::StringBuffer(bytes), kPath, 0), guess);
+    QVERIFY(preselected.isEmpty());
 }
 
 void tst_encoding::defaultLineBreak_data()
@@ -399,6 +507,14 @@ void tst_encoding::fileEncoding()
     info.nEncoding = -1;
     m_pRegistry->GetRecentFilesManager()->AddFile(info);
     QCOMPARE(m_pEncoding->GetFileEncoding(utf8File)->GetName(), QStringLiteral("UTF-8"));
+
+    // Rewritten with a byte-order mark by another program: the mark beats the entry.
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray("\xFF\xFE" "c\0a\0f\0\xE9\0", 10));
+    file.close();
+    info.nEncoding = 106;
+    m_pRegistry->GetRecentFilesManager()->AddFile(info);
+    QCOMPARE(m_pEncoding->GetFileEncoding(utf8File)->GetName(), QStringLiteral("UTF-16LE"));
 }
 
 void tst_encoding::unicodeForms_data()

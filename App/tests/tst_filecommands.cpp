@@ -83,6 +83,7 @@ private slots:
     void fileMenuOrder();
     void openWithoutLibraryNamesIt();
     void openChosenFilesInChosenEncoding();
+    void rememberedEncodingsKeepTheCase();
     void saveAllSavesOnlyModified();
     void saveWritesActiveDocument();
     void closeAllStopsAtCancel();
@@ -90,6 +91,8 @@ private slots:
     void saveAsWritesChosenFile_data();
     void saveAsWritesChosenFile();
     void saveAsCancelledChangesNothing();
+    void saveAsOntoModifiedDocumentAsksIt_data();
+    void saveAsOntoModifiedDocumentAsksIt();
     void saveUntitledAsksForTheFile();
     void saveAsWithoutLibraryNamesIt();
 
@@ -402,6 +405,85 @@ void tst_FileCommands::saveAsCancelledChangesNothing()
     QCOMPARE(calls.size(), 2);
     // Nothing was remembered for the open dialog either.
     QCOMPARE(calls.at(1).toObject().value(QStringLiteral("encoding")).toString(), QString());
+}
+
+void tst_FileCommands::saveAsOntoModifiedDocumentAsksIt_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("keep its edits") << QStringLiteral("Cancel") << false;
+    QTest::newRow("discard its edits") << QStringLiteral("Discard") << true;
+}
+
+// Saving one document as the file of another, modified one: that document is asked
+// first, and Cancel keeps both its edits and the file.
+void tst_FileCommands::saveAsOntoModifiedDocumentAsksIt()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, saved);
+    const QString folder = path(QStringLiteral("saveasonto-") + answer);
+    const QString source = folder + QStringLiteral("/source.txt");
+    const QString target = folder + QStringLiteral("/target.txt");
+    QVERIFY(writeAll(source, "source\n"));
+    QVERIFY(writeAll(target, "target\n"));
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    QJsonObject save;
+    save[QStringLiteral("files")] = QJsonArray{target};
+    save[QStringLiteral("encoding")] = QStringLiteral("UTF-8");
+    save[QStringLiteral("lineEnd")] = QStringLiteral("\n");
+    useFakeDialogs(box, save);
+    const SRun run = runSteps(box,
+                              {open(target, QStringLiteral("t")),
+                               setLine(QStringLiteral("t"), 0, QStringLiteral("unsaved")),
+                               open(source, QStringLiteral("s")),
+                               menu(QStringLiteral("Save &As..."), true)},
+                              {answer});
+    QVERIFY(run.ok);
+    QCOMPARE(messageTexts(run), QStringList{QStringLiteral("Save changes to target.txt?")});
+    const QJsonObject result = run.results.at(3).toObject();
+    if (saved) {
+        QCOMPARE(documentTitles(result), QStringList{target});
+        QCOMPARE(readAll(target), QByteArray("source\n"));
+    } else {
+        QCOMPARE(documentTitles(result), (QStringList{target, source}));
+        QCOMPARE(documentOf(result, 0).value(QStringLiteral("modified")).toInt(), 1);
+        QCOMPARE(readAll(target), QByteArray("target\n"));
+    }
+    QCOMPARE(readAll(source), QByteArray("source\n"));
+}
+
+// "A.php" and "a.php" are two files: each keeps its own remembered encoding.
+void tst_FileCommands::rememberedEncodingsKeepTheCase()
+{
+    const QString upper = path(QStringLiteral("case/A.php"));
+    const QString lower = path(QStringLiteral("case/a.php"));
+    QVERIFY(writeAll(upper, "upper\n"));
+    QVERIFY(writeAll(lower, "lower\n"));
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    useFakeDialogs(box, {});
+    const auto answer = [&box](const QString &file, const QString &encoding) {
+        QJsonObject open;
+        open[QStringLiteral("files")] = QJsonArray{file};
+        open[QStringLiteral("encoding")] = encoding;
+        box.writeFile(QStringLiteral("app/nativedlg-answers.json"),
+                      QJsonDocument(QJsonObject{{QStringLiteral("open"), open}}).toJson());
+    };
+    answer(upper, QStringLiteral("windows-1251"));
+    QVERIFY(runSteps(box, {menu(QStringLiteral("&Open File..."))}).ok);
+    answer(lower, QStringLiteral("KOI8-R"));
+    QVERIFY(runSteps(box, {menu(QStringLiteral("&Open File..."))}).ok);
+    box.writeFile(QStringLiteral("app/nativedlg-answers.json"), "{}");
+    QVERIFY(runSteps(box, {menu(QStringLiteral("&Open File..."))}).ok);
+
+    QFile seenFile(box.appDir() + QStringLiteral("/nativedlg-seen.json"));
+    QVERIFY(seenFile.open(QIODevice::ReadOnly));
+    const QJsonArray seen = QJsonDocument::fromJson(seenFile.readAll()).array();
+    QCOMPARE(seen.size(), 3);
+    const QJsonObject remembered = seen.at(2).toObject().value(QStringLiteral("remembered")).toObject();
+    QCOMPARE(remembered.value(upper).toInt(), 2251);
+    QCOMPARE(remembered.value(lower).toInt(), 2084);
 }
 
 void tst_FileCommands::saveUntitledAsksForTheFile()

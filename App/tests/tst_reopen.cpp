@@ -16,6 +16,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace TE::SDK;
 
 namespace {
@@ -155,6 +157,10 @@ void tst_Reopen::checksumIsCrc32()
     QCOMPARE(sum, uint32_t(crc));
     QVERIFY(!CReopenManager::FileChecksum(path(QStringLiteral("missing")), sum));
     QCOMPARE(sum, 0u);
+    // A named pipe in a file's place: reading it would hold the check up for good.
+    const QByteArray pipe = QFile::encodeName(path(QStringLiteral("pipe")));
+    QVERIFY(::mkfifo(pipe.constData(), 0600) == 0);
+    QVERIFY(!CReopenManager::FileChecksum(path(QStringLiteral("pipe")), sum));
 }
 
 void tst_Reopen::changedFilesAskOnceAndReloadOnYes()

@@ -106,6 +106,8 @@ private slots:
     void nativeFilter_data();
     void nativeFilter();
 
+    void writeDocumentFile();
+
 private:
     std::unique_ptr<CTEDocManager> m_pDocs;
     QTemporaryDir m_dir;
@@ -123,6 +125,26 @@ void tst_TesselDoc::cleanup()
 {
     CTEDocManager::PendingExtension().clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Files a wizard generates: written whole, or not at all and the caller told so.
+void tst_TesselDoc::writeDocumentFile()
+{
+    const QString file = m_dir.filePath(QStringLiteral("generated.php"));
+    QVERIFY(m_pDocs->WriteDocumentFile(file.toStdWString(), L"<?php\necho 1;\n"));
+    QFile first(file);
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    QCOMPARE(first.readAll(), QByteArray("<?php\r\necho 1;\r\n"));
+
+    // A character no Unicode form holds, after text the writer had taken already.
+    const std::wstring bad = L"<?php\n" + std::wstring(3000, L'x') + wchar_t(0xD800);
+    QVERIFY(!m_pDocs->WriteDocumentFile(file.toStdWString(), bad));
+    QFile written(file);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    // The default line break joins the lines; the failed write left the file as it was.
+    QCOMPARE(written.readAll(), QByteArray("<?php\r\necho 1;\r\n"));
+
+    QVERIFY(!m_pDocs->WriteDocumentFile(m_dir.filePath(QStringLiteral("no/such/folder/x.php")).toStdWString(), L"x"));
 }
 
 void tst_TesselDoc::untitledNameTakesExtension_data()

@@ -51,7 +51,8 @@ int DocumentCount(IApplication *app)
     return manager ? manager->GetDocumentCount() : 0;
 }
 
-// Recent files by lower-cased path with "/" separators; the most recent record wins.
+// Recent files by path with "/" separators, in the path's own case: names that differ in
+// case are different files. The most recent record wins.
 std::map<std::wstring, int> RememberedEncodings(IApplication *app)
 {
     std::map<std::wstring, int> encodings;
@@ -60,7 +61,7 @@ std::map<std::wstring, int> RememberedEncodings(IApplication *app)
     if (!recent)
         return encodings;
     for (const SRecentFileInfo &info : recent->GetFiles()) {
-        QString key = QString::fromStdWString(info.sFileName).toLower();
+        QString key = QString::fromStdWString(info.sFileName);
         key.replace(QLatin1Char('\\'), QLatin1Char('/'));
         encodings.emplace(key.toStdWString(), info.nEncoding);
     }

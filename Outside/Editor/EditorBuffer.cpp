@@ -10,12 +10,14 @@
 #include "Outside/Editor/PendingEdits.h"
 #include "Outside/Editor/SciCall.h"
 #include "Outside/Editor/ViewEdit.h"
+#include "nativedlg/TextFile.h"
 
 #include <Qsci/qsciscintilla.h>
 
 #include <QTimer>
 
 #include <algorithm>
+#include <functional>
 
 namespace TE {
 namespace Editor {
@@ -31,9 +33,46 @@ std::wstring Join(QString text, const std::wstring &separator)
     return text.toStdWString();
 }
 
+// Every character goes in, a leading U+FEFF and U+0000 included.
 QByteArray ToDocumentBytes(const std::wstring &text)
 {
-    return CSciText::Normalize(QString::fromStdWString(text)).toUtf8();
+    return CSciText::Normalize(CTextFileBase::WideToQString(text)).toUtf8();
+}
+
+// Line ends as remembered: NewLineEnd for a line made since, which takes the caller's.
+constexpr unsigned char NewLineEnd = 0;
+constexpr unsigned char Lf = 1;
+constexpr unsigned char CrLf = 2;
+constexpr unsigned char Cr = 3;
+
+// The line end of every line but the last, as the text has them.
+std::vector<unsigned char> LineEndsOf(const std::wstring &text)
+{
+    std::vector<unsigned char> ends;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\n') {
+            ends.push_back(Lf);
+        } else if (text[i] == L'\r') {
+            const bool pair = i + 1 < text.size() && text[i + 1] == L'\n';
+            ends.push_back(pair ? CrLf : Cr);
+            i += pair ? 1 : 0;
+        }
+    }
+    return ends;
+}
+
+const wchar_t *LineEndText(unsigned char end, const std::wstring &newLineEnd)
+{
+    switch (end) {
+    case Lf:
+        return L"\n";
+    case CrLf:
+        return L"\r\n";
+    case Cr:
+        return L"\r";
+    default:
+        return newLineEnd.c_str();
+    }
 }
 
 } // namespace
@@ -85,7 +124,9 @@ void CEditorBuffer::LoadText(const std::wstring &text)
     m_bLoading = true;
     Sci(m_engine.get(), Base::SCI_SETREADONLY, 0);
     Sci(m_engine.get(), Base::SCI_SETUNDOCOLLECTION, 0);
-    SciS(m_engine.get(), Base::SCI_SETTEXT, 0, bytes.constData());
+    // By length: a C string would end the text at its first NUL.
+    SciS(m_engine.get(), Base::SCI_SETTEXT, 0, "");
+    SciS(m_engine.get(), Base::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()), bytes.constData());
     Sci(m_engine.get(), Base::SCI_EMPTYUNDOBUFFER);
     Sci(m_engine.get(), Base::SCI_SETUNDOCOLLECTION, 1);
     Sci(m_engine.get(), Base::SCI_SETREADONLY, readOnly);
@@ -93,6 +134,54 @@ void CEditorBuffer::LoadText(const std::wstring &text)
     m_text.Invalidate();
     m_lines.Reset();
     m_colouring->Forget();
+    RememberLineEnds(text);
+}
+
+void CEditorBuffer::RememberLineEnds(const std::wstring &text)
+{
+    m_lineEnds = LineEndsOf(text);
+    const bool mixed = std::adjacent_find(m_lineEnds.begin(), m_lineEnds.end(), std::not_equal_to<unsigned char>())
+                       != m_lineEnds.end();
+    if (!mixed) {
+        m_lineEnds.clear();
+        return;
+    }
+    // One entry per line; the last line has no end.
+    m_lineEnds.push_back(NewLineEnd);
+}
+
+void CEditorBuffer::LineEndsInserted(int line, int count)
+{
+    if (m_lineEnds.empty() || count <= 0)
+        return;
+    // The line's own end moves down to the last of the lines it became.
+    const size_t at = std::min(size_t(std::max(line, 0)), m_lineEnds.size());
+    m_lineEnds.insert(m_lineEnds.begin() + long(at), size_t(count), NewLineEnd);
+}
+
+void CEditorBuffer::LineEndsRemoved(int firstLine, int lastLine)
+{
+    if (m_lineEnds.empty() || lastLine <= firstLine)
+        return;
+    // The joined line ends as the last of the joined lines did.
+    const size_t from = std::min(size_t(std::max(firstLine, 0)), m_lineEnds.size());
+    const size_t to = std::min(size_t(lastLine), m_lineEnds.size());
+    m_lineEnds.erase(m_lineEnds.begin() + long(from), m_lineEnds.begin() + long(to));
+}
+
+std::wstring CEditorBuffer::GetTextWithLineEnds(const std::wstring &newLineEnd)
+{
+    FlushPending();
+    if (m_lineEnds.empty())
+        return GetWholeText(newLineEnd);
+    std::wstring text;
+    const int lines = GetLinesCount();
+    for (int line = 0; line < lines; ++line) {
+        text += m_text.GetLineText(line).toStdWString();
+        if (line + 1 < lines)
+            text += LineEndText(size_t(line) < m_lineEnds.size() ? m_lineEnds[size_t(line)] : NewLineEnd, newLineEnd);
+    }
+    return text;
 }
 
 void CEditorBuffer::Release()
@@ -215,7 +304,14 @@ void CEditorBuffer::InsertText(const CTextPoint &at, const std::wstring &text)
 {
     const long pos = m_text.ToBytes(at);
     const QByteArray bytes = ToDocumentBytes(text);
-    SciS(m_engine.get(), Base::SCI_INSERTTEXT, static_cast<unsigned long>(pos), bytes.constData());
+    // Through the target, which takes a length: the text may hold NULs.
+    QsciScintilla *engine = m_engine.get();
+    const long targetStart = Sci(engine, Base::SCI_GETTARGETSTART);
+    const long targetEnd = Sci(engine, Base::SCI_GETTARGETEND);
+    Sci(engine, Base::SCI_SETTARGETRANGE, static_cast<unsigned long>(pos), pos);
+    SciS(engine, Base::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
+    const auto moved = [&](long at) { return at >= pos ? at + long(bytes.size()) : at; };
+    Sci(engine, Base::SCI_SETTARGETRANGE, static_cast<unsigned long>(moved(targetStart)), moved(targetEnd));
     FlushAll();
 }
 
@@ -363,6 +459,7 @@ void CEditorBuffer::BeforeDelete(long position, long length)
     // Whole lines removed take their records; lines joined inside keep the first one's.
     const bool wholeLines = start.x == 0 && end.x == 0;
     m_lines.RemoveLines(wholeLines ? start.y : start.y + 1, end.y - start.y);
+    LineEndsRemoved(start.y, end.y);
     Pend();
 }
 
@@ -382,6 +479,7 @@ void CEditorBuffer::FlushPending()
         // Whole lines inserted before a line push its record down.
         const bool wholeLines = edit.start.x == 0 && bytes[edit.nByteLength - 1] == '\n';
         m_lines.InsertLines(wholeLines ? edit.start.y : edit.start.y + 1, lineBreaks);
+        LineEndsInserted(edit.start.y, lineBreaks);
     }
     NotifyViews(true);
     if (edit.bInsert) {

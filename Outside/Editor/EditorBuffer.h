@@ -38,6 +38,7 @@ public:
     int GetCloneMode() override { return m_nClone; }
     void SetMaster(IEditorBuffer *master) override;
     void SetText(const std::wstring &text) override;
+    std::wstring GetTextWithLineEnds(const std::wstring &newLineEnd) override;
     int IsReadOnly() override;
     void SetReadOnly(int readOnly) override;
 
@@ -76,6 +77,11 @@ public:
 private:
     void SetupEngine();
     void LoadText(const std::wstring &text);
+    // The line ends of a text whose line ends differ, one per line, kept in step with
+    // the lines; empty when they were all alike.
+    void RememberLineEnds(const std::wstring &text);
+    void LineEndsInserted(int line, int count);
+    void LineEndsRemoved(int firstLine, int lastLine);
     void OnModified(long position, int type, long length);
     void BeforeInsert(long position, long length);
     void BeforeDelete(long position, long length);
@@ -92,6 +98,7 @@ private:
     std::unique_ptr<CModifyTracker> m_tracker;
     std::unique_ptr<CColouring> m_colouring;
     std::vector<CViewEdit *> m_views;
+    std::vector<unsigned char> m_lineEnds;
     int m_nClone = 0;
     bool m_bHasMaster = false;
     bool m_bLoading = false;

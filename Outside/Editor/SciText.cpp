@@ -3,6 +3,8 @@
 #include "Lib/Exceptions.h"
 #include "Outside/Editor/SciCall.h"
 
+#include <QTextCodec>
+
 namespace TE {
 namespace Editor {
 
@@ -45,6 +47,13 @@ int DecodeUtf8(const unsigned char *s, int i, int end, char32_t &cp)
     }
     cp = 0xFFFD;
     return 1;
+}
+
+// The document's UTF-8 as text; unlike QString::fromUtf8, a leading U+FEFF stays.
+QString FromDocumentBytes(const char *bytes, long length)
+{
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    return QTextCodec::codecForMib(106)->toUnicode(bytes, int(length), &state);
 }
 
 } // namespace
@@ -246,14 +255,14 @@ QString CSciText::GetText(const CTextPoint &from, const CTextPoint &to) const
     const long length = std::max(a, b) - start;
     const char *bytes = reinterpret_cast<const char *>(
         Sci(m_pSci, QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), length));
-    return QString::fromUtf8(bytes, int(length));
+    return FromDocumentBytes(bytes, length);
 }
 
 QString CSciText::GetWholeText() const
 {
     const long length = Sci(m_pSci, QsciScintillaBase::SCI_GETLENGTH);
     const char *bytes = reinterpret_cast<const char *>(Sci(m_pSci, QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-    return QString::fromUtf8(bytes, int(length));
+    return FromDocumentBytes(bytes, length);
 }
 
 QString CSciText::Normalize(const QString &text)

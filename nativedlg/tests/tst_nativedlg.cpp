@@ -364,15 +364,18 @@ void tst_nativedlg::rememberedEncodingWinsOverDetection()
 {
     // Valid UTF-8, remembered as windows-1251.
     const QString path = MakeFile(QStringLiteral("remembered.txt"), "caf\xC3\xA9\n");
-    // Also when the caller keyed the map in lower case.
-    for (const QString &key : {path, path.toLower()}) {
-        COpenFileDlg dialog({{key.toStdWString(), 2251}}, L"", m_pHelper.get(), L"UTF-8");
-        QVERIFY(Show(dialog));
-        dialog.OnFileNameChange(path);
-        QCOMPARE(dialog.GetEncodingCombo()->currentText(), QStringLiteral("windows-1251"));
-        QCOMPARE(m_pHelper->m_nDetected, 0);
-        QCOMPARE(dialog.GetPreview()->toPlainText(), U("cafГ©\n"));
-    }
+    COpenFileDlg dialog({{path.toStdWString(), 2251}}, L"", m_pHelper.get(), L"UTF-8");
+    QVERIFY(Show(dialog));
+    dialog.OnFileNameChange(path);
+    QCOMPARE(dialog.GetEncodingCombo()->currentText(), QStringLiteral("windows-1251"));
+    QCOMPARE(m_pHelper->m_nDetected, 0);
+    QCOMPARE(dialog.GetPreview()->toPlainText(), U("cafГ©\n"));
+
+    // A name that differs in case is another file, with nothing remembered.
+    const QString other = MakeFile(QStringLiteral("Remembered.txt"), "caf\xC3\xA9\n");
+    dialog.OnFileNameChange(other);
+    QCOMPARE(m_pHelper->m_nDetected, 1);
+    QCOMPARE(dialog.GetEncodingCombo()->currentText(), QStringLiteral("UTF-8"));
 }
 
 void tst_nativedlg::detectedEncodingAndPreview()

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <stdexcept>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(std::wstring)
@@ -105,6 +108,9 @@ private slots:
     void unmappable_data();
     void unmappable();
     void unmappableLeavesTheOldFile();
+    void abandonedWriterLeavesTheFile_data();
+    void abandonedWriterLeavesTheFile();
+    void failedCommitIsReported();
     void readFailures_data();
     void readFailures();
     void unreadableFile();
@@ -461,6 +467,7 @@ void tst_textfile::write()
         CTextFileWrite file(path.toStdWString().c_str(), encoding);
         QVERIFY(file.IsOpen());
         QVERIFY(file.Write(text.toStdWString().c_str()));
+        QVERIFY(file.Close());
     }
     QCOMPARE(Contents(path).toHex(' '), bytes.toHex(' '));
 }
@@ -491,6 +498,7 @@ void tst_textfile::writeEndl()
         CTextFileWrite file(path, encoding);
         file.SetLineEndStyle(style);
         QVERIFY(file.WriteEndl());
+        QVERIFY(file.Close());
     }
     QCOMPARE(Contents(path).toHex(' '), bytes.toHex(' '));
 }
@@ -542,6 +550,52 @@ void tst_textfile::unmappableLeavesTheOldFile()
     }
     QCOMPARE(Contents(path), QByteArray("old contents\n"));
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+void tst_textfile::abandonedWriterLeavesTheFile_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("over an old file") << true;
+    QTest::newRow("a new file") << false;
+}
+
+// A writer left by an early return or an exception must not put its partial text in
+// place of the file: only Close commits.
+void tst_textfile::abandonedWriterLeavesTheFile()
+{
+    QFETCH(bool, existing);
+    const QString path = existing ? MakeFile("one\ntwo\nthree\n") : m_dir.filePath(QStringLiteral("new.txt"));
+    const auto writeFirstLine = [&path]() {
+        CTextFileWrite file(path, -4);
+        if (!file.IsOpen() || !file.Write(L"one") || !file.WriteEndl())
+            return false;
+        throw std::runtime_error("the rest could not be built");
+    };
+    QVERIFY_EXCEPTION_THROWN(writeFirstLine(), std::runtime_error);
+    if (existing)
+        QCOMPARE(Contents(path), QByteArray("one\ntwo\nthree\n"));
+    else
+        QVERIFY(!QFile::exists(path));
+    // No temporary file stays behind either.
+    QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), existing ? 1 : 0);
+}
+
+void tst_textfile::failedCommitIsReported()
+{
+    // The folder is replaced by a plain file after the writer opened: the finished text
+    // cannot take the target's name, whoever runs the test.
+    const QString folder = m_dir.filePath(QStringLiteral("commit"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/doc.txt");
+    CTextFileWrite file(path, -4);
+    QVERIFY(file.IsOpen());
+    QVERIFY(file.Write(std::wstring(5000, L'x')));
+    QVERIFY(QDir().rename(folder, folder + QStringLiteral(".moved")));
+    QFile blocker(folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QVERIFY(!file.Close());
+    QCOMPARE(int(file.GetError()), int(CTextFileBase::WriteError));
 }
 
 void tst_textfile::readFailures_data()
@@ -608,9 +662,13 @@ void tst_textfile::unreadableFile()
     };
     const QString locked = MakeFile("secret");
     QFile::setPermissions(locked, QFileDevice::Permissions());
+    // A named pipe without a writer: opening it for reading would wait for good.
+    const QString pipe = m_dir.filePath(QStringLiteral("pipe"));
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
     QList<Row> rows{{"missing", m_dir.filePath(QStringLiteral("no-such-file"))},
                     {"folder", m_dir.path()},
-                    {"empty name", QString()}};
+                    {"empty name", QString()},
+                    {"named pipe", pipe}};
     // The superuser reads every file.
     if (::geteuid() != 0)
         rows.append({"no permission", locked});

@@ -697,6 +697,7 @@ private:
         QMainWindow *window = m_pApp->GetMainFrame()->GetMainWindow();
         QJsonObject state;
         state[QStringLiteral("title")] = window->windowTitle();
+        state[QStringLiteral("platform")] = QGuiApplication::platformName();
         state[QStringLiteral("width")] = window->width();
         state[QStringLiteral("height")] = window->height();
         state[QStringLiteral("x")] = window->x();
@@ -972,17 +973,19 @@ private:
                 button->click();
         } else if (op == QLatin1String("saveLoop")) {
             // Saves until the program is killed: the test kills it in the middle of one.
+            // The texts are "lines" [a, b] lines (20000 each by default) of 99 letters.
             IDocument *document = Doc(step);
             TE::Editor::IEditorBuffer *buffer = dynamic_cast<IStandartDocument *>(document)->GetBuffer();
-            const auto content = [](wchar_t letter) {
+            const QJsonArray lines = step.value(QStringLiteral("lines")).toArray();
+            const auto content = [](wchar_t letter, int count) {
                 std::wstring line(99, letter);
                 line += L'\n';
                 std::wstring text;
-                for (int i = 0; i < 20000; ++i)
+                for (int i = 0; i < count; ++i)
                     text += line;
                 return text;
             };
-            const std::wstring texts[] = {content(L'a'), content(L'b')};
+            const std::wstring texts[] = {content(L'a', lines.at(0).toInt(20000)), content(L'b', lines.at(1).toInt(20000))};
             for (int round = 0;; ++round) {
                 buffer->SetText(texts[round % 2]);
                 document->Save();
@@ -1015,10 +1018,28 @@ private:
                 result[QStringLiteral("textHeight")] = edit->GetScreenItems()->GetTextArea().height();
             }
         } else if (op == QLatin1String("writeDisk")) {
-            // Another program changes the file.
+            // Another program changes the file: "text" as UTF-8, or "hex" bytes.
             QFile file(QString::fromStdWString(path));
-            result[QStringLiteral("ok")] = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                                           && file.write(step.value(QStringLiteral("text")).toString().toUtf8()) >= 0;
+            const QByteArray bytes = step.contains(QStringLiteral("hex"))
+                                         ? QByteArray::fromHex(step.value(QStringLiteral("hex")).toString().toLatin1())
+                                         : step.value(QStringLiteral("text")).toString().toUtf8();
+            result[QStringLiteral("ok")] = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) >= 0;
+        } else if (op == QLatin1String("text")) {
+            // The document's text as the buffer holds it, lines joined by "\n".
+            auto *document = dynamic_cast<IStandartDocument *>(Doc(step));
+            result[QStringLiteral("found")] = document != nullptr;
+            if (document) {
+                result[QStringLiteral("text")] = QString::fromStdWString(document->GetBuffer()->GetText(L"\n"));
+                result[QStringLiteral("encoding")] = document->GetEncSys()->GetName();
+                result[QStringLiteral("lineBreak")] = QString::fromStdWString(document->GetEncodingText());
+            }
+        } else if (op == QLatin1String("reload")) {
+            auto *document = dynamic_cast<IStandartDocument *>(Doc(step));
+            result[QStringLiteral("found")] = document != nullptr;
+            if (document) {
+                document->Reload();
+                result[QStringLiteral("encoding")] = document->GetEncSys()->GetName();
+            }
         } else if (op == QLatin1String("setCaret") || op == QLatin1String("caret")) {
             // A document the steps did not open (a restored one) is found by its path.
             IDocument *target = Doc(step);

@@ -15,6 +15,7 @@ using namespace TE::Editor;
 using TE::CTextPoint;
 
 Q_DECLARE_METATYPE(TE::CTextPoint)
+Q_DECLARE_METATYPE(std::wstring)
 
 class TestEditorBuffer : public QObject
 {
@@ -81,6 +82,70 @@ private slots:
         QFETCH(QString, expected);
         BufferPtr buffer = Make(text);
         QCOMPARE(Q(buffer->GetText(W(separator))), expected);
+    }
+
+    void everyCharacterGoesIn_data()
+    {
+        QTest::addColumn<std::wstring>("text");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("NUL inside") << std::wstring(L"ab\0cd\nx\0", 9) << 2;
+        QTest::newRow("NUL first and last") << std::wstring(L"\0a\0", 3) << 1;
+        QTest::newRow("only NULs") << std::wstring(4, L'\0') << 1;
+        QTest::newRow("leading U+FEFF") << std::wstring(L"\uFEFFabc\n") << 2;
+        QTest::newRow("supplementary after NUL") << std::wstring(L"\0\U0001F600") << 1;
+    }
+
+    // A C string would end the text at its first NUL, and QString's conversion from
+    // wide text drops a leading U+FEFF: the buffer keeps both.
+    void everyCharacterGoesIn()
+    {
+        QFETCH(std::wstring, text);
+        QFETCH(int, lines);
+        BufferPtr created = Make(QString());
+        created->SetText(text);
+        QCOMPARE(created->GetText(L"\n"), text);
+        QCOMPARE(created->GetLinesCount(), lines);
+        BufferPtr made(m_editor.CreateBuffer(text));
+        QCOMPARE(made->GetText(L"\n"), text);
+        BufferPtr inserted = Make(QStringLiteral("[]"));
+        inserted->InsertText(CTextPoint(1, 0), text);
+        QCOMPARE(inserted->GetText(L"\n"), L"[" + text + L"]");
+        QCOMPARE(inserted->GetTextLength(), int(QString::fromStdWString(L"x" + text).size()) + 1);
+    }
+
+    // A text whose line ends differ gives each line its own back, through edits; lines
+    // made since take the line end asked for.
+    void mixedLineEndsAreKept()
+    {
+        BufferPtr buffer(m_editor.CreateBuffer(L"one\r\ntwo\nthree\rfour\r\nfive"));
+        QCOMPARE(buffer->GetLinesCount(), 5);
+        QCOMPARE(buffer->GetTextWithLineEnds(L"\r\n"), std::wstring(L"one\r\ntwo\nthree\rfour\r\nfive"));
+        // Inside a line.
+        buffer->InsertText(CTextPoint(0, 1), L"2:");
+        QCOMPARE(buffer->GetTextWithLineEnds(L"|"), std::wstring(L"one\r\n2:two\nthree\rfour\r\nfive"));
+        // Whole lines before a line: theirs are new, the line keeps its own.
+        buffer->InsertText(CTextPoint(0, 2), L"a\nb\n");
+        QCOMPARE(buffer->GetTextWithLineEnds(L"|"), std::wstring(L"one\r\n2:two\na|b|three\rfour\r\nfive"));
+        // A line split: its own end goes with its second part.
+        buffer->InsertText(CTextPoint(2, 1), L"\n");
+        QCOMPARE(buffer->GetTextWithLineEnds(L"|"), std::wstring(L"one\r\n2:|two\na|b|three\rfour\r\nfive"));
+        // Lines joined: the joined line ends as the last of them did.
+        buffer->RemoveText(CTextPoint(3, 0), CTextPoint(1, 2));
+        QCOMPARE(buffer->GetTextWithLineEnds(L"|"), std::wstring(L"onewo\na|b|three\rfour\r\nfive"));
+        buffer->RemoveText(CTextPoint(0, 1), CTextPoint(0, 4));
+        QCOMPARE(buffer->GetTextWithLineEnds(L"|"), std::wstring(L"onewo\nfour\r\nfive"));
+        // The plain text knows one separator only.
+        QCOMPARE(buffer->GetText(L"\n"), std::wstring(L"onewo\nfour\nfive"));
+        // A new text brings its own line ends.
+        buffer->SetText(L"x\ry\r\n");
+        QCOMPARE(buffer->GetTextWithLineEnds(L"\n"), std::wstring(L"x\ry\r\n"));
+    }
+
+    void alikeLineEndsTakeTheOneAskedFor()
+    {
+        BufferPtr buffer(m_editor.CreateBuffer(L"a\r\nb\r\n"));
+        QCOMPARE(buffer->GetTextWithLineEnds(L"\n"), std::wstring(L"a\nb\n"));
+        QCOMPARE(buffer->GetTextWithLineEnds(L"\r\n"), std::wstring(L"a\r\nb\r\n"));
     }
 
     void readsRangesAndLines()
