@@ -19,6 +19,7 @@
 #include "Interface/ITERegistryManager.h"
 #include "Interface/IThreadManager.h"
 #include "Interface/SDKImpl.h"
+#include "Lib/Exceptions.h"
 #include "Lib/MessageBox.h"
 #include "Lib/Trace.h"
 
@@ -42,6 +43,7 @@
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
@@ -1027,6 +1029,7 @@ public:
     {
         m_pApp = app;
         TraceStep("attach");
+        ThrowIfAsked("AttachApplication");
         if (!kMainProbe)
             return;
         if (qEnvironmentVariableIsSet("TESSEL_PROBE_DOCK")) {
@@ -1068,6 +1071,7 @@ public:
     void InitComponent(IApplication *app) override
     {
         TraceStep("init");
+        ThrowIfAsked("InitComponent");
         if (!kMainProbe)
             return;
         // Counts the runs in a preference of its own: proves variables survive restarts.
@@ -1077,21 +1081,40 @@ public:
         runs->SetInt(runs->GetInt() + 1);
     }
 
-    void PostInitComponent(IApplication *) override { TraceStep("postinit"); }
+    void PostInitComponent(IApplication *) override
+    {
+        TraceStep("postinit");
+        ThrowIfAsked("PostInitComponent");
+    }
 
     void SaveState() override
     {
         TraceStep("save state");
+        ThrowIfAsked("SaveState");
         m_pApp->GetRegistryManager()->SetValue(L"Plugins", kStateName, m_bActive ? L"active" : L"none");
     }
 
     void LoadState() override
     {
+        ThrowIfAsked("LoadState");
         m_bActive = m_pApp->GetRegistryManager()->GetValue(L"Plugins", kStateName) == L"active";
         TraceStep(m_bActive ? "load state active" : "load state off");
     }
 
 private:
+    // TESSEL_PROBE_THROW="<state name>:<step>[:other]": this plug-in throws in that step,
+    // an SDK error, or with "other" something that is no standard exception at all.
+    static void ThrowIfAsked(const char *step)
+    {
+        const QStringList parts = qEnvironmentVariable("TESSEL_PROBE_THROW").split(QLatin1Char(':'));
+        if (parts.size() < 2 || parts.at(0) != QString::fromWCharArray(kStateName)
+            || parts.at(1) != QLatin1String(step))
+            return;
+        if (parts.value(2) == QLatin1String("other"))
+            throw 42;
+        throw TE::Base::CWorkError(std::string("probe refuses ") + step, __LINE__, __FILE__);
+    }
+
     void TraceStep(const char *step)
     {
         Trace(QStringLiteral("plugin %1 %2").arg(QString::fromWCharArray(kName), QLatin1String(step)));
@@ -1128,8 +1151,13 @@ private:
             MeasureRefresh();
             return;
         }
-        if (qEnvironmentVariableIsSet("TESSEL_PROBE_QUIT"))
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+        if (qEnvironmentVariableIsSet("TESSEL_PROBE_QUIT")) {
+            // Lines posted to the output window during start-up have arrived by now.
+            QTimer::singleShot(0, qApp, [this] {
+                WriteReport();
+                QCoreApplication::quit();
+            });
+        }
     }
 
     // Stays up (at most ms milliseconds) until a document opens after the start, which
@@ -1159,6 +1187,20 @@ private:
             WriteReport();
             QCoreApplication::quit();
         });
+    }
+
+    // The lines of the output window of the "Output" bar.
+    static QStringList OutputLines()
+    {
+        for (QWidget *window : widgetsOfClass("COutputWindow")) {
+            for (QWidget *w = window; w; w = w->parentWidget()) {
+                if (w->objectName() == QLatin1String("Output")) {
+                    const QString text = static_cast<QTextEdit *>(window)->toPlainText();
+                    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+                }
+            }
+        }
+        return {};
     }
 
     void WriteReport()
@@ -1203,6 +1245,7 @@ private:
         }
         report[QStringLiteral("scaleX10")] = m_pApp->GetScaleFactorX10();
         report[QStringLiteral("smallIcon")] = qApp->style()->pixelMetric(QStyle::PM_SmallIconSize);
+        report[QStringLiteral("output")] = QJsonArray::fromStringList(OutputLines());
         report[QStringLiteral("appPath")] = QString::fromStdWString(m_pApp->GetAppPath());
         report[QStringLiteral("userDataPath")] = QString::fromStdWString(m_pApp->GetUserDataPath());
         QFile file(path);
