@@ -1162,14 +1162,27 @@ private:
 
     // Stays up (at most ms milliseconds) until a document opens after the start, which
     // another instance may hand over; the documents opened are reported under "opened".
+    // With TESSEL_PROBE_HOLD_DOCS it waits instead until that many documents are open,
+    // whenever they opened.
     void Hold(int ms)
     {
-        m_pApp->GetDocManager()->sigDocumentOpened.connect([this](IDocument *document) {
-            m_opened.append(QString::fromStdWString(document->GetTitle()));
+        const int wanted = qEnvironmentVariableIntValue("TESSEL_PROBE_HOLD_DOCS");
+        const auto done = [this, wanted] {
+            if (wanted > 0 && m_pApp->GetDocManager()->GetDocumentCount() < wanted)
+                return;
             WriteReport();
             QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+        };
+        m_pApp->GetDocManager()->sigDocumentOpened.connect([this, done](IDocument *document) {
+            m_opened.append(QString::fromStdWString(document->GetTitle()));
+            done();
         });
-        QTimer::singleShot(ms, qApp, [] { QCoreApplication::quit(); });
+        if (wanted > 0)
+            done();
+        QTimer::singleShot(ms, qApp, [this] {
+            WriteReport();
+            QCoreApplication::quit();
+        });
     }
 
     // A burst of key releases must lead to one refresh of the command states.
@@ -1231,6 +1244,10 @@ private:
             report[QStringLiteral("docs")] = m_docs;
         if (!m_opened.isEmpty())
             report[QStringLiteral("opened")] = m_opened;
+        QJsonArray documents;
+        for (const std::wstring &title : m_pApp->GetDocManager()->GetDocumentTitles())
+            documents.append(QString::fromStdWString(title));
+        report[QStringLiteral("documents")] = documents;
         // Plug-ins are found by their exact display name.
         report[QStringLiteral("foundExact")] = m_pApp->GetPlugin(kName) == this;
         report[QStringLiteral("foundOtherCase")]
