@@ -162,7 +162,7 @@ private slots:
     void secondRequestResetsStateFirst();
     void handlerMayStartNextRequest();
     void destroyedWithRequestInFlight();
-    void timeoutDefaultsFromSettings();
+    void timeoutDefaultsWithoutStore();
 
 private:
     void Run(CHttpHelper &helper, bool toFile, bool async, const QString &url);
@@ -472,21 +472,21 @@ void tst_httphelper::destroyedWithRequestInFlight()
     QVERIFY(watch.isNull());
 }
 
-void tst_httphelper::timeoutDefaultsFromSettings()
+void tst_httphelper::timeoutDefaultsWithoutStore()
 {
+    // Without the application there is no settings store: the platform settings are not
+    // read behind its back, and the built-in default holds.
     QSettings settings(QStringLiteral("Tessel"), QStringLiteral("TesselIDE"));
-    settings.remove(QStringLiteral("Network/HttpTimeout"));
-    QCOMPARE(CHttpHelper().GetTimeout(), 60000);
-
     settings.setValue(QStringLiteral("Network/HttpTimeout"), 5);
     settings.sync();
-    QCOMPARE(CHttpHelper().GetTimeout(), 5000);
-
-    // A non-positive value would mean "wait for ever": the default holds instead.
-    settings.setValue(QStringLiteral("Network/HttpTimeout"), 0);
-    settings.sync();
     QCOMPARE(CHttpHelper().GetTimeout(), 60000);
     settings.remove(QStringLiteral("Network/HttpTimeout"));
+
+    CHttpHelper helper;
+    helper.SetTimeout(1500);
+    QCOMPARE(helper.GetTimeout(), 1500);
+    helper.SetTimeout(0);
+    QCOMPARE(helper.GetTimeout(), 60000);
 }
 
 QTEST_GUILESS_MAIN(tst_httphelper)
