@@ -66,6 +66,7 @@ class tst_Startup : public QObject
 private slots:
     void startUpOrder();
     void firstRunOnlyOnce();
+    void mainWindowShownBeforeStartedEvents();
     void shutDownOrder();
     void preferenceSurvivesRestart();
     void pluginsFolder();
@@ -142,6 +143,21 @@ void tst_Startup::firstRunOnlyOnce()
     const QStringList events = strings(second.probe.value(QStringLiteral("events")));
     QVERIFY(!events.contains(QStringLiteral("sigFirstRun")));
     QVERIFY(events.contains(QStringLiteral("sigAppStarted")));
+}
+
+// The main frame is built, with its events, before it is shown; the first-run and
+// started events come once the user can see it.
+void tst_Startup::mainWindowShownBeforeStartedEvents()
+{
+    AppSandbox box;
+    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
+    const AppSandbox::Run run = startChecked(box);
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject shown = run.probe.value(QStringLiteral("windowShown")).toObject();
+    QCOMPARE(shown.value(QStringLiteral("sigMainFrameCreated")), QJsonValue(false));
+    QCOMPARE(shown.value(QStringLiteral("sigMainFrameLoaded")), QJsonValue(false));
+    QCOMPARE(shown.value(QStringLiteral("sigFirstRun")), QJsonValue(true));
+    QCOMPARE(shown.value(QStringLiteral("sigAppStarted")), QJsonValue(true));
 }
 
 void tst_Startup::shutDownOrder()

@@ -1124,6 +1124,9 @@ private:
     {
         Trace(QStringLiteral("event ") + QLatin1String(name));
         m_events.append(QLatin1String(name));
+        // Whether the user could see the main window when the event came.
+        IMainFrame *frame = m_pApp->GetMainFrame();
+        m_windowShown[QLatin1String(name)] = frame && frame->GetMainWindow() && frame->GetMainWindow()->isVisible();
         WriteReport();
     }
 
@@ -1223,6 +1226,7 @@ private:
             return;
         QJsonObject report;
         report[QStringLiteral("events")] = m_events;
+        report[QStringLiteral("windowShown")] = m_windowShown;
         QJsonArray plugins;
         for (const std::wstring &name : m_pApp->GetPluginNames())
             plugins.append(QString::fromStdWString(name));
@@ -1279,6 +1283,7 @@ private:
     int m_refreshes = 0;
     int m_measuredRefreshes = -1;
     QJsonArray m_events;
+    QJsonObject m_windowShown;
     bool m_bActive = false;
 };
 
