@@ -575,6 +575,14 @@ private:
         state[QStringLiteral("fullScreen")] = window->isFullScreen();
         state[QStringLiteral("maximized")] = window->isMaximized();
         state[QStringLiteral("statusBar")] = window->statusBar() && !window->statusBar()->isHidden();
+        // The status bar's labels in the order they were made: the message, then those
+        // describing the active editor.
+        QJsonArray labels;
+        if (QStatusBar *bar = window->statusBar()) {
+            for (QLabel *label : bar->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+                labels.append(label->text());
+        }
+        state[QStringLiteral("statusLabels")] = labels;
         QJsonArray shown;
         for (QToolBar *toolBar : window->findChildren<QToolBar *>()) {
             if (!toolBar->isHidden())
