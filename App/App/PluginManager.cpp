@@ -51,7 +51,7 @@ bool CPluginManager::Guarded(IPlugin *plugin, const char *step, Step call)
         call();
         return true;
     } catch (...) {
-        ReportFailure(plugin, step, exceptionText(std::current_exception()));
+        ReportFailure(FileOf(plugin), step, exceptionText(std::current_exception()));
         return false;
     }
 }
@@ -62,10 +62,10 @@ QString CPluginManager::FileOf(IPlugin *plugin) const
     return found != m_files.end() ? found->second : pluginName(plugin);
 }
 
-void CPluginManager::ReportFailure(IPlugin *plugin, const char *step, const QString &text)
+void CPluginManager::ReportFailure(const QString &file, const char *step, const QString &text)
 {
-    const QString line = QStringLiteral("Plug-in %1 failed in %2 and was skipped: %3")
-                             .arg(FileOf(plugin), QLatin1String(step), text);
+    const QString line
+        = QStringLiteral("Plug-in %1 failed in %2 and was skipped: %3").arg(file, QLatin1String(step), text);
     TE::Base::Trace(line);
     m_failureLines.push_back(line.toStdWString());
     PostFailures();
@@ -112,7 +112,13 @@ void CPluginManager::LoadPlugins()
         return;
     const QStringList entries = folder.entryList(QDir::Files, QDir::Unsorted);
     for (const QString &entry : entries) {
-        if (IPlugin *plugin = LoadPluginFile(folder.path() + QLatin1Char('/') + entry)) {
+        IPlugin *plugin = nullptr;
+        try {
+            plugin = LoadPluginFile(folder.path() + QLatin1Char('/') + entry);
+        } catch (...) {
+            ReportFailure(entry, "GetPluginComponent", exceptionText(std::current_exception()));
+        }
+        if (plugin) {
             m_plugins.push_back(plugin);
             m_files[plugin] = entry;
         }

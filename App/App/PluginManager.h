@@ -59,7 +59,7 @@ private:
     template<typename Step>
     bool Guarded(TE::SDK::IPlugin *plugin, const char *step, Step call);
     // Tells the user, in the output window, which plug-in failed where and why.
-    void ReportFailure(TE::SDK::IPlugin *plugin, const char *step, const QString &text);
+    void ReportFailure(const QString &file, const char *step, const QString &text);
     void PostFailures();
     bool IsFailed(TE::SDK::IPlugin *plugin) const;
     // The plug-in's file name in the Plugins folder, or its display name.

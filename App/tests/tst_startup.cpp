@@ -394,6 +394,8 @@ void tst_Startup::failingPluginIsNamedInOutput_data()
     QTest::addColumn<QString>("what");      // what the plug-in throws
     QTest::addColumn<QStringList>("calls"); // the failing plug-in's calls that begin
     const QString refuses = QStringLiteral("Internal exception: probe refuses ");
+    // Not even loaded: the plug-in is not listed, and none of its calls are made.
+    QTest::newRow("GetPluginComponent") << "GetPluginComponent" << refuses + "GetPluginComponent" << QStringList();
     QTest::newRow("AttachApplication") << "AttachApplication" << refuses + "AttachApplication" << QStringList{"attach"};
     QTest::newRow("InitComponent") << "InitComponent" << refuses + "InitComponent" << QStringList{"attach", "init"};
     QTest::newRow("PostInitComponent") << "PostInitComponent" << refuses + "PostInitComponent"
@@ -431,8 +433,10 @@ void tst_Startup::failingPluginIsNamedInOutput()
                     (QStringList{"plugin Probe Plugin attach", "plugin Probe Plugin init", "plugin Probe Plugin postinit",
                                  "plugin Probe Plugin load state off", "started", "plugin Probe Plugin save state"}));
     QVERIFY(strings(run.probe.value(QStringLiteral("events"))).contains(QStringLiteral("sigAppStarted")));
-    QCOMPARE(strings(run.probe.value(QStringLiteral("plugins"))),
-             QStringList({QStringLiteral("another Probe"), QStringLiteral("Probe Plugin")}));
+    QStringList listed{QStringLiteral("another Probe"), QStringLiteral("Probe Plugin")};
+    if (name == QLatin1String("GetPluginComponent"))
+        listed.removeFirst();
+    QCOMPARE(strings(run.probe.value(QStringLiteral("plugins"))), listed);
 
     // The failing plug-in gets none of its later calls once its initialisation failed.
     for (const QString &call : QStringList{"attach", "init", "postinit", "save state"}) {

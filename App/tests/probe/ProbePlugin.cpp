@@ -1007,6 +1007,18 @@ const wchar_t kName[] = PROBE_NAME;
 const wchar_t kStateName[] = PROBE_STATE_NAME;
 constexpr bool kMainProbe = PROBE_MAIN;
 
+// TESSEL_PROBE_THROW="<state name>:<step>[:other]": this plug-in throws in that step, an
+// SDK error, or with "other" something that is no standard exception at all.
+void ThrowIfAsked(const char *step)
+{
+    const QStringList parts = qEnvironmentVariable("TESSEL_PROBE_THROW").split(QLatin1Char(':'));
+    if (parts.size() < 2 || parts.at(0) != QString::fromWCharArray(kStateName) || parts.at(1) != QLatin1String(step))
+        return;
+    if (parts.value(2) == QLatin1String("other"))
+        throw 42;
+    throw TE::Base::CWorkError(std::string("probe refuses ") + step, __LINE__, __FILE__);
+}
+
 // Runs until asked to stop, then says so in the trace.
 class CProbeJob : public IThread
 {
@@ -1110,19 +1122,6 @@ public:
     }
 
 private:
-    // TESSEL_PROBE_THROW="<state name>:<step>[:other]": this plug-in throws in that step,
-    // an SDK error, or with "other" something that is no standard exception at all.
-    static void ThrowIfAsked(const char *step)
-    {
-        const QStringList parts = qEnvironmentVariable("TESSEL_PROBE_THROW").split(QLatin1Char(':'));
-        if (parts.size() < 2 || parts.at(0) != QString::fromWCharArray(kStateName)
-            || parts.at(1) != QLatin1String(step))
-            return;
-        if (parts.value(2) == QLatin1String("other"))
-            throw 42;
-        throw TE::Base::CWorkError(std::string("probe refuses ") + step, __LINE__, __FILE__);
-    }
-
     void TraceStep(const char *step)
     {
         Trace(QStringLiteral("plugin %1 %2").arg(QString::fromWCharArray(kName), QLatin1String(step)));
@@ -1297,8 +1296,14 @@ private:
 
 CProbePlugin g_probe;
 
+IPlugin *EntryPlugin()
+{
+    ThrowIfAsked("GetPluginComponent");
+    return &g_probe;
+}
+
 } // namespace
 
-TESSEL_PLUGIN_ENTRY(&g_probe)
+TESSEL_PLUGIN_ENTRY(EntryPlugin())
 
 #include "ProbePlugin.moc"
