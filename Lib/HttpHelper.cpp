@@ -1,11 +1,13 @@
 #include "Lib/HttpHelper.h"
 
+#include "Interface/IApplication.h"
+#include "Interface/ITERegistryManager.h"
+
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QSettings>
 #include <QUrl>
 #include <climits>
 #include <utility>
@@ -36,13 +38,18 @@ CHttpHelper::~CHttpHelper()
 
 int CHttpHelper::DefaultTimeout()
 {
-    QSettings settings(QStringLiteral("Tessel"), QStringLiteral("TesselIDE"));
+    // Read through the settings store, so that the portable store answers in portable
+    // mode; without the application there is no store and the built-in default holds.
+    TE::SDK::IApplication *app = TE::SDK::GetApplication();
+    TE::SDK::ITERegistryManager *registry = app ? app->GetRegistryManager() : nullptr;
+    if (!registry)
+        return DefaultTimeoutSecs * 1000;
     bool ok = false;
-    const int secs = settings.value(QStringLiteral("Network/HttpTimeout"), DefaultTimeoutSecs)
-                         .toInt(&ok);
+    const qlonglong secs
+        = QString::fromStdWString(registry->GetValue(L"Network", L"HttpTimeout")).trimmed().toLongLong(&ok);
     if (!ok || secs <= 0)
         return DefaultTimeoutSecs * 1000;
-    return secs > INT_MAX / 1000 ? INT_MAX : secs * 1000;
+    return secs > INT_MAX / 1000 ? INT_MAX : int(secs) * 1000;
 }
 
 void CHttpHelper::SetTimeout(int msecs)

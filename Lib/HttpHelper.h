@@ -41,8 +41,8 @@ public:
     QString GetErrorString() const { return m_qsError; }
 
     // Transfer time-out: a request that moves no data for this long fails. The default
-    // comes from the setting "Network/HttpTimeout" (seconds, 60 when unset); values of
-    // zero or less mean that default.
+    // comes from the settings store's value "HttpTimeout" under "Network" (seconds, 60
+    // when unset or not a positive number); values of zero or less mean that default.
     void SetTimeout(int msecs);
     int GetTimeout() const { return m_nTimeoutMsecs; }
 

@@ -10,13 +10,17 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QSharedMemory>
 #include <QStandardPaths>
 #include <QThread>
 #include <QtEndian>
+
+#include <algorithm>
 
 #include <unistd.h>
 
@@ -27,6 +31,9 @@ const QString kProjectExtension = QStringLiteral(".tepprj");
 // No path list comes near this; a larger count is garbage, not a message to wait for.
 constexpr quint32 kMaxTextBytes = 64u * 1024u * 1024u;
 constexpr int kHeaderBytes = 8;
+// How long a start waits for its turn at the check, and for the running instance's server.
+constexpr int kTurnWaitMs = 10000;
+constexpr qint64 kConnectWaitMs = 5000;
 
 QString nameSuffix(uint userId, const QString &configDir)
 {
@@ -113,6 +120,14 @@ void CMultipleInstanceResolver::SetUp()
     m_bFirstInstance = false;
 
     const uint userId = getuid();
+    const QString name = ServerName(userId, currentConfigDir());
+    // Starts that happen at the same moment take turns here: the one that finds no
+    // running instance creates the segment and listens before the next one looks, so
+    // exactly one serves and the others find its server up.
+    QLockFile turn(QDir::tempPath() + QLatin1Char('/') + name + QStringLiteral(".lock"));
+    turn.setStaleLockTime(0);
+    turn.tryLock(kTurnWaitMs);
+
     const QString key = SharedMemoryKey(userId, currentConfigDir());
     {
         // Frees a segment a crashed instance left behind: attaching and destroying the
@@ -126,8 +141,14 @@ void CMultipleInstanceResolver::SetUp()
         m_pSharedMemory->detach();
         return;
     }
-    m_pSharedMemory->create(1, QSharedMemory::ReadWrite);
-    const QString name = ServerName(userId, currentConfigDir());
+    // A test aid: holds the check open so that two starts overlap in it.
+    if (const int pause = qEnvironmentVariableIntValue("TESSEL_TEST_INSTANCE_PAUSE_MS"); pause > 0)
+        QThread::msleep(ulong(std::min(pause, kTurnWaitMs)));
+    if (!m_pSharedMemory->create(1, QSharedMemory::ReadWrite)
+        && m_pSharedMemory->error() == QSharedMemory::AlreadyExists) {
+        // Another instance got there first after all (one that did not take its turn).
+        return;
+    }
     QLocalServer::removeServer(name);
     m_pServer = new QLocalServer;
     m_pServer->setSocketOptions(QLocalServer::UserAccessOption);
@@ -197,11 +218,19 @@ void CMultipleInstanceResolver::SendFiles()
 {
     if (m_files.isEmpty())
         return;
+    // The running instance may be a moment away from listening: try again for a while.
+    QElapsedTimer waited;
+    waited.start();
     QLocalSocket socket;
-    socket.connectToServer(ServerName(getuid(), currentConfigDir()), QIODevice::ReadWrite);
-    QThread::msleep(100);
-    if (!socket.waitForConnected(5000))
-        return;
+    for (;;) {
+        socket.connectToServer(ServerName(getuid(), currentConfigDir()), QIODevice::ReadWrite);
+        if (socket.waitForConnected(int(std::max<qint64>(0, kConnectWaitMs - waited.elapsed()))))
+            break;
+        socket.abort();
+        if (waited.elapsed() >= kConnectWaitMs)
+            return;
+        QThread::msleep(100);
+    }
     socket.write(EncodeMessage(kNoEncoding, m_files));
     socket.flush();
     while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(5000)) {

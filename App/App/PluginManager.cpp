@@ -6,6 +6,7 @@
 #include "Interface/IDebuggerComponent.h"
 #include "Interface/IMainFrame.h"
 #include "Interface/IMenu.h"
+#include "Interface/IOutputBar.h"
 #include "Interface/IPreferences.h"
 #include "Lib/Trace.h"
 #include "Lib/sweak_ptr.h"
@@ -15,6 +16,7 @@
 #include <QMainWindow>
 
 #include <algorithm>
+#include <exception>
 
 using namespace TE::SDK;
 
@@ -24,17 +26,16 @@ QString pluginName(IPlugin *plugin)
     return QString::fromStdWString(plugin->GetPluginName());
 }
 
-// A plug-in that fails one step is reported and the others go on.
-template<typename Step>
-void guarded(IPlugin *plugin, const char *what, Step step)
+// The text of what a plug-in threw.
+QString exceptionText(std::exception_ptr thrown)
 {
     try {
-        step();
+        std::rethrow_exception(thrown);
     } catch (const std::exception &e) {
-        TE::Base::Trace(QStringLiteral("plugin %1 failed in %2: %3")
-                            .arg(pluginName(plugin), QLatin1String(what), QString::fromUtf8(e.what())));
+        const QString text = QString::fromUtf8(e.what());
+        return text.isEmpty() ? QStringLiteral("an exception without text") : text;
     } catch (...) {
-        TE::Base::Trace(QStringLiteral("plugin %1 failed in %2").arg(pluginName(plugin), QLatin1String(what)));
+        return QStringLiteral("an exception of unknown type");
     }
 }
 } // namespace
@@ -42,6 +43,50 @@ void guarded(IPlugin *plugin, const char *what, Step step)
 CPluginManager::CPluginManager(IApplication *app)
     : m_pApp(app)
 {}
+
+template<typename Step>
+bool CPluginManager::Guarded(IPlugin *plugin, const char *step, Step call)
+{
+    try {
+        call();
+        return true;
+    } catch (...) {
+        ReportFailure(FileOf(plugin), step, exceptionText(std::current_exception()));
+        return false;
+    }
+}
+
+QString CPluginManager::FileOf(IPlugin *plugin) const
+{
+    const auto found = m_files.find(plugin);
+    return found != m_files.end() ? found->second : pluginName(plugin);
+}
+
+void CPluginManager::ReportFailure(const QString &file, const char *step, const QString &text)
+{
+    const QString line
+        = QStringLiteral("Plug-in %1 failed in %2 and was skipped: %3").arg(file, QLatin1String(step), text);
+    TE::Base::Trace(line);
+    m_failureLines.push_back(line.toStdWString());
+    PostFailures();
+}
+
+void CPluginManager::PostFailures()
+{
+    IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
+    IOutputBar *output = frame ? frame->GetOutputBar() : nullptr;
+    // Until the main frame has built its output bar the lines wait here.
+    if (!output)
+        return;
+    for (const std::wstring &line : m_failureLines)
+        output->PostString(line, 1);
+    m_failureLines.clear();
+}
+
+bool CPluginManager::IsFailed(IPlugin *plugin) const
+{
+    return m_failed.count(plugin) != 0;
+}
 
 IPlugin *CPluginManager::LoadPluginFile(const QString &path)
 {
@@ -67,8 +112,16 @@ void CPluginManager::LoadPlugins()
         return;
     const QStringList entries = folder.entryList(QDir::Files, QDir::Unsorted);
     for (const QString &entry : entries) {
-        if (IPlugin *plugin = LoadPluginFile(folder.path() + QLatin1Char('/') + entry))
+        IPlugin *plugin = nullptr;
+        try {
+            plugin = LoadPluginFile(folder.path() + QLatin1Char('/') + entry);
+        } catch (...) {
+            ReportFailure(entry, "GetPluginComponent", exceptionText(std::current_exception()));
+        }
+        if (plugin) {
             m_plugins.push_back(plugin);
+            m_files[plugin] = entry;
+        }
     }
     SortPlugins(m_plugins);
 }
@@ -82,27 +135,38 @@ void CPluginManager::AddPlugins(const std::vector<IPlugin *> &plugins)
     SortPlugins(m_plugins);
 }
 
+// A plug-in that throws in one of its initialisation steps is left half-made: it gets
+// none of its later calls, and the others go on without it.
 void CPluginManager::InitPlugins()
 {
+    const auto step = [this](IPlugin *plugin, const char *name, auto call) {
+        if (!IsFailed(plugin) && !Guarded(plugin, name, call))
+            m_failed.insert(plugin);
+    };
     for (IPlugin *plugin : m_plugins) {
-        guarded(plugin, "attach", [&] { plugin->AttachApplication(m_pApp); });
-        guarded(plugin, "init", [&] { plugin->InitComponent(m_pApp); });
+        step(plugin, "AttachApplication", [&] { plugin->AttachApplication(m_pApp); });
+        step(plugin, "InitComponent", [&] { plugin->InitComponent(m_pApp); });
     }
     for (IPlugin *plugin : m_plugins)
-        guarded(plugin, "post-init", [&] { plugin->PostInitComponent(m_pApp); });
+        step(plugin, "PostInitComponent", [&] { plugin->PostInitComponent(m_pApp); });
 }
 
 void CPluginManager::LoadPluginStates()
 {
-    for (IPlugin *plugin : m_plugins)
-        guarded(plugin, "load state", [&] { plugin->LoadState(); });
+    PostFailures();
+    for (IPlugin *plugin : m_plugins) {
+        if (!IsFailed(plugin))
+            Guarded(plugin, "LoadState", [&] { plugin->LoadState(); });
+    }
     sigStatesLoaded();
 }
 
 void CPluginManager::SavePluginStates()
 {
-    for (IPlugin *plugin : m_plugins)
-        guarded(plugin, "save state", [&] { plugin->SaveState(); });
+    for (IPlugin *plugin : m_plugins) {
+        if (!IsFailed(plugin))
+            Guarded(plugin, "SaveState", [&] { plugin->SaveState(); });
+    }
 }
 
 IPlugin *CPluginManager::GetPlugin(const std::wstring &name) const

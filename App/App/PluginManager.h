@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,8 +55,23 @@ public:
 private:
     void OnMainFrameCreated(TE::SDK::IMainFrame *frame);
 
+    // Runs one call into a plug-in; what it throws is reported and swallowed.
+    template<typename Step>
+    bool Guarded(TE::SDK::IPlugin *plugin, const char *step, Step call);
+    // Tells the user, in the output window, which plug-in failed where and why.
+    void ReportFailure(const QString &file, const char *step, const QString &text);
+    void PostFailures();
+    bool IsFailed(TE::SDK::IPlugin *plugin) const;
+    // The plug-in's file name in the Plugins folder, or its display name.
+    QString FileOf(TE::SDK::IPlugin *plugin) const;
+
     TE::SDK::IApplication *m_pApp = nullptr;
     std::vector<TE::SDK::IPlugin *> m_plugins;
+    std::map<TE::SDK::IPlugin *, QString> m_files;
+    // Plug-ins whose initialisation failed: they get no further calls.
+    std::set<TE::SDK::IPlugin *> m_failed;
+    // Failure lines that wait for the output window.
+    std::vector<std::wstring> m_failureLines;
 };
 
 // "Plugins Manager": runs the plug-ins dialog modally over the main window.

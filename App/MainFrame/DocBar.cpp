@@ -252,6 +252,7 @@ void CDocBar::AddGroupFromRecord(SPendingGroup &pending, QWidget *bar, bool show
     group->SetDocBar(this);
     group->SetArea(m_nArea);
     pending.group = group;
+    ShareAsSaved(splitter);
 
     if (record.pinned || m_bFloating) {
         // A pinned group whose bars are all hidden stays pinned, out of sight, so that
@@ -275,6 +276,51 @@ void CDocBar::AddGroupFromRecord(SPendingGroup &pending, QWidget *bar, bool show
     if (!group->IsPinned() && group->parentWidget() != m_pCentral) {
         group->setParent(m_pCentral);
         group->hide();
+    }
+}
+
+// The extent along orientation that a restored group had when the layout was saved, or
+// that of a splitter holding such groups; 0 when nothing is known of it.
+int CDocBar::SavedExtent(QWidget *widget, Qt::Orientation orientation) const
+{
+    for (const SPendingGroup &pending : m_pending) {
+        if (pending.group && pending.group == widget)
+            return orientation == Qt::Horizontal ? pending.record.size.width() : pending.record.size.height();
+    }
+    auto *splitter = qobject_cast<CCDocBarSplitter *>(widget);
+    if (!splitter)
+        return 0;
+    int extent = 0;
+    for (int i = 0; i < splitter->count(); ++i) {
+        const int child = SavedExtent(splitter->widget(i), orientation);
+        extent = splitter->orientation() == orientation ? extent + child : std::max(extent, child);
+    }
+    return extent;
+}
+
+// Resizing a group inside a splitter does not move the splitter's handles: the splitter
+// and those above it share their room as the restored groups had it.
+void CDocBar::ShareAsSaved(CCDocBarSplitter *splitter)
+{
+    for (; splitter && m_splitters.count(splitter); splitter = qobject_cast<CCDocBarSplitter *>(splitter->parentWidget())) {
+        const Qt::Orientation orientation = splitter->orientation();
+        QList<int> sizes = splitter->sizes();
+        bool known = false;
+        for (int i = 0; i < splitter->count() && i < sizes.size(); ++i) {
+            QWidget *child = splitter->widget(i);
+            const int extent = SavedExtent(child, orientation);
+            if (extent > 0) {
+                sizes[i] = extent;
+                known = true;
+            } else if (sizes[i] <= 0 && !child->isHidden()) {
+                const QSize hint = child->sizeHint();
+                sizes[i] = std::max(1, orientation == Qt::Horizontal ? hint.width() : hint.height());
+            }
+        }
+        if (known)
+            splitter->setSizes(sizes);
+        if (splitter == m_pRoot)
+            break;
     }
 }
 

@@ -89,6 +89,8 @@ private:
     void ForgetGroup(CTEFloatingDocBar *group);
     void AddGroupFromRecord(SPendingGroup &pending, QWidget *bar, bool shown);
     void AddToRestoredGroup(SPendingGroup &pending, QWidget *bar, bool shown);
+    int SavedExtent(QWidget *widget, Qt::Orientation orientation) const;
+    void ShareAsSaved(CCDocBarSplitter *splitter);
     CCDocBarSplitter *FindOrCreateSplitter(qint32 id);
     CCDocBarSplitter *NewSplitter(Qt::Orientation orientation, qint32 id);
     void DropSplitter(CCDocBarSplitter *splitter);

@@ -609,6 +609,10 @@ void CMainFrame::OnChildFrameActivated(IChildFrame *frame)
     }
     UpdateTitle();
     RefreshCommandStates();
+    // The encoding and line-break labels belong to the document now active, however it
+    // became active.
+    if (m_pStatusBar)
+        m_pStatusBar->RefreshPositionTexts();
     if (frame)
         sigActiveChildFrameChanged(frame);
 }

@@ -183,7 +183,9 @@ QString stampOf(const QDateTime &time)
     return time.toString(QStringLiteral("dd.MM.yy--hh:mm"));
 }
 
-ProbeRun runProbe(const QString &mode, const QString &logPath)
+// With a zone, the probe runs with TZ set to it and the stamps are those of that zone,
+// utcOffset seconds ahead of UTC.
+ProbeRun runProbe(const QString &mode, const QString &logPath, const QString &zone = QString(), int utcOffset = 0)
 {
     ProbeRun run;
     const QString boxes = QFileInfo(logPath).path() + QStringLiteral("/../boxes-") + mode;
@@ -192,15 +194,24 @@ ProbeRun runProbe(const QString &mode, const QString &logPath)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TESSEL_CRASHPROBE_BOXES"), boxes);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (!zone.isEmpty())
+        env.insert(QStringLiteral("TZ"), zone);
     process.setProcessEnvironment(env);
     process.setStandardInputFile(QProcess::nullDevice());
-    const QDateTime before = QDateTime::currentDateTime();
+    const auto now = [&zone, utcOffset] {
+        if (zone.isEmpty())
+            return QDateTime::currentDateTime();
+        // The wall clock of that zone, as plain digits.
+        const QDateTime utc = QDateTime::currentDateTimeUtc().addSecs(utcOffset);
+        return QDateTime(utc.date(), utc.time(), Qt::UTC);
+    };
+    const QDateTime before = now();
     process.start(QStringLiteral(TESSEL_CRASHPROBE), {logPath, mode});
     if (!process.waitForFinished(60000)) {
         process.kill();
         process.waitForFinished();
     }
-    const QDateTime after = QDateTime::currentDateTime();
+    const QDateTime after = now();
     for (QDateTime minute = before.addSecs(-before.time().second()); minute <= after; minute = minute.addSecs(60))
         run.stamps.insert(stampOf(minute));
     run.status = process.exitStatus();
@@ -253,6 +264,8 @@ private slots:
     void report();
     void modulesAreTheLoadedLibraries();
     void twoCrashesAppendTwoReports();
+    void timeRowFollowsTheZone_data();
+    void timeRowFollowsTheZone();
     void crashInPlugin();
     void numberToWString_data();
     void numberToWString();
@@ -409,6 +422,34 @@ void tst_Crash::twoCrashesAppendTwoReports()
     QVERIFY(reports[0].exception.isNull());
     QCOMPARE(reports[1].marker, QStringLiteral("USER EXEPTION"));
     QCOMPARE(reports[1].exception, QStringLiteral("Internal exception: probe failure"));
+}
+
+void tst_Crash::timeRowFollowsTheZone_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("zone");
+    QTest::addColumn<int>("offset");
+    // Far from UTC, off the whole hour, and in both directions: the date moves too.
+    for (const char *mode : {"segv", "throw"}) {
+        QTest::addRow("%s, 13:45 ahead", mode) << mode << "<+1345>-13:45" << (13 * 60 + 45) * 60;
+        QTest::addRow("%s, 9:30 behind", mode) << mode << "<-0930>9:30" << -(9 * 60 + 30) * 60;
+    }
+}
+
+// The report's time row is the local time of the crashing process, also when the
+// report is written from the signal handler.
+void tst_Crash::timeRowFollowsTheZone()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, zone);
+    QFETCH(int, offset);
+    const QString logPath = m_dir->path() + QStringLiteral("/tessel.log");
+    const ProbeRun run = runProbe(mode, logPath, zone, offset);
+    QCOMPARE(run.status, QProcess::CrashExit);
+    const QVector<Report> reports = readReports(logPath);
+    QCOMPARE(reports.size(), 1);
+    QVERIFY2(run.stamps.contains(reports.first().stamp),
+             qPrintable(reports.first().stamp + QStringLiteral(" not in ") + QStringList(run.stamps.values()).join(QLatin1Char(' '))));
 }
 
 void tst_Crash::crashInPlugin()

@@ -21,12 +21,14 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QScreen>
+#include <QSplitter>
 #include <QSettings>
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <QtTest>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -242,6 +244,91 @@ QStringList canonical(const SSavedLayout &saved)
     return frames;
 }
 
+// What a central area shows of its frames: per frame (by its area and floating flag),
+// each splitter and shown group in the order the splitters hold them, groups by their
+// tabs in order, each with its size.
+struct SShownPart
+{
+    QString path;
+    QSize size;
+};
+using SShownLayout = std::map<QString, std::vector<SShownPart>>;
+
+void describeSplitter(QSplitter *splitter, const QString &prefix, std::vector<SShownPart> &parts)
+{
+    for (int i = 0; i < splitter->count(); ++i) {
+        QWidget *child = splitter->widget(i);
+        if (auto *nested = qobject_cast<CCDocBarSplitter *>(child)) {
+            const QString path = prefix + QStringLiteral("/S%1").arg(int(nested->orientation()));
+            parts.push_back({path, nested->size()});
+            describeSplitter(nested, path, parts);
+        } else if (auto *group = qobject_cast<CTEFloatingDocBar *>(child)) {
+            // A group whose bars are all hidden shows nothing.
+            if (group->isHidden())
+                continue;
+            QStringList tabs;
+            for (int tab = 0; tab < group->GetTabWidget()->count(); ++tab)
+                tabs << group->GetTabWidget()->tabText(tab).trimmed();
+            parts.push_back({prefix + QStringLiteral("/G[") + tabs.join(QLatin1Char(',')) + QLatin1Char(']'), group->size()});
+        }
+    }
+}
+
+SShownLayout shownLayout(CCentralArea *central)
+{
+    SShownLayout shown;
+    for (CDocBar *frame : central->GetDocBars()) {
+        CCDocBarSplitter *root = nullptr;
+        for (CCDocBarSplitter *splitter : frame->findChildren<CCDocBarSplitter *>()) {
+            if (!qobject_cast<CCDocBarSplitter *>(splitter->parentWidget()))
+                root = splitter;
+        }
+        std::vector<SShownPart> parts;
+        if (root)
+            describeSplitter(root, QStringLiteral("S%1").arg(int(root->orientation())), parts);
+        QStringList groups;
+        for (const SShownPart &part : parts)
+            groups << part.path;
+        shown[QStringLiteral("area %1 floating %2 %3").arg(frame->GetArea()).arg(frame->IsFloating()).arg(groups.join(QLatin1Char(' ')))] = parts;
+    }
+    return shown;
+}
+
+// Same frames, same order of splitters and groups, sizes within a few pixels.
+bool sameShownLayout(const SShownLayout &restored, const SShownLayout &saved, QString *why)
+{
+    QStringList restoredFrames;
+    QStringList savedFrames;
+    for (const auto &frame : restored)
+        restoredFrames << frame.first;
+    for (const auto &frame : saved)
+        savedFrames << frame.first;
+    if (restoredFrames != savedFrames) {
+        *why = QStringLiteral("frames differ:\n") + restoredFrames.join(QLatin1Char('\n')) + QStringLiteral("\n--\n")
+               + savedFrames.join(QLatin1Char('\n'));
+        return false;
+    }
+    constexpr int kSlack = 4;
+    for (const auto &frame : saved) {
+        const std::vector<SShownPart> &parts = restored.at(frame.first);
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const QSize a = parts[i].size;
+            const QSize b = frame.second[i].size;
+            if (std::abs(a.width() - b.width()) > kSlack
+                || std::abs(a.height() - b.height()) > kSlack) {
+                *why = QStringLiteral("%1: %2x%3 restored, %4x%5 saved")
+                           .arg(parts[i].path)
+                           .arg(a.width())
+                           .arg(a.height())
+                           .arg(b.width())
+                           .arg(b.height());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 QString barsScript(const QJsonArray &steps)
 {
     const QJsonArray bars = {
@@ -346,6 +433,7 @@ void tst_Docking::layoutRoundTrip()
 {
     SSavedLayout first;
     QSize leftSize;
+    SShownLayout shownFirst;
     {
         CHost host;
         CCentralArea *central = host.central();
@@ -378,8 +466,14 @@ void tst_Docking::layoutRoundTrip()
         central->ShowBar(host.bar(QStringLiteral("Left2")));
         host.groupOf(QStringLiteral("Left1"))->SelectTabByTitle(QStringLiteral("Left1"));
         central->HideBar(host.bar(QStringLiteral("Inner")));
+        // Groups side by side at sizes of the user's choosing.
+        auto *nested = qobject_cast<QSplitter *>(host.groupOf(QStringLiteral("Beside"))->parentWidget());
+        QVERIFY(nested);
+        const int total = nested->sizes().value(0) + nested->sizes().value(1);
+        nested->setSizes({total * 2 / 3, total - total * 2 / 3});
         QTest::qWait(10);
         leftSize = host.frameOf(QStringLiteral("Left1"))->size();
+        shownFirst = shownLayout(central);
     }
     first = readLayout();
     QCOMPARE(first.frames.size(), 5);
@@ -415,6 +509,8 @@ void tst_Docking::layoutRoundTrip()
         QCOMPARE(nested->orientation(), Qt::Horizontal);
         QCOMPARE(nested, host.groupOf(QStringLiteral("Bottom"))->parentWidget());
         QCOMPARE(host.frameOf(QStringLiteral("Left1"))->size(), leftSize);
+        QString why;
+        QVERIFY2(sameShownLayout(shownLayout(central), shownFirst, &why), qPrintable(why));
     }
     second = readLayout();
     QCOMPARE(canonical(second), canonical(first));

@@ -43,6 +43,8 @@ private slots:
     void renameOntoModifiedDocumentAsksIt_data();
     void renameOntoModifiedDocumentAsksIt();
     void hiddenDocumentShowsOnOpen();
+    void hiddenModifiedDocumentAsksBeforeClosing_data();
+    void hiddenModifiedDocumentAsksBeforeClosing();
     void nothingToOpen_data();
     void nothingToOpen();
     void largeFileAsksFirst_data();
@@ -188,6 +190,32 @@ void tst_Documents::hiddenDocumentShowsOnOpen()
     QCOMPARE(strings(stateAt(run, 3).value(QStringLiteral("group1"))),
              (QStringList{QStringLiteral("other.txt"), QStringLiteral("doc.txt (current)")}));
     QCOMPARE(stateAt(run, 3).value(QStringLiteral("active")).toString(), QStringLiteral("doc.txt"));
+}
+
+void tst_Documents::hiddenModifiedDocumentAsksBeforeClosing_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QByteArray>("onDisk");
+    QTest::newRow("save") << QStringLiteral("Save") << QByteArray("edited\n");
+    QTest::newRow("discard") << QStringLiteral("Discard") << QByteArray("x\n");
+}
+
+// A document without a window whose changes are its own is not closed behind the user's
+// back: closing it asks as for any other.
+void tst_Documents::hiddenModifiedDocumentAsksBeforeClosing()
+{
+    QFETCH(QString, answer);
+    QFETCH(QByteArray, onDisk);
+    const QString file = path(QStringLiteral("hidden-") + answer + QStringLiteral("/doc.txt"));
+    QVERIFY(writeAll(file, "x\n"));
+    const SRun run = runSteps({open(file, QStringLiteral("d"), 0), setLine(QStringLiteral("d"), 0, QStringLiteral("edited")),
+                               closeDocs({QStringLiteral("d")})},
+                              {answer});
+    QVERIFY(run.ok);
+    QVERIFY(resultAt(run, 1).value(QStringLiteral("modified")).toInt());
+    QCOMPARE(strings(stateAt(run, 1).value(QStringLiteral("group1"))), QStringList());
+    QCOMPARE(messageTexts(run), QStringList{QStringLiteral("Save changes to doc.txt?")});
+    QCOMPARE(readAll(file), onDisk);
 }
 
 void tst_Documents::nothingToOpen_data()

@@ -85,6 +85,7 @@ private slots:
     void damagedGeometryReadsAsEmpty();
     void fullScreenToggles();
     void moveAndCloneToOtherView();
+    void statusBarNamesEncodingAndLineBreak();
 
 private:
     QTemporaryDir m_dir;
@@ -420,6 +421,56 @@ void tst_MainWindow::moveAndCloneToOtherView()
     QCOMPARE(second(5), 1);
     QCOMPARE(result(5).value(QStringLiteral("state")).toObject().value(QStringLiteral("group1")).toArray().size(), 1);
     QVERIFY(result(8).value(QStringLiteral("enabled")).toBool());
+}
+
+
+// The status bar's encoding and line-break labels for the active document: files with
+// Windows, Unix and Mac line breaks in two encodings, each made active in turn.
+void tst_MainWindow::statusBarNamesEncodingAndLineBreak()
+{
+    struct SFile
+    {
+        QString name;
+        QByteArray bytes;
+        QString encoding;
+        QString lineBreak;
+    };
+    const QString text = QString::fromUtf8("Grüße\nzweite Zeile\nкінець\n");
+    const auto encoded = [&text](const char *codec, const char *lineBreak, bool mark) {
+        QString withBreaks = text;
+        withBreaks.replace(QLatin1Char('\n'), QString::fromLatin1(lineBreak));
+        QTextCodec::ConverterState state(mark ? QTextCodec::DefaultConversion : QTextCodec::IgnoreHeader);
+        return QTextCodec::codecForName(codec)->fromUnicode(withBreaks.constData(), withBreaks.size(), &state);
+    };
+    const QList<SFile> files = {
+        {"utf8-windows.txt", encoded("UTF-8", "\r\n", false), "UTF-8", "Windows"},
+        {"utf8-unix.txt", encoded("UTF-8", "\n", false), "UTF-8", "Unix"},
+        {"utf8-mac.txt", encoded("UTF-8", "\r", false), "UTF-8", "Mac"},
+        {"utf16-windows.txt", encoded("UTF-16LE", "\r\n", true), "UTF-16LE", "Windows"},
+        {"utf16-unix.txt", encoded("UTF-16LE", "\n", true), "UTF-16LE", "Unix"},
+        {"utf16-mac.txt", encoded("UTF-16LE", "\r", true), "UTF-16LE", "Mac"},
+    };
+    QJsonArray steps;
+    for (const SFile &file : files) {
+        QVERIFY(writeAll(path(QStringLiteral("status/") + file.name), file.bytes));
+        steps << open(path(QStringLiteral("status/") + file.name), file.name) << waitMs(300);
+    }
+    // Back to the first, without a key or a click: the labels follow the active document.
+    steps << onDoc(QStringLiteral("activate"), files.first().name);
+    const SRun run = runSteps(steps);
+    QVERIFY(run.ok);
+    const auto labelsAt = [&run](int index) {
+        return strings(windowOf(run, index).value(QStringLiteral("statusLabels"))).mid(1, 2).join(QStringLiteral(", "));
+    };
+    QStringList shown;
+    QStringList expected;
+    for (int i = 0; i < files.size(); ++i) {
+        shown << files.at(i).name + QStringLiteral(": ") + labelsAt(2 * i + 1);
+        expected << files.at(i).name + QStringLiteral(": ") + files.at(i).encoding + QStringLiteral(", ") + files.at(i).lineBreak;
+    }
+    shown << QStringLiteral("again ") + files.first().name + QStringLiteral(": ") + labelsAt(2 * files.size());
+    expected << QStringLiteral("again ") + expected.first();
+    QCOMPARE(shown, expected);
 }
 
 QTEST_MAIN(tst_MainWindow)

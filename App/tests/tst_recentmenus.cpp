@@ -72,6 +72,7 @@ private slots:
     void initTestCase();
 
     void listedNewestFirstAfterRestart();
+    void hiddenDocumentsNeverRecent();
     void missingLocalFilesLeftOut();
     void missingEntryWarnsOnceAndGoes_data();
     void missingEntryWarnsOnceAndGoes();
@@ -114,6 +115,29 @@ void tst_RecentMenus::listedNewestFirstAfterRestart()
     QCOMPARE(subMenuAtEnd(second, QStringLiteral("&File"), kRecentFiles), (QStringList{a, b, c}));
     // The drop-down takes each entry in at its top: the most recent ends at the bottom.
     QCOMPARE(openDropDownAtEnd(second), (QStringList{c, b, a}));
+}
+
+// Documents opened without a window (as components open files they only read) are no
+// recent files, whether closed during the session or still open at its end.
+void tst_RecentMenus::hiddenDocumentsNeverRecent()
+{
+    const QString shown = path(QStringLiteral("hidden/shown.txt"));
+    const QString closed = path(QStringLiteral("hidden/closed.txt"));
+    const QString kept = path(QStringLiteral("hidden/kept.txt"));
+    for (const QString &file : {shown, closed, kept})
+        QVERIFY(writeAll(file, "text\n"));
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const SRun first = runSteps(box, {open(closed, QStringLiteral("closed"), 0), open(kept, QStringLiteral("kept"), 0),
+                                      open(shown, QStringLiteral("shown")), closeDocs({QStringLiteral("closed")}),
+                                      closeDocs({QStringLiteral("shown")})});
+    QVERIFY(first.ok);
+    QVERIFY(!documentTitles(resultAt(first, 4)).contains(shown));
+
+    const SRun second = runSteps(box, {});
+    QVERIFY(second.ok);
+    QCOMPARE(subMenuAtEnd(second, QStringLiteral("&File"), kRecentFiles), QStringList{shown});
+    QCOMPARE(openDropDownAtEnd(second), QStringList{shown});
 }
 
 void tst_RecentMenus::missingLocalFilesLeftOut()

@@ -4,6 +4,7 @@
 #include "Interface/IApplication.h"
 #include "Interface/IRecentFiles.h"
 #include "Interface/SDKImpl.h"
+#include "Lib/HttpHelper.h"
 
 #include <QFile>
 #include <QSettings>
@@ -12,6 +13,7 @@
 
 #include <QtTest>
 
+#include <climits>
 #include <memory>
 
 using namespace TE::SDK;
@@ -85,6 +87,8 @@ private slots:
     void recentFilesAreReadOnInit();
     void recentProjects();
     void configFileExistsAfterSync();
+    void httpTimeoutComesFromTheStore_data();
+    void httpTimeoutComesFromTheStore();
 
 private:
     std::unique_ptr<CTERegistryManager> OpenStore(IApplication *app = nullptr);
@@ -575,5 +579,39 @@ void tst_settings::configFileExistsAfterSync()
              QStringLiteral("INT:1"));
 }
 
-QTEST_GUILESS_MAIN(tst_settings)
+void tst_settings::httpTimeoutComesFromTheStore_data()
+{
+    QTest::addColumn<QString>("stored"); // null: never stored
+    QTest::addColumn<int>("timeout");
+    QTest::newRow("never stored") << QString() << 60000;
+    QTest::newRow("five seconds") << QStringLiteral("5") << 5000;
+    QTest::newRow("blanks around") << QStringLiteral(" 7 ") << 7000;
+    // Zero or less would mean "wait for ever": the default holds instead.
+    QTest::newRow("zero") << QStringLiteral("0") << 60000;
+    QTest::newRow("negative") << QStringLiteral("-3") << 60000;
+    QTest::newRow("not a number") << QStringLiteral("soon") << 60000;
+    QTest::newRow("beyond int") << QStringLiteral("9999999999") << int(INT_MAX);
+}
+
+// The HTTP helper asks the application's settings store, not the platform settings
+// behind its back: what another store holds is what counts.
+void tst_settings::httpTimeoutComesFromTheStore()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, timeout);
+    QSettings platform(QStringLiteral("Tessel"), QStringLiteral("TesselIDE"));
+    platform.setValue(QStringLiteral("Network/HttpTimeout"), 11);
+    platform.sync();
+    auto store = OpenStore();
+    if (!stored.isNull())
+        store->SetValue(L"Network", L"HttpTimeout", W(stored));
+    auto *app = static_cast<CTestApp *>(qApp);
+    app->SetRegistry(store.get());
+    const int read = CHttpHelper().GetTimeout();
+    app->SetRegistry(nullptr);
+    platform.remove(QStringLiteral("Network"));
+    QCOMPARE(read, timeout);
+}
+
+TESSEL_TEST_APP_MAIN(tst_settings)
 #include "tst_settings.moc"

@@ -17,42 +17,69 @@
 #include <unistd.h>
 
 namespace {
-// Starts the program of the sandbox so that it stays up until a document opens in it
-// (reported under "opened"); returns once it has started.
-bool startHeldInstance(AppSandbox &box, QProcess &first)
+// The environment of a program started from the sandbox that stays up (at most 60 s):
+// its report and trace go to files named with tag.
+QProcessEnvironment heldEnvironment(AppSandbox &box, const QString &tag)
 {
     const QString root = QDir::cleanPath(box.appDir() + QStringLiteral("/.."));
-    const QString probe = root + QStringLiteral("/probe.json");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
     env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
     env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
-    env.insert(QStringLiteral("TESSEL_TRACE_FILE"), root + QStringLiteral("/trace-first.txt"));
-    env.insert(QStringLiteral("TESSEL_PROBE_OUT"), probe);
+    env.insert(QStringLiteral("TESSEL_TRACE_FILE"), root + QStringLiteral("/trace-") + tag + QStringLiteral(".txt"));
+    env.insert(QStringLiteral("TESSEL_PROBE_OUT"), root + QStringLiteral("/probe-") + tag + QStringLiteral(".json"));
     env.insert(QStringLiteral("TESSEL_PROBE_HOLD"), QStringLiteral("60000"));
     env.remove(QStringLiteral("TESSEL_PROBE_QUIT"));
     env.remove(QStringLiteral("DISPLAY"));
-    first.setProcessEnvironment(env);
-    first.setProgram(box.appDir() + QStringLiteral("/Tessel"));
-    first.setStandardInputFile(QProcess::nullDevice());
-    first.start();
+    return env;
+}
+
+void startProgram(AppSandbox &box, QProcess &process, const QProcessEnvironment &env, const QStringList &arguments = {})
+{
+    process.setProcessEnvironment(env);
+    process.setProgram(box.appDir() + QStringLiteral("/Tessel"));
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+}
+
+QByteArray readReport(const QProcessEnvironment &env, const QString &key)
+{
+    QFile file(env.value(key));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Starts the program of the sandbox so that it stays up until a document opens in it
+// (reported under "opened"); returns once it has started.
+bool startHeldInstance(AppSandbox &box, QProcess &first)
+{
+    const QProcessEnvironment env = heldEnvironment(box, QStringLiteral("first"));
+    QFile::remove(env.value(QStringLiteral("TESSEL_PROBE_OUT")));
+    startProgram(box, first, env);
     if (!first.waitForStarted(10000))
         return false;
     QElapsedTimer waited;
     waited.start();
     while (waited.elapsed() < 60000 && first.state() == QProcess::Running) {
-        QFile report(probe);
-        if (report.open(QIODevice::ReadOnly) && report.readAll().contains("sigAppStarted"))
+        if (readReport(env, QStringLiteral("TESSEL_PROBE_OUT")).contains("sigAppStarted"))
             return true;
         QThread::msleep(20);
     }
     return false;
 }
 
+void stopIfRunning(QProcess &process)
+{
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
 QJsonArray openedIn(AppSandbox &box)
 {
-    QFile report(QDir::cleanPath(box.appDir() + QStringLiteral("/../probe.json")));
+    QFile report(QDir::cleanPath(box.appDir() + QStringLiteral("/../probe-first.json")));
     if (!report.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(report.readAll()).object().value(QStringLiteral("opened")).toArray();
@@ -76,6 +103,8 @@ private slots:
     void decodeRejectsGarbage();
     void secondStartHandsFileOver();
     void preferenceLetsProjectsRunApart();
+    void messageInPiecesArrivesWhole();
+    void simultaneousStartsServeOnce();
 };
 
 void tst_SingleInstance::namesCarryUserAndProfile()
@@ -237,6 +266,106 @@ void tst_SingleInstance::preferenceLetsProjectsRunApart()
     const QJsonArray opened = openedIn(box);
     QCOMPARE(opened.size(), 1);
     QCOMPARE(QDir::cleanPath(opened.at(0).toString()), root + QStringLiteral("/work/plain.txt"));
+}
+
+// A later instance whose message reaches the socket in two pieces, with a pause between
+// them: the first instance waits for the rest and opens the file.
+void tst_SingleInstance::messageInPiecesArrivesWhole()
+{
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
+    const QString root = QDir::cleanPath(box.appDir() + QStringLiteral("/.."));
+    box.writeFile(QStringLiteral("work/pieces.txt"), "in two pieces\n");
+    const QString file = root + QStringLiteral("/work/pieces.txt");
+
+    QProcess first;
+    QVERIFY(startHeldInstance(box, first));
+    const auto stop = qScopeGuard([&first] { stopIfRunning(first); });
+
+    const QByteArray message = CMultipleInstanceResolver::EncodeMessage(-1000, {file});
+    // Cut inside the header and inside the text.
+    for (const int cut : {5, 8 + 6}) {
+        QLocalSocket socket;
+        socket.connectToServer(CMultipleInstanceResolver::ServerName(getuid(), root + QStringLiteral("/config")));
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write(message.left(cut));
+        QVERIFY(socket.waitForBytesWritten(5000));
+        QTest::qWait(400);
+        QVERIFY(first.state() == QProcess::Running);
+        socket.write(message.mid(cut));
+        QVERIFY(socket.waitForBytesWritten(5000));
+        socket.disconnectFromServer();
+        if (socket.state() != QLocalSocket::UnconnectedState)
+            socket.waitForDisconnected(5000);
+        if (cut == 5) {
+            // The first instance stops holding once a document opened.
+            QVERIFY(first.waitForFinished(60000));
+            QCOMPARE(first.exitCode(), 0);
+            const QJsonArray opened = openedIn(box);
+            QCOMPARE(opened.size(), 1);
+            QCOMPARE(QDir::cleanPath(opened.at(0).toString()), file);
+            QVERIFY(startHeldInstance(box, first));
+        }
+    }
+    QVERIFY(first.waitForFinished(60000));
+    const QJsonArray opened = openedIn(box);
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(QDir::cleanPath(opened.at(0).toString()), file);
+}
+
+// Two starts at the same moment, each with a file: exactly one serves, and it gets both
+// files; the other hands its file over and ends without a main window.
+void tst_SingleInstance::simultaneousStartsServeOnce()
+{
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
+    const QString root = QDir::cleanPath(box.appDir() + QStringLiteral("/.."));
+    box.writeFile(QStringLiteral("work/one.txt"), "one\n");
+    box.writeFile(QStringLiteral("work/two.txt"), "two\n");
+    const QStringList files{root + QStringLiteral("/work/one.txt"), root + QStringLiteral("/work/two.txt")};
+
+    QProcess instances[2];
+    QProcessEnvironment envs[2];
+    const auto stop = qScopeGuard([&instances] {
+        for (QProcess &process : instances)
+            stopIfRunning(process);
+    });
+    for (int i = 0; i < 2; ++i) {
+        envs[i] = heldEnvironment(box, QString::number(i));
+        envs[i].insert(QStringLiteral("TESSEL_PROBE_HOLD_DOCS"), QStringLiteral("2"));
+        envs[i].insert(QStringLiteral("TESSEL_PROBE_HOLD"), QStringLiteral("20000"));
+        // Each start stays a while in its check, so that the two overlap there.
+        envs[i].insert(QStringLiteral("TESSEL_TEST_INSTANCE_PAUSE_MS"), QStringLiteral("1500"));
+    }
+    for (int i = 0; i < 2; ++i)
+        startProgram(box, instances[i], envs[i], {files.at(i)});
+    for (QProcess &process : instances) {
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+    }
+
+    int serving = -1;
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray trace = readReport(envs[i], QStringLiteral("TESSEL_TRACE_FILE"));
+        if (!trace.split('\n').contains("started"))
+            continue;
+        QVERIFY2(serving < 0, "both starts served");
+        serving = i;
+    }
+    QVERIFY2(serving >= 0, "no start served");
+    const QJsonObject report = QJsonDocument::fromJson(readReport(envs[serving], QStringLiteral("TESSEL_PROBE_OUT"))).object();
+    QStringList documents;
+    for (const QJsonValue &document : report.value(QStringLiteral("documents")).toArray())
+        documents << QDir::cleanPath(document.toString());
+    documents.sort();
+    QCOMPARE(documents, files);
+    // The other one made no main window.
+    const QByteArray other = readReport(envs[1 - serving], QStringLiteral("TESSEL_TRACE_FILE"));
+    for (const QByteArray &line : other.split('\n'))
+        QVERIFY2(!line.startsWith("plugin ") && line != "mainframe build", other.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_SingleInstance)

@@ -66,6 +66,7 @@ class tst_Startup : public QObject
 private slots:
     void startUpOrder();
     void firstRunOnlyOnce();
+    void mainWindowShownBeforeStartedEvents();
     void shutDownOrder();
     void preferenceSurvivesRestart();
     void pluginsFolder();
@@ -79,6 +80,9 @@ private slots:
     void smallIconsFollowTheScale();
     void badInputStillStartsInEnglish_data();
     void badInputStillStartsInEnglish();
+    void failingPluginIsNamedInOutput_data();
+    void failingPluginIsNamedInOutput();
+    void failingPluginStillSavesOthers();
 };
 
 void tst_Startup::startUpOrder()
@@ -139,6 +143,21 @@ void tst_Startup::firstRunOnlyOnce()
     const QStringList events = strings(second.probe.value(QStringLiteral("events")));
     QVERIFY(!events.contains(QStringLiteral("sigFirstRun")));
     QVERIFY(events.contains(QStringLiteral("sigAppStarted")));
+}
+
+// The main frame is built, with its events, before it is shown; the first-run and
+// started events come once the user can see it.
+void tst_Startup::mainWindowShownBeforeStartedEvents()
+{
+    AppSandbox box;
+    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
+    const AppSandbox::Run run = startChecked(box);
+    QCOMPARE(run.exitCode, 0);
+    const QJsonObject shown = run.probe.value(QStringLiteral("windowShown")).toObject();
+    QCOMPARE(shown.value(QStringLiteral("sigMainFrameCreated")), QJsonValue(false));
+    QCOMPARE(shown.value(QStringLiteral("sigMainFrameLoaded")), QJsonValue(false));
+    QCOMPARE(shown.value(QStringLiteral("sigFirstRun")), QJsonValue(true));
+    QCOMPARE(shown.value(QStringLiteral("sigAppStarted")), QJsonValue(true));
 }
 
 void tst_Startup::shutDownOrder()
@@ -381,6 +400,86 @@ void tst_Startup::badInputStillStartsInEnglish()
     QCOMPARE(run.exitCode, 0);
     const QJsonObject texts = run.probe.value(QStringLiteral("texts")).toObject();
     QCOMPARE(texts.value(QStringLiteral("&File")).toString(), QStringLiteral("&File"));
+}
+
+void tst_Startup::failingPluginIsNamedInOutput_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("what");      // what the plug-in throws
+    QTest::addColumn<QStringList>("calls"); // the failing plug-in's calls that begin
+    const QString refuses = QStringLiteral("Internal exception: probe refuses ");
+    // Not even loaded: the plug-in is not listed, and none of its calls are made.
+    QTest::newRow("GetPluginComponent") << "GetPluginComponent" << refuses + "GetPluginComponent" << QStringList();
+    QTest::newRow("AttachApplication") << "AttachApplication" << refuses + "AttachApplication" << QStringList{"attach"};
+    QTest::newRow("InitComponent") << "InitComponent" << refuses + "InitComponent" << QStringList{"attach", "init"};
+    QTest::newRow("PostInitComponent") << "PostInitComponent" << refuses + "PostInitComponent"
+                                       << QStringList{"attach", "init", "postinit"};
+    // Its state could not be read: it is still asked to write it.
+    QTest::newRow("LoadState") << "LoadState" << refuses + "LoadState"
+                               << QStringList{"attach", "init", "postinit", "save state"};
+    QTest::newRow("not a standard exception")
+        << "InitComponent:other" << "an exception of unknown type" << QStringList{"attach", "init"};
+}
+
+// A plug-in that throws is skipped with a line in the output window naming its file, the
+// step and what it threw; the program and the other plug-ins go on.
+void tst_Startup::failingPluginIsNamedInOutput()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, what);
+    QFETCH(QStringList, calls);
+    AppSandbox box;
+    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
+    box.addTestPlugin(QStringLiteral("libTesselProbeB.so"));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("TESSEL_PROBE_THROW"), QStringLiteral("ProbeB:") + step);
+    const AppSandbox::Run run = startChecked(box, env);
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 0);
+
+    const QString name = step.section(QLatin1Char(':'), 0, 0);
+    const QString line = QStringLiteral("Error: Plug-in libTesselProbeB.so failed in ") + name
+                         + QStringLiteral(" and was skipped: ") + what;
+    QCOMPARE(strings(run.probe.value(QStringLiteral("output"))).filter(QStringLiteral("Plug-in")), QStringList{line});
+
+    // The other plug-in went through every step, and the program started.
+    VERIFY_IN_ORDER(run.trace,
+                    (QStringList{"plugin Probe Plugin attach", "plugin Probe Plugin init", "plugin Probe Plugin postinit",
+                                 "plugin Probe Plugin load state off", "started", "plugin Probe Plugin save state"}));
+    QVERIFY(strings(run.probe.value(QStringLiteral("events"))).contains(QStringLiteral("sigAppStarted")));
+    QStringList listed{QStringLiteral("another Probe"), QStringLiteral("Probe Plugin")};
+    if (name == QLatin1String("GetPluginComponent"))
+        listed.removeFirst();
+    QCOMPARE(strings(run.probe.value(QStringLiteral("plugins"))), listed);
+
+    // The failing plug-in gets none of its later calls once its initialisation failed.
+    for (const QString &call : QStringList{"attach", "init", "postinit", "save state"}) {
+        QVERIFY2(run.trace.contains(QStringLiteral("plugin another Probe ") + call) == calls.contains(call),
+                 qPrintable(call + QLatin1Char('\n') + run.trace.join(QLatin1Char('\n'))));
+    }
+}
+
+// A plug-in that throws while saving its state does not keep the others from saving theirs.
+void tst_Startup::failingPluginStillSavesOthers()
+{
+    AppSandbox box;
+    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
+    box.addTestPlugin(QStringLiteral("libTesselProbeB.so"));
+    box.writeFile(QStringLiteral("config/Tessel/TesselIDE.conf"), "[Plugins]\nProbe=active\nProbeB=old\n");
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("TESSEL_PROBE_THROW"), QStringLiteral("ProbeB:SaveState"));
+    const AppSandbox::Run run = startChecked(box, env);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.trace.contains(QStringLiteral(
+                 "Plug-in libTesselProbeB.so failed in SaveState and was skipped: Internal exception: probe refuses SaveState")),
+             qPrintable(run.trace.join(QLatin1Char('\n'))));
+    VERIFY_IN_ORDER(run.trace, (QStringList{"plugin another Probe save state", "plugin Probe Plugin save state",
+                                            "app closing", "settings store destroyed"}));
+    QFile conf(box.configFile());
+    QVERIFY(conf.open(QIODevice::ReadOnly));
+    const QByteArray saved = conf.readAll();
+    QVERIFY(saved.contains("Probe=active"));
+    QVERIFY(saved.contains("ProbeB=old"));
 }
 
 QTEST_GUILESS_MAIN(tst_Startup)

@@ -5,6 +5,7 @@
 #include "App/App/StopCloseManager.h"
 #include "App/tests/TestApp.h"
 
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -49,6 +50,29 @@ public:
     bool m_finished = false;
     Fault m_fault = NoFault;
     int m_asked = 0;
+};
+
+// Work that notes when it was asked, and finishes once it has been asked a given number
+// of times.
+class CTimedWork final : public IStopCloseHandler
+{
+public:
+    explicit CTimedWork(int finishAfter)
+        : m_finishAfter(finishAfter)
+    {
+        m_clock.start();
+    }
+
+    bool IsFinished() override
+    {
+        m_asked << m_clock.elapsed();
+        return m_asked.size() > m_finishAfter;
+    }
+    std::wstring GetDescription() override { return L"Timed work"; }
+
+    QElapsedTimer m_clock;
+    QList<qint64> m_asked;
+    int m_finishAfter;
 };
 
 QStringList Listed(const CStopCloseDlg &dialog)
@@ -122,6 +146,7 @@ private slots:
     void finishedWorkStaysListedUntilRefresh();
     void refreshKeepsDialogWhileBusy();
     void waitClosesOnceWorkFinishes();
+    void waitPollsEverySecond();
     void terminateAndCancel_data();
     void terminateAndCancel();
     void faultyHandlerDoesNotCrash();
@@ -257,6 +282,30 @@ void tst_StopClose::waitClosesOnceWorkFinishes()
     QCOMPARE(rejected.count(), 0);
     QVERIFY(!dialog.isVisible());
     QVERIFY(!dialog.IsPolling());
+}
+
+// After Wait the work is asked about once a second, and the dialog closes at the first
+// poll after the work has finished, not later.
+void tst_StopClose::waitPollsEverySecond()
+{
+    // Asked when the dialog opens, then polled; done from the fourth poll on.
+    CTimedWork work(4);
+    CStopCloseDlg dialog;
+    dialog.AddHandler(&work);
+    QSignalSpy accepted(&dialog, &QDialog::accepted);
+    dialog.show();
+    QCOMPARE(work.m_asked.size(), 1);
+    QTest::mouseClick(dialog.GetWaitButton(), Qt::LeftButton);
+    const qint64 waitPressed = work.m_clock.elapsed();
+    QTRY_COMPARE_WITH_TIMEOUT(accepted.count(), 1, 15000);
+    QCOMPARE(work.m_asked.size(), 5);
+    QList<qint64> polls{waitPressed};
+    polls << work.m_asked.mid(1);
+    for (int i = 1; i < polls.size(); ++i) {
+        const qint64 interval = polls.at(i) - polls.at(i - 1);
+        QVERIFY2(interval >= 900 && interval <= 1600, qPrintable(QStringLiteral("poll %1 after %2 ms").arg(i).arg(interval)));
+    }
+    QVERIFY(!dialog.isVisible());
 }
 
 void tst_StopClose::terminateAndCancel_data()

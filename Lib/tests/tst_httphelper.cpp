@@ -136,6 +136,11 @@ QByteArray ReadFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QByteArray ChainPath(int hops, const char *end, int index)
+{
+    return "/chain" + QByteArray::number(hops) + '-' + end + '-' + QByteArray::number(index);
+}
+
 const QString TextBody = QStringLiteral("Grüße aus Köln – ☃ \U0001F600 κόσμε\nline two");
 constexpr int AsyncWait = 10000;
 constexpr int ShortTimeout = 400;
@@ -156,13 +161,15 @@ private slots:
     void downloadIntoFile();
     void failures_data();
     void failures();
+    void redirectChain_data();
+    void redirectChain();
 
     void missingFolderSendsNoRequest_data();
     void missingFolderSendsNoRequest();
     void secondRequestResetsStateFirst();
     void handlerMayStartNextRequest();
     void destroyedWithRequestInFlight();
-    void timeoutDefaultsFromSettings();
+    void timeoutDefaultsWithoutStore();
 
 private:
     void Run(CHttpHelper &helper, bool toFile, bool async, const QString &url);
@@ -199,6 +206,16 @@ void tst_httphelper::initTestCase()
     m_server.Redirect("/found-binary", 302, "/binary");
     m_server.Redirect("/seeother-binary", 303, m_server.Url(QStringLiteral("/binary")).toUtf8());
     m_server.Redirect("/twice", 302, "/found");
+    // Chains of 10 and 11 redirects: /chain<n>-0 to /chain<n>-<n-1>, then the text or
+    // the binary body.
+    for (const int hops : {10, 11}) {
+        for (const char *end : {"text", "binary"}) {
+            for (int i = 0; i < hops; ++i) {
+                const QByteArray next = i + 1 < hops ? ChainPath(hops, end, i + 1) : QByteArray("/") + end;
+                m_server.Redirect(ChainPath(hops, end, i), i % 2 ? 303 : 302, next);
+            }
+        }
+    }
     m_server.Redirect("/loop-a", 302, "/loop-b");
     m_server.Redirect("/loop-b", 302, "/loop-a");
 
@@ -384,6 +401,56 @@ void tst_httphelper::failures()
     QVERIFY2(!QFile::exists(m_sFile), "a failed download must leave no file behind");
 }
 
+void tst_httphelper::redirectChain_data()
+{
+    QTest::addColumn<int>("hops");
+    QTest::addColumn<bool>("toFile");
+    QTest::addColumn<bool>("async");
+    for (const int hops : {10, 11}) {
+        for (const bool toFile : {false, true}) {
+            for (const bool async : {false, true}) {
+                QTest::addRow("%d hops %s %s", hops, toFile ? "file" : "memory", async ? "async" : "sync")
+                    << hops << toFile << async;
+            }
+        }
+    }
+}
+
+// Ten redirects in a row are followed; the eleventh ends the request with an error, and
+// no request is sent for its target.
+void tst_httphelper::redirectChain()
+{
+    QFETCH(int, hops);
+    QFETCH(bool, toFile);
+    QFETCH(bool, async);
+    const char *end = toFile ? "binary" : "text";
+
+    CHttpHelper helper;
+    Run(helper, toFile, async, m_server.Url(QString::fromLatin1(ChainPath(hops, end, 0))));
+
+    // Every hop was asked for once, and the target only when reached.
+    QList<QByteArray> expected;
+    for (int i = 0; i < hops; ++i)
+        expected << ChainPath(hops, end, i);
+    const bool followed = hops == 10;
+    if (followed)
+        expected << QByteArray("/") + end;
+    QCOMPARE(m_server.Chain(), expected);
+
+    if (followed) {
+        QVERIFY2(helper.IsSuccess(), qPrintable(helper.GetErrorString()));
+        if (toFile)
+            QVERIFY(ReadFile(m_sFile) == BinaryBody());
+        else
+            QCOMPARE(QString::fromStdWString(helper.GetResponse()), TextBody);
+    } else {
+        QVERIFY(!helper.IsSuccess());
+        QCOMPARE(helper.GetErrorCode(), int(QNetworkReply::TooManyRedirectsError));
+        QVERIFY(helper.GetResponse().empty());
+        QVERIFY(!QFile::exists(m_sFile));
+    }
+}
+
 void tst_httphelper::missingFolderSendsNoRequest_data()
 {
     QTest::addColumn<bool>("async");
@@ -472,21 +539,21 @@ void tst_httphelper::destroyedWithRequestInFlight()
     QVERIFY(watch.isNull());
 }
 
-void tst_httphelper::timeoutDefaultsFromSettings()
+void tst_httphelper::timeoutDefaultsWithoutStore()
 {
+    // Without the application there is no settings store: the platform settings are not
+    // read behind its back, and the built-in default holds.
     QSettings settings(QStringLiteral("Tessel"), QStringLiteral("TesselIDE"));
-    settings.remove(QStringLiteral("Network/HttpTimeout"));
-    QCOMPARE(CHttpHelper().GetTimeout(), 60000);
-
     settings.setValue(QStringLiteral("Network/HttpTimeout"), 5);
     settings.sync();
-    QCOMPARE(CHttpHelper().GetTimeout(), 5000);
-
-    // A non-positive value would mean "wait for ever": the default holds instead.
-    settings.setValue(QStringLiteral("Network/HttpTimeout"), 0);
-    settings.sync();
     QCOMPARE(CHttpHelper().GetTimeout(), 60000);
     settings.remove(QStringLiteral("Network/HttpTimeout"));
+
+    CHttpHelper helper;
+    helper.SetTimeout(1500);
+    QCOMPARE(helper.GetTimeout(), 1500);
+    helper.SetTimeout(0);
+    QCOMPARE(helper.GetTimeout(), 60000);
 }
 
 QTEST_GUILESS_MAIN(tst_httphelper)

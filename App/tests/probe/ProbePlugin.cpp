@@ -19,6 +19,7 @@
 #include "Interface/ITERegistryManager.h"
 #include "Interface/IThreadManager.h"
 #include "Interface/SDKImpl.h"
+#include "Lib/Exceptions.h"
 #include "Lib/MessageBox.h"
 #include "Lib/Trace.h"
 
@@ -48,6 +49,7 @@
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
@@ -705,6 +707,14 @@ private:
         state[QStringLiteral("fullScreen")] = window->isFullScreen();
         state[QStringLiteral("maximized")] = window->isMaximized();
         state[QStringLiteral("statusBar")] = window->statusBar() && !window->statusBar()->isHidden();
+        // The status bar's labels in the order they were made: the message, then those
+        // describing the active editor.
+        QJsonArray labels;
+        if (QStatusBar *bar = window->statusBar()) {
+            for (QLabel *label : bar->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+                labels.append(label->text());
+        }
+        state[QStringLiteral("statusLabels")] = labels;
         QJsonArray shown;
         for (QToolBar *toolBar : window->findChildren<QToolBar *>()) {
             if (!toolBar->isHidden())
@@ -1337,6 +1347,18 @@ private:
     bool m_bBurst = false;
 };
 
+// TESSEL_PROBE_THROW="<state name>:<step>[:other]": this plug-in throws in that step, an
+// SDK error, or with "other" something that is no standard exception at all.
+void ThrowIfAsked(const char *step)
+{
+    const QStringList parts = qEnvironmentVariable("TESSEL_PROBE_THROW").split(QLatin1Char(':'));
+    if (parts.size() < 2 || parts.at(0) != QString::fromWCharArray(kStateName) || parts.at(1) != QLatin1String(step))
+        return;
+    if (parts.value(2) == QLatin1String("other"))
+        throw 42;
+    throw TE::Base::CWorkError(std::string("probe refuses ") + step, __LINE__, __FILE__);
+}
+
 // Runs until asked to stop, then says so in the trace.
 class CProbeJob : public IThread
 {
@@ -1367,6 +1389,7 @@ public:
     {
         m_pApp = app;
         TraceStep("attach");
+        ThrowIfAsked("AttachApplication");
         if (!kMainProbe)
             return;
         if (qEnvironmentVariableIsSet("TESSEL_PROBE_DOCK")) {
@@ -1408,6 +1431,7 @@ public:
     void InitComponent(IApplication *app) override
     {
         TraceStep("init");
+        ThrowIfAsked("InitComponent");
         if (!kMainProbe)
             return;
         // Counts the runs in a preference of its own: proves variables survive restarts.
@@ -1417,16 +1441,22 @@ public:
         runs->SetInt(runs->GetInt() + 1);
     }
 
-    void PostInitComponent(IApplication *) override { TraceStep("postinit"); }
+    void PostInitComponent(IApplication *) override
+    {
+        TraceStep("postinit");
+        ThrowIfAsked("PostInitComponent");
+    }
 
     void SaveState() override
     {
         TraceStep("save state");
+        ThrowIfAsked("SaveState");
         m_pApp->GetRegistryManager()->SetValue(L"Plugins", kStateName, m_bActive ? L"active" : L"none");
     }
 
     void LoadState() override
     {
+        ThrowIfAsked("LoadState");
         m_bActive = m_pApp->GetRegistryManager()->GetValue(L"Plugins", kStateName) == L"active";
         TraceStep(m_bActive ? "load state active" : "load state off");
     }
@@ -1441,6 +1471,9 @@ private:
     {
         Trace(QStringLiteral("event ") + QLatin1String(name));
         m_events.append(QLatin1String(name));
+        // Whether the user could see the main window when the event came.
+        IMainFrame *frame = m_pApp->GetMainFrame();
+        m_windowShown[QLatin1String(name)] = frame && frame->GetMainWindow() && frame->GetMainWindow()->isVisible();
         WriteReport();
     }
 
@@ -1468,20 +1501,38 @@ private:
             MeasureRefresh();
             return;
         }
-        if (qEnvironmentVariableIsSet("TESSEL_PROBE_QUIT"))
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+        if (qEnvironmentVariableIsSet("TESSEL_PROBE_QUIT")) {
+            // Lines posted to the output window during start-up have arrived by now.
+            QTimer::singleShot(0, qApp, [this] {
+                WriteReport();
+                QCoreApplication::quit();
+            });
+        }
     }
 
     // Stays up (at most ms milliseconds) until a document opens after the start, which
     // another instance may hand over; the documents opened are reported under "opened".
+    // With TESSEL_PROBE_HOLD_DOCS it waits instead until that many documents are open,
+    // whenever they opened.
     void Hold(int ms)
     {
-        m_pApp->GetDocManager()->sigDocumentOpened.connect([this](IDocument *document) {
-            m_opened.append(QString::fromStdWString(document->GetTitle()));
+        const int wanted = qEnvironmentVariableIntValue("TESSEL_PROBE_HOLD_DOCS");
+        const auto done = [this, wanted] {
+            if (wanted > 0 && m_pApp->GetDocManager()->GetDocumentCount() < wanted)
+                return;
             WriteReport();
             QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+        };
+        m_pApp->GetDocManager()->sigDocumentOpened.connect([this, done](IDocument *document) {
+            m_opened.append(QString::fromStdWString(document->GetTitle()));
+            done();
         });
-        QTimer::singleShot(ms, qApp, [] { QCoreApplication::quit(); });
+        if (wanted > 0)
+            done();
+        QTimer::singleShot(ms, qApp, [this] {
+            WriteReport();
+            QCoreApplication::quit();
+        });
     }
 
     // A burst of key releases must lead to one refresh of the command states, by one
@@ -1514,6 +1565,20 @@ private:
         });
     }
 
+    // The lines of the output window of the "Output" bar.
+    static QStringList OutputLines()
+    {
+        for (QWidget *window : widgetsOfClass("COutputWindow")) {
+            for (QWidget *w = window; w; w = w->parentWidget()) {
+                if (w->objectName() == QLatin1String("Output")) {
+                    const QString text = static_cast<QTextEdit *>(window)->toPlainText();
+                    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+                }
+            }
+        }
+        return {};
+    }
+
     void WriteReport()
     {
         const QString path = qEnvironmentVariable("TESSEL_PROBE_OUT");
@@ -1521,6 +1586,7 @@ private:
             return;
         QJsonObject report;
         report[QStringLiteral("events")] = m_events;
+        report[QStringLiteral("windowShown")] = m_windowShown;
         QJsonArray plugins;
         for (const std::wstring &name : m_pApp->GetPluginNames())
             plugins.append(QString::fromStdWString(name));
@@ -1544,6 +1610,10 @@ private:
             report[QStringLiteral("docs")] = m_docs;
         if (!m_opened.isEmpty())
             report[QStringLiteral("opened")] = m_opened;
+        QJsonArray documents;
+        for (const std::wstring &title : m_pApp->GetDocManager()->GetDocumentTitles())
+            documents.append(QString::fromStdWString(title));
+        report[QStringLiteral("documents")] = documents;
         // Plug-ins are found by their exact display name.
         report[QStringLiteral("foundExact")] = m_pApp->GetPlugin(kName) == this;
         report[QStringLiteral("foundOtherCase")]
@@ -1559,6 +1629,7 @@ private:
         report[QStringLiteral("platform")] = QGuiApplication::platformName();
         report[QStringLiteral("scaleX10")] = m_pApp->GetScaleFactorX10();
         report[QStringLiteral("smallIcon")] = qApp->style()->pixelMetric(QStyle::PM_SmallIconSize);
+        report[QStringLiteral("output")] = QJsonArray::fromStringList(OutputLines());
         report[QStringLiteral("appPath")] = QString::fromStdWString(m_pApp->GetAppPath());
         report[QStringLiteral("userDataPath")] = QString::fromStdWString(m_pApp->GetUserDataPath());
         QFile file(path);
@@ -1578,13 +1649,20 @@ private:
     int m_refreshTimerEvents = -1;
     int m_strayTimerEvents = -1;
     QJsonArray m_events;
+    QJsonObject m_windowShown;
     bool m_bActive = false;
 };
 
 CProbePlugin g_probe;
 
+IPlugin *EntryPlugin()
+{
+    ThrowIfAsked("GetPluginComponent");
+    return &g_probe;
+}
+
 } // namespace
 
-TESSEL_PLUGIN_ENTRY(&g_probe)
+TESSEL_PLUGIN_ENTRY(EntryPlugin())
 
 #include "ProbePlugin.moc"

@@ -133,6 +133,58 @@ private slots:
         QCOMPARE(PointText(moved.GetPos()), PointText(start));
     }
 
+    // Over a text whose middle lines are crossed whole (an empty one among them): from
+    // every position, every shift in range lands where stepping one character at a time
+    // lands, Compare gives the shift back, and the opposite shift returns; shifts out of
+    // range fail and leave the iterator where it was.
+    void everyStartAndShiftRoundTrips_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("three lines") << "ab\ncde\nf";
+        QTest::newRow("empty middle lines") << "ab\n\ncde\n\nf\n";
+    }
+
+    void everyStartAndShiftRoundTrips()
+    {
+        QFETCH(QString, text);
+        BufferPtr buffer = Make(text);
+        // Every position in text order, found by stepping.
+        std::vector<CTextPoint> positions;
+        for (CTextIterator it = buffer->GetBegin();; ++it) {
+            positions.push_back(it.GetPos());
+            if (it.IsEnd())
+                break;
+        }
+        QCOMPARE(int(positions.size()), text.size() + 1);
+        const int count = int(positions.size());
+        for (int from = 0; from < count; ++from) {
+            const CTextIterator start = buffer->CreateIterator(positions[from].x, positions[from].y);
+            for (int shift = -count; shift <= count; ++shift) {
+                const int to = from + shift;
+                const QString where = QStringLiteral("from %1 by %2").arg(PointText(positions[from])).arg(shift);
+                QString reached;
+                const QString error = CriticalMessage([&]() {
+                    const CTextIterator moved = shift >= 0 ? start + shift : start - (-shift);
+                    reached = PointText(moved.GetPos());
+                    QVERIFY2(moved.Compare(start) == shift, qPrintable(where));
+                    QVERIFY2(start.Compare(moved) == -shift, qPrintable(where));
+                    const CTextIterator back = shift >= 0 ? moved - shift : moved + (-shift);
+                    QVERIFY2(back == start, qPrintable(where));
+                    CTextIterator assigned = start;
+                    assigned += shift;
+                    QVERIFY2(assigned == moved, qPrintable(where));
+                });
+                if (to < 0 || to >= count) {
+                    QVERIFY2(!error.isEmpty(), qPrintable(where));
+                    QCOMPARE(PointText(start.GetPos()), PointText(positions[from]));
+                } else {
+                    QVERIFY2(error.isEmpty(), qPrintable(where + QStringLiteral(": ") + error));
+                    QCOMPARE(reached, PointText(positions[to]));
+                }
+            }
+        }
+    }
+
     void supplementaryCharacterCountsTwoUnits()
     {
         BufferPtr buffer = Make(QString::fromUtf8("a\xF0\x9F\x98\x80" "b"));
