@@ -90,10 +90,14 @@ void tst_PreferencesProgram::editSurvivesARestart()
 {
     AppSandbox box;
     QVERIFY(box.isValid());
+    // As a user sees it: on the test's X display when there is one.
+    const bool onDisplay = box.useRealDisplay();
     storeMaxRecent150(box);
     const QJsonObject change{{QStringLiteral("from"), 150}, {QStringLiteral("to"), 25}};
     const SRun first = runSteps(box, {openPreferences(QStringLiteral("accept"), kRead, change)});
     QVERIFY(first.ok);
+    QCOMPARE(first.probe.value(QStringLiteral("platform")).toString(),
+             onDisplay ? QStringLiteral("xcb") : QStringLiteral("offscreen"));
     QCOMPARE(resultAt(first, 0)
                  .value(QStringLiteral("modal"))
                  .toObject()
