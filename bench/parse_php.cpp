@@ -7,6 +7,13 @@
 // 2. A one-character edit in a 5 MB PHP file: the re-lex time against the file's full
 //    parse time, in percent (target: under 1%); the handlers' pass (one region handler
 //    that counts) is measured apart.
+// 3. Memory: the heap a driver holds after a full parse (malloc's count of bytes in
+//    use, taken before the driver is made and after SetText) per byte of the file's
+//    UTF-8 text, median and largest over the sample (target: median <= 4, none above
+//    40), and the same for a 1 MB text of nested heredocs and interpolations whose
+//    line starts go round three states.
+// 4. One 5 MB line: the cost of a one-character edit in its middle (time, bytes and
+//    blocks allocated) against a full parse of it (target: the edit costs no more).
 //
 // Run: build/bench_parse_php [corpus folder] [rounds]
 // The corpus folder defaults to <build>/php-corpus and is fetched when missing.
@@ -23,7 +30,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -31,6 +41,48 @@
 
 using namespace TE::SyntaxParser;
 using TE::Base::CTextPoint;
+
+namespace {
+
+// Every block and byte the program asks operator new for.
+std::atomic<long long> g_nNewBlocks{0};
+std::atomic<long long> g_nNewBytes{0};
+
+} // namespace
+
+void *operator new(std::size_t size)
+{
+    g_nNewBlocks.fetch_add(1, std::memory_order_relaxed);
+    g_nNewBytes.fetch_add((long long)size, std::memory_order_relaxed);
+    if (void *block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+
+void *operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void operator delete(void *block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void *block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void *block, std::size_t) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void *block, std::size_t) noexcept
+{
+    std::free(block);
+}
 
 namespace {
 
@@ -189,6 +241,52 @@ std::wstring BigFile(const std::vector<SFile> &files, size_t &bytes)
     return text;
 }
 
+size_t HeapInUse()
+{
+    // Large blocks are mapped apart from the arena.
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Heap bytes a driver over the text holds after a full parse.
+long long HeapOfParse(const std::wstring &text)
+{
+    const size_t before = HeapInUse();
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(text);
+    return (long long)HeapInUse() - (long long)before;
+}
+
+// What a driver with its languages holds before any text.
+long long HeapOfSetup()
+{
+    const size_t before = HeapInUse();
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    return (long long)HeapInUse() - (long long)before;
+}
+
+// About size bytes of valid PHP: heredocs with long labels nested through
+// interpolations as deep as the lexer follows them, then short lines that go round
+// three line starts (in a further heredoc, in a double-quoted string, back in the
+// innermost long one): every line start carries the long labels.
+std::wstring CyclingText(size_t size)
+{
+    auto label = [](int level) { return L"L" + std::to_wstring(level) + L"_" + std::wstring(250, L'a'); };
+    constexpr int kDepth = 7;
+    std::wstring text = L"<?php\n$f = 'strtoupper';\n$s = <<<" + label(0) + L"\n";
+    for (int level = 1; level < kDepth; ++level)
+        text += L"t {$f(<<<" + label(level) + L"\n";
+    std::wstring closing;
+    for (int level = kDepth - 1; level >= 1; --level)
+        closing += label(level) + L")} u\n";
+    closing += label(0) + L";\necho strlen($s), \"\\n\";\n";
+    while (text.size() + closing.size() < size)
+        text += L"a {$f(<<<X\nX)} {$f(\"b\nc\")} d\n";
+    return text + closing;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -309,5 +407,84 @@ int main(int argc, char **argv)
     std::printf("handlers' pass apart (one counting handler, %lld regions a pass): median %.3f ms "
                 "(%.3f%% of the full parse)\n",
                 counter.regions / (2 * kEdits), Median(pass) * 1e3, 100.0 * Median(pass) / fullSeconds);
+    driver.RemoveRegionHandler(&counter);
+    driver.SetText(std::wstring());
+
+    // 3. Heap per byte of text after a full parse.
+    const long long setupHeap = HeapOfSetup();
+    std::vector<double> perByte;
+    std::vector<double> perByteWithSetup;
+    double worst = 0;
+    QString worstPath;
+    for (const SFile &file : files) {
+        if (file.bytes.isEmpty())
+            continue;
+        const long long heap = HeapOfParse(file.text);
+        const double ratio = double(heap - setupHeap) / file.bytes.size();
+        perByte.push_back(ratio);
+        perByteWithSetup.push_back(double(heap) / file.bytes.size());
+        if (ratio > worst) {
+            worst = ratio;
+            worstPath = file.path;
+        }
+    }
+    std::printf("heap after a full parse, per byte of text (a driver with its languages holds "
+                "%lld bytes before any text):\n",
+                setupHeap);
+    std::printf("  over the sample: median %.2f, max %.2f (%s) (target: median <= 4, max <= 40)\n",
+                Median(perByte), worst, qPrintable(QDir(folder).relativeFilePath(worstPath)));
+    std::printf("  the same counting the languages' own: median %.2f\n", Median(perByteWithSetup));
+    std::printf("  the 5 MB file: %.2f\n", double(HeapOfParse(big) - setupHeap) / bigBytes);
+    const std::wstring cycling = CyclingText(1000000);
+    const long long cyclingHeap = HeapOfParse(cycling) - setupHeap;
+    std::printf("  nested heredocs going round three line states (%.2f MB): %.2f (%.1f MB)\n",
+                cycling.size() / 1e6, double(cyclingHeap) / cycling.size(), cyclingHeap / 1e6);
+
+    // 4. One 5 MB line.
+    std::wstring oneLine = big;
+    std::replace(oneLine.begin(), oneLine.end(), L'\n', L' ');
+    // Line comments would run to the end of the line: the rest would be one comment.
+    for (size_t at = oneLine.find(L"//"); at != std::wstring::npos; at = oneLine.find(L"//", at))
+        oneLine.replace(at, 2, L"  ");
+    for (size_t at = oneLine.find(L'#'); at != std::wstring::npos; at = oneLine.find(L'#', at))
+        oneLine[at] = L' ';
+    CParseDriver longDriver;
+    InstallWebLanguages(longDriver);
+    std::vector<double> longFull;
+    long long fullBytes = 0;
+    long long fullBlocks = 0;
+    for (int r = 0; r < 3; ++r) {
+        const long long bytesBefore = g_nNewBytes;
+        const long long blocksBefore = g_nNewBlocks;
+        QElapsedTimer timer;
+        timer.start();
+        longDriver.SetText(oneLine);
+        longFull.push_back(timer.nsecsElapsed() / 1e9);
+        // The first round: the later ones reuse the driver's stores.
+        if (r == 0) {
+            fullBytes = g_nNewBytes - bytesBefore;
+            fullBlocks = g_nNewBlocks - blocksBefore;
+        }
+    }
+    std::vector<double> longEdit;
+    long long editBytes = 0;
+    long long editBlocks = 0;
+    constexpr int kLongEdits = 5;
+    for (int k = 0; k < kLongEdits; ++k) {
+        const CTextPoint at(int(oneLine.size() / 2) + k * 1000, 0);
+        const long long bytesBefore = g_nNewBytes;
+        const long long blocksBefore = g_nNewBlocks;
+        QElapsedTimer timer;
+        timer.start();
+        longDriver.Replace(at, at, L" ");
+        longEdit.push_back(timer.nsecsElapsed() / 1e9);
+        editBytes += g_nNewBytes - bytesBefore;
+        editBlocks += g_nNewBlocks - blocksBefore;
+    }
+    std::printf("one 5 MB line (%.2f M characters, %d regions): full parse %.3f s (the first: %.1f MB in "
+                "%lld blocks allocated); an edit in it: median %.3f s, %.1f MB in %lld blocks allocated "
+                "(edit / full parse %.2f, target <= 1)\n",
+                oneLine.size() / 1e6, int(longDriver.GetRegions().size()), Median(longFull), fullBytes / 1e6, fullBlocks, Median(longEdit),
+                editBytes / 1e6 / kLongEdits, editBlocks / kLongEdits, Median(longEdit) / Median(longFull));
     return 0;
 }
