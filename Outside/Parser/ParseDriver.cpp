@@ -421,6 +421,7 @@ void CParseDriver::TakeText(const std::wstring &text)
     m_pLastSnapshots = nullptr;
     m_pPrevSnapshots = nullptr;
     m_aLangSets.clear();
+    m_langSetIndex.clear();
     m_nLangSetsKept = 0;
     m_nChars = 0;
     m_nLiveChars = 0;
@@ -533,6 +534,53 @@ void CParseDriver::DropUnusedLangSets()
     }
     m_aLangSets.resize(kept);
     m_nLangSetsKept = kept;
+    m_langSetIndex.clear();
+    for (const std::unique_ptr<SLangSet> &set : m_aLangSets)
+        m_langSetIndex.emplace(set->hash, set.get());
+}
+
+size_t CParseDriver::HashOf(const std::vector<SLangSnapshot> &snapshots)
+{
+    size_t hash = snapshots.size();
+    auto mix = [&hash](size_t value) { hash = (hash ^ value) * 0x100000001B3u + (hash >> 29); };
+    const std::hash<std::wstring> text;
+    for (const SLangSnapshot &snapshot : snapshots) {
+        mix(reinterpret_cast<uintptr_t>(snapshot.pending));
+        mix(reinterpret_cast<uintptr_t>(snapshot.returnState));
+        mix(text(snapshot.extra));
+        mix(snapshot.lineSaved);
+        for (std::intptr_t value : snapshot.line.values)
+            mix(size_t(value));
+        mix(text(snapshot.line.text));
+    }
+    return hash;
+}
+
+const CParseDriver::SLangSet *CParseDriver::InternLanguages()
+{
+    if (!m_pSpareSet)
+        m_pSpareSet = std::make_unique<SLangSet>();
+    SLangSet &set = *m_pSpareSet;
+    const size_t count = m_aSystems.size();
+    set.snapshots.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (const CLangSystem *lang = m_aLangSystems[i])
+            set.snapshots[i] = lang->Save();
+        else
+            set.snapshots[i] = SaveOther(i);
+    }
+    set.hash = HashOf(set.snapshots);
+    const auto found = m_langSetIndex.equal_range(set.hash);
+    for (auto it = found.first; it != found.second; ++it) {
+        if (it->second->snapshots == set.snapshots)
+            return it->second;
+    }
+    if (m_aLangSets.size() > 2 * m_nLangSetsKept + 256)
+        DropUnusedLangSets();
+    const SLangSet *kept = m_pSpareSet.get();
+    m_langSetIndex.emplace(set.hash, kept);
+    m_aLangSets.push_back(std::move(m_pSpareSet));
+    return kept;
 }
 
 bool CParseDriver::LanguagesMatch(const SLangSet *set, uint64_t which) const
@@ -558,7 +606,6 @@ void CParseDriver::Save(CState *current, int line, SCheckpoint &checkpoint)
     checkpoint.context = current ? current->m_nContext : 0;
     // Most lines end as the one before: the languages are compared in place, and only
     // those whose states ran since (the others are as they were then).
-    const size_t count = m_aSystems.size();
     // A language on the library may also change when another's states run (the
     // embedding calls re-link its states): all of them are compared then.
     bool same = LanguagesMatch(m_pLastSnapshots, m_bAllLang ? m_nTouched : ~uint64_t(0));
@@ -570,18 +617,7 @@ void CParseDriver::Save(CState *current, int line, SCheckpoint &checkpoint)
     }
     if (!same) {
         m_pPrevSnapshots = m_pLastSnapshots;
-        if (m_aLangSets.size() > 2 * m_nLangSetsKept + 256)
-            DropUnusedLangSets();
-        auto set = std::make_unique<SLangSet>();
-        set->snapshots.resize(count);
-        for (size_t i = 0; i < count; ++i) {
-            if (const CLangSystem *lang = m_aLangSystems[i])
-                set->snapshots[i] = lang->Save();
-            else
-                set->snapshots[i] = SaveOther(i);
-        }
-        m_pLastSnapshots = set.get();
-        m_aLangSets.push_back(std::move(set));
+        m_pLastSnapshots = InternLanguages();
     }
     checkpoint.languages = m_pLastSnapshots;
     checkpoint.hasRegion = false;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace TE {
@@ -128,18 +129,24 @@ public:
 
     // Lines lexed by the last pass.
     int GetRelexedLines() const { return m_nRelexed; }
+    // The line-start snapshots of the languages held: line starts that carry the same
+    // share one.
+    size_t GetLanguageSetCount() const { return m_aLangSets.size(); }
     // Tokens no state took, over the driver's life.
     int GetStatesErrors() const { return m_nStatesErrors; }
 
 private:
     class CSink;
-    // The languages' snapshots, one per system; the driver owns them.
+    // The languages' snapshots, one per system; the driver owns them. Equal sets are
+    // one object: line starts that carry the same share it.
     struct SLangSet
     {
         std::vector<SLangSnapshot> snapshots;
+        size_t hash = 0;
         // Still referred to (while the unused ones are dropped).
         mutable bool kept = false;
     };
+    static size_t HashOf(const std::vector<SLangSnapshot> &snapshots);
     // A region open at a line start: it has no kind yet and context 0.
     struct SSpan
     {
@@ -270,9 +277,15 @@ private:
     // The one before.
     const SLangSet *m_pPrevSnapshots = nullptr;
     std::vector<std::unique_ptr<SLangSet>> m_aLangSets;
+    // The sets by their hash, to find the one equal to a new line start's.
+    std::unordered_multimap<size_t, const SLangSet *> m_langSetIndex;
+    // Where a line start's snapshots are made before the equal set is looked up.
+    std::unique_ptr<SLangSet> m_pSpareSet;
     // How many were left by the last drop of the unused ones.
     size_t m_nLangSetsKept = 0;
     void DropUnusedLangSets();
+    // The set equal to the languages as they are now, made when there is none.
+    const SLangSet *InternLanguages();
     // Whether the languages of the systems in which (bits as in m_nTouched) are as the
     // set holds them; the others count as equal.
     bool LanguagesMatch(const SLangSet *set, uint64_t which) const;

@@ -211,6 +211,7 @@ private slots:
     void robustness();
     void escapedBlankEndsNoString_data();
     void escapedBlankEndsNoString();
+    void equalLineStartsShareOneSnapshot();
     void tokenizerJoinsText_data();
     void tokenizerJoinsText();
 };
@@ -580,6 +581,42 @@ void TestParseDriver::robustness()
     QCOMPARE(RegionList(driver), ScratchRegions(driver.GetText()));
 }
 
+
+void TestParseDriver::equalLineStartsShareOneSnapshot()
+{
+    // Heredocs with long labels nested through interpolations, then lines that go
+    // round three line starts (in a further heredoc, in a string, back) under them.
+    auto label = [](int level) { return QStringLiteral("L%1_").arg(level) + QString(200, QLatin1Char('a')); };
+    QString text = QStringLiteral("<?php\n$f = 'strtoupper';\n$s = <<<") + label(0) + QStringLiteral("\n");
+    for (int level = 1; level < 7; ++level)
+        text += QStringLiteral("t {$f(<<<") + label(level) + QStringLiteral("\n");
+    for (int cycle = 0; cycle < 2000; ++cycle)
+        text += QStringLiteral("a {$f(<<<X\nX)} {$f(\"b\nc\")} d\n");
+    for (int level = 6; level >= 1; --level)
+        text += label(level) + QStringLiteral(")} u\n");
+    text += label(0) + QStringLiteral(";\n");
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(text.toStdWString());
+    QCOMPARE(driver.GetStatesErrors(), 0);
+    QVERIFY(driver.GetLinesCount() > 6000);
+    // One snapshot per distinct line start: the levels going in and out and the three
+    // of the cycle.
+    QVERIFY2(driver.GetLanguageSetCount() <= 24, qPrintable(QString::number(driver.GetLanguageSetCount())));
+    // Edits that change what the later line starts carry, and back.
+    const std::wstring edits[] = {L"\"", L"{$f(<<<Y\n", L""};
+    QString model = text;
+    for (const std::wstring &edit : edits) {
+        const int line = driver.GetLinesCount() / 2;
+        const CTextPoint at(0, line);
+        const int offset = Offset(model, at);
+        const int remove = edit.empty() ? 1 : 0;
+        model.replace(offset, remove, QString::fromStdWString(edit));
+        driver.Replace(at, CTextPoint(remove, line), edit);
+        QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
+    }
+    QVERIFY2(driver.GetLanguageSetCount() <= 300, qPrintable(QString::number(driver.GetLanguageSetCount())));
+}
 
 void TestParseDriver::escapedBlankEndsNoString_data()
 {
