@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <type_traits>
 
@@ -402,6 +403,40 @@ void CParseDriver::StoreRegions(SLine &line, const std::vector<SRegion> &regions
     line.regionsCount = regions.size();
     m_aRegionStore.insert(m_aRegionStore.end(), regions.begin(), regions.end());
     m_nLiveRegions += regions.size();
+}
+
+void CParseDriver::ReplaceInLine(SLine &line, size_t from, size_t to, const std::wstring &text)
+{
+    const size_t length = line.length - (to - from) + text.size();
+    // The line changes in place when it ends the store and what it grows by fits;
+    // else it moves to the end of the store first (and stays there for the next edit).
+    auto inPlace = [&]() { return line.offset + line.length == m_nChars && line.offset + length <= m_nCharsRoom; };
+    if (!inPlace()) {
+        // A rebuilt store may end with the line.
+        MakeRoom(std::max(length, line.length));
+        if (!inPlace()) {
+            std::copy(CharsOf(line), CharsOf(line) + line.length, m_pChars.get() + m_nChars);
+            line.offset = m_nChars;
+            m_nChars += line.length;
+        }
+    }
+    wchar_t *chars = m_pChars.get() + line.offset;
+    if (to != from + text.size())
+        std::memmove(chars + from + text.size(), chars + to, (line.length - to) * sizeof(wchar_t));
+    std::copy(text.begin(), text.end(), chars + from);
+    m_nChars = line.offset + length;
+    m_nLiveChars = m_nLiveChars - line.length + length;
+    line.length = length;
+    // Its regions are lexed again; when they end the store they make room there.
+    DropRegions(line);
+}
+
+void CParseDriver::DropRegions(SLine &line)
+{
+    if (line.regionsAt + line.regionsCount == m_aRegionStore.size())
+        m_aRegionStore.resize(line.regionsAt);
+    m_nLiveRegions -= line.regionsCount;
+    line.regionsCount = 0;
 }
 
 void CParseDriver::KeepRoomForEdits()
@@ -874,6 +909,8 @@ void CParseDriver::Lex(int first, int stopFrom)
     const int count = int(m_aLines.size());
     for (int k = first; k < count; ++k) {
         SLine &line = *m_aLines[size_t(k)];
+        if (line.regionsCount > 0 && line.regionsAt + line.regionsCount == m_aRegionStore.size())
+            DropRegions(line);
         // A line without stored regions gets its regions straight into the store when
         // that holds few left-overs (so no rebuild is due): mostly the whole-text lexing.
         const bool direct = line.regionsCount == 0
@@ -1016,22 +1053,30 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
     if (second < first)
         std::swap(first, second);
 
-    std::wstring segment;
-    size_t toOffset = 0;
-    for (int y = first.y; y <= second.y; ++y) {
-        if (y == second.y)
-            toOffset = segment.size() + size_t(second.x);
-        segment.append(CharsOf(*m_aLines[size_t(y)]), m_aLines[size_t(y)]->length);
-        segment += LineEndOf(*m_aLines[size_t(y)]);
+    // An edit within one line changes that line's text where it is: a long line is
+    // not copied about for a character.
+    const bool inLine = first.y == second.y && text.find(L'\n') == std::wstring::npos;
+    std::vector<LinePtr> fresh;
+    if (inLine) {
+        ReplaceInLine(*m_aLines[size_t(first.y)], size_t(first.x), size_t(second.x), text);
+    } else {
+        std::wstring segment;
+        size_t toOffset = 0;
+        for (int y = first.y; y <= second.y; ++y) {
+            if (y == second.y)
+                toOffset = segment.size() + size_t(second.x);
+            segment.append(CharsOf(*m_aLines[size_t(y)]), m_aLines[size_t(y)]->length);
+            segment += LineEndOf(*m_aLines[size_t(y)]);
+        }
+        const bool hadLineEnd = m_aLines[size_t(second.y)]->hasLineEnd;
+        const std::wstring replaced = segment.substr(0, size_t(first.x)) + text + segment.substr(toOffset);
+        fresh = Split(replaced);
+        if (hadLineEnd && fresh.size() > 1) {
+            FreeLine(fresh.back());
+            fresh.pop_back();
+        }
+        fresh.front()->start = std::move(m_aLines[size_t(first.y)]->start);
     }
-    const bool hadLineEnd = m_aLines[size_t(second.y)]->hasLineEnd;
-    const std::wstring replaced = segment.substr(0, size_t(first.x)) + text + segment.substr(toOffset);
-    std::vector<LinePtr> fresh = Split(replaced);
-    if (hadLineEnd && fresh.size() > 1) {
-        FreeLine(fresh.back());
-        fresh.pop_back();
-    }
-    fresh.front()->start = std::move(m_aLines[size_t(first.y)]->start);
 
     // Where the inserted text ends, in the new text.
     CTextPoint newEnd = first;
@@ -1043,7 +1088,9 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
             ++newEnd.x;
         }
     }
-    const int delta = int(fresh.size()) - (second.y - first.y + 1);
+    const int freshCount = inLine ? 1 : int(fresh.size());
+    const int oldCount = second.y - first.y + 1;
+    const int delta = freshCount - oldCount;
     auto shift = [&](CTextPoint &p) {
         if (p < first)
             return;
@@ -1094,16 +1141,16 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
         shift(region.m_ptEnd);
     }
 
-    const int freshCount = int(fresh.size());
-    const int oldCount = second.y - first.y + 1;
-    const int common = std::min(freshCount, oldCount);
-    for (int y = first.y; y <= second.y; ++y)
-        FreeLine(m_aLines[size_t(y)]);
-    std::copy(fresh.begin(), fresh.begin() + common, m_aLines.begin() + first.y);
-    if (freshCount < oldCount)
-        m_aLines.erase(m_aLines.begin() + first.y + common, m_aLines.begin() + second.y + 1);
-    else if (freshCount > oldCount)
-        m_aLines.insert(m_aLines.begin() + first.y + common, fresh.begin() + common, fresh.end());
+    if (!inLine) {
+        const int common = std::min(freshCount, oldCount);
+        for (int y = first.y; y <= second.y; ++y)
+            FreeLine(m_aLines[size_t(y)]);
+        std::copy(fresh.begin(), fresh.begin() + common, m_aLines.begin() + first.y);
+        if (freshCount < oldCount)
+            m_aLines.erase(m_aLines.begin() + first.y + common, m_aLines.begin() + second.y + 1);
+        else if (freshCount > oldCount)
+            m_aLines.insert(m_aLines.begin() + first.y + common, fresh.begin() + common, fresh.end());
+    }
     // Lines changed before keep their place unless they lay after the replaced ones.
     if (m_nChangedFirst > second.y)
         m_nChangedFirst = std::max(first.y, m_nChangedFirst + delta);

@@ -240,6 +240,10 @@ private:
     void MakeRoom(size_t extra);
     SRegion *RegionsOf(const SLine &line) { return m_aRegionStore.data() + line.regionsAt; }
     const SRegion *RegionsOf(const SLine &line) const { return m_aRegionStore.data() + line.regionsAt; }
+    // Replaces from..to of the line's text (no line feed in text).
+    void ReplaceInLine(SLine &line, size_t from, size_t to, const std::wstring &text);
+    // Forgets the line's regions (freeing their room when they end the store).
+    void DropRegions(SLine &line);
     // Stores the line's regions; the same for the region store as MakeRoom.
     void StoreRegions(SLine &line, const std::vector<SRegion> &regions);
     // Replaced regions the store may hold beyond as many as are live before a rebuild.

@@ -11,11 +11,57 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <random>
 
 using namespace TE::SyntaxParser;
 using TE::Base::CTextPoint;
 using namespace ParserTest;
+
+namespace {
+
+// Bytes the program has asked operator new for.
+std::atomic<long long> g_nAllocatedBytes{0};
+
+} // namespace
+
+// The replacements pair malloc with free throughout.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void *operator new(std::size_t size)
+{
+    g_nAllocatedBytes.fetch_add((long long)size, std::memory_order_relaxed);
+    if (void *block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+
+void *operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void operator delete(void *block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void *block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void *block, std::size_t) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void *block, std::size_t) noexcept
+{
+    std::free(block);
+}
 
 namespace {
 
@@ -212,6 +258,7 @@ private slots:
     void escapedBlankEndsNoString_data();
     void escapedBlankEndsNoString();
     void equalLineStartsShareOneSnapshot();
+    void editInLongLineCopiesNoText();
     void tokenizerJoinsText_data();
     void tokenizerJoinsText();
 };
@@ -616,6 +663,33 @@ void TestParseDriver::equalLineStartsShareOneSnapshot()
         QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
     }
     QVERIFY2(driver.GetLanguageSetCount() <= 300, qPrintable(QString::number(driver.GetLanguageSetCount())));
+}
+
+void TestParseDriver::editInLongLineCopiesNoText()
+{
+    QString line = QStringLiteral("<?php ");
+    while (line.size() < 400000)
+        line += QStringLiteral("$a = f('s', \"t $b\") + 1; /* c */ ");
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(line.toStdWString());
+    const long long textBytes = (long long)line.size() * (long long)sizeof(wchar_t);
+    QString model = line;
+    for (int k = 0; k < 6; ++k) {
+        const int at = line.size() / 2 + k * 37;
+        // Typing, a deletion, and a replacement by a longer text.
+        const QString insert = k % 3 == 0 ? QStringLiteral("x") : k % 3 == 1 ? QString() : QStringLiteral("'q' . ");
+        const int remove = k % 3 == 0 ? 0 : 1;
+        const long long before = g_nAllocatedBytes;
+        driver.Replace(CTextPoint(at, 0), CTextPoint(at + remove, 0), insert.toStdWString());
+        const long long allocated = g_nAllocatedBytes - before;
+        model.replace(at, remove, insert);
+        QCOMPARE(driver.GetRelexedLines(), 1);
+        // Neither the text nor its regions are copied for the edit.
+        QVERIFY2(allocated < textBytes / 8, qPrintable(QStringLiteral("%1 bytes").arg(allocated)));
+    }
+    QCOMPARE(QString::fromStdWString(driver.GetText()), model);
+    QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
 }
 
 void TestParseDriver::escapedBlankEndsNoString_data()
