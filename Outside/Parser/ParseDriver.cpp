@@ -319,12 +319,18 @@ std::vector<CParseDriver::LinePtr> CParseDriver::Split(const std::wstring &text)
     m_nChars += text.size();
     m_nLiveChars += text.size();
     std::vector<LinePtr> lines;
-    lines.reserve(text.size() / 12 + 1);
+    // Room for lines of forty characters on average (code's are mostly shorter): the
+    // list grows when they are.
+    lines.reserve(text.size() / 40 + 16);
     size_t from = 0;
     for (;;) {
         const size_t lf = CopyToLineFeed(chars, text.data(), from, text.size());
-        // Room for lines of a dozen characters on average (code's are mostly longer).
-        LinePtr line = NewLine(std::max<size_t>((text.size() - from) / 12 + 16, 64));
+        // A new block holds the lines the rest of the text has at the lines' length so
+        // far, but no more than there are already: a text that starts with short lines
+        // does not make room for many more than it has.
+        const size_t made = lines.size();
+        const size_t estimate = from > 0 ? (text.size() - from) / std::max<size_t>(from / (made + 1), 1) : 0;
+        LinePtr line = NewLine(std::max<size_t>(std::min(estimate + 16, made), 16));
         line->offset = base + from;
         if (lf == text.size()) {
             line->length = text.size() - from;
@@ -360,7 +366,7 @@ void CParseDriver::MakeRoom(size_t extra)
         return;
     // Room for edits to come: the store is rebuilt (and the replaced text dropped) only
     // when that is used up, so typing into a large text seldom waits for it.
-    constexpr size_t kSlack = 1024;
+    constexpr size_t kSlack = 64;
     const size_t live = m_nLiveChars + extra;
     const size_t room = live + live / 4 + kSlack;
     std::unique_ptr<wchar_t[]> chars(new wchar_t[room]);
@@ -391,7 +397,7 @@ void CParseDriver::StoreRegions(SLine &line, const std::vector<SRegion> &regions
         // Mostly regions of lines lexed again since: the store starts afresh.
         const size_t live = m_nLiveRegions + regions.size();
         std::vector<SRegion> store;
-        store.reserve(live + live / 4 + kRegionSlack);
+        store.reserve(live + live / 4 + 16);
         for (LinePtr other : m_aLines) {
             const size_t at = store.size();
             store.insert(store.end(), RegionsOf(*other), RegionsOf(*other) + other->regionsCount);
@@ -444,8 +450,15 @@ void CParseDriver::KeepRoomForEdits()
     // Edits append the regions of the lines they re-lex: room for them now, while the
     // whole text is being lexed anyway.
     const size_t size = m_aRegionStore.size();
-    if (m_aRegionStore.capacity() < size + size / 8)
-        m_aRegionStore.reserve(size + size / 4 + 256);
+    if (m_aRegionStore.capacity() < size + size / 8) {
+        m_aRegionStore.reserve(size + size / 4 + 16);
+    } else if (m_aRegionStore.capacity() > size + size / 2 + 64) {
+        // A text with fewer regions than room was made for gives the rest back.
+        std::vector<SRegion> store;
+        store.reserve(size + size / 8 + 16);
+        store.assign(m_aRegionStore.begin(), m_aRegionStore.end());
+        m_aRegionStore.swap(store);
+    }
 }
 
 void CParseDriver::TakeText(const std::wstring &text)
@@ -461,11 +474,13 @@ void CParseDriver::TakeText(const std::wstring &text)
     m_nChars = 0;
     m_nLiveChars = 0;
     m_aRegionStore.clear();
-    // Room for about as many regions as code has (one every few characters), so the
+    // Room for about as many regions as code has (one every dozen characters), so the
     // store seldom grows while the whole text is lexed.
-    m_aRegionStore.reserve(text.size() / 8 + 64);
+    m_aRegionStore.reserve(text.size() / 12 + 16);
     m_nLiveRegions = 0;
     m_aLines = Split(text);
+    if (m_aLines.capacity() > m_aLines.size() + m_aLines.size() / 2 + 64)
+        m_aLines.shrink_to_fit();
 }
 
 void CParseDriver::SetText(const std::wstring &text)
@@ -1011,6 +1026,7 @@ void CParseDriver::Lex(int first, int stopFrom)
             if (m_scratch == next && AtRest(m_scratch)) {
                 m_pCollect = nullptr;
                 m_tokenizer.SetLine(nullptr, 0, std::wstring());
+                ReleaseScratch();
                 return;
             }
             std::swap(next, m_scratch);
@@ -1027,6 +1043,15 @@ void CParseDriver::Lex(int first, int stopFrom)
     }
     m_pCollect = nullptr;
     m_tokenizer.SetLine(nullptr, 0, std::wstring());
+    ReleaseScratch();
+}
+
+void CParseDriver::ReleaseScratch()
+{
+    // A long line's regions passed through here: the room is not kept for short ones.
+    constexpr size_t kKept = 4096;
+    if (m_aLineRegions.capacity() > kKept)
+        std::vector<SRegion>().swap(m_aLineRegions);
 }
 
 void CParseDriver::Replace(const CTextPoint &first, const CTextPoint &second, const std::wstring &text)

@@ -226,6 +226,8 @@ private:
     // Lexes lines from first on; stops after a line at or past stopFrom whose end state
     // equals the stored start of the next line.
     void Lex(int first, int stopFrom);
+    // Gives back what a long line made the lexing's own buffers take.
+    void ReleaseScratch();
     void RunHandlers(const SDocChange &change);
     void MarkChanged(int first, int last);
     std::vector<SRegion> RegionsOfLines(int firstLine, int lastLine) const;
