@@ -50,39 +50,84 @@ bool StartsBefore(const SRegion &a, const SRegion &b)
     return a.m_ptStart < b.m_ptStart;
 }
 
-// Copies text[from..size) to the same places of to up to the next line feed, which it
-// gives the index of (size when there is none). It may copy a few characters more.
-size_t CopyToLineFeed(wchar_t *to, const wchar_t *text, size_t from, size_t size)
+// Copies text[from..) to to[0..) as bytes up to the next line feed, which it gives the
+// index of (size when there is none), or up to the first character above 0xFF, whose
+// index it gives with wide set. It may write a few bytes more.
+size_t NarrowToLineFeed(unsigned char *to, const wchar_t *text, size_t from, size_t size, bool &wide)
 {
+    const size_t start = from;
+    wide = false;
 #if defined(__SSE2__)
-    // Several characters a step: the copying and the search are one pass.
+    // Sixteen characters a step: the copying and both searches are one pass.
     if (sizeof(wchar_t) == 4) {
         const __m128i lf = _mm_set1_epi32(L'\n');
-        for (; from + 8 <= size; from += 8) {
+        const __m128i high = _mm_set1_epi32(~0xFF);
+        const __m128i zero = _mm_setzero_si128();
+        for (; from + 16 <= size; from += 16) {
             const auto *in = reinterpret_cast<const __m128i *>(text + from);
-            auto *out = reinterpret_cast<__m128i *>(to + from);
-            const __m128i first = _mm_loadu_si128(in);
-            const __m128i second = _mm_loadu_si128(in + 1);
-            _mm_storeu_si128(out, first);
-            _mm_storeu_si128(out + 1, second);
-            if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(first, lf),
-                                               _mm_cmpeq_epi32(second, lf))))
+            const __m128i a = _mm_loadu_si128(in);
+            const __m128i b = _mm_loadu_si128(in + 1);
+            const __m128i c = _mm_loadu_si128(in + 2);
+            const __m128i d = _mm_loadu_si128(in + 3);
+            const __m128i isLf = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(a, lf), _mm_cmpeq_epi32(b, lf)),
+                                              _mm_or_si128(_mm_cmpeq_epi32(c, lf), _mm_cmpeq_epi32(d, lf)));
+            const __m128i above = _mm_or_si128(_mm_or_si128(_mm_and_si128(a, high), _mm_and_si128(b, high)),
+                                               _mm_or_si128(_mm_and_si128(c, high), _mm_and_si128(d, high)));
+            if (_mm_movemask_epi8(isLf) | (_mm_movemask_epi8(_mm_cmpeq_epi32(above, zero)) ^ 0xFFFF))
                 break;
-        }
-        for (; from + 4 <= size; from += 4) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + from));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + from), chunk);
-            if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi32(chunk, lf)))
-                return from + size_t(__builtin_ctz(unsigned(found))) / 4;
+            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + (from - start)), bytes);
         }
     }
 #endif
     for (; from < size; ++from) {
-        to[from] = text[from];
-        if (text[from] == L'\n')
+        const wchar_t c = text[from];
+        if (c == L'\n')
             return from;
+        if (uint32_t(c) > 0xFF) {
+            wide = true;
+            return from;
+        }
+        to[from - start] = static_cast<unsigned char>(c);
     }
     return size;
+}
+
+// Widens count bytes to characters.
+void Widen(wchar_t *to, const unsigned char *from, size_t count)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    if (sizeof(wchar_t) == 4) {
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 16 <= count; i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i));
+            const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+            const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+            auto *out = reinterpret_cast<__m128i *>(to + i);
+            _mm_storeu_si128(out, _mm_unpacklo_epi16(low, zero));
+            _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(low, zero));
+            _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(high, zero));
+            _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(high, zero));
+        }
+    }
+#endif
+    for (; i < count; ++i)
+        to[i] = wchar_t(from[i]);
+}
+
+bool AllNarrow(const std::wstring &text)
+{
+    return std::all_of(text.begin(), text.end(), [](wchar_t c) { return uint32_t(c) <= 0xFF; });
+}
+
+constexpr size_t kWideAlign = alignof(wchar_t);
+// Longer lines are stored as characters: the tokenizer reads them where they are.
+constexpr size_t kLongLine = 65536;
+
+size_t AlignWide(size_t offset)
+{
+    return (offset + kWideAlign - 1) / kWideAlign * kWideAlign;
 }
 
 } // namespace
@@ -242,7 +287,7 @@ CParseDriver::LinePtr CParseDriver::TakeLine(size_t wanted)
 
 void CParseDriver::FreeLine(LinePtr line)
 {
-    m_nLiveChars -= line->length;
+    m_nLiveChars -= BytesOf(*line);
     m_nLiveRegions -= line->regionsCount;
     *line = SLine();
     m_aFreeLines.push_back(line);
@@ -313,38 +358,81 @@ void CParseDriver::RemoveRegionHandler(IStateRegionHandler *handler)
 
 std::vector<CParseDriver::LinePtr> CParseDriver::Split(const std::wstring &text)
 {
+    // Room for the text as bytes; a line with wider characters makes more.
     MakeRoom(text.size());
-    const size_t base = m_nChars;
-    wchar_t *chars = m_pChars.get() + base;
-    m_nChars += text.size();
-    m_nLiveChars += text.size();
     std::vector<LinePtr> lines;
     // Room for lines of forty characters on average (code's are mostly shorter): the
     // list grows when they are.
     lines.reserve(text.size() / 40 + 16);
     size_t from = 0;
     for (;;) {
-        const size_t lf = CopyToLineFeed(chars, text.data(), from, text.size());
+        bool wide = false;
+        size_t lf = NarrowToLineFeed(m_pChars.get() + m_nChars, text.data(), from, text.size(), wide);
         // A new block holds the lines the rest of the text has at the lines' length so
         // far, but no more than there are already: a text that starts with short lines
         // does not make room for many more than it has.
         const size_t made = lines.size();
         const size_t estimate = from > 0 ? (text.size() - from) / std::max<size_t>(from / (made + 1), 1) : 0;
         LinePtr line = NewLine(std::max<size_t>(std::min(estimate + 16, made), 16));
-        line->offset = base + from;
-        if (lf == text.size()) {
-            line->length = text.size() - from;
-            lines.push_back(line);
-            break;
+        // A long line is lexed in place, not widened a copy at a time.
+        wide = wide || lf - from > kLongLine;
+        if (wide) {
+            // The whole line as characters.
+            lf = size_t(std::find(text.begin() + ptrdiff_t(lf), text.end(), L'\n') - text.begin());
+            const size_t length = lf - from;
+            const size_t rest = text.size() - lf;
+            const size_t offset = AlignWide(m_nChars);
+            GrowStore(offset + length * sizeof(wchar_t) + rest);
+            std::memcpy(m_pChars.get() + offset, text.data() + from, length * sizeof(wchar_t));
+            line->wide = true;
+            line->offset = offset;
+            line->length = length;
+        } else {
+            line->offset = m_nChars;
+            line->length = lf - from;
         }
-        line->length = lf - from;
-        line->hasLineEnd = true;
-        // The line feed is no line's text.
-        --m_nLiveChars;
+        m_nChars = line->offset + BytesOf(*line);
+        m_nLiveChars += BytesOf(*line);
         lines.push_back(line);
+        if (lf == text.size())
+            break;
+        line->hasLineEnd = true;
         from = lf + 1;
     }
     return lines;
+}
+
+void CParseDriver::GrowStore(size_t size)
+{
+    if (size <= m_nCharsRoom)
+        return;
+    const size_t room = size + size / 4 + 64;
+    std::unique_ptr<unsigned char[]> chars(new unsigned char[room]);
+    std::memcpy(chars.get(), m_pChars.get(), m_nChars);
+    m_pChars.swap(chars);
+    m_nCharsRoom = room;
+}
+
+const wchar_t *CParseDriver::LexTextOf(const SLine &line)
+{
+    if (line.wide)
+        return reinterpret_cast<const wchar_t *>(m_pChars.get() + line.offset);
+    if (m_nLexRoom < line.length) {
+        m_nLexRoom = std::max(line.length, m_nLexRoom * 2);
+        m_pLexText.reset(new wchar_t[m_nLexRoom]);
+    }
+    Widen(m_pLexText.get(), m_pChars.get() + line.offset, line.length);
+    return m_pLexText.get();
+}
+
+void CParseDriver::AppendText(const SLine &line, std::wstring &text) const
+{
+    const size_t at = text.size();
+    text.resize(at + line.length);
+    if (line.wide)
+        std::memcpy(&text[at], m_pChars.get() + line.offset, line.length * sizeof(wchar_t));
+    else
+        Widen(&text[at], m_pChars.get() + line.offset, line.length);
 }
 
 namespace {
@@ -366,15 +454,20 @@ void CParseDriver::MakeRoom(size_t extra)
         return;
     // Room for edits to come: the store is rebuilt (and the replaced text dropped) only
     // when that is used up, so typing into a large text seldom waits for it.
-    constexpr size_t kSlack = 64;
-    const size_t live = m_nLiveChars + extra;
-    const size_t room = live + live / 4 + kSlack;
-    std::unique_ptr<wchar_t[]> chars(new wchar_t[room]);
     size_t size = 0;
+    for (LinePtr line : m_aLines)
+        size = (line->wide ? AlignWide(size) : size) + BytesOf(*line);
+    constexpr size_t kSlack = 64;
+    const size_t live = size + extra;
+    const size_t room = live + live / 4 + kSlack;
+    std::unique_ptr<unsigned char[]> chars(new unsigned char[room]);
+    size = 0;
     for (LinePtr line : m_aLines) {
-        std::copy(CharsOf(*line), CharsOf(*line) + line->length, chars.get() + size);
+        if (line->wide)
+            size = AlignWide(size);
+        std::memcpy(chars.get() + size, m_pChars.get() + line->offset, BytesOf(*line));
         line->offset = size;
-        size += line->length;
+        size += BytesOf(*line);
     }
     m_pChars.swap(chars);
     m_nChars = size;
@@ -414,24 +507,48 @@ void CParseDriver::StoreRegions(SLine &line, const std::vector<SRegion> &regions
 void CParseDriver::ReplaceInLine(SLine &line, size_t from, size_t to, const std::wstring &text)
 {
     const size_t length = line.length - (to - from) + text.size();
+    if (!line.wide && (length > kLongLine || !AllNarrow(text))) {
+        // A byte line takes a wider character or grows long: the line is stored again
+        // as characters.
+        std::wstring whole;
+        AppendText(line, whole);
+        whole.replace(from, to - from, text);
+        MakeRoom(kWideAlign + whole.size() * sizeof(wchar_t));
+        line.offset = AlignWide(m_nChars);
+        std::memcpy(m_pChars.get() + line.offset, whole.data(), whole.size() * sizeof(wchar_t));
+        m_nLiveChars -= BytesOf(line);
+        line.wide = true;
+        line.length = length;
+        m_nLiveChars += BytesOf(line);
+        m_nChars = line.offset + BytesOf(line);
+        DropRegions(line);
+        return;
+    }
+    const size_t unit = line.wide ? sizeof(wchar_t) : 1;
     // The line changes in place when it ends the store and what it grows by fits;
     // else it moves to the end of the store first (and stays there for the next edit).
-    auto inPlace = [&]() { return line.offset + line.length == m_nChars && line.offset + length <= m_nCharsRoom; };
+    auto inPlace = [&]() {
+        return line.offset + line.length * unit == m_nChars && line.offset + length * unit <= m_nCharsRoom;
+    };
     if (!inPlace()) {
         // A rebuilt store may end with the line.
-        MakeRoom(std::max(length, line.length));
+        MakeRoom(kWideAlign + std::max(length, line.length) * unit);
         if (!inPlace()) {
-            std::copy(CharsOf(line), CharsOf(line) + line.length, m_pChars.get() + m_nChars);
-            line.offset = m_nChars;
-            m_nChars += line.length;
+            const size_t offset = line.wide ? AlignWide(m_nChars) : m_nChars;
+            std::memcpy(m_pChars.get() + offset, m_pChars.get() + line.offset, line.length * unit);
+            line.offset = offset;
+            m_nChars = offset + line.length * unit;
         }
     }
-    wchar_t *chars = m_pChars.get() + line.offset;
+    unsigned char *chars = m_pChars.get() + line.offset;
     if (to != from + text.size())
-        std::memmove(chars + from + text.size(), chars + to, (line.length - to) * sizeof(wchar_t));
-    std::copy(text.begin(), text.end(), chars + from);
-    m_nChars = line.offset + length;
-    m_nLiveChars = m_nLiveChars - line.length + length;
+        std::memmove(chars + (from + text.size()) * unit, chars + to * unit, (line.length - to) * unit);
+    if (line.wide)
+        std::memcpy(chars + from * unit, text.data(), text.size() * unit);
+    else
+        std::transform(text.begin(), text.end(), chars + from, [](wchar_t c) { return static_cast<unsigned char>(c); });
+    m_nChars = line.offset + length * unit;
+    m_nLiveChars = m_nLiveChars - line.length * unit + length * unit;
     line.length = length;
     // Its regions are lexed again; when they end the store they make room there.
     DropRegions(line);
@@ -537,7 +654,7 @@ std::wstring CParseDriver::GetText() const
     std::wstring text;
     text.reserve(size);
     for (const LinePtr &line : m_aLines) {
-        text.append(CharsOf(*line), line->length);
+        AppendText(*line, text);
         if (line->hasLineEnd)
             text += L'\n';
     }
@@ -938,7 +1055,7 @@ void CParseDriver::Lex(int first, int stopFrom)
             m_pCollect = &m_aLineRegions;
         }
         m_nCollectLine = k;
-        m_tokenizer.SetLine(CharsOf(line), line.length, k,
+        m_tokenizer.SetLine(LexTextOf(line), line.length, k,
                             line.hasLineEnd ? kLineFeed : kNoLineEnd);
         ++m_nRelexed;
         for (;;) {
@@ -1052,6 +1169,7 @@ void CParseDriver::ReleaseScratch()
     constexpr size_t kKept = 4096;
     if (m_aLineRegions.capacity() > kKept)
         std::vector<SRegion>().swap(m_aLineRegions);
+
 }
 
 void CParseDriver::Replace(const CTextPoint &first, const CTextPoint &second, const std::wstring &text)
@@ -1090,7 +1208,7 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
         for (int y = first.y; y <= second.y; ++y) {
             if (y == second.y)
                 toOffset = segment.size() + size_t(second.x);
-            segment.append(CharsOf(*m_aLines[size_t(y)]), m_aLines[size_t(y)]->length);
+            AppendText(*m_aLines[size_t(y)], segment);
             segment += LineEndOf(*m_aLines[size_t(y)]);
         }
         const bool hadLineEnd = m_aLines[size_t(second.y)]->hasLineEnd;

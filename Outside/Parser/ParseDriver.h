@@ -174,6 +174,8 @@ private:
         size_t offset = 0;
         size_t length = 0;
         bool hasLineEnd = false;
+        // Stored as characters; else as bytes (every character at most 0xFF).
+        bool wide = false;
         SCheckpoint start;
         // The regions closed on the line, in the driver's region store.
         size_t regionsAt = 0;
@@ -235,10 +237,16 @@ private:
     std::vector<LinePtr> Split(const std::wstring &text);
     // Drops the lines, their text and regions and takes the text's lines instead.
     void TakeText(const std::wstring &text);
-    const wchar_t *CharsOf(const SLine &line) const { return m_pChars.get() + line.offset; }
+    static size_t BytesOf(const SLine &line) { return line.length * (line.wide ? sizeof(wchar_t) : 1); }
+    // The line's text for the tokenizer: in place for a line of characters, widened
+    // into the driver's buffer for a line of bytes.
+    const wchar_t *LexTextOf(const SLine &line);
+    void AppendText(const SLine &line, std::wstring &text) const;
+    // Makes the store hold size bytes at least, keeping every line where it is.
+    void GrowStore(size_t size);
     static const std::wstring &LineEndOf(const SLine &line);
-    // Makes room for extra more characters in the store, dropping the text of replaced
-    // lines when it has to grow.
+    // Makes room for extra more bytes in the store, dropping the text of replaced lines
+    // when it has to grow.
     void MakeRoom(size_t extra);
     SRegion *RegionsOf(const SLine &line) { return m_aRegionStore.data() + line.regionsAt; }
     const SRegion *RegionsOf(const SLine &line) const { return m_aRegionStore.data() + line.regionsAt; }
@@ -268,12 +276,17 @@ private:
     size_t m_nSlotsLeft = 0;
     std::vector<LinePtr> m_aFreeLines;
     std::vector<LinePtr> m_aLines;
-    // The lines' texts one after another; edits append, replaced text stays until
-    // MakeRoom rebuilds the store. No std::wstring: that would clear the room first.
-    std::unique_ptr<wchar_t[]> m_pChars;
+    // The lines' texts one after another, a byte a character where every character of
+    // the line fits one (most code), else as characters; edits append, replaced text
+    // stays until MakeRoom rebuilds the store. No vector: that would clear the room
+    // first. Sizes in bytes.
+    std::unique_ptr<unsigned char[]> m_pChars;
     size_t m_nChars = 0;
     size_t m_nCharsRoom = 0;
     size_t m_nLiveChars = 0;
+    // A byte line widened for the tokenizer (no longer than kLongLine).
+    std::unique_ptr<wchar_t[]> m_pLexText;
+    size_t m_nLexRoom = 0;
     std::vector<SRegion> m_aRegionStore;
     size_t m_nLiveRegions = 0;
     // Closed by the end of the text; positions count from the text start.

@@ -259,6 +259,7 @@ private slots:
     void escapedBlankEndsNoString();
     void equalLineStartsShareOneSnapshot();
     void editInLongLineCopiesNoText();
+    void editsAcrossCharacterWidths();
     void tokenizerJoinsText_data();
     void tokenizerJoinsText();
 };
@@ -690,6 +691,56 @@ void TestParseDriver::editInLongLineCopiesNoText()
     }
     QCOMPARE(QString::fromStdWString(driver.GetText()), model);
     QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
+}
+
+void TestParseDriver::editsAcrossCharacterWidths()
+{
+    // Lines of plain ASCII, of characters up to 0xFF, of wider ones and of values no
+    // character has; a line just short of where long lines are kept apart.
+    std::wstring text = L"<?php\n$a = 'plain'; // ascii\n$b = \"caf\u00e9 \u00ff\"; # latin\n";
+    text += L"$c = '\u03a9 \u4e2d'; /* wide */\n$d = '";
+    text += wchar_t(-1);
+    text += wchar_t(0x7FFFFFFF);
+    text += wchar_t(0xD800);
+    text += L"';\n$e = '" + std::wstring(65520, L'x') + L"';\n?>\n<p>\u00e9</p>\n";
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(text);
+    QVERIFY(driver.GetText() == text);
+    auto offsetOf = [](const std::wstring &model, const CTextPoint &at) {
+        size_t offset = 0;
+        for (int line = 0; line < at.y; ++line)
+            offset = model.find(L'\n', offset) + 1;
+        return offset + size_t(at.x);
+    };
+    struct SEdit
+    {
+        CTextPoint from;
+        CTextPoint to;
+        std::wstring text;
+    };
+    const SEdit edits[] = {
+        {{6, 1}, {6, 1}, L"\u03a9"},              // a wide character into an ASCII line
+        {{7, 1}, {7, 1}, L"\u00e9"},              // and one up to 0xFF next to it
+        {{6, 1}, {7, 1}, L""},                     // the wide one gone again
+        {{6, 2}, {10, 2}, L"x"},                   // the latin line loses its wider ones
+        {{6, 3}, {6, 3}, std::wstring(1, wchar_t(-2))},
+        {{3, 2}, {5, 3}, L"'\n\u4e2d\n'"},       // across lines, with a wide line between
+        {{10, 6}, {10, 6}, std::wstring(40, L'y')}, // the line grows past long
+        {{20, 6}, {25, 6}, L""},
+        {{0, 0}, {0, 0}, L"\u00ff\n"},
+    };
+    std::wstring model = text;
+    for (const SEdit &edit : edits) {
+        const size_t from = offsetOf(model, edit.from);
+        const size_t to = offsetOf(model, edit.to);
+        model.replace(from, to - from, edit.text);
+        driver.Replace(edit.from, edit.to, edit.text);
+        QVERIFY(driver.GetText() == model);
+        QCOMPARE(RegionList(driver), ScratchRegions(model));
+        const QString fault = RegionFault(driver);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
 }
 
 void TestParseDriver::escapedBlankEndsNoString_data()
