@@ -39,7 +39,8 @@ private:
 constexpr CTextPoint kGone(-7, -7);
 
 // Between positions from the text start and positions counted from a line.
-void MoveLines(SRegion &region, int lines)
+template<typename Region>
+void MoveLines(Region &region, int lines)
 {
     region.m_ptStart.y += lines;
     region.m_ptEnd.y += lines;
@@ -223,10 +224,8 @@ public:
     void Complete() override {}
     int OnRegion(const SRegion &region) override
     {
-        if (m_driver.m_pCollect) {
-            m_driver.m_pCollect->push_back(region);
-            MoveLines(m_driver.m_pCollect->back(), -m_driver.m_nCollectLine);
-        }
+        if (m_driver.m_pCollect)
+            m_driver.m_pCollect->push_back(m_driver.Keep(region, m_driver.m_nCollectLine));
         return 0;
     }
     std::wstring GetName() override { return L"CParseDriver"; }
@@ -474,7 +473,18 @@ void CParseDriver::MakeRoom(size_t extra)
     m_nCharsRoom = room;
 }
 
-void CParseDriver::StoreRegions(SLine &line, const std::vector<SRegion> &regions)
+uint32_t CParseDriver::NewKindNumber(ISynRegion *kind)
+{
+    const auto found = m_kindNumbers.find(kind);
+    if (found != m_kindNumbers.end())
+        return found->second;
+    const auto number = uint32_t(m_aKinds.size());
+    m_aKinds.push_back(kind);
+    m_kindNumbers.emplace(kind, number);
+    return number;
+}
+
+void CParseDriver::StoreRegions(SLine &line, const std::vector<SKeptRegion> &regions)
 {
     // A line re-lexed to no more regions than it had keeps its place.
     if (regions.size() <= line.regionsCount) {
@@ -489,7 +499,7 @@ void CParseDriver::StoreRegions(SLine &line, const std::vector<SRegion> &regions
         && m_aRegionStore.size() > 2 * m_nLiveRegions + kRegionSlack) {
         // Mostly regions of lines lexed again since: the store starts afresh.
         const size_t live = m_nLiveRegions + regions.size();
-        std::vector<SRegion> store;
+        std::vector<SKeptRegion> store;
         store.reserve(live + live / 4 + 16);
         for (LinePtr other : m_aLines) {
             const size_t at = store.size();
@@ -571,7 +581,7 @@ void CParseDriver::KeepRoomForEdits()
         m_aRegionStore.reserve(size + size / 4 + 16);
     } else if (m_aRegionStore.capacity() > size + size / 2 + 64) {
         // A text with fewer regions than room was made for gives the rest back.
-        std::vector<SRegion> store;
+        std::vector<SKeptRegion> store;
         store.reserve(size + size / 8 + 16);
         store.assign(m_aRegionStore.begin(), m_aRegionStore.end());
         m_aRegionStore.swap(store);
@@ -849,8 +859,7 @@ bool CParseDriver::LastRegionBefore(int line, SRegion &region) const
         const SLine &stored = *m_aLines[size_t(k)];
         if (stored.regionsCount == 0)
             continue;
-        region = RegionsOf(stored)[stored.regionsCount - 1];
-        MoveLines(region, k);
+        region = Expand(RegionsOf(stored)[stored.regionsCount - 1], k);
         return true;
     }
     return false;
@@ -1095,8 +1104,7 @@ void CParseDriver::Lex(int first, int stopFrom)
                 SRegion before;
                 bool hasBefore = m_pCollect->size() > (direct ? line.regionsAt : 0);
                 if (hasBefore) {
-                    before = m_pCollect->back();
-                    MoveLines(before, k);
+                    before = Expand(m_pCollect->back(), k);
                 } else {
                     hasBefore = LastRegionBefore(k, before);
                 }
@@ -1168,7 +1176,7 @@ void CParseDriver::ReleaseScratch()
     // A long line's regions passed through here: the room is not kept for short ones.
     constexpr size_t kKept = 4096;
     if (m_aLineRegions.capacity() > kKept)
-        std::vector<SRegion>().swap(m_aLineRegions);
+        std::vector<SKeptRegion>().swap(m_aLineRegions);
 
 }
 
@@ -1271,7 +1279,7 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
                           || (start.hasTempRegion && reachesBack(temp.start, temp.end, line));
         if (!open)
             break;
-        SRegion *regions = RegionsOf(*m_aLines[y]);
+        SKeptRegion *regions = RegionsOf(*m_aLines[y]);
         for (size_t i = 0; i < m_aLines[y]->regionsCount; ++i)
             shiftSpan(regions[i].m_ptStart, regions[i].m_ptEnd, line);
         if (start.hasRegion)
@@ -1279,7 +1287,7 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
         if (start.hasTempRegion)
             shiftSpan(start.tempRegion.start, start.tempRegion.end, line);
     }
-    for (SRegion &region : m_aFinal) {
+    for (SKeptRegion &region : m_aFinal) {
         shift(region.m_ptStart);
         shift(region.m_ptEnd);
     }
@@ -1331,9 +1339,9 @@ std::vector<SRegion> CParseDriver::GetLineRegions(int line) const
     if (line < 0 || line >= int(m_aLines.size()))
         return regions;
     const SLine &stored = *m_aLines[size_t(line)];
-    regions.assign(RegionsOf(stored), RegionsOf(stored) + stored.regionsCount);
-    for (SRegion &region : regions)
-        MoveLines(region, line);
+    regions.reserve(stored.regionsCount);
+    for (size_t i = 0; i < stored.regionsCount; ++i)
+        regions.push_back(Expand(RegionsOf(stored)[i], line));
     return regions;
 }
 
@@ -1394,14 +1402,14 @@ std::vector<SRegion> CParseDriver::RegionsOfLines(int firstLine, int lastLine) c
     regions.reserve(count);
     for (int line = firstLine; line <= lastLine; ++line) {
         const SLine &stored = *m_aLines[size_t(line)];
-        const SRegion *own = RegionsOf(stored);
-        for (size_t i = 0; i < stored.regionsCount; ++i) {
-            regions.push_back(own[i]);
-            MoveLines(regions.back(), line);
-        }
+        const SKeptRegion *own = RegionsOf(stored);
+        for (size_t i = 0; i < stored.regionsCount; ++i)
+            regions.push_back(Expand(own[i], line));
     }
-    if (withFinal)
-        regions.insert(regions.end(), m_aFinal.begin(), m_aFinal.end());
+    if (withFinal) {
+        for (const SKeptRegion &region : m_aFinal)
+            regions.push_back(Expand(region, 0));
+    }
     return regions;
 }
 

@@ -147,6 +147,51 @@ private:
         mutable bool kept = false;
     };
     static size_t HashOf(const std::vector<SLangSnapshot> &snapshots);
+    // A closed region as the driver keeps it: the kind by its number in m_aKinds (0 for
+    // none), positions counted from the line it is kept with.
+    struct SKeptRegion
+    {
+        CTextPoint m_ptStart;
+        CTextPoint m_ptEnd;
+        uint32_t kind = 0;
+        int context = 0;
+    };
+    SKeptRegion Keep(const SRegion &region, int line)
+    {
+        SKeptRegion kept;
+        kept.m_ptStart = CTextPoint(region.m_ptStart.x, region.m_ptStart.y - line);
+        kept.m_ptEnd = CTextPoint(region.m_ptEnd.x, region.m_ptEnd.y - line);
+        kept.kind = KindNumber(region.m_pKind);
+        kept.context = region.m_nContext;
+        return kept;
+    }
+    SRegion Expand(const SKeptRegion &kept, int line) const
+    {
+        return SRegion(CTextPoint(kept.m_ptStart.x, kept.m_ptStart.y + line),
+                       CTextPoint(kept.m_ptEnd.x, kept.m_ptEnd.y + line), m_aKinds[kept.kind], kept.context);
+    }
+    uint32_t KindNumber(ISynRegion *kind)
+    {
+        // Inline: asked for every region, mostly answered from its slot.
+        SKindSlot &slot = m_aKindSlots[(uint64_t(reinterpret_cast<uintptr_t>(kind)) * 0x9E3779B97F4A7C15u) >> 58];
+        if (slot.kind == kind && slot.number)
+            return slot.number;
+        if (!kind)
+            return 0;
+        slot.kind = kind;
+        slot.number = NewKindNumber(kind);
+        return slot.number;
+    }
+    uint32_t NewKindNumber(ISynRegion *kind);
+    struct SKindSlot
+    {
+        ISynRegion *kind = nullptr;
+        uint32_t number = 0;
+    };
+    SKindSlot m_aKindSlots[64];
+    // The kinds regions were kept with, by number; the first is none.
+    std::vector<ISynRegion *> m_aKinds{nullptr};
+    std::unordered_map<ISynRegion *, uint32_t> m_kindNumbers;
     // A region open at a line start: it has no kind yet and context 0.
     struct SSpan
     {
@@ -248,14 +293,14 @@ private:
     // Makes room for extra more bytes in the store, dropping the text of replaced lines
     // when it has to grow.
     void MakeRoom(size_t extra);
-    SRegion *RegionsOf(const SLine &line) { return m_aRegionStore.data() + line.regionsAt; }
-    const SRegion *RegionsOf(const SLine &line) const { return m_aRegionStore.data() + line.regionsAt; }
+    SKeptRegion *RegionsOf(const SLine &line) { return m_aRegionStore.data() + line.regionsAt; }
+    const SKeptRegion *RegionsOf(const SLine &line) const { return m_aRegionStore.data() + line.regionsAt; }
     // Replaces from..to of the line's text (no line feed in text).
     void ReplaceInLine(SLine &line, size_t from, size_t to, const std::wstring &text);
     // Forgets the line's regions (freeing their room when they end the store).
     void DropRegions(SLine &line);
     // Stores the line's regions; the same for the region store as MakeRoom.
-    void StoreRegions(SLine &line, const std::vector<SRegion> &regions);
+    void StoreRegions(SLine &line, const std::vector<SKeptRegion> &regions);
     // Replaced regions the store may hold beyond as many as are live before a rebuild.
     static constexpr size_t kRegionSlack = 256;
     void KeepRoomForEdits();
@@ -287,10 +332,10 @@ private:
     // A byte line widened for the tokenizer (no longer than kLongLine).
     std::unique_ptr<wchar_t[]> m_pLexText;
     size_t m_nLexRoom = 0;
-    std::vector<SRegion> m_aRegionStore;
+    std::vector<SKeptRegion> m_aRegionStore;
     size_t m_nLiveRegions = 0;
     // Closed by the end of the text; positions count from the text start.
-    std::vector<SRegion> m_aFinal;
+    std::vector<SKeptRegion> m_aFinal;
     SCheckpoint m_scratch;
     const SLangSet *m_pLastSnapshots = nullptr;
     // The one before.
@@ -313,8 +358,8 @@ private:
     uint64_t m_nTouched = ~uint64_t(0);
     uint64_t SystemBitOf(const CState *state) const;
     // A line's regions gather here and are stored in one piece.
-    std::vector<SRegion> m_aLineRegions;
-    std::vector<SRegion> *m_pCollect = nullptr;
+    std::vector<SKeptRegion> m_aLineRegions;
+    std::vector<SKeptRegion> *m_pCollect = nullptr;
     // The line the collected regions are stored against.
     int m_nCollectLine = 0;
     // What recently seen states may switch to, by address: the embedding flag and, when
