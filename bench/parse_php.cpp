@@ -20,6 +20,7 @@
 
 #include "Outside/Parser/ParseDriver.h"
 #include "Outside/Parser/WebLanguages.h"
+#include "Outside/Parser/tests/CountingNew.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,7 +34,6 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -41,48 +41,6 @@
 
 using namespace TE::SyntaxParser;
 using TE::Base::CTextPoint;
-
-namespace {
-
-// Every block and byte the program asks operator new for.
-std::atomic<long long> g_nNewBlocks{0};
-std::atomic<long long> g_nNewBytes{0};
-
-} // namespace
-
-void *operator new(std::size_t size)
-{
-    g_nNewBlocks.fetch_add(1, std::memory_order_relaxed);
-    g_nNewBytes.fetch_add((long long)size, std::memory_order_relaxed);
-    if (void *block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-
-void *operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void operator delete(void *block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void *block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void *block, std::size_t) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void *block, std::size_t) noexcept
-{
-    std::free(block);
-}
 
 namespace {
 
@@ -454,16 +412,16 @@ int main(int argc, char **argv)
     long long fullBytes = 0;
     long long fullBlocks = 0;
     for (int r = 0; r < 3; ++r) {
-        const long long bytesBefore = g_nNewBytes;
-        const long long blocksBefore = g_nNewBlocks;
+        const long long bytesBefore = CountingNew::g_nBytes;
+        const long long blocksBefore = CountingNew::g_nBlocks;
         QElapsedTimer timer;
         timer.start();
         longDriver.SetText(oneLine);
         longFull.push_back(timer.nsecsElapsed() / 1e9);
         // The first round: the later ones reuse the driver's stores.
         if (r == 0) {
-            fullBytes = g_nNewBytes - bytesBefore;
-            fullBlocks = g_nNewBlocks - blocksBefore;
+            fullBytes = CountingNew::g_nBytes - bytesBefore;
+            fullBlocks = CountingNew::g_nBlocks - blocksBefore;
         }
     }
     std::vector<double> longEdit;
@@ -472,14 +430,14 @@ int main(int argc, char **argv)
     constexpr int kLongEdits = 5;
     for (int k = 0; k < kLongEdits; ++k) {
         const CTextPoint at(int(oneLine.size() / 2) + k * 1000, 0);
-        const long long bytesBefore = g_nNewBytes;
-        const long long blocksBefore = g_nNewBlocks;
+        const long long bytesBefore = CountingNew::g_nBytes;
+        const long long blocksBefore = CountingNew::g_nBlocks;
         QElapsedTimer timer;
         timer.start();
         longDriver.Replace(at, at, L" ");
         longEdit.push_back(timer.nsecsElapsed() / 1e9);
-        editBytes += g_nNewBytes - bytesBefore;
-        editBlocks += g_nNewBlocks - blocksBefore;
+        editBytes += CountingNew::g_nBytes - bytesBefore;
+        editBlocks += CountingNew::g_nBlocks - blocksBefore;
     }
     std::printf("one 5 MB line (%.2f M characters, %d regions): full parse %.3f s (the first: %.1f MB in "
                 "%lld blocks allocated); an edit in it: median %.3f s, %.1f MB in %lld blocks allocated "

@@ -4,6 +4,7 @@
 
 #include "Outside/Parser/ParseDriver.h"
 #include "Outside/Parser/WebLanguages.h"
+#include "CountingNew.h"
 #include "ParserTestText.h"
 
 #include <QProcess>
@@ -11,57 +12,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <random>
 
 using namespace TE::SyntaxParser;
 using TE::Base::CTextPoint;
 using namespace ParserTest;
-
-namespace {
-
-// Bytes the program has asked operator new for.
-std::atomic<long long> g_nAllocatedBytes{0};
-
-} // namespace
-
-// The replacements pair malloc with free throughout.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void *operator new(std::size_t size)
-{
-    g_nAllocatedBytes.fetch_add((long long)size, std::memory_order_relaxed);
-    if (void *block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-
-void *operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-
-void operator delete(void *block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void *block) noexcept
-{
-    std::free(block);
-}
-
-void operator delete(void *block, std::size_t) noexcept
-{
-    std::free(block);
-}
-
-void operator delete[](void *block, std::size_t) noexcept
-{
-    std::free(block);
-}
 
 namespace {
 
@@ -681,9 +636,9 @@ void TestParseDriver::editInLongLineCopiesNoText()
         // Typing, a deletion, and a replacement by a longer text.
         const QString insert = k % 3 == 0 ? QStringLiteral("x") : k % 3 == 1 ? QString() : QStringLiteral("'q' . ");
         const int remove = k % 3 == 0 ? 0 : 1;
-        const long long before = g_nAllocatedBytes;
+        const long long before = CountingNew::g_nBytes;
         driver.Replace(CTextPoint(at, 0), CTextPoint(at + remove, 0), insert.toStdWString());
-        const long long allocated = g_nAllocatedBytes - before;
+        const long long allocated = CountingNew::g_nBytes - before;
         model.replace(at, remove, insert);
         QCOMPARE(driver.GetRelexedLines(), 1);
         // Neither the text nor its regions are copied for the edit.
