@@ -397,6 +397,31 @@ int main(int argc, char **argv)
     const long long cyclingHeap = HeapOfParse(cycling) - setupHeap;
     std::printf("  nested heredocs going round three line states (%.2f MB): %.2f (%.1f MB)\n",
                 cycling.size() / 1e6, double(cyclingHeap) / cycling.size(), cyclingHeap / 1e6);
+    // Shapes that are mostly line starts or regions.
+    const struct
+    {
+        const char *name;
+        std::wstring text;
+    } shapes[] = {
+        {"only line feeds", std::wstring(1000000, L'\n')},
+        {"one character a line", [] {
+             std::wstring text;
+             while (text.size() < 1000000)
+                 text += L"a\n";
+             return text;
+         }()},
+        {"php, a short statement a line", [] {
+             std::wstring text = L"<?php\n";
+             while (text.size() < 1000000)
+                 text += L"$a=1;\n";
+             return text;
+         }()},
+        {"php, punctuation on one line", L"<?php " + std::wstring(1000000, L'(')},
+    };
+    for (const auto &shape : shapes) {
+        const long long heap = HeapOfParse(shape.text) - setupHeap;
+        std::printf("  %s (%.2f MB): %.2f\n", shape.name, shape.text.size() / 1e6, double(heap) / shape.text.size());
+    }
 
     // 4. One 5 MB line.
     std::wstring oneLine = big;

@@ -79,6 +79,16 @@ size_t NarrowToLineFeed(unsigned char *to, const wchar_t *text, size_t from, siz
             const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
             _mm_storeu_si128(reinterpret_cast<__m128i *>(to + (from - start)), bytes);
         }
+        // Then four at a time up to the block that holds the stop.
+        for (; from + 4 <= size; from += 4) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + from));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, lf))
+                | (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(a, high), zero)) ^ 0xFFFF))
+                break;
+            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, a), zero);
+            const int four = _mm_cvtsi128_si32(bytes);
+            std::memcpy(to + (from - start), &four, 4);
+        }
     }
 #endif
     for (; from < size; ++from) {
@@ -94,14 +104,17 @@ size_t NarrowToLineFeed(unsigned char *to, const wchar_t *text, size_t from, siz
     return size;
 }
 
-// Widens count bytes to characters.
+// Bytes past the end of the store and of the widened line that Widen may read and write.
+constexpr size_t kWidenPad = 16;
+
+// Widens count bytes to characters. It may read and write kWidenPad more.
 void Widen(wchar_t *to, const unsigned char *from, size_t count)
 {
     size_t i = 0;
 #if defined(__SSE2__)
     if (sizeof(wchar_t) == 4) {
         const __m128i zero = _mm_setzero_si128();
-        for (; i + 16 <= count; i += 16) {
+        for (; i < count; i += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i));
             const __m128i low = _mm_unpacklo_epi8(bytes, zero);
             const __m128i high = _mm_unpackhi_epi8(bytes, zero);
@@ -259,7 +272,7 @@ CParseDriver::CParseDriver()
     , m_pOwnReader(boost::make_shared<CDocReader>([this]() { return GetText(); }))
 {
     m_pReader = m_pOwnReader;
-    m_aLines.push_back(NewLine(1));
+    m_aLines.push_back(NewLine([] { return size_t(1); }));
     // A document has a few languages.
     m_aSystems.reserve(kMaxEntries + 1);
     m_aLangSystems.reserve(kMaxEntries + 1);
@@ -370,9 +383,11 @@ std::vector<CParseDriver::LinePtr> CParseDriver::Split(const std::wstring &text)
         // A new block holds the lines the rest of the text has at the lines' length so
         // far, but no more than there are already: a text that starts with short lines
         // does not make room for many more than it has.
-        const size_t made = lines.size();
-        const size_t estimate = from > 0 ? (text.size() - from) / std::max<size_t>(from / (made + 1), 1) : 0;
-        LinePtr line = NewLine(std::max<size_t>(std::min(estimate + 16, made), 16));
+        LinePtr line = NewLine([&]() {
+            const size_t made = lines.size();
+            const size_t estimate = from > 0 ? (text.size() - from) / std::max<size_t>(from / (made + 1), 1) : 0;
+            return std::max<size_t>(std::min(estimate + 16, made), 16);
+        });
         // A long line is lexed in place, not widened a copy at a time.
         wide = wide || lf - from > kLongLine;
         if (wide) {
@@ -406,7 +421,7 @@ void CParseDriver::GrowStore(size_t size)
     if (size <= m_nCharsRoom)
         return;
     const size_t room = size + size / 4 + 64;
-    std::unique_ptr<unsigned char[]> chars(new unsigned char[room]);
+    std::unique_ptr<unsigned char[]> chars(new unsigned char[room + kWidenPad]);
     std::memcpy(chars.get(), m_pChars.get(), m_nChars);
     m_pChars.swap(chars);
     m_nCharsRoom = room;
@@ -418,7 +433,7 @@ const wchar_t *CParseDriver::LexTextOf(const SLine &line)
         return reinterpret_cast<const wchar_t *>(m_pChars.get() + line.offset);
     if (m_nLexRoom < line.length) {
         m_nLexRoom = std::max(line.length, m_nLexRoom * 2);
-        m_pLexText.reset(new wchar_t[m_nLexRoom]);
+        m_pLexText.reset(new wchar_t[m_nLexRoom + kWidenPad]);
     }
     Widen(m_pLexText.get(), m_pChars.get() + line.offset, line.length);
     return m_pLexText.get();
@@ -431,7 +446,7 @@ void CParseDriver::AppendText(const SLine &line, std::wstring &text) const
     if (line.wide)
         std::memcpy(&text[at], m_pChars.get() + line.offset, line.length * sizeof(wchar_t));
     else
-        Widen(&text[at], m_pChars.get() + line.offset, line.length);
+        std::copy(m_pChars.get() + line.offset, m_pChars.get() + line.offset + line.length, &text[at]);
 }
 
 namespace {
@@ -459,7 +474,7 @@ void CParseDriver::MakeRoom(size_t extra)
     constexpr size_t kSlack = 64;
     const size_t live = size + extra;
     const size_t room = live + live / 4 + kSlack;
-    std::unique_ptr<unsigned char[]> chars(new unsigned char[room]);
+    std::unique_ptr<unsigned char[]> chars(new unsigned char[room + kWidenPad]);
     size = 0;
     for (LinePtr line : m_aLines) {
         if (line->wide)

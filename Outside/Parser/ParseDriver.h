@@ -172,14 +172,20 @@ private:
     }
     uint32_t KindNumber(ISynRegion *kind)
     {
-        // Inline: asked for every region, mostly answered from its slot.
+        // Inline: asked for every region, mostly answered by the last one or from its
+        // slot.
+        if (kind == m_lastKind.kind && m_lastKind.number)
+            return m_lastKind.number;
         SKindSlot &slot = m_aKindSlots[(uint64_t(reinterpret_cast<uintptr_t>(kind)) * 0x9E3779B97F4A7C15u) >> 58];
-        if (slot.kind == kind && slot.number)
+        if (slot.kind == kind && slot.number) {
+            m_lastKind = slot;
             return slot.number;
+        }
         if (!kind)
             return 0;
         slot.kind = kind;
         slot.number = NewKindNumber(kind);
+        m_lastKind = slot;
         return slot.number;
     }
     uint32_t NewKindNumber(ISynRegion *kind);
@@ -189,6 +195,7 @@ private:
         uint32_t number = 0;
     };
     SKindSlot m_aKindSlots[64];
+    SKindSlot m_lastKind;
     // The kinds regions were kept with, by number; the first is none.
     std::vector<ISynRegion *> m_aKinds{nullptr};
     std::unordered_map<ISynRegion *, uint32_t> m_kindNumbers;
@@ -234,15 +241,17 @@ private:
     {
         alignas(SLine) unsigned char bytes[sizeof(SLine)];
     };
-    // wanted: about how many more lines are due soon, the size of a new block.
-    LinePtr NewLine(size_t wanted)
+    // wanted: about how many more lines are due soon, the size of a new block (asked
+    // only when one is made).
+    template<typename Wanted>
+    LinePtr NewLine(Wanted wanted)
     {
         // Inline: the text's lines are mostly made one after another in a block.
         if (m_aFreeLines.empty() && m_nSlotsLeft > 0) {
             --m_nSlotsLeft;
             return new (m_pNextSlot++) SLine();
         }
-        return TakeLine(wanted);
+        return TakeLine(wanted());
     }
     // A freed line, or one from a new block.
     LinePtr TakeLine(size_t wanted);
