@@ -225,14 +225,17 @@ private:
         // The text, in the driver's character store.
         size_t offset = 0;
         size_t length = 0;
+        // The regions closed on the line, in the driver's region store (a line has
+        // fewer than it has characters).
+        size_t regionsAt = 0;
+        uint32_t regionsCount = 0;
         bool hasLineEnd = false;
         // Stored as characters; else as bytes (every character at most 0xFF).
         bool wide = false;
         SCheckpoint start;
-        // The regions closed on the line, in the driver's region store.
-        size_t regionsAt = 0;
-        size_t regionsCount = 0;
     };
+    // A text has about as many of them as it has lines: they are kept small.
+    static_assert(sizeof(SLine) <= 88, "a line's record grew");
     // Lines come from blocks the driver owns: a text has as many lines as it has
     // line feeds, too many for one allocation each. A block's lines are made as they
     // are handed out, and never destroyed (there is nothing to).
