@@ -431,8 +431,8 @@ const wchar_t *CParseDriver::LexTextOf(const SLine &line)
 {
     if (line.wide)
         return reinterpret_cast<const wchar_t *>(m_pChars.get() + line.offset);
-    if (m_nLexRoom < line.length) {
-        m_nLexRoom = std::max(line.length, m_nLexRoom * 2);
+    if (!m_pLexText || m_nLexRoom < line.length) {
+        m_nLexRoom = std::max({line.length, m_nLexRoom * 2, size_t(64)});
         m_pLexText.reset(new wchar_t[m_nLexRoom + kWidenPad]);
     }
     Widen(m_pLexText.get(), m_pChars.get() + line.offset, line.length);
@@ -490,13 +490,11 @@ void CParseDriver::MakeRoom(size_t extra)
 
 uint32_t CParseDriver::NewKindNumber(ISynRegion *kind)
 {
-    const auto found = m_kindNumbers.find(kind);
-    if (found != m_kindNumbers.end())
-        return found->second;
-    const auto number = uint32_t(m_aKinds.size());
+    const auto found = std::find(m_aKinds.begin() + 1, m_aKinds.end(), kind);
+    if (found != m_aKinds.end())
+        return uint32_t(found - m_aKinds.begin());
     m_aKinds.push_back(kind);
-    m_kindNumbers.emplace(kind, number);
-    return number;
+    return uint32_t(m_aKinds.size() - 1);
 }
 
 void CParseDriver::StoreRegions(SLine &line, const std::vector<SKeptRegion> &regions)
@@ -1192,6 +1190,10 @@ void CParseDriver::ReleaseScratch()
     constexpr size_t kKept = 4096;
     if (m_aLineRegions.capacity() > kKept)
         std::vector<SKeptRegion>().swap(m_aLineRegions);
+    // Made again for the next lexing, which mostly is of a line or two.
+    m_pLexText.reset();
+    m_nLexRoom = 0;
+    m_pSpareSet.reset();
 
 }
 

@@ -196,9 +196,9 @@ private:
     };
     SKindSlot m_aKindSlots[64];
     SKindSlot m_lastKind;
-    // The kinds regions were kept with, by number; the first is none.
+    // The kinds regions were kept with, by number; the first is none. A document's
+    // languages have a few dozen.
     std::vector<ISynRegion *> m_aKinds{nullptr};
-    std::unordered_map<ISynRegion *, uint32_t> m_kindNumbers;
     // A region open at a line start: it has no kind yet and context 0.
     struct SSpan
     {
