@@ -738,10 +738,12 @@ size_t CParseDriver::HashOf(const std::vector<SLangSnapshot> &snapshots)
         mix(reinterpret_cast<uintptr_t>(snapshot.pending));
         mix(reinterpret_cast<uintptr_t>(snapshot.returnState));
         mix(text(snapshot.extra));
-        mix(snapshot.lineSaved);
-        for (std::intptr_t value : snapshot.line.values)
-            mix(size_t(value));
-        mix(text(snapshot.line.text));
+        mix(snapshot.line != nullptr);
+        if (snapshot.line) {
+            for (std::intptr_t value : snapshot.line->values)
+                mix(size_t(value));
+            mix(text(snapshot.line->text));
+        }
     }
     return hash;
 }
@@ -784,7 +786,7 @@ bool CParseDriver::LanguagesMatch(const SLangSet *set, uint64_t which) const
             continue;
         const SLangSnapshot &saved = set->snapshots[i];
         const CLangSystem *lang = m_aLangSystems[i];
-        if (!(lang ? lang->Matches(saved) : saved == SaveOther(i)))
+        if (!(lang ? lang->Matches(saved) : OtherMatches(i, saved)))
             return false;
     }
     return true;
@@ -836,8 +838,8 @@ CState *CParseDriver::Restore(const SCheckpoint &checkpoint, int line)
         const SLangSnapshot &snapshot = checkpoint.languages->snapshots[i];
         if (CLangSystem *lang = m_aLangSystems[i])
             lang->Restore(snapshot);
-        else if (snapshot.lineSaved)
-            m_aSystems[i]->RestoreLineState(snapshot.line);
+        else if (snapshot.line)
+            m_aSystems[i]->RestoreLineState(*snapshot.line);
     }
     if (checkpoint.hasRegion) {
         const SSpan &region = checkpoint.region;
@@ -889,7 +891,7 @@ bool CParseDriver::AtRest(const SCheckpoint &checkpoint) const
     const SLangSet *languages = checkpoint.languages;
     for (size_t i = 0; i < m_aSystems.size(); ++i) {
         // A language that saved what it keeps restarts anywhere.
-        if (m_aLangSystems[i] || (languages && i < languages->snapshots.size() && languages->snapshots[i].lineSaved))
+        if (m_aLangSystems[i] || (languages && i < languages->snapshots.size() && languages->snapshots[i].line))
             continue;
         const CStatesSystemBase *system = m_aSystems[i].get();
         if (i == 0 ? state != m_aSystems[i]->GetStartState() : own == system)
@@ -910,10 +912,20 @@ int CParseDriver::RestLine(int line) const
 SLangSnapshot CParseDriver::SaveOther(size_t system) const
 {
     SLangSnapshot snapshot;
-    snapshot.lineSaved = m_aSystems[system]->SaveLineState(snapshot.line);
-    if (!snapshot.lineSaved)
-        snapshot.line = SLineState();
+    SLineState state;
+    if (m_aSystems[system]->SaveLineState(state))
+        snapshot.line = std::make_shared<const SLineState>(std::move(state));
     return snapshot;
+}
+
+bool CParseDriver::OtherMatches(size_t system, const SLangSnapshot &saved) const
+{
+    // Asked at every line start: nothing is made for it.
+    SLineState state;
+    if (!m_aSystems[system]->SaveLineState(state))
+        return !saved.line && saved == SLangSnapshot();
+    return saved.line && *saved.line == state && saved.pending == nullptr && saved.returnState == nullptr
+           && saved.extra.empty();
 }
 
 CState *CParseDriver::ResumeAfterError(CState *failed) const

@@ -281,6 +281,8 @@ private:
     CState *ResumeAfterError(CState *failed) const;
     // The line state of a system that is no built-in language.
     SLangSnapshot SaveOther(size_t system) const;
+    // Whether SaveOther would give saved.
+    bool OtherMatches(size_t system, const SLangSnapshot &saved) const;
     CState *Step(CState *current, const CToken &token);
     // Lexes lines from first on; stops after a line at or past stopFrom whose end state
     // equals the stored start of the next line.
