@@ -206,23 +206,18 @@ size_t HeapInUse()
     return info.uordblks + info.hblkhd;
 }
 
-// Heap bytes a driver over the text holds after a full parse.
-long long HeapOfParse(const std::wstring &text)
+// Heap bytes a driver over the text holds after a full parse: what SetText added, and
+// what the driver with its languages held before.
+long long HeapOfParse(const std::wstring &text, long long *setup = nullptr)
 {
     const size_t before = HeapInUse();
     CParseDriver driver;
     InstallWebLanguages(driver);
+    const size_t made = HeapInUse();
     driver.SetText(text);
-    return (long long)HeapInUse() - (long long)before;
-}
-
-// What a driver with its languages holds before any text.
-long long HeapOfSetup()
-{
-    const size_t before = HeapInUse();
-    CParseDriver driver;
-    InstallWebLanguages(driver);
-    return (long long)HeapInUse() - (long long)before;
+    if (setup)
+        *setup = (long long)made - (long long)before;
+    return (long long)HeapInUse() - (long long)made;
 }
 
 // About size bytes of valid PHP: heredocs with long labels nested through
@@ -369,32 +364,34 @@ int main(int argc, char **argv)
     driver.SetText(std::wstring());
 
     // 3. Heap per byte of text after a full parse.
-    const long long setupHeap = HeapOfSetup();
     std::vector<double> perByte;
     std::vector<double> perByteWithSetup;
+    std::vector<double> setups;
     double worst = 0;
     QString worstPath;
     for (const SFile &file : files) {
         if (file.bytes.isEmpty())
             continue;
-        const long long heap = HeapOfParse(file.text);
-        const double ratio = double(heap - setupHeap) / file.bytes.size();
+        long long setup = 0;
+        const long long heap = HeapOfParse(file.text, &setup);
+        const double ratio = double(heap) / file.bytes.size();
         perByte.push_back(ratio);
-        perByteWithSetup.push_back(double(heap) / file.bytes.size());
+        perByteWithSetup.push_back(double(heap + setup) / file.bytes.size());
+        setups.push_back(double(setup));
         if (ratio > worst) {
             worst = ratio;
             worstPath = file.path;
         }
     }
     std::printf("heap after a full parse, per byte of text (a driver with its languages holds "
-                "%lld bytes before any text):\n",
-                setupHeap);
+                "%.0f bytes before any text, median):\n",
+                Median(setups));
     std::printf("  over the sample: median %.2f, max %.2f (%s) (target: median <= 4, max <= 40)\n",
                 Median(perByte), worst, qPrintable(QDir(folder).relativeFilePath(worstPath)));
     std::printf("  the same counting the languages' own: median %.2f\n", Median(perByteWithSetup));
-    std::printf("  the 5 MB file: %.2f\n", double(HeapOfParse(big) - setupHeap) / bigBytes);
+    std::printf("  the 5 MB file: %.2f\n", double(HeapOfParse(big)) / bigBytes);
     const std::wstring cycling = CyclingText(1000000);
-    const long long cyclingHeap = HeapOfParse(cycling) - setupHeap;
+    const long long cyclingHeap = HeapOfParse(cycling);
     std::printf("  nested heredocs going round three line states (%.2f MB): %.2f (%.1f MB)\n",
                 cycling.size() / 1e6, double(cyclingHeap) / cycling.size(), cyclingHeap / 1e6);
     // Shapes that are mostly line starts or regions.
@@ -419,7 +416,7 @@ int main(int argc, char **argv)
         {"php, punctuation on one line", L"<?php " + std::wstring(1000000, L'(')},
     };
     for (const auto &shape : shapes) {
-        const long long heap = HeapOfParse(shape.text) - setupHeap;
+        const long long heap = HeapOfParse(shape.text);
         std::printf("  %s (%.2f MB): %.2f\n", shape.name, shape.text.size() / 1e6, double(heap) / shape.text.size());
     }
 
