@@ -592,7 +592,7 @@ void CParseDriver::KeepRoomForEdits()
     const size_t size = m_aRegionStore.size();
     if (m_aRegionStore.capacity() < size + size / 8) {
         m_aRegionStore.reserve(size + size / 4 + 16);
-    } else if (m_aRegionStore.capacity() > size + size / 2 + 64) {
+    } else if (m_aRegionStore.capacity() > size + size / 4 + 64) {
         // A text with fewer regions than room was made for gives the rest back.
         std::vector<SKeptRegion> store;
         store.reserve(size + size / 8 + 16);
