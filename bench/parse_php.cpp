@@ -7,12 +7,20 @@
 // 2. A one-character edit in a 5 MB PHP file: the re-lex time against the file's full
 //    parse time, in percent (target: under 1%); the handlers' pass (one region handler
 //    that counts) is measured apart.
+// 3. Memory: the heap a driver holds after a full parse (malloc's count of bytes in
+//    use, taken before the driver is made and after SetText) per byte of the file's
+//    UTF-8 text, median and largest over the sample (target: median <= 4, none above
+//    40), and the same for a 1 MB text of nested heredocs and interpolations whose
+//    line starts go round three states.
+// 4. One 5 MB line: the cost of a one-character edit in its middle (time, bytes and
+//    blocks allocated) against a full parse of it (target: the edit costs no more).
 //
 // Run: build/bench_parse_php [corpus folder] [rounds]
 // The corpus folder defaults to <build>/php-corpus and is fetched when missing.
 
 #include "Outside/Parser/ParseDriver.h"
 #include "Outside/Parser/WebLanguages.h"
+#include "Outside/Parser/tests/CountingNew.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +30,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -189,6 +199,47 @@ std::wstring BigFile(const std::vector<SFile> &files, size_t &bytes)
     return text;
 }
 
+size_t HeapInUse()
+{
+    // Large blocks are mapped apart from the arena.
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Heap bytes a driver over the text holds after a full parse: what SetText added, and
+// what the driver with its languages held before.
+long long HeapOfParse(const std::wstring &text, long long *setup = nullptr)
+{
+    const size_t before = HeapInUse();
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    const size_t made = HeapInUse();
+    driver.SetText(text);
+    if (setup)
+        *setup = (long long)made - (long long)before;
+    return (long long)HeapInUse() - (long long)made;
+}
+
+// About size bytes of valid PHP: heredocs with long labels nested through
+// interpolations as deep as the lexer follows them, then short lines that go round
+// three line starts (in a further heredoc, in a double-quoted string, back in the
+// innermost long one): every line start carries the long labels.
+std::wstring CyclingText(size_t size)
+{
+    auto label = [](int level) { return L"L" + std::to_wstring(level) + L"_" + std::wstring(250, L'a'); };
+    constexpr int kDepth = 7;
+    std::wstring text = L"<?php\n$f = 'strtoupper';\n$s = <<<" + label(0) + L"\n";
+    for (int level = 1; level < kDepth; ++level)
+        text += L"t {$f(<<<" + label(level) + L"\n";
+    std::wstring closing;
+    for (int level = kDepth - 1; level >= 1; --level)
+        closing += label(level) + L")} u\n";
+    closing += label(0) + L";\necho strlen($s), \"\\n\";\n";
+    while (text.size() + closing.size() < size)
+        text += L"a {$f(<<<X\nX)} {$f(\"b\nc\")} d\n";
+    return text + closing;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -309,5 +360,111 @@ int main(int argc, char **argv)
     std::printf("handlers' pass apart (one counting handler, %lld regions a pass): median %.3f ms "
                 "(%.3f%% of the full parse)\n",
                 counter.regions / (2 * kEdits), Median(pass) * 1e3, 100.0 * Median(pass) / fullSeconds);
+    driver.RemoveRegionHandler(&counter);
+    driver.SetText(std::wstring());
+
+    // 3. Heap per byte of text after a full parse.
+    std::vector<double> perByte;
+    std::vector<double> perByteWithSetup;
+    std::vector<double> setups;
+    double worst = 0;
+    QString worstPath;
+    for (const SFile &file : files) {
+        if (file.bytes.isEmpty())
+            continue;
+        long long setup = 0;
+        const long long heap = HeapOfParse(file.text, &setup);
+        const double ratio = double(heap) / file.bytes.size();
+        perByte.push_back(ratio);
+        perByteWithSetup.push_back(double(heap + setup) / file.bytes.size());
+        setups.push_back(double(setup));
+        if (ratio > worst) {
+            worst = ratio;
+            worstPath = file.path;
+        }
+    }
+    std::printf("heap after a full parse, per byte of text (a driver with its languages holds "
+                "%.0f bytes before any text, median):\n",
+                Median(setups));
+    std::printf("  over the sample: median %.2f, max %.2f (%s) (target: median <= 4, max <= 40)\n",
+                Median(perByte), worst, qPrintable(QDir(folder).relativeFilePath(worstPath)));
+    std::printf("  the same counting the languages' own: median %.2f\n", Median(perByteWithSetup));
+    std::printf("  the 5 MB file: %.2f\n", double(HeapOfParse(big)) / bigBytes);
+    const std::wstring cycling = CyclingText(1000000);
+    const long long cyclingHeap = HeapOfParse(cycling);
+    std::printf("  nested heredocs going round three line states (%.2f MB): %.2f (%.1f MB)\n",
+                cycling.size() / 1e6, double(cyclingHeap) / cycling.size(), cyclingHeap / 1e6);
+    // Shapes that are mostly line starts or regions.
+    const struct
+    {
+        const char *name;
+        std::wstring text;
+    } shapes[] = {
+        {"only line feeds", std::wstring(1000000, L'\n')},
+        {"one character a line", [] {
+             std::wstring text;
+             while (text.size() < 1000000)
+                 text += L"a\n";
+             return text;
+         }()},
+        {"php, a short statement a line", [] {
+             std::wstring text = L"<?php\n";
+             while (text.size() < 1000000)
+                 text += L"$a=1;\n";
+             return text;
+         }()},
+        {"php, punctuation on one line", L"<?php " + std::wstring(1000000, L'(')},
+    };
+    for (const auto &shape : shapes) {
+        const long long heap = HeapOfParse(shape.text);
+        std::printf("  %s (%.2f MB): %.2f\n", shape.name, shape.text.size() / 1e6, double(heap) / shape.text.size());
+    }
+
+    // 4. One 5 MB line.
+    std::wstring oneLine = big;
+    std::replace(oneLine.begin(), oneLine.end(), L'\n', L' ');
+    // Line comments would run to the end of the line: the rest would be one comment.
+    for (size_t at = oneLine.find(L"//"); at != std::wstring::npos; at = oneLine.find(L"//", at))
+        oneLine.replace(at, 2, L"  ");
+    for (size_t at = oneLine.find(L'#'); at != std::wstring::npos; at = oneLine.find(L'#', at))
+        oneLine[at] = L' ';
+    CParseDriver longDriver;
+    InstallWebLanguages(longDriver);
+    std::vector<double> longFull;
+    long long fullBytes = 0;
+    long long fullBlocks = 0;
+    for (int r = 0; r < 3; ++r) {
+        const long long bytesBefore = CountingNew::g_nBytes;
+        const long long blocksBefore = CountingNew::g_nBlocks;
+        QElapsedTimer timer;
+        timer.start();
+        longDriver.SetText(oneLine);
+        longFull.push_back(timer.nsecsElapsed() / 1e9);
+        // The first round: the later ones reuse the driver's stores.
+        if (r == 0) {
+            fullBytes = CountingNew::g_nBytes - bytesBefore;
+            fullBlocks = CountingNew::g_nBlocks - blocksBefore;
+        }
+    }
+    std::vector<double> longEdit;
+    long long editBytes = 0;
+    long long editBlocks = 0;
+    constexpr int kLongEdits = 5;
+    for (int k = 0; k < kLongEdits; ++k) {
+        const CTextPoint at(int(oneLine.size() / 2) + k * 1000, 0);
+        const long long bytesBefore = CountingNew::g_nBytes;
+        const long long blocksBefore = CountingNew::g_nBlocks;
+        QElapsedTimer timer;
+        timer.start();
+        longDriver.Replace(at, at, L" ");
+        longEdit.push_back(timer.nsecsElapsed() / 1e9);
+        editBytes += CountingNew::g_nBytes - bytesBefore;
+        editBlocks += CountingNew::g_nBlocks - blocksBefore;
+    }
+    std::printf("one 5 MB line (%.2f M characters, %d regions): full parse %.3f s (the first: %.1f MB in "
+                "%lld blocks allocated); an edit in it: median %.3f s, %.1f MB in %lld blocks allocated "
+                "(edit / full parse %.2f, target <= 1)\n",
+                oneLine.size() / 1e6, int(longDriver.GetRegions().size()), Median(longFull), fullBytes / 1e6, fullBlocks, Median(longEdit),
+                editBytes / 1e6 / kLongEdits, editBlocks / kLongEdits, Median(longEdit) / Median(longFull));
     return 0;
 }

@@ -27,14 +27,14 @@ struct SLangSnapshot
     ISynRegion *pending = nullptr;
     CState *returnState = nullptr;
     std::wstring extra;
-    // For a language written on the library: what it saved, when it did.
-    bool lineSaved = false;
-    SLineState line;
+    // For a language written on the library: what it saved, when it did (most
+    // languages save nothing: no room is taken then).
+    std::shared_ptr<const SLineState> line;
 
     bool operator==(const SLangSnapshot &o) const
     {
         return pending == o.pending && returnState == o.returnState && extra == o.extra
-               && lineSaved == o.lineSaved && line == o.line;
+               && (line == o.line || (line && o.line && *line == *o.line));
     }
     bool operator!=(const SLangSnapshot &o) const { return !(*this == o); }
 };

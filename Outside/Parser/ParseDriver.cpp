@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <type_traits>
 
@@ -38,7 +39,8 @@ private:
 constexpr CTextPoint kGone(-7, -7);
 
 // Between positions from the text start and positions counted from a line.
-void MoveLines(SRegion &region, int lines)
+template<typename Region>
+void MoveLines(Region &region, int lines)
 {
     region.m_ptStart.y += lines;
     region.m_ptEnd.y += lines;
@@ -49,39 +51,97 @@ bool StartsBefore(const SRegion &a, const SRegion &b)
     return a.m_ptStart < b.m_ptStart;
 }
 
-// Copies text[from..size) to the same places of to up to the next line feed, which it
-// gives the index of (size when there is none). It may copy a few characters more.
-size_t CopyToLineFeed(wchar_t *to, const wchar_t *text, size_t from, size_t size)
+// Copies text[from..) to to[0..) as bytes up to the next line feed, which it gives the
+// index of (size when there is none), or up to the first character above 0xFF, whose
+// index it gives with wide set. It may write a few bytes more.
+size_t NarrowToLineFeed(unsigned char *to, const wchar_t *text, size_t from, size_t size, bool &wide)
 {
+    const size_t start = from;
+    wide = false;
 #if defined(__SSE2__)
-    // Several characters a step: the copying and the search are one pass.
+    // Sixteen characters a step: the copying and both searches are one pass.
     if (sizeof(wchar_t) == 4) {
         const __m128i lf = _mm_set1_epi32(L'\n');
-        for (; from + 8 <= size; from += 8) {
+        const __m128i high = _mm_set1_epi32(~0xFF);
+        const __m128i zero = _mm_setzero_si128();
+        for (; from + 16 <= size; from += 16) {
             const auto *in = reinterpret_cast<const __m128i *>(text + from);
-            auto *out = reinterpret_cast<__m128i *>(to + from);
-            const __m128i first = _mm_loadu_si128(in);
-            const __m128i second = _mm_loadu_si128(in + 1);
-            _mm_storeu_si128(out, first);
-            _mm_storeu_si128(out + 1, second);
-            if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi32(first, lf),
-                                               _mm_cmpeq_epi32(second, lf))))
+            const __m128i a = _mm_loadu_si128(in);
+            const __m128i b = _mm_loadu_si128(in + 1);
+            const __m128i c = _mm_loadu_si128(in + 2);
+            const __m128i d = _mm_loadu_si128(in + 3);
+            const __m128i isLf = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(a, lf), _mm_cmpeq_epi32(b, lf)),
+                                              _mm_or_si128(_mm_cmpeq_epi32(c, lf), _mm_cmpeq_epi32(d, lf)));
+            const __m128i above = _mm_or_si128(_mm_or_si128(_mm_and_si128(a, high), _mm_and_si128(b, high)),
+                                               _mm_or_si128(_mm_and_si128(c, high), _mm_and_si128(d, high)));
+            if (_mm_movemask_epi8(isLf) | (_mm_movemask_epi8(_mm_cmpeq_epi32(above, zero)) ^ 0xFFFF))
                 break;
+            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + (from - start)), bytes);
         }
+        // Then four at a time up to the block that holds the stop.
         for (; from + 4 <= size; from += 4) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + from));
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(to + from), chunk);
-            if (const int found = _mm_movemask_epi8(_mm_cmpeq_epi32(chunk, lf)))
-                return from + size_t(__builtin_ctz(unsigned(found))) / 4;
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + from));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, lf))
+                | (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(a, high), zero)) ^ 0xFFFF))
+                break;
+            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, a), zero);
+            const int four = _mm_cvtsi128_si32(bytes);
+            std::memcpy(to + (from - start), &four, 4);
         }
     }
 #endif
     for (; from < size; ++from) {
-        to[from] = text[from];
-        if (text[from] == L'\n')
+        const wchar_t c = text[from];
+        if (c == L'\n')
             return from;
+        if (uint32_t(c) > 0xFF) {
+            wide = true;
+            return from;
+        }
+        to[from - start] = static_cast<unsigned char>(c);
     }
     return size;
+}
+
+// Bytes past the end of the store and of the widened line that Widen may read and write.
+constexpr size_t kWidenPad = 16;
+
+// Widens count bytes to characters. It may read and write kWidenPad more.
+void Widen(wchar_t *to, const unsigned char *from, size_t count)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    if (sizeof(wchar_t) == 4) {
+        const __m128i zero = _mm_setzero_si128();
+        for (; i < count; i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + i));
+            const __m128i low = _mm_unpacklo_epi8(bytes, zero);
+            const __m128i high = _mm_unpackhi_epi8(bytes, zero);
+            auto *out = reinterpret_cast<__m128i *>(to + i);
+            _mm_storeu_si128(out, _mm_unpacklo_epi16(low, zero));
+            _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(low, zero));
+            _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(high, zero));
+            _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(high, zero));
+        }
+    }
+#endif
+    for (; i < count; ++i)
+        to[i] = wchar_t(from[i]);
+}
+
+bool AllNarrow(const std::wstring &text)
+{
+    return std::all_of(text.begin(), text.end(), [](wchar_t c) { return uint32_t(c) <= 0xFF; });
+}
+
+constexpr size_t kWideAlign = alignof(wchar_t);
+// Longer lines are stored as characters: the tokenizer reads them where they are.
+constexpr size_t kLongLine = 65536;
+
+size_t AlignWide(size_t offset)
+{
+    return (offset + kWideAlign - 1) / kWideAlign * kWideAlign;
 }
 
 } // namespace
@@ -177,10 +237,8 @@ public:
     void Complete() override {}
     int OnRegion(const SRegion &region) override
     {
-        if (m_driver.m_pCollect) {
-            m_driver.m_pCollect->push_back(region);
-            MoveLines(m_driver.m_pCollect->back(), -m_driver.m_nCollectLine);
-        }
+        if (m_driver.m_pCollect)
+            m_driver.m_pCollect->push_back(m_driver.Keep(region, m_driver.m_nCollectLine));
         return 0;
     }
     std::wstring GetName() override { return L"CParseDriver"; }
@@ -214,7 +272,7 @@ CParseDriver::CParseDriver()
     , m_pOwnReader(boost::make_shared<CDocReader>([this]() { return GetText(); }))
 {
     m_pReader = m_pOwnReader;
-    m_aLines.push_back(NewLine(1));
+    m_aLines.push_back(NewLine([] { return size_t(1); }));
     // A document has a few languages.
     m_aSystems.reserve(kMaxEntries + 1);
     m_aLangSystems.reserve(kMaxEntries + 1);
@@ -241,7 +299,7 @@ CParseDriver::LinePtr CParseDriver::TakeLine(size_t wanted)
 
 void CParseDriver::FreeLine(LinePtr line)
 {
-    m_nLiveChars -= line->length;
+    m_nLiveChars -= BytesOf(*line);
     m_nLiveRegions -= line->regionsCount;
     *line = SLine();
     m_aFreeLines.push_back(line);
@@ -312,32 +370,83 @@ void CParseDriver::RemoveRegionHandler(IStateRegionHandler *handler)
 
 std::vector<CParseDriver::LinePtr> CParseDriver::Split(const std::wstring &text)
 {
+    // Room for the text as bytes; a line with wider characters makes more.
     MakeRoom(text.size());
-    const size_t base = m_nChars;
-    wchar_t *chars = m_pChars.get() + base;
-    m_nChars += text.size();
-    m_nLiveChars += text.size();
     std::vector<LinePtr> lines;
-    lines.reserve(text.size() / 12 + 1);
+    // Room for lines of forty characters on average (code's are mostly shorter): the
+    // list grows when they are.
+    lines.reserve(text.size() / 40 + 16);
     size_t from = 0;
     for (;;) {
-        const size_t lf = CopyToLineFeed(chars, text.data(), from, text.size());
-        // Room for lines of a dozen characters on average (code's are mostly longer).
-        LinePtr line = NewLine(std::max<size_t>((text.size() - from) / 12 + 16, 64));
-        line->offset = base + from;
-        if (lf == text.size()) {
-            line->length = text.size() - from;
-            lines.push_back(line);
-            break;
+        bool wide = false;
+        size_t lf = NarrowToLineFeed(m_pChars.get() + m_nChars, text.data(), from, text.size(), wide);
+        // A new block holds the lines the rest of the text has at the lines' length so
+        // far, but no more than there are already: a text that starts with short lines
+        // does not make room for many more than it has.
+        LinePtr line = NewLine([&]() {
+            const size_t made = lines.size();
+            const size_t estimate = from > 0 ? (text.size() - from) / std::max<size_t>(from / (made + 1), 1) : 0;
+            return std::max<size_t>(std::min(estimate + 16, made), 16);
+        });
+        // A long line is lexed in place, not widened a copy at a time.
+        wide = wide || lf - from > kLongLine;
+        if (wide) {
+            // The whole line as characters.
+            lf = size_t(std::find(text.begin() + ptrdiff_t(lf), text.end(), L'\n') - text.begin());
+            const size_t length = lf - from;
+            const size_t rest = text.size() - lf;
+            const size_t offset = AlignWide(m_nChars);
+            GrowStore(offset + length * sizeof(wchar_t) + rest);
+            std::memcpy(m_pChars.get() + offset, text.data() + from, length * sizeof(wchar_t));
+            line->wide = true;
+            line->offset = offset;
+            line->length = length;
+        } else {
+            line->offset = m_nChars;
+            line->length = lf - from;
         }
-        line->length = lf - from;
-        line->hasLineEnd = true;
-        // The line feed is no line's text.
-        --m_nLiveChars;
+        m_nChars = line->offset + BytesOf(*line);
+        m_nLiveChars += BytesOf(*line);
         lines.push_back(line);
+        if (lf == text.size())
+            break;
+        line->hasLineEnd = true;
         from = lf + 1;
     }
     return lines;
+}
+
+void CParseDriver::GrowStore(size_t size)
+{
+    if (size <= m_nCharsRoom)
+        return;
+    const size_t room = size + size / 4 + 64;
+    std::unique_ptr<unsigned char[]> chars(new unsigned char[room + kWidenPad]);
+    std::memcpy(chars.get(), m_pChars.get(), m_nChars);
+    m_pChars.swap(chars);
+    m_nCharsRoom = room;
+}
+
+const wchar_t *CParseDriver::LexTextOf(const SLine &line)
+{
+    if (line.wide)
+        return reinterpret_cast<const wchar_t *>(m_pChars.get() + line.offset);
+    if (!m_pLexText || m_nLexRoom < line.length) {
+        m_nLexRoom = std::max({line.length, m_nLexRoom * 2, size_t(64)});
+        m_pLexText.reset(new wchar_t[m_nLexRoom + kWidenPad]);
+    }
+    Widen(m_pLexText.get(), m_pChars.get() + line.offset, line.length);
+    return m_pLexText.get();
+}
+
+void CParseDriver::AppendText(const SLine &line, std::wstring &text) const
+{
+    const size_t at = text.size();
+    text.resize(at + line.length);
+    if (line.wide)
+        std::memcpy(&text[at], m_pChars.get() + line.offset, line.length * sizeof(wchar_t));
+    else
+        std::copy(m_pChars.get() + line.offset, m_pChars.get() + line.offset + line.length, &text[at]);
 }
 
 namespace {
@@ -359,22 +468,36 @@ void CParseDriver::MakeRoom(size_t extra)
         return;
     // Room for edits to come: the store is rebuilt (and the replaced text dropped) only
     // when that is used up, so typing into a large text seldom waits for it.
-    constexpr size_t kSlack = 1024;
-    const size_t live = m_nLiveChars + extra;
-    const size_t room = live + live / 4 + kSlack;
-    std::unique_ptr<wchar_t[]> chars(new wchar_t[room]);
     size_t size = 0;
+    for (LinePtr line : m_aLines)
+        size = (line->wide ? AlignWide(size) : size) + BytesOf(*line);
+    constexpr size_t kSlack = 64;
+    const size_t live = size + extra;
+    const size_t room = live + live / 4 + kSlack;
+    std::unique_ptr<unsigned char[]> chars(new unsigned char[room + kWidenPad]);
+    size = 0;
     for (LinePtr line : m_aLines) {
-        std::copy(CharsOf(*line), CharsOf(*line) + line->length, chars.get() + size);
+        if (line->wide)
+            size = AlignWide(size);
+        std::memcpy(chars.get() + size, m_pChars.get() + line->offset, BytesOf(*line));
         line->offset = size;
-        size += line->length;
+        size += BytesOf(*line);
     }
     m_pChars.swap(chars);
     m_nChars = size;
     m_nCharsRoom = room;
 }
 
-void CParseDriver::StoreRegions(SLine &line, const std::vector<SRegion> &regions)
+uint32_t CParseDriver::NewKindNumber(ISynRegion *kind)
+{
+    const auto found = std::find(m_aKinds.begin() + 1, m_aKinds.end(), kind);
+    if (found != m_aKinds.end())
+        return uint32_t(found - m_aKinds.begin());
+    m_aKinds.push_back(kind);
+    return uint32_t(m_aKinds.size() - 1);
+}
+
+void CParseDriver::StoreRegions(SLine &line, const std::vector<SKeptRegion> &regions)
 {
     // A line re-lexed to no more regions than it had keeps its place.
     if (regions.size() <= line.regionsCount) {
@@ -389,8 +512,8 @@ void CParseDriver::StoreRegions(SLine &line, const std::vector<SRegion> &regions
         && m_aRegionStore.size() > 2 * m_nLiveRegions + kRegionSlack) {
         // Mostly regions of lines lexed again since: the store starts afresh.
         const size_t live = m_nLiveRegions + regions.size();
-        std::vector<SRegion> store;
-        store.reserve(live + live / 4 + kRegionSlack);
+        std::vector<SKeptRegion> store;
+        store.reserve(live + live / 4 + 16);
         for (LinePtr other : m_aLines) {
             const size_t at = store.size();
             store.insert(store.end(), RegionsOf(*other), RegionsOf(*other) + other->regionsCount);
@@ -404,13 +527,78 @@ void CParseDriver::StoreRegions(SLine &line, const std::vector<SRegion> &regions
     m_nLiveRegions += regions.size();
 }
 
+void CParseDriver::ReplaceInLine(SLine &line, size_t from, size_t to, const std::wstring &text)
+{
+    const size_t length = line.length - (to - from) + text.size();
+    if (!line.wide && (length > kLongLine || !AllNarrow(text))) {
+        // A byte line takes a wider character or grows long: the line is stored again
+        // as characters.
+        std::wstring whole;
+        AppendText(line, whole);
+        whole.replace(from, to - from, text);
+        MakeRoom(kWideAlign + whole.size() * sizeof(wchar_t));
+        line.offset = AlignWide(m_nChars);
+        std::memcpy(m_pChars.get() + line.offset, whole.data(), whole.size() * sizeof(wchar_t));
+        m_nLiveChars -= BytesOf(line);
+        line.wide = true;
+        line.length = length;
+        m_nLiveChars += BytesOf(line);
+        m_nChars = line.offset + BytesOf(line);
+        DropRegions(line);
+        return;
+    }
+    const size_t unit = line.wide ? sizeof(wchar_t) : 1;
+    // The line changes in place when it ends the store and what it grows by fits;
+    // else it moves to the end of the store first (and stays there for the next edit).
+    auto inPlace = [&]() {
+        return line.offset + line.length * unit == m_nChars && line.offset + length * unit <= m_nCharsRoom;
+    };
+    if (!inPlace()) {
+        // A rebuilt store may end with the line.
+        MakeRoom(kWideAlign + std::max(length, line.length) * unit);
+        if (!inPlace()) {
+            const size_t offset = line.wide ? AlignWide(m_nChars) : m_nChars;
+            std::memcpy(m_pChars.get() + offset, m_pChars.get() + line.offset, line.length * unit);
+            line.offset = offset;
+            m_nChars = offset + line.length * unit;
+        }
+    }
+    unsigned char *chars = m_pChars.get() + line.offset;
+    if (to != from + text.size())
+        std::memmove(chars + (from + text.size()) * unit, chars + to * unit, (line.length - to) * unit);
+    if (line.wide)
+        std::memcpy(chars + from * unit, text.data(), text.size() * unit);
+    else
+        std::transform(text.begin(), text.end(), chars + from, [](wchar_t c) { return static_cast<unsigned char>(c); });
+    m_nChars = line.offset + length * unit;
+    m_nLiveChars = m_nLiveChars - line.length * unit + length * unit;
+    line.length = length;
+    // Its regions are lexed again; when they end the store they make room there.
+    DropRegions(line);
+}
+
+void CParseDriver::DropRegions(SLine &line)
+{
+    if (line.regionsAt + line.regionsCount == m_aRegionStore.size())
+        m_aRegionStore.resize(line.regionsAt);
+    m_nLiveRegions -= line.regionsCount;
+    line.regionsCount = 0;
+}
+
 void CParseDriver::KeepRoomForEdits()
 {
     // Edits append the regions of the lines they re-lex: room for them now, while the
     // whole text is being lexed anyway.
     const size_t size = m_aRegionStore.size();
-    if (m_aRegionStore.capacity() < size + size / 8)
-        m_aRegionStore.reserve(size + size / 4 + 256);
+    if (m_aRegionStore.capacity() < size + size / 8) {
+        m_aRegionStore.reserve(size + size / 4 + 16);
+    } else if (m_aRegionStore.capacity() > size + size / 4 + 64) {
+        // A text with fewer regions than room was made for gives the rest back.
+        std::vector<SKeptRegion> store;
+        store.reserve(size + size / 8 + 16);
+        store.assign(m_aRegionStore.begin(), m_aRegionStore.end());
+        m_aRegionStore.swap(store);
+    }
 }
 
 void CParseDriver::TakeText(const std::wstring &text)
@@ -421,15 +609,18 @@ void CParseDriver::TakeText(const std::wstring &text)
     m_pLastSnapshots = nullptr;
     m_pPrevSnapshots = nullptr;
     m_aLangSets.clear();
+    m_langSetIndex.clear();
     m_nLangSetsKept = 0;
     m_nChars = 0;
     m_nLiveChars = 0;
     m_aRegionStore.clear();
-    // Room for about as many regions as code has (one every few characters), so the
+    // Room for about as many regions as code has (one every dozen characters), so the
     // store seldom grows while the whole text is lexed.
-    m_aRegionStore.reserve(text.size() / 8 + 64);
+    m_aRegionStore.reserve(text.size() / 12 + 16);
     m_nLiveRegions = 0;
     m_aLines = Split(text);
+    if (m_aLines.capacity() > m_aLines.size() + m_aLines.size() / 2 + 64)
+        m_aLines.shrink_to_fit();
 }
 
 void CParseDriver::SetText(const std::wstring &text)
@@ -486,7 +677,7 @@ std::wstring CParseDriver::GetText() const
     std::wstring text;
     text.reserve(size);
     for (const LinePtr &line : m_aLines) {
-        text.append(CharsOf(*line), line->length);
+        AppendText(*line, text);
         if (line->hasLineEnd)
             text += L'\n';
     }
@@ -533,6 +724,55 @@ void CParseDriver::DropUnusedLangSets()
     }
     m_aLangSets.resize(kept);
     m_nLangSetsKept = kept;
+    m_langSetIndex.clear();
+    for (const std::unique_ptr<SLangSet> &set : m_aLangSets)
+        m_langSetIndex.emplace(set->hash, set.get());
+}
+
+size_t CParseDriver::HashOf(const std::vector<SLangSnapshot> &snapshots)
+{
+    size_t hash = snapshots.size();
+    auto mix = [&hash](size_t value) { hash = (hash ^ value) * 0x100000001B3u + (hash >> 29); };
+    const std::hash<std::wstring> text;
+    for (const SLangSnapshot &snapshot : snapshots) {
+        mix(reinterpret_cast<uintptr_t>(snapshot.pending));
+        mix(reinterpret_cast<uintptr_t>(snapshot.returnState));
+        mix(text(snapshot.extra));
+        mix(snapshot.line != nullptr);
+        if (snapshot.line) {
+            for (std::intptr_t value : snapshot.line->values)
+                mix(size_t(value));
+            mix(text(snapshot.line->text));
+        }
+    }
+    return hash;
+}
+
+const CParseDriver::SLangSet *CParseDriver::InternLanguages()
+{
+    if (!m_pSpareSet)
+        m_pSpareSet = std::make_unique<SLangSet>();
+    SLangSet &set = *m_pSpareSet;
+    const size_t count = m_aSystems.size();
+    set.snapshots.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (const CLangSystem *lang = m_aLangSystems[i])
+            set.snapshots[i] = lang->Save();
+        else
+            set.snapshots[i] = SaveOther(i);
+    }
+    set.hash = HashOf(set.snapshots);
+    const auto found = m_langSetIndex.equal_range(set.hash);
+    for (auto it = found.first; it != found.second; ++it) {
+        if (it->second->snapshots == set.snapshots)
+            return it->second;
+    }
+    if (m_aLangSets.size() > 2 * m_nLangSetsKept + 256)
+        DropUnusedLangSets();
+    const SLangSet *kept = m_pSpareSet.get();
+    m_langSetIndex.emplace(set.hash, kept);
+    m_aLangSets.push_back(std::move(m_pSpareSet));
+    return kept;
 }
 
 bool CParseDriver::LanguagesMatch(const SLangSet *set, uint64_t which) const
@@ -546,7 +786,7 @@ bool CParseDriver::LanguagesMatch(const SLangSet *set, uint64_t which) const
             continue;
         const SLangSnapshot &saved = set->snapshots[i];
         const CLangSystem *lang = m_aLangSystems[i];
-        if (!(lang ? lang->Matches(saved) : saved == SaveOther(i)))
+        if (!(lang ? lang->Matches(saved) : OtherMatches(i, saved)))
             return false;
     }
     return true;
@@ -558,7 +798,6 @@ void CParseDriver::Save(CState *current, int line, SCheckpoint &checkpoint)
     checkpoint.context = current ? current->m_nContext : 0;
     // Most lines end as the one before: the languages are compared in place, and only
     // those whose states ran since (the others are as they were then).
-    const size_t count = m_aSystems.size();
     // A language on the library may also change when another's states run (the
     // embedding calls re-link its states): all of them are compared then.
     bool same = LanguagesMatch(m_pLastSnapshots, m_bAllLang ? m_nTouched : ~uint64_t(0));
@@ -570,18 +809,7 @@ void CParseDriver::Save(CState *current, int line, SCheckpoint &checkpoint)
     }
     if (!same) {
         m_pPrevSnapshots = m_pLastSnapshots;
-        if (m_aLangSets.size() > 2 * m_nLangSetsKept + 256)
-            DropUnusedLangSets();
-        auto set = std::make_unique<SLangSet>();
-        set->snapshots.resize(count);
-        for (size_t i = 0; i < count; ++i) {
-            if (const CLangSystem *lang = m_aLangSystems[i])
-                set->snapshots[i] = lang->Save();
-            else
-                set->snapshots[i] = SaveOther(i);
-        }
-        m_pLastSnapshots = set.get();
-        m_aLangSets.push_back(std::move(set));
+        m_pLastSnapshots = InternLanguages();
     }
     checkpoint.languages = m_pLastSnapshots;
     checkpoint.hasRegion = false;
@@ -610,8 +838,8 @@ CState *CParseDriver::Restore(const SCheckpoint &checkpoint, int line)
         const SLangSnapshot &snapshot = checkpoint.languages->snapshots[i];
         if (CLangSystem *lang = m_aLangSystems[i])
             lang->Restore(snapshot);
-        else if (snapshot.lineSaved)
-            m_aSystems[i]->RestoreLineState(snapshot.line);
+        else if (snapshot.line)
+            m_aSystems[i]->RestoreLineState(*snapshot.line);
     }
     if (checkpoint.hasRegion) {
         const SSpan &region = checkpoint.region;
@@ -646,8 +874,7 @@ bool CParseDriver::LastRegionBefore(int line, SRegion &region) const
         const SLine &stored = *m_aLines[size_t(k)];
         if (stored.regionsCount == 0)
             continue;
-        region = RegionsOf(stored)[stored.regionsCount - 1];
-        MoveLines(region, k);
+        region = Expand(RegionsOf(stored)[stored.regionsCount - 1], k);
         return true;
     }
     return false;
@@ -664,7 +891,7 @@ bool CParseDriver::AtRest(const SCheckpoint &checkpoint) const
     const SLangSet *languages = checkpoint.languages;
     for (size_t i = 0; i < m_aSystems.size(); ++i) {
         // A language that saved what it keeps restarts anywhere.
-        if (m_aLangSystems[i] || (languages && i < languages->snapshots.size() && languages->snapshots[i].lineSaved))
+        if (m_aLangSystems[i] || (languages && i < languages->snapshots.size() && languages->snapshots[i].line))
             continue;
         const CStatesSystemBase *system = m_aSystems[i].get();
         if (i == 0 ? state != m_aSystems[i]->GetStartState() : own == system)
@@ -685,10 +912,20 @@ int CParseDriver::RestLine(int line) const
 SLangSnapshot CParseDriver::SaveOther(size_t system) const
 {
     SLangSnapshot snapshot;
-    snapshot.lineSaved = m_aSystems[system]->SaveLineState(snapshot.line);
-    if (!snapshot.lineSaved)
-        snapshot.line = SLineState();
+    SLineState state;
+    if (m_aSystems[system]->SaveLineState(state))
+        snapshot.line = std::make_shared<const SLineState>(std::move(state));
     return snapshot;
+}
+
+bool CParseDriver::OtherMatches(size_t system, const SLangSnapshot &saved) const
+{
+    // Asked at every line start: nothing is made for it.
+    SLineState state;
+    if (!m_aSystems[system]->SaveLineState(state))
+        return !saved.line && saved == SLangSnapshot();
+    return saved.line && *saved.line == state && saved.pending == nullptr && saved.returnState == nullptr
+           && saved.extra.empty();
 }
 
 CState *CParseDriver::ResumeAfterError(CState *failed) const
@@ -838,6 +1075,8 @@ void CParseDriver::Lex(int first, int stopFrom)
     const int count = int(m_aLines.size());
     for (int k = first; k < count; ++k) {
         SLine &line = *m_aLines[size_t(k)];
+        if (line.regionsCount > 0 && line.regionsAt + line.regionsCount == m_aRegionStore.size())
+            DropRegions(line);
         // A line without stored regions gets its regions straight into the store when
         // that holds few left-overs (so no rebuild is due): mostly the whole-text lexing.
         const bool direct = line.regionsCount == 0
@@ -850,7 +1089,7 @@ void CParseDriver::Lex(int first, int stopFrom)
             m_pCollect = &m_aLineRegions;
         }
         m_nCollectLine = k;
-        m_tokenizer.SetLine(CharsOf(line), line.length, k,
+        m_tokenizer.SetLine(LexTextOf(line), line.length, k,
                             line.hasLineEnd ? kLineFeed : kNoLineEnd);
         ++m_nRelexed;
         for (;;) {
@@ -890,8 +1129,7 @@ void CParseDriver::Lex(int first, int stopFrom)
                 SRegion before;
                 bool hasBefore = m_pCollect->size() > (direct ? line.regionsAt : 0);
                 if (hasBefore) {
-                    before = m_pCollect->back();
-                    MoveLines(before, k);
+                    before = Expand(m_pCollect->back(), k);
                 } else {
                     hasBefore = LastRegionBefore(k, before);
                 }
@@ -938,6 +1176,7 @@ void CParseDriver::Lex(int first, int stopFrom)
             if (m_scratch == next && AtRest(m_scratch)) {
                 m_pCollect = nullptr;
                 m_tokenizer.SetLine(nullptr, 0, std::wstring());
+                ReleaseScratch();
                 return;
             }
             std::swap(next, m_scratch);
@@ -954,6 +1193,20 @@ void CParseDriver::Lex(int first, int stopFrom)
     }
     m_pCollect = nullptr;
     m_tokenizer.SetLine(nullptr, 0, std::wstring());
+    ReleaseScratch();
+}
+
+void CParseDriver::ReleaseScratch()
+{
+    // A long line's regions passed through here: the room is not kept for short ones.
+    constexpr size_t kKept = 4096;
+    if (m_aLineRegions.capacity() > kKept)
+        std::vector<SKeptRegion>().swap(m_aLineRegions);
+    // Made again for the next lexing, which mostly is of a line or two.
+    m_pLexText.reset();
+    m_nLexRoom = 0;
+    m_pSpareSet.reset();
+
 }
 
 void CParseDriver::Replace(const CTextPoint &first, const CTextPoint &second, const std::wstring &text)
@@ -980,22 +1233,30 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
     if (second < first)
         std::swap(first, second);
 
-    std::wstring segment;
-    size_t toOffset = 0;
-    for (int y = first.y; y <= second.y; ++y) {
-        if (y == second.y)
-            toOffset = segment.size() + size_t(second.x);
-        segment.append(CharsOf(*m_aLines[size_t(y)]), m_aLines[size_t(y)]->length);
-        segment += LineEndOf(*m_aLines[size_t(y)]);
+    // An edit within one line changes that line's text where it is: a long line is
+    // not copied about for a character.
+    const bool inLine = first.y == second.y && text.find(L'\n') == std::wstring::npos;
+    std::vector<LinePtr> fresh;
+    if (inLine) {
+        ReplaceInLine(*m_aLines[size_t(first.y)], size_t(first.x), size_t(second.x), text);
+    } else {
+        std::wstring segment;
+        size_t toOffset = 0;
+        for (int y = first.y; y <= second.y; ++y) {
+            if (y == second.y)
+                toOffset = segment.size() + size_t(second.x);
+            AppendText(*m_aLines[size_t(y)], segment);
+            segment += LineEndOf(*m_aLines[size_t(y)]);
+        }
+        const bool hadLineEnd = m_aLines[size_t(second.y)]->hasLineEnd;
+        const std::wstring replaced = segment.substr(0, size_t(first.x)) + text + segment.substr(toOffset);
+        fresh = Split(replaced);
+        if (hadLineEnd && fresh.size() > 1) {
+            FreeLine(fresh.back());
+            fresh.pop_back();
+        }
+        fresh.front()->start = std::move(m_aLines[size_t(first.y)]->start);
     }
-    const bool hadLineEnd = m_aLines[size_t(second.y)]->hasLineEnd;
-    const std::wstring replaced = segment.substr(0, size_t(first.x)) + text + segment.substr(toOffset);
-    std::vector<LinePtr> fresh = Split(replaced);
-    if (hadLineEnd && fresh.size() > 1) {
-        FreeLine(fresh.back());
-        fresh.pop_back();
-    }
-    fresh.front()->start = std::move(m_aLines[size_t(first.y)]->start);
 
     // Where the inserted text ends, in the new text.
     CTextPoint newEnd = first;
@@ -1007,7 +1268,9 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
             ++newEnd.x;
         }
     }
-    const int delta = int(fresh.size()) - (second.y - first.y + 1);
+    const int freshCount = inLine ? 1 : int(fresh.size());
+    const int oldCount = second.y - first.y + 1;
+    const int delta = freshCount - oldCount;
     auto shift = [&](CTextPoint &p) {
         if (p < first)
             return;
@@ -1045,7 +1308,7 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
                           || (start.hasTempRegion && reachesBack(temp.start, temp.end, line));
         if (!open)
             break;
-        SRegion *regions = RegionsOf(*m_aLines[y]);
+        SKeptRegion *regions = RegionsOf(*m_aLines[y]);
         for (size_t i = 0; i < m_aLines[y]->regionsCount; ++i)
             shiftSpan(regions[i].m_ptStart, regions[i].m_ptEnd, line);
         if (start.hasRegion)
@@ -1053,21 +1316,21 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
         if (start.hasTempRegion)
             shiftSpan(start.tempRegion.start, start.tempRegion.end, line);
     }
-    for (SRegion &region : m_aFinal) {
+    for (SKeptRegion &region : m_aFinal) {
         shift(region.m_ptStart);
         shift(region.m_ptEnd);
     }
 
-    const int freshCount = int(fresh.size());
-    const int oldCount = second.y - first.y + 1;
-    const int common = std::min(freshCount, oldCount);
-    for (int y = first.y; y <= second.y; ++y)
-        FreeLine(m_aLines[size_t(y)]);
-    std::copy(fresh.begin(), fresh.begin() + common, m_aLines.begin() + first.y);
-    if (freshCount < oldCount)
-        m_aLines.erase(m_aLines.begin() + first.y + common, m_aLines.begin() + second.y + 1);
-    else if (freshCount > oldCount)
-        m_aLines.insert(m_aLines.begin() + first.y + common, fresh.begin() + common, fresh.end());
+    if (!inLine) {
+        const int common = std::min(freshCount, oldCount);
+        for (int y = first.y; y <= second.y; ++y)
+            FreeLine(m_aLines[size_t(y)]);
+        std::copy(fresh.begin(), fresh.begin() + common, m_aLines.begin() + first.y);
+        if (freshCount < oldCount)
+            m_aLines.erase(m_aLines.begin() + first.y + common, m_aLines.begin() + second.y + 1);
+        else if (freshCount > oldCount)
+            m_aLines.insert(m_aLines.begin() + first.y + common, fresh.begin() + common, fresh.end());
+    }
     // Lines changed before keep their place unless they lay after the replaced ones.
     if (m_nChangedFirst > second.y)
         m_nChangedFirst = std::max(first.y, m_nChangedFirst + delta);
@@ -1105,9 +1368,9 @@ std::vector<SRegion> CParseDriver::GetLineRegions(int line) const
     if (line < 0 || line >= int(m_aLines.size()))
         return regions;
     const SLine &stored = *m_aLines[size_t(line)];
-    regions.assign(RegionsOf(stored), RegionsOf(stored) + stored.regionsCount);
-    for (SRegion &region : regions)
-        MoveLines(region, line);
+    regions.reserve(stored.regionsCount);
+    for (size_t i = 0; i < stored.regionsCount; ++i)
+        regions.push_back(Expand(RegionsOf(stored)[i], line));
     return regions;
 }
 
@@ -1168,14 +1431,14 @@ std::vector<SRegion> CParseDriver::RegionsOfLines(int firstLine, int lastLine) c
     regions.reserve(count);
     for (int line = firstLine; line <= lastLine; ++line) {
         const SLine &stored = *m_aLines[size_t(line)];
-        const SRegion *own = RegionsOf(stored);
-        for (size_t i = 0; i < stored.regionsCount; ++i) {
-            regions.push_back(own[i]);
-            MoveLines(regions.back(), line);
-        }
+        const SKeptRegion *own = RegionsOf(stored);
+        for (size_t i = 0; i < stored.regionsCount; ++i)
+            regions.push_back(Expand(own[i], line));
     }
-    if (withFinal)
-        regions.insert(regions.end(), m_aFinal.begin(), m_aFinal.end());
+    if (withFinal) {
+        for (const SKeptRegion &region : m_aFinal)
+            regions.push_back(Expand(region, 0));
+    }
     return regions;
 }
 

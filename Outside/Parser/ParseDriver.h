@@ -13,6 +13,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace TE {
@@ -128,18 +129,76 @@ public:
 
     // Lines lexed by the last pass.
     int GetRelexedLines() const { return m_nRelexed; }
+    // The line-start snapshots of the languages held: line starts that carry the same
+    // share one.
+    size_t GetLanguageSetCount() const { return m_aLangSets.size(); }
     // Tokens no state took, over the driver's life.
     int GetStatesErrors() const { return m_nStatesErrors; }
 
 private:
     class CSink;
-    // The languages' snapshots, one per system; the driver owns them.
+    // The languages' snapshots, one per system; the driver owns them. Equal sets are
+    // one object: line starts that carry the same share it.
     struct SLangSet
     {
         std::vector<SLangSnapshot> snapshots;
+        size_t hash = 0;
         // Still referred to (while the unused ones are dropped).
         mutable bool kept = false;
     };
+    static size_t HashOf(const std::vector<SLangSnapshot> &snapshots);
+    // A closed region as the driver keeps it: the kind by its number in m_aKinds (0 for
+    // none), positions counted from the line it is kept with.
+    struct SKeptRegion
+    {
+        CTextPoint m_ptStart;
+        CTextPoint m_ptEnd;
+        uint32_t kind = 0;
+        int context = 0;
+    };
+    SKeptRegion Keep(const SRegion &region, int line)
+    {
+        SKeptRegion kept;
+        kept.m_ptStart = CTextPoint(region.m_ptStart.x, region.m_ptStart.y - line);
+        kept.m_ptEnd = CTextPoint(region.m_ptEnd.x, region.m_ptEnd.y - line);
+        kept.kind = KindNumber(region.m_pKind);
+        kept.context = region.m_nContext;
+        return kept;
+    }
+    SRegion Expand(const SKeptRegion &kept, int line) const
+    {
+        return SRegion(CTextPoint(kept.m_ptStart.x, kept.m_ptStart.y + line),
+                       CTextPoint(kept.m_ptEnd.x, kept.m_ptEnd.y + line), m_aKinds[kept.kind], kept.context);
+    }
+    uint32_t KindNumber(ISynRegion *kind)
+    {
+        // Inline: asked for every region, mostly answered by the last one or from its
+        // slot.
+        if (kind == m_lastKind.kind && m_lastKind.number)
+            return m_lastKind.number;
+        SKindSlot &slot = m_aKindSlots[(uint64_t(reinterpret_cast<uintptr_t>(kind)) * 0x9E3779B97F4A7C15u) >> 58];
+        if (slot.kind == kind && slot.number) {
+            m_lastKind = slot;
+            return slot.number;
+        }
+        if (!kind)
+            return 0;
+        slot.kind = kind;
+        slot.number = NewKindNumber(kind);
+        m_lastKind = slot;
+        return slot.number;
+    }
+    uint32_t NewKindNumber(ISynRegion *kind);
+    struct SKindSlot
+    {
+        ISynRegion *kind = nullptr;
+        uint32_t number = 0;
+    };
+    SKindSlot m_aKindSlots[64];
+    SKindSlot m_lastKind;
+    // The kinds regions were kept with, by number; the first is none. A document's
+    // languages have a few dozen.
+    std::vector<ISynRegion *> m_aKinds{nullptr};
     // A region open at a line start: it has no kind yet and context 0.
     struct SSpan
     {
@@ -166,12 +225,17 @@ private:
         // The text, in the driver's character store.
         size_t offset = 0;
         size_t length = 0;
-        bool hasLineEnd = false;
-        SCheckpoint start;
-        // The regions closed on the line, in the driver's region store.
+        // The regions closed on the line, in the driver's region store (a line has
+        // fewer than it has characters).
         size_t regionsAt = 0;
-        size_t regionsCount = 0;
+        uint32_t regionsCount = 0;
+        bool hasLineEnd = false;
+        // Stored as characters; else as bytes (every character at most 0xFF).
+        bool wide = false;
+        SCheckpoint start;
     };
+    // A text has about as many of them as it has lines: they are kept small.
+    static_assert(sizeof(SLine) <= 88, "a line's record grew");
     // Lines come from blocks the driver owns: a text has as many lines as it has
     // line feeds, too many for one allocation each. A block's lines are made as they
     // are handed out, and never destroyed (there is nothing to).
@@ -180,15 +244,17 @@ private:
     {
         alignas(SLine) unsigned char bytes[sizeof(SLine)];
     };
-    // wanted: about how many more lines are due soon, the size of a new block.
-    LinePtr NewLine(size_t wanted)
+    // wanted: about how many more lines are due soon, the size of a new block (asked
+    // only when one is made).
+    template<typename Wanted>
+    LinePtr NewLine(Wanted wanted)
     {
         // Inline: the text's lines are mostly made one after another in a block.
         if (m_aFreeLines.empty() && m_nSlotsLeft > 0) {
             --m_nSlotsLeft;
             return new (m_pNextSlot++) SLine();
         }
-        return TakeLine(wanted);
+        return TakeLine(wanted());
     }
     // A freed line, or one from a new block.
     LinePtr TakeLine(size_t wanted);
@@ -215,10 +281,14 @@ private:
     CState *ResumeAfterError(CState *failed) const;
     // The line state of a system that is no built-in language.
     SLangSnapshot SaveOther(size_t system) const;
+    // Whether SaveOther would give saved.
+    bool OtherMatches(size_t system, const SLangSnapshot &saved) const;
     CState *Step(CState *current, const CToken &token);
     // Lexes lines from first on; stops after a line at or past stopFrom whose end state
     // equals the stored start of the next line.
     void Lex(int first, int stopFrom);
+    // Gives back what a long line made the lexing's own buffers take.
+    void ReleaseScratch();
     void RunHandlers(const SDocChange &change);
     void MarkChanged(int first, int last);
     std::vector<SRegion> RegionsOfLines(int firstLine, int lastLine) const;
@@ -226,15 +296,25 @@ private:
     std::vector<LinePtr> Split(const std::wstring &text);
     // Drops the lines, their text and regions and takes the text's lines instead.
     void TakeText(const std::wstring &text);
-    const wchar_t *CharsOf(const SLine &line) const { return m_pChars.get() + line.offset; }
+    static size_t BytesOf(const SLine &line) { return line.length * (line.wide ? sizeof(wchar_t) : 1); }
+    // The line's text for the tokenizer: in place for a line of characters, widened
+    // into the driver's buffer for a line of bytes.
+    const wchar_t *LexTextOf(const SLine &line);
+    void AppendText(const SLine &line, std::wstring &text) const;
+    // Makes the store hold size bytes at least, keeping every line where it is.
+    void GrowStore(size_t size);
     static const std::wstring &LineEndOf(const SLine &line);
-    // Makes room for extra more characters in the store, dropping the text of replaced
-    // lines when it has to grow.
+    // Makes room for extra more bytes in the store, dropping the text of replaced lines
+    // when it has to grow.
     void MakeRoom(size_t extra);
-    SRegion *RegionsOf(const SLine &line) { return m_aRegionStore.data() + line.regionsAt; }
-    const SRegion *RegionsOf(const SLine &line) const { return m_aRegionStore.data() + line.regionsAt; }
+    SKeptRegion *RegionsOf(const SLine &line) { return m_aRegionStore.data() + line.regionsAt; }
+    const SKeptRegion *RegionsOf(const SLine &line) const { return m_aRegionStore.data() + line.regionsAt; }
+    // Replaces from..to of the line's text (no line feed in text).
+    void ReplaceInLine(SLine &line, size_t from, size_t to, const std::wstring &text);
+    // Forgets the line's regions (freeing their room when they end the store).
+    void DropRegions(SLine &line);
     // Stores the line's regions; the same for the region store as MakeRoom.
-    void StoreRegions(SLine &line, const std::vector<SRegion> &regions);
+    void StoreRegions(SLine &line, const std::vector<SKeptRegion> &regions);
     // Replaced regions the store may hold beyond as many as are live before a rebuild.
     static constexpr size_t kRegionSlack = 256;
     void KeepRoomForEdits();
@@ -255,24 +335,35 @@ private:
     size_t m_nSlotsLeft = 0;
     std::vector<LinePtr> m_aFreeLines;
     std::vector<LinePtr> m_aLines;
-    // The lines' texts one after another; edits append, replaced text stays until
-    // MakeRoom rebuilds the store. No std::wstring: that would clear the room first.
-    std::unique_ptr<wchar_t[]> m_pChars;
+    // The lines' texts one after another, a byte a character where every character of
+    // the line fits one (most code), else as characters; edits append, replaced text
+    // stays until MakeRoom rebuilds the store. No vector: that would clear the room
+    // first. Sizes in bytes.
+    std::unique_ptr<unsigned char[]> m_pChars;
     size_t m_nChars = 0;
     size_t m_nCharsRoom = 0;
     size_t m_nLiveChars = 0;
-    std::vector<SRegion> m_aRegionStore;
+    // A byte line widened for the tokenizer (no longer than kLongLine).
+    std::unique_ptr<wchar_t[]> m_pLexText;
+    size_t m_nLexRoom = 0;
+    std::vector<SKeptRegion> m_aRegionStore;
     size_t m_nLiveRegions = 0;
     // Closed by the end of the text; positions count from the text start.
-    std::vector<SRegion> m_aFinal;
+    std::vector<SKeptRegion> m_aFinal;
     SCheckpoint m_scratch;
     const SLangSet *m_pLastSnapshots = nullptr;
     // The one before.
     const SLangSet *m_pPrevSnapshots = nullptr;
     std::vector<std::unique_ptr<SLangSet>> m_aLangSets;
+    // The sets by their hash, to find the one equal to a new line start's.
+    std::unordered_multimap<size_t, const SLangSet *> m_langSetIndex;
+    // Where a line start's snapshots are made before the equal set is looked up.
+    std::unique_ptr<SLangSet> m_pSpareSet;
     // How many were left by the last drop of the unused ones.
     size_t m_nLangSetsKept = 0;
     void DropUnusedLangSets();
+    // The set equal to the languages as they are now, made when there is none.
+    const SLangSet *InternLanguages();
     // Whether the languages of the systems in which (bits as in m_nTouched) are as the
     // set holds them; the others count as equal.
     bool LanguagesMatch(const SLangSet *set, uint64_t which) const;
@@ -281,8 +372,8 @@ private:
     uint64_t m_nTouched = ~uint64_t(0);
     uint64_t SystemBitOf(const CState *state) const;
     // A line's regions gather here and are stored in one piece.
-    std::vector<SRegion> m_aLineRegions;
-    std::vector<SRegion> *m_pCollect = nullptr;
+    std::vector<SKeptRegion> m_aLineRegions;
+    std::vector<SKeptRegion> *m_pCollect = nullptr;
     // The line the collected regions are stored against.
     int m_nCollectLine = 0;
     // What recently seen states may switch to, by address: the embedding flag and, when

@@ -4,6 +4,7 @@
 
 #include "Outside/Parser/ParseDriver.h"
 #include "Outside/Parser/WebLanguages.h"
+#include "CountingNew.h"
 #include "ParserTestText.h"
 #include "PhpOracle.h"
 
@@ -153,6 +154,9 @@ private slots:
     void robustness();
     void escapedBlankEndsNoString_data();
     void escapedBlankEndsNoString();
+    void equalLineStartsShareOneSnapshot();
+    void editInLongLineCopiesNoText();
+    void editsAcrossCharacterWidths();
     void tokenizerJoinsText_data();
     void tokenizerJoinsText();
 };
@@ -527,6 +531,119 @@ void TestParseDriver::robustness()
     QCOMPARE(RegionList(driver), ScratchRegions(driver.GetText()));
 }
 
+
+void TestParseDriver::equalLineStartsShareOneSnapshot()
+{
+    // Heredocs with long labels nested through interpolations, then lines that go
+    // round three line starts (in a further heredoc, in a string, back) under them.
+    auto label = [](int level) { return QStringLiteral("L%1_").arg(level) + QString(200, QLatin1Char('a')); };
+    QString text = QStringLiteral("<?php\n$f = 'strtoupper';\n$s = <<<") + label(0) + QStringLiteral("\n");
+    for (int level = 1; level < 7; ++level)
+        text += QStringLiteral("t {$f(<<<") + label(level) + QStringLiteral("\n");
+    for (int cycle = 0; cycle < 2000; ++cycle)
+        text += QStringLiteral("a {$f(<<<X\nX)} {$f(\"b\nc\")} d\n");
+    for (int level = 6; level >= 1; --level)
+        text += label(level) + QStringLiteral(")} u\n");
+    text += label(0) + QStringLiteral(";\n");
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(text.toStdWString());
+    QCOMPARE(driver.GetStatesErrors(), 0);
+    QVERIFY(driver.GetLinesCount() > 6000);
+    // One snapshot per distinct line start: the levels going in and out and the three
+    // of the cycle.
+    QVERIFY2(driver.GetLanguageSetCount() <= 24, qPrintable(QString::number(driver.GetLanguageSetCount())));
+    // Edits that change what the later line starts carry, and back.
+    const std::wstring edits[] = {L"\"", L"{$f(<<<Y\n", L""};
+    QString model = text;
+    for (const std::wstring &edit : edits) {
+        const int line = driver.GetLinesCount() / 2;
+        const CTextPoint at(0, line);
+        const int offset = Offset(model, at);
+        const int remove = edit.empty() ? 1 : 0;
+        model.replace(offset, remove, QString::fromStdWString(edit));
+        driver.Replace(at, CTextPoint(remove, line), edit);
+        QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
+    }
+    QVERIFY2(driver.GetLanguageSetCount() <= 300, qPrintable(QString::number(driver.GetLanguageSetCount())));
+}
+
+void TestParseDriver::editInLongLineCopiesNoText()
+{
+    QString line = QStringLiteral("<?php ");
+    while (line.size() < 400000)
+        line += QStringLiteral("$a = f('s', \"t $b\") + 1; /* c */ ");
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(line.toStdWString());
+    const long long textBytes = (long long)line.size() * (long long)sizeof(wchar_t);
+    QString model = line;
+    for (int k = 0; k < 6; ++k) {
+        const int at = line.size() / 2 + k * 37;
+        // Typing, a deletion, and a replacement by a longer text.
+        const QString insert = k % 3 == 0 ? QStringLiteral("x") : k % 3 == 1 ? QString() : QStringLiteral("'q' . ");
+        const int remove = k % 3 == 0 ? 0 : 1;
+        const long long before = CountingNew::g_nBytes;
+        driver.Replace(CTextPoint(at, 0), CTextPoint(at + remove, 0), insert.toStdWString());
+        const long long allocated = CountingNew::g_nBytes - before;
+        model.replace(at, remove, insert);
+        QCOMPARE(driver.GetRelexedLines(), 1);
+        // Neither the text nor its regions are copied for the edit.
+        QVERIFY2(allocated < textBytes / 8, qPrintable(QStringLiteral("%1 bytes").arg(allocated)));
+    }
+    QCOMPARE(QString::fromStdWString(driver.GetText()), model);
+    QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
+}
+
+void TestParseDriver::editsAcrossCharacterWidths()
+{
+    // Lines of plain ASCII, of characters up to 0xFF, of wider ones and of values no
+    // character has; a line just short of where long lines are kept apart.
+    std::wstring text = L"<?php\n$a = 'plain'; // ascii\n$b = \"caf\u00e9 \u00ff\"; # latin\n";
+    text += L"$c = '\u03a9 \u4e2d'; /* wide */\n$d = '";
+    text += wchar_t(-1);
+    text += wchar_t(0x7FFFFFFF);
+    text += wchar_t(0xD800);
+    text += L"';\n$e = '" + std::wstring(65520, L'x') + L"';\n?>\n<p>\u00e9</p>\n";
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(text);
+    QVERIFY(driver.GetText() == text);
+    auto offsetOf = [](const std::wstring &model, const CTextPoint &at) {
+        size_t offset = 0;
+        for (int line = 0; line < at.y; ++line)
+            offset = model.find(L'\n', offset) + 1;
+        return offset + size_t(at.x);
+    };
+    struct SEdit
+    {
+        CTextPoint from;
+        CTextPoint to;
+        std::wstring text;
+    };
+    const SEdit edits[] = {
+        {{6, 1}, {6, 1}, L"\u03a9"},              // a wide character into an ASCII line
+        {{7, 1}, {7, 1}, L"\u00e9"},              // and one up to 0xFF next to it
+        {{6, 1}, {7, 1}, L""},                     // the wide one gone again
+        {{6, 2}, {10, 2}, L"x"},                   // the latin line loses its wider ones
+        {{6, 3}, {6, 3}, std::wstring(1, wchar_t(-2))},
+        {{3, 2}, {5, 3}, L"'\n\u4e2d\n'"},       // across lines, with a wide line between
+        {{10, 6}, {10, 6}, std::wstring(40, L'y')}, // the line grows past long
+        {{20, 6}, {25, 6}, L""},
+        {{0, 0}, {0, 0}, L"\u00ff\n"},
+    };
+    std::wstring model = text;
+    for (const SEdit &edit : edits) {
+        const size_t from = offsetOf(model, edit.from);
+        const size_t to = offsetOf(model, edit.to);
+        model.replace(from, to - from, edit.text);
+        driver.Replace(edit.from, edit.to, edit.text);
+        QVERIFY(driver.GetText() == model);
+        QCOMPARE(RegionList(driver), ScratchRegions(model));
+        const QString fault = RegionFault(driver);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+}
 
 void TestParseDriver::escapedBlankEndsNoString_data()
 {

@@ -1,0 +1,54 @@
+#pragma once
+// Counts what a program asks operator new for: include in one source file of a test
+// or benchmark program, whose every allocation then goes through here.
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace CountingNew {
+
+inline std::atomic<long long> g_nBlocks{0};
+inline std::atomic<long long> g_nBytes{0};
+
+} // namespace CountingNew
+
+// The replacements pair malloc with free throughout.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void *operator new(std::size_t size)
+{
+    CountingNew::g_nBlocks.fetch_add(1, std::memory_order_relaxed);
+    CountingNew::g_nBytes.fetch_add((long long)size, std::memory_order_relaxed);
+    if (void *block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+
+void *operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void operator delete(void *block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void *block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void *block, std::size_t) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void *block, std::size_t) noexcept
+{
+    std::free(block);
+}
+
+#pragma GCC diagnostic pop
