@@ -36,6 +36,8 @@ bool startHeldInstance(AppSandbox &box, QProcess &first)
     first.setProcessEnvironment(env);
     first.setProgram(box.appDir() + QStringLiteral("/Tessel"));
     first.setStandardInputFile(QProcess::nullDevice());
+    // Its sanitizer reports, if any, reach the test's own standard error.
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     first.start();
     if (!first.waitForStarted(10000))
         return false;
