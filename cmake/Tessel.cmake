@@ -55,6 +55,11 @@ function(tessel_add_test)
     if(_arg_TIMEOUT)
         set(timeout ${_arg_TIMEOUT})
     endif()
-    set_tests_properties(${_arg_NAME} PROPERTIES TIMEOUT ${timeout}
-        ENVIRONMENT "TESSEL_BIN_DIR=${TESSEL_BIN_DIR};TESSEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    set(environment "TESSEL_BIN_DIR=${TESSEL_BIN_DIR};TESSEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    if(TESSEL_SANITIZE)
+        # Sanitized code runs a few times slower; the wrapper collects the reports.
+        math(EXPR timeout "${timeout} * 3")
+        list(APPEND environment "TESSEL_SANITIZE=1")
+    endif()
+    set_tests_properties(${_arg_NAME} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${environment}")
 endfunction()

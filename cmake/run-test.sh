@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # run-test.sh offscreen|xvfb <test executable> [args...]
 # Gives the test fresh config, data and home folders and no display of the user's.
+# In a sanitizer build (TESSEL_SANITIZE set) any sanitizer report fails the test: the
+# address and leak sanitizers of every process the test starts write theirs into the
+# test's folder; the undefined-behaviour sanitizer writes to standard error only, which
+# is searched here (the program tests pass on what their child processes wrote there).
 set -u
 mode=$1; shift
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/tessel-test.XXXXXX")
@@ -11,10 +15,44 @@ export XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" HOME="$tmp/home"
 export XDG_CACHE_HOME="$tmp/cache" XDG_RUNTIME_DIR="$tmp/runtime"
 export TESSEL_TEST_TMP="$tmp"
 unset DISPLAY WAYLAND_DISPLAY
-if [ "$mode" = xvfb ]; then
-    unset QT_QPA_PLATFORM
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$@" < /dev/null
-else
-    export QT_QPA_PLATFORM=offscreen
-    "$@" < /dev/null
+
+run() {
+    if [ "$mode" = xvfb ]; then
+        unset QT_QPA_PLATFORM
+        xvfb-run -a -s "-screen 0 1280x1024x24" "$@" < /dev/null
+    else
+        export QT_QPA_PLATFORM=offscreen
+        "$@" < /dev/null
+    fi
+}
+
+if [ -z "${TESSEL_SANITIZE:-}" ]; then
+    run "$@"
+    exit
 fi
+
+supp="${TESSEL_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}/scripts/sanitize"
+mkdir -p "$tmp/sanitize"
+report="$tmp/sanitize/report"
+# Qt is built without frame pointers: only the slow unwinder gives the allocation stacks
+# through it that the suppressions need.
+export ASAN_OPTIONS="log_path=$report:suppressions=$supp/asan.supp:detect_leaks=1:check_initialization_order=1:fast_unwind_on_malloc=0:malloc_context_size=16"
+export LSAN_OPTIONS="log_path=$report:suppressions=$supp/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="suppressions=$supp/ubsan.supp:print_stacktrace=1:halt_on_error=1"
+
+# Standard error goes on to the caller and into a file to search.
+{ run "$@" 2>&1 1>&3 3>&- | tee "$tmp/stderr" >&2; rc=${PIPESTATUS[0]}; } 3>&1
+
+found=0
+for file in "$tmp"/sanitize/report.*; do
+    [ -e "$file" ] || continue
+    echo "=== sanitizer report of process ${file##*.} ==="
+    cat "$file"
+    found=1
+done
+if grep -qE '(:[0-9]+:[0-9]+: runtime error: |ERROR: (Address|Leak)Sanitizer)' "$tmp/stderr"; then
+    echo "=== sanitizer report on standard error (above) ==="
+    found=1
+fi
+[ "$found" = 1 ] && [ "$rc" -eq 0 ] && rc=1
+exit "$rc"

@@ -1,8 +1,23 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (no display or input needed).
+#   scripts/test.sh [ctest arguments...]
+#   scripts/test.sh --sanitize [ctest arguments...]
+#       builds into build-sanitize/ with the address and undefined-behaviour sanitizers
+#       and runs every test there; a sanitizer report of any process fails its test.
+# TESSEL_JOBS sets the number of parallel build and test jobs (default: all processors).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${TESSEL_JOBS:-$(nproc)}
 "$root/scripts/deps.sh" --test
-"$root/scripts/build.sh"
+if [ "${1:-}" = --sanitize ]; then
+    shift
+    build="$root/build-sanitize"
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSEL_SANITIZE=ON
+    cmake --build "$build" -j "$jobs"
+    cd "$build"
+    ctest --output-on-failure -j "$jobs" --timeout 1800 "$@"
+    exit
+fi
+TESSEL_JOBS=$jobs "$root/scripts/build.sh"
 cd "$root/build"
-ctest --output-on-failure -j "$(nproc)" --timeout 600 "$@"
+ctest --output-on-failure -j "$jobs" --timeout 600 "$@"

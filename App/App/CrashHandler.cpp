@@ -543,9 +543,11 @@ void InstallAltStack()
     if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)
         && current.ss_size >= kAltStackSize)
         return;
+    // Lives as long as the thread may fault: the whole run.
+    alignas(16) static char memory[kAltStackSize];
     stack_t stack;
     std::memset(&stack, 0, sizeof stack);
-    stack.ss_sp = new char[kAltStackSize]; // lives as long as the thread may fault
+    stack.ss_sp = memory;
     stack.ss_size = kAltStackSize;
     sigaltstack(&stack, nullptr);
 }

@@ -503,6 +503,27 @@ void CTEDocManager::CloseActiveDocument()
     }
 }
 
+void CTEDocManager::DiscardAll()
+{
+    // Every document first gives up its questions and what keeps it open: closing one
+    // closes the hidden documents attached to it as well.
+    for (IDocument *document : m_documents) {
+        if (auto *doc = dynamic_cast<CTesselDoc *>(document))
+            doc->Discard();
+    }
+    while (!m_documents.empty()) {
+        IDocument *document = m_documents.front();
+        try {
+            document->ForceClose();
+        } catch (const std::exception &) {
+            // Shut-down goes on with the other documents.
+        }
+        // A document that stays after all is no longer ours to close.
+        if (!m_documents.empty() && m_documents.front() == document)
+            Forget(document);
+    }
+}
+
 bool CTEDocManager::WriteDocumentFile(const std::wstring &path, const std::wstring &text)
 {
     TE::Encoding::IEncoding *encodings = m_pApp->GetEncoding();

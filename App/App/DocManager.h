@@ -82,6 +82,9 @@ public:
     void CloseActiveDocument() override;
 
     CTesselDocTemplate *GetTesselDocTemplate() { return &m_template; }
+    // The program ends: closes and destroys every open document, hidden ones too,
+    // without asking about changes.
+    void DiscardAll();
 
 private:
     bool IsExcluded(const std::wstring &path) const;

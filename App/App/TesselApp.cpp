@@ -194,6 +194,7 @@ void CTesselApp::ShutDown()
     Trace(QStringLiteral("app closing"));
     sigAppClosing();
     StopThreads();
+    CloseDocuments();
     ReleaseComponents();
     delete m_pPathNavigator;
     m_pPathNavigator = nullptr;
@@ -202,6 +203,16 @@ void CTesselApp::ShutDown()
         m_pControlService = nullptr;
     }
     m_pRegistry->ClearPluginParserCache();
+}
+
+void CTesselApp::CloseDocuments()
+{
+    // Documents still open when the event loop ended without the main window closing
+    // go now, while the components that hold their views and parsed trees are there.
+    Trace(QStringLiteral("close documents"));
+    m_docManager.DiscardAll();
+    // Their windows and views were only scheduled for deletion.
+    sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void CTesselApp::StopThreads()

@@ -96,6 +96,7 @@ protected:
 private:
     void CreateBuiltInComponents();
     void StopThreads();
+    void CloseDocuments();
     void ReleaseComponents();
     QScreen *CurrentScreen() const;
 

@@ -736,7 +736,7 @@ int CTesselDoc::IsModified()
 
 int CTesselDoc::QueryClose()
 {
-    if (!IsModified() || (m_nHidden && !m_nOwnStateOnly))
+    if (m_nDiscarded || !IsModified() || (m_nHidden && !m_nOwnStateOnly))
         return 1;
     std::wstring name = TE::Doc::FileNameOf(m_sPath);
     if (m_sPath.empty()) {
@@ -774,6 +774,13 @@ int CTesselDoc::Close()
         m_nCloseRequested = 1;
     DoClose();
     return 1;
+}
+
+void CTesselDoc::Discard()
+{
+    m_nDiscarded = 1;
+    m_nKeepOpen = 0;
+    m_nCloseRequested = 1;
 }
 
 void CTesselDoc::ForceClose()

@@ -78,6 +78,9 @@ public:
     virtual int DoSave(const std::wstring &path, int flag);
     virtual void UpdateTitle(const std::wstring &name);
     virtual void DoClose();
+    // The program ends: from now on closing asks nothing and destroys the document,
+    // whatever kept it open.
+    void Discard();
 
     int InitClone();
     // The document manager's rename: the path changes, the file is not touched.
@@ -151,6 +154,7 @@ private:
     int m_nCloseRequested = 0;
     int m_nAttachCount = 0;
     int m_nOwnStateOnly = 1;
+    int m_nDiscarded = 0;
     CTesselDoc *m_pMaster = nullptr;
     CChildFrame *m_pMainFrame = nullptr;
     std::vector<TE::SDK::IDocument *> m_attached;

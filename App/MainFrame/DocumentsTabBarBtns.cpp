@@ -13,6 +13,15 @@ CDocumentsTabBarBtns::CDocumentsTabBarBtns(CDocumentsTabWidget *tabWidget)
     setTabsClosable(false);
 }
 
+CDocumentsTabBarBtns::~CDocumentsTabBarBtns()
+{
+    // The buttons outlive this part of the bar (the widget base deletes them), and a
+    // button's last signal must not reach a bar that is no longer one.
+    for (CDocTabCloseButton *button : findChildren<CDocTabCloseButton *>())
+        disconnect(button, &CDocTabCloseButton::sigDeleted, this, &CDocumentsTabBarBtns::OnButtonDestroyed);
+    m_pHovered = nullptr;
+}
+
 CDocTabCloseButton *CDocumentsTabBarBtns::GetCloseButton(int index) const
 {
     return qobject_cast<CDocTabCloseButton *>(tabButton(index, QTabBar::RightSide));

@@ -12,6 +12,7 @@ class CDocumentsTabBarBtns : public CDocumentsTabBar
 
 public:
     explicit CDocumentsTabBarBtns(CDocumentsTabWidget *tabWidget);
+    ~CDocumentsTabBarBtns() override;
 
     bool AreCloseButtonsVisible() const { return m_nAlwaysVisible != 0; }
     // Repaints and re-places every close button so that the new look applies.

@@ -1,5 +1,7 @@
 #include "AppSandbox.h"
 
+#include "TestHelpers.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -111,6 +113,7 @@ AppSandbox::Run AppSandbox::run(const QStringList &arguments, const QProcessEnvi
     }
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     result.stderrText = process.readAllStandardError();
+    passOnSanitizerReports(result.stderrText);
 
     QFile traceFile(trace);
     if (traceFile.open(QIODevice::ReadOnly | QIODevice::Text))

@@ -43,6 +43,7 @@ SRun runSteps(AppSandbox &box,
     out.results = out.docs.value(QStringLiteral("results")).toArray();
     out.messages = out.docs.value(QStringLiteral("messages")).toArray();
     out.stderrText = run.stderrText;
+    out.trace = run.trace;
     return out;
 }
 

@@ -20,6 +20,7 @@ struct SRun
     QJsonArray results;   // one per step
     QJsonArray messages;  // message boxes shown, in order
     QByteArray stderrText;
+    QStringList trace;    // the program's start-up and shut-down steps
 };
 
 // The probe's script: the steps, the answers given to message boxes in turn, and any

@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <cstdio>
+
 inline QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -20,6 +22,17 @@ inline bool writeAll(const QString &path, const QByteArray &bytes)
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// A sanitizer build's undefined-behaviour reports go to standard error only: what a
+// child process wrote there goes on to the test's own, where the test wrapper looks
+// for them (cmake/run-test.sh).
+inline void passOnSanitizerReports(const QByteArray &childStderr)
+{
+    if (!qEnvironmentVariableIsSet("TESSEL_SANITIZE") || !childStderr.contains("runtime error: "))
+        return;
+    std::fwrite(childStderr.constData(), 1, size_t(childStderr.size()), stderr);
+    std::fflush(stderr);
 }
 
 // The strings of a JSON array.

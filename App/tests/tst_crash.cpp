@@ -3,6 +3,7 @@
 
 #include "App/App/CrashHandler.h"
 #include "AppSandbox.h"
+#include "TestHelpers.h"
 #include "Lib/StringConv.h"
 
 #include <QDateTime>
@@ -217,6 +218,7 @@ ProbeRun runProbe(const QString &mode, const QString &logPath, const QString &zo
     run.status = process.exitStatus();
     run.code = process.exitCode();
     run.stderrText = process.readAllStandardError();
+    passOnSanitizerReports(run.stderrText);
     QFile file(boxes);
     if (file.open(QIODevice::ReadOnly)) {
         for (const QByteArray &record : file.readAll().split('\0')) {

@@ -1,6 +1,9 @@
 // The main window: its title, dropped files, its geometry across restarts, full screen,
 // and the message box whose text may carry links.
 
+#include "App/MainFrame/DocTabCloseButton.h"
+#include "App/MainFrame/DocumentsTabBarBtns.h"
+#include "App/MainFrame/DocumentsTabWidget.h"
 #include "App/MainFrame/MainFrameCommands.h"
 #include "App/MainFrame/MainFrm.h"
 #include "App/tests/ProbeRun.h"
@@ -10,6 +13,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -86,6 +91,7 @@ private slots:
     void fullScreenToggles();
     void moveAndCloneToOtherView();
     void statusBarNamesEncodingAndLineBreak();
+    void tabRowGoesWithItsCloseButtons();
 
 private:
     QTemporaryDir m_dir;
@@ -471,6 +477,28 @@ void tst_MainWindow::statusBarNamesEncodingAndLineBreak()
     shown << QStringLiteral("again ") + files.first().name + QStringLiteral(": ") + labelsAt(2 * files.size());
     expected << QStringLiteral("again ") + expected.first();
     QCOMPARE(shown, expected);
+}
+
+// ---- The documents tab row
+
+void tst_MainWindow::tabRowGoesWithItsCloseButtons()
+{
+    // The row's close buttons are deleted by the widget base, after the row's own part
+    // has gone: their last signal must not reach it (a sanitizer build checks the call).
+    auto *group = new CDocumentsTabWidget(1, nullptr);
+    group->addTab(new QWidget, QStringLiteral("a.php"));
+    group->addTab(new QWidget, QStringLiteral("b.php"));
+    group->resize(400, 200);
+    group->show();
+    CDocumentsTabBarBtns *bar = group->GetTabBar();
+    QPointer<CDocTabCloseButton> first = bar->GetCloseButton(0);
+    QPointer<CDocTabCloseButton> second = bar->GetCloseButton(1);
+    QVERIFY(first && second);
+    QMouseEvent move(QEvent::MouseMove, bar->tabRect(1).center(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    QVERIFY(second->IsHovered());
+    delete group;
+    QVERIFY(!first && !second);
 }
 
 QTEST_MAIN(tst_MainWindow)

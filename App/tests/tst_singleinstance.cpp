@@ -41,6 +41,8 @@ void startProgram(AppSandbox &box, QProcess &process, const QProcessEnvironment 
     process.setProgram(box.appDir() + QStringLiteral("/Tessel"));
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
+    // Its sanitizer reports, if any, reach the test's own standard error.
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start();
 }
 

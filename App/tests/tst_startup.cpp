@@ -2,11 +2,13 @@
 // probe plug-ins, checked through its lifecycle trace and the probe's report.
 
 #include "AppSandbox.h"
+#include "ProbeRun.h"
 #include "TestHelpers.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -68,6 +70,7 @@ private slots:
     void firstRunOnlyOnce();
     void mainWindowShownBeforeStartedEvents();
     void shutDownOrder();
+    void shutDownDestroysOpenDocuments();
     void preferenceSurvivesRestart();
     void pluginsFolder();
     void pluginEnabledState_data();
@@ -185,6 +188,46 @@ void tst_Startup::shutDownOrder()
     expected << QStringLiteral("settings store destroyed");
     VERIFY_IN_ORDER(run.trace, expected);
     QVERIFY(QFileInfo::exists(box.configFile()));
+}
+
+void tst_Startup::shutDownDestroysOpenDocuments()
+{
+    // The probe ends the event loop without closing the main window, so these documents
+    // are still open at shut-down: an unchanged one, a modified one, and one that its
+    // close only hid, as a project keeps its files.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray original = "<?php echo 1;\n";
+    const QStringList names = {QStringLiteral("plain"), QStringLiteral("edited"), QStringLiteral("kept")};
+    for (const QString &name : names)
+        QVERIFY(writeAll(dir.filePath(name + QStringLiteral(".php")), original));
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const SRun run = runSteps(box,
+                              {open(dir.filePath(QStringLiteral("plain.php")), QStringLiteral("plain")),
+                               open(dir.filePath(QStringLiteral("edited.php")), QStringLiteral("edited")),
+                               setLine(QStringLiteral("edited"), 0, QStringLiteral("<?php echo 2;")),
+                               open(dir.filePath(QStringLiteral("kept.php")), QStringLiteral("kept")),
+                               onDoc(QStringLiteral("keepOpen"), QStringLiteral("kept")),
+                               closeDocs({QStringLiteral("kept")})});
+    QVERIFY(run.ok);
+    QVERIFY(resultAt(run, 2).value(QStringLiteral("modified")).toInt());
+    QCOMPARE(stateTitles(stateAt(run, 5)).size(), 3);
+
+    // Each goes after the threads have stopped and before the first component.
+    const int closing = run.trace.indexOf(QStringLiteral("close documents"));
+    const int released = run.trace.indexOf(QStringLiteral("component released CPolyglot"));
+    QVERIFY2(run.trace.indexOf(QStringLiteral("stop threads")) < closing, qPrintable(run.trace.join('\n')));
+    QVERIFY2(closing < released, qPrintable(run.trace.join('\n')));
+    for (const QString &name : names) {
+        const int destroyed = run.trace.indexOf(QStringLiteral("event sigDocDestroy ") + name);
+        QVERIFY2(closing < destroyed && destroyed < released,
+                 qPrintable(name + QStringLiteral(":\n") + run.trace.join('\n')));
+    }
+    // Nothing asked, nothing saved.
+    QCOMPARE(messageTexts(run), QStringList());
+    for (const QString &name : names)
+        QCOMPARE(readAll(dir.filePath(name + QStringLiteral(".php"))), original);
 }
 
 void tst_Startup::preferenceSurvivesRestart()

@@ -3,16 +3,10 @@
 namespace TE {
 namespace Editor {
 
-namespace {
-constexpr size_t kKeptRecords = 64;
-} // namespace
-
-IURBase *CUndoRecords::Make()
+IURBase *CUndoRecord::Get()
 {
-    if (m_records.size() >= kKeptRecords)
-        m_records.pop_front();
-    m_records.push_back(std::make_unique<CUndoRecord>());
-    return m_records.back().get();
+    static CUndoRecord record;
+    return &record;
 }
 
 CUndoGroup::CUndoGroup(IViewEdit *owner)

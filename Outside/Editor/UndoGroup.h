@@ -4,27 +4,21 @@
 
 #include "Interface/IViewEdit.h"
 
-#include <deque>
-#include <memory>
-
 namespace TE {
 namespace Editor {
 
+// Scintilla's undo actions carry the grouping: edits made while an action is open (a
+// change-completed handler's) undo with it; a record added after the action closed stays
+// a step of its own. So a record holds nothing, and every edit hands back the one record,
+// which lives as long as the program: callers may keep it and add to it for as long as
+// they like, even past its view edit.
 class CUndoRecord final : public IURBase
 {
 public:
     // Further records already belong to the same undo action.
     void Add(IURBase *) override {}
-};
 
-// The records handed out lately; older ones are dropped.
-class CUndoRecords
-{
-public:
-    IURBase *Make();
-
-private:
-    std::deque<std::unique_ptr<CUndoRecord>> m_records;
+    static IURBase *Get();
 };
 
 class CUndoGroup final : public IUndoGroup

@@ -266,7 +266,7 @@ IURBase *CViewEdit::DeleteRange(const CViewTextRange &range)
     FlushPendingEdits();
     Sci(View(), Base::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(start));
     CheckCaret();
-    return m_records.Make();
+    return CUndoRecord::Get();
 }
 
 IURBase *CViewEdit::InsertText(CViewTextRange &range, const std::wstring &text, int)
@@ -292,7 +292,7 @@ IURBase *CViewEdit::InsertText(CViewTextRange &range, const std::wstring &text, 
     range.m_begin = m_lines->IteratorAt(start);
     range.m_end = m_lines->IteratorAt(end);
     CheckCaret();
-    return m_records.Make();
+    return CUndoRecord::Get();
 }
 
 int CViewEdit::CanChange(const CViewTextRange &)
@@ -579,7 +579,7 @@ void CViewEdit::EndUserChange()
 {
     FlushPendingEdits();
     if (m_bGroupedUserChange && m_nTextVersion != m_nUserChangeVersion)
-        RunWarned([this]() { sigChangeCompleted(m_records.Make()); });
+        RunWarned([this]() { sigChangeCompleted(CUndoRecord::Get()); });
     if (m_bGroupedUserChange)
         EndUndoAction();
     m_bGroupedUserChange = false;

@@ -141,7 +141,6 @@ private:
     std::unique_ptr<CScroller> m_scroller;
     std::unique_ptr<CPositioning> m_positioning;
     std::unique_ptr<CScreenItems> m_items;
-    CUndoRecords m_records;
     std::vector<boost::signals2::scoped_connection> m_connections;
     std::vector<boost::signals2::scoped_connection> m_managerConnections;
 

@@ -640,6 +640,7 @@ private:
             return;
         m_docs[name] = document;
         document->sigDocDestroy.connect([this, name](IDocument *gone) {
+            Trace(QStringLiteral("event sigDocDestroy ") + name);
             const auto found = m_docs.find(name);
             if (found != m_docs.end() && found->second == gone)
                 m_docs.erase(found);
@@ -901,6 +902,9 @@ private:
             }
             result[QStringLiteral("result")] = session->Close();
             session->ReservedCall();
+        } else if (op == QLatin1String("keepOpen")) {
+            // As a project keeps its files: closing the window only hides the document.
+            Doc(step)->SetState(1);
         } else if (op == QLatin1String("closeWindow")) {
             // The user closes the main window: the frame decides whether it may close.
             QMainWindow *window = m_pApp->GetMainFrame()->GetMainWindow();

@@ -218,6 +218,37 @@ private slots:
         QCOMPARE(view.edit->CanUndo(), 0);
     }
 
+    void undoRecordsStayValid()
+    {
+        // Callers may keep the record of an edit and add to it long after, even once
+        // its view edit has gone.
+        IURBase *orphan = nullptr;
+        {
+            SView gone(m_editor, "x");
+            CViewTextRange start = gone.Range(CTextPoint(0, 0), CTextPoint(0, 0));
+            orphan = gone.edit->InsertText(start, L"y", 0);
+        }
+        SView view(m_editor, "");
+        CViewTextRange start = view.Range(CTextPoint(0, 0), CTextPoint(0, 0));
+        IURBase *first = view.edit->InsertText(start, L"a", 0);
+        IURBase *last = first;
+        // Far more edits, and their records, than anything keeps around by number.
+        for (int i = 1; i <= 200; ++i) {
+            CViewTextRange end = view.Range(CTextPoint(i, 0), CTextPoint(i, 0));
+            last = view.edit->InsertText(end, L"b", 0);
+        }
+        last = view.edit->DeleteRange(view.Range(CTextPoint(0, 0), CTextPoint(1, 0)));
+        const QString text = view.Text();
+        QCOMPARE(text, QString(200, QLatin1Char('b')));
+        first->Add(last);
+        first->AddRecord(orphan);
+        orphan->Add(first);
+        QCOMPARE(view.Text(), text);
+        while (view.edit->CanUndo())
+            view.edit->Undo();
+        QCOMPARE(view.Text(), QString());
+    }
+
     void editsThroughRangesMoveTheSelection()
     {
         SView view(m_editor, "abcdef");
