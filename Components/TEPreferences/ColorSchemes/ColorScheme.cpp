@@ -2,6 +2,7 @@
 
 #include "Interface/IPreferences.h"
 #include "Lib/MessageBox.h"
+#include "Polyglot/Polyglot.h"
 
 #include <QFile>
 #include <QMessageBox>
@@ -24,8 +25,8 @@ void ShowSaveWarning(QWidget *parent)
 {
     TE::Base::ShowMessage(parent,
                           QMessageBox::Warning,
-                          QStringLiteral("Warning"),
-                          QStringLiteral("Cannot save color scheme!!!"),
+                          QString::fromStdWString(TE::Polyglot::CPolyglot::LoadStr(L"Warning")),
+                          QString::fromStdWString(TE::Polyglot::CPolyglot::LoadStr(L"Cannot save color scheme!!!")),
                           QMessageBox::Ok,
                           QMessageBox::Ok);
 }
