@@ -117,7 +117,9 @@ void CColorTab::CreatePage(QWidget *parent, std::vector<QWidget *> &)
     m_sPageScheme = GetSelectedSchemeName();
     m_bPageSchemeKnown = true;
     const int selected = m_pSchemeCombo->findText(QString::fromStdWString(m_sPageScheme), Qt::MatchExactly | Qt::MatchCaseSensitive);
-    m_pSchemeCombo->setCurrentIndex(selected >= 0 ? selected : 0);
+    // Colours that belong to no listed scheme show no scheme: Apply would otherwise write
+    // them over the first scheme's file.
+    m_pSchemeCombo->setCurrentIndex(selected);
 
     m_pSaveAs = new CSaveAsButton(Tr(L"Save As..."));
     m_pDelete = new CSaveAsButton(Tr(L"Delete"));
@@ -370,6 +372,8 @@ void CColorTab::OnDeleteScheme()
     if (!m_pSchemeCombo)
         return;
     const QString name = m_pSchemeCombo->currentText();
+    if (name.isEmpty())
+        return;
     const int answer = TE::Base::ShowMessage(MainWindow(),
                                              QMessageBox::Question,
                                              Tr(L"Warning"),
@@ -469,6 +473,8 @@ void CColorTab::Apply()
     if (!m_pSettings || !m_pSchemeCombo)
         return;
     const std::wstring name = m_pSchemeCombo->currentText().toStdWString();
+    if (name.empty())
+        return;
     CCSManager &schemes = m_pSettings->GetSchemeManager();
     schemes.SaveScheme(name);
     schemes.SelectScheme(name);

@@ -53,6 +53,7 @@
 #include <QThread>
 #include <QSet>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QTimerEvent>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -818,6 +819,27 @@ private:
                         break;
                     }
                 }
+                // "page": the page the user opens in the tree; "scheme": the colour scheme
+                // picked on the colour page.
+                if (modal.contains(QStringLiteral("page"))) {
+                    if (auto *tree = dialog->findChild<QTreeWidget *>()) {
+                        const QList<QTreeWidgetItem *> items = tree->findItems(
+                            modal.value(QStringLiteral("page")).toString(), Qt::MatchExactly | Qt::MatchRecursive);
+                        if (!items.isEmpty())
+                            tree->setCurrentItem(items.first());
+                    }
+                }
+                if (modal.contains(QStringLiteral("scheme"))) {
+                    QStringList schemes;
+                    for (QComboBox *combo : dialog->findChildren<QComboBox *>()) {
+                        if (QLatin1String(combo->metaObject()->className()) != QLatin1String("TE::SDK::CSchemeCombo"))
+                            continue;
+                        for (int i = 0; i < combo->count(); ++i)
+                            schemes << combo->itemText(i);
+                        combo->setCurrentText(modal.value(QStringLiteral("scheme")).toString());
+                    }
+                    report[QStringLiteral("schemes")] = QJsonArray::fromStringList(schemes);
+                }
                 if (modal.value(QStringLiteral("button")).toString() == QLatin1String("accept"))
                     dialog->accept();
                 else
@@ -989,6 +1011,14 @@ private:
             }
         } else if (op == QLatin1String("marks")) {
             result = TrackerMarks();
+        } else if (op == QLatin1String("viewPixel")) {
+            // The colour the active view shows near the bottom right of its text area.
+            TE::Editor::IViewEdit *edit = m_pApp->GetActiveViewEdit();
+            auto *view = dynamic_cast<QWidget *>(edit->GetWnd());
+            const QImage image = view->grab().toImage();
+            const QRect area = edit->GetScreenItems()->GetTextArea();
+            const QPoint point(std::min(area.right(), image.width() - 1) - 4, std::min(area.bottom(), image.height() - 1) - 4);
+            result[QStringLiteral("pixel")] = image.pixelColor(point).name();
         } else if (op == QLatin1String("bars")) {
             // The active view's vertical bar, optionally moved as the user drags it.
             TE::Editor::IViewEdit *edit = m_pApp->GetActiveViewEdit();

@@ -249,7 +249,18 @@ void tst_colorpage::cancelRestoresThePagesScheme()
 
 void tst_colorpage::applySavesAndSelects()
 {
+    QVERIFY(CSchemeWorld::Write(m_world.User() + "Dark.tecs", kDark));
     SSchemeRun run(m_world);
+    {
+        // Nothing stored: the colours belong to no scheme, none is shown, and Apply
+        // writes over no scheme's file.
+        SPage page(run);
+        QCOMPARE(page.page->GetSchemeCombo()->currentIndex(), -1);
+        page.page->Apply();
+        QCOMPARE(CSchemeWorld::Read(m_world.User() + "Dark.tecs"), kDark);
+        QVERIFY(!QFile::exists(m_world.User() + "Tessel.tecs"));
+    }
+    run.Schemes().SelectScheme(L"Tessel");
     SPage page(run);
     page.SelectItem("Editor", "Background");
     page.page->GetBackCombo()->setCurrentIndex(CPFColorCombo::TransparentItem + 0);

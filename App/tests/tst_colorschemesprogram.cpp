@@ -1,0 +1,59 @@
+// Colour schemes in the real program: a scheme picked on "Editor/Colors" and applied
+// repaints an open editor at once, and the choice holds after a restart.
+
+#include "App/tests/ProbeRun.h"
+
+#include <QDir>
+#include <QtTest>
+
+class tst_ColorSchemesProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pickedSchemeRepaintsOpenViewAndSurvivesRestart();
+};
+
+void tst_ColorSchemesProgram::pickedSchemeRepaintsOpenViewAndSurvivesRestart()
+{
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const QString root = QDir::cleanPath(box.appDir() + QStringLiteral("/.."));
+    box.writeFile(QStringLiteral("work/a.php"), "<?php\necho 1;\n");
+    QVERIFY(QDir().mkpath(box.userDataDir() + QStringLiteral("/ColorSchemes")));
+    {
+        QFile scheme(box.userDataDir() + QStringLiteral("/ColorSchemes/Deep Sea.tecs"));
+        QVERIFY(scheme.open(QIODevice::WriteOnly));
+        scheme.write("Editor:Background:COLOR:TR:1193046\r\n");
+    }
+
+    QJsonObject pick = menuCommand(QStringLiteral("Tools"), QStringLiteral("Preferences..."));
+    pick[QStringLiteral("modal")] = QJsonObject{{QStringLiteral("button"), QStringLiteral("accept")},
+                                                {QStringLiteral("page"), QStringLiteral("Colors")},
+                                                {QStringLiteral("scheme"), QStringLiteral("Deep Sea")}};
+    const QJsonObject pixel = step(QStringLiteral("viewPixel"), {});
+    QJsonArray steps;
+    steps << open(root + QStringLiteral("/work/a.php"), QStringLiteral("a")) << pixel << pick << pixel;
+    const SRun run = runSteps(box, steps);
+    QVERIFY2(run.ok, run.stderrText.right(2000).constData());
+    QCOMPARE(resultAt(run, 1).value(QStringLiteral("pixel")).toString(), QStringLiteral("#ffffff"));
+    const QJsonObject modal = resultAt(run, 2).value(QStringLiteral("modal")).toObject();
+    QVERIFY(modal.value(QStringLiteral("schemes")).toArray().contains(QStringLiteral("Deep Sea")));
+    QVERIFY(modal.value(QStringLiteral("schemes")).toArray().contains(QStringLiteral("Tessel")));
+    QCOMPARE(resultAt(run, 3).value(QStringLiteral("pixel")).toString(), QStringLiteral("#123456"));
+    QCOMPARE(messageTexts(run), QStringList{});
+
+    // The next start applies the stored scheme before the file opens.
+    QJsonArray again;
+    again << open(root + QStringLiteral("/work/a.php"), QStringLiteral("a")) << pixel;
+    const SRun next = runSteps(box, again);
+    QVERIFY2(next.ok, next.stderrText.right(2000).constData());
+    QCOMPARE(resultAt(next, 1).value(QStringLiteral("pixel")).toString(), QStringLiteral("#123456"));
+    QFile file(box.userDataDir() + QStringLiteral("/ColorSchemes/Deep Sea.tecs"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith("Editor:Background:COLOR:TR:1193046\r\n"));
+}
+
+QTEST_GUILESS_MAIN(tst_ColorSchemesProgram)
+
+#include "tst_colorschemesprogram.moc"
