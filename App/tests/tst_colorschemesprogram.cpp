@@ -12,6 +12,7 @@ class tst_ColorSchemesProgram : public QObject
 
 private slots:
     void pickedSchemeRepaintsOpenViewAndSurvivesRestart();
+    void editedBackgroundSavedAsNewScheme();
 };
 
 void tst_ColorSchemesProgram::pickedSchemeRepaintsOpenViewAndSurvivesRestart()
@@ -52,6 +53,39 @@ void tst_ColorSchemesProgram::pickedSchemeRepaintsOpenViewAndSurvivesRestart()
     QFile file(box.userDataDir() + QStringLiteral("/ColorSchemes/Deep Sea.tecs"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().startsWith("Editor:Background:COLOR:TR:1193046\r\n"));
+}
+
+void tst_ColorSchemesProgram::editedBackgroundSavedAsNewScheme()
+{
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const QString root = QDir::cleanPath(box.appDir() + QStringLiteral("/.."));
+    box.writeFile(QStringLiteral("work/a.php"), "<?php\necho 1;\n");
+
+    QJsonObject edit = menuCommand(QStringLiteral("Tools"), QStringLiteral("Preferences..."));
+    edit[QStringLiteral("modal")] = QJsonObject{{QStringLiteral("button"), QStringLiteral("accept")},
+                                                {QStringLiteral("page"), QStringLiteral("Colors")},
+                                                {QStringLiteral("group"), QStringLiteral("Editor")},
+                                                {QStringLiteral("backColor"), QStringLiteral("Aquamarine (0x008080)")},
+                                                {QStringLiteral("saveAs"), true}};
+    const QJsonObject pixel = step(QStringLiteral("viewPixel"), {});
+    QJsonArray steps;
+    steps << open(root + QStringLiteral("/work/a.php"), QStringLiteral("a")) << edit << pixel;
+    const QJsonObject named{{QStringLiteral("type"), QStringLiteral("Teal Night")}, {QStringLiteral("button"), QStringLiteral("ok")}};
+    const SRun run = runSteps(box, steps, {}, {{QStringLiteral("dialogs"), QJsonArray{named}}});
+    QVERIFY2(run.ok, run.stderrText.right(2000).constData());
+    QVERIFY(resultAt(run, 1).value(QStringLiteral("modal")).toObject().value(QStringLiteral("colorPicked")).toBool());
+    QCOMPARE(resultAt(run, 2).value(QStringLiteral("pixel")).toString(), QStringLiteral("#008080"));
+    QFile file(box.userDataDir() + QStringLiteral("/ColorSchemes/Teal Night.tecs"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("Editor:Background:COLOR:TR:32896\r\n"));
+    QCOMPARE(messageTexts(run), QStringList{});
+
+    QJsonArray again;
+    again << open(root + QStringLiteral("/work/a.php"), QStringLiteral("a")) << pixel;
+    const SRun next = runSteps(box, again);
+    QVERIFY2(next.ok, next.stderrText.right(2000).constData());
+    QCOMPARE(resultAt(next, 1).value(QStringLiteral("pixel")).toString(), QStringLiteral("#008080"));
 }
 
 QTEST_GUILESS_MAIN(tst_ColorSchemesProgram)

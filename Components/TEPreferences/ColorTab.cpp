@@ -7,6 +7,7 @@
 #include "Interface/IApplication.h"
 #include "Interface/IMainFrame.h"
 #include "Lib/MessageBox.h"
+#include "Lib/Trace.h"
 #include "Lib/XML/XMLParser.h"
 #include "Polyglot/Polyglot.h"
 
@@ -136,9 +137,14 @@ void CColorTab::CreatePage(QWidget *parent, std::vector<QWidget *> &)
     scroll->setWidget(m_pPreview);
     scroll->setWidgetResizable(true);
     m_pPreview->SetScrollArea(scroll);
-    m_pPreview->LoadFont();
-    for (const auto &sample : m_mapSamples)
-        m_pPreview->AddGroup(sample.second, sample.first);
+    try {
+        m_pPreview->LoadFont();
+        for (const auto &sample : m_mapSamples)
+            m_pPreview->AddGroup(sample.second, sample.first);
+    } catch (const TE::Base::CException &error) {
+        // Without the editor's font variables the preview stays empty; the page still works.
+        TE::Base::Trace(QStringLiteral("colour preview: ") + error.GetQText());
+    }
     if (const CColorGroup *group = GroupOfCaption(m_pGroupCombo->currentText()))
         m_pPreview->SetCurrentGroup(group->sName);
     for (CPFColorCombo *combo : {m_pForeCombo, m_pBackCombo})

@@ -30,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -597,6 +598,11 @@ private:
         if (text)
             seen[QStringLiteral("text")] = text->toPlainText();
 
+        // "type": the text the user types into the dialog's line edit.
+        if (answer.contains(QStringLiteral("type"))) {
+            if (auto *edit = dialog.findChild<QLineEdit *>())
+                edit->setText(answer.value(QStringLiteral("type")).toString());
+        }
         const QJsonArray size = answer.value(QStringLiteral("resize")).toArray();
         if (size.size() == 2)
             dialog.resize(size.at(0).toInt(), size.at(1).toInt());
@@ -839,6 +845,37 @@ private:
                         combo->setCurrentText(modal.value(QStringLiteral("scheme")).toString());
                     }
                     report[QStringLiteral("schemes")] = QJsonArray::fromStringList(schemes);
+                }
+                // "group": the colour group shown; "backColor": the entry picked in the
+                // enabled background combo; "saveAs": the colour page's "Save As..." clicked
+                // (its name dialog is answered from "dialogs").
+                auto comboOf = [dialog](const char *className, bool enabledOnly) -> QComboBox * {
+                    QComboBox *found = nullptr;
+                    for (QComboBox *combo : dialog->findChildren<QComboBox *>()) {
+                        if (QLatin1String(combo->metaObject()->className()) == QLatin1String(className)
+                            && (!enabledOnly || combo->isEnabled()))
+                            found = combo;
+                    }
+                    return found;
+                };
+                if (modal.contains(QStringLiteral("group"))) {
+                    if (QComboBox *groups = comboOf("TE::SDK::CGroupCombo", false))
+                        groups->setCurrentText(modal.value(QStringLiteral("group")).toString());
+                }
+                if (modal.contains(QStringLiteral("backColor"))) {
+                    QComboBox *colors = comboOf("TE::SDK::CPFColorCombo", true);
+                    const int index = colors ? colors->findText(modal.value(QStringLiteral("backColor")).toString()) : -1;
+                    report[QStringLiteral("colorPicked")] = index >= 0;
+                    if (index >= 0)
+                        colors->setCurrentIndex(index);
+                }
+                if (modal.value(QStringLiteral("saveAs")).toBool()) {
+                    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+                        if (button->text() == QLatin1String("Save As...")) {
+                            button->click();
+                            break;
+                        }
+                    }
                 }
                 if (modal.value(QStringLiteral("button")).toString() == QLatin1String("accept"))
                     dialog->accept();

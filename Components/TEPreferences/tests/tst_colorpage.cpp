@@ -74,6 +74,7 @@ private slots:
     void deleteAsksThenRemoves();
     void restoreDefaults();
     void previewClickSelectsItem();
+    void pageWithoutFontVariables();
 
 private:
     void AnswerNameWith(const QString &name);
@@ -332,6 +333,21 @@ void tst_colorpage::previewClickSelectsItem()
     QTest::mouseClick(preview, Qt::LeftButton, {}, preview->GetActiveLineRect().center());
     QCOMPARE(page.page->GetItemsList()->currentItem()->text(), QStringLiteral("Active Line"));
     QCOMPARE(page.page->GetBackCombo()->GetVariable(), run.manager->FindVariable(L"Editor:Active Line"));
+}
+
+void tst_colorpage::pageWithoutFontVariables()
+{
+    SPrefSession<CSchemeHost> session(m_world.Settings());
+    IPreferenceVariable *back = session.manager->AddColorVariable(L"Background", L"Editor", Color(-1, 0x123456, 1), 1);
+    session.manager->InitColorSchemes();
+    QWidget area;
+    new QVBoxLayout(&area);
+    std::vector<QWidget *> controls;
+    session.Page()->CreatePage(&area, controls);
+    // The page works; its preview shows the background only.
+    QCOMPARE(session.Page()->GetBackCombo()->GetVariable(), back);
+    QVERIFY(session.Page()->GetPreview()->CurrentItems().empty());
+    session.Page()->DestroyPage();
 }
 
 TESSEL_TEST_APP_MAIN(tst_colorpage)
