@@ -2,6 +2,7 @@
 // form, the factory values, and selecting, saving and deleting schemes.
 
 #include "Components/TEPreferences/tests/SchemeWorld.h"
+#include "App/tests/TestFrame.h"
 #include "Lib/MessageBox.h"
 
 #include <QMessageBox>
@@ -52,6 +53,7 @@ private slots:
     void illegalNamesAreNotSaved();
     void portableModeCopiesWithoutReplacing();
     void styleChangeSelectsItsScheme();
+    void styleAndFirstRunEventsReachTheManager();
 
 private:
     CSchemeWorld m_world;
@@ -432,6 +434,48 @@ void tst_colorschemes::styleChangeSelectsItsScheme()
     style.sColorScheme.clear();
     run.Schemes().OnStyleChanged(style);
     QCOMPARE(run.Selected(), QStringLiteral("Light"));
+}
+
+namespace {
+
+class CLook final : public IAppLookManager
+{
+public:
+    QString GetStyleFolder() override { return {}; }
+    SStyleParams GetStyleInfo() override { return m_params; }
+    SStyleParams m_params;
+};
+
+class CLookFrame final : public CTestFrame
+{
+public:
+    IAppLookManager *GetAppLookManager() override { return &m_look; }
+    CLook m_look;
+};
+
+} // namespace
+
+void tst_colorschemes::styleAndFirstRunEventsReachTheManager()
+{
+    QVERIFY(CSchemeWorld::Write(m_world.User() + "Dark.tecs", kDark));
+    QVERIFY(CSchemeWorld::Write(m_world.User() + "Light.tecs", kLight));
+    CLookFrame frame;
+    frame.m_look.m_params.sName = L"Day";
+    frame.m_look.m_params.sColorScheme = L"Light";
+    SSchemeRun run(m_world, false);
+    run.host.m_pMainFrame = &frame;
+    run.manager->InitColorSchemes();
+    // Starting up selects nothing by itself.
+    QCOMPARE(run.Selected(), QString());
+    run.host.sigFirstRun(&run.host);
+    QCOMPARE(run.Selected(), QStringLiteral("Light"));
+
+    IAppLookManager::SStyleParams night;
+    night.sName = L"Night";
+    night.sColorScheme = L"Dark";
+    frame.m_look.sigStyleChanged(night);
+    QCOMPARE(run.Selected(), QStringLiteral("Dark"));
+    QCOMPARE(run.Value(run.back), QStringLiteral("COLOR:TR:1"));
 }
 
 int main(int argc, char **argv)
