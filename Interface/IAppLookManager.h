@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <string>
+
 namespace TE {
 namespace SDK {
 
@@ -14,6 +16,9 @@ public:
     struct SStyleParams
     {
         bool bHideTabCloseButtons = false;
+        // The style's name and the colour scheme it brings along (empty: none).
+        std::wstring sName;
+        std::wstring sColorScheme;
     };
 
     // Raised after the visual style has changed.

@@ -3,7 +3,7 @@
 // order, the colour page that groups them and keeps the sample texts, and the scheme
 // manager that starts once all components and plug-ins have declared their colours.
 
-#include "Components/TEPreferences/CSManager.h"
+#include "Components/TEPreferences/ColorSchemes/CSManager.h"
 #include "Interface/IColorSettings.h"
 
 #include <string>

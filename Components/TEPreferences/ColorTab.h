@@ -5,6 +5,10 @@
 
 #include "Interface/IPreferences.h"
 
+#include <QMetaObject>
+
+#include <boost/signals2/connection.hpp>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +17,14 @@ namespace TE {
 namespace SDK {
 
 class CColorSettings;
+class CColorPreview;
+class CColorTabLabel;
+class CFontCheckBox;
+class CGroupCombo;
+class CPFColorCombo;
+class CSaveAsButton;
+class CSchemeCombo;
+class CVarsListBox;
 
 // One colour group: the variables "<name>:<item>" in declaration order.
 struct CColorGroup
@@ -70,6 +82,30 @@ public:
     // whole text.
     static std::wstring UnescapeXmlEntities(const std::wstring &text);
 
+    // The name stored as the selected scheme, up to its first NUL.
+    std::wstring GetSelectedSchemeName() const;
+
+    // Handlers of the page's controls.
+    void OnColorChanged() {}
+    void OnSchemeChanged();
+    void OnGroupChanged();
+    void OnItemActivated();
+    void OnPreviewClicked(IPreferenceVariable *variable);
+    void OnDeleteScheme();
+    void OnSaveAs();
+
+    // The controls while the page is built (null otherwise).
+    CSchemeCombo *GetSchemeCombo() const { return m_pSchemeCombo; }
+    CSaveAsButton *GetSaveAsButton() const { return m_pSaveAs; }
+    CSaveAsButton *GetDeleteButton() const { return m_pDelete; }
+    CGroupCombo *GetGroupCombo() const { return m_pGroupCombo; }
+    CVarsListBox *GetItemsList() const { return m_pItems; }
+    CPFColorCombo *GetForeCombo() const { return m_pForeCombo; }
+    CPFColorCombo *GetBackCombo() const { return m_pBackCombo; }
+    CFontCheckBox *GetFontBox(int index) const { return m_aFontBoxes[index]; }
+    CColorPreview *GetPreview() const { return m_pPreview; }
+    const std::wstring &GetPageSchemeName() const { return m_sPageScheme; }
+
     const std::vector<CColorGroup> &GetGroups() const { return m_aGroups; }
     const std::map<std::wstring, std::vector<CSampleRun>> &GetSamples() const { return m_mapSamples; }
 
@@ -82,9 +118,37 @@ private:
     template<typename Visit>
     void ForEachVariable(Visit visit);
 
+    void FillItemsList();
+    void OnItemSelected();
+    void UpdateFontBoxes();
+    void WriteFontFlags();
+    void ShowComboValues();
+    void ForgetControls();
+    void EnableDelete();
+    IPreferenceVariable *CurrentVariable() const;
+    const CColorGroup *GroupOfCaption(const QString &caption) const;
+    QWidget *MainWindow() const;
+    float ScaleFactor() const;
+
+    CSchemeCombo *m_pSchemeCombo = nullptr;
+    CColorTabLabel *m_pSchemeLabel = nullptr;
+    CSaveAsButton *m_pSaveAs = nullptr;
+    CSaveAsButton *m_pDelete = nullptr;
+    bool m_bPageBuilt = false;
     std::vector<CColorGroup> m_aGroups;
     std::vector<TE::Base::IBase *> m_aOwned;
+    CGroupCombo *m_pGroupCombo = nullptr;
+    CVarsListBox *m_pItems = nullptr;
+    CPFColorCombo *m_pForeCombo = nullptr;
+    CPFColorCombo *m_pBackCombo = nullptr;
+    int m_nFontFlags = 0;
+    CFontCheckBox *m_aFontBoxes[3] = {nullptr, nullptr, nullptr};
+    CColorPreview *m_pPreview = nullptr;
     std::map<std::wstring, std::vector<CSampleRun>> m_mapSamples;
+    std::wstring m_sPageScheme;
+    bool m_bPageSchemeKnown = false;
+    std::vector<boost::signals2::scoped_connection> m_aConnections;
+    QMetaObject::Connection m_pageGone;
     CColorSettings *m_pSettings;
     IASManager *m_pManager;
 };

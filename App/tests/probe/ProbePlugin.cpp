@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -55,6 +56,7 @@
 #include <QThread>
 #include <QSet>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QTimerEvent>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -598,6 +600,11 @@ private:
         if (text)
             seen[QStringLiteral("text")] = text->toPlainText();
 
+        // "type": the text the user types into the dialog's line edit.
+        if (answer.contains(QStringLiteral("type"))) {
+            if (auto *edit = dialog.findChild<QLineEdit *>())
+                edit->setText(answer.value(QStringLiteral("type")).toString());
+        }
         const QJsonArray size = answer.value(QStringLiteral("resize")).toArray();
         if (size.size() == 2)
             dialog.resize(size.at(0).toInt(), size.at(1).toInt());
@@ -830,6 +837,58 @@ private:
                         break;
                     }
                 }
+                // "page": the page the user opens in the tree; "scheme": the colour scheme
+                // picked on the colour page.
+                if (modal.contains(QStringLiteral("page"))) {
+                    if (auto *tree = dialog->findChild<QTreeWidget *>()) {
+                        const QList<QTreeWidgetItem *> items = tree->findItems(
+                            modal.value(QStringLiteral("page")).toString(), Qt::MatchExactly | Qt::MatchRecursive);
+                        if (!items.isEmpty())
+                            tree->setCurrentItem(items.first());
+                    }
+                }
+                if (modal.contains(QStringLiteral("scheme"))) {
+                    QStringList schemes;
+                    for (QComboBox *combo : dialog->findChildren<QComboBox *>()) {
+                        if (QLatin1String(combo->metaObject()->className()) != QLatin1String("TE::SDK::CSchemeCombo"))
+                            continue;
+                        for (int i = 0; i < combo->count(); ++i)
+                            schemes << combo->itemText(i);
+                        combo->setCurrentText(modal.value(QStringLiteral("scheme")).toString());
+                    }
+                    report[QStringLiteral("schemes")] = QJsonArray::fromStringList(schemes);
+                }
+                // "group": the colour group shown; "backColor": the entry picked in the
+                // enabled background combo; "saveAs": the colour page's "Save As..." clicked
+                // (its name dialog is answered from "dialogs").
+                auto comboOf = [dialog](const char *className, bool enabledOnly) -> QComboBox * {
+                    QComboBox *found = nullptr;
+                    for (QComboBox *combo : dialog->findChildren<QComboBox *>()) {
+                        if (QLatin1String(combo->metaObject()->className()) == QLatin1String(className)
+                            && (!enabledOnly || combo->isEnabled()))
+                            found = combo;
+                    }
+                    return found;
+                };
+                if (modal.contains(QStringLiteral("group"))) {
+                    if (QComboBox *groups = comboOf("TE::SDK::CGroupCombo", false))
+                        groups->setCurrentText(modal.value(QStringLiteral("group")).toString());
+                }
+                if (modal.contains(QStringLiteral("backColor"))) {
+                    QComboBox *colors = comboOf("TE::SDK::CPFColorCombo", true);
+                    const int index = colors ? colors->findText(modal.value(QStringLiteral("backColor")).toString()) : -1;
+                    report[QStringLiteral("colorPicked")] = index >= 0;
+                    if (index >= 0)
+                        colors->setCurrentIndex(index);
+                }
+                if (modal.value(QStringLiteral("saveAs")).toBool()) {
+                    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+                        if (button->text() == QLatin1String("Save As...")) {
+                            button->click();
+                            break;
+                        }
+                    }
+                }
                 if (modal.value(QStringLiteral("button")).toString() == QLatin1String("accept"))
                     dialog->accept();
                 else
@@ -1006,6 +1065,14 @@ private:
             }
         } else if (op == QLatin1String("marks")) {
             result = TrackerMarks();
+        } else if (op == QLatin1String("viewPixel")) {
+            // The colour the active view shows near the bottom right of its text area.
+            TE::Editor::IViewEdit *edit = m_pApp->GetActiveViewEdit();
+            auto *view = dynamic_cast<QWidget *>(edit->GetWnd());
+            const QImage image = view->grab().toImage();
+            const QRect area = edit->GetScreenItems()->GetTextArea();
+            const QPoint point(std::min(area.right(), image.width() - 1) - 4, std::min(area.bottom(), image.height() - 1) - 4);
+            result[QStringLiteral("pixel")] = image.pixelColor(point).name();
         } else if (op == QLatin1String("bars")) {
             // The active view's vertical bar, optionally moved as the user drags it.
             TE::Editor::IViewEdit *edit = m_pApp->GetActiveViewEdit();

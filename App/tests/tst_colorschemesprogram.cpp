@@ -1,0 +1,115 @@
+// Colour schemes in the real program: a scheme picked on "Editor/Colors" and applied
+// repaints an open editor at once, and the choice holds after a restart.
+
+#include "App/tests/ProbeRun.h"
+
+#include <QDir>
+#include <QtTest>
+
+namespace {
+
+// The program shows its windows on the test's X display when there is one.
+QProcessEnvironment onDisplay()
+{
+    QProcessEnvironment env;
+    const QString display = qEnvironmentVariable("DISPLAY");
+    if (!display.isEmpty()) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), display);
+    }
+    return env;
+}
+
+QString ExpectedPlatform()
+{
+    return qEnvironmentVariableIsEmpty("DISPLAY") ? QStringLiteral("offscreen") : QStringLiteral("xcb");
+}
+
+} // namespace
+
+class tst_ColorSchemesProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pickedSchemeRepaintsOpenViewAndSurvivesRestart();
+    void editedBackgroundSavedAsNewScheme();
+};
+
+void tst_ColorSchemesProgram::pickedSchemeRepaintsOpenViewAndSurvivesRestart()
+{
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const QString root = QDir::cleanPath(box.appDir() + QStringLiteral("/.."));
+    box.writeFile(QStringLiteral("work/a.php"), "<?php\necho 1;\n");
+    QVERIFY(QDir().mkpath(box.userDataDir() + QStringLiteral("/ColorSchemes")));
+    {
+        QFile scheme(box.userDataDir() + QStringLiteral("/ColorSchemes/Deep Sea.tecs"));
+        QVERIFY(scheme.open(QIODevice::WriteOnly));
+        scheme.write("Editor:Background:COLOR:TR:1193046\r\n");
+    }
+
+    QJsonObject pick = menuCommand(QStringLiteral("Tools"), QStringLiteral("Preferences..."));
+    pick[QStringLiteral("modal")] = QJsonObject{{QStringLiteral("button"), QStringLiteral("accept")},
+                                                {QStringLiteral("page"), QStringLiteral("Colors")},
+                                                {QStringLiteral("scheme"), QStringLiteral("Deep Sea")}};
+    const QJsonObject pixel = step(QStringLiteral("viewPixel"), {});
+    QJsonArray steps;
+    steps << open(root + QStringLiteral("/work/a.php"), QStringLiteral("a")) << pixel << pick << pixel;
+    const SRun run = runSteps(box, steps);
+    QVERIFY2(run.ok, run.stderrText.right(2000).constData());
+    QCOMPARE(resultAt(run, 1).value(QStringLiteral("pixel")).toString(), QStringLiteral("#ffffff"));
+    const QJsonObject modal = resultAt(run, 2).value(QStringLiteral("modal")).toObject();
+    QVERIFY(modal.value(QStringLiteral("schemes")).toArray().contains(QStringLiteral("Deep Sea")));
+    QVERIFY(modal.value(QStringLiteral("schemes")).toArray().contains(QStringLiteral("Tessel")));
+    QCOMPARE(resultAt(run, 3).value(QStringLiteral("pixel")).toString(), QStringLiteral("#123456"));
+    QCOMPARE(messageTexts(run), QStringList{});
+
+    // The next start applies the stored scheme before the file opens.
+    QJsonArray again;
+    again << open(root + QStringLiteral("/work/a.php"), QStringLiteral("a")) << pixel;
+    const SRun next = runSteps(box, again);
+    QVERIFY2(next.ok, next.stderrText.right(2000).constData());
+    QCOMPARE(resultAt(next, 1).value(QStringLiteral("pixel")).toString(), QStringLiteral("#123456"));
+    QFile file(box.userDataDir() + QStringLiteral("/ColorSchemes/Deep Sea.tecs"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith("Editor:Background:COLOR:TR:1193046\r\n"));
+}
+
+void tst_ColorSchemesProgram::editedBackgroundSavedAsNewScheme()
+{
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const QString root = QDir::cleanPath(box.appDir() + QStringLiteral("/.."));
+    box.writeFile(QStringLiteral("work/a.php"), "<?php\necho 1;\n");
+
+    QJsonObject edit = menuCommand(QStringLiteral("Tools"), QStringLiteral("Preferences..."));
+    edit[QStringLiteral("modal")] = QJsonObject{{QStringLiteral("button"), QStringLiteral("accept")},
+                                                {QStringLiteral("page"), QStringLiteral("Colors")},
+                                                {QStringLiteral("group"), QStringLiteral("Editor")},
+                                                {QStringLiteral("backColor"), QStringLiteral("Aquamarine (0x008080)")},
+                                                {QStringLiteral("saveAs"), true}};
+    const QJsonObject pixel = step(QStringLiteral("viewPixel"), {});
+    QJsonArray steps;
+    steps << open(root + QStringLiteral("/work/a.php"), QStringLiteral("a")) << edit << pixel;
+    const QJsonObject named{{QStringLiteral("type"), QStringLiteral("Teal Night")}, {QStringLiteral("button"), QStringLiteral("ok")}};
+    const SRun run = runSteps(box, steps, {}, {{QStringLiteral("dialogs"), QJsonArray{named}}}, {}, onDisplay());
+    QVERIFY2(run.ok, run.stderrText.right(2000).constData());
+    QCOMPARE(run.probe.value(QStringLiteral("platform")).toString(), ExpectedPlatform());
+    QVERIFY(resultAt(run, 1).value(QStringLiteral("modal")).toObject().value(QStringLiteral("colorPicked")).toBool());
+    QCOMPARE(resultAt(run, 2).value(QStringLiteral("pixel")).toString(), QStringLiteral("#008080"));
+    QFile file(box.userDataDir() + QStringLiteral("/ColorSchemes/Teal Night.tecs"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("Editor:Background:COLOR:TR:32896\r\n"));
+    QCOMPARE(messageTexts(run), QStringList{});
+
+    QJsonArray again;
+    again << open(root + QStringLiteral("/work/a.php"), QStringLiteral("a")) << pixel;
+    const SRun next = runSteps(box, again, {}, {}, {}, onDisplay());
+    QVERIFY2(next.ok, next.stderrText.right(2000).constData());
+    QCOMPARE(resultAt(next, 1).value(QStringLiteral("pixel")).toString(), QStringLiteral("#008080"));
+}
+
+QTEST_GUILESS_MAIN(tst_ColorSchemesProgram)
+
+#include "tst_colorschemesprogram.moc"
