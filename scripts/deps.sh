@@ -11,7 +11,7 @@ build_pkgs=(
     libquazip1-qt5-dev libqscintilla2-qt5-dev
 )
 # What the test suite starts for real (a display for widget tests that need one).
-test_pkgs=(xvfb xauth php-cli)
+test_pkgs=(xvfb xauth php-cli libxml2-utils)
 # What the benchmarks in bench/ compare against and measure with.
 bench_pkgs=(xvfb xauth xdotool geany)
 
