@@ -29,6 +29,10 @@
 #include <QTextCodec>
 #include <QTextStream>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace TE {
 namespace Portfolio {
 
@@ -704,11 +708,16 @@ void CPortfolio::AddLibraryPath(const std::wstring &path)
 
 QIcon CPortfolio::GetItemIcon(const std::wstring &path)
 {
+    if (path.rfind(L'.') == std::wstring::npos)
+        return IconOf(path, QFileInfo(Q(path)).isDir() ? SProjectNode::Folder : SProjectNode::File);
+    return IconOf(path, SProjectNode::File);
+}
+
+QIcon CPortfolio::IconOf(const std::wstring &path, int kind)
+{
     const size_t dot = path.rfind(L'.');
-    if (dot == std::wstring::npos) {
-        const bool folder = QFileInfo(Q(path)).isDir();
-        return m_standardIcons.size() > 1 ? m_standardIcons[folder ? 1 : 0] : QIcon();
-    }
+    if (dot == std::wstring::npos)
+        return m_standardIcons.size() > 1 ? m_standardIcons[kind == SProjectNode::Folder ? 1 : 0] : QIcon();
     const std::wstring key = path.substr(dot + 1);
     const auto found = m_iconCache.find(key);
     if (found != m_iconCache.end())
@@ -1195,50 +1204,91 @@ void CPortfolio::LoadTree(const std::wstring &projectFile, ProjectTree &target)
     sibling_iterator root = target.insert(sibling_iterator(),
                                           sibling_iterator(),
                                           SProjectNode(projectFile, RootIcon(), SProjectNode::ProjectFile));
-    std::set<QString> visited;
+    ScanGuard visited;
     ScanFolder(target, root, ParentOf(ToBackslashPath(projectFile)), visited);
 }
 
 void CPortfolio::ScanFolder(ProjectTree &target,
                             sibling_iterator parent,
                             const std::wstring &folder,
-                            std::set<QString> &visited)
+                            ScanGuard &visited)
 {
     const QString qfolder = Q(folder);
     // A folder reached a second time (through a link) is not scanned again.
-    const QString canonical = QFileInfo(qfolder).canonicalFilePath();
-    if (!canonical.isEmpty() && !visited.insert(canonical).second)
+    struct stat st;
+    if (::stat(QFile::encodeName(qfolder).constData(), &st) == 0
+        && !visited.insert(std::make_pair(quint64(st.st_dev), quint64(st.st_ino))).second)
         return;
-    QDir dir(qfolder);
     const QString prefix = qfolder + QLatin1Char('/');
-    const QFileInfoList files = dir.entryInfoList(QDir::Files, QDir::Unsorted);
-    for (const QFileInfo &info : files) {
-        const std::wstring path = ToBackslashPath(W(prefix + info.fileName()));
+
+    // One pass over the folder; the entries are sorted once and appended in sibling
+    // order (a parent that already has children gets them by sorted insertion).
+    struct SEntry
+    {
+        QString path;
+        int kind;
+    };
+    std::vector<SEntry> entries;
+    // The entries' types come with the listing; only links are looked up. Hidden
+    // entries (names starting with ".") are not listed; a link that leads nowhere is
+    // neither file nor folder.
+    DIR *dir = ::opendir(QFile::encodeName(qfolder).constData());
+    if (!dir)
+        return;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        bool isDir = entry->d_type == DT_DIR;
+        bool isFile = entry->d_type == DT_REG;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat target;
+            if (::fstatat(::dirfd(dir), entry->d_name, &target, 0) != 0)
+                continue;
+            isDir = S_ISDIR(target.st_mode);
+            isFile = S_ISREG(target.st_mode);
+        }
+        if (!isDir && !isFile)
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        const QString qpath = prefix + name;
+        const std::wstring path = ToBackslashPath(W(qpath));
+        if (isDir) {
+            if (IsIgnoredFolder(W(name)) || m_removed.count(path) || !m_filters.Accept(path))
+                continue;
+            entries.push_back({qpath, SProjectNode::Folder});
+            continue;
+        }
         if (m_removed.count(path) || !m_filters.Accept(path))
             continue;
         if (!IsProjectFile(path) && !m_added.count(path))
             continue;
-        InsertChildSorted(target, parent, SProjectNode(path, GetItemIcon(path), SProjectNode::File));
+        entries.push_back({qpath, SProjectNode::File});
         m_scanned.insert(path);
         if (m_lastTime > 0) {
-            const QDateTime born = info.birthTime();
-            if (born.isValid() && born.toSecsSinceEpoch() > m_lastTime)
-                m_changed.created.push_back(path);
-            else if (info.lastModified().toSecsSinceEpoch() > m_lastTime)
-                m_changed.modified.push_back(path);
+            struct statx times;
+            if (::statx(::dirfd(dir), entry->d_name, 0, STATX_BTIME | STATX_MTIME, &times) == 0) {
+                if ((times.stx_mask & STATX_BTIME) && times.stx_btime.tv_sec > m_lastTime)
+                    m_changed.created.push_back(path);
+                else if (times.stx_mtime.tv_sec > m_lastTime)
+                    m_changed.modified.push_back(path);
+            }
         }
     }
-    const QStringList folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
-    for (const QString &name : folders) {
-        if (IsIgnoredFolder(W(name)))
-            continue;
-        const std::wstring path = ToBackslashPath(W(prefix + name));
-        if (m_removed.count(path) || !m_filters.Accept(path))
-            continue;
-        sibling_iterator node = InsertChildSorted(target,
-                                                  parent,
-                                                  SProjectNode(path, GetItemIcon(path), SProjectNode::Folder));
-        ScanFolder(target, node, path, visited);
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(), [](const SEntry &a, const SEntry &b) {
+        if (a.kind != b.kind)
+            return a.kind > b.kind;
+        const int ci = QString::compare(a.path, b.path, Qt::CaseInsensitive);
+        return ci != 0 ? ci > 0 : QString::compare(a.path, b.path, Qt::CaseSensitive) > 0;
+    });
+    const bool append = !(parent ? parent.begin() : target.begin());
+    for (const SEntry &entry : entries) {
+        const std::wstring path = ToBackslashPath(W(entry.path));
+        const SProjectNode node(path, IconOf(path, entry.kind), entry.kind);
+        sibling_iterator added = append ? target.append_child(parent, node)
+                                        : InsertChildSorted(target, parent, node);
+        if (entry.kind == SProjectNode::Folder)
+            ScanFolder(target, added, path, visited);
     }
 }
 
@@ -1379,7 +1429,7 @@ void CPortfolio::InsertPath(const std::wstring &path)
     ProjectTree separate;
     sibling_iterator top = separate.insert({}, {}, SProjectNode(newPath, GetItemIcon(newPath), folder ? 1 : 0));
     if (folder) {
-        std::set<QString> visited;
+        ScanGuard visited;
         ScanFolder(separate, top, newPath, visited);
     }
     CopySubtree(node, top);
@@ -1472,7 +1522,7 @@ void CPortfolio::AddFolderPath(const std::wstring &picked)
     if (!parent)
         parent = m_tree.begin();
     sibling_iterator node = InsertChildSorted(m_tree, parent, SProjectNode(path, GetItemIcon(path), 1));
-    std::set<QString> visited;
+    ScanGuard visited;
     ScanFolder(m_tree, node, path, visited);
     sigFolderAdded(node);
 }

@@ -166,7 +166,10 @@ public:
     void AddFilePaths(sibling_iterator node, std::vector<std::wstring> chosen);
 
 private:
-    struct SLoadState;
+    // Folders scanned in this load, by device and inode.
+    using ScanGuard = std::set<std::pair<quint64, quint64>>;
+    // The icon of a path whose kind is known.
+    QIcon IconOf(const std::wstring &path, int kind);
 
     void CreateProjectVariables();
     void CreateProjectFile(const std::wstring &path, const std::wstring &url);
@@ -184,7 +187,7 @@ private:
     void ScanFolder(ProjectTree &target,
                     sibling_iterator parent,
                     const std::wstring &folder,
-                    std::set<QString> &visited);
+                    ScanGuard &visited);
     sibling_iterator InsertChildSorted(ProjectTree &target,
                                        sibling_iterator parent,
                                        const SProjectNode &node);

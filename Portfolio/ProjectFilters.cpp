@@ -7,6 +7,8 @@ bool WildcardMatch(const std::wstring &pattern, const std::wstring &text)
 {
     if (pattern.empty())
         return true;
+    if (pattern.find_first_of(L"*?") == std::wstring::npos)
+        return pattern == text;
     // Matching runs on UTF-16 code units, as the rest of the program counts text.
     const std::u16string p = QString::fromStdWString(pattern).toStdU16String();
     const std::u16string t = QString::fromStdWString(text).toStdU16String();
@@ -78,6 +80,12 @@ CProjectFilterContainer::~CProjectFilterContainer()
 
 void CProjectFilterContainer::AddProjectFilter(IPortfolio *model)
 {
+    // A filter for the same project file refuses nothing more.
+    const std::wstring file = model->GetProjectFilePath();
+    for (CFilter *filter : m_filters) {
+        if (filter->IsPattern(file))
+            return;
+    }
     m_filters.push_back(new CProjectFilter(model));
 }
 
