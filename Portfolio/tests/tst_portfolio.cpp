@@ -358,6 +358,13 @@ private slots:
         QCOMPARE(m_events.value(0), QStringLiteral("removed[]"));
         QCOMPARE(m_events.value(1),
                  QStringLiteral("added[") + folder + QStringLiteral("/sub/c.php,") + folder + QStringLiteral("/A.php]"));
+        // A file renamed on disk: the old name goes, the new one comes.
+        m_events.clear();
+        QVERIFY(QFile::rename(folder + QStringLiteral("/a.php"), folder + QStringLiteral("/z.php")));
+        m_model->ReloadProject();
+        QCOMPARE(m_events.mid(0, 2),
+                 (QStringList{QStringLiteral("removed[") + folder + QStringLiteral("/a.php]"),
+                              QStringLiteral("added[") + folder + QStringLiteral("/z.php]")}));
         // Reloading an unchanged tree reports nothing.
         m_events.clear();
         m_model->ReloadProject();

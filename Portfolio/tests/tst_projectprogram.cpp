@@ -83,6 +83,32 @@ private slots:
         // Both documents were open; only the one inside the project is listed.
         QCOMPARE(listed, QStringList{site + QStringLiteral("/b.php")});
     }
+
+    void reopensOnlyRegularFilesOfTheProject()
+    {
+        QTemporaryDir dir;
+        const QString site = dir.path() + QStringLiteral("/site");
+        QVERIFY(writeAll(site + QStringLiteral("/b.php"), "<?php echo 1;\n"));
+        QVERIFY(writeAll(site + QStringLiteral("/lib/x.php"), "<?php\n"));
+        QVERIFY(writeAll(dir.path() + QStringLiteral("/outside.php"), "<?php\n"));
+        const QString file = site + QStringLiteral("/site.tepprj");
+        const QString listed = QStringLiteral("<file name=\"%1\"/><file name=\"%2\"/><file name=\"%3\"/>")
+                                   .arg(dir.path() + QStringLiteral("/outside.php"), site + QStringLiteral("/lib"),
+                                        site + QStringLiteral("/b.php"));
+        QVERIFY(writeAll(file,
+                         (QStringLiteral("<?xml version=\"1.0\"?>\n<project name=\"site\"><settings/>"
+                                         "<lastopfiles>")
+                          + listed + QStringLiteral("<lastactivefile name=\"\"/></lastopfiles></project>\n"))
+                             .toUtf8()));
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        const SRun run = runSteps(box, {step(QStringLiteral("project"), {{QStringLiteral("path"), file}})});
+        QVERIFY2(run.ok, run.stderrText.constData());
+        QStringList titles;
+        for (const QJsonValue &d : stateAt(run, 0).value(QStringLiteral("documents")).toArray())
+            titles << d.toObject().value(QStringLiteral("title")).toString();
+        QCOMPARE(titles, QStringList{site + QStringLiteral("/b.php")});
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProjectProgram)
