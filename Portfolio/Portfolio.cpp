@@ -269,8 +269,11 @@ void CProjectExstensionsManager::OnMainFrameCreated(SDK::IMainFrame *)
                                       L"Ignore folders:");
     m_pExtensions->GetViewInfo()->SetCaption(L"Include files:", 0);
     m_pIgnore->GetViewInfo()->SetCaption(L"Ignore folders:", 0);
-    m_pExtensions->sigValueChanged.connect([this](IPreferenceVariable *v) { Rebuild(v); });
-    m_pIgnore->sigValueChanged.connect([this](IPreferenceVariable *v) { Rebuild(v); });
+    m_connections.clear();
+    m_connections.emplace_back(
+        m_pExtensions->sigValueChanged.connect([this](IPreferenceVariable *v) { Rebuild(v); }));
+    m_connections.emplace_back(
+        m_pIgnore->sigValueChanged.connect([this](IPreferenceVariable *v) { Rebuild(v); }));
     Rebuild(nullptr);
 }
 
@@ -646,7 +649,8 @@ std::vector<boost::shared_ptr<IProjectType>> CPortfolio::GetProjectTypes()
 
 void CPortfolio::NewProject(const std::vector<boost::shared_ptr<IProjectType>> &types)
 {
-    // The dialog arrives with the project user interface; until then only the offer is kept.
+    // The new-project dialog arrives with the project user interface; the offered types
+    // stand only while it runs.
     m_offeredTypes = types;
     m_offeredTypes.clear();
 }

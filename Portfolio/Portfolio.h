@@ -47,6 +47,8 @@ private:
     SDK::IPreferenceVariable *m_pIgnore = nullptr;
     std::set<std::wstring> m_include;
     std::set<std::wstring> m_ignore;
+    // The preferences outlive the model.
+    std::vector<boost::signals2::scoped_connection> m_connections;
 };
 
 // Uploads a saved document of the project over the project's connection.

@@ -28,7 +28,9 @@ public:
         : CTestApp(argc, argv)
     {}
     TE::SDK::IASManager *GetASManager() override { return m_pManager.get(); }
+    std::wstring GetUserDataPath() override { return m_userData; }
     std::unique_ptr<TE::SDK::CASManager> m_pManager;
+    std::wstring m_userData;
 };
 
 CProjectTestApp *App()
@@ -559,6 +561,22 @@ private slots:
         m_events.clear();
         m_explorer->RemoveConnection(L"bare");
         QVERIFY(m_events.contains(QStringLiteral("reloaded")));
+    }
+
+    void frameworksListFromTheLocalCopy()
+    {
+        // No address set: only the local copy is read, once, and kept.
+        App()->m_userData = W(Dir());
+        Touch(Dir() + QStringLiteral("/framework.xml"), "<frameworks>\r\n<f name=\"a\"/>\n</frameworks>");
+        QCOMPARE(S(m_model->GetFrameworksList()),
+                 QStringLiteral("<frameworks>\n<f name=\"a\"/>\n</frameworks>\n"));
+        QVERIFY(QFile::remove(Dir() + QStringLiteral("/framework.xml")));
+        QCOMPARE(S(m_model->GetFrameworksList()),
+                 QStringLiteral("<frameworks>\n<f name=\"a\"/>\n</frameworks>\n"));
+        CPortfolio fresh;
+        fresh.Init(App());
+        QVERIFY(fresh.GetFrameworksList().empty());
+        App()->m_userData.clear();
     }
 
     void badInput()
