@@ -599,6 +599,12 @@ private slots:
         m_model->CloseProject(0);
         QCOMPARE(ReadAll(bad), broken);
 
+        // A project file that cannot be written: no project.
+        m_boxes.clear();
+        m_model->CreateProject(L"no/such", W(Dir() + QStringLiteral("/cp")), L"New Project", L"http://x/");
+        QCOMPARE(m_boxes, QStringList{QStringLiteral("Warning|Cannot create project. Undefined error.")});
+        QVERIFY(!m_model->IsProjectOpen());
+
         // A removed list without its final ";" loses its last entry only.
         const QString folder = Dir() + QStringLiteral("/rm");
         for (const char *name : {"a/x.php", "b/y.php", "c/z.php"})
