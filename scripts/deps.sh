@@ -12,7 +12,7 @@ build_pkgs=(
     libuchardet-dev
 )
 # What the test suite starts for real (a display for widget tests that need one).
-test_pkgs=(xvfb xauth php-cli)
+test_pkgs=(xvfb xauth php-cli libxml2-utils)
 # What the benchmarks in bench/ compare against and measure with.
 bench_pkgs=(xvfb xauth xdotool geany)
 

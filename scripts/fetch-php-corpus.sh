@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# fetch-php-corpus.sh <folder>
+# fetch-php-corpus.sh <folder> [package]
 # Puts a large real-world PHP code base into <folder> for the parser's robustness test
-# and benchmark: the Debian package below, downloaded with apt-get and unpacked with
-# dpkg-deb (never installed). Does nothing when <folder> already holds it.
+# and the benchmarks: a Debian package (phpmyadmin unless named), downloaded with
+# apt-get and unpacked with dpkg-deb (never installed). Does nothing when <folder>
+# already holds it.
 set -euo pipefail
 
-package=phpmyadmin
+package=${2:-phpmyadmin}
 
-if [ $# -ne 1 ] || [ -z "$1" ]; then
-    echo "usage: $0 <folder>" >&2
+if [ $# -lt 1 ] || [ $# -gt 2 ] || [ -z "$1" ]; then
+    echo "usage: $0 <folder> [package]" >&2
     exit 2
 fi
 # Absolute: the script works from a folder of its own.

@@ -14,6 +14,7 @@
 #include "Interface/IParserComponent.h"
 #include "Interface/IPathNavigator.h"
 #include "Interface/IPlugin.h"
+#include "Interface/IPortfolio.h"
 #include "Interface/IPreferences.h"
 #include "Interface/IReopenManager.h"
 #include "Interface/ITERegistryManager.h"
@@ -1345,6 +1346,33 @@ private:
             TE::SyntaxParser::GRDocumentPtr parsed
                 = parser ? parser->GetDocManager()->FindDocument(document) : TE::SyntaxParser::GRDocumentPtr();
             result[QStringLiteral("factory")] = parsed ? QString::fromStdWString(parsed->GetFactoryName()) : QString();
+        } else if (op == QLatin1String("project")) {
+            // The project model: open a project (path), store a value (xml, key), list
+            // the tree below the root and the project's files.
+            auto component = boost::dynamic_pointer_cast<TE::Portfolio::IPMComponent>(
+                m_pApp->GetComponent(L"IPMComponent"));
+            TE::Portfolio::IPortfolio *model = component ? component->GetPortfolio() : nullptr;
+            result[QStringLiteral("found")] = model != nullptr;
+            if (model) {
+                if (!path.empty())
+                    model->OpenProject(path);
+                if (step.contains(QStringLiteral("key")))
+                    model->SetValue(step.value(QStringLiteral("xml")).toString().toStdWString(),
+                                    step.value(QStringLiteral("key")).toString().toStdWString());
+                result[QStringLiteral("projectFile")] = QString::fromStdWString(model->GetProjectFilePath());
+                QJsonArray children;
+                if (auto root = model->GetProjectTree()->begin()) {
+                    for (auto child = root.begin(); child; ++child)
+                        children.append(QString::fromStdWString(child->path));
+                }
+                result[QStringLiteral("children")] = children;
+                std::vector<std::wstring> files;
+                model->GetFiles(files);
+                QJsonArray list;
+                for (const std::wstring &file : files)
+                    list.append(QString::fromStdWString(file));
+                result[QStringLiteral("files")] = list;
+            }
         } else if (op != QLatin1String("state")) {
             result[QStringLiteral("unknown")] = true;
         }

@@ -1,0 +1,325 @@
+#pragma once
+// The project model: the open project, its tree of files and folders, its values and
+// its project types, reached through the "IPMComponent" component.
+
+#include "Interface/Signals.h"
+
+#include <QIcon>
+#include <QPixmap>
+#include <QString>
+
+#include <boost/shared_ptr.hpp>
+
+#include <list>
+#include <string>
+#include <vector>
+
+namespace TE {
+namespace SDK {
+class IPreferenceVariable;
+}
+namespace Portfolio {
+
+// An ordered tree: every node knows its parent, first and last child and its previous
+// and next sibling. A sibling_iterator points at one node; a null one is "none" and
+// also the end of every sibling list.
+template<typename T>
+class tree
+{
+    struct node
+    {
+        explicit node(const T &value)
+            : data(value)
+        {}
+        T data;
+        node *parent = nullptr;
+        node *first = nullptr;
+        node *last = nullptr;
+        node *prev = nullptr;
+        node *next = nullptr;
+    };
+
+public:
+    class sibling_iterator
+    {
+    public:
+        sibling_iterator() = default;
+        T &operator*() const { return m_p->data; }
+        T *operator->() const { return &m_p->data; }
+        sibling_iterator &operator++()
+        {
+            m_p = m_p->next;
+            return *this;
+        }
+        sibling_iterator operator++(int)
+        {
+            sibling_iterator old = *this;
+            m_p = m_p->next;
+            return old;
+        }
+        bool operator==(const sibling_iterator &o) const { return m_p == o.m_p; }
+        bool operator!=(const sibling_iterator &o) const { return m_p != o.m_p; }
+        explicit operator bool() const { return m_p != nullptr; }
+        sibling_iterator parent() const { return sibling_iterator(m_p ? m_p->parent : nullptr); }
+        sibling_iterator begin() const { return sibling_iterator(m_p ? m_p->first : nullptr); }
+        sibling_iterator end() const { return sibling_iterator(); }
+        sibling_iterator next() const { return sibling_iterator(m_p ? m_p->next : nullptr); }
+        sibling_iterator prev() const { return sibling_iterator(m_p ? m_p->prev : nullptr); }
+
+    private:
+        friend class tree;
+        explicit sibling_iterator(node *p)
+            : m_p(p)
+        {}
+        node *m_p = nullptr;
+    };
+    using iterator = sibling_iterator;
+
+    tree() = default;
+    tree(const tree &) = delete;
+    tree &operator=(const tree &) = delete;
+    ~tree() { clear(); }
+
+    void swap(tree &other)
+    {
+        std::swap(m_first, other.m_first);
+        std::swap(m_last, other.m_last);
+    }
+
+    sibling_iterator begin() const { return sibling_iterator(m_first); }
+    sibling_iterator end() const { return sibling_iterator(); }
+    static sibling_iterator begin(sibling_iterator parent) { return parent.begin(); }
+    static sibling_iterator end(sibling_iterator) { return sibling_iterator(); }
+    static sibling_iterator parent(sibling_iterator it) { return it.parent(); }
+    bool empty() const { return m_first == nullptr; }
+
+    static size_t number_of_children(sibling_iterator it)
+    {
+        size_t n = 0;
+        for (node *c = it.m_p ? it.m_p->first : nullptr; c; c = c->next)
+            ++n;
+        return n;
+    }
+
+    // Inserts before `before` among the children of parent (a null parent: the top
+    // level); a null `before` appends.
+    sibling_iterator insert(sibling_iterator parent, sibling_iterator before, const T &value)
+    {
+        node *n = new node(value);
+        node *p = parent.m_p;
+        n->parent = p;
+        node *&first = p ? p->first : m_first;
+        node *&last = p ? p->last : m_last;
+        node *b = before.m_p;
+        if (!b) {
+            n->prev = last;
+            if (last)
+                last->next = n;
+            else
+                first = n;
+            last = n;
+        } else {
+            n->next = b;
+            n->prev = b->prev;
+            if (b->prev)
+                b->prev->next = n;
+            else
+                first = n;
+            b->prev = n;
+        }
+        return sibling_iterator(n);
+    }
+
+    sibling_iterator append_child(sibling_iterator parent, const T &value)
+    {
+        return insert(parent, sibling_iterator(), value);
+    }
+
+    void erase(sibling_iterator it)
+    {
+        node *n = it.m_p;
+        if (!n)
+            return;
+        node *p = n->parent;
+        node *&first = p ? p->first : m_first;
+        node *&last = p ? p->last : m_last;
+        if (n->prev)
+            n->prev->next = n->next;
+        else
+            first = n->next;
+        if (n->next)
+            n->next->prev = n->prev;
+        else
+            last = n->prev;
+        destroy(n);
+    }
+
+    void clear()
+    {
+        node *n = m_first;
+        while (n) {
+            node *next = n->next;
+            destroy(n);
+            n = next;
+        }
+        m_first = m_last = nullptr;
+    }
+
+private:
+    static void destroy(node *n)
+    {
+        node *c = n->first;
+        while (c) {
+            node *next = c->next;
+            destroy(c);
+            c = next;
+        }
+        delete n;
+    }
+
+    node *m_first = nullptr;
+    node *m_last = nullptr;
+};
+
+// One node of the project tree.
+struct SProjectNode
+{
+    enum Kind : int { File = 0, Folder = 1, ProjectFile = 2 };
+
+    SProjectNode() = default;
+    SProjectNode(const std::wstring &p, const QIcon &i, int k)
+        : path(p)
+        , icon(i)
+        , kind(k)
+    {}
+
+    std::wstring path;
+    QIcon icon;
+    int kind = File;
+    int flag = 0;
+
+    // Siblings stand in descending order of this: folders before files, each group
+    // from Z to A without regard to case; paths equal but for case are told apart
+    // exactly, so the order is total.
+    bool operator<(const SProjectNode &o) const
+    {
+        if (kind != o.kind)
+            return kind < o.kind;
+        const QString a = QString::fromStdWString(path);
+        const QString b = QString::fromStdWString(o.path);
+        const int ci = QString::compare(a, b, Qt::CaseInsensitive);
+        if (ci != 0)
+            return ci < 0;
+        return QString::compare(a, b, Qt::CaseSensitive) < 0;
+    }
+};
+
+using ProjectTree = tree<SProjectNode>;
+
+// Files changed on disk since the project was last closed.
+struct SChangedFiles
+{
+    int valid = 0;
+    std::vector<std::wstring> otherFiles;
+    std::vector<std::wstring> created;
+    std::vector<std::wstring> modified;
+};
+
+// A kind of new project. Held through shared pointers made from the concrete class.
+class IProjectType
+{
+public:
+    virtual int CreateProject(const std::wstring &name,
+                              const std::wstring &folder,
+                              const std::wstring &address)
+        = 0;
+    virtual std::wstring GetProjectFolder() = 0;
+    virtual QIcon GetIcon() = 0;
+    virtual QPixmap GetImage() = 0;
+    virtual std::wstring GetDescription() = 0;
+    virtual std::wstring GetName() = 0;
+
+protected:
+    ~IProjectType() = default;
+};
+
+class IPortfolio
+{
+public:
+    using sibling_iterator = ProjectTree::sibling_iterator;
+
+    SDK::Signal<void(IPortfolio *)> sigProjectClosed;
+    SDK::Signal<void(IPortfolio *, int &allow)> sigProjectClosing;
+    SDK::Signal<void(IPortfolio *)> sigProjectOpened;
+    SDK::Signal<void(IPortfolio *)> sigCurrentLibraryChanged;
+    SDK::Signal<void()> sigReserved1;
+    SDK::Signal<void(sibling_iterator)> sigItemAdded;
+    SDK::Signal<void(sibling_iterator)> sigItemRemoved;
+    SDK::Signal<void(sibling_iterator)> sigItemChanged;
+    SDK::Signal<void(sibling_iterator)> sigFolderAdded;
+    SDK::Signal<void(std::list<std::wstring> &)> sigFilesAdded;
+    SDK::Signal<void(std::list<std::wstring> &)> sigFilesRemoved;
+    SDK::Signal<void()> sigTreeAboutToReload;
+    SDK::Signal<void()> sigTreeReloaded;
+    SDK::Signal<void()> sigReserved2;
+    SDK::Signal<void()> sigProjectChanged;
+    SDK::Signal<void()> sigLanguageChanged;
+
+    virtual void NotifyProjectChanged(SDK::IPreferenceVariable *variable) = 0;
+    virtual bool IsProjectOpen() = 0;
+    virtual int IsClosingApplication() = 0;
+    virtual void CloseProject(int closingApplication) = 0;
+    virtual void OpenProject(const std::wstring &path) = 0;
+    virtual void SetCurrentLibrary(const std::wstring &name) = 0;
+    virtual std::wstring GetProjectFilePath() = 0;
+    virtual std::wstring GetProjectFolder() = 0;
+    virtual std::wstring GetCurrentLibrary() = 0;
+    virtual std::wstring GetLanguage() = 0;
+    virtual void AddLibrary(const std::wstring &name) = 0;
+    virtual ProjectTree *GetProjectTree() = 0;
+    virtual std::wstring GetProjectName() = 0;
+    virtual void GetFiles(std::vector<std::wstring> &files) = 0;
+    virtual void AddProjectType(boost::shared_ptr<IProjectType> type) = 0;
+    virtual std::vector<boost::shared_ptr<IProjectType>> GetProjectTypes() = 0;
+    virtual void InsertPath(const std::wstring &path) = 0;
+    virtual void SetValue(const std::wstring &xml, const std::wstring &key) = 0;
+    virtual std::wstring GetValue(const std::wstring &key) = 0;
+    virtual void NewProject(const std::vector<boost::shared_ptr<IProjectType>> &types) = 0;
+    virtual bool IsProjectFile(const std::wstring &path) = 0;
+    virtual bool IsIgnoredFolder(const std::wstring &name) = 0;
+    virtual std::vector<std::wstring> GetLibraryPaths() = 0;
+    virtual void AddLibraryPath(const std::wstring &path) = 0;
+    virtual void ReloadProject() = 0;
+    virtual QIcon GetItemIcon(const std::wstring &path) = 0;
+    virtual SChangedFiles GetChangedFiles() = 0;
+    virtual bool IsInProjectFolder(const std::wstring &path) = 0;
+    virtual bool ContainsFile(const std::wstring &path) = 0;
+    virtual std::wstring GetFrameworksList() = 0;
+
+protected:
+    virtual ~IPortfolio() = default;
+};
+
+// The interface of the "IPMComponent" component.
+class IPMComponent
+{
+public:
+    virtual IPortfolio *GetPortfolio() = 0;
+
+protected:
+    virtual ~IPMComponent() = default;
+};
+
+// Paths are kept in the platform's own form: every backslash becomes "/".
+inline std::wstring ToBackslashPath(const std::wstring &path)
+{
+    std::wstring out = path;
+    for (wchar_t &c : out) {
+        if (c == L'\\')
+            c = L'/';
+    }
+    return out;
+}
+
+} // namespace Portfolio
+} // namespace TE
