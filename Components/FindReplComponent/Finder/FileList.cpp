@@ -1,0 +1,180 @@
+#include "FileList.h"
+
+#include "Search.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace TE {
+namespace Find {
+
+QStringList SplitList(const QString &text)
+{
+    QStringList pieces;
+    int start = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char(';')) {
+            pieces << text.mid(start, i - start);
+            start = i + 1;
+        }
+    }
+    if (start < text.size())
+        pieces << text.mid(start);
+    return pieces;
+}
+
+namespace {
+
+bool Wildcard(const QChar *m, int mn, const QChar *s, int sn)
+{
+    // Iterative matching with one star to fall back to.
+    int mi = 0, si = 0, star = -1, mark = 0;
+    while (si < sn) {
+        if (mi < mn && (m[mi] == QLatin1Char('?') || (m[mi] != QLatin1Char('*') && m[mi] == s[si]))) {
+            ++mi;
+            ++si;
+        } else if (mi < mn && m[mi] == QLatin1Char('*')) {
+            star = mi++;
+            mark = si;
+        } else if (star >= 0) {
+            mi = star + 1;
+            si = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (mi < mn && m[mi] == QLatin1Char('*'))
+        ++mi;
+    return mi == mn;
+}
+
+} // namespace
+
+bool MaskMatches(const QString &mask, const QString &path)
+{
+    if (mask.isEmpty())
+        return true;
+    QString subject = path;
+    if (!mask.contains(QLatin1Char('/'))) {
+        const int slash = path.lastIndexOf(QLatin1Char('/'));
+        subject = path.mid(slash + 1);
+    }
+    return Wildcard(mask.constData(), mask.size(), subject.constData(), subject.size());
+}
+
+void CFileAppList::Init(const QStringList &names)
+{
+    m_names = names;
+    m_next = 0;
+}
+
+QString CFileAppList::GetNext()
+{
+    while (m_next < m_names.size()) {
+        const QString name = m_names[m_next++];
+        if (!name.isEmpty())
+            return name;
+    }
+    return QString();
+}
+
+void CFileDirList::Init(const QString &folders, bool subfolders)
+{
+    m_roots = SplitList(folders);
+    m_root = -1;
+    m_subfolders = subfolders;
+    m_stack.clear();
+    m_seenFiles.clear();
+    m_seenFolders.clear();
+}
+
+bool CFileDirList::PushListing(const QString &folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty() || !m_seenFolders.insert(canonical).second)
+        return false;
+    QDir dir(folder);
+    const QFileInfoList infos = dir.entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
+    SListing listing;
+    listing.folder = folder;
+    for (const QFileInfo &info : infos) {
+        if (info.isSymLink() || info.fileName().startsWith(QLatin1Char('.')))
+            continue;
+        if (info.isFile() && info.size() > kMaxSearchedFileSize)
+            continue;
+        listing.entries << info.absoluteFilePath();
+    }
+    if (listing.entries.isEmpty())
+        return false;
+    m_stack.push_back(std::move(listing));
+    return true;
+}
+
+QString CFileDirList::GetNext()
+{
+    for (;;) {
+        if (m_stack.empty()) {
+            if (m_root + 1 >= m_roots.size())
+                return QString();
+            ++m_root;
+            const QString root = m_roots[m_root];
+            if (root.isEmpty() || QDir::isRelativePath(root))
+                continue;
+            PushListing(QDir::cleanPath(root));
+            continue;
+        }
+        SListing &top = m_stack.back();
+        const QString entry = top.entries[top.cursor++];
+        if (top.cursor >= top.entries.size())
+            m_stack.pop_back();
+        const QFileInfo info(entry);
+        if (info.isDir()) {
+            if (m_subfolders)
+                PushListing(entry);
+            continue;
+        }
+        const QString canonical = info.canonicalFilePath();
+        if (!canonical.isEmpty() && !m_seenFiles.insert(canonical).second)
+            continue;
+        return entry;
+    }
+}
+
+void CFileList::Init(int scope, const QStringList &appNames, const QString &folders, bool subfolders)
+{
+    m_app.Init(appNames);
+    m_dirs.Init(scope == FS_FOLDERS ? folders : QString(), subfolders);
+}
+
+QString CFileList::GetNext()
+{
+    QString name = m_app.GetNext();
+    if (name.isEmpty())
+        name = m_dirs.GetNext();
+    return name;
+}
+
+void CMainFileList::Init(int scope, const QStringList &appNames, const QString &folders,
+                         const QString &masks, bool subfolders)
+{
+    CFileList::Init(scope, appNames, folders, subfolders);
+    m_scope = scope;
+    m_masks = SplitList(masks);
+}
+
+QString CMainFileList::GetNext()
+{
+    for (;;) {
+        const QString name = CFileList::GetNext();
+        if (name.isEmpty() || m_scope <= FS_SELECTION || m_masks.isEmpty())
+            return name;
+        for (const QString &mask : m_masks) {
+            if (MaskMatches(mask, name))
+                return name;
+        }
+    }
+}
+
+} // namespace Find
+} // namespace TE

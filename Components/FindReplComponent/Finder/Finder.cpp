@@ -1,0 +1,380 @@
+#include "Finder.h"
+
+#include <QCoreApplication>
+
+#include <deque>
+#include <future>
+
+namespace TE {
+namespace Find {
+
+namespace {
+
+FindString Quoted(const QString &text)
+{
+    return L"\"" + FromQString(text) + L"\"";
+}
+
+FindString Tr(const char *text)
+{
+    return FromQString(QCoreApplication::translate("Finder", text));
+}
+
+} // namespace
+
+void CSearchParams::Init(const CFindData &data)
+{
+    flags = data.GetFlags();
+    scope = data.GetScope();
+    findText = FromQString(data.GetFindText());
+    replaceText = FromQString(data.GetReplaceText());
+    lookIn = data.GetLookIn();
+    masks = data.GetMasks();
+    totalHits = hitsInText = textsSearched = matchingFiles = 0;
+}
+
+FindString DescribeOptions(const CSearchParams &params)
+{
+    FindString text;
+    if (params.flags & FF_MATCH_CASE)
+        text += L", " + Tr("Match case");
+    if (params.flags & FF_WHOLE_WORD)
+        text += L", " + Tr("Whole word");
+    if (params.flags & FF_SUBFOLDERS)
+        text += L", " + Tr("Subfolders");
+    switch (params.scope) {
+    case FS_CURRENT_DOC: text += L", " + Tr("Current Document"); break;
+    case FS_OPEN_DOCS: text += L", " + Tr("All Open Documents"); break;
+    case FS_SELECTION: text += L", " + Tr("Selection"); break;
+    case FS_FOLDERS:
+        if (!params.lookIn.isEmpty())
+            text += L", " + Quoted(params.lookIn);
+        break;
+    default: break;
+    }
+    if (params.scope != FS_CURRENT_DOC && !params.masks.isEmpty())
+        text += L", " + Quoted(params.masks);
+    return text;
+}
+
+FindString FormatTotals(const CSearchParams &params)
+{
+    return std::to_wstring(params.totalHits) + L"    " + Tr("Matching files") + L": " +
+           std::to_wstring(params.matchingFiles) + L"    " + Tr("Total files searched") + L": " +
+           std::to_wstring(params.textsSearched);
+}
+
+FindString FindAllHeader(const CSearchParams &params)
+{
+    return Tr("Find all") + L" \"" + params.findText + L"\"" + DescribeOptions(params);
+}
+
+FindString ReplaceAllHeader(const CSearchParams &params)
+{
+    return L"Replace all \"" + params.findText + L"\", \"" + params.replaceText + L"\"" + DescribeOptions(params);
+}
+
+struct CFinder::SRequest
+{
+    CSearchParams params;
+    CMainFileList names;
+    // Copies of the open documents' texts, taken before the worker starts.
+    std::map<QString, FindString> openTexts;
+};
+
+namespace {
+
+struct SFileHit
+{
+    int start = 0;
+    FindString line;
+    STextPoint point;
+};
+
+struct SFileResult
+{
+    std::vector<SFileHit> hits;
+    bool failed = false;
+    FindString error;
+};
+
+// Loads a text the way a search sees it: an open document's copy, else the file; a file
+// that cannot be read or is binary is an empty text.
+void LoadSource(CFindText &source, const QString &name, const std::map<QString, FindString> &openTexts)
+{
+    auto open = openTexts.find(name);
+    if (open != openTexts.end()) {
+        source.SetText(open->second);
+        return;
+    }
+    CEditTextStore store;
+    store.Load(name);
+    source.SetText(store.GetText());
+}
+
+SFileResult SearchFile(const QString &name, const std::map<QString, FindString> &openTexts,
+                       const FindString &findText, int flags)
+{
+    SFileResult result;
+    try {
+        CFindText source;
+        LoadSource(source, name, openTexts);
+        const FindString &text = source.GetText();
+        CSearchResults found;
+        int pos = 0;
+        while (pos < source.GetSize() || (pos == 0 && source.GetSize() == 0)) {
+            Search(found, findText, text, pos, flags & ~FF_BACKWARDS);
+            if (found.IsEmpty())
+                break;
+            const SHit &hit = found.First();
+            result.hits.push_back(SFileHit{hit.start, source.GetLine(hit.start), source.PosToPoint(hit.start)});
+            pos = hit.end;
+        }
+    } catch (const std::exception &e) {
+        result.failed = true;
+        result.error = FromUtf8(e.what());
+    } catch (...) {
+        result.failed = true;
+    }
+    return result;
+}
+
+} // namespace
+
+CFinder::CFinder() = default;
+
+CFinder::~CFinder()
+{
+    StopFindAll();
+    WaitFindAll();
+}
+
+QStringList CFinder::AppNames(int scope)
+{
+    if (!m_pDocuments)
+        return QStringList();
+    const QStringList open = m_pDocuments->GetNames();
+    switch (scope) {
+    case FS_CURRENT_DOC: return open.isEmpty() ? QStringList() : QStringList{open.first()};
+    case FS_OPEN_DOCS: return open;
+    default: return QStringList();
+    }
+}
+
+bool CFinder::StartFindAll()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_running)
+            return false;
+    }
+    if (m_worker.joinable())
+        m_worker.join();
+    auto request = std::make_shared<SRequest>();
+    request->params.Init(m_data);
+    request->names.Init(request->params.scope, AppNames(request->params.scope), request->params.lookIn,
+                        request->params.masks, (request->params.flags & FF_SUBFOLDERS) != 0);
+    if (m_pDocuments) {
+        for (const QString &name : m_pDocuments->GetNames()) {
+            FindString text;
+            if (m_pDocuments->GetText(name, text))
+                request->openTexts[name] = std::move(text);
+        }
+    }
+    // The worker searches forwards.
+    m_data.SetFlags(m_data.GetFlags() & ~FF_BACKWARDS);
+    m_output.Clear();
+    m_output.AddText(FindAllHeader(request->params));
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_running = 1;
+        m_stopRequests = 0;
+    }
+    m_worker = std::thread([this, request] { FindAllJob(request); });
+    return true;
+}
+
+void CFinder::StopFindAll()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_running)
+        ++m_stopRequests;
+}
+
+bool CFinder::IsFindAllRunning() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_running != 0;
+}
+
+void CFinder::WaitFindAll()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+bool CFinder::TakeStop()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_stopRequests)
+        return false;
+    --m_stopRequests;
+    return true;
+}
+
+void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
+{
+    if (onStartFindAll)
+        onStartFindAll();
+    CSearchParams &params = request->params;
+    const FindString findText = params.findText;
+    const int flags = params.flags;
+    bool stopped = false;
+    bool failed = false;
+    FindString error;
+    QString lastName;
+    // Files are read and searched ahead; their hits are listed in the order of the names.
+    std::deque<std::pair<QString, std::future<SFileResult>>> ahead;
+    auto fill = [&] {
+        while (static_cast<int>(ahead.size()) < m_readAhead) {
+            const QString name = request->names.GetNext();
+            if (name.isEmpty())
+                break;
+            const auto *open = &request->openTexts;
+            ahead.emplace_back(name, std::async(m_readAhead > 1 ? std::launch::async : std::launch::deferred,
+                                                [name, open, findText, flags] {
+                                                    return SearchFile(name, *open, findText, flags);
+                                                }));
+        }
+    };
+    fill();
+    while (!ahead.empty()) {
+        if (TakeStop()) {
+            stopped = true;
+            break;
+        }
+        auto [name, future] = std::move(ahead.front());
+        ahead.pop_front();
+        fill();
+        lastName = name;
+        ++params.textsSearched;
+        params.hitsInText = 0;
+        SFileResult result = future.get();
+        if (result.failed) {
+            failed = true;
+            error = result.error;
+            break;
+        }
+        const FindString wideName = FromQString(name);
+        for (const SFileHit &hit : result.hits) {
+            if (params.hitsInText == 0)
+                ++params.matchingFiles;
+            ++params.totalHits;
+            ++params.hitsInText;
+            if (TakeStop()) {
+                stopped = true;
+                break;
+            }
+            m_output.AddResult(wideName, hit.line, hit.start, hit.point, false);
+        }
+        if (stopped)
+            break;
+    }
+    for (auto &pending : ahead)
+        pending.second.wait();
+    if (failed) {
+        m_output.AddText(error.empty() ? L"Undefined Error!!!!" : L"Error!!!!");
+        if (!error.empty())
+            m_output.AddText(error);
+        m_output.AddText(L"Last file: " + FromQString(lastName));
+    }
+    m_output.AddText(Tr("Total found") + L": " + FormatTotals(params));
+    if (stopped)
+        m_output.AddText(Tr("Find was stopped in progress") + L".");
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_running = 0;
+        m_stopRequests = 0;
+    }
+    if (onEndFindAll)
+        onEndFindAll();
+}
+
+int CFinder::RunReplaceAll()
+{
+    CSearchParams params;
+    params.Init(m_data);
+    CMainFileList names;
+    names.Init(params.scope, AppNames(params.scope), params.lookIn, params.masks,
+               (params.flags & FF_SUBFOLDERS) != 0);
+    m_output.Clear();
+    m_output.AddText(ReplaceAllHeader(params));
+    const int flags = params.flags & ~FF_BACKWARDS;
+    QString name;
+    try {
+        while (!(name = names.GetNext()).isEmpty()) {
+            ++params.textsSearched;
+            FindString text;
+            CEditTextStore store;
+            const bool open = m_pDocuments && m_pDocuments->GetText(name, text);
+            if (!open) {
+                store.Load(name);
+                text = store.GetText();
+            }
+            CFindText working;
+            working.SetText(text);
+            FindString work = working.GetText();
+            std::vector<int> offsets;
+            std::vector<SReplacement> original;
+            int delta = 0;
+            int pos = 0;
+            CSearchResults found;
+            while (pos < static_cast<int>(work.size())) {
+                Search(found, params.findText, work, pos, flags, &params.replaceText);
+                if (found.IsEmpty())
+                    break;
+                const SHit hit = found.First();
+                const FindString &insert = (flags & FF_REGEX) ? found.replacement : params.replaceText;
+                work.replace(static_cast<size_t>(hit.start), static_cast<size_t>(hit.end - hit.start), insert);
+                original.push_back(SReplacement{hit.start - delta, hit.end - delta, insert});
+                delta += static_cast<int>(insert.size()) - (hit.end - hit.start);
+                offsets.push_back(hit.start);
+                pos = hit.start + static_cast<int>(insert.size());
+            }
+            if (offsets.empty())
+                continue;
+            if (open) {
+                if (!m_pDocuments->ReplaceWholeText(name, work)) {
+                    m_output.AddText(L"Cannot write file: " + FromQString(name));
+                    continue;
+                }
+            } else {
+                QByteArray bytes;
+                if (!store.RoundTrips() || !store.Encode(ApplyToRaw(store.GetText(), original), bytes)) {
+                    m_output.AddText(L"Skipped, the file cannot be written back unchanged: " + FromQString(name));
+                    continue;
+                }
+                if (!CEditTextStore::WriteFile(name, bytes)) {
+                    m_output.AddText(L"Cannot write file: " + FromQString(name));
+                    continue;
+                }
+            }
+            ++params.matchingFiles;
+            params.totalHits += static_cast<int>(offsets.size());
+            CFindText result;
+            result.SetText(work);
+            const FindString wideName = FromQString(name);
+            for (int offset : offsets)
+                m_output.AddResult(wideName, result.GetLine(offset), offset, result.PosToPoint(offset), true);
+        }
+    } catch (const std::exception &e) {
+        m_output.AddText(L"Error!!!!");
+        m_output.AddText(FromUtf8(e.what()));
+        m_output.AddText(L"Last file: " + FromQString(name));
+    }
+    m_output.AddText(L"Total replaced: " + FormatTotals(params));
+    return params.totalHits;
+}
+
+} // namespace Find
+} // namespace TE
