@@ -86,13 +86,16 @@ void CFileDirList::Init(const QString &folders, bool subfolders)
     m_stack.clear();
     m_seenFiles.clear();
     m_seenFolders.clear();
+    m_checkOverlap = m_roots.size() > 1;
 }
 
 bool CFileDirList::PushListing(const QString &folder)
 {
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    if (canonical.isEmpty() || !m_seenFolders.insert(canonical).second)
-        return false;
+    if (m_checkOverlap) {
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        if (canonical.isEmpty() || !m_seenFolders.insert(canonical).second)
+            return false;
+    }
     QDir dir(folder);
     const QFileInfoList infos = dir.entryInfoList(
         QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
@@ -104,6 +107,7 @@ bool CFileDirList::PushListing(const QString &folder)
         if (info.isFile() && info.size() > kMaxSearchedFileSize)
             continue;
         listing.entries << info.absoluteFilePath();
+        listing.folders.push_back(info.isDir());
     }
     if (listing.entries.isEmpty())
         return false;
@@ -125,18 +129,20 @@ QString CFileDirList::GetNext()
             continue;
         }
         SListing &top = m_stack.back();
+        const bool folder = top.folders[static_cast<size_t>(top.cursor)];
         const QString entry = top.entries[top.cursor++];
         if (top.cursor >= top.entries.size())
             m_stack.pop_back();
-        const QFileInfo info(entry);
-        if (info.isDir()) {
+        if (folder) {
             if (m_subfolders)
                 PushListing(entry);
             continue;
         }
-        const QString canonical = info.canonicalFilePath();
-        if (!canonical.isEmpty() && !m_seenFiles.insert(canonical).second)
-            continue;
+        if (m_checkOverlap) {
+            const QString canonical = QFileInfo(entry).canonicalFilePath();
+            if (!canonical.isEmpty() && !m_seenFiles.insert(canonical).second)
+                continue;
+        }
         return entry;
     }
 }

@@ -55,6 +55,7 @@ private:
     {
         QString folder;
         QStringList entries;
+        std::vector<bool> folders;
         int cursor = 0;
     };
     bool PushListing(const QString &folder);
@@ -63,6 +64,8 @@ private:
     int m_root = -1;
     bool m_subfolders = false;
     std::vector<SListing> m_stack;
+    // Only roots that may overlap need the real paths of what they reach.
+    bool m_checkOverlap = false;
     std::set<QString> m_seenFiles;
     std::set<QString> m_seenFolders;
 };

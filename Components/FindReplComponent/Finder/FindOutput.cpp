@@ -31,7 +31,7 @@ CFindOutputStatus::CFindOutputStatus(CFindOutputStatusFileGroup *group, const Fi
     , m_column(column)
     , m_line(line)
 {
-    FindString text = lineText.substr(0, kMaxShown);
+    FindString text = lineText.substr(0, kMaxHitLineText);
     FindString place = L"(" + std::to_wstring(line + 1);
     if (replace)
         place += L"," + std::to_wstring(column);

@@ -52,6 +52,9 @@ private:
     std::vector<std::unique_ptr<CFindOutputStatus>> m_hits;
 };
 
+// The characters of a line that a hit line keeps.
+constexpr size_t kMaxHitLineText = 500;
+
 // What a window shows of a posted text: trimmed of white space at both ends and cut to 500
 // characters.
 FindString ShownText(const FindString &text);

@@ -5,6 +5,8 @@
 #include <QTextCodec>
 
 #include <algorithm>
+#include <cstring>
+#include <cwchar>
 #include <stdexcept>
 
 namespace TE {
@@ -24,28 +26,50 @@ QString ToQString(const FindString &text)
     return q;
 }
 
+void CFindText::SetText(FindString &&text)
+{
+    if (std::wmemchr(text.data(), L'\r', text.size()))
+        SetText(static_cast<const FindString &>(text));
+    else {
+        m_text = std::move(text);
+        BuildLines();
+    }
+}
+
 void CFindText::SetText(const FindString &text)
 {
-    m_text.clear();
-    m_text.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'\r') {
-            m_text.push_back(L'\n');
-            if (i + 1 < text.size() && text[i + 1] == L'\n')
-                ++i;
-        } else {
-            m_text.push_back(text[i]);
+    const wchar_t *data = text.data();
+    const size_t size = text.size();
+    if (!size || !std::wmemchr(data, L'\r', size)) {
+        m_text = text;
+    } else {
+        m_text.clear();
+        m_text.reserve(size);
+        for (size_t i = 0; i < size; ++i) {
+            if (data[i] == L'\r') {
+                m_text.push_back(L'\n');
+                if (i + 1 < size && data[i + 1] == L'\n')
+                    ++i;
+            } else {
+                m_text.push_back(data[i]);
+            }
         }
     }
+    BuildLines();
+}
+
+void CFindText::BuildLines()
+{
     m_lines.clear();
-    int start = 0;
-    for (size_t i = 0; i < m_text.size(); ++i) {
-        if (m_text[i] == L'\n') {
-            m_lines.emplace_back(start, static_cast<int>(i) + 1);
-            start = static_cast<int>(i) + 1;
-        }
+    const wchar_t *begin = m_text.data();
+    const wchar_t *end = begin + m_text.size();
+    const wchar_t *start = begin;
+    for (const wchar_t *p = begin; p < end && (p = std::wmemchr(p, L'\n', static_cast<size_t>(end - p)));) {
+        ++p;
+        m_lines.emplace_back(static_cast<int>(start - begin), static_cast<int>(p - begin));
+        start = p;
     }
-    m_lines.emplace_back(start, static_cast<int>(m_text.size()));
+    m_lines.emplace_back(static_cast<int>(start - begin), static_cast<int>(m_text.size()));
 }
 
 int CFindText::LineOf(int pos) const
@@ -62,10 +86,16 @@ int CFindText::LineOf(int pos) const
 
 FindString CFindText::GetLine(int pos) const
 {
+    return GetLine(pos, FindString::npos);
+}
+
+FindString CFindText::GetLine(int pos, size_t maxLength) const
+{
     if (m_lines.empty())
         return FindString();
     const auto &line = m_lines[static_cast<size_t>(LineOf(pos))];
-    return m_text.substr(static_cast<size_t>(line.first), static_cast<size_t>(line.second - line.first));
+    return m_text.substr(static_cast<size_t>(line.first),
+                         std::min(static_cast<size_t>(line.second - line.first), maxLength));
 }
 
 STextPoint CFindText::PosToPoint(int pos) const
@@ -82,6 +112,60 @@ int CFindText::GetLineEnd(int pos) const
     return found == FindString::npos ? static_cast<int>(m_text.size()) : static_cast<int>(found);
 }
 
+namespace {
+
+// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF) into UTF-16
+// units; false on the first invalid sequence.
+bool DecodeUtf8(const QByteArray &bytes, int from, FindString &out)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData()) + from;
+    const auto *end = reinterpret_cast<const unsigned char *>(bytes.constData()) + bytes.size();
+    out.clear();
+    out.resize(static_cast<size_t>(end - p));
+    wchar_t *o = &out[0];
+    while (p < end) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            *o++ = static_cast<wchar_t>(c);
+            ++p;
+            continue;
+        }
+        unsigned cp;
+        int extra;
+        unsigned min;
+        if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F, extra = 1, min = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F, extra = 2, min = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07, extra = 3, min = 0x10000;
+        } else {
+            return false;
+        }
+        if (end - p <= extra)
+            return false;
+        for (int k = 1; k <= extra; ++k) {
+            if ((p[k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[k] & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        p += extra + 1;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            *o++ = static_cast<wchar_t>(0xD800 + (cp >> 10));
+            *o++ = static_cast<wchar_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            *o++ = static_cast<wchar_t>(cp);
+        }
+    }
+    out.resize(static_cast<size_t>(o - out.data()));
+    return true;
+}
+
+} // namespace
+
 CEditTextStore::ELoad CEditTextStore::Load(const QString &path)
 {
     m_bytes.clear();
@@ -96,7 +180,7 @@ CEditTextStore::ELoad CEditTextStore::Load(const QString &path)
         m_bytes.clear();
         return CannotRead;
     }
-    QByteArray body = m_bytes;
+    QByteArray body;
     if (m_bytes.startsWith("\xEF\xBB\xBF")) {
         m_bom = m_bytes.left(3);
         m_pCodec = QTextCodec::codecForName("UTF-8");
@@ -107,22 +191,19 @@ CEditTextStore::ELoad CEditTextStore::Load(const QString &path)
         m_bom = m_bytes.left(2);
         m_pCodec = QTextCodec::codecForName("UTF-16BE");
     }
-    body = m_bytes.mid(m_bom.size());
-    if (!m_pCodec) {
-        if (body.contains('\0')) {
+    if (!m_pCodec || m_bom.size() == 3) {
+        if (!m_pCodec && std::memchr(m_bytes.constData(), 0, static_cast<size_t>(m_bytes.size()))) {
             m_bytes.clear();
             return Binary;
         }
-        QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
-        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-        const QString text = utf8->toUnicode(body.constData(), body.size(), &state);
-        if (state.invalidChars == 0 && state.remainingChars == 0) {
-            m_pCodec = utf8;
-            m_sText = FromQString(text);
+        if (DecodeUtf8(m_bytes, m_bom.size(), m_sText)) {
+            m_pCodec = QTextCodec::codecForName("UTF-8");
             return Loaded;
         }
-        m_pCodec = QTextCodec::codecForName("windows-1252");
+        if (!m_pCodec)
+            m_pCodec = QTextCodec::codecForName("windows-1252");
     }
+    body = m_bytes.mid(m_bom.size());
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
     m_sText = FromQString(m_pCodec->toUnicode(body.constData(), body.size(), &state));
     return Loaded;

@@ -29,9 +29,13 @@ public:
 
     // Stores the text with "\r\n" and then "\r" turned into "\n", and builds the line table.
     virtual void SetText(const FindString &text);
+    // The same, taking over the text's storage.
+    void SetText(FindString &&text);
     const FindString &GetText() const { return m_text; }
     // The line holding pos, with its "\n".
     FindString GetLine(int pos) const;
+    // At most the first maxLength characters of that line.
+    FindString GetLine(int pos, size_t maxLength) const;
     STextPoint PosToPoint(int pos) const;
     int GetLineEnd(int pos) const;
     int GetStart() const { return 0; }
@@ -40,6 +44,7 @@ public:
 
 protected:
     int LineOf(int pos) const;
+    void BuildLines();
 
     FindString m_text;
     std::vector<std::pair<int, int>> m_lines;
@@ -61,6 +66,7 @@ public:
     // UTF-8, else windows-1252. A file holding a NUL byte is binary and loads as empty.
     ELoad Load(const QString &path);
     const FindString &GetText() const { return m_sText; }
+    FindString TakeText() { return std::move(m_sText); }
     // The text encoded back, with the byte-order mark read; false when it cannot give the
     // text again.
     bool Encode(const FindString &text, QByteArray &bytes) const;

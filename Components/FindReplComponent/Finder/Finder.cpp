@@ -1,9 +1,14 @@
 #include "Finder.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
+#include <algorithm>
+#include <cstring>
+
+#include <condition_variable>
 #include <deque>
-#include <future>
+#include <thread>
 
 namespace TE {
 namespace Find {
@@ -109,13 +114,33 @@ void LoadSource(CFindText &source, const QString &name, const std::map<QString, 
     }
     CEditTextStore store;
     store.Load(name);
-    source.SetText(store.GetText());
+    source.SetText(store.TakeText());
+}
+
+// For a case-sensitive plain search of an ASCII text in a file that is not open: whether
+// the file's bytes hold it at all. In every encoding a file is read in that does not start
+// with a UTF-16 byte-order mark, an ASCII character is one byte of the same value.
+bool MayHold(const QString &name, const std::map<QString, FindString> &openTexts, const std::string &ascii)
+{
+    if (openTexts.count(name))
+        return true;
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return true;
+    return memmem(bytes.constData(), static_cast<size_t>(bytes.size()), ascii.data(), ascii.size()) != nullptr;
 }
 
 SFileResult SearchFile(const QString &name, const std::map<QString, FindString> &openTexts,
                        const FindString &findText, int flags)
 {
     SFileResult result;
+    if (!(flags & FF_REGEX) && (flags & FF_MATCH_CASE) && !findText.empty() &&
+        std::all_of(findText.begin(), findText.end(), [](wchar_t c) { return c > 0 && c < 0x80 && c != L'\n'; }) &&
+        !MayHold(name, openTexts, ToUtf8(findText)))
+        return result;
     try {
         CFindText source;
         LoadSource(source, name, openTexts);
@@ -127,7 +152,8 @@ SFileResult SearchFile(const QString &name, const std::map<QString, FindString> 
             if (found.IsEmpty())
                 break;
             const SHit &hit = found.First();
-            result.hits.push_back(SFileHit{hit.start, source.GetLine(hit.start), source.PosToPoint(hit.start)});
+            result.hits.push_back(
+                SFileHit{hit.start, source.GetLine(hit.start, kMaxHitLineText), source.PosToPoint(hit.start)});
             pos = hit.end;
         }
     } catch (const std::exception &e) {
@@ -233,40 +259,77 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
     bool failed = false;
     FindString error;
     QString lastName;
-    // Files are read and searched ahead; their hits are listed in the order of the names.
-    std::deque<std::pair<QString, std::future<SFileResult>>> ahead;
-    auto fill = [&] {
-        while (static_cast<int>(ahead.size()) < m_readAhead) {
+    // Helpers read and search files ahead, each taking the next name; the hits are listed
+    // here, in the order of the names.
+    struct SSlot
+    {
+        QString name;
+        bool ready = false;
+        SFileResult result;
+    };
+    std::mutex poolGuard;
+    std::condition_variable space; // helpers wait for room ahead
+    std::condition_variable ready; // the lister waits for the next file
+    std::deque<SSlot> pending; // from the next name to list on
+    bool namesDone = false;
+    bool quit = false;
+    size_t taken = 0;  // names handed out
+    size_t listed = 0; // names listed
+    const size_t window = static_cast<size_t>(m_readAhead) * 4;
+    auto helper = [&] {
+        std::unique_lock<std::mutex> lock(poolGuard);
+        for (;;) {
+            space.wait(lock, [&] { return quit || namesDone || taken - listed < window; });
+            if (quit || namesDone)
+                return;
             const QString name = request->names.GetNext();
-            if (name.isEmpty())
-                break;
-            const auto *open = &request->openTexts;
-            ahead.emplace_back(name, std::async(m_readAhead > 1 ? std::launch::async : std::launch::deferred,
-                                                [name, open, findText, flags] {
-                                                    return SearchFile(name, *open, findText, flags);
-                                                }));
+            if (name.isEmpty()) {
+                namesDone = true;
+                ready.notify_one();
+                space.notify_all();
+                return;
+            }
+            const size_t index = taken++;
+            pending.push_back(SSlot{name, false, {}});
+            lock.unlock();
+            SFileResult result = SearchFile(name, request->openTexts, findText, flags);
+            lock.lock();
+            SSlot &slot = pending[index - listed];
+            slot.result = std::move(result);
+            slot.ready = true;
+            if (index == listed)
+                ready.notify_one();
         }
     };
-    fill();
-    while (!ahead.empty()) {
+    std::vector<std::thread> helpers;
+    for (int i = 0; i < m_readAhead; ++i)
+        helpers.emplace_back(helper);
+    for (;;) {
+        SSlot slot;
+        {
+            std::unique_lock<std::mutex> lock(poolGuard);
+            ready.wait(lock, [&] { return (!pending.empty() && pending.front().ready) || (namesDone && pending.empty()); });
+            if (pending.empty())
+                break;
+            slot = std::move(pending.front());
+            pending.pop_front();
+            ++listed;
+            space.notify_one();
+        }
         if (TakeStop()) {
             stopped = true;
             break;
         }
-        auto [name, future] = std::move(ahead.front());
-        ahead.pop_front();
-        fill();
-        lastName = name;
+        lastName = slot.name;
         ++params.textsSearched;
         params.hitsInText = 0;
-        SFileResult result = future.get();
-        if (result.failed) {
+        if (slot.result.failed) {
             failed = true;
-            error = result.error;
+            error = slot.result.error;
             break;
         }
-        const FindString wideName = FromQString(name);
-        for (const SFileHit &hit : result.hits) {
+        const FindString wideName = FromQString(slot.name);
+        for (const SFileHit &hit : slot.result.hits) {
             if (params.hitsInText == 0)
                 ++params.matchingFiles;
             ++params.totalHits;
@@ -280,8 +343,13 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
         if (stopped)
             break;
     }
-    for (auto &pending : ahead)
-        pending.second.wait();
+    {
+        std::lock_guard<std::mutex> lock(poolGuard);
+        quit = true;
+        space.notify_all();
+    }
+    for (auto &thread : helpers)
+        thread.join();
     if (failed) {
         m_output.AddText(error.empty() ? L"Undefined Error!!!!" : L"Error!!!!");
         if (!error.empty())
@@ -365,7 +433,7 @@ int CFinder::RunReplaceAll()
             result.SetText(work);
             const FindString wideName = FromQString(name);
             for (int offset : offsets)
-                m_output.AddResult(wideName, result.GetLine(offset), offset, result.PosToPoint(offset), true);
+                m_output.AddResult(wideName, result.GetLine(offset, kMaxHitLineText), offset, result.PosToPoint(offset), true);
         }
     } catch (const std::exception &e) {
         m_output.AddText(L"Error!!!!");
