@@ -2,8 +2,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTextCodec>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include <condition_variable>
@@ -117,30 +120,147 @@ void LoadSource(CFindText &source, const QString &name, const std::map<QString, 
     source.SetText(store.TakeText());
 }
 
-// For a case-sensitive plain search of an ASCII text in a file that is not open: whether
-// the file's bytes hold it at all. In every encoding a file is read in that does not start
-// with a UTF-16 byte-order mark, an ASCII character is one byte of the same value.
-bool MayHold(const QString &name, const std::map<QString, FindString> &openTexts, const std::string &ascii)
+bool ValidUtf8(const unsigned char *p, const unsigned char *end)
 {
-    if (openTexts.count(name))
-        return true;
+    while (p < end) {
+        // Runs of ASCII eight bytes at a time.
+        while (end - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ULL)
+                break;
+            p += 8;
+        }
+        if (p >= end)
+            break;
+        const unsigned c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra;
+        unsigned cp, min;
+        if ((c & 0xE0) == 0xC0)
+            extra = 1, cp = c & 0x1F, min = 0x80;
+        else if ((c & 0xF0) == 0xE0)
+            extra = 2, cp = c & 0x0F, min = 0x800;
+        else if ((c & 0xF8) == 0xF0)
+            extra = 3, cp = c & 0x07, min = 0x10000;
+        else
+            return false;
+        if (end - p <= extra)
+            return false;
+        for (int k = 1; k <= extra; ++k) {
+            if ((p[k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[k] & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
+// A case-sensitive plain search of an ASCII text (no line break in it) in a file that is not
+// open, made on the file's bytes: in UTF-8 and in windows-1252 an ASCII character is one byte
+// of the same value and no other character holds that byte. Lines, columns and offsets are
+// counted as in the decoded text with uniform line breaks. False when the file needs the
+// decoded way (a UTF-16 byte-order mark).
+bool SearchBytes(const QString &name, const std::string &needle, SFileResult &result)
+{
     QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
+        return true; // searched as an empty text
+    // One buffer per helper thread, kept from file to file.
+    thread_local std::vector<unsigned char> buffer;
+    const qint64 size = file.size();
+    if (size < 0 || size > kMaxSearchedFileSize * 2)
+        return false;
+    buffer.resize(static_cast<size_t>(size));
+    const qint64 got = size ? file.read(reinterpret_cast<char *>(buffer.data()), size) : 0;
+    if (got != size || !file.atEnd())
+        return false;
+    const unsigned char *begin = buffer.data();
+    const unsigned char *end = begin + size;
+    auto startsWith = [&](const char *mark, qint64 n) { return size >= n && std::memcmp(begin, mark, static_cast<size_t>(n)) == 0; };
+    if (startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2))
+        return false;
+    if (std::memchr(begin, 0, static_cast<size_t>(size)))
+        return true; // binary: searched as an empty text
+    const unsigned char *p = begin;
+    if (startsWith("\xEF\xBB\xBF", 3))
+        p += 3;
+    const unsigned char *textStart = p;
+    const unsigned char *hit = static_cast<const unsigned char *>(
+        memmem(p, static_cast<size_t>(end - p), needle.data(), needle.size()));
+    if (!hit)
         return true;
-    const QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
-        return true;
-    return memmem(bytes.constData(), static_cast<size_t>(bytes.size()), ascii.data(), ascii.size()) != nullptr;
+    const bool utf8 = ValidUtf8(textStart, end);
+    if (!utf8 && textStart != begin)
+        return false; // a damaged file with a UTF-8 mark: the decoded way
+    static QTextCodec *const cp1252 = QTextCodec::codecForName("windows-1252");
+    // One pass over the bytes up to each hit: the line, where it starts, and the units of
+    // the normalised text before the hit in it.
+    int line = 0;
+    int lineStartUnits = 0;
+    int unitsInLine = 0;
+    const unsigned char *lineStart = textStart;
+    const unsigned char *scanned = textStart;
+    for (; hit; hit = static_cast<const unsigned char *>(
+               memmem(p, static_cast<size_t>(end - p), needle.data(), needle.size()))) {
+        for (const unsigned char *q = scanned; q < hit; ++q) {
+            const unsigned c = *q;
+            if (c == '\n' || c == '\r') {
+                if (c == '\r' && q + 1 < end && q[1] == '\n')
+                    ++q; // "\r\n" is one break
+                ++line;
+                lineStartUnits += unitsInLine + 1;
+                unitsInLine = 0;
+                lineStart = q + 1;
+                continue;
+            }
+            if (!utf8 || (c & 0xC0) != 0x80)
+                ++unitsInLine;
+            if (utf8 && c >= 0xF0)
+                ++unitsInLine;
+        }
+        scanned = hit;
+        const int column = unitsInLine;
+        const unsigned char *lineEnd = lineStart;
+        while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r' &&
+               static_cast<size_t>(lineEnd - lineStart) < kMaxHitLineText * 4)
+            ++lineEnd;
+        const QByteArray raw(reinterpret_cast<const char *>(lineStart), static_cast<int>(lineEnd - lineStart));
+        FindString text = FromQString(utf8 ? QString::fromUtf8(raw) : cp1252->toUnicode(raw));
+        if (text.size() > kMaxHitLineText)
+            text.resize(kMaxHitLineText);
+        else if (lineEnd < end && (*lineEnd == '\n' || *lineEnd == '\r'))
+            text += L'\n';
+        result.hits.push_back(SFileHit{lineStartUnits + column, std::move(text), STextPoint{column, line}});
+        p = hit + needle.size();
+    }
+    return true;
 }
 
 SFileResult SearchFile(const QString &name, const std::map<QString, FindString> &openTexts,
                        const FindString &findText, int flags)
 {
     SFileResult result;
-    if (!(flags & FF_REGEX) && (flags & FF_MATCH_CASE) && !findText.empty() &&
-        std::all_of(findText.begin(), findText.end(), [](wchar_t c) { return c > 0 && c < 0x80 && c != L'\n'; }) &&
-        !MayHold(name, openTexts, ToUtf8(findText)))
-        return result;
+    if (!(flags & (FF_REGEX | FF_WHOLE_WORD)) && (flags & FF_MATCH_CASE) && !findText.empty() &&
+        !openTexts.count(name) && std::all_of(findText.begin(), findText.end(), [](wchar_t c) {
+            return c > 0 && c < 0x80 && c != L'\n' && c != L'\r';
+        })) {
+        try {
+            if (SearchBytes(name, ToUtf8(findText), result))
+                return result;
+        } catch (const std::exception &e) {
+            result.failed = true;
+            result.error = FromUtf8(e.what());
+            return result;
+        }
+        result = SFileResult();
+    }
     try {
         CFindText source;
         LoadSource(source, name, openTexts);
@@ -264,39 +384,46 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
     struct SSlot
     {
         QString name;
-        bool ready = false;
         SFileResult result;
     };
-    std::mutex poolGuard;
+    std::mutex poolGuard;          // the results and the counts below
+    std::mutex walkGuard;          // the walk over the names
     std::condition_variable space; // helpers wait for room ahead
     std::condition_variable ready; // the lister waits for the next file
-    std::deque<SSlot> pending; // from the next name to list on
-    bool namesDone = false;
+    std::map<size_t, SSlot> done;  // searched files by their place among the names
     bool quit = false;
-    size_t taken = 0;  // names handed out
-    size_t listed = 0; // names listed
+    size_t inFlight = 0;           // names handed out and not listed yet
+    size_t listed = 0;
+    size_t nameCount = SIZE_MAX;   // known once the walk is over
+    size_t taken = 0;              // guarded by walkGuard
     const size_t window = static_cast<size_t>(m_readAhead) * 4;
     auto helper = [&] {
-        std::unique_lock<std::mutex> lock(poolGuard);
         for (;;) {
-            space.wait(lock, [&] { return quit || namesDone || taken - listed < window; });
-            if (quit || namesDone)
-                return;
-            const QString name = request->names.GetNext();
+            {
+                std::unique_lock<std::mutex> lock(poolGuard);
+                space.wait(lock, [&] { return quit || nameCount != SIZE_MAX || inFlight < window; });
+                if (quit || nameCount != SIZE_MAX)
+                    return;
+                ++inFlight;
+            }
+            QString name;
+            size_t index;
+            {
+                std::lock_guard<std::mutex> lock(walkGuard);
+                name = request->names.GetNext();
+                index = taken++;
+            }
+            std::unique_lock<std::mutex> lock(poolGuard);
             if (name.isEmpty()) {
-                namesDone = true;
+                nameCount = std::min(nameCount, index);
                 ready.notify_one();
                 space.notify_all();
                 return;
             }
-            const size_t index = taken++;
-            pending.push_back(SSlot{name, false, {}});
             lock.unlock();
             SFileResult result = SearchFile(name, request->openTexts, findText, flags);
             lock.lock();
-            SSlot &slot = pending[index - listed];
-            slot.result = std::move(result);
-            slot.ready = true;
+            done[index] = SSlot{name, std::move(result)};
             if (index == listed)
                 ready.notify_one();
         }
@@ -308,12 +435,14 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
         SSlot slot;
         {
             std::unique_lock<std::mutex> lock(poolGuard);
-            ready.wait(lock, [&] { return (!pending.empty() && pending.front().ready) || (namesDone && pending.empty()); });
-            if (pending.empty())
+            ready.wait(lock, [&] { return done.count(listed) || listed >= nameCount; });
+            if (!done.count(listed))
                 break;
-            slot = std::move(pending.front());
-            pending.pop_front();
+            auto next = done.find(listed);
+            slot = std::move(next->second);
+            done.erase(next);
             ++listed;
+            --inFlight;
             space.notify_one();
         }
         if (TakeStop()) {

@@ -6,6 +6,7 @@
 #include <boost/regex.hpp>
 
 #include <algorithm>
+#include <locale>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -130,6 +131,29 @@ void PlainSearch(CSearchResults &results, const FindString &findText, const Find
 
 using Regex = boost::basic_regex<wchar_t>;
 
+// Word characters and case of every script, as the plain search sees them.
+const std::locale &UnicodeLocale()
+{
+    static const std::locale locale = [] {
+        for (const char *name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+            try {
+                return std::locale(name);
+            } catch (const std::exception &) {
+            }
+        }
+        return std::locale::classic();
+    }();
+    return locale;
+}
+
+Regex MakeRegex(const FindString &pattern, Regex::flag_type syntax)
+{
+    Regex re;
+    re.imbue(UnicodeLocale());
+    re.assign(pattern, syntax);
+    return re;
+}
+
 // Compiled expressions are kept per pattern and options; a search runs the same one
 // over many texts.
 std::shared_ptr<const Regex> Compile(const FindString &pattern, int flags)
@@ -147,9 +171,9 @@ std::shared_ptr<const Regex> Compile(const FindString &pattern, int flags)
     std::shared_ptr<Regex> re;
     try {
         // Compiled alone first, so that a pattern cannot close the group around it.
-        Regex alone(pattern, syntax);
+        Regex alone = MakeRegex(pattern, syntax);
         if (flags & FF_WHOLE_WORD)
-            re = std::make_shared<Regex>(L"(?<!\\w)(?:" + pattern + L")(?!\\w)", syntax);
+            re = std::make_shared<Regex>(MakeRegex(L"(?<!\\w)(?:" + pattern + L")(?!\\w)", syntax));
         else
             re = std::make_shared<Regex>(std::move(alone));
     } catch (const std::exception &e) {

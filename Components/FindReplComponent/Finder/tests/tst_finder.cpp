@@ -79,6 +79,7 @@ private slots:
     void splitAndMasks();
     void folderWalk();
     void findAllFixture();
+    void findAllBytesAgreeWithText();
     void findAllMasks();
     void findAllStop();
     void findAllBadInput();
@@ -125,6 +126,10 @@ void TestFinder::matching_data()
                                              << 0 << 0 << 1 << 3;
     QTest::newRow("plain unicode word char") << "ab" << QString::fromUtf8("\xc3\xa9" "ab ab") << 0
                                              << int(FF_WHOLE_WORD) << 4 << 6;
+    QTest::newRow("regex unicode word char") << "ab" << QString::fromUtf8("\xc3\xa9" "ab ab") << 0
+                                             << int(FF_WHOLE_WORD | FF_REGEX) << 4 << 6;
+    QTest::newRow("regex folds unicode") << QString::fromUtf8("\xc3\x84x") << QString::fromUtf8("a\xc3\xa4x") << 0
+                                         << int(FF_REGEX) << 1 << 3;
     QTest::newRow("regex FOO without case") << "FOO" << "foo" << 0 << int(FF_REGEX) << 0 << 3;
     QTest::newRow("regex FOO with case") << "FOO" << "foo" << 0 << int(FF_REGEX | FF_MATCH_CASE) << none << none;
     QTest::newRow("regex dot stops at line end") << "'.*'" << "x 'a'\nb'" << 0 << int(FF_REGEX) << 2 << 5;
@@ -298,6 +303,42 @@ void TestFinder::findAllFixture()
     QVERIFY(!finder.GetOutput().GetHit(0, place));
     QVERIFY(finder.GetOutput().GetHit(1, place));
     QVERIFY(!finder.GetOutput().GetHit(lines.size() - 1, place));
+}
+
+void TestFinder::findAllBytesAgreeWithText()
+{
+    // A case-sensitive plain search of an ASCII text reads the bytes; every other search reads
+    // the decoded text. Both must give the same lines and places.
+    QTemporaryDir tmp;
+    const QString root = tmp.path();
+    WriteBytes(root + "/crlf.txt", "x ab\r\nab ab\r\n\r\nlast ab");
+    WriteBytes(root + "/cr.txt", "ab\rx ab\r\rab\n");
+    WriteBytes(root + "/ansi.txt", "caf\xe9 ab \xe9" "ab\n\xe0 ab");
+    WriteBytes(root + "/bom.txt", "\xEF\xBB\xBF\xc3\xa9 ab\n\xf0\x9f\x98\x80 ab \xe2\x82\xac ab");
+    WriteBytes(root + "/utf16.txt", QByteArray("\xFF\xFE" "a\0b\0 \0a\0b\0", 12));
+    WriteBytes(root + "/long.txt", QByteArray(700, 'x') + "ab" + QByteArray(10, 'y') + "ab\n");
+    WriteBytes(root + "/none.txt", "a b\n");
+    WriteBytes(root + "/end.txt", "\n\nab");
+    QList<QStringList> outputs;
+    QList<QList<QList<int>>> places;
+    for (int flags : {int(FF_MATCH_CASE), int(FF_MATCH_CASE | FF_REGEX)}) {
+        CFinder finder;
+        Request(finder, "ab", flags, root, "");
+        QStringList lines = FindAll(finder);
+        QList<QList<int>> where;
+        for (int i = 0; i < lines.size(); ++i) {
+            CFindOutputMgr::SHitPlace place;
+            if (finder.GetOutput().GetHit(i, place))
+                where << QList<int>{place.offset, place.column, place.line};
+        }
+        lines.removeFirst();
+        outputs << lines;
+        places << where;
+    }
+    QCOMPARE(outputs[0], outputs[1]);
+    QCOMPARE(places[0], places[1]);
+    QCOMPARE(outputs[0].last(), QString("Total found: 18    Matching files: 7    Total files searched: 8"));
+    QVERIFY(outputs[0].contains(root + "/bom.txt(2):" + QString::fromUtf8("\xf0\x9f\x98\x80 ab \xe2\x82\xac ab")));
 }
 
 void TestFinder::findAllMasks()
