@@ -519,25 +519,30 @@ int CFinder::RunReplaceAll()
                 text = store.GetText();
             }
             CFindText working;
-            working.SetText(text);
-            FindString work = working.GetText();
+            working.SetText(std::move(text));
+            // Hits are searched in the text as it was, each after the end of the one before,
+            // and the new text is built in one pass.
+            const FindString &before = working.GetText();
+            FindString work;
             std::vector<int> offsets;
             std::vector<SReplacement> original;
-            int delta = 0;
+            size_t copied = 0;
             int pos = 0;
             CSearchResults found;
-            while (pos < static_cast<int>(work.size())) {
-                Search(found, params.findText, work, pos, flags, &params.replaceText);
+            while (pos < static_cast<int>(before.size())) {
+                Search(found, params.findText, before, pos, flags, &params.replaceText);
                 if (found.IsEmpty())
                     break;
                 const SHit hit = found.First();
                 const FindString &insert = (flags & FF_REGEX) ? found.replacement : params.replaceText;
-                work.replace(static_cast<size_t>(hit.start), static_cast<size_t>(hit.end - hit.start), insert);
-                original.push_back(SReplacement{hit.start - delta, hit.end - delta, insert});
-                delta += static_cast<int>(insert.size()) - (hit.end - hit.start);
-                offsets.push_back(hit.start);
-                pos = hit.start + static_cast<int>(insert.size());
+                work.append(before, copied, static_cast<size_t>(hit.start) - copied);
+                offsets.push_back(static_cast<int>(work.size()));
+                work += insert;
+                copied = static_cast<size_t>(hit.end);
+                original.push_back(SReplacement{hit.start, hit.end, insert});
+                pos = hit.end;
             }
+            work.append(before, copied, FindString::npos);
             if (offsets.empty())
                 continue;
             if (open) {

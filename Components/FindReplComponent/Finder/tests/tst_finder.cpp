@@ -429,6 +429,8 @@ void TestFinder::replaceAllTexts_data()
     QTest::newRow("a to aa") << QByteArray("aaa") << "a" << "aa" << 0 << QByteArray("aaaaaa") << 3;
     QTest::newRow("x* to y") << QByteArray("x") << "x*" << "y" << int(FF_REGEX) << QByteArray("y") << 1;
     QTest::newRow("look-behind") << QByteArray("ab") << "(?<=a)b" << "c" << int(FF_REGEX) << QByteArray("ac") << 1;
+    QTest::newRow("look-behind sees the text as it was") << QByteArray("aaa") << "(?<=a)a" << "b" << int(FF_REGEX)
+                                                         << QByteArray("abb") << 2;
     QTest::newRow("groups formatted") << QByteArray("k=v\r\nx=y\r\n") << "(\\w)=(\\w)" << "$2:$1"
                                       << int(FF_REGEX) << QByteArray("v:k\r\ny:x\r\n") << 2;
     QTest::newRow("across a CRLF") << QByteArray("a\r\nb a\rb") << "a\nb" << "-" << 0 << QByteArray("- -") << 2;

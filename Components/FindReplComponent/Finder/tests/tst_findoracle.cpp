@@ -194,6 +194,7 @@ void TestFindOracle::replaceAllLikePerl_data()
     QTest::newRow("fixed grows") << "o" << "oo" << QStringList{"--case"} << "s/o/oo/g";
     QTest::newRow("regex groups") << "(fo+)(\\d)" << "$2-$1" << QStringList{"--case", "--regex"}
                                   << "s/(fo+)(\\d)/$2-$1/g";
+    QTest::newRow("regex look-behind") << "(?<=o)o" << "0" << QStringList{"--case", "--regex"} << "s/(?<=o)o/0/g";
     QTest::newRow("regex word") << "ba[rz]" << "B" << QStringList{"--case", "--regex", "--word"}
                                 << "s/(?<!\\w)(?:ba[rz])(?!\\w)/B/g";
 }
