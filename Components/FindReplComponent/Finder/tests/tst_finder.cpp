@@ -1,4 +1,5 @@
 #include "Components/FindReplComponent/Finder/Finder.h"
+#include "Components/FindReplComponent/Finder/SearchIter.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,8 @@ private slots:
     void replaceAllTexts();
     void replaceAllKeepsBytes();
     void replaceAllSkipsWhatCannotGoBack();
+    void nextAndPrevious();
+    void replaceNext();
     void outputLinesAndGroups();
     void findXmlRoundTrip();
     void historyLimits();
@@ -506,6 +509,97 @@ void TestFinder::replaceAllSkipsWhatCannotGoBack()
     WriteBytes(tmp.path() + "/w/f.txt", "hit");
     CEditTextStore store;
     QVERIFY(!CEditTextStore::WriteFile(tmp.path() + "/w", "x"));
+}
+
+namespace {
+struct SIter
+{
+    CFindData data;
+    CSearchState state;
+    QStringList messages;
+    CIterSearcher searcher{data, state, [this](const QString &m) { messages << m; }};
+    CTextTarget target{state};
+    SIter(const QString &text, const QString &find, int flags, const QString &replace = QString())
+    {
+        target.SetText(W(text));
+        data.FindHistory().Add(find);
+        data.ReplaceHistory().Add(replace);
+        data.SetFlags(flags);
+        state.StartTracking();
+    }
+    QPair<int, int> Selection()
+    {
+        int s, e;
+        target.GetSelection(s, e);
+        return {s, e};
+    }
+};
+} // namespace
+
+void TestFinder::nextAndPrevious()
+{
+    SIter a("foo Foo", "foo", FF_MATCH_CASE);
+    a.target.MoveCaret(1);
+    a.searcher.FindNext(a.target);
+    QCOMPARE(a.Selection(), qMakePair(0, 3));
+    QVERIFY(a.messages.isEmpty());
+    a.searcher.FindNext(a.target);
+    QCOMPARE(a.messages, QStringList{"Initial point of the search has been reached."});
+
+    SIter none("abc", "zz", 0);
+    none.searcher.FindNext(none.target);
+    QCOMPARE(none.messages, QStringList{"Specified text hasn't been found"});
+
+    // Moving the caret between two presses starts a new search from the caret.
+    SIter moved("ab ab", "ab", 0);
+    moved.target.MoveCaret(3);
+    moved.searcher.FindNext(moved.target);
+    QCOMPARE(moved.Selection(), qMakePair(3, 5));
+    moved.searcher.FindNext(moved.target);
+    QCOMPARE(moved.Selection(), qMakePair(0, 2));
+    moved.target.MoveCaret(1);
+    moved.searcher.FindNext(moved.target);
+    QCOMPARE(moved.Selection(), qMakePair(3, 5));
+    QVERIFY(moved.messages.isEmpty());
+
+    SIter back("abcabcabc", "bc", 0);
+    back.target.MoveCaret(7);
+    back.searcher.FindPrevious(back.target);
+    QCOMPARE(back.Selection(), qMakePair(4, 6));
+    back.searcher.FindPrevious(back.target);
+    QCOMPARE(back.Selection(), qMakePair(1, 3));
+    back.searcher.FindPrevious(back.target);
+    QCOMPARE(back.Selection(), qMakePair(7, 9));
+    back.searcher.FindPrevious(back.target);
+    QCOMPARE(back.messages, QStringList{"Initial point of the search has been reached."});
+
+    SIter bad("abc", "(", FF_REGEX);
+    bad.searcher.FindNext(bad.target);
+    QCOMPARE(bad.messages, QStringList{"Specified text hasn't been found"});
+}
+
+void TestFinder::replaceNext()
+{
+    SIter r("a x a", "a", 0, "b");
+    r.target.Select(2, 3); // an unrelated selection is not replaced
+    r.searcher.ReplaceNext(r.target);
+    QCOMPARE(Q(r.target.GetText()), QString("a x a"));
+    QCOMPARE(r.Selection(), qMakePair(4, 5));
+    r.searcher.ReplaceNext(r.target);
+    QCOMPARE(Q(r.target.GetText()), QString("a x b"));
+    QCOMPARE(r.Selection(), qMakePair(0, 1));
+    r.searcher.ReplaceNext(r.target);
+    QCOMPARE(Q(r.target.GetText()), QString("b x b"));
+    QCOMPARE(r.messages, QStringList{"Initial point of the search has been reached."});
+
+    SIter re("k=v;x=y", "(\\w)=(\\w)", FF_REGEX, "$2=$1");
+    re.searcher.ReplaceNext(re.target);
+    QCOMPARE(re.Selection(), qMakePair(0, 3));
+    re.searcher.ReplaceNext(re.target);
+    QCOMPARE(Q(re.target.GetText()), QString("v=k;x=y"));
+    QCOMPARE(re.Selection(), qMakePair(4, 7));
+    re.searcher.ReplaceNext(re.target);
+    QCOMPARE(Q(re.target.GetText()), QString("v=k;y=x"));
 }
 
 void TestFinder::outputLinesAndGroups()
