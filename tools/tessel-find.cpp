@@ -79,13 +79,7 @@ int main(int argc, char **argv)
         return 2;
     }
     CFinder finder;
-    CFindData &data = finder.GetFindData();
-    data.FindHistory().Add(find);
-    data.ReplaceHistory().Add(replace);
-    data.LookInHistory().Add(folder);
-    data.MaskHistory().Add(masks);
-    data.SetFlags(flags);
-    data.SetScope(FS_FOLDERS);
+    finder.GetFindData().SetRequest(find, replace, folder, masks, flags, FS_FOLDERS);
     finder.GetOutput().SetSink(Print);
     finder.SetReadAhead(jobs);
     if (replaceAll) {

@@ -60,6 +60,17 @@ void CFindData::SetScope(int scope)
     m_scope = scope;
 }
 
+void CFindData::SetRequest(const QString &find, const QString &replace, const QString &lookIn,
+                           const QString &masks, int flags, int scope)
+{
+    m_find.Add(find);
+    m_replace.Add(replace);
+    m_lookIn.Add(lookIn);
+    m_masks.Add(masks);
+    SetFlags(flags);
+    SetScope(scope);
+}
+
 QString XmlAttributeEscape(const QString &text)
 {
     QString out;

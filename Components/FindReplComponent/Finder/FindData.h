@@ -59,6 +59,10 @@ public:
     QString GetLookIn() const { return m_lookIn.GetFirst(); }
     QString GetMasks() const { return m_masks.GetFirst(); }
 
+    // Puts the texts of a request first in their histories and sets the options and scope.
+    void SetRequest(const QString &find, const QString &replace, const QString &lookIn, const QString &masks,
+                    int flags, int scope);
+
     // The file's text: UTF-8 with a declaration.
     QByteArray ToXml() const;
     // Writes the file atomically; false on failure.

@@ -49,13 +49,7 @@ QStringList Shown(CFinder &finder)
 void Request(CFinder &finder, const QString &find, int flags, const QString &folder, const QString &masks,
              const QString &replace = QString())
 {
-    CFindData &data = finder.GetFindData();
-    data.FindHistory().Add(find);
-    data.ReplaceHistory().Add(replace);
-    data.LookInHistory().Add(folder);
-    data.MaskHistory().Add(masks);
-    data.SetFlags(flags);
-    data.SetScope(FS_FOLDERS);
+    finder.GetFindData().SetRequest(find, replace, folder, masks, flags, FS_FOLDERS);
 }
 
 QStringList FindAll(CFinder &finder)
