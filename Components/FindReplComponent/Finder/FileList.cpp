@@ -3,7 +3,12 @@
 #include "Search.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace TE {
 namespace Find {
@@ -96,19 +101,35 @@ bool CFileDirList::PushListing(const QString &folder)
         if (canonical.isEmpty() || !m_seenFolders.insert(canonical).second)
             return false;
     }
-    QDir dir(folder);
-    const QFileInfoList infos = dir.entryInfoList(
-        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
     SListing listing;
     listing.folder = folder;
-    for (const QFileInfo &info : infos) {
-        if (info.isSymLink() || info.fileName().startsWith(QLatin1Char('.')))
+    // The folder as the file system lists it: without ".", "..", hidden entries (a leading
+    // dot) and symbolic links; files above the size limit are left out.
+    const QByteArray native = QFile::encodeName(folder);
+    DIR *dir = opendir(native.constData());
+    if (!dir)
+        return false;
+    const int dirFd = dirfd(dir);
+    while (const dirent *entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
             continue;
-        if (info.isFile() && info.size() > kMaxSearchedFileSize)
+        unsigned char type = entry->d_type;
+        struct stat info;
+        bool haveInfo = false;
+        if (type == DT_UNKNOWN || type == DT_REG) {
+            if (fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            haveInfo = true;
+            type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : S_ISLNK(info.st_mode) ? DT_LNK : DT_UNKNOWN;
+        }
+        if (type != DT_DIR && type != DT_REG)
+            continue; // links, devices, sockets
+        if (type == DT_REG && haveInfo && info.st_size > kMaxSearchedFileSize)
             continue;
-        listing.entries << info.absoluteFilePath();
-        listing.folders.push_back(info.isDir());
+        listing.entries << folder + QLatin1Char('/') + QFile::decodeName(entry->d_name);
+        listing.folders.push_back(type == DT_DIR);
     }
+    closedir(dir);
     if (listing.entries.isEmpty())
         return false;
     m_stack.push_back(std::move(listing));
