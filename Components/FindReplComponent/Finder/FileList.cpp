@@ -1,0 +1,207 @@
+#include "FileList.h"
+
+#include "Search.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace TE {
+namespace Find {
+
+QStringList SplitList(const QString &text)
+{
+    QStringList pieces;
+    int start = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char(';')) {
+            pieces << text.mid(start, i - start);
+            start = i + 1;
+        }
+    }
+    if (start < text.size())
+        pieces << text.mid(start);
+    return pieces;
+}
+
+namespace {
+
+bool Wildcard(const QChar *m, int mn, const QChar *s, int sn)
+{
+    // Iterative matching with one star to fall back to.
+    int mi = 0, si = 0, star = -1, mark = 0;
+    while (si < sn) {
+        if (mi < mn && (m[mi] == QLatin1Char('?') || (m[mi] != QLatin1Char('*') && m[mi] == s[si]))) {
+            ++mi;
+            ++si;
+        } else if (mi < mn && m[mi] == QLatin1Char('*')) {
+            star = mi++;
+            mark = si;
+        } else if (star >= 0) {
+            mi = star + 1;
+            si = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (mi < mn && m[mi] == QLatin1Char('*'))
+        ++mi;
+    return mi == mn;
+}
+
+} // namespace
+
+bool MaskMatches(const QString &mask, const QString &path)
+{
+    if (mask.isEmpty())
+        return true;
+    QString subject = path;
+    if (!mask.contains(QLatin1Char('/'))) {
+        const int slash = path.lastIndexOf(QLatin1Char('/'));
+        subject = path.mid(slash + 1);
+    }
+    return Wildcard(mask.constData(), mask.size(), subject.constData(), subject.size());
+}
+
+void CFileAppList::Init(const QStringList &names)
+{
+    m_names = names;
+    m_next = 0;
+}
+
+QString CFileAppList::GetNext()
+{
+    while (m_next < m_names.size()) {
+        const QString name = m_names[m_next++];
+        if (!name.isEmpty())
+            return name;
+    }
+    return QString();
+}
+
+void CFileDirList::Init(const QString &folders, bool subfolders)
+{
+    m_roots = SplitList(folders);
+    m_root = -1;
+    m_subfolders = subfolders;
+    m_stack.clear();
+    m_seenFiles.clear();
+    m_seenFolders.clear();
+    m_checkOverlap = m_roots.size() > 1;
+}
+
+bool CFileDirList::PushListing(const QString &folder)
+{
+    if (m_checkOverlap) {
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        if (canonical.isEmpty() || !m_seenFolders.insert(canonical).second)
+            return false;
+    }
+    SListing listing;
+    listing.folder = folder;
+    // The folder as the file system lists it: without ".", "..", hidden entries (a leading
+    // dot) and symbolic links; files above the size limit are left out.
+    const QByteArray native = QFile::encodeName(folder);
+    DIR *dir = opendir(native.constData());
+    if (!dir)
+        return false;
+    const int dirFd = dirfd(dir);
+    while (const dirent *entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        unsigned char type = entry->d_type;
+        struct stat info;
+        bool haveInfo = false;
+        if (type == DT_UNKNOWN || type == DT_REG) {
+            if (fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            haveInfo = true;
+            type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : S_ISLNK(info.st_mode) ? DT_LNK : DT_UNKNOWN;
+        }
+        if (type != DT_DIR && type != DT_REG)
+            continue; // links, devices, sockets
+        if (type == DT_REG && haveInfo && info.st_size > kMaxSearchedFileSize)
+            continue;
+        listing.entries << folder + QLatin1Char('/') + QFile::decodeName(entry->d_name);
+        listing.folders.push_back(type == DT_DIR);
+    }
+    closedir(dir);
+    if (listing.entries.isEmpty())
+        return false;
+    m_stack.push_back(std::move(listing));
+    return true;
+}
+
+QString CFileDirList::GetNext()
+{
+    for (;;) {
+        if (m_stack.empty()) {
+            if (m_root + 1 >= m_roots.size())
+                return QString();
+            ++m_root;
+            const QString root = m_roots[m_root];
+            if (root.isEmpty() || QDir::isRelativePath(root))
+                continue;
+            PushListing(QDir::cleanPath(root));
+            continue;
+        }
+        SListing &top = m_stack.back();
+        const bool folder = top.folders[static_cast<size_t>(top.cursor)];
+        const QString entry = top.entries[top.cursor++];
+        if (top.cursor >= top.entries.size())
+            m_stack.pop_back();
+        if (folder) {
+            if (m_subfolders)
+                PushListing(entry);
+            continue;
+        }
+        if (m_checkOverlap) {
+            const QString canonical = QFileInfo(entry).canonicalFilePath();
+            if (!canonical.isEmpty() && !m_seenFiles.insert(canonical).second)
+                continue;
+        }
+        return entry;
+    }
+}
+
+void CFileList::Init(int scope, const QStringList &appNames, const QString &folders, bool subfolders)
+{
+    m_app.Init(appNames);
+    m_dirs.Init(scope == FS_FOLDERS ? folders : QString(), subfolders);
+}
+
+QString CFileList::GetNext()
+{
+    QString name = m_app.GetNext();
+    if (name.isEmpty())
+        name = m_dirs.GetNext();
+    return name;
+}
+
+void CMainFileList::Init(int scope, const QStringList &appNames, const QString &folders,
+                         const QString &masks, bool subfolders)
+{
+    CFileList::Init(scope, appNames, folders, subfolders);
+    m_scope = scope;
+    m_masks = SplitList(masks);
+}
+
+QString CMainFileList::GetNext()
+{
+    for (;;) {
+        const QString name = CFileList::GetNext();
+        if (name.isEmpty() || m_scope <= FS_SELECTION || m_masks.isEmpty())
+            return name;
+        for (const QString &mask : m_masks) {
+            if (MaskMatches(mask, name))
+                return name;
+        }
+    }
+}
+
+} // namespace Find
+} // namespace TE

@@ -1,0 +1,97 @@
+#pragma once
+// The names a search covers: given names (documents), then the files of folders.
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace TE {
+namespace Find {
+
+// Every ";" ends a piece, empty pieces included; the piece after the last ";" counts only
+// when it is not empty. Nothing is trimmed.
+QStringList SplitList(const QString &text);
+
+// "*" any run, "?" any one character, all else equal with case. An empty mask matches
+// every name. A mask without "/" is held against the file name, else the whole path.
+bool MaskMatches(const QString &mask, const QString &path);
+
+// Files larger than this are left out of folder walks.
+constexpr qint64 kMaxSearchedFileSize = 10000000;
+
+class IFileList
+{
+public:
+    virtual ~IFileList() = default;
+    // The next name, or the empty text once exhausted.
+    virtual QString GetNext() = 0;
+};
+
+class CFileAppList : public IFileList
+{
+public:
+    void Init(const QStringList &names);
+    QString GetNext() override;
+
+private:
+    QStringList m_names;
+    int m_next = 0;
+};
+
+// Walks folders depth first: a subfolder's files come where it stands in its parent.
+// Hidden entries and symbolic links are left out; empty and relative roots are skipped;
+// a file reached through overlapping roots is given once.
+class CFileDirList : public IFileList
+{
+public:
+    void Init(const QString &folders, bool subfolders);
+    QString GetNext() override;
+
+private:
+    struct SListing
+    {
+        QString folder;
+        QStringList entries;
+        std::vector<bool> folders;
+        int cursor = 0;
+    };
+    bool PushListing(const QString &folder);
+
+    QStringList m_roots;
+    int m_root = -1;
+    bool m_subfolders = false;
+    std::vector<SListing> m_stack;
+    // Only roots that may overlap need the real paths of what they reach.
+    bool m_checkOverlap = false;
+    std::set<QString> m_seenFiles;
+    std::set<QString> m_seenFolders;
+};
+
+class CFileList : public IFileList
+{
+public:
+    void Init(int scope, const QStringList &appNames, const QString &folders, bool subfolders);
+    QString GetNext() override;
+
+protected:
+    CFileAppList m_app;
+    CFileDirList m_dirs;
+};
+
+class CMainFileList : public CFileList
+{
+public:
+    void Init(int scope, const QStringList &appNames, const QString &folders, const QString &masks,
+              bool subfolders);
+    QString GetNext() override;
+
+private:
+    int m_scope = 0;
+    QStringList m_masks;
+};
+
+} // namespace Find
+} // namespace TE

@@ -1,0 +1,275 @@
+#include "FindText.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTextCodec>
+
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
+#include <stdexcept>
+
+namespace TE {
+namespace Find {
+
+FindString FromQString(const QString &text)
+{
+    return FindString(text.utf16(), text.utf16() + text.size());
+}
+
+QString ToQString(const FindString &text)
+{
+    QString q(static_cast<int>(text.size()), Qt::Uninitialized);
+    QChar *out = q.data();
+    for (size_t i = 0; i < text.size(); ++i)
+        out[i] = QChar(static_cast<ushort>(text[i]));
+    return q;
+}
+
+void CFindText::SetText(FindString &&text)
+{
+    if (std::wmemchr(text.data(), L'\r', text.size()))
+        SetText(static_cast<const FindString &>(text));
+    else {
+        m_text = std::move(text);
+        BuildLines();
+    }
+}
+
+void CFindText::SetText(const FindString &text)
+{
+    const wchar_t *data = text.data();
+    const size_t size = text.size();
+    if (!size || !std::wmemchr(data, L'\r', size)) {
+        m_text = text;
+    } else {
+        m_text.clear();
+        m_text.reserve(size);
+        for (size_t i = 0; i < size; ++i) {
+            if (data[i] == L'\r') {
+                m_text.push_back(L'\n');
+                if (i + 1 < size && data[i + 1] == L'\n')
+                    ++i;
+            } else {
+                m_text.push_back(data[i]);
+            }
+        }
+    }
+    BuildLines();
+}
+
+void CFindText::BuildLines()
+{
+    m_lines.clear();
+    const wchar_t *begin = m_text.data();
+    const wchar_t *end = begin + m_text.size();
+    const wchar_t *start = begin;
+    for (const wchar_t *p = begin; p < end && (p = std::wmemchr(p, L'\n', static_cast<size_t>(end - p)));) {
+        ++p;
+        m_lines.emplace_back(static_cast<int>(start - begin), static_cast<int>(p - begin));
+        start = p;
+    }
+    m_lines.emplace_back(static_cast<int>(start - begin), static_cast<int>(m_text.size()));
+}
+
+int CFindText::LineOf(int pos) const
+{
+    if (pos < 0 || pos > static_cast<int>(m_text.size()))
+        throw std::out_of_range("0 <= nPos && nPos <= (int)m_text.size()");
+    // The first line whose end is past pos; pos at the very end belongs to the last line.
+    auto it = std::upper_bound(m_lines.begin(), m_lines.end(), pos,
+                               [](int p, const std::pair<int, int> &line) { return p < line.second; });
+    if (it == m_lines.end())
+        return static_cast<int>(m_lines.size()) - 1;
+    return static_cast<int>(it - m_lines.begin());
+}
+
+FindString CFindText::GetLine(int pos) const
+{
+    return GetLine(pos, FindString::npos);
+}
+
+FindString CFindText::GetLine(int pos, size_t maxLength) const
+{
+    if (m_lines.empty())
+        return FindString();
+    const auto &line = m_lines[static_cast<size_t>(LineOf(pos))];
+    return m_text.substr(static_cast<size_t>(line.first),
+                         std::min(static_cast<size_t>(line.second - line.first), maxLength));
+}
+
+STextPoint CFindText::PosToPoint(int pos) const
+{
+    if (m_lines.empty())
+        return STextPoint();
+    const int y = LineOf(pos);
+    return STextPoint{pos - m_lines[static_cast<size_t>(y)].first, y};
+}
+
+int CFindText::GetLineEnd(int pos) const
+{
+    const size_t found = m_text.find(L'\n', static_cast<size_t>(std::max(pos, 0)));
+    return found == FindString::npos ? static_cast<int>(m_text.size()) : static_cast<int>(found);
+}
+
+namespace {
+
+// Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF) into UTF-16
+// units; false on the first invalid sequence.
+bool DecodeUtf8(const QByteArray &bytes, int from, FindString &out)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData()) + from;
+    const auto *end = reinterpret_cast<const unsigned char *>(bytes.constData()) + bytes.size();
+    out.clear();
+    out.resize(static_cast<size_t>(end - p));
+    wchar_t *o = &out[0];
+    while (p < end) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            *o++ = static_cast<wchar_t>(c);
+            ++p;
+            continue;
+        }
+        unsigned cp;
+        int extra;
+        unsigned min;
+        if ((c & 0xE0) == 0xC0) {
+            cp = c & 0x1F, extra = 1, min = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            cp = c & 0x0F, extra = 2, min = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            cp = c & 0x07, extra = 3, min = 0x10000;
+        } else {
+            return false;
+        }
+        if (end - p <= extra)
+            return false;
+        for (int k = 1; k <= extra; ++k) {
+            if ((p[k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[k] & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        p += extra + 1;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            *o++ = static_cast<wchar_t>(0xD800 + (cp >> 10));
+            *o++ = static_cast<wchar_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            *o++ = static_cast<wchar_t>(cp);
+        }
+    }
+    out.resize(static_cast<size_t>(o - out.data()));
+    return true;
+}
+
+} // namespace
+
+CEditTextStore::ELoad CEditTextStore::Load(const QString &path)
+{
+    m_bytes.clear();
+    m_bom.clear();
+    m_pCodec = nullptr;
+    m_sText.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return CannotRead;
+    m_bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_bytes.clear();
+        return CannotRead;
+    }
+    QByteArray body;
+    if (m_bytes.startsWith("\xEF\xBB\xBF")) {
+        m_bom = m_bytes.left(3);
+        m_pCodec = QTextCodec::codecForName("UTF-8");
+    } else if (m_bytes.startsWith("\xFF\xFE")) {
+        m_bom = m_bytes.left(2);
+        m_pCodec = QTextCodec::codecForName("UTF-16LE");
+    } else if (m_bytes.startsWith("\xFE\xFF")) {
+        m_bom = m_bytes.left(2);
+        m_pCodec = QTextCodec::codecForName("UTF-16BE");
+    }
+    if (!m_pCodec || m_bom.size() == 3) {
+        if (!m_pCodec && std::memchr(m_bytes.constData(), 0, static_cast<size_t>(m_bytes.size()))) {
+            m_bytes.clear();
+            return Binary;
+        }
+        if (DecodeUtf8(m_bytes, m_bom.size(), m_sText)) {
+            m_pCodec = QTextCodec::codecForName("UTF-8");
+            return Loaded;
+        }
+        if (!m_pCodec)
+            m_pCodec = QTextCodec::codecForName("windows-1252");
+    }
+    body = m_bytes.mid(m_bom.size());
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    m_sText = FromQString(m_pCodec->toUnicode(body.constData(), body.size(), &state));
+    return Loaded;
+}
+
+bool CEditTextStore::Encode(const FindString &text, QByteArray &bytes) const
+{
+    if (!m_pCodec)
+        return false;
+    const QString q = ToQString(text);
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    bytes = m_bom + m_pCodec->fromUnicode(q.constData(), q.size(), &state);
+    if (state.invalidChars != 0)
+        return false;
+    // The encoding must give the text back: a character it cannot hold would be lost.
+    QTextCodec::ConverterState back(QTextCodec::IgnoreHeader);
+    const QByteArray body = bytes.mid(m_bom.size());
+    return m_pCodec->toUnicode(body.constData(), body.size(), &back) == q;
+}
+
+bool CEditTextStore::RoundTrips() const
+{
+    QByteArray again;
+    return Encode(m_sText, again) && again == m_bytes;
+}
+
+bool CEditTextStore::WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QByteArray CEditTextStore::EncodingName() const
+{
+    return m_pCodec ? m_pCodec->name() : QByteArray();
+}
+
+FindString ApplyToRaw(const FindString &raw, const std::vector<SReplacement> &replacements)
+{
+    FindString out;
+    out.reserve(raw.size());
+    size_t r = 0;   // position in raw
+    int n = 0;      // matching position in the normalised text
+    auto advance = [&](int to, bool copy) {
+        while (n < to && r < raw.size()) {
+            const size_t width = (raw[r] == L'\r' && r + 1 < raw.size() && raw[r + 1] == L'\n') ? 2 : 1;
+            if (copy)
+                out.append(raw, r, width);
+            r += width;
+            ++n;
+        }
+    };
+    for (const auto &rep : replacements) {
+        advance(rep.start, true);
+        advance(rep.end, false);
+        out += rep.text;
+    }
+    out.append(raw, r, FindString::npos);
+    return out;
+}
+
+} // namespace Find
+} // namespace TE

@@ -1,0 +1,103 @@
+#pragma once
+// Text sources: a copy of a text with uniform line breaks, its line table, and the text
+// of a file that is not open, kept so that a write-back changes only what was replaced.
+
+#include "Search.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class QTextCodec;
+
+namespace TE {
+namespace Find {
+
+struct STextPoint
+{
+    int x = 0; // column
+    int y = 0; // line
+};
+
+class CFindText
+{
+public:
+    virtual ~CFindText() = default;
+
+    // Stores the text with "\r\n" and then "\r" turned into "\n", and builds the line table.
+    virtual void SetText(const FindString &text);
+    // The same, taking over the text's storage.
+    void SetText(FindString &&text);
+    const FindString &GetText() const { return m_text; }
+    // The line holding pos, with its "\n".
+    FindString GetLine(int pos) const;
+    // At most the first maxLength characters of that line.
+    FindString GetLine(int pos, size_t maxLength) const;
+    STextPoint PosToPoint(int pos) const;
+    int GetLineEnd(int pos) const;
+    int GetStart() const { return 0; }
+    int GetSize() const { return static_cast<int>(m_text.size()); }
+    int GetLineCount() const { return static_cast<int>(m_lines.size()); }
+
+protected:
+    int LineOf(int pos) const;
+    void BuildLines();
+
+    FindString m_text;
+    std::vector<std::pair<int, int>> m_lines;
+};
+
+// The text of a file on disk: the bytes as read, the encoding that decodes them and the
+// decoded text with its own line breaks.
+class CEditTextStore
+{
+public:
+    enum ELoad
+    {
+        Loaded,
+        CannotRead,
+        Binary,
+    };
+
+    // Reads and decodes the file: a byte-order mark chooses UTF-8 or UTF-16, else valid
+    // UTF-8, else windows-1252. A file holding a NUL byte is binary and loads as empty.
+    ELoad Load(const QString &path);
+    const FindString &GetText() const { return m_sText; }
+    FindString TakeText() { return std::move(m_sText); }
+    // The text encoded back, with the byte-order mark read; false when it cannot give the
+    // text again.
+    bool Encode(const FindString &text, QByteArray &bytes) const;
+    // Whether the read bytes come back unchanged through decoding and encoding.
+    bool RoundTrips() const;
+    // Writes bytes atomically; false on failure.
+    static bool WriteFile(const QString &path, const QByteArray &bytes);
+    QByteArray EncodingName() const;
+
+private:
+    QByteArray m_bytes;
+    QByteArray m_bom;
+    QTextCodec *m_pCodec = nullptr;
+    FindString m_sText;
+};
+
+// Replacements made on the normalised text of a store, applied to the store's own text so
+// that line breaks and bytes outside the hits stay as read.
+struct SReplacement
+{
+    int start = 0;
+    int end = 0;
+    FindString text;
+};
+
+// Applies replacements, given in increasing order in offsets of the normalised text, to
+// the raw text (whose "\r\n" or "\r" count as one character there).
+FindString ApplyToRaw(const FindString &raw, const std::vector<SReplacement> &replacements);
+
+FindString FromQString(const QString &text);
+QString ToQString(const FindString &text);
+
+} // namespace Find
+} // namespace TE

@@ -1,0 +1,105 @@
+#pragma once
+// The search engine: find data, search output, find all on a worker thread with stop,
+// and replace all.
+
+#include "FileList.h"
+#include "FindData.h"
+#include "FindOutput.h"
+
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace TE {
+namespace Find {
+
+// The open documents as the engine sees them. Texts are taken on the user-interface
+// thread; the worker only reads the copies.
+class IOpenDocuments
+{
+public:
+    virtual ~IOpenDocuments() = default;
+    // Names (paths or titles) of the open documents, in the document manager's order.
+    virtual QStringList GetNames() = 0;
+    // The text of an open document with lines joined by "\n"; false when it is not open.
+    virtual bool GetText(const QString &name, FindString &text) = 0;
+    // Replaces the whole text of an open document in one undo step.
+    virtual bool ReplaceWholeText(const QString &name, const FindString &text) = 0;
+};
+
+class CSearchParams
+{
+public:
+    void Init(const CFindData &data);
+
+    int flags = 0;
+    int scope = 0;
+    FindString findText;
+    FindString replaceText;
+    QString lookIn;
+    QString masks;
+    int totalHits = 0;
+    int hitsInText = 0;
+    int textsSearched = 0;
+    int matchingFiles = 0;
+};
+
+// The texts of the output.
+FindString DescribeOptions(const CSearchParams &params);
+FindString FormatTotals(const CSearchParams &params);
+FindString FindAllHeader(const CSearchParams &params);
+FindString ReplaceAllHeader(const CSearchParams &params);
+
+class CFinder
+{
+public:
+    CFinder();
+    ~CFinder();
+    CFinder(const CFinder &) = delete;
+    CFinder &operator=(const CFinder &) = delete;
+
+    CFindData &GetFindData() { return m_data; }
+    CFindOutputMgr &GetOutput() { return m_output; }
+    void SetOpenDocuments(IOpenDocuments *documents) { m_pDocuments = documents; }
+
+    // Takes the request on the calling thread and starts the worker; false while a run is
+    // going on.
+    bool StartFindAll();
+    void StopFindAll();
+    bool IsFindAllRunning() const;
+    // Waits for the worker to end.
+    void WaitFindAll();
+    // How many files the worker reads ahead at once (1: one at a time).
+    void SetReadAhead(int count) { m_readAhead = count < 1 ? 1 : count; }
+
+    // Replaces in every name of the scope; gives the number of replacements.
+    int RunReplaceAll();
+
+    std::function<void()> onStartFindAll;
+    std::function<void()> onEndFindAll;
+
+private:
+    struct SRequest;
+    void FindAllJob(std::shared_ptr<SRequest> request);
+    bool TakeStop();
+    QStringList AppNames(int scope);
+
+    CFindData m_data;
+    CFindOutputMgr m_output;
+    IOpenDocuments *m_pDocuments = nullptr;
+
+    mutable std::mutex m_mutex;
+    int m_running = 0;
+    int m_stopRequests = 0;
+    int m_readAhead = 1;
+    std::thread m_worker;
+};
+
+} // namespace Find
+} // namespace TE

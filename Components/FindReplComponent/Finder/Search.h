@@ -1,0 +1,75 @@
+#pragma once
+// One search for a find text in one text, plain or as a regular expression.
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace TE {
+namespace Find {
+
+enum EFindFlags
+{
+    FF_WHOLE_WORD = 1,
+    FF_MATCH_CASE = 2,
+    FF_BACKWARDS = 4,
+    FF_REGEX = 8,
+    FF_OPEN_REPLACED = 0x10,
+    FF_SUBFOLDERS = 0x20,
+};
+
+enum EFindScope
+{
+    FS_CURRENT_DOC = 0,
+    FS_OPEN_DOCS = 1,
+    FS_SELECTION = 2,
+    FS_FOLDERS = 3,
+    FS_PROJECT = 4,
+};
+
+// Texts hold one UTF-16 code unit per wchar_t, so offsets are UTF-16 offsets.
+using FindString = std::wstring;
+
+struct SHit
+{
+    int start = 0;
+    int end = 0;
+};
+
+class CSearchResults
+{
+public:
+    std::vector<SHit> hits;
+    // With a replacement asked for: the replacement of the first hit.
+    FindString replacement;
+
+    // No hit, or only empty ones.
+    bool IsEmpty() const;
+    const SHit &First() const { return hits.front(); }
+};
+
+// Raised for a pattern that does not compile.
+class CBadExpression : public std::invalid_argument
+{
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// Searches text from start. With replaceWith, also formats the replacement of the hit
+// (for a regular expression through the real match, else the text itself).
+void Search(CSearchResults &results, const FindString &findText, const FindString &text, int start,
+            int flags, const FindString *replaceWith = nullptr);
+
+// Lower-case copy, one UTF-16 unit at a time (lengths and offsets never change).
+FindString WStringToLower(const FindString &text);
+
+// A word character for whole-word matching: a Unicode letter or number, or "_".
+bool IsWordChar(wchar_t c);
+
+// Conversion between Qt-free UTF-16 texts and UTF-8.
+FindString FromUtf8(const std::string &text);
+std::string ToUtf8(const FindString &text);
+
+} // namespace Find
+} // namespace TE

@@ -1,0 +1,707 @@
+#include "Components/FindReplComponent/Finder/Finder.h"
+#include "Components/FindReplComponent/Finder/SearchIter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QtTest>
+
+using namespace TE::Find;
+
+namespace {
+
+FindString W(const QString &text)
+{
+    return FromQString(text);
+}
+
+QString Q(const FindString &text)
+{
+    return ToQString(text);
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+QStringList Shown(CFinder &finder)
+{
+    QStringList lines;
+    for (const FindString &text : finder.GetOutput().GetTexts())
+        lines << Q(ShownText(text));
+    return lines;
+}
+
+void Request(CFinder &finder, const QString &find, int flags, const QString &folder, const QString &masks,
+             const QString &replace = QString())
+{
+    finder.GetFindData().SetRequest(find, replace, folder, masks, flags, FS_FOLDERS);
+}
+
+QStringList FindAll(CFinder &finder)
+{
+    finder.StartFindAll();
+    finder.WaitFindAll();
+    return Shown(finder);
+}
+
+} // namespace
+
+class TestFinder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void matching_data();
+    void matching();
+    void badExpression();
+    void lineTable();
+    void splitAndMasks_data();
+    void splitAndMasks();
+    void folderWalk();
+    void findAllFixture();
+    void findAllBytesAgreeWithText();
+    void findAllMasks();
+    void findAllStop();
+    void findAllBadInput();
+    void replaceAllTexts_data();
+    void replaceAllTexts();
+    void replaceAllKeepsBytes();
+    void replaceAllSkipsWhatCannotGoBack();
+    void nextAndPrevious();
+    void replaceNext();
+    void outputLinesAndGroups();
+    void findXmlRoundTrip();
+    void historyLimits();
+    void findXmlDamaged();
+};
+
+void TestFinder::matching_data()
+{
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("hitStart");
+    QTest::addColumn<int>("hitEnd");
+
+    const int none = -1;
+    for (int regex : {0, int(FF_REGEX)}) {
+        const QByteArray kind = regex ? "regex " : "plain ";
+        QTest::newRow(kind + "whole word ab") << "ab" << "a_b ab" << 0 << (FF_WHOLE_WORD | regex) << 4 << 6;
+        QTest::newRow(kind + "whole word a") << "a" << "a_b ab" << 0 << (FF_WHOLE_WORD | regex) << none << none;
+        QTest::newRow(kind + "no case from 1") << "foo" << "foo Foo" << 1 << regex << 4 << 7;
+        QTest::newRow(kind + "case from 1") << "foo" << "foo Foo" << 1 << (FF_MATCH_CASE | regex) << none << none;
+        QTest::newRow(kind + "case from 0") << "foo" << "foo Foo" << 0 << (FF_MATCH_CASE | regex) << 0 << 3;
+        QTest::newRow(kind + "empty find text") << "" << "abc" << 0 << regex << none << none;
+        QTest::newRow(kind + "across lines") << "a\nb" << "xa\nb" << 0 << regex << 1 << 4;
+    }
+    QTest::newRow("backwards bc") << "bc" << "abcabcabc" << 7 << int(FF_BACKWARDS) << 4 << 6;
+    QTest::newRow("backwards c") << "c" << "abcabcabc" << 7 << int(FF_BACKWARDS) << 5 << 6;
+    QTest::newRow("backwards none before") << "bc" << "abcabc" << 0 << int(FF_BACKWARDS | FF_MATCH_CASE) << none
+                                           << none;
+    QTest::newRow("regex backwards bc") << "bc" << "abcabcabc" << 7 << int(FF_BACKWARDS | FF_REGEX) << 4 << 6;
+    QTest::newRow("regex backwards ends at start") << "bc" << "abcabcabc" << 6 << int(FF_BACKWARDS | FF_REGEX)
+                                                   << 4 << 6;
+    QTest::newRow("regex backwards none") << "bc" << "abcabc" << 2 << int(FF_BACKWARDS | FF_REGEX) << none
+                                          << none;
+    QTest::newRow("plain folds units alone") << QString::fromUtf8("\xc3\x84x") << QString::fromUtf8("a\xc3\xa4x")
+                                             << 0 << 0 << 1 << 3;
+    QTest::newRow("plain unicode word char") << "ab" << QString::fromUtf8("\xc3\xa9" "ab ab") << 0
+                                             << int(FF_WHOLE_WORD) << 4 << 6;
+    QTest::newRow("regex unicode word char") << "ab" << QString::fromUtf8("\xc3\xa9" "ab ab") << 0
+                                             << int(FF_WHOLE_WORD | FF_REGEX) << 4 << 6;
+    QTest::newRow("regex folds unicode") << QString::fromUtf8("\xc3\x84x") << QString::fromUtf8("a\xc3\xa4x") << 0
+                                         << int(FF_REGEX) << 1 << 3;
+    QTest::newRow("regex FOO without case") << "FOO" << "foo" << 0 << int(FF_REGEX) << 0 << 3;
+    QTest::newRow("regex FOO with case") << "FOO" << "foo" << 0 << int(FF_REGEX | FF_MATCH_CASE) << none << none;
+    QTest::newRow("regex dot stops at line end") << "'.*'" << "x 'a'\nb'" << 0 << int(FF_REGEX) << 2 << 5;
+    QTest::newRow("regex empty matches are no hits") << "a*" << "bab" << 0 << int(FF_REGEX) << 1 << 2;
+    QTest::newRow("regex only empty match") << "x*" << "bbb" << 0 << int(FF_REGEX) << none << none;
+    QTest::newRow("regex ^ after line break at start") << "^foo" << "x\nfoo" << 2 << int(FF_REGEX) << 2 << 5;
+    QTest::newRow("regex ^ mid line at start") << "^bar" << "foobar" << 3 << int(FF_REGEX) << none << none;
+    QTest::newRow("regex \\b sees the text before") << "\\bbar" << "foobar" << 3 << int(FF_REGEX) << none
+                                                    << none;
+    QTest::newRow("regex look-behind before start") << "(?<=a)b" << "ab" << 1 << int(FF_REGEX) << 1 << 2;
+    QTest::newRow("regex whole word alternation") << "a|ab" << "ab a" << 0 << int(FF_REGEX | FF_WHOLE_WORD) << 0
+                                                  << 2;
+}
+
+void TestFinder::matching()
+{
+    QFETCH(QString, find);
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, flags);
+    QFETCH(int, hitStart);
+    QFETCH(int, hitEnd);
+    CSearchResults results;
+    Search(results, W(find), W(text), start, flags);
+    if (hitStart < 0) {
+        QVERIFY(results.IsEmpty());
+        return;
+    }
+    QVERIFY(!results.IsEmpty());
+    QCOMPARE(results.First().start, hitStart);
+    QCOMPARE(results.First().end, hitEnd);
+}
+
+void TestFinder::badExpression()
+{
+    CSearchResults results;
+    QVERIFY_EXCEPTION_THROWN(Search(results, L"(", L"abc", 0, FF_REGEX), CBadExpression);
+    QVERIFY_EXCEPTION_THROWN(Search(results, L"a)(b", L"abc", 0, FF_REGEX | FF_WHOLE_WORD), CBadExpression);
+}
+
+void TestFinder::lineTable()
+{
+    CFindText source;
+    source.SetText(L"a\r\nb\rc");
+    QCOMPARE(Q(source.GetText()), QString("a\nb\nc"));
+    QCOMPARE(source.GetLineCount(), 3);
+    QCOMPARE(Q(source.GetLine(1)), QString("a\n"));
+    QCOMPARE(source.PosToPoint(5).x, 1);
+    QCOMPARE(source.PosToPoint(5).y, 2);
+    QCOMPARE(source.GetLineEnd(2), 3);
+    QCOMPARE(Q(source.GetLine(2)), QString("b\n"));
+    QVERIFY_EXCEPTION_THROWN(source.GetLine(6), std::out_of_range);
+    CFindText empty;
+    empty.SetText(L"");
+    QCOMPARE(empty.GetLineCount(), 1);
+    QCOMPARE(Q(empty.GetLine(0)), QString());
+    QCOMPARE(empty.PosToPoint(0).y, 0);
+}
+
+void TestFinder::splitAndMasks_data()
+{
+    QTest::addColumn<QString>("masks");
+    QTest::addColumn<QStringList>("pieces");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("two masks") << "*.php;*.js" << QStringList{"*.php", "*.js"} << "/s/a.js" << true;
+    QTest::newRow("blank after ;") << "*.php; *.js" << QStringList{"*.php", " *.js"} << "/s/a.js" << false;
+    QTest::newRow("empty piece matches all") << "*.php;;" << QStringList{"*.php", ""} << "/s/a.txt" << true;
+    QTest::newRow("three with empty middle") << "*.php;;*.js" << QStringList{"*.php", "", "*.js"} << "/s/x"
+                                             << true;
+    QTest::newRow("case counts") << "*.PHP" << QStringList{"*.PHP"} << "/s/a.php" << false;
+    QTest::newRow("prefix mask on the name") << "test_*.php" << QStringList{"test_*.php"} << "/s/test_a.php"
+                                             << true;
+    QTest::newRow("prefix mask not the folder") << "test_*.php" << QStringList{"test_*.php"}
+                                                << "/s/test_d/a.php" << false;
+    QTest::newRow("question mark") << "a?.js" << QStringList{"a?.js"} << "/s/ab.js" << true;
+    QTest::newRow("mask with slash on the path") << "*/sub/*.php" << QStringList{"*/sub/*.php"}
+                                                 << "/s/sub/a.php" << true;
+    QTest::newRow("empty text") << "" << QStringList{} << "/s/a" << true;
+}
+
+void TestFinder::splitAndMasks()
+{
+    QFETCH(QString, masks);
+    QFETCH(QStringList, pieces);
+    QFETCH(QString, path);
+    QFETCH(bool, passes);
+    QCOMPARE(SplitList(masks), pieces);
+    bool any = pieces.isEmpty();
+    for (const QString &mask : pieces)
+        any = any || MaskMatches(mask, path);
+    QCOMPARE(any, passes);
+}
+
+void TestFinder::folderWalk()
+{
+    QTemporaryDir tmp;
+    const QString root = tmp.path();
+    WriteBytes(root + "/one/a.txt", "x");
+    WriteBytes(root + "/one/deep/b.txt", "x");
+    WriteBytes(root + "/two/c.txt", "x");
+    WriteBytes(root + "/top.txt", "x");
+
+    CMainFileList list;
+    list.Init(FS_FOLDERS, {}, root + "/one;" + root + "/two", QString(), false);
+    QStringList names;
+    for (QString n; !(n = list.GetNext()).isEmpty();)
+        names << n;
+    QCOMPARE(names, QStringList({root + "/one/a.txt", root + "/two/c.txt"}));
+
+    // A subfolder's files come where the subfolder stands; overlapping roots give a file
+    // once; empty and relative roots are skipped.
+    list.Init(FS_FOLDERS, {}, root + ";;relative;" + root + "/one", QString(), true);
+    names.clear();
+    for (QString n; !(n = list.GetNext()).isEmpty();)
+        names << n;
+    QCOMPARE(names.size(), 4);
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), 4);
+    const int one = names.indexOf(root + "/one/a.txt");
+    const int deep = names.indexOf(root + "/one/deep/b.txt");
+    QVERIFY(one >= 0 && deep >= 0);
+    QVERIFY(qAbs(one - deep) == 1);
+
+    list.Init(FS_FOLDERS, {}, root + "/missing", QString(), true);
+    QCOMPARE(list.GetNext(), QString());
+    QCOMPARE(list.GetNext(), QString());
+}
+
+void TestFinder::findAllFixture()
+{
+    QTemporaryDir tmp;
+    const QString root = tmp.path();
+    WriteBytes(root + "/a.php", "t at\r\n  tt\n");
+    WriteBytes(root + "/sub/b.php", "no\nT t\n");
+    WriteBytes(root + "/c.js", "t\n");
+    WriteBytes(root + "/.hidden.php", "t\n");
+    WriteBytes(root + "/.dir/d.php", "t\n");
+    WriteBytes(root + "/bin.php", QByteArray("t\0t", 3));
+    QVERIFY(QFile::link(root + "/a.php", root + "/link.php"));
+    QByteArray big(10000000, 'x');
+    big[0] = 't';
+    WriteBytes(root + "/big_ok.php", big);
+    big.append('x');
+    WriteBytes(root + "/big_skip.php", big);
+
+    CFinder finder;
+    Request(finder, "t", FF_MATCH_CASE | FF_SUBFOLDERS, root, "*.php");
+    QStringList lines = FindAll(finder);
+    QCOMPARE(lines.first(), QString("Find all \"t\", Match case, Subfolders, \"%1\", \"*.php\"").arg(root));
+    QCOMPARE(lines.last(), QString("Total found: 6    Matching files: 3    Total files searched: 4"));
+    QStringList hits = lines.mid(1, lines.size() - 2);
+    hits.sort();
+    QCOMPARE(hits, QStringList({root + "/a.php(1):t at", root + "/a.php(1):t at", root + "/a.php(2):  tt",
+                                root + "/a.php(2):  tt", QString(root + "/big_ok.php(1):t" + QString(499, 'x')).left(500),
+                                root + "/sub/b.php(2):T t"}));
+
+    // Hits are listed in the order of the names: a file's hits stay together and in order.
+    const QStringList again = lines.mid(1, lines.size() - 2);
+    const int first = again.indexOf(root + "/a.php(1):t at");
+    QCOMPARE(again.mid(first, 4), QStringList({root + "/a.php(1):t at", root + "/a.php(1):t at",
+                                               root + "/a.php(2):  tt", root + "/a.php(2):  tt"}));
+
+    // Without case T counts too; whole words leave "at" and "tt" out.
+    Request(finder, "t", FF_WHOLE_WORD | FF_SUBFOLDERS, root, "*.php");
+    lines = FindAll(finder);
+    QCOMPARE(lines.first(), QString("Find all \"t\", Whole word, Subfolders, \"%1\", \"*.php\"").arg(root));
+    QCOMPARE(lines.last(), QString("Total found: 3    Matching files: 2    Total files searched: 4"));
+
+    // The output's line map leads from a hit line back to its place.
+    CFindOutputMgr::SHitPlace place;
+    QVERIFY(!finder.GetOutput().GetHit(0, place));
+    QVERIFY(finder.GetOutput().GetHit(1, place));
+    QVERIFY(!finder.GetOutput().GetHit(lines.size() - 1, place));
+}
+
+void TestFinder::findAllBytesAgreeWithText()
+{
+    // A case-sensitive plain search of an ASCII text reads the bytes; every other search reads
+    // the decoded text. Both must give the same lines and places.
+    QTemporaryDir tmp;
+    const QString root = tmp.path();
+    WriteBytes(root + "/crlf.txt", "x ab\r\nab ab\r\n\r\nlast ab");
+    WriteBytes(root + "/cr.txt", "ab\rx ab\r\rab\n");
+    WriteBytes(root + "/ansi.txt", "caf\xe9 ab \xe9" "ab\n\xe0 ab");
+    WriteBytes(root + "/bom.txt", "\xEF\xBB\xBF\xc3\xa9 ab\n\xf0\x9f\x98\x80 ab \xe2\x82\xac ab");
+    WriteBytes(root + "/utf16.txt", QByteArray("\xFF\xFE" "a\0b\0 \0a\0b\0", 12));
+    WriteBytes(root + "/long.txt", QByteArray(700, 'x') + "ab" + QByteArray(10, 'y') + "ab\n");
+    WriteBytes(root + "/none.txt", "a b\n");
+    WriteBytes(root + "/end.txt", "\n\nab");
+    QList<QStringList> outputs;
+    QList<QList<QList<int>>> places;
+    for (int flags : {int(FF_MATCH_CASE), int(FF_MATCH_CASE | FF_REGEX)}) {
+        CFinder finder;
+        Request(finder, "ab", flags, root, "");
+        QStringList lines = FindAll(finder);
+        QList<QList<int>> where;
+        for (int i = 0; i < lines.size(); ++i) {
+            CFindOutputMgr::SHitPlace place;
+            if (finder.GetOutput().GetHit(i, place))
+                where << QList<int>{place.offset, place.column, place.line};
+        }
+        lines.removeFirst();
+        outputs << lines;
+        places << where;
+    }
+    QCOMPARE(outputs[0], outputs[1]);
+    QCOMPARE(places[0], places[1]);
+    QCOMPARE(outputs[0].last(), QString("Total found: 18    Matching files: 7    Total files searched: 8"));
+    QVERIFY(outputs[0].contains(root + "/bom.txt(2):" + QString::fromUtf8("\xf0\x9f\x98\x80 ab \xe2\x82\xac ab")));
+}
+
+void TestFinder::findAllMasks()
+{
+    QTemporaryDir tmp;
+    const QString root = tmp.path();
+    WriteBytes(root + "/test_a.php", "t");
+    WriteBytes(root + "/b.php", "t");
+    WriteBytes(root + "/c.txt", "t");
+    WriteBytes(root + "/test_d/e.php", "t");
+    CFinder finder;
+    Request(finder, "t", FF_SUBFOLDERS, root, "*.php;;");
+    QCOMPARE(FindAll(finder).last(), QString("Total found: 4    Matching files: 4    Total files searched: 4"));
+    Request(finder, "t", FF_SUBFOLDERS, root, "test_*.php");
+    const QStringList lines = FindAll(finder);
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines[1], root + "/test_a.php(1):t");
+    Request(finder, "t", 0, root, "*.php");
+    QCOMPARE(FindAll(finder).last(), QString("Total found: 2    Matching files: 2    Total files searched: 2"));
+}
+
+void TestFinder::findAllStop()
+{
+    QTemporaryDir tmp;
+    WriteBytes(tmp.path() + "/a.txt", "t t t\n");
+    WriteBytes(tmp.path() + "/b.txt", "t\n");
+    CFinder finder;
+    bool stopOnce = true;
+    finder.GetOutput().SetSink([&](const FindString &text) {
+        if (stopOnce && text.find(L"a.txt(") != FindString::npos) {
+            stopOnce = false;
+            finder.StopFindAll();
+        }
+    });
+    Request(finder, "t", 0, tmp.path(), "a.txt");
+    bool started = false, ended = false;
+    finder.onStartFindAll = [&] { started = true; };
+    finder.onEndFindAll = [&] { ended = true; };
+    const QStringList lines = FindAll(finder);
+    // The hit that meets the stop is counted but not listed.
+    QCOMPARE(lines, QStringList({QString("Find all \"t\", \"%1\", \"a.txt\"").arg(tmp.path()),
+                                 tmp.path() + "/a.txt(1):t t t",
+                                 "Total found: 2    Matching files: 1    Total files searched: 1",
+                                 "Find was stopped in progress."}));
+    QVERIFY(started && ended);
+    QVERIFY(!finder.IsFindAllRunning());
+    // A stop asked when nothing runs is no stop for the next run.
+    finder.StopFindAll();
+    finder.GetOutput().SetSink(nullptr);
+    Request(finder, "t", 0, tmp.path(), "");
+    QCOMPARE(FindAll(finder).last(), QString("Total found: 4    Matching files: 2    Total files searched: 2"));
+}
+
+void TestFinder::findAllBadInput()
+{
+    QTemporaryDir tmp;
+    WriteBytes(tmp.path() + "/a.txt", "(t\n");
+    const QByteArray before = ReadBytes(tmp.path() + "/a.txt");
+    CFinder finder;
+    Request(finder, "(", FF_REGEX, tmp.path(), "");
+    QStringList lines = FindAll(finder);
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines[1], QString("Error!!!!"));
+    QVERIFY(!lines[2].isEmpty());
+    QCOMPARE(lines[3], "Last file: " + tmp.path() + "/a.txt");
+    QCOMPARE(lines[4], QString("Total found: 0    Matching files: 0    Total files searched: 1"));
+
+    Request(finder, "", 0, tmp.path(), "");
+    QCOMPARE(FindAll(finder).last(), QString("Total found: 0    Matching files: 0    Total files searched: 1"));
+
+    Request(finder, "t", 0, tmp.path() + "/missing;" + tmp.path() + "/also-missing", "");
+    QCOMPARE(FindAll(finder).last(), QString("Total found: 0    Matching files: 0    Total files searched: 0"));
+
+    Request(finder, "(", FF_REGEX, tmp.path(), "", "x");
+    QCOMPARE(finder.RunReplaceAll(), 0);
+    QCOMPARE(ReadBytes(tmp.path() + "/a.txt"), before);
+    QVERIFY(Shown(finder).contains("Error!!!!"));
+}
+
+void TestFinder::replaceAllTexts_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QString>("replace");
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<int>("count");
+    QTest::newRow("a to aa") << QByteArray("aaa") << "a" << "aa" << 0 << QByteArray("aaaaaa") << 3;
+    QTest::newRow("x* to y") << QByteArray("x") << "x*" << "y" << int(FF_REGEX) << QByteArray("y") << 1;
+    QTest::newRow("look-behind") << QByteArray("ab") << "(?<=a)b" << "c" << int(FF_REGEX) << QByteArray("ac") << 1;
+    QTest::newRow("look-behind sees the text as it was") << QByteArray("aaa") << "(?<=a)a" << "b" << int(FF_REGEX)
+                                                         << QByteArray("abb") << 2;
+    QTest::newRow("groups formatted") << QByteArray("k=v\r\nx=y\r\n") << "(\\w)=(\\w)" << "$2:$1"
+                                      << int(FF_REGEX) << QByteArray("v:k\r\ny:x\r\n") << 2;
+    QTest::newRow("across a CRLF") << QByteArray("a\r\nb a\rb") << "a\nb" << "-" << 0 << QByteArray("- -") << 2;
+    QTest::newRow("no case") << QByteArray("Foo foo") << "FOO" << "x" << 0 << QByteArray("x x") << 2;
+    QTest::newRow("whole word") << QByteArray("foo food foo_ foo") << "foo" << "x" << int(FF_WHOLE_WORD)
+                                << QByteArray("x food foo_ x") << 2;
+    QTest::newRow("nothing") << QByteArray("abc") << "z" << "y" << 0 << QByteArray("abc") << 0;
+}
+
+void TestFinder::replaceAllTexts()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, find);
+    QFETCH(QString, replace);
+    QFETCH(int, flags);
+    QFETCH(QByteArray, result);
+    QFETCH(int, count);
+    QTemporaryDir tmp;
+    WriteBytes(tmp.path() + "/f.txt", text);
+    CFinder finder;
+    Request(finder, find, flags, tmp.path(), "", replace);
+    QCOMPARE(finder.RunReplaceAll(), count);
+    QCOMPARE(ReadBytes(tmp.path() + "/f.txt"), result);
+    QCOMPARE(Shown(finder).last(),
+             QString("Total replaced: %1    Matching files: %2    Total files searched: 1").arg(count).arg(count ? 1 : 0));
+}
+
+void TestFinder::replaceAllKeepsBytes()
+{
+    QTemporaryDir tmp;
+    QTextCodec *cp1252 = QTextCodec::codecForName("windows-1252");
+    const QString latin = QString::fromUtf8("caf\xc3\xa9 hit\r\n\xe2\x82\xac hit\r\nlast hit");
+    const QByteArray ansi = cp1252->fromUnicode(latin);
+    QVERIFY(ansi.contains('\x80') && ansi.contains('\xe9'));
+    WriteBytes(tmp.path() + "/ansi.txt", ansi);
+    const QByteArray utf8 = "\xEF\xBB\xBF" + QString::fromUtf8("\xc3\xbc hit\nx\r\nhit \xe2\x82\xac").toUtf8();
+    WriteBytes(tmp.path() + "/bom.txt", utf8);
+
+    CFinder finder;
+    Request(finder, "hit", FF_MATCH_CASE, tmp.path(), "", "HIT!");
+    QCOMPARE(finder.RunReplaceAll(), 5);
+    QByteArray expectAnsi = ansi;
+    expectAnsi.replace("hit", "HIT!");
+    QCOMPARE(ReadBytes(tmp.path() + "/ansi.txt"), expectAnsi);
+    QByteArray expectUtf8 = utf8;
+    expectUtf8.replace("hit", "HIT!");
+    QCOMPARE(ReadBytes(tmp.path() + "/bom.txt"), expectUtf8);
+    QStringList lines = Shown(finder);
+    QVERIFY(lines.contains(tmp.path() + "/ansi.txt(2,2):" + QString::fromUtf8("\xe2\x82\xac HIT!")));
+}
+
+void TestFinder::replaceAllSkipsWhatCannotGoBack()
+{
+    QTemporaryDir tmp;
+    QTextCodec *cp1252 = QTextCodec::codecForName("windows-1252");
+    const QByteArray ansi = cp1252->fromUnicode(QString::fromUtf8("caf\xc3\xa9 hit"));
+    WriteBytes(tmp.path() + "/ansi.txt", ansi);
+    CFinder finder;
+    // The Greek omega has no place in windows-1252.
+    Request(finder, "hit", 0, tmp.path(), "", QString::fromUtf8("\xce\xa9"));
+    QCOMPARE(finder.RunReplaceAll(), 0);
+    QCOMPARE(ReadBytes(tmp.path() + "/ansi.txt"), ansi);
+    QVERIFY(Shown(finder).contains("Skipped, the file cannot be written back unchanged: " + tmp.path() + "/ansi.txt"));
+    QCOMPARE(Shown(finder).last(), QString("Total replaced: 0    Matching files: 0    Total files searched: 1"));
+
+    // Binary files are searched as empty and never written.
+    WriteBytes(tmp.path() + "/ansi.txt", QByteArray("hit\0hit", 7));
+    Request(finder, "hit", 0, tmp.path(), "", "x");
+    QCOMPARE(finder.RunReplaceAll(), 0);
+    QCOMPARE(ReadBytes(tmp.path() + "/ansi.txt"), QByteArray("hit\0hit", 7));
+
+    // A file that cannot be replaced: a folder stands in the way of the new file.
+    WriteBytes(tmp.path() + "/w/f.txt", "hit");
+    CEditTextStore store;
+    QVERIFY(!CEditTextStore::WriteFile(tmp.path() + "/w", "x"));
+}
+
+namespace {
+struct SIter
+{
+    CFindData data;
+    CSearchState state;
+    QStringList messages;
+    CIterSearcher searcher{data, state, [this](const QString &m) { messages << m; }};
+    CTextTarget target{state};
+    SIter(const QString &text, const QString &find, int flags, const QString &replace = QString())
+    {
+        target.SetText(W(text));
+        data.FindHistory().Add(find);
+        data.ReplaceHistory().Add(replace);
+        data.SetFlags(flags);
+        state.StartTracking();
+    }
+    QPair<int, int> Selection()
+    {
+        int s, e;
+        target.GetSelection(s, e);
+        return {s, e};
+    }
+};
+} // namespace
+
+void TestFinder::nextAndPrevious()
+{
+    SIter a("foo Foo", "foo", FF_MATCH_CASE);
+    a.target.MoveCaret(1);
+    a.searcher.FindNext(a.target);
+    QCOMPARE(a.Selection(), qMakePair(0, 3));
+    QVERIFY(a.messages.isEmpty());
+    a.searcher.FindNext(a.target);
+    QCOMPARE(a.messages, QStringList{"Initial point of the search has been reached."});
+
+    SIter none("abc", "zz", 0);
+    none.searcher.FindNext(none.target);
+    QCOMPARE(none.messages, QStringList{"Specified text hasn't been found"});
+
+    // Moving the caret between two presses starts a new search from the caret.
+    SIter moved("ab ab", "ab", 0);
+    moved.target.MoveCaret(3);
+    moved.searcher.FindNext(moved.target);
+    QCOMPARE(moved.Selection(), qMakePair(3, 5));
+    moved.searcher.FindNext(moved.target);
+    QCOMPARE(moved.Selection(), qMakePair(0, 2));
+    moved.target.MoveCaret(1);
+    moved.searcher.FindNext(moved.target);
+    QCOMPARE(moved.Selection(), qMakePair(3, 5));
+    QVERIFY(moved.messages.isEmpty());
+
+    SIter back("abcabcabc", "bc", 0);
+    back.target.MoveCaret(7);
+    back.searcher.FindPrevious(back.target);
+    QCOMPARE(back.Selection(), qMakePair(4, 6));
+    back.searcher.FindPrevious(back.target);
+    QCOMPARE(back.Selection(), qMakePair(1, 3));
+    back.searcher.FindPrevious(back.target);
+    QCOMPARE(back.Selection(), qMakePair(7, 9));
+    back.searcher.FindPrevious(back.target);
+    QCOMPARE(back.messages, QStringList{"Initial point of the search has been reached."});
+
+    SIter bad("abc", "(", FF_REGEX);
+    bad.searcher.FindNext(bad.target);
+    QCOMPARE(bad.messages, QStringList{"Specified text hasn't been found"});
+}
+
+void TestFinder::replaceNext()
+{
+    SIter r("a x a", "a", 0, "b");
+    r.target.Select(2, 3); // an unrelated selection is not replaced
+    r.searcher.ReplaceNext(r.target);
+    QCOMPARE(Q(r.target.GetText()), QString("a x a"));
+    QCOMPARE(r.Selection(), qMakePair(4, 5));
+    r.searcher.ReplaceNext(r.target);
+    QCOMPARE(Q(r.target.GetText()), QString("a x b"));
+    QCOMPARE(r.Selection(), qMakePair(0, 1));
+    r.searcher.ReplaceNext(r.target);
+    QCOMPARE(Q(r.target.GetText()), QString("b x b"));
+    QCOMPARE(r.messages, QStringList{"Initial point of the search has been reached."});
+
+    SIter re("k=v;x=y", "(\\w)=(\\w)", FF_REGEX, "$2=$1");
+    re.searcher.ReplaceNext(re.target);
+    QCOMPARE(re.Selection(), qMakePair(0, 3));
+    re.searcher.ReplaceNext(re.target);
+    QCOMPARE(Q(re.target.GetText()), QString("v=k;x=y"));
+    QCOMPARE(re.Selection(), qMakePair(4, 7));
+    re.searcher.ReplaceNext(re.target);
+    QCOMPARE(Q(re.target.GetText()), QString("v=k;y=x"));
+}
+
+void TestFinder::outputLinesAndGroups()
+{
+    CFindOutputMgr output;
+    std::vector<FindString> posted;
+    output.SetSink([&](const FindString &t) { posted.push_back(t); });
+    output.AddText(L"head\nline");
+    output.AddResult(L"C:/Site/a.php", L"  echo $a;\n", 10, STextPoint{4, 2}, false);
+    output.AddResult(L"c:/site/A.PHP", L"x\n", 1, STextPoint{1, 0}, true);
+    QCOMPARE(Q(ShownText(posted[1])), QString("C:/Site/a.php(3):  echo $a;"));
+    // Names are compared with case: a second group.
+    QCOMPARE(Q(ShownText(posted[2])), QString("c:/site/A.PHP(1,1):x"));
+    CFindOutputMgr::SHitPlace place;
+    QVERIFY(!output.GetHit(1, place));
+    QVERIFY(output.GetHit(2, place));
+    QCOMPARE(place.line, 2);
+    QCOMPARE(place.column, 4);
+    QVERIFY(output.GetHit(3, place));
+    QCOMPARE(Q(place.name), QString("c:/site/A.PHP"));
+    output.AddResult(L"n", FindString(600, L'y'), 0, STextPoint{}, false);
+    QCOMPARE(int(ShownText(posted.back()).size()), 500);
+    output.Clear();
+    QVERIFY(!output.GetHit(2, place));
+    QCOMPARE(output.GetNextLine(), 0);
+}
+
+void TestFinder::findXmlRoundTrip()
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.path() + "/find.xml";
+    const QStringList odd{"&<>'\"", "line\nbreak", "tab\there", "&amp;lt;", QString::fromUtf8("\xc3\xa9\xe2\x82\xac"),
+                          "cr\rhere"};
+    CFindData data;
+    for (const QString &text : odd)
+        data.FindHistory().Add(text);
+    data.FindHistory().Add(QString());
+    data.ReplaceHistory().Add("r");
+    data.LookInHistory().Add("/srv/www");
+    data.MaskHistory().Add("*.php");
+    data.SetFlags(0x23);
+    data.SetScope(3);
+    QVERIFY(data.Save(path));
+    const QByteArray xml = ReadBytes(path);
+    QVERIFY(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    QVERIFY(xml.contains("&#9;") && xml.contains("&#10;") && xml.contains("&#13;"));
+
+    CFindData loaded;
+    loaded.Load(path, {"php", "js"});
+    QCOMPARE(loaded.GetFlags(), 0x23);
+    QStringList expected = odd;
+    std::reverse(expected.begin(), expected.end());
+    QCOMPARE(loaded.FindHistory().Items(), expected);
+    QCOMPARE(loaded.ReplaceHistory().Items(), QStringList{"r"});
+    QCOMPARE(loaded.LookInHistory().Items(), QStringList{"/srv/www"});
+    QCOMPARE(loaded.MaskHistory().Items(), QStringList({"*.php", "*.*", "*.js"}));
+
+    // Characters XML cannot hold are dropped.
+    CFindData control;
+    control.FindHistory().Add(QString("a") + QChar(1) + "b" + QChar(0xD800));
+    QVERIFY(control.Save(path));
+    CFindData back;
+    back.Load(path, {});
+    QCOMPARE(back.FindHistory().Items(), QStringList{"ab"});
+}
+
+void TestFinder::historyLimits()
+{
+    CFDStringArray history;
+    int changes = 0;
+    history.onChange = [&] { ++changes; };
+    history.Add("y");
+    history.Add("abc");
+    history.Add("x");
+    history.Add("abc");
+    QCOMPARE(history.Items(), QStringList({"abc", "x", "y"}));
+    QCOMPARE(changes, 4);
+    history.Add("abc");
+    QCOMPARE(changes, 4);
+    for (int i = 0; i < 20; ++i)
+        history.Add(QString::number(i));
+    QCOMPARE(history.GetCount(), 20);
+    QCOMPARE(history.GetFirst(), QString("19"));
+    QCOMPARE(history.GetAt(19), QString("0"));
+    QVERIFY_EXCEPTION_THROWN(history.GetAt(20), std::out_of_range);
+
+    CFindData data;
+    data.Load(QDir::temp().filePath("no-such-find.xml"), {"php", "phtml"});
+    QCOMPARE(data.MaskHistory().Items(), QStringList({"*.*", "*.php", "*.phtml"}));
+}
+
+void TestFinder::findXmlDamaged()
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.path() + "/find.xml";
+    WriteBytes(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<finddata>\r\n<flags value = \"2\"/>\r\n"
+                     "<find>\r\n\t<item value = \"kept\"/>\r\n\t<item value = \"broken/>\r\n");
+    CFindData data;
+    data.Load(path, {"php"});
+    QCOMPARE(data.GetFlags(), 2);
+    QCOMPARE(data.FindHistory().Items(), QStringList{"kept"});
+    QCOMPARE(data.MaskHistory().Items(), QStringList({"*.*", "*.php"}));
+    WriteBytes(path, "\xff\xfe garbage");
+    CFindData garbage;
+    garbage.Load(path, {});
+    QCOMPARE(garbage.FindHistory().GetCount(), 0);
+    QCOMPARE(garbage.MaskHistory().Items(), QStringList{"*.*"});
+}
+
+QTEST_GUILESS_MAIN(TestFinder)
+#include "tst_finder.moc"
