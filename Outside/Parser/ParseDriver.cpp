@@ -17,6 +17,19 @@ namespace SyntaxParser {
 
 namespace {
 
+// memcpy and memmove with a count that may be 0, where an empty store has no buffer yet.
+inline void CopyBytes(void *to, const void *from, size_t count)
+{
+    if (count)
+        std::memcpy(to, from, count);
+}
+
+inline void MoveBytes(void *to, const void *from, size_t count)
+{
+    if (count)
+        std::memmove(to, from, count);
+}
+
 // Puts a region the lexing had open at a line start back into the region maker.
 class CFixedToken : public CToken
 {
@@ -397,7 +410,7 @@ std::vector<CParseDriver::LinePtr> CParseDriver::Split(const std::wstring &text)
             const size_t rest = text.size() - lf;
             const size_t offset = AlignWide(m_nChars);
             GrowStore(offset + length * sizeof(wchar_t) + rest);
-            std::memcpy(m_pChars.get() + offset, text.data() + from, length * sizeof(wchar_t));
+            CopyBytes(m_pChars.get() + offset, text.data() + from, length * sizeof(wchar_t));
             line->wide = true;
             line->offset = offset;
             line->length = length;
@@ -422,7 +435,7 @@ void CParseDriver::GrowStore(size_t size)
         return;
     const size_t room = size + size / 4 + 64;
     std::unique_ptr<unsigned char[]> chars(new unsigned char[room + kWidenPad]);
-    std::memcpy(chars.get(), m_pChars.get(), m_nChars);
+    CopyBytes(chars.get(), m_pChars.get(), m_nChars);
     m_pChars.swap(chars);
     m_nCharsRoom = room;
 }
@@ -444,7 +457,7 @@ void CParseDriver::AppendText(const SLine &line, std::wstring &text) const
     const size_t at = text.size();
     text.resize(at + line.length);
     if (line.wide)
-        std::memcpy(&text[at], m_pChars.get() + line.offset, line.length * sizeof(wchar_t));
+        CopyBytes(&text[at], m_pChars.get() + line.offset, line.length * sizeof(wchar_t));
     else
         std::copy(m_pChars.get() + line.offset, m_pChars.get() + line.offset + line.length, &text[at]);
 }
@@ -479,7 +492,7 @@ void CParseDriver::MakeRoom(size_t extra)
     for (LinePtr line : m_aLines) {
         if (line->wide)
             size = AlignWide(size);
-        std::memcpy(chars.get() + size, m_pChars.get() + line->offset, BytesOf(*line));
+        CopyBytes(chars.get() + size, m_pChars.get() + line->offset, BytesOf(*line));
         line->offset = size;
         size += BytesOf(*line);
     }
@@ -538,7 +551,7 @@ void CParseDriver::ReplaceInLine(SLine &line, size_t from, size_t to, const std:
         whole.replace(from, to - from, text);
         MakeRoom(kWideAlign + whole.size() * sizeof(wchar_t));
         line.offset = AlignWide(m_nChars);
-        std::memcpy(m_pChars.get() + line.offset, whole.data(), whole.size() * sizeof(wchar_t));
+        CopyBytes(m_pChars.get() + line.offset, whole.data(), whole.size() * sizeof(wchar_t));
         m_nLiveChars -= BytesOf(line);
         line.wide = true;
         line.length = length;
@@ -558,16 +571,16 @@ void CParseDriver::ReplaceInLine(SLine &line, size_t from, size_t to, const std:
         MakeRoom(kWideAlign + std::max(length, line.length) * unit);
         if (!inPlace()) {
             const size_t offset = line.wide ? AlignWide(m_nChars) : m_nChars;
-            std::memcpy(m_pChars.get() + offset, m_pChars.get() + line.offset, line.length * unit);
+            CopyBytes(m_pChars.get() + offset, m_pChars.get() + line.offset, line.length * unit);
             line.offset = offset;
             m_nChars = offset + line.length * unit;
         }
     }
     unsigned char *chars = m_pChars.get() + line.offset;
     if (to != from + text.size())
-        std::memmove(chars + (from + text.size()) * unit, chars + to * unit, (line.length - to) * unit);
+        MoveBytes(chars + (from + text.size()) * unit, chars + to * unit, (line.length - to) * unit);
     if (line.wide)
-        std::memcpy(chars + from * unit, text.data(), text.size() * unit);
+        CopyBytes(chars + from * unit, text.data(), text.size() * unit);
     else
         std::transform(text.begin(), text.end(), chars + from, [](wchar_t c) { return static_cast<unsigned char>(c); });
     m_nChars = line.offset + length * unit;
