@@ -3,7 +3,7 @@
 // `find <tree> -printf '%T@ %p\n'` over the same tree in the same run, warm cache.
 // Targets: open at most 3x find, a reload without changes at most 4x.
 //
-// Run: build/bench_project_open [tree folder] [rounds]
+// Run: build/bin/bench_project_open [tree folder] [rounds]
 // The folder defaults to <build>/mediawiki-tree and is fetched when missing.
 
 #include "App/tests/TestApp.h"
