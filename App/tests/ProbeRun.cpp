@@ -94,6 +94,22 @@ QJsonObject waitMs(int ms)
     return step(QStringLiteral("wait"), {{QStringLiteral("ms"), ms}});
 }
 
+QProcessEnvironment onTestDisplay()
+{
+    QProcessEnvironment env;
+    const QString display = qEnvironmentVariable("DISPLAY");
+    if (!display.isEmpty()) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), display);
+    }
+    return env;
+}
+
+QString testDisplayPlatform()
+{
+    return qEnvironmentVariableIsEmpty("DISPLAY") ? QStringLiteral("offscreen") : QStringLiteral("xcb");
+}
+
 QJsonObject resultAt(const SRun &run, int index)
 {
     return run.results.at(index).toObject();

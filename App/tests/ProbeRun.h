@@ -54,6 +54,11 @@ QJsonObject waitMs(int ms);
 
 // --- results -----------------------------------------------------------------------
 
+// The program shows its windows on the test's X display when there is one (XVFB tests);
+// the platform name the program then reports.
+QProcessEnvironment onTestDisplay();
+QString testDisplayPlatform();
+
 QJsonObject resultAt(const SRun &run, int index);
 QJsonObject stateAt(const SRun &run, int index);
 // The caret a step reported, as (column, line); -1 where missing.

@@ -6,27 +6,6 @@
 #include <QDir>
 #include <QtTest>
 
-namespace {
-
-// The program shows its windows on the test's X display when there is one.
-QProcessEnvironment onDisplay()
-{
-    QProcessEnvironment env;
-    const QString display = qEnvironmentVariable("DISPLAY");
-    if (!display.isEmpty()) {
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("DISPLAY"), display);
-    }
-    return env;
-}
-
-QString ExpectedPlatform()
-{
-    return qEnvironmentVariableIsEmpty("DISPLAY") ? QStringLiteral("offscreen") : QStringLiteral("xcb");
-}
-
-} // namespace
-
 class tst_ColorSchemesProgram : public QObject
 {
     Q_OBJECT
@@ -93,9 +72,9 @@ void tst_ColorSchemesProgram::editedBackgroundSavedAsNewScheme()
     QJsonArray steps;
     steps << open(root + QStringLiteral("/work/a.php"), QStringLiteral("a")) << edit << pixel;
     const QJsonObject named{{QStringLiteral("type"), QStringLiteral("Teal Night")}, {QStringLiteral("button"), QStringLiteral("ok")}};
-    const SRun run = runSteps(box, steps, {}, {{QStringLiteral("dialogs"), QJsonArray{named}}}, {}, onDisplay());
+    const SRun run = runSteps(box, steps, {}, {{QStringLiteral("dialogs"), QJsonArray{named}}}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.right(2000).constData());
-    QCOMPARE(run.probe.value(QStringLiteral("platform")).toString(), ExpectedPlatform());
+    QCOMPARE(run.probe.value(QStringLiteral("platform")).toString(), testDisplayPlatform());
     QVERIFY(resultAt(run, 1).value(QStringLiteral("modal")).toObject().value(QStringLiteral("colorPicked")).toBool());
     QCOMPARE(resultAt(run, 2).value(QStringLiteral("pixel")).toString(), QStringLiteral("#008080"));
     QFile file(box.userDataDir() + QStringLiteral("/ColorSchemes/Teal Night.tecs"));
@@ -105,7 +84,7 @@ void tst_ColorSchemesProgram::editedBackgroundSavedAsNewScheme()
 
     QJsonArray again;
     again << open(root + QStringLiteral("/work/a.php"), QStringLiteral("a")) << pixel;
-    const SRun next = runSteps(box, again, {}, {}, {}, onDisplay());
+    const SRun next = runSteps(box, again, {}, {}, {}, onTestDisplay());
     QVERIFY2(next.ok, next.stderrText.right(2000).constData());
     QCOMPARE(resultAt(next, 1).value(QStringLiteral("pixel")).toString(), QStringLiteral("#008080"));
 }

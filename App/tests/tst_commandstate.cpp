@@ -12,25 +12,10 @@
 
 namespace {
 
-// The program shows its windows on the test's X display when there is one.
-QProcessEnvironment onDisplay()
-{
-    QProcessEnvironment env;
-    const QString display = qEnvironmentVariable("DISPLAY");
-    if (!display.isEmpty()) {
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("DISPLAY"), display);
-    }
-    return env;
-}
-
-// Whether the program ran where onDisplay put it.
+// Whether the program ran where onTestDisplay put it.
 bool ranOnDisplay(const SRun &run)
 {
-    const QString platform = run.probe.value(QStringLiteral("platform")).toString();
-    return platform
-           == (qEnvironmentVariableIsEmpty("DISPLAY") ? QStringLiteral("offscreen")
-                                                      : QStringLiteral("xcb"));
+    return run.probe.value(QStringLiteral("platform")).toString() == testDisplayPlatform();
 }
 
 // Keys typed into the focused view of a document, one right after the other.
@@ -128,7 +113,7 @@ void tst_CommandState::saveHotKeyRightAfterTyping()
         script.append(value);
     AppSandbox box;
     QVERIFY(box.isValid());
-    const SRun run = runSteps(box, script, {}, {}, {}, onDisplay());
+    const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
     QVERIFY(run.ok);
     QVERIFY(ranOnDisplay(run));
     for (int i = 1; i < run.results.size(); ++i) {
@@ -271,7 +256,7 @@ void tst_CommandState::editMenu()
                    {},
                    {},
                    {},
-                   onDisplay());
+                   onTestDisplay());
     QVERIFY(out.ok);
     QVERIFY(ranOnDisplay(out));
     const QJsonObject done = resultAt(out, 1);
