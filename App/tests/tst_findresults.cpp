@@ -65,6 +65,7 @@ class tst_FindResults : public QObject
 private slots:
     void findAllListsHitsAndGoesToThem();
     void hitsOfFoldersOpenTheirFile();
+    void hitsFollowEditsOfTheirDocument();
     void replaceAllInOpenDocumentIsOneUndo();
     void findNextWrapsAndTellsWhereItBegan();
     void replaceNextIsOneUndoPerHit();
@@ -126,6 +127,45 @@ void tst_FindResults::hitsOfFoldersOpenTheirFile()
     const QJsonObject went = resultAt(run, 1);
     QCOMPARE(went.value(QStringLiteral("active")).toString(), inner);
     QCOMPARE(went.value(QStringLiteral("caret")).toArray(), point(5, 1));
+}
+
+void tst_FindResults::hitsFollowEditsOfTheirDocument()
+{
+    QTemporaryDir dir;
+    const QString open1 = dir.path() + QStringLiteral("/site/open.php");
+    const QString later = dir.path() + QStringLiteral("/site/later.php");
+    write(open1, "a\n  key\n");
+    write(later, "b\nkey\n");
+    auto insert = [](const QString &doc, int line, const QString &text) {
+        return QJsonObject{{QStringLiteral("op"), QStringLiteral("insert")}, {QStringLiteral("doc"), doc},
+                           {QStringLiteral("line"), line}, {QStringLiteral("column"), 0},
+                           {QStringLiteral("text"), text}};
+    };
+    // The folder walk gives the files in the order the folder lists them: a first run
+    // tells on which output line each hit stands.
+    const QJsonObject search = findAll(QStringLiteral("key"), 0, 3, dir.path() + QStringLiteral("/site"),
+                                       QStringLiteral("*.php"));
+    const SRun first = runSteps(QJsonArray{search});
+    QVERIFY2(first.ok, first.stderrText.constData());
+    const QStringList lines = linesOf(resultAt(first, 0));
+    QVERIFY2(lines.size() >= 3, qPrintable(lines.join(QLatin1Char('\n'))));
+    const int openLine = lines.indexOf(open1 + QStringLiteral("(2):  key"));
+    const int laterLine = lines.indexOf(later + QStringLiteral("(2):key"));
+    QVERIFY(openLine > 0 && laterLine > 0);
+
+    const SRun run = runSteps(QJsonArray{open(open1, QStringLiteral("o")), search,
+                                         insert(QStringLiteral("o"), 0, QStringLiteral("x\ny\n")),
+                                         open(later, QStringLiteral("l")),
+                                         insert(QStringLiteral("l"), 1, QStringLiteral("zz")), goToResult(openLine),
+                                         goToResult(laterLine)});
+    QVERIFY2(run.ok, run.stderrText.constData());
+    QCOMPARE(linesOf(resultAt(run, 1)), lines);
+    // Two lines inserted above the hit of the open document, two characters before the
+    // hit of the document opened after the search.
+    QCOMPARE(resultAt(run, 5).value(QStringLiteral("active")).toString(), open1);
+    QCOMPARE(resultAt(run, 5).value(QStringLiteral("caret")).toArray(), point(2, 3));
+    QCOMPARE(resultAt(run, 6).value(QStringLiteral("active")).toString(), later);
+    QCOMPARE(resultAt(run, 6).value(QStringLiteral("caret")).toArray(), point(2, 1));
 }
 
 void tst_FindResults::replaceAllInOpenDocumentIsOneUndo()

@@ -4,6 +4,7 @@
 #include "Interface/IDocBarManager.h"
 #include "Interface/IDocManager.h"
 #include "Interface/IDocument.h"
+#include "Interface/IEditorBuffer.h"
 #include "Interface/IMainFrame.h"
 #include "Interface/IOutputWnd.h"
 #include "Interface/IViewEdit.h"
@@ -79,6 +80,8 @@ void CFindReplCmp::InitComponent(IApplication *app)
     std::shared_ptr<SSink> sink = m_pSink;
     m_finder.GetOutput().SetSink([sink](const TE::Find::FindString &text) { sink->Post(text); });
     m_viewCreate = app->sigViewCreate.connect([this](IView *view) { OnViewCreate(view); });
+    if (IDocManager *documents = app->GetDocManager())
+        m_documentOpened = documents->sigDocumentOpened.connect([this](IDocument *document) { Follow(document); });
     if (IMainFrame *frame = app->GetMainFrame()) {
         m_frameCreated = frame->sigMainFrameCreated.connect([this](IMainFrame *created) {
             OnMainFrameCreated(created);
@@ -138,6 +141,7 @@ bool CFindReplCmp::FindAll(const std::wstring &find, int flags, int scope, const
     window->Clear();
     if (m_pBar)
         m_pBar->Show();
+    FollowOpenDocuments();
     return m_finder.StartFindAll();
 }
 
@@ -153,6 +157,7 @@ int CFindReplCmp::ReplaceAll(const std::wstring &find, const std::wstring &repla
     window->Clear();
     if (m_pBar)
         m_pBar->Show();
+    FollowOpenDocuments();
     return m_finder.RunReplaceAll();
 }
 
@@ -242,4 +247,48 @@ void CFindReplCmp::ReplaceNextOrPrevious(const std::wstring &find, const std::ws
                                          bool backwards)
 {
     RunIter(find, replace, flags, backwards, true);
+}
+
+void CFindReplCmp::FollowOpenDocuments()
+{
+    m_followed.clear();
+    IDocManager *documents = m_pApp ? m_pApp->GetDocManager() : nullptr;
+    if (!documents)
+        return;
+    for (const std::wstring &title : documents->GetDocumentTitles()) {
+        try {
+            Follow(documents->FindDocument(title));
+        } catch (const std::exception &) {
+        }
+    }
+}
+
+void CFindReplCmp::Follow(IDocument *document)
+{
+    auto *standard = dynamic_cast<IStandartDocument *>(document);
+    if (!standard)
+        return;
+    TE::Editor::IDocBuffer *buffer = nullptr;
+    try {
+        TE::Editor::IEditorBuffer *editor = standard->GetBuffer();
+        buffer = editor ? editor->GetDocBuffer() : nullptr;
+    } catch (const std::exception &) {
+        return;
+    }
+    if (!buffer)
+        return;
+    const std::wstring name = standard->GetPlainTitle();
+    m_followed.emplace_back(buffer->sigChanged.connect([this, name](TE::Editor::IDocBuffer::IChangeContext *change) {
+        m_finder.GetOutput().MoveHits(name, [change](int &offset, int &column, int &line) {
+            TE::Editor::SDocPosition position{offset, column, line};
+            try {
+                change->Move(position);
+                offset = position.nOffset;
+                column = position.nColumn;
+                line = position.nLine;
+            } catch (const std::exception &) {
+                offset = column = line = 0;
+            }
+        });
+    }));
 }

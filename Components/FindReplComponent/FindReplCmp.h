@@ -12,6 +12,7 @@
 #include <boost/signals2/connection.hpp>
 
 #include <memory>
+#include <vector>
 
 namespace TE {
 namespace SDK {
@@ -20,6 +21,7 @@ class IBar;
 class IOutputWnd;
 class IMainFrame;
 class IView;
+class IDocument;
 } // namespace SDK
 } // namespace TE
 
@@ -54,6 +56,9 @@ private:
     void OnMainFrameCreated(TE::SDK::IMainFrame *frame);
     void BindOutput();
     void OnViewCreate(TE::SDK::IView *view);
+    // Keeps the hits of a document's file where they are through its edits.
+    void Follow(TE::SDK::IDocument *document);
+    void FollowOpenDocuments();
     void RunIter(const std::wstring &find, const std::wstring &replace, int flags, bool backwards, bool replacing);
 
     TE::Find::CFinder m_finder;
@@ -61,6 +66,8 @@ private:
     std::shared_ptr<TE::Find::CSearchState> m_pState;
     std::unique_ptr<TE::Find::CIterSearcher> m_pIter;
     boost::signals2::scoped_connection m_viewCreate;
+    boost::signals2::scoped_connection m_documentOpened;
+    std::vector<boost::signals2::scoped_connection> m_followed;
     std::unique_ptr<CAppOpenDocuments> m_pDocuments;
     TE::SDK::IOutputWnd *m_pWindow = nullptr;
     QPointer<QObject> m_pWindowObject;
