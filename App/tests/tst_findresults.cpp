@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -66,6 +67,7 @@ private slots:
     void findAllListsHitsAndGoesToThem();
     void hitsOfFoldersOpenTheirFile();
     void hitsFollowEditsOfTheirDocument();
+    void projectScopeSearchesTheActiveFileFirst();
     void replaceAllInOpenDocumentIsOneUndo();
     void findNextWrapsAndTellsWhereItBegan();
     void replaceNextIsOneUndoPerHit();
@@ -166,6 +168,40 @@ void tst_FindResults::hitsFollowEditsOfTheirDocument()
     QCOMPARE(resultAt(run, 5).value(QStringLiteral("caret")).toArray(), point(2, 3));
     QCOMPARE(resultAt(run, 6).value(QStringLiteral("active")).toString(), later);
     QCOMPARE(resultAt(run, 6).value(QStringLiteral("caret")).toArray(), point(2, 1));
+}
+
+void tst_FindResults::projectScopeSearchesTheActiveFileFirst()
+{
+    QTemporaryDir dir;
+    const QString site = dir.path() + QStringLiteral("/site");
+    write(site + QStringLiteral("/a.php"), "hit a\n");
+    write(site + QStringLiteral("/lib/x.php"), "hit x\n");
+    write(site + QStringLiteral("/notes.txt"), "hit notes\n");
+    write(dir.path() + QStringLiteral("/outside.php"), "hit outside\n");
+    const QString file = site + QStringLiteral("/site.tepprj");
+    write(file, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"site\">\n</project>\n");
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    {
+        QDir().mkpath(QFileInfo(box.configFile()).path());
+        QSettings stored(box.configFile(), QSettings::IniFormat);
+        stored.setValue(QStringLiteral("Variables/project_extensions"), QStringLiteral("*.php;*.txt;"));
+    }
+    const SRun run = runSteps(box, QJsonArray{QJsonObject{{QStringLiteral("op"), QStringLiteral("project")},
+                                                          {QStringLiteral("path"), file}},
+                                              open(dir.path() + QStringLiteral("/outside.php"), QStringLiteral("o")),
+                                              open(site + QStringLiteral("/a.php"), QStringLiteral("a")),
+                                              findAll(QStringLiteral("hit"), 0, 4, QString(), QStringLiteral("*.php"))});
+    QVERIFY2(run.ok, run.stderrText.constData());
+    const QStringList files = linesOf(QJsonObject{{QStringLiteral("lines"), resultAt(run, 0).value(QStringLiteral("files"))}});
+    QVERIFY2(files.size() == 3, qPrintable(files.join(QLatin1Char('|'))));
+    const QStringList lines = linesOf(resultAt(run, 3));
+    QVERIFY2(lines.size() == 4, qPrintable(lines.join(QLatin1Char('\n'))));
+    // The active file first; the mask leaves the notes out; the open file outside the
+    // project is not searched.
+    QCOMPARE(files.first(), site + QStringLiteral("/lib/x.php"));
+    QCOMPARE(lines.at(1), site + QStringLiteral("/a.php(1):hit a"));
+    QCOMPARE(lines.at(2), site + QStringLiteral("/lib/x.php(1):hit x"));
 }
 
 void tst_FindResults::replaceAllInOpenDocumentIsOneUndo()

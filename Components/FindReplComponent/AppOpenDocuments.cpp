@@ -5,6 +5,7 @@
 #include "Interface/IDocManager.h"
 #include "Interface/IDocument.h"
 #include "Interface/IEditorBuffer.h"
+#include "Interface/IPortfolio.h"
 #include "Interface/IViewEdit.h"
 
 using namespace TE::SDK;
@@ -67,4 +68,26 @@ bool CAppOpenDocuments::ReplaceWholeText(const QString &name, const TE::Find::Fi
         edit->InsertText(range, text, 0);
     edit->EndUndoAction();
     return changed;
+}
+
+QStringList CAppOpenDocuments::GetProjectNames()
+{
+    QStringList names;
+    try {
+        auto component = boost::dynamic_pointer_cast<TE::Portfolio::IPMComponent>(
+            m_pApp->GetComponent(L"IPMComponent"));
+        TE::Portfolio::IPortfolio *project = component ? component->GetPortfolio() : nullptr;
+        if (!project)
+            return names;
+        std::vector<std::wstring> files;
+        project->GetFiles(files);
+        for (const std::wstring &file : files)
+            names.append(QString::fromStdWString(file));
+        const int active = names.indexOf(QString::fromStdWString(m_pApp->GetDocManager()->GetActiveDocument()->GetTitle()));
+        if (active > 0)
+            names.move(active, 0);
+    } catch (const std::exception &) {
+        // No project manager or no active document: the names gathered so far.
+    }
+    return names;
 }

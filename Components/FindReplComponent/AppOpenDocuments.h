@@ -20,6 +20,8 @@ public:
     bool GetText(const QString &name, TE::Find::FindString &text) override;
     // Through the document's editing view, so that one undo takes the whole change back.
     bool ReplaceWholeText(const QString &name, const TE::Find::FindString &text) override;
+    // Through the project manager component; none without a project.
+    QStringList GetProjectNames() override;
 
 private:
     TE::SDK::IStandartDocument *Find(const QString &name);
