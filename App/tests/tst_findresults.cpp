@@ -68,6 +68,7 @@ private slots:
     void hitsOfFoldersOpenTheirFile();
     void hitsFollowEditsOfTheirDocument();
     void projectScopeSearchesTheActiveFileFirst();
+    void lastRequestOutlivesTheProgram();
     void replaceAllInOpenDocumentIsOneUndo();
     void findNextWrapsAndTellsWhereItBegan();
     void replaceNextIsOneUndoPerHit();
@@ -202,6 +203,39 @@ void tst_FindResults::projectScopeSearchesTheActiveFileFirst()
     QCOMPARE(files.first(), site + QStringLiteral("/lib/x.php"));
     QCOMPARE(lines.at(1), site + QStringLiteral("/a.php(1):hit a"));
     QCOMPARE(lines.at(2), site + QStringLiteral("/lib/x.php(1):hit x"));
+}
+
+void tst_FindResults::lastRequestOutlivesTheProgram()
+{
+    QTemporaryDir dir;
+    const QString a = dir.path() + QStringLiteral("/a.php");
+    write(a, "needle\n");
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const QJsonObject exit = menuCommand(QStringLiteral("File"), QStringLiteral("E&xit"));
+    const SRun first = runSteps(box, QJsonArray{open(a, QStringLiteral("a")),
+                                                findAll(QStringLiteral("needle"), 2, 1), exit});
+    QVERIFY2(first.ok, first.stderrText.constData());
+    auto stored = [&box](const QString &name) {
+        QSettings settings(box.configFile(), QSettings::IniFormat);
+        for (const QString &key : settings.allKeys()) {
+            if (key.endsWith(QStringLiteral("FindReplace/") + name))
+                return settings.value(key).toString();
+        }
+        return QString();
+    };
+    auto findFile = [&box] {
+        QFile file(box.userDataDir() + QStringLiteral("/find.xml"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QCOMPARE(stored(QStringLiteral("FindWhere")), QStringLiteral("1"));
+    QCOMPARE(stored(QStringLiteral("FindOptions")), QStringLiteral("2"));
+    QVERIFY2(findFile().contains("needle"), findFile().constData());
+    // A run without a search reads the request back and writes it out again.
+    const SRun second = runSteps(box, QJsonArray{exit});
+    QVERIFY2(second.ok, second.stderrText.constData());
+    QVERIFY2(findFile().contains("needle"), findFile().constData());
+    QCOMPARE(stored(QStringLiteral("FindWhere")), QStringLiteral("1"));
 }
 
 void tst_FindResults::replaceAllInOpenDocumentIsOneUndo()

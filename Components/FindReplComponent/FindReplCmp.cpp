@@ -6,6 +6,7 @@
 #include "Interface/IDocument.h"
 #include "Interface/IEditorBuffer.h"
 #include "Interface/IMainFrame.h"
+#include "Interface/ITERegistryManager.h"
 #include "Interface/IOutputWnd.h"
 #include "Interface/IViewEdit.h"
 #include "Components/FindReplComponent/ViewSearchTarget.h"
@@ -80,6 +81,11 @@ void CFindReplCmp::InitComponent(IApplication *app)
     std::shared_ptr<SSink> sink = m_pSink;
     m_finder.GetOutput().SetSink([sink](const TE::Find::FindString &text) { sink->Post(text); });
     m_viewCreate = app->sigViewCreate.connect([this](IView *view) { OnViewCreate(view); });
+    m_appClosing = app->sigAppClosing.connect([this] {
+        m_finder.StopFindAll();
+        m_finder.WaitFindAll();
+        SaveFindData();
+    });
     if (IDocManager *documents = app->GetDocManager())
         m_documentOpened = documents->sigDocumentOpened.connect([this](IDocument *document) { Follow(document); });
     if (IMainFrame *frame = app->GetMainFrame()) {
@@ -94,6 +100,8 @@ void CFindReplCmp::OnMainFrameCreated(IMainFrame *frame)
     TE::Base::CheckValidity(frame ? frame->m_nValid : 0, __LINE__, __FILE__);
     if (m_pWindow)
         return;
+    // The file types are registered by now, and give the default masks.
+    LoadFindData();
     m_pWindow = frame->CreateOutputWnd();
     m_pWindowObject = dynamic_cast<QObject *>(m_pWindow);
     auto *widget = dynamic_cast<QWidget *>(m_pWindow);
@@ -291,4 +299,47 @@ void CFindReplCmp::Follow(IDocument *document)
             }
         });
     }));
+}
+
+QString CFindReplCmp::FindDataPath() const
+{
+    QString folder = QString::fromStdWString(m_pApp->GetUserDataPath());
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + QStringLiteral("find.xml");
+}
+
+void CFindReplCmp::LoadFindData()
+{
+    TE::Find::CFindData &data = m_finder.GetFindData();
+    if (ITERegistryManager *settings = m_pApp->GetRegistryManager(); settings && settings->IsKeyExist(L"FindReplace")) {
+        const QString options = QString::fromStdWString(settings->GetValue(L"FindReplace", L"FindOptions"));
+        if (!options.isEmpty())
+            data.SetFlags(options.toInt());
+        const QString where = QString::fromStdWString(settings->GetValue(L"FindReplace", L"FindWhere"));
+        if (!where.isEmpty())
+            data.SetScope(where.toInt());
+    }
+    QStringList extensions;
+    if (IDocManager *documents = m_pApp->GetDocManager()) {
+        for (IFileType *type : documents->GetFileTypes()) {
+            for (const std::wstring &extension : type->GetExtensions())
+                extensions.append(QString::fromStdWString(extension));
+        }
+    }
+    data.Load(FindDataPath(), extensions);
+    m_bLoaded = true;
+}
+
+void CFindReplCmp::SaveFindData()
+{
+    // Nothing was read, so nothing may be written over what the file holds.
+    if (!m_bLoaded || !m_pApp)
+        return;
+    TE::Find::CFindData &data = m_finder.GetFindData();
+    data.Save(FindDataPath());
+    if (ITERegistryManager *settings = m_pApp->GetRegistryManager()) {
+        settings->SetValue(L"FindReplace", L"FindOptions", std::to_wstring(data.GetFlags()));
+        settings->SetValue(L"FindReplace", L"FindWhere", std::to_wstring(data.GetScope()));
+    }
 }

@@ -56,6 +56,10 @@ private:
     void OnMainFrameCreated(TE::SDK::IMainFrame *frame);
     void BindOutput();
     void OnViewCreate(TE::SDK::IView *view);
+    // The last request: options and scope from the settings store, then "find.xml".
+    void LoadFindData();
+    void SaveFindData();
+    QString FindDataPath() const;
     // Keeps the hits of a document's file where they are through its edits.
     void Follow(TE::SDK::IDocument *document);
     void FollowOpenDocuments();
@@ -67,6 +71,8 @@ private:
     std::unique_ptr<TE::Find::CIterSearcher> m_pIter;
     boost::signals2::scoped_connection m_viewCreate;
     boost::signals2::scoped_connection m_documentOpened;
+    boost::signals2::scoped_connection m_appClosing;
+    bool m_bLoaded = false;
     std::vector<boost::signals2::scoped_connection> m_followed;
     std::unique_ptr<CAppOpenDocuments> m_pDocuments;
     TE::SDK::IOutputWnd *m_pWindow = nullptr;
