@@ -107,9 +107,9 @@ void CFindOutputMgr::MoveHits(const FindString &name,
                               const std::function<void(int &offset, int &column, int &line)> &move)
 {
     std::lock_guard<std::mutex> lock(m_guard);
-    const QString wanted = ToQString(name);
+    // File names differ by case here, as the groups do.
     for (const auto &group : m_groups) {
-        if (ToQString(group->GetName()).compare(wanted, Qt::CaseInsensitive) != 0)
+        if (group->GetName() != name)
             continue;
         for (const auto &hit : group->GetHits()) {
             int offset = hit->GetOffset(), column = hit->GetColumn(), line = hit->GetLine();
