@@ -1,6 +1,345 @@
 #include "Components/FindReplComponent/FindReplCmp.h"
 
+#include "Interface/IApplication.h"
+#include "Interface/IDocBarManager.h"
+#include "Interface/IDocManager.h"
+#include "Interface/IDocument.h"
+#include "Interface/IEditorBuffer.h"
+#include "Interface/IMainFrame.h"
+#include "Interface/ITERegistryManager.h"
+#include "Interface/IOutputWnd.h"
+#include "Interface/IViewEdit.h"
+#include "Components/FindReplComponent/ViewSearchTarget.h"
+#include "Lib/MessageBox.h"
+
+#include <QMainWindow>
+#include <QMessageBox>
+
+#include <QWidget>
+
+#include <mutex>
+
+using namespace TE::SDK;
+
+// The output window as the worker thread reaches it: posting is allowed from any thread,
+// and the window is let go under the same lock once Qt destroys it.
+struct CFindReplCmp::SSink
+{
+    std::mutex guard;
+    IOutputWnd *window = nullptr;
+
+    void Post(const std::wstring &text)
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        if (window)
+            window->PostString(text, -1);
+    }
+    void Drop()
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        window = nullptr;
+    }
+};
+
+CFindReplCmp::CFindReplCmp()
+    : m_pState(std::make_shared<TE::Find::CSearchState>())
+    , m_pSink(std::make_shared<SSink>())
+{
+    m_pIter = std::make_unique<TE::Find::CIterSearcher>(m_finder.GetFindData(), *m_pState,
+                                                        [this](const QString &text) {
+                                                            QWidget *parent = nullptr;
+                                                            if (m_pApp && m_pApp->GetMainFrame())
+                                                                parent = m_pApp->GetMainFrame()->GetMainWindow();
+                                                            TE::Base::ShowMessage(parent, QMessageBox::Information,
+                                                                                  QStringLiteral("Find and Replace"),
+                                                                                  text, QMessageBox::Ok,
+                                                                                  QMessageBox::Ok);
+                                                        });
+    // Edits between two presses start a new search.
+    m_pState->StartTracking();
+}
+
+CFindReplCmp::~CFindReplCmp()
+{
+    m_finder.StopFindAll();
+    m_finder.WaitFindAll();
+    m_pSink->Drop();
+    m_finder.SetOpenDocuments(nullptr);
+}
+
 TE::SDK::IFinderController *CFindReplCmp::GetFinderController()
 {
     return nullptr;
+}
+
+void CFindReplCmp::InitComponent(IApplication *app)
+{
+    TE::Base::CheckValidity(app ? app->m_nValid : 0, __LINE__, __FILE__);
+    CApplicationComponent::InitComponent(app);
+    m_pDocuments = std::make_unique<CAppOpenDocuments>(app);
+    m_finder.SetOpenDocuments(m_pDocuments.get());
+    std::shared_ptr<SSink> sink = m_pSink;
+    m_finder.GetOutput().SetSink([sink](const TE::Find::FindString &text) { sink->Post(text); });
+    m_viewCreate = app->sigViewCreate.connect([this](IView *view) { OnViewCreate(view); });
+    m_appClosing = app->sigAppClosing.connect([this] {
+        m_finder.StopFindAll();
+        m_finder.WaitFindAll();
+        SaveFindData();
+    });
+    if (IDocManager *documents = app->GetDocManager())
+        m_documentOpened = documents->sigDocumentOpened.connect([this](IDocument *document) { Follow(document); });
+    if (IMainFrame *frame = app->GetMainFrame()) {
+        m_frameCreated = frame->sigMainFrameCreated.connect([this](IMainFrame *created) {
+            OnMainFrameCreated(created);
+        });
+    }
+}
+
+void CFindReplCmp::OnMainFrameCreated(IMainFrame *frame)
+{
+    TE::Base::CheckValidity(frame ? frame->m_nValid : 0, __LINE__, __FILE__);
+    if (m_pWindow)
+        return;
+    // The file types are registered by now, and give the default masks.
+    LoadFindData();
+    m_pWindow = frame->CreateOutputWnd();
+    m_pWindowObject = dynamic_cast<QObject *>(m_pWindow);
+    auto *widget = dynamic_cast<QWidget *>(m_pWindow);
+    if (IDocBarManager *bars = frame->GetDocBarManager(); bars && widget) {
+        m_pBar = bars->CreateBar(L"Search Result", widget, 1, 6);
+        if (m_pBar)
+            m_barDestroyed = m_pBar->sigDestroyed.connect([this](IBar *) { m_pBar = nullptr; });
+    }
+    BindOutput();
+}
+
+void CFindReplCmp::BindOutput()
+{
+    if (!m_pWindow)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_pSink->guard);
+        m_pSink->window = m_pWindow;
+    }
+    if (m_pWindowObject) {
+        std::shared_ptr<SSink> sink = m_pSink;
+        QObject::connect(m_pWindowObject.data(), &QObject::destroyed, [sink] { sink->Drop(); });
+    }
+    m_doubleClick = m_pWindow->sigLineDoubleClicked.connect(
+        [this](IOutputWnd *, int line) { GoToResult(line, true); });
+}
+
+IOutputWnd *CFindReplCmp::GetOutputWnd() const
+{
+    if (!m_pWindow || !m_pWindowObject)
+        return nullptr;
+    return m_pWindow->m_nValid == TE::Base::IBase::Alive ? m_pWindow : nullptr;
+}
+
+bool CFindReplCmp::FindAll(const std::wstring &find, int flags, int scope, const std::wstring &lookIn,
+                           const std::wstring &masks)
+{
+    IOutputWnd *window = GetOutputWnd();
+    if (!window || m_finder.IsFindAllRunning())
+        return false;
+    TE::Find::CFindData &data = m_finder.GetFindData();
+    data.SetRequest(QString::fromStdWString(find), data.GetReplaceText(), QString::fromStdWString(lookIn),
+                    QString::fromStdWString(masks), flags, scope);
+    // The window is cleared here, on its own thread, before the worker posts anything.
+    window->Clear();
+    if (m_pBar)
+        m_pBar->Show();
+    FollowOpenDocuments();
+    return m_finder.StartFindAll();
+}
+
+int CFindReplCmp::ReplaceAll(const std::wstring &find, const std::wstring &replace, int flags, int scope,
+                             const std::wstring &lookIn, const std::wstring &masks)
+{
+    IOutputWnd *window = GetOutputWnd();
+    if (!window || m_finder.IsFindAllRunning())
+        return 0;
+    m_finder.GetFindData().SetRequest(QString::fromStdWString(find), QString::fromStdWString(replace),
+                                      QString::fromStdWString(lookIn), QString::fromStdWString(masks),
+                                      flags, scope);
+    window->Clear();
+    if (m_pBar)
+        m_pBar->Show();
+    FollowOpenDocuments();
+    return m_finder.RunReplaceAll();
+}
+
+void CFindReplCmp::GoToResult(int outputLine, bool select)
+{
+    TE::Find::CFindOutputMgr::SHitPlace place;
+    if (!m_finder.GetOutput().GetHit(outputLine, place))
+        return;
+    if (select) {
+        if (IOutputWnd *window = GetOutputWnd())
+            window->SelectLine(outputLine);
+    }
+    IDocManager *documents = m_pApp ? m_pApp->GetDocManager() : nullptr;
+    IDocument *document = documents ? documents->OpenFile(place.name, nullptr) : nullptr;
+    if (!document)
+        return;
+    auto *view = dynamic_cast<IStandartView *>(document->GetActiveView());
+    if (!view)
+        throw TE::Base::CCriticalError("pView", __LINE__, __FILE__);
+    view->ActivateFrame();
+    TE::Editor::IViewEdit *edit = view->GetViewEdit();
+    if (!edit)
+        return;
+    if (QWidget *widget = edit->GetEditWidget())
+        widget->setFocus();
+    const TE::CTextPoint at(place.column, place.line);
+    edit->GetPositioning()->GetCaret()->SetDocSelection(at, at);
+    edit->GetPositioning()->GetScroller()->EnsureCaretVisible();
+}
+
+void CFindReplCmp::OnViewCreate(IView *view)
+{
+    TE::Base::CheckValidity(view ? view->m_nValid : 0, __LINE__, __FILE__);
+    auto *standard = dynamic_cast<IStandartView *>(view);
+    TE::Editor::IViewEdit *edit = standard ? standard->GetViewEdit() : nullptr;
+    if (!edit)
+        return;
+    std::weak_ptr<TE::Find::CSearchState> state = m_pState;
+    edit->sigSelectionChanged.connect([state] {
+        if (auto held = state.lock())
+            held->OnSelectionChanged();
+    });
+    if (TE::Editor::IDocBuffer *buffer = edit->GetDocBuffer()) {
+        buffer->sigChanged.connect([state](TE::Editor::IDocBuffer::IChangeContext *) {
+            if (auto held = state.lock())
+                held->OnBufferChanged();
+        });
+    }
+}
+
+void CFindReplCmp::RunIter(const std::wstring &find, const std::wstring &replace, int flags, bool backwards,
+                           bool replacing)
+{
+    TE::Editor::IViewEdit *edit = m_pApp ? m_pApp->FindActiveViewEdit() : nullptr;
+    if (!edit)
+        return;
+    TE::Find::CFindData &data = m_finder.GetFindData();
+    const QString findText = QString::fromStdWString(find);
+    const QString replaceText = QString::fromStdWString(replace);
+    // Another text, other options or another scope make a new search; so does another
+    // replacement text, so that a replace always puts in the text the user gave.
+    if (findText != data.GetFindText() || replaceText != data.GetReplaceText()
+        || ((flags ^ data.GetFlags()) & ~TE::Find::FF_BACKWARDS) != 0 || data.GetScope() != TE::Find::FS_CURRENT_DOC)
+        m_pState->ClearStarted();
+    data.SetRequest(findText, replaceText, data.GetLookIn(), data.GetMasks(),
+                    backwards ? flags | TE::Find::FF_BACKWARDS : flags & ~TE::Find::FF_BACKWARDS,
+                    TE::Find::FS_CURRENT_DOC);
+    CViewSearchTarget target(edit);
+    if (replacing) {
+        if (backwards)
+            m_pIter->ReplacePrevious(target);
+        else
+            m_pIter->ReplaceNext(target);
+    } else if (backwards) {
+        m_pIter->FindPrevious(target);
+    } else {
+        m_pIter->FindNext(target);
+    }
+}
+
+void CFindReplCmp::FindNextOrPrevious(const std::wstring &find, int flags, bool backwards)
+{
+    RunIter(find, m_finder.GetFindData().GetReplaceText().toStdWString(), flags, backwards, false);
+}
+
+void CFindReplCmp::ReplaceNextOrPrevious(const std::wstring &find, const std::wstring &replace, int flags,
+                                         bool backwards)
+{
+    RunIter(find, replace, flags, backwards, true);
+}
+
+void CFindReplCmp::FollowOpenDocuments()
+{
+    m_followed.clear();
+    IDocManager *documents = m_pApp ? m_pApp->GetDocManager() : nullptr;
+    if (!documents)
+        return;
+    for (const std::wstring &title : documents->GetDocumentTitles()) {
+        try {
+            Follow(documents->FindDocument(title));
+        } catch (const std::exception &) {
+        }
+    }
+}
+
+void CFindReplCmp::Follow(IDocument *document)
+{
+    auto *standard = dynamic_cast<IStandartDocument *>(document);
+    if (!standard)
+        return;
+    TE::Editor::IDocBuffer *buffer = nullptr;
+    try {
+        TE::Editor::IEditorBuffer *editor = standard->GetBuffer();
+        buffer = editor ? editor->GetDocBuffer() : nullptr;
+    } catch (const std::exception &) {
+        return;
+    }
+    if (!buffer)
+        return;
+    const std::wstring name = standard->GetPlainTitle();
+    m_followed.emplace_back(buffer->sigChanged.connect([this, name](TE::Editor::IDocBuffer::IChangeContext *change) {
+        m_finder.GetOutput().MoveHits(name, [change](int &offset, int &column, int &line) {
+            TE::Editor::SDocPosition position{offset, column, line};
+            try {
+                change->Move(position);
+                offset = position.nOffset;
+                column = position.nColumn;
+                line = position.nLine;
+            } catch (const std::exception &) {
+                offset = column = line = 0;
+            }
+        });
+    }));
+}
+
+QString CFindReplCmp::FindDataPath() const
+{
+    QString folder = QString::fromStdWString(m_pApp->GetUserDataPath());
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + QStringLiteral("find.xml");
+}
+
+void CFindReplCmp::LoadFindData()
+{
+    TE::Find::CFindData &data = m_finder.GetFindData();
+    if (ITERegistryManager *settings = m_pApp->GetRegistryManager(); settings && settings->IsKeyExist(L"FindReplace")) {
+        const QString options = QString::fromStdWString(settings->GetValue(L"FindReplace", L"FindOptions"));
+        if (!options.isEmpty())
+            data.SetFlags(options.toInt());
+        const QString where = QString::fromStdWString(settings->GetValue(L"FindReplace", L"FindWhere"));
+        if (!where.isEmpty())
+            data.SetScope(where.toInt());
+    }
+    QStringList extensions;
+    if (IDocManager *documents = m_pApp->GetDocManager()) {
+        for (IFileType *type : documents->GetFileTypes()) {
+            for (const std::wstring &extension : type->GetExtensions())
+                extensions.append(QString::fromStdWString(extension));
+        }
+    }
+    data.Load(FindDataPath(), extensions);
+    m_bLoaded = true;
+}
+
+void CFindReplCmp::SaveFindData()
+{
+    // Nothing was read, so nothing may be written over what the file holds.
+    if (!m_bLoaded || !m_pApp)
+        return;
+    TE::Find::CFindData &data = m_finder.GetFindData();
+    data.Save(FindDataPath());
+    if (ITERegistryManager *settings = m_pApp->GetRegistryManager()) {
+        settings->SetValue(L"FindReplace", L"FindOptions", std::to_wstring(data.GetFlags()));
+        settings->SetValue(L"FindReplace", L"FindWhere", std::to_wstring(data.GetScope()));
+    }
 }

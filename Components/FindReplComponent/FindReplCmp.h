@@ -1,17 +1,87 @@
 #pragma once
-// Find and replace.
+// Find and replace: the search engine, its "Search Result" bar and going to a hit.
 
+#include "Components/FindReplComponent/AppOpenDocuments.h"
+#include "Components/FindReplComponent/Finder/Finder.h"
+#include "Components/FindReplComponent/Finder/SearchIter.h"
+#include "Interface/IFindEngine.h"
 #include "Interface/SDKImpl.h"
+
+#include <QPointer>
+
+#include <boost/signals2/connection.hpp>
+
+#include <memory>
+#include <vector>
 
 namespace TE {
 namespace SDK {
 class IFinderController;
-}
+class IBar;
+class IOutputWnd;
+class IMainFrame;
+class IView;
+class IDocument;
+} // namespace SDK
 } // namespace TE
 
-class CFindReplCmp : public TE::SDK::CApplicationComponent
+class CFindReplCmp : public TE::SDK::CApplicationComponent, public TE::SDK::IFindEngine
 {
 public:
+    CFindReplCmp();
+    ~CFindReplCmp() override;
+
+    void InitComponent(TE::SDK::IApplication *app) override;
     std::wstring GetComponentName() override { return L"CFindReplCmp"; }
     virtual TE::SDK::IFinderController *GetFinderController();
+
+    TE::Find::CFinder &GetFinder() { return m_finder; }
+    TE::SDK::IBar *GetResultBar() const { return m_pBar; }
+    // Null before the main frame exists and once the window is gone.
+    TE::SDK::IOutputWnd *GetOutputWnd() const;
+
+    bool FindAll(const std::wstring &find, int flags, int scope, const std::wstring &lookIn,
+                 const std::wstring &masks) override;
+    int ReplaceAll(const std::wstring &find, const std::wstring &replace, int flags, int scope,
+                   const std::wstring &lookIn, const std::wstring &masks) override;
+    bool IsFindAllRunning() override { return m_finder.IsFindAllRunning(); }
+    void StopFindAll() override { m_finder.StopFindAll(); }
+    void WaitFindAll() override { m_finder.WaitFindAll(); }
+    void GoToResult(int outputLine, bool select) override;
+    void FindNextOrPrevious(const std::wstring &find, int flags, bool backwards) override;
+    void ReplaceNextOrPrevious(const std::wstring &find, const std::wstring &replace, int flags,
+                               bool backwards) override;
+
+private:
+    void OnMainFrameCreated(TE::SDK::IMainFrame *frame);
+    void BindOutput();
+    void OnViewCreate(TE::SDK::IView *view);
+    // The last request: options and scope from the settings store, then "find.xml".
+    void LoadFindData();
+    void SaveFindData();
+    QString FindDataPath() const;
+    // Keeps the hits of a document's file where they are through its edits.
+    void Follow(TE::SDK::IDocument *document);
+    void FollowOpenDocuments();
+    void RunIter(const std::wstring &find, const std::wstring &replace, int flags, bool backwards, bool replacing);
+
+    TE::Find::CFinder m_finder;
+    // Views tell the state of selection changes and edits for as long as it lives.
+    std::shared_ptr<TE::Find::CSearchState> m_pState;
+    std::unique_ptr<TE::Find::CIterSearcher> m_pIter;
+    boost::signals2::scoped_connection m_viewCreate;
+    boost::signals2::scoped_connection m_documentOpened;
+    boost::signals2::scoped_connection m_appClosing;
+    bool m_bLoaded = false;
+    std::vector<boost::signals2::scoped_connection> m_followed;
+    std::unique_ptr<CAppOpenDocuments> m_pDocuments;
+    TE::SDK::IOutputWnd *m_pWindow = nullptr;
+    QPointer<QObject> m_pWindowObject;
+    TE::SDK::IBar *m_pBar = nullptr;
+    boost::signals2::scoped_connection m_frameCreated;
+    boost::signals2::scoped_connection m_doubleClick;
+    boost::signals2::scoped_connection m_barDestroyed;
+    // The sink the worker thread posts through; emptied when the window goes.
+    struct SSink;
+    std::shared_ptr<SSink> m_pSink;
 };

@@ -8,6 +8,8 @@
 #include "Interface/IDocument.h"
 #include "Interface/IEditorBuffer.h"
 #include "Interface/IEncoding.h"
+#include "Interface/IFindEngine.h"
+#include "Interface/IOutputWnd.h"
 #include "Interface/IViewEdit.h"
 #include "Interface/IDocBarManager.h"
 #include "Interface/IMainFrame.h"
@@ -903,6 +905,41 @@ private:
     // What CloseModalSoon saw of the last modal dialog.
     QJsonObject m_modal;
 
+    // The output window of the "Search Result" bar.
+    IOutputWnd *SearchResultWindow() const
+    {
+        for (QWidget *widget : QApplication::allWidgets()) {
+            auto *window = dynamic_cast<IOutputWnd *>(widget);
+            if (!window)
+                continue;
+            for (QWidget *up = widget; up; up = up->parentWidget()) {
+                if (up->windowTitle() == QLatin1String("Search Result")
+                    || up->objectName() == QLatin1String("Search Result"))
+                    return window;
+            }
+        }
+        return nullptr;
+    }
+
+    // The active document's title and the caret and anchor of its editing view.
+    void ActiveCaret(QJsonObject &result) const
+    {
+        try {
+            IDocument *document = m_pApp->GetDocManager()->GetActiveDocument();
+            result[QStringLiteral("active")] = QString::fromStdWString(document->GetTitle());
+            auto *view = dynamic_cast<IStandartView *>(document->GetActiveView());
+            if (view && view->GetViewEdit()) {
+                TE::Editor::ICaret *caret = view->GetViewEdit()->GetPositioning()->GetCaret();
+                const TE::CTextPoint at = caret->GetDocCaret();
+                const TE::CTextPoint anchor = caret->GetDocAnchor();
+                result[QStringLiteral("caret")] = QJsonArray{at.x, at.y};
+                result[QStringLiteral("anchor")] = QJsonArray{anchor.x, anchor.y};
+            }
+        } catch (const std::exception &error) {
+            result[QStringLiteral("error")] = QString::fromUtf8(error.what());
+        }
+    }
+
     QJsonObject RunStep(const QJsonObject &step)
     {
         const QString op = step.value(QStringLiteral("op")).toString();
@@ -975,6 +1012,63 @@ private:
                 step.value(QStringLiteral("remote")).toString().toStdWString());
         } else if (op == QLatin1String("rename")) {
             result[QStringLiteral("result")] = Doc(step)->Rename(path);
+        } else if (op == QLatin1String("findAll") || op == QLatin1String("replaceAll")) {
+            // Find all or replace all through the find component; the lines of the
+            // "Search Result" window once the search has ended.
+            auto engine = m_pApp->GetComponentAs<IFindEngine>(L"CFindReplCmp");
+            const std::wstring find = step.value(QStringLiteral("find")).toString().toStdWString();
+            const int flags = step.value(QStringLiteral("flags")).toInt();
+            const int scope = step.value(QStringLiteral("scope")).toInt();
+            const std::wstring lookIn = step.value(QStringLiteral("lookIn")).toString().toStdWString();
+            const std::wstring masks = step.value(QStringLiteral("masks")).toString().toStdWString();
+            if (op == QLatin1String("findAll")) {
+                result[QStringLiteral("started")] = engine->FindAll(find, flags, scope, lookIn, masks);
+                engine->WaitFindAll();
+            } else {
+                result[QStringLiteral("replaced")] = engine->ReplaceAll(
+                    find, step.value(QStringLiteral("replace")).toString().toStdWString(), flags, scope, lookIn,
+                    masks);
+            }
+            // The worker's lines arrive through the event queue.
+            for (int round = 0; round < 20; ++round)
+                QCoreApplication::processEvents();
+            QJsonArray lines;
+            if (IOutputWnd *window = SearchResultWindow()) {
+                for (int line = 0; line < window->GetLineCount(); ++line)
+                    lines.append(QString::fromStdWString(window->GetLineText(line)));
+            }
+            result[QStringLiteral("lines")] = lines;
+        } else if (op == QLatin1String("findNext") || op == QLatin1String("replaceNext")) {
+            // Find (or replace) next or previous in the active view, as the search commands do.
+            auto engine = m_pApp->GetComponentAs<IFindEngine>(L"CFindReplCmp");
+            const std::wstring find = step.value(QStringLiteral("find")).toString().toStdWString();
+            const int flags = step.value(QStringLiteral("flags")).toInt();
+            const bool backwards = step.value(QStringLiteral("backwards")).toBool();
+            if (op == QLatin1String("findNext"))
+                engine->FindNextOrPrevious(find, flags, backwards);
+            else
+                engine->ReplaceNextOrPrevious(
+                    find, step.value(QStringLiteral("replace")).toString().toStdWString(), flags, backwards);
+            ActiveCaret(result);
+        } else if (op == QLatin1String("goToResult")) {
+            // As a double-click on a line of the "Search Result" window.
+            IOutputWnd *window = SearchResultWindow();
+            result[QStringLiteral("window")] = window != nullptr;
+            if (window)
+                window->sigLineDoubleClicked(window, step.value(QStringLiteral("line")).toInt());
+            QCoreApplication::processEvents();
+            ActiveCaret(result);
+        } else if (op == QLatin1String("activeCaret")) {
+            ActiveCaret(result);
+        } else if (op == QLatin1String("undo")) {
+            auto *document = dynamic_cast<IStandartDocument *>(Doc(step));
+            auto *view = document ? dynamic_cast<IStandartView *>(document->GetActiveView()) : nullptr;
+            if (view && view->GetViewEdit())
+                view->GetViewEdit()->Undo();
+            result[QStringLiteral("text")]
+                = document ? QString::fromStdWString(document->GetBuffer()->GetDocBuffer()->GetWholeText(L"\n"))
+                           : QString();
+            result[QStringLiteral("canUndo")] = view && view->GetViewEdit() && view->GetViewEdit()->CanUndo();
         } else if (op == QLatin1String("activate")) {
             Doc(step)->Activate();
         } else if (op == QLatin1String("menu")) {

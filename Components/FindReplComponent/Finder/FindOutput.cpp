@@ -103,6 +103,22 @@ bool CFindOutputMgr::GetHit(int outputLine, SHitPlace &place) const
     return true;
 }
 
+void CFindOutputMgr::MoveHits(const FindString &name,
+                              const std::function<void(int &offset, int &column, int &line)> &move)
+{
+    std::lock_guard<std::mutex> lock(m_guard);
+    // File names differ by case here, as the groups do.
+    for (const auto &group : m_groups) {
+        if (group->GetName() != name)
+            continue;
+        for (const auto &hit : group->GetHits()) {
+            int offset = hit->GetOffset(), column = hit->GetColumn(), line = hit->GetLine();
+            move(offset, column, line);
+            hit->MoveTo(offset, column, line);
+        }
+    }
+}
+
 int CFindOutputMgr::GetNextLine() const
 {
     std::lock_guard<std::mutex> lock(m_guard);

@@ -80,6 +80,9 @@ public:
     // The hit listed on an output line; false for header, summary and empty lines.
     bool GetHit(int outputLine, SHitPlace &place) const;
     int GetNextLine() const;
+    // Moves every hit of the file named name through move, which gets and gives back
+    // offset, column and line.
+    void MoveHits(const FindString &name, const std::function<void(int &offset, int &column, int &line)> &move);
     // The texts as posted, in order.
     std::vector<FindString> GetTexts() const;
 

@@ -303,6 +303,7 @@ QStringList CFinder::AppNames(int scope)
     switch (scope) {
     case FS_CURRENT_DOC: return open.isEmpty() ? QStringList() : QStringList{open.first()};
     case FS_OPEN_DOCS: return open;
+    case FS_PROJECT: return m_pDocuments->GetProjectNames();
     default: return QStringList();
     }
 }

@@ -31,6 +31,8 @@ public:
     virtual bool GetText(const QString &name, FindString &text) = 0;
     // Replaces the whole text of an open document in one undo step.
     virtual bool ReplaceWholeText(const QString &name, const FindString &text) = 0;
+    // The files of the open project, the active document first when it is one of them.
+    virtual QStringList GetProjectNames() { return QStringList(); }
 };
 
 class CSearchParams

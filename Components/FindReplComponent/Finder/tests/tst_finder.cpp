@@ -614,6 +614,19 @@ void TestFinder::outputLinesAndGroups()
     QCOMPARE(place.column, 4);
     QVERIFY(output.GetHit(3, place));
     QCOMPARE(Q(place.name), QString("c:/site/A.PHP"));
+    // An edit of one file moves its hits only, not those of a name differing by case.
+    output.MoveHits(L"C:/Site/a.php", [](int &offset, int &column, int &line) {
+        offset += 7;
+        column += 1;
+        line += 2;
+    });
+    QVERIFY(output.GetHit(2, place));
+    QCOMPARE(place.offset, 17);
+    QCOMPARE(place.column, 5);
+    QCOMPARE(place.line, 4);
+    QVERIFY(output.GetHit(3, place));
+    QCOMPARE(place.offset, 1);
+    QCOMPARE(place.line, 0);
     output.AddResult(L"n", FindString(600, L'y'), 0, STextPoint{}, false);
     QCOMPARE(int(ShownText(posted.back()).size()), 500);
     output.Clear();

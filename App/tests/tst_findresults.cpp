@@ -1,0 +1,311 @@
+// Find all and replace all in the real program: the "Search Result" bar's lines, going
+// to a hit, and replace all in an open document taken back by one undo.
+#include "App/tests/ProbeRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QJsonObject findAll(const QString &find, int flags, int scope, const QString &lookIn = QString(),
+                    const QString &masks = QString())
+{
+    return QJsonObject{{QStringLiteral("op"), QStringLiteral("findAll")},
+                       {QStringLiteral("find"), find},
+                       {QStringLiteral("flags"), flags},
+                       {QStringLiteral("scope"), scope},
+                       {QStringLiteral("lookIn"), lookIn},
+                       {QStringLiteral("masks"), masks}};
+}
+
+QJsonObject replaceAll(const QString &find, const QString &replace, int flags, int scope)
+{
+    QJsonObject step = findAll(find, flags, scope);
+    step[QStringLiteral("op")] = QStringLiteral("replaceAll");
+    step[QStringLiteral("replace")] = replace;
+    return step;
+}
+
+QJsonObject findNext(const QString &find, bool backwards = false, int flags = 0)
+{
+    return QJsonObject{{QStringLiteral("op"), QStringLiteral("findNext")},
+                       {QStringLiteral("find"), find},
+                       {QStringLiteral("flags"), flags},
+                       {QStringLiteral("backwards"), backwards}};
+}
+
+QJsonObject goToResult(int line)
+{
+    return QJsonObject{{QStringLiteral("op"), QStringLiteral("goToResult")}, {QStringLiteral("line"), line}};
+}
+
+QStringList linesOf(const QJsonObject &result)
+{
+    QStringList lines;
+    for (const QJsonValue &line : result.value(QStringLiteral("lines")).toArray())
+        lines.append(line.toString());
+    return lines;
+}
+
+QJsonArray point(int column, int line)
+{
+    return QJsonArray{column, line};
+}
+
+} // namespace
+
+class tst_FindResults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void findAllListsHitsAndGoesToThem();
+    void hitsOfFoldersOpenTheirFile();
+    void hitsFollowEditsOfTheirDocument();
+    void projectScopeSearchesTheActiveFileFirst();
+    void lastRequestOutlivesTheProgram();
+    void replaceAllInOpenDocumentIsOneUndo();
+    void findNextWrapsAndTellsWhereItBegan();
+    void replaceNextIsOneUndoPerHit();
+
+private:
+    void write(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+};
+
+void tst_FindResults::findAllListsHitsAndGoesToThem()
+{
+    QTemporaryDir dir;
+    const QString a = dir.path() + QStringLiteral("/a.php");
+    const QString b = dir.path() + QStringLiteral("/b.php");
+    write(a, "<?php\n  echo $name;\n$x = 1; echo $name . $name;\n");
+    write(b, "no hit here\nname\n");
+    const SRun run = runSteps(QJsonArray{open(a, QStringLiteral("a")), open(b, QStringLiteral("b")),
+                                         findAll(QStringLiteral("$name"), 0, 1), goToResult(3), goToResult(0),
+                                         goToResult(2)});
+    QVERIFY2(run.ok, run.stderrText.constData());
+    const QJsonObject found = resultAt(run, 2);
+    QVERIFY(found.value(QStringLiteral("started")).toBool());
+    const QStringList lines = linesOf(found);
+    // Header, three hits of a.php (two on one line), the summary.
+    QVERIFY2(lines.size() >= 5, qPrintable(lines.join(QLatin1Char('\n'))));
+    QCOMPARE(lines.at(1), a + QStringLiteral("(2):  echo $name;"));
+    QCOMPARE(lines.at(2), a + QStringLiteral("(3):$x = 1; echo $name . $name;"));
+    QCOMPARE(lines.at(3), lines.at(2));
+    QVERIFY(lines.join(QLatin1Char('\n')).count(b) == 0);
+
+    // The second hit on line 3 (0-based 2) lies at column 21; b.php was active before.
+    const QJsonObject second = resultAt(run, 3);
+    QCOMPARE(second.value(QStringLiteral("active")).toString(), a);
+    QCOMPARE(second.value(QStringLiteral("caret")).toArray(), point(21, 2));
+    QCOMPARE(second.value(QStringLiteral("anchor")).toArray(), point(21, 2));
+    // The header line has no hit: nothing moves.
+    QCOMPARE(resultAt(run, 4).value(QStringLiteral("caret")).toArray(), point(21, 2));
+    QCOMPARE(resultAt(run, 5).value(QStringLiteral("caret")).toArray(), point(13, 2));
+}
+
+void tst_FindResults::hitsOfFoldersOpenTheirFile()
+{
+    QTemporaryDir dir;
+    const QString inner = dir.path() + QStringLiteral("/site/inc/lib.php");
+    write(inner, "one\n\ttwo Needle\n");
+    write(dir.path() + QStringLiteral("/site/skip.txt"), "Needle\n");
+    const SRun run = runSteps(QJsonArray{findAll(QStringLiteral("needle"), 0x20, 3, dir.path() + QStringLiteral("/site"),
+                                                 QStringLiteral("*.php")),
+                                         goToResult(1)});
+    QVERIFY2(run.ok, run.stderrText.constData());
+    const QStringList lines = linesOf(resultAt(run, 0));
+    QVERIFY2(lines.size() >= 3, qPrintable(lines.join(QLatin1Char('\n'))));
+    QCOMPARE(lines.at(1), inner + QStringLiteral("(2):\ttwo Needle"));
+    const QJsonObject went = resultAt(run, 1);
+    QCOMPARE(went.value(QStringLiteral("active")).toString(), inner);
+    QCOMPARE(went.value(QStringLiteral("caret")).toArray(), point(5, 1));
+}
+
+void tst_FindResults::hitsFollowEditsOfTheirDocument()
+{
+    QTemporaryDir dir;
+    const QString open1 = dir.path() + QStringLiteral("/site/open.php");
+    const QString later = dir.path() + QStringLiteral("/site/later.php");
+    write(open1, "a\n  key\n");
+    write(later, "b\nkey\n");
+    auto insert = [](const QString &doc, int line, const QString &text) {
+        return QJsonObject{{QStringLiteral("op"), QStringLiteral("insert")}, {QStringLiteral("doc"), doc},
+                           {QStringLiteral("line"), line}, {QStringLiteral("column"), 0},
+                           {QStringLiteral("text"), text}};
+    };
+    // The folder walk gives the files in the order the folder lists them: a first run
+    // tells on which output line each hit stands.
+    const QJsonObject search = findAll(QStringLiteral("key"), 0, 3, dir.path() + QStringLiteral("/site"),
+                                       QStringLiteral("*.php"));
+    const SRun first = runSteps(QJsonArray{search});
+    QVERIFY2(first.ok, first.stderrText.constData());
+    const QStringList lines = linesOf(resultAt(first, 0));
+    QVERIFY2(lines.size() >= 3, qPrintable(lines.join(QLatin1Char('\n'))));
+    const int openLine = lines.indexOf(open1 + QStringLiteral("(2):  key"));
+    const int laterLine = lines.indexOf(later + QStringLiteral("(2):key"));
+    QVERIFY(openLine > 0 && laterLine > 0);
+
+    const SRun run = runSteps(QJsonArray{open(open1, QStringLiteral("o")), search,
+                                         insert(QStringLiteral("o"), 0, QStringLiteral("x\ny\n")),
+                                         open(later, QStringLiteral("l")),
+                                         insert(QStringLiteral("l"), 1, QStringLiteral("zz")), goToResult(openLine),
+                                         goToResult(laterLine)});
+    QVERIFY2(run.ok, run.stderrText.constData());
+    QCOMPARE(linesOf(resultAt(run, 1)), lines);
+    // Two lines inserted above the hit of the open document, two characters before the
+    // hit of the document opened after the search.
+    QCOMPARE(resultAt(run, 5).value(QStringLiteral("active")).toString(), open1);
+    QCOMPARE(resultAt(run, 5).value(QStringLiteral("caret")).toArray(), point(2, 3));
+    QCOMPARE(resultAt(run, 6).value(QStringLiteral("active")).toString(), later);
+    QCOMPARE(resultAt(run, 6).value(QStringLiteral("caret")).toArray(), point(2, 1));
+}
+
+void tst_FindResults::projectScopeSearchesTheActiveFileFirst()
+{
+    QTemporaryDir dir;
+    const QString site = dir.path() + QStringLiteral("/site");
+    write(site + QStringLiteral("/a.php"), "hit a\n");
+    write(site + QStringLiteral("/lib/x.php"), "hit x\n");
+    write(site + QStringLiteral("/notes.txt"), "hit notes\n");
+    write(dir.path() + QStringLiteral("/outside.php"), "hit outside\n");
+    const QString file = site + QStringLiteral("/site.tepprj");
+    write(file, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"site\">\n</project>\n");
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    {
+        QDir().mkpath(QFileInfo(box.configFile()).path());
+        QSettings stored(box.configFile(), QSettings::IniFormat);
+        stored.setValue(QStringLiteral("Variables/project_extensions"), QStringLiteral("*.php;*.txt;"));
+    }
+    const SRun run = runSteps(box, QJsonArray{QJsonObject{{QStringLiteral("op"), QStringLiteral("project")},
+                                                          {QStringLiteral("path"), file}},
+                                              open(dir.path() + QStringLiteral("/outside.php"), QStringLiteral("o")),
+                                              open(site + QStringLiteral("/a.php"), QStringLiteral("a")),
+                                              findAll(QStringLiteral("hit"), 0, 4, QString(), QStringLiteral("*.php"))});
+    QVERIFY2(run.ok, run.stderrText.constData());
+    const QStringList files = linesOf(QJsonObject{{QStringLiteral("lines"), resultAt(run, 0).value(QStringLiteral("files"))}});
+    QVERIFY2(files.size() == 3, qPrintable(files.join(QLatin1Char('|'))));
+    const QStringList lines = linesOf(resultAt(run, 3));
+    QVERIFY2(lines.size() == 4, qPrintable(lines.join(QLatin1Char('\n'))));
+    // The active file first; the mask leaves the notes out; the open file outside the
+    // project is not searched.
+    QCOMPARE(files.first(), site + QStringLiteral("/lib/x.php"));
+    QCOMPARE(lines.at(1), site + QStringLiteral("/a.php(1):hit a"));
+    QCOMPARE(lines.at(2), site + QStringLiteral("/lib/x.php(1):hit x"));
+}
+
+void tst_FindResults::lastRequestOutlivesTheProgram()
+{
+    QTemporaryDir dir;
+    const QString a = dir.path() + QStringLiteral("/a.php");
+    write(a, "needle\n");
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const QJsonObject exit = menuCommand(QStringLiteral("File"), QStringLiteral("E&xit"));
+    const SRun first = runSteps(box, QJsonArray{open(a, QStringLiteral("a")),
+                                                findAll(QStringLiteral("needle"), 2, 1), exit});
+    QVERIFY2(first.ok, first.stderrText.constData());
+    auto stored = [&box](const QString &name) {
+        QSettings settings(box.configFile(), QSettings::IniFormat);
+        for (const QString &key : settings.allKeys()) {
+            if (key.endsWith(QStringLiteral("FindReplace/") + name))
+                return settings.value(key).toString();
+        }
+        return QString();
+    };
+    auto findFile = [&box] {
+        QFile file(box.userDataDir() + QStringLiteral("/find.xml"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QCOMPARE(stored(QStringLiteral("FindWhere")), QStringLiteral("1"));
+    QCOMPARE(stored(QStringLiteral("FindOptions")), QStringLiteral("2"));
+    QVERIFY2(findFile().contains("needle"), findFile().constData());
+    // A run without a search reads the request back and writes it out again.
+    const SRun second = runSteps(box, QJsonArray{exit});
+    QVERIFY2(second.ok, second.stderrText.constData());
+    QVERIFY2(findFile().contains("needle"), findFile().constData());
+    QCOMPARE(stored(QStringLiteral("FindWhere")), QStringLiteral("1"));
+}
+
+void tst_FindResults::replaceAllInOpenDocumentIsOneUndo()
+{
+    QTemporaryDir dir;
+    const QString a = dir.path() + QStringLiteral("/a.php");
+    const QByteArray original = "cat dog\ncat\r\nbird cat\n";
+    write(a, original);
+    const SRun run = runSteps(QJsonArray{open(a, QStringLiteral("a")),
+                                         replaceAll(QStringLiteral("cat"), QStringLiteral("lion"), 0, 0),
+                                         onDoc(QStringLiteral("undo"), QStringLiteral("a"))});
+    QVERIFY2(run.ok, run.stderrText.constData());
+    QCOMPARE(resultAt(run, 1).value(QStringLiteral("replaced")).toInt(), 3);
+    const QJsonObject undone = resultAt(run, 2);
+    QCOMPARE(undone.value(QStringLiteral("text")).toString(), QStringLiteral("cat dog\ncat\nbird cat\n"));
+    QVERIFY(!undone.value(QStringLiteral("canUndo")).toBool());
+    // The file itself is not written by a replace in an open document.
+    QFile file(a);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), original);
+}
+
+void tst_FindResults::findNextWrapsAndTellsWhereItBegan()
+{
+    QTemporaryDir dir;
+    const QString a = dir.path() + QStringLiteral("/a.php");
+    write(a, "a cat\nthe cat sat\n");
+    const SRun run = runSteps(QJsonArray{open(a, QStringLiteral("a")), setCaret(QStringLiteral("a"), 0, 0),
+                                         findNext(QStringLiteral("cat")), findNext(QStringLiteral("cat")),
+                                         findNext(QStringLiteral("cat")),
+                                         // Moving the caret starts a new search from there.
+                                         setCaret(QStringLiteral("a"), 1, 8), findNext(QStringLiteral("cat")),
+                                         findNext(QStringLiteral("dog")),
+                                         setCaret(QStringLiteral("a"), 1, 12),
+                                         findNext(QStringLiteral("cat"), true)});
+    QVERIFY2(run.ok, run.stderrText.constData());
+    QCOMPARE(resultAt(run, 2).value(QStringLiteral("anchor")).toArray(), point(2, 0));
+    QCOMPARE(resultAt(run, 2).value(QStringLiteral("caret")).toArray(), point(5, 0));
+    QCOMPARE(resultAt(run, 3).value(QStringLiteral("anchor")).toArray(), point(4, 1));
+    QCOMPARE(resultAt(run, 3).value(QStringLiteral("caret")).toArray(), point(7, 1));
+    // Back at the first hit after wrapping: the search has come round.
+    QCOMPARE(resultAt(run, 4).value(QStringLiteral("anchor")).toArray(), point(4, 1));
+    QCOMPARE(resultAt(run, 6).value(QStringLiteral("anchor")).toArray(), point(2, 0));
+    QCOMPARE(resultAt(run, 6).value(QStringLiteral("caret")).toArray(), point(5, 0));
+    QCOMPARE(resultAt(run, 9).value(QStringLiteral("anchor")).toArray(), point(4, 1));
+    QCOMPARE(resultAt(run, 9).value(QStringLiteral("caret")).toArray(), point(7, 1));
+    const QStringList messages = messageTexts(run);
+    QVERIFY2(messages.size() == 2, qPrintable(messages.join(QLatin1Char('|'))));
+    QCOMPARE(messages.at(0), QStringLiteral("Initial point of the search has been reached."));
+    QCOMPARE(messages.at(1), QStringLiteral("Specified text hasn't been found"));
+}
+
+void tst_FindResults::replaceNextIsOneUndoPerHit()
+{
+    QTemporaryDir dir;
+    const QString a = dir.path() + QStringLiteral("/a.php");
+    write(a, "x cat cat\n");
+    QJsonObject replace = findNext(QStringLiteral("cat"));
+    replace[QStringLiteral("op")] = QStringLiteral("replaceNext");
+    replace[QStringLiteral("replace")] = QStringLiteral("dog");
+    const SRun run = runSteps(QJsonArray{open(a, QStringLiteral("a")), setCaret(QStringLiteral("a"), 0, 0),
+                                         findNext(QStringLiteral("cat")), replace,
+                                         onDoc(QStringLiteral("undo"), QStringLiteral("a"))});
+    QVERIFY2(run.ok, run.stderrText.constData());
+    // The replaced hit gives way to the next one, selected.
+    QCOMPARE(resultAt(run, 3).value(QStringLiteral("anchor")).toArray(), point(6, 0));
+    QCOMPARE(resultAt(run, 3).value(QStringLiteral("caret")).toArray(), point(9, 0));
+    QCOMPARE(resultAt(run, 4).value(QStringLiteral("text")).toString(), QStringLiteral("x cat cat\n"));
+    QVERIFY(!resultAt(run, 4).value(QStringLiteral("canUndo")).toBool());
+}
+
+QTEST_GUILESS_MAIN(tst_FindResults)
+#include "tst_findresults.moc"

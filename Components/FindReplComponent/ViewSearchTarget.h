@@ -1,0 +1,26 @@
+#pragma once
+// The text of an editing view as find next and find previous see it.
+
+#include "Components/FindReplComponent/Finder/SearchIter.h"
+
+namespace TE {
+namespace Editor {
+class IViewEdit;
+}
+} // namespace TE
+
+class CViewSearchTarget final : public TE::Find::ISearchTarget
+{
+public:
+    explicit CViewSearchTarget(TE::Editor::IViewEdit *edit) : m_pEdit(edit) {}
+
+    TE::Find::FindString GetText() override;
+    void GetSelection(int &start, int &end) override;
+    // Selects from start to end (caret at end) and scrolls the caret into sight.
+    void Select(int start, int end) override;
+    // In one undo step.
+    void Replace(const TE::Find::FindString &text) override;
+
+private:
+    TE::Editor::IViewEdit *m_pEdit;
+};
