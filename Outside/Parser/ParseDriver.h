@@ -155,6 +155,11 @@ private:
         CTextPoint m_ptEnd;
         uint32_t kind = 0;
         int context = 0;
+
+        bool operator==(const SKeptRegion &o) const
+        {
+            return m_ptStart == o.m_ptStart && m_ptEnd == o.m_ptEnd && kind == o.kind && context == o.context;
+        }
     };
     SKeptRegion Keep(const SRegion &region, int line)
     {
@@ -220,22 +225,31 @@ private:
 
         bool operator==(const SCheckpoint &o) const;
     };
+    static constexpr uint32_t kNoCheckpoint = ~uint32_t(0);
     struct SLine
     {
         // The text, in the driver's character store.
-        size_t offset = 0;
-        size_t length = 0;
+        size_t offset : 62;
+        size_t hasLineEnd : 1;
+        // Stored as characters; else as bytes (every character at most 0xFF).
+        size_t wide : 1;
+        uint32_t length = 0;
         // The regions closed on the line, in the driver's region store (a line has
         // fewer than it has characters).
-        size_t regionsAt = 0;
+        uint32_t regionsAt = 0;
         uint32_t regionsCount = 0;
-        bool hasLineEnd = false;
-        // Stored as characters; else as bytes (every character at most 0xFF).
-        bool wide = false;
-        SCheckpoint start;
+        // The state the lexing starts the line in, in m_aCheckpoints; only some lines
+        // keep one (kNoCheckpoint for the others).
+        uint32_t checkpoint = kNoCheckpoint;
+
+        SLine()
+            : offset(0)
+            , hasLineEnd(0)
+            , wide(0)
+        {}
     };
     // A text has about as many of them as it has lines: they are kept small.
-    static_assert(sizeof(SLine) <= 88, "a line's record grew");
+    static_assert(sizeof(SLine) <= 24, "a line's record grew");
     // Lines come from blocks the driver owns: a text has as many lines as it has
     // line feeds, too many for one allocation each. A block's lines are made as they
     // are handed out, and never destroyed (there is nothing to).
@@ -261,6 +275,15 @@ private:
     void FreeLine(LinePtr line);
     void FreeLines(std::vector<LinePtr> &lines);
 
+    // The line's checkpoint, made (as the text's start) when it has none.
+    SCheckpoint &CheckpointOf(SLine &line);
+    void DropCheckpoint(SLine &line);
+    bool HasCheckpoint(int line) const { return m_aLines[size_t(line)]->checkpoint != kNoCheckpoint; }
+    const SCheckpoint &StartOf(int line) const { return m_aCheckpoints[m_aLines[size_t(line)]->checkpoint]; }
+    // The characters a line start keeps a checkpoint after at least, since the one
+    // kept before: an edit re-lexes from the nearest one before it and stops at a later
+    // one that is in step.
+    size_t CheckpointSpacing() const { return m_bAllLang ? 64 : 0; }
     // The state of the lexing at the start of line.
     void Save(CState *current, int line, SCheckpoint &checkpoint);
     CState *Restore(const SCheckpoint &checkpoint, int line);
@@ -285,8 +308,11 @@ private:
     bool OtherMatches(size_t system, const SLangSnapshot &saved) const;
     CState *Step(CState *current, const CToken &token);
     // Lexes lines from first on; stops after a line at or past stopFrom whose end state
-    // equals the stored start of the next line.
-    void Lex(int first, int stopFrom);
+    // equals the stored checkpoint of the next line. The lines before keepBefore keep
+    // their regions.
+    void Lex(int first, int stopFrom, int keepBefore = 0);
+    // The last line lexed by Lex whose regions changed.
+    int m_nLastDiffering = 0;
     // Gives back what a long line made the lexing's own buffers take.
     void ReleaseScratch();
     void RunHandlers(const SDocChange &change);
@@ -335,6 +361,8 @@ private:
     size_t m_nSlotsLeft = 0;
     std::vector<LinePtr> m_aFreeLines;
     std::vector<LinePtr> m_aLines;
+    std::vector<SCheckpoint> m_aCheckpoints;
+    std::vector<uint32_t> m_aFreeCheckpoints;
     // The lines' texts one after another, a byte a character where every character of
     // the line fits one (most code), else as characters; edits append, replaced text
     // stays until MakeRoom rebuilds the store. No vector: that would clear the room

@@ -322,7 +322,10 @@ void TestParseDriver::localEditRelexesFewLines()
     const CTextPoint at = PointOf(text, needle, 6, offset);
     QVERIFY(at.y > 0);
     driver.Replace(at, at, insert.toStdWString());
-    QVERIFY2(driver.GetRelexedLines() <= 2, qPrintable(QString::number(driver.GetRelexedLines())));
+    // The lexing restarts at the nearest line start before the edit that keeps a
+    // checkpoint and stops at the first later one in step: they lie a few short lines
+    // apart.
+    QVERIFY2(driver.GetRelexedLines() <= 10, qPrintable(QString::number(driver.GetRelexedLines())));
     QCOMPARE(RegionList(driver), ScratchRegions(driver.GetText()));
 }
 
