@@ -513,13 +513,37 @@ void CParseDriver::MakeRoom(size_t extra)
     m_nCharsRoom = room;
 }
 
-uint32_t CParseDriver::NewKindNumber(ISynRegion *kind)
+uint32_t CParseDriver::NewStyleNumber(ISynRegion *kind, int context)
 {
-    const auto found = std::find(m_aKinds.begin() + 1, m_aKinds.end(), kind);
-    if (found != m_aKinds.end())
-        return uint32_t(found - m_aKinds.begin());
-    m_aKinds.push_back(kind);
-    return uint32_t(m_aKinds.size() - 1);
+    const auto found = m_styleIndex.find({kind, context});
+    if (found != m_styleIndex.end())
+        return found->second;
+    m_aStyles.emplace_back(kind, context);
+    const auto number = uint32_t(m_aStyles.size() - 1);
+    m_styleIndex.emplace(std::make_pair(kind, context), number);
+    return number;
+}
+
+void CParseDriver::CompactWideRegions()
+{
+    if (m_aWideRegions.size() <= 2 * m_nWideKept + kRegionSlack)
+        return;
+    std::vector<SWideRegion> kept;
+    auto move = [&](SKeptRegion &region) {
+        if (region.style != kWide)
+            return;
+        kept.push_back(m_aWideRegions[size_t(region.startX)]);
+        region.startX = int32_t(kept.size() - 1);
+    };
+    for (LinePtr line : m_aLines) {
+        SKeptRegion *regions = RegionsOf(*line);
+        for (size_t i = 0; i < line->regionsCount; ++i)
+            move(regions[i]);
+    }
+    for (SKeptRegion &region : m_aFinal)
+        move(region);
+    m_aWideRegions.swap(kept);
+    m_nWideKept = m_aWideRegions.size();
 }
 
 void CParseDriver::StoreRegions(SLine &line, const std::vector<SKeptRegion> &regions)
@@ -612,6 +636,7 @@ void CParseDriver::DropRegions(SLine &line)
 
 void CParseDriver::KeepRoomForEdits()
 {
+    m_nWideKept = m_aWideRegions.size();
     if (m_aCheckpoints.capacity() > m_aCheckpoints.size() + m_aCheckpoints.size() / 8 + 16)
         m_aCheckpoints.shrink_to_fit();
     // Edits append the regions of the lines they re-lex: room for them now, while the
@@ -643,6 +668,8 @@ void CParseDriver::TakeText(const std::wstring &text)
     m_nChars = 0;
     m_nLiveChars = 0;
     m_aRegionStore.clear();
+    m_aWideRegions.clear();
+    m_nWideKept = 0;
     // Room for about as many regions as code has (one every dozen characters), so the
     // store seldom grows while the whole text is lexed.
     m_aRegionStore.reserve(text.size() / 12 + 16);
@@ -651,7 +678,7 @@ void CParseDriver::TakeText(const std::wstring &text)
     if (m_aLines.capacity() > m_aLines.size() + m_aLines.size() / 8 + 16)
         m_aLines.shrink_to_fit();
     // About one line start in every few dozen characters keeps a checkpoint.
-    m_aCheckpoints.reserve(text.size() / 48 + 4);
+    m_aCheckpoints.reserve(text.size() / 96 + 4);
 }
 
 void CParseDriver::SetText(const std::wstring &text)
@@ -1371,12 +1398,19 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
                 shiftSpan(start.tempRegion.start, start.tempRegion.end, line);
         }
         SKeptRegion *regions = RegionsOf(*m_aLines[y]);
-        for (size_t i = 0; i < m_aLines[y]->regionsCount; ++i)
-            shiftSpan(regions[i].m_ptStart, regions[i].m_ptEnd, line);
+        for (size_t i = 0; i < m_aLines[y]->regionsCount; ++i) {
+            SWideRegion region = Unpack(regions[i]);
+            if (!reachesBack(region.start, region.end, line))
+                continue;
+            shiftSpan(region.start, region.end, line);
+            regions[i] = KeepAt(region.start, region.end, region.style);
+        }
     }
-    for (SKeptRegion &region : m_aFinal) {
-        shift(region.m_ptStart);
-        shift(region.m_ptEnd);
+    for (SKeptRegion &kept : m_aFinal) {
+        SWideRegion region = Unpack(kept);
+        shift(region.start);
+        shift(region.end);
+        kept = KeepAt(region.start, region.end, region.style);
     }
 
     if (!inLine) {
@@ -1400,6 +1434,7 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
     // its state is not in the checkpoints.
     const int from = RestLine(first.y);
     Lex(from, first.y + freshCount - 1, first.y);
+    CompactWideRegions();
     MarkChanged(first.y, std::max(first.y, m_nLastDiffering));
 
     SDocChange change;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -147,63 +148,105 @@ private:
         mutable bool kept = false;
     };
     static size_t HashOf(const std::vector<SLangSnapshot> &snapshots);
-    // A closed region as the driver keeps it: the kind by its number in m_aKinds (0 for
-    // none), positions counted from the line it is kept with.
+    // A closed region as the driver keeps it: the kind and context by their number in
+    // m_aStyles (0 for no kind), positions counted from the line it is kept with. A
+    // region whose end lies far before that line, or whose style has no room, is kept
+    // whole in m_aWideRegions (style kWide, startX its index there).
+    static constexpr uint16_t kWide = 0xFFFF;
     struct SKeptRegion
     {
-        CTextPoint m_ptStart;
-        CTextPoint m_ptEnd;
-        uint32_t kind = 0;
-        int context = 0;
+        int32_t startX = 0;
+        int32_t endX = 0;
+        int32_t startY = 0;
+        int16_t endY = 0;
+        uint16_t style = 0;
 
         bool operator==(const SKeptRegion &o) const
         {
-            return m_ptStart == o.m_ptStart && m_ptEnd == o.m_ptEnd && kind == o.kind && context == o.context;
+            return startX == o.startX && endX == o.endX && startY == o.startY && endY == o.endY
+                   && style == o.style;
         }
     };
-    SKeptRegion Keep(const SRegion &region, int line)
+    static_assert(sizeof(SKeptRegion) == 16, "a region's record grew");
+    struct SWideRegion
+    {
+        CTextPoint start;
+        CTextPoint end;
+        uint32_t style = 0;
+    };
+    SKeptRegion KeepAt(const CTextPoint &start, const CTextPoint &end, uint32_t style)
     {
         SKeptRegion kept;
-        kept.m_ptStart = CTextPoint(region.m_ptStart.x, region.m_ptStart.y - line);
-        kept.m_ptEnd = CTextPoint(region.m_ptEnd.x, region.m_ptEnd.y - line);
-        kept.kind = KindNumber(region.m_pKind);
-        kept.context = region.m_nContext;
+        if (style < kWide && end.y >= INT16_MIN && end.y <= INT16_MAX) {
+            kept.startX = start.x;
+            kept.endX = end.x;
+            kept.startY = start.y;
+            kept.endY = static_cast<int16_t>(end.y);
+            kept.style = static_cast<uint16_t>(style);
+            return kept;
+        }
+        kept.style = kWide;
+        kept.startX = int32_t(m_aWideRegions.size());
+        m_aWideRegions.push_back({start, end, style});
         return kept;
+    }
+    SKeptRegion Keep(const SRegion &region, int line)
+    {
+        return KeepAt(CTextPoint(region.m_ptStart.x, region.m_ptStart.y - line),
+                      CTextPoint(region.m_ptEnd.x, region.m_ptEnd.y - line),
+                      StyleNumber(region.m_pKind, region.m_nContext));
+    }
+    // The kept region's positions (counted from its line) and style.
+    SWideRegion Unpack(const SKeptRegion &kept) const
+    {
+        if (kept.style == kWide)
+            return m_aWideRegions[size_t(kept.startX)];
+        return {CTextPoint(kept.startX, kept.startY), CTextPoint(kept.endX, kept.endY), kept.style};
     }
     SRegion Expand(const SKeptRegion &kept, int line) const
     {
-        return SRegion(CTextPoint(kept.m_ptStart.x, kept.m_ptStart.y + line),
-                       CTextPoint(kept.m_ptEnd.x, kept.m_ptEnd.y + line), m_aKinds[kept.kind], kept.context);
+        const SWideRegion region = Unpack(kept);
+        const auto &style = m_aStyles[region.style];
+        return SRegion(CTextPoint(region.start.x, region.start.y + line),
+                       CTextPoint(region.end.x, region.end.y + line), style.first, style.second);
     }
-    uint32_t KindNumber(ISynRegion *kind)
+    uint32_t StyleNumber(ISynRegion *kind, int context)
     {
         // Inline: asked for every region, mostly answered by the last one or from its
         // slot.
-        if (kind == m_lastKind.kind && m_lastKind.number)
+        if (kind == m_lastKind.kind && context == m_lastKind.context && m_lastKind.number)
             return m_lastKind.number;
         SKindSlot &slot = m_aKindSlots[(uint64_t(reinterpret_cast<uintptr_t>(kind)) * 0x9E3779B97F4A7C15u) >> 58];
-        if (slot.kind == kind && slot.number) {
+        if (slot.kind == kind && slot.context == context && slot.number) {
             m_lastKind = slot;
             return slot.number;
         }
-        if (!kind)
+        if (!kind && !context)
             return 0;
         slot.kind = kind;
-        slot.number = NewKindNumber(kind);
+        slot.context = context;
+        slot.number = NewStyleNumber(kind, context);
         m_lastKind = slot;
         return slot.number;
     }
-    uint32_t NewKindNumber(ISynRegion *kind);
+    uint32_t NewStyleNumber(ISynRegion *kind, int context);
     struct SKindSlot
     {
         ISynRegion *kind = nullptr;
+        int context = 0;
         uint32_t number = 0;
     };
     SKindSlot m_aKindSlots[64];
     SKindSlot m_lastKind;
-    // The kinds regions were kept with, by number; the first is none. A document's
-    // languages have a few dozen.
-    std::vector<ISynRegion *> m_aKinds{nullptr};
+    // The kinds and contexts regions were kept with, by number; the first is none. A
+    // document's languages have a few dozen.
+    std::vector<std::pair<ISynRegion *, int>> m_aStyles{{nullptr, 0}};
+    std::map<std::pair<ISynRegion *, int>, uint32_t> m_styleIndex;
+    std::vector<SWideRegion> m_aWideRegions;
+    // How many were live when last rebuilt.
+    size_t m_nWideKept = 0;
+    // Drops the wide regions no line refers to any more.
+    void CompactWideRegions();
     // A region open at a line start: it has no kind yet and context 0.
     struct SSpan
     {
@@ -283,7 +326,7 @@ private:
     // The characters a line start keeps a checkpoint after at least, since the one
     // kept before: an edit re-lexes from the nearest one before it and stops at a later
     // one that is in step.
-    size_t CheckpointSpacing() const { return m_bAllLang ? 64 : 0; }
+    size_t CheckpointSpacing() const { return m_bAllLang ? 128 : 0; }
     // The state of the lexing at the start of line.
     void Save(CState *current, int line, SCheckpoint &checkpoint);
     CState *Restore(const SCheckpoint &checkpoint, int line);
