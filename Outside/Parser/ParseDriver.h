@@ -1,8 +1,9 @@
 #pragma once
 // The document parser: drives a host states system and the languages embedded in it
-// over a text, line by line, and keeps for every line the state it starts in and the
-// regions closed on it, so an edit re-lexes only from the changed line until the
-// lexing is back in step with what it was.
+// over a text, line by line, and keeps for every line the regions closed on it and, for
+// a line start every so many characters, the state the lexing is in there, so an edit
+// re-lexes only from the nearest such line start before it until the lexing is back
+// in step with what it was.
 
 #include "Lib/GRBase/GRBase.h"
 #include "Outside/Parser/LangBase.h"
