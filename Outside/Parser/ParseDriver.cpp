@@ -286,6 +286,7 @@ CParseDriver::CParseDriver()
 {
     m_pReader = m_pOwnReader;
     m_aLines.push_back(NewLine([] { return size_t(1); }));
+    CheckpointOf(*m_aLines.front());
     // A document has a few languages.
     m_aSystems.reserve(kMaxEntries + 1);
     m_aLangSystems.reserve(kMaxEntries + 1);
@@ -314,8 +315,32 @@ void CParseDriver::FreeLine(LinePtr line)
 {
     m_nLiveChars -= BytesOf(*line);
     m_nLiveRegions -= line->regionsCount;
+    DropCheckpoint(*line);
     *line = SLine();
     m_aFreeLines.push_back(line);
+}
+
+CParseDriver::SCheckpoint &CParseDriver::CheckpointOf(SLine &line)
+{
+    if (line.checkpoint == kNoCheckpoint) {
+        if (!m_aFreeCheckpoints.empty()) {
+            line.checkpoint = m_aFreeCheckpoints.back();
+            m_aFreeCheckpoints.pop_back();
+        } else {
+            line.checkpoint = uint32_t(m_aCheckpoints.size());
+            m_aCheckpoints.emplace_back();
+        }
+    }
+    return m_aCheckpoints[line.checkpoint];
+}
+
+void CParseDriver::DropCheckpoint(SLine &line)
+{
+    if (line.checkpoint == kNoCheckpoint)
+        return;
+    m_aCheckpoints[line.checkpoint] = SCheckpoint();
+    m_aFreeCheckpoints.push_back(line.checkpoint);
+    line.checkpoint = kNoCheckpoint;
 }
 
 void CParseDriver::FreeLines(std::vector<LinePtr> &lines)
@@ -445,7 +470,7 @@ const wchar_t *CParseDriver::LexTextOf(const SLine &line)
     if (line.wide)
         return reinterpret_cast<const wchar_t *>(m_pChars.get() + line.offset);
     if (!m_pLexText || m_nLexRoom < line.length) {
-        m_nLexRoom = std::max({line.length, m_nLexRoom * 2, size_t(64)});
+        m_nLexRoom = std::max({size_t(line.length), m_nLexRoom * 2, size_t(64)});
         m_pLexText.reset(new wchar_t[m_nLexRoom + kWidenPad]);
     }
     Widen(m_pLexText.get(), m_pChars.get() + line.offset, line.length);
@@ -486,7 +511,7 @@ void CParseDriver::MakeRoom(size_t extra)
         size = (line->wide ? AlignWide(size) : size) + BytesOf(*line);
     constexpr size_t kSlack = 64;
     const size_t live = size + extra;
-    const size_t room = live + live / 4 + kSlack;
+    const size_t room = live + live / 16 + kSlack;
     std::unique_ptr<unsigned char[]> chars(new unsigned char[room + kWidenPad]);
     size = 0;
     for (LinePtr line : m_aLines) {
@@ -501,13 +526,37 @@ void CParseDriver::MakeRoom(size_t extra)
     m_nCharsRoom = room;
 }
 
-uint32_t CParseDriver::NewKindNumber(ISynRegion *kind)
+uint32_t CParseDriver::NewStyleNumber(ISynRegion *kind, int context)
 {
-    const auto found = std::find(m_aKinds.begin() + 1, m_aKinds.end(), kind);
-    if (found != m_aKinds.end())
-        return uint32_t(found - m_aKinds.begin());
-    m_aKinds.push_back(kind);
-    return uint32_t(m_aKinds.size() - 1);
+    const auto found = m_styleIndex.find({kind, context});
+    if (found != m_styleIndex.end())
+        return found->second;
+    m_aStyles.emplace_back(kind, context);
+    const auto number = uint32_t(m_aStyles.size() - 1);
+    m_styleIndex.emplace(std::make_pair(kind, context), number);
+    return number;
+}
+
+void CParseDriver::CompactWideRegions()
+{
+    if (m_aWideRegions.size() <= 2 * m_nWideKept + kRegionSlack)
+        return;
+    std::vector<SWideRegion> kept;
+    auto move = [&](SKeptRegion &region) {
+        if (region.style != kWide)
+            return;
+        kept.push_back(m_aWideRegions[size_t(region.startX)]);
+        region.startX = int32_t(kept.size() - 1);
+    };
+    for (LinePtr line : m_aLines) {
+        SKeptRegion *regions = RegionsOf(*line);
+        for (size_t i = 0; i < line->regionsCount; ++i)
+            move(regions[i]);
+    }
+    for (SKeptRegion &region : m_aFinal)
+        move(region);
+    m_aWideRegions.swap(kept);
+    m_nWideKept = m_aWideRegions.size();
 }
 
 void CParseDriver::StoreRegions(SLine &line, const std::vector<SKeptRegion> &regions)
@@ -568,7 +617,7 @@ void CParseDriver::ReplaceInLine(SLine &line, size_t from, size_t to, const std:
     };
     if (!inPlace()) {
         // A rebuilt store may end with the line.
-        MakeRoom(kWideAlign + std::max(length, line.length) * unit);
+        MakeRoom(kWideAlign + std::max<size_t>(length, line.length) * unit);
         if (!inPlace()) {
             const size_t offset = line.wide ? AlignWide(m_nChars) : m_nChars;
             CopyBytes(m_pChars.get() + offset, m_pChars.get() + line.offset, line.length * unit);
@@ -600,15 +649,18 @@ void CParseDriver::DropRegions(SLine &line)
 
 void CParseDriver::KeepRoomForEdits()
 {
+    m_nWideKept = m_aWideRegions.size();
+    if (m_aCheckpoints.capacity() > m_aCheckpoints.size() + m_aCheckpoints.size() / 8 + 16)
+        m_aCheckpoints.shrink_to_fit();
     // Edits append the regions of the lines they re-lex: room for them now, while the
     // whole text is being lexed anyway.
     const size_t size = m_aRegionStore.size();
-    if (m_aRegionStore.capacity() < size + size / 8) {
-        m_aRegionStore.reserve(size + size / 4 + 16);
-    } else if (m_aRegionStore.capacity() > size + size / 4 + 64) {
+    if (m_aRegionStore.capacity() < size + size / 32) {
+        m_aRegionStore.reserve(size + size / 16 + 16);
+    } else if (m_aRegionStore.capacity() > size + size / 8 + 64) {
         // A text with fewer regions than room was made for gives the rest back.
         std::vector<SKeptRegion> store;
-        store.reserve(size + size / 8 + 16);
+        store.reserve(size + size / 16 + 16);
         store.assign(m_aRegionStore.begin(), m_aRegionStore.end());
         m_aRegionStore.swap(store);
     }
@@ -618,6 +670,8 @@ void CParseDriver::TakeText(const std::wstring &text)
 {
     m_pOwnReader->Invalidate();
     FreeLines(m_aLines);
+    m_aCheckpoints.clear();
+    m_aFreeCheckpoints.clear();
     m_scratch = SCheckpoint();
     m_pLastSnapshots = nullptr;
     m_pPrevSnapshots = nullptr;
@@ -627,13 +681,17 @@ void CParseDriver::TakeText(const std::wstring &text)
     m_nChars = 0;
     m_nLiveChars = 0;
     m_aRegionStore.clear();
+    m_aWideRegions.clear();
+    m_nWideKept = 0;
     // Room for about as many regions as code has (one every dozen characters), so the
     // store seldom grows while the whole text is lexed.
     m_aRegionStore.reserve(text.size() / 12 + 16);
     m_nLiveRegions = 0;
     m_aLines = Split(text);
-    if (m_aLines.capacity() > m_aLines.size() + m_aLines.size() / 2 + 64)
+    if (m_aLines.capacity() > m_aLines.size() + m_aLines.size() / 8 + 16)
         m_aLines.shrink_to_fit();
+    // About one line start in every few dozen characters keeps a checkpoint.
+    m_aCheckpoints.reserve(text.size() / 96 + 4);
 }
 
 void CParseDriver::SetText(const std::wstring &text)
@@ -645,7 +703,7 @@ void CParseDriver::SetText(const std::wstring &text)
 void CParseDriver::LoadText(const std::wstring &text)
 {
     TakeText(text);
-    m_aLines.front()->start = SCheckpoint();
+    CheckpointOf(*m_aLines.front()) = SCheckpoint();
     Lex(0, int(m_aLines.size()));
     KeepRoomForEdits();
     MarkChanged(0, int(m_aLines.size()) - 1);
@@ -699,7 +757,7 @@ std::wstring CParseDriver::GetText() const
 
 void CParseDriver::Reparse()
 {
-    m_aLines.front()->start = SCheckpoint();
+    CheckpointOf(*m_aLines.front()) = SCheckpoint();
     Lex(0, int(m_aLines.size()));
     KeepRoomForEdits();
     MarkChanged(0, int(m_aLines.size()) - 1);
@@ -720,9 +778,9 @@ uint64_t CParseDriver::SystemBitOf(const CState *state) const
 
 void CParseDriver::DropUnusedLangSets()
 {
-    for (const LinePtr line : m_aLines) {
-        if (line->start.languages)
-            line->start.languages->kept = true;
+    for (const SCheckpoint &checkpoint : m_aCheckpoints) {
+        if (checkpoint.languages)
+            checkpoint.languages->kept = true;
     }
     for (const SLangSet *set : {m_scratch.languages, m_pLastSnapshots, m_pPrevSnapshots}) {
         if (set)
@@ -915,9 +973,7 @@ bool CParseDriver::AtRest(const SCheckpoint &checkpoint) const
 
 int CParseDriver::RestLine(int line) const
 {
-    if (m_bAllLang)
-        return line;
-    while (line > 0 && !AtRest(m_aLines[size_t(line)]->start))
+    while (line > 0 && !(HasCheckpoint(line) && AtRest(StartOf(line))))
         --line;
     return line;
 }
@@ -1075,24 +1131,32 @@ CState *CParseDriver::Step(CState *current, const CToken &token)
     return current->Process(token);
 }
 
-void CParseDriver::Lex(int first, int stopFrom)
+void CParseDriver::Lex(int first, int stopFrom, int keepBefore)
 {
     m_nRelexed = 0;
+    m_nLastDiffering = first;
     if (m_aSystems.empty())
         return;
     if (m_bFlagsStale) {
         ClearEntries();
         m_bFlagsStale = false;
     }
-    CState *current = Restore(m_aLines[size_t(first)]->start, first);
+    CState *current = Restore(CheckpointOf(*m_aLines[size_t(first)]), first);
+    const size_t spacing = CheckpointSpacing();
+    size_t sinceKept = 0;
     const int count = int(m_aLines.size());
     for (int k = first; k < count; ++k) {
         SLine &line = *m_aLines[size_t(k)];
-        if (line.regionsCount > 0 && line.regionsAt + line.regionsCount == m_aRegionStore.size())
+        // A line before the edit closes the regions it closed before (its text and the
+        // state it starts in are the same); one after it is compared with what it had.
+        const bool kept = k < keepBefore;
+        const bool compared = k > stopFrom;
+        if (!kept && !compared && line.regionsCount > 0
+            && line.regionsAt + line.regionsCount == m_aRegionStore.size())
             DropRegions(line);
         // A line without stored regions gets its regions straight into the store when
         // that holds few left-overs (so no rebuild is due): mostly the whole-text lexing.
-        const bool direct = line.regionsCount == 0
+        const bool direct = !kept && !compared && line.regionsCount == 0
                             && m_aRegionStore.size() <= 2 * m_nLiveRegions + kRegionSlack;
         if (direct) {
             line.regionsAt = m_aRegionStore.size();
@@ -1168,8 +1232,13 @@ void CParseDriver::Lex(int first, int stopFrom)
         if (direct) {
             line.regionsCount = m_aRegionStore.size() - line.regionsAt;
             m_nLiveRegions += line.regionsCount;
-        } else {
-            StoreRegions(line, m_aLineRegions);
+            m_nLastDiffering = k;
+        } else if (!kept) {
+            if (!compared || m_aLineRegions.size() != line.regionsCount
+                || !std::equal(m_aLineRegions.begin(), m_aLineRegions.end(), RegionsOf(line))) {
+                StoreRegions(line, m_aLineRegions);
+                m_nLastDiffering = k;
+            }
         }
         if (k + 1 < count) {
             // A language left for another one's state may have changed that one too.
@@ -1179,13 +1248,22 @@ void CParseDriver::Lex(int first, int stopFrom)
                                                : m_aFlags[SlotOf(current)];
                 m_nTouched |= ending.state == current ? ending.system : SystemBitOf(current);
             }
-            SCheckpoint &next = m_aLines[size_t(k) + 1]->start;
-            if (k < stopFrom) {
-                // Nothing to compare with yet.
-                Save(current, k + 1, next);
+            sinceKept += line.length + 1;
+            SLine &nextLine = *m_aLines[size_t(k) + 1];
+            if (k < stopFrom || nextLine.checkpoint == kNoCheckpoint) {
+                // Nothing to compare with (yet): a checkpoint is kept where enough
+                // text lies behind the one before.
+                if (sinceKept >= spacing) {
+                    Save(current, k + 1, CheckpointOf(nextLine));
+                    sinceKept = 0;
+                } else {
+                    DropCheckpoint(nextLine);
+                }
                 continue;
             }
+            SCheckpoint &next = m_aCheckpoints[nextLine.checkpoint];
             Save(current, k + 1, m_scratch);
+            sinceKept = 0;
             if (m_scratch == next && AtRest(m_scratch)) {
                 m_pCollect = nullptr;
                 m_tokenizer.SetLine(nullptr, 0, std::wstring());
@@ -1195,6 +1273,8 @@ void CParseDriver::Lex(int first, int stopFrom)
             std::swap(next, m_scratch);
         }
     }
+    // The regions closed by the end of the text belong to the last line.
+    m_nLastDiffering = count - 1;
     m_aFinal.clear();
     m_pCollect = &m_aFinal;
     m_nCollectLine = 0;
@@ -1268,7 +1348,8 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
             FreeLine(fresh.back());
             fresh.pop_back();
         }
-        fresh.front()->start = std::move(m_aLines[size_t(first.y)]->start);
+        fresh.front()->checkpoint = m_aLines[size_t(first.y)]->checkpoint;
+        m_aLines[size_t(first.y)]->checkpoint = kNoCheckpoint;
     }
 
     // Where the inserted text ends, in the new text.
@@ -1312,26 +1393,37 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
         start.y -= line + delta;
         end.y -= line + delta;
     };
+    // A line start without a checkpoint does not tell what is open there: its regions
+    // are looked at all the same, up to a line start that tells nothing reaches back.
     for (size_t y = size_t(second.y) + 1; y < m_aLines.size(); ++y) {
-        SCheckpoint &start = m_aLines[y]->start;
         const int line = int(y);
-        const SSpan &region = start.region;
-        const SSpan &temp = start.tempRegion;
-        const bool open = (start.hasRegion && reachesBack(region.start, region.end, line))
-                          || (start.hasTempRegion && reachesBack(temp.start, temp.end, line));
-        if (!open)
-            break;
+        if (m_aLines[y]->checkpoint != kNoCheckpoint) {
+            SCheckpoint &start = m_aCheckpoints[m_aLines[y]->checkpoint];
+            const SSpan &region = start.region;
+            const SSpan &temp = start.tempRegion;
+            const bool open = (start.hasRegion && reachesBack(region.start, region.end, line))
+                              || (start.hasTempRegion && reachesBack(temp.start, temp.end, line));
+            if (!open)
+                break;
+            if (start.hasRegion)
+                shiftSpan(start.region.start, start.region.end, line);
+            if (start.hasTempRegion)
+                shiftSpan(start.tempRegion.start, start.tempRegion.end, line);
+        }
         SKeptRegion *regions = RegionsOf(*m_aLines[y]);
-        for (size_t i = 0; i < m_aLines[y]->regionsCount; ++i)
-            shiftSpan(regions[i].m_ptStart, regions[i].m_ptEnd, line);
-        if (start.hasRegion)
-            shiftSpan(start.region.start, start.region.end, line);
-        if (start.hasTempRegion)
-            shiftSpan(start.tempRegion.start, start.tempRegion.end, line);
+        for (size_t i = 0; i < m_aLines[y]->regionsCount; ++i) {
+            SWideRegion region = Unpack(regions[i]);
+            if (!reachesBack(region.start, region.end, line))
+                continue;
+            shiftSpan(region.start, region.end, line);
+            regions[i] = KeepAt(region.start, region.end, region.style);
+        }
     }
-    for (SKeptRegion &region : m_aFinal) {
-        shift(region.m_ptStart);
-        shift(region.m_ptEnd);
+    for (SKeptRegion &kept : m_aFinal) {
+        SWideRegion region = Unpack(kept);
+        shift(region.start);
+        shift(region.end);
+        kept = KeepAt(region.start, region.end, region.style);
     }
 
     if (!inLine) {
@@ -1354,8 +1446,9 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
     // A language on the library restarts where it is at rest: what it keeps besides
     // its state is not in the checkpoints.
     const int from = RestLine(first.y);
-    Lex(from, first.y + freshCount - 1);
-    MarkChanged(from, from + std::max(1, m_nRelexed) - 1);
+    Lex(from, first.y + freshCount - 1, first.y);
+    CompactWideRegions();
+    MarkChanged(first.y, std::max(first.y, m_nLastDiffering));
 
     SDocChange change;
     change.m_ptFirst = first;

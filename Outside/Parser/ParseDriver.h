@@ -1,8 +1,9 @@
 #pragma once
 // The document parser: drives a host states system and the languages embedded in it
-// over a text, line by line, and keeps for every line the state it starts in and the
-// regions closed on it, so an edit re-lexes only from the changed line until the
-// lexing is back in step with what it was.
+// over a text, line by line, and keeps for every line the regions closed on it and, for
+// a line start every so many characters, the state the lexing is in there, so an edit
+// re-lexes only from the nearest such line start before it until the lexing is back
+// in step with what it was.
 
 #include "Lib/GRBase/GRBase.h"
 #include "Outside/Parser/LangBase.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -147,58 +149,105 @@ private:
         mutable bool kept = false;
     };
     static size_t HashOf(const std::vector<SLangSnapshot> &snapshots);
-    // A closed region as the driver keeps it: the kind by its number in m_aKinds (0 for
-    // none), positions counted from the line it is kept with.
+    // A closed region as the driver keeps it: the kind and context by their number in
+    // m_aStyles (0 for no kind), positions counted from the line it is kept with. A
+    // region whose end lies far before that line, or whose style has no room, is kept
+    // whole in m_aWideRegions (style kWide, startX its index there).
+    static constexpr uint16_t kWide = 0xFFFF;
     struct SKeptRegion
     {
-        CTextPoint m_ptStart;
-        CTextPoint m_ptEnd;
-        uint32_t kind = 0;
-        int context = 0;
+        int32_t startX = 0;
+        int32_t endX = 0;
+        int32_t startY = 0;
+        int16_t endY = 0;
+        uint16_t style = 0;
+
+        bool operator==(const SKeptRegion &o) const
+        {
+            return startX == o.startX && endX == o.endX && startY == o.startY && endY == o.endY
+                   && style == o.style;
+        }
     };
-    SKeptRegion Keep(const SRegion &region, int line)
+    static_assert(sizeof(SKeptRegion) == 16, "a region's record grew");
+    struct SWideRegion
+    {
+        CTextPoint start;
+        CTextPoint end;
+        uint32_t style = 0;
+    };
+    SKeptRegion KeepAt(const CTextPoint &start, const CTextPoint &end, uint32_t style)
     {
         SKeptRegion kept;
-        kept.m_ptStart = CTextPoint(region.m_ptStart.x, region.m_ptStart.y - line);
-        kept.m_ptEnd = CTextPoint(region.m_ptEnd.x, region.m_ptEnd.y - line);
-        kept.kind = KindNumber(region.m_pKind);
-        kept.context = region.m_nContext;
+        if (style < kWide && end.y >= INT16_MIN && end.y <= INT16_MAX) {
+            kept.startX = start.x;
+            kept.endX = end.x;
+            kept.startY = start.y;
+            kept.endY = static_cast<int16_t>(end.y);
+            kept.style = static_cast<uint16_t>(style);
+            return kept;
+        }
+        kept.style = kWide;
+        kept.startX = int32_t(m_aWideRegions.size());
+        m_aWideRegions.push_back({start, end, style});
         return kept;
+    }
+    SKeptRegion Keep(const SRegion &region, int line)
+    {
+        return KeepAt(CTextPoint(region.m_ptStart.x, region.m_ptStart.y - line),
+                      CTextPoint(region.m_ptEnd.x, region.m_ptEnd.y - line),
+                      StyleNumber(region.m_pKind, region.m_nContext));
+    }
+    // The kept region's positions (counted from its line) and style.
+    SWideRegion Unpack(const SKeptRegion &kept) const
+    {
+        if (kept.style == kWide)
+            return m_aWideRegions[size_t(kept.startX)];
+        return {CTextPoint(kept.startX, kept.startY), CTextPoint(kept.endX, kept.endY), kept.style};
     }
     SRegion Expand(const SKeptRegion &kept, int line) const
     {
-        return SRegion(CTextPoint(kept.m_ptStart.x, kept.m_ptStart.y + line),
-                       CTextPoint(kept.m_ptEnd.x, kept.m_ptEnd.y + line), m_aKinds[kept.kind], kept.context);
+        const SWideRegion region = Unpack(kept);
+        const auto &style = m_aStyles[region.style];
+        return SRegion(CTextPoint(region.start.x, region.start.y + line),
+                       CTextPoint(region.end.x, region.end.y + line), style.first, style.second);
     }
-    uint32_t KindNumber(ISynRegion *kind)
+    uint32_t StyleNumber(ISynRegion *kind, int context)
     {
         // Inline: asked for every region, mostly answered by the last one or from its
         // slot.
-        if (kind == m_lastKind.kind && m_lastKind.number)
+        if (kind == m_lastKind.kind && context == m_lastKind.context && m_lastKind.number)
             return m_lastKind.number;
         SKindSlot &slot = m_aKindSlots[(uint64_t(reinterpret_cast<uintptr_t>(kind)) * 0x9E3779B97F4A7C15u) >> 58];
-        if (slot.kind == kind && slot.number) {
+        if (slot.kind == kind && slot.context == context && slot.number) {
             m_lastKind = slot;
             return slot.number;
         }
-        if (!kind)
+        if (!kind && !context)
             return 0;
         slot.kind = kind;
-        slot.number = NewKindNumber(kind);
+        slot.context = context;
+        slot.number = NewStyleNumber(kind, context);
         m_lastKind = slot;
         return slot.number;
     }
-    uint32_t NewKindNumber(ISynRegion *kind);
+    uint32_t NewStyleNumber(ISynRegion *kind, int context);
     struct SKindSlot
     {
         ISynRegion *kind = nullptr;
+        int context = 0;
         uint32_t number = 0;
     };
     SKindSlot m_aKindSlots[64];
     SKindSlot m_lastKind;
-    // The kinds regions were kept with, by number; the first is none. A document's
-    // languages have a few dozen.
-    std::vector<ISynRegion *> m_aKinds{nullptr};
+    // The kinds and contexts regions were kept with, by number; the first is none. A
+    // document's languages have a few dozen.
+    std::vector<std::pair<ISynRegion *, int>> m_aStyles{{nullptr, 0}};
+    std::map<std::pair<ISynRegion *, int>, uint32_t> m_styleIndex;
+    std::vector<SWideRegion> m_aWideRegions;
+    // How many were live when last rebuilt.
+    size_t m_nWideKept = 0;
+    // Drops the wide regions no line refers to any more.
+    void CompactWideRegions();
     // A region open at a line start: it has no kind yet and context 0.
     struct SSpan
     {
@@ -220,22 +269,31 @@ private:
 
         bool operator==(const SCheckpoint &o) const;
     };
+    static constexpr uint32_t kNoCheckpoint = ~uint32_t(0);
     struct SLine
     {
         // The text, in the driver's character store.
-        size_t offset = 0;
-        size_t length = 0;
+        size_t offset : 62;
+        size_t hasLineEnd : 1;
+        // Stored as characters; else as bytes (every character at most 0xFF).
+        size_t wide : 1;
+        uint32_t length = 0;
         // The regions closed on the line, in the driver's region store (a line has
         // fewer than it has characters).
-        size_t regionsAt = 0;
+        uint32_t regionsAt = 0;
         uint32_t regionsCount = 0;
-        bool hasLineEnd = false;
-        // Stored as characters; else as bytes (every character at most 0xFF).
-        bool wide = false;
-        SCheckpoint start;
+        // The state the lexing starts the line in, in m_aCheckpoints; only some lines
+        // keep one (kNoCheckpoint for the others).
+        uint32_t checkpoint = kNoCheckpoint;
+
+        SLine()
+            : offset(0)
+            , hasLineEnd(0)
+            , wide(0)
+        {}
     };
     // A text has about as many of them as it has lines: they are kept small.
-    static_assert(sizeof(SLine) <= 88, "a line's record grew");
+    static_assert(sizeof(SLine) <= 24, "a line's record grew");
     // Lines come from blocks the driver owns: a text has as many lines as it has
     // line feeds, too many for one allocation each. A block's lines are made as they
     // are handed out, and never destroyed (there is nothing to).
@@ -261,6 +319,15 @@ private:
     void FreeLine(LinePtr line);
     void FreeLines(std::vector<LinePtr> &lines);
 
+    // The line's checkpoint, made (as the text's start) when it has none.
+    SCheckpoint &CheckpointOf(SLine &line);
+    void DropCheckpoint(SLine &line);
+    bool HasCheckpoint(int line) const { return m_aLines[size_t(line)]->checkpoint != kNoCheckpoint; }
+    const SCheckpoint &StartOf(int line) const { return m_aCheckpoints[m_aLines[size_t(line)]->checkpoint]; }
+    // The characters a line start keeps a checkpoint after at least, since the one
+    // kept before: an edit re-lexes from the nearest one before it and stops at a later
+    // one that is in step.
+    size_t CheckpointSpacing() const { return m_bAllLang ? 128 : 0; }
     // The state of the lexing at the start of line.
     void Save(CState *current, int line, SCheckpoint &checkpoint);
     CState *Restore(const SCheckpoint &checkpoint, int line);
@@ -285,8 +352,11 @@ private:
     bool OtherMatches(size_t system, const SLangSnapshot &saved) const;
     CState *Step(CState *current, const CToken &token);
     // Lexes lines from first on; stops after a line at or past stopFrom whose end state
-    // equals the stored start of the next line.
-    void Lex(int first, int stopFrom);
+    // equals the stored checkpoint of the next line. The lines before keepBefore keep
+    // their regions.
+    void Lex(int first, int stopFrom, int keepBefore = 0);
+    // The last line lexed by Lex whose regions changed.
+    int m_nLastDiffering = 0;
     // Gives back what a long line made the lexing's own buffers take.
     void ReleaseScratch();
     void RunHandlers(const SDocChange &change);
@@ -335,6 +405,8 @@ private:
     size_t m_nSlotsLeft = 0;
     std::vector<LinePtr> m_aFreeLines;
     std::vector<LinePtr> m_aLines;
+    std::vector<SCheckpoint> m_aCheckpoints;
+    std::vector<uint32_t> m_aFreeCheckpoints;
     // The lines' texts one after another, a byte a character where every character of
     // the line fits one (most code), else as characters; edits append, replaced text
     // stays until MakeRoom rebuilds the store. No vector: that would clear the room

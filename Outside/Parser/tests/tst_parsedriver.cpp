@@ -146,6 +146,8 @@ private slots:
     void localEditRelexesFewLines_data();
     void localEditRelexesFewLines();
     void commentOpenedByEditReachesOn();
+    void regionsOverManyLines_data();
+    void regionsOverManyLines();
     void scriptedEditsMatchScratch();
     void randomEditsMatchScratch();
     void phpAgreesWithTokenGetAll_data();
@@ -322,7 +324,10 @@ void TestParseDriver::localEditRelexesFewLines()
     const CTextPoint at = PointOf(text, needle, 6, offset);
     QVERIFY(at.y > 0);
     driver.Replace(at, at, insert.toStdWString());
-    QVERIFY2(driver.GetRelexedLines() <= 2, qPrintable(QString::number(driver.GetRelexedLines())));
+    // The lexing restarts at the nearest line start before the edit that keeps a
+    // checkpoint and stops at the first later one in step: they lie a few short lines
+    // apart.
+    QVERIFY2(driver.GetRelexedLines() <= 10, qPrintable(QString::number(driver.GetRelexedLines())));
     QCOMPARE(RegionList(driver), ScratchRegions(driver.GetText()));
 }
 
@@ -338,6 +343,50 @@ void TestParseDriver::commentOpenedByEditReachesOn()
     QVERIFY(driver.GetRelexedLines() >= 3);
     QCOMPARE(RegionList(driver), ScratchRegions(driver.GetText()));
     QCOMPARE(driver.GetLanguageAt(CTextPoint(at.x + 3, at.y + 1)), std::wstring(L"PHP"));
+}
+
+void TestParseDriver::regionsOverManyLines_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString lines = QStringLiteral("x\n").repeated(40000);
+    const QString blank = QStringLiteral("\n").repeated(40000);
+    QTest::newRow("comment open to the end") << QStringLiteral("<?php\n/* ") + lines;
+    QTest::newRow("comment closed at the end") << QStringLiteral("<?php\n/* ") + lines + QStringLiteral("*/ $a;\n");
+    QTest::newRow("statement over blank lines") << QStringLiteral("<?php\n$a") + blank + QStringLiteral("= 1;\n");
+    QTest::newRow("html over blank lines") << QStringLiteral("<p class") + blank + QStringLiteral("=\"a\">text\n");
+}
+
+void TestParseDriver::regionsOverManyLines()
+{
+    // Regions that reach over more lines than a line's record counts in its own.
+    QFETCH(QString, text);
+    std::wstring model = text.toStdWString();
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(model);
+    QCOMPARE(RegionList(driver), ScratchRegions(model));
+    struct SEdit
+    {
+        int line;
+        std::wstring text;
+        int removed;
+    };
+    for (const SEdit &edit : {SEdit{20000, L"*/", 0}, SEdit{20000, std::wstring(), 2}, SEdit{39000, L"y", 0},
+                              SEdit{1, L"\n", 0}, SEdit{35000, L"\n\n", 0}, SEdit{2, std::wstring(), 1}}) {
+        const CTextPoint at(0, edit.line);
+        const CTextPoint to = edit.removed ? CTextPoint(edit.removed, edit.line) : at;
+        std::wstring before = driver.GetText();
+        size_t offset = 0;
+        for (int y = 0; y < edit.line; ++y)
+            offset = before.find(L'\n', offset) + 1;
+        const size_t lineEnd = std::min(before.find(L'\n', offset), before.size());
+        if (offset + size_t(edit.removed) > lineEnd)
+            continue;
+        driver.Replace(at, to, edit.text);
+        model = before.replace(offset, size_t(edit.removed), edit.text);
+        QCOMPARE(driver.GetText(), model);
+        QCOMPARE(RegionList(driver), ScratchRegions(model));
+    }
 }
 
 void TestParseDriver::scriptedEditsMatchScratch()
