@@ -22,7 +22,8 @@ void Usage()
 
 void Print(const FindString &text)
 {
-    const std::string line = ToUtf8(ShownText(text)) + "\n";
+    std::string line = ToUtf8(ShownText(text));
+    line.push_back('\n');
     std::fwrite(line.data(), 1, line.size(), stdout);
 }
 

@@ -31,11 +31,17 @@ CFindOutputStatus::CFindOutputStatus(CFindOutputStatusFileGroup *group, const Fi
     , m_column(column)
     , m_line(line)
 {
-    FindString text = lineText.substr(0, kMaxHitLineText);
-    FindString place = L"(" + std::to_wstring(line + 1);
-    if (replace)
-        place += L"," + std::to_wstring(column);
-    m_text = group->GetName() + place + L"):" + text;
+    const size_t kept = std::min(lineText.size(), kMaxHitLineText);
+    m_text.reserve(group->GetName().size() + kept + 32);
+    m_text = group->GetName();
+    m_text += L'(';
+    m_text += std::to_wstring(line + 1);
+    if (replace) {
+        m_text += L',';
+        m_text += std::to_wstring(column);
+    }
+    m_text += L"):";
+    m_text.append(lineText, 0, kept);
 }
 
 void CFindOutputStatus::MoveTo(int offset, int column, int line)
@@ -55,6 +61,7 @@ void CFindOutputMgr::AddText(const FindString &text)
 {
     std::lock_guard<std::mutex> lock(m_guard);
     m_texts.push_back(text);
+    m_hitOfText.push_back(nullptr);
     if (m_sink)
         m_sink(text);
     m_nextLine += static_cast<int>(std::count(text.begin(), text.end(), L'\n')) + 1;
@@ -64,19 +71,25 @@ void CFindOutputMgr::AddResult(const FindString &name, const FindString &lineTex
                                bool replace)
 {
     std::lock_guard<std::mutex> lock(m_guard);
-    CFindOutputStatusFileGroup *group = nullptr;
-    auto found = m_groupByName.find(name);
-    if (found != m_groupByName.end()) {
-        group = found->second;
-    } else {
-        m_groups.push_back(std::make_unique<CFindOutputStatusFileGroup>(name));
-        group = m_groups.back().get();
-        m_groupByName[name] = group;
+    // Hits of one file come one after another: the group of the last hit is tried first.
+    CFindOutputStatusFileGroup *group = m_pLastGroup;
+    if (!group || group->GetName() != name) {
+        auto found = m_groupByName.find(name);
+        if (found != m_groupByName.end()) {
+            group = found->second;
+        } else {
+            m_groups.push_back(std::make_unique<CFindOutputStatusFileGroup>(name));
+            group = m_groups.back().get();
+            m_groupByName.emplace(name, group);
+        }
+        m_pLastGroup = group;
     }
     auto *hit = new CFindOutputStatus(group, lineText, offset, point.x, point.y, replace);
     group->Add(hit);
-    m_lineMap[m_nextLine] = hit;
-    m_texts.push_back(hit->GetText());
+    m_lineMap.emplace_hint(m_lineMap.end(), m_nextLine, hit);
+    // A hit's line is kept once, by the hit.
+    m_texts.emplace_back();
+    m_hitOfText.push_back(hit);
     if (m_sink)
         m_sink(hit->GetText());
     ++m_nextLine;
@@ -86,10 +99,12 @@ void CFindOutputMgr::Clear()
 {
     std::lock_guard<std::mutex> lock(m_guard);
     m_nextLine = 0;
+    m_pLastGroup = nullptr;
     m_lineMap.clear();
     m_groupByName.clear();
     m_groups.clear();
     m_texts.clear();
+    m_hitOfText.clear();
 }
 
 bool CFindOutputMgr::GetHit(int outputLine, SHitPlace &place) const
@@ -128,7 +143,12 @@ int CFindOutputMgr::GetNextLine() const
 std::vector<FindString> CFindOutputMgr::GetTexts() const
 {
     std::lock_guard<std::mutex> lock(m_guard);
-    return m_texts;
+    std::vector<FindString> texts = m_texts;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        if (m_hitOfText[i])
+            texts[i] = m_hitOfText[i]->GetText();
+    }
+    return texts;
 }
 
 } // namespace Find

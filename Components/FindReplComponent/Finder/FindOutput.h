@@ -91,8 +91,10 @@ private:
     Sink m_sink;
     std::vector<std::unique_ptr<CFindOutputStatusFileGroup>> m_groups;
     std::map<FindString, CFindOutputStatusFileGroup *> m_groupByName;
+    CFindOutputStatusFileGroup *m_pLastGroup = nullptr;
     std::map<int, CFindOutputStatus *> m_lineMap;
     std::vector<FindString> m_texts;
+    std::vector<const CFindOutputStatus *> m_hitOfText; // the hit of each text, if any
     int m_nextLine = 0;
 };
 

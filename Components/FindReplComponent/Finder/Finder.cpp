@@ -207,6 +207,8 @@ bool SearchBytes(const QString &name, const std::string &needle, SFileResult &re
     int unitsInLine = 0;
     const unsigned char *lineStart = textStart;
     const unsigned char *scanned = textStart;
+    const unsigned char *lastLineStart = nullptr;
+    FindString lastLineText;
     for (; hit; hit = static_cast<const unsigned char *>(
                memmem(p, static_cast<size_t>(end - p), needle.data(), needle.size()))) {
         for (const unsigned char *q = scanned; q < hit; ++q) {
@@ -231,8 +233,24 @@ bool SearchBytes(const QString &name, const std::string &needle, SFileResult &re
         while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r' &&
                static_cast<size_t>(lineEnd - lineStart) < kMaxHitLineText * 4)
             ++lineEnd;
-        const QByteArray raw(reinterpret_cast<const char *>(lineStart), static_cast<int>(lineEnd - lineStart));
-        FindString text = FromQString(utf8 ? QString::fromUtf8(raw) : cp1252->toUnicode(raw));
+        FindString text;
+        if (lineStart == lastLineStart) {
+            text = lastLineText; // another hit on the same line
+        } else {
+            // A line of ASCII characters is its own text; others are decoded.
+            const size_t kept = std::min(static_cast<size_t>(lineEnd - lineStart), kMaxHitLineText + 1);
+            bool ascii = true;
+            for (const unsigned char *q = lineStart; q < lineStart + kept && ascii; ++q)
+                ascii = *q < 0x80;
+            if (ascii) {
+                text.assign(lineStart, lineStart + kept);
+            } else {
+                const QByteArray raw(reinterpret_cast<const char *>(lineStart), static_cast<int>(lineEnd - lineStart));
+                text = FromQString(utf8 ? QString::fromUtf8(raw) : cp1252->toUnicode(raw));
+            }
+            lastLineStart = lineStart;
+            lastLineText = text;
+        }
         if (text.size() > kMaxHitLineText)
             text.resize(kMaxHitLineText);
         else if (lineEnd < end && (*lineEnd == '\n' || *lineEnd == '\r'))
@@ -380,98 +398,125 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
     bool failed = false;
     FindString error;
     QString lastName;
-    // Helpers read and search files ahead, each taking the next name; the hits are listed
-    // here, in the order of the names.
+    // Helpers read and search files ahead, each taking a run of consecutive names at a time;
+    // the hits are listed here, in the order of the names. Runs keep the hand-overs between
+    // threads to a few per run instead of a few per file.
     struct SSlot
     {
         QString name;
         SFileResult result;
     };
+    using Batch = std::vector<SSlot>;
+    // Names taken per run: small at first so that the first hits show soon.
+    auto runLength = [](size_t run) -> size_t { return run < 4 ? 1 : run < 16 ? 8 : 32; };
     std::mutex poolGuard;          // the results and the counts below
     std::mutex walkGuard;          // the walk over the names
     std::condition_variable space; // helpers wait for room ahead
-    std::condition_variable ready; // the lister waits for the next file
-    std::map<size_t, SSlot> done;  // searched files by their place among the names
+    std::condition_variable ready; // the lister waits for the next run
+    std::map<size_t, Batch> done;  // searched runs by their place among the runs
     bool quit = false;
-    size_t inFlight = 0;           // names handed out and not listed yet
-    size_t listed = 0;
-    size_t nameCount = SIZE_MAX;   // known once the walk is over
+    bool listerWaits = false;
+    size_t inFlight = 0;           // runs handed out and not listed yet
+    size_t listed = 0;             // runs listed
+    size_t runCount = SIZE_MAX;    // known once the walk is over
     size_t taken = 0;              // guarded by walkGuard
-    const size_t window = static_cast<size_t>(m_readAhead) * 4;
+    bool walkOver = false;         // guarded by walkGuard
+    const size_t window = static_cast<size_t>(m_readAhead) * 2;
     auto helper = [&] {
+        Batch batch;
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(poolGuard);
-                space.wait(lock, [&] { return quit || nameCount != SIZE_MAX || inFlight < window; });
-                if (quit || nameCount != SIZE_MAX)
+                space.wait(lock, [&] { return quit || runCount != SIZE_MAX || inFlight < window; });
+                if (quit || runCount != SIZE_MAX)
                     return;
                 ++inFlight;
             }
-            QString name;
             size_t index;
+            std::vector<QString> names;
             {
                 std::lock_guard<std::mutex> lock(walkGuard);
-                name = request->names.GetNext();
                 index = taken++;
+                const size_t length = runLength(index);
+                while (!walkOver && names.size() < length) {
+                    QString name = request->names.GetNext();
+                    if (name.isEmpty())
+                        walkOver = true;
+                    else
+                        names.push_back(std::move(name));
+                }
             }
-            std::unique_lock<std::mutex> lock(poolGuard);
-            if (name.isEmpty()) {
-                nameCount = std::min(nameCount, index);
+            batch.clear();
+            batch.reserve(names.size());
+            for (QString &name : names) {
+                SFileResult result = SearchFile(name, request->openTexts, findText, flags);
+                batch.push_back(SSlot{std::move(name), std::move(result)});
+            }
+            std::lock_guard<std::mutex> lock(poolGuard);
+            if (batch.empty()) {
+                runCount = std::min(runCount, index);
                 ready.notify_one();
                 space.notify_all();
                 return;
             }
-            lock.unlock();
-            SFileResult result = SearchFile(name, request->openTexts, findText, flags);
-            lock.lock();
-            done[index] = SSlot{name, std::move(result)};
-            if (index == listed)
+            done[index] = std::move(batch);
+            if (index == listed && listerWaits)
                 ready.notify_one();
         }
     };
     std::vector<std::thread> helpers;
     for (int i = 0; i < m_readAhead; ++i)
         helpers.emplace_back(helper);
-    for (;;) {
-        SSlot slot;
+    std::vector<Batch> runs;
+    while (!stopped && !failed) {
+        runs.clear();
         {
             std::unique_lock<std::mutex> lock(poolGuard);
-            ready.wait(lock, [&] { return done.count(listed) || listed >= nameCount; });
-            if (!done.count(listed))
-                break;
-            auto next = done.find(listed);
-            slot = std::move(next->second);
-            done.erase(next);
-            ++listed;
-            --inFlight;
-            space.notify_one();
-        }
-        if (TakeStop()) {
-            stopped = true;
-            break;
-        }
-        lastName = slot.name;
-        ++params.textsSearched;
-        params.hitsInText = 0;
-        if (slot.result.failed) {
-            failed = true;
-            error = slot.result.error;
-            break;
-        }
-        const FindString wideName = FromQString(slot.name);
-        for (const SFileHit &hit : slot.result.hits) {
-            if (params.hitsInText == 0)
-                ++params.matchingFiles;
-            ++params.totalHits;
-            ++params.hitsInText;
-            if (TakeStop()) {
-                stopped = true;
-                break;
+            listerWaits = true;
+            ready.wait(lock, [&] { return done.count(listed) || listed >= runCount; });
+            listerWaits = false;
+            // Every run that is ready in order, in one go.
+            for (auto next = done.find(listed); next != done.end() && next->first == listed; next = done.erase(next)) {
+                runs.push_back(std::move(next->second));
+                ++listed;
+                --inFlight;
             }
-            m_output.AddResult(wideName, hit.line, hit.start, hit.point, false);
+            if (runs.empty())
+                break;
+            space.notify_all();
         }
-        if (stopped)
-            break;
+        for (Batch &run : runs) {
+            for (SSlot &slot : run) {
+                if (TakeStop()) {
+                    stopped = true;
+                    break;
+                }
+                lastName = slot.name;
+                ++params.textsSearched;
+                params.hitsInText = 0;
+                if (slot.result.failed) {
+                    failed = true;
+                    error = slot.result.error;
+                    break;
+                }
+                const FindString wideName = FromQString(slot.name);
+                for (const SFileHit &hit : slot.result.hits) {
+                    if (params.hitsInText == 0)
+                        ++params.matchingFiles;
+                    ++params.totalHits;
+                    ++params.hitsInText;
+                    if (TakeStop()) {
+                        stopped = true;
+                        break;
+                    }
+                    m_output.AddResult(wideName, hit.line, hit.start, hit.point, false);
+                }
+                if (stopped)
+                    break;
+            }
+            if (stopped || failed)
+                break;
+        }
     }
     {
         std::lock_guard<std::mutex> lock(poolGuard);

@@ -77,6 +77,7 @@ private slots:
     void findAllBytesAgreeWithText();
     void findAllMasks();
     void findAllStop();
+    void findAllOrderWithHelpers();
     void findAllBadInput();
     void replaceAllTexts_data();
     void replaceAllTexts();
@@ -387,6 +388,27 @@ void TestFinder::findAllStop()
     finder.GetOutput().SetSink(nullptr);
     Request(finder, "t", 0, tmp.path(), "");
     QCOMPARE(FindAll(finder).last(), QString("Total found: 4    Matching files: 2    Total files searched: 2"));
+}
+
+void TestFinder::findAllOrderWithHelpers()
+{
+    // Many small files in nested folders: with several helpers the hits still come in the
+    // order of the walk, each file's hits in the order of its lines.
+    QTemporaryDir tmp;
+    for (int i = 0; i < 300; ++i)
+        WriteBytes(tmp.path() + QString("/d%1/f%2.txt").arg(i % 7).arg(i), QByteArray("x\nhit\nhit hit\n"));
+    CMainFileList names;
+    names.Init(FS_FOLDERS, QStringList(), tmp.path(), QString(), true);
+    QStringList expected{QString("Find all \"hit\", Match case, Subfolders, \"%1\"").arg(tmp.path())};
+    for (QString name = names.GetNext(); !name.isEmpty(); name = names.GetNext())
+        expected << name + "(2):hit" << name + "(3):hit hit" << name + "(3):hit hit";
+    expected << "Total found: 900    Matching files: 300    Total files searched: 300";
+    for (int helpers : {1, 4, 16}) {
+        CFinder finder;
+        finder.SetReadAhead(helpers);
+        Request(finder, "hit", FF_MATCH_CASE | FF_SUBFOLDERS, tmp.path(), "");
+        QCOMPARE(FindAll(finder), expected);
+    }
 }
 
 void TestFinder::findAllBadInput()
