@@ -105,10 +105,10 @@ void tst_colorschemes::listing()
 {
     QFETCH(QStringList, files);
     QFETCH(QStringList, listed);
-    for (const QString &spec : files) {
-        const QString folder = spec.startsWith(QLatin1String("u:")) ? m_world.User() : m_world.Shipped();
-        const QString name = spec.mid(2).section(QLatin1Char('='), 0, 0);
-        const QString content = spec.section(QLatin1Char('='), 1);
+    for (const QString &entry : files) {
+        const QString folder = entry.startsWith(QLatin1String("u:")) ? m_world.User() : m_world.Shipped();
+        const QString name = entry.mid(2).section(QLatin1Char('='), 0, 0);
+        const QString content = entry.section(QLatin1Char('='), 1);
         if (name.endsWith(QLatin1Char('/'))) {
             QVERIFY(QDir().mkpath(folder + name));
             continue;
