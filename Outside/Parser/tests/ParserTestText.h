@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <climits>
+#include <random>
 
 namespace ParserTest {
 
@@ -89,6 +91,48 @@ inline QString RegionFault(const TE::SyntaxParser::CParseDriver &driver)
             return QStringLiteral("region outside the text: ") + where;
     }
     return QString();
+}
+
+// Bad input's three edits: text put at the start, in the middle of the middle line and at
+// the end; empty when every region stays sound, else the first fault with the edit.
+inline QString EditsKeepRegionsSound(TE::SyntaxParser::CParseDriver &driver,
+                                     const std::wstring &atStart,
+                                     const std::wstring &inMiddle,
+                                     const std::wstring &atEnd)
+{
+    QString fault = RegionFault(driver);
+    if (!fault.isEmpty())
+        return QStringLiteral("after the text was set: ") + fault;
+    driver.Replace(CTextPoint(0, 0), CTextPoint(0, 0), atStart);
+    if (!(fault = RegionFault(driver)).isEmpty())
+        return QStringLiteral("after the edit at the start: ") + fault;
+    const int middle = driver.GetLinesCount() / 2;
+    driver.Replace(CTextPoint(3, middle), CTextPoint(10, middle), inMiddle);
+    if (!(fault = RegionFault(driver)).isEmpty())
+        return QStringLiteral("after the edit in the middle: ") + fault;
+    driver.Replace(CTextPoint(INT_MAX, INT_MAX), CTextPoint(INT_MAX, INT_MAX), atEnd);
+    if (!(fault = RegionFault(driver)).isEmpty())
+        return QStringLiteral("after the edit at the end: ") + fault;
+    return QString();
+}
+
+// One random edit, the same on the model text and on the driver: a piece inserted (or
+// nothing) at a random place, sometimes over up to five characters. Says what it did.
+template<size_t N>
+QString RandomEdit(std::mt19937 &random,
+                const QString (&pieces)[N],
+                QString &model,
+                TE::SyntaxParser::CParseDriver &driver)
+{
+    const int at = int(random() % uint(model.size() + 1));
+    const int remove = random() % 3 == 0 ? int(random() % 6) : 0;
+    const int removeEnd = std::min(at + remove, int(model.size()));
+    const QString insert = random() % 4 == 0 ? QString() : pieces[random() % N];
+    const CTextPoint from = EndOf(model.left(at));
+    const CTextPoint to = EndOf(model.left(removeEnd));
+    model.replace(at, removeEnd - at, insert);
+    driver.Replace(from, to, insert.toStdWString());
+    return QStringLiteral("\"%1\" at %2 over %3").arg(insert).arg(at).arg(removeEnd - at);
 }
 
 } // namespace ParserTest

@@ -446,18 +446,8 @@ void TestDataLanguages::badInput()
     driver.SetText(text.toStdWString());
     // Lone surrogates do not survive the trip to a wide string; the rest must.
     QCOMPARE(QString::fromStdWString(driver.GetText()), QString::fromStdWString(text.toStdWString()));
-    const auto check = [&driver]() {
-        const QString fault = RegionFault(driver);
-        QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    };
-    check();
-    driver.Replace(CTextPoint(0, 0), CTextPoint(0, 0), L"\"<!--/*");
-    check();
-    const int middle = driver.GetLinesCount() / 2;
-    driver.Replace(CTextPoint(3, middle), CTextPoint(10, middle), L"\n*/-->\"'`\n");
-    check();
-    driver.Replace(CTextPoint(INT_MAX, INT_MAX), CTextPoint(INT_MAX, INT_MAX), L"]]>");
-    check();
+    const QString fault = EditsKeepRegionsSound(driver, L"\"<!--/*", L"\n*/-->\"'`\n", L"]]>");
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QCOMPARE(RegionList(driver), Scratch(language, QString::fromStdWString(driver.GetText())));
     QCOMPARE(driver.GetStatesErrors(), 0);
 }

@@ -446,19 +446,12 @@ void TestParseDriver::randomEditsMatchScratch()
     QString model = MixedDocument().left(1500);
     driver.SetText(model.toStdWString());
     for (int step = 0; step < 300; ++step) {
-        const int at = int(random() % uint(model.size() + 1));
-        const int remove = random() % 3 == 0 ? int(random() % 6) : 0;
-        const int removeEnd = std::min(at + remove, int(model.size()));
-        const QString insert = random() % 4 == 0 ? QString() : pieces[random() % (sizeof(pieces) / sizeof(pieces[0]))];
-        const CTextPoint from = EndOf(model.left(at));
-        const CTextPoint to = EndOf(model.left(removeEnd));
-        model.replace(at, removeEnd - at, insert);
-        driver.Replace(from, to, insert.toStdWString());
+        const QString edit = RandomEdit(random, pieces, model, driver);
         QCOMPARE(QString::fromStdWString(driver.GetText()), model);
         const QStringList incremental = RegionList(driver);
         const QStringList scratch = ScratchRegions(model.toStdWString());
         if (incremental != scratch)
-            QFAIL(qPrintable(QStringLiteral("step %1: %2 at %3").arg(step).arg(insert).arg(at)));
+            QFAIL(qPrintable(QStringLiteral("step %1: %2").arg(step).arg(edit)));
     }
 }
 
@@ -565,18 +558,9 @@ void TestParseDriver::robustness()
     driver.SetText(text.toStdWString());
     // Lone surrogates do not survive the trip to a wide string; the rest must.
     QCOMPARE(QString::fromStdWString(driver.GetText()), QString::fromStdWString(text.toStdWString()));
-    const auto check = [&driver]() {
-        const QString fault = RegionFault(driver);
-        QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    };
-    check();
     // Edits at both ends and in the middle of the same text.
-    driver.Replace(CTextPoint(0, 0), CTextPoint(0, 0), L"<?php '");
-    check();
-    driver.Replace(CTextPoint(3, driver.GetLinesCount() / 2), CTextPoint(10, driver.GetLinesCount() / 2), L"\n*/\n");
-    check();
-    driver.Replace(CTextPoint(INT_MAX, INT_MAX), CTextPoint(INT_MAX, INT_MAX), L"?>");
-    check();
+    const QString fault = EditsKeepRegionsSound(driver, L"<?php '", L"\n*/\n", L"?>");
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     QCOMPARE(RegionList(driver), ScratchRegions(driver.GetText()));
 }
 

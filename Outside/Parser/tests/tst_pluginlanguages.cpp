@@ -262,19 +262,12 @@ void TestPluginLanguages::randomEditsMatchFreshParse()
     driver.SetText(model.toStdWString());
     int relexedLess = 0;
     for (int step = 0; step < 400; ++step) {
-        const int at = int(random() % uint(model.size() + 1));
-        const int remove = random() % 3 == 0 ? int(random() % 6) : 0;
-        const int removeEnd = std::min(at + remove, int(model.size()));
-        const QString insert = random() % 4 == 0 ? QString() : pieces[random() % (sizeof(pieces) / sizeof(pieces[0]))];
-        const CTextPoint from = EndOf(model.left(at));
-        const CTextPoint to = EndOf(model.left(removeEnd));
-        model.replace(at, removeEnd - at, insert);
-        driver.Replace(from, to, insert.toStdWString());
+        const QString edit = RandomEdit(random, pieces, model, driver);
         QCOMPARE(QString::fromStdWString(driver.GetText()), model);
         if (driver.GetRelexedLines() < driver.GetLinesCount() / 2)
             ++relexedLess;
         if (RegionList(driver) != FreshIni(model))
-            QFAIL(qPrintable(QStringLiteral("step %1: \"%2\" at %3").arg(step).arg(insert).arg(at)));
+            QFAIL(qPrintable(QStringLiteral("step %1: %2").arg(step).arg(edit)));
     }
     // Still incremental: most edits re-lex a part of the text.
     QVERIFY2(relexedLess > 200, qPrintable(QString::number(relexedLess)));
@@ -492,18 +485,8 @@ void TestPluginLanguages::hostileInput()
     Install(driver, languages);
     driver.SetText(text.toStdWString());
     QCOMPARE(QString::fromStdWString(driver.GetText()), QString::fromStdWString(text.toStdWString()));
-    const auto check = [&driver]() {
-        const QString fault = RegionFault(driver);
-        QVERIFY2(fault.isEmpty(), qPrintable(fault));
-    };
-    check();
-    driver.Replace(CTextPoint(0, 0), CTextPoint(0, 0), L"k = '");
-    check();
-    const int middle = driver.GetLinesCount() / 2;
-    driver.Replace(CTextPoint(3, middle), CTextPoint(10, middle), L"\n\"]\n");
-    check();
-    driver.Replace(CTextPoint(INT_MAX, INT_MAX), CTextPoint(INT_MAX, INT_MAX), L"'\n");
-    check();
+    const QString fault = EditsKeepRegionsSound(driver, L"k = '", L"\n\"]\n", L"'\n");
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
     CParseDriver fresh;
     Install(fresh, languages);
     fresh.SetText(driver.GetText());
