@@ -65,29 +65,6 @@ bool IsRadixNumber(const std::wstring &text)
     return true;
 }
 
-bool IsChar(const CToken &token, wchar_t c)
-{
-    return token.m_sText.size() == 1 && token.m_sText[0] == c;
-}
-
-// A state whose tokens a member function of its language decides.
-template<typename System>
-class CStepState : public CLangState
-{
-public:
-    using Step = CState *(System::*)(const CToken &);
-    CStepState(System *system, Step step)
-        : CLangState(system)
-        , m_rSystem(*system)
-        , m_fnStep(step)
-    {}
-    CState *Process(const CToken &token) override { return (m_rSystem.*m_fnStep)(token); }
-
-private:
-    System &m_rSystem;
-    Step m_fnStep;
-};
-
 class CQuotedState;
 
 // The one token after a backslash or the second quote of a doubled one: it belongs to

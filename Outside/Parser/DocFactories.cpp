@@ -3,6 +3,8 @@
 #include "Interface/IDocument.h"
 #include "Outside/Parser/DataLanguages.h"
 #include "Outside/Parser/GRDocument.h"
+#include "Outside/Parser/ScriptLanguages.h"
+#include "Outside/Parser/StyleLanguages.h"
 #include "Outside/Parser/WebLanguages.h"
 
 #include <QString>
@@ -39,6 +41,11 @@ const std::vector<SBuiltInLanguage> &BuiltInLanguages()
         {L"JSONGRDocFactory", L"JSON", {L"json"}, &InstallJsonLanguage},
         {L"XMLGRDocFactory", L"XML", {L"xml", L"xsl", L"svg"}, &InstallXmlLanguage},
         {L"SQL", L"SQL", {L"sql"}, &InstallSqlLanguage},
+        {L"QSSGRDocFactory", L"QSS", {L"qss"}, &InstallQssLanguage},
+        {L"SCSSGRDocFactory", L"SCSS", {L"scss"}, &InstallScssLanguage},
+        {L"LESSGRDocFactory", L"LESS", {L"less"}, &InstallLessLanguage},
+        {L"TSGRDocFactory", L"TS", {L"ts", L"mts", L"cts"}, &InstallTsLanguage},
+        {L"PythonGRDocFactory", L"Python", {L"py", L"pyw", L"pyi"}, &InstallPythonLanguage},
     };
     return rows;
 }

@@ -138,6 +138,23 @@ inline bool IsLineEnd(const CToken &token)
     return token.GetType() == LineEnd;
 }
 
+inline bool IsChar(const CToken &token, wchar_t c)
+{
+    return token.m_sText.size() == 1 && token.m_sText[0] == c;
+}
+
+// A word or a number: name characters all.
+inline bool IsName(const CToken &token)
+{
+    return IsWord(token) || token.GetType() == Number;
+}
+
+// Nothing stands between the token and the one before it on the line.
+inline bool Touches(const CToken &token)
+{
+    return token.m_ptSpaceStart == token.m_ptStart && token.GetType() != LineEnd;
+}
+
 // A state of a built-in language. Its Process decides in code; Finish closes the
 // growing region so a text that ends here keeps what it has.
 class CLangState : public CState
@@ -168,6 +185,35 @@ public:
 protected:
     CLangSystem *m_pLang;
 };
+
+// A state whose tokens a member function of its language decides.
+template<typename System>
+class CStepState : public CLangState
+{
+public:
+    using Step = CState *(System::*)(const CToken &);
+    CStepState(System *system, Step step)
+        : CLangState(system)
+        , m_rSystem(*system)
+        , m_fnStep(step)
+    {}
+    CState *Process(const CToken &token) override { return (m_rSystem.*m_fnStep)(token); }
+
+private:
+    System &m_rSystem;
+    Step m_fnStep;
+};
+
+// The token after a backslash in a string: it belongs to the string, unless blanks
+// stand between (the backslash escaped a blank the tokenizer skipped): the string's
+// state takes it then.
+inline CState *TakeEscaped(CLangSystem &lang, const CToken &token, ISynRegion *kind, CState *string)
+{
+    if (token.m_ptSpaceStart != token.m_ptStart)
+        return string->Process(token);
+    lang.Put(token, kind);
+    return string;
+}
 
 } // namespace SyntaxParser
 } // namespace TE

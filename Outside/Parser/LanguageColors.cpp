@@ -33,6 +33,11 @@ const SLanguage kLanguages[] = {
     {L"JSON", L"JSON", L"cp_json.xml"},
     {L"XML", L"XML", L"cp_xml.xml"},
     {L"SQL", L"SQL", L"cp_sql.xml"},
+    {L"QSS", L"Qt style sheets", L"cp_qss.xml"},
+    {L"SCSS", L"SCSS", L"cp_scss.xml"},
+    {L"LESS", L"LESS", L"cp_less.xml"},
+    {L"TS", L"TypeScript", L"cp_ts.xml"},
+    {L"Python", L"Python", L"cp_python.xml"},
 };
 
 const int kBold = 1;
@@ -48,6 +53,9 @@ const int kTag = 0x800000;
 const int kAttributeName = 0xB00000;
 const int kAttributeValue = 0x0000CD;
 const int kVariable = 0x006080;
+const int kProperty = 0xB00000;
+const int kPseudo = 0x008080;
+const int kSubControl = 0x7A3E9D;
 
 struct SKindDefault
 {
@@ -114,6 +122,51 @@ const SKindDefault kKinds[] = {
     {L"SQL", L"Identifier", kText, 0},
     {L"SQL", L"Operator", 0x505050, 0},
     {L"SQL", L"Variable", kVariable, 0},
+
+    {L"QSS", L"Code", kText, 0},
+    {L"QSS", L"Keyword", kKeyword, kBold},
+    {L"QSS", L"String", kString, 0},
+    {L"QSS", L"Number", kNumber, 0},
+    {L"QSS", L"Comment", kComment, kItalic},
+    {L"QSS", L"Property", kProperty, 0},
+    {L"QSS", L"Class", kTag, kBold},
+    {L"QSS", L"Pseudo-state", kPseudo, 0},
+    {L"QSS", L"Sub-control", kSubControl, 0},
+
+    {L"SCSS", L"Code", kText, 0},
+    {L"SCSS", L"Keyword", kKeyword, kBold},
+    {L"SCSS", L"String", kString, 0},
+    {L"SCSS", L"Number", kNumber, 0},
+    {L"SCSS", L"Comment", kComment, kItalic},
+    {L"SCSS", L"Property", kProperty, 0},
+    {L"SCSS", L"Tag name", kTag, kBold},
+    {L"SCSS", L"Pseudo-state", kPseudo, 0},
+    {L"SCSS", L"Sub-control", kSubControl, 0},
+    {L"SCSS", L"Variable", kVariable, 0},
+
+    {L"LESS", L"Code", kText, 0},
+    {L"LESS", L"Keyword", kKeyword, kBold},
+    {L"LESS", L"String", kString, 0},
+    {L"LESS", L"Number", kNumber, 0},
+    {L"LESS", L"Comment", kComment, kItalic},
+    {L"LESS", L"Property", kProperty, 0},
+    {L"LESS", L"Tag name", kTag, kBold},
+    {L"LESS", L"Pseudo-state", kPseudo, 0},
+    {L"LESS", L"Sub-control", kSubControl, 0},
+    {L"LESS", L"Variable", kVariable, 0},
+
+    {L"TS", L"Code", kText, 0},
+    {L"TS", L"Keyword", kKeyword, kBold},
+    {L"TS", L"String", kString, 0},
+    {L"TS", L"Number", kNumber, 0},
+    {L"TS", L"Comment", kComment, kItalic},
+
+    {L"Python", L"Code", kText, 0},
+    {L"Python", L"Keyword", kKeyword, kBold},
+    {L"Python", L"String", kString, 0},
+    {L"Python", L"Number", kNumber, 0},
+    {L"Python", L"Comment", kComment, kItalic},
+    {L"Python", L"Decorator", 0xA000A0, 0},
 };
 
 std::wstring FullName(const SKindDefault &kind)

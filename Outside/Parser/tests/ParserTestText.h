@@ -2,6 +2,7 @@
 // Positions in a test text and a comparable listing of a driver's regions, for the
 // parser tests.
 
+#include "Outside/Parser/DocFactories.h"
 #include "Outside/Parser/ParseDriver.h"
 
 #include <QString>
@@ -72,6 +73,60 @@ inline QStringList RegionList(const std::vector<TE::SyntaxParser::SRegion> &regi
 inline QStringList RegionList(const TE::SyntaxParser::CParseDriver &driver)
 {
     return RegionList(driver.GetRegions());
+}
+
+// "Kind[text]" per region in text order, the kinds without the language's prefix
+// (other languages' kinds keep theirs behind a "?"); line breaks inside show as "\n".
+inline QString NamedRegions(const TE::SyntaxParser::CParseDriver &driver, const QString &text, const QString &language)
+{
+    std::vector<TE::SyntaxParser::SRegion> regions = driver.GetRegions();
+    std::stable_sort(regions.begin(), regions.end(),
+                     [](const TE::SyntaxParser::SRegion &a, const TE::SyntaxParser::SRegion &b) {
+                         return a.m_ptStart < b.m_ptStart;
+                     });
+    QStringList out;
+    for (const TE::SyntaxParser::SRegion &region : regions) {
+        if (!region.m_pKind)
+            continue;
+        const QString full = QString::fromStdWString(region.m_pKind->GetFullName());
+        const QString prefix = language + QLatin1Char(':');
+        const QString kind = full.startsWith(prefix) ? full.mid(prefix.size()) : QStringLiteral("?") + full;
+        const int from = Offset(text, region.m_ptStart);
+        const int to = Offset(text, region.m_ptEnd);
+        QString piece = text.mid(from, to - from);
+        piece.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        out << QStringLiteral("%1[%2]").arg(kind, piece);
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+// How a built-in language ("JSON", "QSS", "Python", ...) is installed in a driver; null
+// for a name no built-in language has.
+inline void (*InstallerOf(const QString &language))(TE::SyntaxParser::CParseDriver &)
+{
+    for (const TE::SyntaxParser::SBuiltInLanguage &row : TE::SyntaxParser::BuiltInLanguages()) {
+        if (language == QString::fromWCharArray(row.language))
+            return row.install;
+    }
+    return nullptr;
+}
+
+// The regions of a fresh parse of the text by the languages install puts in a driver.
+inline QStringList ScratchRegions(void (*install)(TE::SyntaxParser::CParseDriver &), const QString &text)
+{
+    TE::SyntaxParser::CParseDriver scratch;
+    install(scratch);
+    scratch.SetText(text.toStdWString());
+    return RegionList(scratch);
+}
+
+// Replaces length characters at the offset in both the model and the driver.
+inline void Edit(TE::SyntaxParser::CParseDriver &driver, QString &model, int at, int length, const QString &insert)
+{
+    const CTextPoint from = EndOf(model.left(at));
+    const CTextPoint to = EndOf(model.left(at + length));
+    model.replace(at, length, insert);
+    driver.Replace(from, to, insert.toStdWString());
 }
 
 // Empty when every region ends at or after its start and lies within the text's lines;

@@ -18,55 +18,9 @@ using namespace ParserTest;
 
 namespace {
 
-using FInstall = void (*)(CParseDriver &);
-
-FInstall InstallerOf(const QString &language)
-{
-    if (language == QLatin1String("JSON"))
-        return &InstallJsonLanguage;
-    if (language == QLatin1String("XML"))
-        return &InstallXmlLanguage;
-    return &InstallSqlLanguage;
-}
-
-// "Kind[text]" per region in text order; line breaks inside show as "\n".
-QString Named(const CParseDriver &driver, const QString &text, const QString &language)
-{
-    std::vector<SRegion> regions = driver.GetRegions();
-    std::stable_sort(regions.begin(), regions.end(), [](const SRegion &a, const SRegion &b) {
-        return a.m_ptStart < b.m_ptStart;
-    });
-    QStringList out;
-    for (const SRegion &region : regions) {
-        if (!region.m_pKind)
-            continue;
-        const QString full = QString::fromStdWString(region.m_pKind->GetFullName());
-        const QString prefix = language + QLatin1Char(':');
-        const QString kind = full.startsWith(prefix) ? full.mid(prefix.size()) : QStringLiteral("?") + full;
-        const int from = Offset(text, region.m_ptStart);
-        const int to = Offset(text, region.m_ptEnd);
-        QString piece = text.mid(from, to - from);
-        piece.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-        out << QStringLiteral("%1[%2]").arg(kind, piece);
-    }
-    return out.join(QLatin1Char(' '));
-}
-
 QStringList Scratch(const QString &language, const QString &text)
 {
-    CParseDriver scratch;
-    InstallerOf(language)(scratch);
-    scratch.SetText(text.toStdWString());
-    return RegionList(scratch);
-}
-
-// Replaces length characters at the offset in both the model and the driver.
-void Edit(CParseDriver &driver, QString &model, int at, int length, const QString &insert)
-{
-    const CTextPoint from = EndOf(model.left(at));
-    const CTextPoint to = EndOf(model.left(at + length));
-    model.replace(at, length, insert);
-    driver.Replace(from, to, insert.toStdWString());
+    return ScratchRegions(InstallerOf(language), text);
 }
 
 QString JsonDocument()
@@ -248,7 +202,7 @@ void TestDataLanguages::regions()
     CParseDriver driver;
     InstallerOf(language)(driver);
     driver.SetText(text.toStdWString());
-    QCOMPARE(Named(driver, text, language), expected);
+    QCOMPARE(NamedRegions(driver, text, language), expected);
     QCOMPARE(driver.GetStatesErrors(), 0);
     QCOMPARE(driver.GetLanguageAt(CTextPoint(0, 0)), language.toStdWString());
 }

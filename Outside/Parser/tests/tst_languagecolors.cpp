@@ -3,7 +3,7 @@
 // them, and re-colouring of existing kinds after the preferences change.
 
 #include "Components/TEPreferences/tests/PreferencesSession.h"
-#include "Outside/Parser/DataLanguages.h"
+#include "Outside/Parser/DocFactories.h"
 #include "Outside/Parser/LanguageColors.h"
 #include "Outside/Parser/ParseDriver.h"
 #include "Outside/Parser/WebLanguages.h"
@@ -142,6 +142,19 @@ void tst_languagecolors::declaresEveryLanguage_data()
     QTest::newRow("SQL") << "SQL" << "SQL" << "cp_sql.xml"
                          << QStringList{"Keyword", "String", "Number", "Comment", "Identifier",
                                         "Operator", "Variable"};
+    QTest::newRow("QSS") << "QSS" << "Qt style sheets" << "cp_qss.xml"
+                         << QStringList{"Code", "Keyword", "String", "Number", "Comment", "Property", "Class",
+                                        "Pseudo-state", "Sub-control"};
+    QTest::newRow("SCSS") << "SCSS" << "SCSS" << "cp_scss.xml"
+                          << QStringList{"Code", "Keyword", "String", "Number", "Comment", "Property",
+                                         "Tag name", "Pseudo-state", "Sub-control", "Variable"};
+    QTest::newRow("LESS") << "LESS" << "LESS" << "cp_less.xml"
+                          << QStringList{"Code", "Keyword", "String", "Number", "Comment", "Property",
+                                         "Tag name", "Pseudo-state", "Sub-control", "Variable"};
+    QTest::newRow("TS") << "TS" << "TypeScript" << "cp_ts.xml"
+                        << QStringList{"Code", "Keyword", "String", "Number", "Comment"};
+    QTest::newRow("Python") << "Python" << "Python" << "cp_python.xml"
+                            << QStringList{"Code", "Keyword", "String", "Number", "Comment", "Decorator"};
 }
 
 void tst_languagecolors::declaresEveryLanguage()
@@ -211,6 +224,17 @@ void tst_languagecolors::everyKindAParseMakesIsDeclared_data()
     QTest::newRow("SQL") << "SQL"
                          << "-- c\n/* b */ SELECT a, `b` FROM t WHERE x >= 10 AND s = 'q' AND @v = 1;"
                          << 6;
+    QTest::newRow("QSS") << "QSS"
+                         << "/* c */ QComboBox::drop-down:hover { qproperty-text: \"x\"; width: 2px; color: none; }"
+                         << 9;
+    QTest::newRow("SCSS") << "SCSS"
+                          << "// c\n$a: 1px !default;\nnav a::before:hover { b: $a \"s\" none; }"
+                          << 10;
+    QTest::newRow("LESS") << "LESS"
+                          << "// c\n@a: 1px;\nnav a::before:hover { b: @a \"s\" !important; }"
+                          << 10;
+    QTest::newRow("TS") << "TS" << "// c\nlet a = 'x' + 1;" << 5;
+    QTest::newRow("Python") << "Python" << "# c\n@d\ndef f(): return 'x' + 1" << 6;
 }
 
 void tst_languagecolors::everyKindAParseMakesIsDeclared()
@@ -226,12 +250,10 @@ void tst_languagecolors::everyKindAParseMakesIsDeclared()
     CParseDriver driver;
     if (language == QLatin1String("web"))
         InstallWebLanguages(driver);
-    else if (language == QLatin1String("JSON"))
-        InstallJsonLanguage(driver);
-    else if (language == QLatin1String("XML"))
-        InstallXmlLanguage(driver);
-    else
-        InstallSqlLanguage(driver);
+    for (const SBuiltInLanguage &row : BuiltInLanguages()) {
+        if (language == QString::fromWCharArray(row.language))
+            row.install(driver);
+    }
     driver.SetText(text.toStdWString());
     std::set<QString> made;
     for (const SRegion &region : driver.GetRegions()) {

@@ -1,0 +1,573 @@
+#include "Outside/Parser/StyleLanguages.h"
+
+#include "Outside/Parser/LangBase.h"
+#include "Outside/Parser/ParseDriver.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace TE {
+namespace SyntaxParser {
+
+namespace {
+
+bool IsNameChar(wchar_t c)
+{
+    return c == L'-' || c == L'_' || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9')
+           || c > 0x7F;
+}
+
+bool IsHexWord(const std::wstring &text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](wchar_t c) {
+        return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
+    });
+}
+
+// How far a statement is looked ahead for the brace that makes it a rule.
+constexpr int kLookAhead = 2000;
+// Open strings and interpolations kept per line; deeper ones are read as plain text.
+constexpr size_t kNestDepth = 256;
+
+class CStyleSystem final : public CLangSystem
+{
+public:
+    enum EDialect { Qss, Scss, Less };
+    enum EKind {
+        KindCode,
+        KindKeyword,
+        KindString,
+        KindNumber,
+        KindComment,
+        KindProperty,
+        KindTag,
+        KindPseudo,
+        KindSubControl,
+        KindVariable,
+        KindCount
+    };
+    // What the statement being read is.
+    enum EMode : wchar_t {
+        // Nothing read yet: a rule's selector, a declaration or an at-rule follows.
+        Start = L's',
+        Selector = L'l',
+        // A declaration's name, up to its colon (also a variable being defined).
+        Property = L'p',
+        Value = L'v',
+        AtRule = L'a'
+    };
+
+    CStyleSystem(const wchar_t *language, EDialect dialect)
+        : CLangSystem(language)
+        , m_nDialect(dialect)
+    {
+        m_bCaseless = true;
+        using St = CStepState<CStyleSystem>;
+        m_pCode = AddState(new St(this, &CStyleSystem::Code));
+        m_pComment = AddState(new St(this, &CStyleSystem::Comment));
+        m_pLineComment = AddState(new St(this, &CStyleSystem::LineComment));
+        m_pString = AddState(new St(this, &CStyleSystem::String));
+        m_pEscape = AddState(new St(this, &CStyleSystem::Escape));
+        SetStartState(m_pCode);
+        MarkNoTemplates({m_pComment, m_pLineComment, m_pString, m_pEscape});
+        static const wchar_t *const kWords[] = {L"inherit", L"initial", L"unset", L"none", L"auto",
+                                                L"transparent", L"true", L"false", L"null", L"and",
+                                                L"or", L"not", L"only", L"from", L"to", L"through"};
+        static const std::vector<std::wstring> list = [] {
+            std::vector<std::wstring> words(std::begin(kWords), std::end(kWords));
+            std::sort(words.begin(), words.end());
+            return words;
+        }();
+        UseKeywordList(&list);
+    }
+
+    ISynRegion *K(EKind kind)
+    {
+        ISynRegion *made = m_aKindsMade[kind];
+        return made ? made : MakeKind(kind);
+    }
+
+private:
+    ISynRegion *MakeKind(EKind kind)
+    {
+        // Qt names its selectors' types classes.
+        static const wchar_t *const kNames[] = {L"Code", L"Keyword", L"String", L"Number", L"Comment",
+                                                L"Property", L"Tag name", L"Pseudo-state", L"Sub-control",
+                                                L"Variable"};
+        static const wchar_t *const kQssNames[] = {L"Code", L"Keyword", L"String", L"Number", L"Comment",
+                                                   L"Property", L"Class", L"Pseudo-state", L"Sub-control",
+                                                   L"Variable"};
+        static_assert(std::size(kNames) == KindCount && std::size(kQssNames) == KindCount, "a name per kind");
+        static const auto qss = KindNames(L"QSS", kQssNames, KindCount);
+        static const auto scss = KindNames(L"SCSS", kNames, KindCount);
+        static const auto less = KindNames(L"LESS", kNames, KindCount);
+        const auto &names = m_nDialect == Qss ? qss : m_nDialect == Scss ? scss : less;
+        return m_aKindsMade[kind] = Kind(names[kind]);
+    }
+
+    // "#{" (SCSS) or "@{" (LESS) starts at the token.
+    bool OpensInterpolation(const CToken &token) const
+    {
+        const wchar_t mark = m_nDialect == Scss ? L'#' : m_nDialect == Less ? L'@' : 0;
+        return mark && IsChar(token, mark) && Peek(token, 1) == L"{";
+    }
+
+    // A variable's sigil: "$" in SCSS, "@" in LESS, with a name right behind.
+    bool OpensVariable(const CToken &token) const
+    {
+        const wchar_t sigil = m_nDialect == Scss ? L'$' : m_nDialect == Less ? L'@' : 0;
+        if (!sigil || !IsChar(token, sigil))
+            return false;
+        const std::wstring next = Peek(token, 1);
+        return !next.empty() && (IsNameChar(next[0]) || (m_nDialect == Less && next[0] == L'@'));
+    }
+
+    // Starts a piece of one kind that the name characters right after it join.
+    void StartPiece(const CToken &token, EKind kind)
+    {
+        Flush();
+        Put(token, K(kind));
+        m_pPiece = K(kind);
+    }
+
+    // The token goes on with the piece before it ("drop" "-" "down", "5" "." "5em").
+    bool JoinsPiece(const CToken &token) const
+    {
+        if (!m_pPiece || !Touches(token))
+            return false;
+        if (IsName(token) || IsChar(token, L'-'))
+            return true;
+        if (m_pPiece == m_aKindsMade[KindPseudo])
+            return IsChar(token, L'!');
+        if (m_pPiece == m_aKindsMade[KindNumber])
+            return IsChar(token, L'.') || IsChar(token, L'%');
+        return false;
+    }
+
+    void LineStarts()
+    {
+        Flush();
+        m_pPiece = nullptr;
+        m_bSecondColon = false;
+        m_bBraceDue = false;
+        if (m_nMode == Selector)
+            m_bTagNext = true;
+    }
+
+    CState *Code(const CToken &token)
+    {
+        if (IsLineEnd(token)) {
+            LineStarts();
+            return m_pCode;
+        }
+        const std::wstring &t = token.m_sText;
+        if (t == L"/*" || (t == L"//" && m_nDialect != Qss && !m_bUrl)) {
+            Flush();
+            m_pPiece = nullptr;
+            Put(token, K(KindComment));
+            return t == L"/*" ? m_pComment : m_pLineComment;
+        }
+        if (m_nInterp > 0 || m_bBraceDue)
+            return Interpolated(token);
+        if (OpensInterpolation(token)) {
+            StartPiece(token, KindVariable);
+            m_bBraceDue = true;
+            return m_pCode;
+        }
+        if (IsChar(token, L'"') || IsChar(token, L'\'')) {
+            Flush();
+            m_pPiece = nullptr;
+            m_sNest.assign(1, t[0]);
+            Put(token, K(KindString));
+            return m_pString;
+        }
+        if (m_bSecondColon) {
+            m_bSecondColon = false;
+            if (IsChar(token, L':')) {
+                Put(token, K(KindSubControl));
+                return m_pCode;
+            }
+        }
+        if (JoinsPiece(token)) {
+            Put(token, m_pPiece);
+            return m_pCode;
+        }
+        m_pPiece = nullptr;
+        if (Block(token))
+            return m_pCode;
+        switch (m_nMode) {
+        case Start:
+            StartToken(token);
+            break;
+        case Selector:
+            SelectorToken(token);
+            break;
+        case Property:
+            PropertyToken(token);
+            break;
+        case Value:
+            ValueToken(token);
+            break;
+        case AtRule:
+            AtRuleToken(token);
+            break;
+        }
+        return m_pCode;
+    }
+
+    // Braces and semicolons end the statement, wherever they are.
+    bool Block(const CToken &token)
+    {
+        const bool open = IsChar(token, L'{');
+        const bool close = IsChar(token, L'}');
+        if (!open && !close && !IsChar(token, L';'))
+            return false;
+        Flush();
+        Single(token, K(KindCode));
+        if (open)
+            ++m_nDepth;
+        else if (close && m_nDepth > 0)
+            --m_nDepth;
+        m_nMode = Start;
+        m_nParen = 0;
+        m_bUrl = false;
+        return true;
+    }
+
+    // "#{...}" or "@{...}" outside strings: a variable's value, never the end of a rule.
+    CState *Interpolated(const CToken &token)
+    {
+        Put(token, K(KindVariable));
+        if (IsChar(token, L'{')) {
+            if (m_bBraceDue)
+                m_bBraceDue = false;
+            ++m_nInterp;
+        } else if (IsChar(token, L'}') && m_nInterp > 0 && --m_nInterp == 0) {
+            Flush();
+        }
+        return m_pCode;
+    }
+
+    void StartToken(const CToken &token)
+    {
+        if (m_nDialect == Less && OpensVariable(token) && DefinesVariable(token)) {
+            StartPiece(token, KindVariable);
+            m_nMode = Property;
+            return;
+        }
+        if (IsChar(token, L'@') && !Peek(token, 1).empty() && IsNameChar(Peek(token, 1)[0])) {
+            StartPiece(token, KindKeyword);
+            m_nMode = AtRule;
+            return;
+        }
+        if (m_nDialect == Scss && OpensVariable(token)) {
+            StartPiece(token, KindVariable);
+            m_nMode = Property;
+            return;
+        }
+        if (DeclarationAhead(token)) {
+            m_nMode = Property;
+            PropertyToken(token);
+        } else {
+            m_nMode = Selector;
+            m_bTagNext = true;
+            SelectorToken(token);
+        }
+    }
+
+    // "@name:" (a LESS variable defined).
+    bool DefinesVariable(const CToken &token) const
+    {
+        const std::wstring after = Peek(token, 256);
+        size_t i = 0;
+        while (i < after.size() && IsNameChar(after[i]))
+            ++i;
+        while (i < after.size() && (after[i] == L' ' || after[i] == L'\t'))
+            ++i;
+        return i < after.size() && after[i] == L':';
+    }
+
+    // Inside a block a statement is a nested rule when a brace comes before its end.
+    bool DeclarationAhead(const CToken &token) const
+    {
+        if (m_nDepth == 0)
+            return false;
+        const std::wstring text = token.m_sText + Peek(token, kLookAhead);
+        const wchar_t mark = m_nDialect == Scss ? L'#' : m_nDialect == Less ? L'@' : 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const wchar_t c = text[i];
+            if (mark && c == mark && i + 1 < text.size() && text[i + 1] == L'{') {
+                int depth = 0;
+                for (++i; i < text.size(); ++i) {
+                    if (text[i] == L'{')
+                        ++depth;
+                    else if (text[i] == L'}' && --depth == 0)
+                        break;
+                }
+            } else if (c == L'"' || c == L'\'') {
+                for (++i; i < text.size() && text[i] != c; ++i) {
+                    if (text[i] == L'\\')
+                        ++i;
+                }
+            } else if (c == L'{') {
+                return false;
+            } else if (c == L';' || c == L'}') {
+                return true;
+            }
+        }
+        // The statement goes on past the line: a selector list goes on after a comma,
+        // a declaration has its colon followed by a blank or nothing.
+        const size_t last = text.find_last_not_of(L" \t\r");
+        if (last != std::wstring::npos && text[last] == L',')
+            return false;
+        const size_t colon = text.find(L':');
+        return colon != std::wstring::npos && (colon + 1 >= text.size() || text[colon + 1] == L' ' || text[colon + 1] == L'\t');
+    }
+
+    void SelectorToken(const CToken &token)
+    {
+        const bool tagNext = m_bTagNext || !Touches(token);
+        m_bTagNext = false;
+        if (IsChar(token, L':') && m_nParen == 0) {
+            const bool two = Peek(token, 1) == L":";
+            StartPiece(token, two ? KindSubControl : KindPseudo);
+            m_bSecondColon = two;
+            return;
+        }
+        if ((IsWord(token) || IsChar(token, L'-')) && m_nParen == 0 && (tagNext || m_bClassDot)) {
+            m_bClassDot = false;
+            StartPiece(token, KindTag);
+            return;
+        }
+        m_bClassDot = false;
+        if (IsChar(token, L'(') || IsChar(token, L'['))
+            ++m_nParen;
+        else if ((IsChar(token, L')') || IsChar(token, L']')) && m_nParen > 0)
+            --m_nParen;
+        else if (m_nParen == 0 && (IsChar(token, L',') || IsChar(token, L'>') || IsChar(token, L'+') || IsChar(token, L'~')))
+            m_bTagNext = true;
+        else if (IsChar(token, L'.'))
+            // ".QPushButton" is the class itself, without its subclasses.
+            m_bClassDot = m_nDialect == Qss && m_nParen == 0;
+        Put(token, K(KindCode));
+    }
+
+    void PropertyToken(const CToken &token)
+    {
+        if (IsChar(token, L':')) {
+            Put(token, K(KindCode));
+            m_nMode = Value;
+            return;
+        }
+        if (IsWord(token) || IsChar(token, L'-') || IsChar(token, L'*') || IsChar(token, L'_')) {
+            StartPiece(token, KindProperty);
+            return;
+        }
+        Put(token, K(KindCode));
+    }
+
+    // Numbers, colours, variables and "!important" in values and at-rules.
+    bool ValuePiece(const CToken &token)
+    {
+        const std::wstring &t = token.m_sText;
+        if (OpensVariable(token)) {
+            StartPiece(token, KindVariable);
+            return true;
+        }
+        if (token.GetType() == Number) {
+            StartPiece(token, KindNumber);
+            return true;
+        }
+        if (IsChar(token, L'.') || IsChar(token, L'#')) {
+            const std::wstring next = Peek(token, t[0] == L'.' ? 1 : 8);
+            const bool number = t[0] == L'.' ? !next.empty() && next[0] >= L'0' && next[0] <= L'9'
+                                             : IsHexWord(next.substr(0, std::min<size_t>(next.size(), 3)));
+            if (number) {
+                StartPiece(token, KindNumber);
+                return true;
+            }
+        }
+        if (IsChar(token, L'!') && !Peek(token, 1).empty() && IsNameChar(Peek(token, 1)[0])) {
+            StartPiece(token, KindKeyword);
+            return true;
+        }
+        return false;
+    }
+
+    void ValueToken(const CToken &token)
+    {
+        if (ValuePiece(token))
+            return;
+        if (IsWord(token) && IsKeyword(token.m_sText)) {
+            StartPiece(token, KindKeyword);
+            return;
+        }
+        if (IsWord(token) && Peek(token, 1) == L"(" && (token.m_sText == L"url" || token.m_sText == L"URL"))
+            m_bUrl = true;
+        else if (IsChar(token, L')'))
+            m_bUrl = false;
+        Put(token, K(KindCode));
+    }
+
+    void AtRuleToken(const CToken &token)
+    {
+        if (!ValuePiece(token))
+            Put(token, K(KindCode));
+    }
+
+    CState *Comment(const CToken &token)
+    {
+        Put(token, K(KindComment));
+        if (token.m_sText == L"*/") {
+            Flush();
+            return m_pCode;
+        }
+        return m_pComment;
+    }
+
+    CState *LineComment(const CToken &token)
+    {
+        if (IsLineEnd(token)) {
+            LineStarts();
+            return m_pCode;
+        }
+        Put(token, K(KindComment));
+        return m_pLineComment;
+    }
+
+    // A string, with the strings and interpolations open inside it in m_sNest
+    // (innermost last). Interpolations belong to the string.
+    CState *String(const CToken &token)
+    {
+        if (IsLineEnd(token) || m_sNest.empty()) {
+            // A line break no backslash escapes ends them all.
+            m_sNest.clear();
+            Flush();
+            return IsLineEnd(token) ? m_pCode->Process(token) : m_pCode;
+        }
+        Put(token, K(KindString));
+        const wchar_t top = m_sNest.back();
+        const bool room = m_sNest.size() < kNestDepth;
+        if (top != L'{') {
+            if (IsChar(token, L'\\'))
+                return m_pEscape;
+            if (IsChar(token, top)) {
+                m_sNest.pop_back();
+                if (m_sNest.empty()) {
+                    Flush();
+                    return m_pCode;
+                }
+                return m_pString;
+            }
+            if (IsChar(token, L'{') && m_bBraceDue) {
+                m_bBraceDue = false;
+                if (room)
+                    m_sNest.push_back(L'{');
+                return m_pString;
+            }
+            m_bBraceDue = OpensInterpolation(token);
+            return m_pString;
+        }
+        // Inside an interpolation: its own strings and braces.
+        if (IsChar(token, L'}'))
+            m_sNest.pop_back();
+        else if (room && (IsChar(token, L'{') || IsChar(token, L'"') || IsChar(token, L'\'')))
+            m_sNest.push_back(token.m_sText[0]);
+        return m_pString;
+    }
+
+    // A backslash at the line end lets the string go on.
+    CState *Escape(const CToken &token) { return TakeEscaped(*this, token, K(KindString), m_pString); }
+
+protected:
+    std::wstring SaveExtra() const override
+    {
+        std::wstring extra(1, wchar_t(m_nMode));
+        extra += std::to_wstring(m_nDepth) + L',' + std::to_wstring(m_nInterp) + L','
+                 + std::to_wstring(m_nParen) + L',' + (m_bUrl ? L'u' : L'-') + (m_bTagNext ? L't' : L'-')
+                 + (m_bClassDot ? L'd' : L'-') + L',' + m_sNest;
+        return extra;
+    }
+
+    void RestoreExtra(const std::wstring &extra) override
+    {
+        m_nMode = Start;
+        m_nDepth = m_nInterp = m_nParen = 0;
+        m_bUrl = m_bTagNext = m_bClassDot = false;
+        m_sNest.clear();
+        m_pPiece = nullptr;
+        m_bSecondColon = m_bBraceDue = false;
+        if (extra.empty())
+            return;
+        m_nMode = EMode(extra[0]);
+        size_t at = 1;
+        auto number = [&extra, &at]() {
+            int value = 0;
+            while (at < extra.size() && extra[at] >= L'0' && extra[at] <= L'9')
+                value = value * 10 + int(extra[at++] - L'0');
+            ++at;
+            return value;
+        };
+        m_nDepth = number();
+        m_nInterp = number();
+        m_nParen = number();
+        if (at + 3 <= extra.size()) {
+            m_bUrl = extra[at] == L'u';
+            m_bTagNext = extra[at + 1] == L't';
+            m_bClassDot = extra[at + 2] == L'd';
+        }
+        at += 4;
+        if (at <= extra.size())
+            m_sNest = extra.substr(at);
+    }
+
+private:
+    EDialect m_nDialect;
+    ISynRegion *m_aKindsMade[KindCount] = {};
+    CState *m_pCode = nullptr;
+    CState *m_pComment = nullptr;
+    CState *m_pLineComment = nullptr;
+    CState *m_pString = nullptr;
+    CState *m_pEscape = nullptr;
+
+    EMode m_nMode = Start;
+    // Open blocks.
+    int m_nDepth = 0;
+    // Open braces of an interpolation outside strings.
+    int m_nInterp = 0;
+    // Open parentheses and brackets of a selector.
+    int m_nParen = 0;
+    // Inside "url(": "//" is no comment there.
+    bool m_bUrl = false;
+    // The next name of the selector is its tag (Qt class) name.
+    bool m_bTagNext = false;
+    // A QSS selector's "." was read: the name after it is a class.
+    bool m_bClassDot = false;
+    std::wstring m_sNest;
+    // The kind that name characters right after the last token join; null for none.
+    ISynRegion *m_pPiece = nullptr;
+    // The first colon of "::" was read.
+    bool m_bSecondColon = false;
+    // "#" or "@" of an interpolation was read: its brace comes next.
+    bool m_bBraceDue = false;
+};
+
+} // namespace
+
+void InstallQssLanguage(CParseDriver &driver)
+{
+    driver.SetStatesSystem(new CStyleSystem(L"QSS", CStyleSystem::Qss));
+}
+
+void InstallScssLanguage(CParseDriver &driver)
+{
+    driver.SetStatesSystem(new CStyleSystem(L"SCSS", CStyleSystem::Scss));
+}
+
+void InstallLessLanguage(CParseDriver &driver)
+{
+    driver.SetStatesSystem(new CStyleSystem(L"LESS", CStyleSystem::Less));
+}
+
+} // namespace SyntaxParser
+} // namespace TE
