@@ -75,14 +75,74 @@ private:
         return m_aKindsMade[kind] = Kind(names[kind]);
     }
 
+    // The length of a regular expression literal's rest (after its "/", flags left
+    // out) when it ends on the line; 0 when it does not.
+    static int RegexLength(const std::wstring &after)
+    {
+        bool inClass = false;
+        for (size_t i = 0; i < after.size(); ++i) {
+            const wchar_t c = after[i];
+            if (c == L'\\')
+                ++i;
+            else if (c == L'[')
+                inClass = true;
+            else if (c == L']')
+                inClass = false;
+            else if (c == L'/' && !inClass)
+                return int(i) + 1;
+        }
+        return 0;
+    }
+
+    // Whether a "/" after the token starts a regular expression rather than a division.
+    void NoteForRegex(const CToken &token)
+    {
+        if (IsName(token)) {
+            static const wchar_t *const kBefore[] = {L"await", L"case", L"delete", L"do", L"else", L"in",
+                                                     L"instanceof", L"new", L"of", L"return", L"throw",
+                                                     L"typeof", L"void", L"yield"};
+            m_bRegexNext = std::find(std::begin(kBefore), std::end(kBefore), token.m_sText) != std::end(kBefore);
+        } else {
+            m_bRegexNext = !IsChar(token, L')') && !IsChar(token, L']');
+        }
+    }
+
     CState *Code(const CToken &token)
     {
         if (IsLineEnd(token)) {
             Flush();
             m_bNumber = false;
+            m_nRegexEnd = -1;
             return m_pCode;
         }
+        if (m_nRegexEnd >= 0) {
+            // The rest of a regular expression, and its flags right behind it.
+            if (token.m_ptStart.x < m_nRegexEnd || (token.m_ptStart.x == m_nRegexEnd && IsWord(token))) {
+                Put(token, K(KindString));
+                m_nRegexEnd = std::max(m_nRegexEnd, token.m_ptStart.x + int(token.m_sText.size()));
+                return m_pCode;
+            }
+            m_nRegexEnd = -1;
+            Flush();
+        }
+        CState *next = CodeToken(token);
+        if (next == m_pCode && m_nRegexEnd < 0)
+            NoteForRegex(token);
+        return next;
+    }
+
+    CState *CodeToken(const CToken &token)
+    {
         const std::wstring &t = token.m_sText;
+        if (IsChar(token, L'/') && m_bRegexNext) {
+            if (const int length = RegexLength(Peek(token, 4000))) {
+                Flush();
+                Put(token, K(KindString));
+                m_nRegexEnd = token.m_ptStart.x + 1 + length;
+                m_bRegexNext = false;
+                return m_pCode;
+            }
+        }
         if (m_bNumber && Touches(token) && (IsName(token) || IsChar(token, L'.'))) {
             Put(token, K(KindNumber));
             return m_pCode;
@@ -95,6 +155,7 @@ private:
         }
         if (IsChar(token, L'"') || IsChar(token, L'\'') || IsChar(token, L'`')) {
             Flush();
+            m_bRegexNext = false;
             m_sNest.assign(1, t[0]);
             Put(token, K(KindString));
             return m_pString;
@@ -210,12 +271,14 @@ private:
     CState *Escape(const CToken &token) { return TakeEscaped(*this, token, K(KindString), m_pString); }
 
 protected:
-    std::wstring SaveExtra() const override { return m_sNest; }
+    std::wstring SaveExtra() const override { return (m_bRegexNext ? L'r' : L'-') + m_sNest; }
     void RestoreExtra(const std::wstring &extra) override
     {
-        m_sNest = extra;
+        m_bRegexNext = extra.empty() || extra[0] == L'r';
+        m_sNest = extra.empty() ? std::wstring() : extra.substr(1);
         m_bBraceDue = false;
         m_bNumber = false;
+        m_nRegexEnd = -1;
     }
 
 private:
@@ -230,6 +293,10 @@ private:
     bool m_bBraceDue = false;
     // The last token was part of a number: a dot or letters right after it join it.
     bool m_bNumber = false;
+    // A "/" here starts a regular expression.
+    bool m_bRegexNext = true;
+    // The column after the regular expression read on this line; -1 for none.
+    int m_nRegexEnd = -1;
 };
 
 // --- Python ------------------------------------------------------------------------------

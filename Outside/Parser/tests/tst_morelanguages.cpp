@@ -112,6 +112,8 @@ private slots:
     void regions_data();
     void regions();
     void pythonAgreesWithTokenize();
+    void editAfterLongLineMatchesScratch_data();
+    void editAfterLongLineMatchesScratch();
     void randomEditsMatchScratch_data();
     void randomEditsMatchScratch();
     void badInput_data();
@@ -179,6 +181,10 @@ void TestMoreLanguages::regions_data()
     QTest::newRow("ts template over lines, quoted string ends at the line end")
         << "TS" << "x = `a\n${y}\nb`; z = 'c\nw = 1.5;"
         << "Code[x =] String[`a\\n${y}\\nb`] Code[; z =] String['c] Code[w =] Number[1.5] Code[;]";
+    QTest::newRow("ts regular expressions hold quotes, division does not start one")
+        << "TS" << "x = /'[/]\\//g.test(s) ? a / b : 'c'; return /\"/;"
+        << "Code[x =] String[/'[/]\\//g] Code[.test(s) ? a / b :] String['c'] Code[;] Keyword[return] "
+           "String[/\"/] Code[;]";
     QTest::newRow("ts block comment and keywords")
         << "TS" << "/* a\n */ interface I { readonly a?: number }"
         << "Comment[/* a\\n */] Keyword[interface] Code[I {] Keyword[readonly] Code[a?:] Keyword[number] Code[}]";
@@ -298,6 +304,45 @@ void TestMoreLanguages::pythonAgreesWithTokenize()
                         + disagreements.mid(0, 20).join(QLatin1Char('\n'))));
 }
 
+void TestMoreLanguages::editAfterLongLineMatchesScratch_data()
+{
+    QTest::addColumn<QString>("language");
+    // What a line start carries from a line long enough that the next line keeps a
+    // checkpoint; the edits re-lex from there.
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    const QString pad(200, QLatin1Char('p'));
+    QTest::newRow("ts division at a line start")
+        << "TS" << QStringLiteral("let v = a /* %1 */").arg(pad) << "/ 2 / 'q';";
+    QTest::newRow("ts regular expression at a line start")
+        << "TS" << QStringLiteral("let v = /* %1 */").arg(pad) << "/ 2 / 'q';";
+    QTest::newRow("ts template literal open") << "TS" << QStringLiteral("x = `%1 ${ {").arg(pad) << "a: '}'} }` + 1";
+    QTest::newRow("python triple string open") << "Python" << QStringLiteral("s = '''%1").arg(pad) << "a''' # c";
+    QTest::newRow("python string going on after a backslash")
+        << "Python" << QStringLiteral("s = \"%1\\").arg(pad) << "a\" # c";
+    QTest::newRow("scss nested rule open") << "SCSS" << QStringLiteral("a { b { /* %1 */").arg(pad) << "c: d; } }";
+    QTest::newRow("less selector in parentheses") << "LESS" << QStringLiteral("a:not(%1,").arg(pad) << "b) { c: 1 }";
+    QTest::newRow("qss string going on after a backslash")
+        << "QSS" << QStringLiteral("a { b: \"%1\\").arg(pad) << "c\"; }";
+}
+
+void TestMoreLanguages::editAfterLongLineMatchesScratch()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QString model = first + QLatin1Char('\n') + second + QLatin1Char('\n') + second + QLatin1Char('\n');
+    CParseDriver driver;
+    InstallerOf(language)(driver);
+    driver.SetText(model.toStdWString());
+    QCOMPARE(RegionList(driver), Scratch(language, model));
+    // An edit at the end of the second line, then one at its start.
+    Edit(driver, model, first.size() + 1 + second.size(), 0, QStringLiteral(" "));
+    QCOMPARE(RegionList(driver), Scratch(language, model));
+    Edit(driver, model, first.size() + 1, 0, QStringLiteral(" "));
+    QCOMPARE(RegionList(driver), Scratch(language, model));
+}
+
 void TestMoreLanguages::randomEditsMatchScratch_data()
 {
     QTest::addColumn<QString>("language");
@@ -306,7 +351,7 @@ void TestMoreLanguages::randomEditsMatchScratch_data()
     QTest::newRow("QSS") << "QSS" << common + QStringList{"::", ".", "#", "[", "]", ",", "QLabel", "1px"};
     QTest::newRow("SCSS") << "SCSS" << common + QStringList{"#{", "$", "@media", "&", "url(", "!important"};
     QTest::newRow("LESS") << "LESS" << common + QStringList{"@{", "@", "@x:", ".m();", "url("};
-    QTest::newRow("TS") << "TS" << common + QStringList{"`", "${", "$", "1.5", "interface"};
+    QTest::newRow("TS") << "TS" << common + QStringList{"`", "${", "$", "1.5", "interface", "/", "/x/g", "return"};
     QTest::newRow("Python") << "Python" << common + QStringList{"\"\"\"", "'''", "rb", "f", "#", "@", "1e-3"};
 }
 
