@@ -36,6 +36,12 @@ bool IsAbsoluteEntry(const QString &name)
     return name.startsWith(QLatin1Char('/')) || drive.match(name).hasMatch();
 }
 
+bool LeavesItsFolder(const QString &name)
+{
+    const QString cleaned = QDir::cleanPath(name);
+    return cleaned == QLatin1String("..") || cleaned.startsWith(QLatin1String("../"));
+}
+
 // The name an entry is written under, empty when the entry is skipped.
 QString TargetName(const QString &entry, bool stripFirstFolder, const QString &prefix)
 {
@@ -139,7 +145,7 @@ bool ExtractZipArchive(const std::wstring &zipPath,
         if (!zip.getCurrentFileInfo(&info))
             return false;
         const QString entry = EntryName(info.name);
-        if (IsAbsoluteEntry(entry) || info.isSymbolicLink())
+        if (IsAbsoluteEntry(entry) || info.isSymbolicLink() || LeavesItsFolder(entry))
             return false;
         const QString name = TargetName(entry, stripFirstFolder, wantedPrefix);
         if (name.isEmpty())
