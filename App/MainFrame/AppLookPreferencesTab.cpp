@@ -29,14 +29,10 @@ TE::SDK::IApplication *Application()
 } // namespace
 
 CAppLookPreferencesTab::CAppLookPreferencesTab(CAppLookManager *manager)
-    : m_pManager(manager)
+    : CCustomPreferenceTab(__FILE__)
+    , m_pManager(manager)
 {
     setObjectName(QStringLiteral("CAppLookPreferencesTab"));
-}
-
-CAppLookPreferencesTab::~CAppLookPreferencesTab()
-{
-    m_nValid = TE::Base::IBase::Dead;
 }
 
 std::wstring CAppLookPreferencesTab::GetName()
@@ -44,30 +40,10 @@ std::wstring CAppLookPreferencesTab::GetName()
     return TE::Polyglot::CPolyglot::LoadStr(std::wstring(L"IDE/Visual styles"));
 }
 
-int CAppLookPreferencesTab::AddGroup(int, int)
-{
-    throw TE::Base::CNotImplementedYetError(__LINE__, __FILE__);
-}
 
-void CAppLookPreferencesTab::AddVariable(TE::SDK::IPreferenceVariable *, int, int, int)
-{
-    throw TE::Base::CNotImplementedYetError(__LINE__, __FILE__);
-}
 
-void CAppLookPreferencesTab::AddText(int, const std::wstring &)
-{
-    throw TE::Base::CNotImplementedYetError(__LINE__, __FILE__);
-}
 
-void CAppLookPreferencesTab::AddCustomControl(TE::SDK::IPFCustomControlCreator *, int, int, int)
-{
-    throw TE::Base::CNotImplementedYetError(__LINE__, __FILE__);
-}
 
-void CAppLookPreferencesTab::AddItem(const QRect &, const std::wstring &, int)
-{
-    throw TE::Base::CNotImplementedYetError(__LINE__, __FILE__);
-}
 
 void CAppLookPreferencesTab::CreatePage(QWidget *parent, std::vector<QWidget *> &)
 {

@@ -3,8 +3,7 @@
 // selected, with "Save As...", "Delete", "Edit" and "Import"; and the small dialog that
 // asks for a new style's name.
 
-#include "Interface/IPreferences.h"
-#include "Lib/Exceptions.h"
+#include "Components/TEPreferences/CustomPreferenceTab.h"
 
 #include <QDialog>
 #include <QObject>
@@ -15,23 +14,14 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-class CAppLookPreferencesTab : public QObject, public TE::SDK::IPreferenceTab
+class CAppLookPreferencesTab : public QObject, public TE::SDK::CCustomPreferenceTab
 {
     Q_OBJECT
 
 public:
     explicit CAppLookPreferencesTab(CAppLookManager *manager);
-    ~CAppLookPreferencesTab() override;
 
     std::wstring GetName() override;
-    int AddGroup(int horizontal, int parentGroup) override;
-    void AddVariable(TE::SDK::IPreferenceVariable *variable, int stretch, int group, int position) override;
-    void AddText(int position, const std::wstring &text) override;
-    void AddCustomControl(TE::SDK::IPFCustomControlCreator *creator,
-                          int stretch,
-                          int group,
-                          int position) override;
-    void AddItem(const QRect &rect, const std::wstring &text, int value) override;
     void CreatePage(QWidget *parent, std::vector<QWidget *> &controls) override;
     void DestroyPage() override {}
     void RestoreDefaults() override;
@@ -42,8 +32,6 @@ public:
     void OnDialogOpened() override {}
 
     void FillList();
-
-    int m_nValid = TE::Base::IBase::Alive;
 
 public slots:
     void OnSaveAs();

@@ -129,6 +129,12 @@ struct SWorld
             [this](const IAppLookManager::SStyleParams &params) { raised.push_back(params); });
         manager->LoadStyles();
     }
+    // The user presses "Import" and picks zip.
+    QString Import(const QString &zip)
+    {
+        TE::Base::SetChooserAnswerer([zip](TE::Base::ChooserKind, const QString &, const QString &) { return zip; });
+        return manager->ImportStyle();
+    }
     QString Stored(const QString &key) { return QString::fromStdWString(store.GetValue(L"Variables", key.toStdWString())); }
     CAppLookPreferencesTab *Page() const
     {
@@ -401,8 +407,7 @@ void tst_VisualStyles::importTakesTheSheetsFolder()
     QVERIFY(WriteZip(zip, {{QStringLiteral("readme.txt"), "hello"},
                            {QStringLiteral("MyStyle/icons/a.png"), "png"},
                            {QStringLiteral("MyStyle/style.qss"), "QWidget { color: teal; }"}}));
-    TE::Base::SetChooserAnswerer([&](TE::Base::ChooserKind, const QString &, const QString &) { return zip; });
-    QCOMPARE(world.manager->ImportStyle(), QStringLiteral("MyStyle"));
+    QCOMPARE(world.Import(zip), QStringLiteral("MyStyle"));
     QVERIFY(world.messages.isEmpty());
     QCOMPARE(world.manager->GetCurrentStyle(), QStringLiteral("MyStyle"));
     QCOMPARE(qApp->styleSheet(), QStringLiteral("QWidget { color: teal; }"));
@@ -432,9 +437,8 @@ void tst_VisualStyles::importRefusesUnsafeArchives()
     const QString zip = world.dir.filePath(QStringLiteral("bad.zip"));
     QVERIFY(WriteZip(zip, {{QStringLiteral("MyStyle/style.qss"), "QWidget { color: teal; }"},
                            {entry, link ? QByteArray("/etc") : QByteArray("evil"), link}}));
-    TE::Base::SetChooserAnswerer([&](TE::Base::ChooserKind, const QString &, const QString &) { return zip; });
     const QStringList before = Tree(world.dir.path());
-    QCOMPARE(world.manager->ImportStyle(), QString());
+    QCOMPARE(world.Import(zip), QString());
     QCOMPARE(world.messages, QStringList{QStringLiteral("Error|Cannot unpack zip file")});
     QCOMPARE(Tree(world.dir.path()), before);
     QCOMPARE(world.manager->GetCurrentStyle(), QStringLiteral("VSCode"));
@@ -449,8 +453,7 @@ void tst_VisualStyles::importRefusesAnExistingName()
     const QString zip = world.dir.filePath(QStringLiteral("pack.zip"));
     QVERIFY(WriteZip(zip, {{QStringLiteral("MyStyle/style.qss"), "theirs"},
                            {QStringLiteral("MyStyle/extra.png"), "png"}}));
-    TE::Base::SetChooserAnswerer([&](TE::Base::ChooserKind, const QString &, const QString &) { return zip; });
-    QCOMPARE(world.manager->ImportStyle(), QString());
+    QCOMPARE(world.Import(zip), QString());
     QCOMPARE(world.messages,
              QStringList{QStringLiteral("Error|Cannot import style.\nStyle MyStyle already exists.")});
     QCOMPARE(ReadFile(world.User(QStringLiteral("MyStyle/style.qss"))), QByteArray("mine"));
@@ -459,7 +462,7 @@ void tst_VisualStyles::importRefusesAnExistingName()
     // A built-in style of the name counts too, and so does a folder of it on disk.
     world.messages.clear();
     QVERIFY(WriteZip(zip, {{QStringLiteral("VSCode/style.qss"), "theirs"}}));
-    QCOMPARE(world.manager->ImportStyle(), QString());
+    QCOMPARE(world.Import(zip), QString());
     QCOMPARE(world.messages,
              QStringList{QStringLiteral("Error|Cannot import style.\nStyle VSCode already exists.")});
     QVERIFY(!QFile::exists(world.User(QStringLiteral("VSCode"))));
@@ -481,8 +484,7 @@ void tst_VisualStyles::importNeedsASheetOneFolderDeep()
     world.Start();
     const QString zip = world.dir.filePath(QStringLiteral("pack.zip"));
     QVERIFY(WriteZip(zip, {{entry, "QWidget {}"}}));
-    TE::Base::SetChooserAnswerer([&](TE::Base::ChooserKind, const QString &, const QString &) { return zip; });
-    QCOMPARE(world.manager->ImportStyle(), QString());
+    QCOMPARE(world.Import(zip), QString());
     QCOMPARE(world.messages, QStringList{QStringLiteral("Error|Not TesselIDE style")});
     QCOMPARE(Tree(world.User(QString())), QStringList());
 }
@@ -494,23 +496,15 @@ void tst_VisualStyles::importOfADamagedArchive()
     world.Start();
     const QString zip = world.dir.filePath(QStringLiteral("pack.zip"));
     QVERIFY(WriteZip(zip, {{QStringLiteral("MyStyle/style.qss"), QByteArray(4000, 'x')}}));
-    QFile file(zip);
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    QByteArray bytes = file.readAll();
-    for (int i = 30 + 17; i < 30 + 17 + 6; ++i)
-        bytes[i] = char(bytes[i] ^ 0x33);
-    file.seek(0);
-    file.write(bytes);
-    file.close();
-    TE::Base::SetChooserAnswerer([&](TE::Base::ChooserKind, const QString &, const QString &) { return zip; });
-    QCOMPARE(world.manager->ImportStyle(), QString());
+    QVERIFY(SpoilZipData(zip, QStringLiteral("MyStyle/style.qss").size()));
+    QCOMPARE(world.Import(zip), QString());
     QCOMPARE(world.messages, QStringList{QStringLiteral("Error|Cannot unpack zip file")});
     QVERIFY(!QFile::exists(world.User(QStringLiteral("MyStyle/style.qss"))));
 
     // Not an archive at all.
     world.messages.clear();
     WriteFile(zip, "plain text");
-    QCOMPARE(world.manager->ImportStyle(), QString());
+    QCOMPARE(world.Import(zip), QString());
     QCOMPARE(world.messages, QStringList{QStringLiteral("Error|Cannot unpack zip file")});
 }
 

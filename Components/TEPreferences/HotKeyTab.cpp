@@ -86,43 +86,19 @@ CHotKeyTabBtn::CHotKeyTabBtn(const QString &text, std::function<void()> handler,
 }
 
 CHotkeyTab::CHotkeyTab(IApplication *app)
-    : m_pApp(app)
+    : CCustomPreferenceTab(__FILE__)
+    , m_pApp(app)
 {}
-
-CHotkeyTab::~CHotkeyTab()
-{
-    m_nValid = TE::Base::IBase::Dead;
-}
 
 std::wstring CHotkeyTab::GetName()
 {
     return TE::Polyglot::CPolyglot::LoadStr(std::wstring(L"IDE/HotKeys"));
 }
 
-int CHotkeyTab::AddGroup(int, int)
-{
-    throw TE::Base::CNotImplementedYetError(__LINE__, __FILE__);
-}
 
-void CHotkeyTab::AddVariable(IPreferenceVariable *, int, int, int)
-{
-    throw TE::Base::CNotImplementedYetError(__LINE__, __FILE__);
-}
 
-void CHotkeyTab::AddText(int, const std::wstring &)
-{
-    throw TE::Base::CNotImplementedYetError(__LINE__, __FILE__);
-}
 
-void CHotkeyTab::AddCustomControl(IPFCustomControlCreator *, int, int, int)
-{
-    throw TE::Base::CNotImplementedYetError(__LINE__, __FILE__);
-}
 
-void CHotkeyTab::AddItem(const QRect &, const std::wstring &, int)
-{
-    throw TE::Base::CNotImplementedYetError(__LINE__, __FILE__);
-}
 
 SHotKey CHotkeyTab::ToHotKey(const QKeySequence &sequence)
 {

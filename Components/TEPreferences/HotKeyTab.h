@@ -4,8 +4,7 @@
 // the hotkey manager at once.
 
 #include "Interface/Command.h"
-#include "Interface/IPreferences.h"
-#include "Lib/Exceptions.h"
+#include "Components/TEPreferences/CustomPreferenceTab.h"
 
 #include <QPushButton>
 #include <QTreeWidget>
@@ -60,18 +59,12 @@ public:
     CHotKeyTabBtn(const QString &text, std::function<void()> handler, QWidget *parent);
 };
 
-class CHotkeyTab final : public IPreferenceTab
+class CHotkeyTab final : public CCustomPreferenceTab
 {
 public:
     explicit CHotkeyTab(IApplication *app);
-    ~CHotkeyTab() override;
 
     std::wstring GetName() override;
-    int AddGroup(int horizontal, int parentGroup) override;
-    void AddVariable(IPreferenceVariable *variable, int stretch, int group, int position) override;
-    void AddText(int position, const std::wstring &text) override;
-    void AddCustomControl(IPFCustomControlCreator *creator, int stretch, int group, int position) override;
-    void AddItem(const QRect &rect, const std::wstring &text, int value) override;
     void CreatePage(QWidget *parent, std::vector<QWidget *> &controls) override;
     void DestroyPage() override {}
     void RestoreDefaults() override;
@@ -89,8 +82,6 @@ public:
 
     static SHotKey ToHotKey(const QKeySequence &sequence);
     static QKeySequence ToKeySequence(const SHotKey &hotKey);
-
-    int m_nValid = TE::Base::IBase::Alive;
 
 private:
     // The question before taking a hotkey from another command; true on Yes.

@@ -6,6 +6,7 @@
 #include <quazipnewinfo.h>
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <vector>
@@ -39,4 +40,20 @@ inline bool WriteZip(const QString &path, const std::vector<SZipEntry> &entries)
     }
     zip.close();
     return zip.getZipError() == UNZ_OK;
+}
+
+// Spoils count bytes of the archive's data behind the first local header (30 bytes and
+// the first entry's name), so the entry no longer unpacks.
+inline bool SpoilZipData(const QString &path, int firstNameLength, int count = 8)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const int from = 30 + firstNameLength;
+    if (bytes.size() < from + count)
+        return false;
+    for (int i = from; i < from + count; ++i)
+        bytes[i] = char(bytes[i] ^ 0x5a);
+    return file.seek(0) && file.write(bytes) == bytes.size();
 }

@@ -145,15 +145,7 @@ void tst_ZipArchive::damagedArchiveFails()
 {
     const QString zip = Path(QStringLiteral("d.zip"));
     QVERIFY(WriteZip(zip, {{QStringLiteral("S/style.qss"), QByteArray(5000, 'a') + "tail"}}));
-    QFile file(zip);
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    QByteArray bytes = file.readAll();
-    // Spoil the compressed bytes behind the local header (30 bytes + the name).
-    for (int i = 30 + 11; i < 30 + 11 + 8; ++i)
-        bytes[i] = char(bytes[i] ^ 0x5a);
-    file.seek(0);
-    file.write(bytes);
-    file.close();
+    QVERIFY(SpoilZipData(zip, QStringLiteral("S/style.qss").size()));
     QVERIFY(!ExtractZipArchive(W(zip), W(Path(QStringLiteral("out"))), false, std::wstring()));
     QVERIFY(!QFile::exists(Path(QStringLiteral("out/S/style.qss"))));
 

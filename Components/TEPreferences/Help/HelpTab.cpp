@@ -31,43 +31,19 @@ void ShowIf(QWidget *widget, bool shown)
 } // namespace
 
 CHelpTab::CHelpTab(IApplication *app)
-    : m_pApp(app)
+    : CCustomPreferenceTab(__FILE__)
+    , m_pApp(app)
 {}
-
-CHelpTab::~CHelpTab()
-{
-    m_nValid = TE::Base::IBase::Dead;
-}
 
 std::wstring CHelpTab::GetName()
 {
     return TE::Polyglot::CPolyglot::LoadStr(std::wstring(L"Context Help/Settings"));
 }
 
-int CHelpTab::AddGroup(int, int)
-{
-    throw TE::Base::CNotImplementedYetError(__LINE__, __FILE__);
-}
 
-void CHelpTab::AddVariable(IPreferenceVariable *, int, int, int)
-{
-    throw TE::Base::CNotImplementedYetError(__LINE__, __FILE__);
-}
 
-void CHelpTab::AddText(int, const std::wstring &)
-{
-    throw TE::Base::CNotImplementedYetError(__LINE__, __FILE__);
-}
 
-void CHelpTab::AddCustomControl(IPFCustomControlCreator *, int, int, int)
-{
-    throw TE::Base::CNotImplementedYetError(__LINE__, __FILE__);
-}
 
-void CHelpTab::AddItem(const QRect &, const std::wstring &, int)
-{
-    throw TE::Base::CNotImplementedYetError(__LINE__, __FILE__);
-}
 
 void CHelpTab::SetHelpSettings(const std::vector<IHelpSettings *> &settings)
 {

@@ -2,8 +2,7 @@
 // The page "Context Help/Settings": the help sources on the left and, on the right, the
 // kinds of help and the language the selected source offers.
 
-#include "Interface/IPreferences.h"
-#include "Lib/Exceptions.h"
+#include "Components/TEPreferences/CustomPreferenceTab.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -59,18 +58,12 @@ public:
     using QComboBox::QComboBox;
 };
 
-class CHelpTab final : public IPreferenceTab
+class CHelpTab final : public CCustomPreferenceTab
 {
 public:
     explicit CHelpTab(IApplication *app);
-    ~CHelpTab() override;
 
     std::wstring GetName() override;
-    int AddGroup(int horizontal, int parentGroup) override;
-    void AddVariable(IPreferenceVariable *variable, int stretch, int group, int position) override;
-    void AddText(int position, const std::wstring &text) override;
-    void AddCustomControl(IPFCustomControlCreator *creator, int stretch, int group, int position) override;
-    void AddItem(const QRect &rect, const std::wstring &text, int value) override;
     void CreatePage(QWidget *parent, std::vector<QWidget *> &controls) override;
     void DestroyPage() override {}
     void RestoreDefaults() override;
@@ -84,8 +77,6 @@ public:
     void ShowSource();
     void StoreSource(IHelpSettings *settings);
     void Browse();
-
-    int m_nValid = TE::Base::IBase::Alive;
 
 private:
     IHelpSettings *CurrentSource() const;
