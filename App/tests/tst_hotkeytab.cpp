@@ -119,6 +119,11 @@ struct SKeys
     HotKeys Keys(ICommand *command) const { return storage->GetHotKeyManager()->GetHotKeys(command); }
 };
 
+QString Q(const std::wstring &text)
+{
+    return QString::fromStdWString(text);
+}
+
 // The tree as "text" lines indented by two spaces per level.
 QStringList Outline(QTreeWidgetItem *item, int depth = 0)
 {
@@ -262,7 +267,8 @@ void tst_hotkeytab::resetAndStorage()
     keys.Click(QStringLiteral("Assign"));
     QCOMPARE(keys.Keys(open), HotKeys{kCtrlShiftN});
     // The user's own hotkey is recorded under "CustomHK\<category>.<text>".
-    QVERIFY(keys.store.IsKeyExist(L"CustomHK\\File.Open") || !keys.store.GetValueNames(L"CustomHK\\File.Open").empty());
+    QCOMPARE(Q(keys.store.GetValue(L"CustomHK\\File.Open", L"Key")), QString::number(Qt::Key_N));
+    QCOMPARE(Q(keys.store.GetValue(L"CustomHK\\File.Open", L"Mod")), QStringLiteral("5"));
     // Reset takes the default back from the command that holds it, after asking.
     keys.answer = QMessageBox::Yes;
     keys.Click(QStringLiteral("Reset"));
