@@ -16,6 +16,8 @@ class tst_VisualStylesProgram : public QObject
 
 private slots:
     void switchImportAndHotkey();
+    void sizesFollowTheScreen_data();
+    void sizesFollowTheScreen();
 };
 
 namespace {
@@ -106,6 +108,45 @@ void tst_VisualStylesProgram::switchImportAndHotkey()
     const int restarted = documentCount(resultAt(next, 1));
     QVERIFY(resultAt(next, 2).value("handled").toBool());
     QCOMPARE(documentCount(resultAt(next, 3)), restarted + 1);
+}
+
+void tst_VisualStylesProgram::sizesFollowTheScreen_data()
+{
+    QTest::addColumn<QString>("dpi");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<QString>("padding");
+    QTest::newRow("1.0") << "96" << "min-height: 10px" << "padding: 3px 5px;";
+    QTest::newRow("1.25") << "120" << "min-height: 12px" << "padding: 3px 6px;";
+    QTest::newRow("1.5") << "144" << "min-height: 15px" << "padding: 4px 7px;";
+}
+
+void tst_VisualStylesProgram::sizesFollowTheScreen()
+{
+    QFETCH(QString, dpi);
+    QFETCH(QString, height);
+    QFETCH(QString, padding);
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    // A style of the user's, chosen in an earlier run.
+    QDir().mkpath(box.userDataDir() + QStringLiteral("/userstyles/Sized"));
+    QFile sheet(box.userDataDir() + QStringLiteral("/userstyles/Sized/style.qss"));
+    QVERIFY(sheet.open(QIODevice::WriteOnly));
+    sheet.write("QToolBar { min-height: 10px; padding: 3px 5px; font-size: 9pt; }\n");
+    sheet.close();
+    QDir().mkpath(QFileInfo(box.configFile()).path());
+    {
+        QSettings stored(box.configFile(), QSettings::IniFormat);
+        stored.setValue(QStringLiteral("Variables/applook_style"), QStringLiteral("Sized"));
+    }
+    QProcessEnvironment screen;
+    screen.insert(QStringLiteral("QT_FONT_DPI"), dpi);
+    const SRun run = runSteps(box, {look(height), look(padding), look(QStringLiteral("font-size: 9pt"))}, {}, {}, {},
+                              screen);
+    QVERIFY2(run.ok, run.stderrText.constData());
+    QCOMPARE(resultAt(run, 0).value("style").toString(), QStringLiteral("Sized"));
+    QVERIFY(resultAt(run, 0).value("sheetHas").toBool());
+    QVERIFY(resultAt(run, 1).value("sheetHas").toBool());
+    QVERIFY(resultAt(run, 2).value("sheetHas").toBool());
 }
 
 QTEST_GUILESS_MAIN(tst_VisualStylesProgram)
