@@ -19,6 +19,10 @@ public:
         // The style's name and the colour scheme it brings along (empty: none).
         std::wstring sName;
         std::wstring sColorScheme;
+        // The code font the style asks for, without quotes (empty: none).
+        std::wstring sCodeFont;
+        // The style that was current before the last successful apply.
+        std::wstring sPrevStyle;
     };
 
     // Raised after the visual style has changed.

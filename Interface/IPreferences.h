@@ -170,7 +170,7 @@ public:
     virtual IPreferenceTab *AddTab(const std::wstring &path) = 0;
     virtual void AddCustomTab(IPreferenceTab *tab) = 0;
     virtual IHelpSettings *AddHelpSettings(const std::wstring &key,
-                                           const std::wstring &kinds,
+                                           int kinds,
                                            const std::wstring &name) = 0;
     virtual IHelpSettings *FindHelpSettings(const std::wstring &key) = 0;
     virtual IPreferenceVariable *AddCheckBoxVariable(const std::wstring &name,

@@ -17,7 +17,7 @@
 #include "App/View/CodeCollapsingCmd.h"
 #include "Components/ExtendedMenu/ExtendedMenuManager.h"
 #include "Components/StdComponent/CheckForUpdates.h"
-#include "Components/TEPreferences/AppLookManager.h"
+#include "App/MainFrame/AppLookManager.h"
 #include "Components/ToolTip/ToolTipManager.h"
 #include "Components/ViewInBrowser/ViewInBrowserManager.h"
 #include "Interface/IDocManager.h"
@@ -241,7 +241,7 @@ void CMainFrame::BuildMenus()
     setAcceptDrops(true);
 
     MenuItemPtr liteView = EnterLiteMenuMode()->GetMenuItem({L"&View"});
-    m_pLookManager->FillStylesMenu(liteView.get());
+    m_pLookManager->FillStylesMenu(liteView);
     command = new CFullScreenCmd(L"fullscreen_01", this);
     liteView->InsertCommand(command, -1);
 

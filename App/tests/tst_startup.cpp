@@ -327,7 +327,11 @@ void tst_Startup::menuTree()
                           "&Tools", "&Windows", "&Help"}));
 
     const QJsonArray view = entry(menus, QStringLiteral("&View")).value(QStringLiteral("items")).toArray();
-    QCOMPARE(titles(view), QStringList({"Panels", "-", "Move to other view", "Clone to other view", "Full Screen"}));
+    QCOMPARE(titles(view),
+             QStringList({"Panels", "-", "Move to other view", "Clone to other view", "Visual Style", "Full Screen"}));
+    // The shipped styles in name order, then the style commands.
+    QCOMPARE(titles(entry(view, QStringLiteral("Visual Style")).value(QStringLiteral("items")).toArray()),
+             QStringList({"Daylight", "VSCode", "-", "Refresh current style", "-", "Preferences"}));
     QVERIFY(titles(entry(view, QStringLiteral("Panels")).value(QStringLiteral("items")).toArray())
                 .contains(QStringLiteral("Main Toolbar")));
     const QJsonObject fullScreen = entry(view, QStringLiteral("Full Screen"));

@@ -4,6 +4,9 @@
 #include "Interface/IMenu.h"
 
 #include "Components/TEPreferences/ColorSettings.h"
+#include "Components/TEPreferences/Help/HelpSettings.h"
+#include "Components/TEPreferences/Help/HelpTab.h"
+#include "Components/TEPreferences/HotKeyTab.h"
 #include "Components/TEPreferences/PreferenceTab.h"
 #include "Components/TEPreferences/PreferencesDlg.h"
 #include "Components/TEPreferences/PropertyPages.h"
@@ -28,6 +31,11 @@ CASManager::CASManager(IApplication *app)
     : m_pApp(app)
 {
     m_pColorSettings = std::make_unique<CColorSettings>(this);
+    // The colour page, the help page and the hotkeys page come first, in that order.
+    m_pHelpTab = new CHelpTab(app);
+    m_aTabs.push_back(m_pHelpTab);
+    m_pHotkeyTab = std::make_unique<CHotkeyTab>(app);
+    m_aTabs.push_back(m_pHotkeyTab.get());
 }
 
 CASManager::~CASManager()
@@ -38,6 +46,10 @@ CASManager::~CASManager()
     for (IPreferenceTab *tab : m_aTabs)
         tab->Release();
     m_aTabs.clear();
+    m_pHotkeyTab.reset();
+    for (CHelpSettings *settings : m_aHelpSettings)
+        delete settings;
+    m_aHelpSettings.clear();
 }
 
 CPreferenceVariable *CASManager::FindOwnVariable(const std::wstring &name) const
@@ -115,18 +127,21 @@ void CASManager::AddCustomTab(IPreferenceTab *tab)
 }
 
 IHelpSettings *CASManager::AddHelpSettings(const std::wstring &key,
-                                           const std::wstring &kinds,
+                                           int kinds,
                                            const std::wstring &name)
 {
-    Q_UNUSED(key)
-    Q_UNUSED(kinds)
-    Q_UNUSED(name)
-    return nullptr;
+    auto *settings = new CHelpSettings(m_pApp);
+    settings->Init(key, kinds, name);
+    m_aHelpSettings.push_back(settings);
+    return settings;
 }
 
 IHelpSettings *CASManager::FindHelpSettings(const std::wstring &key)
 {
-    Q_UNUSED(key)
+    for (CHelpSettings *settings : m_aHelpSettings) {
+        if (settings->GetKey() == key)
+            return settings;
+    }
     return nullptr;
 }
 
@@ -281,6 +296,8 @@ void CASManager::WriteVariables()
         return;
     for (CPreferenceVariable *variable : m_aVariables)
         registry->SetValue(kVariablesKey, variable->GetName(), variable->ToRegString());
+    for (CHelpSettings *settings : m_aHelpSettings)
+        settings->Save();
 }
 
 IColorSettings *CASManager::GetColorSettings()
@@ -293,6 +310,7 @@ int CASManager::ShowDialog(const std::wstring &path)
     if (!m_pDialog)
         return 0;
     ResetEditValues();
+    m_pHelpTab->SetHelpSettings(std::vector<IHelpSettings *>(m_aHelpSettings.begin(), m_aHelpSettings.end()));
     m_pDialog->SelectPage(path);
     return m_pDialog->exec();
 }

@@ -22,6 +22,9 @@ class IApplication;
 class CPreferenceVariable;
 class CColorSettings;
 class CTEPreferencesDlg;
+class CHelpSettings;
+class CHelpTab;
+class CHotkeyTab;
 
 class CASManager final : public IASManager
 {
@@ -42,7 +45,7 @@ public:
     IPreferenceTab *AddTab(const std::wstring &path) override;
     void AddCustomTab(IPreferenceTab *tab) override;
     IHelpSettings *AddHelpSettings(const std::wstring &key,
-                                   const std::wstring &kinds,
+                                   int kinds,
                                    const std::wstring &name) override;
     IHelpSettings *FindHelpSettings(const std::wstring &key) override;
     IPreferenceVariable *AddCheckBoxVariable(const std::wstring &name,
@@ -115,6 +118,8 @@ public:
     void ResetEditValues();
     bool IsDialogCreated() const { return m_bDialogCreated; }
     CTEPreferencesDlg *GetDialog() const;
+    CHelpTab *GetHelpTab() const { return m_pHelpTab; }
+    CHotkeyTab *GetHotkeyTab() const { return m_pHotkeyTab.get(); }
 
 private:
     // Steps 1 and 2 of every typed declaration: the variable, loaded, placed on the page.
@@ -129,11 +134,15 @@ private:
 
     IApplication *m_pApp;
     std::vector<CPreferenceVariable *> m_aVariables;
+    std::vector<CHelpSettings *> m_aHelpSettings;
     std::vector<IPreferenceTab *> m_aTabs;
     bool m_bDialogCreated = false;
     // A child of the main window, which destroys it; without a main window, the manager's.
     QPointer<CTEPreferencesDlg> m_pDialog;
     std::unique_ptr<CColorSettings> m_pColorSettings;
+    // The hotkeys page is the manager's own; the help page ends through Release.
+    std::unique_ptr<CHotkeyTab> m_pHotkeyTab;
+    CHelpTab *m_pHelpTab = nullptr;
     bool m_bColorsInitialised = false;
     boost::signals2::scoped_connection m_toolsMenu;
 };

@@ -24,6 +24,8 @@
 #include "Interface/SDKImpl.h"
 #include "Lib/Exceptions.h"
 #include "Lib/MessageBox.h"
+#include "Lib/Choosers.h"
+#include "Interface/IAppLookManager.h"
 #include "Lib/Trace.h"
 
 #include <QApplication>
@@ -67,6 +69,8 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QUrl>
+#include <QKeySequenceEdit>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <exception>
@@ -846,6 +850,7 @@ private:
                     if (auto *tree = dialog->findChild<QTreeWidget *>()) {
                         const QList<QTreeWidgetItem *> items = tree->findItems(
                             modal.value(QStringLiteral("page")).toString(), Qt::MatchExactly | Qt::MatchRecursive);
+                        report[QStringLiteral("pageFound")] = !items.isEmpty();
                         if (!items.isEmpty())
                             tree->setCurrentItem(items.first());
                     }
@@ -883,6 +888,50 @@ private:
                     report[QStringLiteral("colorPicked")] = index >= 0;
                     if (index >= 0)
                         colors->setCurrentIndex(index);
+                }
+                // "import": the zip the user picks after pressing "Import" on the visual
+                // styles page; the page's list is reported afterwards.
+                if (modal.contains(QStringLiteral("import"))) {
+                    const QString zip = modal.value(QStringLiteral("import")).toString();
+                    TE::Base::SetChooserAnswerer(
+                        [zip](TE::Base::ChooserKind, const QString &, const QString &) { return zip; });
+                    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+                        if (button->text() == QLatin1String("Import") && !button->isHidden()) {
+                            button->click();
+                            break;
+                        }
+                    }
+                    TE::Base::SetChooserAnswerer({});
+                    QJsonArray styles;
+                    for (QListWidget *list : dialog->findChildren<QListWidget *>()) {
+                        if (list->isHidden())
+                            continue;
+                        for (int i = 0; i < list->count(); ++i)
+                            styles.append(list->item(i)->text());
+                    }
+                    report[QStringLiteral("styles")] = styles;
+                }
+                // "hotkey" {"command", "keys"}: on the hotkeys page the user selects the
+                // command, types the keys into the capture field and presses "Assign".
+                if (modal.contains(QStringLiteral("hotkey"))) {
+                    const QJsonObject hotkey = modal.value(QStringLiteral("hotkey")).toObject();
+                    auto *tree = dialog->findChild<QTreeWidget *>(QStringLiteral("HotkeyTree"));
+                    const QList<QTreeWidgetItem *> items = tree ? tree->findItems(
+                        hotkey.value(QStringLiteral("command")).toString(), Qt::MatchExactly | Qt::MatchRecursive)
+                                                                : QList<QTreeWidgetItem *>();
+                    report[QStringLiteral("commandFound")] = !items.isEmpty();
+                    if (!items.isEmpty())
+                        tree->setCurrentItem(items.first());
+                    if (auto *capture = dialog->findChild<QKeySequenceEdit *>())
+                        capture->setKeySequence(QKeySequence(hotkey.value(QStringLiteral("keys")).toString()));
+                    for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+                        if (button->text() == QLatin1String("Assign")) {
+                            button->click();
+                            break;
+                        }
+                    }
+                    if (auto *current = dialog->findChild<QLineEdit *>(QStringLiteral("CurrentHotkey")))
+                        report[QStringLiteral("current")] = current->text();
                 }
                 if (modal.value(QStringLiteral("saveAs")).toBool()) {
                     for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
@@ -1288,6 +1337,14 @@ private:
             QWidget *window = m_pApp->GetMainFrame()->GetMainWindow();
             window->activateWindow();
             Settle();
+            // On a busy display the window manager may take a while to make it active;
+            // shortcuts of the window only work once it is.
+            QElapsedTimer activating;
+            activating.start();
+            while (QApplication::activeWindow() != window && activating.elapsed() < 5000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                QThread::msleep(10);
+            }
             QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
             const int combined = keys.isEmpty() ? 0 : keys[0];
             result[QStringLiteral("handled")] = combined != 0
@@ -1421,6 +1478,13 @@ private:
                 step.value(QStringLiteral("text")).toString().toStdWString(),
                 step.value(QStringLiteral("buttons")).toInt(),
                 step.value(QStringLiteral("title")).toString().toStdWString());
+        } else if (op == QLatin1String("look")) {
+            // The visual style in force: its name and whether the application's style
+            // sheet holds "find".
+            IAppLookManager *look = m_pApp->GetMainFrame()->GetAppLookManager();
+            result[QStringLiteral("style")] = look ? QString::fromStdWString(look->GetStyleInfo().sName) : QString();
+            result[QStringLiteral("sheetHas")]
+                = qApp->styleSheet().contains(step.value(QStringLiteral("find")).toString());
         } else if (op == QLatin1String("colours")) {
             // Text colour and font style the editor buffer holds at each [column, line].
             auto *document = dynamic_cast<IStandartDocument *>(Doc(step));

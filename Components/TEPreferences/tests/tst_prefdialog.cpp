@@ -101,7 +101,7 @@ void tst_prefdialog::init()
     // The colour page ("Editor/Colors") comes first with the manager.
     m_pCount = m->AddIntVariable(L"count", m->AddTab(L"IDE/General"), 10, L"Count");
     m_pFlag = m->AddCheckBoxVariable(L"flag", m->AddTab(L"IDE/General"), 1, L"Flag");
-    m_pName = m->AddStringVariable(L"name", m->AddTab(L"IDE/HotKeys"), L"first", L"Name");
+    m_pName = m->AddStringVariable(L"name", m->AddTab(L"IDE/Keys"), L"first", L"Name");
     m->AddTab(L"Solo");
     m->FillPreferencesDlg();
 }
@@ -110,22 +110,23 @@ void tst_prefdialog::treeFollowsRegistrationOrder()
 {
     QCOMPARE(Tree(Dialog()->GetTree()),
              (QStringList{QStringLiteral("Editor[Colors]"),
-                          QStringLiteral("IDE[General,HotKeys]"),
+                          QStringLiteral("Context Help[Settings]"),
+                          QStringLiteral("IDE[HotKeys,General,Keys]"),
                           QStringLiteral("Solo")}));
     // A top-level page is a page itself.
-    Dialog()->GetTree()->setCurrentItem(Dialog()->GetTree()->topLevelItem(2));
+    Dialog()->GetTree()->setCurrentItem(Dialog()->GetTree()->topLevelItem(3));
     QCOMPARE(CurrentName(), QStringLiteral("Solo"));
     // Filling again adds nothing.
     PrefApp()->Manager()->FillPreferencesDlg();
-    QCOMPARE(Dialog()->GetTree()->topLevelItemCount(), 3);
+    QCOMPARE(Dialog()->GetTree()->topLevelItemCount(), 4);
 }
 
 void tst_prefdialog::sectionSelectsItsFirstPage()
 {
     QTreeWidget *tree = Dialog()->GetTree();
-    tree->setCurrentItem(tree->topLevelItem(1));
-    QCOMPARE(tree->currentItem()->text(0), QStringLiteral("General"));
-    QCOMPARE(CurrentName(), QStringLiteral("IDE/General"));
+    tree->setCurrentItem(tree->topLevelItem(2));
+    QCOMPARE(tree->currentItem()->text(0), QStringLiteral("HotKeys"));
+    QCOMPARE(CurrentName(), QStringLiteral("IDE/HotKeys"));
 }
 
 void tst_prefdialog::selectPageNeedsSectionAndPage()
@@ -135,8 +136,8 @@ void tst_prefdialog::selectPageNeedsSectionAndPage()
     QVERIFY(!Dialog()->GetCurrentTab());
     Dialog()->SelectPage(L"IDE/Missing");
     QVERIFY(!Dialog()->GetCurrentTab());
-    Dialog()->SelectPage(L"IDE/HotKeys");
-    QCOMPARE(CurrentName(), QStringLiteral("IDE/HotKeys"));
+    Dialog()->SelectPage(L"IDE/Keys");
+    QCOMPARE(CurrentName(), QStringLiteral("IDE/Keys"));
 }
 
 void tst_prefdialog::arrowKeysGoFromPageToPage()
@@ -144,16 +145,17 @@ void tst_prefdialog::arrowKeysGoFromPageToPage()
     QTreeWidget *tree = Dialog()->GetTree();
     Dialog()->SelectPage(L"Editor/Colors");
     QStringList visited;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 6; ++i) {
         QTest::keyClick(tree, Qt::Key_Down);
         visited << CurrentName();
     }
     // Section headers are passed over; past the end nothing moves.
-    QCOMPARE(visited, (QStringList{"IDE/General", "IDE/HotKeys", "Solo", "Solo"}));
+    QCOMPARE(visited,
+             (QStringList{"Context Help/Settings", "IDE/HotKeys", "IDE/General", "IDE/Keys", "Solo", "Solo"}));
     QTest::keyClick(tree, Qt::Key_PageUp);
-    QCOMPARE(CurrentName(), QStringLiteral("IDE/HotKeys"));
-    QTest::keyClick(tree, Qt::Key_Up);
-    QTest::keyClick(tree, Qt::Key_Up);
+    QCOMPARE(CurrentName(), QStringLiteral("IDE/Keys"));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(tree, Qt::Key_Up);
     QCOMPARE(CurrentName(), QStringLiteral("Editor/Colors"));
 }
 
@@ -182,7 +184,7 @@ void tst_prefdialog::leavingAnEditedPageAsks()
     Dialog()->PrepareToShow();
     Dialog()->show();
     // Typed into the edit field: it reaches the edit value only when the page is left.
-    Dialog()->SelectPage(L"IDE/HotKeys");
+    Dialog()->SelectPage(L"IDE/Keys");
     Shown<CPFEdit>()->setText(QStringLiteral("second"));
     QVERIFY(PrefApp()->boxes.isEmpty());
     PrefApp()->answers << answer;
@@ -193,7 +195,7 @@ void tst_prefdialog::leavingAnEditedPageAsks()
     QCOMPARE(PrefApp()->Stored(L"name"), yes ? QStringLiteral("second") : QString());
 
     // Back on the page: it shows the value in force.
-    Dialog()->SelectPage(L"IDE/HotKeys");
+    Dialog()->SelectPage(L"IDE/Keys");
     QCOMPARE(PrefApp()->boxes.size(), 1);
     QCOMPARE(Shown<CPFEdit>()->text(), yes ? QStringLiteral("second") : QStringLiteral("first"));
 }
@@ -245,10 +247,10 @@ void tst_prefdialog::cancelDropsEditsNoControlPutsBack()
     // not reach the store at shut-down.
     CASManager *m = PrefApp()->Manager();
     IPreferenceVariable *colour
-        = m->AddColorComboVariable(L"tint", m->AddTab(L"IDE/HotKeys"), 0x0000FF, L"Tint");
+        = m->AddColorComboVariable(L"tint", m->AddTab(L"IDE/Keys"), 0x0000FF, L"Tint");
     Dialog()->PrepareToShow();
     Dialog()->show();
-    Dialog()->SelectPage(L"IDE/HotKeys");
+    Dialog()->SelectPage(L"IDE/Keys");
     Shown<CPFColorCombo>()->setCurrentIndex(11);
     QCOMPARE(colour->GetColor(1, 0).nFirst, 0xFF0000);
     Button(QDialogButtonBox::RejectRole)->click();
@@ -273,7 +275,7 @@ void tst_prefdialog::execRunsModallyAndReopensOnTheLastPage()
 {
     CASManager *m = PrefApp()->Manager();
     QTimer::singleShot(0, this, [] {
-        Dialog()->SelectPage(L"IDE/HotKeys");
+        Dialog()->SelectPage(L"IDE/Keys");
         Shown<CPFEdit>()->setText(QStringLiteral("typed"));
         PrefApp()->Manager()->CloseDialog(1);
     });
@@ -288,7 +290,7 @@ void tst_prefdialog::execRunsModallyAndReopensOnTheLastPage()
         PrefApp()->Manager()->CloseDialog(0);
     });
     QCOMPARE(m->ShowPreferences(std::wstring()), int(QDialog::Rejected));
-    QCOMPARE(shown, QStringLiteral("IDE/HotKeys=from elsewhere"));
+    QCOMPARE(shown, QStringLiteral("IDE/Keys=from elsewhere"));
 }
 
 void tst_prefdialog::closeDialogOnlyWhileShown()

@@ -536,9 +536,9 @@ void tst_preferences::findVariableIgnoresCaseFindTabIsExact()
     QCOMPARE(session.manager->AddTab(L"IDE/General"), tab);
     IPreferenceTab *other = session.manager->AddTab(L"ide/general");
     QVERIFY(other != tab);
-    // The colour page, made with the manager, comes first.
+    // The colour page, the help page and the hotkeys page, made with the manager, come first.
     const std::vector<IPreferenceTab *> tabs = session.manager->GetTabs();
-    QCOMPARE(std::vector<IPreferenceTab *>(tabs.begin() + 1, tabs.end()),
+    QCOMPARE(std::vector<IPreferenceTab *>(tabs.begin() + 3, tabs.end()),
              (std::vector<IPreferenceTab *>{tab, other}));
 
     // Created variables are the caller's and unknown to the manager.
