@@ -5,6 +5,7 @@
 #include "Interface/IFindEngine.h"
 #include "Interface/IFinderController.h"
 #include "Interface/IOutputWnd.h"
+#include "Interface/IPortfolio.h"
 #include "Interface/IPreferences.h"
 #include "Interface/IViewEdit.h"
 
@@ -52,6 +53,8 @@ QWidget *TopLevelOfClass(const char *className)
 template<typename T>
 T *ChildWithText(QWidget *parent, const QString &text)
 {
+    if (text.isEmpty())
+        return nullptr;
     for (T *child : parent->findChildren<T *>()) {
         if (child->text() == text)
             return child;
@@ -285,8 +288,10 @@ void IncrementalStep(IApplication *app, const QJsonObject &step, QJsonObject &re
         if (edit)
             PressKey(edit, keys.toString());
     }
-    if (auto *button = bar->findChild<QPushButton *>(step.value(QStringLiteral("click")).toString()))
-        button->click();
+    if (step.contains(QStringLiteral("click"))) {
+        if (auto *button = bar->findChild<QPushButton *>(step.value(QStringLiteral("click")).toString()))
+            button->click();
+    }
     Settle();
     result[QStringLiteral("visible")] = bar->isVisible();
     if (auto *counter = bar->findChild<QLabel *>(QStringLiteral("isCounter")))
@@ -394,6 +399,16 @@ bool RunFindStep(IApplication *app, const QString &op, const QJsonObject &step, 
             controller->EnableFindAll(step.value(QStringLiteral("enable")).toBool());
         if (controller)
             result[QStringLiteral("visible")] = controller->IsDialogVisible();
+    } else if (op == QLatin1String("closeProject")) {
+        // The project closes; "closing" as when the application closes.
+        auto component = boost::dynamic_pointer_cast<TE::Portfolio::IPMComponent>(app->GetComponent(L"IPMComponent"));
+        TE::Portfolio::IPortfolio *model = component ? component->GetPortfolio() : nullptr;
+        result[QStringLiteral("found")] = model != nullptr;
+        if (model)
+            model->CloseProject(step.value(QStringLiteral("closing")).toInt());
+        Settle();
+        if (auto *dialog = TopLevelOfClass("CFindReplaceDlg"))
+            result[QStringLiteral("dialog")] = DialogState(app, dialog);
     } else if (op == QLatin1String("searchState")) {
         ActiveSelection(app, result);
         result[QStringLiteral("marker")] = Variable(app, L"Find:MarkerText");
