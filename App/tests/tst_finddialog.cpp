@@ -105,6 +105,8 @@ private slots:
     void goToLine();
     void resultMenuAndDoubleClick();
     void controllerOpensTheDialogOnAFolder();
+    void copyFileNameCommands_data();
+    void copyFileNameCommands();
 
 private:
     void write(const QString &path, const QByteArray &bytes)
@@ -593,6 +595,39 @@ void tst_FindDialog::controllerOpensTheDialogOnAFolder()
     QCOMPARE(checkedScope(dialogOf(run, 2)), kCustom);
     QCOMPARE(boxText(dialogOf(run, 2), "where"), folder);
     QVERIFY(!resultAt(run, 3).value(QStringLiteral("visible")).toBool());
+}
+
+void tst_FindDialog::copyFileNameCommands_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("copied"); // "<real>" stands for the canonical folder
+    QTest::newRow("name") << QStringLiteral("Copy file name to clipboard") << QStringLiteral("x.php");
+    QTest::newRow("folder, links resolved") << QStringLiteral("Copy file path to clipboard") << QStringLiteral("<real>");
+    QTest::newRow("full path, links resolved") << QStringLiteral("Copy file name and path to clipboard")
+                                               << QStringLiteral("<real>/x.php");
+}
+
+void tst_FindDialog::copyFileNameCommands()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, copied);
+    const QString real = QDir(m_dir.path()).canonicalPath() + QStringLiteral("/real");
+    write(real + QStringLiteral("/x.php"), "x\n");
+    const QString link = m_dir.path() + QStringLiteral("/link");
+    QFile::link(real, link);
+    const SRun run = runSteps(QJsonArray{open(link + QStringLiteral("/x.php"), QStringLiteral("a")),
+                                         step(QStringLiteral("tabMenu"), {{QStringLiteral("run"), entry}}),
+                                         step(QStringLiteral("new")),
+                                         step(QStringLiteral("tabMenu"), {{QStringLiteral("run"), entry}})});
+    QVERIFY2(run.ok, qPrintable(run.trace.join(QLatin1Char('\n')) + QString::fromUtf8(run.stderrText)));
+    const QJsonObject saved = resultAt(run, 1);
+    QVERIFY2(texts(saved.value(QStringLiteral("items")).toArray()).contains(entry),
+             qPrintable(texts(saved.value(QStringLiteral("items")).toArray()).join(QLatin1Char('|'))));
+    QCOMPARE(saved.value(QStringLiteral("clipboard")).toString(), copied.replace(QStringLiteral("<real>"), real));
+    // A document never saved: the name command copies its title, the others nothing.
+    const QString title = resultAt(run, 2).value(QStringLiteral("title")).toString();
+    QCOMPARE(resultAt(run, 3).value(QStringLiteral("clipboard")).toString(),
+             entry == QLatin1String("Copy file name to clipboard") ? title : QString());
 }
 
 QTEST_GUILESS_MAIN(tst_FindDialog)

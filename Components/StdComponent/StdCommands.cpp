@@ -464,8 +464,11 @@ QString CCopyFileNameCommand::CopiedText(Part part, const std::wstring &title, b
     const QString text = QString::fromStdWString(title);
     if (!standard)
         return text;
-    // The canonical forms are empty for a file that is not on disk.
+    // The canonical forms are empty for a file that is not on disk (Qt gives "." for the
+    // folder of a bare name such as a new document's).
     const QFileInfo info(text);
+    if (part != Name && !info.exists())
+        return QString();
     switch (part) {
     case Name:
         return info.fileName();

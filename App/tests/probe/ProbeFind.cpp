@@ -4,6 +4,7 @@
 #include "Interface/IDocument.h"
 #include "Interface/IFindEngine.h"
 #include "Interface/IFinderController.h"
+#include "Interface/IMainFrame.h"
 #include "Interface/IOutputWnd.h"
 #include "Interface/IPortfolio.h"
 #include "Interface/IPreferences.h"
@@ -12,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -336,6 +339,50 @@ void ResultMenuStep(QJsonObject &result)
     result[QStringLiteral("items")] = items;
 }
 
+// A right-click on the current tab of the first document group: the entries of the menu
+// that pops up; the entry "run" is chosen. The clipboard's text afterwards.
+void TabMenuStep(IApplication *app, const QJsonObject &step, QJsonObject &result)
+{
+    QWidget *area = app->GetMainFrame()->GetDocumentsArea();
+    auto *group = area ? area->findChild<QTabWidget *>(QStringLiteral("DocumentsGroup1")) : nullptr;
+    result[QStringLiteral("group")] = group != nullptr;
+    if (!group)
+        return;
+    QGuiApplication::clipboard()->setText(QStringLiteral("<untouched>"));
+    QJsonArray items;
+    bool done = false;
+    const QString run = step.value(QStringLiteral("run")).toString();
+    QTimer::singleShot(100, qApp, [&items, &done, run] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        done = true;
+        if (!menu)
+            return;
+        QAction *chosen = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            items.append(action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (disabled)")));
+            if (action->text() == run)
+                chosen = action;
+        }
+        menu->close();
+        if (chosen)
+            chosen->trigger();
+    });
+    // The click lands on the tab; the tab bar leaves the menu to its group.
+    QTabBar *bar = group->tabBar();
+    const QPoint inBar = bar->tabRect(bar->currentIndex()).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, inBar, bar->mapToGlobal(inBar));
+    QCoreApplication::sendEvent(bar, &event);
+    QElapsedTimer waited;
+    waited.start();
+    while (!done && waited.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    Settle();
+    result[QStringLiteral("items")] = items;
+    result[QStringLiteral("clipboard")] = QGuiApplication::clipboard()->text();
+}
+
 // A double-click with the mouse on a line of the "Search Result" window.
 void DoubleClickResultStep(IApplication *app, const QJsonObject &step, QJsonObject &result)
 {
@@ -365,6 +412,8 @@ bool RunFindStep(IApplication *app, const QString &op, const QJsonObject &step, 
         IncrementalStep(app, step, result);
     } else if (op == QLatin1String("resultMenu")) {
         ResultMenuStep(result);
+    } else if (op == QLatin1String("tabMenu")) {
+        TabMenuStep(app, step, result);
     } else if (op == QLatin1String("doubleClickResult")) {
         DoubleClickResultStep(app, step, result);
     } else if (op == QLatin1String("select")) {
