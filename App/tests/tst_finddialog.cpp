@@ -105,6 +105,8 @@ private slots:
     void goToLine();
     void resultMenuAndDoubleClick();
     void controllerOpensTheDialogOnAFolder();
+    void chosenFolderJoinsTheList_data();
+    void chosenFolderJoinsTheList();
     void copyFileNameCommands_data();
     void copyFileNameCommands();
 
@@ -595,6 +597,48 @@ void tst_FindDialog::controllerOpensTheDialogOnAFolder()
     QCOMPARE(checkedScope(dialogOf(run, 2)), kCustom);
     QCOMPARE(boxText(dialogOf(run, 2), "where"), folder);
     QVERIFY(!resultAt(run, 3).value(QStringLiteral("visible")).toBool());
+}
+
+void tst_FindDialog::chosenFolderJoinsTheList_data()
+{
+    QTest::addColumn<QString>("listed");   // "<d>" stands for the test's folder
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("unrelated: appended") << QStringLiteral("<d>/one") << QStringLiteral("<d>/two")
+                                         << QStringLiteral("ok") << QStringLiteral("<d>/one;<d>/two");
+    QTest::newRow("contains a listed folder: replaces the list")
+        << QStringLiteral("<d>/one/inner;<d>/two") << QStringLiteral("<d>/one") << QStringLiteral("ok")
+        << QStringLiteral("<d>/one");
+    QTest::newRow("inside a listed folder, other case: replaces the list")
+        << QStringLiteral("<d>/ONE") << QStringLiteral("<d>/one/inner") << QStringLiteral("ok")
+        << QStringLiteral("<d>/one/inner");
+    QTest::newRow("cancelled: nothing changes") << QStringLiteral("<d>/one") << QStringLiteral("<d>/two")
+                                                << QStringLiteral("cancel") << QStringLiteral("<d>/one");
+}
+
+void tst_FindDialog::chosenFolderJoinsTheList()
+{
+    QFETCH(QString, listed);
+    QFETCH(QString, chosen);
+    QFETCH(QString, button);
+    QFETCH(QString, expected);
+    const QString root = m_dir.path() + QStringLiteral("/folders");
+    for (const char *sub : {"/one/inner", "/two"})
+        QDir().mkpath(root + QLatin1String(sub));
+    auto in = [&root](QString text) { return text.replace(QStringLiteral("<d>"), root); };
+    const QJsonArray answers{QJsonObject{{QStringLiteral("type"), in(chosen)}, {QStringLiteral("button"), button}}};
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const SRun run = runSteps(box,
+                              QJsonArray{search(QStringLiteral("Find &in Files...")),
+                                         dialogStep({{QStringLiteral("radio"), kCustom},
+                                                     {QStringLiteral("whereText"), in(listed)},
+                                                     {QStringLiteral("clickName"), QStringLiteral("SelectFolderBtn")}})},
+                              {}, QJsonObject{{QStringLiteral("dialogs"), answers}});
+    QVERIFY2(run.ok, run.stderrText.constData());
+    QCOMPARE(run.docs.value(QStringLiteral("dialogs")).toArray().size(), 1);
+    QCOMPARE(boxText(dialogOf(run, 1), "where"), in(expected));
 }
 
 void tst_FindDialog::copyFileNameCommands_data()

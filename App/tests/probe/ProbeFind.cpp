@@ -250,6 +250,11 @@ void FindDialogStep(IApplication *app, const QJsonObject &step, QJsonObject &res
             PressKey(target, key.value(QStringLiteral("keys")).toString());
         }
     }
+    // "clickName": a button by its object name.
+    if (step.contains(QStringLiteral("clickName"))) {
+        if (auto *button = dialog->findChild<QPushButton *>(step.value(QStringLiteral("clickName")).toString()))
+            button->click();
+    }
     if (auto *button = ChildWithText<QPushButton>(dialog, step.value(QStringLiteral("click")).toString())) {
         result[QStringLiteral("clickedEnabled")] = button->isEnabled();
         button->click();
