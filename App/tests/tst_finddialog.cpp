@@ -242,7 +242,15 @@ void tst_FindDialog::closingTheLastDocumentMovesToCustom()
     const SRun run = runSteps(QJsonArray{open(a, QStringLiteral("a")), search(QStringLiteral("&Find")),
                                          dialogStep({{QStringLiteral("radio"), kAllOpen}}),
                                          closeDocs({QStringLiteral("a")}), step(QStringLiteral("searchState")),
-                                         open(a, QStringLiteral("a")), step(QStringLiteral("searchState"))});
+                                         open(a, QStringLiteral("a")), step(QStringLiteral("searchState")),
+                                         // The views go while the dialog is open: its buttons and the
+                                         // incremental search find nothing and break nothing.
+                                         closeDocs({QStringLiteral("a")}),
+                                         dialogStep({{QStringLiteral("radio"), kCustom},
+                                                     {QStringLiteral("click"), QStringLiteral("&Find next")}}),
+                                         dialogStep({{QStringLiteral("click"), QStringLiteral("Find &Previous")}}),
+                                         search(QStringLiteral("Incremental Find")), isBar(),
+                                         search(QStringLiteral("Find &Next"))});
     QVERIFY2(run.ok, run.stderrText.constData());
     QCOMPARE(checkedScope(dialogOf(run, 2)), kAllOpen);
     const QJsonObject closed = dialogOf(run, 4);
@@ -252,6 +260,11 @@ void tst_FindDialog::closingTheLastDocumentMovesToCustom()
     QVERIFY(enabled(closed, QStringLiteral("labels"), QStringLiteral("Where:")));
     for (const QString &scope : {kCurrent, kAllOpen, kSelected})
         QVERIFY2(enabled(dialogOf(run, 6), QStringLiteral("radios"), scope), qPrintable(scope));
+    QVERIFY(dialogOf(run, 9).value(QStringLiteral("visible")).toBool());
+    QVERIFY(!resultAt(run, 11).value(QStringLiteral("found")).toBool());
+    for (int index = 8; index < 13; ++index)
+        QVERIFY2(!resultAt(run, index).contains(QStringLiteral("error")), qPrintable(QString::number(index)));
+    QCOMPARE(run.messages.size(), 0);
 }
 
 void tst_FindDialog::damagedStoredStateOpensWithDefaults()
