@@ -463,6 +463,27 @@ void tst_FindDialog::incrementalSearchCountsAndWraps()
     QVERIFY(!closed.value(QStringLiteral("visible")).toBool());
     QCOMPARE(closed.value(QStringLiteral("marker")).toString(), QString());
     QVERIFY(closed.value(QStringLiteral("editorFocused")).toBool());
+
+    // Find closes the bar and opens the dialog on what the bar selected; a selection over
+    // two lines opens the bar on it.
+    const SRun find = runSteps(QJsonArray{open(a, QStringLiteral("a")), setCaret(QStringLiteral("a"), 0, 0),
+                                          search(QStringLiteral("Incremental Find")),
+                                          isBar({{QStringLiteral("type"), QStringLiteral("aa")}}),
+                                          search(QStringLiteral("&Find")), isBar(), dialogStep(),
+                                          dialogStep({{QStringLiteral("key"), QJsonObject{{QStringLiteral("keys"), QStringLiteral("Escape")}}}}),
+                                          select(QStringLiteral("a"), 2, 0, 2, 1),
+                                          search(QStringLiteral("Incremental Find")), isBar()});
+    QVERIFY2(find.ok, find.stderrText.constData());
+    QVERIFY(!resultAt(find, 5).value(QStringLiteral("visible")).toBool());
+    QVERIFY(dialogOf(find, 6).value(QStringLiteral("visible")).toBool());
+    QCOMPARE(boxText(dialogOf(find, 6), "what"), QStringLiteral("aa"));
+    const QJsonObject lines = resultAt(find, 10);
+    QVERIFY(lines.value(QStringLiteral("visible")).toBool());
+    QCOMPARE(lines.value(QStringLiteral("text")).toString(), QStringLiteral("aa\nAA"));
+    QCOMPARE(lines.value(QStringLiteral("counter")).toString(), QStringLiteral("1/1"));
+    QCOMPARE(lines.value(QStringLiteral("anchor")).toArray(), point(2, 0));
+    QCOMPARE(lines.value(QStringLiteral("caret")).toArray(), point(2, 1));
+    QCOMPARE(lines.value(QStringLiteral("marker")).toString(), QStringLiteral("aa\nAA"));
 }
 
 void tst_FindDialog::searchMenuAndCommandStates()
