@@ -264,6 +264,9 @@ void FindDialogStep(IApplication *app, const QJsonObject &step, QJsonObject &res
         result[QStringLiteral("lines")] = ResultLines();
     }
     Settle();
+    // "shot": a picture of the dialog as shown, into that file.
+    if (step.contains(QStringLiteral("shot")))
+        result[QStringLiteral("shot")] = dialog->grab().save(step.value(QStringLiteral("shot")).toString());
     result[QStringLiteral("dialog")] = DialogState(app, dialog);
     ActiveSelection(app, result);
 }
