@@ -488,8 +488,16 @@ void tst_FindDialog::incrementalSearchCountsAndWraps()
 
 void tst_FindDialog::searchMenuAndCommandStates()
 {
-    const SRun run = runSteps(QJsonArray{waitMs(300)});
+    const SRun run = runSteps(QJsonArray{waitMs(300), step(QStringLiteral("menusTitled"), {{QStringLiteral("title"), QStringLiteral("&Search")}})});
     QVERIFY2(run.ok, run.stderrText.constData());
+    // The lite menu set has only the in-files commands; the full set has them all.
+    QStringList sets;
+    for (const QJsonValue &menu : resultAt(run, 1).value(QStringLiteral("menus")).toArray())
+        sets << texts(menu.toArray()).join(QLatin1Char('|'));
+    sets.sort();
+    QCOMPARE(sets, (QStringList{QStringLiteral("&Find|&Replace|Find &Next|Find &Previous|Go to line|Find &in Files...|"
+                                               "Repl&ace in Files...|Incremental Find"),
+                                QStringLiteral("Find &in Files...|Repl&ace in Files...")}));
     QJsonArray search;
     for (const QJsonValue &menu : run.probe.value(QStringLiteral("menus")).toArray()) {
         if (menu.toObject().value(QStringLiteral("text")).toString() == QLatin1String("&Search"))

@@ -466,6 +466,20 @@ bool RunFindStep(IApplication *app, const QString &op, const QJsonObject &step, 
         Settle();
         if (auto *dialog = TopLevelOfClass("CFindReplaceDlg"))
             result[QStringLiteral("dialog")] = DialogState(app, dialog);
+    } else if (op == QLatin1String("menusTitled")) {
+        // Every menu of that title the program made (a top-level menu has one copy in the
+        // lite menu set and one in the full set), each as its entries' texts.
+        QJsonArray menus;
+        for (QWidget *widget : QApplication::allWidgets()) {
+            auto *menu = qobject_cast<QMenu *>(widget);
+            if (!menu || menu->title() != step.value(QStringLiteral("title")).toString())
+                continue;
+            QJsonArray entries;
+            for (QAction *action : menu->actions())
+                entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+            menus.append(entries);
+        }
+        result[QStringLiteral("menus")] = menus;
     } else if (op == QLatin1String("searchState")) {
         ActiveSelection(app, result);
         result[QStringLiteral("marker")] = Variable(app, L"Find:MarkerText");
