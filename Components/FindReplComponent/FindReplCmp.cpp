@@ -10,6 +10,7 @@
 #include "Interface/IOutputWnd.h"
 #include "Interface/IViewEdit.h"
 #include "Components/FindReplComponent/ViewSearchTarget.h"
+#include "Components/FindReplComponent/UI/FindReplUIImpl.h"
 #include "Lib/MessageBox.h"
 
 #include <QMainWindow>
@@ -61,6 +62,10 @@ CFindReplCmp::CFindReplCmp()
 
 CFindReplCmp::~CFindReplCmp()
 {
+    if (m_pUI)
+        m_pUI->Release();
+    m_pUI = nullptr;
+    m_pController.reset();
     m_finder.StopFindAll();
     m_finder.WaitFindAll();
     m_pSink->Drop();
@@ -69,7 +74,7 @@ CFindReplCmp::~CFindReplCmp()
 
 TE::SDK::IFinderController *CFindReplCmp::GetFinderController()
 {
-    return nullptr;
+    return m_pController.get();
 }
 
 void CFindReplCmp::InitComponent(IApplication *app)
@@ -93,6 +98,12 @@ void CFindReplCmp::InitComponent(IApplication *app)
             OnMainFrameCreated(created);
         });
     }
+    // The user interface comes after the result bar, which its handlers use.
+    m_settings.Init(app);
+    m_pUI = new CFindReplUIImpl;
+    m_pController = std::make_unique<CFinderController>(m_pUI);
+    m_pUI->Init(app, this);
+    m_incremental.Init(app, this);
 }
 
 void CFindReplCmp::OnMainFrameCreated(IMainFrame *frame)

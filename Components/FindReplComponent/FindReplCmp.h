@@ -4,6 +4,8 @@
 #include "Components/FindReplComponent/AppOpenDocuments.h"
 #include "Components/FindReplComponent/Finder/Finder.h"
 #include "Components/FindReplComponent/Finder/SearchIter.h"
+#include "Components/FindReplComponent/UI/FindSettings.h"
+#include "Components/FindReplComponent/UI/IncrementalSearch.h"
 #include "Interface/IFindEngine.h"
 #include "Interface/SDKImpl.h"
 
@@ -25,6 +27,9 @@ class IDocument;
 } // namespace SDK
 } // namespace TE
 
+class CFindReplUIImpl;
+class CFinderController;
+
 class CFindReplCmp : public TE::SDK::CApplicationComponent, public TE::SDK::IFindEngine
 {
 public:
@@ -36,6 +41,11 @@ public:
     virtual TE::SDK::IFinderController *GetFinderController();
 
     TE::Find::CFinder &GetFinder() { return m_finder; }
+    TE::Find::CSearchState &GetSearchState() { return *m_pState; }
+    const CFindSettings &GetSettings() const { return m_settings; }
+    TE::Find::CIncrementalSearchManager &GetIncrementalSearch() { return m_incremental; }
+    // Null before the main frame exists.
+    CFindReplUIImpl *GetUI() const { return m_pUI; }
     TE::SDK::IBar *GetResultBar() const { return m_pBar; }
     // Null before the main frame exists and once the window is gone.
     TE::SDK::IOutputWnd *GetOutputWnd() const;
@@ -66,6 +76,10 @@ private:
     void RunIter(const std::wstring &find, const std::wstring &replace, int flags, bool backwards, bool replacing);
 
     TE::Find::CFinder m_finder;
+    TE::Find::CIncrementalSearchManager m_incremental;
+    CFindSettings m_settings;
+    CFindReplUIImpl *m_pUI = nullptr;
+    std::unique_ptr<CFinderController> m_pController;
     // Views tell the state of selection changes and edits for as long as it lives.
     std::shared_ptr<TE::Find::CSearchState> m_pState;
     std::unique_ptr<TE::Find::CIterSearcher> m_pIter;

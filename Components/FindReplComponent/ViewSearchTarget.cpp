@@ -41,3 +41,13 @@ void CViewSearchTarget::Replace(const TE::Find::FindString &text)
     m_pEdit->GetPositioning()->GetCaret()->SetDocSelection(m_pEdit->GetDocBuffer()->FromOffset(end),
                                                           m_pEdit->GetDocBuffer()->FromOffset(end));
 }
+
+QString SelectedViewText(TE::Editor::IViewEdit *edit)
+{
+    TE::Editor::ICaret *caret = edit->GetPositioning()->GetCaret();
+    TE::CTextPoint from = caret->GetDocAnchor();
+    TE::CTextPoint to = caret->GetDocCaret();
+    if (to < from)
+        std::swap(from, to);
+    return QString::fromStdWString(edit->GetDocBuffer()->GetRangeText(from, to, L"\n"));
+}

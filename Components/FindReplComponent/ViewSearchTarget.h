@@ -3,6 +3,8 @@
 
 #include "Components/FindReplComponent/Finder/SearchIter.h"
 
+#include <QString>
+
 namespace TE {
 namespace Editor {
 class IViewEdit;
@@ -24,3 +26,6 @@ public:
 private:
     TE::Editor::IViewEdit *m_pEdit;
 };
+
+// The selected text of an editing view, ends in order, lines joined by "\n".
+QString SelectedViewText(TE::Editor::IViewEdit *edit);

@@ -6,6 +6,7 @@
 #include "Interface/IApplication.h"
 #include "Interface/IDocManager.h"
 #include "Interface/IDocument.h"
+#include "Interface/IEditor.h"
 #include "Interface/IEncoding.h"
 #include "Interface/IMainFrame.h"
 #include "Interface/IRecentFiles.h"
@@ -441,7 +442,7 @@ const wchar_t *CopyText(CCopyFileNameCommand::Part part)
 } // namespace
 
 CCopyFileNameCommand::CCopyFileNameCommand(IApplication *app, Part part)
-    : CSendMessageCommand(CopyText(part), 0)
+    : CEmptyCmd(CopyText(part), std::wstring(), 0)
     , m_pApp(app)
     , m_part(part)
 {}
@@ -458,28 +459,41 @@ std::wstring CCopyFileNameCommand::GetName()
     }
 }
 
-void CCopyFileNameCommand::Execute(int)
+QString CCopyFileNameCommand::CopiedText(Part part, const std::wstring &title, bool standard)
 {
-    IDocument *document = m_pApp->GetDocManager()->GetActiveDocument();
-    if (!document)
-        return;
-    const QFileInfo info(QString::fromStdWString(document->GetTitle()));
-    QString text;
-    switch (m_part) {
+    const QString text = QString::fromStdWString(title);
+    if (!standard)
+        return text;
+    // The canonical forms are empty for a file that is not on disk (Qt gives "." for the
+    // folder of a bare name such as a new document's).
+    const QFileInfo info(text);
+    if (part != Name && !info.exists())
+        return QString();
+    switch (part) {
     case Name:
-        text = info.fileName();
-        break;
+        return info.fileName();
     case Path:
-        text = info.absolutePath();
-        break;
+        return info.canonicalPath();
     default:
-        text = info.absoluteFilePath();
-        break;
+        return info.canonicalFilePath();
     }
-    QApplication::clipboard()->setText(text);
 }
 
-void CCopyFileNameCommand::Update(ICommandUI *ui)
+void CCopyFileNameCommand::Execute(int)
 {
-    ui->Enable(DocumentCount(m_pApp) > 0 ? 1 : 0);
+    try {
+        IDocManager *documents = m_pApp->GetDocManager();
+        if (!documents || documents->GetDocumentCount() < 1)
+            return;
+        IDocument *document = documents->GetActiveDocument();
+        if (!document)
+            return;
+        const std::wstring title = m_part == Name ? document->GetPlainTitle() : document->GetTitle();
+        const QString text = CopiedText(m_part, title, dynamic_cast<IStandartDocument *>(document) != nullptr);
+        auto editor = m_pApp->GetComponentAs<TE::Editor::IEditor>(L"IEditor");
+        if (TE::Editor::IClipboard *clipboard = editor ? editor->GetClipboard() : nullptr)
+            clipboard->SetText(text.toStdWString());
+    } catch (const std::exception &) {
+        // Nothing to copy is not worth a message.
+    }
 }

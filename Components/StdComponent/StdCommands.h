@@ -5,6 +5,8 @@
 #include "Interface/SDKImpl.h"
 #include "nativedlg/nativedlg.h"
 
+#include <QString>
+
 #include <string>
 
 namespace TE {
@@ -188,16 +190,17 @@ private:
     TE::SDK::IApplication *m_pApp;
 };
 
-// Copies the active document's name, path, or both to the clipboard.
-class CCopyFileNameCommand : public CSendMessageCommand
+// Copies the active document's name, folder, or both to the editor's clipboard. Always
+// enabled: with no document it does nothing.
+class CCopyFileNameCommand : public TE::SDK::CEmptyCmd
 {
 public:
     enum Part { Name, Path, NameAndPath };
     CCopyFileNameCommand(TE::SDK::IApplication *app, Part part);
     std::wstring GetName() override;
-    std::wstring GetCategory() override { return L"File"; }
     void Execute(int) override;
-    void Update(TE::SDK::ICommandUI *ui) override;
+    // What the command copies for a document of that title.
+    static QString CopiedText(Part part, const std::wstring &title, bool standard);
 
 private:
     TE::SDK::IApplication *m_pApp;

@@ -3,6 +3,8 @@
 // the program once it has started (TESSEL_PROBE_QUIT). Built twice under two names so
 // tests can see the order of the plug-in passes.
 
+#include "ProbeFind.h"
+
 #include "Interface/IApplication.h"
 #include "Interface/IDocManager.h"
 #include "Interface/IDocument.h"
@@ -1531,6 +1533,8 @@ private:
                     list.append(QString::fromStdWString(file));
                 result[QStringLiteral("files")] = list;
             }
+        } else if (RunFindStep(m_pApp, op, step, Doc(step), result)) {
+            // The find dialog, the incremental search bar and the result bar.
         } else if (op != QLatin1String("state")) {
             result[QStringLiteral("unknown")] = true;
         }
