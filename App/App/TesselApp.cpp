@@ -168,6 +168,10 @@ void CTesselApp::CreateBuiltInComponents()
 int CTesselApp::PostInit()
 {
     m_asManager.CreatePreferencesDlg();
+    // The sixth signal: the preferences dialog exists and no component has initialised
+    // yet; the portable store adds its page "IDE/Portable" here.
+    Trace(QStringLiteral("preferences created"));
+    sigReserved6();
     m_pluginManager.RegisterPhpPath();
     m_terminalsManager.RegisterSettings();
 
