@@ -1,6 +1,7 @@
 #include "App/MainFrame/WizardDlg.h"
 
 #include "App/App/PortableFile.h"
+#include "App/App/SplashDlg.h"
 #include "Interface/IApplication.h"
 #include "Interface/IMainFrame.h"
 #include "Lib/Choosers.h"
@@ -98,6 +99,7 @@ CWizardDlg::CWizardDlg(IApplication *app, const std::wstring &xml, IWizardHandle
     , m_pApp(app)
     , m_pHandler(handler)
 {
+    InitArtworkResources();
     m_nBusy = 0;
 
     // The header and the page lists.

@@ -96,6 +96,7 @@ private slots:
     void setInfoTextFillsInfoname();
     void atMostSixPages();
     void dialogIsAnHtmlWizard();
+    void buttonPicturesAreThere();
 
 private:
     QStringList m_messages;
@@ -372,6 +373,20 @@ void tst_Wizard::dialogIsAnHtmlWizard()
     QObject *object = &dialog;
     QCOMPARE(qobject_cast<IHTMLWizard *>(object), static_cast<IHTMLWizard *>(&dialog));
     QVERIFY(object->inherits("QDialog"));
+}
+
+// The style sheets name the pictures as ":res/Wizard/<button>[_h|_p].png".
+void tst_Wizard::buttonPicturesAreThere()
+{
+    CRecordingHandler handler;
+    CWizardDlg dialog(static_cast<CTestApp *>(qApp), L"<plugin/>", &handler, nullptr);
+    QVERIFY(dialog.CancelButton()->styleSheet().contains(QStringLiteral("url(':res/Wizard/cancel_h.png')")));
+    for (const char *button : {"cancel", "previous", "next", "finish", "browse"}) {
+        for (const char *look : {"", "_h", "_p"}) {
+            const QString path = QStringLiteral(":res/Wizard/%1%2.png").arg(QLatin1String(button), QLatin1String(look));
+            QCOMPARE(QImage(path).size(), QSize(112, 30));
+        }
+    }
 }
 
 TESSEL_TEST_APP_MAIN(tst_Wizard)

@@ -1,5 +1,6 @@
 #include "Components/StdComponent/StdCommands.h"
 
+#include "App/App/SplashDlg.h"
 #include "App/Document/EncodingsHelper.h"
 #include "App/Document/TesselDoc.h"
 #include "Components/StdComponent/ChangeEncDlg.h"
@@ -339,9 +340,7 @@ CAboutCmd::CAboutCmd(IApplication *app, const std::wstring &icon)
 
 void CAboutCmd::Execute(int)
 {
-    TE::Base::ShowMessage(MainWindow(m_pApp), QMessageBox::Information, QStringLiteral("About Tessel"),
-                          QStringLiteral("Tessel %1").arg(QCoreApplication::applicationVersion()),
-                          QMessageBox::Ok, QMessageBox::Ok);
+    ShowAboutDlg(m_pApp);
 }
 
 // ---- Change encoding
