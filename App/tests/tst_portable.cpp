@@ -5,6 +5,8 @@
 #include "App/App/PortableFile.h"
 #include "App/App/TERegistryManager.h"
 #include "App/tests/TestApp.h"
+#include "Components/TEPreferences/ASManager.h"
+#include "Interface/IPreferences.h"
 #include "Lib/MessageBox.h"
 
 #include <QDir>
@@ -96,6 +98,8 @@ private slots:
     void unwritableFolderIsReported();
     void folderInPlaceOfTheFileIsReported();
     void switchingUseOffAndOnKeepsTheMarker();
+    void preferencesPage();
+    void untickingPortableOnThePage();
 
 private:
     QString AppFolder() const { return m_dir->path() + QLatin1Char('/'); }
@@ -345,6 +349,13 @@ void tst_Portable::firstPortableRunReadsThePlatformAndWritesTheFile()
         auto store = OpenStore();
         QVERIFY(store->IsPortable());
         QVERIFY(!store->GetPortableStore()->IsLoaded());
+        int thrown = 0;
+        try {
+            store->GetPortableStore()->GetValue(L"Dialogs\\FindnReplace", L"dlgwidth");
+        } catch (int code) {
+            thrown = code;
+        }
+        QCOMPARE(thrown, -79);
         QCOMPARE(Q(store->GetValue(L"Dialogs\\FindnReplace", L"dlgwidth")), QStringLiteral("400"));
         QVERIFY(store->IsKeyExist(L"Dialogs"));
         QVERIFY(!store->IsKeyExist(L"Nowhere"));
@@ -566,6 +577,59 @@ void tst_Portable::switchingUseOffAndOnKeepsTheMarker()
     }
     QVERIFY(QFile::exists(MarkerPath()));
     QVERIFY(ReadAll(DataPath()).contains(">new<"));
+}
+
+// "IDE/Portable" appears when the application raises its sixth signal.
+void tst_Portable::preferencesPage()
+{
+    PlaceMarker();
+    auto *app = static_cast<CTestApp *>(qApp);
+    CASManager prefs(app);
+    app->m_pASManager = &prefs;
+    auto store = OpenStore();
+    QVERIFY(!prefs.FindTab(L"IDE/Portable"));
+    app->sigReserved6();
+    QVERIFY(prefs.FindTab(L"IDE/Portable"));
+    QCOMPARE(prefs.FindVariable(L"Portable:Enable")->GetInt(), 1);
+    QCOMPARE(prefs.FindVariable(L"Portable:Standard")->GetInt(), 0);
+    QCOMPARE(prefs.FindVariable(L"Portable:Enable")->GetViewInfo()->GetCaption(), std::wstring(L"Portable"));
+    IPreferenceVariable *saveAnyway = prefs.FindVariable(L"Portable:SaveAnyway");
+    QCOMPARE(saveAnyway->GetInt(), 1);
+    QCOMPARE(store->GetPortableStore()->GetSaveAnyway(), 1);
+    saveAnyway->SetInt(0);
+    QCOMPARE(store->GetPortableStore()->GetSaveAnyway(), 0);
+    store->SetValue(L"Variables", L"only", L"portable");
+    QVERIFY(!Platform().contains(QStringLiteral("Variables/only")));
+    store.reset();
+    app->m_pASManager = nullptr;
+}
+
+void tst_Portable::untickingPortableOnThePage()
+{
+    PlaceMarker();
+    const QByteArray original = DataFile("\t<reg path=\"Variables@x\">old</reg>\n");
+    QVERIFY(WriteAll(DataPath(), original));
+    auto *app = static_cast<CTestApp *>(qApp);
+    CASManager prefs(app);
+    app->m_pASManager = &prefs;
+    {
+        // Nothing else is written in this run: the changed choice alone counts.
+        CPoVerManager store(AppFolder());
+        CTERegistryManager registry(AppFolder());
+        app->SetRegistry(&registry);
+        QList<int> raised;
+        registry.sigPortableChanged.connect([&raised](int portable) { raised << portable; });
+        store.AttachApplication(app);
+        app->sigReserved6();
+        QVERIFY(store.IsPortable());
+        prefs.FindVariable(L"Portable:Enable")->SetInt(0);
+        QVERIFY(!store.IsPortable());
+        QCOMPARE(raised, QList<int>{0});
+        app->SetRegistry(nullptr);
+    }
+    app->m_pASManager = nullptr;
+    QVERIFY(!QFile::exists(MarkerPath()));
+    QCOMPARE(ReadAll(DataPath()), original);
 }
 
 TESSEL_TEST_APP_MAIN(tst_Portable)
