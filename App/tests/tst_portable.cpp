@@ -82,8 +82,10 @@ private slots:
     void parserCacheLines();
     void parserCacheLinesOrder();
     void firstOfTwoEqualPathsWins();
+    void pathsBeyondAsciiSurvive();
 
     void withoutMarkerNothingIsPortable();
+    void virtualStoreFolderIsNotPortable();
     void firstPortableRunReadsThePlatformAndWritesTheFile();
     void loadedDataAnswersAlone();
     void keyExistsOnlyWithALiveValue_data();
@@ -325,6 +327,30 @@ void tst_Portable::firstOfTwoEqualPathsWins()
     ParserCacheEntries entries;
     QCOMPARE(ReadPortableFile(DataPath(), table, entries), EPortableRead::Loaded);
     QCOMPARE(Q(table[L"K@v"].text), QStringLiteral("first"));
+}
+
+void tst_Portable::pathsBeyondAsciiSurvive()
+{
+    PoVerTable table;
+    const std::wstring path = QString::fromUtf8("Recent/caf\u00e9 \u6587\u4ef6@name").toStdWString();
+    table[path].text = L"value";
+    QVERIFY(WriteAll(DataPath(), PortableFileBytes(table, {})));
+    PoVerTable read;
+    ParserCacheEntries entries;
+    QCOMPARE(ReadPortableFile(DataPath(), read, entries), EPortableRead::Loaded);
+    QCOMPARE(int(read.count(path)), 1);
+    QCOMPARE(Q(read[path].text), QStringLiteral("value"));
+}
+
+// A program folder that Windows redirected into the virtual store is no portable copy.
+void tst_Portable::virtualStoreFolderIsNotPortable()
+{
+    const QString folder = m_dir->path() + QStringLiteral("/x\\AppData\\Local\\VirtualStore\\y/");
+    QVERIFY(WriteAll(folder + QStringLiteral("Portable/Portable.hed"), QByteArray()));
+    CPoVerManager store(folder);
+    QVERIFY(!store.IsPortable());
+    CPoVerManager plain(AppFolder());
+    QVERIFY(!plain.IsPortable());
 }
 
 void tst_Portable::withoutMarkerNothingIsPortable()

@@ -103,6 +103,10 @@ void tst_PortableProgram::settingsTravelInThePortableFolder()
     QVERIFY(written.startsWith("<data>\n"));
     QVERIFY(wellFormed(written));
     QVERIFY(written.contains("\t<reg path=\"Variables@te_maxrecfilessize\">INT:17</reg>\n"));
+    // The parser-cache entries of the loaded plug-ins are reset at shut-down: one entry
+    // (by class name) with two empty values.
+    QVERIFY(written.contains("\t<parsercache val=\"Q1Byb2JlUGx1Z2lu1\"></parsercache>\n"
+                             "\t<parsercache val=\"Q1Byb2JlUGx1Z2lu2\"></parsercache>\n"));
     QVERIFY(QFile::exists(inApp(box, kMarker)));
 
     // Second run, on "another system": no platform settings at all.
