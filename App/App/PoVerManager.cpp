@@ -13,7 +13,6 @@
 #include <QMainWindow>
 #include <QMessageBox>
 
-#include <clocale>
 
 namespace TE {
 namespace SDK {
@@ -23,7 +22,6 @@ namespace {
 const char kFolder[] = "Portable/";
 const char kMarker[] = "Portable.hed";
 const char kDataFile[] = "Portable.tev";
-const wchar_t kDeleted[] = L"n/a";
 // What a read while the data is not loaded throws; the settings store answers from the
 // platform settings instead.
 constexpr int kNotLoaded = -79;
@@ -117,7 +115,6 @@ void CPoVerManager::Load()
     m_nNotLoaded = 0;
     m_bKeepAside = false;
     m_table.clear();
-    std::setlocale(LC_ALL, "");
     if (!QFile::exists(DataFilePath()) || !QFile::exists(MarkerPath())) {
         m_nNotLoaded = 1;
         return;
@@ -172,7 +169,7 @@ std::wstring CPoVerManager::GetValue(const std::wstring &key, const std::wstring
         throw kNotLoaded;
     // A read adds nothing: a value never stored stays absent for IsKeyExist.
     const auto found = m_table.find(key + L"@" + name);
-    if (found == m_table.end() || found->second.text == kDeleted)
+    if (found == m_table.end() || found->second.deleted)
         return std::wstring();
     return found->second.text;
 }
@@ -183,7 +180,7 @@ bool CPoVerManager::IsKeyExist(const std::wstring &key)
         throw kNotLoaded;
     const std::wstring normalisedKey = NormalisedKey(key);
     for (const auto &item : m_table) {
-        if (item.second.text != kDeleted && UnderKey(item.first, normalisedKey))
+        if (!item.second.deleted && UnderKey(item.first, normalisedKey))
             return true;
     }
     return false;
@@ -191,7 +188,9 @@ bool CPoVerManager::IsKeyExist(const std::wstring &key)
 
 void CPoVerManager::SetValue(const std::wstring &key, const std::wstring &name, const std::wstring &value)
 {
-    m_table[key + L"@" + name].text = value;
+    SPoVerRecord &record = m_table[key + L"@" + name];
+    record.text = value;
+    record.deleted = false;
     m_nChanged = 1;
 }
 
@@ -200,8 +199,9 @@ void CPoVerManager::DeleteKey(const std::wstring &key)
     const std::wstring normalisedKey = NormalisedKey(key);
     for (auto &item : m_table) {
         if (UnderKey(item.first, normalisedKey)) {
-            item.second.text = kDeleted;
+            item.second.text = kPoVerDeleted;
             item.second.bytes.clear();
+            item.second.deleted = true;
         }
     }
     m_nChanged = 1;

@@ -84,9 +84,11 @@ bool PathFitsAttribute(const std::wstring &path)
 
 QString ValueForm(const SPoVerRecord &record)
 {
+    if (record.deleted)
+        return QString::fromWCharArray(kPoVerDeleted);
     if (!record.text.empty() || record.bytes.empty()) {
         const QString escaped = QString::fromStdWString(XmlEscape(record.text));
-        if (NeedsEncodedForm(escaped))
+        if (NeedsEncodedForm(escaped) || record.text == kPoVerDeleted)
             return kLocPrefix + QString::fromStdWString(EncodeLocal(escaped.toStdWString()));
         return escaped;
     }
@@ -107,6 +109,7 @@ SPoVerRecord DecodeValue(const QString &value)
         record.text = XmlUnescape(DecodeLocal(value.mid(4).toStdWString()));
     } else {
         record.text = value.toStdWString();
+        record.deleted = record.text == kPoVerDeleted;
     }
     return record;
 }
@@ -136,6 +139,8 @@ void ApplyParserCacheLine(const QString &val, const QString &content, ParserCach
 }
 
 } // namespace
+
+const wchar_t kPoVerDeleted[] = L"n/a";
 
 std::wstring XmlEscape(const std::wstring &text)
 {

@@ -13,12 +13,17 @@ namespace TE {
 namespace SDK {
 
 // One stored value. Only the text reaches the settings store; bytes come from the file
-// and go back to it unchanged. The text "n/a" marks a deleted value.
+// and go back to it unchanged. A deleted value has the text "n/a" (as the file says);
+// a value that really is "n/a" goes into the file in the "LOC:" form.
 struct SPoVerRecord
 {
     std::vector<unsigned char> bytes;
     std::wstring text;
+    bool deleted = false;
 };
+
+// The text of a deleted value.
+extern const wchar_t kPoVerDeleted[];
 
 struct SParserCacheEntry
 {

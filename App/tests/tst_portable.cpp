@@ -222,6 +222,7 @@ void tst_Portable::valueForms_data()
     QTest::newRow("control character") << QString("a") + QChar(1) << QByteArray();
     QTest::newRow("looks like LOC") << "LOC:abcd" << QByteArray();
     QTest::newRow("looks like BIN") << "BIN:1 2" << QByteArray();
+    QTest::newRow("the text n/a") << "n/a" << QByteArray("\t<reg path=\"Key@name\">LOC:bi9h</reg>");
     QTest::newRow("tab and line feed") << "a\tb\nc" << QByteArray("\t<reg path=\"Key@name\">a\tb\nc</reg>");
 }
 
@@ -245,6 +246,7 @@ void tst_Portable::valueForms()
     QCOMPARE(ReadPortableFile(DataPath(), read, entries), EPortableRead::Loaded);
     QCOMPARE(int(read.size()), 1);
     QCOMPARE(Q(read[L"Key@name"].text), text);
+    QVERIFY(!read[L"Key@name"].deleted);
     QVERIFY(read[L"Key@name"].bytes.empty());
 }
 
@@ -460,6 +462,18 @@ void tst_Portable::deleteKeyMatchesWholeSegments()
         QCOMPARE(Q(store->GetValue(L"OldDialogs/Find", L"w")), QStringLiteral("3"));
         QVERIFY(!store->IsKeyExist(L"Dialogs"));
         QVERIFY(store->IsKeyExist(L"OldDialogs"));
+    }
+    // A value that is the text "n/a" is no deleted value.
+    {
+        auto store = OpenStore();
+        store->SetValue(L"Dialogs/Find", L"w", L"n/a");
+        QCOMPARE(Q(store->GetValue(L"Dialogs/Find", L"w")), QStringLiteral("n/a"));
+        QVERIFY(store->IsKeyExist(L"Dialogs"));
+    }
+    {
+        auto store = OpenStore();
+        QCOMPARE(Q(store->GetValue(L"Dialogs/Find", L"w")), QStringLiteral("n/a"));
+        store->DeleteKey(L"Dialogs/Find");
     }
     // The records stay, marked deleted.
     const QByteArray bytes = ReadAll(DataPath());
