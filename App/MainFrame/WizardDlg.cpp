@@ -225,6 +225,12 @@ CWizardDlg::CWizardDlg(IApplication *app, const std::wstring &xml, IWizardHandle
     setModal(true);
 }
 
+CWizardDlg::~CWizardDlg()
+{
+    for (const QPointer<QWidget> &page : m_removedPages)
+        delete page.data();
+}
+
 QString CWizardDlg::ImageHtml(const QString &relativePath) const
 {
     const QString folder = m_pApp ? QString::fromStdWString(m_pApp->GetAppPath()) : QString();
@@ -443,6 +449,7 @@ void CWizardDlg::ReplacePage(std::wstring pageName, std::wstring pageXml)
         page->setParent(nullptr);
         // A notification pass may still hold its controls.
         page->deleteLater();
+        m_removedPages << page;
         const QList<QDomElement> pages = Pages(pageXml, false);
         if (!pages.isEmpty())
             BuildPage(pages.first(), i);

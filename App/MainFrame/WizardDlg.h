@@ -6,6 +6,7 @@
 #include "Interface/IWizardHandler.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QStackedLayout>
 #include <QStringList>
 
@@ -33,6 +34,7 @@ public:
     static constexpr int kMaxPages = 6;
 
     CWizardDlg(TE::SDK::IApplication *app, const std::wstring &xml, TE::SDK::IWizardHandler *handler, QWidget *parent);
+    ~CWizardDlg() override;
 
     void SetInfoText(std::wstring name, std::wstring text) override;
     void ReplacePage(std::wstring pageName, std::wstring pageXml) override;
@@ -87,6 +89,9 @@ private:
     TE::SDK::IApplication *m_pApp = nullptr;
     TE::SDK::IWizardHandler *m_pHandler = nullptr;
     int m_nBusy = 0;
+    // Pages ReplacePage took out, deleted by the event loop or at the latest with the
+    // dialog.
+    QList<QPointer<QWidget>> m_removedPages;
 };
 
 template<typename Control> QList<Control *> CWizardDlg::PageControls() const
