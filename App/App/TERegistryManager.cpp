@@ -1,8 +1,13 @@
 #include "App/App/TERegistryManager.h"
 
+#include "App/App/PoVerManager.h"
+
 #include "Components/StdComponent/RecentFilesManager.h"
 #include "Components/StdComponent/RecentProjectsManager.h"
 #include "Interface/IApplication.h"
+#include "Interface/IPlugin.h"
+
+#include <QCoreApplication>
 
 #include <QSettings>
 
@@ -33,13 +38,18 @@ QString ValuePath(const std::wstring &key, const std::wstring &name)
 
 } // namespace
 
-CTERegistryManager::CTERegistryManager() = default;
+CTERegistryManager::CTERegistryManager(const QString &appFolder)
+    : m_pPortable(std::make_unique<CPoVerManager>(
+          appFolder.isEmpty() ? QCoreApplication::applicationDirPath() + QLatin1Char('/') : appFolder))
+{}
 
 CTERegistryManager::~CTERegistryManager()
 {
-    // The managers may still write through the store while they end.
+    // The managers may still write through the store while they end; the portable store
+    // then writes its file.
     m_pRecentFiles.reset();
     m_pRecentProjects.reset();
+    m_pPortable.reset();
     m_pSettings.reset();
 }
 
@@ -53,6 +63,7 @@ void CTERegistryManager::Init(IApplication *app, const std::wstring &rootText, Q
     Q_UNUSED(rootText) // settings already addresses that place
     m_pApp = app;
     m_pSettings.reset(settings);
+    m_pPortable->AttachApplication(app);
     m_pRecentFiles = std::make_unique<CRecentFilesManager>(app);
     m_pRecentProjects = std::make_unique<CRecentProjectsManager>();
     m_pRecentFiles->SetRegistryManager(this);
@@ -71,6 +82,8 @@ IRecentProjectsManager *CTERegistryManager::GetRecentProjectsManager()
 
 bool CTERegistryManager::IsKeyExist(std::wstring key)
 {
+    if (IsPortable() && m_pPortable->IsLoaded())
+        return m_pPortable->IsKeyExist(key);
     if (!m_pSettings)
         return false;
     if (m_pSettings->contains(SettingsPath(key)))
@@ -96,6 +109,11 @@ std::vector<std::wstring> CTERegistryManager::GetValueNames(std::wstring key)
 
 void CTERegistryManager::SetValue(std::wstring key, std::wstring name, std::wstring value)
 {
+    if (IsPortable()) {
+        m_pPortable->SetValue(key, name, value);
+        if (m_pPortable->GetSaveAnyway() == 0)
+            return;
+    }
     if (!m_pSettings)
         return;
     m_pSettings->setValue(ValuePath(key, name), QString::fromStdWString(value));
@@ -103,6 +121,10 @@ void CTERegistryManager::SetValue(std::wstring key, std::wstring name, std::wstr
 
 std::wstring CTERegistryManager::GetValue(std::wstring key, std::wstring name)
 {
+    // Until the portable data file exists (the first portable run) or when it could not
+    // be read, values come from the platform settings.
+    if (IsPortable() && m_pPortable->IsLoaded())
+        return m_pPortable->GetValue(key, name);
     if (!m_pSettings)
         return std::wstring();
     return m_pSettings->value(ValuePath(key, name), QString()).toString().toStdWString();
@@ -110,6 +132,8 @@ std::wstring CTERegistryManager::GetValue(std::wstring key, std::wstring name)
 
 void CTERegistryManager::DeleteKey(std::wstring key)
 {
+    if (IsPortable())
+        m_pPortable->DeleteKey(key);
     if (!m_pSettings)
         return;
     const QString path = SettingsPath(key);
@@ -171,57 +195,54 @@ QString CTERegistryManager::Scramble(const QString &value) const
 
 bool CTERegistryManager::HasParserCacheEntry(IPlugin *plugin)
 {
-    Q_UNUSED(plugin)
-    // Parser-cache entries live in the portable store only.
-    return false;
+    return IsPortable() && m_pPortable->HasParserCacheEntry(plugin);
 }
 
 void CTERegistryManager::EnablePortable()
 {
-    m_bPortableEnabled = true;
+    m_pPortable->SetInUse(1);
 }
 
 void CTERegistryManager::DisablePortable()
 {
-    m_bPortableEnabled = false;
+    m_pPortable->SetInUse(0);
 }
 
 void CTERegistryManager::SetPortableModified()
 {
-    m_bPortableModified = true;
+    m_pPortable->SetModified();
 }
 
 void CTERegistryManager::GetParserCacheEntry(std::wstring name,
                                              std::wstring &second,
                                              std::wstring &first)
 {
-    Q_UNUSED(name)
-    Q_UNUSED(second)
-    Q_UNUSED(first)
     // Outside portable mode there are no entries: the outputs stay as they were.
+    if (IsPortable())
+        m_pPortable->GetParserCacheEntry(name, second, first);
 }
 
 void CTERegistryManager::SetParserCacheEntry(std::wstring name,
                                              std::wstring second,
                                              std::wstring first)
 {
-    Q_UNUSED(name)
-    Q_UNUSED(second)
-    Q_UNUSED(first)
-    // Outside portable mode nothing is stored.
+    if (IsPortable())
+        m_pPortable->SetParserCacheEntry(name, second, first);
 }
 
 bool CTERegistryManager::IsPortable()
 {
-    return m_bPortableEnabled && m_bPortableMode;
+    return m_pPortable->IsPortable();
 }
 
 void CTERegistryManager::ClearPluginParserCache()
 {
-    // The entries to clear belong to the portable store; outside portable mode there is
-    // nothing to do.
-    if (!IsPortable())
+    if (!IsPortable() || !m_pApp)
         return;
+    for (const std::wstring &name : m_pApp->GetPluginNames()) {
+        if (IPlugin *plugin = m_pApp->GetPlugin(name))
+            m_pPortable->ClearParserCacheEntry(plugin->GetClassName());
+    }
 }
 
 float CTERegistryManager::ScaleFactor() const

@@ -1,6 +1,6 @@
 #pragma once
 // The settings store of the application: small wide-string values under keys, kept in
-// the platform settings (QSettings). The portable store slots in behind IsPortable().
+// the platform settings (QSettings), or in portable mode in the portable store.
 
 #include "Interface/ITERegistryManager.h"
 
@@ -15,13 +15,15 @@ class CRecentProjectsManager;
 namespace TE {
 namespace SDK {
 class IApplication;
-}
+class CPoVerManager;
+} // namespace SDK
 } // namespace TE
 
 class CTERegistryManager final : public TE::SDK::ITERegistryManager
 {
 public:
-    CTERegistryManager();
+    // appFolder: where the folder "Portable" lies; empty for the program's own folder.
+    explicit CTERegistryManager(const QString &appFolder = QString());
     ~CTERegistryManager() override;
     CTERegistryManager(const CTERegistryManager &) = delete;
     CTERegistryManager &operator=(const CTERegistryManager &) = delete;
@@ -51,6 +53,8 @@ public:
     void SaveDialogSize(std::wstring dialog, QSize size) override;
     QSize LoadDialogSize(std::wstring dialog) override;
 
+    TE::SDK::CPoVerManager *GetPortableStore() const { return m_pPortable.get(); }
+
     // The settings key that may replace the built-in scramble key of protected values.
     static QString ScrambleKeyPath();
 
@@ -61,10 +65,6 @@ private:
     TE::SDK::IApplication *m_pApp = nullptr;
     std::unique_ptr<QSettings> m_pSettings;
     std::unique_ptr<CRecentFilesManager> m_pRecentFiles;
+    std::unique_ptr<TE::SDK::CPoVerManager> m_pPortable;
     std::unique_ptr<CRecentProjectsManager> m_pRecentProjects;
-    // Whether the portable store may be used (EnablePortable/DisablePortable).
-    bool m_bPortableEnabled = true;
-    // Whether the program runs in portable mode; without a portable store it never does.
-    bool m_bPortableMode = false;
-    bool m_bPortableModified = false;
 };

@@ -2,6 +2,7 @@
 
 #include "App/App/CrashHandler.h"
 #include "App/App/PathNavigator.h"
+#include "App/App/SplashDlg.h"
 #include "App/App/StopCloseManager.h"
 #include "App/App/TERegistryManager.h"
 #include "App/MainFrame/DocBarManager.h"
@@ -24,6 +25,8 @@
 #include "Polyglot/Polyglot.h"
 #include "Portfolio/PortfolioComponent.h"
 #include "Clipvault/SMComponent.h"
+
+#include "TesselVersion.h"
 
 #include <QDir>
 #include <QFileOpenEvent>
@@ -56,6 +59,7 @@ CTesselApp::CTesselApp(int &argc, char **argv)
     // Per-user folders are <organisation>/<application> below the platform's roots.
     setOrganizationName(QStringLiteral("Tessel"));
     setApplicationName(QStringLiteral("TesselIDE"));
+    setApplicationVersion(QStringLiteral(TESSEL_VERSION));
 
     m_pControlService = new Controls::CControlService;
     m_pPathNavigator = new CPathNavigator(this);
@@ -98,7 +102,9 @@ int CTesselApp::StartUp()
 
         m_pMainFrame = new CMainFrame(this);
         m_docManager.AttachToMainFrame(m_pMainFrame);
-        processEvents();
+        auto splash = std::make_unique<CSplashDlg>(this);
+        splash->Show();
+        Trace(QStringLiteral("splash shown"));
 
         CreateBuiltInComponents();
 
@@ -118,6 +124,7 @@ int CTesselApp::StartUp()
 
         m_resourceManager.ReloadAndNotify();
         m_pluginManager.LoadPluginStates();
+        splash->hide();
         m_pMainFrame->show();
 
         for (const auto &component : GetComponents(L"CFindReplCmp")) {
@@ -131,6 +138,7 @@ int CTesselApp::StartUp()
 
         m_asManager.FillPreferencesDlg();
         m_pMainFrame->RefreshCommandStates();
+        splash.reset();
         m_pRSSReader->StartThread();
 
         if (m_bFirstRun) {
@@ -168,6 +176,10 @@ void CTesselApp::CreateBuiltInComponents()
 int CTesselApp::PostInit()
 {
     m_asManager.CreatePreferencesDlg();
+    // The sixth signal: the preferences dialog exists and no component has initialised
+    // yet; the portable store adds its page "IDE/Portable" here.
+    Trace(QStringLiteral("preferences created"));
+    sigReserved6();
     m_pluginManager.RegisterPhpPath();
     m_terminalsManager.RegisterSettings();
 

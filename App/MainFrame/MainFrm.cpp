@@ -10,6 +10,7 @@
 #include "App/MainFrame/MainFrameCommands.h"
 #include "App/MainFrame/OutputBar.h"
 #include "App/MainFrame/StatusBar.h"
+#include "App/MainFrame/WizardDlg.h"
 #include "App/Menu/ContextMenu.h"
 #include "App/Menu/Menu.h"
 #include "App/ToolBar/Toolbar.h"
@@ -683,6 +684,14 @@ ICommandsStorage *CMainFrame::GetCommandsStorage()
 IHotKeyManager *CMainFrame::GetHotKeyManager()
 {
     return m_pCommandsStorage->GetHotKeyManager();
+}
+
+std::wstring CMainFrame::RunHTMLWizard(std::wstring xml, TE::SDK::IWizardHandler *handler)
+{
+    // The handler receives the values; the call itself answers nothing.
+    CWizardDlg dialog(m_pApp, xml, handler, this);
+    TE::Base::ShowDialog(dialog);
+    return std::wstring();
 }
 
 std::wstring CMainFrame::GetDefaultBrowserPath()

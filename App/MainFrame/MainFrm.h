@@ -100,7 +100,7 @@ public:
     TE::SDK::IContextMenu *GetMainContextMenu() override { return m_pTabMenu; }
     int ShowHyperLinkMessage(std::wstring text, int buttons, std::wstring title) override;
     TE::SDK::IToolTipManager *GetToolTipManager() override;
-    std::wstring RunHTMLWizard(std::wstring, TE::SDK::IWizardHandler *) override { return {}; }
+    std::wstring RunHTMLWizard(std::wstring xml, TE::SDK::IWizardHandler *handler) override;
     TE::SDK::IOutputBar *GetOutputBar() override;
     TE::SDK::ITemplateManager *GetTemplateManager() override;
     TE::SDK::IStatusBar *GetStatusBar() override;

@@ -29,6 +29,7 @@ public:
     TE::SDK::ITERegistryManager *m_pRegistry = nullptr;
     TE::SDK::IResourceManager *m_pResources = nullptr;
     TE::SDK::IMainFrame *m_pMainFrame = nullptr;
+    TE::SDK::IASManager *m_pASManager = nullptr;
     float m_fScale = 1.0f;
     QSize m_screenSize = QSize(1920, 1080);
 
@@ -40,7 +41,7 @@ public:
     TE::SDK::ITERegistryManager *GetRegistryManager() override { return m_pRegistry; }
     TE::SDK::IMainFrame *GetMainFrame() override { return m_pMainFrame; }
     TE::SDK::IPropertyBar *GetPropertyBar() override { return nullptr; }
-    TE::SDK::IASManager *GetASManager() override { return nullptr; }
+    TE::SDK::IASManager *GetASManager() override { return m_pASManager; }
     TE::SDK::IDocManager *GetDocManager() override { return nullptr; }
     int GetStateValue() override { return 0; }
     void SetStateValue(int) override {}

@@ -1,5 +1,6 @@
 #include "Components/StdComponent/StdCommands.h"
 
+#include "App/App/SplashDlg.h"
 #include "App/Document/EncodingsHelper.h"
 #include "App/Document/TesselDoc.h"
 #include "Components/StdComponent/ChangeEncDlg.h"
@@ -340,9 +341,7 @@ CAboutCmd::CAboutCmd(IApplication *app, const std::wstring &icon)
 
 void CAboutCmd::Execute(int)
 {
-    TE::Base::ShowMessage(MainWindow(m_pApp), QMessageBox::Information, QStringLiteral("About Tessel"),
-                          QStringLiteral("Tessel %1").arg(QCoreApplication::applicationVersion()),
-                          QMessageBox::Ok, QMessageBox::Ok);
+    ShowAboutDlg(m_pApp);
 }
 
 // ---- Change encoding

@@ -23,6 +23,7 @@
 #include "Interface/IReopenManager.h"
 #include "Interface/ITERegistryManager.h"
 #include "Interface/IThreadManager.h"
+#include "Interface/IWizardHandler.h"
 #include "Interface/SDKImpl.h"
 #include "Lib/Exceptions.h"
 #include "Lib/MessageBox.h"
@@ -31,6 +32,7 @@
 #include "Lib/Trace.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -427,6 +429,26 @@ private:
 };
 
 // Stands in for the desktop: records the addresses the program hands to it.
+// A plug-in's wizard handler: records what the wizard reports, accepts every result.
+class CProbeWizardHandler : public IWizardHandler
+{
+public:
+    std::wstring OnFinish(std::wstring resultXml) override
+    {
+        m_finished << QString::fromStdWString(resultXml);
+        return std::wstring();
+    }
+    void SetResult(std::wstring resultXml) override { m_results << QString::fromStdWString(resultXml); }
+    void OnControlChanged(std::wstring name, std::wstring value, IHTMLWizard *) override
+    {
+        m_changes << QString::fromStdWString(name) + QLatin1Char('=') + QString::fromStdWString(value);
+    }
+
+    QStringList m_finished;
+    QStringList m_results;
+    QStringList m_changes;
+};
+
 class CProbeUrlSink : public QObject
 {
     Q_OBJECT
@@ -631,6 +653,21 @@ private:
             if (text) {
                 seen[QStringLiteral("textAfter")] = text->toPlainText();
                 seen[QStringLiteral("scrollAfter")] = text->verticalScrollBar()->value();
+            }
+        }
+        // A wizard: "fill" {name: text} types into its line edits, "button" "finish"
+        // presses its Finish button.
+        const QJsonObject fill = answer.value(QStringLiteral("fill")).toObject();
+        for (QLineEdit *edit : dialog.findChildren<QLineEdit *>()) {
+            if (fill.contains(edit->objectName()))
+                edit->setText(fill.value(edit->objectName()).toString());
+        }
+        if (answer.value(QStringLiteral("button")).toString() == QLatin1String("finish")) {
+            for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
+                if (button->accessibleName() == QLatin1String("Finish")) {
+                    button->click();
+                    seen[QStringLiteral("finishPressed")] = true;
+                }
             }
         }
         m_dialogs.append(seen);
@@ -856,6 +893,22 @@ private:
                         if (!items.isEmpty())
                             tree->setCurrentItem(items.first());
                     }
+                }
+                // "checks" {text: state}: the user ticks or unticks the check boxes of the
+                // page shown; what the page showed first is reported.
+                if (modal.contains(QStringLiteral("checks"))) {
+                    QCoreApplication::processEvents();
+                    QJsonObject shown;
+                    const QJsonObject checks = modal.value(QStringLiteral("checks")).toObject();
+                    for (QCheckBox *box : dialog->findChildren<QCheckBox *>()) {
+                        if (!box->isVisibleTo(dialog))
+                            continue;
+                        shown[box->text()] = box->isChecked();
+                        if (checks.contains(box->text()) && box->isChecked() != checks.value(box->text()).toBool())
+                            box->click();
+                    }
+                    report[QStringLiteral("checkBoxes")] = shown;
+
                 }
                 if (modal.contains(QStringLiteral("scheme"))) {
                     QStringList schemes;
@@ -1535,6 +1588,30 @@ private:
             }
         } else if (RunFindStep(m_pApp, op, step, Doc(step), result)) {
             // The find dialog, the incremental search bar and the result bar.
+        } else if (op == QLatin1String("setting")) {
+            // The settings store: "value" stores one first; the value is read back, and
+            // whether the key (and "otherKey") exists.
+            ITERegistryManager *settings = m_pApp->GetRegistryManager();
+            const std::wstring key = step.value(QStringLiteral("key")).toString().toStdWString();
+            const std::wstring name = step.value(QStringLiteral("name")).toString().toStdWString();
+            if (step.contains(QStringLiteral("value")))
+                settings->SetValue(key, name, step.value(QStringLiteral("value")).toString().toStdWString());
+            result[QStringLiteral("value")] = QString::fromStdWString(settings->GetValue(key, name));
+            result[QStringLiteral("exists")] = settings->IsKeyExist(key);
+            if (step.contains(QStringLiteral("otherKey")))
+                result[QStringLiteral("otherExists")]
+                    = settings->IsKeyExist(step.value(QStringLiteral("otherKey")).toString().toStdWString());
+            result[QStringLiteral("portable")] = settings->IsPortable();
+        } else if (op == QLatin1String("wizard")) {
+            // A plug-in's wizard through the main frame; the dialog is answered from
+            // "dialogs".
+            CProbeWizardHandler handler;
+            result[QStringLiteral("returned")] = QString::fromStdWString(
+                m_pApp->GetMainFrame()->RunHTMLWizard(step.value(QStringLiteral("xml")).toString().toStdWString(),
+                                                      &handler));
+            result[QStringLiteral("finished")] = QJsonArray::fromStringList(handler.m_finished);
+            result[QStringLiteral("results")] = QJsonArray::fromStringList(handler.m_results);
+            result[QStringLiteral("changes")] = QJsonArray::fromStringList(handler.m_changes);
         } else if (op != QLatin1String("state")) {
             result[QStringLiteral("unknown")] = true;
         }
