@@ -192,8 +192,11 @@ CEditTextStore::ELoad CEditTextStore::Load(const QString &path)
         m_pCodec = QTextCodec::codecForName("UTF-16BE");
     }
     if (!m_pCodec || m_bom.size() == 3) {
-        if (!m_pCodec && std::memchr(m_bytes.constData(), 0, static_cast<size_t>(m_bytes.size()))) {
+        // A NUL byte makes a file binary, with a UTF-8 mark too (as grep sees it).
+        if (std::memchr(m_bytes.constData(), 0, static_cast<size_t>(m_bytes.size()))) {
             m_bytes.clear();
+            m_bom.clear();
+            m_pCodec = nullptr;
             return Binary;
         }
         if (DecodeUtf8(m_bytes, m_bom.size(), m_sText)) {

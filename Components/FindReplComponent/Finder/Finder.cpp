@@ -1,5 +1,8 @@
 #include "Finder.h"
 
+#include "ByteSearch.h"
+#include "OrderedRun.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextCodec>
@@ -12,6 +15,8 @@
 #include <condition_variable>
 #include <deque>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace TE {
 namespace Find {
@@ -92,16 +97,10 @@ struct CFinder::SRequest
 
 namespace {
 
-struct SFileHit
-{
-    int start = 0;
-    FindString line;
-    STextPoint point;
-};
-
 struct SFileResult
 {
-    std::vector<SFileHit> hits;
+    std::vector<SPreparedHit> hits;
+    bool tooLarge = false; // left out: above the size limit of folder walks
     bool failed = false;
     FindString error;
 };
@@ -120,184 +119,55 @@ void LoadSource(CFindText &source, const QString &name, const std::map<QString, 
     source.SetText(store.TakeText());
 }
 
-bool ValidUtf8(const unsigned char *p, const unsigned char *end)
-{
-    while (p < end) {
-        // Runs of ASCII eight bytes at a time.
-        while (end - p >= 8) {
-            uint64_t word;
-            std::memcpy(&word, p, 8);
-            if (word & 0x8080808080808080ULL)
-                break;
-            p += 8;
-        }
-        if (p >= end)
-            break;
-        const unsigned c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int extra;
-        unsigned cp, min;
-        if ((c & 0xE0) == 0xC0)
-            extra = 1, cp = c & 0x1F, min = 0x80;
-        else if ((c & 0xF0) == 0xE0)
-            extra = 2, cp = c & 0x0F, min = 0x800;
-        else if ((c & 0xF8) == 0xF0)
-            extra = 3, cp = c & 0x07, min = 0x10000;
-        else
-            return false;
-        if (end - p <= extra)
-            return false;
-        for (int k = 1; k <= extra; ++k) {
-            if ((p[k] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[k] & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        p += extra + 1;
-    }
-    return true;
-}
-
-// A case-sensitive plain search of an ASCII text (no line break in it) in a file that is not
-// open, made on the file's bytes: in UTF-8 and in windows-1252 an ASCII character is one byte
-// of the same value and no other character holds that byte. Lines, columns and offsets are
-// counted as in the decoded text with uniform line breaks. False when the file needs the
-// decoded way (a UTF-16 byte-order mark).
-bool SearchBytes(const QString &name, const std::string &needle, SFileResult &result)
-{
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        return true; // searched as an empty text
-    // One buffer per helper thread, kept from file to file.
-    thread_local std::vector<unsigned char> buffer;
-    const qint64 size = file.size();
-    if (size < 0 || size > kMaxSearchedFileSize * 2)
-        return false;
-    buffer.resize(static_cast<size_t>(size));
-    const qint64 got = size ? file.read(reinterpret_cast<char *>(buffer.data()), size) : 0;
-    if (got != size || !file.atEnd())
-        return false;
-    const unsigned char *begin = buffer.data();
-    const unsigned char *end = begin + size;
-    auto startsWith = [&](const char *mark, qint64 n) { return size >= n && std::memcmp(begin, mark, static_cast<size_t>(n)) == 0; };
-    if (startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2))
-        return false;
-    if (std::memchr(begin, 0, static_cast<size_t>(size)))
-        return true; // binary: searched as an empty text
-    const unsigned char *p = begin;
-    if (startsWith("\xEF\xBB\xBF", 3))
-        p += 3;
-    const unsigned char *textStart = p;
-    const unsigned char *hit = static_cast<const unsigned char *>(
-        memmem(p, static_cast<size_t>(end - p), needle.data(), needle.size()));
-    if (!hit)
-        return true;
-    const bool utf8 = ValidUtf8(textStart, end);
-    if (!utf8 && textStart != begin)
-        return false; // a damaged file with a UTF-8 mark: the decoded way
-    static QTextCodec *const cp1252 = QTextCodec::codecForName("windows-1252");
-    // One pass over the bytes up to each hit: the line, where it starts, and the units of
-    // the normalised text before the hit in it.
-    int line = 0;
-    int lineStartUnits = 0;
-    int unitsInLine = 0;
-    const unsigned char *lineStart = textStart;
-    const unsigned char *scanned = textStart;
-    const unsigned char *lastLineStart = nullptr;
-    FindString lastLineText;
-    for (; hit; hit = static_cast<const unsigned char *>(
-               memmem(p, static_cast<size_t>(end - p), needle.data(), needle.size()))) {
-        for (const unsigned char *q = scanned; q < hit; ++q) {
-            const unsigned c = *q;
-            if (c == '\n' || c == '\r') {
-                if (c == '\r' && q + 1 < end && q[1] == '\n')
-                    ++q; // "\r\n" is one break
-                ++line;
-                lineStartUnits += unitsInLine + 1;
-                unitsInLine = 0;
-                lineStart = q + 1;
-                continue;
-            }
-            if (!utf8 || (c & 0xC0) != 0x80)
-                ++unitsInLine;
-            if (utf8 && c >= 0xF0)
-                ++unitsInLine;
-        }
-        scanned = hit;
-        const int column = unitsInLine;
-        const unsigned char *lineEnd = lineStart;
-        while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r' &&
-               static_cast<size_t>(lineEnd - lineStart) < kMaxHitLineText * 4)
-            ++lineEnd;
-        FindString text;
-        if (lineStart == lastLineStart) {
-            text = lastLineText; // another hit on the same line
-        } else {
-            // A line of ASCII characters is its own text; others are decoded.
-            const size_t kept = std::min(static_cast<size_t>(lineEnd - lineStart), kMaxHitLineText + 1);
-            bool ascii = true;
-            for (const unsigned char *q = lineStart; q < lineStart + kept && ascii; ++q)
-                ascii = *q < 0x80;
-            if (ascii) {
-                text.assign(lineStart, lineStart + kept);
-            } else {
-                const QByteArray raw(reinterpret_cast<const char *>(lineStart), static_cast<int>(lineEnd - lineStart));
-                text = FromQString(utf8 ? QString::fromUtf8(raw) : cp1252->toUnicode(raw));
-            }
-            lastLineStart = lineStart;
-            lastLineText = text;
-        }
-        if (text.size() > kMaxHitLineText)
-            text.resize(kMaxHitLineText);
-        else if (lineEnd < end && (*lineEnd == '\n' || *lineEnd == '\r'))
-            text += L'\n';
-        result.hits.push_back(SFileHit{lineStartUnits + column, std::move(text), STextPoint{column, line}});
-        p = hit + needle.size();
-    }
-    return true;
-}
-
-SFileResult SearchFile(const QString &name, const std::map<QString, FindString> &openTexts,
-                       const FindString &findText, int flags)
+// Searches one name of a find-all run; the hits come with their output texts, made here on
+// the helper thread. needle is the find text in bytes when the bytes can be searched.
+SFileResult SearchFile(const QString &name, bool checkSize, const std::map<QString, FindString> &openTexts,
+                       const FindString &findText, const std::string &needle, int flags)
 {
     SFileResult result;
-    if (!(flags & (FF_REGEX | FF_WHOLE_WORD)) && (flags & FF_MATCH_CASE) && !findText.empty() &&
-        !openTexts.count(name) && std::all_of(findText.begin(), findText.end(), [](wchar_t c) {
-            return c > 0 && c < 0x80 && c != L'\n' && c != L'\r';
-        })) {
-        try {
-            if (SearchBytes(name, ToUtf8(findText), result))
-                return result;
-        } catch (const std::exception &e) {
-            result.failed = true;
-            result.error = FromUtf8(e.what());
-            return result;
-        }
-        result = SFileResult();
-    }
     try {
-        CFindText source;
-        LoadSource(source, name, openTexts);
-        const FindString &text = source.GetText();
-        CSearchResults found;
-        int pos = 0;
-        while (pos < source.GetSize() || (pos == 0 && source.GetSize() == 0)) {
-            Search(found, findText, text, pos, flags & ~FF_BACKWARDS);
-            if (found.IsEmpty())
-                break;
-            const SHit &hit = found.First();
-            result.hits.push_back(
-                SFileHit{hit.start, source.GetLine(hit.start, kMaxHitLineText), source.PosToPoint(hit.start)});
-            pos = hit.end;
+        std::vector<SFileHit> hits;
+        bool searched = false;
+        const bool open = openTexts.count(name) != 0;
+        if (!open && !needle.empty()) {
+            switch (SearchFileBytes(name, needle, checkSize ? kMaxSearchedFileSize : -1, hits)) {
+            case EByteSearch::TooLarge: result.tooLarge = true; return result;
+            case EByteSearch::Searched: searched = true; break;
+            case EByteSearch::NeedsText: hits.clear(); break;
+            }
+        } else if (!open && checkSize) {
+            struct stat info;
+            if (::stat(QFile::encodeName(name).constData(), &info) == 0 && info.st_size > kMaxSearchedFileSize) {
+                result.tooLarge = true;
+                return result;
+            }
         }
+        if (!searched) {
+            CFindText source;
+            LoadSource(source, name, openTexts);
+            const FindString &text = source.GetText();
+            CSearchResults found;
+            int pos = 0;
+            while (pos < source.GetSize() || (pos == 0 && source.GetSize() == 0)) {
+                Search(found, findText, text, pos, flags & ~FF_BACKWARDS);
+                if (found.IsEmpty())
+                    break;
+                const SHit &hit = found.First();
+                hits.push_back(
+                    SFileHit{hit.start, source.GetLine(hit.start, kMaxHitLineText), source.PosToPoint(hit.start)});
+                pos = hit.end;
+            }
+        }
+        const FindString wideName = FromQString(name);
+        result.hits.reserve(hits.size());
+        for (const SFileHit &hit : hits)
+            result.hits.push_back(SPreparedHit{CFindOutputStatus::Format(wideName, hit.line, hit.point.y), hit.start, hit.point});
     } catch (const std::exception &e) {
+        result.hits.clear();
         result.failed = true;
         result.error = FromUtf8(e.what());
     } catch (...) {
+        result.hits.clear();
         result.failed = true;
     }
     return result;
@@ -380,6 +250,8 @@ void CFinder::WaitFindAll()
 
 bool CFinder::TakeStop()
 {
+    if (m_stopRequests.load(std::memory_order_relaxed) == 0)
+        return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_stopRequests)
         return false;
@@ -394,137 +266,63 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
     CSearchParams &params = request->params;
     const FindString findText = params.findText;
     const int flags = params.flags;
+    // A case-sensitive plain search of ASCII text reads the bytes of files that are not open.
+    const std::string needle = (flags & (FF_REGEX | FF_WHOLE_WORD)) == 0 && (flags & FF_MATCH_CASE) &&
+                                       ByteSearchable(findText)
+                                   ? ToUtf8(findText)
+                                   : std::string();
+    // The helpers leave out files above the size limit as they open them.
+    request->names.SetCheckSizes(false);
     bool stopped = false;
     bool failed = false;
     FindString error;
     QString lastName;
-    // Helpers read and search files ahead, each taking a run of consecutive names at a time;
-    // the hits are listed here, in the order of the names. Runs keep the hand-overs between
-    // threads to a few per run instead of a few per file.
-    struct SSlot
+    // Helpers read and search files ahead while the walk goes on; the hits are listed here,
+    // in the order of the names.
+    struct SName
     {
         QString name;
-        SFileResult result;
+        bool checkSize = false;
     };
-    using Batch = std::vector<SSlot>;
-    // Names taken per run: small at first so that the first hits show soon.
-    auto runLength = [](size_t run) -> size_t { return run < 4 ? 1 : run < 16 ? 8 : 32; };
-    std::mutex poolGuard;          // the results and the counts below
-    std::mutex walkGuard;          // the walk over the names
-    std::condition_variable space; // helpers wait for room ahead
-    std::condition_variable ready; // the lister waits for the next run
-    std::map<size_t, Batch> done;  // searched runs by their place among the runs
-    bool quit = false;
-    bool listerWaits = false;
-    size_t inFlight = 0;           // runs handed out and not listed yet
-    size_t listed = 0;             // runs listed
-    size_t runCount = SIZE_MAX;    // known once the walk is over
-    size_t taken = 0;              // guarded by walkGuard
-    bool walkOver = false;         // guarded by walkGuard
-    const size_t window = static_cast<size_t>(m_readAhead) * 2;
-    auto helper = [&] {
-        Batch batch;
-        for (;;) {
-            {
-                std::unique_lock<std::mutex> lock(poolGuard);
-                space.wait(lock, [&] { return quit || runCount != SIZE_MAX || inFlight < window; });
-                if (quit || runCount != SIZE_MAX)
-                    return;
-                ++inFlight;
-            }
-            size_t index;
-            std::vector<QString> names;
-            {
-                std::lock_guard<std::mutex> lock(walkGuard);
-                index = taken++;
-                const size_t length = runLength(index);
-                while (!walkOver && names.size() < length) {
-                    QString name = request->names.GetNext();
-                    if (name.isEmpty())
-                        walkOver = true;
-                    else
-                        names.push_back(std::move(name));
-                }
-            }
-            batch.clear();
-            batch.reserve(names.size());
-            for (QString &name : names) {
-                SFileResult result = SearchFile(name, request->openTexts, findText, flags);
-                batch.push_back(SSlot{std::move(name), std::move(result)});
-            }
-            std::lock_guard<std::mutex> lock(poolGuard);
-            if (batch.empty()) {
-                runCount = std::min(runCount, index);
-                ready.notify_one();
-                space.notify_all();
-                return;
-            }
-            done[index] = std::move(batch);
-            if (index == listed && listerWaits)
-                ready.notify_one();
-        }
+    auto walk = [&](SName &next) {
+        next.name = request->names.GetNext();
+        next.checkSize = request->names.LastNeedsSizeCheck();
+        return !next.name.isEmpty();
     };
-    std::vector<std::thread> helpers;
-    for (int i = 0; i < m_readAhead; ++i)
-        helpers.emplace_back(helper);
-    std::vector<Batch> runs;
-    while (!stopped && !failed) {
-        runs.clear();
-        {
-            std::unique_lock<std::mutex> lock(poolGuard);
-            listerWaits = true;
-            ready.wait(lock, [&] { return done.count(listed) || listed >= runCount; });
-            listerWaits = false;
-            // Every run that is ready in order, in one go.
-            for (auto next = done.find(listed); next != done.end() && next->first == listed; next = done.erase(next)) {
-                runs.push_back(std::move(next->second));
-                ++listed;
-                --inFlight;
-            }
-            if (runs.empty())
-                break;
-            space.notify_all();
+    auto search = [&](const SName &next) {
+        return SearchFile(next.name, next.checkSize, request->openTexts, findText, needle, flags);
+    };
+    auto list = [&](SName &next, SFileResult &result) {
+        if (result.tooLarge)
+            return true;
+        if (TakeStop()) {
+            stopped = true;
+            return false;
         }
-        for (Batch &run : runs) {
-            for (SSlot &slot : run) {
-                if (TakeStop()) {
-                    stopped = true;
-                    break;
-                }
-                lastName = slot.name;
-                ++params.textsSearched;
-                params.hitsInText = 0;
-                if (slot.result.failed) {
-                    failed = true;
-                    error = slot.result.error;
-                    break;
-                }
-                const FindString wideName = FromQString(slot.name);
-                for (const SFileHit &hit : slot.result.hits) {
-                    if (params.hitsInText == 0)
-                        ++params.matchingFiles;
-                    ++params.totalHits;
-                    ++params.hitsInText;
-                    if (TakeStop()) {
-                        stopped = true;
-                        break;
-                    }
-                    m_output.AddResult(wideName, hit.line, hit.start, hit.point, false);
-                }
-                if (stopped)
-                    break;
-            }
-            if (stopped || failed)
-                break;
+        lastName = next.name;
+        ++params.textsSearched;
+        params.hitsInText = 0;
+        if (result.failed) {
+            failed = true;
+            error = result.error;
+            return false;
         }
-    }
-    {
-        std::lock_guard<std::mutex> lock(poolGuard);
-        quit = true;
-        space.notify_all();
-    }
-    for (auto &thread : helpers)
-        thread.join();
+        const FindString wideName = FromQString(next.name);
+        for (SPreparedHit &hit : result.hits) {
+            if (params.hitsInText == 0)
+                ++params.matchingFiles;
+            ++params.totalHits;
+            ++params.hitsInText;
+            // A stop asked for at a hit counts that hit and does not list it.
+            if (TakeStop()) {
+                stopped = true;
+                return false;
+            }
+            m_output.AddFindResult(wideName, hit);
+        }
+        return true;
+    };
+    RunInOrder<SName, SFileResult>(m_readAhead, static_cast<size_t>(m_readAhead) * 64, walk, search, list);
     if (failed) {
         m_output.AddText(error.empty() ? L"Undefined Error!!!!" : L"Error!!!!");
         if (!error.empty())

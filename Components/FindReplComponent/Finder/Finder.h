@@ -98,7 +98,8 @@ private:
 
     mutable std::mutex m_mutex;
     int m_running = 0;
-    int m_stopRequests = 0;
+    // Changed under the mutex; read without it to skip the mutex when there is no request.
+    std::atomic<int> m_stopRequests{0};
     int m_readAhead = 1;
     std::thread m_worker;
 };

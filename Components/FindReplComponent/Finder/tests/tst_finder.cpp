@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace TE::Find;
@@ -317,6 +318,28 @@ void TestFinder::findAllBytesAgreeWithText()
     WriteBytes(root + "/long.txt", QByteArray(700, 'x') + "ab" + QByteArray(10, 'y') + "ab\n");
     WriteBytes(root + "/none.txt", "a b\n");
     WriteBytes(root + "/end.txt", "\n\nab");
+    // A UTF-8 mark does not make a file with a NUL byte text.
+    WriteBytes(root + "/bomnul.txt", QByteArray("\xEF\xBB\xBF" "ab\0ab", 8));
+    // Files long enough for the byte counts to run in blocks and to sum their counters, with
+    // every kind of line break and character on the way to the hits.
+    QRandomGenerator random(7);
+    const QByteArray pieces[] = {"ab", "x", "\n", "\r\n", "\r", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80",
+                                 QByteArray(300, 'y'), QByteArray(5000, 'z'), "a", "b", QByteArray(5000, '\n'),
+                                 QByteArray("\xc3\xa9").repeated(3000)};
+    for (int f = 0; f < 24; ++f) {
+        QByteArray bytes = f % 6 == 1 ? "\xEF\xBB\xBF" : "";
+        const int count = random.bounded(1, 400);
+        for (int i = 0; i < count; ++i)
+            bytes += pieces[random.bounded(int(sizeof pieces / sizeof *pieces))];
+        if (f % 4 == 3) // windows-1252, or a damaged UTF-8 file when it has the mark
+            bytes.insert(random.bounded(bytes.size()), "\xe9");
+        WriteBytes(root + QString("/random%1.txt").arg(f), bytes);
+    }
+    // Sequences strict UTF-8 does not allow: overlong forms, a surrogate, above U+10FFFF. Such
+    // a file is windows-1252, which gives other columns.
+    const QByteArray notUtf8[] = {"\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80", "\xf0\x80\x80\xaf", "\xf4\x90\x80\x80", "\xf8\x88\x80\x80\x80"};
+    for (const QByteArray &bad : notUtf8)
+        WriteBytes(root + "/bad" + bad.toHex() + ".txt", bad + " ab");
     QList<QStringList> outputs;
     QList<QList<QList<int>>> places;
     for (int flags : {int(FF_MATCH_CASE), int(FF_MATCH_CASE | FF_REGEX)}) {
@@ -335,7 +358,9 @@ void TestFinder::findAllBytesAgreeWithText()
     }
     QCOMPARE(outputs[0], outputs[1]);
     QCOMPARE(places[0], places[1]);
-    QCOMPARE(outputs[0].last(), QString("Total found: 18    Matching files: 7    Total files searched: 8"));
+    QVERIFY(outputs[0].last().startsWith("Total found: "));
+    QVERIFY(outputs[0].last().endsWith("Total files searched: 39"));
+    QVERIFY(!outputs[0].join("\n").contains("bomnul.txt"));
     QVERIFY(outputs[0].contains(root + "/bom.txt(2):" + QString::fromUtf8("\xf0\x9f\x98\x80 ab \xe2\x82\xac ab")));
 }
 
