@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <thread>
 
 using namespace TE::Find;
@@ -97,6 +98,9 @@ int main(int argc, char **argv)
         Usage();
         return 2;
     }
+    // Heaps of the helper threads grow in large steps: each step changes the process's
+    // mappings, which holds up every thread.
+    mallopt(M_TOP_PAD, 64 << 20);
     static char outputBuffer[1 << 20];
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     CFinder finder;

@@ -75,6 +75,13 @@ CFindOutputStatus::CFindOutputStatus(SFormatted, CFindOutputStatusFileGroup *gro
 {
 }
 
+std::unique_ptr<CFindOutputStatus> CFindOutputStatus::MakeFindHit(const FindString &name, const FindString &lineText,
+                                                                  int offset, int column, int line)
+{
+    return std::unique_ptr<CFindOutputStatus>(
+        new CFindOutputStatus(SFormatted(), nullptr, Format(name, lineText, line), offset, column, line));
+}
+
 CReplaceOutputStatus::CReplaceOutputStatus(CFindOutputStatusFileGroup *group, const FindString &lineText, int offset,
                                            int column, int line)
     : CFindOutputStatus(SFormatted(), group, Format(group->GetName(), lineText, column, line), offset, column, line)
@@ -146,11 +153,11 @@ void CFindOutputMgr::AddResult(const FindString &name, const FindString &lineTex
         Append(new CFindOutputStatus(group, lineText, offset, point.x, point.y));
 }
 
-void CFindOutputMgr::AddFindResult(const FindString &name, SPreparedHit &hit)
+void CFindOutputMgr::AddFindResult(const FindString &name, std::unique_ptr<CFindOutputStatus> hit)
 {
     std::lock_guard<std::mutex> lock(m_guard);
-    Append(new CFindOutputStatus(CFindOutputStatus::SFormatted(), GroupOf(name), std::move(hit.text), hit.offset,
-                                 hit.point.x, hit.point.y));
+    hit->m_pGroup = GroupOf(name);
+    Append(hit.release());
 }
 
 void CFindOutputMgr::SetSelectionTitle(const FindString &title)

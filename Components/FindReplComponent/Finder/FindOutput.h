@@ -29,6 +29,10 @@ public:
 
     // The text of a find hit; lineText is cut to its first 500 characters.
     static FindString Format(const FindString &name, const FindString &lineText, int line);
+    // A find hit made ahead on any thread, without its group; CFindOutputMgr::AddFindResult
+    // gives it one.
+    static std::unique_ptr<CFindOutputStatus> MakeFindHit(const FindString &name, const FindString &lineText,
+                                                          int offset, int column, int line);
 
     const FindString &GetText() const { return m_text; }
     CFindOutputStatusFileGroup *GetGroup() const { return m_pGroup; }
@@ -87,14 +91,6 @@ FindString ShownText(const FindString &text);
 // The name that stands for the selection of the active document.
 extern const wchar_t *const kSelectionName;
 
-// A find hit made ready on a helper thread: its text from CFindOutputStatus::Format.
-struct SPreparedHit
-{
-    FindString text;
-    int offset = 0;
-    STextPoint point;
-};
-
 class CFindOutputMgr
 {
 public:
@@ -104,8 +100,8 @@ public:
     void SetSink(Sink sink);
     void AddText(const FindString &text);
     void AddResult(const FindString &name, const FindString &lineText, int offset, STextPoint point, bool replace);
-    // A find hit whose text is made already; the text is taken.
-    void AddFindResult(const FindString &name, SPreparedHit &hit);
+    // A hit from CFindOutputStatus::MakeFindHit, made with the same name.
+    void AddFindResult(const FindString &name, std::unique_ptr<CFindOutputStatus> hit);
     void Clear();
     // The title that hits in the selection's name are listed under; kept until changed.
     void SetSelectionTitle(const FindString &title);

@@ -99,7 +99,7 @@ namespace {
 
 struct SFileResult
 {
-    std::vector<SPreparedHit> hits;
+    std::vector<std::unique_ptr<CFindOutputStatus>> hits;
     bool tooLarge = false; // left out: above the size limit of folder walks
     bool failed = false;
     FindString error;
@@ -161,7 +161,7 @@ SFileResult SearchFile(const QString &name, bool checkSize, const std::map<QStri
         const FindString wideName = FromQString(name);
         result.hits.reserve(hits.size());
         for (const SFileHit &hit : hits)
-            result.hits.push_back(SPreparedHit{CFindOutputStatus::Format(wideName, hit.line, hit.point.y), hit.start, hit.point});
+            result.hits.push_back(CFindOutputStatus::MakeFindHit(wideName, hit.line, hit.start, hit.point.x, hit.point.y));
     } catch (const std::exception &e) {
         result.hits.clear();
         result.failed = true;
@@ -308,7 +308,7 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
             return false;
         }
         const FindString wideName = FromQString(next.name);
-        for (SPreparedHit &hit : result.hits) {
+        for (std::unique_ptr<CFindOutputStatus> &hit : result.hits) {
             if (params.hitsInText == 0)
                 ++params.matchingFiles;
             ++params.totalHits;
@@ -318,7 +318,7 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
                 stopped = true;
                 return false;
             }
-            m_output.AddFindResult(wideName, hit);
+            m_output.AddFindResult(wideName, std::move(hit));
         }
         return true;
     };
