@@ -93,6 +93,7 @@ struct CFinder::SRequest
     CMainFileList names;
     // Copies of the open documents' texts, taken before the worker starts.
     std::map<QString, FindString> openTexts;
+    SSelectionPart selection;
 };
 
 namespace {
@@ -119,14 +120,66 @@ void LoadSource(CFindText &source, const QString &name, const std::map<QString, 
     source.SetText(store.TakeText());
 }
 
+// Every hit in a text, each searched after the end of the one before.
+std::vector<SHit> SearchAll(const FindString &text, const FindString &findText, int flags,
+                            const FindString *replaceWith = nullptr, std::vector<FindString> *replacements = nullptr)
+{
+    std::vector<SHit> hits;
+    CSearchResults found;
+    int pos = 0;
+    const int size = static_cast<int>(text.size());
+    while (pos < size || (pos == 0 && size == 0)) {
+        Search(found, findText, text, pos, flags & ~FF_BACKWARDS, replaceWith);
+        if (found.IsEmpty())
+            break;
+        hits.push_back(found.First());
+        if (replacements)
+            replacements->push_back((flags & FF_REGEX) ? found.replacement : *replaceWith);
+        pos = found.First().end;
+    }
+    return hits;
+}
+
+// The hits in the selected part, at their places in the whole document.
+std::vector<SFileHit> SearchSelection(const SSelectionPart &selection, const FindString &findText, int flags)
+{
+    std::vector<SFileHit> hits;
+    if (!selection.valid)
+        return hits;
+    CFindText document;
+    document.SetText(selection.text);
+    const FindString part = document.GetText().substr(static_cast<size_t>(selection.start),
+                                                      static_cast<size_t>(selection.end - selection.start));
+    for (const SHit &hit : SearchAll(part, findText, flags)) {
+        const int at = hit.start + selection.start;
+        hits.push_back(SFileHit{at, document.GetLine(at, kMaxHitLineText), document.PosToPoint(at)});
+    }
+    return hits;
+}
+
+// The name a text is listed under: the selection's document for the selection.
+FindString ShownName(const QString &name, const SSelectionPart &selection)
+{
+    return name == QString::fromWCharArray(kSelectionName) && selection.valid ? FromQString(selection.name)
+                                                                             : FromQString(name);
+}
+
 // Searches one name of a find-all run; the hits come with their output texts, made here on
 // the helper thread. needle is the find text in bytes when the bytes can be searched.
 SFileResult SearchFile(const QString &name, bool checkSize, const std::map<QString, FindString> &openTexts,
-                       const FindString &findText, const std::string &needle, int flags)
+                       const SSelectionPart &selection, const FindString &findText, const std::string &needle,
+                       int flags)
 {
     SFileResult result;
     try {
         std::vector<SFileHit> hits;
+        if (name == QString::fromWCharArray(kSelectionName)) {
+            hits = SearchSelection(selection, findText, flags);
+            const FindString wideName = ShownName(name, selection);
+            for (const SFileHit &hit : hits)
+                result.hits.push_back(CFindOutputStatus::MakeFindHit(wideName, hit.line, hit.start, hit.point.x, hit.point.y));
+            return result;
+        }
         bool searched = false;
         const bool open = openTexts.count(name) != 0;
         if (!open && !needle.empty()) {
@@ -145,18 +198,8 @@ SFileResult SearchFile(const QString &name, bool checkSize, const std::map<QStri
         if (!searched) {
             CFindText source;
             LoadSource(source, name, openTexts);
-            const FindString &text = source.GetText();
-            CSearchResults found;
-            int pos = 0;
-            while (pos < source.GetSize() || (pos == 0 && source.GetSize() == 0)) {
-                Search(found, findText, text, pos, flags & ~FF_BACKWARDS);
-                if (found.IsEmpty())
-                    break;
-                const SHit &hit = found.First();
-                hits.push_back(
-                    SFileHit{hit.start, source.GetLine(hit.start, kMaxHitLineText), source.PosToPoint(hit.start)});
-                pos = hit.end;
-            }
+            for (const SHit &hit : SearchAll(source.GetText(), findText, flags))
+                hits.push_back(SFileHit{hit.start, source.GetLine(hit.start, kMaxHitLineText), source.PosToPoint(hit.start)});
         }
         const FindString wideName = FromQString(name);
         result.hits.reserve(hits.size());
@@ -183,7 +226,7 @@ CFinder::~CFinder()
     WaitFindAll();
 }
 
-QStringList CFinder::AppNames(int scope)
+QStringList CFinder::AppNames(int scope, const SSelectionPart &selection)
 {
     if (!m_pDocuments)
         return QStringList();
@@ -191,9 +234,25 @@ QStringList CFinder::AppNames(int scope)
     switch (scope) {
     case FS_CURRENT_DOC: return open.isEmpty() ? QStringList() : QStringList{open.first()};
     case FS_OPEN_DOCS: return open;
+    case FS_SELECTION:
+        return selection.valid ? QStringList{QString::fromWCharArray(kSelectionName)} : QStringList();
     case FS_PROJECT: return m_pDocuments->GetProjectNames();
     default: return QStringList();
     }
+}
+
+SSelectionPart CFinder::TakeSelection(int scope)
+{
+    SSelectionPart selection;
+    if (scope != FS_SELECTION || !m_pDocuments)
+        return selection;
+    selection.valid = m_pDocuments->GetSelection(selection.name, selection.text, selection.start, selection.end);
+    const int size = static_cast<int>(selection.text.size());
+    if (selection.start > selection.end)
+        std::swap(selection.start, selection.end);
+    if (selection.start < 0 || selection.end > size)
+        selection.valid = false;
+    return selection;
 }
 
 bool CFinder::StartFindAll()
@@ -207,8 +266,9 @@ bool CFinder::StartFindAll()
         m_worker.join();
     auto request = std::make_shared<SRequest>();
     request->params.Init(m_data);
-    request->names.Init(request->params.scope, AppNames(request->params.scope), request->params.lookIn,
-                        request->params.masks, (request->params.flags & FF_SUBFOLDERS) != 0);
+    request->selection = TakeSelection(request->params.scope);
+    request->names.Init(request->params.scope, AppNames(request->params.scope, request->selection),
+                        request->params.lookIn, request->params.masks, (request->params.flags & FF_SUBFOLDERS) != 0);
     if (m_pDocuments) {
         for (const QString &name : m_pDocuments->GetNames()) {
             FindString text;
@@ -219,6 +279,7 @@ bool CFinder::StartFindAll()
     // The worker searches forwards.
     m_data.SetFlags(m_data.GetFlags() & ~FF_BACKWARDS);
     m_output.Clear();
+    m_output.SetSelectionTitle(FromQString(request->selection.name));
     m_output.AddText(FindAllHeader(request->params));
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -290,7 +351,7 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
         return !next.name.isEmpty();
     };
     auto search = [&](const SName &next) {
-        return SearchFile(next.name, next.checkSize, request->openTexts, findText, needle, flags);
+        return SearchFile(next.name, next.checkSize, request->openTexts, request->selection, findText, needle, flags);
     };
     auto list = [&](SName &next, SFileResult &result) {
         if (result.tooLarge)
@@ -307,7 +368,7 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
             error = result.error;
             return false;
         }
-        const FindString wideName = FromQString(next.name);
+        const FindString wideName = ShownName(next.name, request->selection);
         for (std::unique_ptr<CFindOutputStatus> &hit : result.hits) {
             if (params.hitsInText == 0)
                 ++params.matchingFiles;
@@ -345,63 +406,82 @@ int CFinder::RunReplaceAll()
 {
     CSearchParams params;
     params.Init(m_data);
+    const SSelectionPart selection = TakeSelection(params.scope);
     CMainFileList names;
-    names.Init(params.scope, AppNames(params.scope), params.lookIn, params.masks,
+    names.Init(params.scope, AppNames(params.scope, selection), params.lookIn, params.masks,
                (params.flags & FF_SUBFOLDERS) != 0);
     m_output.Clear();
+    m_output.SetSelectionTitle(FromQString(selection.name));
     m_output.AddText(ReplaceAllHeader(params));
     const int flags = params.flags & ~FF_BACKWARDS;
+    const QString selectionName = QString::fromWCharArray(kSelectionName);
     QString name;
     try {
         while (!(name = names.GetNext()).isEmpty()) {
             ++params.textsSearched;
+            const bool inSelection = name == selectionName;
             FindString text;
             CEditTextStore store;
-            const bool open = m_pDocuments && m_pDocuments->GetText(name, text);
-            if (!open) {
-                store.Load(name);
-                text = store.GetText();
+            CFindText document; // the whole document of a selection
+            bool open = false;
+            if (inSelection) {
+                document.SetText(selection.text);
+                text = document.GetText().substr(static_cast<size_t>(selection.start),
+                                                 static_cast<size_t>(selection.end - selection.start));
+            } else {
+                open = m_pDocuments && m_pDocuments->GetText(name, text);
+                if (!open) {
+                    store.Load(name);
+                    text = store.GetText();
+                }
             }
             CFindText working;
             working.SetText(std::move(text));
             // Hits are searched in the text as it was, each after the end of the one before,
             // and the new text is built in one pass.
             const FindString &before = working.GetText();
+            std::vector<FindString> inserts;
+            const std::vector<SHit> hits = SearchAll(before, params.findText, flags, &params.replaceText, &inserts);
+            if (hits.empty())
+                continue;
             FindString work;
             std::vector<int> offsets;
             std::vector<SReplacement> original;
             size_t copied = 0;
-            int pos = 0;
-            CSearchResults found;
-            while (pos < static_cast<int>(before.size())) {
-                Search(found, params.findText, before, pos, flags, &params.replaceText);
-                if (found.IsEmpty())
-                    break;
-                const SHit hit = found.First();
-                const FindString &insert = (flags & FF_REGEX) ? found.replacement : params.replaceText;
-                work.append(before, copied, static_cast<size_t>(hit.start) - copied);
+            for (size_t i = 0; i < hits.size(); ++i) {
+                work.append(before, copied, static_cast<size_t>(hits[i].start) - copied);
                 offsets.push_back(static_cast<int>(work.size()));
-                work += insert;
-                copied = static_cast<size_t>(hit.end);
-                original.push_back(SReplacement{hit.start, hit.end, insert});
-                pos = hit.end;
+                work += inserts[i];
+                copied = static_cast<size_t>(hits[i].end);
+                original.push_back(SReplacement{hits[i].start, hits[i].end, inserts[i]});
             }
             work.append(before, copied, FindString::npos);
-            if (offsets.empty())
-                continue;
-            if (open) {
+            const FindString shownName = ShownName(name, selection);
+            // Offsets of the hits in the text they are listed in: a selection's are the
+            // whole document's.
+            int shift = 0;
+            if (inSelection) {
+                if (!m_pDocuments->ReplaceSelection(work)) {
+                    m_output.AddText(L"Cannot write file: " + shownName);
+                    continue;
+                }
+                const FindString &whole = document.GetText();
+                work = whole.substr(0, static_cast<size_t>(selection.start)) + work +
+                       whole.substr(static_cast<size_t>(selection.end));
+                shift = selection.start;
+            } else if (open) {
                 if (!m_pDocuments->ReplaceWholeText(name, work)) {
-                    m_output.AddText(L"Cannot write file: " + FromQString(name));
+                    m_output.AddText(L"Cannot write file: " + shownName);
                     continue;
                 }
             } else {
                 QByteArray bytes;
                 if (!store.RoundTrips() || !store.Encode(ApplyToRaw(store.GetText(), original), bytes)) {
-                    m_output.AddText(L"Skipped, the file cannot be written back unchanged: " + FromQString(name));
+                    m_output.AddText(L"Skipped, the file cannot be written back unchanged: " + shownName);
                     continue;
                 }
                 if (!CEditTextStore::WriteFile(name, bytes)) {
-                    m_output.AddText(L"Cannot write file: " + FromQString(name));
+                    m_output.AddText(L"Cannot write file: " + shownName);
                     continue;
                 }
             }
@@ -409,14 +489,15 @@ int CFinder::RunReplaceAll()
             params.totalHits += static_cast<int>(offsets.size());
             CFindText result;
             result.SetText(work);
-            const FindString wideName = FromQString(name);
-            for (int offset : offsets)
-                m_output.AddResult(wideName, result.GetLine(offset, kMaxHitLineText), offset, result.PosToPoint(offset), true);
+            for (int offset : offsets) {
+                const int at = offset + shift;
+                m_output.AddResult(shownName, result.GetLine(at, kMaxHitLineText), at, result.PosToPoint(at), true);
+            }
         }
     } catch (const std::exception &e) {
         m_output.AddText(L"Error!!!!");
         m_output.AddText(FromUtf8(e.what()));
-        m_output.AddText(L"Last file: " + FromQString(name));
+        m_output.AddText(L"Last file: " + ShownName(name, selection));
     }
     m_output.AddText(L"Total replaced: " + FormatTotals(params));
     return params.totalHits;

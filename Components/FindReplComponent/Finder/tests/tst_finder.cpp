@@ -80,6 +80,7 @@ private slots:
     void findAllStop();
     void findAllOrderWithHelpers();
     void findAllBadInput();
+    void selectionWithoutDocument();
     void replaceAllTexts_data();
     void replaceAllTexts();
     void replaceAllKeepsBytes();
@@ -436,6 +437,17 @@ void TestFinder::findAllOrderWithHelpers()
     }
 }
 
+void TestFinder::selectionWithoutDocument()
+{
+    // No active document: nothing is searched, and neither run fails.
+    CFinder finder;
+    finder.GetFindData().SetRequest("t", "u", QString(), QString(), 0, FS_SELECTION);
+    QCOMPARE(FindAll(finder), QStringList({"Find all \"t\", Selection",
+                                           "Total found: 0    Matching files: 0    Total files searched: 0"}));
+    QCOMPARE(finder.RunReplaceAll(), 0);
+    QCOMPARE(Shown(finder).last(), QString("Total replaced: 0    Matching files: 0    Total files searched: 0"));
+}
+
 void TestFinder::findAllBadInput()
 {
     QTemporaryDir tmp;
@@ -676,6 +688,12 @@ void TestFinder::outputLinesAndGroups()
     QCOMPARE(place.line, 0);
     output.AddResult(L"n", FindString(600, L'y'), 0, STextPoint{}, false);
     QCOMPARE(int(ShownText(posted.back()).size()), 500);
+    // The selection's name stands for the document it lies in, once that is known.
+    output.AddResult(kSelectionName, L"s\n", 0, STextPoint{}, false);
+    QCOMPARE(Q(ShownText(posted.back())), QString("****SFN****(1):s"));
+    output.SetSelectionTitle(L"/w/doc.php");
+    output.AddResult(kSelectionName, L"s\n", 0, STextPoint{}, true);
+    QCOMPARE(Q(ShownText(posted.back())), QString("/w/doc.php(1,0):s"));
     output.Clear();
     QVERIFY(!output.GetHit(2, place));
     QCOMPARE(output.GetNextLine(), 0);
