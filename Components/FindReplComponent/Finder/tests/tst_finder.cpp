@@ -562,6 +562,21 @@ void TestFinder::replaceAllSkipsWhatCannotGoBack()
     WriteBytes(tmp.path() + "/w/f.txt", "hit");
     CEditTextStore store;
     QVERIFY(!CEditTextStore::WriteFile(tmp.path() + "/w", "x"));
+
+    // A file whose name leaves no room for the name of the new file written beside it: the
+    // write fails whoever runs the test. The file stays as it was and adds nothing to the
+    // totals; the next file is replaced.
+    QTemporaryDir other;
+    const QString longName = other.path() + "/" + QString(250, 'n');
+    WriteBytes(longName, "hit hit\n");
+    WriteBytes(other.path() + "/short.txt", "hit\n");
+    Request(finder, "hit", 0, other.path(), "", "x");
+    QCOMPARE(finder.RunReplaceAll(), 1);
+    const QStringList lines = Shown(finder);
+    QVERIFY2(lines.contains("Cannot write file: " + longName), qPrintable(lines.join("\n")));
+    QCOMPARE(ReadBytes(longName), QByteArray("hit hit\n"));
+    QCOMPARE(ReadBytes(other.path() + "/short.txt"), QByteArray("x\n"));
+    QCOMPARE(lines.last(), QString("Total replaced: 1    Matching files: 1    Total files searched: 2"));
 }
 
 namespace {
