@@ -146,14 +146,9 @@ std::vector<SFileHit> SearchSelection(const SSelectionPart &selection, const Fin
     std::vector<SFileHit> hits;
     if (!selection.valid)
         return hits;
-    CFindText document;
-    document.SetText(selection.text);
-    const FindString part = document.GetText().substr(static_cast<size_t>(selection.start),
-                                                      static_cast<size_t>(selection.end - selection.start));
-    for (const SHit &hit : SearchAll(part, findText, flags)) {
-        const int at = hit.start + selection.start;
-        hits.push_back(SFileHit{at, document.GetLine(at, kMaxHitLineText), document.PosToPoint(at)});
-    }
+    const CPartOfBuffer part(selection.text, selection.start, selection.end);
+    for (const SHit &hit : SearchAll(part.GetText(), findText, flags))
+        hits.push_back(SFileHit{part.ToDocument(hit.start), part.GetLine(hit.start, kMaxHitLineText), part.PosToPoint(hit.start)});
     return hits;
 }
 
@@ -422,12 +417,9 @@ int CFinder::RunReplaceAll()
             const bool inSelection = name == selectionName;
             FindString text;
             CEditTextStore store;
-            CFindText document; // the whole document of a selection
             bool open = false;
             if (inSelection) {
-                document.SetText(selection.text);
-                text = document.GetText().substr(static_cast<size_t>(selection.start),
-                                                 static_cast<size_t>(selection.end - selection.start));
+                text = CPartOfBuffer(selection.text, selection.start, selection.end).GetText();
             } else {
                 open = m_pDocuments && m_pDocuments->GetText(name, text);
                 if (!open) {
@@ -457,18 +449,19 @@ int CFinder::RunReplaceAll()
             }
             work.append(before, copied, FindString::npos);
             const FindString shownName = ShownName(name, selection);
-            // Offsets of the hits in the text they are listed in: a selection's are the
-            // whole document's.
-            int shift = 0;
+            // The new text as its hits are listed: a selection's hits at their places in the
+            // whole document, the new text being the selection now.
+            std::unique_ptr<CFindText> result;
             if (inSelection) {
                 if (!m_pDocuments->ReplaceSelection(work)) {
                     m_output.AddText(L"Cannot write file: " + shownName);
                     continue;
                 }
-                const FindString &whole = document.GetText();
-                work = whole.substr(0, static_cast<size_t>(selection.start)) + work +
-                       whole.substr(static_cast<size_t>(selection.end));
-                shift = selection.start;
+                const FindString &whole = selection.text;
+                const FindString document = whole.substr(0, static_cast<size_t>(selection.start)) + work +
+                                            whole.substr(static_cast<size_t>(selection.end));
+                result = std::make_unique<CPartOfBuffer>(document, selection.start,
+                                                         selection.start + static_cast<int>(work.size()));
             } else if (open) {
                 if (!m_pDocuments->ReplaceWholeText(name, work)) {
                     m_output.AddText(L"Cannot write file: " + shownName);
@@ -487,11 +480,13 @@ int CFinder::RunReplaceAll()
             }
             ++params.matchingFiles;
             params.totalHits += static_cast<int>(offsets.size());
-            CFindText result;
-            result.SetText(work);
+            if (!result) {
+                result = std::make_unique<CFindText>();
+                result->SetText(std::move(work));
+            }
             for (int offset : offsets) {
-                const int at = offset + shift;
-                m_output.AddResult(shownName, result.GetLine(at, kMaxHitLineText), at, result.PosToPoint(at), true);
+                m_output.AddResult(shownName, result->GetLine(offset, kMaxHitLineText), result->ToDocument(offset),
+                                   result->PosToPoint(offset), true);
             }
         }
     } catch (const std::exception &e) {

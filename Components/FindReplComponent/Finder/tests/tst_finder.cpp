@@ -187,6 +187,14 @@ void TestFinder::lineTable()
     QCOMPARE(empty.GetLineCount(), 1);
     QCOMPARE(Q(empty.GetLine(0)), QString());
     QCOMPARE(empty.PosToPoint(0).y, 0);
+    // A part of a document answers with the document's lines and places.
+    const CPartOfBuffer part(L"l0\nl1\nxy z\nl3", 6, 10);
+    QCOMPARE(Q(part.GetText()), QString("xy z"));
+    QCOMPARE(part.GetSize(), 4);
+    QCOMPARE(Q(part.GetLine(3)), QString("xy z\n"));
+    QCOMPARE(part.PosToPoint(3).x, 3);
+    QCOMPARE(part.PosToPoint(3).y, 2);
+    QCOMPARE(part.ToDocument(3), 9);
 }
 
 void TestFinder::splitAndMasks_data()
