@@ -195,7 +195,7 @@ EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint
     {
         ~STrim()
         {
-            if (buffer.size() > (size_t(1) << 24))
+            if (buffer.size() > (size_t(1) << 22))
                 std::vector<unsigned char>().swap(buffer);
         }
     } trimOnReturn;
