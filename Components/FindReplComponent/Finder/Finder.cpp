@@ -378,7 +378,15 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
         }
         return true;
     };
-    RunInOrder<SName, SFileResult>(m_readAhead, static_cast<size_t>(m_readAhead) * 64, walk, search, list);
+    try {
+        RunInOrder<SName, SFileResult>(m_readAhead, static_cast<size_t>(m_readAhead) * 64, walk, search, list);
+    } catch (const std::exception &e) {
+        failed = true;
+        error = FromUtf8(e.what());
+    } catch (...) {
+        failed = true;
+        error.clear();
+    }
     if (failed) {
         m_output.AddText(error.empty() ? L"Undefined Error!!!!" : L"Error!!!!");
         if (!error.empty())

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -15,7 +16,8 @@ namespace Find {
 // One thread takes items from produce (bool(Item &), false once there are none), helpers
 // turn each into a Result with work (Result(const Item &)), and consume
 // (bool(Item &, Result &), false to end early) gets them on the calling thread in the order
-// produce gave them. At most window items are taken ahead of consume.
+// produce gave them. At most window items are taken ahead of consume. The first exception of
+// any of them ends the run and is thrown again here once the threads have ended.
 template <class Item, class Result, class Produce, class Work, class Consume>
 void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Consume consume)
 {
@@ -42,6 +44,7 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
     bool producerWaits = false;
     int idleHelpers = 0;
     bool consumerWaits = false;
+    std::exception_ptr failure; // the first error of the producer or a helper
 
     auto producer = [&] {
         std::vector<Item> taken;
@@ -56,8 +59,16 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
                     return;
             }
             taken.clear();
-            while (taken.size() < kTakeAtOnce && (more = produce(item)))
-                taken.push_back(std::move(item));
+            try {
+                while (taken.size() < kTakeAtOnce && (more = produce(item)))
+                    taken.push_back(std::move(item));
+            } catch (...) {
+                // Production ends here; the error reaches the caller.
+                std::lock_guard<std::mutex> lock(guard);
+                if (!failure)
+                    failure = std::current_exception();
+                more = false;
+            }
             std::lock_guard<std::mutex> lock(guard);
             for (Item &next : taken) {
                 SSlot &slot = ring[produced++ % window];
@@ -85,7 +96,14 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
             }
             // The slot stays this helper's until its result is consumed.
             SSlot &slot = ring[index % window];
-            Result result = work(static_cast<const Item &>(slot.item));
+            Result result;
+            try {
+                result = work(static_cast<const Item &>(slot.item));
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(guard);
+                if (!failure)
+                    failure = std::current_exception();
+            }
             std::lock_guard<std::mutex> lock(guard);
             slot.result = std::move(result);
             slot.done = true;
@@ -116,14 +134,23 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
             }
             if (producerWaits)
                 room.notify_one();
+            if (failure)
+                break;
         }
         if (results.empty())
             break;
-        for (SSlot &slot : results) {
-            if (!consume(slot.item, slot.result)) {
-                going = false;
-                break;
+        try {
+            for (SSlot &slot : results) {
+                if (!consume(slot.item, slot.result)) {
+                    going = false;
+                    break;
+                }
             }
+        } catch (...) {
+            std::lock_guard<std::mutex> lock(guard);
+            if (!failure)
+                failure = std::current_exception();
+            going = false;
         }
     }
     {
@@ -134,6 +161,8 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
     }
     for (std::thread &thread : threads)
         thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 } // namespace Find
