@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <thread>
 
 using namespace TE::Find;
@@ -20,11 +22,28 @@ void Usage()
                stderr);
 }
 
+// Each line as the bar shows it (trimmed, at most 500 characters), in UTF-8.
 void Print(const FindString &text)
 {
-    std::string line = ToUtf8(ShownText(text));
+    static std::string line;
+    auto blank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == L'\v' || c == L'\f'; };
+    size_t begin = 0, end = text.size();
+    while (begin < end && blank(text[begin]))
+        ++begin;
+    while (end > begin && blank(text[end - 1]))
+        --end;
+    end = std::min(end, begin + 500);
+    line.clear();
+    bool ascii = true;
+    for (size_t i = begin; i < end && ascii; ++i)
+        ascii = text[i] < 0x80;
+    if (ascii)
+        line.assign(text.begin() + static_cast<std::ptrdiff_t>(begin), text.begin() + static_cast<std::ptrdiff_t>(end));
+    else
+        line = ToUtf8(ShownText(text));
     line.push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    // Only the thread that lists the hits prints.
+    fwrite_unlocked(line.data(), 1, line.size(), stdout);
 }
 
 } // namespace
@@ -79,6 +98,11 @@ int main(int argc, char **argv)
         Usage();
         return 2;
     }
+    // Heaps of the helper threads grow in large steps: each step changes the process's
+    // mappings, which holds up every thread.
+    mallopt(M_TOP_PAD, 64 << 20);
+    static char outputBuffer[1 << 20];
+    std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     CFinder finder;
     finder.GetFindData().SetRequest(find, replace, folder, masks, flags, FS_FOLDERS);
     finder.GetOutput().SetSink(Print);

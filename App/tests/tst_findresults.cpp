@@ -72,6 +72,7 @@ private slots:
     void replaceAllInOpenDocumentIsOneUndo();
     void findNextWrapsAndTellsWhereItBegan();
     void replaceNextIsOneUndoPerHit();
+    void selectionScopeSearchesTheSelectedPart();
 
 private:
     void write(const QString &path, const QByteArray &bytes)
@@ -256,6 +257,40 @@ void tst_FindResults::replaceAllInOpenDocumentIsOneUndo()
     QFile file(a);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), original);
+}
+
+void tst_FindResults::selectionScopeSearchesTheSelectedPart()
+{
+    QTemporaryDir dir;
+    const QString a = dir.path() + QStringLiteral("/a.php");
+    write(a, "cat 1\ncat 2\ncat 3\ncat cat 4\ncat 5\n");
+    // From the start of line 3 to just after the second cat of line 4.
+    QJsonObject select = onDoc(QStringLiteral("selectText"), QStringLiteral("a"));
+    select[QStringLiteral("column")] = 0;
+    select[QStringLiteral("line")] = 2;
+    select[QStringLiteral("toColumn")] = 7;
+    select[QStringLiteral("toLine")] = 3;
+    const SRun run = runSteps(QJsonArray{open(a, QStringLiteral("a")), select,
+                                         findAll(QStringLiteral("cat"), 2, 2),
+                                         replaceAll(QStringLiteral("cat"), QStringLiteral("lion"), 2, 2),
+                                         onDoc(QStringLiteral("undo"), QStringLiteral("a"))});
+    QVERIFY2(run.ok, run.stderrText.constData());
+    // Hits of the part only, listed under the document on the document's lines.
+    QCOMPARE(linesOf(resultAt(run, 2)),
+             QStringList({QStringLiteral("Find all \"cat\", Match case, Selection"), a + QStringLiteral("(3):cat 3"),
+                          a + QStringLiteral("(4):cat cat 4"), a + QStringLiteral("(4):cat cat 4"),
+                          QStringLiteral("Total found: 3    Matching files: 1    Total files searched: 1")}));
+    const QJsonObject replaced = resultAt(run, 3);
+    QCOMPARE(replaced.value(QStringLiteral("replaced")).toInt(), 3);
+    QCOMPARE(linesOf(replaced),
+             QStringList({QStringLiteral("Replace all \"cat\", \"lion\", Match case, Selection"),
+                          a + QStringLiteral("(3,0):lion 3"), a + QStringLiteral("(4,0):lion lion 4"),
+                          a + QStringLiteral("(4,5):lion lion 4"),
+                          QStringLiteral("Total replaced: 3    Matching files: 1    Total files searched: 1")}));
+    // One undo step takes the whole replacement back.
+    const QJsonObject undone = resultAt(run, 4);
+    QCOMPARE(undone.value(QStringLiteral("text")).toString(), QStringLiteral("cat 1\ncat 2\ncat 3\ncat cat 4\ncat 5\n"));
+    QVERIFY(!undone.value(QStringLiteral("canUndo")).toBool());
 }
 
 void tst_FindResults::findNextWrapsAndTellsWhereItBegan()

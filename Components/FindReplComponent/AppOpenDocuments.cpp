@@ -7,6 +7,7 @@
 #include "Interface/IEditorBuffer.h"
 #include "Interface/IPortfolio.h"
 #include "Interface/IViewEdit.h"
+#include "Components/FindReplComponent/ViewSearchTarget.h"
 
 using namespace TE::SDK;
 
@@ -90,4 +91,47 @@ QStringList CAppOpenDocuments::GetProjectNames()
         // No project manager or no active document: the names gathered so far.
     }
     return names;
+}
+
+bool CAppOpenDocuments::GetSelection(QString &name, TE::Find::FindString &text, int &start, int &end)
+{
+    try {
+        IDocument *document = m_pApp->GetDocManager()->GetActiveDocument();
+        auto *view = document ? dynamic_cast<IStandartView *>(document->GetActiveView()) : nullptr;
+        TE::Editor::IViewEdit *edit = view ? view->GetViewEdit() : nullptr;
+        if (!edit)
+            return false;
+        name = QString::fromStdWString(document->GetTitle());
+        CViewSearchTarget target(edit);
+        text = target.GetText();
+        target.GetSelection(start, end);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool CAppOpenDocuments::ReplaceSelection(const TE::Find::FindString &text)
+{
+    try {
+        IDocument *document = m_pApp->GetDocManager()->GetActiveDocument();
+        auto *view = document ? dynamic_cast<IStandartView *>(document->GetActiveView()) : nullptr;
+        TE::Editor::IViewEdit *edit = view ? view->GetViewEdit() : nullptr;
+        if (!edit || (edit->GetEditorBuffer() && edit->GetEditorBuffer()->IsReadOnly()))
+            return false;
+        CViewSearchTarget target(edit);
+        int start = 0, end = 0;
+        target.GetSelection(start, end);
+        TE::Editor::CViewTextRange range = edit->GetPositioning()->GetCaret()->GetSelection();
+        if (!edit->CanChange(range))
+            return false;
+        edit->BeginUndoAction();
+        edit->InsertText(range, text, 0);
+        edit->EndUndoAction();
+        // The selection covers the new text, so that the scope stays the same part.
+        target.Select(start, start + static_cast<int>(text.size()));
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
 }

@@ -22,6 +22,9 @@ public:
     bool ReplaceWholeText(const QString &name, const TE::Find::FindString &text) override;
     // Through the project manager component; none without a project.
     QStringList GetProjectNames() override;
+    // The active view's selection and document.
+    bool GetSelection(QString &name, TE::Find::FindString &text, int &start, int &end) override;
+    bool ReplaceSelection(const TE::Find::FindString &text) override;
 
 private:
     TE::SDK::IStandartDocument *Find(const QString &name);

@@ -1320,6 +1320,14 @@ private:
                 document->Reload();
                 result[QStringLiteral("encoding")] = document->GetEncSys()->GetName();
             }
+        } else if (op == QLatin1String("selectText")) {
+            // Selects from the anchor (column, line) to the caret (toColumn, toLine), both in
+            // document coordinates, in the active view of the document.
+            auto *view = dynamic_cast<IStandartView *>(Doc(step)->GetActiveView());
+            view->GetViewEdit()->GetPositioning()->GetCaret()->SetDocSelection(
+                TE::CTextPoint(step.value(QStringLiteral("column")).toInt(), step.value(QStringLiteral("line")).toInt()),
+                TE::CTextPoint(step.value(QStringLiteral("toColumn")).toInt(), step.value(QStringLiteral("toLine")).toInt()));
+            ActiveCaret(result);
         } else if (op == QLatin1String("setCaret") || op == QLatin1String("caret")) {
             // A document the steps did not open (a restored one) is found by its path.
             IDocument *target = Doc(step);

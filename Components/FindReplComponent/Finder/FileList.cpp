@@ -83,6 +83,50 @@ QString CFileAppList::GetNext()
     return QString();
 }
 
+namespace {
+
+// A folder as the walk lists it: without ".", "..", hidden entries (a leading dot) and
+// symbolic links; with checkSizes, files above the size limit are left out. False when the
+// folder cannot be read.
+bool ReadListing(const QString &folder, bool checkSizes, CFileDirList::SListing &listing)
+{
+    listing.folder = folder;
+    listing.entries.clear();
+    listing.kinds.clear();
+    listing.cursor = 0;
+    const QByteArray native = QFile::encodeName(folder);
+    DIR *dir = opendir(native.constData());
+    if (!dir)
+        return false;
+    const int dirFd = dirfd(dir);
+    const QString prefix = folder + QLatin1Char('/');
+    while (const dirent *entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        unsigned char type = entry->d_type;
+        struct stat info;
+        bool haveInfo = false;
+        if (type == DT_UNKNOWN || (type == DT_REG && checkSizes)) {
+            if (fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            haveInfo = true;
+            type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : S_ISLNK(info.st_mode) ? DT_LNK : DT_UNKNOWN;
+        }
+        if (type != DT_DIR && type != DT_REG)
+            continue; // links, devices, sockets
+        if (type == DT_REG && haveInfo && info.st_size > kMaxSearchedFileSize)
+            continue;
+        listing.entries << prefix + QFile::decodeName(entry->d_name);
+        listing.kinds.push_back(type == DT_DIR ? CFileDirList::Folder
+                                : haveInfo     ? CFileDirList::File
+                                               : CFileDirList::UncheckedFile);
+    }
+    closedir(dir);
+    return true;
+}
+
+} // namespace
+
 void CFileDirList::Init(const QString &folders, bool subfolders)
 {
     m_roots = SplitList(folders);
@@ -102,35 +146,7 @@ bool CFileDirList::PushListing(const QString &folder)
             return false;
     }
     SListing listing;
-    listing.folder = folder;
-    // The folder as the file system lists it: without ".", "..", hidden entries (a leading
-    // dot) and symbolic links; files above the size limit are left out.
-    const QByteArray native = QFile::encodeName(folder);
-    DIR *dir = opendir(native.constData());
-    if (!dir)
-        return false;
-    const int dirFd = dirfd(dir);
-    while (const dirent *entry = readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        unsigned char type = entry->d_type;
-        struct stat info;
-        bool haveInfo = false;
-        if (type == DT_UNKNOWN || type == DT_REG) {
-            if (fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
-                continue;
-            haveInfo = true;
-            type = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : S_ISLNK(info.st_mode) ? DT_LNK : DT_UNKNOWN;
-        }
-        if (type != DT_DIR && type != DT_REG)
-            continue; // links, devices, sockets
-        if (type == DT_REG && haveInfo && info.st_size > kMaxSearchedFileSize)
-            continue;
-        listing.entries << folder + QLatin1Char('/') + QFile::decodeName(entry->d_name);
-        listing.folders.push_back(type == DT_DIR);
-    }
-    closedir(dir);
-    if (listing.entries.isEmpty())
+    if (!ReadListing(folder, m_checkSizes, listing) || listing.entries.isEmpty())
         return false;
     m_stack.push_back(std::move(listing));
     return true;
@@ -150,11 +166,11 @@ QString CFileDirList::GetNext()
             continue;
         }
         SListing &top = m_stack.back();
-        const bool folder = top.folders[static_cast<size_t>(top.cursor)];
+        const EEntry kind = top.kinds[static_cast<size_t>(top.cursor)];
         const QString entry = top.entries[top.cursor++];
         if (top.cursor >= top.entries.size())
             m_stack.pop_back();
-        if (folder) {
+        if (kind == Folder) {
             if (m_subfolders)
                 PushListing(entry);
             continue;
@@ -164,6 +180,7 @@ QString CFileDirList::GetNext()
             if (!canonical.isEmpty() && !m_seenFiles.insert(canonical).second)
                 continue;
         }
+        m_lastUnchecked = kind == UncheckedFile;
         return entry;
     }
 }
@@ -177,7 +194,8 @@ void CFileList::Init(int scope, const QStringList &appNames, const QString &fold
 QString CFileList::GetNext()
 {
     QString name = m_app.GetNext();
-    if (name.isEmpty())
+    m_lastFromFolders = name.isEmpty();
+    if (m_lastFromFolders)
         name = m_dirs.GetNext();
     return name;
 }

@@ -49,20 +49,33 @@ class CFileDirList : public IFileList
 public:
     void Init(const QString &folders, bool subfolders);
     QString GetNext() override;
+    // Without the check, files are listed without reading their sizes; whoever reads them
+    // leaves out those above the limit (LastNeedsSizeCheck tells which names).
+    void SetCheckSizes(bool check) { m_checkSizes = check; }
+    bool LastNeedsSizeCheck() const { return m_lastUnchecked; }
 
-private:
+    enum EEntry : unsigned char
+    {
+        File,
+        UncheckedFile,
+        Folder,
+    };
     struct SListing
     {
         QString folder;
         QStringList entries;
-        std::vector<bool> folders;
+        std::vector<EEntry> kinds;
         int cursor = 0;
     };
+
+private:
     bool PushListing(const QString &folder);
 
     QStringList m_roots;
     int m_root = -1;
     bool m_subfolders = false;
+    bool m_checkSizes = true;
+    bool m_lastUnchecked = false;
     std::vector<SListing> m_stack;
     // Only roots that may overlap need the real paths of what they reach.
     bool m_checkOverlap = false;
@@ -75,10 +88,14 @@ class CFileList : public IFileList
 public:
     void Init(int scope, const QStringList &appNames, const QString &folders, bool subfolders);
     QString GetNext() override;
+    void SetCheckSizes(bool check) { m_dirs.SetCheckSizes(check); }
+    // Whether the last name came from a folder listing that did not read its size.
+    bool LastNeedsSizeCheck() const { return m_lastFromFolders && m_dirs.LastNeedsSizeCheck(); }
 
 protected:
     CFileAppList m_app;
     CFileDirList m_dirs;
+    bool m_lastFromFolders = false;
 };
 
 class CMainFileList : public CFileList

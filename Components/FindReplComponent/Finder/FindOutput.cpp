@@ -24,24 +24,68 @@ FindString ShownText(const FindString &text)
     return text.substr(b, std::min(e - b, kMaxShown));
 }
 
+const wchar_t *const kSelectionName = L"****SFN****";
+
+namespace {
+
+void AppendHitText(FindString &text, const FindString &name, const FindString &lineText, int line, const int *column)
+{
+    const size_t kept = std::min(lineText.size(), kMaxHitLineText);
+    text.reserve(name.size() + kept + 24);
+    text = name;
+    text += L'(';
+    text += std::to_wstring(line + 1);
+    if (column) {
+        text += L',';
+        text += std::to_wstring(*column);
+    }
+    text += L"):";
+    text.append(lineText, 0, kept);
+}
+
+} // namespace
+
+FindString CFindOutputStatus::Format(const FindString &name, const FindString &lineText, int line)
+{
+    FindString text;
+    AppendHitText(text, name, lineText, line, nullptr);
+    return text;
+}
+
+FindString CReplaceOutputStatus::Format(const FindString &name, const FindString &lineText, int column, int line)
+{
+    FindString text;
+    AppendHitText(text, name, lineText, line, &column);
+    return text;
+}
+
 CFindOutputStatus::CFindOutputStatus(CFindOutputStatusFileGroup *group, const FindString &lineText, int offset,
-                                     int column, int line, bool replace)
+                                     int column, int line)
+    : CFindOutputStatus(SFormatted(), group, Format(group->GetName(), lineText, line), offset, column, line)
+{
+}
+
+CFindOutputStatus::CFindOutputStatus(SFormatted, CFindOutputStatusFileGroup *group, FindString text, int offset,
+                                     int column, int line)
     : m_pGroup(group)
+    , m_text(std::move(text))
     , m_offset(offset)
     , m_column(column)
     , m_line(line)
 {
-    const size_t kept = std::min(lineText.size(), kMaxHitLineText);
-    m_text.reserve(group->GetName().size() + kept + 32);
-    m_text = group->GetName();
-    m_text += L'(';
-    m_text += std::to_wstring(line + 1);
-    if (replace) {
-        m_text += L',';
-        m_text += std::to_wstring(column);
-    }
-    m_text += L"):";
-    m_text.append(lineText, 0, kept);
+}
+
+std::unique_ptr<CFindOutputStatus> CFindOutputStatus::MakeFindHit(const FindString &name, const FindString &lineText,
+                                                                  int offset, int column, int line)
+{
+    return std::unique_ptr<CFindOutputStatus>(
+        new CFindOutputStatus(SFormatted(), nullptr, Format(name, lineText, line), offset, column, line));
+}
+
+CReplaceOutputStatus::CReplaceOutputStatus(CFindOutputStatusFileGroup *group, const FindString &lineText, int offset,
+                                           int column, int line)
+    : CFindOutputStatus(SFormatted(), group, Format(group->GetName(), lineText, column, line), offset, column, line)
+{
 }
 
 void CFindOutputStatus::MoveTo(int offset, int column, int line)
@@ -67,10 +111,8 @@ void CFindOutputMgr::AddText(const FindString &text)
     m_nextLine += static_cast<int>(std::count(text.begin(), text.end(), L'\n')) + 1;
 }
 
-void CFindOutputMgr::AddResult(const FindString &name, const FindString &lineText, int offset, STextPoint point,
-                               bool replace)
+CFindOutputStatusFileGroup *CFindOutputMgr::GroupOf(const FindString &name)
 {
-    std::lock_guard<std::mutex> lock(m_guard);
     // Hits of one file come one after another: the group of the last hit is tried first.
     CFindOutputStatusFileGroup *group = m_pLastGroup;
     if (!group || group->GetName() != name) {
@@ -84,15 +126,44 @@ void CFindOutputMgr::AddResult(const FindString &name, const FindString &lineTex
         }
         m_pLastGroup = group;
     }
-    auto *hit = new CFindOutputStatus(group, lineText, offset, point.x, point.y, replace);
-    group->Add(hit);
-    m_lineMap.emplace_hint(m_lineMap.end(), m_nextLine, hit);
+    return group;
+}
+
+void CFindOutputMgr::Append(CFindOutputStatus *hit)
+{
+    hit->GetGroup()->Add(hit);
+    m_lineMap.emplace_back(m_nextLine, hit);
     // A hit's line is kept once, by the hit.
     m_texts.emplace_back();
     m_hitOfText.push_back(hit);
     if (m_sink)
         m_sink(hit->GetText());
     ++m_nextLine;
+}
+
+void CFindOutputMgr::AddResult(const FindString &name, const FindString &lineText, int offset, STextPoint point,
+                               bool replace)
+{
+    std::lock_guard<std::mutex> lock(m_guard);
+    const FindString &shownName = (name == kSelectionName && !m_selectionTitle.empty()) ? m_selectionTitle : name;
+    CFindOutputStatusFileGroup *group = GroupOf(shownName);
+    if (replace)
+        Append(new CReplaceOutputStatus(group, lineText, offset, point.x, point.y));
+    else
+        Append(new CFindOutputStatus(group, lineText, offset, point.x, point.y));
+}
+
+void CFindOutputMgr::AddFindResult(const FindString &name, std::unique_ptr<CFindOutputStatus> hit)
+{
+    std::lock_guard<std::mutex> lock(m_guard);
+    hit->m_pGroup = GroupOf(name);
+    Append(hit.release());
+}
+
+void CFindOutputMgr::SetSelectionTitle(const FindString &title)
+{
+    std::lock_guard<std::mutex> lock(m_guard);
+    m_selectionTitle = title;
 }
 
 void CFindOutputMgr::Clear()
@@ -110,8 +181,9 @@ void CFindOutputMgr::Clear()
 bool CFindOutputMgr::GetHit(int outputLine, SHitPlace &place) const
 {
     std::lock_guard<std::mutex> lock(m_guard);
-    auto found = m_lineMap.find(outputLine);
-    if (found == m_lineMap.end())
+    auto found = std::lower_bound(m_lineMap.begin(), m_lineMap.end(), outputLine,
+                                  [](const std::pair<int, CFindOutputStatus *> &entry, int line) { return entry.first < line; });
+    if (found == m_lineMap.end() || found->first != outputLine)
         return false;
     const CFindOutputStatus *hit = found->second;
     place = SHitPlace{hit->GetGroup()->GetName(), hit->GetOffset(), hit->GetColumn(), hit->GetLine()};

@@ -112,6 +112,23 @@ int CFindText::GetLineEnd(int pos) const
     return found == FindString::npos ? static_cast<int>(m_text.size()) : static_cast<int>(found);
 }
 
+CPartOfBuffer::CPartOfBuffer(const FindString &document, int start, int end)
+    : m_start(start)
+{
+    m_document.SetText(document);
+    CFindText::SetText(m_document.GetText().substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+}
+
+FindString CPartOfBuffer::GetLine(int pos, size_t maxLength) const
+{
+    return m_document.GetLine(ToDocument(pos), maxLength);
+}
+
+STextPoint CPartOfBuffer::PosToPoint(int pos) const
+{
+    return m_document.PosToPoint(ToDocument(pos));
+}
+
 namespace {
 
 // Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF) into UTF-16
@@ -192,8 +209,11 @@ CEditTextStore::ELoad CEditTextStore::Load(const QString &path)
         m_pCodec = QTextCodec::codecForName("UTF-16BE");
     }
     if (!m_pCodec || m_bom.size() == 3) {
-        if (!m_pCodec && std::memchr(m_bytes.constData(), 0, static_cast<size_t>(m_bytes.size()))) {
+        // A NUL byte makes a file binary, with a UTF-8 mark too (as grep sees it).
+        if (std::memchr(m_bytes.constData(), 0, static_cast<size_t>(m_bytes.size()))) {
             m_bytes.clear();
+            m_bom.clear();
+            m_pCodec = nullptr;
             return Binary;
         }
         if (DecodeUtf8(m_bytes, m_bom.size(), m_sText)) {

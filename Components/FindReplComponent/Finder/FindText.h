@@ -35,9 +35,12 @@ public:
     // The line holding pos, with its "\n".
     FindString GetLine(int pos) const;
     // At most the first maxLength characters of that line.
-    FindString GetLine(int pos, size_t maxLength) const;
-    STextPoint PosToPoint(int pos) const;
+    virtual FindString GetLine(int pos, size_t maxLength) const;
+    virtual STextPoint PosToPoint(int pos) const;
     int GetLineEnd(int pos) const;
+    // The place of an offset in the text the source stands for (the whole document for a
+    // part of one); hits are listed with it.
+    virtual int ToDocument(int pos) const { return pos; }
     int GetStart() const { return 0; }
     int GetSize() const { return static_cast<int>(m_text.size()); }
     int GetLineCount() const { return static_cast<int>(m_lines.size()); }
@@ -48,6 +51,24 @@ protected:
 
     FindString m_text;
     std::vector<std::pair<int, int>> m_lines;
+};
+
+// The selected part of a document. Its text is the characters between the range start and
+// end; lines and points are answered for the document position (offset + range start).
+class CPartOfBuffer : public CFindText
+{
+public:
+    // document: the whole text with lines joined by "\n"; start and end: offsets into it.
+    CPartOfBuffer(const FindString &document, int start, int end);
+    using CFindText::GetLine;
+    FindString GetLine(int pos, size_t maxLength) const override;
+    STextPoint PosToPoint(int pos) const override;
+    int ToDocument(int pos) const override { return pos + m_start; }
+    const CFindText &GetDocument() const { return m_document; }
+
+private:
+    CFindText m_document;
+    int m_start;
 };
 
 // The text of a file on disk: the bytes as read, the encoding that decodes them and the

@@ -1,5 +1,8 @@
 #include "Finder.h"
 
+#include "ByteSearch.h"
+#include "OrderedRun.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextCodec>
@@ -12,6 +15,8 @@
 #include <condition_variable>
 #include <deque>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace TE {
 namespace Find {
@@ -88,20 +93,15 @@ struct CFinder::SRequest
     CMainFileList names;
     // Copies of the open documents' texts, taken before the worker starts.
     std::map<QString, FindString> openTexts;
+    SSelectionPart selection;
 };
 
 namespace {
 
-struct SFileHit
-{
-    int start = 0;
-    FindString line;
-    STextPoint point;
-};
-
 struct SFileResult
 {
-    std::vector<SFileHit> hits;
+    std::vector<std::unique_ptr<CFindOutputStatus>> hits;
+    bool tooLarge = false; // left out: above the size limit of folder walks
     bool failed = false;
     FindString error;
 };
@@ -120,184 +120,92 @@ void LoadSource(CFindText &source, const QString &name, const std::map<QString, 
     source.SetText(store.TakeText());
 }
 
-bool ValidUtf8(const unsigned char *p, const unsigned char *end)
+// Every hit in a text, each searched after the end of the one before.
+std::vector<SHit> SearchAll(const FindString &text, const FindString &findText, int flags,
+                            const FindString *replaceWith = nullptr, std::vector<FindString> *replacements = nullptr)
 {
-    while (p < end) {
-        // Runs of ASCII eight bytes at a time.
-        while (end - p >= 8) {
-            uint64_t word;
-            std::memcpy(&word, p, 8);
-            if (word & 0x8080808080808080ULL)
-                break;
-            p += 8;
-        }
-        if (p >= end)
+    std::vector<SHit> hits;
+    CSearchResults found;
+    int pos = 0;
+    const int size = static_cast<int>(text.size());
+    while (pos < size || (pos == 0 && size == 0)) {
+        Search(found, findText, text, pos, flags & ~FF_BACKWARDS, replaceWith);
+        if (found.IsEmpty())
             break;
-        const unsigned c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        int extra;
-        unsigned cp, min;
-        if ((c & 0xE0) == 0xC0)
-            extra = 1, cp = c & 0x1F, min = 0x80;
-        else if ((c & 0xF0) == 0xE0)
-            extra = 2, cp = c & 0x0F, min = 0x800;
-        else if ((c & 0xF8) == 0xF0)
-            extra = 3, cp = c & 0x07, min = 0x10000;
-        else
-            return false;
-        if (end - p <= extra)
-            return false;
-        for (int k = 1; k <= extra; ++k) {
-            if ((p[k] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[k] & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        p += extra + 1;
+        hits.push_back(found.First());
+        if (replacements)
+            replacements->push_back((flags & FF_REGEX) ? found.replacement : *replaceWith);
+        pos = found.First().end;
     }
-    return true;
+    return hits;
 }
 
-// A case-sensitive plain search of an ASCII text (no line break in it) in a file that is not
-// open, made on the file's bytes: in UTF-8 and in windows-1252 an ASCII character is one byte
-// of the same value and no other character holds that byte. Lines, columns and offsets are
-// counted as in the decoded text with uniform line breaks. False when the file needs the
-// decoded way (a UTF-16 byte-order mark).
-bool SearchBytes(const QString &name, const std::string &needle, SFileResult &result)
+// The hits in the selected part, at their places in the whole document.
+std::vector<SFileHit> SearchSelection(const SSelectionPart &selection, const FindString &findText, int flags)
 {
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        return true; // searched as an empty text
-    // One buffer per helper thread, kept from file to file.
-    thread_local std::vector<unsigned char> buffer;
-    const qint64 size = file.size();
-    if (size < 0 || size > kMaxSearchedFileSize * 2)
-        return false;
-    buffer.resize(static_cast<size_t>(size));
-    const qint64 got = size ? file.read(reinterpret_cast<char *>(buffer.data()), size) : 0;
-    if (got != size || !file.atEnd())
-        return false;
-    const unsigned char *begin = buffer.data();
-    const unsigned char *end = begin + size;
-    auto startsWith = [&](const char *mark, qint64 n) { return size >= n && std::memcmp(begin, mark, static_cast<size_t>(n)) == 0; };
-    if (startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2))
-        return false;
-    if (std::memchr(begin, 0, static_cast<size_t>(size)))
-        return true; // binary: searched as an empty text
-    const unsigned char *p = begin;
-    if (startsWith("\xEF\xBB\xBF", 3))
-        p += 3;
-    const unsigned char *textStart = p;
-    const unsigned char *hit = static_cast<const unsigned char *>(
-        memmem(p, static_cast<size_t>(end - p), needle.data(), needle.size()));
-    if (!hit)
-        return true;
-    const bool utf8 = ValidUtf8(textStart, end);
-    if (!utf8 && textStart != begin)
-        return false; // a damaged file with a UTF-8 mark: the decoded way
-    static QTextCodec *const cp1252 = QTextCodec::codecForName("windows-1252");
-    // One pass over the bytes up to each hit: the line, where it starts, and the units of
-    // the normalised text before the hit in it.
-    int line = 0;
-    int lineStartUnits = 0;
-    int unitsInLine = 0;
-    const unsigned char *lineStart = textStart;
-    const unsigned char *scanned = textStart;
-    const unsigned char *lastLineStart = nullptr;
-    FindString lastLineText;
-    for (; hit; hit = static_cast<const unsigned char *>(
-               memmem(p, static_cast<size_t>(end - p), needle.data(), needle.size()))) {
-        for (const unsigned char *q = scanned; q < hit; ++q) {
-            const unsigned c = *q;
-            if (c == '\n' || c == '\r') {
-                if (c == '\r' && q + 1 < end && q[1] == '\n')
-                    ++q; // "\r\n" is one break
-                ++line;
-                lineStartUnits += unitsInLine + 1;
-                unitsInLine = 0;
-                lineStart = q + 1;
-                continue;
-            }
-            if (!utf8 || (c & 0xC0) != 0x80)
-                ++unitsInLine;
-            if (utf8 && c >= 0xF0)
-                ++unitsInLine;
-        }
-        scanned = hit;
-        const int column = unitsInLine;
-        const unsigned char *lineEnd = lineStart;
-        while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r' &&
-               static_cast<size_t>(lineEnd - lineStart) < kMaxHitLineText * 4)
-            ++lineEnd;
-        FindString text;
-        if (lineStart == lastLineStart) {
-            text = lastLineText; // another hit on the same line
-        } else {
-            // A line of ASCII characters is its own text; others are decoded.
-            const size_t kept = std::min(static_cast<size_t>(lineEnd - lineStart), kMaxHitLineText + 1);
-            bool ascii = true;
-            for (const unsigned char *q = lineStart; q < lineStart + kept && ascii; ++q)
-                ascii = *q < 0x80;
-            if (ascii) {
-                text.assign(lineStart, lineStart + kept);
-            } else {
-                const QByteArray raw(reinterpret_cast<const char *>(lineStart), static_cast<int>(lineEnd - lineStart));
-                text = FromQString(utf8 ? QString::fromUtf8(raw) : cp1252->toUnicode(raw));
-            }
-            lastLineStart = lineStart;
-            lastLineText = text;
-        }
-        if (text.size() > kMaxHitLineText)
-            text.resize(kMaxHitLineText);
-        else if (lineEnd < end && (*lineEnd == '\n' || *lineEnd == '\r'))
-            text += L'\n';
-        result.hits.push_back(SFileHit{lineStartUnits + column, std::move(text), STextPoint{column, line}});
-        p = hit + needle.size();
-    }
-    return true;
+    std::vector<SFileHit> hits;
+    if (!selection.valid)
+        return hits;
+    const CPartOfBuffer part(selection.text, selection.start, selection.end);
+    for (const SHit &hit : SearchAll(part.GetText(), findText, flags))
+        hits.push_back(SFileHit{part.ToDocument(hit.start), part.GetLine(hit.start, kMaxHitLineText), part.PosToPoint(hit.start)});
+    return hits;
 }
 
-SFileResult SearchFile(const QString &name, const std::map<QString, FindString> &openTexts,
-                       const FindString &findText, int flags)
+// The name a text is listed under: the selection's document for the selection.
+FindString ShownName(const QString &name, const SSelectionPart &selection)
+{
+    return name == QString::fromWCharArray(kSelectionName) && selection.valid ? FromQString(selection.name)
+                                                                             : FromQString(name);
+}
+
+// Searches one name of a find-all run; the hits come with their output texts, made here on
+// the helper thread. needle is the find text in bytes when the bytes can be searched.
+SFileResult SearchFile(const QString &name, bool checkSize, const std::map<QString, FindString> &openTexts,
+                       const SSelectionPart &selection, const FindString &findText, const std::string &needle,
+                       int flags)
 {
     SFileResult result;
-    if (!(flags & (FF_REGEX | FF_WHOLE_WORD)) && (flags & FF_MATCH_CASE) && !findText.empty() &&
-        !openTexts.count(name) && std::all_of(findText.begin(), findText.end(), [](wchar_t c) {
-            return c > 0 && c < 0x80 && c != L'\n' && c != L'\r';
-        })) {
-        try {
-            if (SearchBytes(name, ToUtf8(findText), result))
-                return result;
-        } catch (const std::exception &e) {
-            result.failed = true;
-            result.error = FromUtf8(e.what());
+    try {
+        std::vector<SFileHit> hits;
+        if (name == QString::fromWCharArray(kSelectionName)) {
+            hits = SearchSelection(selection, findText, flags);
+            const FindString wideName = ShownName(name, selection);
+            for (const SFileHit &hit : hits)
+                result.hits.push_back(CFindOutputStatus::MakeFindHit(wideName, hit.line, hit.start, hit.point.x, hit.point.y));
             return result;
         }
-        result = SFileResult();
-    }
-    try {
-        CFindText source;
-        LoadSource(source, name, openTexts);
-        const FindString &text = source.GetText();
-        CSearchResults found;
-        int pos = 0;
-        while (pos < source.GetSize() || (pos == 0 && source.GetSize() == 0)) {
-            Search(found, findText, text, pos, flags & ~FF_BACKWARDS);
-            if (found.IsEmpty())
-                break;
-            const SHit &hit = found.First();
-            result.hits.push_back(
-                SFileHit{hit.start, source.GetLine(hit.start, kMaxHitLineText), source.PosToPoint(hit.start)});
-            pos = hit.end;
+        bool searched = false;
+        const bool open = openTexts.count(name) != 0;
+        if (!open && !needle.empty()) {
+            switch (SearchFileBytes(name, needle, checkSize ? kMaxSearchedFileSize : -1, hits)) {
+            case EByteSearch::TooLarge: result.tooLarge = true; return result;
+            case EByteSearch::Searched: searched = true; break;
+            case EByteSearch::NeedsText: hits.clear(); break;
+            }
+        } else if (!open && checkSize) {
+            struct stat info;
+            if (::stat(QFile::encodeName(name).constData(), &info) == 0 && info.st_size > kMaxSearchedFileSize) {
+                result.tooLarge = true;
+                return result;
+            }
         }
+        if (!searched) {
+            CFindText source;
+            LoadSource(source, name, openTexts);
+            for (const SHit &hit : SearchAll(source.GetText(), findText, flags))
+                hits.push_back(SFileHit{hit.start, source.GetLine(hit.start, kMaxHitLineText), source.PosToPoint(hit.start)});
+        }
+        const FindString wideName = FromQString(name);
+        result.hits.reserve(hits.size());
+        for (const SFileHit &hit : hits)
+            result.hits.push_back(CFindOutputStatus::MakeFindHit(wideName, hit.line, hit.start, hit.point.x, hit.point.y));
     } catch (const std::exception &e) {
+        result.hits.clear();
         result.failed = true;
         result.error = FromUtf8(e.what());
     } catch (...) {
+        result.hits.clear();
         result.failed = true;
     }
     return result;
@@ -313,7 +221,7 @@ CFinder::~CFinder()
     WaitFindAll();
 }
 
-QStringList CFinder::AppNames(int scope)
+QStringList CFinder::AppNames(int scope, const SSelectionPart &selection)
 {
     if (!m_pDocuments)
         return QStringList();
@@ -321,9 +229,25 @@ QStringList CFinder::AppNames(int scope)
     switch (scope) {
     case FS_CURRENT_DOC: return open.isEmpty() ? QStringList() : QStringList{open.first()};
     case FS_OPEN_DOCS: return open;
+    case FS_SELECTION:
+        return selection.valid ? QStringList{QString::fromWCharArray(kSelectionName)} : QStringList();
     case FS_PROJECT: return m_pDocuments->GetProjectNames();
     default: return QStringList();
     }
+}
+
+SSelectionPart CFinder::TakeSelection(int scope)
+{
+    SSelectionPart selection;
+    if (scope != FS_SELECTION || !m_pDocuments)
+        return selection;
+    selection.valid = m_pDocuments->GetSelection(selection.name, selection.text, selection.start, selection.end);
+    const int size = static_cast<int>(selection.text.size());
+    if (selection.start > selection.end)
+        std::swap(selection.start, selection.end);
+    if (selection.start < 0 || selection.end > size)
+        selection.valid = false;
+    return selection;
 }
 
 bool CFinder::StartFindAll()
@@ -337,8 +261,9 @@ bool CFinder::StartFindAll()
         m_worker.join();
     auto request = std::make_shared<SRequest>();
     request->params.Init(m_data);
-    request->names.Init(request->params.scope, AppNames(request->params.scope), request->params.lookIn,
-                        request->params.masks, (request->params.flags & FF_SUBFOLDERS) != 0);
+    request->selection = TakeSelection(request->params.scope);
+    request->names.Init(request->params.scope, AppNames(request->params.scope, request->selection),
+                        request->params.lookIn, request->params.masks, (request->params.flags & FF_SUBFOLDERS) != 0);
     if (m_pDocuments) {
         for (const QString &name : m_pDocuments->GetNames()) {
             FindString text;
@@ -349,6 +274,7 @@ bool CFinder::StartFindAll()
     // The worker searches forwards.
     m_data.SetFlags(m_data.GetFlags() & ~FF_BACKWARDS);
     m_output.Clear();
+    m_output.SetSelectionTitle(FromQString(request->selection.name));
     m_output.AddText(FindAllHeader(request->params));
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -380,6 +306,8 @@ void CFinder::WaitFindAll()
 
 bool CFinder::TakeStop()
 {
+    if (m_stopRequests.load(std::memory_order_relaxed) == 0)
+        return false;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_stopRequests)
         return false;
@@ -394,137 +322,71 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
     CSearchParams &params = request->params;
     const FindString findText = params.findText;
     const int flags = params.flags;
+    // A case-sensitive plain search of ASCII text reads the bytes of files that are not open.
+    const std::string needle = (flags & (FF_REGEX | FF_WHOLE_WORD)) == 0 && (flags & FF_MATCH_CASE) &&
+                                       ByteSearchable(findText)
+                                   ? ToUtf8(findText)
+                                   : std::string();
+    // The helpers leave out files above the size limit as they open them.
+    request->names.SetCheckSizes(false);
     bool stopped = false;
     bool failed = false;
     FindString error;
     QString lastName;
-    // Helpers read and search files ahead, each taking a run of consecutive names at a time;
-    // the hits are listed here, in the order of the names. Runs keep the hand-overs between
-    // threads to a few per run instead of a few per file.
-    struct SSlot
+    // Helpers read and search files ahead while the walk goes on; the hits are listed here,
+    // in the order of the names.
+    struct SName
     {
         QString name;
-        SFileResult result;
+        bool checkSize = false;
     };
-    using Batch = std::vector<SSlot>;
-    // Names taken per run: small at first so that the first hits show soon.
-    auto runLength = [](size_t run) -> size_t { return run < 4 ? 1 : run < 16 ? 8 : 32; };
-    std::mutex poolGuard;          // the results and the counts below
-    std::mutex walkGuard;          // the walk over the names
-    std::condition_variable space; // helpers wait for room ahead
-    std::condition_variable ready; // the lister waits for the next run
-    std::map<size_t, Batch> done;  // searched runs by their place among the runs
-    bool quit = false;
-    bool listerWaits = false;
-    size_t inFlight = 0;           // runs handed out and not listed yet
-    size_t listed = 0;             // runs listed
-    size_t runCount = SIZE_MAX;    // known once the walk is over
-    size_t taken = 0;              // guarded by walkGuard
-    bool walkOver = false;         // guarded by walkGuard
-    const size_t window = static_cast<size_t>(m_readAhead) * 2;
-    auto helper = [&] {
-        Batch batch;
-        for (;;) {
-            {
-                std::unique_lock<std::mutex> lock(poolGuard);
-                space.wait(lock, [&] { return quit || runCount != SIZE_MAX || inFlight < window; });
-                if (quit || runCount != SIZE_MAX)
-                    return;
-                ++inFlight;
-            }
-            size_t index;
-            std::vector<QString> names;
-            {
-                std::lock_guard<std::mutex> lock(walkGuard);
-                index = taken++;
-                const size_t length = runLength(index);
-                while (!walkOver && names.size() < length) {
-                    QString name = request->names.GetNext();
-                    if (name.isEmpty())
-                        walkOver = true;
-                    else
-                        names.push_back(std::move(name));
-                }
-            }
-            batch.clear();
-            batch.reserve(names.size());
-            for (QString &name : names) {
-                SFileResult result = SearchFile(name, request->openTexts, findText, flags);
-                batch.push_back(SSlot{std::move(name), std::move(result)});
-            }
-            std::lock_guard<std::mutex> lock(poolGuard);
-            if (batch.empty()) {
-                runCount = std::min(runCount, index);
-                ready.notify_one();
-                space.notify_all();
-                return;
-            }
-            done[index] = std::move(batch);
-            if (index == listed && listerWaits)
-                ready.notify_one();
-        }
+    auto walk = [&](SName &next) {
+        next.name = request->names.GetNext();
+        next.checkSize = request->names.LastNeedsSizeCheck();
+        return !next.name.isEmpty();
     };
-    std::vector<std::thread> helpers;
-    for (int i = 0; i < m_readAhead; ++i)
-        helpers.emplace_back(helper);
-    std::vector<Batch> runs;
-    while (!stopped && !failed) {
-        runs.clear();
-        {
-            std::unique_lock<std::mutex> lock(poolGuard);
-            listerWaits = true;
-            ready.wait(lock, [&] { return done.count(listed) || listed >= runCount; });
-            listerWaits = false;
-            // Every run that is ready in order, in one go.
-            for (auto next = done.find(listed); next != done.end() && next->first == listed; next = done.erase(next)) {
-                runs.push_back(std::move(next->second));
-                ++listed;
-                --inFlight;
-            }
-            if (runs.empty())
-                break;
-            space.notify_all();
+    auto search = [&](const SName &next) {
+        return SearchFile(next.name, next.checkSize, request->openTexts, request->selection, findText, needle, flags);
+    };
+    auto list = [&](SName &next, SFileResult &result) {
+        if (result.tooLarge)
+            return true;
+        if (TakeStop()) {
+            stopped = true;
+            return false;
         }
-        for (Batch &run : runs) {
-            for (SSlot &slot : run) {
-                if (TakeStop()) {
-                    stopped = true;
-                    break;
-                }
-                lastName = slot.name;
-                ++params.textsSearched;
-                params.hitsInText = 0;
-                if (slot.result.failed) {
-                    failed = true;
-                    error = slot.result.error;
-                    break;
-                }
-                const FindString wideName = FromQString(slot.name);
-                for (const SFileHit &hit : slot.result.hits) {
-                    if (params.hitsInText == 0)
-                        ++params.matchingFiles;
-                    ++params.totalHits;
-                    ++params.hitsInText;
-                    if (TakeStop()) {
-                        stopped = true;
-                        break;
-                    }
-                    m_output.AddResult(wideName, hit.line, hit.start, hit.point, false);
-                }
-                if (stopped)
-                    break;
-            }
-            if (stopped || failed)
-                break;
+        lastName = next.name;
+        ++params.textsSearched;
+        params.hitsInText = 0;
+        if (result.failed) {
+            failed = true;
+            error = result.error;
+            return false;
         }
+        const FindString wideName = ShownName(next.name, request->selection);
+        for (std::unique_ptr<CFindOutputStatus> &hit : result.hits) {
+            if (params.hitsInText == 0)
+                ++params.matchingFiles;
+            ++params.totalHits;
+            ++params.hitsInText;
+            // A stop asked for at a hit counts that hit and does not list it.
+            if (TakeStop()) {
+                stopped = true;
+                return false;
+            }
+            m_output.AddFindResult(wideName, std::move(hit));
+        }
+        return true;
+    };
+    try {
+        RunInOrder<SName, SFileResult>(m_readAhead, static_cast<size_t>(m_readAhead) * 64, walk, search, list);
+    } catch (const std::exception &e) {
+        failed = true;
+        error = FromUtf8(e.what());
+    } catch (...) {
+        failed = true;
+        error.clear();
     }
-    {
-        std::lock_guard<std::mutex> lock(poolGuard);
-        quit = true;
-        space.notify_all();
-    }
-    for (auto &thread : helpers)
-        thread.join();
     if (failed) {
         m_output.AddText(error.empty() ? L"Undefined Error!!!!" : L"Error!!!!");
         if (!error.empty())
@@ -547,78 +409,98 @@ int CFinder::RunReplaceAll()
 {
     CSearchParams params;
     params.Init(m_data);
+    const SSelectionPart selection = TakeSelection(params.scope);
     CMainFileList names;
-    names.Init(params.scope, AppNames(params.scope), params.lookIn, params.masks,
+    names.Init(params.scope, AppNames(params.scope, selection), params.lookIn, params.masks,
                (params.flags & FF_SUBFOLDERS) != 0);
     m_output.Clear();
+    m_output.SetSelectionTitle(FromQString(selection.name));
     m_output.AddText(ReplaceAllHeader(params));
     const int flags = params.flags & ~FF_BACKWARDS;
+    const QString selectionName = QString::fromWCharArray(kSelectionName);
     QString name;
     try {
         while (!(name = names.GetNext()).isEmpty()) {
             ++params.textsSearched;
+            const bool inSelection = name == selectionName;
             FindString text;
             CEditTextStore store;
-            const bool open = m_pDocuments && m_pDocuments->GetText(name, text);
-            if (!open) {
-                store.Load(name);
-                text = store.GetText();
+            bool open = false;
+            if (inSelection) {
+                text = CPartOfBuffer(selection.text, selection.start, selection.end).GetText();
+            } else {
+                open = m_pDocuments && m_pDocuments->GetText(name, text);
+                if (!open) {
+                    store.Load(name);
+                    text = store.GetText();
+                }
             }
             CFindText working;
             working.SetText(std::move(text));
             // Hits are searched in the text as it was, each after the end of the one before,
             // and the new text is built in one pass.
             const FindString &before = working.GetText();
+            std::vector<FindString> inserts;
+            const std::vector<SHit> hits = SearchAll(before, params.findText, flags, &params.replaceText, &inserts);
+            if (hits.empty())
+                continue;
             FindString work;
             std::vector<int> offsets;
             std::vector<SReplacement> original;
             size_t copied = 0;
-            int pos = 0;
-            CSearchResults found;
-            while (pos < static_cast<int>(before.size())) {
-                Search(found, params.findText, before, pos, flags, &params.replaceText);
-                if (found.IsEmpty())
-                    break;
-                const SHit hit = found.First();
-                const FindString &insert = (flags & FF_REGEX) ? found.replacement : params.replaceText;
-                work.append(before, copied, static_cast<size_t>(hit.start) - copied);
+            for (size_t i = 0; i < hits.size(); ++i) {
+                work.append(before, copied, static_cast<size_t>(hits[i].start) - copied);
                 offsets.push_back(static_cast<int>(work.size()));
-                work += insert;
-                copied = static_cast<size_t>(hit.end);
-                original.push_back(SReplacement{hit.start, hit.end, insert});
-                pos = hit.end;
+                work += inserts[i];
+                copied = static_cast<size_t>(hits[i].end);
+                original.push_back(SReplacement{hits[i].start, hits[i].end, inserts[i]});
             }
             work.append(before, copied, FindString::npos);
-            if (offsets.empty())
-                continue;
-            if (open) {
+            const FindString shownName = ShownName(name, selection);
+            // The new text as its hits are listed: a selection's hits at their places in the
+            // whole document, the new text being the selection now.
+            std::unique_ptr<CFindText> result;
+            if (inSelection) {
+                if (!m_pDocuments->ReplaceSelection(work)) {
+                    m_output.AddText(L"Cannot write file: " + shownName);
+                    continue;
+                }
+                const FindString &whole = selection.text;
+                const FindString document = whole.substr(0, static_cast<size_t>(selection.start)) + work +
+                                            whole.substr(static_cast<size_t>(selection.end));
+                result = std::make_unique<CPartOfBuffer>(document, selection.start,
+                                                         selection.start + static_cast<int>(work.size()));
+            } else if (open) {
                 if (!m_pDocuments->ReplaceWholeText(name, work)) {
-                    m_output.AddText(L"Cannot write file: " + FromQString(name));
+                    m_output.AddText(L"Cannot write file: " + shownName);
                     continue;
                 }
             } else {
                 QByteArray bytes;
                 if (!store.RoundTrips() || !store.Encode(ApplyToRaw(store.GetText(), original), bytes)) {
-                    m_output.AddText(L"Skipped, the file cannot be written back unchanged: " + FromQString(name));
+                    m_output.AddText(L"Skipped, the file cannot be written back unchanged: " + shownName);
                     continue;
                 }
                 if (!CEditTextStore::WriteFile(name, bytes)) {
-                    m_output.AddText(L"Cannot write file: " + FromQString(name));
+                    m_output.AddText(L"Cannot write file: " + shownName);
                     continue;
                 }
             }
             ++params.matchingFiles;
             params.totalHits += static_cast<int>(offsets.size());
-            CFindText result;
-            result.SetText(work);
-            const FindString wideName = FromQString(name);
-            for (int offset : offsets)
-                m_output.AddResult(wideName, result.GetLine(offset, kMaxHitLineText), offset, result.PosToPoint(offset), true);
+            if (!result) {
+                result = std::make_unique<CFindText>();
+                result->SetText(std::move(work));
+            }
+            for (int offset : offsets) {
+                m_output.AddResult(shownName, result->GetLine(offset, kMaxHitLineText), result->ToDocument(offset),
+                                   result->PosToPoint(offset), true);
+            }
         }
     } catch (const std::exception &e) {
         m_output.AddText(L"Error!!!!");
         m_output.AddText(FromUtf8(e.what()));
-        m_output.AddText(L"Last file: " + FromQString(name));
+        m_output.AddText(L"Last file: " + ShownName(name, selection));
     }
     m_output.AddText(L"Total replaced: " + FormatTotals(params));
     return params.totalHits;

@@ -33,6 +33,31 @@ public:
     virtual bool ReplaceWholeText(const QString &name, const FindString &text) = 0;
     // The files of the open project, the active document first when it is one of them.
     virtual QStringList GetProjectNames() { return QStringList(); }
+    // The active document's selection: the document's name, its whole text with lines joined
+    // by "\n" and the selected range in it; false without an active document.
+    virtual bool GetSelection(QString &name, FindString &text, int &start, int &end)
+    {
+        (void)name, (void)text, (void)start, (void)end;
+        return false;
+    }
+    // Replaces the active document's selection in one undo step; the selection then covers
+    // the new text.
+    virtual bool ReplaceSelection(const FindString &text)
+    {
+        (void)text;
+        return false;
+    }
+};
+
+// The selected part of the active document that the selection scope searches, under the
+// name kSelectionName. Hits are given at their places in the whole document.
+struct SSelectionPart
+{
+    bool valid = false;
+    QString name; // the document the hits are listed under
+    FindString text; // the whole document
+    int start = 0;
+    int end = 0;
 };
 
 class CSearchParams
@@ -90,7 +115,9 @@ private:
     struct SRequest;
     void FindAllJob(std::shared_ptr<SRequest> request);
     bool TakeStop();
-    QStringList AppNames(int scope);
+    // The names of the scope; the selection's name only when there is a selection.
+    QStringList AppNames(int scope, const SSelectionPart &selection);
+    SSelectionPart TakeSelection(int scope);
 
     CFindData m_data;
     CFindOutputMgr m_output;
@@ -98,7 +125,8 @@ private:
 
     mutable std::mutex m_mutex;
     int m_running = 0;
-    int m_stopRequests = 0;
+    // Changed under the mutex; read without it to skip the mutex when there is no request.
+    std::atomic<int> m_stopRequests{0};
     int m_readAhead = 1;
     std::thread m_worker;
 };

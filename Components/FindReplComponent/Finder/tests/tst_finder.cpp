@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace TE::Find;
@@ -79,6 +80,7 @@ private slots:
     void findAllStop();
     void findAllOrderWithHelpers();
     void findAllBadInput();
+    void selectionWithoutDocument();
     void replaceAllTexts_data();
     void replaceAllTexts();
     void replaceAllKeepsBytes();
@@ -185,6 +187,14 @@ void TestFinder::lineTable()
     QCOMPARE(empty.GetLineCount(), 1);
     QCOMPARE(Q(empty.GetLine(0)), QString());
     QCOMPARE(empty.PosToPoint(0).y, 0);
+    // A part of a document answers with the document's lines and places.
+    const CPartOfBuffer part(L"l0\nl1\nxy z\nl3", 6, 10);
+    QCOMPARE(Q(part.GetText()), QString("xy z"));
+    QCOMPARE(part.GetSize(), 4);
+    QCOMPARE(Q(part.GetLine(3)), QString("xy z\n"));
+    QCOMPARE(part.PosToPoint(3).x, 3);
+    QCOMPARE(part.PosToPoint(3).y, 2);
+    QCOMPARE(part.ToDocument(3), 9);
 }
 
 void TestFinder::splitAndMasks_data()
@@ -317,6 +327,28 @@ void TestFinder::findAllBytesAgreeWithText()
     WriteBytes(root + "/long.txt", QByteArray(700, 'x') + "ab" + QByteArray(10, 'y') + "ab\n");
     WriteBytes(root + "/none.txt", "a b\n");
     WriteBytes(root + "/end.txt", "\n\nab");
+    // A UTF-8 mark does not make a file with a NUL byte text.
+    WriteBytes(root + "/bomnul.txt", QByteArray("\xEF\xBB\xBF" "ab\0ab", 8));
+    // Files long enough for the byte counts to run in blocks and to sum their counters, with
+    // every kind of line break and character on the way to the hits.
+    QRandomGenerator random(7);
+    const QByteArray pieces[] = {"ab", "x", "\n", "\r\n", "\r", "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80",
+                                 QByteArray(300, 'y'), QByteArray(5000, 'z'), "a", "b", QByteArray(5000, '\n'),
+                                 QByteArray("\xc3\xa9").repeated(3000)};
+    for (int f = 0; f < 24; ++f) {
+        QByteArray bytes = f % 6 == 1 ? "\xEF\xBB\xBF" : "";
+        const int count = random.bounded(1, 400);
+        for (int i = 0; i < count; ++i)
+            bytes += pieces[random.bounded(int(sizeof pieces / sizeof *pieces))];
+        if (f % 4 == 3) // windows-1252, or a damaged UTF-8 file when it has the mark
+            bytes.insert(random.bounded(bytes.size()), "\xe9");
+        WriteBytes(root + QString("/random%1.txt").arg(f), bytes);
+    }
+    // Sequences strict UTF-8 does not allow: overlong forms, a surrogate, above U+10FFFF. Such
+    // a file is windows-1252, which gives other columns.
+    const QByteArray notUtf8[] = {"\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80", "\xf0\x80\x80\xaf", "\xf4\x90\x80\x80", "\xf8\x88\x80\x80\x80"};
+    for (const QByteArray &bad : notUtf8)
+        WriteBytes(root + "/bad" + bad.toHex() + ".txt", bad + " ab");
     QList<QStringList> outputs;
     QList<QList<QList<int>>> places;
     for (int flags : {int(FF_MATCH_CASE), int(FF_MATCH_CASE | FF_REGEX)}) {
@@ -335,7 +367,9 @@ void TestFinder::findAllBytesAgreeWithText()
     }
     QCOMPARE(outputs[0], outputs[1]);
     QCOMPARE(places[0], places[1]);
-    QCOMPARE(outputs[0].last(), QString("Total found: 18    Matching files: 7    Total files searched: 8"));
+    QVERIFY(outputs[0].last().startsWith("Total found: "));
+    QVERIFY(outputs[0].last().endsWith("Total files searched: 39"));
+    QVERIFY(!outputs[0].join("\n").contains("bomnul.txt"));
     QVERIFY(outputs[0].contains(root + "/bom.txt(2):" + QString::fromUtf8("\xf0\x9f\x98\x80 ab \xe2\x82\xac ab")));
 }
 
@@ -409,6 +443,17 @@ void TestFinder::findAllOrderWithHelpers()
         Request(finder, "hit", FF_MATCH_CASE | FF_SUBFOLDERS, tmp.path(), "");
         QCOMPARE(FindAll(finder), expected);
     }
+}
+
+void TestFinder::selectionWithoutDocument()
+{
+    // No active document: nothing is searched, and neither run fails.
+    CFinder finder;
+    finder.GetFindData().SetRequest("t", "u", QString(), QString(), 0, FS_SELECTION);
+    QCOMPARE(FindAll(finder), QStringList({"Find all \"t\", Selection",
+                                           "Total found: 0    Matching files: 0    Total files searched: 0"}));
+    QCOMPARE(finder.RunReplaceAll(), 0);
+    QCOMPARE(Shown(finder).last(), QString("Total replaced: 0    Matching files: 0    Total files searched: 0"));
 }
 
 void TestFinder::findAllBadInput()
@@ -525,6 +570,21 @@ void TestFinder::replaceAllSkipsWhatCannotGoBack()
     WriteBytes(tmp.path() + "/w/f.txt", "hit");
     CEditTextStore store;
     QVERIFY(!CEditTextStore::WriteFile(tmp.path() + "/w", "x"));
+
+    // A file whose name leaves no room for the name of the new file written beside it: the
+    // write fails whoever runs the test. The file stays as it was and adds nothing to the
+    // totals; the next file is replaced.
+    QTemporaryDir other;
+    const QString longName = other.path() + "/" + QString(250, 'n');
+    WriteBytes(longName, "hit hit\n");
+    WriteBytes(other.path() + "/short.txt", "hit\n");
+    Request(finder, "hit", 0, other.path(), "", "x");
+    QCOMPARE(finder.RunReplaceAll(), 1);
+    const QStringList lines = Shown(finder);
+    QVERIFY2(lines.contains("Cannot write file: " + longName), qPrintable(lines.join("\n")));
+    QCOMPARE(ReadBytes(longName), QByteArray("hit hit\n"));
+    QCOMPARE(ReadBytes(other.path() + "/short.txt"), QByteArray("x\n"));
+    QCOMPARE(lines.last(), QString("Total replaced: 1    Matching files: 1    Total files searched: 2"));
 }
 
 namespace {
@@ -651,6 +711,12 @@ void TestFinder::outputLinesAndGroups()
     QCOMPARE(place.line, 0);
     output.AddResult(L"n", FindString(600, L'y'), 0, STextPoint{}, false);
     QCOMPARE(int(ShownText(posted.back()).size()), 500);
+    // The selection's name stands for the document it lies in, once that is known.
+    output.AddResult(kSelectionName, L"s\n", 0, STextPoint{}, false);
+    QCOMPARE(Q(ShownText(posted.back())), QString("****SFN****(1):s"));
+    output.SetSelectionTitle(L"/w/doc.php");
+    output.AddResult(kSelectionName, L"s\n", 0, STextPoint{}, true);
+    QCOMPARE(Q(ShownText(posted.back())), QString("/w/doc.php(1,0):s"));
     output.Clear();
     QVERIFY(!output.GetHit(2, place));
     QCOMPARE(output.GetNextLine(), 0);

@@ -1,0 +1,330 @@
+#include "ByteSearch.h"
+
+#include "FileList.h"
+#include "FindOutput.h"
+
+#include <QFile>
+#include <QTextCodec>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace TE {
+namespace Find {
+
+namespace {
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool ValidUtf8(const unsigned char *p, const unsigned char *end)
+{
+    while (p < end) {
+#if defined(__SSE2__)
+        // ASCII sixteen bytes at a time.
+        if (end - p >= 16) {
+            const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+            if (!high) {
+                p += 16;
+                continue;
+            }
+            p += __builtin_ctz(static_cast<unsigned>(high));
+        }
+#endif
+        const unsigned c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        auto follows = [&](int n) {
+            if (end - p <= n)
+                return false;
+            for (int k = 1; k <= n; ++k) {
+                if ((p[k] & 0xC0) != 0x80)
+                    return false;
+            }
+            return true;
+        };
+        if (c < 0xC2) // a continuation byte, or a lead of an overlong form
+            return false;
+        if (c < 0xE0) {
+            if (!follows(1))
+                return false;
+            p += 2;
+        } else if (c < 0xF0) {
+            if (!follows(2) || (c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] >= 0xA0))
+                return false;
+            p += 3;
+        } else if (c < 0xF5) {
+            if (!follows(3) || (c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] >= 0x90))
+                return false;
+            p += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+#if defined(__SSE2__)
+// The sum of the sixteen byte counters.
+inline size_t Sum(__m128i counters)
+{
+    const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+    return static_cast<size_t>(_mm_cvtsi128_si32(sums)) + static_cast<size_t>(_mm_extract_epi16(sums, 4));
+}
+#endif
+
+template <bool withCR>
+void Count(const unsigned char *p, const unsigned char *end, SByteCounts &c)
+{
+#if defined(__SSE2__)
+    // Sixteen bytes at a time into byte counters, summed before they can overflow. A
+    // comparison gives -1 where it holds, so subtracting it counts.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i belowLead = _mm_set1_epi8(-64); // 0x80..0xBF are below 0xC0 as signed bytes
+    const __m128i aboveF0 = _mm_set1_epi8(-17);   // 0xF0..0xFF are above 0xEF and below 0
+    const ptrdiff_t step = withCR ? 17 : 16;      // the "\r\n" check reads one byte further
+    while (end - p >= step) {
+        __m128i nLf = zero, nCr = zero, nCrLf = zero, nCont = zero, nLead = zero;
+        for (int i = 0; i < 255 && end - p >= step; ++i, p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            nLf = _mm_sub_epi8(nLf, _mm_cmpeq_epi8(v, lf));
+            if (withCR) {
+                const __m128i isCr = _mm_cmpeq_epi8(v, cr);
+                const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 1));
+                nCr = _mm_sub_epi8(nCr, isCr);
+                nCrLf = _mm_sub_epi8(nCrLf, _mm_and_si128(isCr, _mm_cmpeq_epi8(next, lf)));
+            }
+            if (_mm_movemask_epi8(v)) {
+                c.high = true;
+                nCont = _mm_sub_epi8(nCont, _mm_cmplt_epi8(v, belowLead));
+                nLead = _mm_sub_epi8(nLead, _mm_and_si128(_mm_cmpgt_epi8(v, aboveF0), _mm_cmplt_epi8(v, zero)));
+            }
+        }
+        c.lf += Sum(nLf);
+        if (withCR) {
+            c.cr += Sum(nCr);
+            c.crlf += Sum(nCrLf);
+        }
+        c.continuation += Sum(nCont);
+        c.fourByteLead += Sum(nLead);
+    }
+#endif
+    for (; p < end; ++p) {
+        const unsigned b = *p;
+        if (b == '\n') {
+            ++c.lf;
+        } else if (withCR && b == '\r') {
+            ++c.cr;
+            if (p + 1 < end && p[1] == '\n')
+                ++c.crlf;
+        } else if (b >= 0x80) {
+            c.high = true;
+            if (b < 0xC0)
+                ++c.continuation;
+            else if (b >= 0xF0)
+                ++c.fourByteLead;
+        }
+    }
+}
+
+bool Ascii(const unsigned char *p, const unsigned char *end)
+{
+    unsigned char any = 0;
+    for (; p < end; ++p)
+        any |= *p;
+    return any < 0x80;
+}
+
+} // namespace
+
+SByteCounts CountBytes(const unsigned char *begin, const unsigned char *end, bool withCR)
+{
+    SByteCounts counts;
+    if (withCR)
+        Count<true>(begin, end, counts);
+    else
+        Count<false>(begin, end, counts);
+    return counts;
+}
+
+bool ByteSearchable(const FindString &findText)
+{
+    return !findText.empty() && std::all_of(findText.begin(), findText.end(), [](wchar_t c) {
+        return c > 0 && c < 0x80 && c != L'\n' && c != L'\r';
+    });
+}
+
+EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint64 maxSize,
+                            std::vector<SFileHit> &hits)
+{
+    hits.clear();
+    const QByteArray native = QFile::encodeName(name);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return EByteSearch::Searched; // searched as an empty text
+    struct SClose
+    {
+        int fd;
+        ~SClose() { ::close(fd); }
+    } closeOnReturn{fd};
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return EByteSearch::NeedsText;
+    if (maxSize >= 0 && info.st_size > maxSize)
+        return EByteSearch::TooLarge;
+    if (info.st_size > kMaxSearchedFileSize * 2)
+        return EByteSearch::NeedsText;
+    const size_t size = static_cast<size_t>(info.st_size);
+    // One buffer per helper thread, kept from file to file unless a large file grew it: a
+    // buffer given back and taken again costs every thread of the process a flush of its
+    // address translations.
+    thread_local std::vector<unsigned char> buffer;
+    struct STrim
+    {
+        ~STrim()
+        {
+            if (buffer.size() > (size_t(1) << 22))
+                std::vector<unsigned char>().swap(buffer);
+        }
+    } trimOnReturn;
+    if (buffer.size() < size + 1) {
+        size_t grown = size_t(1) << 16;
+        while (grown < size + 1)
+            grown *= 2;
+        buffer.resize(grown);
+    }
+    // One byte more than the size tells a file that grew since.
+    size_t got = 0;
+    while (got < size + 1) {
+        const ssize_t n = ::read(fd, buffer.data() + got, size + 1 - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return EByteSearch::NeedsText;
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    if (got != size)
+        return EByteSearch::NeedsText;
+
+    const unsigned char *begin = buffer.data();
+    const unsigned char *end = begin + size;
+    auto startsWith = [&](const char *mark, size_t n) { return size >= n && std::memcmp(begin, mark, n) == 0; };
+    if (startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2))
+        return EByteSearch::NeedsText;
+    if (std::memchr(begin, 0, size))
+        return EByteSearch::Searched; // binary: searched as an empty text
+    const bool bom = startsWith("\xEF\xBB\xBF", 3);
+    const unsigned char *text = begin + (bom ? 3 : 0);
+    auto next = [&](const unsigned char *from) {
+        return static_cast<const unsigned char *>(
+            memmem(from, static_cast<size_t>(end - from), needle.data(), needle.size()));
+    };
+    const unsigned char *hit = next(text);
+    if (!hit)
+        return EByteSearch::Searched;
+
+    // Whether the file is UTF-8 (else windows-1252) matters only once a byte above 0x7F is
+    // counted or shown.
+    int utf8 = -1;
+    auto isUtf8 = [&] {
+        if (utf8 < 0)
+            utf8 = ValidUtf8(text, end) ? 1 : 0;
+        return utf8 == 1;
+    };
+    const bool hasCR = std::memchr(text, '\r', static_cast<size_t>(end - text)) != nullptr;
+    // The text before pos is counted: its UTF-16 units with each line break as one, and the
+    // line pos is on with where it starts.
+    const unsigned char *pos = text;
+    int64_t units = 0;
+    int line = 0;
+    const unsigned char *lineStart = text;
+    int64_t lineStartUnits = 0;
+    // Counts [pos, to) and moves pos there; false when the file must be decoded first (a byte
+    // above 0x7F in a file with a UTF-8 mark that is not UTF-8).
+    auto advance = [&](const unsigned char *to) {
+        const SByteCounts counts = CountBytes(pos, to, hasCR);
+        int64_t n = (to - pos) - static_cast<int64_t>(counts.crlf);
+        if (counts.high) {
+            if (isUtf8())
+                n -= static_cast<int64_t>(counts.continuation) - static_cast<int64_t>(counts.fourByteLead);
+            else if (bom)
+                return false;
+        }
+        units += n;
+        line += static_cast<int>(counts.lf + counts.cr - counts.crlf);
+        pos = to;
+        return true;
+    };
+    static QTextCodec *const cp1252 = QTextCodec::codecForName("windows-1252");
+    const unsigned char *lastLineStart = nullptr;
+    FindString lastLineText;
+    for (; hit; hit = next(hit + needle.size())) {
+        // A hit never starts inside "\r\n" or inside a character, so neither is split here.
+        const size_t span = static_cast<size_t>(hit - pos);
+        const unsigned char *lastBreak = static_cast<const unsigned char *>(memrchr(pos, '\n', span));
+        if (hasCR) {
+            const unsigned char *from = lastBreak ? lastBreak + 1 : pos;
+            if (auto *lastCr = static_cast<const unsigned char *>(memrchr(from, '\r', static_cast<size_t>(hit - from))))
+                lastBreak = lastCr;
+        }
+        if (lastBreak) {
+            if (!advance(lastBreak + 1))
+                return EByteSearch::NeedsText;
+            lineStart = pos;
+            lineStartUnits = units;
+        }
+        if (!advance(hit))
+            return EByteSearch::NeedsText;
+        const int column = static_cast<int>(units - lineStartUnits);
+
+        // The line's bytes, enough for the kept characters.
+        const unsigned char *limit = lineStart + std::min(static_cast<size_t>(end - lineStart), kMaxHitLineText * 4);
+        const unsigned char *lineEnd = static_cast<const unsigned char *>(std::memchr(lineStart, '\n', static_cast<size_t>(limit - lineStart)));
+        if (!lineEnd)
+            lineEnd = limit;
+        if (hasCR) {
+            if (auto *cr = static_cast<const unsigned char *>(std::memchr(lineStart, '\r', static_cast<size_t>(lineEnd - lineStart))))
+                lineEnd = cr;
+        }
+        FindString lineText;
+        if (lineStart == lastLineStart) {
+            lineText = lastLineText; // another hit on the same line
+        } else {
+            const size_t kept = std::min(static_cast<size_t>(lineEnd - lineStart), kMaxHitLineText + 1);
+            if (Ascii(lineStart, lineStart + kept)) {
+                lineText.assign(lineStart, lineStart + kept);
+            } else {
+                if (!isUtf8() && bom)
+                    return EByteSearch::NeedsText;
+                const auto *raw = reinterpret_cast<const char *>(lineStart);
+                const int length = static_cast<int>(lineEnd - lineStart);
+                lineText = FromQString(utf8 == 1 ? QString::fromUtf8(raw, length) : cp1252->toUnicode(raw, length));
+            }
+            if (lineText.size() > kMaxHitLineText)
+                lineText.resize(kMaxHitLineText);
+            lastLineStart = lineStart;
+            lastLineText = lineText;
+        }
+        if (lineText.size() < kMaxHitLineText && lineEnd < end && (*lineEnd == '\n' || *lineEnd == '\r'))
+            lineText += L'\n';
+        hits.push_back(SFileHit{static_cast<int>(lineStartUnits) + column, std::move(lineText), STextPoint{column, line}});
+    }
+    return EByteSearch::Searched;
+}
+
+} // namespace Find
+} // namespace TE

@@ -1,0 +1,56 @@
+#pragma once
+// Find all's quick way through a file that is not open: a case-sensitive plain search of an
+// ASCII text made on the file's bytes, with lines, columns and offsets counted as in the
+// decoded text with uniform line breaks.
+
+#include "FindText.h"
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace TE {
+namespace Find {
+
+// One hit of a file: its offset, its line (cut to the kept length, with its "\n" when it
+// has one) and its point.
+struct SFileHit
+{
+    int start = 0;
+    FindString line;
+    STextPoint point;
+};
+
+enum class EByteSearch
+{
+    Searched,  // hits holds every hit (none for a file that cannot be read or is binary)
+    TooLarge,  // the file is above the size asked for; nothing was searched
+    NeedsText, // the file must be decoded first (UTF-16, damaged UTF-8 with a mark, ...)
+};
+
+// Whether find text can be searched in the bytes: ASCII without line breaks, not empty.
+bool ByteSearchable(const FindString &findText);
+
+// Searches needle (ASCII, no line break) in the file. In UTF-8 and in windows-1252 an ASCII
+// character is one byte of the same value and no other character holds that byte, so the
+// hits are the same as in the decoded text. A file larger than maxSize gives TooLarge
+// (maxSize below 0: no limit).
+EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint64 maxSize,
+                            std::vector<SFileHit> &hits);
+
+// The counts of a run of bytes that lines and UTF-16 offsets need.
+struct SByteCounts
+{
+    size_t lf = 0;           // "\n"
+    size_t cr = 0;           // "\r"
+    size_t crlf = 0;         // "\r\n" wholly in the run
+    size_t continuation = 0; // 0x80..0xBF
+    size_t fourByteLead = 0; // 0xF0..0xFF
+    bool high = false;       // any byte above 0x7F
+};
+// Without withCR the run is taken to hold no "\r" (cr and crlf stay 0).
+SByteCounts CountBytes(const unsigned char *begin, const unsigned char *end, bool withCR);
+
+} // namespace Find
+} // namespace TE
