@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <mutex>
+#include <thread>
 
 using namespace TE::SDK;
 
@@ -83,6 +84,9 @@ void CFindReplCmp::InitComponent(IApplication *app)
     CApplicationComponent::InitComponent(app);
     m_pDocuments = std::make_unique<CAppOpenDocuments>(app);
     m_finder.SetOpenDocuments(m_pDocuments.get());
+    // Files of a folder search are read and searched on several helpers; the listing
+    // keeps the order of the walk.
+    m_finder.SetReadAhead(static_cast<int>(std::thread::hardware_concurrency()));
     std::shared_ptr<SSink> sink = m_pSink;
     m_finder.GetOutput().SetSink([sink](const TE::Find::FindString &text) { sink->Post(text); });
     m_viewCreate = app->sigViewCreate.connect([this](IView *view) { OnViewCreate(view); });
