@@ -43,6 +43,7 @@ void CParserComponent::ApplyColorPreferences()
 {
     if (!m_pColors->Reload())
         return;
+    CLangSystem::ApplySharedColors();
     for (const GRDocumentPtr &document : m_pManager->GetDocuments()) {
         auto *parsed = dynamic_cast<CGRDocument *>(document.get());
         if (!parsed)

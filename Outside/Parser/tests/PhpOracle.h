@@ -193,6 +193,21 @@ inline QString DiffersFromScratch(const CParseDriver &driver)
                                            : QStringLiteral("nothing"));
 }
 
+// The class of a PHP region: 'c' a comment, 's' a string (its quotes, its text, a
+// heredoc with the "<<<" that opens it), '.' other PHP.
+inline char ClassOfKind(ISynRegion *kind, const std::wstring &text)
+{
+    const std::wstring name = kind->GetName();
+    if (name.size() >= 7 && name.compare(name.size() - 7, 7, L"comment") == 0)
+        return 'c';
+    if (name == L"String" || name == L"StringStart" || name == L"StringEnd" || name == L"Heredoc"
+        || name == L"Attribute string")
+        return 's';
+    if ((name == L"Plain" || name == L"Attribute") && (text == L"<<<" || text == L"b<<<" || text == L"B<<<"))
+        return 's';
+    return '.';
+}
+
 // One class per character of the text: 'c' PHP comment, 's' PHP string, '.' other PHP,
 // 'h' outside PHP.
 inline QByteArray OurClasses(const CParseDriver &driver, const std::wstring &text)
@@ -202,8 +217,6 @@ inline QByteArray OurClasses(const CParseDriver &driver, const std::wstring &tex
     for (const SRegion &region : driver.GetRegions()) {
         if (!region.m_pKind || region.m_pKind->GetGroup() != L"PHP")
             continue;
-        const std::wstring name = region.m_pKind->GetName();
-        const char mark = name == L"Comment" ? 'c' : name == L"String" ? 's' : '.';
         auto offset = [&](const CTextPoint &p) {
             if (p.y < 0)
                 return size_t(0);
@@ -211,8 +224,10 @@ inline QByteArray OurClasses(const CParseDriver &driver, const std::wstring &tex
                 return text.size();
             return std::min(text.size(), starts[size_t(p.y)] + size_t(std::max(0, p.x)));
         };
+        const size_t from = offset(region.m_ptStart);
         const size_t to = offset(region.m_ptEnd);
-        for (size_t i = offset(region.m_ptStart); i < to; ++i)
+        const char mark = ClassOfKind(region.m_pKind, text.substr(from, to - from));
+        for (size_t i = from; i < to; ++i)
             classes[int(i)] = mark;
     }
     return classes;
