@@ -130,64 +130,104 @@ enum class EOp { Plain, Assign, ObjectOperator, ScopeOperator, DoubleArrow, Dot,
 // The length of the punctuation token at pos (at least 1) and its class.
 inline size_t OperatorLength(std::wstring_view s, size_t pos, EOp &op)
 {
-    struct SOp
-    {
-        const wchar_t *text;
-        EOp op;
-    };
-    // Longest first.
-    static const SOp kOps[] = {
-        {L"<<=", EOp::Assign}, {L">>=", EOp::Assign}, {L"**=", EOp::Assign},    {L"?\?=", EOp::Assign},
-        {L"===", EOp::Plain},  {L"!==", EOp::Plain},  {L"<=>", EOp::Plain},     {L"...", EOp::Plain},
-        {L"?->", EOp::ObjectOperator},
-        {L"+=", EOp::Assign},  {L"-=", EOp::Assign},  {L"*=", EOp::Assign},     {L"/=", EOp::Assign},
-        {L".=", EOp::Assign},  {L"%=", EOp::Assign},  {L"&=", EOp::Assign},     {L"|=", EOp::Assign},
-        {L"^=", EOp::Assign},  {L"->", EOp::ObjectOperator}, {L"::", EOp::ScopeOperator},
-        {L"=>", EOp::DoubleArrow}, {L"==", EOp::Plain}, {L"!=", EOp::Plain},    {L"<>", EOp::Plain},
-        {L"<=", EOp::Plain},   {L">=", EOp::Plain},   {L"&&", EOp::Plain},      {L"||", EOp::Plain},
-        {L"++", EOp::Plain},   {L"--", EOp::Plain},   {L"<<", EOp::Plain},      {L">>", EOp::Plain},
-        {L"??", EOp::Plain},   {L"**", EOp::Plain},
-    };
-    const wchar_t first = s[pos];
-    for (const SOp &candidate : kOps) {
-        if (candidate.text[0] != first)
-            continue;
-        size_t n = 1;
-        while (candidate.text[n] && pos + n < s.size() && s[pos + n] == candidate.text[n])
-            ++n;
-        if (!candidate.text[n]) {
-            op = candidate.op;
-            return n;
-        }
-    }
-    switch (first) {
-    case L'=':
+    const wchar_t c = s[pos];
+    const wchar_t c1 = pos + 1 < s.size() ? s[pos + 1] : 0;
+    const wchar_t c2 = pos + 2 < s.size() ? s[pos + 2] : 0;
+    op = EOp::Plain;
+    // An operator that ends in "=" after a first character: a compound assignment.
+    auto assignAfter = [&op](size_t length) {
         op = EOp::Assign;
-        break;
+        return length;
+    };
+    switch (c) {
+    case L'=':
+        if (c1 == L'=')
+            return c2 == L'=' ? 3 : 2;
+        if (c1 == L'>') {
+            op = EOp::DoubleArrow;
+            return 2;
+        }
+        op = EOp::Assign;
+        return 1;
+    case L'!':
+        if (c1 == L'=')
+            return c2 == L'=' ? 3 : 2;
+        return 1;
+    case L'<':
+        if (c1 == L'<')
+            return c2 == L'=' ? assignAfter(3) : 2;
+        if (c1 == L'=')
+            return c2 == L'>' ? 3 : 2;
+        return c1 == L'>' ? 2 : 1;
+    case L'>':
+        if (c1 == L'>')
+            return c2 == L'=' ? assignAfter(3) : 2;
+        return c1 == L'=' ? 2 : 1;
+    case L'*':
+        if (c1 == L'*')
+            return c2 == L'=' ? assignAfter(3) : 2;
+        return c1 == L'=' ? assignAfter(2) : 1;
+    case L'?':
+        if (c1 == L'?')
+            return c2 == L'=' ? assignAfter(3) : 2;
+        if (c1 == L'-' && c2 == L'>') {
+            op = EOp::ObjectOperator;
+            return 3;
+        }
+        return 1;
     case L'.':
+        if (c1 == L'.' && c2 == L'.')
+            return 3;
+        if (c1 == L'=')
+            return assignAfter(2);
         op = EOp::Dot;
-        break;
+        return 1;
+    case L'-':
+        if (c1 == L'>') {
+            op = EOp::ObjectOperator;
+            return 2;
+        }
+        if (c1 == L'-')
+            return 2;
+        return c1 == L'=' ? assignAfter(2) : 1;
+    case L'+':
+        if (c1 == L'+')
+            return 2;
+        return c1 == L'=' ? assignAfter(2) : 1;
+    case L'&':
+    case L'|':
+        if (c1 == c)
+            return 2;
+        return c1 == L'=' ? assignAfter(2) : 1;
+    case L'/':
+    case L'%':
+    case L'^':
+        return c1 == L'=' ? assignAfter(2) : 1;
+    case L':':
+        if (c1 == L':') {
+            op = EOp::ScopeOperator;
+            return 2;
+        }
+        return 1;
     case L',':
         op = EOp::Comma;
-        break;
+        return 1;
     case L';':
         op = EOp::Semicolon;
-        break;
+        return 1;
     case L'(':
     case L'[':
     case L'{':
         op = EOp::Open;
-        break;
+        return 1;
     case L')':
     case L']':
     case L'}':
         op = EOp::Close;
-        break;
+        return 1;
     default:
-        op = EOp::Plain;
-        break;
+        return 1;
     }
-    return 1;
 }
 
 // The length of a cast at pos ("(int)", "( string )"), 0 when none starts there.

@@ -186,26 +186,29 @@ inline bool IsLabelPiece(const CToken &token)
            || (token.m_sText.size() == 1 && static_cast<unsigned>(token.m_sText[0]) >= 0x80);
 }
 
-// The word, lower case, when it is short ASCII; empty otherwise.
-std::wstring LowerAscii(std::wstring_view word)
+// The word in lower case, when it is short ASCII (as long as a keyword may be); empty
+// otherwise. Kept in the buffer: names come with almost every token.
+struct SLowerWord
 {
-    std::wstring lower;
-    if (word.size() > 16)
-        return lower;
-    lower.resize(word.size());
-    for (size_t i = 0; i < word.size(); ++i) {
-        wchar_t c = word[i];
-        if (c >= L'A' && c <= L'Z')
-            c = wchar_t(c - L'A' + L'a');
-        else if (c > 0x7F)
-            return std::wstring();
-        lower[i] = c;
+    wchar_t buffer[16];
+    std::wstring_view Of(std::wstring_view word)
+    {
+        if (word.size() > std::size(buffer))
+            return std::wstring_view();
+        for (size_t i = 0; i < word.size(); ++i) {
+            wchar_t c = word[i];
+            if (c >= L'A' && c <= L'Z')
+                c = wchar_t(c - L'A' + L'a');
+            else if (c > 0x7F)
+                return std::wstring_view();
+            buffer[i] = c;
+        }
+        return std::wstring_view(buffer, word.size());
     }
-    return lower;
-}
+};
 
 // The token kind of a keyword, and what it makes of the name after it.
-ISynRegion *KeywordKind(const CPhpStatesSystem &php, const std::wstring &lower, std::wstring_view line,
+ISynRegion *KeywordKind(const CPhpStatesSystem &php, std::wstring_view lower, std::wstring_view line,
                         size_t after, Expect &expect)
 {
     expect = Expect::None;
@@ -335,6 +338,14 @@ CState *CodeName(CPhpStatesSystem &php, const CToken &token, std::wstring_view l
     size_t afterAt = 0;
     const wchar_t after = PhpScan::NextChar(line, x + length, &afterAt);
     const bool simple = name.find(L'\\') == std::wstring_view::npos;
+    // Most names are the tokenizer's word as it stands: asked as they are.
+    const bool asToken = simple && token.m_sText.size() == length;
+    SLowerWord lowerWord;
+    auto isKeyword = [&]() {
+        if (asToken)
+            return php.IsPhpKeyword(token.m_sText);
+        return simple && php.IsPhpKeyword(std::wstring(name));
+    };
     ISynRegion *kind = php.T(R::Word);
     if (expect == Expect::Member) {
         kind = after == L'(' ? php.T(R::CalledFunctionName) : php.T(R::Word);
@@ -348,7 +359,7 @@ CState *CodeName(CPhpStatesSystem &php, const CToken &token, std::wstring_view l
         kind = php.T(R::TraitName);
     } else if (expect == Expect::EnumName && simple) {
         kind = php.T(R::EnumName);
-    } else if (expect == Expect::AliasName && simple && !php.IsPhpKeyword(std::wstring(name))) {
+    } else if (expect == Expect::AliasName && simple && !isKeyword()) {
         kind = php.T(R::AliasName);
     } else if (expect == Expect::NamespaceName && !(after == L'\\' || after == L'(')) {
         kind = php.T(R::NamespaceName);
@@ -357,14 +368,14 @@ CState *CodeName(CPhpStatesSystem &php, const CToken &token, std::wstring_view l
         kind = php.T(R::EnumCaseName);
     } else if (expect == Expect::ConstantName && simple && after == L'=') {
         kind = php.T(R::ConstantName);
-    } else if (expect == Expect::HeaderName && !php.IsPhpKeyword(std::wstring(name))) {
+    } else if (expect == Expect::HeaderName && !isKeyword()) {
         kind = php.T(R::Name);
         // "implements A, B": the names after a comma are the header's too.
         php.m_eExpect = Expect::HeaderName;
     } else {
-        const std::wstring lower = simple ? LowerAscii(name) : std::wstring();
         Expect next = Expect::None;
-        if (!lower.empty() && php.IsPhpKeyword(lower)) {
+        const std::wstring_view lower = simple && isKeyword() ? lowerWord.Of(name) : std::wstring_view();
+        if (!lower.empty()) {
             kind = KeywordKind(php, lower, line, x + length, next);
             // A constant's type comes before its name ("const int A = 1").
             if (expect == Expect::ConstantName && kind == php.T(R::Word))
@@ -442,7 +453,7 @@ CState *CodeToken(CPhpStatesSystem &php, const CToken &token)
 {
     const std::wstring_view line = php.LineText();
     const size_t x = size_t(token.m_ptStart.x);
-    if (x >= line.size() || line.substr(x, token.m_sText.size()) != std::wstring_view(token.m_sText)) {
+    if (x + token.m_sText.size() > line.size() || token.m_sText.empty() || line[x] != token.m_sText[0]) {
         // Not read from the line (a recognizer's token): one token as it is.
         php.m_eExpect = Expect::None;
         php.Single(token, php.T(R::Plain));
@@ -456,7 +467,8 @@ CState *CodeToken(CPhpStatesSystem &php, const CToken &token)
     if (PhpScan::IsLabelStart(c) || (c == L'\\' && PhpScan::QualifiedLength(line, x) > 0)) {
         size_t length = PhpScan::QualifiedLength(line, x);
         // "namespace\name" is one relative name.
-        if (length == 9 && x + 10 < line.size() && line[x + 9] == L'\\' && LowerAscii(line.substr(x, 9)) == L"namespace") {
+        SLowerWord lower;
+        if (length == 9 && x + 10 < line.size() && line[x + 9] == L'\\' && lower.Of(line.substr(x, 9)) == L"namespace") {
             const size_t restLength = PhpScan::QualifiedLength(line, x + 9);
             if (restLength > 1)
                 length += restLength;
@@ -504,74 +516,107 @@ CPhpStatesSystem::CPhpStatesSystem()
 
     code = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
         const std::wstring &t = token.m_sText;
-        if (IsLineEnd(token)) {
+        const int type = token.GetType();
+        if (type == Word || type == Identifier || type == Number) {
+            // A binary string: b'...', b"...", b<<<LABEL.
+            if (t.size() == 1 && (t[0] == L'b' || t[0] == L'B')) {
+                const std::wstring next = php.Peek(token, 3);
+                if (!next.empty() && (next[0] == L'\'' || next[0] == L'"' || Is(next, L"<<<"))) {
+                    php.Flush();
+                    php.Put(token, next[0] == L'<' ? php.T(R::Plain) : php.T(R::StringStart));
+                    return php.prefixed;
+                }
+            } else if (t.size() == 15 && t[0] == L'_' && EqualsAsciiCaseless(t, L"__halt_compiler")) {
+                php.Single(token, php.T(R::Word));
+                php.m_nHalt = 3;
+                return php.haltHead;
+            }
+            return CodeToken(php, token);
+        }
+        if (type == LineEnd) {
             // Declarations are read within a line. Line ends (and the empty lines after
             // them) are a region, so PHP's area runs to where its text does.
             php.m_eExpect = Expect::None;
             php.Put(token, php.I(R::LineEnd));
             return php.code;
         }
-        if (Is(t, L"?>"))
-            return closeTag(php, token);
-        if (Is(t, L"//") || (Is(t, L"#") && php.Peek(token, 1) != L"[")) {
-            php.Flush();
-            php.m_pLineCommentKind = Is(t, L"#") ? php.I(R::HashComment) : php.I(R::LineComment);
-            php.Put(token, php.m_pLineCommentKind);
-            return php.lineComment;
-        }
-        if (Is(t, L"#")) {
-            // "#[": the attribute's first bracket is open.
-            php.m_eExpect = Expect::None;
-            if (php.m_nAttribute < 10000)
-                ++php.m_nAttribute;
-            // Open now: what T gives is the attribute's kind.
-            return php.Spanning(token, php.T(R::Plain), 2, php.code, true);
-        }
-        if (Is(t, L"/*")) {
-            php.Flush();
-            const std::wstring after = php.Peek(token, 2);
-            const bool doc = after.size() == 2 && after[0] == L'*'
-                             && (after[1] == L' ' || after[1] == L'\t' || after[1] == L'\r');
-            const bool docAtEnd = after == L"*";
-            if (doc || docAtEnd) {
-                php.Put(token, php.I(R::DocComment));
-                return php.docComment;
-            }
-            php.Put(token, php.I(R::BlockComment));
-            return php.blockComment;
-        }
-        if (Is(t, L"'") || Is(t, L"\"") || Is(t, L"`") || Is(t, L"<<<")) {
-            php.Flush();
-            php.m_eExpect = Expect::None;
-            return php.prefixed->Process(token);
-        }
-        // A binary string: b'...', b"...", b<<<LABEL.
-        if ((Is(t, L"b") || Is(t, L"B")) && IsWord(token)) {
-            const std::wstring next = php.Peek(token, 3);
-            if (!next.empty() && (next[0] == L'\'' || next[0] == L'"' || Is(next, L"<<<"))) {
+        switch (t.empty() ? 0 : t[0]) {
+        case L'?':
+            if (Is(t, L"?>"))
+                return closeTag(php, token);
+            break;
+        case L'/':
+            if (Is(t, L"//")) {
                 php.Flush();
-                php.Put(token, next[0] == L'<' ? php.T(R::Plain) : php.T(R::StringStart));
-                return php.prefixed;
+                php.m_pLineCommentKind = php.I(R::LineComment);
+                php.Put(token, php.m_pLineCommentKind);
+                return php.lineComment;
             }
-        }
-        if (Is(t, L"$")) {
-            const std::wstring_view line = php.LineText();
-            const size_t x = size_t(token.m_ptStart.x);
-            const size_t name = PhpScan::LabelLength(line, x + 1);
-            php.m_eExpect = Expect::None;
-            php.Single(token, name > 0 ? php.T(R::VariableSigil) : php.T(R::Plain));
-            if (name == 0)
-                return php.code;
-            php.m_nRest = name;
-            php.m_pRestKind = php.T(R::VariableName);
-            php.m_pRestBack = php.code;
-            php.m_bRestFlush = true;
-            return php.rest;
-        }
-        if (t.size() == 15 && EqualsAsciiCaseless(t, L"__halt_compiler")) {
-            php.Single(token, php.T(R::Word));
-            php.m_nHalt = 3;
-            return php.haltHead;
+            if (Is(t, L"/*")) {
+                php.Flush();
+                const std::wstring after = php.Peek(token, 2);
+                const bool doc = after.size() == 2 && after[0] == L'*'
+                                 && (after[1] == L' ' || after[1] == L'\t' || after[1] == L'\r');
+                if (doc || after == L"*") {
+                    php.Put(token, php.I(R::DocComment));
+                    return php.docComment;
+                }
+                php.Put(token, php.I(R::BlockComment));
+                return php.blockComment;
+            }
+            break;
+        case L'#':
+            if (t.size() == 1) {
+                const std::wstring_view line = php.LineText();
+                const size_t x = size_t(token.m_ptStart.x);
+                if (x + 1 < line.size() && line[x + 1] == L'[') {
+                    // "#[": the attribute's first bracket is open.
+                    php.m_eExpect = Expect::None;
+                    if (php.m_nAttribute < 10000)
+                        ++php.m_nAttribute;
+                    // Open now: what T gives is the attribute's kind.
+                    return php.Spanning(token, php.T(R::Plain), 2, php.code, true);
+                }
+                php.Flush();
+                php.m_pLineCommentKind = php.I(R::HashComment);
+                php.Put(token, php.m_pLineCommentKind);
+                return php.lineComment;
+            }
+            break;
+        case L'\'':
+        case L'"':
+        case L'`':
+            if (t.size() == 1) {
+                php.Flush();
+                php.m_eExpect = Expect::None;
+                return php.prefixed->Process(token);
+            }
+            break;
+        case L'<':
+            if (Is(t, L"<<<")) {
+                php.Flush();
+                php.m_eExpect = Expect::None;
+                return php.prefixed->Process(token);
+            }
+            break;
+        case L'$':
+            if (t.size() == 1) {
+                const std::wstring_view line = php.LineText();
+                const size_t x = size_t(token.m_ptStart.x);
+                const size_t name = PhpScan::LabelLength(line, x + 1);
+                php.m_eExpect = Expect::None;
+                php.Single(token, name > 0 ? php.T(R::VariableSigil) : php.T(R::Plain));
+                if (name == 0)
+                    return php.code;
+                php.m_nRest = name;
+                php.m_pRestKind = php.T(R::VariableName);
+                php.m_pRestBack = php.code;
+                php.m_bRestFlush = true;
+                return php.rest;
+            }
+            break;
+        default:
+            break;
         }
         return CodeToken(php, token);
     }));
