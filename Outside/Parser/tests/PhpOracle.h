@@ -305,15 +305,18 @@ inline void Compare(const SFile &file,
     }
 }
 
-// Runs php_token_classes.php over the files in one php process; with parse, a file
-// that php does not parse gives "!". Short open tags are off, as the editor reads PHP:
-// "<?" alone opens nothing. The classes of each file, one entry each; an
-// empty list and the reason in error when php could not be run.
-inline QList<QByteArray> PhpClasses(const QStringList &paths, bool parse, QString &error)
+// Runs one of the test scripts next to this file over the files in one php process
+// (the list of paths as its last argument) and gives its output, one line a file.
+// Short open tags are off, as the editor reads PHP: "<?" alone opens nothing. An empty
+// list and the reason in error when php could not be run.
+inline QList<QByteArray> RunPhpScript(const QString &scriptName,
+                                      const QStringList &paths,
+                                      const QStringList &options,
+                                      QString &error)
 {
     const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
     const QString script = qEnvironmentVariable("TESSEL_SOURCE_DIR")
-                           + QStringLiteral("/Outside/Parser/tests/php_token_classes.php");
+                           + QStringLiteral("/Outside/Parser/tests/") + scriptName;
     if (php.isEmpty()) {
         error = QStringLiteral("php is missing: scripts/deps.sh --test installs php-cli");
         return {};
@@ -337,9 +340,7 @@ inline QList<QByteArray> PhpClasses(const QStringList &paths, bool parse, QStrin
                           QStringLiteral("-d"),
                           QStringLiteral("short_open_tag=0"),
                           script};
-    if (parse)
-        arguments << QStringLiteral("--parse");
-    arguments << list.fileName();
+    arguments << options << list.fileName();
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(php, arguments);
@@ -356,12 +357,21 @@ inline QList<QByteArray> PhpClasses(const QStringList &paths, bool parse, QStrin
         return {};
     }
     if (perFile.size() < paths.size()) {
-        error
-            = QStringLiteral("php classified %1 of %2 files").arg(perFile.size()).arg(paths.size());
+        error = QStringLiteral("php answered for %1 of %2 files").arg(perFile.size()).arg(paths.size());
         return {};
     }
     perFile.erase(perFile.begin() + paths.size(), perFile.end());
     return perFile;
+}
+
+// Runs php_token_classes.php over the files; with parse, a file that php does not
+// parse gives "!". The classes of each file, one entry each.
+inline QList<QByteArray> PhpClasses(const QStringList &paths, bool parse, QString &error)
+{
+    QStringList options;
+    if (parse)
+        options << QStringLiteral("--parse");
+    return RunPhpScript(QStringLiteral("php_token_classes.php"), paths, options, error);
 }
 
 } // namespace PhpOracle
