@@ -1420,6 +1420,26 @@ CCssStatesSystem::CCssStatesSystem()
     m_bCaseless = true;
     using S = CCssStatesSystem;
     using St = CFnState<S>;
+    // A name of CSS: letters, digits, "_", "-" and everything beyond ASCII.
+    static constexpr auto nameLength = [](std::wstring_view line, size_t at) {
+        size_t end = at;
+        while (end < line.size()
+               && (PhpScan::IsLabelChar(line[end]) || line[end] == L'-'))
+            ++end;
+        return end - at;
+    };
+    // The token starts a region of total characters of kind.
+    static constexpr auto spanning = [](S &css, const CToken &token, ISynRegion *kind, size_t total) -> CState * {
+        if (total <= token.m_sText.size()) {
+            css.Single(token, kind);
+            return css.base;
+        }
+        css.Flush();
+        css.Put(token, kind);
+        css.m_nRest = total - token.m_sText.size();
+        css.m_pRestKind = kind;
+        return css.rest;
+    };
     auto *entry = MakeState<S>(this, [](S &css, St &, const CToken &token) -> CState * {
         const std::wstring &t = token.m_sText;
         if (css.IsEnd(token))
@@ -1435,9 +1455,48 @@ CCssStatesSystem::CCssStatesSystem()
             css.Put(token, css.K(S::KindString));
             return css.string;
         }
+        const std::wstring_view line = css.LineText();
+        const size_t x = size_t(token.m_ptStart.x);
+        const bool fromLine = x + t.size() <= line.size() && !t.empty() && line[x] == t[0];
+        CStatesRegistry &registry = CStatesRegistry::Get();
+        if (Is(t, L"{") || Is(t, L"}") || Is(t, L";")) {
+            if (t[0] == L'{' && css.m_nDepth < 64)
+                ++css.m_nDepth;
+            else if (t[0] == L'}' && css.m_nDepth > 0)
+                --css.m_nDepth;
+            css.m_bValue = false;
+            css.Single(token, css.K(S::KindCode));
+            return css.base;
+        }
+        if (Is(t, L":") && fromLine && !css.m_bValue) {
+            if (css.m_nDepth > 0) {
+                // A declaration's value follows.
+                css.m_bValue = true;
+            } else {
+                // A pseudo-state (":hover") or a sub-control ("::drop-down").
+                const size_t colons = x + 1 < line.size() && line[x + 1] == L':' ? 2 : 1;
+                const size_t name = nameLength(line, x + colons);
+                if (name > 0)
+                    return spanning(css, token,
+                                    registry.GetCssKind(colons == 2 ? IStatesRegistry::SubControl
+                                                                    : IStatesRegistry::PseudoState),
+                                    colons + name);
+            }
+            css.Single(token, css.K(S::KindCode));
+            return css.base;
+        }
         if (token.GetType() == Number) {
             css.Single(token, css.K(S::KindNumber));
             return css.base;
+        }
+        if (fromLine && !css.m_bValue && (IsWord(token) || t[0] == L'-')) {
+            const size_t name = nameLength(line, x);
+            const wchar_t before = x > 0 ? line[x - 1] : 0;
+            if (css.m_nDepth > 0 && PhpScan::NextChar(line, x + name) == L':')
+                return spanning(css, token, registry.GetCssKind(IStatesRegistry::PropertyName), name);
+            if (css.m_nDepth == 0 && name > 0 && before != L'.' && before != L'#' && before != L'@'
+                && before != L'-')
+                return spanning(css, token, registry.GetCssKind(IStatesRegistry::SelectorTag), name);
         }
         if (IsWord(token) && css.IsKeyword(t)) {
             css.Single(token, css.K(S::KindKeyword));
@@ -1462,13 +1521,26 @@ CCssStatesSystem::CCssStatesSystem()
         }
         return css.comment;
     }));
+    rest = AddState(MakeState<S>(this, [](S &css, St &, const CToken &token) -> CState * {
+        if (css.m_nRest == 0 || IsLineEnd(token) || token.m_ptSpaceStart != token.m_ptStart || css.IsEnd(token)) {
+            css.Flush();
+            css.m_nRest = 0;
+            return css.base->Process(token);
+        }
+        css.Put(token, css.m_pRestKind);
+        if (token.m_sText.size() >= css.m_nRest) {
+            css.m_nRest = 0;
+            css.Flush();
+            return css.base;
+        }
+        css.m_nRest -= token.m_sText.size();
+        return css.rest;
+    }));
     AddStringStates(this);
     SetStartState(base);
     MarkNoTemplates({comment, string, escape});
-    // "<" for the end tag.
+    // "<" for the end tag. Code sees its punctuation one character at a time.
     static const SRunStops kComment = WithLineEnd(L"*<"), kString(L"\\\"'<");
-    static const SRunStops kBase = CodeStops(L"/\"'<");
-    TakesRuns(base, kBase);
     TakesRuns(comment, kComment);
     TakesRuns(string, kString);
     static const wchar_t *const kWords[] = {L"important", L"inherit", L"initial", L"unset", L"none",
@@ -1488,12 +1560,15 @@ CState *CCssStatesSystem::GetEmbeddedState(CState *hostState, int flag)
 
 std::wstring CCssStatesSystem::SaveExtra() const
 {
-    return std::wstring(1, m_cQuote);
+    return std::wstring{m_cQuote, wchar_t(L'0' + m_nDepth), m_bValue ? L'v' : L'-'};
 }
 
 void CCssStatesSystem::RestoreExtra(const std::wstring &extra)
 {
     m_cQuote = extra.empty() ? L'"' : extra[0];
+    m_nDepth = extra.size() > 1 ? std::max(0, int(extra[1] - L'0')) : 0;
+    m_bValue = extra.size() > 2 && extra[2] == L'v';
+    m_nRest = 0;
 }
 
 CJsStatesSystem::CJsStatesSystem()

@@ -206,7 +206,7 @@ void TestPhpKinds::snippetKinds_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QStringList>("kinds");
     QTest::newRow("coalescing assignment")
-        << "$a ??= 1;" << QStringList{"VariableSigil", "VariableName", "Assign", "Number", "Semicolon"};
+        << "$a ?\?= 1;" << QStringList{"VariableSigil", "VariableName", "Assign", "Number", "Semicolon"};
     QTest::newRow("nullsafe member")
         << "$o?->p;" << QStringList{"VariableSigil", "VariableName", "ObjectOperator", "Word", "Semicolon"};
     QTest::newRow("attribute before a function")
