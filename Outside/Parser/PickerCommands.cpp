@@ -66,6 +66,30 @@ bool CPickerCommand::Replace(IViewEdit *edit, const CTextPoint &start, const CTe
     return true;
 }
 
+void CPickerCommand::Selection(IViewEdit *edit, CTextPoint &start, CTextPoint &end)
+{
+    const CViewTextRange selection = edit->GetPositioning()->GetCaret()->GetSelection();
+    start = selection.GetBegin().GetDocIterator().GetPos();
+    end = selection.GetEnd().GetDocIterator().GetPos();
+    if (end < start)
+        std::swap(start, end);
+}
+
+void CRangePickerCommand::Pick(int x, int y, const CTextPoint &start, const CTextPoint &end)
+{
+    Pick(ActiveEdit(), x, y, start, end);
+}
+
+void CRangePickerCommand::Execute(int)
+{
+    IViewEdit *edit = ActiveEdit();
+    if (!edit)
+        return;
+    CTextPoint a, b;
+    Selection(edit, a, b);
+    Pick(edit, 0, 0, a, b);
+}
+
 // --- Colour ---------------------------------------------------------------------------
 
 bool CColorHTCommand::Pick(IViewEdit *edit, int, int, const CTextPoint &start, const CTextPoint &end)
@@ -87,23 +111,6 @@ bool CColorHTCommand::Pick(IViewEdit *edit, int, int, const CTextPoint &start, c
     return written == original || Replace(edit, start, end, written);
 }
 
-void CColorHTCommand::Pick(int x, int y, const CTextPoint &start, const CTextPoint &end)
-{
-    Pick(ActiveEdit(), x, y, start, end);
-}
-
-void CColorHTCommand::Execute(int)
-{
-    IViewEdit *edit = ActiveEdit();
-    if (!edit)
-        return;
-    const CViewTextRange selection = edit->GetPositioning()->GetCaret()->GetSelection();
-    CTextPoint a = selection.GetBegin().GetDocIterator().GetPos();
-    CTextPoint b = selection.GetEnd().GetDocIterator().GetPos();
-    if (b < a)
-        std::swap(a, b);
-    Pick(edit, 0, 0, a, b);
-}
 
 // --- Special character ----------------------------------------------------------------
 
@@ -129,23 +136,6 @@ bool CSpecCharHTCommand::Pick(IViewEdit *edit, int, int, const CTextPoint &start
     return written == original || Replace(edit, start, end, written);
 }
 
-void CSpecCharHTCommand::Pick(int x, int y, const CTextPoint &start, const CTextPoint &end)
-{
-    Pick(ActiveEdit(), x, y, start, end);
-}
-
-void CSpecCharHTCommand::Execute(int)
-{
-    IViewEdit *edit = ActiveEdit();
-    if (!edit)
-        return;
-    const CViewTextRange selection = edit->GetPositioning()->GetCaret()->GetSelection();
-    CTextPoint a = selection.GetBegin().GetDocIterator().GetPos();
-    CTextPoint b = selection.GetEnd().GetDocIterator().GetPos();
-    if (b < a)
-        std::swap(a, b);
-    Pick(edit, 0, 0, a, b);
-}
 
 // --- Image ----------------------------------------------------------------------------
 
@@ -153,11 +143,8 @@ bool CImageHTCommand::Pick(IViewEdit *edit, const std::wstring &documentFolder)
 {
     if (!edit)
         return false;
-    const CViewTextRange selection = edit->GetPositioning()->GetCaret()->GetSelection();
-    CTextPoint a = selection.GetBegin().GetDocIterator().GetPos();
-    CTextPoint b = selection.GetEnd().GetDocIterator().GetPos();
-    if (b < a)
-        std::swap(a, b);
+    CTextPoint a, b;
+    Selection(edit, a, b);
     const QString reference = QString::fromStdWString(TextOf(edit, a, b)).trimmed();
     // Local files only: an address with a scheme other than file is never fetched.
     const QUrl url(reference);

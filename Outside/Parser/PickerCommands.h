@@ -45,37 +45,48 @@ protected:
                         const Base::CTextPoint &end,
                         const std::wstring &text);
     static std::wstring TextOf(Editor::IViewEdit *edit, const Base::CTextPoint &start, const Base::CTextPoint &end);
+    // The view's selection, start before end.
+    static void Selection(Editor::IViewEdit *edit, Base::CTextPoint &start, Base::CTextPoint &end);
 
     SDK::IApplication *m_pApp;
     std::wstring m_sText;
     int m_nRemoved = 0;
 };
 
-class CColorHTCommand final : public CPickerCommand
+// A picker for a value written in a range of the text (a colour, an entity).
+class CRangePickerCommand : public CPickerCommand
+{
+public:
+    using CPickerCommand::CPickerCommand;
+    // Works on the selection of the active view.
+    void Execute(int) override;
+    // Shows the picker at (x, y) (main-window coordinates) for the value written from
+    // start to end in the active view, and writes the choice there.
+    void Pick(int x, int y, const Base::CTextPoint &start, const Base::CTextPoint &end);
+    virtual bool Pick(Editor::IViewEdit *edit, int x, int y, const Base::CTextPoint &start, const Base::CTextPoint &end)
+        = 0;
+};
+
+class CColorHTCommand final : public CRangePickerCommand
 {
 public:
     explicit CColorHTCommand(SDK::IApplication *app)
-        : CPickerCommand(app, L"Color")
+        : CRangePickerCommand(app, L"Color")
     {}
     std::wstring GetName() override { return L"CColorHTCommand"; }
-    // Works on the selection of the active view.
-    void Execute(int) override;
-    // Shows a colour picker at (x, y) (main-window coordinates) for the colour written
-    // from start to end in the active view, and writes the choice there.
-    void Pick(int x, int y, const Base::CTextPoint &start, const Base::CTextPoint &end);
-    bool Pick(Editor::IViewEdit *edit, int x, int y, const Base::CTextPoint &start, const Base::CTextPoint &end);
+    using CRangePickerCommand::Pick;
+    bool Pick(Editor::IViewEdit *edit, int x, int y, const Base::CTextPoint &start, const Base::CTextPoint &end) override;
 };
 
-class CSpecCharHTCommand final : public CPickerCommand
+class CSpecCharHTCommand final : public CRangePickerCommand
 {
 public:
     explicit CSpecCharHTCommand(SDK::IApplication *app)
-        : CPickerCommand(app, L"Special character")
+        : CRangePickerCommand(app, L"Special character")
     {}
     std::wstring GetName() override { return L"CSpecCharHTCommand"; }
-    void Execute(int) override;
-    void Pick(int x, int y, const Base::CTextPoint &start, const Base::CTextPoint &end);
-    bool Pick(Editor::IViewEdit *edit, int x, int y, const Base::CTextPoint &start, const Base::CTextPoint &end);
+    using CRangePickerCommand::Pick;
+    bool Pick(Editor::IViewEdit *edit, int x, int y, const Base::CTextPoint &start, const Base::CTextPoint &end) override;
 };
 
 class CImageHTCommand final : public CPickerCommand
