@@ -4,6 +4,7 @@
 // one Number, brackets Open and Close, comments and attributes ignorable; and a table
 // of snippets with the kinds they give.
 
+#include "Outside/Parser/DocAreas.h"
 #include "Outside/Parser/StatesRegistry.h"
 #include "PhpOracle.h"
 
@@ -89,6 +90,8 @@ private slots:
     void snippetKinds_data();
     void snippetKinds();
     void registryHoldsTheCheckersKinds();
+    void badInput_data();
+    void badInput();
 };
 
 void TestPhpKinds::kindsAgreeWithPhp()
@@ -305,6 +308,50 @@ void TestPhpKinds::registryHoldsTheCheckersKinds()
     QCOMPARE(int(registry.GetNameKinds(R::ClassNames).size()), 2);
     QCOMPARE(int(registry.GetNameKinds(R::InterfaceNames).size()), 2);
     QCOMPARE(int(registry.GetNameKinds(R::SearchedNames).size()), 4);
+}
+
+void TestPhpKinds::badInput_data()
+{
+    QTest::addColumn<QString>("text");
+    const int n = 50000;
+    QTest::newRow("50 000 nested brackets in php") << QStringLiteral("<?php $a = ") + QString(n, QLatin1Char('['));
+    QTest::newRow("50 000 nested brackets in an attribute")
+        << QStringLiteral("<?php #[A") + QString(n, QLatin1Char('[')) + QStringLiteral("\nfunction f() {}");
+    QTest::newRow("50 000 braces in css") << QStringLiteral("<style>") + QString(n, QLatin1Char('{')) + QStringLiteral("a: b");
+    QTest::newRow("a 50 000-character line of operators") << QStringLiteral("<?php ") + QString(n, QLatin1Char('='));
+    QTest::newRow("a 50 000-character name") << QStringLiteral("<?php function ") + QString(n, QLatin1Char('x')) + "();";
+    QTest::newRow("unterminated interpolation")
+        << QStringLiteral("<?php $s = \"{$a[") + QString(n / 10, QLatin1Char('{')) + QStringLiteral("\n$b = 1;\n");
+    QTest::newRow("unclosed heredoc") << QStringLiteral("<?php $h = <<<EOT\nbody {$x}\n") + QString(n, QLatin1Char('x'));
+    QTest::newRow("unclosed doc comment") << QStringLiteral("<?php /** ") + QString(n, QLatin1Char('*'));
+    QString binary;
+    for (int i = 0; i < n; ++i)
+        binary += QChar(ushort((i * 7919) % 256));
+    QTest::newRow("binary bytes") << QStringLiteral("<?php ") + binary;
+}
+
+void TestPhpKinds::badInput()
+{
+    QFETCH(QString, text);
+    const std::wstring source = text.toStdWString();
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(source);
+    const QString unsound = FirstUnsoundRegion(driver, source);
+    QVERIFY2(unsound.isEmpty(), qPrintable(unsound));
+    // An edit in the middle re-lexes to what a parse from scratch gives.
+    const std::vector<size_t> starts = LineStarts(source);
+    const CTextPoint middle(int(std::min<size_t>(20, source.size() - starts.back())), int(starts.size()) - 1);
+    driver.Replace(middle, middle, L"'");
+    QVERIFY2(DiffersFromScratch(driver).isEmpty(), qPrintable(DiffersFromScratch(driver)));
+    // What is at a position is answered everywhere.
+    const CRegionView view(driver);
+    for (const CTextPoint &at : {CTextPoint(0, 0), middle, view.Point(view.Text().size())}) {
+        DocAreas::IsInComment(view, at);
+        DocAreas::StringAreaAt(view, at, std::wstring());
+        DocAreas::StateStack(view, L"PHP", at);
+        DocAreas::StateStack(view, L"CSS", at);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPhpKinds)
