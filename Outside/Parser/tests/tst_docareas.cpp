@@ -11,6 +11,7 @@
 #include "Outside/Editor/tests/EditorTestKit.h"
 #include "Outside/Editor/tests/TestWnd.h"
 #include "Outside/Parser/GRDocument.h"
+#include "Outside/Parser/ParserComponent.h"
 #include "Outside/Parser/PickerCommands.h"
 #include "Outside/Parser/StatesRegistry.h"
 #include "Outside/Parser/ValueFinder.h"
@@ -79,6 +80,7 @@ private slots:
     void specialCharacterPicker();
     void imagePickerTakesLocalFilesOnly();
     void componentsAlwaysPresent();
+    void componentServices();
 };
 
 void TestDocAreas::stringAreas_data()
@@ -426,6 +428,33 @@ void TestDocAreas::componentsAlwaysPresent()
                                 L"CTSStringAreasKeeper", L"CCSSInlineSemanticParser"}) {
         QVERIFY2(document->GetComponent(name), qPrintable(QString::fromWCharArray(name)));
     }
+}
+
+void TestDocAreas::componentServices()
+{
+    CParserComponent component;
+    IParserComponent &parser = component;
+    // One registry, whichever name a caller asks it by.
+    QVERIFY(parser.GetStatesRegistry() == &CStatesRegistry::Get());
+    QVERIFY(parser.GetRegionKinds() == parser.GetLanguageTable());
+    QVERIFY(parser.GetRegionKinds() == parser.GetPhpDescription());
+    QVERIFY(parser.GetLanguageInfo() == parser.GetKindTable());
+    QCOMPARE(parser.GetRegionKinds()->GetPhpRole(IRegionKinds::PhpStatementEnd),
+             parser.GetStatesRegistry()->GetPhpKind(IStatesRegistry::Semicolon));
+    QVERIFY(parser.GetLanguageInfo()->GetIdSelectorKind() != parser.GetLanguageInfo()->GetClassSelectorKind());
+    QVERIFY(parser.GetValueFinder());
+
+    // A template plug-in's parser: a reader over a text and a states system driven over it.
+    auto reader = boost::make_shared<CDocReader>([]() { return std::wstring(L"a { color: red; }"); });
+    boost::shared_ptr<IParser> made = parser.GetParserMaker()->CreateParser(reader, new CCssStatesSystem);
+    auto *driver = dynamic_cast<CParseDriver *>(made.get());
+    QVERIFY(driver);
+    bool property = false;
+    for (const SRegion &region : driver->GetRegions())
+        property = property || region.m_pKind == CStatesRegistry::Get().GetCssKind(IStatesRegistry::PropertyName);
+    QVERIFY(property);
+    // Without an editor document the reader reads nothing, and says so soundly.
+    QCOMPARE(parser.GetParserMaker()->CreateReader(nullptr)->GetWholeText(), std::wstring());
 }
 
 TESSEL_TEST_APP_MAIN(TestDocAreas)
