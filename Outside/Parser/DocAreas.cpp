@@ -138,6 +138,13 @@ SStringArea PhpStringAt(const CRegionView &view, const CTextPoint &pos)
     return {};
 }
 
+// A string kind of a language other than PHP: "String", "Template string" and the like.
+bool IsStringKind(const ISynRegion *kind)
+{
+    const std::wstring name = Lower(kind->GetName());
+    return name.find(L"string") != std::wstring::npos || name.find(L"template") != std::wstring::npos;
+}
+
 // A string of a language whose string regions hold their quotes.
 SStringArea QuotedStringAt(const CRegionView &view, const CTextPoint &pos, const std::wstring &language)
 {
@@ -150,7 +157,7 @@ SStringArea QuotedStringAt(const CRegionView &view, const CTextPoint &pos, const
         if (region.m_ptEnd < pos)
             break;
         const std::wstring group = region.m_pKind->GetGroup();
-        if ((!language.empty() && group != language) || group == L"PHP" || region.m_pKind->GetName() != L"String")
+        if ((!language.empty() && group != language) || group == L"PHP" || !IsStringKind(region.m_pKind))
             continue;
         const std::wstring text = view.Text(region.m_ptStart, region.m_ptEnd);
         if (text.empty() || (text[0] != L'"' && text[0] != L'\'' && text[0] != L'`'))
