@@ -1497,6 +1497,12 @@ std::vector<SLanguageArea> CParseDriver::GetAreas() const
         }
         areas.push_back({language, region.m_ptStart, region.m_ptEnd});
     }
+    // Blanks and line ends after the last token still belong to the last language.
+    if (!areas.empty() && !m_aLines.empty()) {
+        const CTextPoint end(int(m_aLines.back()->length), int(m_aLines.size()) - 1);
+        if (areas.back().end < end)
+            areas.back().end = end;
+    }
     return areas;
 }
 

@@ -534,10 +534,9 @@ CPhpStatesSystem::CPhpStatesSystem()
             return CodeToken(php, token);
         }
         if (type == LineEnd) {
-            // Declarations are read within a line. Line ends (and the empty lines after
-            // them) are a region, so PHP's area runs to where its text does.
+            // Declarations are read within a line; a line end is no token.
             php.m_eExpect = Expect::None;
-            php.Put(token, php.I(R::LineEnd));
+            php.Flush();
             return php.code;
         }
         switch (t.empty() ? 0 : t[0]) {
@@ -648,10 +647,8 @@ CPhpStatesSystem::CPhpStatesSystem()
     // "(", ")" and ";" (or "?>") after "__halt_compiler", comments between them.
     haltHead = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
         const std::wstring &t = token.m_sText;
-        if (IsLineEnd(token)) {
-            php.Put(token, php.I(R::LineEnd));
+        if (IsLineEnd(token))
             return php.haltHead;
-        }
         if (Is(t, L"//") || Is(t, L"/*") || Is(t, L"#"))
             return php.code->Process(token);
         if (Is(t, L"?>") && php.m_nHalt == 1) {
@@ -686,7 +683,6 @@ CPhpStatesSystem::CPhpStatesSystem()
         if (IsLineEnd(token)) {
             php.Flush();
             php.m_eExpect = Expect::None;
-            php.Put(token, php.I(R::LineEnd));
             return php.AfterComment();
         }
         // A carriage return alone ends the line too.
