@@ -29,6 +29,12 @@ class IReader;
 class IParser;
 class IGRDocument;
 class IGRDocManager;
+class IStatesInfo;
+class IStatesRegistry;
+class IRegionKinds;
+class ILanguageInfo;
+class IParserMaker;
+class IValueFinder;
 
 // A stretch of a document in one language; the end is the position after it.
 class CGRArea
@@ -126,6 +132,8 @@ public:
     // The document's "IReader" and "IParser" components.
     virtual boost::shared_ptr<IReader> GetReader() = 0;
     virtual boost::shared_ptr<IParser> GetParser() = 0;
+    // The language, its word characters and the lexer states at a position.
+    virtual IStatesInfo *GetStatesInfo() = 0;
 
     SDK::IStandartDocument *GetStandartDocument() { return GetDocument(); }
     std::wstring GetFilePath() { return GetPathName(); }
@@ -233,6 +241,17 @@ class IParserComponent
 public:
     virtual IGRDocManager *GetDocManager() = 0;
     virtual int GetSetting() = 0;
+    // The identities of the lexer states' kinds (IStatesRegistry.h).
+    virtual IStatesRegistry *GetStatesRegistry() = 0;
+    virtual IRegionKinds *GetRegionKinds() = 0;
+    virtual ILanguageInfo *GetLanguageInfo() = 0;
+    virtual IParserMaker *GetParserMaker() = 0;
+    // Colours and special characters written in a text (IValueFinder.h).
+    virtual IValueFinder *GetValueFinder() = 0;
+
+    IRegionKinds *GetLanguageTable() { return GetRegionKinds(); }
+    IRegionKinds *GetPhpDescription() { return GetRegionKinds(); }
+    ILanguageInfo *GetKindTable() { return GetLanguageInfo(); }
 
 protected:
     virtual ~IParserComponent() = default;

@@ -7,6 +7,9 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QInputDialog>
+
+#include <algorithm>
 
 namespace TE {
 namespace Base {
@@ -66,6 +69,18 @@ QColor ChooseColor(QWidget *parent, const QColor &start, const QString &caption)
     if (NobodyToAsk())
         return QColor();
     return QColorDialog::getColor(start, parent, caption);
+}
+
+QString ChooseItem(QWidget *parent, const QString &caption, const QStringList &choices, const QString &start)
+{
+    if (const ChooserAnswerer *answerer = CurrentAnswerer())
+        return (*answerer)(ChooserKind::Character, caption, start);
+    if (NobodyToAsk() || choices.isEmpty())
+        return QString();
+    bool ok = false;
+    const QString chosen = QInputDialog::getItem(parent, caption, caption, choices,
+                                                 std::max(0, int(choices.indexOf(start))), false, &ok);
+    return ok ? chosen : QString();
 }
 
 void SetChooserAnswerer(ChooserAnswerer answerer)

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -12,7 +13,7 @@ class QWidget;
 namespace TE {
 namespace Base {
 
-enum class ChooserKind { OpenFile, Folder, Color };
+enum class ChooserKind { OpenFile, Folder, Color, Character };
 
 // Answers a chooser in place of the user: gets the kind, the caption and the start (a
 // path, or the start colour's name "#rrggbb"), returns the choice (a path, or a colour
@@ -28,6 +29,9 @@ QString ChooseOpenFile(QWidget *parent,
                        const QString &filter);
 QString ChooseFolder(QWidget *parent, const QString &caption, const QString &startFolder);
 QColor ChooseColor(QWidget *parent, const QColor &start, const QString &caption);
+// One of the choices (a special character's entity, say), start chosen first; empty
+// when cancelled.
+QString ChooseItem(QWidget *parent, const QString &caption, const QStringList &choices, const QString &start);
 
 // An empty answerer restores the real dialogs. Holds for every deliverable of the process.
 void SetChooserAnswerer(ChooserAnswerer answerer);

@@ -35,7 +35,55 @@ class tst_ParserColours : public QObject
 
 private slots:
     void openedFilesAreColouredAndTypingRecolours();
+    void pickersWriteBackAsOneUndoStep();
 };
+
+// The parser's picker commands, found by their texts in the program's commands
+// storage as the extended menu finds them, on a selected value of an open file.
+void tst_ParserColours::pickersWriteBackAsOneUndoStep()
+{
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const QString root = QDir::cleanPath(box.appDir() + QStringLiteral("/.."));
+    box.writeFile(QStringLiteral("work/p.css"), "a { color: #f00; }\n");
+    box.writeFile(QStringLiteral("work/q.html"), "<p>a &amp; b</p>\n");
+    QJsonArray steps;
+    steps << open(root + QStringLiteral("/work/p.css"), QStringLiteral("p"))
+          << step(QStringLiteral("picker"),
+                  {{QStringLiteral("doc"), QStringLiteral("p")},
+                   {QStringLiteral("command"), QStringLiteral("Color")},
+                   {QStringLiteral("line"), 0},
+                   {QStringLiteral("from"), 11},
+                   {QStringLiteral("to"), 15},
+                   {QStringLiteral("answer"), QStringLiteral("#00ff00")}})
+          << step(QStringLiteral("undo"), {{QStringLiteral("doc"), QStringLiteral("p")}})
+          << open(root + QStringLiteral("/work/q.html"), QStringLiteral("q"))
+          << step(QStringLiteral("picker"),
+                  {{QStringLiteral("doc"), QStringLiteral("q")},
+                   {QStringLiteral("command"), QStringLiteral("Special character")},
+                   {QStringLiteral("line"), 0},
+                   {QStringLiteral("from"), 5},
+                   {QStringLiteral("to"), 10},
+                   {QStringLiteral("answer"), QStringLiteral("&copy;")}})
+          << step(QStringLiteral("picker"),
+                  {{QStringLiteral("doc"), QStringLiteral("q")},
+                   {QStringLiteral("command"), QStringLiteral("Image")},
+                   {QStringLiteral("line"), 0},
+                   {QStringLiteral("from"), 0},
+                   {QStringLiteral("to"), 0},
+                   {QStringLiteral("answer"), QString()}});
+    const SRun run = runSteps(box, steps);
+    QVERIFY2(run.ok, run.stderrText.right(2000).constData());
+    const QJsonArray &results = run.results;
+    QCOMPARE(results.size(), steps.size());
+    QVERIFY(results[1].toObject().value(QStringLiteral("found")).toBool());
+    QCOMPARE(results[1].toObject().value(QStringLiteral("text")).toString(), QStringLiteral("a { color: #0f0; }\n"));
+    QCOMPARE(results[2].toObject().value(QStringLiteral("text")).toString(), QStringLiteral("a { color: #f00; }\n"));
+    QVERIFY(!results[2].toObject().value(QStringLiteral("canUndo")).toBool());
+    QCOMPARE(results[4].toObject().value(QStringLiteral("text")).toString(), QStringLiteral("<p>a &copy; b</p>\n"));
+    // The image picker is registered too.
+    QVERIFY(results[5].toObject().value(QStringLiteral("found")).toBool());
+}
 
 void tst_ParserColours::openedFilesAreColouredAndTypingRecolours()
 {

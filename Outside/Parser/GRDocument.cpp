@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "Outside/Parser/DocAreas.h"
+
 #include <boost/make_shared.hpp>
 
 namespace TE {
@@ -15,6 +17,33 @@ namespace SyntaxParser {
 using Base::CTextPoint;
 
 // --- CGRDocument -------------------------------------------------------------------------
+
+namespace {
+
+// The state information of a document, read from its regions at every question.
+class CDocStatesInfo final : public IStatesInfo
+{
+public:
+    explicit CDocStatesInfo(CGRDocument &document)
+        : m_document(document)
+    {}
+    std::wstring GetLanguageAt(const CTextPoint &pos) override
+    {
+        IGRLanguagePart *part = m_document.GetLanguageAt(pos);
+        return part ? part->GetName() : std::wstring();
+    }
+    std::wstring GetWordChars(const std::wstring &language) override { return DocAreas::WordChars(language); }
+    std::vector<SLexerState> GetStateStack(const std::wstring &language, const CTextPoint &pos) override
+    {
+        m_document.Refresh(false);
+        return DocAreas::StateStack(CRegionView(m_document.GetDriver()), language, pos);
+    }
+
+private:
+    CGRDocument &m_document;
+};
+
+} // namespace
 
 CGRDocument::CGRDocument(SDK::IStandartDocument *document, const std::wstring &path)
     : m_pDocument(document)
@@ -29,6 +58,8 @@ CGRDocument::CGRDocument(SDK::IStandartDocument *document, const std::wstring &p
     AddComponent(m_pReader);
     AddComponent(m_pParser);
     m_pParser->SetReader(m_pReader);
+    AddAreaComponents(*this);
+    m_pStatesInfo = std::make_unique<CDocStatesInfo>(*this);
 }
 
 CGRDocument::~CGRDocument()

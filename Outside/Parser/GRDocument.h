@@ -85,6 +85,7 @@ public:
 
     boost::shared_ptr<IReader> GetReader() override;
     boost::shared_ptr<IParser> GetParser() override;
+    IStatesInfo *GetStatesInfo() override { return m_pStatesInfo.get(); }
 
     CDocParser &GetDriver() { return *m_pParser; }
     // The factory that built the document (a plug-in may rename it afterwards).
@@ -144,6 +145,7 @@ private:
     // The next line the sliced first pass paints; -1 when it is not running.
     int m_nSliceNext = -1;
     std::vector<boost::signals2::scoped_connection> m_aConnections;
+    std::unique_ptr<IStatesInfo> m_pStatesInfo;
 };
 
 } // namespace SyntaxParser

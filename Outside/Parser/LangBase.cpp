@@ -65,38 +65,59 @@ void GiveBlock(void *block, std::size_t size)
 
 } // namespace
 
-// A region kind's names, made once per program and shared by the kinds of every
-// document: only the colours belong to a document.
+class CLangKind;
+
+// A region kind's names and its one instance, made once per program and shared by
+// every document: callers compare kinds by identity across documents, and the colours
+// are the program's. colourName is the colour preference it paints with (its own name
+// for most kinds; the finer token kinds of a language share their category's).
 struct SKindNames
 {
     std::wstring fullName;
+    std::wstring colourName;
     std::wstring group;
     std::wstring name;
     bool sql = false;
+    CLangKind *kind = nullptr;
 };
 
 namespace {
 
-// Never freed: kinds of documents closed late in the program's exit still point here.
-const SKindNames *KindNamesOf(const std::wstring &fullName)
+std::mutex &KindsGuard()
 {
     static std::mutex guard;
+    return guard;
+}
+
+// Never freed: kinds of documents closed late in the program's exit still point here.
+std::map<std::wstring, std::unique_ptr<SKindNames>> &AllKindNames()
+{
     static auto *names = new std::map<std::wstring, std::unique_ptr<SKindNames>>;
-    std::lock_guard<std::mutex> lock(guard);
-    auto &slot = (*names)[fullName];
+    return *names;
+}
+
+SKindNames *KindNamesLocked(const std::wstring &fullName, const std::wstring &colourName)
+{
+    auto &slot = AllKindNames()[fullName];
     if (!slot) {
         slot = std::make_unique<SKindNames>();
         slot->fullName = fullName;
+        slot->colourName = colourName.empty() ? fullName : colourName;
         CSynRegion::SplitFullName(fullName, slot->group, slot->name);
         slot->sql = slot->group == L"SQL";
     }
     return slot.get();
 }
 
+const SKindNames *KindNamesOf(const std::wstring &fullName, const std::wstring &colourName = std::wstring())
+{
+    std::lock_guard<std::mutex> lock(KindsGuard());
+    return KindNamesLocked(fullName, colourName);
+}
+
 } // namespace
 
-// A region kind of a built-in language: the shared names and the document's colours.
-// Made for every file opened, so it copies no strings.
+// A region kind of a built-in language: its names and the program's colours.
 class CLangKind final : public ISynRegion
 {
 public:
@@ -107,9 +128,6 @@ public:
     {}
 
     const SKindNames *Names() const { return m_pNames; }
-    // Made and freed with every document, like the states.
-    static void *operator new(std::size_t size) { return TakeBlock(size); }
-    static void operator delete(void *block, std::size_t size) { GiveBlock(block, size); }
 
     SSynStyle GetStyle() const override { return m_style; }
     void SetBackColor(int color) override { m_style.nSecond = color; }
@@ -183,27 +201,43 @@ ISynRegion *CLangSystem::Kind(const std::wstring &name)
 {
     // "<language>:<name>" compared in place: no string is made for a kind made before.
     const size_t size = m_sLanguage.size() + 1 + name.size();
-    for (const auto &kind : m_aKinds) {
+    for (CLangKind *kind : m_aKinds) {
         const std::wstring &full = kind->Names()->fullName;
         if (full.size() == size && full.compare(m_sLanguage.size() + 1, name.size(), name) == 0
             && full[m_sLanguage.size()] == L':' && full.compare(0, m_sLanguage.size(), m_sLanguage) == 0)
-            return kind.get();
+            return kind;
     }
     return Kind(KindNamesOf(m_sLanguage + L":" + name));
 }
 
 ISynRegion *CLangSystem::Kind(const SKindNames *names)
 {
-    for (const auto &kind : m_aKinds) {
+    for (CLangKind *kind : m_aKinds) {
         if (kind->Names() == names)
-            return kind.get();
+            return kind;
     }
-    int fontFlags = 0;
-    const SSynStyle style = RegionStyle(names->fullName, fontFlags);
+    CLangKind *kind = SharedKind(names);
     if (m_aKinds.empty())
         m_aKinds.reserve(8);
-    m_aKinds.push_back(std::make_unique<CLangKind>(names, style, fontFlags));
-    return m_aKinds.back().get();
+    m_aKinds.push_back(kind);
+    return kind;
+}
+
+CLangKind *CLangSystem::SharedKind(const SKindNames *names)
+{
+    std::lock_guard<std::mutex> lock(KindsGuard());
+    auto *slot = const_cast<SKindNames *>(names);
+    if (!slot->kind) {
+        int fontFlags = 0;
+        const SSynStyle style = RegionStyle(names->colourName, fontFlags);
+        slot->kind = new CLangKind(names, style, fontFlags);
+    }
+    return slot->kind;
+}
+
+ISynRegion *CLangSystem::SharedKind(const std::wstring &fullName, const std::wstring &colourName)
+{
+    return SharedKind(KindNamesOf(fullName, colourName));
 }
 
 std::vector<const SKindNames *> CLangSystem::KindNames(const std::wstring &language, const wchar_t *const *names,
@@ -215,11 +249,31 @@ std::vector<const SKindNames *> CLangSystem::KindNames(const std::wstring &langu
     return interned;
 }
 
+std::wstring CLangSystem::ColourNameOf(const ISynRegion *kind)
+{
+    if (const auto *own = dynamic_cast<const CLangKind *>(kind))
+        return own->Names()->colourName;
+    return kind ? kind->GetFullName() : std::wstring();
+}
+
+void CLangSystem::ApplySharedColors()
+{
+    std::lock_guard<std::mutex> lock(KindsGuard());
+    for (auto &entry : AllKindNames()) {
+        if (CLangKind *kind = entry.second->kind) {
+            int fontFlags = 0;
+            const SSynStyle style = RegionStyle(entry.second->colourName, fontFlags);
+            kind->SetStyle(style.nFirst, style.nSecond, style.nFlags);
+            kind->SetFontStyle(fontFlags);
+        }
+    }
+}
+
 void CLangSystem::ApplyColors()
 {
-    for (auto &kind : m_aKinds) {
+    for (CLangKind *kind : m_aKinds) {
         int fontFlags = 0;
-        const SSynStyle style = RegionStyle(kind->Names()->fullName, fontFlags);
+        const SSynStyle style = RegionStyle(kind->Names()->colourName, fontFlags);
         kind->SetStyle(style.nFirst, style.nSecond, style.nFlags);
         kind->SetFontStyle(fontFlags);
     }

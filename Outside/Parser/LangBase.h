@@ -55,6 +55,15 @@ public:
     ISynRegion *Kind(const SKindNames *names);
     // Gives every kind made so far the language colours as they are now.
     void ApplyColors();
+    // The program's one kind of that name, painted with the colours of colourName (its
+    // own name when empty): what every document's regions of that kind carry.
+    static ISynRegion *SharedKind(const std::wstring &fullName, const std::wstring &colourName = std::wstring());
+    static CLangKind *SharedKind(const SKindNames *names);
+    // The colour preference a kind paints with: its full name but for the finer token
+    // kinds that share their category's.
+    static std::wstring ColourNameOf(const ISynRegion *kind);
+    // Gives every kind of the program the colours as they are now.
+    static void ApplySharedColors();
     // The names of the language's kinds, shared by all documents: made once per program.
     static std::vector<const SKindNames *> KindNames(const std::wstring &language, const wchar_t *const *names,
                                                      size_t count);
@@ -88,6 +97,8 @@ public:
     void Single(const CToken &token, ISynRegion *kind);
     // The text right after the token on its line.
     std::wstring Peek(const CToken &token, int count) const;
+    // The text of the line the tokens come from (empty without the built-in tokenizer).
+    std::wstring_view LineText() const { return m_pTokenizer ? m_pTokenizer->LineText() : std::wstring_view(); }
     // A carriage return stands in the blanks before the token.
     bool ReturnBefore(const CToken &token) const;
     bool IsKeyword(const std::wstring &word) const;
@@ -117,8 +128,8 @@ protected:
 
     ISynRegion *m_pPending = nullptr;
     std::wstring m_sLanguage;
-    // The kinds made so far, in the order made; a language makes a handful.
-    std::vector<std::unique_ptr<CLangKind>> m_aKinds;
+    // The kinds used so far, in the order first used; a language uses a handful.
+    std::vector<CLangKind *> m_aKinds;
     bool m_bCaseless = false;
     const std::vector<std::wstring> *m_pKeywordList = nullptr;
     CParseTokenizer *m_pTokenizer = nullptr;

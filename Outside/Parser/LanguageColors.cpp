@@ -1,5 +1,7 @@
 #include "Outside/Parser/LanguageColors.h"
 
+#include "Outside/Parser/LangBase.h"
+
 #include "Interface/IApplication.h"
 #include "Lib/Trace.h"
 
@@ -230,9 +232,13 @@ CLanguageColors::CLanguageColors()
 
 CLanguageColors::~CLanguageColors()
 {
-    std::lock_guard<std::mutex> lock(Guard());
-    auto &instances = Instances();
-    instances.erase(std::remove(instances.begin(), instances.end(), this), instances.end());
+    {
+        std::lock_guard<std::mutex> lock(Guard());
+        auto &instances = Instances();
+        instances.erase(std::remove(instances.begin(), instances.end(), this), instances.end());
+    }
+    // The kinds go back to the colours of the instance made before, or the defaults.
+    CLangSystem::ApplySharedColors();
 }
 
 void CLanguageColors::Declare(SDK::IApplication *app)
@@ -265,8 +271,12 @@ void CLanguageColors::Declare(SDK::IApplication *app)
         }
     }
     StyleMap styles = Read();
-    std::lock_guard<std::mutex> lock(Guard());
-    m_mapStyles.swap(styles);
+    {
+        std::lock_guard<std::mutex> lock(Guard());
+        m_mapStyles.swap(styles);
+    }
+    // Kinds are the program's: they take the colours read now.
+    CLangSystem::ApplySharedColors();
 }
 
 CLanguageColors::StyleMap CLanguageColors::Read() const
@@ -296,8 +306,10 @@ bool CLanguageColors::Reload()
         changed = styles != m_mapStyles;
         m_mapStyles.swap(styles);
     }
-    if (changed)
+    if (changed) {
+        CLangSystem::ApplySharedColors();
         sigChanged();
+    }
     return changed;
 }
 

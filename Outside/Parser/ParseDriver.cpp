@@ -683,9 +683,9 @@ void CParseDriver::TakeText(const std::wstring &text)
     m_aRegionStore.clear();
     m_aWideRegions.clear();
     m_nWideKept = 0;
-    // Room for about as many regions as code has (one every dozen characters), so the
-    // store seldom grows while the whole text is lexed.
-    m_aRegionStore.reserve(text.size() / 12 + 16);
+    // Room for about as many regions as code has (one every seven characters: a region
+    // a token of PHP), so the store seldom grows while the whole text is lexed.
+    m_aRegionStore.reserve(text.size() / 7 + 16);
     m_nLiveRegions = 0;
     m_aLines = Split(text);
     if (m_aLines.capacity() > m_aLines.size() + m_aLines.size() / 8 + 16)
@@ -1496,6 +1496,12 @@ std::vector<SLanguageArea> CParseDriver::GetAreas() const
             continue;
         }
         areas.push_back({language, region.m_ptStart, region.m_ptEnd});
+    }
+    // Blanks and line ends after the last token still belong to the last language.
+    if (!areas.empty() && !m_aLines.empty()) {
+        const CTextPoint end(int(m_aLines.back()->length), int(m_aLines.size()) - 1);
+        if (areas.back().end < end)
+            areas.back().end = end;
     }
     return areas;
 }

@@ -217,7 +217,7 @@ private:
         // slot.
         if (kind == m_lastKind.kind && context == m_lastKind.context && m_lastKind.number)
             return m_lastKind.number;
-        SKindSlot &slot = m_aKindSlots[(uint64_t(reinterpret_cast<uintptr_t>(kind)) * 0x9E3779B97F4A7C15u) >> 58];
+        SKindSlot &slot = m_aKindSlots[(uint64_t(reinterpret_cast<uintptr_t>(kind)) * 0x9E3779B97F4A7C15u) >> 56];
         if (slot.kind == kind && slot.context == context && slot.number) {
             m_lastKind = slot;
             return slot.number;
@@ -237,7 +237,7 @@ private:
         int context = 0;
         uint32_t number = 0;
     };
-    SKindSlot m_aKindSlots[64];
+    SKindSlot m_aKindSlots[256];
     SKindSlot m_lastKind;
     // The kinds and contexts regions were kept with, by number; the first is none. A
     // document's languages have a few dozen.

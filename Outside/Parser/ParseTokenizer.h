@@ -129,6 +129,8 @@ public:
     void SkipLine();
     // The text right after the token, at most count units, on the same line.
     std::wstring TextAfter(const CToken &token, int count) const;
+    // The text of the line being read.
+    std::wstring_view LineText() const { return m_text; }
     // Whether a carriage return stands in the blanks before the token: a line break to
     // a language that takes one alone as such.
     bool ReturnBefore(const CToken &token) const;

@@ -6,14 +6,71 @@
 #include "Outside/Parser/GRDocument.h"
 #include "Outside/Parser/LangBase.h"
 #include "Outside/Parser/LanguageColors.h"
+#include "Outside/Parser/PickerCommands.h"
+#include "Outside/Parser/StatesRegistry.h"
+#include "Outside/Parser/ValueFinder.h"
+#include "Interface/IEditorBuffer.h"
+#include "Interface/IViewEdit.h"
+#include "Interface/IDocument.h"
+
+#include <boost/make_shared.hpp>
 
 namespace TE {
 namespace SyntaxParser {
 
+// Readers over editor documents and parsers over them, for template plug-ins.
+class CParserMaker final : public IParserMaker
+{
+public:
+    boost::shared_ptr<IReader> CreateReader(SDK::IDocument *document) override
+    {
+        auto *standard = dynamic_cast<SDK::IStandartDocument *>(document);
+        return boost::make_shared<CDocReader>([standard]() {
+            if (!standard || standard->m_nValid != Base::IBase::Alive)
+                return std::wstring();
+            try {
+                if (Editor::IEditorBuffer *buffer = standard->GetBuffer())
+                    return buffer->GetWholeText(L"\n");
+            } catch (const Base::CException &) {
+            }
+            return std::wstring();
+        });
+    }
+    boost::shared_ptr<IParser> CreateParser(const boost::shared_ptr<IReader> &reader, CStatesSystemBase *system) override
+    {
+        auto parser = boost::make_shared<CDocParser>();
+        if (system)
+            parser->SetStatesSystem(system);
+        if (reader) {
+            parser->SetReader(reader);
+            parser->SetText(reader->GetWholeText());
+        }
+        return parser;
+    }
+};
+
 CParserComponent::CParserComponent()
     : m_pColors(std::make_unique<CLanguageColors>())
     , m_pManager(std::make_unique<CGRDocManager>())
-{}
+    , m_pValueFinder(std::make_unique<CValueFinder>())
+    , m_pParserMaker(std::make_unique<CParserMaker>())
+{
+    // The active document's text, for the finder's questions without a reader.
+    m_pValueFinder->SetActiveText(
+        [](void *context) -> std::wstring {
+            auto *self = static_cast<CParserComponent *>(context);
+            TE::SDK::IApplication *app = self->m_pAppSeen;
+            if (!app)
+                return std::wstring();
+            try {
+                if (Editor::IViewEdit *edit = app->GetActiveViewEdit())
+                    return edit->GetEditorBuffer()->GetWholeText(L"\n");
+            } catch (const Base::CException &) {
+            }
+            return std::wstring();
+        },
+        this);
+}
 
 CParserComponent::~CParserComponent()
 {
@@ -32,6 +89,33 @@ void CParserComponent::InitComponent(TE::SDK::IApplication *app)
     if (TE::SDK::IASManager *preferences = app->GetASManager())
         m_saved = preferences->sigSaved.connect([this]() { ApplyColorPreferences(); });
     m_pManager->Connect(app);
+    m_pAppSeen = app;
+    RegisterPickerCommands(app);
+}
+
+IStatesRegistry *CParserComponent::GetStatesRegistry()
+{
+    return &CStatesRegistry::Get();
+}
+
+IRegionKinds *CParserComponent::GetRegionKinds()
+{
+    return &CStatesRegistry::Get();
+}
+
+ILanguageInfo *CParserComponent::GetLanguageInfo()
+{
+    return &CStatesRegistry::Get();
+}
+
+IParserMaker *CParserComponent::GetParserMaker()
+{
+    return m_pParserMaker.get();
+}
+
+IValueFinder *CParserComponent::GetValueFinder()
+{
+    return m_pValueFinder.get();
 }
 
 IGRDocManager *CParserComponent::GetDocManager()
@@ -43,6 +127,7 @@ void CParserComponent::ApplyColorPreferences()
 {
     if (!m_pColors->Reload())
         return;
+    CLangSystem::ApplySharedColors();
     for (const GRDocumentPtr &document : m_pManager->GetDocuments()) {
         auto *parsed = dynamic_cast<CGRDocument *>(document.get());
         if (!parsed)

@@ -14,6 +14,8 @@ namespace SyntaxParser {
 
 class CGRDocManager;
 class CLanguageColors;
+class CValueFinder;
+class CParserMaker;
 
 class CParserComponent : public TE::SDK::CApplicationComponent, public IParserComponent
 {
@@ -26,6 +28,11 @@ public:
 
     IGRDocManager *GetDocManager() override;
     int GetSetting() override { return 0; }
+    IStatesRegistry *GetStatesRegistry() override;
+    IRegionKinds *GetRegionKinds() override;
+    ILanguageInfo *GetLanguageInfo() override;
+    IParserMaker *GetParserMaker() override;
+    IValueFinder *GetValueFinder() override;
 
     // Reads the colour preferences again and, when they changed, re-colours every
     // parsed document (done on every save of the preferences).
@@ -34,6 +41,9 @@ public:
 private:
     std::unique_ptr<CLanguageColors> m_pColors;
     std::unique_ptr<CGRDocManager> m_pManager;
+    std::unique_ptr<CValueFinder> m_pValueFinder;
+    std::unique_ptr<CParserMaker> m_pParserMaker;
+    TE::SDK::IApplication *m_pAppSeen = nullptr;
     boost::signals2::scoped_connection m_saved;
 };
 

@@ -1,6 +1,8 @@
 #include "Outside/Parser/WebLanguages.h"
 
 #include "Outside/Parser/ParseDriver.h"
+#include "Outside/Parser/PhpScan.h"
+#include "Outside/Parser/StatesRegistry.h"
 
 #include <QString>
 
@@ -166,50 +168,13 @@ const wchar_t *const kPhpKeywords[] = {
     L"readonly", L"require", L"require_once", L"return", L"static", L"switch", L"throw", L"trait",
     L"true", L"try", L"unset", L"use", L"var", L"while", L"xor", L"yield"};
 
-// Whether a token starting with c may be more in PHP code than a number, a keyword or
-// plain code: a tag end, a comment, a string or a variable.
-inline bool MayLeavePhpCode(wchar_t c)
-{
-    switch (c) {
-    case L'?':
-    case L'/':
-    case L'#':
-    case L'\'':
-    case L'"':
-    case L'`':
-    case L'<':
-    case L'b':
-    case L'B':
-    case L'$':
-    case L'_':
-        return true;
-    default:
-        return false;
-    }
-}
-
-// A number, a keyword or plain code. Inlined into the code state: most PHP tokens end
-// here.
-__attribute__((always_inline)) inline CState *CodeWord(CPhpStatesSystem &php, const CToken &token)
-{
-    const int type = token.GetType();
-    if (type == Number) {
-        php.Single(token, php.K(CPhpStatesSystem::KindNumber));
-        return php.code;
-    }
-    if ((type == Word || type == Identifier) && php.IsPhpKeyword(token.m_sText)) {
-        php.Single(token, php.K(CPhpStatesSystem::KindKeyword));
-        return php.code;
-    }
-    php.Put(token, php.K(CPhpStatesSystem::KindCode));
-    return php.code;
-}
+using R = IStatesRegistry;
+using Expect = CPhpStatesSystem::EExpect;
 
 // A character of a heredoc label: PHP takes every byte beyond ASCII as one.
 inline bool IsLabelChar(wchar_t c)
 {
-    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9')
-           || c == L'_' || static_cast<unsigned>(c) >= 0x80;
+    return PhpScan::IsLabelChar(c);
 }
 
 // A token that may be part of a heredoc label: a word, a number, or a character beyond
@@ -221,16 +186,299 @@ inline bool IsLabelPiece(const CToken &token)
            || (token.m_sText.size() == 1 && static_cast<unsigned>(token.m_sText[0]) >= 0x80);
 }
 
-} // namespace
-
-ISynRegion *CPhpStatesSystem::MakeKind(EKind kind)
+// The word in lower case, when it is short ASCII (as long as a keyword may be); empty
+// otherwise. Kept in the buffer: names come with almost every token.
+struct SLowerWord
 {
-    static const wchar_t *const kNames[] = {L"Code", L"Block start", L"Block end", L"Keyword", L"Variable sigil",
-                                            L"Variable", L"String", L"Number", L"Comment"};
-    static_assert(std::size(kNames) == KindCount, "a name for every kind");
-    static const std::vector<const SKindNames *> names = KindNames(L"PHP", kNames, KindCount);
-    return m_aKindsMade[kind] = Kind(names[kind]);
+    wchar_t buffer[16];
+    std::wstring_view Of(std::wstring_view word)
+    {
+        if (word.size() > std::size(buffer))
+            return std::wstring_view();
+        for (size_t i = 0; i < word.size(); ++i) {
+            wchar_t c = word[i];
+            if (c >= L'A' && c <= L'Z')
+                c = wchar_t(c - L'A' + L'a');
+            else if (c > 0x7F)
+                return std::wstring_view();
+            buffer[i] = c;
+        }
+        return std::wstring_view(buffer, word.size());
+    }
+};
+
+// The token kind of a keyword, and what it makes of the name after it.
+ISynRegion *KeywordKind(const CPhpStatesSystem &php, std::wstring_view lower, std::wstring_view line,
+                        size_t after, Expect &expect)
+{
+    expect = Expect::None;
+    const wchar_t next = PhpScan::NextChar(line, after);
+    switch (lower[0]) {
+    case L'a':
+        if (lower == L"abstract")
+            return php.T(R::ClassHeaderKeyword);
+        if (lower == L"as") {
+            expect = Expect::AliasName;
+            return php.T(R::Word);
+        }
+        break;
+    case L'b':
+        if (lower == L"break")
+            return php.T(R::LanguageConstructKeyword);
+        break;
+    case L'c':
+        if (lower == L"class") {
+            expect = Expect::ClassName;
+            return php.T(R::ClassKeyword);
+        }
+        if (lower == L"const") {
+            expect = Expect::ConstantName;
+            return php.T(R::Word);
+        }
+        if (lower == L"continue")
+            return php.T(R::LanguageConstructKeyword);
+        if (lower == L"clone")
+            return php.T(R::PrefixKeyword);
+        if (lower == L"case") {
+            expect = Expect::CaseName;
+            return php.T(R::Word);
+        }
+        break;
+    case L'd':
+        if (lower == L"die")
+            return php.T(R::LanguageConstructKeyword);
+        break;
+    case L'e':
+        if (lower == L"echo" || lower == L"exit")
+            return php.T(R::LanguageConstructKeyword);
+        if (lower == L"extends") {
+            expect = Expect::HeaderName;
+            return php.T(R::ExtendsKeyword);
+        }
+        if (lower == L"enum" && PhpScan::IsLabelStart(next)) {
+            expect = Expect::EnumName;
+            return php.T(R::ClassHeaderKeyword);
+        }
+        break;
+    case L'f':
+        if (lower == L"function" || lower == L"fn") {
+            expect = lower == L"fn" ? Expect::None : Expect::FunctionName;
+            return php.T(R::FunctionKeyword);
+        }
+        if (lower == L"final")
+            return php.T(R::ClassHeaderKeyword);
+        break;
+    case L'g':
+        if (lower == L"goto")
+            return php.T(R::LanguageConstructKeyword);
+        break;
+    case L'i':
+        if (lower == L"interface") {
+            expect = Expect::InterfaceName;
+            return php.T(R::InterfaceKeyword);
+        }
+        if (lower == L"implements") {
+            expect = Expect::HeaderName;
+            return php.T(R::ClassHeaderKeyword);
+        }
+        if (lower == L"include" || lower == L"include_once")
+            return php.T(R::LanguageConstructKeyword);
+        break;
+    case L'n':
+        if (lower == L"new")
+            return php.T(R::PrefixKeyword);
+        if (lower == L"namespace") {
+            expect = Expect::NamespaceName;
+            return php.T(R::Word);
+        }
+        break;
+    case L'p':
+        if (lower == L"print")
+            return php.T(R::LanguageConstructKeyword);
+        break;
+    case L'r':
+        if (lower == L"return" || lower == L"require" || lower == L"require_once")
+            return php.T(R::LanguageConstructKeyword);
+        if (lower == L"readonly")
+            return php.T(R::ClassHeaderKeyword);
+        break;
+    case L's':
+        if (lower == L"static")
+            return php.T(R::StaticKeyword);
+        break;
+    case L't':
+        if (lower == L"trait") {
+            expect = Expect::TraitName;
+            return php.T(R::ClassHeaderKeyword);
+        }
+        if (lower == L"throw")
+            return php.T(R::LanguageConstructKeyword);
+        break;
+    case L'v':
+        if (lower == L"var")
+            return php.T(R::VarKeyword);
+        break;
+    case L'y':
+        if (lower == L"yield")
+            return php.T(R::LanguageConstructKeyword);
+        break;
+    default:
+        break;
+    }
+    return php.T(R::Word);
 }
+
+// A name (with its namespace parts) at the token: its kind by what stands before and
+// after it.
+CState *CodeName(CPhpStatesSystem &php, const CToken &token, std::wstring_view line, size_t x, size_t length)
+{
+    const std::wstring_view name = line.substr(x, length);
+    const Expect expect = php.m_eExpect;
+    php.m_eExpect = Expect::None;
+    size_t afterAt = 0;
+    const wchar_t after = PhpScan::NextChar(line, x + length, &afterAt);
+    const bool simple = name.find(L'\\') == std::wstring_view::npos;
+    // Most names are the tokenizer's word as it stands: asked as they are.
+    const bool asToken = simple && token.m_sText.size() == length;
+    SLowerWord lowerWord;
+    auto isKeyword = [&]() {
+        if (asToken)
+            return php.IsPhpKeyword(token.m_sText);
+        return simple && php.IsPhpKeyword(std::wstring(name));
+    };
+    ISynRegion *kind = php.T(R::Word);
+    if (expect == Expect::Member) {
+        kind = after == L'(' ? php.T(R::CalledFunctionName) : php.T(R::Word);
+    } else if (expect == Expect::FunctionName && simple) {
+        kind = php.T(R::FunctionName);
+    } else if (expect == Expect::ClassName && simple) {
+        kind = php.T(R::ClassName);
+    } else if (expect == Expect::InterfaceName && simple) {
+        kind = php.T(R::InterfaceName);
+    } else if (expect == Expect::TraitName && simple) {
+        kind = php.T(R::TraitName);
+    } else if (expect == Expect::EnumName && simple) {
+        kind = php.T(R::EnumName);
+    } else if (expect == Expect::AliasName && simple && !isKeyword()) {
+        kind = php.T(R::AliasName);
+    } else if (expect == Expect::NamespaceName && !(after == L'\\' || after == L'(')) {
+        kind = php.T(R::NamespaceName);
+    } else if (expect == Expect::CaseName && simple && (after == L'=' || after == L';')
+               && !(after == L'=' && afterAt + 1 < line.size() && (line[afterAt + 1] == L'=' || line[afterAt + 1] == L'>'))) {
+        kind = php.T(R::EnumCaseName);
+    } else if (expect == Expect::ConstantName && simple && after == L'=') {
+        kind = php.T(R::ConstantName);
+    } else if (expect == Expect::HeaderName && !isKeyword()) {
+        kind = php.T(R::Name);
+        // "implements A, B": the names after a comma are the header's too.
+        php.m_eExpect = Expect::HeaderName;
+    } else {
+        Expect next = Expect::None;
+        const std::wstring_view lower = simple && isKeyword() ? lowerWord.Of(name) : std::wstring_view();
+        if (!lower.empty()) {
+            kind = KeywordKind(php, lower, line, x + length, next);
+            // A constant's type comes before its name ("const int A = 1").
+            if (expect == Expect::ConstantName && kind == php.T(R::Word))
+                next = Expect::ConstantName;
+        } else if (after == L'(') {
+            kind = php.T(R::CalledFunctionName);
+        } else if (expect == Expect::ConstantName) {
+            next = Expect::ConstantName;
+        }
+        php.m_eExpect = next;
+    }
+    return php.Spanning(token, kind, length, php.code, true);
+}
+
+// Punctuation in code: php's operator tokens, casts, brackets, "&" of a by-reference
+// function.
+CState *CodeOperator(CPhpStatesSystem &php, const CToken &token, std::wstring_view line, size_t x)
+{
+    const Expect expect = php.m_eExpect;
+    php.m_eExpect = Expect::None;
+    if (size_t cast = PhpScan::CastLength(line, x))
+        return php.Spanning(token, php.T(R::Plain), cast, php.code, true);
+    PhpScan::EOp op = PhpScan::EOp::Plain;
+    const size_t length = PhpScan::OperatorLength(line, x, op);
+    ISynRegion *kind = php.T(R::Plain);
+    switch (op) {
+    case PhpScan::EOp::Assign:
+        kind = php.T(R::Assign);
+        break;
+    case PhpScan::EOp::ObjectOperator:
+        kind = php.T(R::ObjectOperator);
+        php.m_eExpect = Expect::Member;
+        break;
+    case PhpScan::EOp::ScopeOperator:
+        kind = php.T(R::ScopeOperator);
+        php.m_eExpect = Expect::Member;
+        break;
+    case PhpScan::EOp::DoubleArrow:
+        kind = php.T(R::DoubleArrow);
+        break;
+    case PhpScan::EOp::Dot:
+        kind = php.T(R::Dot);
+        break;
+    case PhpScan::EOp::Comma:
+        kind = php.T(R::Comma);
+        if (expect == Expect::HeaderName)
+            php.m_eExpect = Expect::HeaderName;
+        break;
+    case PhpScan::EOp::Semicolon:
+        kind = php.T(R::Semicolon);
+        break;
+    case PhpScan::EOp::Open:
+        kind = php.T(R::Open);
+        // Bounded: the count is kept at every line start.
+        if (php.m_nAttribute > 0 && line[x] == L'[' && php.m_nAttribute < 10000)
+            ++php.m_nAttribute;
+        break;
+    case PhpScan::EOp::Close:
+        kind = php.T(R::Close);
+        if (php.m_nAttribute > 0 && line[x] == L']')
+            --php.m_nAttribute;
+        break;
+    case PhpScan::EOp::Plain:
+        if (length == 1 && line[x] == L'&' && expect == Expect::FunctionName) {
+            kind = php.T(R::ReferenceSign);
+            php.m_eExpect = Expect::FunctionName;
+        }
+        break;
+    }
+    return php.Spanning(token, kind, length, php.code, true);
+}
+
+// A token of PHP code that is no tag end, comment, string or variable.
+CState *CodeToken(CPhpStatesSystem &php, const CToken &token)
+{
+    const std::wstring_view line = php.LineText();
+    const size_t x = size_t(token.m_ptStart.x);
+    if (x + token.m_sText.size() > line.size() || token.m_sText.empty() || line[x] != token.m_sText[0]) {
+        // Not read from the line (a recognizer's token): one token as it is.
+        php.m_eExpect = Expect::None;
+        php.Single(token, php.T(R::Plain));
+        return php.code;
+    }
+    const wchar_t c = line[x];
+    if (PhpScan::IsDigit(c) || (c == L'.' && x + 1 < line.size() && PhpScan::IsDigit(line[x + 1]))) {
+        php.m_eExpect = Expect::None;
+        return php.Spanning(token, php.T(R::Number), PhpScan::NumberLength(line, x), php.code, true);
+    }
+    if (PhpScan::IsLabelStart(c) || (c == L'\\' && PhpScan::QualifiedLength(line, x) > 0)) {
+        size_t length = PhpScan::QualifiedLength(line, x);
+        // "namespace\name" is one relative name.
+        SLowerWord lower;
+        if (length == 9 && x + 10 < line.size() && line[x + 9] == L'\\' && lower.Of(line.substr(x, 9)) == L"namespace") {
+            const size_t restLength = PhpScan::QualifiedLength(line, x + 9);
+            if (restLength > 1)
+                length += restLength;
+        }
+        return CodeName(php, token, line, x, length);
+    }
+    return CodeOperator(php, token, line, x);
+}
+
+} // namespace
 
 CPhpStatesSystem::CPhpStatesSystem()
     : CLangSystem(L"PHP")
@@ -238,9 +486,15 @@ CPhpStatesSystem::CPhpStatesSystem()
     m_bCaseless = true;
     using S = CPhpStatesSystem;
     using St = CFnState<S>;
+    CStatesRegistry &registry = CStatesRegistry::Get();
+    for (int k = 0; k < R::PhpKindCount; ++k)
+        m_aTok[k] = registry.GetPhpKind(R::EPhpKind(k));
+    for (int k = 0; k < R::IgnorableCount; ++k)
+        m_aIgn[k] = registry.GetIgnorableKind(R::EIgnorable(k));
 
     auto *tag = MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
-        php.Single(token, php.K(S::KindBlockStart));
+        php.Single(token, php.T(R::PhpOpenTag));
+        php.m_eExpect = Expect::None;
         return php.code;
     });
     tag->m_canEnter = [](S &, const CToken &token) {
@@ -253,7 +507,8 @@ CPhpStatesSystem::CPhpStatesSystem()
 
     // "?>" ends PHP from code and from line comments.
     static constexpr auto closeTag = [](S &php, const CToken &token) -> CState * {
-        php.Single(token, php.K(S::KindBlockEnd));
+        php.Single(token, php.T(R::PhpCloseTag));
+        php.m_eExpect = Expect::None;
         CState *back = php.m_pReturn;
         php.m_pReturn = nullptr;
         return back ? back : php.code;
@@ -261,81 +516,162 @@ CPhpStatesSystem::CPhpStatesSystem()
 
     code = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
         const std::wstring &t = token.m_sText;
-        if (!t.empty() && !MayLeavePhpCode(t[0]))
-            return CodeWord(php, token);
-        if (Is(t, L"?>"))
-            return closeTag(php, token);
-        if (Is(t, L"//") || (Is(t, L"#") && php.Peek(token, 1) != L"[")) {
-            php.Flush();
-            php.Put(token, php.K(S::KindComment));
-            return php.lineComment;
-        }
-        if (Is(t, L"/*")) {
-            php.Flush();
-            php.Put(token, php.K(S::KindComment));
-            return php.blockComment;
-        }
-        if (Is(t, L"'") || Is(t, L"\"") || Is(t, L"`") || Is(t, L"<<<")) {
-            php.Flush();
-            return php.prefixed->Process(token);
-        }
-        // A binary string: b'...', b"...", b<<<LABEL.
-        if ((Is(t, L"b") || Is(t, L"B")) && IsWord(token)) {
-            const std::wstring next = php.Peek(token, 3);
-            if (!next.empty() && (next[0] == L'\'' || next[0] == L'"' || Is(next, L"<<<"))) {
-                php.Flush();
-                php.Put(token, php.K(S::KindString));
-                return php.prefixed;
+        const int type = token.GetType();
+        if (type == Word || type == Identifier || type == Number) {
+            // A binary string: b'...', b"...", b<<<LABEL.
+            if (t.size() == 1 && (t[0] == L'b' || t[0] == L'B')) {
+                const std::wstring next = php.Peek(token, 3);
+                if (!next.empty() && (next[0] == L'\'' || next[0] == L'"' || Is(next, L"<<<"))) {
+                    php.Flush();
+                    php.Put(token, next[0] == L'<' ? php.T(R::Plain) : php.T(R::StringStart));
+                    return php.prefixed;
+                }
+            } else if (t.size() == 15 && t[0] == L'_' && EqualsAsciiCaseless(t, L"__halt_compiler")) {
+                php.Single(token, php.T(R::Word));
+                php.m_nHalt = 3;
+                return php.haltHead;
             }
+            return CodeToken(php, token);
         }
-        if (Is(t, L"$")) {
-            php.Single(token, php.K(S::KindVariableSigil));
-            return php.variable;
+        if (type == LineEnd) {
+            // Declarations are read within a line; a line end is no token.
+            php.m_eExpect = Expect::None;
+            php.Flush();
+            return php.code;
         }
-        if (t.size() == 15 && EqualsAsciiCaseless(t, L"__halt_compiler")) {
-            php.Single(token, php.K(S::KindKeyword));
-            php.m_nHalt = 3;
-            return php.haltHead;
+        switch (t.empty() ? 0 : t[0]) {
+        case L'?':
+            if (Is(t, L"?>"))
+                return closeTag(php, token);
+            break;
+        case L'/':
+            if (Is(t, L"//")) {
+                php.Flush();
+                php.m_pLineCommentKind = php.I(R::LineComment);
+                php.Put(token, php.m_pLineCommentKind);
+                return php.lineComment;
+            }
+            if (Is(t, L"/*")) {
+                php.Flush();
+                const std::wstring after = php.Peek(token, 2);
+                const bool doc = after.size() == 2 && after[0] == L'*'
+                                 && (after[1] == L' ' || after[1] == L'\t' || after[1] == L'\r');
+                if (doc || after == L"*") {
+                    php.Put(token, php.I(R::DocComment));
+                    return php.docComment;
+                }
+                php.Put(token, php.I(R::BlockComment));
+                return php.blockComment;
+            }
+            break;
+        case L'#':
+            if (t.size() == 1) {
+                const std::wstring_view line = php.LineText();
+                const size_t x = size_t(token.m_ptStart.x);
+                if (x + 1 < line.size() && line[x + 1] == L'[') {
+                    // "#[": the attribute's first bracket is open.
+                    php.m_eExpect = Expect::None;
+                    if (php.m_nAttribute < 10000)
+                        ++php.m_nAttribute;
+                    // Open now: what T gives is the attribute's kind.
+                    return php.Spanning(token, php.T(R::Plain), 2, php.code, true);
+                }
+                php.Flush();
+                php.m_pLineCommentKind = php.I(R::HashComment);
+                php.Put(token, php.m_pLineCommentKind);
+                return php.lineComment;
+            }
+            break;
+        case L'\'':
+        case L'"':
+        case L'`':
+            if (t.size() == 1) {
+                php.Flush();
+                php.m_eExpect = Expect::None;
+                return php.prefixed->Process(token);
+            }
+            break;
+        case L'<':
+            if (Is(t, L"<<<")) {
+                php.Flush();
+                php.m_eExpect = Expect::None;
+                return php.prefixed->Process(token);
+            }
+            break;
+        case L'$':
+            if (t.size() == 1) {
+                const std::wstring_view line = php.LineText();
+                const size_t x = size_t(token.m_ptStart.x);
+                const size_t name = PhpScan::LabelLength(line, x + 1);
+                php.m_eExpect = Expect::None;
+                php.Single(token, name > 0 ? php.T(R::VariableSigil) : php.T(R::Plain));
+                if (name == 0)
+                    return php.code;
+                php.m_nRest = name;
+                php.m_pRestKind = php.T(R::VariableName);
+                php.m_pRestBack = php.code;
+                php.m_bRestFlush = true;
+                return php.rest;
+            }
+            break;
+        default:
+            break;
         }
-        return CodeWord(php, token);
+        return CodeToken(php, token);
+    }));
+
+    rest = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
+        CState *back = php.m_pRestBack ? php.m_pRestBack : php.code;
+        if (php.m_nRest == 0 || IsLineEnd(token) || token.m_ptSpaceStart != token.m_ptStart) {
+            // The token ended where the text did not go on.
+            if (php.m_bRestFlush)
+                php.Flush();
+            php.m_nRest = 0;
+            return back->Process(token);
+        }
+        const size_t size = token.m_sText.size();
+        if (php.m_pRestKind == php.T(R::VariableName) && php.m_nRest > 0) {
+            // The sigil's region is closed: the name is a region of its own.
+        }
+        php.Put(token, php.m_pRestKind);
+        if (size >= php.m_nRest) {
+            php.m_nRest = 0;
+            if (php.m_bRestFlush)
+                php.Flush();
+            return back;
+        }
+        php.m_nRest -= size;
+        return php.rest;
     }));
 
     // "(", ")" and ";" (or "?>") after "__halt_compiler", comments between them.
     haltHead = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
         const std::wstring &t = token.m_sText;
-        if (IsLineEnd(token)) {
-            php.Put(token, php.K(S::KindCode));
+        if (IsLineEnd(token))
             return php.haltHead;
-        }
-        if (Is(t, L"//") || Is(t, L"/*") || (Is(t, L"#") && php.Peek(token, 1) != L"["))
+        if (Is(t, L"//") || Is(t, L"/*") || Is(t, L"#"))
             return php.code->Process(token);
         if (Is(t, L"?>") && php.m_nHalt == 1) {
             php.m_nHalt = 0;
             php.Flush();
-            php.Single(token, php.K(S::KindBlockEnd));
+            php.Single(token, php.T(R::PhpCloseTag));
             return php.halted;
         }
         if (Is(t, L"?>")) {
             php.m_nHalt = 0;
             return php.code->Process(token);
         }
-        php.Put(token, php.K(S::KindCode));
+        php.Single(token, Is(t, L"(")   ? php.T(R::Open)
+                          : Is(t, L")") ? php.T(R::Close)
+                          : Is(t, L";") ? php.T(R::Semicolon)
+                                        : php.T(R::Plain));
         if (--php.m_nHalt > 0)
             return php.haltHead;
-        php.Flush();
         return php.halted;
     }));
     halted = AddState(MakeState<S>(this, [](S &php, St &self, const CToken &token) -> CState * {
-        php.Put(token, php.K(S::KindCode));
+        php.Put(token, php.I(R::HaltedData));
         return &self;
-    }));
-
-    variable = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
-        if (IsWord(token) && token.m_ptSpaceStart == token.m_ptStart) {
-            php.Single(token, php.K(S::KindVariable));
-            return php.code;
-        }
-        return php.code->Process(token);
     }));
 
     lineComment = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
@@ -346,7 +682,7 @@ CPhpStatesSystem::CPhpStatesSystem()
         }
         if (IsLineEnd(token)) {
             php.Flush();
-            php.Put(token, php.K(S::KindCode));
+            php.m_eExpect = Expect::None;
             return php.AfterComment();
         }
         // A carriage return alone ends the line too.
@@ -354,36 +690,54 @@ CPhpStatesSystem::CPhpStatesSystem()
             php.Flush();
             return php.AfterComment()->Process(token);
         }
-        php.Put(token, php.K(S::KindComment));
+        php.Put(token, php.m_pLineCommentKind ? php.m_pLineCommentKind : php.I(R::LineComment));
         return php.lineComment;
     }));
 
-    blockComment = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
-        php.Put(token, php.K(S::KindComment));
+    blockComment = AddState(MakeState<S>(this, [](S &php, St &self, const CToken &token) -> CState * {
+        php.Put(token, php.I(R::BlockComment));
         if (Is(token.m_sText, L"*/")) {
             php.Flush();
             return php.AfterComment();
         }
-        return php.blockComment;
+        return &self;
+    }));
+    docComment = AddState(MakeState<S>(this, [](S &php, St &self, const CToken &token) -> CState * {
+        php.Put(token, php.I(R::DocComment));
+        if (Is(token.m_sText, L"*/")) {
+            php.Flush();
+            return php.AfterComment();
+        }
+        return &self;
     }));
 
     // The opening of a string, from code or from an expression inside another string
     // (then the whole stays one string region).
     prefixed = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
         const std::wstring &t = token.m_sText;
+        const bool outer = php.m_aNest.empty();
         if (Is(t, L"'")) {
-            php.Put(token, php.K(S::KindString));
+            php.Put(token, outer ? php.T(R::StringStart) : php.StringKind());
+            if (outer)
+                php.Flush();
             return php.sqString;
         }
         if (Is(t, L"\"") || Is(t, L"`")) {
-            php.Put(token, php.K(S::KindString));
-            if (php.m_aNest.size() >= kMaxNest)
+            if (php.m_aNest.size() >= kMaxNest) {
+                php.Put(token, php.StringKind());
                 return php.Resume();
+            }
+            php.Put(token, outer ? php.T(R::StringStart) : php.StringKind());
+            if (outer)
+                php.Flush();
             php.m_aNest.push_back(t);
             return Is(t, L"`") ? php.btString : php.dqString;
         }
         if (Is(t, L"<<<")) {
-            php.Put(token, php.K(S::KindString));
+            if (outer)
+                php.Put(token, php.T(R::Plain)), php.Flush();
+            else
+                php.Put(token, php.StringKind());
             php.m_sLabel.clear();
             php.m_bNowdoc = false;
             return php.heredocHead;
@@ -392,9 +746,14 @@ CPhpStatesSystem::CPhpStatesSystem()
     }));
 
     // Strings end at the first quote that no backslash escapes; single-quoted ones
-    // know no expressions.
+    // know no expressions. The closing quote of an outermost string is a region of its
+    // own.
     sqString = AddState(MakeState<S>(this, [](S &php, St &self, const CToken &token) -> CState * {
-        php.Put(token, php.K(S::KindString));
+        if (IsQuote(token, L'\'') && php.m_aNest.empty()) {
+            php.Single(token, php.T(R::StringEnd));
+            return php.Resume();
+        }
+        php.Put(token, php.StringKind());
         if (Is(token.m_sText, L"\\")) {
             php.m_pEscapedIn = &self;
             return php.escape;
@@ -403,12 +762,18 @@ CPhpStatesSystem::CPhpStatesSystem()
     }));
     auto interpolated = [](auto quote) {
         return [](S &php, St &self, const CToken &token) -> CState * {
-            php.Put(token, php.K(S::KindString));
             if (IsQuote(token, decltype(quote)::value)) {
+                if (php.m_aNest.size() == 1) {
+                    php.m_aNest.pop_back();
+                    php.Single(token, php.T(R::StringEnd));
+                    return php.Resume();
+                }
+                php.Put(token, php.StringKind());
                 if (!php.m_aNest.empty())
                     php.m_aNest.pop_back();
                 return php.Resume();
             }
+            php.Put(token, php.StringKind());
             CState *next = php.Interpolate(token, &self);
             return next ? next : &self;
         };
@@ -420,7 +785,7 @@ CPhpStatesSystem::CPhpStatesSystem()
         // The tokenizer skips blanks: a backslash before a blank escapes only the blank.
         if (token.m_ptSpaceStart != token.m_ptStart)
             return back->Process(token);
-        php.Put(token, php.K(S::KindString));
+        php.Put(token, php.StringKind());
         if (back == php.heredocBody && IsLineEnd(token))
             return php.heredocLineStart;
         return back;
@@ -431,7 +796,7 @@ CPhpStatesSystem::CPhpStatesSystem()
         const std::wstring &t = token.m_sText;
         if (Is(t, L"'") || Is(t, L"\"") || Is(t, L"`") || Is(t, L"<<<"))
             return php.prefixed->Process(token);
-        php.Put(token, php.K(S::KindString));
+        php.Put(token, php.StringKind());
         if (Is(t, L"//") || (Is(t, L"#") && php.Peek(token, 1) != L"["))
             return php.interpLineComment;
         if (Is(t, L"/*"))
@@ -450,15 +815,19 @@ CPhpStatesSystem::CPhpStatesSystem()
     interpLineComment = AddState(MakeState<S>(this, [](S &php, St &self, const CToken &token) -> CState * {
         if (php.ReturnBefore(token))
             return php.interp->Process(token);
-        php.Put(token, php.K(S::KindString));
+        php.Put(token, php.StringKind());
         return IsLineEnd(token) ? php.interp : &self;
     }));
     interpBlockComment = AddState(MakeState<S>(this, [](S &php, St &self, const CToken &token) -> CState * {
-        php.Put(token, php.K(S::KindString));
+        php.Put(token, php.StringKind());
         return Is(token.m_sText, L"*/") ? php.interp : &self;
     }));
 
-    // "<<<" [quote] label [quote], then the body from the next line.
+    // "<<<" [quote] label [quote], then the body from the next line. The label, the
+    // body and the closing label are one region.
+    static constexpr auto headKind = [](S &php) {
+        return php.m_aNest.empty() ? php.T(R::Heredoc) : php.StringKind();
+    };
     heredocHead = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
         const bool lineBreak = php.ReturnBefore(token);
         if (IsLineEnd(token) || lineBreak) {
@@ -467,11 +836,12 @@ CPhpStatesSystem::CPhpStatesSystem()
                 CState *back = php.Resume();
                 return back->Process(token);
             }
+            ISynRegion *kind = headKind(php);
             php.m_aNest.push_back((php.m_bNowdoc ? L"n" : L"h") + php.m_sLabel);
             php.m_sLabel.clear();
             if (lineBreak)
                 return php.heredocLineStart->Process(token);
-            php.Put(token, php.K(S::KindString));
+            php.Put(token, kind);
             return php.heredocLineStart;
         }
         // A label goes on with characters beyond ASCII, letters or not.
@@ -487,12 +857,12 @@ CPhpStatesSystem::CPhpStatesSystem()
             php.m_sLabel.clear();
             return php.Resume()->Process(token);
         }
-        php.Put(token, php.K(S::KindString));
+        php.Put(token, headKind(php));
         return php.heredocHead;
     }));
     // A token of a heredoc's body that does not start a line.
     static constexpr auto bodyToken = [](S &php, const CToken &token) -> CState * {
-        php.Put(token, php.K(S::KindString));
+        php.Put(token, php.StringKind());
         if (IsLineEnd(token)) {
             php.m_bDollar = false;
             return php.heredocLineStart;
@@ -505,7 +875,7 @@ CPhpStatesSystem::CPhpStatesSystem()
     };
     heredocLineStart = AddState(MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
         if (IsLineEnd(token)) {
-            php.Put(token, php.K(S::KindString));
+            php.Put(token, php.StringKind());
             return php.heredocLineStart;
         }
         // The closing label may be indented; a label that goes on is no end. The
@@ -518,7 +888,7 @@ CPhpStatesSystem::CPhpStatesSystem()
             const std::wstring after = php.Peek(token, int(left) + 1);
             if (after.compare(0, left, *open, 1 + t.size(), left) == 0
                 && (after.size() == left || !IsLabelChar(after[left]))) {
-                php.Put(token, php.K(S::KindString));
+                php.Put(token, php.StringKind());
                 if (left > 0) {
                     php.m_nLabelLeft = left;
                     return php.heredocLabelRest;
@@ -531,7 +901,7 @@ CPhpStatesSystem::CPhpStatesSystem()
         return bodyToken(php, token);
     }));
     heredocLabelRest = AddState(MakeState<S>(this, [](S &php, St &self, const CToken &token) -> CState * {
-        php.Put(token, php.K(S::KindString));
+        php.Put(token, php.StringKind());
         const size_t size = token.m_sText.size();
         if (size < php.m_nLabelLeft && !IsLineEnd(token)) {
             php.m_nLabelLeft -= size;
@@ -550,20 +920,29 @@ CPhpStatesSystem::CPhpStatesSystem()
     }));
 
     SetStartState(code);
-    MarkNoTemplates({lineComment, blockComment, sqString, dqString, btString, escape, heredocHead,
-                     heredocLineStart, heredocBody, interp, prefixed, interpLineComment, interpBlockComment,
-                     heredocLabelRest, haltHead, halted});
+    MarkNoTemplates({lineComment, blockComment, docComment, sqString, dqString, btString, escape,
+                     heredocHead, heredocLineStart, heredocBody, interp, prefixed, interpLineComment,
+                     interpBlockComment, heredocLabelRest, haltHead, halted, rest});
     static const SRunStops kLineComment(L"?\r"), kBlockComment = WithLineEnd(L"*"), kSq = WithLineEnd(L"\\'"),
         kDq = WithLineEnd(L"\\\"${"), kBt = WithLineEnd(L"\\`${"), kHeredoc(L"\\${\r"), kHalted = WithLineEnd(L""),
         kInterpLineComment(L"\r"), kInterpBlockComment = WithLineEnd(L"*");
     // An expression in a string looks at braces, quotes and what may start a comment.
     static const SRunStops kInterp = CodeStops(L"?/#'\"`<{}");
-    // Code looks at words and at what may start a tag end, a comment, a string or a
-    // variable; other punctuation is plain code.
-    static const SRunStops kCode = CodeStops(L"?/#'\"`<$");
-    TakesRuns(code, kCode);
     TakesRuns(lineComment, kLineComment);
     TakesRuns(blockComment, kBlockComment);
+    TakesRuns(docComment, kBlockComment);
+    // Code sees every token of php alone, but a run of "*" or "-" comes whole: the line
+    // tokenizer's marks "*/" and "-->" are no tokens of PHP code ("2*/* c */3").
+    static const SRunStops kCode = [] {
+        SRunStops stops;
+        for (wchar_t c = 1; c < 128; ++c) {
+            if (c != L'*' && c != L'-')
+                stops.Add(c);
+        }
+        stops.wide = true;
+        return stops;
+    }();
+    TakesRuns(code, kCode);
     TakesRuns(sqString, kSq);
     TakesRuns(dqString, kDq);
     TakesRuns(btString, kBt);
@@ -574,6 +953,27 @@ CPhpStatesSystem::CPhpStatesSystem()
     TakesRuns(interpBlockComment, kInterpBlockComment);
     static const std::vector<std::wstring> list = SortedList(std::begin(kPhpKeywords), std::end(kPhpKeywords));
     UseKeywordList(&list);
+}
+
+CState *CPhpStatesSystem::Spanning(const CToken &token, ISynRegion *kind, size_t total, CState *back, bool flush)
+{
+    const size_t size = token.m_sText.size();
+    if (total <= size) {
+        if (flush) {
+            Single(token, kind);
+        } else {
+            Put(token, kind);
+        }
+        return back;
+    }
+    if (flush)
+        Flush();
+    Put(token, kind);
+    m_nRest = total - size;
+    m_pRestKind = kind;
+    m_pRestBack = back;
+    m_bRestFlush = flush;
+    return rest;
 }
 
 bool CPhpStatesSystem::IsPhpKeyword(const std::wstring &word) const
@@ -694,6 +1094,9 @@ std::wstring CPhpStatesSystem::SaveExtra() const
     // "!" starts no open string's entry.
     if (m_nHalt > 0)
         extra += std::wstring{L'!', wchar_t(L'0' + m_nHalt), L'\n'};
+    // Nor does "@": the open brackets of an attribute.
+    if (m_nAttribute > 0)
+        extra += std::wstring{L'@', wchar_t(L'0' + m_nAttribute), L'\n'};
     return extra;
 }
 
@@ -706,8 +1109,16 @@ bool CPhpStatesSystem::ExtraMatches(const std::wstring &extra) const
             return false;
         from += open.size() + 1;
     }
-    if (m_nHalt > 0)
-        return extra.size() == from + 3 && extra[from] == L'!' && extra[from + 1] == wchar_t(L'0' + m_nHalt);
+    if (m_nHalt > 0) {
+        if (extra.size() < from + 3 || extra[from] != L'!' || extra[from + 1] != wchar_t(L'0' + m_nHalt))
+            return false;
+        from += 3;
+    }
+    if (m_nAttribute > 0) {
+        if (extra.size() < from + 3 || extra[from] != L'@' || extra[from + 1] != wchar_t(L'0' + m_nAttribute))
+            return false;
+        from += 3;
+    }
     return from == extra.size();
 }
 
@@ -715,10 +1126,13 @@ void CPhpStatesSystem::RestoreExtra(const std::wstring &extra)
 {
     m_aNest.clear();
     m_nHalt = 0;
+    m_nAttribute = 0;
     size_t from = 0;
     for (size_t end = extra.find(L'\n'); end != std::wstring::npos; end = extra.find(L'\n', from)) {
         if (end == from + 2 && extra[from] == L'!')
             m_nHalt = int(extra[from + 1] - L'0');
+        else if (end == from + 2 && extra[from] == L'@')
+            m_nAttribute = int(extra[from + 1] - L'0');
         else
             m_aNest.push_back(extra.substr(from, end - from));
         from = end + 1;
@@ -728,6 +1142,10 @@ void CPhpStatesSystem::RestoreExtra(const std::wstring &extra)
     m_bNowdoc = false;
     m_bDollar = false;
     m_pEscapedIn = nullptr;
+    m_nRest = 0;
+    m_pRestBack = nullptr;
+    m_eExpect = EExpect::None;
+    m_pLineCommentKind = nullptr;
 }
 
 // --- HTML -----------------------------------------------------------------------------
@@ -998,6 +1416,26 @@ CCssStatesSystem::CCssStatesSystem()
     m_bCaseless = true;
     using S = CCssStatesSystem;
     using St = CFnState<S>;
+    // A name of CSS: letters, digits, "_", "-" and everything beyond ASCII.
+    static constexpr auto nameLength = [](std::wstring_view line, size_t at) {
+        size_t end = at;
+        while (end < line.size()
+               && (PhpScan::IsLabelChar(line[end]) || line[end] == L'-'))
+            ++end;
+        return end - at;
+    };
+    // The token starts a region of total characters of kind.
+    static constexpr auto spanning = [](S &css, const CToken &token, ISynRegion *kind, size_t total) -> CState * {
+        if (total <= token.m_sText.size()) {
+            css.Single(token, kind);
+            return css.base;
+        }
+        css.Flush();
+        css.Put(token, kind);
+        css.m_nRest = total - token.m_sText.size();
+        css.m_pRestKind = kind;
+        return css.rest;
+    };
     auto *entry = MakeState<S>(this, [](S &css, St &, const CToken &token) -> CState * {
         const std::wstring &t = token.m_sText;
         if (css.IsEnd(token))
@@ -1013,9 +1451,48 @@ CCssStatesSystem::CCssStatesSystem()
             css.Put(token, css.K(S::KindString));
             return css.string;
         }
+        const std::wstring_view line = css.LineText();
+        const size_t x = size_t(token.m_ptStart.x);
+        const bool fromLine = x + t.size() <= line.size() && !t.empty() && line[x] == t[0];
+        CStatesRegistry &registry = CStatesRegistry::Get();
+        if (Is(t, L"{") || Is(t, L"}") || Is(t, L";")) {
+            if (t[0] == L'{' && css.m_nDepth < 64)
+                ++css.m_nDepth;
+            else if (t[0] == L'}' && css.m_nDepth > 0)
+                --css.m_nDepth;
+            css.m_bValue = false;
+            css.Single(token, css.K(S::KindCode));
+            return css.base;
+        }
+        if (Is(t, L":") && fromLine && !css.m_bValue) {
+            if (css.m_nDepth > 0) {
+                // A declaration's value follows.
+                css.m_bValue = true;
+            } else {
+                // A pseudo-state (":hover") or a sub-control ("::drop-down").
+                const size_t colons = x + 1 < line.size() && line[x + 1] == L':' ? 2 : 1;
+                const size_t name = nameLength(line, x + colons);
+                if (name > 0)
+                    return spanning(css, token,
+                                    registry.GetCssKind(colons == 2 ? IStatesRegistry::SubControl
+                                                                    : IStatesRegistry::PseudoState),
+                                    colons + name);
+            }
+            css.Single(token, css.K(S::KindCode));
+            return css.base;
+        }
         if (token.GetType() == Number) {
             css.Single(token, css.K(S::KindNumber));
             return css.base;
+        }
+        if (fromLine && !css.m_bValue && (IsWord(token) || t[0] == L'-')) {
+            const size_t name = nameLength(line, x);
+            const wchar_t before = x > 0 ? line[x - 1] : 0;
+            if (css.m_nDepth > 0 && PhpScan::NextChar(line, x + name) == L':')
+                return spanning(css, token, registry.GetCssKind(IStatesRegistry::PropertyName), name);
+            if (css.m_nDepth == 0 && name > 0 && before != L'.' && before != L'#' && before != L'@'
+                && before != L'-')
+                return spanning(css, token, registry.GetCssKind(IStatesRegistry::SelectorTag), name);
         }
         if (IsWord(token) && css.IsKeyword(t)) {
             css.Single(token, css.K(S::KindKeyword));
@@ -1040,13 +1517,26 @@ CCssStatesSystem::CCssStatesSystem()
         }
         return css.comment;
     }));
+    rest = AddState(MakeState<S>(this, [](S &css, St &, const CToken &token) -> CState * {
+        if (css.m_nRest == 0 || IsLineEnd(token) || token.m_ptSpaceStart != token.m_ptStart || css.IsEnd(token)) {
+            css.Flush();
+            css.m_nRest = 0;
+            return css.base->Process(token);
+        }
+        css.Put(token, css.m_pRestKind);
+        if (token.m_sText.size() >= css.m_nRest) {
+            css.m_nRest = 0;
+            css.Flush();
+            return css.base;
+        }
+        css.m_nRest -= token.m_sText.size();
+        return css.rest;
+    }));
     AddStringStates(this);
     SetStartState(base);
     MarkNoTemplates({comment, string, escape});
-    // "<" for the end tag.
+    // "<" for the end tag. Code sees its punctuation one character at a time.
     static const SRunStops kComment = WithLineEnd(L"*<"), kString(L"\\\"'<");
-    static const SRunStops kBase = CodeStops(L"/\"'<");
-    TakesRuns(base, kBase);
     TakesRuns(comment, kComment);
     TakesRuns(string, kString);
     static const wchar_t *const kWords[] = {L"important", L"inherit", L"initial", L"unset", L"none",
@@ -1066,12 +1556,15 @@ CState *CCssStatesSystem::GetEmbeddedState(CState *hostState, int flag)
 
 std::wstring CCssStatesSystem::SaveExtra() const
 {
-    return std::wstring(1, m_cQuote);
+    return std::wstring{m_cQuote, wchar_t(L'0' + m_nDepth), m_bValue ? L'v' : L'-'};
 }
 
 void CCssStatesSystem::RestoreExtra(const std::wstring &extra)
 {
     m_cQuote = extra.empty() ? L'"' : extra[0];
+    m_nDepth = extra.size() > 1 ? std::max(0, int(extra[1] - L'0')) : 0;
+    m_bValue = extra.size() > 2 && extra[2] == L'v';
+    m_nRest = 0;
 }
 
 CJsStatesSystem::CJsStatesSystem()

@@ -2,6 +2,7 @@
 // The built-in web languages as states systems: HTML as the host, with PHP
 // ("<?php ... ?>", "<?= ... ?>"), CSS ("<style>") and JavaScript ("<script>") embedded.
 
+#include "Interface/IStatesRegistry.h"
 #include "Outside/Parser/LangBase.h"
 
 #include <utility>
@@ -19,33 +20,44 @@ public:
     // PHP opens from any state of another language: the interpreter sees "<?php"
     // before anything else does.
     CState *GetEmbeddedState(CState *hostState, int flag) override;
-    // The region kinds the states put tokens in, by index: made on first use, then one
-    // load per token.
-    enum EKind {
-        KindCode,
-        KindBlockStart,
-        KindBlockEnd,
-        KindKeyword,
-        KindVariableSigil,
-        KindVariable,
-        KindString,
-        KindNumber,
-        KindComment,
-        KindCount
-    };
-    ISynRegion *K(EKind kind)
+    // The program's token kinds (the states registry's): one region per token of php's
+    // own tokenizer in code; comments, attributes, strings and heredocs whole.
+    // Inside an attribute everything is the attribute's: its code, strings and comments.
+    ISynRegion *T(IStatesRegistry::EPhpKind kind) const
     {
-        ISynRegion *made = m_aKindsMade[kind];
-        return made ? made : MakeKind(kind);
+        if (m_nAttribute > 0) {
+            const bool text = kind == IStatesRegistry::StringStart || kind == IStatesRegistry::StringEnd
+                              || kind == IStatesRegistry::StringText || kind == IStatesRegistry::Heredoc;
+            return m_aIgn[text ? IStatesRegistry::AttributeString : IStatesRegistry::Attribute];
+        }
+        return m_aTok[kind];
+    }
+    ISynRegion *I(IStatesRegistry::EIgnorable kind) const
+    {
+        if (m_nAttribute > 0 && kind <= IStatesRegistry::UnclosedComment)
+            return m_aIgn[IStatesRegistry::AttributeComment];
+        if (m_nAttribute > 0 && kind == IStatesRegistry::LineEnd)
+            return m_aIgn[IStatesRegistry::Attribute];
+        return m_aIgn[kind];
+    }
+    // What the text of a string is in: a heredoc's or a quoted string's.
+    ISynRegion *StringKind() const
+    {
+        return !m_aNest.empty() && (m_aNest.front()[0] == L'h' || m_aNest.front()[0] == L'n')
+                   ? T(IStatesRegistry::Heredoc)
+                   : T(IStatesRegistry::StringText);
     }
     // Keywords are caseless; ASCII words are looked up without a conversion.
     bool IsPhpKeyword(const std::wstring &word) const;
 
     CState *openTag = nullptr;
     CState *code = nullptr;
-    CState *variable = nullptr;
+    // The rest of a token that the line tokenizer gave in pieces ("===", "1.5e3", a
+    // name with characters beyond ASCII): m_nRest more characters of m_pRestKind.
+    CState *rest = nullptr;
     CState *lineComment = nullptr;
     CState *blockComment = nullptr;
+    CState *docComment = nullptr;
     CState *sqString = nullptr;
     CState *dqString = nullptr;
     CState *btString = nullptr;
@@ -77,6 +89,9 @@ public:
     // The string states' shared part: escapes and the start of an expression; null
     // for a plain string token.
     CState *Interpolate(const CToken &token, CState *self);
+    // The token starts a region of total characters of kind; the tokens after it that
+    // the region still covers follow through the rest state, back to back.
+    CState *Spanning(const CToken &token, ISynRegion *kind, size_t total, CState *back, bool flush);
 
     // The string state an escape returns to.
     CState *m_pEscapedIn = nullptr;
@@ -92,10 +107,25 @@ public:
     int m_nHalt = 0;
     // Characters of a closing heredoc label still to come.
     size_t m_nLabelLeft = 0;
+    // Open brackets of the attribute being read ("#[" counts): code in between is the
+    // attribute's.
+    int m_nAttribute = 0;
+    // The token being finished by the rest state: characters left, its kind, the state
+    // after it and whether its region closes then. Tokens never cross a line end.
+    size_t m_nRest = 0;
+    ISynRegion *m_pRestKind = nullptr;
+    CState *m_pRestBack = nullptr;
+    bool m_bRestFlush = true;
+    // The kind of the line comment being read.
+    ISynRegion *m_pLineCommentKind = nullptr;
+    // What the previous word of the line makes of the next name (declarations, members).
+    enum class EExpect { None, Member, FunctionName, ClassName, InterfaceName, TraitName, EnumName,
+                         ConstantName, NamespaceName, AliasName, HeaderName, CaseName };
+    EExpect m_eExpect = EExpect::None;
 
 private:
-    ISynRegion *MakeKind(EKind kind);
-    ISynRegion *m_aKindsMade[KindCount] = {};
+    ISynRegion *m_aTok[IStatesRegistry::PhpKindCount] = {};
+    ISynRegion *m_aIgn[IStatesRegistry::IgnorableCount] = {};
 
 protected:
     std::wstring SaveExtra() const override;
@@ -197,14 +227,24 @@ public:
     CState *comment = nullptr;
     CState *string = nullptr;
     CState *escape = nullptr;
+    // The rest of a name that the tokenizer gave in pieces ("font-size", ":hover",
+    // "::drop-down"): m_nRest more characters of m_pRestKind.
+    CState *rest = nullptr;
     wchar_t m_cQuote = L'"';
+    // Open braces; inside them a declaration's value (after its ":") or the place of a
+    // property name (after "{" or ";").
+    int m_nDepth = 0;
+    bool m_bValue = false;
+    size_t m_nRest = 0;
+    ISynRegion *m_pRestKind = nullptr;
 
 protected:
     std::wstring SaveExtra() const override;
     void RestoreExtra(const std::wstring &extra) override;
     bool ExtraMatches(const std::wstring &extra) const override
     {
-        return extra.size() == 1 && extra[0] == m_cQuote;
+        return extra.size() == 3 && extra[0] == m_cQuote && extra[1] == wchar_t(L'0' + m_nDepth)
+               && extra[2] == (m_bValue ? L'v' : L'-');
     }
 };
 

@@ -25,6 +25,8 @@
 #include "Interface/IThreadManager.h"
 #include "Interface/IWizardHandler.h"
 #include "Interface/SDKImpl.h"
+#include "Interface/ICommandsStorage.h"
+#include "Lib/Choosers.h"
 #include "Lib/Exceptions.h"
 #include "Lib/MessageBox.h"
 #include "Lib/Choosers.h"
@@ -1344,6 +1346,32 @@ private:
             const auto pos = caret->GetSelection().GetEnd().GetPos();
             result[QStringLiteral("line")] = pos.y;
             result[QStringLiteral("column")] = pos.x;
+        } else if (op == QLatin1String("picker")) {
+            // Selects [from, to) of a line in the document's view, answers the picker with
+            // "answer" and runs the parser's picker command of that text ("Color",
+            // "Special character").
+            auto *document = dynamic_cast<IStandartDocument *>(Doc(step));
+            auto *view = document ? dynamic_cast<IStandartView *>(document->GetActiveView()) : nullptr;
+            TE::Editor::IViewEdit *edit = view ? view->GetViewEdit() : nullptr;
+            TE::SDK::ICommand *command = m_pApp->GetMainFrame()->GetCommandsStorage()->FindCommandByText(
+                step.value(QStringLiteral("command")).toString().toStdWString());
+            result[QStringLiteral("found")] = command != nullptr;
+            if (edit && command) {
+                const int line = step.value(QStringLiteral("line")).toInt();
+                TE::Editor::CViewIterator from = edit->GetViewBuffer()->CreateIterator();
+                from.SetPos(step.value(QStringLiteral("from")).toInt(), line);
+                TE::Editor::CViewIterator to = edit->GetViewBuffer()->CreateIterator();
+                to.SetPos(step.value(QStringLiteral("to")).toInt(), line);
+                edit->GetPositioning()->GetCaret()->SetSelection(TE::Editor::CViewTextRange(from, to), 1);
+                const QString answer = step.value(QStringLiteral("answer")).toString();
+                TE::Base::SetChooserAnswerer(
+                    [answer](TE::Base::ChooserKind, const QString &, const QString &) { return answer; });
+                command->Execute(0);
+                TE::Base::SetChooserAnswerer(nullptr);
+            }
+            result[QStringLiteral("text")]
+                = document ? QString::fromStdWString(document->GetBuffer()->GetDocBuffer()->GetWholeText(L"\n"))
+                           : QString();
         } else if (op == QLatin1String("lockReopen")) {
             m_pApp->GetReopenManager()->Lock();
         } else if (op == QLatin1String("unlockReopen")) {

@@ -193,6 +193,21 @@ inline QString DiffersFromScratch(const CParseDriver &driver)
                                            : QStringLiteral("nothing"));
 }
 
+// The class of a PHP region: 'c' a comment, 's' a string (its quotes, its text, a
+// heredoc with the "<<<" that opens it), '.' other PHP.
+inline char ClassOfKind(ISynRegion *kind, const std::wstring &text)
+{
+    const std::wstring name = kind->GetName();
+    if (name.size() >= 7 && name.compare(name.size() - 7, 7, L"comment") == 0)
+        return 'c';
+    if (name == L"String" || name == L"StringStart" || name == L"StringEnd" || name == L"Heredoc"
+        || name == L"Attribute string")
+        return 's';
+    if ((name == L"Plain" || name == L"Attribute") && (text == L"<<<" || text == L"b<<<" || text == L"B<<<"))
+        return 's';
+    return '.';
+}
+
 // One class per character of the text: 'c' PHP comment, 's' PHP string, '.' other PHP,
 // 'h' outside PHP.
 inline QByteArray OurClasses(const CParseDriver &driver, const std::wstring &text)
@@ -202,8 +217,6 @@ inline QByteArray OurClasses(const CParseDriver &driver, const std::wstring &tex
     for (const SRegion &region : driver.GetRegions()) {
         if (!region.m_pKind || region.m_pKind->GetGroup() != L"PHP")
             continue;
-        const std::wstring name = region.m_pKind->GetName();
-        const char mark = name == L"Comment" ? 'c' : name == L"String" ? 's' : '.';
         auto offset = [&](const CTextPoint &p) {
             if (p.y < 0)
                 return size_t(0);
@@ -211,8 +224,10 @@ inline QByteArray OurClasses(const CParseDriver &driver, const std::wstring &tex
                 return text.size();
             return std::min(text.size(), starts[size_t(p.y)] + size_t(std::max(0, p.x)));
         };
+        const size_t from = offset(region.m_ptStart);
         const size_t to = offset(region.m_ptEnd);
-        for (size_t i = offset(region.m_ptStart); i < to; ++i)
+        const char mark = ClassOfKind(region.m_pKind, text.substr(from, to - from));
+        for (size_t i = from; i < to; ++i)
             classes[int(i)] = mark;
     }
     return classes;
@@ -290,15 +305,18 @@ inline void Compare(const SFile &file,
     }
 }
 
-// Runs php_token_classes.php over the files in one php process; with parse, a file
-// that php does not parse gives "!". Short open tags are off, as the editor reads PHP:
-// "<?" alone opens nothing. The classes of each file, one entry each; an
-// empty list and the reason in error when php could not be run.
-inline QList<QByteArray> PhpClasses(const QStringList &paths, bool parse, QString &error)
+// Runs one of the test scripts next to this file over the files in one php process
+// (the list of paths as its last argument) and gives its output, one line a file.
+// Short open tags are off, as the editor reads PHP: "<?" alone opens nothing. An empty
+// list and the reason in error when php could not be run.
+inline QList<QByteArray> RunPhpScript(const QString &scriptName,
+                                      const QStringList &paths,
+                                      const QStringList &options,
+                                      QString &error)
 {
     const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
     const QString script = qEnvironmentVariable("TESSEL_SOURCE_DIR")
-                           + QStringLiteral("/Outside/Parser/tests/php_token_classes.php");
+                           + QStringLiteral("/Outside/Parser/tests/") + scriptName;
     if (php.isEmpty()) {
         error = QStringLiteral("php is missing: scripts/deps.sh --test installs php-cli");
         return {};
@@ -322,9 +340,7 @@ inline QList<QByteArray> PhpClasses(const QStringList &paths, bool parse, QStrin
                           QStringLiteral("-d"),
                           QStringLiteral("short_open_tag=0"),
                           script};
-    if (parse)
-        arguments << QStringLiteral("--parse");
-    arguments << list.fileName();
+    arguments << options << list.fileName();
     QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(php, arguments);
@@ -341,12 +357,21 @@ inline QList<QByteArray> PhpClasses(const QStringList &paths, bool parse, QStrin
         return {};
     }
     if (perFile.size() < paths.size()) {
-        error
-            = QStringLiteral("php classified %1 of %2 files").arg(perFile.size()).arg(paths.size());
+        error = QStringLiteral("php answered for %1 of %2 files").arg(perFile.size()).arg(paths.size());
         return {};
     }
     perFile.erase(perFile.begin() + paths.size(), perFile.end());
     return perFile;
+}
+
+// Runs php_token_classes.php over the files; with parse, a file that php does not
+// parse gives "!". The classes of each file, one entry each.
+inline QList<QByteArray> PhpClasses(const QStringList &paths, bool parse, QString &error)
+{
+    QStringList options;
+    if (parse)
+        options << QStringLiteral("--parse");
+    return RunPhpScript(QStringLiteral("php_token_classes.php"), paths, options, error);
 }
 
 } // namespace PhpOracle

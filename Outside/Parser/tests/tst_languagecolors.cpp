@@ -57,10 +57,11 @@ struct SWebDriver
             system->ApplyColors();
     }
     // The kind of the first region of that name.
+    // A kind the parse made that paints with the colours of that name.
     ISynRegion *Find(const QString &fullName) const
     {
         for (const SRegion &region : driver.GetRegions()) {
-            if (region.m_pKind && Q(region.m_pKind->GetFullName()) == fullName)
+            if (region.m_pKind && Q(CLangSystem::ColourNameOf(region.m_pKind)) == fullName)
                 return region.m_pKind;
         }
         return nullptr;
@@ -258,7 +259,7 @@ void tst_languagecolors::everyKindAParseMakesIsDeclared()
     std::set<QString> made;
     for (const SRegion &region : driver.GetRegions()) {
         if (region.m_pKind)
-            made.insert(Q(region.m_pKind->GetFullName()));
+            made.insert(Q(CLangSystem::ColourNameOf(region.m_pKind)));
     }
     QVERIFY2(int(made.size()) >= atLeast, qPrintable(QStringList(made.begin(), made.end()).join(QLatin1Char(','))));
     for (const QString &name : made) {

@@ -396,7 +396,7 @@ void TestPluginLanguages::builtInRows_data()
     QTest::addColumn<QString>("kind");
 
     const QString heredoc = QStringLiteral("<?php\n$h = <<<EOT\nbody \\\nEOT;\n$x = 1;\n");
-    QTest::newRow("heredoc line ending in a backslash: body") << heredoc << "body" << "PHP" << "PHP:String";
+    QTest::newRow("heredoc line ending in a backslash: body") << heredoc << "body" << "PHP" << "PHP:Heredoc";
     QTest::newRow("heredoc line ending in a backslash: after") << heredoc << "x = 1" << "PHP" << "";
     const QString script = QStringLiteral("<SCRIPT>var a = 1;</SCRIPT>\n<p>text</p>\n");
     QTest::newRow("upper-case script end: inside") << script << "var" << "JS" << "";

@@ -1,0 +1,448 @@
+#include "Outside/Parser/DocAreas.h"
+
+#include "Outside/Parser/ParseDriver.h"
+#include "Outside/Parser/StatesRegistry.h"
+
+#include <QString>
+
+#include <boost/make_shared.hpp>
+
+#include <algorithm>
+#include <cwchar>
+
+namespace TE {
+namespace SyntaxParser {
+
+using Base::CTextPoint;
+
+CRegionView::CRegionView(const CParseDriver &driver)
+    : m_sText(driver.GetText())
+    , m_aRegions(driver.GetRegions())
+{
+    m_aLineStarts.push_back(0);
+    for (size_t i = 0; i < m_sText.size(); ++i) {
+        if (m_sText[i] == L'\n')
+            m_aLineStarts.push_back(i + 1);
+    }
+    m_aRegions.erase(std::remove_if(m_aRegions.begin(), m_aRegions.end(),
+                                    [](const SRegion &r) { return !r.m_pKind || !(r.m_ptStart < r.m_ptEnd); }),
+                     m_aRegions.end());
+    std::stable_sort(m_aRegions.begin(), m_aRegions.end(),
+                     [](const SRegion &a, const SRegion &b) { return a.m_ptStart < b.m_ptStart; });
+}
+
+size_t CRegionView::Offset(const CTextPoint &pos) const
+{
+    if (pos.y < 0)
+        return 0;
+    if (size_t(pos.y) >= m_aLineStarts.size())
+        return m_sText.size();
+    return std::min(m_sText.size(), m_aLineStarts[size_t(pos.y)] + size_t(std::max(0, pos.x)));
+}
+
+CTextPoint CRegionView::Point(size_t offset) const
+{
+    offset = std::min(offset, m_sText.size());
+    const auto line = std::upper_bound(m_aLineStarts.begin(), m_aLineStarts.end(), offset) - m_aLineStarts.begin() - 1;
+    return CTextPoint(int(offset - m_aLineStarts[size_t(line)]), int(line));
+}
+
+std::wstring CRegionView::Text(const CTextPoint &start, const CTextPoint &end) const
+{
+    const size_t from = Offset(start);
+    const size_t to = Offset(end);
+    return to > from ? m_sText.substr(from, to - from) : std::wstring();
+}
+
+int CRegionView::LastStartingAt(const CTextPoint &pos) const
+{
+    const auto after = std::upper_bound(m_aRegions.begin(), m_aRegions.end(), pos,
+                                        [](const CTextPoint &p, const SRegion &r) { return p < r.m_ptStart; });
+    return int(after - m_aRegions.begin()) - 1;
+}
+
+namespace DocAreas {
+
+namespace {
+
+bool EndsWith(const std::wstring &text, const wchar_t *tail)
+{
+    const size_t n = std::wcslen(tail);
+    return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
+}
+
+std::wstring Lower(const std::wstring &text)
+{
+    return QString::fromStdWString(text).toLower().toStdWString();
+}
+
+bool Named(const ISynRegion *kind, const wchar_t *group, const wchar_t *name)
+{
+    return kind && kind->GetGroup() == group && kind->GetName() == name;
+}
+
+// A PHP string literal: from its opening quote region to its closing one.
+SStringArea PhpStringAt(const CRegionView &view, const CTextPoint &pos)
+{
+    CStatesRegistry &registry = CStatesRegistry::Get();
+    ISynRegion *start = registry.GetPhpKind(IStatesRegistry::StringStart);
+    ISynRegion *end = registry.GetPhpKind(IStatesRegistry::StringEnd);
+    ISynRegion *heredoc = registry.GetPhpKind(IStatesRegistry::Heredoc);
+    const std::vector<SRegion> &regions = view.Regions();
+    const int at = view.LastStartingAt(pos);
+    for (int i = at; i >= 0 && i > at - 4096; --i) {
+        const SRegion &region = regions[size_t(i)];
+        if (region.m_pKind == end && !(pos < region.m_ptEnd) && i != at)
+            break;
+        if (region.m_pKind == heredoc && !(region.m_ptEnd < pos)) {
+            // The body starts on the line after "<<<LABEL"; the closing label ends it.
+            const std::wstring text = view.Text(region.m_ptStart, region.m_ptEnd);
+            const size_t feed = text.find(L'\n');
+            if (feed == std::wstring::npos)
+                return {};
+            std::wstring label = text.substr(0, feed);
+            label.erase(std::remove_if(label.begin(), label.end(),
+                                       [](wchar_t c) { return c == L'\'' || c == L'"' || c == L' ' || c == L'\t' || c == L'\r'; }),
+                        label.end());
+            SStringArea area;
+            area.start = view.Point(view.Offset(region.m_ptStart) + feed + 1);
+            const size_t closeAt = view.Offset(region.m_ptEnd);
+            area.end = EndsWith(text, label.c_str()) && text.size() > feed + label.size()
+                           ? view.Point(closeAt - label.size())
+                           : region.m_ptEnd;
+            if (!(pos < area.start) && !(area.end < pos))
+                return area;
+            return {};
+        }
+        if (region.m_pKind == start) {
+            if (pos < region.m_ptEnd)
+                return {};
+            SStringArea area;
+            area.start = region.m_ptEnd;
+            area.end = region.m_ptEnd;
+            for (size_t k = size_t(i) + 1; k < regions.size(); ++k) {
+                if (regions[k].m_pKind == end) {
+                    area.end = regions[k].m_ptStart;
+                    break;
+                }
+                if (regions[k].m_pKind->GetGroup() != L"PHP"
+                    || regions[k].m_pKind != registry.GetPhpKind(IStatesRegistry::StringText))
+                    break;
+                area.end = regions[k].m_ptEnd;
+            }
+            if (!(area.end < pos))
+                return area;
+            return {};
+        }
+    }
+    return {};
+}
+
+// A string kind of a language other than PHP: "String", "Template string" and the like.
+bool IsStringKind(const ISynRegion *kind)
+{
+    const std::wstring name = Lower(kind->GetName());
+    return name.find(L"string") != std::wstring::npos || name.find(L"template") != std::wstring::npos;
+}
+
+// A string of a language whose string regions hold their quotes.
+SStringArea QuotedStringAt(const CRegionView &view, const CTextPoint &pos, const std::wstring &language)
+{
+    const int at = view.LastStartingAt(pos);
+    if (at < 0)
+        return {};
+    const std::vector<SRegion> &regions = view.Regions();
+    for (int i = at; i >= 0 && i > at - 64; --i) {
+        const SRegion &region = regions[size_t(i)];
+        if (region.m_ptEnd < pos)
+            break;
+        const std::wstring group = region.m_pKind->GetGroup();
+        if ((!language.empty() && group != language) || group == L"PHP" || !IsStringKind(region.m_pKind))
+            continue;
+        const std::wstring text = view.Text(region.m_ptStart, region.m_ptEnd);
+        if (text.empty() || (text[0] != L'"' && text[0] != L'\'' && text[0] != L'`'))
+            continue;
+        SStringArea area;
+        area.start = view.Point(view.Offset(region.m_ptStart) + 1);
+        const bool closed = text.size() > 1 && text.back() == text[0];
+        area.end = closed ? view.Point(view.Offset(region.m_ptEnd) - 1) : region.m_ptEnd;
+        if (!(pos < area.start) && !(area.end < pos))
+            return area;
+        return {};
+    }
+    return {};
+}
+
+} // namespace
+
+bool IsComment(const ISynRegion *kind)
+{
+    if (!kind)
+        return false;
+    const std::wstring name = Lower(kind->GetName());
+    return EndsWith(name, L"comment");
+}
+
+bool IsInComment(const CRegionView &view, const CTextPoint &pos)
+{
+    const int at = view.LastStartingAt(pos);
+    for (int i = at; i >= 0 && i > at - 64; --i) {
+        const SRegion &region = view.Regions()[size_t(i)];
+        if (!IsComment(region.m_pKind))
+            continue;
+        if (!(region.m_ptStart < pos))
+            continue;
+        if (pos < region.m_ptEnd)
+            return true;
+        // At the end of a comment that runs to its line's end the caret is still in it.
+        if (pos == region.m_ptEnd) {
+            const std::wstring text = view.Text(region.m_ptStart, region.m_ptEnd);
+            return !EndsWith(text, L"*/") && !EndsWith(text, L"-->");
+        }
+    }
+    return false;
+}
+
+SStringArea StringAreaAt(const CRegionView &view, const CTextPoint &pos, const std::wstring &language)
+{
+    if (language.empty() || language == L"PHP") {
+        SStringArea area = PhpStringAt(view, pos);
+        if (!area.IsEmpty() || language == L"PHP")
+            return area;
+    }
+    return QuotedStringAt(view, pos, language);
+}
+
+bool InStyleAttribute(const CRegionView &view, const CTextPoint &pos)
+{
+    const int at = view.LastStartingAt(pos);
+    if (at < 0)
+        return false;
+    const std::vector<SRegion> &regions = view.Regions();
+    const SRegion &value = regions[size_t(at)];
+    if (!Named(value.m_pKind, L"HTML", L"Attribute value"))
+        return false;
+    const std::wstring text = view.Text(value.m_ptStart, value.m_ptEnd);
+    const bool quoted = !text.empty() && (text[0] == L'"' || text[0] == L'\'');
+    const bool closed = quoted && text.size() > 1 && text.back() == text[0];
+    if (quoted ? !(value.m_ptStart < pos) || (closed ? !(pos < value.m_ptEnd) : value.m_ptEnd < pos)
+               : value.m_ptEnd < pos)
+        return false;
+    for (int i = at - 1; i >= 0 && i >= at - 3; --i) {
+        const SRegion &name = regions[size_t(i)];
+        if (Named(name.m_pKind, L"HTML", L"Attribute name"))
+            return Lower(view.Text(name.m_ptStart, name.m_ptEnd)) == L"style";
+    }
+    return false;
+}
+
+namespace {
+
+void StylePropertyStates(const CRegionView &view, const CTextPoint &pos, std::vector<SLexerState> &stack)
+{
+    CStatesRegistry &registry = CStatesRegistry::Get();
+    ISynRegion *property = registry.GetCssKind(IStatesRegistry::PropertyName);
+    const std::vector<SRegion> &regions = view.Regions();
+    const int at = view.LastStartingAt(pos);
+    for (int i = at; i >= 0 && i > at - 256; --i) {
+        const SRegion &region = regions[size_t(i)];
+        const std::wstring text = view.Text(region.m_ptStart, region.m_ptEnd);
+        if (region.m_pKind == property) {
+            SLexerState name{text, L"Param Name", region.m_ptStart, region.m_ptEnd};
+            // The value runs from after the ":" to the ";" or "}" that ends it.
+            const size_t from = view.Offset(region.m_ptEnd);
+            const std::wstring &all = view.Text();
+            const size_t colon = all.find(L':', from);
+            const size_t caret = view.Offset(pos);
+            if (caret <= from || colon == std::wstring::npos || caret <= colon) {
+                stack.push_back(name);
+                return;
+            }
+            size_t valueStart = colon + 1;
+            while (valueStart < all.size() && (all[valueStart] == L' ' || all[valueStart] == L'\t'))
+                ++valueStart;
+            size_t valueEnd = all.find_first_of(L";}", valueStart);
+            if (valueEnd == std::wstring::npos)
+                valueEnd = all.size();
+            if (caret > valueEnd)
+                return;
+            while (valueEnd > valueStart && (all[valueEnd - 1] == L' ' || all[valueEnd - 1] == L'\t'
+                                             || all[valueEnd - 1] == L'\n' || all[valueEnd - 1] == L'\r'))
+                --valueEnd;
+            stack.push_back(name);
+            stack.push_back({all.substr(valueStart, valueEnd - valueStart), L"Param Value", view.Point(valueStart),
+                             view.Point(valueEnd)});
+            return;
+        }
+        if (text == L";" || text == L"{" || text == L"}")
+            return;
+    }
+}
+
+void HtmlTagStates(const CRegionView &view, const CTextPoint &pos, std::vector<SLexerState> &stack)
+{
+    const std::vector<SRegion> &regions = view.Regions();
+    const int at = view.LastStartingAt(pos);
+    for (int i = at; i >= 0 && i > at - 512; --i) {
+        const SRegion &region = regions[size_t(i)];
+        if (!Named(region.m_pKind, L"HTML", L"Tag bracket"))
+            continue;
+        const std::wstring bracket = view.Text(region.m_ptStart, region.m_ptEnd);
+        if (bracket.empty() || bracket[0] != L'<')
+            return;
+        // The tag this bracket opens, up to its closing bracket.
+        CTextPoint tagEnd(2147483647, 2147483647);
+        const SRegion *name = nullptr;
+        for (size_t k = size_t(i) + 1; k < regions.size(); ++k) {
+            const SRegion &next = regions[k];
+            if (Named(next.m_pKind, L"HTML", L"Tag name") && !name) {
+                name = &next;
+                continue;
+            }
+            if (Named(next.m_pKind, L"HTML", L"Tag bracket")) {
+                tagEnd = next.m_ptEnd;
+                break;
+            }
+        }
+        if (tagEnd < pos || !name)
+            return;
+        // "</table>": the name with its "/".
+        const std::wstring text = view.Text(view.Point(view.Offset(region.m_ptStart) + 1), name->m_ptEnd);
+        stack.push_back({text, L"Tag Name", region.m_ptStart, name->m_ptEnd});
+        return;
+    }
+}
+
+} // namespace
+
+std::vector<SLexerState> StateStack(const CRegionView &view, const std::wstring &language, const CTextPoint &pos)
+{
+    std::vector<SLexerState> stack;
+    stack.push_back({std::wstring(), language, CTextPoint(0, 0), CTextPoint(0, 0)});
+    if (language == L"HTML")
+        HtmlTagStates(view, pos, stack);
+    else if (language == L"CSS" || language == L"QSS" || language == L"SCSS" || language == L"LESS")
+        StylePropertyStates(view, pos, stack);
+    else if (InStyleAttribute(view, pos))
+        StylePropertyStates(view, pos, stack);
+    if (IsInComment(view, pos)) {
+        stack.push_back({std::wstring(), L"Comment", pos, pos});
+    } else {
+        const SStringArea area = StringAreaAt(view, pos, std::wstring());
+        if (!area.IsEmpty())
+            stack.push_back({view.Text(area.start, area.end), L"String", area.start, area.end});
+    }
+    return stack;
+}
+
+std::wstring WordChars(const std::wstring &language)
+{
+    if (language == L"PHP" || language == L"JS" || language == L"TS")
+        return L"$_";
+    if (language == L"HTML" || language == L"XML")
+        return L"-_:";
+    if (language == L"CSS" || language == L"QSS" || language == L"SCSS" || language == L"LESS")
+        return L"-_";
+    return L"_";
+}
+
+} // namespace DocAreas
+
+namespace {
+
+// The base of the components: reads the document's driver at every question.
+template<typename Interface>
+class CAreaComponent : public Interface
+{
+public:
+    explicit CAreaComponent(const wchar_t *name)
+        : m_sName(name)
+    {}
+    void InitComponent(IGRDocument *document) override { m_pDocument = document; }
+    std::wstring GetComponentName() override { return m_sName; }
+
+protected:
+    const CParseDriver *Driver() const
+    {
+        if (!m_pDocument || m_pDocument->m_nValid != Base::IBase::Alive)
+            return nullptr;
+        return dynamic_cast<const CParseDriver *>(m_pDocument->GetParser().get());
+    }
+
+    IGRDocument *m_pDocument = nullptr;
+    std::wstring m_sName;
+};
+
+class CCommentManager final : public CAreaComponent<ICommentManager>
+{
+public:
+    CCommentManager()
+        : CAreaComponent(L"ICommentManager")
+    {}
+    bool IsInComment(const CTextPoint &pos) override
+    {
+        const CParseDriver *driver = Driver();
+        return driver && DocAreas::IsInComment(CRegionView(*driver), pos);
+    }
+};
+
+class CStringAreas final : public CAreaComponent<IStringAreas>
+{
+public:
+    CStringAreas()
+        : CAreaComponent(L"IStringAreas")
+    {}
+    bool IsInString(const CTextPoint &pos) override { return !GetAreaAt(pos).IsEmpty(); }
+    SStringArea GetAreaAt(const CTextPoint &pos) override
+    {
+        const CParseDriver *driver = Driver();
+        return driver ? DocAreas::StringAreaAt(CRegionView(*driver), pos, std::wstring()) : SStringArea();
+    }
+};
+
+class CStringAreasKeeper final : public CAreaComponent<IStringAreasKeeper>
+{
+public:
+    CStringAreasKeeper(const wchar_t *name, const wchar_t *language)
+        : CAreaComponent(name)
+        , m_sLanguage(language)
+    {}
+    SStringArea GetAreaAt(const CTextPoint &pos) override
+    {
+        const CParseDriver *driver = Driver();
+        return driver ? DocAreas::StringAreaAt(CRegionView(*driver), pos, m_sLanguage) : SStringArea();
+    }
+    bool IsInStringArea(const CTextPoint &pos) override { return !GetAreaAt(pos).IsEmpty(); }
+
+private:
+    std::wstring m_sLanguage;
+};
+
+class CCssInlineSemanticParser final : public CAreaComponent<ISpecialSemanticParser>
+{
+public:
+    CCssInlineSemanticParser()
+        : CAreaComponent(L"CCSSInlineSemanticParser")
+    {}
+    bool Contains(const CTextPoint &pos) override
+    {
+        const CParseDriver *driver = Driver();
+        return driver && DocAreas::InStyleAttribute(CRegionView(*driver), pos);
+    }
+};
+
+} // namespace
+
+void AddAreaComponents(IGRDocument &document)
+{
+    document.AddComponent(boost::make_shared<CCommentManager>());
+    document.AddComponent(boost::make_shared<CStringAreas>());
+    document.AddComponent(boost::make_shared<CStringAreasKeeper>(L"CPhpStringAreasKeeper", L"PHP"));
+    document.AddComponent(boost::make_shared<CStringAreasKeeper>(L"CJSStringAreasKeeper", L"JS"));
+    // TypeScript strings follow JavaScript's rules.
+    document.AddComponent(boost::make_shared<CStringAreasKeeper>(L"CTSStringAreasKeeper", L"TS"));
+    document.AddComponent(boost::make_shared<CCssInlineSemanticParser>());
+}
+
+} // namespace SyntaxParser
+} // namespace TE

@@ -1,0 +1,54 @@
+#pragma once
+// What a parsed document knows at a position, read from its regions: comments,
+// string literals, CSS in style attributes and the lexer states there.
+
+#include "Interface/IGRDocumentParts.h"
+#include "Lib/GRBase/SRegion.h"
+
+#include <string>
+#include <vector>
+
+namespace TE {
+namespace SyntaxParser {
+
+class CParseDriver;
+
+// A driver's text and regions, sorted by start, with offsets and texts.
+class CRegionView
+{
+public:
+    explicit CRegionView(const CParseDriver &driver);
+
+    const std::vector<SRegion> &Regions() const { return m_aRegions; }
+    size_t Offset(const Base::CTextPoint &pos) const;
+    Base::CTextPoint Point(size_t offset) const;
+    std::wstring Text(const Base::CTextPoint &start, const Base::CTextPoint &end) const;
+    const std::wstring &Text() const { return m_sText; }
+    // The index of the last region starting at or before the position; -1 when none.
+    int LastStartingAt(const Base::CTextPoint &pos) const;
+
+private:
+    std::wstring m_sText;
+    std::vector<size_t> m_aLineStarts;
+    std::vector<SRegion> m_aRegions;
+};
+
+// Language-independent answers over a region view.
+namespace DocAreas {
+
+bool IsComment(const ISynRegion *kind);
+bool IsInComment(const CRegionView &view, const Base::CTextPoint &pos);
+// The string literal at the position in one language ("PHP", "JS", "TS", ...), or in
+// any when language is empty.
+SStringArea StringAreaAt(const CRegionView &view, const Base::CTextPoint &pos, const std::wstring &language);
+bool InStyleAttribute(const CRegionView &view, const Base::CTextPoint &pos);
+std::vector<SLexerState> StateStack(const CRegionView &view, const std::wstring &language, const Base::CTextPoint &pos);
+std::wstring WordChars(const std::wstring &language);
+
+} // namespace DocAreas
+
+// Adds the components every parsed document has to its storage.
+void AddAreaComponents(IGRDocument &document);
+
+} // namespace SyntaxParser
+} // namespace TE

@@ -1,0 +1,197 @@
+#include "Outside/Parser/PickerCommands.h"
+
+#include "Interface/IApplication.h"
+#include "Interface/ICommandsStorage.h"
+#include "Interface/IDocManager.h"
+#include "Interface/IDocument.h"
+#include "Interface/IEditorBuffer.h"
+#include "Interface/IMainFrame.h"
+#include "Interface/IViewEdit.h"
+#include "Lib/Choosers.h"
+#include "Outside/Parser/ValueFinder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+#include <QWidget>
+
+namespace TE {
+namespace SyntaxParser {
+
+using Base::CTextPoint;
+using namespace TE::Editor;
+
+namespace {
+
+CViewTextRange RangeOf(IViewEdit *edit, const CTextPoint &start, const CTextPoint &end)
+{
+    IEditorBuffer *buffer = edit->GetEditorBuffer();
+    IViewBuffer *lines = edit->GetViewBuffer();
+    CViewIterator a = lines->CreateIterator();
+    a.SetDocIterator(buffer->CreateIterator(start));
+    CViewIterator b = lines->CreateIterator();
+    b.SetDocIterator(buffer->CreateIterator(end));
+    return CViewTextRange(a, b);
+}
+
+} // namespace
+
+IViewEdit *CPickerCommand::ActiveEdit() const
+{
+    if (!m_pApp)
+        return nullptr;
+    try {
+        return m_pApp->GetActiveViewEdit();
+    } catch (const Base::CException &) {
+        return nullptr;
+    }
+}
+
+std::wstring CPickerCommand::TextOf(IViewEdit *edit, const CTextPoint &start, const CTextPoint &end)
+{
+    const CViewTextRange range = RangeOf(edit, start, end);
+    return edit->GetText(range.GetBegin(), range.GetEnd());
+}
+
+bool CPickerCommand::Replace(IViewEdit *edit, const CTextPoint &start, const CTextPoint &end, const std::wstring &text)
+{
+    CViewTextRange range = RangeOf(edit, start, end);
+    if (!edit->CanChange(range))
+        return false;
+    std::unique_ptr<IUndoGroup> group = edit->GetUndoGroup();
+    group->Begin(edit, 0);
+    if (IURBase *record = edit->InsertText(range, text, 0))
+        group->Add(record);
+    group->End(1);
+    return true;
+}
+
+void CPickerCommand::Selection(IViewEdit *edit, CTextPoint &start, CTextPoint &end)
+{
+    const CViewTextRange selection = edit->GetPositioning()->GetCaret()->GetSelection();
+    start = selection.GetBegin().GetDocIterator().GetPos();
+    end = selection.GetEnd().GetDocIterator().GetPos();
+    if (end < start)
+        std::swap(start, end);
+}
+
+void CRangePickerCommand::Pick(int x, int y, const CTextPoint &start, const CTextPoint &end)
+{
+    Pick(ActiveEdit(), x, y, start, end);
+}
+
+void CRangePickerCommand::Execute(int)
+{
+    IViewEdit *edit = ActiveEdit();
+    if (!edit)
+        return;
+    CTextPoint a, b;
+    Selection(edit, a, b);
+    Pick(edit, 0, 0, a, b);
+}
+
+// --- Colour ---------------------------------------------------------------------------
+
+bool CColorHTCommand::Pick(IViewEdit *edit, int, int, const CTextPoint &start, const CTextPoint &end)
+{
+    if (!edit || !(start < end) || start.y != end.y)
+        return false;
+    const std::wstring original = TextOf(edit, start, end);
+    SFoundValue found;
+    if (!ValueText::FindColour(original, 0, found) || found.start != 0 || found.end != int(original.size()))
+        return false;
+    const QColor current(int((found.colour >> 16) & 0xFF), int((found.colour >> 8) & 0xFF), int(found.colour & 0xFF));
+    const QColor chosen = Base::ChooseColor(edit->GetEditWidget(), current, QString::fromStdWString(m_sText));
+    if (!chosen.isValid())
+        return false;
+    // The alpha the text wrote stays as it was.
+    const uint32_t colour = (found.colour & 0xFF000000u) | (uint32_t(chosen.red()) << 16)
+                            | (uint32_t(chosen.green()) << 8) | uint32_t(chosen.blue());
+    const std::wstring written = ValueText::Write(original, colour);
+    return written == original || Replace(edit, start, end, written);
+}
+
+
+// --- Special character ----------------------------------------------------------------
+
+bool CSpecCharHTCommand::Pick(IViewEdit *edit, int, int, const CTextPoint &start, const CTextPoint &end)
+{
+    if (!edit || !(start < end) || start.y != end.y)
+        return false;
+    const std::wstring original = TextOf(edit, start, end);
+    SFoundValue found;
+    if (!ValueText::FindEntity(original, 0, found) || found.end != int(original.size()))
+        return false;
+    QStringList choices;
+    for (char32_t c : {U'&', U'<', U'>', U'"', U'\'', char32_t(0xA0), char32_t(0xA9), char32_t(0xAE), char32_t(0x2122),
+                       char32_t(0x20AC), char32_t(0x2026), char32_t(0x2014), char32_t(0x2013), char32_t(0xAB),
+                       char32_t(0xBB), char32_t(0xB0), char32_t(0xB1), char32_t(0xD7), char32_t(0xF7)})
+        choices << QString::fromStdWString(ValueText::EntityOf(c));
+    const QString chosen
+        = Base::ChooseItem(edit->GetEditWidget(), QString::fromStdWString(m_sText), choices, QString::fromStdWString(original));
+    SFoundValue valid;
+    const std::wstring written = chosen.toStdWString();
+    if (written.empty() || !ValueText::FindEntity(written, 0, valid) || valid.end != int(written.size()))
+        return false;
+    return written == original || Replace(edit, start, end, written);
+}
+
+
+// --- Image ----------------------------------------------------------------------------
+
+bool CImageHTCommand::Pick(IViewEdit *edit, const std::wstring &documentFolder)
+{
+    if (!edit)
+        return false;
+    CTextPoint a, b;
+    Selection(edit, a, b);
+    const QString reference = QString::fromStdWString(TextOf(edit, a, b)).trimmed();
+    // Local files only: an address with a scheme other than file is never fetched.
+    const QUrl url(reference);
+    if (!url.scheme().isEmpty() && url.scheme().size() > 1 && url.scheme() != QLatin1String("file"))
+        return false;
+    const QDir folder(QString::fromStdWString(documentFolder));
+    const QString local = url.isLocalFile() ? url.toLocalFile() : QUrl::fromPercentEncoding(reference.toUtf8());
+    const QFileInfo current(local.isEmpty() ? QString() : folder.filePath(local));
+    const QString start = current.exists() ? current.absolutePath() : folder.absolutePath();
+    const QString chosen = Base::ChooseOpenFile(edit->GetEditWidget(), QString::fromStdWString(m_sText), start,
+                                                QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.bmp *.svg *.webp)"));
+    if (chosen.isEmpty())
+        return false;
+    const QString written = documentFolder.empty() ? chosen : folder.relativeFilePath(chosen);
+    return Replace(edit, a, b, written.toStdWString());
+}
+
+void CImageHTCommand::Execute(int)
+{
+    IViewEdit *edit = ActiveEdit();
+    if (!edit)
+        return;
+    std::wstring folder;
+    if (SDK::IStandartDocument *document = edit->GetDocument()) {
+        const QFileInfo file(QString::fromStdWString(document->GetPathName()));
+        if (file.isAbsolute())
+            folder = file.absolutePath().toStdWString();
+    }
+    Pick(edit, folder);
+}
+
+void RegisterPickerCommands(SDK::IApplication *app)
+{
+    SDK::IMainFrame *frame = app ? app->GetMainFrame() : nullptr;
+    SDK::ICommandsStorage *storage = frame ? frame->GetCommandsStorage() : nullptr;
+    if (!storage)
+        return;
+    for (SDK::ICommand *command :
+         {static_cast<SDK::ICommand *>(new CColorHTCommand(app)), static_cast<SDK::ICommand *>(new CSpecCharHTCommand(app)),
+          static_cast<SDK::ICommand *>(new CImageHTCommand(app))}) {
+        if (storage->FindCommandByText(command->GetText())) {
+            command->Release();
+            continue;
+        }
+        storage->AddCommand(command);
+    }
+}
+
+} // namespace SyntaxParser
+} // namespace TE
