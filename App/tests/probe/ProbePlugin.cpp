@@ -471,7 +471,21 @@ public:
     CProbeDocuments(IApplication *app, const QJsonObject &script)
         : m_pApp(app)
         , m_script(script)
-    {}
+    {
+        // What each document's views raised, in order, from their creation on.
+        app->sigViewCreate.connect([this](IView *view) {
+            auto *standard = dynamic_cast<IStandartView *>(view);
+            IDocument *document = view ? view->GetDocument() : nullptr;
+            if (!standard || !document)
+                return;
+            const QString name = QString::fromStdWString(document->GetTitle());
+            m_viewEvents[name].append(QStringLiteral("sigViewCreate"));
+            if (TE::Editor::IViewEdit *edit = standard->GetViewEdit()) {
+                edit->sigCaretMoved.connect([this, name] { m_viewEvents[name].append(QStringLiteral("sigCaretMoved")); });
+                edit->sigTextChanged.connect([this, name] { m_viewEvents[name].append(QStringLiteral("sigTextChanged")); });
+            }
+        });
+    }
 
     ~CProbeDocuments()
     {
@@ -1467,6 +1481,50 @@ private:
                     list.append(QString::fromStdWString(file));
                 result[QStringLiteral("files")] = list;
             }
+        } else if (op == QLatin1String("openAll")) {
+            // Several files opened one after the other with no event handled in between,
+            // as a drop of many files does; "as" names them.
+            const QJsonArray paths = step.value(QStringLiteral("paths")).toArray();
+            const QJsonArray names = step.value(QStringLiteral("as")).toArray();
+            int opened = 0;
+            for (int i = 0; i < paths.size(); ++i) {
+                IDocument *document = Manager()->OpenDocument(paths.at(i).toString().toStdWString(), nullptr, 1);
+                if (document) {
+                    ++opened;
+                    Keep(names.at(i).toString(), document);
+                }
+            }
+            result[QStringLiteral("opened")] = opened;
+        } else if (op == QLatin1String("views")) {
+            // Every document's views as the user would find them, read without making
+            // anything: the editing widgets they hold, what their views raised so far,
+            // and the caret and first line of those that have a widget.
+            QJsonArray documents;
+            for (const std::wstring &title : Manager()->GetDocumentTitles()) {
+                IDocument *document = Manager()->FindDocument(title);
+                QJsonObject entry;
+                const QString name = QString::fromStdWString(document->GetTitle());
+                entry[QStringLiteral("name")] = name;
+                auto *view = dynamic_cast<IStandartView *>(document->GetActiveView());
+                auto *widget = dynamic_cast<QWidget *>(view);
+                int widgets = 0;
+                for (QWidget *child : widget ? widget->findChildren<QWidget *>() : QList<QWidget *>())
+                    widgets += child->inherits("QsciScintillaBase") ? 1 : 0;
+                entry[QStringLiteral("widgets")] = widgets;
+                entry[QStringLiteral("events")] = m_viewEvents[name];
+                if (widgets > 0 && view->GetViewEdit()) {
+                    TE::Editor::IPositioning *positioning = view->GetViewEdit()->GetPositioning();
+                    const TE::CTextPoint caret = positioning->GetCaret()->GetDocCaret();
+                    entry[QStringLiteral("caret")] = QJsonArray{caret.x, caret.y};
+                    entry[QStringLiteral("firstLine")] = positioning->GetScroller()->GetFirstVisibleLine();
+                }
+                documents.append(entry);
+            }
+            result[QStringLiteral("views")] = documents;
+            int total = 0;
+            for (QWidget *widget : QApplication::allWidgets())
+                total += widget->inherits("QsciScintillaBase") && widget->parentWidget() ? 1 : 0;
+            result[QStringLiteral("editWidgets")] = total;
         } else if (op != QLatin1String("state")) {
             result[QStringLiteral("unknown")] = true;
         }
@@ -1484,6 +1542,7 @@ private:
     QJsonArray m_dialogs;
     QJsonArray m_results;
     std::map<QString, IDocument *> m_docs;
+    std::map<QString, QJsonArray> m_viewEvents;
     CProbeUrlSink m_urls;
 };
 
