@@ -84,6 +84,7 @@ private slots:
     void sessionRestoreAttachesOnlyWhatIsShown();
     void recentCaretAppliedWhenFirstShown();
     void closingUnshownDocumentsLosesNothing();
+    void cloneSharesTheColouring();
 
 private:
     // count PHP files in folder; their paths and the names the steps give them.
@@ -305,6 +306,41 @@ void tst_UnshownDocs::closingUnshownDocumentsLosesNothing()
         QCOMPARE(stored.value(key + QStringLiteral("Blocks")).toString(), QStringLiteral("0:10:1:20;"));
     }
     QVERIFY(found);
+}
+
+void tst_UnshownDocs::cloneSharesTheColouring()
+{
+    // A large coloured file; its heap cost, then the cost of a second view over a clone.
+    QByteArray text = "<?php\n";
+    for (int i = 0; i < 6000; ++i)
+        text += "function f" + QByteArray::number(i) + "($a, $b) { return \"x\" . $a * $b + " + QByteArray::number(i)
+                + "; } // note\n";
+    const QString path = m_dir.path() + QStringLiteral("/clone/big.php");
+    QVERIFY(writeAll(path, text));
+    const QJsonArray steps{step(QStringLiteral("heap")),
+                           open(path, QStringLiteral("big")),
+                           waitMs(3000),
+                           step(QStringLiteral("heap")),
+                           onDoc(QStringLiteral("clone"), QStringLiteral("big")),
+                           waitMs(3000),
+                           step(QStringLiteral("heap")),
+                           views()};
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const SRun run = runSteps(box, steps);
+    QVERIFY2(run.ok, run.stderrText.constData());
+    QVERIFY(resultAt(run, 4).value(QStringLiteral("ok")).toBool());
+    const double empty = resultAt(run, 0).value(QStringLiteral("bytes")).toDouble();
+    const double one = resultAt(run, 3).value(QStringLiteral("bytes")).toDouble();
+    const double two = resultAt(run, 6).value(QStringLiteral("bytes")).toDouble();
+    qInfo("heap: empty %.0f, one view %.0f, with the clone %.0f (text %d bytes)", empty, one, two, int(text.size()));
+    // The clone's view reads the master's text and colours: it costs a view, a few
+    // percent of what the document holds, not a second copy of its colouring.
+    QVERIFY(one - empty > double(text.size()));
+    QVERIFY2(two - one < 0.1 * (one - empty), qPrintable(QStringLiteral("%1 of %2").arg(two - one).arg(one - empty)));
+    const QJsonArray both = resultAt(run, 7).value(QStringLiteral("views")).toArray();
+    QCOMPARE(both.size(), 1);
+    QCOMPARE(resultAt(run, 7).value(QStringLiteral("editWidgets")).toInt(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_UnshownDocs)

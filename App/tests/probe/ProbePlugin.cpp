@@ -27,6 +27,8 @@
 #include "Lib/Trace.h"
 
 #include <QApplication>
+
+#include <malloc.h>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -1495,6 +1497,19 @@ private:
                 }
             }
             result[QStringLiteral("opened")] = opened;
+        } else if (op == QLatin1String("clone")) {
+            // A second view of the document in its window, over a clone document.
+            IDocument *document = Doc(step);
+            IView *view = document ? document->GetActiveView() : nullptr;
+            IChildFrame *frame = view ? view->GetChildFrame() : nullptr;
+            result[QStringLiteral("ok")] = frame && frame->CreateCloneView() != nullptr;
+            Settle();
+        } else if (op == QLatin1String("heap")) {
+            // The bytes the program holds on its heap, once the work in the queue is done.
+            for (int round = 0; round < 5; ++round)
+                Settle();
+            malloc_trim(0);
+            result[QStringLiteral("bytes")] = double(mallinfo2().uordblks);
         } else if (op == QLatin1String("views")) {
             // Every document's views as the user would find them, read without making
             // anything: the editing widgets they hold, what their views raised so far,
