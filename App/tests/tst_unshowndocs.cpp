@@ -158,6 +158,8 @@ void tst_UnshownDocs::saveAllAndFindAllOnUnshownDocuments()
                                 {{QStringLiteral("find"), QStringLiteral("$needle")},
                                  {QStringLiteral("flags"), 0},
                                  {QStringLiteral("scope"), 1}}),
+                           // The edits are parsed and coloured again meanwhile.
+                           waitMs(1500),
                            views()};
     AppSandbox box;
     QVERIFY(box.isValid());
@@ -178,7 +180,7 @@ void tst_UnshownDocs::saveAllAndFindAllOnUnshownDocuments()
         QVERIFY2(lines.contains(hit), qPrintable(hit + QLatin1Char('\n') + lines.join(QLatin1Char('\n'))));
     }
     // Neither made an editing widget for the documents nobody looked at.
-    QCOMPARE(resultAt(run, 5).value(QStringLiteral("editWidgets")).toInt(), 1);
+    QCOMPARE(resultAt(run, 6).value(QStringLiteral("editWidgets")).toInt(), 1);
 }
 
 void tst_UnshownDocs::reloadAfterOutsideChangeOnUnshownDocument()
