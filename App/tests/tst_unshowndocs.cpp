@@ -49,6 +49,16 @@ QJsonObject insertAt(const QString &doc, int line, const QString &text)
                  {QStringLiteral("text"), text}});
 }
 
+// The recent files as an earlier session left them: one file with a caret (column 3,
+// line 160) and a collapsed block.
+void seedRecentFile(AppSandbox &box, const QString &path)
+{
+    QSettings raw(box.configFile(), QSettings::IniFormat);
+    raw.setValue(QStringLiteral("RFiles/File0/FileName"), path);
+    raw.setValue(QStringLiteral("RFiles/File0/CursorPos"), QStringLiteral("3:160"));
+    raw.setValue(QStringLiteral("RFiles/File0/Blocks"), QStringLiteral("0:10:1:20;"));
+}
+
 // The views step's entry of a file.
 QJsonObject viewOf(const QJsonObject &result, const QString &path)
 {
@@ -245,12 +255,7 @@ void tst_UnshownDocs::recentCaretAppliedWhenFirstShown()
     makeFiles(QStringLiteral("recent"), 20, paths, names);
     AppSandbox box;
     QVERIFY(box.isValid());
-    {
-        QSettings raw(box.configFile(), QSettings::IniFormat);
-        raw.setValue(QStringLiteral("RFiles/File0/FileName"), paths.at(7));
-        raw.setValue(QStringLiteral("RFiles/File0/CursorPos"), QStringLiteral("3:160"));
-        raw.setValue(QStringLiteral("RFiles/File0/Blocks"), QStringLiteral("0:10:1:20;"));
-    }
+    seedRecentFile(box, paths.at(7));
     const SRun run = runSteps(box, {openAll(paths, names), views(), onDoc(QStringLiteral("activate"), names.at(7)), views()});
     QVERIFY2(run.ok, run.stderrText.constData());
     QCOMPARE(viewOf(resultAt(run, 1), paths.at(7)).value(QStringLiteral("widgets")).toInt(), 0);
@@ -269,12 +274,7 @@ void tst_UnshownDocs::closingUnshownDocumentsLosesNothing()
     makeFiles(QStringLiteral("many"), 500, paths, names);
     AppSandbox box;
     QVERIFY(box.isValid());
-    {
-        QSettings raw(box.configFile(), QSettings::IniFormat);
-        raw.setValue(QStringLiteral("RFiles/File0/FileName"), paths.at(7));
-        raw.setValue(QStringLiteral("RFiles/File0/CursorPos"), QStringLiteral("3:160"));
-        raw.setValue(QStringLiteral("RFiles/File0/Blocks"), QStringLiteral("0:10:1:20;"));
-    }
+    seedRecentFile(box, paths.at(7));
     QJsonArray steps{openAll(paths, names), views()};
     for (int i : {2, 250, 498})
         steps.append(insertAt(names.at(i), 1, QStringLiteral("// edited %1\n").arg(i)));
