@@ -14,6 +14,8 @@ footprint with no file open.
 Runs under the current display, or starts its own under xvfb-run when there is none.
 Needs geany and Xvfb (scripts/deps.sh --bench installs them); the PHP code base is the
 Debian package the parser tests fetch (scripts/fetch-php-corpus.sh), fetched when missing.
+Where the memory goes: run the program under heaptrack (also installed by --bench) with
+the same files and read its peak consumers (heaptrack_print --print-peaks).
 """
 import argparse
 import os
