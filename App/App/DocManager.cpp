@@ -136,6 +136,12 @@ std::vector<std::wstring> CTEDocManager::GetDocumentTitles()
 
 IDocument *CTEDocManager::FindDocument(const std::wstring &path)
 {
+    // Callers mostly look a document up by its own title: that is found without asking
+    // the file system, which matters when every command's state walks every document.
+    for (IDocument *document : m_documents) {
+        if (document->GetTitle() == path)
+            return document;
+    }
     for (IDocument *document : m_documents) {
         if (TE::Doc::SamePath(document->GetTitle(), path))
             return document;

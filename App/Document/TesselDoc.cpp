@@ -810,8 +810,10 @@ void CTesselDoc::DoClose()
         sigDocHidden(this, 1);
         return;
     }
-    if (m_pMainFrame)
+    if (m_pMainFrame) {
+        m_pMainFrame->AttachWaitingViews();
         m_pMainFrame->SetClosing(1);
+    }
     DetachAttached();
     if (m_pMainFrame)
         m_pMainFrame->RemoveViewsOfDocument(this);

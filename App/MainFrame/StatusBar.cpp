@@ -1,5 +1,7 @@
 #include "App/MainFrame/StatusBar.h"
 
+#include "App/View/TesselView.h"
+
 #include "Interface/IApplication.h"
 #include "Interface/IDocBuffer.h"
 #include "Interface/IDocument.h"
@@ -301,7 +303,10 @@ void CTEStatusBar::UpdatePositionTexts()
     try {
         TE::SDK::IView *view = m_pApp ? m_pApp->GetActiveView() : nullptr;
         auto *standard = dynamic_cast<TE::SDK::IStandartView *>(view);
-        TE::Editor::IViewEdit *edit = standard ? standard->GetViewEdit() : nullptr;
+        // A view waiting to be shown fills the texts once it attaches (its caret moves).
+        auto *waiting = dynamic_cast<CTesselView *>(view);
+        TE::Editor::IViewEdit *edit = standard && !(waiting && waiting->IsAttachPending()) ? standard->GetViewEdit()
+                                                                                            : nullptr;
         if (!edit || edit->m_nValid != TE::Base::IBase::Alive) {
             ClearPositionTexts();
             return;

@@ -172,6 +172,14 @@ void CChildFrame::RemoveViewsOfDocument(IDocument *document)
     }
 }
 
+void CChildFrame::AttachWaitingViews()
+{
+    for (IView *view : std::vector<IView *>(m_views)) {
+        if (auto *standard = dynamic_cast<CTesselView *>(view))
+            standard->EnsureAttached();
+    }
+}
+
 void CChildFrame::RefreshViewEdit()
 {
     auto *view = dynamic_cast<IStandartView *>(GetFirstView());

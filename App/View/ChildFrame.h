@@ -57,6 +57,9 @@ public:
     bool HasFocusedView() const;
     void AddBarWidget(QWidget *widget);
     void RefreshViewEdit();
+    // Views still waiting to be shown attach now (before their document closes, so that
+    // what follows a view reads it as if it had been shown).
+    void AttachWaitingViews();
     int GetFlag() const { return m_nFlag; }
     void SetClosing(int closing) { m_nClosing = closing; }
     int IsClosing() const { return m_nClosing; }

@@ -160,12 +160,50 @@ void CTesselView::DoAttach()
 
 void CTesselView::Attach()
 {
-    DoAttach();
+    RequestAttach(PlainAttach);
 }
 
 void CTesselView::AttachAndConnect()
 {
-    DoAttach();
+    RequestAttach(ConnectedAttach);
+}
+
+void CTesselView::RequestAttach(EAttach kind)
+{
+    if (m_pViewEdit || m_bAttaching)
+        return;
+    m_nPendingAttach = std::max(m_nPendingAttach, kind);
+    // Read by those who would only repaint the view: a waiting view has nothing to paint.
+    setProperty("waitsToAttach", true);
+    if (isVisible())
+        EnsureAttached();
+}
+
+void CTesselView::EnsureAttached()
+{
+    if (m_nPendingAttach == NoAttach || m_bAttaching || m_bDestroyRaised)
+        return;
+    const EAttach kind = m_nPendingAttach;
+    m_nPendingAttach = NoAttach;
+    setProperty("waitsToAttach", false);
+    m_bAttaching = true;
+    try {
+        DoAttach();
+        if (kind == ConnectedAttach)
+            Connect();
+    } catch (...) {
+        m_bAttaching = false;
+        throw;
+    }
+    m_bAttaching = false;
+    // The focus given to the view while it waited belongs to the editing widget.
+    QWidget *edit = m_pViewEdit ? m_pViewEdit->GetEditWidget() : nullptr;
+    if (edit && hasFocus())
+        edit->setFocus(Qt::OtherFocusReason);
+}
+
+void CTesselView::Connect()
+{
     if (auto *document = dynamic_cast<IStandartDocument *>(m_pDocument)) {
         m_connections.emplace_back(
             document->sigDocReloaded.connect([this](IDocument *) { RefreshBars(true, true); }));
@@ -221,6 +259,8 @@ void CTesselView::ActivateFrame()
 
 void CTesselView::Close()
 {
+    // Whoever follows the view (the recent files) reads it as if it had been shown.
+    EnsureAttached();
     sigViewClose(this);
     if (m_pChildFrame)
         m_pChildFrame->close();
@@ -568,6 +608,25 @@ void CTesselView::focusOutEvent(QFocusEvent *e)
     m_caret.hide();
     RestoreCursor();
     sigKillFocus();
+}
+
+void CTesselView::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    // Documents opened together are each shown in turn as they open: the one still on
+    // screen when control returns attaches. Posted at normal priority, this runs before
+    // the paint (posted at low priority), so the view shows with its caret and scroll.
+    if (m_nPendingAttach != NoAttach && !m_bAttachPosted) {
+        m_bAttachPosted = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_bAttachPosted = false;
+                if (isVisible())
+                    EnsureAttached();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void CTesselView::resizeEvent(QResizeEvent *e)

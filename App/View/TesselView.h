@@ -31,9 +31,14 @@ public:
     ~CTesselView() override;
 
     // Both are called once the document has its text. AttachAndConnect also keeps the
-    // bars in step with reloads, view-line and settings changes.
+    // bars in step with reloads, view-line and settings changes. A view not on screen
+    // attaches when it is first shown, or when something first asks for its view edit:
+    // a tab that is never looked at holds no editing widget.
     void Attach();
     void AttachAndConnect();
+    // Attaches now when attaching waits for the view to be shown.
+    void EnsureAttached();
+    bool IsAttachPending() const { return m_nPendingAttach != NoAttach; }
 
     // IWnd
     QRect GetClientRect() override;
@@ -57,7 +62,11 @@ public:
 
     // IStandartView
     TE::Editor::ICodeColapsingManager *GetCodeColapsingManager() override { return &m_collapsing; }
-    TE::Editor::IViewEdit *GetViewEdit() override { return m_pViewEdit; }
+    TE::Editor::IViewEdit *GetViewEdit() override
+    {
+        EnsureAttached();
+        return m_pViewEdit;
+    }
     TE::SDK::IStandartDocument *GetStandartDocument() override;
     void SetCursorMode(int shape) override { m_nCursorMode = shape; }
     void RestoreCursor() override;
@@ -88,11 +97,15 @@ protected:
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     void timerEvent(QTimerEvent *e) override;
     void inputMethodEvent(QInputMethodEvent *e) override;
 
 private:
+    enum EAttach { NoAttach, PlainAttach, ConnectedAttach };
     void DoAttach();
+    void Connect();
+    void RequestAttach(EAttach kind);
     void MeasureBarExtent();
     void LayoutBars();
     void RefreshBars(bool vertical, bool horizontal);
@@ -118,5 +131,9 @@ private:
     int m_nCursorMode = -1;
     // The destroy event is raised once: by Destroy, or by the destructor otherwise.
     bool m_bDestroyRaised = false;
+    // How the view attaches once it is shown; set while it waits.
+    EAttach m_nPendingAttach = NoAttach;
+    bool m_bAttaching = false;
+    bool m_bAttachPosted = false;
     std::vector<boost::signals2::scoped_connection> m_connections;
 };

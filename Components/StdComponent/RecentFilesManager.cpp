@@ -3,6 +3,7 @@
 #include "App/Document/TesselDoc.h"
 #include "App/View/CodeColapsing/CodeColapsingManager.h"
 #include "Interface/IApplication.h"
+#include "Interface/IDocManager.h"
 #include "Interface/IDocument.h"
 #include "Interface/IEncoding.h"
 #include "Interface/IPreferences.h"
@@ -283,8 +284,13 @@ void CRecentFilesManager::AddFile(const SRecentFileInfo &info)
     if (m_nLimit <= 0) {
         m_aFiles.clear();
     } else {
-        if (m_aFiles.size() >= static_cast<size_t>(m_nLimit))
+        if (m_aFiles.size() >= static_cast<size_t>(m_nLimit)) {
+            for (size_t i = static_cast<size_t>(m_nLimit) - 1; i < m_aFiles.size(); ++i) {
+                if (IsOpen(m_aFiles[i].sFileName))
+                    m_waiting.push_back(m_aFiles[i]);
+            }
             m_aFiles.resize(static_cast<size_t>(m_nLimit) - 1);
+        }
         m_aFiles.insert(m_aFiles.begin(), info);
     }
     SaveRecentFiles();
@@ -436,10 +442,30 @@ void CRecentFilesManager::OnViewCreate(IView *view)
     sigChanged();
 }
 
+bool CRecentFilesManager::IsOpen(const std::wstring &title) const
+{
+    IDocManager *manager = m_pApp ? m_pApp->GetDocManager() : nullptr;
+    if (!manager)
+        return false;
+    try {
+        return manager->FindDocument(title) != nullptr;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 void CRecentFilesManager::Restore(IStandartView *view, SWatchedView &watched)
 {
     IStandartDocument *document = view->GetStandartDocument();
-    const SRecentFileInfo info = GetFileInfo(document->GetTitle());
+    SRecentFileInfo info = GetFileInfo(document->GetTitle());
+    const auto waiting = std::find_if(m_waiting.begin(), m_waiting.end(), [document](const SRecentFileInfo &known) {
+        return IsSamePath(known.sFileName, document->GetTitle());
+    });
+    if (waiting != m_waiting.end()) {
+        if (info.sFileName.empty())
+            info = *waiting;
+        m_waiting.erase(waiting);
+    }
     if (info.sFileName.empty())
         return;
     if (!info.sRemoteName.empty() && document->GetRemoteName() != info.sRemoteName)

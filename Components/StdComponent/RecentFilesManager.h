@@ -69,6 +69,8 @@ private:
     void OnViewCreate(TE::SDK::IView *view);
     void Restore(TE::SDK::IStandartView *view, SWatchedView &watched);
     void Capture(TE::SDK::IView *view);
+    // Whether a document of that title is open.
+    bool IsOpen(const std::wstring &title) const;
 
     TE::SDK::IApplication *m_pApp = nullptr;
     TE::SDK::ITERegistryManager *m_pRegistry = nullptr;
@@ -76,5 +78,8 @@ private:
     int m_nLastEncoding = 0;
     int m_nLimit = 20;
     std::map<TE::SDK::IView *, std::unique_ptr<SWatchedView>> m_views;
+    // Records pushed out of the list while their file is open and its view not made yet
+    // (a tab never shown): the view takes its caret and blocks from here when it comes.
+    std::vector<TE::SDK::SRecentFileInfo> m_waiting;
     boost::signals2::scoped_connection m_viewCreate;
 };

@@ -4,6 +4,9 @@
 #include "Interface/IEditorBuffer.h"
 #include "Interface/IViewEdit.h"
 
+#include <QObject>
+#include <QVariant>
+
 namespace TE {
 namespace SyntaxParser {
 
@@ -23,6 +26,12 @@ Editor::IViewEdit *ActiveViewEdit(SDK::IStandartDocument *document)
     }
     if (!view || view->m_nValid != Base::IBase::Alive)
         return nullptr;
+    // A view that waits to be shown has no editing widget yet and nothing to redraw:
+    // asking for its view edit would make one.
+    if (auto *object = dynamic_cast<QObject *>(view)) {
+        if (object->property("waitsToAttach").toBool())
+            return nullptr;
+    }
     auto *standard = dynamic_cast<SDK::IStandartView *>(view);
     return standard ? standard->GetViewEdit() : nullptr;
 }

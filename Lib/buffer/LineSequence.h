@@ -39,6 +39,9 @@ struct SDocLineInfo
     int m_nChangeFlag2 = 0;
     int m_nEndViewCol = 0;
     int m_nEndViewLine = 0;
+    // Which of the two texts above this record holds (the line tracker's bits); a line
+    // whose bit is clear still has the text it had then.
+    int m_nTrackedTexts = 0;
 };
 
 template<typename TChar>

@@ -35,6 +35,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+
+#include <malloc.h>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -501,7 +503,21 @@ public:
     CProbeDocuments(IApplication *app, const QJsonObject &script)
         : m_pApp(app)
         , m_script(script)
-    {}
+    {
+        // What each document's views raised, in order, from their creation on.
+        app->sigViewCreate.connect([this](IView *view) {
+            auto *standard = dynamic_cast<IStandartView *>(view);
+            IDocument *document = view ? view->GetDocument() : nullptr;
+            if (!standard || !document)
+                return;
+            const QString name = QString::fromStdWString(document->GetTitle());
+            m_viewEvents[name].append(QStringLiteral("sigViewCreate"));
+            if (TE::Editor::IViewEdit *edit = standard->GetViewEdit()) {
+                edit->sigCaretMoved.connect([this, name] { m_viewEvents[name].append(QStringLiteral("sigCaretMoved")); });
+                edit->sigTextChanged.connect([this, name] { m_viewEvents[name].append(QStringLiteral("sigTextChanged")); });
+            }
+        });
+    }
 
     ~CProbeDocuments()
     {
@@ -1648,6 +1664,63 @@ private:
             result[QStringLiteral("finished")] = QJsonArray::fromStringList(handler.m_finished);
             result[QStringLiteral("results")] = QJsonArray::fromStringList(handler.m_results);
             result[QStringLiteral("changes")] = QJsonArray::fromStringList(handler.m_changes);
+        } else if (op == QLatin1String("openAll")) {
+            // Several files opened one after the other with no event handled in between,
+            // as a drop of many files does; "as" names them.
+            const QJsonArray paths = step.value(QStringLiteral("paths")).toArray();
+            const QJsonArray names = step.value(QStringLiteral("as")).toArray();
+            int opened = 0;
+            for (int i = 0; i < paths.size(); ++i) {
+                IDocument *document = Manager()->OpenDocument(paths.at(i).toString().toStdWString(), nullptr, 1);
+                if (document) {
+                    ++opened;
+                    Keep(names.at(i).toString(), document);
+                }
+            }
+            result[QStringLiteral("opened")] = opened;
+        } else if (op == QLatin1String("clone")) {
+            // A second view of the document in its window, over a clone document.
+            IDocument *document = Doc(step);
+            IView *view = document ? document->GetActiveView() : nullptr;
+            IChildFrame *frame = view ? view->GetChildFrame() : nullptr;
+            result[QStringLiteral("ok")] = frame && frame->CreateCloneView() != nullptr;
+            Settle();
+        } else if (op == QLatin1String("heap")) {
+            // The bytes the program holds on its heap, once the work in the queue is done.
+            for (int round = 0; round < 5; ++round)
+                Settle();
+            malloc_trim(0);
+            result[QStringLiteral("bytes")] = double(mallinfo2().uordblks);
+        } else if (op == QLatin1String("views")) {
+            // Every document's views as the user would find them, read without making
+            // anything: the editing widgets they hold, what their views raised so far,
+            // and the caret and first line of those that have a widget.
+            QJsonArray documents;
+            for (const std::wstring &title : Manager()->GetDocumentTitles()) {
+                IDocument *document = Manager()->FindDocument(title);
+                QJsonObject entry;
+                const QString name = QString::fromStdWString(document->GetTitle());
+                entry[QStringLiteral("name")] = name;
+                auto *view = dynamic_cast<IStandartView *>(document->GetActiveView());
+                auto *widget = dynamic_cast<QWidget *>(view);
+                int widgets = 0;
+                for (QWidget *child : widget ? widget->findChildren<QWidget *>() : QList<QWidget *>())
+                    widgets += child->inherits("QsciScintillaBase") ? 1 : 0;
+                entry[QStringLiteral("widgets")] = widgets;
+                entry[QStringLiteral("events")] = m_viewEvents[name];
+                if (widgets > 0 && view->GetViewEdit()) {
+                    TE::Editor::IPositioning *positioning = view->GetViewEdit()->GetPositioning();
+                    const TE::CTextPoint caret = positioning->GetCaret()->GetDocCaret();
+                    entry[QStringLiteral("caret")] = QJsonArray{caret.x, caret.y};
+                    entry[QStringLiteral("firstLine")] = positioning->GetScroller()->GetFirstVisibleLine();
+                }
+                documents.append(entry);
+            }
+            result[QStringLiteral("views")] = documents;
+            int total = 0;
+            for (QWidget *widget : QApplication::allWidgets())
+                total += widget->inherits("QsciScintillaBase") && widget->parentWidget() ? 1 : 0;
+            result[QStringLiteral("editWidgets")] = total;
         } else if (op != QLatin1String("state")) {
             result[QStringLiteral("unknown")] = true;
         }
@@ -1665,6 +1738,7 @@ private:
     QJsonArray m_dialogs;
     QJsonArray m_results;
     std::map<QString, IDocument *> m_docs;
+    std::map<QString, QJsonArray> m_viewEvents;
     CProbeUrlSink m_urls;
 };
 

@@ -1,0 +1,201 @@
+#!/usr/bin/env python3
+"""Memory footprint with many documents open: Tessel against Geany.
+
+Starts the real program with a fresh user (own XDG folders and HOME) and N files of a
+real PHP code base (N = 0, 1, 10, 100 by default, the largest files first), waits until
+the process has gone quiet (its parse work done: no CPU time spent for a while), and
+reads the resident and proportional set size from /proc/<pid>/smaps_rollup. Geany
+(`geany -i`, its own fresh configuration folder) opens the same files in the same run.
+Prints both, their ratio, and Tessel's cost per document and per MB of text over its
+footprint with no file open.
+
+    python3 bench/memory.py [--counts 0,1,10,100] [--corpus build/php-corpus] [--runs 1]
+
+Runs under the current display, or starts its own under xvfb-run when there is none.
+Needs geany and Xvfb (scripts/deps.sh --bench installs them); the PHP code base is the
+Debian package the parser tests fetch (scripts/fetch-php-corpus.sh), fetched when missing.
+Where the memory goes: run the program under heaptrack (also installed by --bench) with
+the same files and read its peak consumers (heaptrack_print --print-peaks).
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+TESSEL = os.path.join(ROOT, "build", "bin", "Tessel")
+TICK = os.sysconf("SC_CLK_TCK")
+
+
+def largest_php_files(corpus, count):
+    files = []
+    for folder, _, names in os.walk(corpus):
+        for name in names:
+            if name.endswith(".php"):
+                path = os.path.join(folder, name)
+                if os.path.isfile(path) and not os.path.islink(path):
+                    files.append((os.path.getsize(path), path))
+    files.sort(key=lambda f: (-f[0], f[1]))
+    return [path for _, path in files[:count]]
+
+
+def cpu_ticks(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])
+
+
+def memory(pid):
+    """(Rss, Pss) in KiB."""
+    values = {}
+    with open(f"/proc/{pid}/smaps_rollup") as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) >= 2 and parts[0] in ("Rss:", "Pss:"):
+                values[parts[0][:-1]] = int(parts[1])
+    return values["Rss"], values["Pss"]
+
+
+def wait_quiet(proc, quiet_s, timeout_s):
+    """Waits until the process spent no CPU time for quiet_s seconds (after a first
+    second of start-up); returns the seconds it took."""
+    start = time.monotonic()
+    time.sleep(1.0)
+    last = cpu_ticks(proc.pid)
+    quiet_since = time.monotonic()
+    while time.monotonic() - start < timeout_s:
+        if proc.poll() is not None:
+            raise RuntimeError(f"exited with {proc.returncode} before going quiet")
+        time.sleep(0.25)
+        now = cpu_ticks(proc.pid)
+        if now != last:
+            last = now
+            quiet_since = time.monotonic()
+        elif time.monotonic() - quiet_since >= quiet_s:
+            return time.monotonic() - start
+    raise RuntimeError(f"still busy after {timeout_s} s")
+
+
+def measure(cmd, env, quiet_s, timeout_s):
+    proc = subprocess.Popen(cmd, env=env, stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        took = wait_quiet(proc, quiet_s, timeout_s)
+        rss, pss = memory(proc.pid)
+        return rss, pss, took
+    finally:
+        proc.terminate()
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
+def fresh_env(work, name):
+    base = os.path.join(work, name)
+    env = dict(os.environ,
+               XDG_CONFIG_HOME=os.path.join(base, "config"),
+               XDG_DATA_HOME=os.path.join(base, "data"),
+               XDG_CACHE_HOME=os.path.join(base, "cache"),
+               HOME=os.path.join(base, "home"))
+    for key in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "HOME"):
+        os.makedirs(env[key], exist_ok=True)
+    return env
+
+
+def mib(kib):
+    return kib / 1024.0
+
+
+def text_mib(size):
+    return size / 1048576.0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--counts", default="0,1,10,100",
+                        help="numbers of files to open, comma-separated")
+    parser.add_argument("--corpus", default=os.path.join(ROOT, "build", "php-corpus"))
+    parser.add_argument("--runs", type=int, default=1,
+                        help="runs per count; the smallest figures are kept")
+    parser.add_argument("--quiet", type=float, default=3.0,
+                        help="seconds without CPU time that count as done")
+    parser.add_argument("--timeout", type=float, default=300.0)
+    parser.add_argument("--tessel-only", action="store_true")
+    args = parser.parse_args()
+
+    if not os.environ.get("DISPLAY"):
+        if not shutil.which("xvfb-run"):
+            sys.exit("no DISPLAY and no xvfb-run: run scripts/deps.sh --bench")
+        os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24",
+                               sys.executable] + sys.argv)
+    if not os.access(TESSEL, os.X_OK):
+        sys.exit(f"{TESSEL} is missing: build first (scripts/build.sh)")
+    if not args.tessel_only and not shutil.which("geany"):
+        sys.exit("geany is missing: run scripts/deps.sh --bench")
+    if not os.path.isfile(os.path.join(args.corpus, ".complete")):
+        subprocess.run([os.path.join(ROOT, "scripts", "fetch-php-corpus.sh"), args.corpus],
+                       check=True)
+
+    counts = [int(c) for c in args.counts.split(",") if c.strip()]
+    files = largest_php_files(args.corpus, max(counts))
+    if len(files) < max(counts):
+        sys.exit(f"the corpus has only {len(files)} PHP files")
+
+    work = tempfile.mkdtemp(prefix="tessel-membench-")
+    rows = []
+    try:
+        for count in counts:
+            chosen = files[:count]
+            text = sum(os.path.getsize(p) for p in chosen)
+            row = {"count": count, "text": text}
+            programs = [("Tessel", lambda env, d: [TESSEL] + chosen)]
+            if not args.tessel_only:
+                programs.append(("Geany", lambda env, d: ["geany", "-i", "--config",
+                                                          os.path.join(d, "geany")] + chosen))
+            for name, command in programs:
+                best = None
+                for run in range(args.runs):
+                    run_dir = os.path.join(work, f"{name}-{count}-{run}")
+                    env = fresh_env(run_dir, "user")
+                    rss, pss, took = measure(command(env, run_dir), env, args.quiet, args.timeout)
+                    if best is None or rss < best[0]:
+                        best = (rss, pss, took)
+                row[name] = best
+                print(f"  {name:6s} {count:4d} files: RSS {mib(best[0]):7.1f} MiB  "
+                      f"PSS {mib(best[1]):7.1f} MiB  (quiet after {best[2]:.1f} s)", flush=True)
+            rows.append(row)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+    print()
+    header = f"{'files':>5} {'text MiB':>8} {'Tessel RSS':>10} {'PSS':>7}"
+    if not args.tessel_only:
+        header += f" {'Geany RSS':>9} {'PSS':>7} {'RSS ratio':>9}"
+    header += f" {'per doc MiB':>11} {'per MiB text':>12}"
+    print(header)
+    empty = next((r for r in rows if r["count"] == 0), None)
+    for row in rows:
+        t_rss, t_pss, _ = row["Tessel"]
+        line = f"{row['count']:5d} {text_mib(row['text']):8.2f} {mib(t_rss):10.1f} {mib(t_pss):7.1f}"
+        if not args.tessel_only:
+            g_rss, g_pss, _ = row["Geany"]
+            line += f" {mib(g_rss):9.1f} {mib(g_pss):7.1f} {t_rss / g_rss:9.2f}"
+        if empty is not None and row["count"] > 0:
+            grown = t_rss - empty["Tessel"][0]
+            line += f" {mib(grown) / row['count']:11.3f} {grown * 1024.0 / row['text']:12.2f}"
+        else:
+            line += f" {'-':>11} {'-':>12}"
+        print(line)
+    print()
+    print("per doc: Tessel's RSS over its RSS with no file open, per document;")
+    print("per MiB text: the same growth per MiB of the files' text (target at most 4);")
+    print("RSS ratio: Tessel / Geany (target at most 1.5 with 0 and 100 files).")
+
+
+if __name__ == "__main__":
+    main()
