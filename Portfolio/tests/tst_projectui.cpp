@@ -87,6 +87,18 @@ QSettings storedSettings(AppSandbox &box)
     return QSettings(box.configFile(), QSettings::IniFormat);
 }
 
+// The entries of "Recent Projects" under "&File" and under "&Project" when the run ended.
+QList<QStringList> recentProjectMenus(const SRun &run)
+{
+    QList<QStringList> out;
+    const QJsonArray menus = run.probe.value(QStringLiteral("menus")).toArray();
+    for (const QString &menu : {QStringLiteral("&File"), QStringLiteral("&Project")}) {
+        const QJsonArray items = entry(menus, menu).value(QStringLiteral("items")).toArray();
+        out << titles(entry(items, QStringLiteral("Recent Projects")).value(QStringLiteral("items")).toArray());
+    }
+    return out;
+}
+
 } // namespace
 
 class TestProjectUi : public QObject
@@ -160,8 +172,19 @@ private slots:
                               "Open Pro&ject...", "-"}));
     }
 
+    void createOpenCloseAndReopen_data()
+    {
+        QTest::addColumn<bool>("display");
+        QTest::newRow("offscreen") << false;
+        // The test runs under its own X display: the program shows its windows there.
+        QTest::newRow("real display") << true;
+    }
+
     void createOpenCloseAndReopen()
     {
+        QFETCH(bool, display);
+        if (display && qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("no X display");
         QTemporaryDir dir;
         const QString www = dir.path() + QStringLiteral("/www");
         QVERIFY(writeAll(www + QStringLiteral("/site/index.php"), "<?php echo 1;\n"));
@@ -189,8 +212,12 @@ private slots:
                                    open(file, QStringLiteral("p")),
                                    projectStep()},
                                   {},
-                                  {{QStringLiteral("dialogs"), QJsonArray{create, chooseFile}}});
+                                  {{QStringLiteral("dialogs"), QJsonArray{create, chooseFile}}},
+                                  {},
+                                  display ? onTestDisplay() : QProcessEnvironment());
         QVERIFY2(run.ok, run.stderrText.constData());
+        if (display)
+            QCOMPARE(run.probe.value(QStringLiteral("platform")).toString(), testDisplayPlatform());
         QCOMPARE(dialogClasses(run),
                  (QStringList{"TE::Portfolio::CNewProjectDlg", "TE::Portfolio::CPMOpenProjectDlg"}));
         QVERIFY(!dialogAt(run, 0).value(QStringLiteral("stayedOpen")).toBool());
@@ -351,6 +378,132 @@ private slots:
         const QStringList files = strings(resultAt(run, 3).value(QStringLiteral("files")));
         QCOMPARE(files.contains(site + QStringLiteral("/b.php")), answer == QLatin1String("Yes"));
         QCOMPARE(stateTitles(stateAt(run, 3)), QStringList());
+    }
+
+    void showInFileManagerStartsTheDesktopsOpener()
+    {
+        QTemporaryDir dir;
+        const QString doc = dir.path() + QStringLiteral("/my docs/a b.php");
+        QVERIFY(writeAll(doc, "<?php\n"));
+        // Without a session bus the item's folder goes to xdg-open, one argument as it is.
+        const QString bin = dir.path() + QStringLiteral("/bin");
+        const QString record = dir.path() + QStringLiteral("/opened.txt");
+        QVERIFY(writeAll(bin + QStringLiteral("/xdg-open"),
+                         QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\" >> '%1'; done\n")
+                             .arg(record)
+                             .toUtf8()));
+        QVERIFY(QFile::setPermissions(bin + QStringLiteral("/xdg-open"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=") + dir.path()
+                                                                   + QStringLiteral("/no-bus"));
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        const SRun run = runSteps(box,
+                                  {menuEntry(QStringLiteral("File"), QStringLiteral("Show in File Manager")),
+                                   open(doc, QStringLiteral("d")),
+                                   menuEntry(QStringLiteral("File"), QStringLiteral("Show in File Manager"))},
+                                  {},
+                                  {},
+                                  {},
+                                  env);
+        QVERIFY2(run.ok, run.stderrText.constData());
+        // Only the second, with a document, started anything.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(record), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(readAll(record)),
+                                  QLatin1Char('[') + dir.path() + QStringLiteral("/my docs]"),
+                                  20000);
+    }
+
+    // --- recent projects ---
+
+    void recentProjectReopensAndMovesUp()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.path() + QStringLiteral("/a/a.tepprj");
+        const QString b = dir.path() + QStringLiteral("/b/b.tepprj");
+        QVERIFY(writeProject(a));
+        QVERIFY(writeProject(b));
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        QJsonObject chooseA{{QStringLiteral("fields"), QJsonObject{{QStringLiteral("fileNameEdit"), a}}},
+                            {QStringLiteral("button"), QStringLiteral("ok")}};
+        const SRun run = runSteps(box,
+                                  {openProjectStep(a),
+                                   openProjectStep(b),
+                                   subMenuEntry(QStringLiteral("File"), QStringLiteral("Recent Projects"), a),
+                                   projectStep(),
+                                   openProjectStep(b),
+                                   menuEntry(QStringLiteral("Project"), QStringLiteral("Open Pro&ject...")),
+                                   projectStep()},
+                                  {},
+                                  {{QStringLiteral("dialogs"), QJsonArray{chooseA}}});
+        QVERIFY2(run.ok, run.stderrText.constData());
+        // Each project opened went to the top.
+        QCOMPARE(strings(resultAt(run, 2).value(QStringLiteral("items"))), (QStringList{b, a}));
+        QCOMPARE(resultAt(run, 3).value(QStringLiteral("projectFile")).toString(), a);
+        // The first project was written when it closed.
+        QFile closed(b);
+        QVERIFY(closed.open(QIODevice::ReadOnly));
+        QVERIFY(closed.readAll().contains("<lasttime"));
+        QCOMPARE(resultAt(run, 6).value(QStringLiteral("projectFile")).toString(), a);
+        QCOMPARE(recentProjectMenus(run), (QList<QStringList>{{a, b}, {a, b}}));
+        QCOMPARE(storedSettings(box).value(QStringLiteral("RFiles/Project0/FileName")).toString(), a);
+    }
+
+    void deletedRecentProjectLeavesTheMenus()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.path() + QStringLiteral("/a/a.tepprj");
+        const QString b = dir.path() + QStringLiteral("/b/b.tepprj");
+        QVERIFY(writeProject(a));
+        QVERIFY(writeProject(b));
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        const SRun run = runSteps(box,
+                                  {openProjectStep(a),
+                                   openProjectStep(b),
+                                   step(QStringLiteral("removeFile"), {{QStringLiteral("path"), a}}),
+                                   subMenuEntry(QStringLiteral("Project"), QStringLiteral("Recent Projects"), a),
+                                   projectStep()});
+        QVERIFY2(run.ok, run.stderrText.constData());
+        QCOMPARE(messageTexts(run).size(), 1);
+        QVERIFY2(messageTexts(run).first().startsWith(QStringLiteral("Cannot open project")),
+                 qPrintable(messageTexts(run).first()));
+        // The open project was closed first.
+        QCOMPARE(resultAt(run, 4).value(QStringLiteral("projectFile")).toString(), QString());
+        QCOMPARE(recentProjectMenus(run), (QList<QStringList>{{b}, {b}}));
+    }
+
+    void sessionProjectOpensAgain()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.path() + QStringLiteral("/a/a.tepprj");
+        QVERIFY(writeProject(a));
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        const SRun first = runSteps(box, {openProjectStep(a), menuEntry(QStringLiteral("File"), QStringLiteral("E&xit"))});
+        QVERIFY2(first.ok, first.stderrText.constData());
+        QCOMPARE(storedSettings(box).value(QStringLiteral("WFiles/Project0/FileName")).toString(), a);
+        const SRun second = runSteps(box, {projectStep()});
+        QVERIFY2(second.ok, second.stderrText.constData());
+        QCOMPARE(resultAt(second, 0).value(QStringLiteral("projectFile")).toString(), a);
+        // Started with a file of the user's own, the program leaves the project closed,
+        // and ending without a project stores none for the next start.
+        QTemporaryDir other;
+        const QString file = other.path() + QStringLiteral("/x.txt");
+        QVERIFY(writeAll(file, "x\n"));
+        const SRun third = runSteps(box,
+                                    {projectStep(), menuEntry(QStringLiteral("File"), QStringLiteral("E&xit"))},
+                                    {},
+                                    {},
+                                    {file});
+        QVERIFY2(third.ok, third.stderrText.constData());
+        QCOMPARE(resultAt(third, 0).value(QStringLiteral("projectFile")).toString(), QString());
+        const SRun fourth = runSteps(box, {projectStep()});
+        QVERIFY2(fourth.ok, fourth.stderrText.constData());
+        QCOMPARE(resultAt(fourth, 0).value(QStringLiteral("projectFile")).toString(), QString());
     }
 };
 
