@@ -505,6 +505,49 @@ private slots:
         QVERIFY2(fourth.ok, fourth.stderrText.constData());
         QCOMPARE(resultAt(fourth, 0).value(QStringLiteral("projectFile")).toString(), QString());
     }
+
+    // --- the "&Windows" menu ---
+
+    void windowsMenu()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.path() + QStringLiteral("/a.txt");
+        const QString b = dir.path() + QStringLiteral("/b.txt");
+        QVERIFY(writeAll(a, "a\n"));
+        QVERIFY(writeAll(b, "b\n"));
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        const SRun run = runSteps(box,
+                                  {menuEntry(QStringLiteral("Windows"), QStringLiteral("Close Window")),
+                                   open(a, QStringLiteral("a")),
+                                   open(b, QStringLiteral("b")),
+                                   menuEntry(QStringLiteral("View"), QStringLiteral("Clone to other view")),
+                                   step(QStringLiteral("state")),
+                                   menuEntry(QStringLiteral("Windows"), QStringLiteral("Close Window")),
+                                   step(QStringLiteral("state")),
+                                   menuEntry(QStringLiteral("Windows"), QStringLiteral("Close All Windows")),
+                                   step(QStringLiteral("state"))});
+        QVERIFY2(run.ok, run.stderrText.constData());
+        // No document: nothing happens.
+        QCOMPARE(stateTitles(stateAt(run, 0)), QStringList());
+        // b shown twice; closing the active window leaves its clone and a.
+        const QJsonObject cloned = stateAt(run, 4);
+        QCOMPARE(stateTitles(stateAt(run, 6)), (QStringList{a, b}));
+        QCOMPARE(strings(cloned.value(QStringLiteral("group1"))).size()
+                     + strings(cloned.value(QStringLiteral("group2"))).size(),
+                 3);
+        const QJsonObject after = stateAt(run, 6);
+        QCOMPARE(strings(after.value(QStringLiteral("group1"))).size()
+                     + strings(after.value(QStringLiteral("group2"))).size(),
+                 2);
+        QCOMPARE(stateTitles(stateAt(run, 8)), QStringList());
+        // The menu after start-up: its two commands and a separator, disabled without a
+        // document (with one, the commands storage let both run above: it asks each
+        // command before running it).
+        const QJsonArray menus = run.probe.value(QStringLiteral("menus")).toArray();
+        QCOMPARE(enabledStates(entry(menus, QStringLiteral("&Windows")).value(QStringLiteral("items")).toArray()),
+                 (QStringList{"Close Window (disabled)", "Close All Windows (disabled)", "-"}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestProjectUi)
