@@ -10,6 +10,7 @@
 #include "Outside/Dirview/Dirview.h"
 #include "Portfolio/NewProjectDlg.h"
 #include "Portfolio/Portfolio.h"
+#include "Portfolio/ProjectBrowserCtrl.h"
 #include "Portfolio/ProjectCommands.h"
 #include "Portfolio/ProjectDialogs.h"
 #include "Portfolio/ProjectPropertiesDialog.h"
@@ -488,6 +489,69 @@ private slots:
         command.Execute(0);
         QCOMPARE(m_boxes.size(), 1);
         QVERIFY2(m_boxes.first().contains(QStringLiteral("Can't find component IExplorer")), qPrintable(m_boxes.first()));
+    }
+
+    // --- the project browser ---
+
+    void browserFollowsTheModel()
+    {
+        QTemporaryDir dir;
+        const QString site = dir.path() + QStringLiteral("/site");
+        for (const char *name : {"a.php", "b.php", "lib/c.php"}) {
+            QDir().mkpath(QFileInfo(site + QLatin1Char('/') + QLatin1String(name)).path());
+            QFile file(site + QLatin1Char('/') + QLatin1String(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        m_model->GetExtensionsManager().OnMainFrameCreated(nullptr);
+        App()->m_pManager->FindVariable(L"project_extensions")->SetString(L"*.php;");
+        CProjectBrowserCtrl browser(m_model.get());
+        browser.Init(App());
+        browser.resize(300, 400);
+        browser.show();
+        m_model->CreateProject(L"site", site.toStdWString(), L"New Project", L"http://h/");
+        const auto texts = [](QTreeWidgetItem *item) {
+            QStringList out;
+            for (int i = 0; i < item->childCount(); ++i)
+                out << item->child(i)->text(0);
+            return out;
+        };
+        QCOMPARE(browser.topLevelItemCount(), 1);
+        QTreeWidgetItem *root = browser.topLevelItem(0);
+        QCOMPARE(root->text(0), QStringLiteral("site.tepprj"));
+        QCOMPARE(texts(root), (QStringList{"lib", "b.php", "a.php"}));
+
+        // Nothing under the point: no menu, 0.
+        QCOMPARE(browser.OnContextMenu(browser.viewport()->mapToGlobal(QPoint(5, 390))), 0);
+        const QRect aRect = browser.visualItemRect(root->child(2));
+        QCOMPARE(browser.OnContextMenu(browser.viewport()->mapToGlobal(aRect.center())), 1);
+        QCOMPARE(QString::fromStdWString(browser.GetCurrentNode()->path), site + QStringLiteral("/a.php"));
+
+        // Ignore, confirmed: the item leaves the tree, the file stays.
+        TE::Base::SetDialogAnswerer([](QDialog &dialog) { Button(dialog, QDialogButtonBox::AcceptRole)->click(); });
+        browser.RemoveSelectedItems();
+        QCOMPARE(texts(root), (QStringList{"lib", "b.php"}));
+        QVERIFY(QFileInfo::exists(site + QStringLiteral("/a.php")));
+        // With the box ticked the file goes from the disk too.
+        browser.setCurrentItem(root->child(1));
+        TE::Base::SetDialogAnswerer([](QDialog &dialog) {
+            Child<QCheckBox>(dialog, "RemovePhysically")->click();
+            Button(dialog, QDialogButtonBox::AcceptRole)->click();
+        });
+        browser.RemoveSelectedItems();
+        TE::Base::SetDialogAnswerer({});
+        QCOMPARE(texts(root), QStringList{"lib"});
+        QVERIFY(!QFileInfo::exists(site + QStringLiteral("/b.php")));
+
+        // A folder made through the model appears; Collapse All leaves the root open.
+        root->child(0)->setExpanded(true);
+        m_model->CreateNewFolder(m_model->GetProjectTree()->begin());
+        QCOMPARE(texts(root).size(), 2);
+        browser.CollapseAll();
+        QVERIFY(root->isExpanded());
+        QVERIFY(!root->child(0)->isExpanded() && !root->child(1)->isExpanded());
+
+        m_model->CloseProject(0);
+        QCOMPARE(browser.topLevelItemCount(), 0);
     }
 
     // --- ignore and open-project dialogs ---

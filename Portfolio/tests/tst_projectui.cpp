@@ -342,6 +342,21 @@ private slots:
         QCOMPARE(stateTitles(stateAt(run, 1)), project ? QStringList() : QStringList{path});
     }
 
+    void droppedProjectFileOpensTheProject()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.path() + QStringLiteral("/site/site.tepprj");
+        QVERIFY(writeProject(file));
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        const SRun run = runSteps(box,
+                                  {step(QStringLiteral("drop"), {{QStringLiteral("paths"), QJsonArray{file}}}),
+                                   projectStep()});
+        QVERIFY2(run.ok, run.stderrText.constData());
+        QCOMPARE(resultAt(run, 1).value(QStringLiteral("projectFile")).toString(), file);
+        QCOMPARE(stateTitles(stateAt(run, 1)), QStringList());
+    }
+
     void reopeningTheOpenProjectAsks_data()
     {
         QTest::addColumn<QString>("answer");
