@@ -96,16 +96,14 @@ void CPortfolioComponent::OnMainFrameCreated(SDK::IMainFrame *frame)
     TE::Base::CheckValidity(frame ? frame->m_nValid : 0, __LINE__, __FILE__);
     m_connections.emplace_back(m_pModel->sigProjectOpened.connect([this](IPortfolio *p) { OnProjectOpen(p); }));
     SDK::IDocBarManager *bars = frame->GetDocBarManager();
-    if (!bars || !m_pBrowser)
-        return;
-    m_pBar = bars->CreateBar(L"Project", m_pBrowser, 0, 7);
-    if (!m_pBar)
-        return;
-    m_connections.emplace_back(m_pBar->sigContextMenu.connect([this](int x, int y) {
-        if (m_pBrowser)
-            m_pBrowser->OnContextMenu(QPoint(x, y));
-    }));
-    if (SDK::IToolBar *toolBar = m_pBar->GetToolBar(3)) {
+    m_pBar = bars && m_pBrowser ? bars->CreateBar(L"Project", m_pBrowser, 0, 7) : nullptr;
+    if (m_pBar) {
+        m_connections.emplace_back(m_pBar->sigContextMenu.connect([this](int x, int y) {
+            if (m_pBrowser)
+                m_pBrowser->OnContextMenu(QPoint(x, y));
+        }));
+    }
+    if (SDK::IToolBar *toolBar = m_pBar ? m_pBar->GetToolBar(3) : nullptr) {
         CPortfolio *model = m_pModel.get();
         ICommand *commands[] = {new CCreateProjectCmd(model, L"projectbar_01", L"Cr&eate Project..."),
                                 new COpenProjectCmd(model, L"projectbar_02"),

@@ -10,6 +10,8 @@
 #include "Outside/Dirview/Dirview.h"
 #include "Portfolio/NewProjectDlg.h"
 #include "Portfolio/Portfolio.h"
+#include "App/tests/TestFrame.h"
+#include "Portfolio/PortfolioComponent.h"
 #include "Portfolio/ProjectBrowserCtrl.h"
 #include "Portfolio/ProjectCommands.h"
 #include "Portfolio/ProjectDialogs.h"
@@ -552,6 +554,53 @@ private slots:
 
         m_model->CloseProject(0);
         QCOMPARE(browser.topLevelItemCount(), 0);
+    }
+
+    // --- the component ---
+
+    void componentRaisesReadyOnce()
+    {
+        CPortfolioComponent component;
+        QCOMPARE(component.GetComponentName(), std::wstring(L"IPMComponent"));
+        QVERIFY(component.GetProjectBrowserCtrl());
+        int ready = 0;
+        IPortfolio *seen = nullptr;
+        component.sigPortfolioReady.connect([&](IPortfolio *model) {
+            ++ready;
+            seen = model;
+        });
+        CTestFrame frame;
+        component.OnMainFrameCreated(&frame);
+        QCOMPARE(ready, 1);
+        QCOMPARE(seen, component.GetPortfolio());
+        // A main frame that is no longer alive: nothing is built and nothing raised.
+        frame.m_nValid = TE::Base::IBase::Dead;
+        QVERIFY_EXCEPTION_THROWN(component.OnMainFrameCreated(&frame), TE::Base::CException);
+        frame.m_nValid = TE::Base::IBase::Alive;
+        QCOMPARE(ready, 1);
+    }
+
+    void projectFileRequests_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("taken");
+        QTest::newRow("project file") << "/w/x.tepprj" << 1;
+        QTest::newRow("no dot needed") << "/w/xtepprj" << 1;
+        QTest::newRow("capitals") << "/w/x.TEPPRJ" << 0;
+        QTest::newRow("in the middle only") << "/w/tepprj.txt" << 0;
+        // The first occurrence decides: a folder of that name comes first.
+        QTest::newRow("folder name and end") << "/w/tepprj/x.tepprj" << 0;
+        QTest::newRow("no such text") << "/w/index.php" << 0;
+    }
+
+    void projectFileRequests()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, taken);
+        CPortfolioComponent component;
+        QCOMPARE(component.OnPreOpenFile(path.toStdWString()), taken);
+        // Taken over, the missing file is reported by the project model.
+        QCOMPARE(m_boxes.size(), taken);
     }
 
     // --- ignore and open-project dialogs ---
