@@ -46,6 +46,8 @@ public:
     virtual std::vector<std::wstring> GetServersStringList() = 0;
     // Null for an unknown name.
     virtual IExplorerConnection *FindServerByName(const std::wstring &name) = 0;
+    // Shows the local path in the explorer's tree; the second argument is empty.
+    virtual void ShowFileInTree(const std::wstring &path, const std::wstring &reserved) = 0;
 
 protected:
     virtual ~IExplorer() = default;

@@ -300,11 +300,27 @@ protected:
     virtual ~IPortfolio() = default;
 };
 
+// The project browser: the tree of the "Project" bar.
+class IProjectBrowserCtrl
+{
+public:
+    // The node of the current (or context-menu) item; a null iterator when there is none.
+    virtual ProjectTree::sibling_iterator GetCurrentNode() = 0;
+    virtual void CollapseAll() = 0;
+
+protected:
+    virtual ~IProjectBrowserCtrl() = default;
+};
+
 // The interface of the "IPMComponent" component.
 class IPMComponent
 {
 public:
+    // Raised once the project user interface is built, with the project model.
+    SDK::Signal<void(IPortfolio *)> sigPortfolioReady;
+
     virtual IPortfolio *GetPortfolio() = 0;
+    virtual IProjectBrowserCtrl *GetProjectBrowserCtrl() = 0;
 
 protected:
     virtual ~IPMComponent() = default;

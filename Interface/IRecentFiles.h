@@ -58,14 +58,19 @@ public:
     virtual void SetRemoteName(const std::wstring &title, const std::wstring &remoteName) = 0;
 };
 
+// The recent project files, the most recent first, and the project of the last session.
+// Paths are native; "\\" and "/" forms of one path are one entry.
 class IRecentProjectsManager
 {
 public:
     virtual ~IRecentProjectsManager() = default;
     virtual std::vector<std::wstring> GetProjects() = 0;
+    // Puts the project at the top (at most 20 are kept).
     virtual void AddProject(const std::wstring &path) = 0;
-    virtual void SetLastProject(const std::wstring &path) = 0;
-    virtual std::wstring GetLastProject() = 0;
+    virtual void RemoveProject(const std::wstring &path) = 0;
+    // Written at once; empty when no project was open.
+    virtual void SetSessionProject(const std::wstring &path) = 0;
+    virtual std::wstring GetSessionProject() = 0;
 };
 
 } // namespace SDK

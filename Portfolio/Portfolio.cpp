@@ -11,9 +11,12 @@
 #include "Interface/ITemplateManager.h"
 #include "Interface/IEncoding.h"
 #include "Interface/SDKExceptions.h"
+#include "Lib/Choosers.h"
 #include "Lib/HttpHelper.h"
 #include "Lib/MessageBox.h"
 #include "Polyglot/Polyglot.h"
+#include "Portfolio/NewProjectDlg.h"
+#include "Portfolio/ProjectPropertiesDialog.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -23,6 +26,7 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QSettings>
@@ -64,18 +68,6 @@ std::wstring NameOf(const std::wstring &path)
 {
     const size_t pos = path.find_last_of(L"/\\");
     return pos == std::wstring::npos ? path : path.substr(pos + 1);
-}
-
-// Whether path is folder itself or lies below it ("/a/proj2" is not below "/a/proj").
-bool IsPathInside(const std::wstring &path, const std::wstring &folder)
-{
-    if (folder.empty() || path.size() < folder.size())
-        return false;
-    if (path.compare(0, folder.size(), folder) != 0)
-        return false;
-    if (path.size() == folder.size() || folder.back() == L'/')
-        return true;
-    return path[folder.size()] == L'/';
 }
 
 std::wstring Trimmed(const std::wstring &s)
@@ -218,6 +210,19 @@ const char *const kVariableOrder[] = {"PM_URL",
                                       "PM_FTP_UPLOAD_ON_SAVE",
                                       "PM_LANGUAGE"};
 
+} // namespace
+
+bool IsPathInside(const std::wstring &path, const std::wstring &folder)
+{
+    if (folder.empty() || path.size() < folder.size())
+        return false;
+    if (path.compare(0, folder.size(), folder) != 0)
+        return false;
+    if (path.size() == folder.size() || folder.back() == L'/')
+        return true;
+    return path[folder.size()] == L'/';
+}
+
 std::wstring LocalServerAddress()
 {
     QSettings settings(QStringLiteral("Tessel"), QStringLiteral("TesselIDE"));
@@ -225,8 +230,6 @@ std::wstring LocalServerAddress()
                             QStringLiteral("http://localhost/"))
                  .toString());
 }
-
-} // namespace
 
 // --- CExistingProjectType ---
 
@@ -531,8 +534,9 @@ void CPortfolio::CreateProjectVariables()
 
 IPreferenceVariable *CPortfolio::FindProjectVariable(const std::wstring &name)
 {
+    // Names match without regard to case: "PM_PATH" finds "PM_Path".
     for (IPreferenceVariable *var : m_ownVariables) {
-        if (var->GetName() == name)
+        if (QString::compare(Q(var->GetName()), Q(name), Qt::CaseInsensitive) == 0)
             return var;
     }
     return nullptr;
@@ -649,10 +653,16 @@ std::vector<boost::shared_ptr<IProjectType>> CPortfolio::GetProjectTypes()
 
 void CPortfolio::NewProject(const std::vector<boost::shared_ptr<IProjectType>> &types)
 {
-    // The new-project dialog arrives with the project user interface; the offered types
-    // stand only while it runs.
+    // The offered types stand only while the dialog runs.
     m_offeredTypes = types;
+    SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
+    CNewProjectDlg dialog(this, frame ? frame->GetMainWindow() : nullptr, QString(), QString());
+    const int result = TE::Base::ShowDialog(dialog);
     m_offeredTypes.clear();
+    if (result != QDialog::Accepted || dialog.GetProjectName().empty())
+        return;
+    CloseProject(0);
+    CreateProject(dialog.GetProjectName(), dialog.GetProjectFolder(), dialog.GetTemplateName(), dialog.GetProjectUrl());
 }
 
 bool CPortfolio::IsProjectFile(const std::wstring &path)
@@ -1508,9 +1518,8 @@ void CPortfolio::AddFolderPath(const std::wstring &picked)
         if (Ask(QStringLiteral("Warning"),
                 Tr("This item is not in project folder!") + QLatin1Char('\n')
                     + Tr("Do you want to add a library?"))
-            == QMessageBox::Yes) {
-            // The project properties dialog arrives with the project user interface.
-        }
+            == QMessageBox::Yes)
+            RunPropertiesDialog();
         return;
     }
     if (!QFileInfo::exists(Q(choice)))
@@ -1533,12 +1542,41 @@ void CPortfolio::AddFolderPath(const std::wstring &picked)
 
 void CPortfolio::AddExistingFolder()
 {
-    // The folder chooser belongs to the project user interface; AddFolderPath takes its choice.
+    if (!IsProjectOpen())
+        return;
+    SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
+    const QString chosen = TE::Base::ChooseFolder(frame ? frame->GetMainWindow() : nullptr,
+                                                  Tr("Add existing folder"),
+                                                  Q(m_projectFolder));
+    if (!chosen.isEmpty())
+        AddFolderPath(W(chosen));
 }
 
-void CPortfolio::AddExistingFiles(sibling_iterator)
+void CPortfolio::AddExistingFiles(sibling_iterator node)
 {
-    // The file chooser belongs to the project user interface; AddFilePaths takes its choice.
+    if (!IsProjectOpen())
+        return;
+    std::wstring start = m_projectFolder;
+    if (node && node->kind == SProjectNode::Folder)
+        start = node->path;
+    SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
+    const QString chosen = TE::Base::ChooseOpenFile(frame ? frame->GetMainWindow() : nullptr,
+                                                    Tr("Add existing file"),
+                                                    Q(start),
+                                                    m_extensions.GetSupportedFilesFilter());
+    if (!chosen.isEmpty())
+        AddFilePaths(node, {W(chosen)});
+}
+
+void CPortfolio::RunPropertiesDialog()
+{
+    SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
+    try {
+        CProjectPropertiesDialog dialog(frame ? frame->GetMainWindow() : nullptr, this);
+        TE::Base::ShowDialog(dialog);
+    } catch (const TE::Base::CException &error) {
+        Warn(QStringLiteral("Warning"), Q(error.GetText()));
+    }
 }
 
 void CPortfolio::AddFilePaths(sibling_iterator, std::vector<std::wstring> chosen)
@@ -1549,8 +1587,10 @@ void CPortfolio::AddFilePaths(sibling_iterator, std::vector<std::wstring> chosen
         c = ToBackslashPath(c);
     sibling_iterator parent = FindOrCreateFolderNode(chosen.front());
     if (!parent) {
-        Ask(QStringLiteral("Warning"),
-            Tr("This item is not in project folder!") + QLatin1Char('\n') + Tr("Do you want to add a library?"));
+        if (Ask(QStringLiteral("Warning"),
+                Tr("This item is not in project folder!") + QLatin1Char('\n') + Tr("Do you want to add a library?"))
+            == QMessageBox::Yes)
+            RunPropertiesDialog();
         return;
     }
     for (const std::wstring &path : chosen) {

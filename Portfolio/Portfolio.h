@@ -25,6 +25,12 @@ namespace Portfolio {
 
 class CPortfolio;
 
+// Whether path is folder itself or lies below it ("/a/proj2" is not below "/a/proj").
+bool IsPathInside(const std::wstring &path, const std::wstring &folder);
+
+// The address of the local web server (setting "Project/LocalServerAddress").
+std::wstring LocalServerAddress();
+
 // The include and ignore sets behind the "IDE/Project" preferences.
 class CProjectExstensionsManager
 {
@@ -137,6 +143,9 @@ public:
                        const std::wstring &typeName,
                        const std::wstring &url);
     void AddExistingFolder();
+    // The project properties dialog over the main window; a missing file explorer is
+    // reported, not thrown.
+    void RunPropertiesDialog();
     void AddExistingFiles(sibling_iterator node);
     void CreateNewFile(sibling_iterator node, const std::wstring &fileKind);
     void CreateNewFolder(sibling_iterator node);

@@ -2,7 +2,7 @@
 // The "Plugins Manager" dialog: one row per switchable part of every loaded plug-in,
 // ticked when that part is on. Accepting switches exactly the changed parts.
 
-#include "App/App/DialogWithOnlineHelp.h"
+#include "Lib/DialogWithOnlineHelp.h"
 
 #include <QDialog>
 #include <QString>

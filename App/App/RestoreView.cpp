@@ -7,6 +7,7 @@
 #include "Interface/IDocument.h"
 #include "Interface/IEncoding.h"
 #include "Interface/IMainFrame.h"
+#include "Interface/IPortfolio.h"
 #include "Interface/IPreferences.h"
 #include "Interface/ITERegistryManager.h"
 #include "Interface/IViewEdit.h"
@@ -88,8 +89,12 @@ void CRestoreView::RestoreSession()
                 // The next file is tried all the same.
             }
         }
-        // Projects are opened by the project component once it can; until then the
-        // path stays stored for the next session (WriteSession).
+        // The project of the last session opens again; the project model reports a
+        // project file that went.
+        if (!m_sLastProject.empty()) {
+            if (TE::Portfolio::IPortfolio *model = Portfolio())
+                model->OpenProject(m_sLastProject);
+        }
     }
 
     try {
@@ -106,6 +111,15 @@ void CRestoreView::RestoreSession()
         registry->DeleteKey(kRestoreViewKey);
 }
 
+TE::Portfolio::IPortfolio *CRestoreView::Portfolio() const
+{
+    for (const auto &component : m_pApp->GetComponents(L"IPMComponent")) {
+        if (auto *projects = dynamic_cast<TE::Portfolio::IPMComponent *>(component.get()))
+            return projects->GetPortfolio();
+    }
+    return nullptr;
+}
+
 void CRestoreView::LoadSession()
 {
     ITERegistryManager *registry = m_pApp->GetRegistryManager();
@@ -114,7 +128,7 @@ void CRestoreView::LoadSession()
     IRecentProjectsManager *projects = registry->GetRecentProjectsManager();
     IRecentFilesManager *recent = registry->GetRecentFilesManager();
     if (projects && !HasUserArguments())
-        m_sLastProject = projects->GetLastProject();
+        m_sLastProject = projects->GetSessionProject();
     if (recent) {
         m_workingFiles = recent->GetWorkingFiles();
         for (const SRecentFileInfo &file : m_workingFiles) {
@@ -125,7 +139,7 @@ void CRestoreView::LoadSession()
         recent->SaveWorkingFiles({});
     }
     if (projects)
-        projects->SetLastProject(std::wstring());
+        projects->SetSessionProject(std::wstring());
 }
 
 void CRestoreView::RecordOpenDocuments()
@@ -214,9 +228,11 @@ void CRestoreView::WriteSession()
     ITERegistryManager *registry = m_pApp->GetRegistryManager();
     if (!registry)
         return;
-    // No project can be open yet: the last one stays stored for a later session.
-    if (IRecentProjectsManager *projects = registry->GetRecentProjectsManager())
-        projects->SetLastProject(m_sLastProject);
+    // The open project, or none.
+    if (IRecentProjectsManager *projects = registry->GetRecentProjectsManager()) {
+        TE::Portfolio::IPortfolio *model = Portfolio();
+        projects->SetSessionProject(model && model->IsProjectOpen() ? model->GetProjectFilePath() : std::wstring());
+    }
     registry->SetValue(kWorkingFilesKey, kLastFile, m_sLastFile);
     std::vector<SRecentFileInfo> files;
     files.reserve(m_recorded.size());

@@ -20,6 +20,9 @@ class IApplication;
 class IDocument;
 class IPreferenceVariable;
 } // namespace SDK
+namespace Portfolio {
+class IPortfolio;
+}
 } // namespace TE
 
 class CRestoreView
@@ -40,6 +43,8 @@ public:
 
 private:
     void LoadSession();
+    // The project model; null without the project component.
+    TE::Portfolio::IPortfolio *Portfolio() const;
     void OnPathChanged(TE::SDK::IDocument *document);
     // The program was started with arguments of the user's own.
     bool HasUserArguments() const;

@@ -2,6 +2,7 @@
 
 #include "Interface/IApplication.h"
 #include "Interface/ITERegistryManager.h"
+#include "Lib/DialogWithOnlineHelp.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -34,7 +35,6 @@ const SHelpPage kPages[] = {
 };
 
 const char kDefaultPage[] = "interface_panels.html";
-const char kDefaultSite[] = "https://tessel-ide.org/help/";
 } // namespace
 
 QString DocBarHelp::PageFor(const QString &barName)
@@ -48,14 +48,7 @@ QString DocBarHelp::PageFor(const QString &barName)
 
 QString DocBarHelp::SiteAddress()
 {
-    QString site = QLatin1String(kDefaultSite);
-    TE::SDK::IApplication *app = TE::SDK::GetApplication();
-    if (app && app->GetRegistryManager()) {
-        const std::wstring stored = app->GetRegistryManager()->GetValue(L"Help", L"OnlineHelpAddress");
-        if (!stored.empty())
-            site = QString::fromStdWString(stored);
-    }
-    return site;
+    return TE::Base::OnlineHelpSite();
 }
 
 QString DocBarHelp::AddressFor(const QString &barName)

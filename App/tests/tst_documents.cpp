@@ -618,7 +618,8 @@ void tst_Documents::secondGroupWidth()
 {
     QFETCH(QString, stored);
     QFETCH(int, expected);
-    QJsonArray steps;
+    // A window wide enough for both groups beside the "Project" bar.
+    QJsonArray steps{step(QStringLiteral("window"), {{QStringLiteral("resize"), QJsonArray{1400, 900}}})};
     for (const QString &name : {QStringLiteral("a.txt"), QStringLiteral("b.txt")}) {
         QVERIFY(writeAll(path(QStringLiteral("width/") + name), "x\n"));
         steps.append(open(path(QStringLiteral("width/") + name), name));
@@ -629,7 +630,7 @@ void tst_Documents::secondGroupWidth()
                   QStringLiteral("[DocArea]\nArea2=%1\n").arg(stored).toUtf8());
     const SRun run = runSteps(box, steps);
     QVERIFY(run.ok);
-    const QJsonObject state = stateAt(run, 2);
+    const QJsonObject state = stateAt(run, 3);
     QCOMPARE(strings(state.value(QStringLiteral("group2"))), QStringList{QStringLiteral("b.txt (current)")});
     const int first = widthOf(state, 0);
     const int second = widthOf(state, 1);
@@ -643,7 +644,8 @@ void tst_Documents::secondGroupWidth()
 
 void tst_Documents::secondGroupWidthSurvivesRestart()
 {
-    QJsonArray steps;
+    // A window wide enough for both groups beside the "Project" bar.
+    QJsonArray steps{step(QStringLiteral("window"), {{QStringLiteral("resize"), QJsonArray{1400, 900}}})};
     for (const QString &name : {QStringLiteral("a.txt"), QStringLiteral("b.txt")}) {
         QVERIFY(writeAll(path(QStringLiteral("restart/") + name), "x\n"));
         steps.append(open(path(QStringLiteral("restart/") + name), name));
@@ -655,14 +657,14 @@ void tst_Documents::secondGroupWidthSurvivesRestart()
     closing.append(step(QStringLiteral("closeTab"), {{QStringLiteral("group"), QStringLiteral("DocumentsGroup2")}}));
     const SRun first = runSteps(box, closing);
     QVERIFY(first.ok);
-    QCOMPARE(widthOf(stateAt(first, 2), 1), 333);
+    QCOMPARE(widthOf(stateAt(first, 3), 1), 333);
     // The last tab of the second group closed: the group went and its width was kept.
-    QCOMPARE(widthOf(stateAt(first, 3), 1), 0);
-    QCOMPARE(documentTitles(resultAt(first, 3)), QStringList{path(QStringLiteral("restart/a.txt"))});
+    QCOMPARE(widthOf(stateAt(first, 4), 1), 0);
+    QCOMPARE(documentTitles(resultAt(first, 4)), QStringList{path(QStringLiteral("restart/a.txt"))});
     const SRun second = runSteps(box, steps);
     QVERIFY(second.ok);
     // Within the rounding of the splitter's handle.
-    QVERIFY2(qAbs(widthOf(stateAt(second, 2), 1) - 333) <= 2, qPrintable(QString::number(widthOf(stateAt(second, 2), 1))));
+    QVERIFY2(qAbs(widthOf(stateAt(second, 3), 1) - 333) <= 2, qPrintable(QString::number(widthOf(stateAt(second, 3), 1))));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -130,8 +130,10 @@ void tst_FileCommands::fileMenuOrder()
     const QJsonArray menus = run.probe.value(QStringLiteral("menus")).toArray();
     const QJsonObject file = entry(menus, QStringLiteral("&File"));
     const QJsonArray items = file.value(QStringLiteral("items")).toArray();
-    const QStringList expected{"&New", "&Open File...", "-", "&Close", "C&lose All", "-", "&Save", "Sav&e All",
-                               "Save &As...", "Change encoding", "Recent Files", "Recent Projects", "E&xit"};
+    // The project component's entries stand among them.
+    const QStringList expected{"&New", "&Open File...", "Open Folder", "&Close", "C&lose All", "-", "&Save",
+                               "Sav&e All", "Save &As...", "Change encoding", "-", "Show in File Manager", "-",
+                               "Open Pro&ject...", "-", "Recent Files", "Recent Projects", "E&xit"};
     QCOMPARE(titles(items).mid(0, expected.size()), expected);
     QCOMPARE(entry(items, QStringLiteral("&Open File...")).value(QStringLiteral("shortcut")).toString(),
              QStringLiteral("Ctrl+O"));

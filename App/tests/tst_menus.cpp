@@ -8,6 +8,7 @@
 #include "App/Menu/MenuItem.h"
 #include "App/Menu/TEAction.h"
 #include "App/ToolBar/Toolbar.h"
+#include "Components/StdComponent/WindowsCtrl.h"
 #include "App/tests/TestApp.h"
 #include "Interface/IMainFrame.h"
 #include "Interface/SDKExceptions.h"
@@ -154,6 +155,7 @@ private slots:
     void topLevelOrder_data();
     void topLevelOrder();
     void liteAndFullSets();
+    void windowsMenuRebuiltKeepsItsItems();
     void liteModeTitleOnlyInFullSetIsCreatedOnce();
     void existingTopLevelTitleIsReused();
     void menuPath_data();
@@ -387,6 +389,40 @@ void tst_menus::topLevelOrder()
     QCOMPARE(Texts(&bar), expected);
     menu.ShowMenuSet(true, true);
     QCOMPARE(Texts(&bar), expected);
+}
+
+void tst_menus::windowsMenuRebuiltKeepsItsItems()
+{
+    // A main frame whose menu is a real one, in its lite state as the frame hands it out.
+    struct CMenuFrame : CTestFrame
+    {
+        CTEMenu *m_pMenu = nullptr;
+        TE::SDK::IMenu *EnterLiteMenuMode() override
+        {
+            m_pMenu->SetLiteMode(true);
+            return m_pMenu;
+        }
+    };
+    auto storage = MakeStorage();
+    QMenuBar bar;
+    CTEMenu menu(storage.get(), &bar);
+    for (const char *title : {"&File", "&Search", "&View", "&Debug", "&Project", "Plug&ins", "&Tools"})
+        menu.InsertSubMenu(Title(QLatin1String(title)), -1);
+    CMenuFrame frame;
+    frame.m_pMenu = &menu;
+    App()->m_pMainFrame = &frame;
+    const auto windowsItems = [&menu] { return menu.GetMenuItem({L"&Windows"})->GetCount(); };
+    {
+        CWindowsCtrl windows(App());
+        QCOMPARE(windowsItems(), 3);
+        // The frame raises its menu event again: the menu is rebuilt, not added to.
+        frame.sigFillMenu(&menu);
+        frame.sigFillMenu(&menu);
+        QCOMPARE(windowsItems(), 3);
+        menu.ShowMenuSet(true, true);
+        QCOMPARE(Texts(&bar).indexOf(QStringLiteral("&Windows")), 7);
+    }
+    App()->m_pMainFrame = nullptr;
 }
 
 void tst_menus::liteAndFullSets()

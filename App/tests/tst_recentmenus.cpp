@@ -215,24 +215,25 @@ void tst_RecentMenus::opensInRecordedEncoding()
 
 void tst_RecentMenus::recentProjectsInBothMenus()
 {
-    const QString one = path(QStringLiteral("projects/one.tproj"));
-    const QString two = path(QStringLiteral("projects/two.tproj"));
+    const QString one = path(QStringLiteral("projects/one/one.tepprj"));
+    const QString two = path(QStringLiteral("projects/two/two.tepprj"));
+    for (const QString &project : {one, two})
+        QVERIFY(writeAll(project, "<?xml version=\"1.0\"?>\n<project name=\"p\"><settings/></project>\n"));
     AppSandbox box;
     QVERIFY(box.isValid());
     {
         QSettings raw(box.configFile(), QSettings::IniFormat);
-        raw.setValue(QStringLiteral("RecentProjects/Size"), 2);
-        raw.setValue(QStringLiteral("RecentProjects/Project0"), two);
-        raw.setValue(QStringLiteral("RecentProjects/Project1"), one);
+        raw.setValue(QStringLiteral("RFiles/Project0/FileName"), two);
+        raw.setValue(QStringLiteral("RFiles/Project1/FileName"), one);
     }
-    // No project manager is present: choosing an entry opens nothing and breaks nothing.
+    // The chosen project opens and goes to the top of both menus.
     const SRun run = runSteps(box, {chooseIn(QStringLiteral("Project"), kRecentProjects, one)});
     QVERIFY(run.ok);
     QVERIFY(resultAt(run, 0).value(QStringLiteral("found")).toBool());
     QVERIFY(run.messages.isEmpty());
     QCOMPARE(documentTitles(resultAt(run, 0)), QStringList());
-    QCOMPARE(subMenuAtEnd(run, QStringLiteral("&File"), kRecentProjects), (QStringList{two, one}));
-    QCOMPARE(subMenuAtEnd(run, QStringLiteral("&Project"), kRecentProjects), (QStringList{two, one}));
+    QCOMPARE(subMenuAtEnd(run, QStringLiteral("&File"), kRecentProjects), (QStringList{one, two}));
+    QCOMPARE(subMenuAtEnd(run, QStringLiteral("&Project"), kRecentProjects), (QStringList{one, two}));
 }
 
 QTEST_GUILESS_MAIN(tst_RecentMenus)

@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <QSettings>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include "App/tests/TestApp.h"
 
@@ -86,6 +88,9 @@ private slots:
     void recentFilesDedupeAndLimit();
     void recentFilesAreReadOnInit();
     void recentProjects();
+    void recentProjectsLoad_data();
+    void recentProjectsLoad();
+    void recentProjectsShorterListLeavesNoKeys();
     void configFileExistsAfterSync();
     void httpTimeoutComesFromTheStore_data();
     void httpTimeoutComesFromTheStore();
@@ -456,7 +461,7 @@ void tst_settings::workingFilesRoundTrip()
     const std::vector<SRecentFileInfo> files{first, second};
     {
         auto store = OpenStore();
-        store->GetRecentProjectsManager()->SetLastProject(L"/home/user/site/site.tsproj");
+        store->GetRecentProjectsManager()->SetSessionProject(L"/home/user/site/site.tsproj");
         store->GetRecentFilesManager()->SaveWorkingFiles(files);
         const auto read = store->GetRecentFilesManager()->GetWorkingFiles();
         QCOMPARE(read.size(), files.size());
@@ -471,7 +476,7 @@ void tst_settings::workingFilesRoundTrip()
     // An empty list clears the working files but not the last project beside them.
     store->GetRecentFilesManager()->SaveWorkingFiles({});
     QVERIFY(store->GetRecentFilesManager()->GetWorkingFiles().empty());
-    QCOMPARE(Q(store->GetRecentProjectsManager()->GetLastProject()),
+    QCOMPARE(Q(store->GetRecentProjectsManager()->GetSessionProject()),
              QStringLiteral("/home/user/site/site.tsproj"));
 }
 
@@ -539,23 +544,109 @@ void tst_settings::recentFilesAreReadOnInit()
 
 void tst_settings::recentProjects()
 {
+    // Project files that exist: the list drops missing ones when it loads.
+    const auto project = [this](int i) {
+        const QString path = m_dir->filePath(QStringLiteral("p/%1.tepprj").arg(i));
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        return path;
+    };
+    QStringList paths;
+    for (int i = 0; i < 22; ++i)
+        paths << project(i);
     {
         auto store = OpenStore();
         IRecentProjectsManager *projects = store->GetRecentProjectsManager();
-        QVERIFY(projects->GetLastProject().empty());
-        for (int i = 0; i < 22; ++i)
-            projects->AddProject(L"/p/" + std::to_wstring(i) + L".tsproj");
-        projects->AddProject(L"\\p\\3.tsproj");
-        projects->SetLastProject(L"/p/3.tsproj");
+        QVERIFY(projects->GetSessionProject().empty());
+        for (const QString &path : paths)
+            projects->AddProject(path.toStdWString());
+        // Never more than 20, also before the list is stored.
+        QCOMPARE(projects->GetProjects().size(), size_t(20));
+        QCOMPARE(Q(projects->GetProjects().back()), paths[2]);
+        // The "\\" form of a path already listed moves that entry up.
+        projects->AddProject(QString(paths[3]).replace(QLatin1Char('/'), QLatin1Char('\\')).toStdWString());
+        projects->SetSessionProject(paths[3].toStdWString());
     }
     auto store = OpenStore();
     IRecentProjectsManager *projects = store->GetRecentProjectsManager();
     const auto list = projects->GetProjects();
+    // The 21st and 22nd dropped the two oldest.
     QCOMPARE(list.size(), size_t(20));
-    QCOMPARE(Q(list[0]), QStringLiteral("\\p\\3.tsproj"));
-    QCOMPARE(Q(list[1]), QStringLiteral("/p/21.tsproj"));
-    QCOMPARE(Q(projects->GetLastProject()), QStringLiteral("/p/3.tsproj"));
-    QCOMPARE(Q(store->GetValue(L"WFiles/", L"LastProject")), QStringLiteral("/p/3.tsproj"));
+    QCOMPARE(Q(list[0]), paths[3]);
+    QCOMPARE(Q(list[1]), paths[21]);
+    QCOMPARE(Q(list[19]), paths[2]);
+    QCOMPARE(Q(projects->GetSessionProject()), paths[3]);
+    QCOMPARE(Q(store->GetValue(L"WFiles/Project0", L"FileName")), paths[3]);
+    QCOMPARE(Q(store->GetValue(L"RFiles/Project0", L"FileName")), paths[3]);
+    // Removing takes either form of the path.
+    projects->RemoveProject(QString(paths[21]).replace(QLatin1Char('/'), QLatin1Char('\\')).toStdWString());
+    QCOMPARE(Q(projects->GetProjects()[1]), paths[20]);
+}
+
+void tst_settings::recentProjectsLoad_data()
+{
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("loaded");
+    QTest::newRow("empty entry 1 ends the list") << QStringList{"a", "", "b"} << QStringList{"a"};
+    QTest::newRow("missing file dropped") << QStringList{"missing", "a"} << QStringList{"a"};
+    QTest::newRow("same file twice") << QStringList{"a", "a", "b"} << QStringList{"a", "b"};
+    QTest::newRow("nothing stored") << QStringList{} << QStringList{};
+}
+
+void tst_settings::recentProjectsLoad()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, loaded);
+    const auto full = [this](const QString &name) { return m_dir->filePath(name + QStringLiteral(".tepprj")); };
+    for (const QString &name : {QStringLiteral("a"), QStringLiteral("b")}) {
+        QFile file(full(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    {
+        // As an earlier session (or a damaged file) left them.
+        const std::unique_ptr<QSettings> raw = RawSettings();
+        for (int i = 0; i < stored.size(); ++i)
+            raw->setValue(QStringLiteral("RFiles/Project%1/FileName").arg(i),
+                          stored[i].isEmpty() ? QString() : full(stored[i]));
+    }
+    auto store = OpenStore();
+    QStringList names;
+    for (const std::wstring &path : store->GetRecentProjectsManager()->GetProjects())
+        names << QFileInfo(Q(path)).completeBaseName();
+    QCOMPARE(names, loaded);
+}
+
+void tst_settings::recentProjectsShorterListLeavesNoKeys()
+{
+    QStringList paths;
+    for (int i = 0; i < 5; ++i) {
+        paths << m_dir->filePath(QStringLiteral("%1.tepprj").arg(i));
+        QFile file(paths.last());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    {
+        auto store = OpenStore();
+        for (const QString &path : paths)
+            store->GetRecentProjectsManager()->AddProject(path.toStdWString());
+        QCOMPARE(Q(store->GetValue(L"RFiles/Project4", L"FileName")), paths[0]);
+    }
+    {
+        auto store = OpenStore();
+        for (int i = 0; i < 3; ++i)
+            store->GetRecentProjectsManager()->RemoveProject(paths[i].toStdWString());
+        QCOMPARE(store->GetRecentProjectsManager()->GetProjects().size(), size_t(2));
+    }
+    auto store = OpenStore();
+    for (int i = 2; i < 5; ++i)
+        QVERIFY(store->GetValue(L"RFiles/Project" + std::to_wstring(i), L"FileName").empty());
+    QCOMPARE(Q(store->GetValue(L"RFiles/Project1", L"FileName")), paths[3]);
+    store.reset();
+    // No key of index 2 to 4 is left in the file at all, not even empty.
+    const QStringList keys = RawSettings()->allKeys();
+    QVERIFY2(keys.filter(QStringLiteral("Project1")).size() == 1, qPrintable(keys.join(QLatin1Char(' '))));
+    for (const char *gone : {"Project2", "Project3", "Project4"})
+        QVERIFY2(keys.filter(QLatin1String(gone)).isEmpty(), qPrintable(keys.join(QLatin1Char(' '))));
 }
 
 void tst_settings::configFileExistsAfterSync()

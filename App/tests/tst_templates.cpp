@@ -528,7 +528,8 @@ void tst_Templates::programNewMenuAndCtrlN()
     const QJsonArray items = newMenu(run.probe);
     const QStringList expected{"Text", "About", "CSS", "HTML", "JSON", "JavaScript", "Markdown", "PHP", "QSS",
                                "TypeScript", "XML", "XSLT", "index", "-", "Edit templates..."};
-    QCOMPARE(titles(items), expected);
+    // The project component's entry comes first.
+    QCOMPARE(titles(items), QStringList{QStringLiteral("&Project...")} + expected);
     QCOMPARE(entry(items, "Text").value("shortcut").toString(), QStringLiteral("Ctrl+N"));
     QVERIFY(entry(items, "About").value("shortcut").toString().isEmpty());
     QVERIFY(entry(items, "PHP").value("icon").toBool());
@@ -563,7 +564,7 @@ void tst_Templates::programWithoutTemplates()
     box.removePath(QStringLiteral("app/Data/Templates"));
     const SRun run = runSteps(box, {step("state"), step("keys", {{"keys", "Ctrl+N"}}), step("state")});
     QVERIFY(run.ok);
-    QCOMPARE(titles(newMenu(run.probe)), (QStringList{"-", "Edit templates..."}));
+    QCOMPARE(titles(newMenu(run.probe)), (QStringList{"&Project...", "-", "Edit templates..."}));
     QVERIFY(!titles(mainToolBar(run.probe)).contains(QStringLiteral("NewFile")));
     QCOMPARE(run.results.size(), 3);
     QVERIFY(!run.results.at(1).toObject().value("handled").toBool());
@@ -578,7 +579,8 @@ void tst_Templates::programTemplatesFolderIsAFile()
     const SRun run = runSteps(box, {});
     QVERIFY(run.ok);
     const QStringList menu = titles(newMenu(run.probe));
-    QCOMPARE(menu.value(0), QStringLiteral("Text"));
+    // After the project component's "&Project...".
+    QCOMPARE(menu.value(1), QStringLiteral("Text"));
     QVERIFY(menu.contains(QStringLiteral("PHP")));
     QVERIFY(menu.contains(QStringLiteral("HTML")));
     QCOMPARE(menu.mid(menu.size() - 2), (QStringList{"-", "Edit templates..."}));

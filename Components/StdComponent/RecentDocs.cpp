@@ -1,4 +1,5 @@
 #include "Components/StdComponent/RecentDocs.h"
+#include "Components/StdComponent/RecentFilesManager.h"
 
 #include "Interface/IApplication.h"
 #include "Interface/ICommandsStorage.h"
@@ -6,6 +7,7 @@
 #include "Interface/IDocument.h"
 #include "Interface/IEncoding.h"
 #include "Interface/IMainFrame.h"
+#include "Interface/IPortfolio.h"
 #include "Interface/IMenu.h"
 #include "Interface/IRecentFiles.h"
 #include "Interface/ITERegistryManager.h"
@@ -240,12 +242,26 @@ CRecentProjects::CRecentProjects(IApplication *app)
 
 CRecentProjects::~CRecentProjects() = default;
 
+TE::Portfolio::IPortfolio *CRecentProjects::Portfolio() const
+{
+    for (const auto &component : m_pApp->GetComponents(L"IPMComponent")) {
+        if (auto *projects = dynamic_cast<TE::Portfolio::IPMComponent *>(component.get()))
+            return projects->GetPortfolio();
+    }
+    return nullptr;
+}
+
 void CRecentProjects::OnMainFrameLoaded()
 {
     Rebuild();
-    // Projects opened in any other way would reach the list through the project manager
-    // component ("IPMComponent"); the program has none yet, so only the recent projects
-    // manager changes the list.
+    // Every project opened in any way moves to the top.
+    if (TE::Portfolio::IPortfolio *model = Portfolio()) {
+        m_connections.emplace_back(model->sigProjectOpened.connect([this](TE::Portfolio::IPortfolio *opened) {
+            if (IRecentProjectsManager *recent = RecentProjects(m_pApp))
+                recent->AddProject(opened->GetProjectFilePath());
+            Rebuild();
+        }));
+    }
 }
 
 void CRecentProjects::Rebuild()
@@ -264,8 +280,22 @@ void CRecentProjects::Rebuild()
 void CRecentProjects::Open(const std::wstring &tsFileName, IEnc *, const std::wstring &)
 {
     TE_ASSERT(!tsFileName.empty());
-    // Projects open through the project manager component ("IPMComponent"). The program
-    // has none yet: choosing an entry changes nothing, and the entry stays.
+    TE::Portfolio::IPortfolio *model = Portfolio();
+    if (!model)
+        return;
+    if (model->IsProjectOpen()) {
+        model->CloseProject(0);
+        // The open project refused to close (a document left unsaved): nothing opens.
+        if (model->IsProjectOpen())
+            return;
+    }
+    model->OpenProject(tsFileName);
+    // The project model has told the user why it did not open; the entry goes.
+    if (!CRecentFilesManager::IsSamePath(model->GetProjectFilePath(), tsFileName)) {
+        if (IRecentProjectsManager *recent = RecentProjects(m_pApp))
+            recent->RemoveProject(tsFileName);
+        RemoveEntry(tsFileName);
+    }
 }
 
 // ---- CRecentCmd

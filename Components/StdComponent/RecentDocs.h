@@ -15,6 +15,9 @@
 class QObject;
 
 namespace TE {
+namespace Portfolio {
+class IPortfolio;
+}
 namespace SDK {
 class IApplication;
 class ICommandsStorage;
@@ -110,6 +113,8 @@ public:
 
 private:
     void OnMainFrameLoaded();
+    // The project model; null without the project component.
+    TE::Portfolio::IPortfolio *Portfolio() const;
 };
 
 // The command of one entry: its text is the full path the menu shows.

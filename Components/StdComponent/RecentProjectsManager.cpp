@@ -1,8 +1,9 @@
 #include "Components/StdComponent/RecentProjectsManager.h"
 
 #include "Components/StdComponent/RecentFilesManager.h"
-#include "Interface/IPreferences.h"
 #include "Interface/ITERegistryManager.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -10,17 +11,26 @@ using namespace TE::SDK;
 
 namespace {
 
-const wchar_t kProjectsKey[] = L"RecentProjects";
-const wchar_t kWorkingFilesKey[] = L"WFiles";
-const wchar_t kLastProject[] = L"LastProject";
-const wchar_t kSize[] = L"Size";
+const wchar_t kFileName[] = L"FileName";
 
-std::wstring ProjectName(size_t index)
+std::wstring ProjectKey(const wchar_t *prefix, size_t index)
 {
-    return L"Project" + std::to_wstring(index);
+    return prefix + std::wstring(L"Project") + std::to_wstring(index);
+}
+
+std::wstring Native(const std::wstring &path)
+{
+    std::wstring out = path;
+    std::replace(out.begin(), out.end(), L'\\', L'/');
+    return out;
 }
 
 } // namespace
+
+CRecentProjectsManager::~CRecentProjectsManager()
+{
+    Save();
+}
 
 void CRecentProjectsManager::SetRegistryManager(ITERegistryManager *registry)
 {
@@ -28,11 +38,19 @@ void CRecentProjectsManager::SetRegistryManager(ITERegistryManager *registry)
     m_aProjects.clear();
     if (!m_pRegistry)
         return;
-    const int count = std::min(WStringToInt(m_pRegistry->GetValue(kProjectsKey, kSize)), m_nLimit);
-    for (int i = 0; i < count; ++i) {
-        std::wstring path = m_pRegistry->GetValue(kProjectsKey, ProjectName(static_cast<size_t>(i)));
-        if (!path.empty())
-            m_aProjects.push_back(std::move(path));
+    std::vector<QString> taken;
+    for (int i = 0; i < m_nLimit && m_aProjects.size() < static_cast<size_t>(m_nLimit); ++i) {
+        const std::wstring stored = m_pRegistry->GetValue(ProjectKey(L"RFiles/", static_cast<size_t>(i)), kFileName);
+        if (stored.empty())
+            break;
+        const QFileInfo file(QString::fromStdWString(Native(stored)));
+        if (!file.exists())
+            continue;
+        const QString absolute = file.absoluteFilePath();
+        if (std::find(taken.begin(), taken.end(), absolute) != taken.end())
+            continue;
+        taken.push_back(absolute);
+        m_aProjects.push_back(absolute.toStdWString());
     }
 }
 
@@ -45,37 +63,45 @@ void CRecentProjectsManager::AddProject(const std::wstring &path)
 {
     if (path.empty())
         return;
+    const std::wstring native = Native(path);
+    const auto known = std::find(m_aProjects.begin(), m_aProjects.end(), native);
+    if (known != m_aProjects.end())
+        m_aProjects.erase(known);
+    if (!m_aProjects.empty() && m_aProjects.size() >= static_cast<size_t>(m_nLimit))
+        m_aProjects.pop_back();
+    m_aProjects.insert(m_aProjects.begin(), native);
+    Save();
+}
+
+void CRecentProjectsManager::RemoveProject(const std::wstring &path)
+{
     m_aProjects.erase(std::remove_if(m_aProjects.begin(),
                                      m_aProjects.end(),
                                      [&path](const std::wstring &known) {
                                          return CRecentFilesManager::IsSamePath(known, path);
                                      }),
                       m_aProjects.end());
-    m_aProjects.insert(m_aProjects.begin(), path);
-    if (m_aProjects.size() > static_cast<size_t>(m_nLimit))
-        m_aProjects.resize(static_cast<size_t>(m_nLimit));
     Save();
 }
 
-void CRecentProjectsManager::SetLastProject(const std::wstring &path)
+void CRecentProjectsManager::SetSessionProject(const std::wstring &path)
 {
     if (m_pRegistry)
-        m_pRegistry->SetValue(kWorkingFilesKey, kLastProject, path);
+        m_pRegistry->SetValue(ProjectKey(L"WFiles/", 0), kFileName, Native(path));
 }
 
-std::wstring CRecentProjectsManager::GetLastProject()
+std::wstring CRecentProjectsManager::GetSessionProject()
 {
-    return m_pRegistry ? m_pRegistry->GetValue(kWorkingFilesKey, kLastProject) : std::wstring();
+    return m_pRegistry ? m_pRegistry->GetValue(ProjectKey(L"WFiles/", 0), kFileName) : std::wstring();
 }
 
+// Saved at every change as well as at the end, so that a crash loses nothing.
 void CRecentProjectsManager::Save()
 {
     if (!m_pRegistry)
         return;
-    const int oldCount = WStringToInt(m_pRegistry->GetValue(kProjectsKey, kSize));
-    for (int i = static_cast<int>(m_aProjects.size()); i < oldCount; ++i)
-        m_pRegistry->SetValue(kProjectsKey, ProjectName(static_cast<size_t>(i)), std::wstring());
+    for (size_t i = 0; !m_pRegistry->GetValue(ProjectKey(L"RFiles/", i), kFileName).empty(); ++i)
+        m_pRegistry->DeleteKey(ProjectKey(L"RFiles/", i));
     for (size_t i = 0; i < m_aProjects.size(); ++i)
-        m_pRegistry->SetValue(kProjectsKey, ProjectName(i), m_aProjects[i]);
-    m_pRegistry->SetValue(kProjectsKey, kSize, std::to_wstring(m_aProjects.size()));
+        m_pRegistry->SetValue(ProjectKey(L"RFiles/", i), kFileName, m_aProjects[i]);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The recent-projects list ("RecentProjects": "Size" and "Project0", "Project1", ...)
-// and the last project ("WFiles": "LastProject") in the settings store.
+// The recent-projects list ("RFiles/Project<i>": "FileName", the most recent first) and
+// the project of the last session ("WFiles/Project0": "FileName") in the settings store.
 
 #include "Interface/IRecentFiles.h"
 
@@ -14,17 +14,20 @@ class CRecentProjectsManager final : public TE::SDK::IRecentProjectsManager
 {
 public:
     CRecentProjectsManager() = default;
+    ~CRecentProjectsManager() override;
     CRecentProjectsManager(const CRecentProjectsManager &) = delete;
     CRecentProjectsManager &operator=(const CRecentProjectsManager &) = delete;
 
-    // Keeps the store and reads the recent-project list from it at once.
+    // Keeps the store and reads the recent-project list from it at once; entries whose
+    // file is gone are dropped.
     void SetRegistryManager(TE::SDK::ITERegistryManager *registry);
     int GetLimit() const { return m_nLimit; }
 
     std::vector<std::wstring> GetProjects() override;
     void AddProject(const std::wstring &path) override;
-    void SetLastProject(const std::wstring &path) override;
-    std::wstring GetLastProject() override;
+    void RemoveProject(const std::wstring &path) override;
+    void SetSessionProject(const std::wstring &path) override;
+    std::wstring GetSessionProject() override;
 
 private:
     void Save();

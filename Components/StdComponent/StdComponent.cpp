@@ -1,4 +1,5 @@
 #include "Components/StdComponent/StdComponent.h"
+#include "Components/StdComponent/WindowsCtrl.h"
 
 #include "Components/StdComponent/ChangeEncDlg.h"
 #include "Components/StdComponent/RecentDocs.h"
@@ -96,6 +97,7 @@ void CStdComponent::FillMenu(IMenu *menu)
     m_pRecentProjects = std::make_unique<CRecentProjects>(m_pApp);
     Insert(file, new CExitCommand(), -1, QAction::QuitRole);
     root->InsertSubMenu(new CEmptyCmd(L"Plug&ins", std::wstring(), 0), 6);
+    m_pWindows = std::make_unique<CWindowsCtrl>(m_pApp);
     MenuItemPtr help = root->InsertSubMenu(new CEmptyCmd(L"&Help", std::wstring(), 0), 8);
     Insert(help, new CAboutCmd(m_pApp, L"main_27"), 0, QAction::AboutRole);
 }

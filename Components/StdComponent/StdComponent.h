@@ -19,6 +19,7 @@ class IPreferenceVariable;
 
 class CRecentFiles;
 class CRecentProjects;
+class CWindowsCtrl;
 
 class CStdComponent : public TE::SDK::CApplicationComponent
 {
@@ -45,4 +46,5 @@ private:
     std::vector<boost::signals2::scoped_connection> m_connections;
     std::unique_ptr<CRecentFiles> m_pRecentFiles;
     std::unique_ptr<CRecentProjects> m_pRecentProjects;
+    std::unique_ptr<CWindowsCtrl> m_pWindows;
 };

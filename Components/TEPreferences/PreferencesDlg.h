@@ -3,7 +3,7 @@
 // "&OK", "&Cancel", "&Apply", "&Default" below. Pages are built when shown; edits are
 // committed through the preferences manager.
 
-#include "App/App/DialogWithOnlineHelp.h"
+#include "Lib/DialogWithOnlineHelp.h"
 
 #include <QFont>
 #include <QSize>

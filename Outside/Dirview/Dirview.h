@@ -16,6 +16,9 @@ public:
 
     std::vector<std::wstring> GetServersStringList() override;
     TE::SDK::IExplorerConnection *FindServerByName(const std::wstring &name) override;
+    // The explorer has no tree of its own yet: it keeps the path it was asked to show.
+    void ShowFileInTree(const std::wstring &path, const std::wstring &) override { m_shown = path; }
+    const std::wstring &GetShownPath() const { return m_shown; }
 
     // Adds or replaces a connection; the transfer object is not owned (may be null).
     void AddConnection(const std::wstring &name,
@@ -26,4 +29,5 @@ public:
 private:
     class CConnection;
     std::vector<std::unique_ptr<CConnection>> m_connections;
+    std::wstring m_shown;
 };

@@ -1,5 +1,6 @@
 #pragma once
-// The debugger component: what the program reads of it is the PHP interpreter.
+// The debugger component: what the program reads of it is the PHP interpreter and the
+// local web server (its address "stepper_url" and the folder it publishes, "stepper_www").
 
 #include "Interface/IDebuggerComponent.h"
 #include "Interface/SDKImpl.h"
@@ -8,5 +9,6 @@ class CStepperComponent : public TE::SDK::CApplicationComponent, public TE::SDK:
 {
 public:
     std::wstring GetComponentName() override { return L"IDebuggerComponent"; }
+    void InitComponent(TE::SDK::IApplication *app) override;
     std::wstring GetPhpPath() override;
 };

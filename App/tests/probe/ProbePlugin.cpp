@@ -84,6 +84,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <functional>
 #include <utility>
 
 using namespace TE::SDK;
@@ -523,6 +524,7 @@ public:
     {
         TE::Base::SetMessageBoxAnswerer({});
         TE::Base::SetDialogAnswerer({});
+        TE::Base::SetChooserAnswerer({});
     }
 
     void OpenEarly()
@@ -541,6 +543,17 @@ public:
         for (const QJsonValue &dialog : m_script.value(QStringLiteral("dialogs")).toArray())
             m_dialogAnswers.append(dialog.toObject());
         TE::Base::SetDialogAnswerer([this](QDialog &dialog) { AnswerDialog(dialog); });
+        // Folder and file choosers: answered from "choosers" in turn, "" (cancelled)
+        // when the script has no more; what each asked is recorded.
+        for (const QJsonValue &chosen : m_script.value(QStringLiteral("choosers")).toArray())
+            m_chooserAnswers << chosen.toString();
+        TE::Base::SetChooserAnswerer([this](TE::Base::ChooserKind, const QString &caption, const QString &start) {
+            QJsonObject asked;
+            asked[QStringLiteral("caption")] = caption;
+            asked[QStringLiteral("start")] = start;
+            m_choosers.append(asked);
+            return m_chooserAnswers.isEmpty() ? QString() : m_chooserAnswers.takeFirst();
+        });
         // Navigation: file types the script names, and the desktop replaced by a recorder.
         for (const QJsonValue &type : m_script.value(QStringLiteral("fileTypes")).toArray()) {
             std::vector<std::wstring> extensions;
@@ -566,6 +579,7 @@ public:
             QDesktopServices::unsetUrlHandler(scheme.toString());
         TE::Base::SetMessageBoxAnswerer({});
         TE::Base::SetDialogAnswerer({});
+        TE::Base::SetChooserAnswerer({});
     }
 
     QJsonObject Report() const
@@ -574,6 +588,7 @@ public:
         report[QStringLiteral("results")] = m_results;
         report[QStringLiteral("messages")] = m_messages;
         report[QStringLiteral("dialogs")] = m_dialogs;
+        report[QStringLiteral("choosers")] = m_choosers;
         return report;
     }
 
@@ -654,6 +669,35 @@ private:
             if (auto *edit = dialog.findChild<QLineEdit *>())
                 edit->setText(answer.value(QStringLiteral("type")).toString());
         }
+        // What the named line edits and check boxes held when the dialog came up.
+        QJsonObject fields;
+        for (QLineEdit *edit : dialog.findChildren<QLineEdit *>()) {
+            if (!edit->objectName().isEmpty())
+                fields[edit->objectName()] = edit->text();
+        }
+        for (QCheckBox *check : dialog.findChildren<QCheckBox *>()) {
+            if (!check->objectName().isEmpty())
+                fields[check->objectName()] = check->isChecked();
+        }
+        seen[QStringLiteral("fields")] = fields;
+        // "fields": line edits by object name, typed over as the user does (the text
+        // selected and replaced); "checks": check boxes by name, clicked to the state.
+        const QJsonObject typed = answer.value(QStringLiteral("fields")).toObject();
+        for (auto it = typed.begin(); it != typed.end(); ++it) {
+            if (auto *edit = dialog.findChild<QLineEdit *>(it.key())) {
+                edit->selectAll();
+                if (it.value().toString().isEmpty())
+                    edit->del();
+                else
+                    edit->insert(it.value().toString());
+            }
+        }
+        const QJsonObject checks = answer.value(QStringLiteral("checks")).toObject();
+        for (auto it = checks.begin(); it != checks.end(); ++it) {
+            auto *check = dialog.findChild<QCheckBox *>(it.key());
+            if (check && check->isChecked() != it.value().toBool())
+                check->click();
+        }
         const QJsonArray size = answer.value(QStringLiteral("resize")).toArray();
         if (size.size() == 2)
             dialog.resize(size.at(0).toInt(), size.at(1).toInt());
@@ -688,13 +732,15 @@ private:
                 }
             }
         }
-        m_dialogs.append(seen);
         if (answer.value(QStringLiteral("button")).toString() == QLatin1String("ok")) {
             if (ok)
                 ok->click();
         } else if (cancel) {
             cancel->click();
         }
+        // A dialog that refused OK stays open: it is recorded as it was left.
+        seen[QStringLiteral("stayedOpen")] = dialog.isVisible();
+        m_dialogs.append(seen);
     }
 
     IDocManager *Manager() const { return m_pApp->GetDocManager(); }
@@ -787,8 +833,9 @@ private:
                 labels.append(label->text());
         }
         state[QStringLiteral("statusLabels")] = labels;
+        // The window's own toolbars; a docking bar's toolbar goes with its bar.
         QJsonArray shown;
-        for (QToolBar *toolBar : window->findChildren<QToolBar *>()) {
+        for (QToolBar *toolBar : window->findChildren<QToolBar *>(QString(), Qt::FindDirectChildrenOnly)) {
             if (!toolBar->isHidden())
                 shown.append(toolBar->objectName());
         }
@@ -1638,6 +1685,21 @@ private:
                     list.append(QString::fromStdWString(file));
                 result[QStringLiteral("files")] = list;
             }
+            // The "Project" bar's tree: each item as its text, children nested.
+            std::function<QJsonArray(QTreeWidgetItem *)> items = [&items](QTreeWidgetItem *parent) {
+                QJsonArray out;
+                for (int i = 0; i < parent->childCount(); ++i) {
+                    QTreeWidgetItem *child = parent->child(i);
+                    out.append(child->childCount() ? QJsonValue(QJsonObject{{child->text(0), items(child)}})
+                                                   : QJsonValue(child->text(0)));
+                }
+                return out;
+            };
+            QMainWindow *window = m_pApp->GetMainFrame()->GetMainWindow();
+            if (auto *tree = window->findChild<QTreeWidget *>(QStringLiteral("ProjectBrowser"))) {
+                result[QStringLiteral("browser")] = items(tree->invisibleRootItem());
+                result[QStringLiteral("browserVisible")] = tree->isVisible();
+            }
         } else if (RunFindStep(m_pApp, op, step, Doc(step), result)) {
             // The find dialog, the incremental search bar and the result bar.
         } else if (op == QLatin1String("setting")) {
@@ -1736,6 +1798,8 @@ private:
     QJsonArray m_messages;
     QList<QJsonObject> m_dialogAnswers;
     QJsonArray m_dialogs;
+    QStringList m_chooserAnswers;
+    QJsonArray m_choosers;
     QJsonArray m_results;
     std::map<QString, IDocument *> m_docs;
     std::map<QString, QJsonArray> m_viewEvents;

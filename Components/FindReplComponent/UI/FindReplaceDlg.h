@@ -2,7 +2,7 @@
 // The modeless "Find and Replace" dialog: two tabs, four history boxes, the options, the
 // "Where" scopes and the buttons that store the request in the find data and run it.
 
-#include "App/App/DialogWithOnlineHelp.h"
+#include "Lib/DialogWithOnlineHelp.h"
 
 #include <QPushButton>
 #include <QSize>

@@ -1,4 +1,7 @@
-#include "App/App/DialogWithOnlineHelp.h"
+#include "Lib/DialogWithOnlineHelp.h"
+
+#include "Interface/IApplication.h"
+#include "Interface/ITERegistryManager.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -30,4 +33,16 @@ void CDialogWithOnlineHelp::keyPressEvent(QKeyEvent *e)
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+QString TE::Base::OnlineHelpSite()
+{
+    QString site = QStringLiteral("https://tessel-ide.org/help/");
+    TE::SDK::IApplication *app = TE::SDK::GetApplication();
+    if (app && app->GetRegistryManager()) {
+        const std::wstring stored = app->GetRegistryManager()->GetValue(L"Help", L"OnlineHelpAddress");
+        if (!stored.empty())
+            site = QString::fromStdWString(stored);
+    }
+    return site;
 }

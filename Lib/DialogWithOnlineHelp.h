@@ -22,3 +22,11 @@ protected:
 private:
     QString m_sHelpAddress;
 };
+
+namespace TE {
+namespace Base {
+// The online help site (setting "Help/OnlineHelpAddress" of the settings store, or the
+// product's site), ending in "help/".
+QString OnlineHelpSite();
+} // namespace Base
+} // namespace TE
