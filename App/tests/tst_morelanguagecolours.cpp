@@ -1,5 +1,5 @@
-// In the real program on a display: Qt style sheets, SCSS, LESS, TypeScript and Python
-// files open coloured by their languages; the editor holds each kind's colour.
+// In the real program on a display: CSS, Qt style sheets, SCSS, LESS, TypeScript and
+// Python files open coloured by their languages; the editor holds each kind's colour.
 
 #include "App/tests/ProbeRun.h"
 #include "Outside/Parser/LanguageColors.h"
@@ -33,6 +33,14 @@ struct SFile
 QList<SFile> Files()
 {
     return {
+        {"f.css",
+         "a:hover, p::before { margin: 1px; }\n",
+         "CSSGRDocFactory",
+         {{{0, 0}, "CSS:Tag name"},
+          {{3, 0}, "CSS:Pseudo-state"},
+          {{12, 0}, "CSS:Sub-control"},
+          {{23, 0}, "CSS:Property"},
+          {{31, 0}, "CSS:Number"}}},
         {"a.qss",
          "/* c */\nQPushButton::drop-down:hover { qproperty-alignment: 1; color: \"x\"; }\n",
          "QSSGRDocFactory",

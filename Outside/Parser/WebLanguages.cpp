@@ -1,6 +1,7 @@
 #include "Outside/Parser/WebLanguages.h"
 
 #include "Outside/Parser/ParseDriver.h"
+#include "Outside/Parser/StyleLanguages.h"
 
 #include <QString>
 
@@ -929,10 +930,7 @@ ISynRegion *CRawTextSystem::MakeKind(EKind kind)
 {
     static const wchar_t *const kNames[] = {L"Code", L"Keyword", L"String", L"Number", L"Comment"};
     static_assert(std::size(kNames) == KindCount, "a name for every kind");
-    static const std::vector<const SKindNames *> css = KindNames(L"CSS", kNames, KindCount);
     static const std::vector<const SKindNames *> js = KindNames(L"JS", kNames, KindCount);
-    if (m_sLanguage == L"CSS")
-        return m_aKindsMade[kind] = Kind(css[kind]);
     if (m_sLanguage == L"JS")
         return m_aKindsMade[kind] = Kind(js[kind]);
     return m_aKindsMade[kind] = Kind(kNames[kind]);
@@ -956,7 +954,7 @@ CState *CRawTextSystem::Leave(const CToken &token)
 
 namespace {
 
-// Strings and escapes of CSS and JavaScript: they end at the unescaped quote, and a
+// Strings and escapes of JavaScript: they end at the unescaped quote, and a
 // line end closes a string left open.
 template<typename System>
 void AddStringStates(System *system)
@@ -991,88 +989,6 @@ void AddStringStates(System *system)
 }
 
 } // namespace
-
-CCssStatesSystem::CCssStatesSystem()
-    : CRawTextSystem(L"CSS", L"style")
-{
-    m_bCaseless = true;
-    using S = CCssStatesSystem;
-    using St = CFnState<S>;
-    auto *entry = MakeState<S>(this, [](S &css, St &, const CToken &token) -> CState * {
-        const std::wstring &t = token.m_sText;
-        if (css.IsEnd(token))
-            return css.Leave(token);
-        if (Is(t, L"/*")) {
-            css.Flush();
-            css.Put(token, css.K(S::KindComment));
-            return css.comment;
-        }
-        if (Is(t, L"\"") || Is(t, L"'")) {
-            css.Flush();
-            css.m_cQuote = t[0];
-            css.Put(token, css.K(S::KindString));
-            return css.string;
-        }
-        if (token.GetType() == Number) {
-            css.Single(token, css.K(S::KindNumber));
-            return css.base;
-        }
-        if (IsWord(token) && css.IsKeyword(t)) {
-            css.Single(token, css.K(S::KindKeyword));
-            return css.base;
-        }
-        css.Put(token, css.K(S::KindCode));
-        return css.base;
-    });
-    entry->m_canEnter = [](S &lang, const CToken &token) { return !lang.IsEnd(token); };
-    entry->m_onEnter = [](S &lang, CState *previous) {
-        if (previous && previous->GetStatesSystem() != &lang)
-            lang.m_pReturn = previous;
-    };
-    base = AddState(entry);
-    comment = AddState(MakeState<S>(this, [](S &css, St &, const CToken &token) -> CState * {
-        if (css.IsEnd(token))
-            return css.Leave(token);
-        css.Put(token, css.K(S::KindComment));
-        if (Is(token.m_sText, L"*/")) {
-            css.Flush();
-            return css.base;
-        }
-        return css.comment;
-    }));
-    AddStringStates(this);
-    SetStartState(base);
-    MarkNoTemplates({comment, string, escape});
-    // "<" for the end tag.
-    static const SRunStops kComment = WithLineEnd(L"*<"), kString(L"\\\"'<");
-    static const SRunStops kBase = CodeStops(L"/\"'<");
-    TakesRuns(base, kBase);
-    TakesRuns(comment, kComment);
-    TakesRuns(string, kString);
-    static const wchar_t *const kWords[] = {L"important", L"inherit", L"initial", L"unset", L"none",
-                                            L"auto", L"media", L"import", L"charset", L"font",
-                                            L"keyframes", L"supports", L"page", L"namespace"};
-    static const std::vector<std::wstring> list = SortedList(std::begin(kWords), std::end(kWords));
-    UseKeywordList(&list);
-}
-
-CState *CCssStatesSystem::GetEmbeddedState(CState *hostState, int flag)
-{
-    CHtmlStatesSystem *html = flag == 0 && hostState ? HtmlHost() : nullptr;
-    if (!html || hostState != html->styleContent)
-        return nullptr;
-    return base;
-}
-
-std::wstring CCssStatesSystem::SaveExtra() const
-{
-    return std::wstring(1, m_cQuote);
-}
-
-void CCssStatesSystem::RestoreExtra(const std::wstring &extra)
-{
-    m_cQuote = extra.empty() ? L'"' : extra[0];
-}
 
 CJsStatesSystem::CJsStatesSystem()
     : CRawTextSystem(L"JS", L"script")
@@ -1179,7 +1095,7 @@ void InstallWebLanguages(CParseDriver &driver)
 {
     driver.SetStatesSystem(new CHtmlStatesSystem);
     driver.SetStatesSystem(new CPhpStatesSystem);
-    driver.SetStatesSystem(new CCssStatesSystem);
+    driver.SetStatesSystem(NewCssSystem());
     driver.SetStatesSystem(new CJsStatesSystem);
 }
 

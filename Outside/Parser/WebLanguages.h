@@ -187,27 +187,6 @@ private:
     CHtmlStatesSystem *m_pHtmlHost = nullptr;
 };
 
-class CCssStatesSystem : public CRawTextSystem
-{
-public:
-    CCssStatesSystem();
-    CState *GetEmbeddedState(CState *hostState, int flag) override;
-
-    CState *base = nullptr;
-    CState *comment = nullptr;
-    CState *string = nullptr;
-    CState *escape = nullptr;
-    wchar_t m_cQuote = L'"';
-
-protected:
-    std::wstring SaveExtra() const override;
-    void RestoreExtra(const std::wstring &extra) override;
-    bool ExtraMatches(const std::wstring &extra) const override
-    {
-        return extra.size() == 1 && extra[0] == m_cQuote;
-    }
-};
-
 class CJsStatesSystem : public CRawTextSystem
 {
 public:

@@ -27,6 +27,17 @@ QStringList Scratch(const QString &language, const QString &text)
     return ScratchRegions(InstallerOf(language), text);
 }
 
+QString CssDocument()
+{
+    QString text = QStringLiteral("@charset \"utf-8\";\n");
+    for (int i = 0; i < 20; ++i) {
+        text += QStringLiteral("/* rule %1 */\nnav > a:hover, p::first-line {\n  color: #fff !important;\n"
+                               "  font: 1.5em/2 \"Sans\", serif; }\n@media (min-width: %1px) { .x { top: 0 } }\n")
+                    .arg(i);
+    }
+    return text;
+}
+
 QString QssDocument()
 {
     QString text;
@@ -89,6 +100,8 @@ QString PythonDocument()
 
 QString DocumentOf(const QString &language)
 {
+    if (language == QLatin1String("CSS"))
+        return CssDocument();
     if (language == QLatin1String("QSS"))
         return QssDocument();
     if (language == QLatin1String("SCSS"))
@@ -100,7 +113,7 @@ QString DocumentOf(const QString &language)
     return PythonDocument();
 }
 
-const QStringList kLanguages{"QSS", "SCSS", "LESS", "TS", "Python"};
+const QStringList kLanguages{"CSS", "QSS", "SCSS", "LESS", "TS", "Python"};
 
 } // namespace
 
@@ -125,6 +138,16 @@ void TestMoreLanguages::regions_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
+
+    // CSS
+    QTest::newRow("css tags, pseudo-classes, pseudo-elements and properties")
+        << "CSS" << "a:hover, p::first-line { color: red !important; margin: 0 }"
+        << "Tag name[a] Pseudo-state[:hover] Code[,] Tag name[p] Sub-control[::first-line] Code[{] "
+           "Property[color] Code[: red] Keyword[!important] Code[;] Property[margin] Code[:] Number[0] Code[}]";
+    QTest::newRow("css at-rule with nested rules, no line comments")
+        << "CSS" << "@media print { h1 .x { top: .5em } } // y"
+        << "Keyword[@media] Code[print] Code[{] Tag name[h1] Code[.x] Code[{] Property[top] Code[:] Number[.5em] "
+           "Code[}] Code[}] Code[//] Tag name[y]";
 
     // QSS
     QTest::newRow("qss class, sub-control, pseudo-state and property")
@@ -324,6 +347,7 @@ void TestMoreLanguages::editAfterLongLineMatchesScratch_data()
     QTest::newRow("less selector in parentheses") << "LESS" << QStringLiteral("a:not(%1,").arg(pad) << "b) { c: 1 }";
     QTest::newRow("qss string going on after a backslash")
         << "QSS" << QStringLiteral("a { b: \"%1\\").arg(pad) << "c\"; }";
+    QTest::newRow("css selector list over lines") << "CSS" << QStringLiteral("a /* %1 */,").arg(pad) << "b:hover { c: 1 }";
 }
 
 void TestMoreLanguages::editAfterLongLineMatchesScratch()
@@ -348,6 +372,7 @@ void TestMoreLanguages::randomEditsMatchScratch_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QStringList>("pieces");
     const QStringList common{"\"", "'", "\\", "{", "}", "(", ")", ";", ":", "\n", " ", "x", "/*", "*/", "//"};
+    QTest::newRow("CSS") << "CSS" << common + QStringList{"::", ".", "#", "@media", ",", "a", "1px", "</style>"};
     QTest::newRow("QSS") << "QSS" << common + QStringList{"::", ".", "#", "[", "]", ",", "QLabel", "1px"};
     QTest::newRow("SCSS") << "SCSS" << common + QStringList{"#{", "$", "@media", "&", "url(", "!important"};
     QTest::newRow("LESS") << "LESS" << common + QStringList{"@{", "@", "@x:", ".m();", "url("};
