@@ -1,5 +1,7 @@
-// In the real program on a display: Qt style sheets, SCSS, LESS, TypeScript and Python
-// files open coloured by their languages; the editor holds each kind's colour.
+// In the real program on a display: CSS, Qt style sheets, SCSS, LESS, TypeScript and
+// Python files open coloured by their languages; the editor holds each kind's colour.
+// Property names, selector tags, pseudo-states and sub-controls are one kind each for
+// all the style-sheet languages and paint with CSS's colours.
 
 #include "App/tests/ProbeRun.h"
 #include "Outside/Parser/LanguageColors.h"
@@ -33,14 +35,22 @@ struct SFile
 QList<SFile> Files()
 {
     return {
+        {"f.css",
+         "a:hover, p::before { margin: 1px; }\n",
+         "CSSGRDocFactory",
+         {{{0, 0}, "CSS:Tag name"},
+          {{3, 0}, "CSS:Pseudo-state"},
+          {{12, 0}, "CSS:Sub-control"},
+          {{23, 0}, "CSS:Property"},
+          {{31, 0}, "CSS:Number"}}},
         {"a.qss",
          "/* c */\nQPushButton::drop-down:hover { qproperty-alignment: 1; color: \"x\"; }\n",
          "QSSGRDocFactory",
          {{{3, 0}, "QSS:Comment"},
-          {{2, 1}, "QSS:Class"},
-          {{14, 1}, "QSS:Sub-control"},
-          {{24, 1}, "QSS:Pseudo-state"},
-          {{33, 1}, "QSS:Property"},
+          {{2, 1}, "CSS:Tag name"},
+          {{14, 1}, "CSS:Sub-control"},
+          {{24, 1}, "CSS:Pseudo-state"},
+          {{33, 1}, "CSS:Property"},
           {{52, 1}, "QSS:Number"},
           {{63, 1}, "QSS:String"}}},
         {"b.scss",
@@ -48,16 +58,16 @@ QList<SFile> Files()
          "SCSSGRDocFactory",
          {{{1, 0}, "SCSS:Variable"},
           {{7, 0}, "SCSS:Number"},
-          {{1, 1}, "SCSS:Tag name"},
-          {{7, 1}, "SCSS:Pseudo-state"},
-          {{16, 1}, "SCSS:Property"},
+          {{1, 1}, "CSS:Tag name"},
+          {{7, 1}, "CSS:Pseudo-state"},
+          {{16, 1}, "CSS:Property"},
           {{33, 1}, "SCSS:Comment"}}},
         {"c.less",
          "@gap: 4px;\np::before { b: @gap !important; } // c\n",
          "LESSGRDocFactory",
          {{{1, 0}, "LESS:Variable"},
-          {{0, 1}, "LESS:Tag name"},
-          {{4, 1}, "LESS:Sub-control"},
+          {{0, 1}, "CSS:Tag name"},
+          {{4, 1}, "CSS:Sub-control"},
           {{16, 1}, "LESS:Variable"},
           {{23, 1}, "LESS:Keyword"},
           {{37, 1}, "LESS:Comment"}}},
@@ -129,8 +139,8 @@ void tst_MoreLanguageColours::openedFilesAreColoured()
         QCOMPARE(colours, expected);
     }
     // The kinds read differ on screen.
-    QVERIFY(DefaultColour(QStringLiteral("QSS:Class")) != DefaultColour(QStringLiteral("QSS:Property")));
-    QVERIFY(DefaultColour(QStringLiteral("QSS:Pseudo-state")) != DefaultColour(QStringLiteral("QSS:Sub-control")));
+    QVERIFY(DefaultColour(QStringLiteral("CSS:Tag name")) != DefaultColour(QStringLiteral("CSS:Property")));
+    QVERIFY(DefaultColour(QStringLiteral("CSS:Pseudo-state")) != DefaultColour(QStringLiteral("CSS:Sub-control")));
     QVERIFY(DefaultColour(QStringLiteral("Python:String")) != DefaultColour(QStringLiteral("Python:Comment")));
 }
 

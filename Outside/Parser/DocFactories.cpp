@@ -20,7 +20,7 @@ namespace {
 
 void InstallCss(CParseDriver &driver)
 {
-    driver.SetStatesSystem(new CCssStatesSystem);
+    driver.SetStatesSystem(NewCssSystem());
 }
 
 void InstallJs(CParseDriver &driver)

@@ -244,8 +244,9 @@ std::vector<const SKindNames *> CLangSystem::KindNames(const std::wstring &langu
                                                        size_t count)
 {
     std::vector<const SKindNames *> interned;
+    // A null name leaves its place empty: a kind the language takes from elsewhere.
     for (size_t i = 0; i < count; ++i)
-        interned.push_back(KindNamesOf(language + L":" + names[i]));
+        interned.push_back(names[i] ? KindNamesOf(language + L":" + names[i]) : nullptr);
     return interned;
 }
 

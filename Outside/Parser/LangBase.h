@@ -64,7 +64,8 @@ public:
     static std::wstring ColourNameOf(const ISynRegion *kind);
     // Gives every kind of the program the colours as they are now.
     static void ApplySharedColors();
-    // The names of the language's kinds, shared by all documents: made once per program.
+    // The names of the language's kinds, shared by all documents: made once per program
+    // (a null name gives a null entry).
     static std::vector<const SKindNames *> KindNames(const std::wstring &language, const wchar_t *const *names,
                                                      size_t count);
 

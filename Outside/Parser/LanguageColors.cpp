@@ -93,6 +93,10 @@ const SKindDefault kKinds[] = {
     {L"CSS", L"String", kString, 0},
     {L"CSS", L"Number", kNumber, 0},
     {L"CSS", L"Comment", kComment, kItalic},
+    {L"CSS", L"Property", kProperty, 0},
+    {L"CSS", L"Tag name", kTag, kBold},
+    {L"CSS", L"Pseudo-state", kPseudo, 0},
+    {L"CSS", L"Sub-control", kSubControl, 0},
 
     {L"JS", L"Code", kText, 0},
     {L"JS", L"Keyword", kKeyword, kBold},

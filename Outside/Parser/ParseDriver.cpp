@@ -1,5 +1,7 @@
 #include "Outside/Parser/ParseDriver.h"
 
+#include "Outside/Parser/StatesRegistry.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -1486,10 +1488,25 @@ std::vector<SLanguageArea> CParseDriver::GetAreas() const
     if (!std::is_sorted(regions.begin(), regions.end(), StartsBefore))
         std::stable_sort(regions.begin(), regions.end(), StartsBefore);
     std::vector<SLanguageArea> areas;
+    // The style-sheet kinds are one each for CSS, QSS, SCSS and LESS, named in CSS: where
+    // no CSS is spoken they belong to the language around them, the host's at the start.
+    const std::vector<std::wstring> languages = GetLanguages();
+    const bool css = std::find(languages.begin(), languages.end(), L"CSS") != languages.end();
+    IStatesRegistry &registry = CStatesRegistry::Get();
+    const ISynRegion *lastKind = nullptr;
+    bool lastShared = false;
     for (const SRegion &region : regions) {
         if (!region.m_pKind || !(region.m_ptStart < region.m_ptEnd))
             continue;
-        const std::wstring language = region.m_pKind->GetGroup();
+        std::wstring language = region.m_pKind->GetGroup();
+        if (region.m_pKind != lastKind) {
+            lastKind = region.m_pKind;
+            lastShared = false;
+            for (int k = 0; !css && k < IStatesRegistry::CssKindCount && !lastShared; ++k)
+                lastShared = registry.GetCssKind(IStatesRegistry::ECssKind(k)) == region.m_pKind;
+        }
+        if (lastShared && !languages.empty())
+            language = areas.empty() ? languages.front() : areas.back().language;
         if (!areas.empty() && areas.back().language == language) {
             if (areas.back().end < region.m_ptEnd)
                 areas.back().end = region.m_ptEnd;

@@ -81,11 +81,12 @@ const SNamed kIgnorable[] = {
 };
 static_assert(std::size(kIgnorable) == IStatesRegistry::IgnorableCount, "a name for every ignorable kind");
 
+// One kind each for CSS, QSS, SCSS and LESS, painted with CSS's colours.
 const SNamed kCss[] = {
-    {L"Property name", L"Keyword"},
-    {L"Selector tag", L"Code"},
-    {L"Pseudo state", L"Code"},
-    {L"Sub control", L"Code"},
+    {L"Property name", L"Property"},
+    {L"Selector tag", L"Tag name"},
+    {L"Pseudo state", L"Pseudo-state"},
+    {L"Sub control", L"Sub-control"},
 };
 static_assert(std::size(kCss) == IStatesRegistry::CssKindCount, "a name for every style-sheet kind");
 

@@ -2,6 +2,8 @@
 
 #include "Outside/Parser/LangBase.h"
 #include "Outside/Parser/ParseDriver.h"
+#include "Outside/Parser/StatesRegistry.h"
+#include "Outside/Parser/WebLanguages.h"
 
 #include <algorithm>
 #include <iterator>
@@ -29,10 +31,22 @@ constexpr int kLookAhead = 2000;
 // Open strings and interpolations kept per line; deeper ones are read as plain text.
 constexpr size_t kNestDepth = 256;
 
-class CStyleSystem final : public CLangSystem
+class CStyleSystem;
+
+// The state between statements: also where CSS enters from an HTML page's style element.
+class CStyleEntryState final : public CStepState<CStyleSystem>
 {
 public:
-    enum EDialect { Qss, Scss, Less };
+    using CStepState<CStyleSystem>::CStepState;
+    bool CanEnter(const CToken &token) override;
+    void OnEnter(CState *previous) override;
+};
+
+// CSS leaves at its host's "</style>" wherever it is; the others are hosts themselves.
+class CStyleSystem final : public CRawTextSystem
+{
+public:
+    enum EDialect { Css, Qss, Scss, Less };
     enum EKind {
         KindCode,
         KindKeyword,
@@ -58,12 +72,12 @@ public:
     };
 
     CStyleSystem(const wchar_t *language, EDialect dialect)
-        : CLangSystem(language)
+        : CRawTextSystem(language, L"style")
         , m_nDialect(dialect)
     {
         m_bCaseless = true;
         using St = CStepState<CStyleSystem>;
-        m_pCode = AddState(new St(this, &CStyleSystem::Code));
+        m_pCode = AddState(new CStyleEntryState(this, &CStyleSystem::Code));
         m_pComment = AddState(new St(this, &CStyleSystem::Comment));
         m_pLineComment = AddState(new St(this, &CStyleSystem::LineComment));
         m_pString = AddState(new St(this, &CStyleSystem::String));
@@ -87,21 +101,52 @@ public:
         return made ? made : MakeKind(kind);
     }
 
+    CState *GetEmbeddedState(CState *hostState, int flag) override
+    {
+        CHtmlStatesSystem *html = m_nDialect == Css && flag == 0 && hostState ? HtmlHost() : nullptr;
+        if (!html || hostState != html->styleContent)
+            return nullptr;
+        return m_pCode;
+    }
+
+    // The host's end tag comes (CSS in a page only).
+    bool Ends(const CToken &token) const { return m_nDialect == Css && IsEnd(token); }
+
+    // A style element starts a style sheet of its own.
+    void EnteredFrom(CState *previous)
+    {
+        if (!previous || previous->GetStatesSystem() == this)
+            return;
+        RestoreExtra(std::wstring());
+        m_pReturn = previous;
+    }
+
 private:
     ISynRegion *MakeKind(EKind kind)
     {
-        // Qt names its selectors' types classes.
+        // Property names, selector tags (Qt's classes), pseudo-states and sub-controls are
+        // the registry's kinds, one each for all the style-sheet languages: checkers and
+        // the areas of a document find them by identity.
+        switch (kind) {
+        case KindProperty:
+            return m_aKindsMade[kind] = CStatesRegistry::Get().GetCssKind(IStatesRegistry::PropertyName);
+        case KindTag:
+            return m_aKindsMade[kind] = CStatesRegistry::Get().GetCssKind(IStatesRegistry::SelectorTag);
+        case KindPseudo:
+            return m_aKindsMade[kind] = CStatesRegistry::Get().GetCssKind(IStatesRegistry::PseudoState);
+        case KindSubControl:
+            return m_aKindsMade[kind] = CStatesRegistry::Get().GetCssKind(IStatesRegistry::SubControl);
+        default:
+            break;
+        }
         static const wchar_t *const kNames[] = {L"Code", L"Keyword", L"String", L"Number", L"Comment",
-                                                L"Property", L"Tag name", L"Pseudo-state", L"Sub-control",
-                                                L"Variable"};
-        static const wchar_t *const kQssNames[] = {L"Code", L"Keyword", L"String", L"Number", L"Comment",
-                                                   L"Property", L"Class", L"Pseudo-state", L"Sub-control",
-                                                   L"Variable"};
-        static_assert(std::size(kNames) == KindCount && std::size(kQssNames) == KindCount, "a name per kind");
-        static const auto qss = KindNames(L"QSS", kQssNames, KindCount);
+                                                nullptr, nullptr, nullptr, nullptr, L"Variable"};
+        static_assert(std::size(kNames) == KindCount, "a name per kind");
+        static const auto css = KindNames(L"CSS", kNames, KindCount);
+        static const auto qss = KindNames(L"QSS", kNames, KindCount);
         static const auto scss = KindNames(L"SCSS", kNames, KindCount);
         static const auto less = KindNames(L"LESS", kNames, KindCount);
-        const auto &names = m_nDialect == Qss ? qss : m_nDialect == Scss ? scss : less;
+        const auto &names = m_nDialect == Css ? css : m_nDialect == Qss ? qss : m_nDialect == Scss ? scss : less;
         return m_aKindsMade[kind] = Kind(names[kind]);
     }
 
@@ -156,12 +201,17 @@ private:
 
     CState *Code(const CToken &token)
     {
+        if (Ends(token))
+            return Leave(token);
         if (IsLineEnd(token)) {
             LineStarts();
+            // In a page the line ends belong to the style sheet's stretch of text.
+            if (m_nDialect == Css)
+                Put(token, K(KindCode));
             return m_pCode;
         }
         const std::wstring &t = token.m_sText;
-        if (t == L"/*" || (t == L"//" && m_nDialect != Qss && !m_bUrl)) {
+        if (t == L"/*" || (t == L"//" && (m_nDialect == Scss || m_nDialect == Less) && !m_bUrl)) {
             Flush();
             m_pPiece = nullptr;
             Put(token, K(KindComment));
@@ -417,6 +467,8 @@ private:
 
     CState *Comment(const CToken &token)
     {
+        if (Ends(token))
+            return Leave(token);
         Put(token, K(KindComment));
         if (token.m_sText == L"*/") {
             Flush();
@@ -439,6 +491,10 @@ private:
     // (innermost last). Interpolations belong to the string.
     CState *String(const CToken &token)
     {
+        if (Ends(token)) {
+            m_sNest.clear();
+            return Leave(token);
+        }
         if (IsLineEnd(token) || m_sNest.empty()) {
             // A line break no backslash escapes ends them all.
             m_sNest.clear();
@@ -477,7 +533,12 @@ private:
     }
 
     // A backslash at the line end lets the string go on.
-    CState *Escape(const CToken &token) { return TakeEscaped(*this, token, K(KindString), m_pString); }
+    CState *Escape(const CToken &token)
+    {
+        if (Ends(token))
+            return String(token);
+        return TakeEscaped(*this, token, K(KindString), m_pString);
+    }
 
 protected:
     std::wstring SaveExtra() const override
@@ -552,7 +613,22 @@ private:
     bool m_bBraceDue = false;
 };
 
+bool CStyleEntryState::CanEnter(const CToken &token)
+{
+    return !static_cast<CStyleSystem *>(m_pLang)->Ends(token);
+}
+
+void CStyleEntryState::OnEnter(CState *previous)
+{
+    static_cast<CStyleSystem *>(m_pLang)->EnteredFrom(previous);
+}
+
 } // namespace
+
+CLangSystem *NewCssSystem()
+{
+    return new CStyleSystem(L"CSS", CStyleSystem::Css);
+}
 
 void InstallQssLanguage(CParseDriver &driver)
 {

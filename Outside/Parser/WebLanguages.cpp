@@ -3,6 +3,7 @@
 #include "Outside/Parser/ParseDriver.h"
 #include "Outside/Parser/PhpScan.h"
 #include "Outside/Parser/StatesRegistry.h"
+#include "Outside/Parser/StyleLanguages.h"
 
 #include <QString>
 
@@ -1347,10 +1348,7 @@ ISynRegion *CRawTextSystem::MakeKind(EKind kind)
 {
     static const wchar_t *const kNames[] = {L"Code", L"Keyword", L"String", L"Number", L"Comment"};
     static_assert(std::size(kNames) == KindCount, "a name for every kind");
-    static const std::vector<const SKindNames *> css = KindNames(L"CSS", kNames, KindCount);
     static const std::vector<const SKindNames *> js = KindNames(L"JS", kNames, KindCount);
-    if (m_sLanguage == L"CSS")
-        return m_aKindsMade[kind] = Kind(css[kind]);
     if (m_sLanguage == L"JS")
         return m_aKindsMade[kind] = Kind(js[kind]);
     return m_aKindsMade[kind] = Kind(kNames[kind]);
@@ -1374,7 +1372,7 @@ CState *CRawTextSystem::Leave(const CToken &token)
 
 namespace {
 
-// Strings and escapes of CSS and JavaScript: they end at the unescaped quote, and a
+// Strings and escapes of JavaScript: they end at the unescaped quote, and a
 // line end closes a string left open.
 template<typename System>
 void AddStringStates(System *system)
@@ -1409,163 +1407,6 @@ void AddStringStates(System *system)
 }
 
 } // namespace
-
-CCssStatesSystem::CCssStatesSystem()
-    : CRawTextSystem(L"CSS", L"style")
-{
-    m_bCaseless = true;
-    using S = CCssStatesSystem;
-    using St = CFnState<S>;
-    // A name of CSS: letters, digits, "_", "-" and everything beyond ASCII.
-    static constexpr auto nameLength = [](std::wstring_view line, size_t at) {
-        size_t end = at;
-        while (end < line.size()
-               && (PhpScan::IsLabelChar(line[end]) || line[end] == L'-'))
-            ++end;
-        return end - at;
-    };
-    // The token starts a region of total characters of kind.
-    static constexpr auto spanning = [](S &css, const CToken &token, ISynRegion *kind, size_t total) -> CState * {
-        if (total <= token.m_sText.size()) {
-            css.Single(token, kind);
-            return css.base;
-        }
-        css.Flush();
-        css.Put(token, kind);
-        css.m_nRest = total - token.m_sText.size();
-        css.m_pRestKind = kind;
-        return css.rest;
-    };
-    auto *entry = MakeState<S>(this, [](S &css, St &, const CToken &token) -> CState * {
-        const std::wstring &t = token.m_sText;
-        if (css.IsEnd(token))
-            return css.Leave(token);
-        if (Is(t, L"/*")) {
-            css.Flush();
-            css.Put(token, css.K(S::KindComment));
-            return css.comment;
-        }
-        if (Is(t, L"\"") || Is(t, L"'")) {
-            css.Flush();
-            css.m_cQuote = t[0];
-            css.Put(token, css.K(S::KindString));
-            return css.string;
-        }
-        const std::wstring_view line = css.LineText();
-        const size_t x = size_t(token.m_ptStart.x);
-        const bool fromLine = x + t.size() <= line.size() && !t.empty() && line[x] == t[0];
-        CStatesRegistry &registry = CStatesRegistry::Get();
-        if (Is(t, L"{") || Is(t, L"}") || Is(t, L";")) {
-            if (t[0] == L'{' && css.m_nDepth < 64)
-                ++css.m_nDepth;
-            else if (t[0] == L'}' && css.m_nDepth > 0)
-                --css.m_nDepth;
-            css.m_bValue = false;
-            css.Single(token, css.K(S::KindCode));
-            return css.base;
-        }
-        if (Is(t, L":") && fromLine && !css.m_bValue) {
-            if (css.m_nDepth > 0) {
-                // A declaration's value follows.
-                css.m_bValue = true;
-            } else {
-                // A pseudo-state (":hover") or a sub-control ("::drop-down").
-                const size_t colons = x + 1 < line.size() && line[x + 1] == L':' ? 2 : 1;
-                const size_t name = nameLength(line, x + colons);
-                if (name > 0)
-                    return spanning(css, token,
-                                    registry.GetCssKind(colons == 2 ? IStatesRegistry::SubControl
-                                                                    : IStatesRegistry::PseudoState),
-                                    colons + name);
-            }
-            css.Single(token, css.K(S::KindCode));
-            return css.base;
-        }
-        if (token.GetType() == Number) {
-            css.Single(token, css.K(S::KindNumber));
-            return css.base;
-        }
-        if (fromLine && !css.m_bValue && (IsWord(token) || t[0] == L'-')) {
-            const size_t name = nameLength(line, x);
-            const wchar_t before = x > 0 ? line[x - 1] : 0;
-            if (css.m_nDepth > 0 && PhpScan::NextChar(line, x + name) == L':')
-                return spanning(css, token, registry.GetCssKind(IStatesRegistry::PropertyName), name);
-            if (css.m_nDepth == 0 && name > 0 && before != L'.' && before != L'#' && before != L'@'
-                && before != L'-')
-                return spanning(css, token, registry.GetCssKind(IStatesRegistry::SelectorTag), name);
-        }
-        if (IsWord(token) && css.IsKeyword(t)) {
-            css.Single(token, css.K(S::KindKeyword));
-            return css.base;
-        }
-        css.Put(token, css.K(S::KindCode));
-        return css.base;
-    });
-    entry->m_canEnter = [](S &lang, const CToken &token) { return !lang.IsEnd(token); };
-    entry->m_onEnter = [](S &lang, CState *previous) {
-        if (previous && previous->GetStatesSystem() != &lang)
-            lang.m_pReturn = previous;
-    };
-    base = AddState(entry);
-    comment = AddState(MakeState<S>(this, [](S &css, St &, const CToken &token) -> CState * {
-        if (css.IsEnd(token))
-            return css.Leave(token);
-        css.Put(token, css.K(S::KindComment));
-        if (Is(token.m_sText, L"*/")) {
-            css.Flush();
-            return css.base;
-        }
-        return css.comment;
-    }));
-    rest = AddState(MakeState<S>(this, [](S &css, St &, const CToken &token) -> CState * {
-        if (css.m_nRest == 0 || IsLineEnd(token) || token.m_ptSpaceStart != token.m_ptStart || css.IsEnd(token)) {
-            css.Flush();
-            css.m_nRest = 0;
-            return css.base->Process(token);
-        }
-        css.Put(token, css.m_pRestKind);
-        if (token.m_sText.size() >= css.m_nRest) {
-            css.m_nRest = 0;
-            css.Flush();
-            return css.base;
-        }
-        css.m_nRest -= token.m_sText.size();
-        return css.rest;
-    }));
-    AddStringStates(this);
-    SetStartState(base);
-    MarkNoTemplates({comment, string, escape});
-    // "<" for the end tag. Code sees its punctuation one character at a time.
-    static const SRunStops kComment = WithLineEnd(L"*<"), kString(L"\\\"'<");
-    TakesRuns(comment, kComment);
-    TakesRuns(string, kString);
-    static const wchar_t *const kWords[] = {L"important", L"inherit", L"initial", L"unset", L"none",
-                                            L"auto", L"media", L"import", L"charset", L"font",
-                                            L"keyframes", L"supports", L"page", L"namespace"};
-    static const std::vector<std::wstring> list = SortedList(std::begin(kWords), std::end(kWords));
-    UseKeywordList(&list);
-}
-
-CState *CCssStatesSystem::GetEmbeddedState(CState *hostState, int flag)
-{
-    CHtmlStatesSystem *html = flag == 0 && hostState ? HtmlHost() : nullptr;
-    if (!html || hostState != html->styleContent)
-        return nullptr;
-    return base;
-}
-
-std::wstring CCssStatesSystem::SaveExtra() const
-{
-    return std::wstring{m_cQuote, wchar_t(L'0' + m_nDepth), m_bValue ? L'v' : L'-'};
-}
-
-void CCssStatesSystem::RestoreExtra(const std::wstring &extra)
-{
-    m_cQuote = extra.empty() ? L'"' : extra[0];
-    m_nDepth = extra.size() > 1 ? std::max(0, int(extra[1] - L'0')) : 0;
-    m_bValue = extra.size() > 2 && extra[2] == L'v';
-    m_nRest = 0;
-}
 
 CJsStatesSystem::CJsStatesSystem()
     : CRawTextSystem(L"JS", L"script")
@@ -1672,7 +1513,7 @@ void InstallWebLanguages(CParseDriver &driver)
 {
     driver.SetStatesSystem(new CHtmlStatesSystem);
     driver.SetStatesSystem(new CPhpStatesSystem);
-    driver.SetStatesSystem(new CCssStatesSystem);
+    driver.SetStatesSystem(NewCssSystem());
     driver.SetStatesSystem(new CJsStatesSystem);
 }
 

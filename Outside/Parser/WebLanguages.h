@@ -217,37 +217,6 @@ private:
     CHtmlStatesSystem *m_pHtmlHost = nullptr;
 };
 
-class CCssStatesSystem : public CRawTextSystem
-{
-public:
-    CCssStatesSystem();
-    CState *GetEmbeddedState(CState *hostState, int flag) override;
-
-    CState *base = nullptr;
-    CState *comment = nullptr;
-    CState *string = nullptr;
-    CState *escape = nullptr;
-    // The rest of a name that the tokenizer gave in pieces ("font-size", ":hover",
-    // "::drop-down"): m_nRest more characters of m_pRestKind.
-    CState *rest = nullptr;
-    wchar_t m_cQuote = L'"';
-    // Open braces; inside them a declaration's value (after its ":") or the place of a
-    // property name (after "{" or ";").
-    int m_nDepth = 0;
-    bool m_bValue = false;
-    size_t m_nRest = 0;
-    ISynRegion *m_pRestKind = nullptr;
-
-protected:
-    std::wstring SaveExtra() const override;
-    void RestoreExtra(const std::wstring &extra) override;
-    bool ExtraMatches(const std::wstring &extra) const override
-    {
-        return extra.size() == 3 && extra[0] == m_cQuote && extra[1] == wchar_t(L'0' + m_nDepth)
-               && extra[2] == (m_bValue ? L'v' : L'-');
-    }
-};
-
 class CJsStatesSystem : public CRawTextSystem
 {
 public:

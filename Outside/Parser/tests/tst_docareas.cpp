@@ -14,6 +14,7 @@
 #include "Outside/Parser/ParserComponent.h"
 #include "Outside/Parser/PickerCommands.h"
 #include "Outside/Parser/StatesRegistry.h"
+#include "Outside/Parser/StyleLanguages.h"
 #include "Outside/Parser/ValueFinder.h"
 #include "Outside/Parser/WebLanguages.h"
 
@@ -446,7 +447,7 @@ void TestDocAreas::componentServices()
 
     // A template plug-in's parser: a reader over a text and a states system driven over it.
     auto reader = boost::make_shared<CDocReader>([]() { return std::wstring(L"a { color: red; }"); });
-    boost::shared_ptr<IParser> made = parser.GetParserMaker()->CreateParser(reader, new CCssStatesSystem);
+    boost::shared_ptr<IParser> made = parser.GetParserMaker()->CreateParser(reader, NewCssSystem());
     auto *driver = dynamic_cast<CParseDriver *>(made.get());
     QVERIFY(driver);
     bool property = false;

@@ -6,6 +6,7 @@
 #include "Outside/Parser/DocFactories.h"
 #include "Outside/Parser/LanguageColors.h"
 #include "Outside/Parser/ParseDriver.h"
+#include "Outside/Parser/StyleLanguages.h"
 #include "Outside/Parser/WebLanguages.h"
 
 #include <QDir>
@@ -45,7 +46,7 @@ struct SWebDriver
     SWebDriver()
     {
         for (CLangSystem *system : std::initializer_list<CLangSystem *>{
-                 new CHtmlStatesSystem, new CPhpStatesSystem, new CCssStatesSystem,
+                 new CHtmlStatesSystem, new CPhpStatesSystem, NewCssSystem(),
                  new CJsStatesSystem}) {
             driver.SetStatesSystem(system);
             systems.push_back(system);
@@ -131,7 +132,8 @@ void tst_languagecolors::declaresEveryLanguage_data()
                                         "Variable sigil", "Variable", "String", "Number",
                                         "Comment"};
     QTest::newRow("CSS") << "CSS" << "CSS" << "cp_css.xml"
-                         << QStringList{"Code", "Keyword", "String", "Number", "Comment"};
+                         << QStringList{"Code", "Keyword", "String", "Number", "Comment", "Property", "Tag name",
+                                        "Pseudo-state", "Sub-control"};
     QTest::newRow("JS") << "JS" << "JavaScript" << "cp_js.xml"
                         << QStringList{"Code", "Keyword", "String", "Number", "Comment"};
     QTest::newRow("JSON") << "JSON" << "JSON" << "cp_json.xml"

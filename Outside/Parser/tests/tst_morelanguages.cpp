@@ -4,6 +4,7 @@
 // must neither crash nor hang the parser.
 
 #include "Outside/Parser/ParseDriver.h"
+#include "Outside/Parser/StatesRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,8 @@
 
 #include "ParserTestText.h"
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <set>
 
@@ -25,6 +28,50 @@ namespace {
 QStringList Scratch(const QString &language, const QString &text)
 {
     return ScratchRegions(InstallerOf(language), text);
+}
+
+// NamedRegions, but the registry's style-sheet kinds found by identity and marked with
+// "=": "=Property", "=Tag" (a tag or a Qt class in a selector), "=Pseudo", "=Sub-control".
+QString RegistryNamedRegions(const CParseDriver &driver, const QString &text, const QString &language)
+{
+    using R = IStatesRegistry;
+    static const char *const kLabels[] = {"=Property", "=Tag", "=Pseudo", "=Sub-control"};
+    static_assert(std::size(kLabels) == R::CssKindCount, "a label per style-sheet kind");
+    CStatesRegistry &registry = CStatesRegistry::Get();
+    std::vector<SRegion> regions = driver.GetRegions();
+    std::stable_sort(regions.begin(), regions.end(),
+                     [](const SRegion &a, const SRegion &b) { return a.m_ptStart < b.m_ptStart; });
+    QStringList out;
+    const QString prefix = language + QLatin1Char(':');
+    for (const SRegion &region : regions) {
+        if (!region.m_pKind)
+            continue;
+        QString kind;
+        for (int k = 0; k < R::CssKindCount && kind.isEmpty(); ++k) {
+            if (region.m_pKind == registry.GetCssKind(R::ECssKind(k)))
+                kind = QLatin1String(kLabels[k]);
+        }
+        if (kind.isEmpty()) {
+            const QString full = QString::fromStdWString(region.m_pKind->GetFullName());
+            kind = full.startsWith(prefix) ? full.mid(prefix.size()) : QStringLiteral("?") + full;
+        }
+        const int from = Offset(text, region.m_ptStart);
+        QString piece = text.mid(from, Offset(text, region.m_ptEnd) - from);
+        piece.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        out << QStringLiteral("%1[%2]").arg(kind, piece);
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+QString CssDocument()
+{
+    QString text = QStringLiteral("@charset \"utf-8\";\n");
+    for (int i = 0; i < 20; ++i) {
+        text += QStringLiteral("/* rule %1 */\nnav > a:hover, p::first-line {\n  color: #fff !important;\n"
+                               "  font: 1.5em/2 \"Sans\", serif; }\n@media (min-width: %1px) { .x { top: 0 } }\n")
+                    .arg(i);
+    }
+    return text;
 }
 
 QString QssDocument()
@@ -89,6 +136,8 @@ QString PythonDocument()
 
 QString DocumentOf(const QString &language)
 {
+    if (language == QLatin1String("CSS"))
+        return CssDocument();
     if (language == QLatin1String("QSS"))
         return QssDocument();
     if (language == QLatin1String("SCSS"))
@@ -100,7 +149,7 @@ QString DocumentOf(const QString &language)
     return PythonDocument();
 }
 
-const QStringList kLanguages{"QSS", "SCSS", "LESS", "TS", "Python"};
+const QStringList kLanguages{"CSS", "QSS", "SCSS", "LESS", "TS", "Python"};
 
 } // namespace
 
@@ -126,50 +175,66 @@ void TestMoreLanguages::regions_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
+    // CSS
+    QTest::newRow("css tags, pseudo-classes, pseudo-elements and properties")
+        << "CSS" << "a:hover, p::first-line { color: red !important; margin: 0 }"
+        << "=Tag[a] =Pseudo[:hover] Code[,] =Tag[p] =Sub-control[::first-line] Code[{] "
+           "=Property[color] Code[: red] Keyword[!important] Code[;] =Property[margin] Code[:] Number[0] Code[}]";
+    QTest::newRow("css at-rule with nested rules, no line comments")
+        << "CSS" << "@media print { h1 .x { top: .5em } } // y"
+        << "Keyword[@media] Code[print] Code[{] =Tag[h1] Code[.x] Code[{] =Property[top] Code[:] Number[.5em] "
+           "Code[}] Code[}] Code[//] =Tag[y]";
+
+    QTest::newRow("css in a page's style element")
+        << "HTML" << "<style>a:hover { b: 1 }</style><p style=\"c: 2\">"
+        << "Tag bracket[<] Tag name[style] Tag bracket[>] =Tag[a] =Pseudo[:hover] ?CSS:Code[{] =Property[b] "
+           "?CSS:Code[:] ?CSS:Number[1] ?CSS:Code[}] Tag bracket[</] Tag name[style] Tag bracket[>] Tag bracket[<] "
+           "Tag name[p] Attribute name[style] Attribute separator[=] Attribute value[\"c: 2\"] Tag bracket[>]";
+
     // QSS
     QTest::newRow("qss class, sub-control, pseudo-state and property")
         << "QSS" << "QPushButton::drop-down:hover { qproperty-alignment: 1; }"
-        << "Class[QPushButton] Sub-control[::drop-down] Pseudo-state[:hover] Code[{] "
-           "Property[qproperty-alignment] Code[:] Number[1] Code[;] Code[}]";
+        << "=Tag[QPushButton] =Sub-control[::drop-down] =Pseudo[:hover] Code[{] "
+           "=Property[qproperty-alignment] Code[:] Number[1] Code[;] Code[}]";
     QTest::newRow("qss classes keep their case, names and properties")
         << "QSS" << ".QPushButton, QDialog QLabel#Title[flat=\"true\"] > QLineEdit:!Focus{color:red}"
-        << "Code[.] Class[QPushButton] Code[,] Class[QDialog] Class[QLabel] Code[#Title[flat=] "
-           "String[\"true\"] Code[] >] Class[QLineEdit] Pseudo-state[:!Focus] Code[{] Property[color] "
+        << "Code[.] =Tag[QPushButton] Code[,] =Tag[QDialog] =Tag[QLabel] Code[#Title[flat=] "
+           "String[\"true\"] Code[] >] =Tag[QLineEdit] =Pseudo[:!Focus] Code[{] =Property[color] "
            "Code[:red] Code[}]";
     QTest::newRow("qss rules over lines, comments and strings")
         << "QSS" << "/* a\nb */ QMenu::item:selected,\nQMenu::item:pressed {\n  background: #0a0B0c;\n"
                     "  font: bold 12px \"Sans\";\n}"
-        << "Comment[/* a\\nb */] Class[QMenu] Sub-control[::item] Pseudo-state[:selected] Code[,] "
-           "Class[QMenu] Sub-control[::item] Pseudo-state[:pressed] Code[{] Property[background] Code[:] "
-           "Number[#0a0B0c] Code[;] Property[font] Code[: bold] Number[12px] String[\"Sans\"] Code[;] Code[}]";
+        << "Comment[/* a\\nb */] =Tag[QMenu] =Sub-control[::item] =Pseudo[:selected] Code[,] "
+           "=Tag[QMenu] =Sub-control[::item] =Pseudo[:pressed] Code[{] =Property[background] Code[:] "
+           "Number[#0a0B0c] Code[;] =Property[font] Code[: bold] Number[12px] String[\"Sans\"] Code[;] Code[}]";
     QTest::newRow("qss knows no line comments")
         << "QSS" << "QLabel { border: 0 } // x"
-        << "Class[QLabel] Code[{] Property[border] Code[:] Number[0] Code[}] Code[//] Class[x]";
+        << "=Tag[QLabel] Code[{] =Property[border] Code[:] Number[0] Code[}] Code[//] =Tag[x]";
 
     // SCSS
     QTest::newRow("scss variables, nesting and line comments")
         << "SCSS" << "$gap: 4px !default;\nnav { a:hover { margin: $gap; } // c\n}"
-        << "Variable[$gap] Code[:] Number[4px] Keyword[!default] Code[;] Tag name[nav] Code[{] Tag name[a] "
-           "Pseudo-state[:hover] Code[{] Property[margin] Code[:] Variable[$gap] Code[;] Code[}] "
+        << "Variable[$gap] Code[:] Number[4px] Keyword[!default] Code[;] =Tag[nav] Code[{] =Tag[a] "
+           "=Pseudo[:hover] Code[{] =Property[margin] Code[:] Variable[$gap] Code[;] Code[}] "
            "Comment[// c] Code[}]";
     QTest::newRow("scss interpolation ends neither selector nor string")
         << "SCSS" << ".a-#{$b} p { #{$p}: 1; content: \"x#{\"}\"}y\"; }"
-        << "Code[.a-] Variable[#{$b}] Tag name[p] Code[{] Variable[#{$p}] Code[:] Number[1] Code[;] "
-           "Property[content] Code[:] String[\"x#{\"}\"}y\"] Code[;] Code[}]";
+        << "Code[.a-] Variable[#{$b}] =Tag[p] Code[{] Variable[#{$p}] Code[:] Number[1] Code[;] "
+           "=Property[content] Code[:] String[\"x#{\"}\"}y\"] Code[;] Code[}]";
     QTest::newRow("scss url keeps its slashes, at-rules")
         << "SCSS" << "@include m(2px);\na { b: url(//x/y.png); }"
-        << "Keyword[@include] Code[m(] Number[2px] Code[)] Code[;] Tag name[a] Code[{] Property[b] Code[: url(//x/y.png)] "
+        << "Keyword[@include] Code[m(] Number[2px] Code[)] Code[;] =Tag[a] Code[{] =Property[b] Code[: url(//x/y.png)] "
            "Code[;] Code[}]";
 
     // LESS
     QTest::newRow("less variables, interpolation and media")
         << "LESS" << "@gap: 4px;\n.a-@{n} { @media (x) { b { c: @gap; } } }"
         << "Variable[@gap] Code[:] Number[4px] Code[;] Code[.a-] Variable[@{n}] Code[{] Keyword[@media] "
-           "Code[(x)] Code[{] Tag name[b] Code[{] Property[c] Code[:] Variable[@gap] Code[;] Code[}] Code[}] "
+           "Code[(x)] Code[{] =Tag[b] Code[{] =Property[c] Code[:] Variable[@gap] Code[;] Code[}] Code[}] "
            "Code[}]";
     QTest::newRow("less interpolation in a string, line comment")
         << "LESS" << "a { d: \"@{x}}\"; } // e"
-        << "Tag name[a] Code[{] Property[d] Code[:] String[\"@{x}}\"] Code[;] Code[}] Comment[// e]";
+        << "=Tag[a] Code[{] =Property[d] Code[:] String[\"@{x}}\"] Code[;] Code[}] Comment[// e]";
 
     // TypeScript
     QTest::newRow("ts template literal with nested interpolations")
@@ -220,7 +285,7 @@ void TestMoreLanguages::regions()
     CParseDriver driver;
     InstallerOf(language)(driver);
     driver.SetText(text.toStdWString());
-    QCOMPARE(NamedRegions(driver, text, language), expected);
+    QCOMPARE(RegistryNamedRegions(driver, text, language), expected);
     QCOMPARE(driver.GetStatesErrors(), 0);
     QCOMPARE(driver.GetLanguageAt(CTextPoint(0, 0)), language.toStdWString());
 }
@@ -324,6 +389,7 @@ void TestMoreLanguages::editAfterLongLineMatchesScratch_data()
     QTest::newRow("less selector in parentheses") << "LESS" << QStringLiteral("a:not(%1,").arg(pad) << "b) { c: 1 }";
     QTest::newRow("qss string going on after a backslash")
         << "QSS" << QStringLiteral("a { b: \"%1\\").arg(pad) << "c\"; }";
+    QTest::newRow("css selector list over lines") << "CSS" << QStringLiteral("a /* %1 */,").arg(pad) << "b:hover { c: 1 }";
 }
 
 void TestMoreLanguages::editAfterLongLineMatchesScratch()
@@ -348,6 +414,7 @@ void TestMoreLanguages::randomEditsMatchScratch_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QStringList>("pieces");
     const QStringList common{"\"", "'", "\\", "{", "}", "(", ")", ";", ":", "\n", " ", "x", "/*", "*/", "//"};
+    QTest::newRow("CSS") << "CSS" << common + QStringList{"::", ".", "#", "@media", ",", "a", "1px", "</style>"};
     QTest::newRow("QSS") << "QSS" << common + QStringList{"::", ".", "#", "[", "]", ",", "QLabel", "1px"};
     QTest::newRow("SCSS") << "SCSS" << common + QStringList{"#{", "$", "@media", "&", "url(", "!important"};
     QTest::newRow("LESS") << "LESS" << common + QStringList{"@{", "@", "@x:", ".m();", "url("};
