@@ -1,8 +1,26 @@
 #include "Controls/ControlService.h"
 
+#include "Controls/Image.h"
+#include "Controls/ImageGrid.h"
 #include "Controls/PFControl.h"
+#include "Controls/PaintBox.h"
 
 namespace Controls {
+
+IImageGrid *CControlService::CreateImageGrid()
+{
+    return new CImageGrid;
+}
+
+IPaintBox *CControlService::CreatePaintBox()
+{
+    return new CPaintBox;
+}
+
+IImage *CControlService::CreateImage()
+{
+    return new CImage;
+}
 
 QWidget *CControlService::CreatePrefControl(QWidget *parent,
                                             TE::SDK::IPreferenceVariable *variable,

@@ -8,6 +8,15 @@ namespace Controls {
 class CControlService : public IControlService
 {
 public:
+    IImageGrid *CreateImageGrid() override;
+    // Popup windows and their button come with the popup library; null until then.
+    IPopupWindow *CreatePopupWindow(QWidget *) override { return nullptr; }
+    IPopupWindow *CreateNoFocusPopupWindow(QWidget *) override { return nullptr; }
+    IPopupWndController *CreatePopupWndController() override { return nullptr; }
+    IPaintBox *CreatePaintBox() override;
+    IImage *CreateImage() override;
+    // The "Resolve Ambiguity" dialog comes with the hover tooltips; null until then.
+    IResolveDialog *CreateResolveDialog() override { return nullptr; }
     void Release() override { delete this; }
     QWidget *CreatePrefControl(QWidget *parent,
                                TE::SDK::IPreferenceVariable *variable,
