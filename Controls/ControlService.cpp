@@ -4,12 +4,28 @@
 #include "Controls/ImageGrid.h"
 #include "Controls/PFControl.h"
 #include "Controls/PaintBox.h"
+#include "Controls/PopupWindow.h"
 
 namespace Controls {
 
 IImageGrid *CControlService::CreateImageGrid()
 {
     return new CImageGrid;
+}
+
+IPopupWindow *CControlService::CreatePopupWindow(QWidget *parent)
+{
+    return new CPopupWindow(parent, true);
+}
+
+IPopupWindow *CControlService::CreateNoFocusPopupWindow(QWidget *parent)
+{
+    return new CPopupWindow(parent, false);
+}
+
+IPopupWndController *CControlService::CreatePopupWndController()
+{
+    return new CPopupWndCtrl;
 }
 
 IPaintBox *CControlService::CreatePaintBox()

@@ -9,10 +9,9 @@ class CControlService : public IControlService
 {
 public:
     IImageGrid *CreateImageGrid() override;
-    // Popup windows and their button come with the popup library; null until then.
-    IPopupWindow *CreatePopupWindow(QWidget *) override { return nullptr; }
-    IPopupWindow *CreateNoFocusPopupWindow(QWidget *) override { return nullptr; }
-    IPopupWndController *CreatePopupWndController() override { return nullptr; }
+    IPopupWindow *CreatePopupWindow(QWidget *parent) override;
+    IPopupWindow *CreateNoFocusPopupWindow(QWidget *parent) override;
+    IPopupWndController *CreatePopupWndController() override;
     IPaintBox *CreatePaintBox() override;
     IImage *CreateImage() override;
     // The "Resolve Ambiguity" dialog comes with the hover tooltips; null until then.

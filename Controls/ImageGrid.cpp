@@ -2,6 +2,7 @@
 
 #include "Lib/Exceptions.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -64,9 +65,14 @@ void CImageGrid::Clear()
     m_nHovered = -1;
 }
 
-void CImageGrid::AttachKeySource(IPopupWindow *)
+void CImageGrid::AttachKeySource(IPopupWindow *popup)
 {
-    // Popup windows pass their keys on through HandleKey once they exist.
+    if (!popup)
+        return;
+    m_keyConnection = popup->sigKeyPressed.connect([this](QKeyEvent *event) {
+        if (event)
+            HandleKey(event->key());
+    });
 }
 
 QRect CImageGrid::CellRect(int index) const

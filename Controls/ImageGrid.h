@@ -49,6 +49,7 @@ private:
     int m_nHoveredColumn = -1;
     int m_nHoveredRow = -1;
     int m_nMode = 1;
+    boost::signals2::scoped_connection m_keyConnection;
 };
 
 } // namespace Controls

@@ -3,12 +3,14 @@
 
 #include "Interface/Signals.h"
 
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <string>
 #include <vector>
 
 class QFont;
+class QKeyEvent;
 class QPainter;
 class QWidget;
 
@@ -84,6 +86,33 @@ class IPaintBox : public IControl
 public:
     virtual void Show(QWidget *parent, const QRect &rect) = 0;
     TE::SDK::Signal<void(QPainter *, QRect)> sigPaint;
+};
+
+// A frameless drop-down window that its caller fills with widgets; shown with activation
+// it closes when it loses the focus or when its current child popup closes.
+class IPopupWindow : public IControl
+{
+public:
+    virtual void Show(void *owner, const QRect &rect, bool activate) = 0;
+    virtual QWidget *GetWidget() = 0;
+    virtual void Hide() = 0;
+    virtual void ShowAt(const QPoint &point) = 0;
+    virtual void SetChild(IPopupWindow *child) = 0;
+
+    TE::SDK::Signal<void(IPopupWindow *)> sigClosed;
+    TE::SDK::Signal<void(QKeyEvent *)> sigKeyPressed;
+};
+
+// A flat button with a text and an arrow that opens its popup when the mouse enters it.
+class IPopupWndController : public IControl
+{
+public:
+    virtual void Show(QWidget *parent, const QRect &rect, const std::wstring &text,
+                      IPopupWindow *popup, void *owner, const QRect &popupRect) = 0;
+    virtual void HidePopup() = 0;
+
+    TE::SDK::Signal<void()> sigAfterPopup;
+    TE::SDK::Signal<void()> sigBeforePopup;
 };
 
 class IControlService
