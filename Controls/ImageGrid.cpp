@@ -1,5 +1,8 @@
 #include "Controls/ImageGrid.h"
 
+#include "Interface/IApplication.h"
+#include "Interface/IMainFrame.h"
+#include "Interface/IToolTipManager.h"
 #include "Lib/Exceptions.h"
 
 #include <QKeyEvent>
@@ -134,8 +137,25 @@ void CImageGrid::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     Hover(index);
-    // The tooltip of the hovered cell (ToolTipText) is shown by the tooltip manager once
-    // it takes direct tooltips.
+    TE::SDK::IToolTipManager *tips = ToolTipManager();
+    if (!tips)
+        return;
+    if (m_nHovered >= 0 && m_items[size_t(m_nHovered)]->HasToolTip()) {
+        const QPoint at = event->globalPos() + QPoint(0, m_nCellHeight);
+        tips->ShowToolTip(ToolTipText(m_items[size_t(m_nHovered)]->GetText()).toStdWString(), true,
+                          at.x(), at.y(), 2);
+    } else {
+        tips->HideToolTip();
+    }
+}
+
+TE::SDK::IToolTipManager *CImageGrid::ToolTipManager() const
+{
+    if (m_pToolTips)
+        return m_pToolTips;
+    TE::SDK::IApplication *app = TE::SDK::GetApplication();
+    TE::SDK::IMainFrame *frame = app ? app->GetMainFrame() : nullptr;
+    return frame ? frame->GetToolTipManager() : nullptr;
 }
 
 void CImageGrid::mousePressEvent(QMouseEvent *event)

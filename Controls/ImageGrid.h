@@ -6,6 +6,12 @@
 #include <QWidget>
 #include <vector>
 
+namespace TE {
+namespace SDK {
+class IToolTipManager;
+}
+} // namespace TE
+
 namespace Controls {
 
 class CImageGrid : public QWidget, public IImageGrid
@@ -31,6 +37,8 @@ public:
     QRect CellRect(int index) const;
     // What the tooltip shows for an item text that is an HTML entity ("&nbsp;").
     static QString ToolTipText(const std::wstring &itemText);
+    // The manager that shows the cells' tooltips; the main frame's when none is set.
+    void SetToolTipManager(TE::SDK::IToolTipManager *manager) { m_pToolTips = manager; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -39,6 +47,7 @@ protected:
 
 private:
     void Hover(int index);
+    TE::SDK::IToolTipManager *ToolTipManager() const;
 
     int m_nColumns = 4;
     int m_nRows = 4;
@@ -50,6 +59,7 @@ private:
     int m_nHoveredRow = -1;
     int m_nMode = 1;
     boost::signals2::scoped_connection m_keyConnection;
+    TE::SDK::IToolTipManager *m_pToolTips = nullptr;
 };
 
 } // namespace Controls

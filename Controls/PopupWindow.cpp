@@ -1,6 +1,8 @@
 #include "Controls/PopupWindow.h"
 
 #include "Interface/IApplication.h"
+#include "Interface/IMainFrame.h"
+#include "Interface/IToolTipManager.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -103,6 +105,10 @@ void CPopupWindow::FocusLost()
         sigClosed(this);
         Hide();
     }
+    TE::SDK::IApplication *app = TE::SDK::GetApplication();
+    TE::SDK::IMainFrame *frame = app ? app->GetMainFrame() : nullptr;
+    if (TE::SDK::IToolTipManager *tips = frame ? frame->GetToolTipManager() : nullptr)
+        tips->HideToolTip();
 }
 
 bool CPopupWindow::event(QEvent *event)

@@ -2,6 +2,8 @@
 #include "Controls/IconStrip.h"
 #include "Controls/Image.h"
 #include "Controls/ImageGrid.h"
+#include "Components/ToolTip/ToolTipManager.h"
+#include "Components/ToolTip/ToolTipWnd.h"
 #include "Lib/Exceptions.h"
 #include "Lib/tests/TestHttpServer.h"
 
@@ -359,6 +361,26 @@ void tst_controls::gridClickActivates()
 
 void tst_controls::gridToolTipText()
 {
+    CToolTipManager tips(nullptr);
+    CImageGrid grid;
+    grid.SetToolTipManager(&tips);
+    grid.SetCellSize(10, 10);
+    grid.InsertItem(new CItem(L"&nbsp;"), -1);
+    grid.Show(nullptr, QRect(0, 0, 60, 60));
+    QMouseEvent move(QEvent::MouseMove, QPoint(5, 5), QPoint(105, 205), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&grid, &move);
+    QVERIFY(tips.IsToolTipVisible());
+    CToolTip *window = tips.GetToolTip()->GetCurrentWindow();
+    QCOMPARE(tips.GetToolTip()->GetKind(), 2);
+    QCOMPARE(window->toPlainText(), QString("&nbsp;"));   // the entity itself, not a space
+    QVERIFY(window->toHtml().contains("&amp;nbsp"));
+    QCOMPARE(window->pos(), QPoint(105, 215));   // one cell below the mouse
+    QMouseEvent away(QEvent::MouseMove, QPoint(40, 40), QPoint(140, 240), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&grid, &away);
+    QVERIFY(!tips.IsToolTipVisible());
+
     QCOMPARE(CImageGrid::ToolTipText(L"&nbsp;"), QString("<font>&amp;nbsp</font><font>;</font>"));
     QCOMPARE(CImageGrid::ToolTipText(L"&"), QString("<font>&amp;</font><font>;</font>"));
 }
