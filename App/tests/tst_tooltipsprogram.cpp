@@ -100,6 +100,10 @@ void tst_ToolTipsProgram::handlersGiveTooltips()
         tipHandler(QStringLiteral("boom"), 100, {{QStringLiteral("throws"), true}}),    // 23
         hover(0, 2, 1200),                                                             // 24
         hover(0, 5, 1200),                                                             // 25
+        step(QStringLiteral("tipHandler"), {{QStringLiteral("name"), QStringLiteral("boom")},
+                                            {QStringLiteral("remove"), true}}),         // 26
+        hover(0, 1, 1200),                                                             // 27
+        hover(1, 1, 300),                                                              // 28
     };
     AppSandbox box;
     QVERIFY(box.isValid());
@@ -158,6 +162,10 @@ void tst_ToolTipsProgram::handlersGiveTooltips()
         QCOMPARE(asked(resultAt(run, i)), QStringList{"boom"});
         QVERIFY(!resultAt(run, i).value(QStringLiteral("tipVisible")).toBool());
     }
+
+    // The mouse moving down onto the tooltip, which lies over the next line, closes it.
+    QVERIFY(resultAt(run, 27).value(QStringLiteral("tipVisible")).toBool());
+    QVERIFY(!resultAt(run, 28).value(QStringLiteral("tipVisible")).toBool());
 }
 
 QTEST_GUILESS_MAIN(tst_ToolTipsProgram)

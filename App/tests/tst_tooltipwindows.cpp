@@ -221,6 +221,15 @@ void tst_tooltipwindows::keysCloseWindows()
     QVERIFY(!tip.ProcessEvent(&press));
     QVERIFY(!tip.IsVisible());
 
+    // The mouse moving onto the mouse window closes it; the keyboard window stays.
+    tip.Show(10, 10, L"mouse", false, 2);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(tip.GetCurrentWindow(), &enter);
+    QVERIFY(!tip.IsVisible());
+    tip.Show(10, 10, L"keys", false, 1);
+    QCoreApplication::sendEvent(tip.GetCurrentWindow(), &enter);
+    QVERIFY(tip.IsVisible());
+
     // Without the owner's focus any event closes the window.
     tip.Show(10, 10, L"keys", false, 1);
     owner.clearFocus();

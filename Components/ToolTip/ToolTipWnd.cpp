@@ -211,6 +211,13 @@ bool CACMouseToolTip::FilterEvent(QEvent *event)
     return false;
 }
 
+bool CACMouseToolTip::event(QEvent *event)
+{
+    if (event->type() == QEvent::Enter)
+        HideTip();
+    return CACToolTip::event(event);
+}
+
 CTEToolTip::CTEToolTip()
     : m_windows{&m_collapseBlock, &m_keyboard, &m_mouse}
 {}

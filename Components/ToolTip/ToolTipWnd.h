@@ -50,11 +50,15 @@ public:
     bool FilterEvent(QEvent *event) override;
 };
 
-// Closes on any button or key, and on mouse moves and the wheel; consumes nothing.
+// Closes on any button or key, and on mouse moves and the wheel; consumes nothing. The
+// mouse moving onto the window closes it too: the view under it would not see that move.
 class CACMouseToolTip : public CACToolTip
 {
 public:
     bool FilterEvent(QEvent *event) override;
+
+protected:
+    bool event(QEvent *event) override;
 };
 
 class CCollapseBlockToolTip : public CACMouseToolTip

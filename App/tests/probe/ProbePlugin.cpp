@@ -500,6 +500,8 @@ public:
                                : QRect();
     }
 
+    QString GetName() const { return Name(); }
+
 private:
     QString Name() const { return m_spec.value(QStringLiteral("name")).toString(); }
 
@@ -1518,7 +1520,20 @@ private:
                 result[QStringLiteral("files")] = list;
             }
         } else if (op == QLatin1String("tipHandler")) {
-            // A tooltip handler added through the SDK (see CProbeTipHandler).
+            // A tooltip handler added through the SDK (see CProbeTipHandler); with "remove"
+            // the handlers of that name are removed instead.
+            if (step.value(QStringLiteral("remove")).toBool()) {
+                const QString name = step.value(QStringLiteral("name")).toString();
+                for (auto it = m_tipHandlers.begin(); it != m_tipHandlers.end();) {
+                    if ((*it)->GetName() == name) {
+                        m_pApp->GetMainFrame()->GetToolTipManager()->RemoveHandler(*it);
+                        it = m_tipHandlers.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+                return result;
+            }
             auto handler = boost::make_shared<CProbeTipHandler>(step, &m_tipLog);
             m_tipHandlers.push_back(handler);
             m_pApp->GetMainFrame()->GetToolTipManager()->AddHandler(
