@@ -1,8 +1,42 @@
 #include "Controls/ControlService.h"
 
+#include "Controls/Image.h"
+#include "Controls/ImageGrid.h"
 #include "Controls/PFControl.h"
+#include "Controls/PaintBox.h"
+#include "Controls/PopupWindow.h"
 
 namespace Controls {
+
+IImageGrid *CControlService::CreateImageGrid()
+{
+    return new CImageGrid;
+}
+
+IPopupWindow *CControlService::CreatePopupWindow(QWidget *parent)
+{
+    return new CPopupWindow(parent, true);
+}
+
+IPopupWindow *CControlService::CreateNoFocusPopupWindow(QWidget *parent)
+{
+    return new CPopupWindow(parent, false);
+}
+
+IPopupWndController *CControlService::CreatePopupWndController()
+{
+    return new CPopupWndCtrl;
+}
+
+IPaintBox *CControlService::CreatePaintBox()
+{
+    return new CPaintBox;
+}
+
+IImage *CControlService::CreateImage()
+{
+    return new CImage;
+}
 
 QWidget *CControlService::CreatePrefControl(QWidget *parent,
                                             TE::SDK::IPreferenceVariable *variable,

@@ -8,6 +8,14 @@ namespace Controls {
 class CControlService : public IControlService
 {
 public:
+    IImageGrid *CreateImageGrid() override;
+    IPopupWindow *CreatePopupWindow(QWidget *parent) override;
+    IPopupWindow *CreateNoFocusPopupWindow(QWidget *parent) override;
+    IPopupWndController *CreatePopupWndController() override;
+    IPaintBox *CreatePaintBox() override;
+    IImage *CreateImage() override;
+    // The "Resolve Ambiguity" dialog comes with the hover tooltips; null until then.
+    IResolveDialog *CreateResolveDialog() override { return nullptr; }
     void Release() override { delete this; }
     QWidget *CreatePrefControl(QWidget *parent,
                                TE::SDK::IPreferenceVariable *variable,

@@ -24,6 +24,7 @@
 #include "Interface/ITERegistryManager.h"
 #include "Interface/IThreadManager.h"
 #include "Interface/IWizardHandler.h"
+#include "Interface/IToolTipManager.h"
 #include "Interface/SDKImpl.h"
 #include "Interface/ICommandsStorage.h"
 #include "Lib/Choosers.h"
@@ -72,6 +73,7 @@
 #include <QTreeWidget>
 #include <QTimerEvent>
 #include <QClipboard>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QMimeData>
 #include <QStatusBar>
@@ -80,7 +82,10 @@
 #include <QKeySequenceEdit>
 #include <QTreeWidget>
 
+#include <boost/make_shared.hpp>
+
 #include <algorithm>
+#include <stdexcept>
 #include <exception>
 #include <map>
 #include <memory>
@@ -498,6 +503,44 @@ private:
 // program has started, through the document manager and the documents area as a
 // component sees them; message boxes are answered from "answers" (in order) and
 // recorded. What each step saw is reported under "docs".
+// A tooltip handler that a script adds through the SDK: answers for every point with its
+// text (or not at all), and logs each question by its name.
+class CProbeTipHandler : public IToolTipHandler
+{
+public:
+    CProbeTipHandler(const QJsonObject &spec, QStringList *log)
+        : m_spec(spec)
+        , m_pLog(log)
+    {}
+    bool CheckPosition(int, int) override
+    {
+        m_pLog->append(Name());
+        if (m_spec.value(QStringLiteral("throws")).toBool())
+            throw std::runtime_error("a failing tooltip handler");
+        return m_spec.value(QStringLiteral("answer")).toBool(true);
+    }
+    bool HasKeyboardToolTip() override { return m_spec.value(QStringLiteral("keyboard")).toBool(); }
+    std::wstring GetText() override { return m_spec.value(QStringLiteral("text")).toString().toStdWString(); }
+    TE::CTextPoint GetTextPosition() override { return TE::CTextPoint(0, 0); }
+    QPoint GetScreenPos() override { return QPoint(0, 0); }
+    int GetPriority() override { return m_spec.value(QStringLiteral("priority")).toInt(); }
+    bool IsHtml() override { return false; }
+    QRect GetHotRect() override
+    {
+        const QJsonArray hot = m_spec.value(QStringLiteral("hot")).toArray();
+        return hot.size() == 4 ? QRect(hot.at(0).toInt(), hot.at(1).toInt(), hot.at(2).toInt(), hot.at(3).toInt())
+                               : QRect();
+    }
+
+    QString GetName() const { return Name(); }
+
+private:
+    QString Name() const { return m_spec.value(QStringLiteral("name")).toString(); }
+
+    QJsonObject m_spec;
+    QStringList *m_pLog;
+};
+
 class CProbeDocuments
 {
 public:
@@ -577,6 +620,10 @@ public:
         }
         for (const QJsonValue &scheme : schemes)
             QDesktopServices::unsetUrlHandler(scheme.toString());
+        // The handlers' code leaves with the plug-in: the manager lets them go first.
+        for (const auto &handler : m_tipHandlers)
+            m_pApp->GetMainFrame()->GetToolTipManager()->RemoveHandler(handler);
+        m_tipHandlers.clear();
         TE::Base::SetMessageBoxAnswerer({});
         TE::Base::SetDialogAnswerer({});
         TE::Base::SetChooserAnswerer({});
@@ -940,6 +987,10 @@ private:
                 for (QSpinBox *spin : dialog->findChildren<QSpinBox *>())
                     spins.append(spin->value());
                 report[QStringLiteral("spins")] = spins;
+                QJsonArray checks;
+                for (QAbstractButton *check : dialog->findChildren<QCheckBox *>())
+                    checks.append(check->text());
+                report[QStringLiteral("checks")] = checks;
                 // "setSpin" {"from", "to"}: the user types a new number into a spin box.
                 const QJsonObject setSpin = modal.value(QStringLiteral("setSpin")).toObject();
                 for (QSpinBox *spin : dialog->findChildren<QSpinBox *>()) {
@@ -1783,6 +1834,90 @@ private:
             for (QWidget *widget : QApplication::allWidgets())
                 total += widget->inherits("QsciScintillaBase") && widget->parentWidget() ? 1 : 0;
             result[QStringLiteral("editWidgets")] = total;
+        } else if (op == QLatin1String("tipHandler")) {
+            // A tooltip handler added through the SDK (see CProbeTipHandler); with "remove"
+            // the handlers of that name are removed instead.
+            if (step.value(QStringLiteral("remove")).toBool()) {
+                const QString name = step.value(QStringLiteral("name")).toString();
+                for (auto it = m_tipHandlers.begin(); it != m_tipHandlers.end();) {
+                    if ((*it)->GetName() == name) {
+                        m_pApp->GetMainFrame()->GetToolTipManager()->RemoveHandler(*it);
+                        it = m_tipHandlers.erase(it);
+                    } else {
+                        ++it;
+                    }
+                }
+                return result;
+            }
+            auto handler = boost::make_shared<CProbeTipHandler>(step, &m_tipLog);
+            m_tipHandlers.push_back(handler);
+            m_pApp->GetMainFrame()->GetToolTipManager()->AddHandler(
+                handler, step.value(QStringLiteral("alsoWhenOff")).toBool());
+        } else if (op == QLatin1String("setPref")) {
+            IPreferenceVariable *variable = m_pApp->GetASManager()->FindVariable(
+                step.value(QStringLiteral("name")).toString().toStdWString());
+            result[QStringLiteral("found")] = variable != nullptr;
+            if (variable)
+                variable->SetInt(step.value(QStringLiteral("value")).toInt());
+        } else if (op == QLatin1String("hover") || op == QLatin1String("tip")) {
+            // "hover": the mouse moves over the character (line, column) of the document's
+            // view, moved by (dx, dy) pixels, and rests there "ms" milliseconds. Both report
+            // the tooltip window shown, the handlers asked since the last report and the
+            // keys that reached the view.
+            IDocument *document = Doc(step);
+            if (op == QLatin1String("hover") && document) {
+                QWidget *widget = focusView(document, result);
+                auto *view = dynamic_cast<IStandartView *>(document->GetActiveView());
+                TE::Editor::IViewEdit *edit = view ? view->GetViewEdit() : nullptr;
+                if (widget && edit) {
+                    WatchKeys(edit);
+                    const QRect character = edit->GetCharRect(
+                        TE::CTextPoint(step.value(QStringLiteral("column")).toInt(), step.value(QStringLiteral("line")).toInt()));
+                    const QPoint at = character.center()
+                                      + QPoint(step.value(QStringLiteral("dx")).toInt(), step.value(QStringLiteral("dy")).toInt());
+                    QCursor::setPos(widget->mapToGlobal(at));
+                    result[QStringLiteral("charTopLeft")] = QJsonArray{widget->mapToGlobal(character.topLeft()).x(),
+                                                                      widget->mapToGlobal(character.topLeft()).y()};
+                    result[QStringLiteral("lineHeight")] = edit->GetLineHeight();
+                }
+                QElapsedTimer waited;
+                waited.start();
+                while (waited.elapsed() < step.value(QStringLiteral("ms")).toInt(800)) {
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                    QThread::msleep(5);
+                }
+            }
+            result[QStringLiteral("tipVisible")] = m_pApp->GetMainFrame()->GetToolTipManager()->IsToolTipVisible();
+            QJsonArray shown;
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *tip = qobject_cast<QTextEdit *>(window);
+                if (tip && window->inherits("CToolTip") && window->isVisible()) {
+                    shown.append(QJsonObject{{QStringLiteral("text"), tip->toPlainText()},
+                                             {QStringLiteral("x"), window->x()},
+                                             {QStringLiteral("y"), window->y()}});
+                }
+            }
+            result[QStringLiteral("tips")] = shown;
+            result[QStringLiteral("tipAsked")] = QJsonArray::fromStringList(m_tipLog);
+            m_tipLog.clear();
+            result[QStringLiteral("keys")] = m_keysSeen;
+            m_keysSeen = QJsonArray();
+        } else if (op == QLatin1String("tipKeys")) {
+            // Keys typed into the document's view as the keyboard delivers them.
+            IDocument *document = Doc(step);
+            if (QWidget *widget = focusView(document, result)) {
+                auto *view = dynamic_cast<IStandartView *>(document->GetActiveView());
+                if (view && view->GetViewEdit())
+                    WatchKeys(view->GetViewEdit());
+                typeKeys(widget, step.value(QStringLiteral("keys")).toArray());
+            }
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < step.value(QStringLiteral("ms")).toInt(300)) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                QThread::msleep(5);
+            }
+            result[QStringLiteral("tipVisible")] = m_pApp->GetMainFrame()->GetToolTipManager()->IsToolTipVisible();
         } else if (op != QLatin1String("state")) {
             result[QStringLiteral("unknown")] = true;
         }
@@ -1792,9 +1927,24 @@ private:
         return result;
     }
 
+    void WatchKeys(TE::Editor::IViewEdit *edit)
+    {
+        if (m_keyWatched.contains(edit))
+            return;
+        m_keyWatched.insert(edit);
+        edit->sigKeyPressed.connect([this](int key) {
+            m_keysSeen.append(key);
+            return 0;
+        });
+    }
+
     IApplication *m_pApp = nullptr;
     QJsonObject m_script;
     QStringList m_answers;
+    std::vector<boost::shared_ptr<CProbeTipHandler>> m_tipHandlers;
+    QStringList m_tipLog;
+    QJsonArray m_keysSeen;
+    QSet<TE::Editor::IViewEdit *> m_keyWatched;
     QJsonArray m_messages;
     QList<QJsonObject> m_dialogAnswers;
     QJsonArray m_dialogs;

@@ -1,0 +1,172 @@
+// Tooltips in the real program on a real display: handlers added through the SDK by the
+// probe plug-in, the mouse resting over an editor view, keys typed into it.
+#include "App/tests/ProbeRun.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_ToolTipsProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void handlersGiveTooltips();
+};
+
+namespace {
+
+QJsonObject tipHandler(const QString &name, int priority, const QJsonObject &more = {})
+{
+    QJsonObject fields = more;
+    fields[QStringLiteral("name")] = name;
+    fields[QStringLiteral("priority")] = priority;
+    if (!fields.contains(QStringLiteral("text")))
+        fields[QStringLiteral("text")] = name + QStringLiteral(" tip");
+    return step(QStringLiteral("tipHandler"), fields);
+}
+
+QJsonObject hover(int line, int column, int ms)
+{
+    return step(QStringLiteral("hover"), {{QStringLiteral("doc"), QStringLiteral("d")},
+                                          {QStringLiteral("line"), line},
+                                          {QStringLiteral("column"), column},
+                                          {QStringLiteral("ms"), ms}});
+}
+
+QJsonObject tipKeys(const QStringList &keys)
+{
+    return step(QStringLiteral("tipKeys"), {{QStringLiteral("doc"), QStringLiteral("d")},
+                                            {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}});
+}
+
+QJsonObject setPref(const QString &name, int value)
+{
+    return step(QStringLiteral("setPref"), {{QStringLiteral("name"), name}, {QStringLiteral("value"), value}});
+}
+
+QStringList asked(const QJsonObject &result)
+{
+    QStringList names;
+    for (const QJsonValue &name : result.value(QStringLiteral("tipAsked")).toArray())
+        names << name.toString();
+    return names;
+}
+
+QString tipText(const QJsonObject &result)
+{
+    const QJsonArray tips = result.value(QStringLiteral("tips")).toArray();
+    return tips.size() == 1 ? tips.at(0).toObject().value(QStringLiteral("text")).toString()
+                            : QStringLiteral("<%1 windows>").arg(tips.size());
+}
+
+} // namespace
+
+void tst_ToolTipsProgram::handlersGiveTooltips()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.path() + QStringLiteral("/a.txt");
+    QVERIFY(writeAll(file, "abc(def\nline two\nthird\n\n\n\nseventh line\n"));
+
+    QJsonObject preferences = menuCommand(QStringLiteral("Tools"), QStringLiteral("Preferences..."));
+    preferences[QStringLiteral("modal")] = QJsonObject{{QStringLiteral("button"), QStringLiteral("reject")}};
+    // The hot rectangle covers the upper part of the first line only (text-area pixels).
+    const QJsonArray hot{0, 0, 3000, 12};
+    const QJsonArray script{
+        preferences,                                                                   // 0
+        open(file, QStringLiteral("d")),                                               // 1
+        tipHandler(QStringLiteral("zero"), 0),                                         // 2
+        tipHandler(QStringLiteral("five-a"), 5, {{QStringLiteral("answer"), false}}),  // 3
+        tipHandler(QStringLiteral("five-b"), 5, {{QStringLiteral("hot"), hot}}),       // 4
+        hover(0, 1, 1200),                                                             // 5
+        hover(0, 3, 1200),                                                             // 6
+        hover(6, 2, 100),                                                              // 7
+        waitMs(1200),                                                                  // 8
+        step(QStringLiteral("tip")),                                                   // 9
+        tipKeys({QStringLiteral("Escape")}),                                           // 10
+        setPref(QStringLiteral("te_enableautott"), 0),                                 // 11
+        hover(2, 1, 1200),                                                             // 12
+        tipHandler(QStringLiteral("off"), -5, {{QStringLiteral("alsoWhenOff"), true}}), // 13
+        hover(2, 3, 1200),                                                             // 14
+        tipKeys({QStringLiteral("Escape")}),                                           // 15
+        setPref(QStringLiteral("te_enableautott"), 1),                                 // 16
+        tipHandler(QStringLiteral("keys"), 1,
+                   {{QStringLiteral("keyboard"), true}, {QStringLiteral("answer"), false}}), // 17
+        setCaret(QStringLiteral("d"), 1, 4),                                           // 18
+        tipKeys({QStringLiteral("(")}),                                                // 19
+        step(QStringLiteral("tip")),                                                   // 20
+        tipKeys({QStringLiteral("Escape")}),                                           // 21
+        step(QStringLiteral("tip")),                                                   // 22
+        tipHandler(QStringLiteral("boom"), 100, {{QStringLiteral("throws"), true}}),    // 23
+        hover(0, 2, 1200),                                                             // 24
+        hover(0, 5, 1200),                                                             // 25
+        step(QStringLiteral("tipHandler"), {{QStringLiteral("name"), QStringLiteral("boom")},
+                                            {QStringLiteral("remove"), true}}),         // 26
+        hover(0, 1, 1200),                                                             // 27
+        hover(1, 1, 300),                                                              // 28
+    };
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
+    QVERIFY(run.ok);
+    QCOMPARE(run.probe.value(QStringLiteral("platform")).toString(), testDisplayPlatform());
+    for (int i = 0; i < script.size(); ++i)
+        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
+
+    // The user finds the switch on the first page of the preferences.
+    const QJsonObject modal = resultAt(run, 0).value(QStringLiteral("modal")).toObject();
+    QVERIFY(modal.value(QStringLiteral("checks")).toArray().contains(QStringLiteral("Enable auto tooltip")));
+
+    // A rest over the text: handlers are asked by priority, ties in the order added; the
+    // first that answers shows its text below the character.
+    const QJsonObject rest = resultAt(run, 5);
+    QVERIFY(rest.value(QStringLiteral("focused")).toBool());
+    QCOMPARE(asked(rest), (QStringList{"five-a", "five-b"}));
+    QVERIFY(rest.value(QStringLiteral("tipVisible")).toBool());
+    QCOMPARE(tipText(rest), QStringLiteral("five-b tip"));
+    const QJsonObject shown = rest.value(QStringLiteral("tips")).toArray().at(0).toObject();
+    const QJsonArray corner = rest.value(QStringLiteral("charTopLeft")).toArray();
+    QCOMPARE(shown.value(QStringLiteral("x")).toInt(), corner.at(0).toInt());
+    QCOMPARE(shown.value(QStringLiteral("y")).toInt(),
+             corner.at(1).toInt() + rest.value(QStringLiteral("lineHeight")).toInt() + 2);
+
+    // Moving inside the hot rectangle keeps it and asks nobody again.
+    QVERIFY(resultAt(run, 6).value(QStringLiteral("tipVisible")).toBool());
+    QCOMPARE(asked(resultAt(run, 6)), QStringList());
+    // Leaving it hides the tooltip and restarts the timer: the next rest shows it again.
+    QVERIFY(!resultAt(run, 7).value(QStringLiteral("tipVisible")).toBool());
+    QVERIFY(resultAt(run, 9).value(QStringLiteral("tipVisible")).toBool());
+    QCOMPARE(asked(resultAt(run, 9)), (QStringList{"five-a", "five-b"}));
+
+    // Escape hides it and still reaches the view.
+    QVERIFY(!resultAt(run, 10).value(QStringLiteral("tipVisible")).toBool());
+
+    // Automatic tooltips off: only handlers added with alsoWhenOff are asked.
+    QVERIFY(resultAt(run, 11).value(QStringLiteral("found")).toBool());
+    QVERIFY(!resultAt(run, 12).value(QStringLiteral("tipVisible")).toBool());
+    QCOMPARE(asked(resultAt(run, 12)), QStringList());
+    QVERIFY(resultAt(run, 14).value(QStringLiteral("tipVisible")).toBool());
+    QCOMPARE(asked(resultAt(run, 14)), QStringList{"off"});
+    QCOMPARE(tipText(resultAt(run, 14)), QStringLiteral("off tip"));
+
+    // "(" with a keyboard handler opens the keyboard tooltip; Escape closes it and the
+    // view still gets the key.
+    QVERIFY(resultAt(run, 19).value(QStringLiteral("tipVisible")).toBool());
+    QCOMPARE(tipText(resultAt(run, 20)), QStringLiteral("keys tip"));
+    QVERIFY(!resultAt(run, 21).value(QStringLiteral("tipVisible")).toBool());
+    const QJsonArray keys = resultAt(run, 22).value(QStringLiteral("keys")).toArray();
+    QVERIFY2(keys.contains(int(Qt::Key_Escape)), qPrintable(QJsonDocument(keys).toJson()));
+
+    // A throwing handler ends the step silently, every time; the program goes on.
+    for (int i : {24, 25}) {
+        QCOMPARE(asked(resultAt(run, i)), QStringList{"boom"});
+        QVERIFY(!resultAt(run, i).value(QStringLiteral("tipVisible")).toBool());
+    }
+
+    // The mouse moving down onto the tooltip, which lies over the next line, closes it.
+    QVERIFY(resultAt(run, 27).value(QStringLiteral("tipVisible")).toBool());
+    QVERIFY(!resultAt(run, 28).value(QStringLiteral("tipVisible")).toBool());
+}
+
+QTEST_GUILESS_MAIN(tst_ToolTipsProgram)
+#include "tst_tooltipsprogram.moc"
