@@ -33,9 +33,9 @@ QJsonObject hover(int line, int column, int ms)
                                           {QStringLiteral("ms"), ms}});
 }
 
-QJsonObject tipKeys(const QStringList &keys)
+QJsonObject tipKeys(const QStringList &keys, const QString &doc = QStringLiteral("d"))
 {
-    return step(QStringLiteral("tipKeys"), {{QStringLiteral("doc"), QStringLiteral("d")},
+    return step(QStringLiteral("tipKeys"), {{QStringLiteral("doc"), doc},
                                             {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}});
 }
 
@@ -67,6 +67,8 @@ void tst_ToolTipsProgram::handlersGiveTooltips()
     QVERIFY(dir.isValid());
     const QString file = dir.path() + QStringLiteral("/a.txt");
     QVERIFY(writeAll(file, "abc(def\nline two\nthird\n\n\n\nseventh line\n"));
+    const QString jsFile = dir.path() + QStringLiteral("/b.js");
+    QVERIFY(writeAll(jsFile, "call(a\n"));
 
     QJsonObject preferences = menuCommand(QStringLiteral("Tools"), QStringLiteral("Preferences..."));
     preferences[QStringLiteral("modal")] = QJsonObject{{QStringLiteral("button"), QStringLiteral("reject")}};
@@ -104,6 +106,14 @@ void tst_ToolTipsProgram::handlersGiveTooltips()
                                             {QStringLiteral("remove"), true}}),         // 26
         hover(0, 1, 1200),                                                             // 27
         hover(1, 1, 300),                                                              // 28
+        open(jsFile, QStringLiteral("e")),                                               // 29
+        setCaret(QStringLiteral("e"), 0, 6),                                           // 30
+        tipKeys({QStringLiteral("(")}, QStringLiteral("e")),                           // 31
+        step(QStringLiteral("tip")),                                                   // 32
+        tipHandler(QStringLiteral("later"), 50,
+                   {{QStringLiteral("keyboard"), true}, {QStringLiteral("answer"), false}}), // 33
+        step(QStringLiteral("reparse"), {{QStringLiteral("doc"), QStringLiteral("e")}}), // 34
+        step(QStringLiteral("tip")),                                                   // 35
     };
     AppSandbox box;
     QVERIFY(box.isValid());
@@ -166,6 +176,13 @@ void tst_ToolTipsProgram::handlersGiveTooltips()
     // The mouse moving down onto the tooltip, which lies over the next line, closes it.
     QVERIFY(resultAt(run, 27).value(QStringLiteral("tipVisible")).toBool());
     QVERIFY(!resultAt(run, 28).value(QStringLiteral("tipVisible")).toBool());
+
+    // A keyboard tooltip is asked again after each pass of the parser: a handler added
+    // while it shows takes over once the text is parsed, with no edit.
+    QVERIFY(resultAt(run, 31).value(QStringLiteral("tipVisible")).toBool());
+    QCOMPARE(tipText(resultAt(run, 32)), QStringLiteral("keys tip"));
+    QVERIFY(resultAt(run, 34).value(QStringLiteral("parsed")).toBool());
+    QCOMPARE(tipText(resultAt(run, 35)), QStringLiteral("later tip"));
 }
 
 QTEST_GUILESS_MAIN(tst_ToolTipsProgram)

@@ -3,11 +3,14 @@
 #include "Components/ToolTip/ToolTipWnd.h"
 #include "Interface/IApplication.h"
 #include "Interface/IDocBuffer.h"
+#include "Interface/IDocManager.h"
 #include "Interface/IDocument.h"
 #include "Interface/IMainFrame.h"
+#include "Interface/IParserComponent.h"
 #include "Interface/IPreferences.h"
 #include "Interface/IViewEdit.h"
 #include "Interface/IWnd.h"
+#include "Lib/Exceptions.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -155,6 +158,7 @@ void CToolTipManager::OnViewCreate(TE::SDK::IView *view)
     TE::Editor::IWnd *wnd = edit ? edit->GetWnd() : nullptr;
     if (!wnd)
         return;
+    FollowParser();
     if (!m_bParentSet) {
         // The windows follow the focus of the main window, which exists once views do.
         TE::SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
@@ -200,6 +204,62 @@ void CToolTipManager::OnViewCreate(TE::SDK::IView *view)
             m_pToolTip->Hide();
         UpdateKeyboardToolTip(edit);
     }));
+}
+
+void CToolTipManager::FollowParser()
+{
+    // The parser is a component of its own, loaded after the main frame: it is looked
+    // up when the first view appears. Documents it parsed before that are taken with
+    // their views.
+    if (!m_pApp)
+        return;
+    auto parser = boost::dynamic_pointer_cast<TE::SyntaxParser::IParserComponent>(
+        m_pApp->GetComponent(L"IParserComponent"));
+    TE::SyntaxParser::IGRDocManager *documents = parser ? parser->GetDocManager() : nullptr;
+    if (!documents)
+        return;
+    if (!m_bParserFollowed) {
+        m_bParserFollowed = true;
+        m_connections.emplace_back(documents->sigDocumentCreated.connect(
+            [this](const TE::SyntaxParser::GRDocumentPtr &document) { OnGRDocumentCreated(document); }));
+    }
+    for (const TE::SyntaxParser::GRDocumentPtr &document : documents->GetDocuments())
+        OnGRDocumentCreated(document);
+}
+
+void CToolTipManager::OnGRDocumentCreated(const TE::SyntaxParser::GRDocumentPtr &document)
+{
+    if (!document)
+        return;
+    m_parsed.erase(std::remove_if(m_parsed.begin(), m_parsed.end(),
+                                  [](const boost::weak_ptr<TE::SyntaxParser::IGRDocument> &known) {
+                                      return known.expired();
+                                  }),
+                   m_parsed.end());
+    for (const auto &known : m_parsed) {
+        if (known.lock() == document)
+            return;
+    }
+    try {
+        m_connections.emplace_back(document->sigParsed.connect(
+            [this](TE::SyntaxParser::IGRDocument *parsed) { OnGRDocumentUpdated(parsed); }));
+        m_parsed.push_back(document);
+    } catch (const TE::Base::CCriticalError &) {
+        // A document going away while it is connected is not followed.
+    }
+}
+
+void CToolTipManager::OnGRDocumentUpdated(TE::SyntaxParser::IGRDocument *document)
+{
+    // Only the document the user works in: asking another document's view for its
+    // editor would build the editing widget of a tab that was never shown.
+    TE::SDK::IStandartDocument *owner = document ? document->GetDocument() : nullptr;
+    TE::SDK::IDocManager *manager = m_pApp ? m_pApp->GetDocManager() : nullptr;
+    if (!owner || !manager || manager->GetActiveDocument() != owner)
+        return;
+    auto *view = owner ? dynamic_cast<TE::SDK::IStandartView *>(owner->GetActiveView()) : nullptr;
+    if (view)
+        UpdateKeyboardToolTip(view->GetViewEdit());
 }
 
 void CToolTipManager::OnMouseMove(const QPoint &point)

@@ -6,7 +6,9 @@
 #include "Interface/ITimerController.h"
 #include "Interface/IToolTipManager.h"
 
+#include <boost/shared_ptr.hpp>
 #include <boost/signals2/connection.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <QPoint>
 #include <map>
@@ -22,6 +24,9 @@ class IView;
 } // namespace SDK
 namespace Editor {
 class IViewEdit;
+}
+namespace SyntaxParser {
+class IGRDocument;
 }
 } // namespace TE
 
@@ -47,6 +52,10 @@ public:
     std::wstring GetName() override { return L"ToolTipManager"; }
 
     void OnViewCreate(TE::SDK::IView *view);
+    // A parsed document is followed so that a keyboard tooltip is asked again after
+    // each pass over its text.
+    void OnGRDocumentCreated(const boost::shared_ptr<TE::SyntaxParser::IGRDocument> &document);
+    void OnGRDocumentUpdated(TE::SyntaxParser::IGRDocument *document);
     void OnMouseMove(const QPoint &point);
     void UpdateKeyboardToolTip(TE::Editor::IViewEdit *viewEdit);
     // The first handler with a tooltip at the point, from the handlers added with
@@ -71,4 +80,8 @@ private:
     int m_nKeyboardToolTip = 0;
     bool m_bParentSet = false;
     std::vector<boost::signals2::scoped_connection> m_connections;
+    bool m_bParserFollowed = false;
+    std::vector<boost::weak_ptr<TE::SyntaxParser::IGRDocument>> m_parsed;
+
+    void FollowParser();
 };

@@ -1902,6 +1902,17 @@ private:
             m_tipLog.clear();
             result[QStringLiteral("keys")] = m_keysSeen;
             m_keysSeen = QJsonArray();
+        } else if (op == QLatin1String("reparse")) {
+            // A full pass of the parser over the document's text, with no edit.
+            auto parser = boost::dynamic_pointer_cast<TE::SyntaxParser::IParserComponent>(
+                m_pApp->GetComponent(L"IParserComponent"));
+            auto *standard = dynamic_cast<IStandartDocument *>(Doc(step));
+            TE::SyntaxParser::GRDocumentPtr parsed
+                = parser && standard ? parser->GetDocManager()->FindDocument(standard) : TE::SyntaxParser::GRDocumentPtr();
+            if (parsed)
+                parsed->Parse(1);
+            result[QStringLiteral("parsed")] = bool(parsed);
+            Settle();
         } else if (op == QLatin1String("tipKeys")) {
             // Keys typed into the document's view as the keyboard delivers them.
             IDocument *document = Doc(step);
