@@ -9,12 +9,15 @@
 #include "Outside/Parser/LangBase.h"
 #include "Outside/Parser/ParseTokenizer.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -158,9 +161,9 @@ private:
     static constexpr uint16_t kWide = 0xFFFF;
     struct SKeptRegion
     {
-        uint32_t startX = 0;
-        uint16_t length = 0;
-        uint16_t style = 0;
+        uint32_t startX;
+        uint16_t length;
+        uint16_t style;
 
         bool operator==(const SKeptRegion &o) const
         {
@@ -168,7 +171,8 @@ private:
         }
     };
     // A document has about one region in every few characters.
-    static_assert(sizeof(SKeptRegion) == 8, "a region's record grew");
+    static_assert(std::is_trivially_copyable<SKeptRegion>::value && sizeof(SKeptRegion) == 8 && offsetof(SKeptRegion, length) == 4 && offsetof(SKeptRegion, style) == 6,
+                  "a region's record changed its layout");
     struct SWideRegion
     {
         CTextPoint start;
@@ -182,12 +186,20 @@ private:
     };
     SKeptRegion KeepAt(const CTextPoint &start, const CTextPoint &end, uint32_t style)
     {
-        SKeptRegion kept;
+        SKeptRegion kept{};
         if (start.y == 0 && end.y == 0 && start.x >= 0 && end.x >= start.x
             && end.x - start.x <= int(UINT16_MAX) && style < kWide) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+            // Made whole in a register: a record put together field by field on the
+            // stack and read back as one word stalls every region.
+            const uint64_t packed = uint64_t(uint32_t(start.x)) | uint64_t(uint32_t(end.x - start.x)) << 32
+                                    | uint64_t(style) << 48;
+            std::memcpy(&kept, &packed, sizeof kept);
+#else
             kept.startX = static_cast<uint32_t>(start.x);
             kept.length = static_cast<uint16_t>(end.x - start.x);
             kept.style = static_cast<uint16_t>(style);
+#endif
             return kept;
         }
         kept.style = kWide;
