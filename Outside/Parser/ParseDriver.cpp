@@ -543,10 +543,10 @@ void CParseDriver::CompactWideRegions()
         return;
     std::vector<SWideRegion> kept;
     auto move = [&](SKeptRegion &region) {
-        if (region.style != kWide)
+        if (region.Style() != kWide)
             return;
-        kept.push_back(m_aWideRegions[size_t(region.startX)]);
-        region.startX = uint32_t(kept.size() - 1);
+        kept.push_back(m_aWideRegions[region.StartX()]);
+        region = SKeptRegion::Make(uint32_t(kept.size() - 1), 0, kWide);
     };
     for (LinePtr line : m_aLines) {
         SKeptRegion *regions = RegionsOf(*line);

@@ -9,15 +9,12 @@
 #include "Outside/Parser/LangBase.h"
 #include "Outside/Parser/ParseTokenizer.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <new>
 #include <string>
-#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -159,20 +156,24 @@ private:
     // no room) is kept whole in m_aWideRegions (style kWide, startX its index there),
     // positions counted from the line it is kept with.
     static constexpr uint16_t kWide = 0xFFFF;
+    // One word: a record put together field by field and read back whole would stall
+    // the store of every region.
     struct SKeptRegion
     {
-        uint32_t startX;
-        uint16_t length;
-        uint16_t style;
+        // The start column, the length from bit 32, the style from bit 48.
+        uint64_t bits;
 
-        bool operator==(const SKeptRegion &o) const
+        static SKeptRegion Make(uint32_t startX, uint16_t length, uint16_t style)
         {
-            return startX == o.startX && length == o.length && style == o.style;
+            return {uint64_t(startX) | uint64_t(length) << 32 | uint64_t(style) << 48};
         }
+        uint32_t StartX() const { return uint32_t(bits); }
+        uint16_t Length() const { return uint16_t(bits >> 32); }
+        uint16_t Style() const { return uint16_t(bits >> 48); }
+        bool operator==(const SKeptRegion &o) const { return bits == o.bits; }
     };
     // A document has about one region in every few characters.
-    static_assert(std::is_trivially_copyable<SKeptRegion>::value && sizeof(SKeptRegion) == 8 && offsetof(SKeptRegion, length) == 4 && offsetof(SKeptRegion, style) == 6,
-                  "a region's record changed its layout");
+    static_assert(sizeof(SKeptRegion) == 8, "a region's record grew");
     struct SWideRegion
     {
         CTextPoint start;
@@ -186,26 +187,11 @@ private:
     };
     SKeptRegion KeepAt(const CTextPoint &start, const CTextPoint &end, uint32_t style)
     {
-        SKeptRegion kept{};
         if (start.y == 0 && end.y == 0 && start.x >= 0 && end.x >= start.x
-            && end.x - start.x <= int(UINT16_MAX) && style < kWide) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-            // Made whole in a register: a record put together field by field on the
-            // stack and read back as one word stalls every region.
-            const uint64_t packed = uint64_t(uint32_t(start.x)) | uint64_t(uint32_t(end.x - start.x)) << 32
-                                    | uint64_t(style) << 48;
-            std::memcpy(&kept, &packed, sizeof kept);
-#else
-            kept.startX = static_cast<uint32_t>(start.x);
-            kept.length = static_cast<uint16_t>(end.x - start.x);
-            kept.style = static_cast<uint16_t>(style);
-#endif
-            return kept;
-        }
-        kept.style = kWide;
-        kept.startX = uint32_t(m_aWideRegions.size());
+            && end.x - start.x <= int(UINT16_MAX) && style < kWide)
+            return SKeptRegion::Make(uint32_t(start.x), uint16_t(end.x - start.x), uint16_t(style));
         m_aWideRegions.push_back({start, end, style});
-        return kept;
+        return SKeptRegion::Make(uint32_t(m_aWideRegions.size() - 1), 0, kWide);
     }
     SKeptRegion Keep(const SRegion &region, int line)
     {
@@ -216,15 +202,15 @@ private:
     // The kept region's positions (counted from its line) and style.
     SWideRegion Unpack(const SKeptRegion &kept) const
     {
-        if (kept.style == kWide)
-            return m_aWideRegions[size_t(kept.startX)];
-        return {CTextPoint(int(kept.startX), 0), CTextPoint(int(kept.startX + kept.length), 0), kept.style};
+        if (kept.Style() == kWide)
+            return m_aWideRegions[kept.StartX()];
+        return {CTextPoint(int(kept.StartX()), 0), CTextPoint(int(kept.StartX() + kept.Length()), 0), kept.Style()};
     }
     // Whether two kept regions are the same region (wide ones by what they hold).
     bool SameRegion(const SKeptRegion &a, const SKeptRegion &b) const
     {
-        if (a.style == kWide && b.style == kWide)
-            return m_aWideRegions[a.startX] == m_aWideRegions[b.startX];
+        if (a.Style() == kWide && b.Style() == kWide)
+            return m_aWideRegions[a.StartX()] == m_aWideRegions[b.StartX()];
         return a == b;
     }
     SRegion Expand(const SKeptRegion &kept, int line) const
