@@ -545,10 +545,10 @@ void CParseDriver::CompactWideRegions()
         return;
     std::vector<SWideRegion> kept;
     auto move = [&](SKeptRegion &region) {
-        if (region.style != kWide)
+        if (region.Style() != kWide)
             return;
-        kept.push_back(m_aWideRegions[size_t(region.startX)]);
-        region.startX = int32_t(kept.size() - 1);
+        kept.push_back(m_aWideRegions[region.StartX()]);
+        region = SKeptRegion::Make(uint32_t(kept.size() - 1), 0, kWide);
     };
     for (LinePtr line : m_aLines) {
         SKeptRegion *regions = RegionsOf(*line);
@@ -685,9 +685,9 @@ void CParseDriver::TakeText(const std::wstring &text)
     m_aRegionStore.clear();
     m_aWideRegions.clear();
     m_nWideKept = 0;
-    // Room for about as many regions as code has (one every seven characters: a region
+    // Room for about as many regions as code has (one every six characters: a region
     // a token of PHP), so the store seldom grows while the whole text is lexed.
-    m_aRegionStore.reserve(text.size() / 7 + 16);
+    m_aRegionStore.reserve(text.size() / 6 + 16);
     m_nLiveRegions = 0;
     m_aLines = Split(text);
     if (m_aLines.capacity() > m_aLines.size() + m_aLines.size() / 8 + 16)
@@ -1237,7 +1237,8 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore)
             m_nLastDiffering = k;
         } else if (!kept) {
             if (!compared || m_aLineRegions.size() != line.regionsCount
-                || !std::equal(m_aLineRegions.begin(), m_aLineRegions.end(), RegionsOf(line))) {
+                || !std::equal(m_aLineRegions.begin(), m_aLineRegions.end(), RegionsOf(line),
+                               [this](const SKeptRegion &a, const SKeptRegion &b) { return SameRegion(a, b); })) {
                 StoreRegions(line, m_aLineRegions);
                 m_nLastDiffering = k;
             }

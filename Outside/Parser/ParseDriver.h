@@ -150,46 +150,48 @@ private:
     };
     static size_t HashOf(const std::vector<SLangSnapshot> &snapshots);
     // A closed region as the driver keeps it: the kind and context by their number in
-    // m_aStyles (0 for no kind), positions counted from the line it is kept with. A
-    // region whose end lies far before that line, or whose style has no room, is kept
-    // whole in m_aWideRegions (style kWide, startX its index there).
+    // m_aStyles (0 for no kind), on one line with the line it is kept with (nearly every
+    // region: a token), as its start column and length. Any other region (one that
+    // spans lines or starts or ends on another line, a long one, or one whose style has
+    // no room) is kept whole in m_aWideRegions (style kWide, startX its index there),
+    // positions counted from the line it is kept with.
     static constexpr uint16_t kWide = 0xFFFF;
+    // One word: a record put together field by field and read back whole would stall
+    // the store of every region.
     struct SKeptRegion
     {
-        int32_t startX = 0;
-        int32_t endX = 0;
-        int32_t startY = 0;
-        int16_t endY = 0;
-        uint16_t style = 0;
+        // The start column, the length from bit 32, the style from bit 48.
+        uint64_t bits;
 
-        bool operator==(const SKeptRegion &o) const
+        static SKeptRegion Make(uint32_t startX, uint16_t length, uint16_t style)
         {
-            return startX == o.startX && endX == o.endX && startY == o.startY && endY == o.endY
-                   && style == o.style;
+            return {uint64_t(startX) | uint64_t(length) << 32 | uint64_t(style) << 48};
         }
+        uint32_t StartX() const { return uint32_t(bits); }
+        uint16_t Length() const { return uint16_t(bits >> 32); }
+        uint16_t Style() const { return uint16_t(bits >> 48); }
+        bool operator==(const SKeptRegion &o) const { return bits == o.bits; }
     };
-    static_assert(sizeof(SKeptRegion) == 16, "a region's record grew");
+    // A document has about one region in every few characters.
+    static_assert(sizeof(SKeptRegion) == 8, "a region's record grew");
     struct SWideRegion
     {
         CTextPoint start;
         CTextPoint end;
         uint32_t style = 0;
+
+        bool operator==(const SWideRegion &o) const
+        {
+            return start == o.start && end == o.end && style == o.style;
+        }
     };
     SKeptRegion KeepAt(const CTextPoint &start, const CTextPoint &end, uint32_t style)
     {
-        SKeptRegion kept;
-        if (style < kWide && end.y >= INT16_MIN && end.y <= INT16_MAX) {
-            kept.startX = start.x;
-            kept.endX = end.x;
-            kept.startY = start.y;
-            kept.endY = static_cast<int16_t>(end.y);
-            kept.style = static_cast<uint16_t>(style);
-            return kept;
-        }
-        kept.style = kWide;
-        kept.startX = int32_t(m_aWideRegions.size());
+        if (start.y == 0 && end.y == 0 && start.x >= 0 && end.x >= start.x
+            && end.x - start.x <= int(UINT16_MAX) && style < kWide)
+            return SKeptRegion::Make(uint32_t(start.x), uint16_t(end.x - start.x), uint16_t(style));
         m_aWideRegions.push_back({start, end, style});
-        return kept;
+        return SKeptRegion::Make(uint32_t(m_aWideRegions.size() - 1), 0, kWide);
     }
     SKeptRegion Keep(const SRegion &region, int line)
     {
@@ -200,9 +202,16 @@ private:
     // The kept region's positions (counted from its line) and style.
     SWideRegion Unpack(const SKeptRegion &kept) const
     {
-        if (kept.style == kWide)
-            return m_aWideRegions[size_t(kept.startX)];
-        return {CTextPoint(kept.startX, kept.startY), CTextPoint(kept.endX, kept.endY), kept.style};
+        if (kept.Style() == kWide)
+            return m_aWideRegions[kept.StartX()];
+        return {CTextPoint(int(kept.StartX()), 0), CTextPoint(int(kept.StartX() + kept.Length()), 0), kept.Style()};
+    }
+    // Whether two kept regions are the same region (wide ones by what they hold).
+    bool SameRegion(const SKeptRegion &a, const SKeptRegion &b) const
+    {
+        if (a.Style() == kWide && b.Style() == kWide)
+            return m_aWideRegions[a.StartX()] == m_aWideRegions[b.StartX()];
+        return a == b;
     }
     SRegion Expand(const SKeptRegion &kept, int line) const
     {

@@ -481,6 +481,11 @@ void TestParseDriver::phpAgreesWithTokenGetAll_data()
     QTest::newRow("short echo and hash ending at the tag") << QStringLiteral(
         "<?= $a # c ?>\n<?php $b = \"q\\\\\"; # x ' y\n$c = '\\\\'; ?>");
     QTest::newRow("interpolated binary string") << QStringLiteral("<?php\n$a = b\"x $y\"; $b = 'z'; // c\n");
+    // Tokens longer than 65535 characters, and tokens that start past that column.
+    const QString longRun = QStringLiteral("x").repeated(70000);
+    QTest::newRow("long tokens on a long line")
+        << QStringLiteral("<?php\n$a = '") + longRun + QStringLiteral("'; /* ") + longRun + QStringLiteral(" */ $b = \"")
+               + longRun + QStringLiteral(" $a\";") + QStringLiteral(" ").repeated(70000) + QStringLiteral("$c = 1;\n");
 }
 
 void TestParseDriver::phpAgreesWithTokenGetAll()
