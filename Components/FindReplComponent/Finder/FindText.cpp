@@ -183,6 +183,15 @@ bool DecodeUtf8(const QByteArray &bytes, int from, FindString &out)
 
 } // namespace
 
+CClosedFileFindText::CClosedFileFindText(const QString &path, bool keepStoreText)
+{
+    m_loaded = m_store.Load(path) == CEditTextStore::Loaded;
+    if (keepStoreText)
+        SetText(m_store.GetText());
+    else
+        SetText(m_store.TakeText());
+}
+
 CEditTextStore::ELoad CEditTextStore::Load(const QString &path)
 {
     m_bytes.clear();

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,6 +117,44 @@ struct SReplacement
 // Applies replacements, given in increasing order in offsets of the normalised text, to
 // the raw text (whose "\r\n" or "\r" count as one character there).
 FindString ApplyToRaw(const FindString &raw, const std::vector<SReplacement> &replacements);
+
+// Failures of the engine's own checks; the message says what went wrong.
+class CWorkError : public std::runtime_error
+{
+public:
+    explicit CWorkError(const std::string &what = std::string()) : std::runtime_error(what) {}
+};
+
+// There is no text to search (no selection, no document).
+class CNoBuffer : public CWorkError
+{
+public:
+    CNoBuffer() = default;
+};
+
+// The text of an open document as the worker of a find-all run reads it: the copy taken on
+// the user-interface thread. It is never selected or changed.
+class CAppFindTextInThread : public CFindText
+{
+public:
+    explicit CAppFindTextInThread(const FindString &text) { SetText(text); }
+};
+
+// The text of a file that is not open, read from disk through its store. A file that cannot
+// be read, or is binary, is an empty text and not loaded.
+class CClosedFileFindText : public CFindText
+{
+public:
+    // keepStoreText: false hands the decoded text over to the source (a read-only search
+    // needs no second copy); true keeps it in the store for a write-back.
+    explicit CClosedFileFindText(const QString &path, bool keepStoreText = true);
+    bool IsLoaded() const { return m_loaded; }
+    CEditTextStore &GetStore() { return m_store; }
+
+private:
+    CEditTextStore m_store;
+    bool m_loaded = false;
+};
 
 FindString FromQString(const QString &text);
 QString ToQString(const FindString &text);

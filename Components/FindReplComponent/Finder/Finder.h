@@ -2,9 +2,11 @@
 // The search engine: find data, search output, find all on a worker thread with stop,
 // and replace all.
 
+#include "BufferStorage.h"
 #include "FileList.h"
 #include "FindData.h"
 #include "FindOutput.h"
+#include "SearchParams.h"
 
 #include <QString>
 
@@ -47,34 +49,6 @@ public:
         (void)text;
         return false;
     }
-};
-
-// The selected part of the active document that the selection scope searches, under the
-// name kSelectionName. Hits are given at their places in the whole document.
-struct SSelectionPart
-{
-    bool valid = false;
-    QString name; // the document the hits are listed under
-    FindString text; // the whole document
-    int start = 0;
-    int end = 0;
-};
-
-class CSearchParams
-{
-public:
-    void Init(const CFindData &data);
-
-    int flags = 0;
-    int scope = 0;
-    FindString findText;
-    FindString replaceText;
-    QString lookIn;
-    QString masks;
-    int totalHits = 0;
-    int hitsInText = 0;
-    int textsSearched = 0;
-    int matchingFiles = 0;
 };
 
 // The texts of the output.
