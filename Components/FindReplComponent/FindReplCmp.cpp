@@ -9,7 +9,7 @@
 #include "Interface/ITERegistryManager.h"
 #include "Interface/IOutputWnd.h"
 #include "Interface/IViewEdit.h"
-#include "Components/FindReplComponent/ViewSearchTarget.h"
+#include "Components/FindReplComponent/CurrentVEFindText.h"
 #include "Components/FindReplComponent/UI/FindReplUIImpl.h"
 #include "Lib/MessageBox.h"
 
@@ -248,7 +248,7 @@ void CFindReplCmp::RunIter(const std::wstring &find, const std::wstring &replace
     data.SetRequest(findText, replaceText, data.GetLookIn(), data.GetMasks(),
                     backwards ? flags | TE::Find::FF_BACKWARDS : flags & ~TE::Find::FF_BACKWARDS,
                     TE::Find::FS_CURRENT_DOC);
-    CViewSearchTarget target(edit);
+    CCurrentVEFindText target(edit);
     if (replacing) {
         if (backwards)
             m_pIter->ReplacePrevious(target);

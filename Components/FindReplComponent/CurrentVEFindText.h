@@ -1,5 +1,5 @@
 #pragma once
-// The text of an editing view as find next and find previous see it.
+// The text of the active editing view as find and replace next and previous see it.
 
 #include "Components/FindReplComponent/Finder/SearchIter.h"
 
@@ -11,10 +11,10 @@ class IViewEdit;
 }
 } // namespace TE
 
-class CViewSearchTarget final : public TE::Find::ISearchTarget
+class CCurrentVEFindText final : public TE::Find::ISearchTarget
 {
 public:
-    explicit CViewSearchTarget(TE::Editor::IViewEdit *edit) : m_pEdit(edit) {}
+    explicit CCurrentVEFindText(TE::Editor::IViewEdit *edit) : m_pEdit(edit) {}
 
     TE::Find::FindString GetText() override;
     void GetSelection(int &start, int &end) override;
