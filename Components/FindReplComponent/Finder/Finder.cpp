@@ -392,6 +392,7 @@ int CFinder::RunReplaceAll()
     CSearchParams params;
     params.Init(m_data);
     const SSelectionPart selection = TakeSelection(params.scope);
+    const CClosedBufferStorage storage(m_pDocuments, selection);
     CMainFileList names;
     names.Init(params.scope, AppNames(params.scope, selection), params.lookIn, params.masks,
                (params.flags & FF_SUBFOLDERS) != 0);
@@ -405,23 +406,10 @@ int CFinder::RunReplaceAll()
         while (!(name = names.GetNext()).isEmpty()) {
             ++params.textsSearched;
             const bool inSelection = name == selectionName;
-            FindString text;
-            CEditTextStore store;
-            bool open = false;
-            if (inSelection) {
-                text = CPartOfBuffer(selection.text, selection.start, selection.end).GetText();
-            } else {
-                open = m_pDocuments && m_pDocuments->GetText(name, text);
-                if (!open) {
-                    store.Load(name);
-                    text = store.GetText();
-                }
-            }
-            CFindText working;
-            working.SetText(std::move(text));
+            const std::unique_ptr<CFindText> source = storage.CreateSource(name);
             // Hits are searched in the text as it was, each after the end of the one before,
             // and the new text is built in one pass.
-            const FindString &before = working.GetText();
+            const FindString &before = source->GetText();
             std::vector<FindString> inserts;
             const std::vector<SHit> hits = SearchAll(before, params.findText, flags, &params.replaceText, &inserts);
             if (hits.empty())
@@ -452,18 +440,13 @@ int CFinder::RunReplaceAll()
                                             whole.substr(static_cast<size_t>(selection.end));
                 result = std::make_unique<CPartOfBuffer>(document, selection.start,
                                                          selection.start + static_cast<int>(work.size()));
-            } else if (open) {
-                if (!m_pDocuments->ReplaceWholeText(name, work)) {
-                    m_output.AddText(L"Cannot write file: " + shownName);
-                    continue;
-                }
             } else {
-                QByteArray bytes;
-                if (!store.RoundTrips() || !store.Encode(ApplyToRaw(store.GetText(), original), bytes)) {
+                const EWriteBack written = source->ReplaceWholeText(work, original);
+                if (written == EWriteBack::NotUnchanged) {
                     m_output.AddText(L"Skipped, the file cannot be written back unchanged: " + shownName);
                     continue;
                 }
-                if (!CEditTextStore::WriteFile(name, bytes)) {
+                if (written == EWriteBack::CannotWrite) {
                     m_output.AddText(L"Cannot write file: " + shownName);
                     continue;
                 }

@@ -21,36 +21,6 @@
 namespace TE {
 namespace Find {
 
-// The open documents as the engine sees them. Texts are taken on the user-interface
-// thread; the worker only reads the copies.
-class IOpenDocuments
-{
-public:
-    virtual ~IOpenDocuments() = default;
-    // Names (paths or titles) of the open documents, in the document manager's order.
-    virtual QStringList GetNames() = 0;
-    // The text of an open document with lines joined by "\n"; false when it is not open.
-    virtual bool GetText(const QString &name, FindString &text) = 0;
-    // Replaces the whole text of an open document in one undo step.
-    virtual bool ReplaceWholeText(const QString &name, const FindString &text) = 0;
-    // The files of the open project, the active document first when it is one of them.
-    virtual QStringList GetProjectNames() { return QStringList(); }
-    // The active document's selection: the document's name, its whole text with lines joined
-    // by "\n" and the selected range in it; false without an active document.
-    virtual bool GetSelection(QString &name, FindString &text, int &start, int &end)
-    {
-        (void)name, (void)text, (void)start, (void)end;
-        return false;
-    }
-    // Replaces the active document's selection in one undo step; the selection then covers
-    // the new text.
-    virtual bool ReplaceSelection(const FindString &text)
-    {
-        (void)text;
-        return false;
-    }
-};
-
 // The texts of the output.
 FindString DescribeOptions(const CSearchParams &params);
 FindString FormatTotals(const CSearchParams &params);
