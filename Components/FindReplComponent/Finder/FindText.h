@@ -134,18 +134,12 @@ private:
 // the raw text (whose "\r\n" or "\r" count as one character there).
 FindString ApplyToRaw(const FindString &raw, const std::vector<SReplacement> &replacements);
 
-// Failures of the engine's own checks; the message says what went wrong.
-class CWorkError : public std::runtime_error
+// There is no text to search (no selection, no document). The engine runs on Qt Core alone,
+// so it does not take the application's exception family.
+class CNoBuffer : public std::runtime_error
 {
 public:
-    explicit CWorkError(const std::string &what = std::string()) : std::runtime_error(what) {}
-};
-
-// There is no text to search (no selection, no document).
-class CNoBuffer : public CWorkError
-{
-public:
-    CNoBuffer() = default;
+    CNoBuffer() : std::runtime_error(std::string()) {}
 };
 
 // The text of an open document as the worker of a find-all run reads it: the copy taken on
