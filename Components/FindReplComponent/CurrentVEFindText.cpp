@@ -1,5 +1,6 @@
 #include "Components/FindReplComponent/CurrentVEFindText.h"
 
+#include "Interface/IApplication.h"
 #include "Interface/IDocBuffer.h"
 #include "Interface/IViewEdit.h"
 
@@ -40,6 +41,12 @@ void CCurrentVEFindText::Replace(const TE::Find::FindString &text)
     GetSelection(start, end);
     m_pEdit->GetPositioning()->GetCaret()->SetDocSelection(m_pEdit->GetDocBuffer()->FromOffset(end),
                                                           m_pEdit->GetDocBuffer()->FromOffset(end));
+}
+
+std::unique_ptr<CCurrentVEFindText> CreateCurrentViewSource(TE::SDK::IApplication *app)
+{
+    TE::Editor::IViewEdit *edit = app ? app->FindActiveViewEdit() : nullptr;
+    return edit ? std::make_unique<CCurrentVEFindText>(edit) : nullptr;
 }
 
 QString SelectedViewText(TE::Editor::IViewEdit *edit)

@@ -5,9 +5,14 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace TE {
 namespace Editor {
 class IViewEdit;
+}
+namespace SDK {
+class IApplication;
 }
 } // namespace TE
 
@@ -26,6 +31,9 @@ public:
 private:
     TE::Editor::IViewEdit *m_pEdit;
 };
+
+// The source over the editing object of the application's active view; null when there is none.
+std::unique_ptr<CCurrentVEFindText> CreateCurrentViewSource(TE::SDK::IApplication *app);
 
 // The selected text of an editing view, ends in order, lines joined by "\n".
 QString SelectedViewText(TE::Editor::IViewEdit *edit);
