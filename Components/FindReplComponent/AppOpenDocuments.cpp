@@ -7,7 +7,7 @@
 #include "Interface/IEditorBuffer.h"
 #include "Interface/IPortfolio.h"
 #include "Interface/IViewEdit.h"
-#include "Components/FindReplComponent/ViewSearchTarget.h"
+#include "Components/FindReplComponent/CurrentVEFindText.h"
 
 using namespace TE::SDK;
 
@@ -102,7 +102,7 @@ bool CAppOpenDocuments::GetSelection(QString &name, TE::Find::FindString &text, 
         if (!edit)
             return false;
         name = QString::fromStdWString(document->GetTitle());
-        CViewSearchTarget target(edit);
+        CCurrentVEFindText target(edit);
         text = target.GetText();
         target.GetSelection(start, end);
         return true;
@@ -119,7 +119,7 @@ bool CAppOpenDocuments::ReplaceSelection(const TE::Find::FindString &text)
         TE::Editor::IViewEdit *edit = view ? view->GetViewEdit() : nullptr;
         if (!edit || (edit->GetEditorBuffer() && edit->GetEditorBuffer()->IsReadOnly()))
             return false;
-        CViewSearchTarget target(edit);
+        CCurrentVEFindText target(edit);
         int start = 0, end = 0;
         target.GetSelection(start, end);
         TE::Editor::CViewTextRange range = edit->GetPositioning()->GetCaret()->GetSelection();

@@ -9,7 +9,7 @@
 #include "Interface/ITERegistryManager.h"
 #include "Interface/IOutputWnd.h"
 #include "Interface/IViewEdit.h"
-#include "Components/FindReplComponent/ViewSearchTarget.h"
+#include "Components/FindReplComponent/CurrentVEFindText.h"
 #include "Components/FindReplComponent/UI/FindReplUIImpl.h"
 #include "Lib/MessageBox.h"
 
@@ -234,8 +234,8 @@ void CFindReplCmp::OnViewCreate(IView *view)
 void CFindReplCmp::RunIter(const std::wstring &find, const std::wstring &replace, int flags, bool backwards,
                            bool replacing)
 {
-    TE::Editor::IViewEdit *edit = m_pApp ? m_pApp->FindActiveViewEdit() : nullptr;
-    if (!edit)
+    const std::unique_ptr<CCurrentVEFindText> target = CreateCurrentViewSource(m_pApp);
+    if (!target)
         return;
     TE::Find::CFindData &data = m_finder.GetFindData();
     const QString findText = QString::fromStdWString(find);
@@ -248,16 +248,15 @@ void CFindReplCmp::RunIter(const std::wstring &find, const std::wstring &replace
     data.SetRequest(findText, replaceText, data.GetLookIn(), data.GetMasks(),
                     backwards ? flags | TE::Find::FF_BACKWARDS : flags & ~TE::Find::FF_BACKWARDS,
                     TE::Find::FS_CURRENT_DOC);
-    CViewSearchTarget target(edit);
     if (replacing) {
         if (backwards)
-            m_pIter->ReplacePrevious(target);
+            m_pIter->ReplacePrevious(*target);
         else
-            m_pIter->ReplaceNext(target);
+            m_pIter->ReplaceNext(*target);
     } else if (backwards) {
-        m_pIter->FindPrevious(target);
+        m_pIter->FindPrevious(*target);
     } else {
-        m_pIter->FindNext(target);
+        m_pIter->FindNext(*target);
     }
 }
 

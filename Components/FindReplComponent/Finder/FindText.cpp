@@ -183,6 +183,27 @@ bool DecodeUtf8(const QByteArray &bytes, int from, FindString &out)
 
 } // namespace
 
+CClosedFileFindText::CClosedFileFindText(const QString &path, bool keepStoreText)
+    : m_path(path)
+{
+    m_loaded = m_store.Load(path) == CEditTextStore::Loaded;
+    if (keepStoreText)
+        SetText(m_store.GetText());
+    else
+        SetText(m_store.TakeText());
+}
+
+EWriteBack CClosedFileFindText::ReplaceWholeText(const FindString &text, const std::vector<SReplacement> &replacements)
+{
+    (void)text;
+    QByteArray bytes;
+    if (!m_store.RoundTrips() || !m_store.Encode(ApplyToRaw(m_store.GetText(), replacements), bytes))
+        return EWriteBack::NotUnchanged;
+    if (!CEditTextStore::WriteFile(m_path, bytes))
+        return EWriteBack::CannotWrite;
+    return EWriteBack::Written;
+}
+
 CEditTextStore::ELoad CEditTextStore::Load(const QString &path)
 {
     m_bytes.clear();

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,24 @@ struct STextPoint
 {
     int x = 0; // column
     int y = 0; // line
+};
+
+// Replacements made on the normalised text of a store, applied to the store's own text so
+// that line breaks and bytes outside the hits stay as read.
+struct SReplacement
+{
+    int start = 0;
+    int end = 0;
+    FindString text;
+};
+
+// What became of a new text put where a source's text lives.
+enum class EWriteBack
+{
+    Written,
+    CannotWrite,
+    // The file's bytes would not come back unchanged outside the replacements.
+    NotUnchanged,
 };
 
 class CFindText
@@ -44,6 +63,13 @@ public:
     int GetStart() const { return 0; }
     int GetSize() const { return static_cast<int>(m_text.size()); }
     int GetLineCount() const { return static_cast<int>(m_lines.size()); }
+    // Puts text in place of the whole text where it lives; replacements are the same change
+    // as ranges of this source's text. A text held only here cannot be written.
+    virtual EWriteBack ReplaceWholeText(const FindString &text, const std::vector<SReplacement> &replacements)
+    {
+        (void)text, (void)replacements;
+        return EWriteBack::CannotWrite;
+    }
 
 protected:
     int LineOf(int pos) const;
@@ -104,18 +130,44 @@ private:
     FindString m_sText;
 };
 
-// Replacements made on the normalised text of a store, applied to the store's own text so
-// that line breaks and bytes outside the hits stay as read.
-struct SReplacement
-{
-    int start = 0;
-    int end = 0;
-    FindString text;
-};
-
 // Applies replacements, given in increasing order in offsets of the normalised text, to
 // the raw text (whose "\r\n" or "\r" count as one character there).
 FindString ApplyToRaw(const FindString &raw, const std::vector<SReplacement> &replacements);
+
+// There is no text to search (no selection, no document). The engine runs on Qt Core alone,
+// so it does not take the application's exception family.
+class CNoBuffer : public std::runtime_error
+{
+public:
+    CNoBuffer() : std::runtime_error(std::string()) {}
+};
+
+// The text of an open document as the worker of a find-all run reads it: the copy taken on
+// the user-interface thread. It is never selected or changed.
+class CAppFindTextInThread : public CFindText
+{
+public:
+    explicit CAppFindTextInThread(const FindString &text) { SetText(text); }
+};
+
+// The text of a file that is not open, read from disk through its store. A file that cannot
+// be read, or is binary, is an empty text and not loaded.
+class CClosedFileFindText : public CFindText
+{
+public:
+    // keepStoreText: false hands the decoded text over to the source (a read-only search
+    // needs no second copy); true keeps it in the store for a write-back.
+    explicit CClosedFileFindText(const QString &path, bool keepStoreText = true);
+    bool IsLoaded() const { return m_loaded; }
+    CEditTextStore &GetStore() { return m_store; }
+    // Writes the file with only the replaced ranges changed, in the encoding it was read in.
+    EWriteBack ReplaceWholeText(const FindString &text, const std::vector<SReplacement> &replacements) override;
+
+private:
+    QString m_path;
+    CEditTextStore m_store;
+    bool m_loaded = false;
+};
 
 FindString FromQString(const QString &text);
 QString ToQString(const FindString &text);

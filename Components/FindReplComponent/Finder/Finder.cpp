@@ -91,9 +91,8 @@ struct CFinder::SRequest
 {
     CSearchParams params;
     CMainFileList names;
-    // Copies of the open documents' texts, taken before the worker starts.
-    std::map<QString, FindString> openTexts;
-    SSelectionPart selection;
+    // Copies of the open documents' texts and of the selection, taken before the worker starts.
+    CClosedBufferStorageForThread storage;
 };
 
 namespace {
@@ -105,20 +104,6 @@ struct SFileResult
     bool failed = false;
     FindString error;
 };
-
-// Loads a text the way a search sees it: an open document's copy, else the file; a file
-// that cannot be read or is binary is an empty text.
-void LoadSource(CFindText &source, const QString &name, const std::map<QString, FindString> &openTexts)
-{
-    auto open = openTexts.find(name);
-    if (open != openTexts.end()) {
-        source.SetText(open->second);
-        return;
-    }
-    CEditTextStore store;
-    store.Load(name);
-    source.SetText(store.TakeText());
-}
 
 // Every hit in a text, each searched after the end of the one before.
 std::vector<SHit> SearchAll(const FindString &text, const FindString &findText, int flags,
@@ -141,42 +126,37 @@ std::vector<SHit> SearchAll(const FindString &text, const FindString &findText, 
 }
 
 // The hits in the selected part, at their places in the whole document.
-std::vector<SFileHit> SearchSelection(const SSelectionPart &selection, const FindString &findText, int flags)
+std::vector<SFileHit> SearchSelection(const CClosedBufferStorageForThread &storage, const FindString &findText, int flags)
 {
     std::vector<SFileHit> hits;
-    if (!selection.valid)
+    std::unique_ptr<CPartOfBuffer> part;
+    try {
+        part = storage.CreatePartSource();
+    } catch (const CNoBuffer &) {
         return hits;
-    const CPartOfBuffer part(selection.text, selection.start, selection.end);
-    for (const SHit &hit : SearchAll(part.GetText(), findText, flags))
-        hits.push_back(SFileHit{part.ToDocument(hit.start), part.GetLine(hit.start, kMaxHitLineText), part.PosToPoint(hit.start)});
+    }
+    for (const SHit &hit : SearchAll(part->GetText(), findText, flags))
+        hits.push_back(SFileHit{part->ToDocument(hit.start), part->GetLine(hit.start, kMaxHitLineText), part->PosToPoint(hit.start)});
     return hits;
-}
-
-// The name a text is listed under: the selection's document for the selection.
-FindString ShownName(const QString &name, const SSelectionPart &selection)
-{
-    return name == QString::fromWCharArray(kSelectionName) && selection.valid ? FromQString(selection.name)
-                                                                             : FromQString(name);
 }
 
 // Searches one name of a find-all run; the hits come with their output texts, made here on
 // the helper thread. needle is the find text in bytes when the bytes can be searched.
-SFileResult SearchFile(const QString &name, bool checkSize, const std::map<QString, FindString> &openTexts,
-                       const SSelectionPart &selection, const FindString &findText, const std::string &needle,
-                       int flags)
+SFileResult SearchFile(const QString &name, bool checkSize, const CClosedBufferStorageForThread &storage,
+                       const FindString &findText, const std::string &needle, int flags)
 {
     SFileResult result;
     try {
         std::vector<SFileHit> hits;
         if (name == QString::fromWCharArray(kSelectionName)) {
-            hits = SearchSelection(selection, findText, flags);
-            const FindString wideName = ShownName(name, selection);
+            hits = SearchSelection(storage, findText, flags);
+            const FindString wideName = ShownName(name, storage.GetSelection());
             for (const SFileHit &hit : hits)
                 result.hits.push_back(CFindOutputStatus::MakeFindHit(wideName, hit.line, hit.start, hit.point.x, hit.point.y));
             return result;
         }
         bool searched = false;
-        const bool open = openTexts.count(name) != 0;
+        const bool open = storage.IsOpen(name);
         if (!open && !needle.empty()) {
             switch (SearchFileBytes(name, needle, checkSize ? kMaxSearchedFileSize : -1, hits)) {
             case EByteSearch::TooLarge: result.tooLarge = true; return result;
@@ -191,10 +171,9 @@ SFileResult SearchFile(const QString &name, bool checkSize, const std::map<QStri
             }
         }
         if (!searched) {
-            CFindText source;
-            LoadSource(source, name, openTexts);
-            for (const SHit &hit : SearchAll(source.GetText(), findText, flags))
-                hits.push_back(SFileHit{hit.start, source.GetLine(hit.start, kMaxHitLineText), source.PosToPoint(hit.start)});
+            const std::unique_ptr<CFindText> source = storage.CreateFileSource(name);
+            for (const SHit &hit : SearchAll(source->GetText(), findText, flags))
+                hits.push_back(SFileHit{hit.start, source->GetLine(hit.start, kMaxHitLineText), source->PosToPoint(hit.start)});
         }
         const FindString wideName = FromQString(name);
         result.hits.reserve(hits.size());
@@ -261,20 +240,23 @@ bool CFinder::StartFindAll()
         m_worker.join();
     auto request = std::make_shared<SRequest>();
     request->params.Init(m_data);
-    request->selection = TakeSelection(request->params.scope);
-    request->names.Init(request->params.scope, AppNames(request->params.scope, request->selection),
-                        request->params.lookIn, request->params.masks, (request->params.flags & FF_SUBFOLDERS) != 0);
+    SSelectionPart selection = TakeSelection(request->params.scope);
+    request->names.Init(request->params.scope, AppNames(request->params.scope, selection), request->params.lookIn,
+                        request->params.masks, (request->params.flags & FF_SUBFOLDERS) != 0);
+    std::map<QString, FindString> openTexts;
     if (m_pDocuments) {
         for (const QString &name : m_pDocuments->GetNames()) {
             FindString text;
             if (m_pDocuments->GetText(name, text))
-                request->openTexts[name] = std::move(text);
+                openTexts[name] = std::move(text);
         }
     }
+    const QString selectionTitle = selection.name;
+    request->storage.Init(std::move(openTexts), std::move(selection));
     // The worker searches forwards.
     m_data.SetFlags(m_data.GetFlags() & ~FF_BACKWARDS);
     m_output.Clear();
-    m_output.SetSelectionTitle(FromQString(request->selection.name));
+    m_output.SetSelectionTitle(FromQString(selectionTitle));
     m_output.AddText(FindAllHeader(request->params));
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -346,7 +328,7 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
         return !next.name.isEmpty();
     };
     auto search = [&](const SName &next) {
-        return SearchFile(next.name, next.checkSize, request->openTexts, request->selection, findText, needle, flags);
+        return SearchFile(next.name, next.checkSize, request->storage, findText, needle, flags);
     };
     auto list = [&](SName &next, SFileResult &result) {
         if (result.tooLarge)
@@ -363,7 +345,7 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
             error = result.error;
             return false;
         }
-        const FindString wideName = ShownName(next.name, request->selection);
+        const FindString wideName = ShownName(next.name, request->storage.GetSelection());
         for (std::unique_ptr<CFindOutputStatus> &hit : result.hits) {
             if (params.hitsInText == 0)
                 ++params.matchingFiles;
@@ -410,6 +392,7 @@ int CFinder::RunReplaceAll()
     CSearchParams params;
     params.Init(m_data);
     const SSelectionPart selection = TakeSelection(params.scope);
+    const CClosedBufferStorage storage(m_pDocuments, selection);
     CMainFileList names;
     names.Init(params.scope, AppNames(params.scope, selection), params.lookIn, params.masks,
                (params.flags & FF_SUBFOLDERS) != 0);
@@ -423,23 +406,10 @@ int CFinder::RunReplaceAll()
         while (!(name = names.GetNext()).isEmpty()) {
             ++params.textsSearched;
             const bool inSelection = name == selectionName;
-            FindString text;
-            CEditTextStore store;
-            bool open = false;
-            if (inSelection) {
-                text = CPartOfBuffer(selection.text, selection.start, selection.end).GetText();
-            } else {
-                open = m_pDocuments && m_pDocuments->GetText(name, text);
-                if (!open) {
-                    store.Load(name);
-                    text = store.GetText();
-                }
-            }
-            CFindText working;
-            working.SetText(std::move(text));
+            const std::unique_ptr<CFindText> source = storage.CreateSource(name);
             // Hits are searched in the text as it was, each after the end of the one before,
             // and the new text is built in one pass.
-            const FindString &before = working.GetText();
+            const FindString &before = source->GetText();
             std::vector<FindString> inserts;
             const std::vector<SHit> hits = SearchAll(before, params.findText, flags, &params.replaceText, &inserts);
             if (hits.empty())
@@ -470,18 +440,13 @@ int CFinder::RunReplaceAll()
                                             whole.substr(static_cast<size_t>(selection.end));
                 result = std::make_unique<CPartOfBuffer>(document, selection.start,
                                                          selection.start + static_cast<int>(work.size()));
-            } else if (open) {
-                if (!m_pDocuments->ReplaceWholeText(name, work)) {
-                    m_output.AddText(L"Cannot write file: " + shownName);
-                    continue;
-                }
             } else {
-                QByteArray bytes;
-                if (!store.RoundTrips() || !store.Encode(ApplyToRaw(store.GetText(), original), bytes)) {
+                const EWriteBack written = source->ReplaceWholeText(work, original);
+                if (written == EWriteBack::NotUnchanged) {
                     m_output.AddText(L"Skipped, the file cannot be written back unchanged: " + shownName);
                     continue;
                 }
-                if (!CEditTextStore::WriteFile(name, bytes)) {
+                if (written == EWriteBack::CannotWrite) {
                     m_output.AddText(L"Cannot write file: " + shownName);
                     continue;
                 }

@@ -2,9 +2,11 @@
 // The search engine: find data, search output, find all on a worker thread with stop,
 // and replace all.
 
+#include "BufferStorage.h"
 #include "FileList.h"
 #include "FindData.h"
 #include "FindOutput.h"
+#include "SearchParams.h"
 
 #include <QString>
 
@@ -18,64 +20,6 @@
 
 namespace TE {
 namespace Find {
-
-// The open documents as the engine sees them. Texts are taken on the user-interface
-// thread; the worker only reads the copies.
-class IOpenDocuments
-{
-public:
-    virtual ~IOpenDocuments() = default;
-    // Names (paths or titles) of the open documents, in the document manager's order.
-    virtual QStringList GetNames() = 0;
-    // The text of an open document with lines joined by "\n"; false when it is not open.
-    virtual bool GetText(const QString &name, FindString &text) = 0;
-    // Replaces the whole text of an open document in one undo step.
-    virtual bool ReplaceWholeText(const QString &name, const FindString &text) = 0;
-    // The files of the open project, the active document first when it is one of them.
-    virtual QStringList GetProjectNames() { return QStringList(); }
-    // The active document's selection: the document's name, its whole text with lines joined
-    // by "\n" and the selected range in it; false without an active document.
-    virtual bool GetSelection(QString &name, FindString &text, int &start, int &end)
-    {
-        (void)name, (void)text, (void)start, (void)end;
-        return false;
-    }
-    // Replaces the active document's selection in one undo step; the selection then covers
-    // the new text.
-    virtual bool ReplaceSelection(const FindString &text)
-    {
-        (void)text;
-        return false;
-    }
-};
-
-// The selected part of the active document that the selection scope searches, under the
-// name kSelectionName. Hits are given at their places in the whole document.
-struct SSelectionPart
-{
-    bool valid = false;
-    QString name; // the document the hits are listed under
-    FindString text; // the whole document
-    int start = 0;
-    int end = 0;
-};
-
-class CSearchParams
-{
-public:
-    void Init(const CFindData &data);
-
-    int flags = 0;
-    int scope = 0;
-    FindString findText;
-    FindString replaceText;
-    QString lookIn;
-    QString masks;
-    int totalHits = 0;
-    int hitsInText = 0;
-    int textsSearched = 0;
-    int matchingFiles = 0;
-};
 
 // The texts of the output.
 FindString DescribeOptions(const CSearchParams &params);

@@ -4,6 +4,7 @@
 
 #include "FindData.h"
 #include "Search.h"
+#include "SearchParams.h"
 
 #include <functional>
 
@@ -82,6 +83,107 @@ private:
     int m_caret = 0;
 };
 
+// Where a run of find or replace next and previous began; shared by the searchers of one
+// direction so that finding and replacing continue the same run.
+struct SRunPoint
+{
+    int initial = 0;
+    bool wrapped = false;
+    bool needsStart = true;
+};
+
+// A searcher over the text of the current document: it wraps around at the end of the text,
+// stops at the point where it began, and lets its subclasses decide what to do with a hit.
+class CFindBase
+{
+public:
+    CFindBase(CSearchParams &params, CFindData &data, CSearchState &state, SRunPoint &point);
+    virtual ~CFindBase() = default;
+    CFindBase(const CFindBase &) = delete;
+    CFindBase &operator=(const CFindBase &) = delete;
+
+    void Run(ISearchTarget &target);
+
+protected:
+    // Takes the start offset, and the initial point when a new run begins.
+    bool Begin(ISearchTarget &target, int &pos);
+    virtual bool IsPastInitialPoint(int pos) const = 0;
+    // Where to go on when a search from pos found nothing; size: the text's length.
+    virtual int Wrap(int pos, int size) = 0;
+    virtual void Finish() = 0;
+    // True stops the run.
+    virtual bool OnFound(ISearchTarget &target, const CSearchResults &results) = 0;
+    virtual int GetStartPos(ISearchTarget &target) = 0;
+    virtual bool IsBackwards() const = 0;
+
+    CSearchParams &m_params;
+    CFindData &m_data;
+    CSearchState &m_state;
+    SRunPoint &m_point;
+};
+
+// Find next and find previous: a hit is selected and ends the run; coming back to the initial
+// point ends it with a message.
+class CFindIterBase : public CFindBase
+{
+public:
+    CFindIterBase(CSearchParams &params, CFindData &data, CSearchState &state, SRunPoint &point,
+                  std::function<void(const QString &)> &message);
+
+protected:
+    void Finish() override;
+    bool OnFound(ISearchTarget &target, const CSearchResults &results) override;
+
+private:
+    std::function<void(const QString &)> &m_message;
+};
+
+class CFindNext : public CFindIterBase
+{
+public:
+    using CFindIterBase::CFindIterBase;
+
+protected:
+    bool IsPastInitialPoint(int pos) const override { return m_point.wrapped && pos >= m_point.initial; }
+    int Wrap(int pos, int size) override;
+    int GetStartPos(ISearchTarget &target) override;
+    bool IsBackwards() const override { return false; }
+};
+
+class CFindPrev : public CFindIterBase
+{
+public:
+    using CFindIterBase::CFindIterBase;
+
+protected:
+    bool IsPastInitialPoint(int pos) const override { return m_point.wrapped && pos <= m_point.initial; }
+    int Wrap(int pos, int size) override;
+    int GetStartPos(ISearchTarget &target) override;
+    bool IsBackwards() const override { return true; }
+};
+
+// Replaces the current hit before the start offset is taken.
+void ReplaceCurrentHit(const CSearchParams &params, CSearchState &state, ISearchTarget &target);
+
+class CReplaceNext : public CFindNext
+{
+public:
+    using CFindNext::CFindNext;
+
+protected:
+    int GetStartPos(ISearchTarget &target) override;
+};
+
+class CReplacePrev : public CFindPrev
+{
+public:
+    using CFindPrev::CFindPrev;
+
+protected:
+    int GetStartPos(ISearchTarget &target) override;
+};
+
+// The next and previous operations: prepares the searcher of the asked kind and runs it.
 class CIterSearcher
 {
 public:
@@ -94,25 +196,21 @@ public:
     // Replaces the current hit and selects the next one.
     void ReplaceNext(ISearchTarget &target);
     void ReplacePrevious(ISearchTarget &target);
-    int GetTotalHits() const { return m_total; }
+    int GetTotalHits() const { return m_params.totalHits; }
 
 private:
-    void Run(ISearchTarget &target, bool backwards, bool replace);
-    void ReplaceCurrent(ISearchTarget &target, const FindString &text);
-    void Finish();
+    void PrepareStep(bool backwards);
 
     CFindData &m_data;
     CSearchState &m_state;
     std::function<void(const QString &)> m_message;
-    bool m_needsStart = true;
-    bool m_wrapped = false;
+    CSearchParams m_params;
+    SRunPoint m_point;
     bool m_lastBackwards = false;
-    int m_initial = 0;
-    int m_flags = 0;
-    FindString m_find;
-    FindString m_replace;
-    int m_total = 0;
-    int m_hitsInText = 0;
+    CFindNext m_findNext;
+    CFindPrev m_findPrev;
+    CReplaceNext m_replaceNext;
+    CReplacePrev m_replacePrev;
 };
 
 } // namespace Find

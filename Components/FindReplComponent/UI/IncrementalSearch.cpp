@@ -1,7 +1,7 @@
 #include "Components/FindReplComponent/UI/IncrementalSearch.h"
 
 #include "Components/FindReplComponent/FindReplCmp.h"
-#include "Components/FindReplComponent/ViewSearchTarget.h"
+#include "Components/FindReplComponent/CurrentVEFindText.h"
 #include "Components/FindReplComponent/Finder/Search.h"
 #include "Components/FindReplComponent/UI/FindSettings.h"
 #include "Interface/IApplication.h"

@@ -1,7 +1,7 @@
 #include "Components/FindReplComponent/UI/SearchCommands.h"
 
 #include "Components/FindReplComponent/FindReplCmp.h"
-#include "Components/FindReplComponent/ViewSearchTarget.h"
+#include "Components/FindReplComponent/CurrentVEFindText.h"
 #include "Components/FindReplComponent/UI/FRDlgRunner.h"
 #include "Components/StdComponent/GoToLineDlg.h"
 #include "Interface/IApplication.h"

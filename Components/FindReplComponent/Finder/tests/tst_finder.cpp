@@ -71,6 +71,7 @@ private slots:
     void matching();
     void badExpression();
     void lineTable();
+    void storageSources();
     void splitAndMasks_data();
     void splitAndMasks();
     void folderWalk();
@@ -195,6 +196,45 @@ void TestFinder::lineTable()
     QCOMPARE(part.PosToPoint(3).x, 3);
     QCOMPARE(part.PosToPoint(3).y, 2);
     QCOMPARE(part.ToDocument(3), 9);
+}
+
+void TestFinder::storageSources()
+{
+    QTemporaryDir tmp;
+    const QString onDisk = tmp.path() + "/a.txt";
+    QFile file(onDisk);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("disk\r\ntext");
+    file.close();
+    const QString selection = QString::fromWCharArray(kSelectionName);
+
+    // The worker's storage: an open document's copy wins over the file; a closed file is read
+    // from disk with uniform line breaks; no selection means no text.
+    CClosedBufferStorageForThread worker;
+    worker.Init({{tmp.path() + "/open.txt", L"open\rcopy"}}, SSelectionPart());
+    QCOMPARE(Q(worker.CreateSource(tmp.path() + "/open.txt")->GetText()), QString("open\ncopy"));
+    QCOMPARE(Q(worker.CreateSource(onDisk)->GetText()), QString("disk\ntext"));
+    QCOMPARE(worker.CreateSource(tmp.path() + "/missing.txt")->GetSize(), 0);
+    QVERIFY_EXCEPTION_THROWN(worker.CreateSource(selection), CNoBuffer);
+
+    // With a selection, its name gives the selected part at its place in the document.
+    SSelectionPart part;
+    part.valid = true;
+    part.name = "doc";
+    part.text = L"l0\nl1 xy";
+    part.start = 3;
+    part.end = 5;
+    worker.Init({}, part);
+    const std::unique_ptr<CFindText> source = worker.CreateSource(selection);
+    QCOMPARE(Q(source->GetText()), QString("l1"));
+    QCOMPARE(source->ToDocument(1), 4);
+
+    // Replace all's storage without open documents writes a closed file's text back itself.
+    const CClosedBufferStorage closed(nullptr, SSelectionPart());
+    const std::unique_ptr<CFindText> diskSource = closed.CreateSource(onDisk);
+    QCOMPARE(diskSource->ReplaceWholeText(L"DISK\ntext", {SReplacement{0, 4, L"DISK"}}), EWriteBack::Written);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("DISK\r\ntext"));
 }
 
 void TestFinder::splitAndMasks_data()

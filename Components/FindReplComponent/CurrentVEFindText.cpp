@@ -1,16 +1,17 @@
-#include "Components/FindReplComponent/ViewSearchTarget.h"
+#include "Components/FindReplComponent/CurrentVEFindText.h"
 
+#include "Interface/IApplication.h"
 #include "Interface/IDocBuffer.h"
 #include "Interface/IViewEdit.h"
 
 #include <algorithm>
 
-TE::Find::FindString CViewSearchTarget::GetText()
+TE::Find::FindString CCurrentVEFindText::GetText()
 {
     return m_pEdit->GetDocBuffer()->GetWholeText(L"\n");
 }
 
-void CViewSearchTarget::GetSelection(int &start, int &end)
+void CCurrentVEFindText::GetSelection(int &start, int &end)
 {
     TE::Editor::ICaret *caret = m_pEdit->GetPositioning()->GetCaret();
     TE::Editor::IDocBuffer *buffer = m_pEdit->GetDocBuffer();
@@ -20,14 +21,14 @@ void CViewSearchTarget::GetSelection(int &start, int &end)
     end = std::max(anchor, at);
 }
 
-void CViewSearchTarget::Select(int start, int end)
+void CCurrentVEFindText::Select(int start, int end)
 {
     TE::Editor::IDocBuffer *buffer = m_pEdit->GetDocBuffer();
     m_pEdit->GetPositioning()->GetCaret()->SetDocSelection(buffer->FromOffset(start), buffer->FromOffset(end));
     m_pEdit->GetPositioning()->GetScroller()->EnsureCaretVisible();
 }
 
-void CViewSearchTarget::Replace(const TE::Find::FindString &text)
+void CCurrentVEFindText::Replace(const TE::Find::FindString &text)
 {
     TE::Editor::CViewTextRange range = m_pEdit->GetPositioning()->GetCaret()->GetSelection();
     if (!m_pEdit->CanChange(range))
@@ -40,6 +41,12 @@ void CViewSearchTarget::Replace(const TE::Find::FindString &text)
     GetSelection(start, end);
     m_pEdit->GetPositioning()->GetCaret()->SetDocSelection(m_pEdit->GetDocBuffer()->FromOffset(end),
                                                           m_pEdit->GetDocBuffer()->FromOffset(end));
+}
+
+std::unique_ptr<CCurrentVEFindText> CreateCurrentViewSource(TE::SDK::IApplication *app)
+{
+    TE::Editor::IViewEdit *edit = app ? app->FindActiveViewEdit() : nullptr;
+    return edit ? std::make_unique<CCurrentVEFindText>(edit) : nullptr;
 }
 
 QString SelectedViewText(TE::Editor::IViewEdit *edit)

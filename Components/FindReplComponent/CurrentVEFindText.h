@@ -1,20 +1,25 @@
 #pragma once
-// The text of an editing view as find next and find previous see it.
+// The text of the active editing view as find and replace next and previous see it.
 
 #include "Components/FindReplComponent/Finder/SearchIter.h"
 
 #include <QString>
 
+#include <memory>
+
 namespace TE {
 namespace Editor {
 class IViewEdit;
 }
+namespace SDK {
+class IApplication;
+}
 } // namespace TE
 
-class CViewSearchTarget final : public TE::Find::ISearchTarget
+class CCurrentVEFindText final : public TE::Find::ISearchTarget
 {
 public:
-    explicit CViewSearchTarget(TE::Editor::IViewEdit *edit) : m_pEdit(edit) {}
+    explicit CCurrentVEFindText(TE::Editor::IViewEdit *edit) : m_pEdit(edit) {}
 
     TE::Find::FindString GetText() override;
     void GetSelection(int &start, int &end) override;
@@ -26,6 +31,9 @@ public:
 private:
     TE::Editor::IViewEdit *m_pEdit;
 };
+
+// The source over the editing object of the application's active view; null when there is none.
+std::unique_ptr<CCurrentVEFindText> CreateCurrentViewSource(TE::SDK::IApplication *app);
 
 // The selected text of an editing view, ends in order, lines joined by "\n".
 QString SelectedViewText(TE::Editor::IViewEdit *edit);
