@@ -106,7 +106,8 @@ AppSandbox::Run AppSandbox::run(const QStringList &arguments, const QProcessEnvi
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     process.start();
-    result.finished = process.waitForFinished(60000);
+    // A program built with the sanitizers runs several times slower.
+    result.finished = process.waitForFinished(qEnvironmentVariableIsSet("TESSEL_SANITIZE") ? 300000 : 60000);
     if (!result.finished) {
         process.kill();
         process.waitForFinished(5000);

@@ -271,12 +271,15 @@ void tst_UnshownDocs::closingUnshownDocumentsLosesNothing()
     // Many small files at once: all open, edits to some that were never shown, every
     // tab closed before it was shown.
     QStringList paths, names;
-    makeFiles(QStringLiteral("many"), 500, paths, names);
+    // The sanitizers slow the program several times over: fewer files keep the run in
+    // the test's time limit and still close most of them unshown.
+    const int count = qEnvironmentVariableIsSet("TESSEL_SANITIZE") ? 100 : 500;
+    makeFiles(QStringLiteral("many"), count, paths, names);
     AppSandbox box;
     QVERIFY(box.isValid());
     seedRecentFile(box, paths.at(7));
     QJsonArray steps{openAll(paths, names), views()};
-    for (int i : {2, 250, 498})
+    for (int i : {2, count / 2, count - 2})
         steps.append(insertAt(names.at(i), 1, QStringLiteral("// edited %1\n").arg(i)));
     // The file the recent files know is closed last: it stays among the newest entries.
     QStringList closing = names;
@@ -285,10 +288,10 @@ void tst_UnshownDocs::closingUnshownDocumentsLosesNothing()
     steps.append(views());
     const SRun run = runSteps(box, steps, {QStringLiteral("Save"), QStringLiteral("Save"), QStringLiteral("Save")});
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
-    QCOMPARE(resultAt(run, 0).value(QStringLiteral("opened")).toInt(), 500);
+    QCOMPARE(resultAt(run, 0).value(QStringLiteral("opened")).toInt(), count);
     QCOMPARE(resultAt(run, 1).value(QStringLiteral("editWidgets")).toInt(), 1);
     QCOMPARE(resultAt(run, 6).value(QStringLiteral("views")).toArray().size(), 0);
-    for (int i : {2, 250, 498}) {
+    for (int i : {2, count / 2, count - 2}) {
         QByteArray expected = phpFile(i);
         expected.insert(expected.indexOf('\n') + 1, "// edited " + QByteArray::number(i) + "\n");
         QCOMPARE(readAll(paths.at(i)), expected);
@@ -312,6 +315,8 @@ void tst_UnshownDocs::closingUnshownDocumentsLosesNothing()
 
 void tst_UnshownDocs::cloneSharesTheColouring()
 {
+    if (qEnvironmentVariableIsSet("TESSEL_SANITIZE"))
+        QSKIP("the address sanitizer's allocator does not report through mallinfo2");
     // A large coloured file; its heap cost, then the cost of a second view over a clone.
     QByteArray text = "<?php\n";
     for (int i = 0; i < 6000; ++i)

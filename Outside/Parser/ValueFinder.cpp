@@ -263,11 +263,11 @@ bool FindName(const std::wstring &line, int column, SFoundValue &found)
 
 std::wstring Hex(uint32_t value, int digits, bool upper)
 {
-    static const wchar_t kLower[] = L"0123456789abcdef";
-    static const wchar_t kUpper[] = L"0123456789ABCDEF";
     std::wstring text;
-    for (int k = digits - 1; k >= 0; --k)
-        text += (upper ? kUpper : kLower)[(value >> (4 * k)) & 0xF];
+    for (int k = digits - 1; k >= 0; --k) {
+        const uint32_t digit = (value >> (4 * k)) & 0xF;
+        text += static_cast<wchar_t>(digit < 10 ? L'0' + digit : (upper ? L'A' : L'a') + (digit - 10));
+    }
     return text;
 }
 
