@@ -508,26 +508,26 @@ private:
 class CProbeTipHandler : public IToolTipHandler
 {
 public:
-    CProbeTipHandler(const QJsonObject &spec, QStringList *log)
-        : m_spec(spec)
+    CProbeTipHandler(const QJsonObject &description, QStringList *log)
+        : m_description(description)
         , m_pLog(log)
     {}
     bool CheckPosition(int, int) override
     {
         m_pLog->append(Name());
-        if (m_spec.value(QStringLiteral("throws")).toBool())
+        if (m_description.value(QStringLiteral("throws")).toBool())
             throw std::runtime_error("a failing tooltip handler");
-        return m_spec.value(QStringLiteral("answer")).toBool(true);
+        return m_description.value(QStringLiteral("answer")).toBool(true);
     }
-    bool HasKeyboardToolTip() override { return m_spec.value(QStringLiteral("keyboard")).toBool(); }
-    std::wstring GetText() override { return m_spec.value(QStringLiteral("text")).toString().toStdWString(); }
+    bool HasKeyboardToolTip() override { return m_description.value(QStringLiteral("keyboard")).toBool(); }
+    std::wstring GetText() override { return m_description.value(QStringLiteral("text")).toString().toStdWString(); }
     TE::CTextPoint GetTextPosition() override { return TE::CTextPoint(0, 0); }
     QPoint GetScreenPos() override { return QPoint(0, 0); }
-    int GetPriority() override { return m_spec.value(QStringLiteral("priority")).toInt(); }
+    int GetPriority() override { return m_description.value(QStringLiteral("priority")).toInt(); }
     bool IsHtml() override { return false; }
     QRect GetHotRect() override
     {
-        const QJsonArray hot = m_spec.value(QStringLiteral("hot")).toArray();
+        const QJsonArray hot = m_description.value(QStringLiteral("hot")).toArray();
         return hot.size() == 4 ? QRect(hot.at(0).toInt(), hot.at(1).toInt(), hot.at(2).toInt(), hot.at(3).toInt())
                                : QRect();
     }
@@ -535,9 +535,9 @@ public:
     QString GetName() const { return Name(); }
 
 private:
-    QString Name() const { return m_spec.value(QStringLiteral("name")).toString(); }
+    QString Name() const { return m_description.value(QStringLiteral("name")).toString(); }
 
-    QJsonObject m_spec;
+    QJsonObject m_description;
     QStringList *m_pLog;
 };
 
