@@ -12,6 +12,9 @@ public:
     virtual ~IDebuggerComponent() = default;
     // The default PHP interpreter: "php" found on PATH, or just "php" when none is.
     virtual std::wstring GetPhpPath() = 0;
+    // The web address the local web server gives the file at path ("stepper_url" joined
+    // with the path below "stepper_www"), or empty when the file is not published there.
+    virtual std::wstring GetFileUrl(const std::wstring &path) = 0;
 };
 
 } // namespace SDK

@@ -11,4 +11,8 @@ public:
     std::wstring GetComponentName() override { return L"IDebuggerComponent"; }
     void InitComponent(TE::SDK::IApplication *app) override;
     std::wstring GetPhpPath() override;
+    std::wstring GetFileUrl(const std::wstring &path) override;
+
+private:
+    std::wstring Preference(const wchar_t *name) const;
 };
