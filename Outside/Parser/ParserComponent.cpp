@@ -1,5 +1,7 @@
 #include "Outside/Parser/ParserComponent.h"
 
+#include "Outside/Parser/StructureModel.h"
+
 #include "Interface/IApplication.h"
 #include "Interface/IPreferences.h"
 #include "Outside/Parser/GRDocManager.h"
@@ -138,6 +140,17 @@ void CParserComponent::ApplyColorPreferences()
         }
         parsed->Recolour();
     }
+}
+
+ISynRegion *CParserComponent::GetCssRuleRegion()
+{
+    return CStructureModel::CssRuleRegion();
+}
+
+std::wstring CParserComponent::GetLanguageKey(int table)
+{
+    // Table 0 holds the PHP classes, table 1 the JavaScript symbols.
+    return table == 1 ? L"JS" : L"PHP";
 }
 
 } // namespace SyntaxParser

@@ -33,6 +33,8 @@ public:
     ILanguageInfo *GetLanguageInfo() override;
     IParserMaker *GetParserMaker() override;
     IValueFinder *GetValueFinder() override;
+    ISynRegion *GetCssRuleRegion() override;
+    std::wstring GetLanguageKey(int table) override;
 
     // Reads the colour preferences again and, when they changed, re-colours every
     // parsed document (done on every save of the preferences).
