@@ -547,20 +547,23 @@ void CStructureModel::BuildHtmlSemantic(const std::wstring &language, CSemanticT
         ranks[i] = rank;
         if (info.kind == STN_NON_OPENED_TAG)
             continue;
+        // An incomplete start tag is the element itself; a complete one is its first child.
         int open = element;
-        if (info.kind != STN_OPEN_TAG_NOTCOMPLETE)
+        int inner = rank + 1;
+        if (info.kind != STN_OPEN_TAG_NOTCOMPLETE) {
             open = tree.Add(element, Item(STN_OPEN_TAG, tag.name, tag.start, tag.end, rank + 1));
-        tree.Add(open, Item(STN_OPEN_TAG_NAME, tag.name, tag.nameStart, tag.nameEnd, rank + 2));
+            inner = rank + 2;
+        }
+        tree.Add(open, Item(STN_OPEN_TAG_NAME, tag.name, tag.nameStart, tag.nameEnd, inner));
         for (const STagAttribute &attribute : tag.attributes) {
             const CTextPoint end = attribute.hasValue ? attribute.valueEnd : attribute.nameEnd;
-            const int attr
-                = tree.Add(open, Item(STN_TAG_ATTR, attribute.name, attribute.nameStart, end, rank + 2));
-            tree.Add(attr, Item(STN_TAG_ATTR_NAME, attribute.name, attribute.nameStart, attribute.nameEnd, rank + 3));
+            const int attr = tree.Add(open, Item(STN_TAG_ATTR, attribute.name, attribute.nameStart, end, inner));
+            tree.Add(attr, Item(STN_TAG_ATTR_NAME, attribute.name, attribute.nameStart, attribute.nameEnd, inner + 1));
             if (!attribute.hasValue)
                 continue;
-            tree.Add(attr, Item(STN_TAG_ATTR_VALUE, attribute.value, attribute.valueStart, attribute.valueEnd, rank + 3));
+            tree.Add(attr, Item(STN_TAG_ATTR_VALUE, attribute.value, attribute.valueStart, attribute.valueEnd, inner + 1));
             if (IsIncludeAttribute(tag.name, attribute.name) && !attribute.value.empty())
-                tree.Add(attr, Item(STN_INCLUDE, attribute.value, attribute.valueStart, attribute.valueEnd, rank + 3));
+                tree.Add(attr, Item(STN_INCLUDE, attribute.value, attribute.valueStart, attribute.valueEnd, inner + 1));
         }
     }
 }
