@@ -1,5 +1,7 @@
 #include "Outside/Parser/ParserComponent.h"
 
+#include "Outside/Parser/StructureModel.h"
+
 #include "Interface/IApplication.h"
 #include "Interface/IPreferences.h"
 #include "Outside/Parser/GRDocManager.h"
@@ -165,11 +167,6 @@ ISymbolStore *CParserComponent::GetSymbolStore()
     return m_pSymbols.get();
 }
 
-std::wstring CParserComponent::GetLanguageKey(int table)
-{
-    return table == 1 ? L"JS" : L"PHP";
-}
-
 void CParserComponent::GoToDeclaration(const std::wstring &, ISynRegion *) {}
 
 std::vector<SSymbolData> CParserComponent::FindDeclarations(const std::wstring &name)
@@ -195,6 +192,17 @@ void CParserComponent::ApplyColorPreferences()
         }
         parsed->Recolour();
     }
+}
+
+ISynRegion *CParserComponent::GetCssRuleRegion()
+{
+    return CStructureModel::CssRuleRegion();
+}
+
+std::wstring CParserComponent::GetLanguageKey(int table)
+{
+    // Table 0 holds the PHP classes, table 1 the JavaScript symbols.
+    return table == 1 ? L"JS" : L"PHP";
 }
 
 } // namespace SyntaxParser

@@ -40,6 +40,7 @@ public:
     std::wstring GetLanguageKey(int table) override;
     void GoToDeclaration(const std::wstring &name, ISynRegion *kind) override;
     std::vector<SSymbolData> FindDeclarations(const std::wstring &name) override;
+    ISynRegion *GetCssRuleRegion() override;
 
     // Reads the colour preferences again and, when they changed, re-colours every
     // parsed document (done on every save of the preferences).
