@@ -1297,13 +1297,19 @@ private:
                 // An entry of a sub-menu; its entries as they were before it ran.
                 const QString text = step.value(QStringLiteral("text")).toString();
                 QJsonArray items;
+                QJsonArray shortcuts;
+                QJsonArray checked;
                 for (QAction *entry : SubMenuActions(step.value(QStringLiteral("menu")).toString(),
                                                      step.value(QStringLiteral("sub")).toString())) {
                     items.append(entry->isSeparator() ? QStringLiteral("-") : entry->text());
+                    shortcuts.append(entry->shortcut().toString(QKeySequence::PortableText));
+                    checked.append(entry->isCheckable() && entry->isChecked());
                     if (!action && !entry->isSeparator() && entry->text() == text)
                         action = entry;
                 }
                 result[QStringLiteral("items")] = items;
+                result[QStringLiteral("shortcuts")] = shortcuts;
+                result[QStringLiteral("checked")] = checked;
             } else {
                 action = MenuAction(step.value(QStringLiteral("menu")).toString(),
                                     step.value(QStringLiteral("text")).toString());
