@@ -62,9 +62,8 @@ bool CConsoleProcess::Start(const std::wstring &shellPath, const std::wstring &f
         return false;
     }
     if (pid == 0) {
-        if (chdir(dir.constData()) != 0) {
-            // Stay where we are: the shell still starts.
-        }
+        if (chdir(dir.constData()) == 0)
+            setenv("PWD", dir.constData(), 1);
         setenv("TERM", "xterm", 1);
         signal(SIGINT, SIG_DFL);
         signal(SIGQUIT, SIG_DFL);

@@ -4,6 +4,7 @@
 // tests can see the order of the plug-in passes.
 
 #include "ProbeFind.h"
+#include "ProbeTerminal.h"
 
 #include "Interface/IApplication.h"
 #include "Interface/IDocManager.h"
@@ -1757,6 +1758,8 @@ private:
                 result[QStringLiteral("browser")] = items(tree->invisibleRootItem());
                 result[QStringLiteral("browserVisible")] = tree->isVisible();
             }
+        } else if (RunTerminalStep(m_pApp, op, step, result)) {
+            // The terminal bars.
         } else if (RunFindStep(m_pApp, op, step, Doc(step), result)) {
             // The find dialog, the incremental search bar and the result bar.
         } else if (op == QLatin1String("setting")) {
