@@ -5,6 +5,7 @@
 #include "App/tests/TestApp.h"
 #include "Components/StdComponent/ConsoleProcess.h"
 #include "Components/StdComponent/Terminal.h"
+#include "Components/StdComponent/TerminalsManager.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -71,6 +72,7 @@ private slots:
     void realShell();
     void closingReapsTheShell();
     void shellThatCannotStart();
+    void defaultShell();
 
 private:
     // A wrapper that runs bash without start-up files and with a known prompt.
@@ -378,6 +380,23 @@ void tst_terminal::shellThatCannotStart()
     QTRY_VERIFY_WITH_TIMEOUT(RawText(quiet).contains(QLatin1String("bye")), 10000);
     quiet.SendCommand(L"echo more");
     QTest::qWait(200);
+}
+
+void tst_terminal::defaultShell()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString program = WriteShell(dir);
+    const QString plain = dir.filePath(QStringLiteral("not-a-program"));
+    QVERIFY(QFile(plain).open(QIODevice::WriteOnly));
+    const QByteArray saved = qgetenv("SHELL");
+    qputenv("SHELL", program.toLocal8Bit());
+    QCOMPARE(QString::fromStdWString(CTerminalsManager::DefaultShell()), program);
+    qputenv("SHELL", plain.toLocal8Bit());
+    QCOMPARE(QString::fromStdWString(CTerminalsManager::DefaultShell()), QStringLiteral("/bin/bash"));
+    qunsetenv("SHELL");
+    QCOMPARE(QString::fromStdWString(CTerminalsManager::DefaultShell()), QStringLiteral("/bin/bash"));
+    qputenv("SHELL", saved);
 }
 
 int main(int argc, char **argv)

@@ -22,6 +22,7 @@
 #include "Interface/IPortfolio.h"
 #include "Interface/IPreferences.h"
 #include "Interface/IReopenManager.h"
+#include "Interface/IRSSReader.h"
 #include "Interface/ITERegistryManager.h"
 #include "Interface/IThreadManager.h"
 #include "Interface/IWizardHandler.h"
@@ -703,6 +704,13 @@ private:
             }
         }
         seen[QStringLiteral("buttons")] = buttons;
+        // The rows of its list views.
+        QJsonArray rows;
+        for (QListWidget *view : dialog.findChildren<QListWidget *>()) {
+            for (int row = 0; row < view->count(); ++row)
+                rows.append(view->item(row)->text());
+        }
+        seen[QStringLiteral("rows")] = rows;
         auto *list = dialog.findChild<QComboBox *>();
         auto *text = dialog.findChild<QPlainTextEdit *>();
         if (list) {
@@ -2083,6 +2091,13 @@ public:
             const QJsonObject script
                 = QJsonDocument::fromJson(qgetenv("TESSEL_PROBE_DOCS")).object();
             m_pDocuments = std::make_unique<CProbeDocuments>(app, script);
+            // News feeds registered as a component would, before the start-up reading.
+            for (const QJsonValue &feed : script.value(QStringLiteral("feeds")).toArray()) {
+                const QJsonArray parts = feed.toArray();
+                app->GetRSSReader()->AddFeed(parts.at(0).toString().toStdWString(),
+                                             parts.at(1).toString().toStdWString(),
+                                             parts.at(2).toString().toStdWString());
+            }
         }
         app->sigFirstRun.connect([this](IApplication *) { Event("sigFirstRun"); });
         app->sigAppStarted.connect([this] { OnStarted(); });
