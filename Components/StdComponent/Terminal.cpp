@@ -171,12 +171,7 @@ void CTerminal::OnDataRead(const QString &sMess)
             NewLine(cursor);
             ++i;
         } else if (c == QLatin1Char('\r')) {
-            if (i + 1 == size) {
-                // CR LF may be cut between two reads.
-                m_sPending = chunk.mid(i);
-                break;
-            }
-            if (chunk.at(i + 1) == QLatin1Char('\n')) {
+            if (i + 1 < size && chunk.at(i + 1) == QLatin1Char('\n')) {
                 NewLine(cursor);
                 i += 2;
             } else {

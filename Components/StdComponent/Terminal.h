@@ -107,7 +107,7 @@ private:
     int m_nOutputPos = 0;
     QTextCharFormat m_defaultFormat;
     QTextCharFormat m_currentFormat;
-    // The end of the last chunk when it stopped inside an escape sequence or after a CR.
+    // The end of the last chunk when it stopped inside an escape sequence.
     QString m_sPending;
 };
 
