@@ -239,6 +239,7 @@ void CMainFrame::BuildMenus()
     tabRoot->InsertSeparator(at(14));
 
     m_pCheckForUpdates = new CCheckForUpdates(m_pApp);
+    m_pCheckForUpdates->Start();
     setAcceptDrops(true);
 
     MenuItemPtr liteView = EnterLiteMenuMode()->GetMenuItem({L"&View"});

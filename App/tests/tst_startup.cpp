@@ -324,11 +324,14 @@ void tst_Startup::menuTree()
     const QJsonArray menus = run.probe.value(QStringLiteral("menus")).toArray();
     QCOMPARE(titles(menus),
              QStringList({"&File", "&Edit", "&Search", "&View", "&Debug", "&Project", "Plug&ins",
-                          "&Tools", "&Windows", "&Help"}));
+                          "&Terminals", "&Tools", "&Windows", "&Help"}));
+    QCOMPARE(titles(entry(menus, QStringLiteral("&Terminals")).value(QStringLiteral("items")).toArray()),
+             QStringList({"New terminal", "-", "Settings"}));
 
     const QJsonArray view = entry(menus, QStringLiteral("&View")).value(QStringLiteral("items")).toArray();
     QCOMPARE(titles(view),
-             QStringList({"Panels", "-", "Move to other view", "Clone to other view", "Visual Style", "Full Screen"}));
+             QStringList({"Panels", "&View In Browser", "-", "Move to other view", "Clone to other view",
+                          "Visual Style", "Full Screen"}));
     // The shipped styles in name order, then the style commands.
     QCOMPARE(titles(entry(view, QStringLiteral("Visual Style")).value(QStringLiteral("items")).toArray()),
              QStringList({"Daylight", "VSCode", "-", "Refresh current style", "-", "Preferences"}));
@@ -371,7 +374,7 @@ void tst_Startup::menuTreeTranslated()
     const AppSandbox::Run run = startChecked(box);
     QCOMPARE(run.exitCode, 0);
     const QStringList top = titles(run.probe.value(QStringLiteral("menus")).toArray());
-    QCOMPARE(top.size(), 10);
+    QCOMPARE(top.size(), 11);
     QCOMPARE(top.first(), QStringLiteral("&Datei"));
     QVERIFY(!top.contains(QStringLiteral("&File")));
 }

@@ -1,21 +1,133 @@
 #include "Components/ViewInBrowser/ViewInBrowserManager.h"
 
+#include "Components/ViewInBrowser/ViewInBrowserCtrl.h"
+#include "Interface/IMainFrame.h"
+#include "Interface/IMenu.h"
+#include "Interface/SDKImpl.h"
+
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
-CViewInBrowserManager::CViewInBrowserManager(TE::SDK::IMainFrame *frame)
+using namespace TE::SDK;
+
+namespace {
+
+struct SBrowserKind
+{
+    const char *name;
+    std::vector<const char *> programs;   // tried in order on PATH
+};
+
+// The menu's order. Internet Explorer and Safari have no Linux build: never found.
+const std::vector<SBrowserKind> &BrowserKinds()
+{
+    static const std::vector<SBrowserKind> kinds = {
+        {"Internet Explorer", {}},
+        {"Microsoft Edge", {"microsoft-edge", "microsoft-edge-stable"}},
+        {"Mozilla Firefox", {"firefox", "firefox-esr"}},
+        {"Opera", {"opera"}},
+        {"Google Chrome", {"google-chrome", "google-chrome-stable", "chromium"}},
+        {"Safari", {}},
+    };
+    return kinds;
+}
+
+QString FindProgram(const SBrowserKind &kind)
+{
+    for (const char *program : kind.programs) {
+        const QString found = QStandardPaths::findExecutable(QLatin1String(program));
+        if (!found.isEmpty())
+            return found;
+    }
+    return QString();
+}
+
+QString PathOf(const char *displayName)
+{
+    for (const SBrowserKind &kind : BrowserKinds()) {
+        if (QLatin1String(kind.name) == QLatin1String(displayName))
+            return FindProgram(kind);
+    }
+    return QString();
+}
+
+} // namespace
+
+CViewInBrowserManager::CViewInBrowserManager(IMainFrame *frame)
     : m_pFrame(frame)
-{}
+{
+    if (m_pFrame)
+        m_fillConnection = m_pFrame->sigFillDSMenu.connect([this](IMenu *menu) { FillMenu(menu); });
+}
+
+std::vector<SBrowserEntry> CViewInBrowserManager::FindBrowsers()
+{
+    std::vector<SBrowserEntry> browsers;
+    for (const SBrowserKind &kind : BrowserKinds()) {
+        SBrowserEntry entry;
+        entry.sDisplayName = QLatin1String(kind.name);
+        entry.sPath = FindProgram(kind);
+        entry.sBaseName = QFileInfo(entry.sPath).completeBaseName();
+        browsers.push_back(entry);
+    }
+    return browsers;
+}
 
 std::wstring CViewInBrowserManager::GetDefaultBrowser() const
 {
-    // The desktop's web-link association names a .desktop entry ("firefox.desktop").
+    // The desktop names its web browser by a .desktop entry ("firefox-esr.desktop").
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-settings"));
     if (tool.isEmpty())
         return {};
     QProcess process;
     process.start(tool, {QStringLiteral("get"), QStringLiteral("default-web-browser")});
-    if (!process.waitForFinished(3000) || process.exitCode() != 0)
+    if (!process.waitForFinished(5000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished(1000);
         return {};
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed().toStdWString();
+    }
+    const QString entry = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    if (entry.isEmpty())
+        return {};
+    const QString lower = entry.toLower();
+    QString path;
+    if (lower.contains(QLatin1String("firefox")))
+        path = PathOf("Mozilla Firefox");
+    else if (lower.contains(QLatin1String("chrom")))
+        path = PathOf("Google Chrome");
+    else if (lower.contains(QLatin1String("opera")))
+        path = PathOf("Opera");
+    else if (lower.contains(QLatin1String("edge")))
+        path = PathOf("Microsoft Edge");
+    if (path.isEmpty()) {
+        // Another browser: the program named like its desktop entry, when there is one.
+        QString program = entry;
+        if (program.endsWith(QLatin1String(".desktop")))
+            program.chop(int(sizeof(".desktop") - 1));
+        if (!program.isEmpty() && !program.contains(QLatin1Char('/')))
+            path = QStandardPaths::findExecutable(program);
+    }
+    return path.toStdWString();
+}
+
+void CViewInBrowserManager::FillMenu(IMenu *menu)
+{
+    MenuItemPtr view = menu->GetMenuItem({L"&View"});
+    MenuItemPtr sub = view->InsertSubMenu(new CEmptyCmd(L"&View In Browser"), -1);
+    const QString defaultBase = QFileInfo(QString::fromStdWString(GetDefaultBrowser())).completeBaseName();
+
+    m_nHotKeyCounter = 1;
+    for (const SBrowserEntry &browser : FindBrowsers()) {
+        if (browser.sPath.isEmpty())
+            continue;
+        const bool isDefault = !defaultBase.isEmpty()
+                               && browser.sBaseName.compare(defaultBase, Qt::CaseInsensitive) == 0;
+        const int index = isDefault ? 0 : m_nHotKeyCounter++;
+        ICommand *file = new CViewInBrowserCtrl(browser.sPath, browser.sDisplayName, isDefault, index);
+        ICommand *http = new CViewInBrowserCtrlHttp(browser.sPath, browser.sDisplayName, isDefault, index);
+        // The default browser's commands go first, its web-server command at the top.
+        sub->InsertCommand(file, isDefault ? 0 : -1);
+        sub->InsertCommand(http, isDefault ? 0 : -1);
+    }
 }

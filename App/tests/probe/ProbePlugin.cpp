@@ -4,6 +4,7 @@
 // tests can see the order of the plug-in passes.
 
 #include "ProbeFind.h"
+#include "ProbeTerminal.h"
 
 #include "Interface/IApplication.h"
 #include "Interface/IDocManager.h"
@@ -21,6 +22,7 @@
 #include "Interface/IPortfolio.h"
 #include "Interface/IPreferences.h"
 #include "Interface/IReopenManager.h"
+#include "Interface/IRSSReader.h"
 #include "Interface/ITERegistryManager.h"
 #include "Interface/IThreadManager.h"
 #include "Interface/IWizardHandler.h"
@@ -702,6 +704,13 @@ private:
             }
         }
         seen[QStringLiteral("buttons")] = buttons;
+        // The rows of its list views.
+        QJsonArray rows;
+        for (QListWidget *view : dialog.findChildren<QListWidget *>()) {
+            for (int row = 0; row < view->count(); ++row)
+                rows.append(view->item(row)->text());
+        }
+        seen[QStringLiteral("rows")] = rows;
         auto *list = dialog.findChild<QComboBox *>();
         auto *text = dialog.findChild<QPlainTextEdit *>();
         if (list) {
@@ -1297,13 +1306,19 @@ private:
                 // An entry of a sub-menu; its entries as they were before it ran.
                 const QString text = step.value(QStringLiteral("text")).toString();
                 QJsonArray items;
+                QJsonArray shortcuts;
+                QJsonArray checked;
                 for (QAction *entry : SubMenuActions(step.value(QStringLiteral("menu")).toString(),
                                                      step.value(QStringLiteral("sub")).toString())) {
                     items.append(entry->isSeparator() ? QStringLiteral("-") : entry->text());
+                    shortcuts.append(entry->shortcut().toString(QKeySequence::PortableText));
+                    checked.append(entry->isCheckable() && entry->isChecked());
                     if (!action && !entry->isSeparator() && entry->text() == text)
                         action = entry;
                 }
                 result[QStringLiteral("items")] = items;
+                result[QStringLiteral("shortcuts")] = shortcuts;
+                result[QStringLiteral("checked")] = checked;
             } else {
                 action = MenuAction(step.value(QStringLiteral("menu")).toString(),
                                     step.value(QStringLiteral("text")).toString());
@@ -1751,6 +1766,8 @@ private:
                 result[QStringLiteral("browser")] = items(tree->invisibleRootItem());
                 result[QStringLiteral("browserVisible")] = tree->isVisible();
             }
+        } else if (RunTerminalStep(m_pApp, op, step, result)) {
+            // The terminal bars.
         } else if (RunFindStep(m_pApp, op, step, Doc(step), result)) {
             // The find dialog, the incremental search bar and the result bar.
         } else if (op == QLatin1String("setting")) {
@@ -2074,6 +2091,13 @@ public:
             const QJsonObject script
                 = QJsonDocument::fromJson(qgetenv("TESSEL_PROBE_DOCS")).object();
             m_pDocuments = std::make_unique<CProbeDocuments>(app, script);
+            // News feeds registered as a component would, before the start-up reading.
+            for (const QJsonValue &feed : script.value(QStringLiteral("feeds")).toArray()) {
+                const QJsonArray parts = feed.toArray();
+                app->GetRSSReader()->AddFeed(parts.at(0).toString().toStdWString(),
+                                             parts.at(1).toString().toStdWString(),
+                                             parts.at(2).toString().toStdWString());
+            }
         }
         app->sigFirstRun.connect([this](IApplication *) { Event("sigFirstRun"); });
         app->sigAppStarted.connect([this] { OnStarted(); });
