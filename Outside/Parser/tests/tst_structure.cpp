@@ -454,6 +454,12 @@ void TestStructure::pairHighlights_data()
     QTest::newRow("on an end tag") << "PHP" << html << "/p" << 1 << "1,0-1,3 1,4-1,8";
     QTest::newRow("a void element has no pair") << "PHP" << html << "br" << 0 << "";
     QTest::newRow("css braces") << "CSS" << QStringLiteral("a { b: c; }") << "}" << 1 << "0,2-0,3 0,10-0,11";
+    // The first question after a pass decides from the caret's line alone whether a
+    // bracket may be there: regions over several lines count on each of them.
+    QTest::newRow("js across lines") << "JS" << QStringLiteral("if (a) {\n  b();\n\n}") << "}" << 1 << "0,7-0,8 3,0-3,1";
+    QTest::newRow("css across lines") << "CSS" << QStringLiteral("a {\n  b: c;\n}") << "}" << 0 << "0,2-0,3 2,0-2,1";
+    QTest::newRow("json across lines") << "JSON" << QStringLiteral("[\n1,\n\n2]") << "2]" << 2 << "0,0-0,1 3,1-3,2";
+    QTest::newRow("tag across lines") << "PHP" << QStringLiteral("<div\n  id=a\n>x</div>") << "id" << 0 << "0,0-2,1 2,2-2,8";
 }
 
 void TestStructure::pairHighlights()
