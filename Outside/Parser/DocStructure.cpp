@@ -2,6 +2,7 @@
 
 #include "Lib/GRBase/ICodeArea.h"
 #include "Outside/Parser/GRDocument.h"
+#include "Outside/Parser/StatesRegistry.h"
 
 #include <algorithm>
 
@@ -326,8 +327,44 @@ void CDocStructure::AddBracketParser(const SBracketParser &parser)
 
 // --- Pair highlighting ----------------------------------------------------------------------
 
+bool CDocStructure::MayPairAt(const CTextPoint &pos) const
+{
+    // Only brackets and tags pair: where the regions at the caret are others nothing is
+    // painted, and the model (a copy of the text and its regions) need not be made.
+    IStatesRegistry &registry = CStatesRegistry::Get();
+    const ISynRegion *phpOpen = registry.GetPhpKind(IStatesRegistry::Open);
+    const ISynRegion *phpClose = registry.GetPhpKind(IStatesRegistry::Close);
+    // A region over several lines need not be among the line's own: a line where no
+    // region touches the caret proves nothing.
+    bool touched = false;
+    for (const SRegion &region : m_document.GetDriver().GetLineRegions(pos.y)) {
+        if (!region.m_pKind || pos < region.m_ptStart || region.m_ptEnd < pos)
+            continue;
+        touched = true;
+        if (region.m_pKind == phpOpen || region.m_pKind == phpClose)
+            return true;
+        for (const SBracketParser &parser : m_aParsers) {
+            if (std::find(parser.open.begin(), parser.open.end(), region.m_pKind) != parser.open.end()
+                || std::find(parser.close.begin(), parser.close.end(), region.m_pKind) != parser.close.end())
+                return true;
+        }
+        const std::wstring group = region.m_pKind->GetGroup();
+        const std::wstring name = region.m_pKind->GetName();
+        // Other languages keep brackets inside larger regions.
+        if (group != L"PHP" && !CStructureModel::IsMarkup(group))
+            return true;
+        if (CStructureModel::IsMarkup(group) && name.compare(0, 3, L"Tag") == 0)
+            return true;
+        if (CStructureModel::IsMarkup(group) && name.compare(0, 9, L"Attribute") == 0)
+            return true;
+    }
+    return !touched;
+}
+
 std::vector<SGRRange> CDocStructure::PairHighlightsAt(const CTextPoint &pos)
 {
+    if (m_document.IsPassDue() || (!m_pModel && !MayPairAt(pos)))
+        return {};
     CStructureModel *model = LastModel();
     if (!model)
         return {};

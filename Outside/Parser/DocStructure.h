@@ -71,6 +71,8 @@ private:
     CStructureModel &Model();
     // The model of the last pass, without parsing what waits; null while edits wait.
     CStructureModel *LastModel();
+    // Whether a bracket or tag region touches the position.
+    bool MayPairAt(const Base::CTextPoint &pos) const;
     void Drop();
 
     CGRDocument &m_document;

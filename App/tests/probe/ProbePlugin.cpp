@@ -35,6 +35,9 @@
 #include "Lib/Choosers.h"
 #include "Interface/IAppLookManager.h"
 #include "Lib/Trace.h"
+#include "Outside/Editor/EditorIndicators.h"
+
+#include <Qsci/qsciscintillabase.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1393,6 +1396,41 @@ private:
                 buffer->SetText(texts[round % 2]);
                 document->Save();
             }
+        } else if (op == QLatin1String("pairMarks")) {
+            // The pair highlighting the view of the document shows: the runs of its
+            // background and text indicators as (column, line) ranges with their colours.
+            auto *view = dynamic_cast<IStandartView *>(Doc(step)->GetActiveView());
+            QWidget *widget = view->GetViewEdit()->GetEditWidget();
+            auto *sci = qobject_cast<QsciScintillaBase *>(widget);
+            if (!sci)
+                sci = widget->findChild<QsciScintillaBase *>();
+            auto point = [sci](long pos) {
+                const long line = sci->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, pos);
+                const long start = sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+                const long column = sci->SendScintilla(QsciScintillaBase::SCI_COUNTCODEUNITS, start, pos);
+                return QJsonArray{int(column), int(line)};
+            };
+            QJsonArray marks;
+            const long length = sci->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+            const std::pair<int, const char *> indicators[] = {{TE::Editor::Indicator::PairHighlight, "back"},
+                                                               {TE::Editor::Indicator::PairText, "text"}};
+            for (const auto &indicator : indicators) {
+                for (long pos = 0; pos < length;) {
+                    const long end = sci->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, indicator.first, pos);
+                    const long value = sci->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, indicator.first, pos);
+                    if (value != 0) {
+                        const std::uint32_t rgb = TE::Editor::FromSciColor(value & TE::Editor::Indicator::kValueMask);
+                        marks.append(QJsonObject{{QStringLiteral("what"), QLatin1String(indicator.second)},
+                                                 {QStringLiteral("from"), point(pos)},
+                                                 {QStringLiteral("to"), point(end)},
+                                                 {QStringLiteral("color"), QStringLiteral("#%1").arg(rgb, 6, 16, QLatin1Char('0'))}});
+                    }
+                    if (end <= pos)
+                        break;
+                    pos = end;
+                }
+            }
+            result[QStringLiteral("marks")] = marks;
         } else if (op == QLatin1String("marks")) {
             result = TrackerMarks();
         } else if (op == QLatin1String("viewPixel")) {

@@ -5,6 +5,7 @@
 
 #include "Interface/IGRSemanticTree.h"
 #include "Interface/IHighlightManager.h"
+#include "Lib/GRBase/CodeArea.h"
 #include "Outside/Parser/DocFactories.h"
 #include "Outside/Parser/DocStructure.h"
 #include "Outside/Parser/GRDocument.h"
@@ -12,6 +13,8 @@
 #include "Outside/Parser/StructureModel.h"
 
 #include <QRandomGenerator>
+
+#include <future>
 #include <QtTest>
 
 #include <boost/make_shared.hpp>
@@ -137,6 +140,8 @@ private slots:
     void pairHighlights_data();
     void pairHighlights();
     void staleAfterEdit();
+    void languageKeeper();
+    void privateCopyOnAWorker();
     void badInput_data();
     void badInput();
 };
@@ -214,6 +219,7 @@ void TestStructure::tags_data()
     QTest::newRow("list items without ends") << "PHP" << "<ul><li>a<li>b</ul>" << "ul3 .li1 ..li1";
     QTest::newRow("void element") << "PHP" << "<p>x<br>y</p>" << "p3 .br1";
     QTest::newRow("unclosed div") << "PHP" << "<div><span>a</span>" << "div1 .span3";
+    QTest::newRow("siblings") << "PHP" << "<p>a</p><p>b</p>" << "p3 p3";
     QTest::newRow("self-closed and stray end") << "PHP" << "<a/></b><c></C>" << "a8 b2 c3";
     QTest::newRow("doctype and comment are no elements")
         << "PHP" << "<!DOCTYPE html><!-- <x> --><html></html>" << "html3";
@@ -448,6 +454,12 @@ void TestStructure::pairHighlights_data()
     QTest::newRow("on an end tag") << "PHP" << html << "/p" << 1 << "1,0-1,3 1,4-1,8";
     QTest::newRow("a void element has no pair") << "PHP" << html << "br" << 0 << "";
     QTest::newRow("css braces") << "CSS" << QStringLiteral("a { b: c; }") << "}" << 1 << "0,2-0,3 0,10-0,11";
+    // The first question after a pass decides from the caret's line alone whether a
+    // bracket may be there: regions over several lines count on each of them.
+    QTest::newRow("js across lines") << "JS" << QStringLiteral("if (a) {\n  b();\n\n}") << "}" << 1 << "0,7-0,8 3,0-3,1";
+    QTest::newRow("css across lines") << "CSS" << QStringLiteral("a {\n  b: c;\n}") << "}" << 0 << "0,2-0,3 2,0-2,1";
+    QTest::newRow("json across lines") << "JSON" << QStringLiteral("[\n1,\n\n2]") << "2]" << 2 << "0,0-0,1 3,1-3,2";
+    QTest::newRow("tag across lines") << "PHP" << QStringLiteral("<div\n  id=a\n>x</div>") << "id" << 0 << "0,0-2,1 2,2-2,8";
 }
 
 void TestStructure::pairHighlights()
@@ -509,6 +521,46 @@ void TestStructure::staleAfterEdit()
     CBracketTree tree;
     QVERIFY(document->GetStructureKeeper()->GetBracketTree(L"PHP", tree));
     QCOMPARE(Pairs(QStringLiteral("<?php ( ]"), tree), QStringLiteral("(?|.]?"));
+}
+
+void TestStructure::languageKeeper()
+{
+    // A template plug-in publishes its code area: the language there is its own.
+    const QString text = QStringLiteral("<p>{{ a }}</p>");
+    auto document = Parsed(text);
+    ILanguageKeeper *keeper = document->GetLanguageRanges();
+    QCOMPARE(keeper->GetLanguageAt(At(text, "a")), std::wstring(L"HTML"));
+    CCodeArea area;
+    area.OpenRange(At(text, "{{", 2), At(text, "{{", 2));
+    area.CloseRange(At(text, "}}"));
+    keeper->RegisterLanguage(L"Tpl");
+    keeper->PublishCodeArea(L"Tpl", &area);
+    QCOMPARE(keeper->GetCodeArea(L"Tpl"), static_cast<ICodeArea *>(&area));
+    QCOMPARE(keeper->GetLanguageAt(At(text, "a")), std::wstring(L"Tpl"));
+    QCOMPARE(keeper->GetLanguageAt(At(text, "p>")), std::wstring(L"HTML"));
+    keeper->PublishCodeArea(L"Tpl", nullptr);
+    QCOMPARE(keeper->GetLanguageAt(At(text, "a")), std::wstring(L"HTML"));
+    QVERIFY(keeper->GetEnclosingSymbols(L"PHP", At(text, "a")).empty());
+    QCOMPARE(document->GetStructureKeeper()->GetCodeAreaAt(At(text, "a")).GetLanguage(), std::wstring(L"HTML"));
+}
+
+void TestStructure::privateCopyOnAWorker()
+{
+    // The code analyzer's copies are made, parsed and read on its worker threads.
+    auto names = std::async(std::launch::async, []() {
+        auto copy = Parsed(QStringLiteral("<p class=a><style>b { c: d }</style>"));
+        IGRSemanticTree *semantic = copy->GetSemanticTree();
+        QStringList out;
+        semantic->BeginRead();
+        for (const wchar_t *language : {L"HTML", L"CSS"}) {
+            const CRegionTree *tree = semantic->GetRegionTree(language);
+            for (int i = tree ? tree->Next(tree->Root()) : CRegionTree::npos; i != CRegionTree::npos; i = tree->Next(i))
+                out << QString::fromStdWString((*tree)[i].m_sText);
+        }
+        semantic->EndRead();
+        return out.join(QLatin1Char(' '));
+    });
+    QCOMPARE(names.get(), QStringLiteral("p class style b c"));
 }
 
 void TestStructure::badInput_data()
