@@ -54,6 +54,7 @@ class tst_terminalsprogram : public QObject
 private slots:
     void userPath();
     void missingShell();
+    void phpTerminalIsReused();
 };
 
 void tst_terminalsprogram::userPath()
@@ -167,6 +168,42 @@ void tst_terminalsprogram::missingShell()
     QCOMPARE(strings(resultAt(run, 2).value(QStringLiteral("names"))), QStringList());
     QCOMPARE(strings(resultAt(run, 5).value(QStringLiteral("names"))), QStringList{QStringLiteral("Terminal 1")});
     QVERIFY(resultAt(run, 7).value(QStringLiteral("seen")).toBool());
+}
+
+void tst_terminalsprogram::phpTerminalIsReused()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString shell = dir.filePath(QStringLiteral("shell.sh"));
+    QVERIFY(writeAll(shell, kShell));
+    QVERIFY(QFile::setPermissions(shell, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString php = QStringLiteral("PHP terminal");
+    const auto phpTerminal = [](const QString &command) {
+        return step(QStringLiteral("phpTerminal"), {{QStringLiteral("command"), command}});
+    };
+    const QJsonArray steps = {
+        shellPath(shell),
+        phpTerminal(QStringLiteral("echo php$((1+1))")),
+        phpTerminal(QStringLiteral("echo php$((2+2))")),   // 2
+        waitFor(php, QStringLiteral("php2")),
+        waitFor(php, QStringLiteral("php4")),               // 4
+        closeBar(php),
+        phpTerminal(QStringLiteral("echo again")),          // 6
+        waitFor(php, QStringLiteral("again")),              // 7
+        step(QStringLiteral("terminals")),                  // 8
+    };
+    AppSandbox box;
+    const SRun run = runSteps(box, steps);
+    QVERIFY2(run.ok, run.stderrText.constData());
+    QVERIFY(resultAt(run, 1).value(QStringLiteral("created")).toBool());
+    QVERIFY(resultAt(run, 2).value(QStringLiteral("same")).toBool());
+    QVERIFY(resultAt(run, 3).value(QStringLiteral("seen")).toBool());
+    QVERIFY(resultAt(run, 4).value(QStringLiteral("seen")).toBool());
+    QVERIFY(resultAt(run, 6).value(QStringLiteral("created")).toBool());
+    // A new terminal with a shell of its own.
+    QVERIFY(resultAt(run, 7).value(QStringLiteral("seen")).toBool());
+    QVERIFY(resultAt(run, 7).value(QStringLiteral("pid")).toInt() != resultAt(run, 4).value(QStringLiteral("pid")).toInt());
+    QCOMPARE(strings(resultAt(run, 8).value(QStringLiteral("names"))), QStringList{php});
 }
 
 QTEST_GUILESS_MAIN(tst_terminalsprogram)

@@ -3,6 +3,7 @@
 #include "Interface/IApplication.h"
 #include "Interface/IMainFrame.h"
 #include "Interface/IPreferences.h"
+#include "Interface/ITerminalsManager.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -99,6 +100,18 @@ bool RunTerminalStep(TE::SDK::IApplication *app, const QString &op, const QJsonO
             if (step.contains(QStringLiteral("path")))
                 variable->SetString(step.value(QStringLiteral("path")).toString().toStdWString());
         }
+        return true;
+    }
+    if (op == QLatin1String("phpTerminal")) {
+        // The PHP terminal through the terminals manager, as a component asks for it;
+        // "command" is sent to it.
+        static TE::SDK::ITerminal *last = nullptr;
+        TE::SDK::ITerminal *terminal = app->GetTerminalsManager()->CreatePHPTerminal();
+        result[QStringLiteral("created")] = terminal != nullptr;
+        result[QStringLiteral("same")] = terminal != nullptr && terminal == last;
+        last = terminal;
+        if (terminal && step.contains(QStringLiteral("command")))
+            terminal->SendCommand(step.value(QStringLiteral("command")).toString().toStdWString());
         return true;
     }
     if (!op.startsWith(QLatin1String("terminal")))
