@@ -399,14 +399,6 @@ public:
     {}
 };
 
-class COpenFileInWorkspace : public CUnavailableCmd
-{
-public:
-    explicit COpenFileInWorkspace(SDK::IApplication *)
-        : CUnavailableCmd(L"COpenFileInWorkspace", L"Open File In Workspace", std::wstring(), L"Project")
-    {}
-};
-
 class CFindSymbolInWorkSpace : public CUnavailableCmd
 {
 public:
