@@ -7,6 +7,7 @@
 // to it inline.
 
 #include "Interface/Component.h"
+#include "Interface/ISymbolStore.h"
 #include "Interface/Signals.h"
 #include "Lib/Exceptions.h"
 #include "Lib/buffer/TextPoint.h"
@@ -239,6 +240,20 @@ protected:
 class IParserComponent
 {
 public:
+    // After every parse pass of any document.
+    SDK::Signal<void()> sigParsed;
+    // A view attached to a parsed document.
+    SDK::Signal<void(SDK::IView *)> sigView;
+    // Raised while the declarations of a name are collected: handlers append theirs.
+    SDK::Signal<void(const std::wstring &, std::vector<SSymbolData> &)> sigDeclarationSearch;
+    // The class that "$this" stands for at the caret; handlers write it when they know.
+    SDK::Signal<void(std::wstring &)> sigThisClassRequest;
+    // The navigation command asks for the file corresponding to the active one: 1 when a
+    // handler took it.
+    boost::signals2::signal<int(), SDK::FirstNonZero> sigCorrespondingFile;
+    // A request with a text; the parser itself answers 0.
+    boost::signals2::signal<int(const std::wstring &), SDK::FirstNonZero> sigStringRequest;
+
     virtual IGRDocManager *GetDocManager() = 0;
     virtual int GetSetting() = 0;
     // The identities of the lexer states' kinds (IStatesRegistry.h).
@@ -249,9 +264,29 @@ public:
     // Colours and special characters written in a text (IValueFinder.h).
     virtual IValueFinder *GetValueFinder() = 0;
 
+    // The project-level services: the ready notification after a project's first parse.
+    virtual IGRServices *GetServices() = 0;
+    virtual IGRPhpServices *GetPhpServices() = 0;
+    // The symbol store, also the code structure (project cache) of the project events.
+    virtual ISymbolStore *GetSymbolStore() = 0;
+    // The key under which a symbol table keeps its classes (table 0 PHP, 1 JavaScript).
+    virtual std::wstring GetLanguageKey(int table) = 0;
+    // Opens the file of the first declaration of the name with that kind (any kind when
+    // null) and selects the declared name; does nothing when there is none.
+    virtual void GoToDeclaration(const std::wstring &name, ISynRegion *kind) = 0;
+    // The declarations of a name: the symbol table's, then those of sigDeclarationSearch.
+    virtual std::vector<SSymbolData> FindDeclarations(const std::wstring &name) = 0;
+
+    ISymbolStore *GetSymbolDatabase() { return GetSymbolStore(); }
+    ICodeStructure *GetCodeStructure() { return GetSymbolStore(); }
+    ICodeStructure *GetProjectCache() { return GetSymbolStore(); }
     IRegionKinds *GetLanguageTable() { return GetRegionKinds(); }
     IRegionKinds *GetPhpDescription() { return GetRegionKinds(); }
     ILanguageInfo *GetKindTable() { return GetLanguageInfo(); }
+
+    IParserComponent() = default;
+    IParserComponent(const IParserComponent &) = delete;
+    IParserComponent &operator=(const IParserComponent &) = delete;
 
 protected:
     virtual ~IParserComponent() = default;
