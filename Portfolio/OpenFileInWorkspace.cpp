@@ -157,12 +157,8 @@ void COpenFileInWorkspace::Execute(int)
     if (!model || !model->IsProjectOpen())
         return;
     CWorkSpaceItemsSource source(model->GetProjectTree());
-    SDK::IMainFrame *frame = m_pApp->GetMainFrame();
-    auto *popup = new COpenFileInWorkSpaceCtrl(frame ? frame->GetMainWindow() : nullptr, m_pApp);
-    popup->InitControls();
-    source.sigItemsReady.connect([popup](std::vector<Item> &items) { popup->SetItems(items); });
-    source.Publish();
-    TE::Base::ShowDialog(*popup);
+    auto *popup = new COpenFileInWorkSpaceCtrl(MainWindowOf(m_pApp), m_pApp);
+    popup->Run(source);
     const std::wstring result = popup->GetResult();
     popup->deleteLater();
     if (result.empty())

@@ -8,6 +8,7 @@
 #include "Interface/IToolBar.h"
 #include "Lib/MessageBox.h"
 #include "Polyglot/Polyglot.h"
+#include "Portfolio/FindSymbolsInWorkspace.h"
 #include "Portfolio/OpenFileInWorkspace.h"
 #include "Portfolio/Portfolio.h"
 #include "Portfolio/ProjectBrowserCtrl.h"

@@ -399,13 +399,5 @@ public:
     {}
 };
 
-class CFindSymbolInWorkSpace : public CUnavailableCmd
-{
-public:
-    explicit CFindSymbolInWorkSpace(SDK::IApplication *)
-        : CUnavailableCmd(L"CFindSymbolInWorkSpace", L"Find Symbols...", std::wstring(), L"Project")
-    {}
-};
-
 } // namespace Portfolio
 } // namespace TE

@@ -1,7 +1,9 @@
 #include "Portfolio/WorkSpaceCommandCtrl.h"
 
 #include "Interface/IApplication.h"
+#include "Interface/IMainFrame.h"
 #include "Interface/ITERegistryManager.h"
+#include "Lib/MessageBox.h"
 #include "Polyglot/Polyglot.h"
 
 #include <QCoreApplication>
@@ -9,6 +11,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -36,6 +39,12 @@ float ScaleOf(SDK::IApplication *app)
 }
 
 } // namespace
+
+QWidget *MainWindowOf(SDK::IApplication *app)
+{
+    SDK::IMainFrame *frame = app ? app->GetMainFrame() : nullptr;
+    return frame ? frame->GetMainWindow() : nullptr;
+}
 
 // --- model ---
 
@@ -254,6 +263,15 @@ void CWorkSpaceCommandCtrl::InitControls()
     m_pEdit->setFocus(Qt::OtherFocusReason);
 }
 
+void CWorkSpaceCommandCtrl::Run(CWorkSpaceItemsSource &source)
+{
+    InitControls();
+    boost::signals2::scoped_connection connection
+        = source.sigItemsReady.connect([this](std::vector<Item> &items) { SetItems(items); });
+    source.Publish();
+    TE::Base::ShowDialog(*this);
+}
+
 void CWorkSpaceCommandCtrl::SelectFirstRow()
 {
     m_pList->selectRow(0);
@@ -389,6 +407,30 @@ CWorkSpaceItemsSource::CWorkSpaceItemsSource(ProjectTree *tree)
         }
     }
     Sort();
+}
+
+CWorkSpaceItemsSource::CWorkSpaceItemsSource(SyntaxParser::ISymbolTree *tree)
+{
+    if (tree) {
+        for (const SyntaxParser::GRSymbolPtr &symbol : tree->GetTopSymbols())
+            Gather(tree, symbol, std::wstring());
+    }
+    Sort();
+}
+
+void CWorkSpaceItemsSource::Gather(SyntaxParser::ISymbolTree *tree,
+                                   const SyntaxParser::GRSymbolPtr &symbol,
+                                   const std::wstring &prefix)
+{
+    if (!symbol)
+        return;
+    const std::wstring name = prefix.empty() ? symbol->GetName() : prefix + L"::" + symbol->GetName();
+    const std::vector<SyntaxParser::SSymbolRange> places = symbol->GetPlaces();
+    for (size_t i = 0; i < places.size(); ++i)
+        m_items.push_back(Item{name, places[i].file, QIcon(), symbol, int(i)});
+    // Only class-like symbols have members.
+    for (const SyntaxParser::GRSymbolPtr &child : tree->GetChildren(symbol))
+        Gather(tree, child, name);
 }
 
 void CWorkSpaceItemsSource::Sort()

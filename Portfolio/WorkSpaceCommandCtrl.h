@@ -3,6 +3,7 @@
 // a filter edit narrows as the user types, the rows' source and the stored sizes.
 
 #include "Interface/IPortfolio.h"
+#include "Interface/ISymbolStore.h"
 #include "Lib/DialogWithOnlineHelp.h"
 
 #include <boost/signals2/signal.hpp>
@@ -22,14 +23,21 @@ class IApplication;
 }
 namespace Portfolio {
 
+class CWorkSpaceItemsSource;
+
+// The main window, the parent of the pop-ups; null before it exists.
+QWidget *MainWindowOf(SDK::IApplication *app);
+
 // One row of a pop-up.
 struct Item
 {
     std::wstring name;
     std::wstring path;
     QIcon icon;
-    // The parser's symbol the row stands for; null for files.
-    const void *symbol = nullptr;
+    // The parser's symbol the row stands for, and which of its definition places; none
+    // for files.
+    SyntaxParser::GRSymbolPtr symbol;
+    int place = -1;
 };
 
 class CWorkSpaceSpeedListModel : public QAbstractTableModel
@@ -115,6 +123,8 @@ public:
     virtual CWorkSpaceSpeedList *CreateSpeedList();
 
     void InitControls();
+    // Builds the pop-up, fills it from the source and runs it modally.
+    void Run(CWorkSpaceItemsSource &source);
     void SetItems(std::vector<Item> &items);
     // The shown row of the first selected index; null when there is none.
     const Item *GetSelectedItem() const;
@@ -150,6 +160,9 @@ class CWorkSpaceItemsSource
 public:
     // The files of the project tree, in the tree's order before sorting.
     explicit CWorkSpaceItemsSource(ProjectTree *tree);
+    // One row per definition place of every symbol of the workspace tree, members named
+    // "Class::member".
+    explicit CWorkSpaceItemsSource(SyntaxParser::ISymbolTree *tree);
 
     boost::signals2::signal<void(std::vector<Item> &)> sigItemsReady;
     void Publish();
@@ -159,6 +172,7 @@ protected:
     CWorkSpaceItemsSource() = default;
     // By name without regard to case.
     void Sort();
+    void Gather(SyntaxParser::ISymbolTree *tree, const SyntaxParser::GRSymbolPtr &symbol, const std::wstring &prefix);
 
     std::vector<Item> m_items;
 };

@@ -126,7 +126,7 @@ private slots:
                               "Download (disabled)",
                               "-",
                               "Open File In Workspace (disabled)",
-                              "Find Symbols... (disabled)"}));
+                              "Find Symbols..."}));
         // The recent projects menu adds its sub-menu after them.
         QCOMPARE(titles(project).mid(13), QStringList{QStringLiteral("Recent Projects")});
         QCOMPARE(titles(menus).count(QStringLiteral("&Project")), 1);
@@ -525,6 +525,33 @@ private slots:
         QCOMPARE(dialogs.at(2).toObject().value(QStringLiteral("rows")).toInt(), 1);
         QCOMPARE(stateTitles(stateAt(run, 7)),
                  (QStringList{site + QStringLiteral("/index.php"), site + QStringLiteral("/lib/Inline.php")}));
+    }
+
+    void findSymbolsPopUp()
+    {
+        QTemporaryDir dir;
+        const QString site = dir.path() + QStringLiteral("/site");
+        QVERIFY(writeAll(site + QStringLiteral("/shop.php"), "<?php\nclass Shop { function add() {} }\n"));
+        const QString file = site + QStringLiteral("/site.tepprj");
+        QVERIFY(writeProject(file));
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        includePhpAndCss(box);
+        const SRun run = runSteps(box,
+                                  {openProjectStep(file),
+                                   step(QStringLiteral("keys"), {{QStringLiteral("keys"), QStringLiteral("Shift+Alt+S")}}),
+                                   step(QStringLiteral("state"))},
+                                  {},
+                                  {{QStringLiteral("dialogs"),
+                                    QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("zzz-none")},
+                                                           {QStringLiteral("button"), QStringLiteral("ok")}}}}});
+        QVERIFY2(run.ok, run.stderrText.constData());
+        const QJsonArray dialogs = run.docs.value(QStringLiteral("dialogs")).toArray();
+        QCOMPARE(dialogs.size(), 1);
+        QCOMPARE(dialogs.at(0).toObject().value(QStringLiteral("title")).toString(), QStringLiteral("Find symbols"));
+        // Nothing matches: OK opens nothing.
+        QCOMPARE(dialogs.at(0).toObject().value(QStringLiteral("rows")).toInt(), 0);
+        QCOMPARE(stateTitles(stateAt(run, 2)), QStringList());
     }
 
     // --- recent projects ---

@@ -4,7 +4,9 @@
 #include "App/App/TERegistryManager.h"
 #include "App/tests/TestApp.h"
 #include "Lib/MessageBox.h"
+#include "Portfolio/FindSymbolsInWorkspace.h"
 #include "Portfolio/OpenFileInWorkspace.h"
+#include "Portfolio/SymbolSelector.h"
 #include "Portfolio/WorkSpaceCommandCtrl.h"
 
 #include <QDialogButtonBox>
@@ -13,6 +15,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <boost/make_shared.hpp>
 
 using namespace TE::Portfolio;
 
@@ -39,14 +43,48 @@ QStringList ShownPaths(const CWorkSpaceSpeedListModel &model)
     return out;
 }
 
-// A base pop-up under its own name, as the symbols pop-up is.
-class CPlainPopup : public CWorkSpaceCommandCtrl
+using namespace TE::SyntaxParser;
+
+SSymbolRange Place(const wchar_t *file, int startColumn, int startLine, int endColumn, int endLine)
+{
+    SSymbolRange range;
+    range.file = file;
+    range.startColumn = startColumn;
+    range.startLine = startLine;
+    range.endColumn = endColumn;
+    range.endLine = endLine;
+    return range;
+}
+
+class CFakeSymbol : public IGRSymbol
 {
 public:
-    CPlainPopup()
-        : CWorkSpaceCommandCtrl(QString(), nullptr, App())
+    CFakeSymbol(const std::wstring &name, std::vector<SSymbolRange> places)
+        : m_name(name)
+        , m_places(std::move(places))
     {}
-    std::wstring GetDialogName() override { return L"FSCTRL"; }
+    std::wstring GetName() const override { return m_name; }
+    ISynRegion *GetKind() const override { return nullptr; }
+    std::vector<SSymbolRange> GetPlaces() const override { return m_places; }
+    const IGRClassInfo *GetClassInfo() const override { return nullptr; }
+    const ISymbolInfo &GetInfo() const override { return m_info; }
+    std::vector<GRSymbolPtr> m_children;
+
+private:
+    std::wstring m_name;
+    std::vector<SSymbolRange> m_places;
+    CSymbolInfo m_info;
+};
+
+class CFakeTree : public ISymbolTree
+{
+public:
+    std::vector<GRSymbolPtr> GetTopSymbols() override { return m_top; }
+    std::vector<GRSymbolPtr> GetChildren(const GRSymbolPtr &symbol) override
+    {
+        return static_cast<CFakeSymbol *>(symbol.get())->m_children;
+    }
+    std::vector<GRSymbolPtr> m_top;
 };
 
 } // namespace
@@ -180,6 +218,109 @@ private slots:
         QCOMPARE(paths, (QStringList{"/p/A.php", "/p/lib/b.php", "/p/lib/deep/C.php", "/p/d.php"}));
     }
 
+    void symbolRows()
+    {
+        CFakeTree tree;
+        auto shop = boost::make_shared<CFakeSymbol>(L"Shop", std::vector<SSymbolRange>{Place(L"/p/shop.php", 6, 0, 10, 0)});
+        shop->m_children.push_back(
+            boost::make_shared<CFakeSymbol>(L"add", std::vector<SSymbolRange>{Place(L"/p/shop.php", 22, 0, 25, 0)}));
+        // Declared in two files, and twice in one (inside conditions).
+        auto f = boost::make_shared<CFakeSymbol>(
+            L"f", std::vector<SSymbolRange>{Place(L"/p/a.php", 9, 1, 10, 1), Place(L"/p/b.php", 9, 1, 10, 1),
+                                            Place(L"/p/b.php", 9, 5, 10, 5)});
+        // Without a place it gives no row, but its members do.
+        auto bare = boost::make_shared<CFakeSymbol>(L"Bare", std::vector<SSymbolRange>{});
+        bare->m_children.push_back(
+            boost::make_shared<CFakeSymbol>(L"m", std::vector<SSymbolRange>{Place(L"/p/c.php", 0, 2, 1, 2)}));
+        tree.m_top = {shop, f, bare};
+        CWorkSpaceItemsSource source(&tree);
+        QStringList rows;
+        for (const Item &row : source.GetItems())
+            rows << QString::fromStdWString(row.name) + QLatin1Char('@') + QString::fromStdWString(row.path);
+        QCOMPARE(rows,
+                 (QStringList{"Bare::m@/p/c.php", "f@/p/a.php", "f@/p/b.php", "f@/p/b.php", "Shop@/p/shop.php",
+                              "Shop::add@/p/shop.php"}));
+
+        // Each row hands back its own place.
+        CFindSymbolsInWorkSpaceCtrl popup(nullptr, App());
+        popup.InitControls();
+        std::vector<Item> items = source.GetItems();
+        popup.SetItems(items);
+        QCOMPARE(popup.windowTitle(), QStringLiteral("Find symbols"));
+        QList<int> lines;
+        QStringList files;
+        for (int row = 1; row <= 3; ++row) {
+            popup.GetList()->selectRow(row);
+            popup.accept();
+            QVERIFY(popup.GetResult());
+            QCOMPARE(popup.GetResult()->name, std::wstring(L"f"));
+            files << QString::fromStdWString(popup.GetResult()->range.file);
+            lines << popup.GetResult()->range.startLine;
+        }
+        QCOMPARE(files, (QStringList{"/p/a.php", "/p/b.php", "/p/b.php"}));
+        QCOMPARE(lines, (QList<int>{1, 1, 5}));
+        // Typing keeps the qualified names that hold the text.
+        QTest::keyClicks(popup.GetEdit(), QStringLiteral("ADD"));
+        QCOMPARE(popup.GetList()->GetModel()->rowCount(), 1);
+        popup.accept();
+        QCOMPARE(popup.GetResult()->name, std::wstring(L"Shop::add"));
+        // Nothing matches: OK closes without a result.
+        QTest::keyClicks(popup.GetEdit(), QStringLiteral("zzz"));
+        popup.accept();
+        QVERIFY(!popup.GetResult());
+    }
+
+    void narrowToTheName_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QList<int>>("range");
+        QTest::addColumn<QList<int>>("selected");
+        // range and selected: start column, start line, end column, end line.
+        QTest::newRow("function") << "<?php\nfunction foo() {}" << "foo" << QList<int>{0, 1, 18, 1} << QList<int>{9, 1, 12, 1};
+        QTest::newRow("modifiers")
+            << "<?php class A {\n    public static function foo() {}\n}" << "A::foo" << QList<int>{4, 1, 35, 1}
+            << QList<int>{27, 1, 30, 1};
+        QTest::newRow("final readonly class") << "<?php final readonly class P {}" << "P" << QList<int>{6, 0, 31, 0}
+                                              << QList<int>{27, 0, 28, 0};
+        QTest::newRow("enum") << "<?php enum Suit {}" << "Suit" << QList<int>{6, 0, 18, 0} << QList<int>{11, 0, 15, 0};
+        QTest::newRow("trait") << "<?php trait T {}" << "T" << QList<int>{6, 0, 16, 0} << QList<int>{12, 0, 13, 0};
+        QTest::newRow("namespaced class") << "<?php class Shop {}" << "App\\Shop" << QList<int>{6, 0, 19, 0}
+                                          << QList<int>{12, 0, 16, 0};
+        // The index may give the name's own place already.
+        QTest::newRow("name only") << "<?php function foo() {}" << "foo" << QList<int>{15, 0, 18, 0} << QList<int>{15, 0, 18, 0};
+        QTest::newRow("variable keeps its $") << "<?php $total = 1;" << "$total" << QList<int>{6, 0, 16, 0}
+                                              << QList<int>{6, 0, 12, 0};
+        QTest::newRow("variable named without $") << "<?php $total = 1;" << "total" << QList<int>{6, 0, 16, 0}
+                                                  << QList<int>{6, 0, 12, 0};
+        QTest::newRow("blank lines first") << "<?php\n\n  \t\nconst LIMIT = 3;" << "LIMIT" << QList<int>{5, 0, 16, 3}
+                                           << QList<int>{6, 3, 11, 3};
+        // A name not in the range: its length from the first character that is not blank.
+        QTest::newRow("name not found") << "<?php   xyz();" << "abc" << QList<int>{5, 0, 14, 0} << QList<int>{8, 0, 11, 0};
+        QTest::newRow("emoji before the name") << QString::fromUtf8("<?php /*\xF0\x9F\x98\x80*/ function g() {}") << "g"
+                                               << QList<int>{6, 0, 30, 0} << QList<int>{22, 0, 23, 0};
+    }
+
+    void narrowToTheName()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, name);
+        QFETCH(QList<int>, range);
+        QFETCH(QList<int>, selected);
+        QPoint start, end;
+        QVERIFY(CSymbolSelector::Narrow(name.toStdWString(), Place(L"/f.php", range[0], range[1], range[2], range[3]),
+                                        text.split(QLatin1Char('\n')), start, end));
+        QCOMPARE((QList<int>{start.x(), start.y(), end.x(), end.y()}), selected);
+    }
+
+    void narrowOutsideTheText()
+    {
+        QPoint start, end;
+        QVERIFY(!CSymbolSelector::Narrow(L"f", Place(L"/f.php", 0, 5, 1, 5), QStringList{"<?php", "function f() {}"},
+                                         start, end));
+        QVERIFY(!CSymbolSelector::Narrow(L"f", Place(L"/f.php", 0, -1, 1, 0), QStringList{"x"}, start, end));
+    }
+
     void shortenedPaths_data()
     {
         QTest::addColumn<QString>("path");
@@ -245,7 +386,7 @@ private slots:
         if (files)
             popup = std::make_unique<COpenFileInWorkSpaceCtrl>(nullptr, App());
         else
-            popup = std::make_unique<CPlainPopup>();
+            popup = std::make_unique<CFindSymbolsInWorkSpaceCtrl>(nullptr, App());
         const std::wstring name = files ? L"FWSCTRL" : L"FSCTRL";
         popup->InitControls();
         popup->show();
