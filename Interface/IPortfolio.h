@@ -16,8 +16,9 @@
 
 namespace TE {
 namespace SDK {
+class IContextMenu;
 class IPreferenceVariable;
-}
+} // namespace SDK
 namespace Portfolio {
 
 // An ordered tree: every node knows its parent, first and last child and its previous
@@ -304,7 +305,16 @@ protected:
 class IProjectBrowserCtrl
 {
 public:
-    // The node of the current (or context-menu) item; a null iterator when there is none.
+    // Raised each time the context menus are filled, with a menu and the item kind it is
+    // shown for (SProjectNode::Kind; the several-items menu comes with 1).
+    SDK::Signal<void(SDK::IContextMenu *, int)> sigFillContextMenu;
+
+    // A copy of the node of the item last clicked; an empty node when there is none.
+    virtual SProjectNode GetSelectedItem() = 0;
+    // Copies of the nodes of the selected items, in selection order.
+    virtual std::vector<SProjectNode> GetSelectedItems() = 0;
+    // The node of the item of the last context-menu request (or Return, or the item just
+    // made); a null iterator when there is none.
     virtual ProjectTree::sibling_iterator GetCurrentNode() = 0;
     virtual void CollapseAll() = 0;
 

@@ -8,6 +8,8 @@
 #include "Interface/IToolBar.h"
 #include "Lib/MessageBox.h"
 #include "Polyglot/Polyglot.h"
+#include "Portfolio/FindSymbolsInWorkspace.h"
+#include "Portfolio/OpenFileInWorkspace.h"
 #include "Portfolio/Portfolio.h"
 #include "Portfolio/ProjectBrowserCtrl.h"
 #include "Portfolio/ProjectCommands.h"
@@ -69,7 +71,7 @@ void CPortfolioComponent::InitComponent(TE::SDK::IApplication *app)
             frame->sigFillMDIMenu.connect([this](SDK::IContextMenu *menu) { FillMDIMenu(menu); }));
         m_connections.emplace_back(frame->sigFillContextMenus.connect([this](SDK::IContextMenuManager *manager) {
             if (m_pBrowser)
-                m_pBrowser->CreateContextMenus(manager);
+                m_pBrowser->OnCreateContextMenus(manager);
         }));
     }
     m_pModel->Init(app);

@@ -399,21 +399,5 @@ public:
     {}
 };
 
-class COpenFileInWorkspace : public CUnavailableCmd
-{
-public:
-    explicit COpenFileInWorkspace(SDK::IApplication *)
-        : CUnavailableCmd(L"COpenFileInWorkspace", L"Open File In Workspace", std::wstring(), L"Project")
-    {}
-};
-
-class CFindSymbolInWorkSpace : public CUnavailableCmd
-{
-public:
-    explicit CFindSymbolInWorkSpace(SDK::IApplication *)
-        : CUnavailableCmd(L"CFindSymbolInWorkSpace", L"Find Symbols...", std::wstring(), L"Project")
-    {}
-};
-
 } // namespace Portfolio
 } // namespace TE

@@ -46,7 +46,7 @@ bool CutToParentFolder(std::wstring &path, bool appendSeparator)
         return false;
     path.resize(size_t(pos));
     if (appendSeparator)
-        path += L'\\';
+        path += L'/';
     return true;
 }
 
@@ -54,6 +54,9 @@ CFilter::~CFilter() = default;
 
 bool CFilter::Accept(const std::wstring &path)
 {
+    // A filter made while no project file was set has nothing to refuse.
+    if (m_pattern.empty())
+        return true;
     return !WildcardMatch(m_pattern, path);
 }
 

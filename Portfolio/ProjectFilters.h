@@ -15,7 +15,7 @@ namespace Portfolio {
 // Whole-text wildcard match, case-sensitive: "*" any run, "?" one character.
 bool WildcardMatch(const std::wstring &pattern, const std::wstring &text);
 
-// Cuts the path before its last separator ("/" or "\"), appending "\" on request;
+// Cuts the path before its last separator ("/" or "\"), appending "/" on request;
 // false (path unchanged) when that separator stands below position 1.
 bool CutToParentFolder(std::wstring &path, bool appendSeparator);
 

@@ -14,7 +14,7 @@ build_pkgs=(
 # What the test suite starts for real (a display for widget tests that need one).
 test_pkgs=(xvfb xauth php-cli libxml2-utils)
 # What the benchmarks in bench/ compare against and measure with.
-bench_pkgs=(xvfb xauth xdotool geany ripgrep heaptrack)
+bench_pkgs=(xvfb xauth xdotool geany ripgrep heaptrack fzf)
 
 want=("${build_pkgs[@]}")
 case "${1:-}" in

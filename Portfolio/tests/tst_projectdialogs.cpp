@@ -519,13 +519,13 @@ private slots:
         };
         QCOMPARE(browser.topLevelItemCount(), 1);
         QTreeWidgetItem *root = browser.topLevelItem(0);
-        QCOMPARE(root->text(0), QStringLiteral("site.tepprj"));
-        QCOMPARE(texts(root), (QStringList{"lib", "b.php", "a.php"}));
+        QCOMPARE(root->text(0), QStringLiteral("site"));
+        QCOMPARE(texts(root), (QStringList{"lib", "a.php", "b.php"}));
 
         // Nothing under the point: no menu, 0.
-        QCOMPARE(browser.OnContextMenu(browser.viewport()->mapToGlobal(QPoint(5, 390))), 0);
-        const QRect aRect = browser.visualItemRect(root->child(2));
-        QCOMPARE(browser.OnContextMenu(browser.viewport()->mapToGlobal(aRect.center())), 1);
+        QVERIFY(!browser.OnContextMenu(browser.viewport()->mapToGlobal(QPoint(5, 390))));
+        const QRect aRect = browser.visualItemRect(root->child(1));
+        QVERIFY(browser.OnContextMenu(browser.viewport()->mapToGlobal(aRect.center())));
         QCOMPARE(QString::fromStdWString(browser.GetCurrentNode()->path), site + QStringLiteral("/a.php"));
 
         // Ignore, confirmed: the item leaves the tree, the file stays.

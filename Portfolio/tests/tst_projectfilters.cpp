@@ -42,7 +42,9 @@ private slots:
         QTest::addColumn<bool>("append");
         QTest::addColumn<QString>("result");
         QTest::addColumn<bool>("cut");
-        QTest::newRow("mixed") << "c:\\dir/sub\\file.txt" << true << "c:\\dir/sub\\" << true;
+        QTest::newRow("mixed") << "c:\\dir/sub\\file.txt" << true << "c:\\dir/sub/" << true;
+        QTest::newRow("linux, separator appended") << "/home/u/site/a.php" << true << "/home/u/site/" << true;
+        QTest::newRow("top folder") << "/a" << true << "/a" << false;
         QTest::newRow("plain") << "/a/b/c" << false << "/a/b" << true;
         QTest::newRow("no separator") << "file.txt" << true << "file.txt" << false;
         QTest::newRow("first only") << "\\file.txt" << true << "\\file.txt" << false;
@@ -58,10 +60,11 @@ private slots:
         QCOMPARE(QString::fromStdWString(p), result);
     }
 
-    void filterWithEmptyPatternRefusesAll()
+    void filterWithEmptyPatternRefusesNothing()
     {
         CFilter filter;
-        QVERIFY(!filter.Accept(L"/x"));
+        QVERIFY(filter.Accept(L"/x"));
+        QVERIFY(filter.Accept(std::wstring()));
         CFilter named(L"/p/a.tepprj");
         QVERIFY(!named.Accept(L"/p/a.tepprj"));
         QVERIFY(named.Accept(L"/p/b.tepprj"));

@@ -126,7 +126,7 @@ private slots:
                               "Download (disabled)",
                               "-",
                               "Open File In Workspace (disabled)",
-                              "Find Symbols... (disabled)"}));
+                              "Find Symbols..."}));
         // The recent projects menu adds its sub-menu after them.
         QCOMPARE(titles(project).mid(13), QStringList{QStringLiteral("Recent Projects")});
         QCOMPARE(titles(menus).count(QStringLiteral("&Project")), 1);
@@ -223,9 +223,8 @@ private slots:
         QVERIFY(!dialogAt(run, 0).value(QStringLiteral("stayedOpen")).toBool());
         QVERIFY2(messageTexts(run).isEmpty(), qPrintable(messageTexts(run).join(QLatin1Char('|'))));
         QVERIFY(QFileInfo::exists(file));
-        const QJsonArray tree{QJsonObject{{QStringLiteral("site.tepprj"),
-                                           QJsonArray{QJsonObject{{QStringLiteral("css"), QJsonArray{"a.css"}}},
-                                                      "index.php"}}}};
+        // Folders are built when first expanded.
+        const QJsonArray tree{QJsonObject{{QStringLiteral("site"), QJsonArray{"css", "index.php"}}}};
         const QJsonObject created = resultAt(run, 1);
         QCOMPARE(created.value(QStringLiteral("projectFile")).toString(), file);
         QCOMPARE(created.value(QStringLiteral("browser")).toArray(), tree);
@@ -429,6 +428,130 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(readAll(record)),
                                   QLatin1Char('[') + dir.path() + QStringLiteral("/my docs]"),
                                   20000);
+    }
+
+    // --- the "Project" bar's tree and the workspace pop-up ---
+
+    void browsingTheProjectBar()
+    {
+        QTemporaryDir dir;
+        const QString site = dir.path() + QStringLiteral("/site");
+        for (const char *name : {"b/x.php", "A/y.php", "A/deep/w.php", "z.php", "B.php", "gone.php"})
+            QVERIFY(writeAll(site + QLatin1Char('/') + QLatin1String(name), "<?php\n"));
+        const QString file = site + QStringLiteral("/site.tepprj");
+        QVERIFY(writeProject(file));
+        const QString outside = dir.path() + QStringLiteral("/outside.php");
+        QVERIFY(writeAll(outside, "<?php\n"));
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        includePhpAndCss(box);
+        const SRun run = runSteps(box,
+                                  {openProjectStep(file),
+                                   // Type-ahead, then Return opens the item found.
+                                   step(QStringLiteral("browser"),
+                                        {{QStringLiteral("text"), QStringLiteral("z")},
+                                         {QStringLiteral("keys"), QJsonArray{"Return"}}}),
+                                   projectStep(),
+                                   // A document in a folder never expanded: the tree follows.
+                                   open(site + QStringLiteral("/A/deep/w.php"), QStringLiteral("w")),
+                                   projectStep(),
+                                   // A document outside the project changes nothing.
+                                   open(outside, QStringLiteral("o")),
+                                   projectStep(),
+                                   step(QStringLiteral("browser"), {{QStringLiteral("doubleClick"), QStringLiteral("b")}}),
+                                   step(QStringLiteral("removeFile"), {{QStringLiteral("path"), site + QStringLiteral("/gone.php")}}),
+                                   step(QStringLiteral("browser"), {{QStringLiteral("doubleClick"), QStringLiteral("gone.php")}}),
+                                   projectStep()});
+        QVERIFY2(run.ok, run.stderrText.constData());
+        QCOMPARE(resultAt(run, 0).value(QStringLiteral("browser")).toArray(),
+                 (QJsonArray{QJsonObject{{QStringLiteral("site"), QJsonArray{"A", "b", "B.php", "gone.php", "z.php"}}}}));
+        QCOMPARE(resultAt(run, 1).value(QStringLiteral("current")).toString(), QStringLiteral("z.php"));
+        QCOMPARE(stateTitles(stateAt(run, 2)), QStringList{site + QStringLiteral("/z.php")});
+        const QJsonArray followed{QJsonObject{
+            {QStringLiteral("site"),
+             QJsonArray{QJsonObject{{QStringLiteral("A"),
+                                     QJsonArray{QJsonObject{{QStringLiteral("deep"), QJsonArray{"w.php"}}}, "y.php"}}},
+                        "b", "B.php", "gone.php", "z.php"}}}};
+        QCOMPARE(resultAt(run, 4).value(QStringLiteral("browser")).toArray(), followed);
+        QCOMPARE(resultAt(run, 4).value(QStringLiteral("browserCurrent")).toString(), QStringLiteral("w.php"));
+        QCOMPARE(resultAt(run, 6).value(QStringLiteral("browser")).toArray(), followed);
+        QCOMPARE(resultAt(run, 6).value(QStringLiteral("browserCurrent")).toString(), QStringLiteral("w.php"));
+        QVERIFY(resultAt(run, 7).value(QStringLiteral("clicked")).toBool());
+        QVERIFY(resultAt(run, 9).value(QStringLiteral("clicked")).toBool());
+        QCOMPARE(messageTexts(run), QStringList{QStringLiteral("File does not exist!")});
+        const QJsonArray last = resultAt(run, 10).value(QStringLiteral("browser")).toArray();
+        const QJsonArray top = last.at(0).toObject().value(QStringLiteral("site")).toArray();
+        QCOMPARE(top.at(1).toObject().value(QStringLiteral("b")).toArray(), QJsonArray{"x.php"});
+    }
+
+    void openFileInWorkspace()
+    {
+        QTemporaryDir dir;
+        const QString site = dir.path() + QStringLiteral("/site");
+        for (const char *name : {"index.php", "lib/Inline.php", "about.php", "lib/view/a.php"})
+            QVERIFY(writeAll(site + QLatin1Char('/') + QLatin1String(name), "<?php\n"));
+        const QString file = site + QStringLiteral("/site.tepprj");
+        QVERIFY(writeProject(file));
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        includePhpAndCss(box);
+        const QJsonObject keys = step(QStringLiteral("keys"), {{QStringLiteral("keys"), QStringLiteral("Shift+Alt+O")}});
+        const SRun run = runSteps(box,
+                                  {keys,
+                                   openProjectStep(file),
+                                   keys,
+                                   step(QStringLiteral("activeCaret")),
+                                   keys,
+                                   step(QStringLiteral("activeCaret")),
+                                   keys,
+                                   step(QStringLiteral("state"))},
+                                  {},
+                                  {{QStringLiteral("dialogs"),
+                                    QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("in")},
+                                                           {QStringLiteral("button"), QStringLiteral("ok")}},
+                                               QJsonObject{{QStringLiteral("type"), QStringLiteral("lib/in")},
+                                                           {QStringLiteral("button"), QStringLiteral("ok")}},
+                                               QJsonObject{{QStringLiteral("type"), QStringLiteral("about")}}}}});
+        QVERIFY2(run.ok, run.stderrText.constData());
+        const QJsonArray dialogs = run.docs.value(QStringLiteral("dialogs")).toArray();
+        // Without a project the command is off: the first pop-up came with the project.
+        QCOMPARE(dialogs.size(), 3);
+        QCOMPARE(dialogs.at(0).toObject().value(QStringLiteral("title")).toString(), QStringLiteral("Open File In Workspace"));
+        QCOMPARE(dialogs.at(0).toObject().value(QStringLiteral("rows")).toInt(), 2);
+        QCOMPARE(resultAt(run, 3).value(QStringLiteral("active")).toString(), site + QStringLiteral("/index.php"));
+        QCOMPARE(dialogs.at(1).toObject().value(QStringLiteral("rows")).toInt(), 1);
+        QCOMPARE(resultAt(run, 5).value(QStringLiteral("active")).toString(), site + QStringLiteral("/lib/Inline.php"));
+        // Cancelled: nothing more is opened.
+        QCOMPARE(dialogs.at(2).toObject().value(QStringLiteral("rows")).toInt(), 1);
+        QCOMPARE(stateTitles(stateAt(run, 7)),
+                 (QStringList{site + QStringLiteral("/index.php"), site + QStringLiteral("/lib/Inline.php")}));
+    }
+
+    void findSymbolsPopUp()
+    {
+        QTemporaryDir dir;
+        const QString site = dir.path() + QStringLiteral("/site");
+        QVERIFY(writeAll(site + QStringLiteral("/shop.php"), "<?php\nclass Shop { function add() {} }\n"));
+        const QString file = site + QStringLiteral("/site.tepprj");
+        QVERIFY(writeProject(file));
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        includePhpAndCss(box);
+        const SRun run = runSteps(box,
+                                  {openProjectStep(file),
+                                   step(QStringLiteral("keys"), {{QStringLiteral("keys"), QStringLiteral("Shift+Alt+S")}}),
+                                   step(QStringLiteral("state"))},
+                                  {},
+                                  {{QStringLiteral("dialogs"),
+                                    QJsonArray{QJsonObject{{QStringLiteral("type"), QStringLiteral("zzz-none")},
+                                                           {QStringLiteral("button"), QStringLiteral("ok")}}}}});
+        QVERIFY2(run.ok, run.stderrText.constData());
+        const QJsonArray dialogs = run.docs.value(QStringLiteral("dialogs")).toArray();
+        QCOMPARE(dialogs.size(), 1);
+        QCOMPARE(dialogs.at(0).toObject().value(QStringLiteral("title")).toString(), QStringLiteral("Find symbols"));
+        // Nothing matches: OK opens nothing.
+        QCOMPARE(dialogs.at(0).toObject().value(QStringLiteral("rows")).toInt(), 0);
+        QCOMPARE(stateTitles(stateAt(run, 2)), QStringList());
     }
 
     // --- recent projects ---

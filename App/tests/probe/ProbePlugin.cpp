@@ -75,6 +75,7 @@
 #include <QThread>
 #include <QSet>
 #include <QTimer>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QTimerEvent>
 #include <QClipboard>
@@ -728,6 +729,9 @@ private:
             if (auto *edit = dialog.findChild<QLineEdit *>())
                 edit->setText(answer.value(QStringLiteral("type")).toString());
         }
+        // A table of rows (the workspace pop-ups): how many it shows now.
+        if (auto *table = dialog.findChild<QTableView *>())
+            seen[QStringLiteral("rows")] = table->model() ? table->model()->rowCount() : -1;
         // What the named line edits and check boxes held when the dialog came up.
         QJsonObject fields;
         for (QLineEdit *edit : dialog.findChildren<QLineEdit *>()) {
@@ -1803,6 +1807,31 @@ private:
             if (auto *tree = window->findChild<QTreeWidget *>(QStringLiteral("ProjectBrowser"))) {
                 result[QStringLiteral("browser")] = items(tree->invisibleRootItem());
                 result[QStringLiteral("browserVisible")] = tree->isVisible();
+                result[QStringLiteral("browserCurrent")] = tree->currentItem() ? tree->currentItem()->text(0) : QString();
+            }
+        } else if (op == QLatin1String("browser")) {
+            // The "Project" bar's tree as the user works it: a double click on the item
+            // "doubleClick", then "text" typed into the tree, then the keys "keys".
+            QMainWindow *window = m_pApp->GetMainFrame()->GetMainWindow();
+            auto *tree = window->findChild<QTreeWidget *>(QStringLiteral("ProjectBrowser"));
+            result[QStringLiteral("found")] = tree != nullptr;
+            if (tree) {
+                tree->setFocus(Qt::OtherFocusReason);
+                const QString clicked = step.value(QStringLiteral("doubleClick")).toString();
+                if (!clicked.isEmpty()) {
+                    const QList<QTreeWidgetItem *> found
+                        = tree->findItems(clicked, Qt::MatchExactly | Qt::MatchRecursive);
+                    result[QStringLiteral("clicked")] = !found.isEmpty();
+                    if (!found.isEmpty()) {
+                        tree->scrollToItem(found.first());
+                        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {},
+                                           tree->visualItemRect(found.first()).center());
+                    }
+                }
+                if (step.contains(QStringLiteral("text")))
+                    QTest::keyClicks(tree, step.value(QStringLiteral("text")).toString());
+                typeKeys(tree, step.value(QStringLiteral("keys")).toArray());
+                result[QStringLiteral("current")] = tree->currentItem() ? tree->currentItem()->text(0) : QString();
             }
         } else if (RunTerminalStep(m_pApp, op, step, result)) {
             // The terminal bars.
