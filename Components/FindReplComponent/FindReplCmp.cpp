@@ -234,29 +234,32 @@ void CFindReplCmp::OnViewCreate(IView *view)
 void CFindReplCmp::RunIter(const std::wstring &find, const std::wstring &replace, int flags, bool backwards,
                            bool replacing)
 {
-    const std::unique_ptr<CCurrentVEFindText> target = CreateCurrentViewSource(m_pApp);
-    if (!target)
+    // Nothing to look for.
+    if (find.empty())
         return;
     TE::Find::CFindData &data = m_finder.GetFindData();
     const QString findText = QString::fromStdWString(find);
     const QString replaceText = QString::fromStdWString(replace);
+    const int newFlags = backwards ? flags | TE::Find::FF_BACKWARDS : flags & ~TE::Find::FF_BACKWARDS;
+    data.SetRequest(findText, replaceText, data.GetLookIn(), data.GetMasks(), newFlags, data.GetScope());
     // Another text, other options or another scope make a new search; so does another
     // replacement text, so that a replace always puts in the text the user gave.
-    if (findText != data.GetFindText() || replaceText != data.GetReplaceText()
-        || ((flags ^ data.GetFlags()) & ~TE::Find::FF_BACKWARDS) != 0 || data.GetScope() != TE::Find::FS_CURRENT_DOC)
+    const QStringList request{findText, replaceText, QString::number(newFlags & ~TE::Find::FF_BACKWARDS),
+                              QString::number(data.GetScope()), data.GetLookIn(), data.GetMasks()};
+    if (request != m_lastIterRequest)
         m_pState->ClearStarted();
-    data.SetRequest(findText, replaceText, data.GetLookIn(), data.GetMasks(),
-                    backwards ? flags | TE::Find::FF_BACKWARDS : flags & ~TE::Find::FF_BACKWARDS,
-                    TE::Find::FS_CURRENT_DOC);
+    m_lastIterRequest = request;
+    // The texts of the scope, one after the other, from the current one.
+    TE::Find::CBufferStorage &texts = m_finder.GetPlainStorage();
     if (replacing) {
         if (backwards)
-            m_pIter->ReplacePrevious(*target);
+            m_pIter->ReplacePrevious(texts);
         else
-            m_pIter->ReplaceNext(*target);
+            m_pIter->ReplaceNext(texts);
     } else if (backwards) {
-        m_pIter->FindPrevious(*target);
+        m_pIter->FindPrevious(texts);
     } else {
-        m_pIter->FindNext(*target);
+        m_pIter->FindNext(texts);
     }
 }
 
