@@ -659,6 +659,8 @@ void tst_FindDialog::replaceAllOpensReplacedDocuments()
         QCOMPARE(read(file), QByteArray("one lion\r\ntwo lions\r\n"));
     }
     QCOMPARE(read(folder + QStringLiteral("/s.txt")), QByteArray("no\n"));
+    QCOMPARE(run.messages.at(1).toObject().value(QStringLiteral("title")).toString(), QStringLiteral("Replace"));
+    QCOMPARE(messageTexts(run).value(1), QStringLiteral("2 occurence(s) replaced."));
 }
 
 void tst_FindDialog::goToLine()

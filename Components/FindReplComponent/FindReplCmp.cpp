@@ -13,6 +13,7 @@
 #include "Components/FindReplComponent/UI/FindReplUIImpl.h"
 #include "Lib/MessageBox.h"
 
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QMessageBox>
 
@@ -181,7 +182,13 @@ int CFindReplCmp::ReplaceAll(const std::wstring &find, const std::wstring &repla
     if (m_pBar)
         m_pBar->Show();
     FollowOpenDocuments();
-    return m_finder.RunReplaceAll();
+    const int replaced = m_finder.RunReplaceAll();
+    QWidget *parent = m_pApp->GetMainFrame() ? m_pApp->GetMainFrame()->GetMainWindow() : nullptr;
+    TE::Base::ShowMessage(parent, QMessageBox::Information, QStringLiteral("Replace"),
+                          QString::number(replaced)
+                              + QCoreApplication::translate("Finder", " occurence(s) replaced."),
+                          QMessageBox::Ok, QMessageBox::Ok);
+    return replaced;
 }
 
 void CFindReplCmp::GoToResult(int outputLine, bool select)
