@@ -901,6 +901,14 @@ void TestFinder::nextWalksTheOpenDocuments()
     moved.documents.Move("b", 3);
     QCOMPARE(moved.Press(), QString("a 0-3"));
     QVERIFY(moved.messages.isEmpty());
+
+    // The selection scope searches the selected part and selects in its document.
+    SWalk part("hit", FS_SELECTION);
+    part.Open({{"doc", "hit hit hit"}}, "doc", 0);
+    part.documents.Select("doc", 3, 9);
+    QCOMPARE(part.Press(), QString("doc 4-7"));
+    QCOMPARE(part.Press(), QString("doc 4-7"));
+    QCOMPARE(part.messages, QStringList{"Initial point of the search has been reached."});
 }
 
 void TestFinder::nextWalksFolderFiles()
