@@ -102,6 +102,10 @@ private slots:
     void incrementalSearchCountsAndWraps();
     void searchMenuAndCommandStates();
     void findNextTakesTheSelectionAsPlainText();
+    void findNextWalksTheOpenDocuments();
+    void findNextInFoldersOpensTheFile();
+    void replaceAllOpensReplacedDocuments_data();
+    void replaceAllOpensReplacedDocuments();
     void goToLine();
     void resultMenuAndDoubleClick();
     void controllerOpensTheDialogOnAFolder();
@@ -264,7 +268,9 @@ void tst_FindDialog::closingTheLastDocumentMovesToCustom()
     QVERIFY(!resultAt(run, 11).value(QStringLiteral("found")).toBool());
     for (int index = 8; index < 13; ++index)
         QVERIFY2(!resultAt(run, index).contains(QStringLiteral("error")), qPrintable(QString::number(index)));
-    QCOMPARE(run.messages.size(), 0);
+    // The folder scope without folders has nothing to search: each button says so.
+    const QString nothing = QStringLiteral("Specified text hasn't been found");
+    QCOMPARE(messageTexts(run), (QStringList{nothing, nothing}));
 }
 
 void tst_FindDialog::damagedStoredStateOpensWithDefaults()
@@ -553,6 +559,108 @@ void tst_FindDialog::findNextTakesTheSelectionAsPlainText()
     QCOMPARE(boxText(dialogOf(run, 6), "what"), QStringLiteral("f.o"));
     QVERIFY(!dialogOf(run, 6).value(QStringLiteral("checks")).toObject().value(QStringLiteral("Use regular expressions"))
                  .toObject().value(QStringLiteral("checked")).toBool());
+}
+
+void tst_FindDialog::findNextWalksTheOpenDocuments()
+{
+    const QString a = m_dir.path() + QStringLiteral("/walk/a.php");
+    const QString b = m_dir.path() + QStringLiteral("/walk/b.php");
+    write(a, "one hit\nno\n");
+    write(b, "none\nthe hit\n");
+    const QJsonObject next = dialogStep({{QStringLiteral("click"), QStringLiteral("&Find next")}});
+    const SRun run = runSteps(QJsonArray{
+        open(a, QStringLiteral("a")), open(b, QStringLiteral("b")), setCaret(QStringLiteral("a"), 0, 0),
+        step(QStringLiteral("activate"), {{QStringLiteral("doc"), QStringLiteral("a")}}), search(QStringLiteral("&Find")),
+        dialogStep({{QStringLiteral("radio"), kAllOpen}, {QStringLiteral("type"), QStringLiteral("hit")}}), next, next,
+        next, step(QStringLiteral("searchState"))});
+    QVERIFY2(run.ok, run.stderrText.constData());
+    // a's hit, then b's: its window comes to the front with the hit selected.
+    QCOMPARE(resultAt(run, 6).value(QStringLiteral("active")).toString(), a);
+    QCOMPARE(resultAt(run, 6).value(QStringLiteral("anchor")).toArray(), point(4, 0));
+    QCOMPARE(resultAt(run, 7).value(QStringLiteral("active")).toString(), b);
+    QCOMPARE(resultAt(run, 7).value(QStringLiteral("anchor")).toArray(), point(4, 1));
+    QCOMPARE(resultAt(run, 7).value(QStringLiteral("caret")).toArray(), point(7, 1));
+    QCOMPARE(messageTexts(run), QStringList{QStringLiteral("Initial point of the search has been reached.")});
+    QCOMPARE(resultAt(run, 9).value(QStringLiteral("active")).toString(), b);
+    QCOMPARE(resultAt(run, 9).value(QStringLiteral("caret")).toArray(), point(7, 1));
+}
+
+void tst_FindDialog::findNextInFoldersOpensTheFile()
+{
+    // Two folders, searched in their order: the file without a hit comes first.
+    const QString folder = m_dir.path() + QStringLiteral("/nextfolder");
+    const QString file = folder + QStringLiteral("/two/f.txt");
+    const QByteArray bytes = "first\r\nthe hit\r\n";
+    write(file, bytes);
+    write(folder + QStringLiteral("/one/g.txt"), "nothing\n");
+    const QJsonObject next = dialogStep({{QStringLiteral("click"), QStringLiteral("&Find next")}});
+    const SRun run = runSteps(QJsonArray{
+        search(QStringLiteral("Find &in Files...")),
+        dialogStep({{QStringLiteral("radio"), kCustom},
+                    {QStringLiteral("whereText"), folder + QStringLiteral("/one;") + folder + QStringLiteral("/two")},
+                    {QStringLiteral("type"), QStringLiteral("hit")}}),
+        next, next, step(QStringLiteral("searchState"))});
+    QVERIFY2(run.ok, run.stderrText.constData());
+    const QJsonObject found = resultAt(run, 2);
+    QCOMPARE(found.value(QStringLiteral("active")).toString(), file);
+    QCOMPARE(found.value(QStringLiteral("anchor")).toArray(), point(4, 1));
+    QCOMPARE(found.value(QStringLiteral("caret")).toArray(), point(7, 1));
+    QCOMPARE(documentTitles(found), QStringList{file});
+    QCOMPARE(messageTexts(run), QStringList{QStringLiteral("Initial point of the search has been reached.")});
+    QCOMPARE(documentTitles(resultAt(run, 4)), QStringList{file});
+    QCOMPARE(read(file), bytes);
+}
+
+void tst_FindDialog::replaceAllOpensReplacedDocuments_data()
+{
+    QTest::addColumn<bool>("openReplaced");
+    QTest::newRow("files written") << false;
+    QTest::newRow("replaced files opened") << true;
+}
+
+void tst_FindDialog::replaceAllOpensReplacedDocuments()
+{
+    QFETCH(bool, openReplaced);
+    const QString folder = m_dir.path() + QStringLiteral("/openreplaced") + QString::number(openReplaced);
+    const QString file = folder + QStringLiteral("/r.txt");
+    const QByteArray bytes = "one cat\r\ntwo cats\r\n";
+    write(file, bytes);
+    write(folder + QStringLiteral("/s.txt"), "no\n");
+    QJsonObject fill{{QStringLiteral("radio"), kCustom},
+                     {QStringLiteral("whereText"), folder},
+                     {QStringLiteral("type"), QStringLiteral("cat")},
+                     {QStringLiteral("replaceType"), QStringLiteral("lion")}};
+    if (openReplaced)
+        fill[QStringLiteral("check")] = QJsonArray{QStringLiteral("Open &replaced document")};
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    QJsonArray steps{search(QStringLiteral("Repl&ace in Files...")), dialogStep(fill),
+                     dialogStep({{QStringLiteral("click"), QStringLiteral("Replace A&ll")}}),
+                     step(QStringLiteral("searchState"))};
+    if (openReplaced)
+        steps.append(step(QStringLiteral("active"), {{QStringLiteral("as"), QStringLiteral("r")}}));
+    const SRun run = runSteps(box, steps, {QStringLiteral("Yes")});
+    QVERIFY2(run.ok, run.stderrText.constData());
+    QVERIFY(dialogOf(run, 1).value(QStringLiteral("checks")).toObject().value(QStringLiteral("Open &replaced document"))
+                .toObject().value(QStringLiteral("checked")).toBool() == openReplaced);
+    const QJsonObject after = resultAt(run, 3);
+    const QStringList lines = texts(after.value(QStringLiteral("lines")).toArray());
+    QVERIFY2(lines.contains(file + QStringLiteral("(2,4):two lions")), qPrintable(lines.join(QLatin1Char('\n'))));
+    const QJsonArray documents = after.value(QStringLiteral("state")).toObject().value(QStringLiteral("documents")).toArray();
+    if (openReplaced) {
+        // Only the file with replacements is opened; it stays modified and unsaved.
+        QCOMPARE(documentTitles(after), QStringList{file});
+        QVERIFY(documents.at(0).toObject().value(QStringLiteral("modified")).toInt() != 0);
+        QCOMPARE(after.value(QStringLiteral("active")).toString(), file);
+        QCOMPARE(resultAt(run, 4).value(QStringLiteral("text")).toString(), QStringLiteral("one lion\ntwo lions\n"));
+        QCOMPARE(read(file), bytes);
+    } else {
+        QCOMPARE(documentTitles(after), QStringList());
+        QCOMPARE(read(file), QByteArray("one lion\r\ntwo lions\r\n"));
+    }
+    QCOMPARE(read(folder + QStringLiteral("/s.txt")), QByteArray("no\n"));
+    QCOMPARE(run.messages.at(1).toObject().value(QStringLiteral("title")).toString(), QStringLiteral("Replace"));
+    QCOMPARE(messageTexts(run).value(1), QStringLiteral("2 occurence(s) replaced."));
 }
 
 void tst_FindDialog::goToLine()

@@ -73,6 +73,9 @@ private slots:
     void findNextWrapsAndTellsWhereItBegan();
     void replaceNextIsOneUndoPerHit();
     void selectionScopeSearchesTheSelectedPart();
+    void replaceAllKeepsTheCaret_data();
+    void replaceAllKeepsTheCaret();
+    void currentDocumentIsTheActiveOne();
 
 private:
     void write(const QString &path, const QByteArray &bytes)
@@ -340,6 +343,52 @@ void tst_FindResults::replaceNextIsOneUndoPerHit()
     QCOMPARE(resultAt(run, 3).value(QStringLiteral("caret")).toArray(), point(9, 0));
     QCOMPARE(resultAt(run, 4).value(QStringLiteral("text")).toString(), QStringLiteral("x cat cat\n"));
     QVERIFY(!resultAt(run, 4).value(QStringLiteral("canUndo")).toBool());
+}
+
+void tst_FindResults::replaceAllKeepsTheCaret_data()
+{
+    QTest::addColumn<QString>("find");
+    QTest::addColumn<QString>("replace");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QJsonArray>("caret");
+    // The caret stood at column 5 of line 2 ("cat 3").
+    QTest::newRow("line as long: same place") << "cat" << "dog" << "dog 1\ndog 2\ndog 3\n" << point(5, 2);
+    QTest::newRow("line shorter: its end") << "cat" << "c" << "c 1\nc 2\nc 3\n" << point(3, 2);
+    QTest::newRow("line gone: end of the text") << "2\ncat 3\n" << "" << "cat 1\ncat " << point(4, 1);
+}
+
+void tst_FindResults::replaceAllKeepsTheCaret()
+{
+    QFETCH(QString, find);
+    QFETCH(QString, replace);
+    QFETCH(QString, text);
+    QFETCH(QJsonArray, caret);
+    QTemporaryDir dir;
+    const QString a = dir.path() + QStringLiteral("/a.php");
+    write(a, "cat 1\ncat 2\ncat 3\n");
+    const SRun run = runSteps(QJsonArray{open(a, QStringLiteral("a")), setCaret(QStringLiteral("a"), 2, 5),
+                                         replaceAll(find, replace, 0, 0), step(QStringLiteral("activeCaret")),
+                                         step(QStringLiteral("text"), {{QStringLiteral("doc"), QStringLiteral("a")}})});
+    QVERIFY2(run.ok, run.stderrText.constData());
+    QCOMPARE(resultAt(run, 4).value(QStringLiteral("text")).toString(), text);
+    QCOMPARE(resultAt(run, 3).value(QStringLiteral("caret")).toArray(), caret);
+    QCOMPARE(resultAt(run, 3).value(QStringLiteral("anchor")).toArray(), caret);
+}
+
+void tst_FindResults::currentDocumentIsTheActiveOne()
+{
+    QTemporaryDir dir;
+    const QString a = dir.path() + QStringLiteral("/a.php");
+    const QString b = dir.path() + QStringLiteral("/b.php");
+    write(a, "hit in a\n");
+    write(b, "hit in b\n");
+    const SRun run = runSteps(QJsonArray{open(a, QStringLiteral("a")), open(b, QStringLiteral("b")),
+                                         step(QStringLiteral("activate"), {{QStringLiteral("doc"), QStringLiteral("b")}}),
+                                         findAll(QStringLiteral("hit"), 0, 0)});
+    QVERIFY2(run.ok, run.stderrText.constData());
+    QCOMPARE(linesOf(resultAt(run, 3)),
+             QStringList({QStringLiteral("Find all \"hit\", Current Document"), b + QStringLiteral("(1):hit in b"),
+                          QStringLiteral("Total found: 1    Matching files: 1    Total files searched: 1")}));
 }
 
 QTEST_GUILESS_MAIN(tst_FindResults)

@@ -5,6 +5,7 @@
 #include "Interface/IDocManager.h"
 #include "Interface/IDocument.h"
 #include "Interface/IEditorBuffer.h"
+#include "Interface/IEncoding.h"
 #include "Interface/IPortfolio.h"
 #include "Interface/IViewEdit.h"
 #include "Components/FindReplComponent/CurrentVEFindText.h"
@@ -49,26 +50,92 @@ bool CAppOpenDocuments::GetText(const QString &name, TE::Find::FindString &text)
     }
 }
 
-bool CAppOpenDocuments::ReplaceWholeText(const QString &name, const TE::Find::FindString &text)
+TE::Editor::IViewEdit *CAppOpenDocuments::EditOf(const QString &name)
 {
     IStandartDocument *document = Find(name);
     if (!document)
+        return nullptr;
+    try {
+        auto *view = dynamic_cast<IStandartView *>(document->GetActiveView());
+        return view ? view->GetViewEdit() : nullptr;
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+}
+
+bool CAppOpenDocuments::ReplaceWholeText(const QString &name, const TE::Find::FindString &text)
+{
+    TE::Editor::IViewEdit *edit = EditOf(name);
+    return edit && ReplaceWholeViewText(edit, text);
+}
+
+QString CAppOpenDocuments::GetActiveName()
+{
+    try {
+        TE::Editor::IViewEdit *edit = m_pApp ? m_pApp->FindActiveViewEdit() : nullptr;
+        IStandartDocument *document = edit ? edit->GetDocument() : nullptr;
+        return document ? QString::fromStdWString(document->GetTitle()) : QString();
+    } catch (const std::exception &) {
+        return QString();
+    }
+}
+
+bool CAppOpenDocuments::GetDocumentSelection(const QString &name, int &start, int &end)
+{
+    TE::Editor::IViewEdit *edit = EditOf(name);
+    if (!edit)
         return false;
-    auto *view = dynamic_cast<IStandartView *>(document->GetActiveView());
+    GetViewSelection(edit, start, end);
+    return true;
+}
+
+bool CAppOpenDocuments::Select(const QString &name, int start, int end)
+{
+    IStandartDocument *document = Find(name);
+    auto *view = document ? dynamic_cast<IStandartView *>(document->GetActiveView()) : nullptr;
     TE::Editor::IViewEdit *edit = view ? view->GetViewEdit() : nullptr;
     if (!edit)
         return false;
-    TE::Editor::IEditorBuffer *buffer = edit->GetEditorBuffer();
-    if (buffer && buffer->IsReadOnly())
+    IView *active = nullptr;
+    try {
+        active = m_pApp->GetActiveView();
+    } catch (const std::exception &) {
+        active = nullptr;
+    }
+    if (active != static_cast<IView *>(view))
+        view->ActivateFrame();
+    SelectInView(edit, start, end);
+    return true;
+}
+
+bool CAppOpenDocuments::ReplaceSelection(const QString &name, const TE::Find::FindString &text, bool collapse)
+{
+    TE::Editor::IViewEdit *edit = EditOf(name);
+    return edit && ReplaceViewSelection(edit, text, collapse);
+}
+
+bool CAppOpenDocuments::Open(const QString &path, const QByteArray &encoding)
+{
+    IDocManager *documents = m_pApp ? m_pApp->GetDocManager() : nullptr;
+    if (!documents)
         return false;
-    edit->BeginUndoAction();
-    edit->SelectAll();
-    TE::Editor::CViewTextRange range = edit->GetPositioning()->GetCaret()->GetSelection();
-    const bool changed = edit->CanChange(range) != 0;
-    if (changed)
-        edit->InsertText(range, text, 0);
-    edit->EndUndoAction();
-    return changed;
+    TE::Encoding::IEnc *decoder = nullptr;
+    if (!encoding.isEmpty() && m_pApp->GetEncoding())
+        decoder = m_pApp->GetEncoding()->FindByName(QString::fromLatin1(encoding));
+    try {
+        return documents->OpenFile(path.toStdWString(), decoder) && Find(path);
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+std::unique_ptr<TE::Find::CFindText> CAppOpenDocuments::CreateCurrentViewSource()
+{
+    try {
+        return ::CreateCurrentViewSource(m_pApp);
+    } catch (const std::exception &) {
+        return nullptr;
+    }
 }
 
 QStringList CAppOpenDocuments::GetProjectNames()
@@ -102,34 +169,8 @@ bool CAppOpenDocuments::GetSelection(QString &name, TE::Find::FindString &text, 
         if (!edit)
             return false;
         name = QString::fromStdWString(document->GetTitle());
-        CCurrentVEFindText target(edit);
-        text = target.GetText();
-        target.GetSelection(start, end);
-        return true;
-    } catch (const std::exception &) {
-        return false;
-    }
-}
-
-bool CAppOpenDocuments::ReplaceSelection(const TE::Find::FindString &text)
-{
-    try {
-        IDocument *document = m_pApp->GetDocManager()->GetActiveDocument();
-        auto *view = document ? dynamic_cast<IStandartView *>(document->GetActiveView()) : nullptr;
-        TE::Editor::IViewEdit *edit = view ? view->GetViewEdit() : nullptr;
-        if (!edit || (edit->GetEditorBuffer() && edit->GetEditorBuffer()->IsReadOnly()))
-            return false;
-        CCurrentVEFindText target(edit);
-        int start = 0, end = 0;
-        target.GetSelection(start, end);
-        TE::Editor::CViewTextRange range = edit->GetPositioning()->GetCaret()->GetSelection();
-        if (!edit->CanChange(range))
-            return false;
-        edit->BeginUndoAction();
-        edit->InsertText(range, text, 0);
-        edit->EndUndoAction();
-        // The selection covers the new text, so that the scope stays the same part.
-        target.Select(start, start + static_cast<int>(text.size()));
+        text = edit->GetDocBuffer()->GetWholeText(L"\n");
+        GetViewSelection(edit, start, end);
         return true;
     } catch (const std::exception &) {
         return false;

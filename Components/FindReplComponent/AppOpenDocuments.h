@@ -4,6 +4,9 @@
 #include "Components/FindReplComponent/Finder/Finder.h"
 
 namespace TE {
+namespace Editor {
+class IViewEdit;
+}
 namespace SDK {
 class IApplication;
 class IStandartDocument;
@@ -17,6 +20,8 @@ public:
 
     // The editor documents, by path (or title for a new one), in the document manager's order.
     QStringList GetNames() override;
+    QString GetActiveName() override;
+    bool IsOpen(const QString &name) override { return Find(name) != nullptr; }
     bool GetText(const QString &name, TE::Find::FindString &text) override;
     // Through the document's editing view, so that one undo takes the whole change back.
     bool ReplaceWholeText(const QString &name, const TE::Find::FindString &text) override;
@@ -24,10 +29,18 @@ public:
     QStringList GetProjectNames() override;
     // The active view's selection and document.
     bool GetSelection(QString &name, TE::Find::FindString &text, int &start, int &end) override;
-    bool ReplaceSelection(const TE::Find::FindString &text) override;
+    bool GetDocumentSelection(const QString &name, int &start, int &end) override;
+    // Brings the document's window to the front first.
+    bool Select(const QString &name, int start, int end) override;
+    bool ReplaceSelection(const QString &name, const TE::Find::FindString &text, bool collapse) override;
+    // Through the document manager, as the open command opens a file.
+    bool Open(const QString &path, const QByteArray &encoding) override;
+    std::unique_ptr<TE::Find::CFindText> CreateCurrentViewSource() override;
 
 private:
     TE::SDK::IStandartDocument *Find(const QString &name);
+    // The editing object of the document's active view; null when it has none.
+    TE::Editor::IViewEdit *EditOf(const QString &name);
 
     TE::SDK::IApplication *m_pApp;
 };

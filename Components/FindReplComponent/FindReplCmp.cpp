@@ -13,6 +13,7 @@
 #include "Components/FindReplComponent/UI/FindReplUIImpl.h"
 #include "Lib/MessageBox.h"
 
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QMessageBox>
 
@@ -181,7 +182,13 @@ int CFindReplCmp::ReplaceAll(const std::wstring &find, const std::wstring &repla
     if (m_pBar)
         m_pBar->Show();
     FollowOpenDocuments();
-    return m_finder.RunReplaceAll();
+    const int replaced = m_finder.RunReplaceAll();
+    QWidget *parent = m_pApp->GetMainFrame() ? m_pApp->GetMainFrame()->GetMainWindow() : nullptr;
+    TE::Base::ShowMessage(parent, QMessageBox::Information, QStringLiteral("Replace"),
+                          QString::number(replaced)
+                              + QCoreApplication::translate("Finder", " occurence(s) replaced."),
+                          QMessageBox::Ok, QMessageBox::Ok);
+    return replaced;
 }
 
 void CFindReplCmp::GoToResult(int outputLine, bool select)
@@ -234,29 +241,32 @@ void CFindReplCmp::OnViewCreate(IView *view)
 void CFindReplCmp::RunIter(const std::wstring &find, const std::wstring &replace, int flags, bool backwards,
                            bool replacing)
 {
-    const std::unique_ptr<CCurrentVEFindText> target = CreateCurrentViewSource(m_pApp);
-    if (!target)
+    // Nothing to look for.
+    if (find.empty())
         return;
     TE::Find::CFindData &data = m_finder.GetFindData();
     const QString findText = QString::fromStdWString(find);
     const QString replaceText = QString::fromStdWString(replace);
+    const int newFlags = backwards ? flags | TE::Find::FF_BACKWARDS : flags & ~TE::Find::FF_BACKWARDS;
+    data.SetRequest(findText, replaceText, data.GetLookIn(), data.GetMasks(), newFlags, data.GetScope());
     // Another text, other options or another scope make a new search; so does another
     // replacement text, so that a replace always puts in the text the user gave.
-    if (findText != data.GetFindText() || replaceText != data.GetReplaceText()
-        || ((flags ^ data.GetFlags()) & ~TE::Find::FF_BACKWARDS) != 0 || data.GetScope() != TE::Find::FS_CURRENT_DOC)
+    const QStringList request{findText, replaceText, QString::number(newFlags & ~TE::Find::FF_BACKWARDS),
+                              QString::number(data.GetScope()), data.GetLookIn(), data.GetMasks()};
+    if (request != m_lastIterRequest)
         m_pState->ClearStarted();
-    data.SetRequest(findText, replaceText, data.GetLookIn(), data.GetMasks(),
-                    backwards ? flags | TE::Find::FF_BACKWARDS : flags & ~TE::Find::FF_BACKWARDS,
-                    TE::Find::FS_CURRENT_DOC);
+    m_lastIterRequest = request;
+    // The texts of the scope, one after the other, from the current one.
+    TE::Find::CBufferStorage &texts = m_finder.GetPlainStorage();
     if (replacing) {
         if (backwards)
-            m_pIter->ReplacePrevious(*target);
+            m_pIter->ReplacePrevious(texts);
         else
-            m_pIter->ReplaceNext(*target);
+            m_pIter->ReplaceNext(texts);
     } else if (backwards) {
-        m_pIter->FindPrevious(*target);
+        m_pIter->FindPrevious(texts);
     } else {
-        m_pIter->FindNext(*target);
+        m_pIter->FindNext(texts);
     }
 }
 

@@ -83,6 +83,8 @@ private:
     // Views tell the state of selection changes and edits for as long as it lives.
     std::shared_ptr<TE::Find::CSearchState> m_pState;
     std::unique_ptr<TE::Find::CIterSearcher> m_pIter;
+    // The request of the last find or replace next and previous.
+    QStringList m_lastIterRequest;
     boost::signals2::scoped_connection m_viewCreate;
     boost::signals2::scoped_connection m_documentOpened;
     boost::signals2::scoped_connection m_appClosing;

@@ -1,6 +1,7 @@
 #pragma once
 // Buffer storages: they make the text source for each name a search covers.
 
+#include "FileList.h"
 #include "FindText.h"
 
 #include <QString>
@@ -12,6 +13,8 @@
 
 namespace TE {
 namespace Find {
+
+class CFindData;
 
 // The selected part of the active document that the selection scope searches, under the
 // name kSelectionName. Hits are given at their places in the whole document.
@@ -27,76 +30,67 @@ struct SSelectionPart
 // The name a text is listed under: the selection's document for the selection.
 FindString ShownName(const QString &name, const SSelectionPart &selection);
 
-// The open documents as the engine sees them. Texts are taken on the user-interface
-// thread; the worker only reads the copies.
-class IOpenDocuments
-{
-public:
-    virtual ~IOpenDocuments() = default;
-    // Names (paths or titles) of the open documents, in the document manager's order.
-    virtual QStringList GetNames() = 0;
-    // The text of an open document with lines joined by "\n"; false when it is not open.
-    virtual bool GetText(const QString &name, FindString &text) = 0;
-    // Replaces the whole text of an open document in one undo step.
-    virtual bool ReplaceWholeText(const QString &name, const FindString &text) = 0;
-    // The files of the open project, the active document first when it is one of them.
-    virtual QStringList GetProjectNames() { return QStringList(); }
-    // The active document's selection: the document's name, its whole text with lines joined
-    // by "\n" and the selected range in it; false without an active document.
-    virtual bool GetSelection(QString &name, FindString &text, int &start, int &end)
-    {
-        (void)name, (void)text, (void)start, (void)end;
-        return false;
-    }
-    // Replaces the active document's selection in one undo step; the selection then covers
-    // the new text.
-    virtual bool ReplaceSelection(const FindString &text)
-    {
-        (void)text;
-        return false;
-    }
-};
-
-// The text of a document that may be open: while it is, its text as the document holds it,
-// and a new whole text goes to the document in one undo step.
-class CAppFromDiskFindText : public CFindText
-{
-public:
-    CAppFromDiskFindText(IOpenDocuments &documents, const QString &name, FindString text);
-    EWriteBack ReplaceWholeText(const FindString &text, const std::vector<SReplacement> &replacements) override;
-
-private:
-    IOpenDocuments &m_documents;
-    QString m_name;
-};
+// The active document's selection when the scope is the selection; not valid otherwise.
+SSelectionPart TakeSelection(IOpenDocuments *documents, int scope);
+// The names of the documents a scope covers: the active document, the open documents, the
+// selection (when there is one) or the project's files; none for folders.
+QStringList ScopeNames(IOpenDocuments *documents, int scope, const SSelectionPart &selection);
 
 // Makes the source of each name a search covers: kSelectionName stands for the selection
-// of the active document, any other name for a document or a file.
-class CBufferStorage
+// of the active document, any other name for a document or a file. Find and replace next
+// and previous walk the names of a request through it, one source at a time.
+class CBufferStorage : public ISearchTexts
 {
 public:
-    virtual ~CBufferStorage() = default;
+    explicit CBufferStorage(IOpenDocuments *documents = nullptr)
+        : m_pDocuments(documents)
+    {}
+    void SetOpenDocuments(IOpenDocuments *documents);
 
     const SSelectionPart &GetSelection() const { return m_selection; }
     // The selected part; CNoBuffer without a selection.
     std::unique_ptr<CPartOfBuffer> CreatePartSource() const;
-    virtual std::unique_ptr<CFindText> CreateFileSource(const QString &name) const = 0;
-    // The selection for kSelectionName, else as CreateFileSource.
+    // The text of the active editing view; CNoBuffer without one.
+    std::unique_ptr<CFindText> CreateCurrentViewSource() const;
+    // An open document, else the file read from disk; selecting or replacing in a file that
+    // is not open opens it in an editor.
+    virtual std::unique_ptr<CFindText> CreateFileSource(const QString &name) const;
+    // The active view for the current-document scope, the selection for kSelectionName,
+    // else as CreateFileSource.
     std::unique_ptr<CFindText> CreateSource(const QString &name) const;
 
+    // Takes the names of the request and the first of them.
+    void Init(const CFindData &data) override;
+    // The source of the current name, made again when another view has become active.
+    CFindText &GetCurrentText() override;
+    bool Next() override;
+    void Reload() override;
+    // The name the current text is listed under.
+    QString GetCurrentName() const;
+
 protected:
+    IOpenDocuments *m_pDocuments;
     SSelectionPart m_selection;
+    bool m_currentDocument = false;
+
+private:
+    CMainFileList m_names;
+    std::unique_ptr<CFindText> m_pCurrent;
+    QString m_currentName;
+    // The document of the active view when the current source was made.
+    QString m_madeWhileActive;
 };
 
-// The sources of replace all: an open document, else the file read from disk.
+// The sources of replace all: an open document, else the file read from disk. With
+// openReplaced a file that is not open is opened in an editor once it has replacements.
 class CClosedBufferStorage : public CBufferStorage
 {
 public:
-    CClosedBufferStorage(IOpenDocuments *documents, SSelectionPart selection);
+    CClosedBufferStorage(IOpenDocuments *documents, SSelectionPart selection, bool openReplaced = false);
     std::unique_ptr<CFindText> CreateFileSource(const QString &name) const override;
 
 private:
-    IOpenDocuments *m_pDocuments;
+    bool m_openReplaced;
 };
 
 // The sources of a find-all run on the worker thread: open documents from the copies taken
@@ -107,6 +101,7 @@ class CClosedBufferStorageForThread : public CBufferStorage
 {
 public:
     void Init(std::map<QString, FindString> openTexts, SSelectionPart selection);
+    using CBufferStorage::Init;
 
     bool IsOpen(const QString &name) const { return m_openTexts.count(name) != 0; }
     // An open document's copy, else the file read from disk.

@@ -112,21 +112,142 @@ int CFindText::GetLineEnd(int pos) const
     return found == FindString::npos ? static_cast<int>(m_text.size()) : static_cast<int>(found);
 }
 
-CPartOfBuffer::CPartOfBuffer(const FindString &document, int start, int end)
-    : m_start(start)
+void CFindText::Select(int start, int end)
 {
-    m_document.SetText(document);
-    CFindText::SetText(m_document.GetText().substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+    m_selStart = start;
+    m_selEnd = end;
+}
+
+void CFindText::GetSelection(int &start, int &end)
+{
+    start = std::min(m_selStart, m_selEnd);
+    end = std::max(m_selStart, m_selEnd);
+}
+
+void CFindText::Replace(const FindString &text)
+{
+    int start, end;
+    GetSelection(start, end);
+    start = std::clamp(start, 0, GetSize());
+    end = std::clamp(end, start, GetSize());
+    FindString changed = m_text;
+    changed.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), text);
+    SetText(std::move(changed));
+    Select(start + static_cast<int>(text.size()), start + static_cast<int>(text.size()));
+}
+
+bool CAppFindTextBase::Reread()
+{
+    FindString text;
+    if (!m_pDocuments || !m_pDocuments->GetText(m_document, text))
+        return false;
+    SetText(std::move(text));
+    return true;
+}
+
+CAppFindText::CAppFindText(IOpenDocuments &documents, const QString &name)
+    : CAppFindTextBase(&documents, name)
+{
+    if (!Reread())
+        throw CNoBuffer();
+}
+
+void CAppFindText::Select(int start, int end)
+{
+    if (m_pDocuments)
+        m_pDocuments->Select(m_document, start, end);
+}
+
+void CAppFindText::GetSelection(int &start, int &end)
+{
+    if (!m_pDocuments || !m_pDocuments->GetDocumentSelection(m_document, start, end))
+        start = end = 0;
+}
+
+void CAppFindText::Replace(const FindString &text)
+{
+    if (m_pDocuments && m_pDocuments->ReplaceSelection(m_document, text, false))
+        Reread();
+}
+
+EWriteBack CAppFindText::ReplaceWholeText(const FindString &text, const std::vector<SReplacement> &replacements)
+{
+    (void)replacements;
+    if (!m_pDocuments || !m_pDocuments->ReplaceWholeText(m_document, text))
+        return EWriteBack::CannotWrite;
+    Reread();
+    return EWriteBack::Written;
+}
+
+CPartOfBuffer::CPartOfBuffer(const FindString &document, int start, int end, IOpenDocuments *documents,
+                             const QString &name)
+    : CAppFindText(documents, name, nullptr)
+    , m_start(start)
+    , m_end(end)
+{
+    m_whole.SetText(document);
+    CFindText::SetText(m_whole.GetText().substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+}
+
+void CPartOfBuffer::RereadPart()
+{
+    FindString whole;
+    if (!m_pDocuments || !m_pDocuments->GetText(m_document, whole))
+        return;
+    m_whole.SetText(std::move(whole));
+    m_start = std::clamp(m_start, 0, m_whole.GetSize());
+    m_end = std::clamp(m_end, m_start, m_whole.GetSize());
+    CFindText::SetText(m_whole.GetText().substr(static_cast<size_t>(m_start), static_cast<size_t>(m_end - m_start)));
+}
+
+void CPartOfBuffer::Select(int start, int end)
+{
+    CAppFindText::Select(start + m_start, end + m_start);
+}
+
+void CPartOfBuffer::GetSelection(int &start, int &end)
+{
+    if (!m_pDocuments) {
+        start = end = 0;
+        return;
+    }
+    CAppFindText::GetSelection(start, end);
+    start = std::clamp(start - m_start, 0, GetSize());
+    end = std::clamp(end - m_start, start, GetSize());
+}
+
+void CPartOfBuffer::Replace(const FindString &text)
+{
+    int start = 0, end = 0;
+    if (!m_pDocuments || !m_pDocuments->GetDocumentSelection(m_document, start, end))
+        return;
+    if (!m_pDocuments->ReplaceSelection(m_document, text, false))
+        return;
+    m_end += static_cast<int>(text.size()) + start - end;
+    RereadPart();
+}
+
+EWriteBack CPartOfBuffer::ReplaceWholeText(const FindString &text, const std::vector<SReplacement> &replacements)
+{
+    (void)replacements;
+    int start = 0, end = 0;
+    if (!m_pDocuments || !m_pDocuments->GetDocumentSelection(m_document, start, end)
+        || !m_pDocuments->ReplaceSelection(m_document, text, false))
+        return EWriteBack::CannotWrite;
+    m_start = start;
+    m_end = start + static_cast<int>(text.size());
+    RereadPart();
+    return EWriteBack::Written;
 }
 
 FindString CPartOfBuffer::GetLine(int pos, size_t maxLength) const
 {
-    return m_document.GetLine(ToDocument(pos), maxLength);
+    return m_whole.GetLine(ToDocument(pos), maxLength);
 }
 
 STextPoint CPartOfBuffer::PosToPoint(int pos) const
 {
-    return m_document.PosToPoint(ToDocument(pos));
+    return m_whole.PosToPoint(ToDocument(pos));
 }
 
 namespace {
@@ -201,6 +322,49 @@ EWriteBack CClosedFileFindText::ReplaceWholeText(const FindString &text, const s
         return EWriteBack::NotUnchanged;
     if (!CEditTextStore::WriteFile(m_path, bytes))
         return EWriteBack::CannotWrite;
+    SetText(text);
+    return EWriteBack::Written;
+}
+
+CAppFromDiskFindText::CAppFromDiskFindText(IOpenDocuments &documents, const QString &path)
+    : CAppFindTextBase(&documents, path)
+{
+    m_open = Reread();
+    if (!m_open && m_store.Load(path) == CEditTextStore::Loaded)
+        SetText(m_store.GetText());
+}
+
+bool CAppFromDiskFindText::OpenDocument()
+{
+    if (!m_open)
+        m_open = m_pDocuments->Open(m_document, m_store.EncodingName()) && Reread();
+    return m_open;
+}
+
+void CAppFromDiskFindText::Select(int start, int end)
+{
+    if (OpenDocument())
+        m_pDocuments->Select(m_document, start, end);
+}
+
+void CAppFromDiskFindText::GetSelection(int &start, int &end)
+{
+    if (!m_open || !m_pDocuments->GetDocumentSelection(m_document, start, end))
+        start = end = 0;
+}
+
+void CAppFromDiskFindText::Replace(const FindString &text)
+{
+    if (OpenDocument() && m_pDocuments->ReplaceSelection(m_document, text, true))
+        Reread();
+}
+
+EWriteBack CAppFromDiskFindText::ReplaceWholeText(const FindString &text, const std::vector<SReplacement> &replacements)
+{
+    (void)replacements;
+    if (!OpenDocument() || !m_pDocuments->ReplaceWholeText(m_document, text))
+        return EWriteBack::CannotWrite;
+    Reread();
     return EWriteBack::Written;
 }
 

@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -41,6 +43,68 @@ enum class EWriteBack
     NotUnchanged,
 };
 
+class CFindText;
+
+class CFindData;
+
+// The open documents as the engine sees them. Texts are taken on the user-interface
+// thread; the worker only reads the copies.
+class IOpenDocuments
+{
+public:
+    virtual ~IOpenDocuments() = default;
+    // Names (paths or titles) of the open documents, in the document manager's order.
+    virtual QStringList GetNames() = 0;
+    // The name of the document of the active editing view; empty without one.
+    virtual QString GetActiveName() { return QString(); }
+    virtual bool IsOpen(const QString &name)
+    {
+        FindString text;
+        return GetText(name, text);
+    }
+    // The text of an open document with lines joined by "\n"; false when it is not open.
+    virtual bool GetText(const QString &name, FindString &text) = 0;
+    // Replaces the whole text of an open document in one undo step.
+    virtual bool ReplaceWholeText(const QString &name, const FindString &text) = 0;
+    // The files of the open project, the active document first when it is one of them.
+    virtual QStringList GetProjectNames() { return QStringList(); }
+    // The active document's selection: the document's name, its whole text with lines joined
+    // by "\n" and the selected range in it; false without an active document.
+    virtual bool GetSelection(QString &name, FindString &text, int &start, int &end)
+    {
+        (void)name, (void)text, (void)start, (void)end;
+        return false;
+    }
+    // The selection of an open document's view as offsets, start not after end.
+    virtual bool GetDocumentSelection(const QString &name, int &start, int &end)
+    {
+        (void)name, (void)start, (void)end;
+        return false;
+    }
+    // Brings the document's window to the front and selects the range in its view.
+    virtual bool Select(const QString &name, int start, int end)
+    {
+        (void)name, (void)start, (void)end;
+        return false;
+    }
+    // Replaces the selection of the document's view in one undo step; afterwards the
+    // selection covers the new text, or with collapse is empty at its end.
+    virtual bool ReplaceSelection(const QString &name, const FindString &text, bool collapse)
+    {
+        (void)name, (void)text, (void)collapse;
+        return false;
+    }
+    // Opens a file in an editor window, decoded with the named encoding (empty: as the
+    // application detects it); false when it cannot be opened.
+    virtual bool Open(const QString &path, const QByteArray &encoding)
+    {
+        (void)path, (void)encoding;
+        return false;
+    }
+    // The text of the active editing view; null without one.
+    virtual std::unique_ptr<CFindText> CreateCurrentViewSource() { return nullptr; }
+};
+
 class CFindText
 {
 public:
@@ -63,6 +127,16 @@ public:
     int GetStart() const { return 0; }
     int GetSize() const { return static_cast<int>(m_text.size()); }
     int GetLineCount() const { return static_cast<int>(m_lines.size()); }
+    // Shows the range as the selection where the text lives; a text held only here
+    // remembers it.
+    virtual void Select(int start, int end);
+    // The current selection, start not after end.
+    virtual void GetSelection(int &start, int &end);
+    // Replaces the current selection; afterwards the selection is empty at the end of the
+    // insert. A text held only here changes here.
+    virtual void Replace(const FindString &text);
+    // Ends the replacements of one run.
+    virtual void EndReplace() {}
     // Puts text in place of the whole text where it lives; replacements are the same change
     // as ranges of this source's text. A text held only here cannot be written.
     virtual EWriteBack ReplaceWholeText(const FindString &text, const std::vector<SReplacement> &replacements)
@@ -77,24 +151,93 @@ protected:
 
     FindString m_text;
     std::vector<std::pair<int, int>> m_lines;
+    int m_selStart = 0;
+    int m_selEnd = 0;
+};
+
+// The texts a run of find or replace next and previous walks: the current one, then the
+// following names.
+class ISearchTexts
+{
+public:
+    virtual ~ISearchTexts() = default;
+    // Starts over with the names of the request.
+    virtual void Init(const CFindData &data) = 0;
+    // The text being searched; CNoBuffer when there is none.
+    virtual CFindText &GetCurrentText() = 0;
+    // Moves to the next name; false when none is left.
+    virtual bool Next() = 0;
+    // The current text is read again where it lives before it is searched again.
+    virtual void Reload() = 0;
+};
+
+// A text of an open document, read and changed through the open documents.
+class CAppFindTextBase : public CFindText
+{
+public:
+    // The name of the document that holds the text.
+    const QString &GetDocument() const { return m_document; }
+
+protected:
+    CAppFindTextBase(IOpenDocuments *documents, const QString &document)
+        : m_pDocuments(documents)
+        , m_document(document)
+    {}
+    // Takes the document's text again; false when it is not open.
+    bool Reread();
+
+    IOpenDocuments *m_pDocuments;
+    QString m_document;
+};
+
+// The whole text of an open document. Selecting brings its window to the front; each
+// replacement is one undo step.
+class CAppFindText : public CAppFindTextBase
+{
+public:
+    // CNoBuffer when the document is not open.
+    CAppFindText(IOpenDocuments &documents, const QString &name);
+    void Select(int start, int end) override;
+    void GetSelection(int &start, int &end) override;
+    // Afterwards the selection covers the inserted text.
+    void Replace(const FindString &text) override;
+    EWriteBack ReplaceWholeText(const FindString &text, const std::vector<SReplacement> &replacements) override;
+
+protected:
+    // A text its maker takes.
+    CAppFindText(IOpenDocuments *documents, const QString &name, std::nullptr_t)
+        : CAppFindTextBase(documents, name)
+    {}
 };
 
 // The selected part of a document. Its text is the characters between the range start and
-// end; lines and points are answered for the document position (offset + range start).
-class CPartOfBuffer : public CFindText
+// end; lines and points are answered for the document position (offset + range start), and
+// selections are given and taken as offsets of the part.
+class CPartOfBuffer : public CAppFindText
 {
 public:
     // document: the whole text with lines joined by "\n"; start and end: offsets into it.
-    CPartOfBuffer(const FindString &document, int start, int end);
+    // With the open documents, the part is selected and replaced in the view of name.
+    CPartOfBuffer(const FindString &document, int start, int end, IOpenDocuments *documents = nullptr,
+                  const QString &name = QString());
     using CFindText::GetLine;
     FindString GetLine(int pos, size_t maxLength) const override;
     STextPoint PosToPoint(int pos) const override;
     int ToDocument(int pos) const override { return pos + m_start; }
-    const CFindText &GetDocument() const { return m_document; }
+    const CFindText &GetWhole() const { return m_whole; }
+    void Select(int start, int end) override;
+    void GetSelection(int &start, int &end) override;
+    void Replace(const FindString &text) override;
+    // Replaces the view's selection, which then is the part.
+    EWriteBack ReplaceWholeText(const FindString &text, const std::vector<SReplacement> &replacements) override;
 
 private:
-    CFindText m_document;
+    // Takes the document's text again and the part between the range ends.
+    void RereadPart();
+
+    CFindText m_whole;
     int m_start;
+    int m_end;
 };
 
 // The text of a file on disk: the bytes as read, the encoding that decodes them and the
@@ -144,10 +287,21 @@ public:
 
 // The text of an open document as the worker of a find-all run reads it: the copy taken on
 // the user-interface thread. It is never selected or changed.
-class CAppFindTextInThread : public CFindText
+class CAppFindTextInThread : public CAppFindText
 {
 public:
-    explicit CAppFindTextInThread(const FindString &text) { SetText(text); }
+    explicit CAppFindTextInThread(const FindString &text)
+        : CAppFindText(nullptr, QString(), nullptr)
+    {
+        SetText(text);
+    }
+    void Select(int, int) override {}
+    void GetSelection(int &start, int &end) override { start = end = 0; }
+    void Replace(const FindString &) override {}
+    EWriteBack ReplaceWholeText(const FindString &, const std::vector<SReplacement> &) override
+    {
+        return EWriteBack::CannotWrite;
+    }
 };
 
 // The text of a file that is not open, read from disk through its store. A file that cannot
@@ -167,6 +321,29 @@ private:
     QString m_path;
     CEditTextStore m_store;
     bool m_loaded = false;
+};
+
+// The text of a document that may be open: while it is, its text as the document holds it,
+// else the file read from disk. Selecting or replacing in a file that is not open opens it
+// in an editor window first.
+class CAppFromDiskFindText : public CAppFindTextBase
+{
+public:
+    CAppFromDiskFindText(IOpenDocuments &documents, const QString &path);
+    bool IsOpen() const { return m_open; }
+    // Opens the file in an editor when it is not open yet and reads its text from there;
+    // false when that fails.
+    bool OpenDocument();
+    void Select(int start, int end) override;
+    // (0, 0) while the file is not open.
+    void GetSelection(int &start, int &end) override;
+    void Replace(const FindString &text) override;
+    // In the editor, in one undo step; the document stays modified and unsaved.
+    EWriteBack ReplaceWholeText(const FindString &text, const std::vector<SReplacement> &replacements) override;
+
+private:
+    CEditTextStore m_store;
+    bool m_open = false;
 };
 
 FindString FromQString(const QString &text);

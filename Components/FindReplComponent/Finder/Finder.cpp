@@ -200,35 +200,6 @@ CFinder::~CFinder()
     WaitFindAll();
 }
 
-QStringList CFinder::AppNames(int scope, const SSelectionPart &selection)
-{
-    if (!m_pDocuments)
-        return QStringList();
-    const QStringList open = m_pDocuments->GetNames();
-    switch (scope) {
-    case FS_CURRENT_DOC: return open.isEmpty() ? QStringList() : QStringList{open.first()};
-    case FS_OPEN_DOCS: return open;
-    case FS_SELECTION:
-        return selection.valid ? QStringList{QString::fromWCharArray(kSelectionName)} : QStringList();
-    case FS_PROJECT: return m_pDocuments->GetProjectNames();
-    default: return QStringList();
-    }
-}
-
-SSelectionPart CFinder::TakeSelection(int scope)
-{
-    SSelectionPart selection;
-    if (scope != FS_SELECTION || !m_pDocuments)
-        return selection;
-    selection.valid = m_pDocuments->GetSelection(selection.name, selection.text, selection.start, selection.end);
-    const int size = static_cast<int>(selection.text.size());
-    if (selection.start > selection.end)
-        std::swap(selection.start, selection.end);
-    if (selection.start < 0 || selection.end > size)
-        selection.valid = false;
-    return selection;
-}
-
 bool CFinder::StartFindAll()
 {
     {
@@ -240,8 +211,9 @@ bool CFinder::StartFindAll()
         m_worker.join();
     auto request = std::make_shared<SRequest>();
     request->params.Init(m_data);
-    SSelectionPart selection = TakeSelection(request->params.scope);
-    request->names.Init(request->params.scope, AppNames(request->params.scope, selection), request->params.lookIn,
+    SSelectionPart selection = TakeSelection(m_pDocuments, request->params.scope);
+    request->names.Init(request->params.scope, ScopeNames(m_pDocuments, request->params.scope, selection),
+                        request->params.lookIn,
                         request->params.masks, (request->params.flags & FF_SUBFOLDERS) != 0);
     std::map<QString, FindString> openTexts;
     if (m_pDocuments) {
@@ -391,25 +363,23 @@ int CFinder::RunReplaceAll()
 {
     CSearchParams params;
     params.Init(m_data);
-    const SSelectionPart selection = TakeSelection(params.scope);
-    const CClosedBufferStorage storage(m_pDocuments, selection);
+    const SSelectionPart selection = TakeSelection(m_pDocuments, params.scope);
+    const CClosedBufferStorage storage(m_pDocuments, selection, (params.flags & FF_OPEN_REPLACED) != 0);
     CMainFileList names;
-    names.Init(params.scope, AppNames(params.scope, selection), params.lookIn, params.masks,
+    names.Init(params.scope, ScopeNames(m_pDocuments, params.scope, selection), params.lookIn, params.masks,
                (params.flags & FF_SUBFOLDERS) != 0);
     m_output.Clear();
     m_output.SetSelectionTitle(FromQString(selection.name));
     m_output.AddText(ReplaceAllHeader(params));
     const int flags = params.flags & ~FF_BACKWARDS;
-    const QString selectionName = QString::fromWCharArray(kSelectionName);
     QString name;
     try {
         while (!(name = names.GetNext()).isEmpty()) {
             ++params.textsSearched;
-            const bool inSelection = name == selectionName;
             const std::unique_ptr<CFindText> source = storage.CreateSource(name);
             // Hits are searched in the text as it was, each after the end of the one before,
             // and the new text is built in one pass.
-            const FindString &before = source->GetText();
+            const FindString before = source->GetText();
             std::vector<FindString> inserts;
             const std::vector<SHit> hits = SearchAll(before, params.findText, flags, &params.replaceText, &inserts);
             if (hits.empty())
@@ -427,39 +397,22 @@ int CFinder::RunReplaceAll()
             }
             work.append(before, copied, FindString::npos);
             const FindString shownName = ShownName(name, selection);
-            // The new text as its hits are listed: a selection's hits at their places in the
-            // whole document, the new text being the selection now.
-            std::unique_ptr<CFindText> result;
-            if (inSelection) {
-                if (!m_pDocuments->ReplaceSelection(work)) {
-                    m_output.AddText(L"Cannot write file: " + shownName);
-                    continue;
-                }
-                const FindString &whole = selection.text;
-                const FindString document = whole.substr(0, static_cast<size_t>(selection.start)) + work +
-                                            whole.substr(static_cast<size_t>(selection.end));
-                result = std::make_unique<CPartOfBuffer>(document, selection.start,
-                                                         selection.start + static_cast<int>(work.size()));
-            } else {
-                const EWriteBack written = source->ReplaceWholeText(work, original);
-                if (written == EWriteBack::NotUnchanged) {
-                    m_output.AddText(L"Skipped, the file cannot be written back unchanged: " + shownName);
-                    continue;
-                }
-                if (written == EWriteBack::CannotWrite) {
-                    m_output.AddText(L"Cannot write file: " + shownName);
-                    continue;
-                }
+            // Every source takes its new text again where it lives; a selection's hits are
+            // listed at their places in the whole document.
+            const EWriteBack written = source->ReplaceWholeText(work, original);
+            if (written == EWriteBack::NotUnchanged) {
+                m_output.AddText(L"Skipped, the file cannot be written back unchanged: " + shownName);
+                continue;
+            }
+            if (written == EWriteBack::CannotWrite) {
+                m_output.AddText(L"Cannot write file: " + shownName);
+                continue;
             }
             ++params.matchingFiles;
             params.totalHits += static_cast<int>(offsets.size());
-            if (!result) {
-                result = std::make_unique<CFindText>();
-                result->SetText(std::move(work));
-            }
             for (int offset : offsets) {
-                m_output.AddResult(shownName, result->GetLine(offset, kMaxHitLineText), result->ToDocument(offset),
-                                   result->PosToPoint(offset), true);
+                m_output.AddResult(shownName, source->GetLine(offset, kMaxHitLineText), source->ToDocument(offset),
+                                   source->PosToPoint(offset), true);
             }
         }
     } catch (const std::exception &e) {

@@ -37,7 +37,13 @@ public:
 
     CFindData &GetFindData() { return m_data; }
     CFindOutputMgr &GetOutput() { return m_output; }
-    void SetOpenDocuments(IOpenDocuments *documents) { m_pDocuments = documents; }
+    void SetOpenDocuments(IOpenDocuments *documents)
+    {
+        m_pDocuments = documents;
+        m_plain.SetOpenDocuments(documents);
+    }
+    // The storage find and replace next and previous walk.
+    CBufferStorage &GetPlainStorage() { return m_plain; }
 
     // Takes the request on the calling thread and starts the worker; false while a run is
     // going on.
@@ -59,13 +65,11 @@ private:
     struct SRequest;
     void FindAllJob(std::shared_ptr<SRequest> request);
     bool TakeStop();
-    // The names of the scope; the selection's name only when there is a selection.
-    QStringList AppNames(int scope, const SSelectionPart &selection);
-    SSelectionPart TakeSelection(int scope);
 
     CFindData m_data;
     CFindOutputMgr m_output;
     IOpenDocuments *m_pDocuments = nullptr;
+    CBufferStorage m_plain;
 
     mutable std::mutex m_mutex;
     int m_running = 0;

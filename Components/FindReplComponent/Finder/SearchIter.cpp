@@ -11,29 +11,20 @@ namespace Find {
 
 CTextTarget::CTextTarget(CSearchState &state, FindString text)
     : m_state(state)
-    , m_text(std::move(text))
-{}
-
-void CTextTarget::GetSelection(int &start, int &end)
 {
-    start = std::min(m_anchor, m_caret);
-    end = std::max(m_anchor, m_caret);
+    CFindText::SetText(std::move(text));
 }
 
 void CTextTarget::Select(int start, int end)
 {
-    m_anchor = start;
-    m_caret = end;
+    CFindText::Select(start, end);
     m_state.OnSelectionChanged();
 }
 
 void CTextTarget::Replace(const FindString &text)
 {
-    int s, e;
-    GetSelection(s, e);
-    m_text.replace(static_cast<size_t>(s), static_cast<size_t>(e - s), text);
+    CFindText::Replace(text);
     m_state.OnBufferChanged();
-    Select(s + static_cast<int>(text.size()), s + static_cast<int>(text.size()));
 }
 
 void CTextTarget::MoveCaret(int pos)
@@ -41,11 +32,11 @@ void CTextTarget::MoveCaret(int pos)
     Select(pos, pos);
 }
 
-void CTextTarget::SetText(const FindString &text)
+void CTextTarget::Type(const FindString &text)
 {
-    m_text = text;
+    CFindText::SetText(text);
     m_state.OnBufferChanged();
-    MoveCaret(std::min(m_caret, static_cast<int>(text.size())));
+    MoveCaret(std::min(m_selEnd, GetSize()));
 }
 
 CFindBase::CFindBase(CSearchParams &params, CFindData &data, CSearchState &state, SRunPoint &point)
@@ -55,9 +46,9 @@ CFindBase::CFindBase(CSearchParams &params, CFindData &data, CSearchState &state
     , m_point(point)
 {}
 
-bool CFindBase::Begin(ISearchTarget &target, int &pos)
+bool CFindBase::Begin(ISearchTexts &texts, int &pos)
 {
-    pos = GetStartPos(target);
+    pos = GetStartPos(texts.GetCurrentText());
     if (m_point.needsStart) {
         m_point.initial = pos;
         m_point.wrapped = m_point.needsStart = false;
@@ -66,23 +57,43 @@ bool CFindBase::Begin(ISearchTarget &target, int &pos)
     return true;
 }
 
-void CFindBase::Run(ISearchTarget &target)
+bool CFindBase::NextText(ISearchTexts &texts)
+{
+    try {
+        texts.GetCurrentText().EndReplace();
+    } catch (const CNoBuffer &) {
+    }
+    m_params.hitsInText = 0;
+    if (m_params.textsSearched == 0)
+        m_params.textsSearched = 1;
+    if (!texts.Next())
+        return true;
+    ++m_params.textsSearched;
+    return false;
+}
+
+void CFindBase::Run(ISearchTexts &texts)
 {
     try {
         int pos = 0;
-        if (!Begin(target, pos))
+        if (!Begin(texts, pos))
             return;
-        const FindString text = target.GetText();
-        const int size = static_cast<int>(text.size());
         CSearchResults found;
         for (;;) {
             if (IsPastInitialPoint(pos)) {
-                Finish();
-                return;
+                if (NextText(texts)) {
+                    Finish();
+                    return;
+                }
+                m_point.needsStart = true;
+                if (!Begin(texts, pos))
+                    return;
+                continue;
             }
-            Search(found, FromQString(m_data.GetFindText()), text, pos, m_data.GetFlags());
+            CFindText &text = texts.GetCurrentText();
+            Search(found, FromQString(m_data.GetFindText()), text.GetText(), pos, m_data.GetFlags());
             if (found.IsEmpty()) {
-                pos = Wrap(pos, size);
+                pos = Wrap(pos, text.GetSize());
                 continue;
             }
             const SHit &hit = found.First();
@@ -91,10 +102,13 @@ void CFindBase::Run(ISearchTarget &target)
                 pos = k;
                 continue;
             }
-            if (OnFound(target, found))
+            if (OnFound(text, found))
+                return;
+            if (!Begin(texts, pos))
                 return;
         }
     } catch (const std::exception &) {
+        // No text to search (CNoBuffer) or a failed search: the run ends with its message.
         Finish();
     }
 }
@@ -115,7 +129,7 @@ void CFindIterBase::Finish()
     }
 }
 
-bool CFindIterBase::OnFound(ISearchTarget &target, const CSearchResults &results)
+bool CFindIterBase::OnFound(CFindText &target, const CSearchResults &results)
 {
     target.Select(results.First().start, results.First().end);
     m_state.ClearOwnSelection();
@@ -133,7 +147,7 @@ int CFindNext::Wrap(int pos, int size)
     return 0;
 }
 
-int CFindNext::GetStartPos(ISearchTarget &target)
+int CFindNext::GetStartPos(CFindText &target)
 {
     int s, e;
     target.GetSelection(s, e);
@@ -149,14 +163,14 @@ int CFindPrev::Wrap(int pos, int size)
     return size;
 }
 
-int CFindPrev::GetStartPos(ISearchTarget &target)
+int CFindPrev::GetStartPos(CFindText &target)
 {
     int s, e;
     target.GetSelection(s, e);
     return s;
 }
 
-void ReplaceCurrentHit(const CSearchParams &params, CSearchState &state, ISearchTarget &target)
+void ReplaceCurrentHit(const CSearchParams &params, CSearchState &state, CFindText &target)
 {
     // The replacement's own selection change does not start a new search.
     state.MarkStarted();
@@ -182,13 +196,13 @@ void ReplaceCurrentHit(const CSearchParams &params, CSearchState &state, ISearch
     target.Replace(params.replaceText);
 }
 
-int CReplaceNext::GetStartPos(ISearchTarget &target)
+int CReplaceNext::GetStartPos(CFindText &target)
 {
     ReplaceCurrentHit(m_params, m_state, target);
     return CFindNext::GetStartPos(target);
 }
 
-int CReplacePrev::GetStartPos(ISearchTarget &target)
+int CReplacePrev::GetStartPos(CFindText &target)
 {
     ReplaceCurrentHit(m_params, m_state, target);
     return CFindPrev::GetStartPos(target);
@@ -204,7 +218,7 @@ CIterSearcher::CIterSearcher(CFindData &data, CSearchState &state, std::function
     , m_replacePrev(m_params, data, state, m_point, m_message)
 {}
 
-void CIterSearcher::PrepareStep(bool backwards)
+void CIterSearcher::PrepareStep(bool backwards, ISearchTexts &texts)
 {
     int flags = m_data.GetFlags();
     flags = backwards ? (flags | FF_BACKWARDS) : (flags & ~FF_BACKWARDS);
@@ -217,32 +231,46 @@ void CIterSearcher::PrepareStep(bool backwards)
     if (!m_state.IsStarted() || moved) {
         m_point.needsStart = true;
         m_params.Init(m_data);
+        m_state.TakeBufferChanged();
+        texts.Init(m_data);
+    } else if (m_state.TakeBufferChanged()) {
+        // A fresh source for the edited text.
+        texts.Reload();
     }
-    m_state.TakeBufferChanged();
 }
 
-void CIterSearcher::FindNext(ISearchTarget &target)
+void CIterSearcher::FindNext(ISearchTexts &texts)
 {
-    PrepareStep(false);
-    m_findNext.Run(target);
+    PrepareStep(false, texts);
+    m_findNext.Run(texts);
 }
 
-void CIterSearcher::FindPrevious(ISearchTarget &target)
+void CIterSearcher::FindPrevious(ISearchTexts &texts)
 {
-    PrepareStep(true);
-    m_findPrev.Run(target);
+    PrepareStep(true, texts);
+    m_findPrev.Run(texts);
 }
 
-void CIterSearcher::ReplaceNext(ISearchTarget &target)
+void CIterSearcher::ReplaceNext(ISearchTexts &texts)
 {
-    PrepareStep(false);
-    m_replaceNext.Run(target);
+    PrepareStep(false, texts);
+    m_replaceNext.Run(texts);
+    EndReplace(texts);
 }
 
-void CIterSearcher::ReplacePrevious(ISearchTarget &target)
+void CIterSearcher::ReplacePrevious(ISearchTexts &texts)
 {
-    PrepareStep(true);
-    m_replacePrev.Run(target);
+    PrepareStep(true, texts);
+    m_replacePrev.Run(texts);
+    EndReplace(texts);
+}
+
+void CIterSearcher::EndReplace(ISearchTexts &texts)
+{
+    try {
+        texts.GetCurrentText().EndReplace();
+    } catch (const CNoBuffer &) {
+    }
 }
 
 } // namespace Find

@@ -1,8 +1,9 @@
 #pragma once
-// Find and replace next and previous in the current document, and the search state that
+// Find and replace next and previous over the texts of a request, and the search state that
 // tells a continued search from a new one.
 
 #include "FindData.h"
+#include "FindText.h"
 #include "Search.h"
 #include "SearchParams.h"
 
@@ -49,38 +50,24 @@ private:
     bool m_tracking = false;
 };
 
-// The text of the current document as find next sees it: the whole text with lines joined
-// by "\n", its selection, and replacement of the selection.
-class ISearchTarget
-{
-public:
-    virtual ~ISearchTarget() = default;
-    virtual FindString GetText() = 0;
-    // Offsets, start not after end.
-    virtual void GetSelection(int &start, int &end) = 0;
-    virtual void Select(int start, int end) = 0;
-    // Replaces the selection; afterwards the selection is empty at the end of the insert.
-    virtual void Replace(const FindString &text) = 0;
-};
-
-// A text held in memory; the state hears of its selection changes and edits.
-class CTextTarget : public ISearchTarget
+// A text held in memory, searched alone; the state hears of its selection changes and edits.
+class CTextTarget : public CFindText, public ISearchTexts
 {
 public:
     explicit CTextTarget(CSearchState &state, FindString text = FindString());
-    FindString GetText() override { return m_text; }
-    void GetSelection(int &start, int &end) override;
     void Select(int start, int end) override;
     void Replace(const FindString &text) override;
     // As the user would: moving the caret, or typing.
     void MoveCaret(int pos);
-    void SetText(const FindString &text);
+    void Type(const FindString &text);
+
+    void Init(const CFindData &) override {}
+    CFindText &GetCurrentText() override { return *this; }
+    bool Next() override { return false; }
+    void Reload() override {}
 
 private:
     CSearchState &m_state;
-    FindString m_text;
-    int m_anchor = 0;
-    int m_caret = 0;
 };
 
 // Where a run of find or replace next and previous began; shared by the searchers of one
@@ -92,8 +79,9 @@ struct SRunPoint
     bool needsStart = true;
 };
 
-// A searcher over the text of the current document: it wraps around at the end of the text,
-// stops at the point where it began, and lets its subclasses decide what to do with a hit.
+// A searcher over the texts of a request: it wraps around at the end of a text, moves to the
+// next text when it comes back to the point where it began in one, and lets its subclasses
+// decide what to do with a hit.
 class CFindBase
 {
 public:
@@ -102,18 +90,20 @@ public:
     CFindBase(const CFindBase &) = delete;
     CFindBase &operator=(const CFindBase &) = delete;
 
-    void Run(ISearchTarget &target);
+    void Run(ISearchTexts &texts);
 
 protected:
     // Takes the start offset, and the initial point when a new run begins.
-    bool Begin(ISearchTarget &target, int &pos);
+    bool Begin(ISearchTexts &texts, int &pos);
+    // Leaves the current text; true when no name is left.
+    bool NextText(ISearchTexts &texts);
     virtual bool IsPastInitialPoint(int pos) const = 0;
     // Where to go on when a search from pos found nothing; size: the text's length.
     virtual int Wrap(int pos, int size) = 0;
     virtual void Finish() = 0;
     // True stops the run.
-    virtual bool OnFound(ISearchTarget &target, const CSearchResults &results) = 0;
-    virtual int GetStartPos(ISearchTarget &target) = 0;
+    virtual bool OnFound(CFindText &target, const CSearchResults &results) = 0;
+    virtual int GetStartPos(CFindText &target) = 0;
     virtual bool IsBackwards() const = 0;
 
     CSearchParams &m_params;
@@ -132,7 +122,7 @@ public:
 
 protected:
     void Finish() override;
-    bool OnFound(ISearchTarget &target, const CSearchResults &results) override;
+    bool OnFound(CFindText &target, const CSearchResults &results) override;
 
 private:
     std::function<void(const QString &)> &m_message;
@@ -146,7 +136,7 @@ public:
 protected:
     bool IsPastInitialPoint(int pos) const override { return m_point.wrapped && pos >= m_point.initial; }
     int Wrap(int pos, int size) override;
-    int GetStartPos(ISearchTarget &target) override;
+    int GetStartPos(CFindText &target) override;
     bool IsBackwards() const override { return false; }
 };
 
@@ -158,12 +148,12 @@ public:
 protected:
     bool IsPastInitialPoint(int pos) const override { return m_point.wrapped && pos <= m_point.initial; }
     int Wrap(int pos, int size) override;
-    int GetStartPos(ISearchTarget &target) override;
+    int GetStartPos(CFindText &target) override;
     bool IsBackwards() const override { return true; }
 };
 
 // Replaces the current hit before the start offset is taken.
-void ReplaceCurrentHit(const CSearchParams &params, CSearchState &state, ISearchTarget &target);
+void ReplaceCurrentHit(const CSearchParams &params, CSearchState &state, CFindText &target);
 
 class CReplaceNext : public CFindNext
 {
@@ -171,7 +161,7 @@ public:
     using CFindNext::CFindNext;
 
 protected:
-    int GetStartPos(ISearchTarget &target) override;
+    int GetStartPos(CFindText &target) override;
 };
 
 class CReplacePrev : public CFindPrev
@@ -180,7 +170,7 @@ public:
     using CFindPrev::CFindPrev;
 
 protected:
-    int GetStartPos(ISearchTarget &target) override;
+    int GetStartPos(CFindText &target) override;
 };
 
 // The next and previous operations: prepares the searcher of the asked kind and runs it.
@@ -191,15 +181,16 @@ public:
     // hasn't been found" when a search comes back to its initial point.
     CIterSearcher(CFindData &data, CSearchState &state, std::function<void(const QString &)> message);
 
-    void FindNext(ISearchTarget &target);
-    void FindPrevious(ISearchTarget &target);
+    void FindNext(ISearchTexts &texts);
+    void FindPrevious(ISearchTexts &texts);
     // Replaces the current hit and selects the next one.
-    void ReplaceNext(ISearchTarget &target);
-    void ReplacePrevious(ISearchTarget &target);
+    void ReplaceNext(ISearchTexts &texts);
+    void ReplacePrevious(ISearchTexts &texts);
     int GetTotalHits() const { return m_params.totalHits; }
 
 private:
-    void PrepareStep(bool backwards);
+    void PrepareStep(bool backwards, ISearchTexts &texts);
+    static void EndReplace(ISearchTexts &texts);
 
     CFindData &m_data;
     CSearchState &m_state;

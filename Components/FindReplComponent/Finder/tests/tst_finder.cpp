@@ -88,6 +88,11 @@ private slots:
     void replaceAllSkipsWhatCannotGoBack();
     void nextAndPrevious();
     void replaceNext();
+    void nextWalksTheOpenDocuments();
+    void nextWalksFolderFiles();
+    void replaceNextWalksTheOpenDocuments();
+    void replaceAllOpensReplacedFiles();
+    void replaceAllInTheSelection();
     void outputLinesAndGroups();
     void findXmlRoundTrip();
     void historyLimits();
@@ -637,7 +642,7 @@ struct SIter
     CTextTarget target{state};
     SIter(const QString &text, const QString &find, int flags, const QString &replace = QString())
     {
-        target.SetText(W(text));
+        target.Type(W(text));
         data.FindHistory().Add(find);
         data.ReplaceHistory().Add(replace);
         data.SetFlags(flags);
@@ -716,6 +721,279 @@ void TestFinder::replaceNext()
     QCOMPARE(re.Selection(), qMakePair(4, 7));
     re.searcher.ReplaceNext(re.target);
     QCOMPARE(Q(re.target.GetText()), QString("v=k;y=x"));
+}
+
+namespace {
+// Open documents as an editor holds them: a text, a selection (anchor, caret), the number
+// of undo steps taken, and the state told of selection changes as views tell it.
+struct SDocuments : IOpenDocuments
+{
+    struct SDoc
+    {
+        FindString text;
+        int anchor = 0;
+        int caret = 0;
+        int undoSteps = 0;
+    };
+    CSearchState *state = nullptr;
+    std::map<QString, SDoc> docs;
+    QStringList order;
+    QString active;
+    QStringList opened;
+
+    void Add(const QString &name, const QString &text)
+    {
+        docs[name].text = W(text);
+        order << name;
+    }
+    // The user moves the caret.
+    void Move(const QString &name, int pos)
+    {
+        docs[name].anchor = docs[name].caret = pos;
+        active = name;
+        if (state)
+            state->OnSelectionChanged();
+    }
+    QPair<int, int> Sel(const QString &name)
+    {
+        const SDoc &doc = docs[name];
+        return {std::min(doc.anchor, doc.caret), std::max(doc.anchor, doc.caret)};
+    }
+    QString Text(const QString &name) { return Q(docs[name].text); }
+
+    QStringList GetNames() override { return order; }
+    QString GetActiveName() override { return active; }
+    bool GetText(const QString &name, FindString &text) override
+    {
+        auto it = docs.find(name);
+        if (it == docs.end())
+            return false;
+        text = it->second.text;
+        return true;
+    }
+    bool ReplaceWholeText(const QString &name, const FindString &text) override
+    {
+        auto it = docs.find(name);
+        if (it == docs.end())
+            return false;
+        it->second.text = text;
+        ++it->second.undoSteps;
+        return true;
+    }
+    bool GetSelection(QString &name, FindString &text, int &start, int &end) override
+    {
+        if (!docs.count(active))
+            return false;
+        name = active;
+        text = docs[active].text;
+        return GetDocumentSelection(active, start, end);
+    }
+    bool GetDocumentSelection(const QString &name, int &start, int &end) override
+    {
+        if (!docs.count(name))
+            return false;
+        start = Sel(name).first;
+        end = Sel(name).second;
+        return true;
+    }
+    bool Select(const QString &name, int start, int end) override
+    {
+        if (!docs.count(name))
+            return false;
+        active = name;
+        docs[name].anchor = start;
+        docs[name].caret = end;
+        if (state)
+            state->OnSelectionChanged();
+        return true;
+    }
+    bool ReplaceSelection(const QString &name, const FindString &text, bool collapse) override
+    {
+        if (!docs.count(name))
+            return false;
+        SDoc &doc = docs[name];
+        const int start = Sel(name).first;
+        doc.text.replace(static_cast<size_t>(start), static_cast<size_t>(Sel(name).second - start), text);
+        ++doc.undoSteps;
+        doc.anchor = collapse ? start + static_cast<int>(text.size()) : start;
+        doc.caret = start + static_cast<int>(text.size());
+        if (state)
+            state->OnBufferChanged();
+        return true;
+    }
+    bool Open(const QString &path, const QByteArray &encoding) override
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        QTextCodec *codec = QTextCodec::codecForName(encoding.isEmpty() ? QByteArray("UTF-8") : encoding);
+        Add(path, codec->toUnicode(file.readAll()).replace("\r\n", "\n"));
+        active = path;
+        opened << path;
+        return true;
+    }
+};
+
+// Find and replace next and previous as the finder runs them over its plain storage.
+struct SWalk
+{
+    CFindData data;
+    CSearchState state;
+    SDocuments documents;
+    CBufferStorage storage{&documents};
+    QStringList messages;
+    CIterSearcher searcher{data, state, [this](const QString &m) { messages << m; }};
+    SWalk(const QString &find, int scope, const QString &replace = QString(), const QString &folder = QString())
+    {
+        documents.state = &state;
+        data.SetRequest(find, replace, folder, QString(), 0, scope);
+        state.StartTracking();
+    }
+    // Documents opened in this order, the caret put at pos in one of them.
+    void Open(const std::vector<std::pair<QString, QString>> &texts, const QString &at, int pos)
+    {
+        for (const auto &text : texts)
+            documents.Add(text.first, text.second);
+        documents.Move(at, pos);
+    }
+    // One press of find next (or previous): the active document and its selection.
+    QString Press(bool backwards = false)
+    {
+        if (backwards)
+            searcher.FindPrevious(storage);
+        else
+            searcher.FindNext(storage);
+        const QPair<int, int> selection = documents.Sel(documents.active);
+        return QString("%1 %2-%3").arg(documents.active).arg(selection.first).arg(selection.second);
+    }
+};
+} // namespace
+
+void TestFinder::nextWalksTheOpenDocuments()
+{
+    SWalk w("hit", FS_OPEN_DOCS);
+    w.Open({{"a", "x hit x"}, {"b", "nothing here"}, {"c", "hit, hit"}}, "a", 0);
+    QCOMPARE(w.Press(), QString("a 2-5"));
+    // No further hit in a: b has none, c's first hit is selected and its window comes first.
+    QCOMPARE(w.Press(), QString("c 0-3"));
+    QVERIFY(w.messages.isEmpty());
+    QCOMPARE(w.Press(), QString("c 5-8"));
+    // The last name is done.
+    QCOMPARE(w.Press(), QString("c 5-8"));
+    QCOMPARE(w.messages, QStringList{"Initial point of the search has been reached."});
+
+    // Backwards: a has nothing before or after the caret, so b's hit is next.
+    SWalk back("hit", FS_OPEN_DOCS);
+    back.Open({{"a", "x"}, {"b", "hit"}}, "a", 1);
+    QCOMPARE(back.Press(true), QString("b 0-3"));
+
+    SWalk none("zz", FS_OPEN_DOCS);
+    none.Open({{"a", "x"}, {"b", "y"}}, "a", 0);
+    none.Press();
+    QCOMPARE(none.messages, QStringList{"Specified text hasn't been found"});
+
+    // A text wraps before the next name comes; moving the caret starts again from the first
+    // name.
+    SWalk moved("hit", FS_OPEN_DOCS);
+    moved.Open({{"a", "hit"}, {"b", "hit"}}, "a", 3);
+    QCOMPARE(moved.Press(), QString("a 0-3"));
+    QCOMPARE(moved.Press(), QString("b 0-3"));
+    moved.documents.Move("b", 3);
+    QCOMPARE(moved.Press(), QString("a 0-3"));
+    QVERIFY(moved.messages.isEmpty());
+
+    // The selection scope searches the selected part and selects in its document.
+    SWalk part("hit", FS_SELECTION);
+    part.Open({{"doc", "hit hit hit"}}, "doc", 0);
+    part.documents.Select("doc", 3, 9);
+    QCOMPARE(part.Press(), QString("doc 4-7"));
+    QCOMPARE(part.Press(), QString("doc 4-7"));
+    QCOMPARE(part.messages, QStringList{"Initial point of the search has been reached."});
+}
+
+void TestFinder::nextWalksFolderFiles()
+{
+    // Two roots, walked in their order: the file without a hit comes first.
+    QTemporaryDir tmp;
+    WriteBytes(tmp.path() + "/one/none.txt", "nothing\n");
+    WriteBytes(tmp.path() + "/two/some.txt", "one\r\ntwo hit\r\n");
+    const QString some = tmp.path() + "/two/some.txt";
+    SWalk w("hit", FS_FOLDERS, QString(), tmp.path() + "/one;" + tmp.path() + "/two");
+    // The file with the hit is opened in an editor and the hit selected there.
+    QCOMPARE(w.Press(), some + " 8-11");
+    QCOMPARE(w.documents.opened, QStringList{some});
+    QVERIFY(w.messages.isEmpty());
+    w.Press();
+    QCOMPARE(w.messages, QStringList{"Initial point of the search has been reached."});
+    QCOMPARE(w.documents.opened.size(), 1);
+    QCOMPARE(ReadBytes(some), QByteArray("one\r\ntwo hit\r\n"));
+}
+
+void TestFinder::replaceNextWalksTheOpenDocuments()
+{
+    SWalk w("cat", FS_OPEN_DOCS, "dog");
+    w.Open({{"a", "cat"}, {"b", "cat cat"}}, "a", 0);
+    for (int press = 0; press < 4; ++press)
+        w.searcher.ReplaceNext(w.storage);
+    QCOMPARE(w.documents.Text("a"), QString("dog"));
+    QCOMPARE(w.documents.Text("b"), QString("dog dog"));
+    // One undo step a replacement.
+    QCOMPARE(w.documents.docs["b"].undoSteps, 2);
+    QCOMPARE(w.messages, QStringList{"Initial point of the search has been reached."});
+}
+
+void TestFinder::replaceAllOpensReplacedFiles()
+{
+    QTemporaryDir tmp;
+    const QByteArray bytes("one cat\r\ntwo\r\n");
+    WriteBytes(tmp.path() + "/f.txt", bytes);
+    WriteBytes(tmp.path() + "/g.txt", "no\n");
+    for (bool openReplaced : {false, true}) {
+        WriteBytes(tmp.path() + "/f.txt", bytes);
+        CFinder finder;
+        SDocuments documents;
+        finder.SetOpenDocuments(&documents);
+        finder.GetFindData().SetRequest("cat", "lion", tmp.path(), QString(), openReplaced ? FF_OPEN_REPLACED : 0,
+                                        FS_FOLDERS);
+        QCOMPARE(finder.RunReplaceAll(), 1);
+        const QStringList lines = Shown(finder);
+        QVERIFY2(lines.contains(tmp.path() + "/f.txt(1,4):one lion"), qPrintable(lines.join("\n")));
+        if (openReplaced) {
+            // Opened in an editor with the new text, one undo step, and not written.
+            QCOMPARE(documents.opened, QStringList{tmp.path() + "/f.txt"});
+            QCOMPARE(documents.Text(tmp.path() + "/f.txt"), QString("one lion\ntwo\n"));
+            QCOMPARE(documents.docs[tmp.path() + "/f.txt"].undoSteps, 1);
+            QCOMPARE(ReadBytes(tmp.path() + "/f.txt"), bytes);
+        } else {
+            QVERIFY(documents.opened.isEmpty());
+            QCOMPARE(ReadBytes(tmp.path() + "/f.txt"), QByteArray("one lion\r\ntwo\r\n"));
+        }
+        QCOMPARE(ReadBytes(tmp.path() + "/g.txt"), QByteArray("no\n"));
+    }
+}
+
+void TestFinder::replaceAllInTheSelection()
+{
+    CFinder finder;
+    SDocuments documents;
+    finder.SetOpenDocuments(&documents);
+    documents.Add("doc", "a a\na a\na a");
+    documents.Select("doc", 2, 7);
+    finder.GetFindData().SetRequest("a", "bb", QString(), QString(), 0, FS_SELECTION);
+    QCOMPARE(finder.RunReplaceAll(), 3);
+    QCOMPARE(documents.Text("doc"), QString("a bb\nbb bb\na a"));
+    QCOMPARE(documents.docs["doc"].undoSteps, 1);
+    // Listed on the document's lines, and the selection covers the new text.
+    QCOMPARE(Shown(finder).mid(1, 3), QStringList({"doc(1,2):a bb", "doc(2,0):bb bb", "doc(2,3):bb bb"}));
+    QCOMPARE(documents.Sel("doc"), qMakePair(2, 10));
+
+    // The part takes its new text again from the document, as the new selection.
+    CPartOfBuffer part(W(documents.Text("doc")), 2, 10, &documents, "doc");
+    QCOMPARE(part.ReplaceWholeText(L"x\ny", {}), EWriteBack::Written);
+    QCOMPARE(Q(part.GetText()), QString("x\ny"));
+    QCOMPARE(documents.Text("doc"), QString("a x\ny\na a"));
+    QCOMPARE(part.PosToPoint(2).y, 1);
+    QCOMPARE(part.ToDocument(2), 4);
 }
 
 void TestFinder::outputLinesAndGroups()
