@@ -1375,6 +1375,19 @@ private:
             for (const auto &symbol : tree->GetTopSymbols())
                 gather(symbol, QString());
             result[QStringLiteral("rows")] = QJsonArray::fromStringList(rows);
+        } else if (op == QLatin1String("symbolTable")) {
+            // Every entry of symbol table 0: file, region kind, qualified name, line from 1.
+            QStringList entries;
+            TE::SyntaxParser::ISymbolTable *table = Parser()->GetSymbolStore()->GetTable(0);
+            for (const auto &entry : table->GetSymbolsOfKind(nullptr)) {
+                const TE::SyntaxParser::SSymbolRange place = entry->GetPlace();
+                entries << QStringLiteral("%1\t%2\t%3\t%4")
+                               .arg(QString::fromStdWString(place.file),
+                                    entry->GetKind() ? QString::fromStdWString(entry->GetKind()->GetName()) : QString(),
+                                    QString::fromStdWString(entry->GetName()))
+                               .arg(place.startLine + 1);
+            }
+            result[QStringLiteral("entries")] = QJsonArray::fromStringList(entries);
         } else if (op == QLatin1String("goToDeclaration")) {
             Parser()->GoToDeclaration(step.value(QStringLiteral("name")).toString().toStdWString(),
                                       SymbolKind(step.value(QStringLiteral("kind")).toString()));

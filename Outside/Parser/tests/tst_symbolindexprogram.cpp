@@ -5,6 +5,8 @@
 #include "App/tests/ProbeRun.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QJsonArray>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -17,6 +19,7 @@ class TestSymbolIndexProgram : public QObject
 private slots:
     void projectOpensIndexesAndCloses();
     void editsAndDeclarations();
+    void packageIndexAgreesWithPhp();
 
 private:
     // A project of the folder with its files; answers the project file.
@@ -117,6 +120,85 @@ void TestSymbolIndexProgram::editsAndDeclarations()
     QCOMPARE(went.value(QStringLiteral("anchor")).toArray(), (QJsonArray{11, 2}));
     QCOMPARE(went.value(QStringLiteral("caret")).toArray(), (QJsonArray{17, 2}));
     QCOMPARE(strings(resultAt(run, 8).value(QStringLiteral("names"))), QStringList{QStringLiteral("Shop")});
+}
+
+// The index after opening a real code base as a project lists what php's tokenizer
+// finds in its files: nothing missing or extra, names and lines equal.
+void TestSymbolIndexProgram::packageIndexAgreesWithPhp()
+{
+    const QString corpus = qEnvironmentVariable("TESSEL_PHP_CORPUS");
+    if (corpus.isEmpty())
+        QSKIP("TESSEL_PHP_CORPUS is not set");
+    const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
+    QVERIFY2(!php.isEmpty(), "php-cli is needed as the judge");
+    QTemporaryDir dir;
+    QVERIFY(QFile::link(corpus + QStringLiteral("/usr/share/phpmyadmin"), dir.path() + QStringLiteral("/site")));
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const QString project = MakeProject(dir.path(), box);
+    const SRun run = runSteps(box,
+                              {step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
+                               step(QStringLiteral("waitReady"), {{QStringLiteral("ms"), 120000}}),
+                               step(QStringLiteral("symbolTable"))});
+    QVERIFY2(run.ok, run.stderrText.constData());
+    QVERIFY(resultAt(run, 1).value(QStringLiteral("ready")).toBool());
+    const QStringList files = strings(resultAt(run, 0).value(QStringLiteral("files")));
+    QVERIFY2(files.size() > 100, "the project lists too few files");
+
+    QFile list(dir.filePath(QStringLiteral("files.txt")));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write(files.join(QLatin1Char('\n')).toUtf8() + '\n');
+    list.close();
+    QProcess process;
+    process.start(php,
+                  {QStringLiteral("-d"),
+                   QStringLiteral("memory_limit=1G"),
+                   qEnvironmentVariable("TESSEL_SOURCE_DIR") + QStringLiteral("/Outside/Parser/tests/php_declarations.php"),
+                   list.fileName()});
+    QVERIFY(process.waitForFinished(240000));
+    QCOMPARE(process.exitCode(), 0);
+    QSet<QString> expected;
+    QSet<QString> broken;
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split('\t');
+        if (parts.size() < 2)
+            continue;
+        const QString file = files.value(parts[0].toInt());
+        if (parts[1] == "error")
+            broken.insert(file);
+        else
+            expected.insert(file + QLatin1Char('\t') + QString::fromUtf8(parts[1] + '\t' + parts[2] + '\t' + parts[3]));
+    }
+    const QHash<QString, QString> kinds{{QStringLiteral("ClassName"), QStringLiteral("class")},
+                                        {QStringLiteral("InterfaceName"), QStringLiteral("interface")},
+                                        {QStringLiteral("TraitName"), QStringLiteral("trait")},
+                                        {QStringLiteral("EnumName"), QStringLiteral("enum")},
+                                        {QStringLiteral("FunctionName"), QStringLiteral("function")},
+                                        {QStringLiteral("ConstantName"), QStringLiteral("const")},
+                                        {QStringLiteral("EnumCaseName"), QStringLiteral("case")}};
+    QSet<QString> got;
+    for (const QString &entry : strings(resultAt(run, 2).value(QStringLiteral("entries")))) {
+        QStringList parts = entry.split(QLatin1Char('\t'));
+        QCOMPARE(parts.size(), 4);
+        if (broken.contains(parts[0]))
+            continue;
+        const bool member = parts[2].contains(QStringLiteral("::"));
+        QString kind = kinds.value(parts[1], parts[1]);
+        if (member && kind == QLatin1String("function"))
+            kind = QStringLiteral("method");
+        else if (member && kind == QLatin1String("const"))
+            kind = QStringLiteral("constant");
+        got.insert(parts[0] + QLatin1Char('\t') + kind + QLatin1Char('\t') + parts[2] + QLatin1Char('\t') + parts[3]);
+    }
+    qInfo("%d files, %d declarations", int(files.size()), int(got.size()));
+    QVERIFY(got.size() > 1000);
+    QStringList faults;
+    for (const QString &name : expected - got)
+        faults << QStringLiteral("missing ") + name;
+    for (const QString &name : got - expected)
+        faults << QStringLiteral("extra ") + name;
+    faults.sort();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestSymbolIndexProgram)
