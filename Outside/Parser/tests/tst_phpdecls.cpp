@@ -116,7 +116,7 @@ void TestPhpDecls::snippets_data()
     QTest::newRow("closures and arrow functions") << "<?php $f = function () { return 1; }; $g = fn($x) => $x;"
                                                   << QStringList();
     QTest::newRow("define with a literal name")
-        << "<?php define('A', 1); \\define(\"B\", 2); define($n, 3); define(\"C$x\", 4); $o->define('D', 5);"
+        << "<?php define('A', 1); \\define(\"B\", 2); define($n, 3); define(\"C$x\", 4); $o->define('D', 5); Foo::define('E', 6);"
         << QStringList{"const A", "const B"};
     QTest::newRow("text outside php") << "class X {}<?php class Y {} ?>class Z {}<?php class W {}"
                                       << QStringList{"class Y", "class W"};
