@@ -1832,6 +1832,9 @@ private:
             if (model) {
                 if (!path.empty())
                     model->OpenProject(path);
+                // "reload": the project's tree read again from the disk.
+                if (step.value(QStringLiteral("reload")).toBool())
+                    model->ReloadProject();
                 if (step.contains(QStringLiteral("key")))
                     model->SetValue(step.value(QStringLiteral("xml")).toString().toStdWString(),
                                     step.value(QStringLiteral("key")).toString().toStdWString());

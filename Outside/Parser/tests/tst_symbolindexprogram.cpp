@@ -20,6 +20,7 @@ private slots:
     void projectOpensIndexesAndCloses();
     void editsAndDeclarations();
     void packageIndexAgreesWithPhp();
+    void filesAddedAndRemoved();
 
 private:
     // A project of the folder with its files; answers the project file.
@@ -120,6 +121,31 @@ void TestSymbolIndexProgram::editsAndDeclarations()
     QCOMPARE(went.value(QStringLiteral("anchor")).toArray(), (QJsonArray{11, 2}));
     QCOMPARE(went.value(QStringLiteral("caret")).toArray(), (QJsonArray{17, 2}));
     QCOMPARE(strings(resultAt(run, 8).value(QStringLiteral("names"))), QStringList{QStringLiteral("Shop")});
+}
+
+// Files that appear in or leave the project while it is open.
+void TestSymbolIndexProgram::filesAddedAndRemoved()
+{
+    QTemporaryDir dir;
+    const QString site = dir.path() + QStringLiteral("/site");
+    QVERIFY(writeAll(site + QStringLiteral("/a.php"), "<?php\nclass Shop {}\n"));
+    QVERIFY(writeAll(site + QStringLiteral("/b.php"), "<?php\nclass Kept {}\n"));
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const QString project = MakeProject(site, box);
+    const SRun run = runSteps(box,
+                              {step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
+                               step(QStringLiteral("waitReady")),
+                               step(QStringLiteral("writeDisk"),
+                                    {{QStringLiteral("path"), site + QStringLiteral("/c.php")},
+                                     {QStringLiteral("text"), QStringLiteral("<?php class Added {}")}}),
+                               step(QStringLiteral("removeFile"), {{QStringLiteral("path"), site + QStringLiteral("/a.php")}}),
+                               step(QStringLiteral("project"), {{QStringLiteral("reload"), true}}),
+                               waitMs(500),
+                               step(QStringLiteral("symbols"), {{QStringLiteral("kind"), QStringLiteral("class")}})});
+    QVERIFY2(run.ok, run.stderrText.constData());
+    QCOMPARE(strings(resultAt(run, 6).value(QStringLiteral("names"))),
+             (QStringList{QStringLiteral("Added"), QStringLiteral("Kept")}));
 }
 
 // The index after opening a real code base as a project lists what php's tokenizer
