@@ -2,7 +2,9 @@
 // scripts/fetch-php-corpus.sh unpacks; every .php file): the declarations read from each
 // text and put into the index, the index's views built, against php's token_get_all
 // over the same texts; both in this run, both from text in memory. MB/s of the files'
-// UTF-8 size each, and the ratio (target: at least 1).
+// UTF-8 size each, and the ratio (target: at least 1). Also the heap the filled index
+// holds (malloc's count of bytes in use, the texts already read before the index is
+// made) against the texts' UTF-8 size (target: below 1).
 //
 // Run: build/bench_index_php [corpus folder] [rounds]
 
@@ -16,6 +18,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -76,6 +80,19 @@ int main(int argc, char **argv)
         texts.push_back(QString::fromUtf8(data));
     }
 
+    size_t held = 0;
+    {
+        const size_t before = mallinfo2().uordblks;
+        CSymbolIndex index;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const QString &text = texts[i];
+            index.SetFile(paths[int(i)].toStdWString(),
+                          ScanPhpDeclarations(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size())));
+        }
+        index.GetSymbolsOfKind(nullptr);
+        held = mallinfo2().uordblks - before;
+    }
+
     std::vector<double> ours;
     size_t declarations = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -123,5 +140,7 @@ int main(int argc, char **argv)
     std::printf("declarations + index: %.1f MB/s\n", oursRate);
     std::printf("php token_get_all:    %.1f MB/s\n", theirRate);
     std::printf("ratio: %.2f (target >= 1)\n", oursRate / theirRate);
+    std::printf("index heap: %.2f MB, %.2f of the texts' size (target < 1)\n",
+                double(held) / (1024.0 * 1024.0), double(held) / double(bytes));
     return 0;
 }
