@@ -80,48 +80,116 @@ SSymbolRange PlaceOf(const std::wstring &file, const SPhpDecl &decl)
     return {file, decl.column, decl.line, decl.endColumn, decl.line};
 }
 
+// A declaration seen through ISymbolInfo, without copying its texts.
+class CDeclInfo final : public ISymbolInfo
+{
+public:
+    explicit CDeclInfo(const SPhpDecl *decl)
+        : m_pDecl(decl)
+    {}
+
+    const std::wstring &GetS1() const override { return m_pDecl->returnType; }
+    const std::wstring &GetS4() const override { return Empty(); }
+    const std::wstring &GetS2() const override { return Empty(); }
+    const std::vector<std::wstring> &GetL1() const override { return m_pDecl->bases; }
+    const std::wstring &GetS3() const override { return m_pDecl->leading; }
+    const std::wstring &GetS5() const override { return Empty(); }
+    const std::wstring &GetS6() const override { return Empty(); }
+    const std::vector<std::wstring> &GetL2() const override { return m_pDecl->parameters; }
+    const std::vector<std::wstring> &GetL3() const override { return None(); }
+    const std::vector<std::wstring> &GetL4() const override { return None(); }
+    Base::CTextPoint GetPos() const override { return Base::CTextPoint(m_pDecl->column, m_pDecl->line); }
+    int GetN1() const override { return 0; }
+    int GetN2() const override { return 0; }
+    int GetN3() const override { return 0; }
+    int GetN4() const override { return 0; }
+    int GetN5() const override { return 0; }
+    const std::wstring &GetS7() const override { return Empty(); }
+    int GetN6() const override { return 0; }
+
+private:
+    static const std::wstring &Empty()
+    {
+        static const std::wstring empty;
+        return empty;
+    }
+    static const std::vector<std::wstring> &None()
+    {
+        static const std::vector<std::wstring> none;
+        return none;
+    }
+
+    const SPhpDecl *m_pDecl;
+};
+
+// One declaration of a file the index held when the view was built; the file's
+// declarations live as long as anything refers to them.
+struct SDeclRef
+{
+    boost::shared_ptr<const CSymbolIndex::SFile> file;
+    const SPhpDecl *decl;
+};
+
 class CIndexSymbol final : public IGRSymbol, public IGRClassInfo
 {
 public:
+    CIndexSymbol(std::wstring name, ISynRegion *kind, const SDeclRef &first)
+        : m_sName(std::move(name))
+        , m_pKind(kind)
+        , m_info(first.decl)
+    {
+        m_places.push_back(first);
+    }
+
     std::wstring m_sName;
     ISynRegion *m_pKind = nullptr;
-    bool m_bClassLike = false;
-    std::vector<SSymbolRange> m_places;
-    std::vector<std::wstring> m_parents;
-    CSymbolInfo m_info;
+    std::vector<SDeclRef> m_places;
+    CDeclInfo m_info;
     std::vector<GRSymbolPtr> m_children;
 
     std::wstring GetName() const override { return m_sName; }
     ISynRegion *GetKind() const override { return m_pKind; }
-    std::vector<SSymbolRange> GetPlaces() const override { return m_places; }
-    const IGRClassInfo *GetClassInfo() const override { return m_bClassLike ? this : nullptr; }
+    std::vector<SSymbolRange> GetPlaces() const override
+    {
+        std::vector<SSymbolRange> places;
+        for (const SDeclRef &place : m_places)
+            places.push_back(PlaceOf(place.file->path, *place.decl));
+        return places;
+    }
+    const IGRClassInfo *GetClassInfo() const override { return m_places.front().decl->IsClassLike() ? this : nullptr; }
     const ISymbolInfo &GetInfo() const override { return m_info; }
-    std::vector<std::wstring> GetParents() const override { return m_parents; }
+    std::vector<std::wstring> GetParents() const override
+    {
+        std::vector<std::wstring> parents;
+        for (const SDeclRef &place : m_places) {
+            for (const std::wstring &base : place.decl->bases) {
+                if (std::find(parents.begin(), parents.end(), base) == parents.end())
+                    parents.push_back(base);
+            }
+        }
+        return parents;
+    }
 };
 
 class CIndexEntry final : public ISymbolEntry
 {
 public:
-    std::wstring m_sName;
-    ISynRegion *m_pKind = nullptr;
-    SSymbolRange m_place;
-    CSymbolInfo m_info;
-    bool m_bIgnoreCase = true;
+    explicit CIndexEntry(const SDeclRef &ref)
+        : m_ref(ref)
+        , m_info(ref.decl)
+        , m_pKind(KindOf(ref.decl->kind))
+    {}
 
-    std::wstring GetName() const override { return m_sName; }
+    SDeclRef m_ref;
+    CDeclInfo m_info;
+    ISynRegion *m_pKind;
+
+    bool IgnoresCase() const { return Category(m_ref.decl->kind) != 2; }
+    std::wstring GetName() const override { return m_ref.decl->QualifiedName(); }
     ISynRegion *GetKind() const override { return m_pKind; }
     const ISymbolInfo &GetInfo() const override { return m_info; }
-    SSymbolRange GetPlace() const override { return m_place; }
+    SSymbolRange GetPlace() const override { return PlaceOf(m_ref.file->path, *m_ref.decl); }
 };
-
-void AddPlace(CIndexSymbol &symbol, const std::wstring &file, const SPhpDecl &decl)
-{
-    symbol.m_places.push_back(PlaceOf(file, decl));
-    for (const std::wstring &base : decl.bases) {
-        if (std::find(symbol.m_parents.begin(), symbol.m_parents.end(), base) == symbol.m_parents.end())
-            symbol.m_parents.push_back(base);
-    }
-}
 
 } // namespace
 
@@ -178,7 +246,11 @@ CSymbolIndex::~CSymbolIndex() = default;
 
 void CSymbolIndex::SetFile(const std::wstring &path, std::vector<SPhpDecl> decls)
 {
-    m_files[path] = std::move(decls);
+    auto file = boost::make_shared<SFile>();
+    file->path = path;
+    file->decls = std::move(decls);
+    file->decls.shrink_to_fit();
+    m_files[path] = file;
     m_pView.reset();
 }
 
@@ -246,28 +318,21 @@ const CSymbolIndex::SView &CSymbolIndex::View()
     std::map<std::pair<std::wstring, std::pair<int, std::wstring>>, boost::shared_ptr<CIndexSymbol>> members;
     std::vector<std::pair<std::wstring, boost::shared_ptr<CIndexSymbol>>> pendingMembers;
     for (const auto &file : m_files) {
-        for (const SPhpDecl &decl : file.second) {
-            auto entry = boost::make_shared<CIndexEntry>();
-            entry->m_sName = decl.QualifiedName();
-            entry->m_pKind = KindOf(decl.kind);
-            entry->m_place = PlaceOf(file.first, decl);
-            entry->m_info = InfoOf(decl);
-            entry->m_bIgnoreCase = Category(decl.kind) != 2;
+        for (const SPhpDecl &decl : file.second->decls) {
+            const SDeclRef ref{file.second, &decl};
+            auto entry = boost::make_shared<CIndexEntry>(ref);
             view->entries.push_back(entry);
 
             const int category = Category(decl.kind);
             boost::shared_ptr<CIndexSymbol> &slot
                 = decl.IsMember() ? members[{decl.owner, {category, decl.name}}] : top[{category, decl.name}];
             if (!slot) {
-                slot = boost::make_shared<CIndexSymbol>();
-                slot->m_sName = decl.name;
-                slot->m_pKind = entry->m_pKind;
-                slot->m_bClassLike = decl.IsClassLike();
-                slot->m_info = entry->m_info;
+                slot = boost::make_shared<CIndexSymbol>(decl.name, entry->m_pKind, ref);
                 if (decl.IsMember())
                     pendingMembers.emplace_back(decl.owner, slot);
+            } else {
+                slot->m_places.push_back(ref);
             }
-            AddPlace(*slot, file.first, decl);
         }
     }
     for (const auto &member : pendingMembers) {
@@ -309,7 +374,7 @@ std::vector<SymbolEntryPtr> CSymbolIndex::Find(const std::wstring &name)
 {
     std::vector<SymbolEntryPtr> out;
     for (const auto &entry : View().entries) {
-        if (NameMatches(entry->m_sName, name, entry->m_bIgnoreCase))
+        if (NameMatches(entry->GetName(), name, entry->IgnoresCase()))
             out.push_back(entry);
     }
     return out;
@@ -331,7 +396,7 @@ SymbolEntryPtr CSymbolIndex::GetClass(const std::wstring &name, const std::wstri
         return SymbolEntryPtr();
     ISynRegion *classKind = CStatesRegistry::Get().GetPhpKind(Registry::ClassName);
     for (const auto &entry : View().entries) {
-        if (KindMatches(entry->m_pKind, classKind) && NameMatches(entry->m_sName, name, true))
+        if (KindMatches(entry->m_pKind, classKind) && NameMatches(entry->GetName(), name, true))
             return entry;
     }
     return SymbolEntryPtr();
@@ -344,7 +409,7 @@ void CSymbolIndex::FindDeclarations(const std::wstring &name, std::vector<SSymbo
         data.name = entry->GetName();
         data.kind = entry->GetKind();
         data.place = entry->GetPlace();
-        data.info = static_cast<const CIndexEntry &>(*entry).m_info;
+        data.info = InfoOf(*static_cast<const CIndexEntry &>(*entry).m_ref.decl);
         found.push_back(std::move(data));
     }
 }

@@ -6,6 +6,8 @@
 #include "Interface/ISymbolStore.h"
 #include "Outside/Parser/PhpDeclScanner.h"
 
+#include <boost/shared_ptr.hpp>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -47,13 +49,20 @@ public:
     // The name asked for names the qualified one: equal, or equal to its last part.
     static bool NameMatches(const std::wstring &qualified, const std::wstring &asked, bool ignoreCase);
 
+    // One file's declarations, shared with the symbols handed out.
+    struct SFile
+    {
+        std::wstring path;
+        std::vector<SPhpDecl> decls;
+    };
+
 private:
     struct SView;
     class CStore;
 
     const SView &View();
 
-    std::map<std::wstring, std::vector<SPhpDecl>> m_files;
+    std::map<std::wstring, boost::shared_ptr<const SFile>> m_files;
     std::unique_ptr<SView> m_pView;
     std::unique_ptr<CStore> m_pStore;
 };
