@@ -302,7 +302,8 @@ void CGRDocManager::RemoveDocument(SDK::IStandartDocument *document)
 
 GRDocumentPtr CGRDocManager::Build(const GRFactoryPtr &factory,
                                    const std::wstring &path,
-                                   const std::wstring &text)
+                                   const std::wstring &text,
+                                   bool announce)
 {
     if (!factory)
         return GRDocumentPtr();
@@ -313,8 +314,21 @@ GRDocumentPtr CGRDocManager::Build(const GRFactoryPtr &factory,
     if (parsed->GetFactoryName().empty())
         parsed->SetFactoryName(factory->GetName());
     parsed->SetSourceText(text);
+    if (announce) {
+        OfferToPlugins(shared, PluginFactories());
+        sigDocumentCreated(shared);
+    }
     parsed->Parse(1);
     return shared;
+}
+
+GRDocumentPtr CGRDocManager::PassProjectFile(const std::wstring &path, const std::wstring &text)
+{
+    // A file no built-in language claims (a template a plug-in wants) is read as HTML.
+    CBuiltInDocFactory *builtIn = BuiltInFor(path, std::wstring());
+    if (!builtIn)
+        builtIn = BuiltInFor(std::wstring(), L"HTML");
+    return Build(builtIn ? FindFactory(builtIn->GetName()) : GRFactoryPtr(), path, text, true);
 }
 
 GRDocumentPtr CGRDocManager::ParseText(const boost::shared_ptr<IReader> &reader,

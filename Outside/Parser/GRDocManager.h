@@ -51,6 +51,10 @@ public:
     GRDocumentPtr OpenDocument(const std::wstring &path, int reserved) override;
     GRDocumentPtr OpenDocument(const std::wstring &path) override;
 
+    // A parsed document of a closed project file: offered to the plug-ins, announced
+    // with sigDocumentCreated so that their handlers attach, passed once.
+    GRDocumentPtr PassProjectFile(const std::wstring &path, const std::wstring &text);
+
     // Starts following a text document (opened or created).
     void Watch(SDK::IDocument *document);
 
@@ -68,9 +72,12 @@ private:
     void OfferToPlugins(const GRDocumentPtr &document, const std::vector<GRFactoryPtr> &factories);
     void OnRename(SDK::IStandartDocument *document);
     void OnDestroy(SDK::IDocument *document);
-    // A parsed document without editor document, built by the factory over the text.
-    GRDocumentPtr
-    Build(const GRFactoryPtr &factory, const std::wstring &path, const std::wstring &text);
+    // A parsed document without editor document, built by the factory over the text;
+    // announced: offered to the plug-in factories and raised with sigDocumentCreated.
+    GRDocumentPtr Build(const GRFactoryPtr &factory,
+                        const std::wstring &path,
+                        const std::wstring &text,
+                        bool announce = false);
 
     std::recursive_mutex m_mutex;
     std::vector<SFactory> m_aFactories;

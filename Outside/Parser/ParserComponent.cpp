@@ -15,6 +15,12 @@
 #include "Interface/IViewEdit.h"
 #include "Interface/IDocument.h"
 
+#include "Outside/Parser/ProjectIndexer.h"
+#include "Outside/Parser/SymbolIndex.h"
+#include "Interface/IDocManager.h"
+
+#include <QWidget>
+
 #include <boost/make_shared.hpp>
 
 namespace TE {
@@ -51,31 +57,28 @@ public:
     }
 };
 
-// The project's symbols; filled as the project's files are indexed.
-class CSymbolIndex final : public ISymbolStore,
-                           public ISymbolTree,
-                           public ISymbolTable,
-                           public IGRPhpServices,
-                           public IGRServices
-{
-public:
-    ISymbolTree *GetWorkspaceTree(int) override { return this; }
-    ISymbolTable *GetTable(int number) override { return number == 0 ? this : nullptr; }
-    std::vector<GRSymbolPtr> GetTopSymbols() override { return {}; }
-    std::vector<GRSymbolPtr> GetChildren(const GRSymbolPtr &) override { return {}; }
-    std::vector<SymbolEntryPtr> Find(const std::wstring &) override { return {}; }
-    std::vector<SymbolEntryPtr> GetSymbolsOfKind(ISynRegion *) override { return {}; }
-    SymbolEntryPtr GetClass(const std::wstring &, const std::wstring &) override { return {}; }
-    void FindDeclarations(const std::wstring &, std::vector<SSymbolData> &) override {}
-    IGRSymbolStore *GetSymbolStore(int) override { return &m_store; }
+namespace {
 
-private:
-    struct SStore final : IGRSymbolStore
-    {
-        std::vector<GRSymbolPtr> GetSymbolsOfKind(ISynRegion *) override { return {}; }
-        bool HasSymbol(const std::wstring &, ISynRegion *) override { return false; }
-    } m_store;
-};
+// Opens the file of a definition place and selects the declared name in its view.
+void OpenAndSelect(TE::SDK::IApplication *app, const SSymbolRange &place)
+{
+    TE::SDK::IDocManager *documents = app->GetDocManager();
+    TE::SDK::IDocument *document = documents ? documents->OpenFile(place.file, nullptr) : nullptr;
+    auto *view = document ? dynamic_cast<TE::SDK::IStandartView *>(document->GetActiveView()) : nullptr;
+    if (!view)
+        return;
+    view->ActivateFrame();
+    Editor::IViewEdit *edit = view->GetViewEdit();
+    if (!edit)
+        return;
+    if (QWidget *widget = edit->GetEditWidget())
+        widget->setFocus();
+    edit->GetPositioning()->GetCaret()->SetDocSelection(Base::CTextPoint(place.startColumn, place.startLine),
+                                                        Base::CTextPoint(place.endColumn, place.endLine));
+    edit->GetPositioning()->GetScroller()->EnsureCaretVisible();
+}
+
+} // namespace
 
 CParserComponent::CParserComponent()
     : m_pColors(std::make_unique<CLanguageColors>())
@@ -83,6 +86,7 @@ CParserComponent::CParserComponent()
     , m_pValueFinder(std::make_unique<CValueFinder>())
     , m_pParserMaker(std::make_unique<CParserMaker>())
     , m_pSymbols(std::make_unique<CSymbolIndex>())
+    , m_pIndexer(std::make_unique<CProjectIndexer>(*m_pSymbols, *m_pManager))
 {
     // The active document's text, for the finder's questions without a reader.
     m_pValueFinder->SetActiveText(
@@ -104,6 +108,7 @@ CParserComponent::CParserComponent()
 CParserComponent::~CParserComponent()
 {
     m_saved.disconnect();
+    m_pIndexer.reset();
     // Documents first: their region kinds are coloured from the colours.
     m_pManager.reset();
     m_pColors.reset();
@@ -118,6 +123,8 @@ void CParserComponent::InitComponent(TE::SDK::IApplication *app)
     if (TE::SDK::IASManager *preferences = app->GetASManager())
         m_saved = preferences->sigSaved.connect([this]() { ApplyColorPreferences(); });
     m_pManager->Connect(app);
+    m_pIndexer->Connect(
+        app, [this]() { sigParsed(); }, [this](SDK::IView *view) { sigView(view); });
     m_pAppSeen = app;
     RegisterPickerCommands(app);
 }
@@ -154,12 +161,12 @@ IGRDocManager *CParserComponent::GetDocManager()
 
 IGRServices *CParserComponent::GetServices()
 {
-    return m_pSymbols.get();
+    return m_pIndexer.get();
 }
 
 IGRPhpServices *CParserComponent::GetPhpServices()
 {
-    return m_pSymbols.get();
+    return m_pIndexer.get();
 }
 
 ISymbolStore *CParserComponent::GetSymbolStore()
@@ -167,7 +174,18 @@ ISymbolStore *CParserComponent::GetSymbolStore()
     return m_pSymbols.get();
 }
 
-void CParserComponent::GoToDeclaration(const std::wstring &, ISynRegion *) {}
+void CParserComponent::GoToDeclaration(const std::wstring &name, ISynRegion *kind)
+{
+    TE::SDK::IApplication *app = m_pAppSeen;
+    if (!app)
+        return;
+    for (const SSymbolData &found : FindDeclarations(name)) {
+        if (!CSymbolIndex::KindMatches(found.kind, kind) || found.place.file.empty())
+            continue;
+        OpenAndSelect(app, found.place);
+        return;
+    }
+}
 
 std::vector<SSymbolData> CParserComponent::FindDeclarations(const std::wstring &name)
 {

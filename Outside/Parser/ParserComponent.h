@@ -17,6 +17,7 @@ class CLanguageColors;
 class CValueFinder;
 class CParserMaker;
 class CSymbolIndex;
+class CProjectIndexer;
 
 class CParserComponent : public TE::SDK::CApplicationComponent, public IParserComponent
 {
@@ -46,12 +47,16 @@ public:
     // parsed document (done on every save of the preferences).
     void ApplyColorPreferences();
 
+    CProjectIndexer &GetIndexer() { return *m_pIndexer; }
+    CSymbolIndex &GetSymbolIndex() { return *m_pSymbols; }
+
 private:
     std::unique_ptr<CLanguageColors> m_pColors;
     std::unique_ptr<CGRDocManager> m_pManager;
     std::unique_ptr<CValueFinder> m_pValueFinder;
     std::unique_ptr<CParserMaker> m_pParserMaker;
     std::unique_ptr<CSymbolIndex> m_pSymbols;
+    std::unique_ptr<CProjectIndexer> m_pIndexer;
     TE::SDK::IApplication *m_pAppSeen = nullptr;
     boost::signals2::scoped_connection m_saved;
 };

@@ -17,6 +17,7 @@
 #include "Interface/IDocBarManager.h"
 #include "Interface/IMainFrame.h"
 #include "Interface/IParserComponent.h"
+#include "Interface/IStatesRegistry.h"
 #include "Interface/IPathNavigator.h"
 #include "Interface/IPlugin.h"
 #include "Interface/IPortfolio.h"
@@ -49,6 +50,7 @@
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -576,6 +578,55 @@ public:
         TE::Base::SetChooserAnswerer({});
     }
 
+    boost::shared_ptr<TE::SyntaxParser::IParserComponent> Parser() const
+    {
+        return boost::dynamic_pointer_cast<TE::SyntaxParser::IParserComponent>(
+            m_pApp->GetComponent(L"IParserComponent"));
+    }
+
+    TE::SyntaxParser::ISynRegion *SymbolKind(const QString &name) const
+    {
+        TE::SyntaxParser::IRegionKinds *kinds = Parser()->GetRegionKinds();
+        if (name == QLatin1String("class"))
+            return kinds->GetPhpSymbolKind(TE::SyntaxParser::IRegionKinds::SymbolClass);
+        if (name == QLatin1String("function"))
+            return kinds->GetPhpSymbolKind(TE::SyntaxParser::IRegionKinds::SymbolFunction);
+        return nullptr;
+    }
+
+    // The parser's project events in order; files ending ".tpl" are wanted.
+    void ConnectParser()
+    {
+        auto parser = Parser();
+        if (!parser)
+            return;
+        auto log = [this](const QString &event) { m_parserEvents.append(event); };
+        TE::SyntaxParser::IGRPhpServices *php = parser->GetPhpServices();
+        TE::SyntaxParser::ISymbolStore *store = parser->GetSymbolStore();
+        php->sigProjectStart.connect([log] { log(QStringLiteral("start")); });
+        php->sigProjectEnd.connect([log] { log(QStringLiteral("end")); });
+        php->sigWantsFile.connect([log](const std::wstring &path) {
+            const QString file = QFileInfo(QString::fromStdWString(path)).fileName();
+            log(QStringLiteral("wants ") + file);
+            return file.endsWith(QLatin1String(".tpl")) ? 1 : 0;
+        });
+        store->sigLoad.connect([log] { log(QStringLiteral("load")); });
+        store->sigSave.connect([log] { log(QStringLiteral("save")); });
+        store->sigClear.connect([log] { log(QStringLiteral("clear")); });
+        store->sigQueryFullParse.connect([log](const std::wstring &) {
+            log(QStringLiteral("query"));
+            return 0;
+        });
+        parser->GetServices()->sigReady.connect([this, log] {
+            log(QStringLiteral("ready"));
+            m_bParserReady = true;
+        });
+        parser->GetDocManager()->sigDocumentCreated.connect([log](const TE::SyntaxParser::GRDocumentPtr &document) {
+            if (!document->HasEditor())
+                log(QStringLiteral("pass ") + QFileInfo(QString::fromStdWString(document->GetPathName())).fileName());
+        });
+    }
+
     void OpenEarly()
     {
         for (const QJsonValue &value : m_script.value(QStringLiteral("early")).toArray())
@@ -584,6 +635,7 @@ public:
 
     void RunSteps()
     {
+        ConnectParser();
         for (const QJsonValue &answer : m_script.value(QStringLiteral("answers")).toArray())
             m_answers << answer.toString();
         TE::Base::SetMessageBoxAnswerer([this](const QString &title, const QString &text, int buttons) {
@@ -1296,6 +1348,67 @@ private:
             ActiveCaret(result);
         } else if (op == QLatin1String("activeCaret")) {
             ActiveCaret(result);
+        } else if (op == QLatin1String("parserEvents")) {
+            result[QStringLiteral("events")] = m_parserEvents;
+        } else if (op == QLatin1String("waitReady")) {
+            // The parser's ready notification after the project's first parse.
+            QElapsedTimer waited;
+            waited.start();
+            while (!m_bParserReady && waited.elapsed() < step.value(QStringLiteral("ms")).toInt(30000))
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            result[QStringLiteral("ready")] = m_bParserReady;
+            m_bParserReady = false;
+        } else if (op == QLatin1String("symbols")) {
+            // The PHP symbol store's symbols of a kind, and the workspace tree's rows.
+            auto parser = Parser();
+            TE::SyntaxParser::ISynRegion *kind = SymbolKind(step.value(QStringLiteral("kind")).toString());
+            QStringList names;
+            for (const auto &symbol : parser->GetPhpServices()->GetSymbolStore(0)->GetSymbolsOfKind(kind)) {
+                QString name = QString::fromStdWString(symbol->GetName());
+                if (const TE::SyntaxParser::IGRClassInfo *info = symbol->GetClassInfo()) {
+                    QStringList parents;
+                    for (const std::wstring &parent : info->GetParents())
+                        parents << QString::fromStdWString(parent);
+                    if (!parents.isEmpty())
+                        name += QStringLiteral(" : ") + parents.join(QLatin1Char(','));
+                }
+                names << name;
+            }
+            names.sort();
+            result[QStringLiteral("names")] = QJsonArray::fromStringList(names);
+            QStringList rows;
+            TE::SyntaxParser::ISymbolTree *tree = parser->GetSymbolStore()->GetWorkspaceTree(0);
+            std::function<void(const TE::SyntaxParser::GRSymbolPtr &, const QString &)> gather
+                = [&](const TE::SyntaxParser::GRSymbolPtr &symbol, const QString &prefix) {
+                      const QString name = prefix.isEmpty() ? QString::fromStdWString(symbol->GetName())
+                                                            : prefix + QStringLiteral("::")
+                                                                  + QString::fromStdWString(symbol->GetName());
+                      for (const auto &place : symbol->GetPlaces())
+                          rows << QStringLiteral("%1 %2:%3").arg(name, QFileInfo(QString::fromStdWString(place.file)).fileName()).arg(place.startLine + 1);
+                      for (const auto &child : tree->GetChildren(symbol))
+                          gather(child, name);
+                  };
+            for (const auto &symbol : tree->GetTopSymbols())
+                gather(symbol, QString());
+            result[QStringLiteral("rows")] = QJsonArray::fromStringList(rows);
+        } else if (op == QLatin1String("symbolTable")) {
+            // Every entry of symbol table 0: file, region kind, qualified name, line from 1.
+            QStringList entries;
+            TE::SyntaxParser::ISymbolTable *table = Parser()->GetSymbolStore()->GetTable(0);
+            for (const auto &entry : table->GetSymbolsOfKind(nullptr)) {
+                const TE::SyntaxParser::SSymbolRange place = entry->GetPlace();
+                entries << QStringLiteral("%1\t%2\t%3\t%4")
+                               .arg(QString::fromStdWString(place.file),
+                                    entry->GetKind() ? QString::fromStdWString(entry->GetKind()->GetName()) : QString(),
+                                    QString::fromStdWString(entry->GetName()))
+                               .arg(place.startLine + 1);
+            }
+            result[QStringLiteral("entries")] = QJsonArray::fromStringList(entries);
+        } else if (op == QLatin1String("goToDeclaration")) {
+            Parser()->GoToDeclaration(step.value(QStringLiteral("name")).toString().toStdWString(),
+                                      SymbolKind(step.value(QStringLiteral("kind")).toString()));
+            QCoreApplication::processEvents();
+            ActiveCaret(result);
         } else if (op == QLatin1String("undo")) {
             auto *document = dynamic_cast<IStandartDocument *>(Doc(step));
             auto *view = document ? dynamic_cast<IStandartView *>(document->GetActiveView()) : nullptr;
@@ -1776,6 +1889,9 @@ private:
             if (model) {
                 if (!path.empty())
                     model->OpenProject(path);
+                // "reload": the project's tree read again from the disk.
+                if (step.value(QStringLiteral("reload")).toBool())
+                    model->ReloadProject();
                 if (step.contains(QStringLiteral("key")))
                     model->SetValue(step.value(QStringLiteral("xml")).toString().toStdWString(),
                                     step.value(QStringLiteral("key")).toString().toStdWString());
@@ -2048,6 +2164,8 @@ private:
     QJsonArray m_results;
     std::map<QString, IDocument *> m_docs;
     std::map<QString, QJsonArray> m_viewEvents;
+    QJsonArray m_parserEvents;
+    bool m_bParserReady = false;
     CProbeUrlSink m_urls;
 };
 

@@ -1,0 +1,58 @@
+#pragma once
+// The declarations of a PHP file, read straight from its text: classes, interfaces,
+// traits, enums, functions (also conditional and nested ones), methods, class
+// constants, enum cases, top-level constants and define() with a literal name.
+// Strings, heredocs, comments, closures, anonymous classes and imports declare nothing.
+//
+// One pass over the text, no recursion: any nesting depth and any broken text end.
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace TE {
+namespace SyntaxParser {
+
+struct SPhpDecl
+{
+    enum EKind : unsigned char {
+        Class,
+        Interface,
+        Trait,
+        Enum,
+        Function,
+        Method,
+        ClassConstant,
+        EnumCase,
+        Constant
+    };
+
+    EKind kind = Class;
+    // Top-level declarations: namespace-qualified ("A\B"); members: their own name.
+    std::wstring name;
+    // Members: the qualified name of their class.
+    std::wstring owner;
+    // The declared name: line, and its columns (UTF-16 units) on that line.
+    int line = 0;
+    int column = 0;
+    int endColumn = 0;
+    // Class-likes: parent, interfaces and used traits as written.
+    std::vector<std::wstring> bases;
+    // Functions and methods: modifiers and "function"; parameters as written; the
+    // declared return type.
+    std::wstring leading;
+    std::vector<std::wstring> parameters;
+    std::wstring returnType;
+
+    bool IsClassLike() const { return kind <= Enum; }
+    bool IsMember() const { return kind == Method || kind == ClassConstant || kind == EnumCase; }
+    // "A\B" for top-level declarations, "A\B::m" for members.
+    std::wstring QualifiedName() const { return IsMember() ? owner + L"::" + name : name; }
+};
+
+// The declarations of a PHP text (UTF-16), in text order; the text starts outside PHP
+// (as a file does) unless startInCode is set.
+std::vector<SPhpDecl> ScanPhpDeclarations(const char16_t *text, size_t length, bool startInCode = false);
+
+} // namespace SyntaxParser
+} // namespace TE

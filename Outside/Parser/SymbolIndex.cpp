@@ -1,0 +1,418 @@
+#include "Outside/Parser/SymbolIndex.h"
+
+#include "Outside/Parser/StatesRegistry.h"
+
+#include <boost/make_shared.hpp>
+
+#include <algorithm>
+
+namespace TE {
+namespace SyntaxParser {
+
+namespace {
+
+using Registry = IStatesRegistry;
+
+ISynRegion *KindOf(SPhpDecl::EKind kind)
+{
+    CStatesRegistry &registry = CStatesRegistry::Get();
+    switch (kind) {
+    case SPhpDecl::Class:
+        return registry.GetPhpKind(Registry::ClassName);
+    case SPhpDecl::Interface:
+        return registry.GetPhpKind(Registry::InterfaceName);
+    case SPhpDecl::Trait:
+        return registry.GetPhpKind(Registry::TraitName);
+    case SPhpDecl::Enum:
+        return registry.GetPhpKind(Registry::EnumName);
+    case SPhpDecl::Function:
+    case SPhpDecl::Method:
+        return registry.GetPhpKind(Registry::FunctionName);
+    case SPhpDecl::ClassConstant:
+    case SPhpDecl::Constant:
+        return registry.GetPhpKind(Registry::ConstantName);
+    case SPhpDecl::EnumCase:
+        return registry.GetPhpKind(Registry::EnumCaseName);
+    }
+    return nullptr;
+}
+
+// Classes, functions and constants are told apart; a name may be all three.
+int Category(SPhpDecl::EKind kind)
+{
+    if (kind <= SPhpDecl::Enum)
+        return 0;
+    if (kind == SPhpDecl::Function || kind == SPhpDecl::Method)
+        return 1;
+    return 2;
+}
+
+wchar_t LowerAscii(wchar_t c)
+{
+    return (c >= L'A' && c <= L'Z') ? wchar_t(c + 32) : c;
+}
+
+bool EqualText(const wchar_t *a, size_t aLength, const std::wstring &b, bool ignoreCase)
+{
+    if (aLength != b.size())
+        return false;
+    for (size_t i = 0; i < aLength; ++i) {
+        if (a[i] != b[i] && !(ignoreCase && LowerAscii(a[i]) == LowerAscii(b[i])))
+            return false;
+    }
+    return true;
+}
+
+
+CSymbolInfo InfoOf(const SPhpDecl &decl)
+{
+    CSymbolInfo info;
+    info.S1 = decl.returnType;
+    info.L1 = decl.bases;
+    info.S3 = decl.leading;
+    info.L2 = decl.parameters;
+    info.Pos = Base::CTextPoint(decl.column, decl.line);
+    return info;
+}
+
+SSymbolRange PlaceOf(const std::wstring &file, const SPhpDecl &decl)
+{
+    return {file, decl.column, decl.line, decl.endColumn, decl.line};
+}
+
+// A declaration seen through ISymbolInfo, without copying its texts.
+class CDeclInfo final : public ISymbolInfo
+{
+public:
+    explicit CDeclInfo(const SPhpDecl *decl)
+        : m_pDecl(decl)
+    {}
+
+    const std::wstring &GetS1() const override { return m_pDecl->returnType; }
+    const std::wstring &GetS4() const override { return Empty(); }
+    const std::wstring &GetS2() const override { return Empty(); }
+    const std::vector<std::wstring> &GetL1() const override { return m_pDecl->bases; }
+    const std::wstring &GetS3() const override { return m_pDecl->leading; }
+    const std::wstring &GetS5() const override { return Empty(); }
+    const std::wstring &GetS6() const override { return Empty(); }
+    const std::vector<std::wstring> &GetL2() const override { return m_pDecl->parameters; }
+    const std::vector<std::wstring> &GetL3() const override { return None(); }
+    const std::vector<std::wstring> &GetL4() const override { return None(); }
+    Base::CTextPoint GetPos() const override { return Base::CTextPoint(m_pDecl->column, m_pDecl->line); }
+    int GetN1() const override { return 0; }
+    int GetN2() const override { return 0; }
+    int GetN3() const override { return 0; }
+    int GetN4() const override { return 0; }
+    int GetN5() const override { return 0; }
+    const std::wstring &GetS7() const override { return Empty(); }
+    int GetN6() const override { return 0; }
+
+private:
+    static const std::wstring &Empty()
+    {
+        static const std::wstring empty;
+        return empty;
+    }
+    static const std::vector<std::wstring> &None()
+    {
+        static const std::vector<std::wstring> none;
+        return none;
+    }
+
+    const SPhpDecl *m_pDecl;
+};
+
+// One declaration of a file the index held when the view was built; the file's
+// declarations live as long as anything refers to them.
+struct SDeclRef
+{
+    boost::shared_ptr<const CSymbolIndex::SFile> file;
+    const SPhpDecl *decl;
+};
+
+class CIndexSymbol final : public IGRSymbol, public IGRClassInfo
+{
+public:
+    CIndexSymbol(std::wstring name, ISynRegion *kind, const SDeclRef &first)
+        : m_sName(std::move(name))
+        , m_pKind(kind)
+        , m_info(first.decl)
+    {
+        m_places.push_back(first);
+    }
+
+    std::wstring m_sName;
+    ISynRegion *m_pKind = nullptr;
+    std::vector<SDeclRef> m_places;
+    CDeclInfo m_info;
+    std::vector<GRSymbolPtr> m_children;
+
+    std::wstring GetName() const override { return m_sName; }
+    ISynRegion *GetKind() const override { return m_pKind; }
+    std::vector<SSymbolRange> GetPlaces() const override
+    {
+        std::vector<SSymbolRange> places;
+        for (const SDeclRef &place : m_places)
+            places.push_back(PlaceOf(place.file->path, *place.decl));
+        return places;
+    }
+    const IGRClassInfo *GetClassInfo() const override { return m_places.front().decl->IsClassLike() ? this : nullptr; }
+    const ISymbolInfo &GetInfo() const override { return m_info; }
+    std::vector<std::wstring> GetParents() const override
+    {
+        std::vector<std::wstring> parents;
+        for (const SDeclRef &place : m_places) {
+            for (const std::wstring &base : place.decl->bases) {
+                if (std::find(parents.begin(), parents.end(), base) == parents.end())
+                    parents.push_back(base);
+            }
+        }
+        return parents;
+    }
+};
+
+class CIndexEntry final : public ISymbolEntry
+{
+public:
+    explicit CIndexEntry(const SDeclRef &ref)
+        : m_ref(ref)
+        , m_info(ref.decl)
+        , m_pKind(KindOf(ref.decl->kind))
+    {}
+
+    SDeclRef m_ref;
+    CDeclInfo m_info;
+    ISynRegion *m_pKind;
+
+    bool IgnoresCase() const { return Category(m_ref.decl->kind) != 2; }
+    std::wstring GetName() const override { return m_ref.decl->QualifiedName(); }
+    ISynRegion *GetKind() const override { return m_pKind; }
+    const ISymbolInfo &GetInfo() const override { return m_info; }
+    SSymbolRange GetPlace() const override { return PlaceOf(m_ref.file->path, *m_ref.decl); }
+};
+
+} // namespace
+
+// What callers read, built from the files on the first question after a change.
+struct CSymbolIndex::SView
+{
+    std::vector<GRSymbolPtr> top;
+    std::vector<GRSymbolPtr> symbols;
+    std::vector<boost::shared_ptr<CIndexEntry>> entries;
+};
+
+class CSymbolIndex::CStore final : public IGRSymbolStore
+{
+public:
+    explicit CStore(CSymbolIndex &index)
+        : m_index(index)
+    {}
+
+    std::vector<GRSymbolPtr> GetSymbolsOfKind(ISynRegion *kind) override
+    {
+        std::vector<GRSymbolPtr> out;
+        for (const GRSymbolPtr &symbol : m_index.View().symbols) {
+            if (KindMatches(symbol->GetKind(), kind))
+                out.push_back(symbol);
+        }
+        return out;
+    }
+
+    bool HasSymbol(const std::wstring &name, ISynRegion *kind) override
+    {
+        for (const GRSymbolPtr &symbol : m_index.View().symbols) {
+            if (KindMatches(symbol->GetKind(), kind)
+                && NameMatches(symbol->GetName(), name, !IsConstant(symbol->GetKind())))
+                return true;
+        }
+        return false;
+    }
+
+    static bool IsConstant(ISynRegion *kind)
+    {
+        return kind == CStatesRegistry::Get().GetPhpKind(Registry::ConstantName)
+               || kind == CStatesRegistry::Get().GetPhpKind(Registry::EnumCaseName);
+    }
+
+private:
+    CSymbolIndex &m_index;
+};
+
+CSymbolIndex::CSymbolIndex()
+    : m_pStore(std::make_unique<CStore>(*this))
+{}
+
+CSymbolIndex::~CSymbolIndex() = default;
+
+void CSymbolIndex::SetFile(const std::wstring &path, std::vector<SPhpDecl> decls)
+{
+    auto file = boost::make_shared<SFile>();
+    file->path = path;
+    file->decls = std::move(decls);
+    file->decls.shrink_to_fit();
+    m_files[path] = file;
+    m_pView.reset();
+}
+
+void CSymbolIndex::RemoveFile(const std::wstring &path)
+{
+    if (m_files.erase(path))
+        m_pView.reset();
+}
+
+bool CSymbolIndex::HasFile(const std::wstring &path) const
+{
+    return m_files.count(path) > 0;
+}
+
+void CSymbolIndex::Clear()
+{
+    m_files.clear();
+    m_pView.reset();
+}
+
+IGRSymbolStore *CSymbolIndex::GetStore()
+{
+    return m_pStore.get();
+}
+
+bool CSymbolIndex::KindMatches(ISynRegion *symbolKind, ISynRegion *asked)
+{
+    if (!asked || symbolKind == asked)
+        return true;
+    CStatesRegistry &registry = CStatesRegistry::Get();
+    if (asked == registry.GetPhpKind(Registry::ClassName))
+        return symbolKind == registry.GetPhpKind(Registry::InterfaceName)
+               || symbolKind == registry.GetPhpKind(Registry::TraitName)
+               || symbolKind == registry.GetPhpKind(Registry::EnumName);
+    return false;
+}
+
+bool CSymbolIndex::NameMatches(const std::wstring &qualified, const std::wstring &asked, bool ignoreCase)
+{
+    if (asked.empty())
+        return false;
+    std::wstring name = asked;
+    if (name[0] == L'\\')
+        name.erase(0, 1);
+    if (EqualText(qualified.data(), qualified.size(), name, ignoreCase))
+        return true;
+    if (name.find(L'\\') != std::wstring::npos || name.find(L"::") != std::wstring::npos)
+        return false;
+    // The last part: after "::" for members, after the last "\" for the others.
+    size_t cut = qualified.rfind(L"::");
+    cut = cut == std::wstring::npos ? qualified.rfind(L'\\') : cut + 1;
+    if (cut == std::wstring::npos)
+        return false;
+    return EqualText(qualified.data() + cut + 1, qualified.size() - cut - 1, name, ignoreCase);
+}
+
+const CSymbolIndex::SView &CSymbolIndex::View()
+{
+    if (m_pView)
+        return *m_pView;
+    auto view = std::make_unique<SView>();
+    // Top-level symbols by category and name; a name declared in two files is one
+    // symbol with two places. Members are gathered under their class the same way.
+    std::map<std::pair<int, std::wstring>, boost::shared_ptr<CIndexSymbol>> top;
+    std::map<std::pair<std::wstring, std::pair<int, std::wstring>>, boost::shared_ptr<CIndexSymbol>> members;
+    std::vector<std::pair<std::wstring, boost::shared_ptr<CIndexSymbol>>> pendingMembers;
+    for (const auto &file : m_files) {
+        for (const SPhpDecl &decl : file.second->decls) {
+            const SDeclRef ref{file.second, &decl};
+            auto entry = boost::make_shared<CIndexEntry>(ref);
+            view->entries.push_back(entry);
+
+            const int category = Category(decl.kind);
+            boost::shared_ptr<CIndexSymbol> &slot
+                = decl.IsMember() ? members[{decl.owner, {category, decl.name}}] : top[{category, decl.name}];
+            if (!slot) {
+                slot = boost::make_shared<CIndexSymbol>(decl.name, entry->m_pKind, ref);
+                if (decl.IsMember())
+                    pendingMembers.emplace_back(decl.owner, slot);
+            } else {
+                slot->m_places.push_back(ref);
+            }
+        }
+    }
+    for (const auto &member : pendingMembers) {
+        auto owner = top.find({0, member.first});
+        if (owner != top.end())
+            owner->second->m_children.push_back(member.second);
+    }
+    for (const auto &symbol : top) {
+        view->top.push_back(symbol.second);
+        view->symbols.push_back(symbol.second);
+    }
+    std::stable_sort(view->top.begin(), view->top.end(), [](const GRSymbolPtr &a, const GRSymbolPtr &b) {
+        return a->GetName() < b->GetName();
+    });
+    for (const auto &member : pendingMembers) {
+        // The store lists members by their qualified name.
+        auto copy = boost::make_shared<CIndexSymbol>(*member.second);
+        copy->m_sName = member.first + L"::" + member.second->m_sName;
+        copy->m_children.clear();
+        view->symbols.push_back(copy);
+    }
+    m_pView = std::move(view);
+    return *m_pView;
+}
+
+std::vector<GRSymbolPtr> CSymbolIndex::GetTopSymbols()
+{
+    return View().top;
+}
+
+std::vector<GRSymbolPtr> CSymbolIndex::GetChildren(const GRSymbolPtr &symbol)
+{
+    if (auto *own = dynamic_cast<CIndexSymbol *>(symbol.get()))
+        return own->m_children;
+    return {};
+}
+
+std::vector<SymbolEntryPtr> CSymbolIndex::Find(const std::wstring &name)
+{
+    std::vector<SymbolEntryPtr> out;
+    for (const auto &entry : View().entries) {
+        if (NameMatches(entry->GetName(), name, entry->IgnoresCase()))
+            out.push_back(entry);
+    }
+    return out;
+}
+
+std::vector<SymbolEntryPtr> CSymbolIndex::GetSymbolsOfKind(ISynRegion *kind)
+{
+    std::vector<SymbolEntryPtr> out;
+    for (const auto &entry : View().entries) {
+        if (KindMatches(entry->m_pKind, kind))
+            out.push_back(entry);
+    }
+    return out;
+}
+
+SymbolEntryPtr CSymbolIndex::GetClass(const std::wstring &name, const std::wstring &languageKey)
+{
+    if (!languageKey.empty() && languageKey != L"PHP")
+        return SymbolEntryPtr();
+    ISynRegion *classKind = CStatesRegistry::Get().GetPhpKind(Registry::ClassName);
+    for (const auto &entry : View().entries) {
+        if (KindMatches(entry->m_pKind, classKind) && NameMatches(entry->GetName(), name, true))
+            return entry;
+    }
+    return SymbolEntryPtr();
+}
+
+void CSymbolIndex::FindDeclarations(const std::wstring &name, std::vector<SSymbolData> &found)
+{
+    for (const SymbolEntryPtr &entry : Find(name)) {
+        SSymbolData data;
+        data.name = entry->GetName();
+        data.kind = entry->GetKind();
+        data.place = entry->GetPlace();
+        data.info = InfoOf(*static_cast<const CIndexEntry &>(*entry).m_ref.decl);
+        found.push_back(std::move(data));
+    }
+}
+
+} // namespace SyntaxParser
+} // namespace TE

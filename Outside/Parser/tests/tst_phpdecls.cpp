@@ -1,0 +1,279 @@
+// The declarations read from PHP texts: a table of tricky snippets, every PHP file of
+// a real code base (a Debian package) against php's own tokenizer (the script
+// php_declarations.php beside this test), and damaged or hostile input.
+
+#include "Outside/Parser/PhpDeclScanner.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <set>
+
+using namespace TE::SyntaxParser;
+
+namespace {
+
+const char *KindName(SPhpDecl::EKind kind)
+{
+    switch (kind) {
+    case SPhpDecl::Class:
+        return "class";
+    case SPhpDecl::Interface:
+        return "interface";
+    case SPhpDecl::Trait:
+        return "trait";
+    case SPhpDecl::Enum:
+        return "enum";
+    case SPhpDecl::Function:
+        return "function";
+    case SPhpDecl::Method:
+        return "method";
+    case SPhpDecl::ClassConstant:
+        return "constant";
+    case SPhpDecl::EnumCase:
+        return "case";
+    case SPhpDecl::Constant:
+        return "const";
+    }
+    return "?";
+}
+
+std::vector<SPhpDecl> Scan(const QString &text)
+{
+    return ScanPhpDeclarations(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
+}
+
+// "kind name" per declaration, in text order.
+QStringList Names(const QString &text)
+{
+    QStringList out;
+    for (const SPhpDecl &decl : Scan(text))
+        out << QString::fromLatin1(KindName(decl.kind)) + QLatin1Char(' ')
+                   + QString::fromStdWString(decl.QualifiedName());
+    return out;
+}
+
+} // namespace
+
+class TestPhpDecls : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void snippets_data();
+    void snippets();
+    void detailsOfDeclarations();
+    void agreesWithPhpOnPackage();
+    void badInput_data();
+    void badInput();
+};
+
+void TestPhpDecls::snippets_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("use function imports nothing") << "<?php use function foo; use const A\\B;" << QStringList();
+    QTest::newRow("anonymous class and its members")
+        << "<?php $a = new class { function m() {} const C = 1; };" << QStringList();
+    QTest::newRow("anonymous class with arguments and bases")
+        << "<?php $a = new class(1, 2) extends B implements I { public function m() {} }; function after() {}"
+        << QStringList{"function after"};
+    QTest::newRow("brace in a string inside a method")
+        << "<?php class A { function m() { $s = \"}\"; $t = '}'; } function n() {} }"
+        << QStringList{"class A", "method A::m", "method A::n"};
+    QTest::newRow("brace in interpolated code")
+        << "<?php class A { function m() { $s = \"{$a['}']} ${b}\"; } function n() {} }"
+        << QStringList{"class A", "method A::m", "method A::n"};
+    QTest::newRow("enum with cases and constants")
+        << "<?php enum Suit: string { case H = 'h'; const W = self::H; }"
+        << QStringList{"enum Suit", "case Suit::H", "constant Suit::W"};
+    QTest::newRow("conditional function") << "<?php if (!function_exists('f')) { function f() {} }"
+                                          << QStringList{"function f"};
+    QTest::newRow("braced namespaces")
+        << "<?php namespace A { class B {} } namespace { class C {} }" << QStringList{"class A\\B", "class C"};
+    QTest::newRow("namespace statement") << "<?php namespace A\\B; interface I {} trait T {} function f() {}"
+                                         << QStringList{"interface A\\B\\I", "trait A\\B\\T", "function A\\B\\f"};
+    QTest::newRow("two constants in one statement") << "<?php const X = 1, Y = [2, 3];"
+                                                    << QStringList{"const X", "const Y"};
+    QTest::newRow("method named with a keyword")
+        << "<?php class A { function list() {} static function new() {} }"
+        << QStringList{"class A", "method A::list", "method A::new"};
+    QTest::newRow("class in a heredoc") << "<?php $x = <<<EOT\nclass X {\nEOT;\nclass Y {}"
+                                        << QStringList{"class Y"};
+    QTest::newRow("class in an indented nowdoc") << "<?php $x = <<<'EOT'\n  class X { {$a}\n  EOT . 'a';\nclass Y {}"
+                                                 << QStringList{"class Y"};
+    QTest::newRow("heredoc label inside a line does not end it")
+        << "<?php $x = <<<EOT\nthe EOT here\nclass X {}\nEOT;\nfunction g() {}" << QStringList{"function g"};
+    QTest::newRow("class in comments") << "<?php // class A {}\n# class B {}\n/* class C {} */ class D {}"
+                                       << QStringList{"class D"};
+    QTest::newRow("Foo::class is no declaration") << "<?php $a = Foo::class; $b = $o->class; class E {}"
+                                                  << QStringList{"class E"};
+    QTest::newRow("named argument class") << "<?php f(class: 1); function g() {}" << QStringList{"function g"};
+    QTest::newRow("closures and arrow functions") << "<?php $f = function () { return 1; }; $g = fn($x) => $x;"
+                                                  << QStringList();
+    QTest::newRow("define with a literal name")
+        << "<?php define('A', 1); \\define(\"B\", 2); define($n, 3); define(\"C$x\", 4); $o->define('D', 5); Foo::define('E', 6);"
+        << QStringList{"const A", "const B"};
+    QTest::newRow("text outside php") << "class X {}<?php class Y {} ?>class Z {}<?php class W {}"
+                                      << QStringList{"class Y", "class W"};
+    QTest::newRow("close tag ends a line comment") << "<?php // x ?>class X {}<?php class Y {}"
+                                                   << QStringList{"class Y"};
+    QTest::newRow("class constants with a type")
+        << "<?php class A { const string X = 'a'; public const int Y = 1, Z = 2; }"
+        << QStringList{"class A", "constant A::X", "constant A::Y", "constant A::Z"};
+    QTest::newRow("function inside a method is a function")
+        << "<?php class A { function m() { function inner() {} } }"
+        << QStringList{"class A", "method A::m", "function inner"};
+    QTest::newRow("switch case in an enum method")
+        << "<?php enum E { case A; function m() { switch (1) { case B: } } }"
+        << QStringList{"enum E", "case E::A", "method E::m"};
+    QTest::newRow("abstract and interface methods")
+        << "<?php abstract class A { abstract function m(); function n() {} } interface I { function o(); }"
+        << QStringList{"class A", "method A::m", "method A::n", "interface I", "method I::o"};
+    QTest::newRow("after __halt_compiler nothing")
+        << "<?php class A {} __halt_compiler(); class B {}" << QStringList{"class A"};
+    QTest::newRow("short open tag is text") << "<? class A {} <?= 1; class B {}" << QStringList{"class B"};
+}
+
+void TestPhpDecls::snippets()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, names);
+    QCOMPARE(Names(text), names);
+}
+
+// Places and the texts shown for a declaration.
+void TestPhpDecls::detailsOfDeclarations()
+{
+    const QString text = QStringLiteral(
+        "<?php\n"
+        "namespace App;\n"
+        "/* \U0001F600 */ class Shop extends Base implements I1, \\I2 {\n"
+        "    use T1, T2;\n"
+        "    public static function add(int $a, array $b = [1, 2], ...$rest): ?Shop { }\n"
+        "}\n");
+    const std::vector<SPhpDecl> decls = Scan(text);
+    QCOMPARE(int(decls.size()), 2);
+    const SPhpDecl &shop = decls[0];
+    QCOMPARE(shop.name, std::wstring(L"App\\Shop"));
+    QCOMPARE(shop.line, 2);
+    // The emoji counts two columns, as the editor counts them.
+    QCOMPARE(shop.column, 15);
+    QCOMPARE(shop.endColumn, 19);
+    QCOMPARE(shop.bases, (std::vector<std::wstring>{L"Base", L"I1", L"\\I2", L"T1", L"T2"}));
+    const SPhpDecl &add = decls[1];
+    QCOMPARE(add.owner, std::wstring(L"App\\Shop"));
+    QCOMPARE(add.line, 4);
+    QCOMPARE(add.column, 27);
+    QCOMPARE(add.leading, std::wstring(L"public static function"));
+    QCOMPARE(add.parameters, (std::vector<std::wstring>{L"int $a", L"array $b = [1, 2]", L"...$rest"}));
+    QCOMPARE(add.returnType, std::wstring(L"?Shop"));
+}
+
+void TestPhpDecls::agreesWithPhpOnPackage()
+{
+    const QString root = qEnvironmentVariable("TESSEL_PHP_CORPUS");
+    if (root.isEmpty())
+        QSKIP("TESSEL_PHP_CORPUS is not set");
+    const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
+    QVERIFY2(!php.isEmpty(), "php-cli is needed as the judge");
+    QStringList files;
+    QDirIterator it(root, {QStringLiteral("*.php")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    QVERIFY2(files.size() > 100, qPrintable(QStringLiteral("too few PHP files under ") + root));
+
+    QTemporaryDir dir;
+    QFile list(dir.filePath(QStringLiteral("files.txt")));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write(files.join(QLatin1Char('\n')).toUtf8() + '\n');
+    list.close();
+    QProcess process;
+    process.start(php,
+                  {QStringLiteral("-d"),
+                   QStringLiteral("memory_limit=1G"),
+                   qEnvironmentVariable("TESSEL_SOURCE_DIR")
+                       + QStringLiteral("/Outside/Parser/tests/php_declarations.php"),
+                   list.fileName()});
+    QVERIFY(process.waitForFinished(240000));
+    QCOMPARE(process.exitCode(), 0);
+
+    std::vector<std::set<QString>> expected(size_t(files.size()));
+    std::vector<bool> broken(size_t(files.size()), false);
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split('\t');
+        if (parts.size() < 2)
+            continue;
+        const int index = parts[0].toInt();
+        if (parts[1] == "error") {
+            broken[size_t(index)] = true;
+            continue;
+        }
+        expected[size_t(index)].insert(QString::fromUtf8(parts[1] + ' ' + parts[2] + ' ' + parts[3]));
+    }
+
+    int compared = 0;
+    int declarations = 0;
+    QStringList faults;
+    for (int i = 0; i < files.size(); ++i) {
+        if (broken[size_t(i)])
+            continue;
+        QFile file(files[i]);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        std::set<QString> got;
+        for (const SPhpDecl &decl : Scan(text))
+            got.insert(QString::fromLatin1(KindName(decl.kind)) + QLatin1Char(' ')
+                       + QString::fromStdWString(decl.QualifiedName()) + QLatin1Char(' ')
+                       + QString::number(decl.line + 1));
+        ++compared;
+        declarations += int(got.size());
+        for (const QString &name : expected[size_t(i)]) {
+            if (!got.count(name))
+                faults << files[i] + QStringLiteral(": missing ") + name;
+        }
+        for (const QString &name : got) {
+            if (!expected[size_t(i)].count(name))
+                faults << files[i] + QStringLiteral(": extra ") + name;
+        }
+    }
+    qInfo("%d files, %d declarations compared", compared, declarations);
+    QVERIFY(compared > files.size() / 2);
+    QVERIFY(declarations > 1000);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join(QLatin1Char('\n'))));
+}
+
+void TestPhpDecls::badInput_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("10 000 open braces") << QStringLiteral("<?php class A {") + QString(10000, QLatin1Char('{'));
+    QTest::newRow("10 000 close braces") << QStringLiteral("<?php ") + QString(10000, QLatin1Char('}'))
+                                              + QStringLiteral("class B {}");
+    QTest::newRow("10 000 nested interpolations")
+        << QStringLiteral("<?php \"") + QString(QStringLiteral("{$a[\"")).repeated(10000);
+    QTest::newRow("unclosed heredoc") << QStringLiteral("<?php $x = <<<EOT\nclass A {}");
+    QTest::newRow("unclosed comment") << QStringLiteral("<?php /* class A {} ");
+    QTest::newRow("unclosed string") << QStringLiteral("<?php 'class A {}");
+    QTest::newRow("header without body") << QStringLiteral("<?php class");
+    QTest::newRow("function without parameters end") << QStringLiteral("<?php function f(");
+    QTest::newRow("const without value") << QStringLiteral("<?php const");
+    QTest::newRow("lone surrogates") << QStringLiteral("<?php class A") + QChar(0xD800) + QStringLiteral(" {}");
+}
+
+void TestPhpDecls::badInput()
+{
+    QFETCH(QString, text);
+    // Ends, and every declaration lies inside the text.
+    for (const SPhpDecl &decl : Scan(text)) {
+        QVERIFY(decl.line >= 0);
+        QVERIFY(decl.column <= decl.endColumn);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestPhpDecls)
+#include "tst_phpdecls.moc"

@@ -1,0 +1,158 @@
+// The symbol index's answers: names asked in their forms, kinds asked by their groups,
+// one symbol per name with a place per declaration, class records under the language
+// key, and cyclic or self-referring bases that every question gets through.
+
+#include "Outside/Parser/PhpDeclScanner.h"
+#include "Outside/Parser/StatesRegistry.h"
+#include "Outside/Parser/SymbolIndex.h"
+
+#include <QtTest>
+
+using namespace TE::SyntaxParser;
+
+namespace {
+
+std::vector<SPhpDecl> Scan(const QString &text)
+{
+    return ScanPhpDeclarations(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
+}
+
+ISynRegion *Kind(IStatesRegistry::EPhpKind kind)
+{
+    return CStatesRegistry::Get().GetPhpKind(kind);
+}
+
+} // namespace
+
+class TestSymbolIndex : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void hasSymbol_data();
+    void hasSymbol();
+    void placesAndMembers();
+    void classRecords();
+    void filesReplacedAndRemoved();
+
+private:
+    CSymbolIndex m_index;
+};
+
+void TestSymbolIndex::init()
+{
+    m_index.Clear();
+    m_index.SetFile(L"/p/a.php",
+                    Scan(QStringLiteral("<?php namespace App\\Model;\n"
+                                        "class User extends Base implements \\JsonSerializable { function save() {} const T = 1; }\n"
+                                        "interface Named {}\n"
+                                        "function helper() {}\n"
+                                        "const LIMIT = 5;\n")));
+    m_index.SetFile(L"/p/b.php",
+                    Scan(QStringLiteral("<?php\nclass Loop extends Loop {}\nclass A extends B {}\nclass B extends A {}\n"
+                                        "function helper() {}\nenum Suit { case Hearts; }\n")));
+}
+
+void TestSymbolIndex::hasSymbol_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("has");
+    const int classKind = IStatesRegistry::ClassName;
+    const int function = IStatesRegistry::FunctionName;
+    const int constant = IStatesRegistry::ConstantName;
+    QTest::newRow("qualified class") << "App\\Model\\User" << classKind << true;
+    QTest::newRow("fully qualified class") << "\\App\\Model\\User" << classKind << true;
+    QTest::newRow("short class name") << "User" << classKind << true;
+    QTest::newRow("class name in another case") << "app\\model\\USER" << classKind << true;
+    QTest::newRow("part of a namespace is no class") << "Model" << classKind << false;
+    QTest::newRow("wrong namespace") << "Other\\User" << classKind << false;
+    QTest::newRow("interface under the class kind") << "Named" << classKind << true;
+    QTest::newRow("enum under the class kind") << "Suit" << classKind << true;
+    QTest::newRow("function is no class") << "helper" << classKind << false;
+    QTest::newRow("method under the function kind") << "App\\Model\\User::save" << function << true;
+    QTest::newRow("constant name keeps its case") << "limit" << constant << false;
+    QTest::newRow("constant") << "App\\Model\\LIMIT" << constant << true;
+    QTest::newRow("empty name") << "" << classKind << false;
+}
+
+void TestSymbolIndex::hasSymbol()
+{
+    QFETCH(QString, name);
+    QFETCH(int, kind);
+    QFETCH(bool, has);
+    QCOMPARE(m_index.GetStore()->HasSymbol(name.toStdWString(), Kind(IStatesRegistry::EPhpKind(kind))), has);
+}
+
+void TestSymbolIndex::placesAndMembers()
+{
+    // The function declared in two files: one top-level symbol with both places.
+    int helpers = 0;
+    for (const GRSymbolPtr &symbol : m_index.GetTopSymbols()) {
+        if (symbol->GetName() == L"helper" || symbol->GetName() == L"App\\Model\\helper")
+            ++helpers;
+        if (symbol->GetName() == L"App\\Model\\User") {
+            std::vector<std::wstring> children;
+            for (const GRSymbolPtr &child : m_index.GetChildren(symbol))
+                children.push_back(child->GetName());
+            QCOMPARE(children, (std::vector<std::wstring>{L"save", L"T"}));
+            QCOMPARE(symbol->GetPlaces().size(), size_t(1));
+            QCOMPARE(symbol->GetPlaces()[0].startLine, 1);
+        }
+    }
+    QCOMPARE(helpers, 2);
+    m_index.SetFile(L"/p/c.php", Scan(QStringLiteral("<?php\n\nfunction helper() {}\n")));
+    for (const GRSymbolPtr &symbol : m_index.GetTopSymbols()) {
+        if (symbol->GetName() == L"helper") {
+            const std::vector<SSymbolRange> places = symbol->GetPlaces();
+            QCOMPARE(places.size(), size_t(2));
+            QCOMPARE(places[0].file, std::wstring(L"/p/b.php"));
+            QCOMPARE(places[1].file, std::wstring(L"/p/c.php"));
+            QCOMPARE(places[1].startLine, 2);
+            QCOMPARE(places[1].startColumn, 9);
+            QCOMPARE(places[1].endColumn, 15);
+        }
+    }
+    std::vector<SSymbolData> found;
+    m_index.FindDeclarations(L"helper", found);
+    QCOMPARE(found.size(), size_t(3));
+}
+
+void TestSymbolIndex::classRecords()
+{
+    SymbolEntryPtr user = m_index.GetClass(L"User", L"PHP");
+    QVERIFY(user);
+    QCOMPARE(user->GetInfo().GetBases(), (std::vector<std::wstring>{L"Base", L"\\JsonSerializable"}));
+    QVERIFY(!m_index.GetClass(L"User", L"JS"));
+    // Bases that lead back to the class: the records are finite and answer at once.
+    QCOMPARE(m_index.GetClass(L"Loop", L"PHP")->GetInfo().GetBases(), std::vector<std::wstring>{L"Loop"});
+    QCOMPARE(m_index.GetClass(L"A", L"PHP")->GetInfo().GetBases(), std::vector<std::wstring>{L"B"});
+    for (const GRSymbolPtr &symbol : m_index.GetStore()->GetSymbolsOfKind(Kind(IStatesRegistry::ClassName))) {
+        if (symbol->GetName() == L"Loop")
+            QCOMPARE(symbol->GetClassInfo()->GetParents(), std::vector<std::wstring>{L"Loop"});
+    }
+    // The function's texts for tooltips.
+    const std::vector<SymbolEntryPtr> save = m_index.Find(L"save");
+    QCOMPARE(save.size(), size_t(1));
+    QCOMPARE(save[0]->GetName(), std::wstring(L"App\\Model\\User::save"));
+    QCOMPARE(save[0]->GetInfo().GetLeadingText(), std::wstring(L"function"));
+}
+
+void TestSymbolIndex::filesReplacedAndRemoved()
+{
+    ISynRegion *classKind = Kind(IStatesRegistry::ClassName);
+    QVERIFY(m_index.GetStore()->HasSymbol(L"Loop", classKind));
+    // A snapshot taken before stays as it was.
+    const std::vector<GRSymbolPtr> before = m_index.GetTopSymbols();
+    m_index.SetFile(L"/p/b.php", Scan(QStringLiteral("<?php class Renamed {}")));
+    QVERIFY(!m_index.GetStore()->HasSymbol(L"Loop", classKind));
+    QVERIFY(m_index.GetStore()->HasSymbol(L"Renamed", classKind));
+    QVERIFY(std::any_of(before.begin(), before.end(), [](const GRSymbolPtr &s) { return s->GetName() == L"Loop"; }));
+    m_index.RemoveFile(L"/p/b.php");
+    QVERIFY(!m_index.GetStore()->HasSymbol(L"Renamed", classKind));
+    QVERIFY(m_index.GetStore()->HasSymbol(L"User", classKind));
+}
+
+QTEST_GUILESS_MAIN(TestSymbolIndex)
+#include "tst_symbolindex.moc"
