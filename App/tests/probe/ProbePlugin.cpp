@@ -4,6 +4,7 @@
 // tests can see the order of the plug-in passes.
 
 #include "ProbeFind.h"
+#include "ProbeHelp.h"
 
 #include "Interface/IApplication.h"
 #include "Interface/IDocManager.h"
@@ -1751,6 +1752,8 @@ private:
                 result[QStringLiteral("browser")] = items(tree->invisibleRootItem());
                 result[QStringLiteral("browserVisible")] = tree->isVisible();
             }
+        } else if (RunHelpStep(m_pApp, op, step, Doc(step), result)) {
+            // The Dynamic Help bar and the editor's context menu.
         } else if (RunFindStep(m_pApp, op, step, Doc(step), result)) {
             // The find dialog, the incremental search bar and the result bar.
         } else if (op == QLatin1String("setting")) {
