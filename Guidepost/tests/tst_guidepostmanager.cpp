@@ -45,9 +45,14 @@ public:
         : m_timers(this)
     {}
     TE::SDK::ITimerController *GetTimerController() override { return &m_timers; }
+    int ticks = 0; // timer events delivered
 
 protected:
-    void timerEvent(QTimerEvent *event) override { m_timers.OnTimerEvent(event->timerId()); }
+    void timerEvent(QTimerEvent *event) override
+    {
+        ++ticks;
+        m_timers.OnTimerEvent(event->timerId());
+    }
 
 private:
     TE::SDK::CTimerController m_timers;
@@ -440,6 +445,7 @@ void tst_guidepostmanager::destroyWhileLoadingAndTimerRuns()
     // The thread had finished its work when the manager went; no timer is left to fire.
     QCOMPARE(slow->reloads.load(), 1);
     QTest::qWait(800);
+    QCOMPARE(m_frame->ticks, 0);
     QCOMPARE(slow->asked.size(), size_t(0));
 }
 

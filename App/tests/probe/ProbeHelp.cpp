@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QMenu>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
@@ -35,6 +36,9 @@ void HelpBarStep(const QJsonObject &step, QJsonObject &result)
         if (QTreeWidget *tree = DynamicHelpTree()) {
             tree->window()->activateWindow();
             tree->setFocus(Qt::MouseFocusReason);
+            // A click below the topics, whose release refreshes the commands' states.
+            const QPoint below(5, tree->viewport()->height() - 3);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, below);
         }
         QElapsedTimer settling;
         settling.start();
