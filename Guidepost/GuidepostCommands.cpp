@@ -3,11 +3,12 @@
 #include "Guidepost/GuidepostManager.h"
 #include "Interface/IApplication.h"
 #include "Interface/IDocManager.h"
+#include "Interface/IDocument.h"
 #include "Interface/IMainFrame.h"
-#include "Interface/IViewEdit.h"
 #include "Lib/DialogWithOnlineHelp.h"
 #include "Lib/MessageBox.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -49,9 +50,13 @@ void CContextHelpCmd::Update(TE::SDK::ICommandUI *ui)
     try {
         TE::SDK::IDocManager *documents = m_pApp ? m_pApp->GetDocManager() : nullptr;
         if (documents && documents->GetDocumentCount() > 0) {
-            TE::Editor::IViewEdit *edit = m_pApp->GetActiveViewEdit();
-            QWidget *widget = edit ? edit->GetEditWidget() : nullptr;
-            enable = widget && widget->hasFocus();
+            // Asking the view for its editing object would attach a document that was
+            // never shown; the focus can only be in one that was.
+            TE::SDK::IView *view = m_pApp->GetActiveView();
+            auto *widget = dynamic_cast<QWidget *>(view);
+            QWidget *focus = QApplication::focusWidget();
+            enable = dynamic_cast<TE::SDK::IStandartView *>(view) && widget && focus
+                     && (focus == widget || widget->isAncestorOf(focus));
         }
     } catch (...) {
         enable = false;
