@@ -1,6 +1,6 @@
 // Dynamic help in the real program: the help commands in "&Help" and in the editor's
-// context menu with their enabled states, and the "Dynamic Help" bar following the
-// caret in a PHP file.
+// context menu with their enabled states, the "Dynamic Help" bar following the caret in a
+// PHP file, and F1 opening the word's manual page (recorded, not opened).
 #include "App/tests/ProbeRun.h"
 
 #include <QFile>
@@ -65,6 +65,12 @@ void tst_HelpProgram::helpFollowsTheCaret()
         step(QStringLiteral("helpBar"), {{QStringLiteral("focus"), true}}),
         waitMs(500),
         menuCommand(QStringLiteral("Help"), QStringLiteral("Context Help")),
+        // F1 in the text opens the manual page of the word at the caret.
+        step(QStringLiteral("recordUrls")),
+        focusDoc(QStringLiteral("a")),
+        step(QStringLiteral("keys"), {{QStringLiteral("keys"), QStringLiteral("F1")}}),
+        waitMs(300),
+        step(QStringLiteral("openedUrls")),
     };
     const SRun run = runSteps(box, steps);
     QVERIFY2(run.ok, run.stderrText.constData());
@@ -87,6 +93,10 @@ void tst_HelpProgram::helpFollowsTheCaret()
 
     QVERIFY(resultAt(run, 9).value(QStringLiteral("focused")).toBool());
     QVERIFY(!resultAt(run, 11).value(QStringLiteral("enabled")).toBool());
+
+    QVERIFY(resultAt(run, 14).value(QStringLiteral("handled")).toBool());
+    QCOMPARE(Strings(resultAt(run, 16).value(QStringLiteral("urls"))),
+             QStringList{"https://www.php.net/manual/en/function.strlen.php"});
 
     // "Context Help" then "Online Help", after what the other components added.
     QStringList help;

@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QMenu>
@@ -17,7 +18,29 @@
 
 using namespace TE::SDK;
 
+// Takes the links the program opens in place of the desktop, so that no browser starts.
+class CUrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QJsonArray opened;
+public slots:
+    void open(const QUrl &url) { opened.append(url.toString()); }
+};
+
 namespace {
+
+CUrlRecorder *Recorder()
+{
+    static CUrlRecorder *recorder = nullptr;
+    if (!recorder) {
+        recorder = new CUrlRecorder;
+        recorder->setParent(qApp);
+        for (const char *scheme : {"http", "https", "file", "mk"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), recorder, "open");
+    }
+    return recorder;
+}
 
 QTreeWidget *DynamicHelpTree()
 {
@@ -101,7 +124,12 @@ void EditorMenuStep(IDocument *document, QJsonObject &result)
 
 bool RunHelpStep(IApplication *, const QString &op, const QJsonObject &step, IDocument *document, QJsonObject &result)
 {
-    if (op == QLatin1String("helpBar"))
+    if (op == QLatin1String("recordUrls")) {
+        // From here on links are recorded, not opened; "openedUrls" lists them.
+        Recorder();
+    } else if (op == QLatin1String("openedUrls")) {
+        result[QStringLiteral("urls")] = Recorder()->opened;
+    } else if (op == QLatin1String("helpBar"))
         HelpBarStep(step, result);
     else if (op == QLatin1String("editorMenu"))
         EditorMenuStep(document, result);
@@ -109,3 +137,5 @@ bool RunHelpStep(IApplication *, const QString &op, const QJsonObject &step, IDo
         return false;
     return true;
 }
+
+#include "ProbeHelp.moc"
