@@ -5,6 +5,7 @@
 
 #include "ProbeFind.h"
 #include "ProbeTerminal.h"
+#include "ProbeHelp.h"
 
 #include "Interface/IApplication.h"
 #include "Interface/IDocManager.h"
@@ -1951,6 +1952,8 @@ private:
             }
         } else if (RunTerminalStep(m_pApp, op, step, result)) {
             // The terminal bars.
+        } else if (RunHelpStep(m_pApp, op, step, Doc(step), result)) {
+            // The Dynamic Help bar and the editor's context menu.
         } else if (RunFindStep(m_pApp, op, step, Doc(step), result)) {
             // The find dialog, the incremental search bar and the result bar.
         } else if (op == QLatin1String("setting")) {

@@ -1,0 +1,303 @@
+#include "Guidepost/GuidepostManager.h"
+
+#include "Guidepost/ActiveCaret.h"
+#include "Guidepost/GuidepostCtrl.h"
+#include "Guidepost/PhpGuidepost.h"
+#include "Guidepost/SelectHelpPagesDlg.h"
+#include "Interface/IApplication.h"
+#include "Interface/IDocument.h"
+#include "Interface/IFunctionHelpTTManager.h"
+#include "Interface/IGRDocumentParts.h"
+#include "Interface/IMainFrame.h"
+#include "Interface/IViewEdit.h"
+
+#include <QMainWindow>
+
+#include <boost/make_shared.hpp>
+
+#include <algorithm>
+
+namespace TE {
+namespace DynHelp {
+
+using TE::SyntaxParser::GRDocumentPtr;
+
+namespace {
+
+std::vector<std::wstring> QualifiersAt(const GRDocumentPtr &parsed, const Base::CTextPoint &pos)
+{
+    std::vector<std::wstring> qualifiers;
+    if (parsed) {
+        for (const auto &component : parsed->GetComponents(L"IFunctionHelpTTManager")) {
+            if (auto *help = dynamic_cast<TE::SyntaxParser::IFunctionHelpTTManager *>(component.get())) {
+                qualifiers = help->GetQualifiers(pos);
+                break;
+            }
+        }
+    }
+    if (qualifiers.empty())
+        qualifiers.emplace_back();
+    return qualifiers;
+}
+
+bool MoveFirst(std::vector<GuidepostHandlerPtr> &from,
+               std::vector<GuidepostHandlerPtr> &to,
+               const std::wstring &className,
+               GuidepostHandlerPtr &moved)
+{
+    const auto it = std::find_if(from.begin(), from.end(), [&className](const GuidepostHandlerPtr &handler) {
+        return handler && handler->GetClassName() == className;
+    });
+    if (it == from.end())
+        return false;
+    moved = *it;
+    to.push_back(moved);
+    from.erase(it);
+    return true;
+}
+
+} // namespace
+
+void CGuidepostManagerThread::run()
+{
+    m_pManager->LoadHandlers();
+}
+
+CGuidepostManager::CGuidepostManager(TE::SDK::IApplication *app, bool builtInHandlers)
+    : m_pApp(app)
+{
+    if (builtInHandlers)
+        m_active.push_back(boost::make_shared<CPhpGuidepost>(app));
+}
+
+CGuidepostManager::~CGuidepostManager()
+{
+    StopTimer();
+    m_viewConnections.clear();
+    WaitForLoading();
+    delete m_pThread.data();
+}
+
+void CGuidepostManager::AddHandler(const GuidepostHandlerPtr &handler, bool active)
+{
+    if (!handler)
+        return;
+    (active ? m_active : m_parked).push_back(handler);
+}
+
+bool CGuidepostManager::RemoveHandler(const std::wstring &className)
+{
+    GuidepostHandlerPtr moved;
+    if (!MoveFirst(m_parked, m_active, className, moved))
+        return false;
+    if (m_bLoaded && m_pIndex)
+        m_pIndex->AddHandlerIndex(moved);
+    return true;
+}
+
+bool CGuidepostManager::RemoveHandler2(const std::wstring &className)
+{
+    GuidepostHandlerPtr moved;
+    if (!MoveFirst(m_active, m_parked, className, moved))
+        return false;
+    if (m_bLoaded && m_pIndex)
+        m_pIndex->RemoveHandlerIndex(moved);
+    return true;
+}
+
+void CGuidepostManager::OnTimer()
+{
+    RefreshTopics();
+    StopTimer();
+}
+
+void CGuidepostManager::StopTimer()
+{
+    if (m_pTimers) {
+        try {
+            m_pTimers->StopTimer(this);
+        } catch (...) {
+        }
+    }
+}
+
+void CGuidepostManager::StartLoading(TE::SDK::IApplication *app, IHelpIndexPanel *index, CGuidepostCtrl *tree)
+{
+    if (m_bLoading || m_bLoaded)
+        return;
+    m_pApp = app;
+    m_pIndex = index;
+    m_pTree = tree;
+    TE::SDK::IMainFrame *frame = app ? app->GetMainFrame() : nullptr;
+    m_pTimers = frame ? frame->GetTimerController() : nullptr;
+    m_loadList = m_active;
+    m_loadList.insert(m_loadList.end(), m_parked.begin(), m_parked.end());
+    // The preferences are GUI-thread objects: the help sources are declared here, and the
+    // thread only reads files.
+    for (const GuidepostHandlerPtr &handler : m_loadList) {
+        if (auto *simple = dynamic_cast<CSimpleGuidepost *>(handler.get()))
+            simple->RegisterSettings();
+    }
+    m_bLoading = true;
+    auto *thread = new CGuidepostManagerThread(this);
+    m_pThread = thread;
+    connect(thread, &QThread::finished, this, &CGuidepostManager::OnInintFinished);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(QThread::InheritPriority);
+}
+
+void CGuidepostManager::LoadHandlers()
+{
+    for (const GuidepostHandlerPtr &handler : m_loadList) {
+        try {
+            handler->Reload(m_pApp);
+        } catch (const TE::Base::CException &) {
+            // The handler keeps what it has; the others still load.
+        }
+    }
+}
+
+void CGuidepostManager::WaitForLoading()
+{
+    if (m_pThread)
+        m_pThread->wait();
+}
+
+void CGuidepostManager::OnInintFinished()
+{
+    if (m_bLoaded)
+        return;
+    m_bLoaded = true;
+    m_bLoading = false;
+    m_loadList.clear();
+    if (m_pIndex) {
+        for (const GuidepostHandlerPtr &handler : std::vector<GuidepostHandlerPtr>(m_active))
+            m_pIndex->AddHandlerIndex(handler);
+    }
+    emit loadingFinished();
+}
+
+void CGuidepostManager::WatchView(TE::SDK::IView *view)
+{
+    auto *standard = dynamic_cast<TE::SDK::IStandartView *>(view);
+    TE::Editor::IViewEdit *edit = standard ? standard->GetViewEdit() : nullptr;
+    if (!edit)
+        return;
+    auto &connections = m_viewConnections[view];
+    connections.emplace_back(edit->sigCaretMoved.connect([this] { OnCaretMoved(); }));
+    connections.emplace_back(view->sigViewDestroy.connect([this](TE::SDK::IView *gone) {
+        StopTimer();
+        m_viewConnections.erase(gone);
+        // What the bar shows belonged to a caret that may be gone.
+        if (m_pTree)
+            m_pTree->ShowTopics({});
+    }));
+}
+
+void CGuidepostManager::OnCaretMoved()
+{
+    if (m_pTimers)
+        m_pTimers->AddTimer(this);
+}
+
+SCaretWord CGuidepostManager::ReadWordAtCaret(GRDocumentPtr &parsed)
+{
+    SActiveCaret at;
+    if (!GetActiveCaret(m_pApp, at))
+        return {};
+    parsed = at.parsed;
+    TE::Editor::IDocBuffer *buffer = at.edit->GetDocBuffer();
+    if (!buffer)
+        return {};
+    QString extra;
+    if (parsed) {
+        if (TE::SyntaxParser::IStatesInfo *states = parsed->GetStatesInfo()) {
+            const Base::CTextPoint end = at.hasSelection && at.caret < at.anchor ? at.anchor : at.caret;
+            extra = QString::fromStdWString(states->GetWordChars(states->GetLanguageAt(end)));
+        }
+    }
+    const auto lineText = [buffer](int line) {
+        const int length = buffer->GetLineLength(line);
+        return QString::fromStdWString(
+            buffer->GetRangeText(Base::CTextPoint(0, line), Base::CTextPoint(length, line), L"\n"));
+    };
+    return FindWordAtCaret(lineText, buffer->GetLinesCount(), at.anchor, at.caret, at.hasSelection, extra);
+}
+
+bool CGuidepostManager::PrepareQuery(std::wstring &word, std::vector<std::wstring> &qualifiers, bool needWord)
+{
+    GRDocumentPtr parsed;
+    SCaretWord found;
+    try {
+        found = ReadWordAtCaret(parsed);
+    } catch (...) {
+        found = SCaretWord();
+    }
+    word = found.word.toLower().toStdWString();
+    if (needWord && word.empty())
+        return false;
+    qualifiers = QualifiersAt(parsed, found.pos);
+    return true;
+}
+
+HelpTopics CGuidepostManager::ApplyQualifierRule(const HelpTopics &topics)
+{
+    HelpTopics marked;
+    for (const HelpTopic &topic : topics) {
+        if (topic.first.compare(0, 2, L"::") == 0)
+            marked.emplace_back(topic.first.substr(2), topic.second);
+    }
+    return marked.empty() ? topics : marked;
+}
+
+void CGuidepostManager::RefreshTopics()
+{
+    // Handlers still loading on the thread are not asked.
+    if (!m_bLoaded)
+        return;
+    try {
+        std::wstring word;
+        std::vector<std::wstring> qualifiers;
+        if (!PrepareQuery(word, qualifiers, true))
+            return;
+        HelpTopics topics;
+        for (const GuidepostHandlerPtr &handler : std::vector<GuidepostHandlerPtr>(m_active)) {
+            for (const std::wstring &qualifier : qualifiers) {
+                try {
+                    if (handler->FindSymbolAtCaret())
+                        handler->GetTopics(word, topics, qualifier);
+                } catch (...) {
+                }
+            }
+        }
+        if (m_pTree)
+            m_pTree->ShowTopics(ApplyQualifierRule(topics));
+    } catch (...) {
+    }
+}
+
+void CGuidepostManager::ShowContextHelp()
+{
+    if (!m_bLoaded)
+        return;
+    std::wstring word;
+    std::vector<std::wstring> qualifiers;
+    PrepareQuery(word, qualifiers, false);
+    HelpTopics topics;
+    for (const std::wstring &qualifier : qualifiers) {
+        for (const GuidepostHandlerPtr &handler : std::vector<GuidepostHandlerPtr>(m_active)) {
+            try {
+                if (handler->FindSymbolAtCaret())
+                    handler->GetTopics(word, topics, qualifier);
+            } catch (...) {
+            }
+        }
+    }
+    topics = ApplyQualifierRule(topics);
+    TE::SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
+    CSelectHelpPagesDlg dialog(frame ? frame->GetMainWindow() : nullptr, topics, m_pApp ? m_pApp->GetScaleFactor() : 1.0f);
+    dialog.Run();
+}
+
+} // namespace DynHelp
+} // namespace TE

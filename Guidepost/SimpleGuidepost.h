@@ -1,0 +1,68 @@
+#pragma once
+// The base of the built-in language help handlers: reads one help index file (XML naming
+// a language's symbols and their manual pages) into an index keyed by lower-case name,
+// and answers the manager's questions from it.
+
+#include "Interface/IGuidepost.h"
+
+#include <QString>
+
+#include <map>
+#include <set>
+#include <string>
+
+class QXmlStreamAttributes;
+
+namespace TE {
+namespace DynHelp {
+
+class CSimpleGuidepost : public IGuidepostHandler
+{
+public:
+    explicit CSimpleGuidepost(TE::SDK::IApplication *app);
+    ~CSimpleGuidepost() override;
+
+    void GetTopics(const std::wstring &symbol, HelpTopics &topics, const std::wstring &context) override;
+    std::wstring GetHelpLink(const std::wstring &symbol, const std::wstring &title) override;
+    // Reads the help index file; the help sources are registered before, on the GUI
+    // thread (RegisterSettings).
+    void Reload(TE::SDK::IApplication *app) override;
+    const THelpIndex &GetIndex() override { return m_index; }
+
+    virtual std::wstring MakeLink(const std::wstring &symbol, const SHelpIndexEntry &entry) = 0;
+    virtual std::wstring GetHelpFilePath() = 0;
+    virtual IGuidepostSettings *GetSettings() = 0;
+
+    // Declares the handler's help source to the preferences, once.
+    void RegisterSettings();
+
+    // Full path of a file under the application's "Data/ContextHelp/".
+    static std::wstring HelpFilePath(const std::wstring &fileName);
+
+protected:
+    // The link name a source key stands for; empty when the file named no such source.
+    std::wstring GetSourceLinkName(const std::wstring &sourceKey) const;
+    static std::wstring GetEntryLink(const SHelpIndexEntry &entry, const std::wstring &linkName);
+
+    void ReadIndexFile(const QString &path);
+    void StartElement(const QString &name, const QXmlStreamAttributes &attributes);
+
+    TE::SDK::IApplication *m_pApp = nullptr;
+
+private:
+    void AddEntry(const std::wstring &key, SHelpIndexEntry entry);
+    // Base names of a class from the parser's class records; none when it keeps none.
+    std::vector<std::wstring> FindBaseNames(const std::wstring &className);
+
+    std::wstring m_sCurrentClass;
+    THelpIndex m_index;
+    std::map<std::wstring, std::wstring> m_sources;
+    THelpIndex::iterator m_lastEntry;
+    bool m_bHasLastEntry = false;
+    std::set<std::wstring> m_visitedContexts;
+    int m_nDepth = 0;
+    bool m_bRegistered = false;
+};
+
+} // namespace DynHelp
+} // namespace TE
