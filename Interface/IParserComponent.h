@@ -35,6 +35,7 @@ class IRegionKinds;
 class ILanguageInfo;
 class IParserMaker;
 class IValueFinder;
+class IParserServices;
 
 // A stretch of a document in one language; the end is the position after it.
 class CGRArea
@@ -248,6 +249,8 @@ public:
     virtual IParserMaker *GetParserMaker() = 0;
     // Colours and special characters written in a text (IValueFinder.h).
     virtual IValueFinder *GetValueFinder() = 0;
+    // The services object: requests the parser raises while it works (IParserServices.h).
+    virtual IParserServices *GetServices() = 0;
 
     IRegionKinds *GetLanguageTable() { return GetRegionKinds(); }
     IRegionKinds *GetPhpDescription() { return GetRegionKinds(); }

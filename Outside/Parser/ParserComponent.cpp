@@ -6,6 +6,7 @@
 #include "Outside/Parser/GRDocument.h"
 #include "Outside/Parser/LangBase.h"
 #include "Outside/Parser/LanguageColors.h"
+#include "Outside/Parser/ParserServices.h"
 #include "Outside/Parser/PickerCommands.h"
 #include "Outside/Parser/StatesRegistry.h"
 #include "Outside/Parser/ValueFinder.h"
@@ -54,6 +55,7 @@ CParserComponent::CParserComponent()
     , m_pManager(std::make_unique<CGRDocManager>())
     , m_pValueFinder(std::make_unique<CValueFinder>())
     , m_pParserMaker(std::make_unique<CParserMaker>())
+    , m_pServices(std::make_unique<CParserServices>())
 {
     // The active document's text, for the finder's questions without a reader.
     m_pValueFinder->SetActiveText(
@@ -91,6 +93,7 @@ void CParserComponent::InitComponent(TE::SDK::IApplication *app)
     m_pManager->Connect(app);
     m_pAppSeen = app;
     RegisterPickerCommands(app);
+    m_pServices->Connect(app);
 }
 
 IStatesRegistry *CParserComponent::GetStatesRegistry()
@@ -116,6 +119,11 @@ IParserMaker *CParserComponent::GetParserMaker()
 IValueFinder *CParserComponent::GetValueFinder()
 {
     return m_pValueFinder.get();
+}
+
+IParserServices *CParserComponent::GetServices()
+{
+    return m_pServices.get();
 }
 
 IGRDocManager *CParserComponent::GetDocManager()

@@ -16,6 +16,7 @@ class CGRDocManager;
 class CLanguageColors;
 class CValueFinder;
 class CParserMaker;
+class CParserServices;
 
 class CParserComponent : public TE::SDK::CApplicationComponent, public IParserComponent
 {
@@ -33,6 +34,7 @@ public:
     ILanguageInfo *GetLanguageInfo() override;
     IParserMaker *GetParserMaker() override;
     IValueFinder *GetValueFinder() override;
+    IParserServices *GetServices() override;
 
     // Reads the colour preferences again and, when they changed, re-colours every
     // parsed document (done on every save of the preferences).
@@ -43,6 +45,7 @@ private:
     std::unique_ptr<CGRDocManager> m_pManager;
     std::unique_ptr<CValueFinder> m_pValueFinder;
     std::unique_ptr<CParserMaker> m_pParserMaker;
+    std::unique_ptr<CParserServices> m_pServices;
     TE::SDK::IApplication *m_pAppSeen = nullptr;
     boost::signals2::scoped_connection m_saved;
 };

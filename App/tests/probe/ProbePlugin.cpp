@@ -35,6 +35,7 @@
 #include "Lib/Trace.h"
 
 #include <QApplication>
+#include <Qsci/qsciscintillabase.h>
 #include <QCheckBox>
 
 #include <malloc.h>
@@ -1380,6 +1381,48 @@ private:
             }
         } else if (op == QLatin1String("marks")) {
             result = TrackerMarks();
+        } else if (op == QLatin1String("errorRows")) {
+            // The rows of the code analyzer's "Errors" bar: type, file, description.
+            QJsonArray rows;
+            for (QWidget *widget : QApplication::allWidgets()) {
+                auto *bar = qobject_cast<QTreeWidget *>(widget);
+                if (!bar || bar->objectName() != QLatin1String("CAErrorsBar"))
+                    continue;
+                for (int i = 0; i < bar->topLevelItemCount(); ++i) {
+                    QTreeWidgetItem *row = bar->topLevelItem(i);
+                    rows.append(QJsonArray{row->text(0), row->text(1), row->text(2)});
+                }
+                result[QStringLiteral("found")] = true;
+            }
+            result[QStringLiteral("rows")] = rows;
+        } else if (op == QLatin1String("underlines")) {
+            // The error underlines the document's view shows after it paints, as
+            // [start column, start line, end column, end line] (byte columns).
+            auto *view = dynamic_cast<IStandartView *>(Doc(step)->GetActiveView());
+            auto *sci = qobject_cast<QsciScintillaBase *>(view->GetViewEdit()->GetEditWidget());
+            QJsonArray ranges;
+            if (sci) {
+                sci->viewport()->grab();
+                constexpr int kErrorIndicator = 17;
+                const long length = sci->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+                const auto point = [sci](long pos) {
+                    const long line = sci->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, pos);
+                    const long start = sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+                    return std::make_pair(int(pos - start), int(line));
+                };
+                for (long pos = 0; pos < length;) {
+                    long end = sci->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, kErrorIndicator, pos);
+                    if (end <= pos)
+                        end = length;
+                    if (sci->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, kErrorIndicator, pos)) {
+                        const auto a = point(pos);
+                        const auto b = point(end);
+                        ranges.append(QJsonArray{a.first, a.second, b.first, b.second});
+                    }
+                    pos = end;
+                }
+            }
+            result[QStringLiteral("ranges")] = ranges;
         } else if (op == QLatin1String("viewPixel")) {
             // The colour the active view shows near the bottom right of its text area.
             TE::Editor::IViewEdit *edit = m_pApp->GetActiveViewEdit();
