@@ -9,6 +9,7 @@
 #include "Interface/IPreferences.h"
 #include "Interface/ITERegistryManager.h"
 #include "Interface/IViewEdit.h"
+#include "Interface/IWnd.h"
 #include "Interface/SDKImpl.h"
 #include "Linter/CAErrorsBar.h"
 
@@ -91,10 +92,10 @@ void CCAComponent::InitComponent(SDK::IApplication *app)
     }
     // Views ask for their underlines when they paint: a change of the errors repaints them.
     m_connections.emplace_back(
-        m_errors.sigErrorsAdded.connect([this](const std::wstring &, const CAErrors &) { RepaintViews(); }));
+        m_errors.sigErrorsAdded.connect([this](const std::wstring &file, const CAErrors &) { RepaintViews(&file); }));
     m_connections.emplace_back(
-        m_errors.sigErrorsRemoved.connect([this](const std::wstring &) { RepaintViews(); }));
-    m_connections.emplace_back(m_errors.sigAllErrorsRemoved.connect([this]() { RepaintViews(); }));
+        m_errors.sigErrorsRemoved.connect([this](const std::wstring &file) { RepaintViews(&file); }));
+    m_connections.emplace_back(m_errors.sigAllErrorsRemoved.connect([this]() { RepaintViews(nullptr); }));
     m_connections.emplace_back(app->sigAppClosing.connect([this]() { m_docManager.Shutdown(); }));
 }
 
@@ -163,19 +164,23 @@ void CCAComponent::DoCheck(int project)
         m_manualChecker.CheckDocument();
 }
 
-void CCAComponent::RepaintViews()
+void CCAComponent::RepaintViews(const std::wstring *file)
 {
     SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
     if (!frame)
         return;
     for (SDK::IChildFrame *child : frame->GetAllChildFrames()) {
-        auto *view = child ? dynamic_cast<SDK::IStandartView *>(child->GetView()) : nullptr;
-        Editor::IViewEdit *edit = view ? view->GetViewEdit() : nullptr;
-        QWidget *widget = edit ? edit->GetEditWidget() : nullptr;
-        if (auto *area = qobject_cast<QAbstractScrollArea *>(widget))
-            area->viewport()->update();
-        else if (widget)
+        SDK::IView *view = child ? child->GetView() : nullptr;
+        // Views never shown have no editing widget yet, and get none from this.
+        auto *window = dynamic_cast<Editor::IWnd *>(view);
+        QWidget *widget = window ? window->GetWidget() : nullptr;
+        if (!widget || !widget->isVisible())
+            continue;
+        if (!file || (view->GetDocument() && view->GetDocument()->GetTitle() == *file)) {
+            for (QWidget *inner : widget->findChildren<QAbstractScrollArea *>())
+                static_cast<QAbstractScrollArea *>(inner)->viewport()->update();
             widget->update();
+        }
     }
 }
 

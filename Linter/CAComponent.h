@@ -46,8 +46,9 @@ public:
 
 private:
     void RegisterPreferences();
-    // The views repaint, so their underlines follow the errors.
-    void RepaintViews();
+    // The shown views of the file (all with null) repaint, so their underlines follow
+    // the errors.
+    void RepaintViews(const std::wstring *file);
 
     SDK::IApplication *m_pApp = nullptr;
     CCAErrorsManager m_errors;

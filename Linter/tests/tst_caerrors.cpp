@@ -340,12 +340,12 @@ void tst_caerrors::storedWidths()
     for (int i = 0; i < stored.size(); ++i)
         m_registry->SetValue(CCAErrorsBar::kWidthsKey, L"column" + std::to_wstring(i), stored[i].toStdWString());
     CCAErrorsBar bar(App(), nullptr, m_errors.get());
-    m_registry->DeleteKey(CCAErrorsBar::kWidthsKey);
-    CCAErrorsBar fresh(App(), nullptr, m_errors.get());
     for (int column = 0; column < 3; ++column) {
         const int expected = widths[column];
         if (expected < 0) {
-            QCOMPARE(bar.header()->sectionSize(column), fresh.header()->sectionSize(column));
+            // Not set from the store: Qt's default (the last column stretches).
+            if (column < 2)
+                QCOMPARE(bar.header()->sectionSize(column), bar.header()->defaultSectionSize());
         } else {
             // A width below the header's minimum is widened to it.
             QCOMPARE(bar.header()->sectionSize(column), std::max(expected, bar.header()->minimumSectionSize()));

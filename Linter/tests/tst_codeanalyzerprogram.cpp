@@ -6,6 +6,9 @@
 #include "App/tests/ProbeRun.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -97,6 +100,84 @@ private slots:
         // The unsaved text was linted from private copies, all removed.
         const QStringList left = QDir(box.userDataDir()).entryList({QStringLiteral("_te_ca*")}, QDir::Files);
         QCOMPARE(left, QStringList());
+    }
+
+    void commandsPreferencesAndGoingToTheError()
+    {
+        QTemporaryDir dir;
+        const QString bad = dir.filePath(QStringLiteral("bad.php"));
+        QVERIFY(writeAll(bad, kBad));
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        const auto pref = [](const char *name) {
+            return step(QStringLiteral("prefText"), {{QStringLiteral("name"), QString::fromLatin1(name)}});
+        };
+        const QJsonObject toggle = step(QStringLiteral("menu"),
+                                        {{QStringLiteral("menu"), QStringLiteral("View")},
+                                         {QStringLiteral("sub"), QStringLiteral("Panels")},
+                                         {QStringLiteral("text"), QStringLiteral("Errors")}});
+        const QJsonObject show = step(QStringLiteral("menu"),
+                                      {{QStringLiteral("menu"), QStringLiteral("Tools")},
+                                       {QStringLiteral("sub"), QStringLiteral("Code validator")},
+                                       {QStringLiteral("text"), QStringLiteral("Show errors")}});
+        const SRun run = runSteps(box,
+                                  {pref("PhpExeFile"), pref("php8"), pref("php5"), // 0, 1, 2
+                                   toggle, Rows(),                                 // 3, 4
+                                   show, Rows(),                                   // 5, 6
+                                   open(bad, QStringLiteral("a")),                 // 7
+                                   setCaret(QStringLiteral("a"), 0, 0),            // 8
+                                   waitMs(4000),                                   // 9
+                                   step(QStringLiteral("errorRows"), {{QStringLiteral("doubleClick"), 0}}),
+                                   step(QStringLiteral("caret"), {{QStringLiteral("doc"), QStringLiteral("a")}})});
+        QVERIFY2(run.ok, run.stderrText.constData());
+        const QString php = resultAt(run, 0).value(QStringLiteral("text")).toString();
+        QVERIFY(!php.isEmpty());
+        QCOMPARE(resultAt(run, 1).value(QStringLiteral("text")).toString(), php);
+        QCOMPARE(resultAt(run, 1).value(QStringLiteral("caption")).toString(), QStringLiteral("Path to php 8:"));
+        QCOMPARE(resultAt(run, 2).value(QStringLiteral("text")).toString(), php);
+        QCOMPARE(resultAt(run, 2).value(QStringLiteral("caption")).toString(), QStringLiteral("Path to php 5:"));
+        // Closed by the user, shown by the command.
+        QVERIFY(resultAt(run, 3).value(QStringLiteral("found")).toBool());
+        QVERIFY(resultAt(run, 4).contains(QStringLiteral("shown")));
+        QVERIFY(!resultAt(run, 4).value(QStringLiteral("shown")).toBool());
+        QCOMPARE(strings(resultAt(run, 5).value(QStringLiteral("items"))), QStringList{"Show errors"});
+        QVERIFY(resultAt(run, 6).value(QStringLiteral("shown")).toBool());
+        // A double click on the row puts the caret at the error.
+        QCOMPARE(Files(resultAt(run, 10)), QStringList{bad + QStringLiteral(" - 3")});
+        QCOMPARE(caretAt(run, 11), QPoint(0, 2));
+    }
+
+    void closingDuringTheCheck()
+    {
+        QTemporaryDir dir;
+        const QString bad = dir.filePath(QStringLiteral("bad.php"));
+        const QString slow = dir.filePath(QStringLiteral("slowphp"));
+        QVERIFY(writeAll(bad, kBad));
+        QVERIFY(writeAll(slow, "#!/bin/sh\nsleep 2\necho \"PHP Parse error:  x in $2 on line 2\"\nexit 255\n"));
+        QFile(slow).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        {
+            QDir().mkpath(QFileInfo(box.configFile()).path());
+            QSettings stored(box.configFile(), QSettings::IniFormat);
+            stored.setValue(QStringLiteral("Variables/php8"), slow);
+        }
+        const SRun run = runSteps(box,
+                                  {open(bad, QStringLiteral("a")),
+                                   waitMs(3500),
+                                   closeDocs({QStringLiteral("a")}),
+                                   Rows(),
+                                   waitMs(3000),
+                                   Rows(),
+                                   open(bad, QStringLiteral("b")),
+                                   waitMs(6000),
+                                   Rows()});
+        QVERIFY2(run.ok, run.stderrText.constData());
+        // The check ran on after its document closed; its end removed what it found.
+        QCOMPARE(Files(resultAt(run, 3)), QStringList());
+        QCOMPARE(Files(resultAt(run, 5)), QStringList());
+        // The stand-in was the interpreter: opened again, the file gets its error.
+        QCOMPARE(Files(resultAt(run, 8)), QStringList{bad + QStringLiteral(" - 2")});
     }
 
     void closingKeepsOnlyProjectRows()

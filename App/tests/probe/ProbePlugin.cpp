@@ -1382,12 +1382,26 @@ private:
         } else if (op == QLatin1String("marks")) {
             result = TrackerMarks();
         } else if (op == QLatin1String("errorRows")) {
-            // The rows of the code analyzer's "Errors" bar: type, file, description.
+            // The rows of the code analyzer's "Errors" bar: type, file, description; with
+            // "doubleClick" the user double-clicks the row of that index first. "shown"
+            // tells whether the docking bar "Errors" is shown.
             QJsonArray rows;
             for (QWidget *widget : QApplication::allWidgets()) {
+                if (widget->objectName() == QLatin1String("Errors")
+                    && widget->findChild<QTreeWidget *>(QStringLiteral("CAErrorsBar")))
+                    result[QStringLiteral("shown")] = !widget->isHidden();
                 auto *bar = qobject_cast<QTreeWidget *>(widget);
                 if (!bar || bar->objectName() != QLatin1String("CAErrorsBar"))
                     continue;
+                if (step.contains(QStringLiteral("doubleClick"))) {
+                    if (QTreeWidgetItem *row = bar->topLevelItem(step.value(QStringLiteral("doubleClick")).toInt())) {
+                        bar->setCurrentItem(row);
+                        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(2, 2), Qt::LeftButton,
+                                          Qt::LeftButton, Qt::NoModifier);
+                        QCoreApplication::sendEvent(bar->viewport(), &click);
+                        Settle();
+                    }
+                }
                 for (int i = 0; i < bar->topLevelItemCount(); ++i) {
                     QTreeWidgetItem *row = bar->topLevelItem(i);
                     rows.append(QJsonArray{row->text(0), row->text(1), row->text(2)});
@@ -1395,6 +1409,16 @@ private:
                 result[QStringLiteral("found")] = true;
             }
             result[QStringLiteral("rows")] = rows;
+        } else if (op == QLatin1String("prefText")) {
+            // A preference's text and caption.
+            IPreferenceVariable *variable = m_pApp->GetASManager()->FindVariable(
+                step.value(QStringLiteral("name")).toString().toStdWString());
+            result[QStringLiteral("found")] = variable != nullptr;
+            if (variable) {
+                result[QStringLiteral("text")] = QString::fromStdWString(variable->GetString(0, 0));
+                if (variable->GetViewInfo())
+                    result[QStringLiteral("caption")] = QString::fromStdWString(variable->GetViewInfo()->GetCaption());
+            }
         } else if (op == QLatin1String("underlines")) {
             // The error underlines the document's view shows after it paints, as
             // [start column, start line, end column, end line] (byte columns).

@@ -11,10 +11,13 @@
 #include "Linter/PhpCodeChecker.h"
 
 #include <QDir>
+#include <QSemaphoreReleaser>
 #include <QFileInfo>
 
 #include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
+
+#include <algorithm>
 
 namespace TE {
 namespace Linter {
@@ -206,6 +209,11 @@ void CCADocParser::OnTimer()
 
 void CCADocParser::Check()
 {
+    std::unique_ptr<QSemaphoreReleaser> slot;
+    if (m_pOwner) {
+        m_pOwner->GetRunSlots().acquire();
+        slot = std::make_unique<QSemaphoreReleaser>(m_pOwner->GetRunSlots());
+    }
     if (m_pLintJob)
         CPhpCodeChecker(m_pErrors).CheckDocument(*m_pLintJob);
     if (m_pCopy)
@@ -229,6 +237,7 @@ std::wstring CCADocParser::GetFilePath()
 
 CCADocManager::CCADocManager()
     : m_nLintTimeoutMs(CPhpCodeChecker::kDefaultTimeoutMs)
+    , m_runSlots(std::max(2, QThread::idealThreadCount()))
 {}
 
 CCADocManager::~CCADocManager()

@@ -8,6 +8,7 @@
 #include "Interface/IParserComponent.h"
 #include "Interface/ITimerController.h"
 
+#include <QSemaphore>
 #include <QThread>
 
 #include <boost/enable_shared_from_this.hpp>
@@ -127,6 +128,9 @@ public:
     // Checks that run now; a thread counts from its start until its end.
     void ThreadStarted(QThread *thread);
     void ThreadFinished(QThread *thread);
+    // Checks run at most as many at a time as the machine has cores: opening many
+    // documents at once does not start an interpreter for each of them together.
+    QSemaphore &GetRunSlots() { return m_runSlots; }
 
 private:
     // The name a path is tested by: relative to the project folder for project files,
@@ -139,6 +143,7 @@ private:
     int m_nLintTimeoutMs;
     std::mutex m_threadsMutex;
     std::set<QThread *> m_threads;
+    QSemaphore m_runSlots;
     std::vector<boost::signals2::scoped_connection> m_connections;
 };
 
