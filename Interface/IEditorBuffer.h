@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace TE {
 namespace Editor {
@@ -48,6 +50,16 @@ public:
     virtual void Recolor(int startX, int startY, int endX, int endY) = 0;
     // Drops every colour of the buffer.
     virtual void ClearAll() = 0;
+    // The error underlines of the lines from firstLine up to endLine (excluded) become
+    // the ranges; nothing changes (and nothing repaints) when they are already so.
+    virtual void SetErrorUnderlines(int firstLine,
+                                    int endLine,
+                                    const std::vector<std::pair<CTextPoint, CTextPoint>> &ranges)
+    {
+        (void)firstLine;
+        (void)endLine;
+        (void)ranges;
+    }
 
     void SetColors(const CTextPoint &start,
                    const CTextPoint &end,

@@ -14,6 +14,7 @@
 // on; ask again for the current state.
 
 #include "Interface/ISymbolInfo.h"
+#include "Interface/IParserServices.h"
 #include "Interface/Signals.h"
 #include "Lib/GRBase/ISynRegion.h"
 
@@ -219,17 +220,5 @@ public:
 };
 
 // The parser's general services.
-class IGRServices
-{
-public:
-    // The project's first parse after it opened is complete.
-    SDK::Signal<void()> sigReady;
-
-    IGRServices() = default;
-    IGRServices(const IGRServices &) = delete;
-    IGRServices &operator=(const IGRServices &) = delete;
-    virtual ~IGRServices() = default;
-};
-
 } // namespace SyntaxParser
 } // namespace TE

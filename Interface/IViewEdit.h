@@ -265,6 +265,9 @@ public:
     MaxSignal<int(int key)> sigKeyPressed;
     // After the text was painted; the painter works in widget coordinates.
     TE::SDK::Signal<void(QPainter *painter)> sigPaintAfterText;
+    // Before the view paints, with the first and last document lines it shows; marks
+    // set by the handlers show in this paint.
+    TE::SDK::Signal<void(int firstLine, int lastLine)> sigBeforePaint;
 
     // Life
     virtual void Release() = 0;

@@ -112,6 +112,57 @@ void CColouring::ClearAll()
     m_buffer.sigStylesReset();
 }
 
+void CColouring::SetErrorUnderlines(int firstLine,
+                                    int endLine,
+                                    const std::vector<std::pair<CTextPoint, CTextPoint>> &ranges)
+{
+    using Base = QsciScintillaBase;
+    const long lines = Sci(m_pEngine, Base::SCI_GETLINECOUNT);
+    const long length = Sci(m_pEngine, Base::SCI_GETLENGTH);
+    if (firstLine < 0 || firstLine >= lines || endLine <= firstLine)
+        return;
+    const long from = m_text.ToBytes(CTextPoint(0, firstLine));
+    const long to = endLine >= lines ? length : m_text.ToBytes(CTextPoint(0, endLine));
+
+    // The wanted runs, clipped to the lines and merged.
+    std::vector<std::pair<long, long>> wanted;
+    for (const auto &range : ranges) {
+        long start = 0;
+        long size = 0;
+        ToBytes(range.first.x, range.first.y, range.second.x, range.second.y, start, size);
+        const long a = std::max(from, start);
+        const long b = std::min(to, start + size);
+        if (a < b)
+            wanted.emplace_back(a, b);
+    }
+    std::sort(wanted.begin(), wanted.end());
+    std::vector<std::pair<long, long>> merged;
+    for (const auto &run : wanted) {
+        if (!merged.empty() && run.first <= merged.back().second)
+            merged.back().second = std::max(merged.back().second, run.second);
+        else
+            merged.push_back(run);
+    }
+
+    // The runs there now; an unchanged set is left alone, so that a paint that asks
+    // again does not cause another paint.
+    std::vector<std::pair<long, long>> present;
+    for (long pos = from; pos < to;) {
+        long end = Sci(m_pEngine, Base::SCI_INDICATOREND, Indicator::ErrorRange, pos);
+        if (end <= pos)
+            end = to;
+        end = std::min(end, to);
+        if (ValueAt(Indicator::ErrorRange, pos))
+            present.emplace_back(pos, end);
+        pos = end;
+    }
+    if (present == merged)
+        return;
+    Fill(Indicator::ErrorRange, from, to - from, false, 0);
+    for (const auto &run : merged)
+        Fill(Indicator::ErrorRange, run.first, run.second - run.first, true, Indicator::kValueBit);
+}
+
 void CColouring::Forget()
 {
     m_bPainted = false;

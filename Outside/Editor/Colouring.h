@@ -29,6 +29,9 @@ public:
     void SetFontStyle(int startX, int startY, int endX, int endY, int fontStyle) override;
     void Recolor(int startX, int startY, int endX, int endY) override;
     void ClearAll() override;
+    void SetErrorUnderlines(int firstLine,
+                            int endLine,
+                            const std::vector<std::pair<CTextPoint, CTextPoint>> &ranges) override;
 
     // What the buffer's character records read and write (bytes of one character).
     void ReadChar(long pos, SDocCharData &data) const;

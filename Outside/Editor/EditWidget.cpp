@@ -467,6 +467,8 @@ void CEditWidget::contextMenuEvent(QContextMenuEvent *e)
 
 void CEditWidget::paintEvent(QPaintEvent *e)
 {
+    if (m_pOwner)
+        RunQuiet([&]() { m_pOwner->BeforePaint(); });
     QsciScintilla::paintEvent(e);
     if (!m_pOwner)
         return;

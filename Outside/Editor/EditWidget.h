@@ -36,6 +36,8 @@ public:
         // After keys, clicks and scrolling: caret, selection and state events.
         virtual void OnUserAction() = 0;
         virtual void OnZoom(int step) = 0;
+        // Before the text paints: the owner may still mark the lines shown.
+        virtual void BeforePaint() = 0;
         // Painter on the viewport; the owner paints in window coordinates.
         virtual void PaintOverlay(QPainter &painter) = 0;
         // A left press in the margin items; true when an item took it.

@@ -596,6 +596,17 @@ void CViewEdit::OnZoom(int step)
     m_look->Zoom(step);
 }
 
+void CViewEdit::BeforePaint()
+{
+    if (sigBeforePaint.empty() || !m_widget)
+        return;
+    const long firstShown = Sci(m_widget.data(), Base::SCI_GETFIRSTVISIBLELINE);
+    const long shown = Sci(m_widget.data(), Base::SCI_LINESONSCREEN);
+    const int first = int(Sci(m_widget.data(), Base::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(firstShown)));
+    const int last = int(Sci(m_widget.data(), Base::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(firstShown + shown + 1)));
+    sigBeforePaint(first, std::max(first, last));
+}
+
 void CViewEdit::PaintOverlay(QPainter &painter)
 {
     m_items->Paint(painter);

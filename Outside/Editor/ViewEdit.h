@@ -118,6 +118,7 @@ private:
     void EndUserChange() override;
     void OnUserAction() override;
     void OnZoom(int step) override;
+    void BeforePaint() override;
     void PaintOverlay(QPainter &painter) override;
     bool OnMarginPress(const QPoint &viewportPos, int modifiers) override;
     bool IsInTextArea(const QPoint &viewportPos) override;

@@ -351,7 +351,10 @@ GRDocumentPtr CGRDocManager::CreateDocument(const boost::shared_ptr<IReader> &re
         if (CBuiltInDocFactory *builtIn = BuiltInFor(path, std::wstring()))
             factory = FindFactory(builtIn->GetName());
     }
-    return Build(factory, path, reader ? reader->GetWholeText() : std::wstring());
+    GRDocumentPtr built = Build(factory, path, reader ? reader->GetWholeText() : std::wstring());
+    if (auto *parsed = dynamic_cast<CGRDocument *>(built.get()))
+        parsed->SetSourceReader(reader);
+    return built;
 }
 
 GRDocumentPtr CGRDocManager::OpenDocument(const std::wstring &path, int)

@@ -107,6 +107,8 @@ std::wstring CGRDocument::GetPathName()
 
 std::wstring CGRDocument::EditorText() const
 {
+    if (!m_pDocument && m_pSourceReader)
+        return m_pSourceReader->GetWholeText();
     if (!m_pDocument || m_pDocument->m_nValid != Base::IBase::Alive)
         return m_sSourceText;
     try {

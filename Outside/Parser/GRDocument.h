@@ -103,6 +103,9 @@ public:
     void SetBuiltBy(const std::wstring &name) { m_sBuiltBy = name; }
     // The text the document parses when it has no editor document.
     void SetSourceText(const std::wstring &text) { m_sSourceText = text; }
+    // A document without editor document that its creator refills: each full parse
+    // reads the reader's text.
+    void SetSourceReader(const boost::shared_ptr<IReader> &reader) { m_pSourceReader = reader; }
 
     // Lexes the text (the editor's, or the source text) without a handler pass.
     void Load();
@@ -143,6 +146,7 @@ private:
     std::wstring m_sFactoryName;
     std::wstring m_sBuiltBy;
     std::wstring m_sSourceText;
+    boost::shared_ptr<IReader> m_pSourceReader;
     boost::shared_ptr<CDocParser> m_pParser;
     boost::shared_ptr<CDocReader> m_pReader;
     std::vector<std::unique_ptr<CGRLanguagePart>> m_aParts;

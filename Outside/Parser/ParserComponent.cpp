@@ -8,6 +8,7 @@
 #include "Outside/Parser/GRDocument.h"
 #include "Outside/Parser/LangBase.h"
 #include "Outside/Parser/LanguageColors.h"
+#include "Outside/Parser/ParserServices.h"
 #include "Outside/Parser/PickerCommands.h"
 #include "Outside/Parser/StatesRegistry.h"
 #include "Outside/Parser/ValueFinder.h"
@@ -85,8 +86,9 @@ CParserComponent::CParserComponent()
     , m_pManager(std::make_unique<CGRDocManager>())
     , m_pValueFinder(std::make_unique<CValueFinder>())
     , m_pParserMaker(std::make_unique<CParserMaker>())
+    , m_pServices(std::make_unique<CParserServices>())
     , m_pSymbols(std::make_unique<CSymbolIndex>())
-    , m_pIndexer(std::make_unique<CProjectIndexer>(*m_pSymbols, *m_pManager))
+    , m_pIndexer(std::make_unique<CProjectIndexer>(*m_pSymbols, *m_pManager, *m_pServices))
 {
     // The active document's text, for the finder's questions without a reader.
     m_pValueFinder->SetActiveText(
@@ -127,6 +129,7 @@ void CParserComponent::InitComponent(TE::SDK::IApplication *app)
         app, [this]() { sigParsed(); }, [this](SDK::IView *view) { sigView(view); });
     m_pAppSeen = app;
     RegisterPickerCommands(app);
+    m_pServices->Connect(app);
 }
 
 IStatesRegistry *CParserComponent::GetStatesRegistry()
@@ -161,7 +164,7 @@ IGRDocManager *CParserComponent::GetDocManager()
 
 IGRServices *CParserComponent::GetServices()
 {
-    return m_pIndexer.get();
+    return m_pServices.get();
 }
 
 IGRPhpServices *CParserComponent::GetPhpServices()

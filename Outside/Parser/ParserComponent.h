@@ -18,6 +18,7 @@ class CValueFinder;
 class CParserMaker;
 class CSymbolIndex;
 class CProjectIndexer;
+class CParserServices;
 
 class CParserComponent : public TE::SDK::CApplicationComponent, public IParserComponent
 {
@@ -55,6 +56,7 @@ private:
     std::unique_ptr<CGRDocManager> m_pManager;
     std::unique_ptr<CValueFinder> m_pValueFinder;
     std::unique_ptr<CParserMaker> m_pParserMaker;
+    std::unique_ptr<CParserServices> m_pServices;
     std::unique_ptr<CSymbolIndex> m_pSymbols;
     std::unique_ptr<CProjectIndexer> m_pIndexer;
     TE::SDK::IApplication *m_pAppSeen = nullptr;

@@ -30,8 +30,9 @@ std::vector<SPhpDecl> ScanWide(const std::wstring &text)
 
 } // namespace
 
-CProjectIndexer::CProjectIndexer(CSymbolIndex &index, CGRDocManager &documents)
+CProjectIndexer::CProjectIndexer(CSymbolIndex &index, CGRDocManager &documents, IGRServices &services)
     : m_index(index)
+    , m_services(services)
     , m_documents(documents)
     , m_pTimer(new QTimer(this))
 {
@@ -204,7 +205,7 @@ void CProjectIndexer::EndProject(bool ready)
     m_bIndexing = false;
     sigProjectEnd();
     if (ready)
-        sigReady();
+        m_services.sigReady();
 }
 
 void CProjectIndexer::OnProjectClosing()

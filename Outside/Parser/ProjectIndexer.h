@@ -43,10 +43,10 @@ class CSymbolIndex;
 class CGRDocManager;
 class IGRDocument;
 
-class CProjectIndexer final : public QObject, public IGRPhpServices, public IGRServices
+class CProjectIndexer final : public QObject, public IGRPhpServices
 {
 public:
-    CProjectIndexer(CSymbolIndex &index, CGRDocManager &documents);
+    CProjectIndexer(CSymbolIndex &index, CGRDocManager &documents, IGRServices &services);
     ~CProjectIndexer() override;
 
     // Follows the application's project and documents from now on. afterPass runs after
@@ -95,6 +95,7 @@ private:
 
     CSymbolIndex &m_index;
     CGRDocManager &m_documents;
+    IGRServices &m_services;
     SDK::IApplication *m_pApp = nullptr;
     Portfolio::IPortfolio *m_pProject = nullptr;
     std::function<void()> m_afterPass;

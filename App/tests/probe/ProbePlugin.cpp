@@ -42,6 +42,7 @@
 #include <Qsci/qsciscintillabase.h>
 
 #include <QApplication>
+#include <Qsci/qsciscintillabase.h>
 #include <QCheckBox>
 
 #include <malloc.h>
@@ -1551,6 +1552,72 @@ private:
             result[QStringLiteral("marks")] = marks;
         } else if (op == QLatin1String("marks")) {
             result = TrackerMarks();
+        } else if (op == QLatin1String("errorRows")) {
+            // The rows of the code analyzer's "Errors" bar: type, file, description; with
+            // "doubleClick" the user double-clicks the row of that index first. "shown"
+            // tells whether the docking bar "Errors" is shown.
+            QJsonArray rows;
+            for (QWidget *widget : QApplication::allWidgets()) {
+                if (widget->objectName() == QLatin1String("Errors")
+                    && widget->findChild<QTreeWidget *>(QStringLiteral("CAErrorsBar")))
+                    result[QStringLiteral("shown")] = !widget->isHidden();
+                auto *bar = qobject_cast<QTreeWidget *>(widget);
+                if (!bar || bar->objectName() != QLatin1String("CAErrorsBar"))
+                    continue;
+                if (step.contains(QStringLiteral("doubleClick"))) {
+                    if (QTreeWidgetItem *row = bar->topLevelItem(step.value(QStringLiteral("doubleClick")).toInt())) {
+                        bar->setCurrentItem(row);
+                        QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(2, 2), Qt::LeftButton,
+                                          Qt::LeftButton, Qt::NoModifier);
+                        QCoreApplication::sendEvent(bar->viewport(), &click);
+                        Settle();
+                    }
+                }
+                for (int i = 0; i < bar->topLevelItemCount(); ++i) {
+                    QTreeWidgetItem *row = bar->topLevelItem(i);
+                    rows.append(QJsonArray{row->text(0), row->text(1), row->text(2)});
+                }
+                result[QStringLiteral("found")] = true;
+            }
+            result[QStringLiteral("rows")] = rows;
+        } else if (op == QLatin1String("prefText")) {
+            // A preference's text and caption.
+            IPreferenceVariable *variable = m_pApp->GetASManager()->FindVariable(
+                step.value(QStringLiteral("name")).toString().toStdWString());
+            result[QStringLiteral("found")] = variable != nullptr;
+            if (variable) {
+                result[QStringLiteral("text")] = QString::fromStdWString(variable->GetString(0, 0));
+                if (variable->GetViewInfo())
+                    result[QStringLiteral("caption")] = QString::fromStdWString(variable->GetViewInfo()->GetCaption());
+            }
+        } else if (op == QLatin1String("underlines")) {
+            // The error underlines the document's view shows after it paints, as
+            // [start column, start line, end column, end line] (byte columns).
+            auto *view = dynamic_cast<IStandartView *>(Doc(step)->GetActiveView());
+            auto *sci = qobject_cast<QsciScintillaBase *>(view->GetViewEdit()->GetEditWidget());
+            QJsonArray ranges;
+            if (sci) {
+                sci->viewport()->grab();
+                constexpr int kErrorIndicator = 17;
+                const long length = sci->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+                const auto point = [sci](long pos) {
+                    const long line = sci->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, pos);
+                    const long start = sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+                    return std::make_pair(int(pos - start), int(line));
+                };
+                for (long pos = 0; pos < length;) {
+                    long end = sci->SendScintilla(QsciScintillaBase::SCI_INDICATOREND, kErrorIndicator, pos);
+                    if (end <= pos)
+                        end = length;
+                    if (sci->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, kErrorIndicator, pos)) {
+                        const auto a = point(pos);
+                        const auto b = point(end);
+                        ranges.append(QJsonArray{a.first, a.second, b.first, b.second});
+                    }
+                    pos = end;
+                }
+            }
+            result[QStringLiteral("ranges")] = ranges;
         } else if (op == QLatin1String("viewPixel")) {
             // The colour the active view shows near the bottom right of its text area.
             TE::Editor::IViewEdit *edit = m_pApp->GetActiveViewEdit();

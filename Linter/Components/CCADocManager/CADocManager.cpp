@@ -1,0 +1,401 @@
+#include "Linter/Components/CCADocManager/CADocManager.h"
+
+#include "Interface/IApplication.h"
+#include "Interface/IDocManager.h"
+#include "Interface/IDocument.h"
+#include "Interface/IEditorBuffer.h"
+#include "Interface/IMainFrame.h"
+#include "Interface/IPortfolio.h"
+#include "Lib/GRBase/reader.h"
+#include "Linter/CAErrorsManager.h"
+#include "Linter/PhpCodeChecker.h"
+
+#include <QDir>
+#include <QSemaphoreReleaser>
+#include <QFileInfo>
+
+#include <boost/make_shared.hpp>
+#include <boost/pointer_cast.hpp>
+
+#include <algorithm>
+
+namespace TE {
+namespace Linter {
+
+using SyntaxParser::GRDocumentPtr;
+using SyntaxParser::IGRDocument;
+
+namespace {
+
+const wchar_t kPhpFactory[] = L"PHPGRDocFactory";
+
+bool EndsWith(const std::wstring &text, const std::wstring &tail)
+{
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+Portfolio::IPortfolio *ProjectModel(SDK::IApplication *app)
+{
+    if (!app)
+        return nullptr;
+    try {
+        auto projects
+            = boost::dynamic_pointer_cast<Portfolio::IPMComponent>(app->GetComponent(L"IPMComponent"));
+        return projects ? projects->GetPortfolio() : nullptr;
+    } catch (const Base::CException &) {
+        return nullptr;
+    }
+}
+
+boost::shared_ptr<SyntaxParser::IParserComponent> ParserComponent(SDK::IApplication *app)
+{
+    return boost::dynamic_pointer_cast<SyntaxParser::IParserComponent>(
+        app->GetComponent(L"IParserComponent"));
+}
+
+void MarkHtmlPart(IGRDocument &document)
+{
+    try {
+        if (SyntaxParser::IGRLanguagePart *html = document.GetLanguagePart(L"HTML"))
+            html->SetFlag(1);
+    } catch (const Base::CException &) {
+    }
+}
+
+std::wstring BufferText(SDK::IStandartDocument *document)
+{
+    Editor::IEditorBuffer *buffer = document ? document->GetBuffer() : nullptr;
+    return buffer ? buffer->GetWholeText(L"\n") : std::wstring();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// The worker
+
+CCADocParserThread::CCADocParserThread(const boost::shared_ptr<CCADocParser> &parser)
+    : m_pParser(parser)
+{}
+
+// Deleted on the GUI thread: a checker whose document has gone ends here.
+CCADocParserThread::~CCADocParserThread() = default;
+
+void CCADocParserThread::run()
+{
+    m_pParser->Check();
+}
+
+// ---------------------------------------------------------------------------------------
+// The document checker
+
+CCADocParser::CCADocParser(SDK::IApplication *app,
+                           const GRDocumentPtr &document,
+                           CCAErrorsManager *errors,
+                           const std::wstring &factoryName,
+                           CCADocManager *owner)
+    : m_pDocument(document)
+    , m_pEditorDoc(document->GetDocument())
+    , m_pReader(boost::make_shared<SyntaxParser::CSimpleReader>())
+    , m_pErrors(errors)
+    , m_pApp(app)
+    , m_pOwner(owner)
+    , m_sPath(document->GetPathName())
+    , m_sFactory(factoryName)
+{
+    // The copy starts empty and takes the buffer's text when a check starts, so that
+    // opening a large document costs no second parse on the GUI thread.
+    try {
+        m_pCopy = ParserComponent(m_pApp)->GetDocManager()->CreateDocument(m_pReader, m_sPath, m_sFactory);
+    } catch (const Base::CException &) {
+        m_pCopy.reset();
+    }
+    if (!m_pCopy)
+        return;
+    // The HTML, CSS and QSS checkers attach to the copy here when they exist.
+    if (m_pCopy->GetFactoryName() != L"QSSGRDocFactory")
+        MarkHtmlPart(*m_pCopy);
+    if (Editor::IEditorBuffer *buffer = m_pEditorDoc ? m_pEditorDoc->GetBuffer() : nullptr)
+        m_connections.emplace_back(buffer->sigChanged.connect(
+            [this](Editor::IDocBuffer::IChangeContext *context) { OnBufferChanged(context); }));
+    if (SDK::ITimerController *timers = Timers())
+        timers->AddTimer(this);
+}
+
+CCADocParser::~CCADocParser()
+{
+    m_connections.clear();
+    if (m_pCopy) {
+        if (SDK::ITimerController *timers = Timers()) {
+            try {
+                timers->StopTimer(this);
+            } catch (const Base::CException &) {
+            }
+        }
+        // Errors of project files stay listed after their document closes.
+        bool keep = false;
+        try {
+            Portfolio::IPortfolio *portfolio = ProjectModel(m_pApp);
+            keep = portfolio && portfolio->IsProjectOpen() && portfolio->IsInProjectFolder(m_sPath);
+        } catch (const Base::CException &) {
+            keep = false;
+        }
+        if (!keep && m_pErrors)
+            m_pErrors->PostRemoveErrors(m_sPath);
+    }
+    m_pCopy.reset();
+    m_pReader.reset();
+}
+
+SDK::ITimerController *CCADocParser::Timers() const
+{
+    SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
+    if (!frame || frame->m_nValid != Base::IBase::Alive)
+        return nullptr;
+    return frame->GetTimerController();
+}
+
+void CCADocParser::OnBufferChanged(Editor::IDocBuffer::IChangeContext *)
+{
+    if (SDK::ITimerController *timers = Timers())
+        timers->AddTimer(this);
+}
+
+void CCADocParser::OnTimer()
+{
+    SDK::ITimerController *timers = Timers();
+    if (!timers)
+        return;
+    if (m_nBusy.load()) {
+        timers->AddTimer(this);
+        return;
+    }
+    GRDocumentPtr document = m_pDocument.lock();
+    if (!document || !m_self) {
+        timers->StopTimer(this);
+        return;
+    }
+    m_sPath = document->GetPathName();
+    m_pErrors->RemoveErrors(m_sPath);
+    m_nBusy.store(1);
+    timers->StopTimer(this);
+
+    // Everything the worker needs is taken now; it reads nothing of the editor.
+    const std::wstring text = BufferText(m_pEditorDoc);
+    m_pReader->SetText(text);
+    m_pLintJob.reset();
+    if (m_pCopy->GetFactoryName() == kPhpFactory && m_pEditorDoc) {
+        auto job = std::make_unique<SLintJob>();
+        job->sReportPath = m_pEditorDoc->GetTitle();
+        job->sInterpreter = CPhpCodeChecker::FindInterpreter(m_pApp);
+        job->sTempFolder = m_pApp->GetUserDataPath();
+        job->bModified = m_pEditorDoc->IsModified() != 0;
+        if (job->bModified)
+            job->sText = text;
+        job->nTimeoutMs = m_pOwner ? m_pOwner->GetLintTimeout() : CPhpCodeChecker::kDefaultTimeoutMs;
+        m_pLintJob = std::move(job);
+    }
+
+    auto *thread = new CCADocParserThread(m_self);
+    if (m_pOwner) {
+        CCADocManager *owner = m_pOwner;
+        owner->ThreadStarted(thread);
+        QObject::connect(thread, &QThread::finished, thread, [owner, thread]() {
+            owner->ThreadFinished(thread);
+        });
+    }
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start(QThread::InheritPriority);
+}
+
+void CCADocParser::Check()
+{
+    std::unique_ptr<QSemaphoreReleaser> slot;
+    if (m_pOwner) {
+        m_pOwner->GetRunSlots().acquire();
+        slot = std::make_unique<QSemaphoreReleaser>(m_pOwner->GetRunSlots());
+    }
+    if (m_pLintJob)
+        CPhpCodeChecker(m_pErrors).CheckDocument(*m_pLintJob);
+    if (m_pCopy)
+        m_pCopy->Parse(1);
+    m_nBusy.store(0);
+}
+
+std::wstring CCADocParser::GetFilePath()
+{
+    try {
+        GRDocumentPtr document = m_pDocument.lock();
+        if (document && document->m_nValid == Base::IBase::Alive)
+            return document->GetPathName();
+    } catch (const Base::CException &) {
+    }
+    return std::wstring();
+}
+
+// ---------------------------------------------------------------------------------------
+// The document manager
+
+CCADocManager::CCADocManager()
+    : m_nLintTimeoutMs(CPhpCodeChecker::kDefaultTimeoutMs)
+    , m_runSlots(std::max(2, QThread::idealThreadCount()))
+{}
+
+CCADocManager::~CCADocManager()
+{
+    Shutdown();
+}
+
+void CCADocManager::Init(SDK::IApplication *app, CCAErrorsManager *errors)
+{
+    m_pApp = app;
+    m_pErrors = errors;
+    SyntaxParser::IGRDocManager *documents = ParserComponent(app)->GetDocManager();
+    m_connections.emplace_back(documents->sigDocumentCreated.connect(
+        [this](const GRDocumentPtr &document) { OnDocumentCreated(document); }));
+    m_connections.emplace_back(documents->sigDocumentGone.connect(
+        [this](SDK::IDocument *document) { OnDocumentClosed(document); }));
+}
+
+std::wstring CCADocManager::CheckedFactory(const std::wstring &factoryName)
+{
+    if (factoryName == L"HTML + SavvoGRDocFactory")
+        return L"HTMLGRDocFactory";
+    for (const wchar_t *checked :
+         {kPhpFactory, L"CSSGRDocFactory", L"QSSGRDocFactory", L"HTMLGRDocFactory"}) {
+        if (factoryName == checked)
+            return factoryName;
+    }
+    return std::wstring();
+}
+
+bool CCADocManager::IsSkippedPath(const std::wstring &path)
+{
+    if (path.size() <= 4)
+        return false;
+    if (EndsWith(path, L".tpl") || EndsWith(path, L".ctp"))
+        return true;
+    for (const wchar_t *part : {L".min.css", L"bootstrap", L"selecta", L"sm-core"}) {
+        if (path.find(part) != std::wstring::npos)
+            return true;
+    }
+    return false;
+}
+
+std::wstring CCADocManager::FilterName(const std::wstring &path) const
+{
+    const QString file = QString::fromStdWString(path);
+    try {
+        Portfolio::IPortfolio *portfolio = ProjectModel(m_pApp);
+        if (portfolio && portfolio->IsProjectOpen() && portfolio->IsInProjectFolder(path)) {
+            const QString folder = QString::fromStdWString(portfolio->GetProjectFolder());
+            return QDir(folder).relativeFilePath(file).toStdWString();
+        }
+    } catch (const Base::CException &) {
+    }
+    // Outside a project only the file's own name counts, not the folders it lies in.
+    return QFileInfo(file).fileName().toStdWString();
+}
+
+void CCADocManager::OnDocumentCreated(const GRDocumentPtr &document)
+{
+    if (!document)
+        return;
+    SDK::IStandartDocument *editor = document->GetDocument();
+    if (!editor)
+        return;
+    // A document re-made by the parser (its type changed) gets a new checker.
+    OnDocumentClosed(editor);
+    const std::wstring factory = CheckedFactory(document->GetFactoryName());
+    if (factory.empty() || IsSkippedPath(FilterName(document->GetPathName())))
+        return;
+    auto parser = boost::make_shared<CCADocParser>(m_pApp, document, m_pErrors, factory, this);
+    parser->m_self = parser;
+    m_parsers.push_back(parser);
+}
+
+void CCADocManager::OnDocumentClosed(SDK::IDocument *document)
+{
+    for (auto it = m_parsers.begin(); it != m_parsers.end(); ++it) {
+        if (static_cast<SDK::IDocument *>((*it)->GetEditorDocument()) == document) {
+            boost::shared_ptr<CCADocParser> parser = *it;
+            m_parsers.erase(it);
+            // A running check keeps the checker until it ends.
+            parser->m_self.reset();
+            return;
+        }
+    }
+}
+
+void CCADocManager::Shutdown()
+{
+    std::vector<boost::shared_ptr<CCADocParser>> parsers;
+    parsers.swap(m_parsers);
+    for (const auto &parser : parsers)
+        parser->m_self.reset();
+    parsers.clear();
+    m_connections.clear();
+    std::set<QThread *> running;
+    {
+        std::lock_guard<std::mutex> lock(m_threadsMutex);
+        running = m_threads;
+    }
+    for (QThread *thread : running)
+        thread->wait();
+}
+
+void CCADocManager::ThreadStarted(QThread *thread)
+{
+    std::lock_guard<std::mutex> lock(m_threadsMutex);
+    m_threads.insert(thread);
+}
+
+void CCADocManager::ThreadFinished(QThread *thread)
+{
+    std::lock_guard<std::mutex> lock(m_threadsMutex);
+    m_threads.erase(thread);
+}
+
+// ---------------------------------------------------------------------------------------
+// Immediate checks
+
+void CCAManualChecker::Init(SDK::IApplication *app, CCAErrorsManager *errors)
+{
+    m_pApp = app;
+    m_pErrors = errors;
+}
+
+void CCAManualChecker::CheckDocument()
+{
+    if (!m_pApp)
+        return;
+    SDK::IStandartDocument *active = m_pApp->GetDocManager()->GetActiveStandartDocument();
+    if (!active)
+        return;
+    GRDocumentPtr document = ParserComponent(m_pApp)->GetDocManager()->FindDocument(active);
+    if (!document)
+        return;
+    MarkHtmlPart(*document);
+    document->Parse(1);
+}
+
+void CCAManualChecker::CheckProject()
+{
+    if (!m_pApp)
+        return;
+    Portfolio::IPortfolio *portfolio = ProjectModel(m_pApp);
+    if (!portfolio)
+        return;
+    std::vector<std::wstring> files;
+    portfolio->GetFiles(files);
+    SyntaxParser::IGRDocManager *documents = ParserComponent(m_pApp)->GetDocManager();
+    for (const std::wstring &path : files) {
+        GRDocumentPtr document = documents->OpenDocument(path, 0);
+        if (!document)
+            continue;
+        MarkHtmlPart(*document);
+        document->Parse(1);
+    }
+}
+
+} // namespace Linter
+} // namespace TE

@@ -1,0 +1,165 @@
+#pragma once
+// Background checks of open documents: every open PHP, HTML, CSS and QSS document gets
+// a document checker that re-parses a private copy of its text on a worker thread 3 s
+// after it was opened and 3 s after the last edit (PHP documents are linted there too);
+// and the immediate checks of the active document or of the project.
+
+#include "Interface/IDocBuffer.h"
+#include "Interface/IParserComponent.h"
+#include "Interface/ITimerController.h"
+
+#include <QSemaphore>
+#include <QThread>
+
+#include <boost/enable_shared_from_this.hpp>
+#include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
+#include <boost/signals2/connection.hpp>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace TE {
+namespace SDK {
+class IApplication;
+class IDocument;
+class IStandartDocument;
+} // namespace SDK
+namespace SyntaxParser {
+class CSimpleReader;
+}
+
+namespace Linter {
+
+class CCAErrorsManager;
+class CCADocManager;
+class CCADocParser;
+struct SLintJob;
+
+// Runs one check of a document checker and holds it until the check has ended; it is
+// deleted on the GUI thread, and the checker with it when its document has gone.
+class CCADocParserThread final : public QThread
+{
+public:
+    explicit CCADocParserThread(const boost::shared_ptr<CCADocParser> &parser);
+    ~CCADocParserThread() override;
+
+protected:
+    void run() override;
+
+private:
+    boost::shared_ptr<CCADocParser> m_pParser;
+};
+
+class CCADocParser final : public SDK::ITimerHandler
+{
+public:
+    static constexpr int kIntervalMs = 3000;
+
+    CCADocParser(SDK::IApplication *app,
+                 const SyntaxParser::GRDocumentPtr &document,
+                 CCAErrorsManager *errors,
+                 const std::wstring &factoryName,
+                 CCADocManager *owner);
+    ~CCADocParser() override;
+
+    void OnTimer() override;
+    int GetInterval() override { return kIntervalMs; }
+    std::wstring GetName() override { return L"CCADocParser"; }
+
+    void OnBufferChanged(Editor::IDocBuffer::IChangeContext *context);
+    // The body of a check, on the worker thread.
+    void Check();
+    std::wstring GetFilePath();
+
+    // The editor document whose text is checked.
+    SDK::IStandartDocument *GetEditorDocument() const { return m_pEditorDoc; }
+    bool IsBusy() const { return m_nBusy.load() != 0; }
+
+    // Held from creation until the document goes away.
+    boost::shared_ptr<CCADocParser> m_self;
+
+private:
+    SDK::ITimerController *Timers() const;
+
+    // The parsed document belongs to the parser, which may re-make it.
+    boost::weak_ptr<SyntaxParser::IGRDocument> m_pDocument;
+    SDK::IStandartDocument *m_pEditorDoc;
+    SyntaxParser::GRDocumentPtr m_pCopy;
+    boost::shared_ptr<SyntaxParser::CSimpleReader> m_pReader;
+    CCAErrorsManager *m_pErrors;
+    SDK::IApplication *m_pApp;
+    CCADocManager *m_pOwner;
+    std::atomic<int> m_nBusy{0};
+    std::wstring m_sPath;
+    std::wstring m_sFactory;
+    // What the running check lints, taken on the GUI thread when it started.
+    std::unique_ptr<SLintJob> m_pLintJob;
+    std::vector<boost::signals2::scoped_connection> m_connections;
+};
+
+class CCADocManager
+{
+public:
+    CCADocManager();
+    ~CCADocManager();
+
+    void Init(SDK::IApplication *app, CCAErrorsManager *errors);
+    void OnDocumentCreated(const SyntaxParser::GRDocumentPtr &document);
+    void OnDocumentClosed(SDK::IDocument *document);
+    // Drops every checker and waits for the running checks (the program closes).
+    void Shutdown();
+
+    // Whether the path is left out of the background checks (templates, minified and
+    // third-party style sheets).
+    static bool IsSkippedPath(const std::wstring &path);
+    // The factory a document is checked under; empty when it is not checked.
+    static std::wstring CheckedFactory(const std::wstring &factoryName);
+
+    const std::vector<boost::shared_ptr<CCADocParser>> &GetParsers() const { return m_parsers; }
+    // The lint's time-out, read when a check starts.
+    void SetLintTimeout(int ms) { m_nLintTimeoutMs = ms; }
+    int GetLintTimeout() const { return m_nLintTimeoutMs; }
+
+    // Checks that run now; a thread counts from its start until its end.
+    void ThreadStarted(QThread *thread);
+    void ThreadFinished(QThread *thread);
+    // Checks run at most as many at a time as the machine has cores: opening many
+    // documents at once does not start an interpreter for each of them together.
+    QSemaphore &GetRunSlots() { return m_runSlots; }
+
+private:
+    // The name a path is tested by: relative to the project folder for project files,
+    // else the file name.
+    std::wstring FilterName(const std::wstring &path) const;
+
+    SDK::IApplication *m_pApp = nullptr;
+    std::vector<boost::shared_ptr<CCADocParser>> m_parsers;
+    CCAErrorsManager *m_pErrors = nullptr;
+    int m_nLintTimeoutMs;
+    std::mutex m_threadsMutex;
+    std::set<QThread *> m_threads;
+    QSemaphore m_runSlots;
+    std::vector<boost::signals2::scoped_connection> m_connections;
+};
+
+// The checks the component runs at once, on the GUI thread. The PHP statement checker
+// and the HTML checker attach here when they exist; until then a check only re-parses.
+class CCAManualChecker
+{
+public:
+    void Init(SDK::IApplication *app, CCAErrorsManager *errors);
+    void CheckDocument();
+    void CheckProject();
+
+private:
+    CCAErrorsManager *m_pErrors = nullptr;
+    SDK::IApplication *m_pApp = nullptr;
+};
+
+} // namespace Linter
+} // namespace TE

@@ -1,0 +1,234 @@
+#include "Linter/PhpCodeChecker.h"
+
+#include "Interface/IApplication.h"
+#include "Interface/IDocument.h"
+#include "Interface/IEditorBuffer.h"
+#include "Interface/IPortfolio.h"
+#include "Interface/IPreferences.h"
+#include "Linter/CAErrorsManager.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <boost/pointer_cast.hpp>
+
+#include <memory>
+#include <set>
+
+namespace TE {
+namespace Linter {
+
+namespace {
+
+const wchar_t *const kInterpreterPreferences[] = {L"php8", L"php7", L"php6", L"php5"};
+
+bool IsInterpreterPreference(const std::wstring &name)
+{
+    for (const wchar_t *known : kInterpreterPreferences) {
+        if (name == known)
+            return true;
+    }
+    return false;
+}
+
+std::wstring PreferenceText(SDK::IASManager *preferences, const std::wstring &name)
+{
+    if (!preferences)
+        return std::wstring();
+    SDK::IPreferenceVariable *variable = preferences->FindVariable(name);
+    return variable ? variable->GetString(0, 0) : std::wstring();
+}
+
+// The absolute path of an existing interpreter the text names: an absolute path, or a
+// bare program name looked up on PATH. Empty otherwise.
+QString ExistingProgram(const std::wstring &text)
+{
+    const QString name = QString::fromStdWString(text).trimmed();
+    if (name.isEmpty())
+        return QString();
+    const QFileInfo info(name);
+    if (info.isAbsolute())
+        return info.isFile() ? info.absoluteFilePath() : QString();
+    if (name.contains(QLatin1Char('/')))
+        return QString();
+    return QStandardPaths::findExecutable(name);
+}
+
+std::wstring ProjectLanguage(SDK::IApplication *app)
+{
+    try {
+        auto projects
+            = boost::dynamic_pointer_cast<Portfolio::IPMComponent>(app->GetComponent(L"IPMComponent"));
+        Portfolio::IPortfolio *portfolio = projects ? projects->GetPortfolio() : nullptr;
+        if (portfolio && portfolio->IsProjectOpen())
+            return portfolio->GetLanguage();
+    } catch (const Base::CException &) {
+    }
+    return std::wstring();
+}
+
+QString FileNamePart(const std::wstring &title)
+{
+    const std::wstring::size_type slash = title.find_last_of(L"/\\");
+    return QString::fromStdWString(slash == std::wstring::npos ? title : title.substr(slash + 1));
+}
+
+} // namespace
+
+CPhpCodeChecker::CPhpCodeChecker(CCAErrorsManager *errors)
+    : m_pErrors(errors)
+{}
+
+std::wstring CPhpCodeChecker::FindInterpreter(SDK::IApplication *app)
+{
+    if (!app)
+        return std::wstring();
+    SDK::IASManager *preferences = app->GetASManager();
+    return ChooseInterpreter(ProjectLanguage(app), [preferences](const std::wstring &name) {
+        return PreferenceText(preferences, name);
+    });
+}
+
+std::wstring CPhpCodeChecker::ChooseInterpreter(
+    const std::wstring &projectLanguage,
+    const std::function<std::wstring(const std::wstring &name)> &preference)
+{
+    // The project's choice names one of the interpreter preferences; any other name
+    // would let a project file pick an arbitrary preference as the program to run.
+    if (IsInterpreterPreference(projectLanguage)) {
+        const QString chosen = ExistingProgram(preference(projectLanguage));
+        if (!chosen.isEmpty())
+            return chosen.toStdWString();
+    }
+    for (const wchar_t *name : kInterpreterPreferences) {
+        const QString found = ExistingProgram(preference(name));
+        if (!found.isEmpty())
+            return found.toStdWString();
+    }
+    return std::wstring();
+}
+
+SLintJob CPhpCodeChecker::PrepareDocument(SDK::IApplication *app, SDK::IDocument *document)
+{
+    SLintJob job;
+    if (!app || !document)
+        return job;
+    job.sReportPath = document->GetTitle();
+    job.sInterpreter = FindInterpreter(app);
+    job.sTempFolder = app->GetUserDataPath();
+    job.bModified = document->IsModified() != 0;
+    if (job.bModified && !job.sInterpreter.empty()) {
+        if (auto *standard = dynamic_cast<SDK::IStandartDocument *>(document)) {
+            if (Editor::IEditorBuffer *buffer = standard->GetBuffer())
+                job.sText = buffer->GetWholeText(L"\n");
+        }
+    }
+    return job;
+}
+
+void CPhpCodeChecker::CheckDocument(const SLintJob &job)
+{
+    if (job.sReportPath.empty() || job.sInterpreter.empty())
+        return;
+    if (!job.bModified) {
+        Run(job.sReportPath, std::wstring(), job.sInterpreter, job.nTimeoutMs);
+        return;
+    }
+    // The unsaved text goes to a private file of its own (mode 0600, a unique name per
+    // check), removed when the check ends.
+    const QString folder = QString::fromStdWString(job.sTempFolder);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return;
+    QTemporaryFile copy(folder + QLatin1Char('/') + QString::fromWCharArray(kTempPrefix)
+                        + QStringLiteral("XXXXXX_") + FileNamePart(job.sReportPath));
+    if (!copy.open())
+        return;
+    const QByteArray bytes = QString::fromStdWString(job.sText).toUtf8();
+    if (copy.write(bytes) != bytes.size() || !copy.flush())
+        return;
+    Run(job.sReportPath, QFileInfo(copy.fileName()).absoluteFilePath().toStdWString(),
+        job.sInterpreter, job.nTimeoutMs);
+}
+
+void CPhpCodeChecker::CheckFile(const std::wstring &path, const std::wstring &interpreter, int timeoutMs)
+{
+    if (!path.empty())
+        Run(path, std::wstring(), interpreter, timeoutMs);
+}
+
+void CPhpCodeChecker::Run(const std::wstring &reportPath,
+                          const std::wstring &lintPath,
+                          const std::wstring &interpreter,
+                          int timeoutMs)
+{
+    const QString program = QString::fromStdWString(interpreter);
+    if (program.isEmpty() || !QFileInfo(program).isAbsolute() || !QFileInfo(program).isFile())
+        return;
+    const QString target = QString::fromStdWString(lintPath.empty() ? reportPath : lintPath);
+    // An absolute path never reads as an option of the interpreter.
+    if (!QFileInfo(target).isAbsolute())
+        return;
+
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments({QStringLiteral("-l"), target});
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QIODevice::ReadOnly);
+    if (!process.waitForStarted())
+        return;
+    if (!process.waitForFinished(timeoutMs > 0 ? timeoutMs : kDefaultTimeoutMs)) {
+        // A hung interpreter is stopped and its run reports nothing.
+        process.kill();
+        process.waitForFinished();
+        return;
+    }
+    if (process.exitStatus() != QProcess::NormalExit)
+        return;
+    const CAErrors errors = ParseOutput(QString::fromUtf8(process.readAll()), target);
+    if (m_pErrors)
+        m_pErrors->PostErrors(reportPath, errors);
+}
+
+CAErrors CPhpCodeChecker::ParseOutput(const QString &output, const QString &lintPath)
+{
+    static const QString kParseError = QStringLiteral("Parse error:");
+    static const QString kIn = QStringLiteral(" in ");
+    static const QString kOnLine = QStringLiteral(" on line ");
+
+    CAErrors errors;
+    std::set<int> lines;
+    const QString inPath = kIn + lintPath + kOnLine;
+    for (const QString &raw : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString line = raw.endsWith(QLatin1Char('\r')) ? raw.chopped(1) : raw;
+        if (!line.contains(kParseError))
+            continue;
+        // The message ends where " in " + the linted path begins, so a message or a path
+        // holding " in " keeps its text; the last " in " only when the path is not there.
+        int messageEnd = line.lastIndexOf(inPath);
+        const int numberAt = line.lastIndexOf(kOnLine);
+        if (messageEnd < 0)
+            messageEnd = line.lastIndexOf(kIn);
+        if (messageEnd < 0 || numberAt < 0)
+            continue;
+        bool ok = false;
+        const int number = line.mid(numberAt + kOnLine.size()).trimmed().toInt(&ok, 10);
+        const int index = (ok ? number : 0) - 1;
+        if (index < 0 || !lines.insert(index).second)
+            continue;
+        SCAError error;
+        error.nStartLine = error.nEndLine = index;
+        error.nStartCol = error.nEndCol = 0;
+        error.nCode = 0;
+        error.nType = 1;
+        error.sMessage = line.left(messageEnd).toStdWString();
+        errors.push_back(error);
+    }
+    return errors;
+}
+
+} // namespace Linter
+} // namespace TE

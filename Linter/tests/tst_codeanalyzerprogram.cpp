@@ -1,0 +1,219 @@
+// The code analyzer in the real program: an open PHP file with a syntax error is listed
+// in the "Errors" bar about three seconds after it opened and its line is underlined;
+// fixing it clears both; typing keeps delaying the check; closing a document removes its
+// rows unless it is a project file.
+
+#include "App/tests/ProbeRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const char kBad[] = "<?php\n$a = 1\n$b = 2;\n";
+
+QStringList Files(const QJsonObject &result)
+{
+    QStringList files;
+    for (const QJsonValue &row : result.value(QStringLiteral("rows")).toArray())
+        files << row.toArray().at(1).toString();
+    return files;
+}
+
+QJsonObject Rows()
+{
+    return step(QStringLiteral("errorRows"), {});
+}
+
+QJsonObject Underlines(const QString &doc)
+{
+    return step(QStringLiteral("underlines"), {{QStringLiteral("doc"), doc}});
+}
+
+QJsonObject Insert(const QString &doc, int line, int column, const QString &text)
+{
+    return step(QStringLiteral("insert"),
+                {{QStringLiteral("doc"), doc},
+                 {QStringLiteral("line"), line},
+                 {QStringLiteral("column"), column},
+                 {QStringLiteral("text"), text}});
+}
+
+} // namespace
+
+class tst_codeanalyzerprogram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void errorListedUnderlinedAndCleared()
+    {
+        QTemporaryDir dir;
+        const QString bad = dir.filePath(QStringLiteral("bad.php"));
+        const QString page = dir.filePath(QStringLiteral("page.tpl"));
+        QVERIFY(writeAll(bad, kBad));
+        QVERIFY(writeAll(page, kBad));
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        QJsonArray steps;
+        steps << open(bad, QStringLiteral("a")) << open(page, QStringLiteral("t")) // 0, 1
+              << waitMs(1500) << Rows()                                           // 2, 3
+              << waitMs(2500) << Rows() << Underlines(QStringLiteral("a"))        // 4, 5, 6
+              << setLine(QStringLiteral("a"), 1, QStringLiteral("$a = 1;"))       // 7
+              << waitMs(4000) << Rows() << Underlines(QStringLiteral("a"))        // 8, 9, 10
+              // Broken again, and typed into every second for five seconds.
+              << setLine(QStringLiteral("a"), 1, QStringLiteral("$a = 1"));       // 11
+        for (int i = 0; i < 5; ++i)
+            steps << waitMs(1000) << Insert(QStringLiteral("a"), 3, 0, QStringLiteral(" ")); // 12 .. 21
+        steps << Rows()                                                           // 22
+              << waitMs(4000) << Rows() << Underlines(QStringLiteral("a"));       // 23, 24, 25
+        const SRun run = runSteps(box, steps);
+        QVERIFY2(run.ok, run.stderrText.constData());
+
+        QVERIFY(resultAt(run, 3).value(QStringLiteral("found")).toBool());
+        QCOMPARE(Files(resultAt(run, 3)), QStringList());
+        // Checked 3 s after opening; page.tpl is left out.
+        const QJsonArray rows = resultAt(run, 5).value(QStringLiteral("rows")).toArray();
+        QCOMPARE(Files(resultAt(run, 5)), QStringList{bad + QStringLiteral(" - 3")});
+        QCOMPARE(rows.at(0).toArray().at(0).toString(), QStringLiteral("Error"));
+        QVERIFY2(rows.at(0).toArray().at(2).toString().startsWith(
+                     QStringLiteral("PHP Parse error:  syntax error, unexpected variable \"$b\"")),
+                 qPrintable(rows.at(0).toArray().at(2).toString()));
+        // The line the interpreter names is underlined, and nothing else.
+        QCOMPARE(resultAt(run, 6).value(QStringLiteral("ranges")).toArray(),
+                 (QJsonArray{QJsonArray{0, 2, 7, 2}}));
+
+        QCOMPARE(Files(resultAt(run, 9)), QStringList());
+        QCOMPARE(resultAt(run, 10).value(QStringLiteral("ranges")).toArray(), QJsonArray());
+
+        // Typing kept the check from running; once it stopped, the error came back.
+        QCOMPARE(Files(resultAt(run, 22)), QStringList());
+        QCOMPARE(Files(resultAt(run, 24)), QStringList{bad + QStringLiteral(" - 3")});
+        QCOMPARE(resultAt(run, 25).value(QStringLiteral("ranges")).toArray(),
+                 (QJsonArray{QJsonArray{0, 2, 7, 2}}));
+
+        // The unsaved text was linted from private copies, all removed.
+        const QStringList left = QDir(box.userDataDir()).entryList({QStringLiteral("_te_ca*")}, QDir::Files);
+        QCOMPARE(left, QStringList());
+    }
+
+    void commandsPreferencesAndGoingToTheError()
+    {
+        QTemporaryDir dir;
+        const QString bad = dir.filePath(QStringLiteral("bad.php"));
+        QVERIFY(writeAll(bad, kBad));
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        const auto pref = [](const char *name) {
+            return step(QStringLiteral("prefText"), {{QStringLiteral("name"), QString::fromLatin1(name)}});
+        };
+        const QJsonObject toggle = step(QStringLiteral("menu"),
+                                        {{QStringLiteral("menu"), QStringLiteral("View")},
+                                         {QStringLiteral("sub"), QStringLiteral("Panels")},
+                                         {QStringLiteral("text"), QStringLiteral("Errors")}});
+        const QJsonObject show = step(QStringLiteral("menu"),
+                                      {{QStringLiteral("menu"), QStringLiteral("Tools")},
+                                       {QStringLiteral("sub"), QStringLiteral("Code validator")},
+                                       {QStringLiteral("text"), QStringLiteral("Show errors")}});
+        const SRun run = runSteps(box,
+                                  {pref("PhpExeFile"), pref("php8"), pref("php5"), // 0, 1, 2
+                                   toggle, Rows(),                                 // 3, 4
+                                   show, Rows(),                                   // 5, 6
+                                   open(bad, QStringLiteral("a")),                 // 7
+                                   setCaret(QStringLiteral("a"), 0, 0),            // 8
+                                   waitMs(4000),                                   // 9
+                                   step(QStringLiteral("errorRows"), {{QStringLiteral("doubleClick"), 0}}),
+                                   step(QStringLiteral("caret"), {{QStringLiteral("doc"), QStringLiteral("a")}})});
+        QVERIFY2(run.ok, run.stderrText.constData());
+        const QString php = resultAt(run, 0).value(QStringLiteral("text")).toString();
+        QVERIFY(!php.isEmpty());
+        QCOMPARE(resultAt(run, 1).value(QStringLiteral("text")).toString(), php);
+        QCOMPARE(resultAt(run, 1).value(QStringLiteral("caption")).toString(), QStringLiteral("Path to php 8:"));
+        QCOMPARE(resultAt(run, 2).value(QStringLiteral("text")).toString(), php);
+        QCOMPARE(resultAt(run, 2).value(QStringLiteral("caption")).toString(), QStringLiteral("Path to php 5:"));
+        // Closed by the user, shown by the command.
+        QVERIFY(resultAt(run, 3).value(QStringLiteral("found")).toBool());
+        QVERIFY(resultAt(run, 4).contains(QStringLiteral("shown")));
+        QVERIFY(!resultAt(run, 4).value(QStringLiteral("shown")).toBool());
+        QCOMPARE(strings(resultAt(run, 5).value(QStringLiteral("items"))), QStringList{"Show errors"});
+        QVERIFY(resultAt(run, 6).value(QStringLiteral("shown")).toBool());
+        // A double click on the row puts the caret at the error.
+        QCOMPARE(Files(resultAt(run, 10)), QStringList{bad + QStringLiteral(" - 3")});
+        QCOMPARE(caretAt(run, 11), QPoint(0, 2));
+    }
+
+    void closingDuringTheCheck()
+    {
+        QTemporaryDir dir;
+        const QString bad = dir.filePath(QStringLiteral("bad.php"));
+        const QString slow = dir.filePath(QStringLiteral("slowphp"));
+        QVERIFY(writeAll(bad, kBad));
+        QVERIFY(writeAll(slow, "#!/bin/sh\nsleep 2\necho \"PHP Parse error:  x in $2 on line 2\"\nexit 255\n"));
+        QFile(slow).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        {
+            QDir().mkpath(QFileInfo(box.configFile()).path());
+            QSettings stored(box.configFile(), QSettings::IniFormat);
+            stored.setValue(QStringLiteral("Variables/php8"), slow);
+        }
+        const SRun run = runSteps(box,
+                                  {open(bad, QStringLiteral("a")),
+                                   waitMs(3500),
+                                   closeDocs({QStringLiteral("a")}),
+                                   Rows(),
+                                   waitMs(3000),
+                                   Rows(),
+                                   open(bad, QStringLiteral("b")),
+                                   waitMs(6000),
+                                   Rows()});
+        QVERIFY2(run.ok, run.stderrText.constData());
+        // The check ran on after its document closed; its end removed what it found.
+        QCOMPARE(Files(resultAt(run, 3)), QStringList());
+        QCOMPARE(Files(resultAt(run, 5)), QStringList());
+        // The stand-in was the interpreter: opened again, the file gets its error.
+        QCOMPARE(Files(resultAt(run, 8)), QStringList{bad + QStringLiteral(" - 2")});
+    }
+
+    void closingKeepsOnlyProjectRows()
+    {
+        QTemporaryDir dir;
+        const QString site = dir.filePath(QStringLiteral("bootstrap-site"));
+        const QString inside = site + QStringLiteral("/b.php");
+        const QString outside = dir.filePath(QStringLiteral("outside.php"));
+        QVERIFY(writeAll(inside, kBad));
+        QVERIFY(writeAll(outside, kBad));
+        const QString project = site + QStringLiteral("/site.tepprj");
+        QVERIFY(writeAll(project,
+                         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"site\">\n"
+                         "<settings><PM_URL><![CDATA[http://localhost/site/]]></PM_URL></settings>\n"
+                         "</project>\n"));
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        const SRun run = runSteps(box,
+                                  {step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
+                                   open(inside, QStringLiteral("b")),
+                                   open(outside, QStringLiteral("o")),
+                                   waitMs(4000),
+                                   Rows(),
+                                   closeDocs({QStringLiteral("b"), QStringLiteral("o")}),
+                                   waitMs(500),
+                                   Rows()});
+        QVERIFY2(run.ok, run.stderrText.constData());
+        // A project inside a folder named "bootstrap-site" is still checked.
+        QStringList both = Files(resultAt(run, 4));
+        both.sort();
+        QStringList expected{outside + QStringLiteral(" - 3"), inside + QStringLiteral(" - 3")};
+        expected.sort();
+        QCOMPARE(both, expected);
+        QCOMPARE(Files(resultAt(run, 7)), QStringList{inside + QStringLiteral(" - 3")});
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_codeanalyzerprogram)
+#include "tst_codeanalyzerprogram.moc"
