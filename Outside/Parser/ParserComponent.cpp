@@ -6,6 +6,7 @@
 #include "Outside/Parser/GRDocument.h"
 #include "Outside/Parser/LangBase.h"
 #include "Outside/Parser/LanguageColors.h"
+#include "Outside/Parser/ParserFileTypes.h"
 #include "Outside/Parser/PickerCommands.h"
 #include "Outside/Parser/StatesRegistry.h"
 #include "Outside/Parser/ValueFinder.h"
@@ -91,6 +92,7 @@ void CParserComponent::InitComponent(TE::SDK::IApplication *app)
     m_pManager->Connect(app);
     m_pAppSeen = app;
     RegisterPickerCommands(app);
+    RegisterParserFileTypes(app->GetDocManager());
 }
 
 IStatesRegistry *CParserComponent::GetStatesRegistry()
