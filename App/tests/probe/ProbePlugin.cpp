@@ -4,6 +4,7 @@
 // tests can see the order of the plug-in passes.
 
 #include "ProbeFind.h"
+#include "ProbeWeb.h"
 
 #include "Interface/IApplication.h"
 #include "Interface/IDocManager.h"
@@ -1753,6 +1754,8 @@ private:
             }
         } else if (RunFindStep(m_pApp, op, step, Doc(step), result)) {
             // The find dialog, the incremental search bar and the result bar.
+        } else if (RunWebStep(m_pApp, op, step, result)) {
+            // The web preview: the window's switch, its page and its links.
         } else if (op == QLatin1String("setting")) {
             // The settings store: "value" stores one first; the value is read back, and
             // whether the key (and "otherKey") exists.
