@@ -300,20 +300,15 @@ int CClassFinder::OnDocumentChanged(SDK::IDocument *document)
 
 void CClassFinder::OnDocumentDestroyed(SDK::IDocument *document)
 {
-    bool owned = false;
     for (auto it = m_aLinks.begin(); it != m_aLinks.end();) {
         if ((*it)->pOwnerDoc == document || (*it)->pSheetDoc == document) {
-            owned = owned || (*it)->pOwnerDoc == document;
-            // Its connection may be the one calling us: release it, the signal is going.
-            (*it)->ownerGone.release();
-            (*it)->sheetGone.release();
+            // Both connections end (signals2 lets a slot disconnect itself while it runs).
             it = m_aLinks.erase(it);
         } else {
             ++it;
         }
     }
-    if (!owned)
-        return;
+    // The tables that served the document; its title is still readable here.
     const std::wstring title = document->GetTitle();
     m_aTables.erase(std::remove_if(m_aTables.begin(),
                                    m_aTables.end(),
