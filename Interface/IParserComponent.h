@@ -7,6 +7,7 @@
 // to it inline.
 
 #include "Interface/Component.h"
+#include "Interface/ISymbolStore.h"
 #include "Interface/Signals.h"
 #include "Lib/Exceptions.h"
 #include "Lib/buffer/TextPoint.h"
@@ -35,6 +36,10 @@ class IRegionKinds;
 class ILanguageInfo;
 class IParserMaker;
 class IValueFinder;
+class IStructureKeeper;
+class ILanguageKeeper;
+class IGRSemanticTree;
+class ISynRegion;
 
 // A stretch of a document in one language; the end is the position after it.
 class CGRArea
@@ -134,6 +139,20 @@ public:
     virtual boost::shared_ptr<IParser> GetParser() = 0;
     // The language, its word characters and the lexer states at a position.
     virtual IStatesInfo *GetStatesInfo() = 0;
+
+    // Structure: bracket pairs and tags, languages and code areas, the semantic tree
+    // (IGRStructure.h, IGRSemanticTree.h). Owned by the document.
+    virtual IStructureKeeper *GetStructureKeeper() = 0;
+    virtual ILanguageKeeper *GetLanguageKeeper() = 0;
+    virtual IGRSemanticTree *GetSemanticTree() = 0;
+    // Pairs the i-th of the opening region kinds with the i-th of the closing ones in
+    // the language's bracket tree, from the next pass on.
+    virtual void AddBracketParser(const std::vector<ISynRegion *> &openKinds,
+                                  const std::vector<ISynRegion *> &closeKinds,
+                                  const std::wstring &language,
+                                  const std::wstring &name)
+        = 0;
+    ILanguageKeeper *GetLanguageRanges() { return GetLanguageKeeper(); }
 
     SDK::IStandartDocument *GetStandartDocument() { return GetDocument(); }
     std::wstring GetFilePath() { return GetPathName(); }
@@ -239,6 +258,20 @@ protected:
 class IParserComponent
 {
 public:
+    // After every parse pass of any document.
+    SDK::Signal<void()> sigParsed;
+    // A view attached to a parsed document.
+    SDK::Signal<void(SDK::IView *)> sigView;
+    // Raised while the declarations of a name are collected: handlers append theirs.
+    SDK::Signal<void(const std::wstring &, std::vector<SSymbolData> &)> sigDeclarationSearch;
+    // The class that "$this" stands for at the caret; handlers write it when they know.
+    SDK::Signal<void(std::wstring &)> sigThisClassRequest;
+    // The navigation command asks for the file corresponding to the active one: 1 when a
+    // handler took it.
+    boost::signals2::signal<int(), SDK::FirstNonZero> sigCorrespondingFile;
+    // A request with a text; the parser itself answers 0.
+    boost::signals2::signal<int(const std::wstring &), SDK::FirstNonZero> sigStringRequest;
+
     virtual IGRDocManager *GetDocManager() = 0;
     virtual int GetSetting() = 0;
     // The identities of the lexer states' kinds (IStatesRegistry.h).
@@ -248,10 +281,32 @@ public:
     virtual IParserMaker *GetParserMaker() = 0;
     // Colours and special characters written in a text (IValueFinder.h).
     virtual IValueFinder *GetValueFinder() = 0;
+    // The region object of the CSS semantic tree's style rules.
+    virtual ISynRegion *GetCssRuleRegion() = 0;
+    // The language key of a symbol table: 0 PHP classes, 1 JavaScript.
+    virtual std::wstring GetLanguageKey(int table) = 0;
 
+    // The project-level services: the ready notification after a project's first parse.
+    virtual IGRServices *GetServices() = 0;
+    virtual IGRPhpServices *GetPhpServices() = 0;
+    // The symbol store, also the code structure (project cache) of the project events.
+    virtual ISymbolStore *GetSymbolStore() = 0;
+    // Opens the file of the first declaration of the name with that kind (any kind when
+    // null) and selects the declared name; does nothing when there is none.
+    virtual void GoToDeclaration(const std::wstring &name, ISynRegion *kind) = 0;
+    // The declarations of a name: the symbol table's, then those of sigDeclarationSearch.
+    virtual std::vector<SSymbolData> FindDeclarations(const std::wstring &name) = 0;
+
+    ISymbolStore *GetSymbolDatabase() { return GetSymbolStore(); }
+    ICodeStructure *GetCodeStructure() { return GetSymbolStore(); }
+    ICodeStructure *GetProjectCache() { return GetSymbolStore(); }
     IRegionKinds *GetLanguageTable() { return GetRegionKinds(); }
     IRegionKinds *GetPhpDescription() { return GetRegionKinds(); }
     ILanguageInfo *GetKindTable() { return GetLanguageInfo(); }
+
+    IParserComponent() = default;
+    IParserComponent(const IParserComponent &) = delete;
+    IParserComponent &operator=(const IParserComponent &) = delete;
 
 protected:
     virtual ~IParserComponent() = default;

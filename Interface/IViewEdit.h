@@ -240,6 +240,13 @@ class IHighlighter
 {
 public:
     virtual void Refresh() = 0;
+    // Paints the ranges (start, position after the end) as a pair in the colours
+    // (0xRRGGBB, kNoColor for none) until the next call; an empty list clears them.
+    virtual void SetPairHighlights(const std::vector<std::pair<TE::Base::CTextPoint, TE::Base::CTextPoint>> &ranges,
+                                   std::uint32_t textColor,
+                                   std::uint32_t backColor,
+                                   int fontStyle)
+        = 0;
 
 protected:
     virtual ~IHighlighter() = default;

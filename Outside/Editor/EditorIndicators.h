@@ -21,6 +21,7 @@ enum : int {
     InvalidCode = 16,
     ErrorRange = 17,
     FindMarker = 18,
+    PairText = 19,  // value: text colour of a highlighted pair
 };
 
 // Values carry this bit so that a value of 0 still marks the character.

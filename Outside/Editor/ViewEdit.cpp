@@ -3,6 +3,7 @@
 #include "Interface/ICodeColapsingManager.h"
 #include "Outside/Editor/EditorBuffer.h"
 #include "Outside/Editor/EditorCore.h"
+#include "Outside/Editor/EditorIndicators.h"
 #include "Outside/Editor/EventGuard.h"
 #include "Outside/Editor/PendingEdits.h"
 #include "Outside/Editor/Positioning.h"
@@ -459,7 +460,7 @@ bool CViewEdit::IsWritable()
 
 bool CViewEdit::HasText()
 {
-    return Sci(View(), Base::SCI_GETLENGTH) > 0;
+    return Sci(View(), QsciScintillaBase::SCI_GETLENGTH) > 0;
 }
 
 void CViewEdit::DeleteSelection()
@@ -643,6 +644,43 @@ void CViewEdit::OnUpdateUi(int updated)
     }
     if (updated & Base::SC_UPDATE_SELECTION)
         CheckCaret();
+}
+
+void CViewEdit::SetPairHighlights(const std::vector<std::pair<CTextPoint, CTextPoint>> &ranges,
+                                  std::uint32_t textColor,
+                                  std::uint32_t backColor,
+                                  int)
+{
+    // The font flags stay the region's: Scintilla draws bold only through styles, which
+    // carry the text's own colouring.
+    if (!m_widget || !m_pBuffer)
+        return;
+    QsciScintilla *view = View();
+    if (m_bPairPainted) {
+        const long length = Sci(view, QsciScintillaBase::SCI_GETLENGTH);
+        for (int indicator : {Indicator::PairHighlight, Indicator::PairText}) {
+            Sci(view, QsciScintillaBase::SCI_SETINDICATORCURRENT, indicator);
+            Sci(view, QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0, length);
+        }
+        m_bPairPainted = false;
+    }
+    const CSciText &sciText = Buffer().GetSciText();
+    for (const auto &range : ranges) {
+        const long start = sciText.ToBytes(range.first);
+        const long end = sciText.ToBytes(range.second);
+        if (end <= start)
+            continue;
+        const std::pair<int, std::uint32_t> paints[] = {{Indicator::PairHighlight, backColor},
+                                                        {Indicator::PairText, textColor}};
+        for (const auto &paint : paints) {
+            if (paint.second == kNoColor)
+                continue;
+            Sci(view, QsciScintillaBase::SCI_SETINDICATORCURRENT, paint.first);
+            Sci(view, QsciScintillaBase::SCI_SETINDICATORVALUE, static_cast<unsigned long>(ToSciColor(paint.second) | Indicator::kValueBit));
+            Sci(view, QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start), end - start);
+            m_bPairPainted = true;
+        }
+    }
 }
 
 void CViewEdit::CheckCaret()

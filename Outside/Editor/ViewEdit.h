@@ -58,6 +58,10 @@ public:
     IPositioning *GetPositioning() override;
     IScreenItems *GetScreenItems() override;
     IHighlighter *GetHighlighter() override { return this; }
+    void SetPairHighlights(const std::vector<std::pair<CTextPoint, CTextPoint>> &ranges,
+                           std::uint32_t textColor,
+                           std::uint32_t backColor,
+                           int fontStyle) override;
 
     std::unique_ptr<IUndoGroup> GetUndoGroup() override;
     void BeginUndoAction() override;
@@ -150,6 +154,8 @@ private:
     int m_nViewLineCount = -1;
     long m_nLastAnchor = -1;
     long m_nLastCaret = -1;
+    // A pair is painted (the next call clears it).
+    bool m_bPairPainted = false;
     int m_nLastOvertype = 0;
 };
 

@@ -105,7 +105,10 @@ void CViewLook::ApplyIndicators()
     for (int hidden : {Indicator::Style, Indicator::ViewCol, Indicator::ViewLine, Indicator::Linked})
         SetIndicator(m_pView, hidden, Base::INDIC_HIDDEN, kNoColor, false);
     SetIndicator(m_pView, Indicator::Strike, Base::INDIC_STRIKE, colors.nText, false);
-    SetIndicator(m_pView, Indicator::PairHighlight, Base::INDIC_FULLBOX, colors.nPairBack, true);
+    // The pair's colours come with each highlight as the indicators' values.
+    SetIndicator(m_pView, Indicator::PairHighlight, Base::INDIC_FULLBOX, colors.nPairBack, true, valueFore);
+    Sci(m_pView, Base::SCI_INDICSETOUTLINEALPHA, Indicator::PairHighlight, 255);
+    SetIndicator(m_pView, Indicator::PairText, Base::INDIC_TEXTFORE, colors.nPairText, false, valueFore);
     Sci(m_pView, Base::SCI_INDICSETALPHA, Indicator::PairHighlight, 255);
     SetIndicator(m_pView, Indicator::InvalidCode, Base::INDIC_FULLBOX, colors.nInvalidBack, true);
     Sci(m_pView, Base::SCI_INDICSETALPHA, Indicator::InvalidCode, 255);

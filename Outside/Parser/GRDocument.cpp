@@ -8,6 +8,8 @@
 #include <algorithm>
 
 #include "Outside/Parser/DocAreas.h"
+#include "Outside/Parser/DocStructure.h"
+#include "Outside/Parser/HighlightManager.h"
 
 #include <boost/make_shared.hpp>
 
@@ -60,6 +62,8 @@ CGRDocument::CGRDocument(SDK::IStandartDocument *document, const std::wstring &p
     m_pParser->SetReader(m_pReader);
     AddAreaComponents(*this);
     m_pStatesInfo = std::make_unique<CDocStatesInfo>(*this);
+    m_pStructure = std::make_unique<CDocStructure>(*this);
+    AddComponent(boost::make_shared<CHighlightManager>());
 }
 
 CGRDocument::~CGRDocument()
@@ -375,6 +379,38 @@ IGRLanguagePart *CGRDocument::GetLanguagePart(const std::wstring &name)
         }
     }
     return nullptr;
+}
+
+IStructureKeeper *CGRDocument::GetStructureKeeper()
+{
+    return m_pStructure.get();
+}
+
+ILanguageKeeper *CGRDocument::GetLanguageKeeper()
+{
+    return m_pStructure.get();
+}
+
+IGRSemanticTree *CGRDocument::GetSemanticTree()
+{
+    return m_pStructure.get();
+}
+
+void CGRDocument::AddBracketParser(const std::vector<ISynRegion *> &openKinds,
+                                   const std::vector<ISynRegion *> &closeKinds,
+                                   const std::wstring &language,
+                                   const std::wstring &name)
+{
+    SBracketParser parser;
+    parser.open = openKinds;
+    parser.close = closeKinds;
+    // Kinds beyond the shorter list have no partner.
+    const size_t count = std::min(openKinds.size(), closeKinds.size());
+    parser.open.resize(count);
+    parser.close.resize(count);
+    parser.language = language;
+    parser.name = name;
+    m_pStructure->AddBracketParser(parser);
 }
 
 boost::shared_ptr<IReader> CGRDocument::GetReader()

@@ -28,6 +28,8 @@ public:
     std::wstring GetComponentName() override { return L"IParser"; }
 };
 
+class CDocStructure;
+
 class CGRLanguagePart final : public IGRLanguagePart
 {
 public:
@@ -86,6 +88,14 @@ public:
     boost::shared_ptr<IReader> GetReader() override;
     boost::shared_ptr<IParser> GetParser() override;
     IStatesInfo *GetStatesInfo() override { return m_pStatesInfo.get(); }
+    IStructureKeeper *GetStructureKeeper() override;
+    ILanguageKeeper *GetLanguageKeeper() override;
+    IGRSemanticTree *GetSemanticTree() override;
+    void AddBracketParser(const std::vector<ISynRegion *> &openKinds,
+                          const std::vector<ISynRegion *> &closeKinds,
+                          const std::wstring &language,
+                          const std::wstring &name) override;
+    CDocStructure &GetStructure() { return *m_pStructure; }
 
     CDocParser &GetDriver() { return *m_pParser; }
     // The factory that built the document (a plug-in may rename it afterwards).
@@ -146,6 +156,7 @@ private:
     int m_nSliceNext = -1;
     std::vector<boost::signals2::scoped_connection> m_aConnections;
     std::unique_ptr<IStatesInfo> m_pStatesInfo;
+    std::unique_ptr<CDocStructure> m_pStructure;
 };
 
 } // namespace SyntaxParser

@@ -1,5 +1,7 @@
 #include "Outside/Parser/ParserComponent.h"
 
+#include "Outside/Parser/StructureModel.h"
+
 #include "Interface/IApplication.h"
 #include "Interface/IPreferences.h"
 #include "Outside/Parser/GRDocManager.h"
@@ -50,11 +52,38 @@ public:
     }
 };
 
+// The project's symbols; filled as the project's files are indexed.
+class CSymbolIndex final : public ISymbolStore,
+                           public ISymbolTree,
+                           public ISymbolTable,
+                           public IGRPhpServices,
+                           public IGRServices
+{
+public:
+    ISymbolTree *GetWorkspaceTree(int) override { return this; }
+    ISymbolTable *GetTable(int number) override { return number == 0 ? this : nullptr; }
+    std::vector<GRSymbolPtr> GetTopSymbols() override { return {}; }
+    std::vector<GRSymbolPtr> GetChildren(const GRSymbolPtr &) override { return {}; }
+    std::vector<SymbolEntryPtr> Find(const std::wstring &) override { return {}; }
+    std::vector<SymbolEntryPtr> GetSymbolsOfKind(ISynRegion *) override { return {}; }
+    SymbolEntryPtr GetClass(const std::wstring &, const std::wstring &) override { return {}; }
+    void FindDeclarations(const std::wstring &, std::vector<SSymbolData> &) override {}
+    IGRSymbolStore *GetSymbolStore(int) override { return &m_store; }
+
+private:
+    struct SStore final : IGRSymbolStore
+    {
+        std::vector<GRSymbolPtr> GetSymbolsOfKind(ISynRegion *) override { return {}; }
+        bool HasSymbol(const std::wstring &, ISynRegion *) override { return false; }
+    } m_store;
+};
+
 CParserComponent::CParserComponent()
     : m_pColors(std::make_unique<CLanguageColors>())
     , m_pManager(std::make_unique<CGRDocManager>())
     , m_pValueFinder(std::make_unique<CValueFinder>())
     , m_pParserMaker(std::make_unique<CParserMaker>())
+    , m_pSymbols(std::make_unique<CSymbolIndex>())
 {
     // The active document's text, for the finder's questions without a reader.
     m_pValueFinder->SetActiveText(
@@ -125,6 +154,31 @@ IGRDocManager *CParserComponent::GetDocManager()
     return m_pManager.get();
 }
 
+IGRServices *CParserComponent::GetServices()
+{
+    return m_pSymbols.get();
+}
+
+IGRPhpServices *CParserComponent::GetPhpServices()
+{
+    return m_pSymbols.get();
+}
+
+ISymbolStore *CParserComponent::GetSymbolStore()
+{
+    return m_pSymbols.get();
+}
+
+void CParserComponent::GoToDeclaration(const std::wstring &, ISynRegion *) {}
+
+std::vector<SSymbolData> CParserComponent::FindDeclarations(const std::wstring &name)
+{
+    std::vector<SSymbolData> found;
+    m_pSymbols->FindDeclarations(name, found);
+    sigDeclarationSearch(name, found);
+    return found;
+}
+
 void CParserComponent::ApplyColorPreferences()
 {
     if (!m_pColors->Reload())
@@ -140,6 +194,17 @@ void CParserComponent::ApplyColorPreferences()
         }
         parsed->Recolour();
     }
+}
+
+ISynRegion *CParserComponent::GetCssRuleRegion()
+{
+    return CStructureModel::CssRuleRegion();
+}
+
+std::wstring CParserComponent::GetLanguageKey(int table)
+{
+    // Table 0 holds the PHP classes, table 1 the JavaScript symbols.
+    return table == 1 ? L"JS" : L"PHP";
 }
 
 } // namespace SyntaxParser

@@ -16,6 +16,7 @@ class CGRDocManager;
 class CLanguageColors;
 class CValueFinder;
 class CParserMaker;
+class CSymbolIndex;
 
 class CParserComponent : public TE::SDK::CApplicationComponent, public IParserComponent
 {
@@ -33,6 +34,13 @@ public:
     ILanguageInfo *GetLanguageInfo() override;
     IParserMaker *GetParserMaker() override;
     IValueFinder *GetValueFinder() override;
+    IGRServices *GetServices() override;
+    IGRPhpServices *GetPhpServices() override;
+    ISymbolStore *GetSymbolStore() override;
+    std::wstring GetLanguageKey(int table) override;
+    void GoToDeclaration(const std::wstring &name, ISynRegion *kind) override;
+    std::vector<SSymbolData> FindDeclarations(const std::wstring &name) override;
+    ISynRegion *GetCssRuleRegion() override;
 
     // Reads the colour preferences again and, when they changed, re-colours every
     // parsed document (done on every save of the preferences).
@@ -43,6 +51,7 @@ private:
     std::unique_ptr<CGRDocManager> m_pManager;
     std::unique_ptr<CValueFinder> m_pValueFinder;
     std::unique_ptr<CParserMaker> m_pParserMaker;
+    std::unique_ptr<CSymbolIndex> m_pSymbols;
     TE::SDK::IApplication *m_pAppSeen = nullptr;
     boost::signals2::scoped_connection m_saved;
 };

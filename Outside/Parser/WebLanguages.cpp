@@ -1267,7 +1267,11 @@ CHtmlStatesSystem::CHtmlStatesSystem()
         }
         if (Is(t, L">") || IsLineEnd(token) || Is(t, L"<"))
             return html.tagInside->Process(token);
-        // An unquoted value runs to the next blank.
+        // An unquoted value runs to the next blank: what follows is the next attribute.
+        if (token.m_ptSpaceStart != token.m_ptStart && html.m_pPending == html.K(S::KindAttributeValue)) {
+            html.Flush();
+            return html.tagInside->Process(token);
+        }
         html.Put(token, html.K(S::KindAttributeValue));
         return html.attrValue;
     }));

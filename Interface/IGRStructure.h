@@ -1,0 +1,254 @@
+#pragma once
+// The structure of a parsed document: bracket pairs and tags per language, the language
+// areas, the elements around a position and the parts of an HTML tag. Trees are flat
+// (nodes in a vector, linked by index), so neither filling nor walking them recurses:
+// a document nested ten thousand levels deep costs no stack.
+
+#include "Interface/IParserComponent.h"
+#include "Lib/GRBase/ISynRegion.h"
+#include "Lib/buffer/TextPoint.h"
+
+#include <string>
+#include <vector>
+
+namespace TE {
+namespace SyntaxParser {
+
+class ICodeArea;
+
+// A tree whose node 0 is the root. Children keep the order they were added in; the
+// pre-order (a node, its children, then its next sibling) is the order of the text.
+template<typename Node>
+class CGRTree
+{
+public:
+    static constexpr int npos = -1;
+
+    CGRTree() { Clear(); }
+
+    // Drops everything but a fresh root.
+    void Clear(const Node &root = Node())
+    {
+        m_aNodes.assign(1, root);
+        m_aLinks.assign(1, SLinks());
+    }
+    // Appends a node as the last child of parent; answers its index.
+    int Add(int parent, const Node &node)
+    {
+        const int index = int(m_aNodes.size());
+        m_aNodes.push_back(node);
+        SLinks links;
+        links.parent = parent;
+        m_aLinks.push_back(links);
+        SLinks &p = m_aLinks[size_t(parent)];
+        if (p.lastChild == npos)
+            p.firstChild = index;
+        else
+            m_aLinks[size_t(p.lastChild)].nextSibling = index;
+        p.lastChild = index;
+        return index;
+    }
+
+    int Root() const { return 0; }
+    int Size() const { return int(m_aNodes.size()); }
+    bool IsEmpty() const { return m_aNodes.size() <= 1; }
+    Node &operator[](int index) { return m_aNodes[size_t(index)]; }
+    const Node &operator[](int index) const { return m_aNodes[size_t(index)]; }
+    int GetFirstChild(int index) const { return m_aLinks[size_t(index)].firstChild; }
+    int GetNextSibling(int index) const { return m_aLinks[size_t(index)].nextSibling; }
+    int GetParent(int index) const { return m_aLinks[size_t(index)].parent; }
+    // The node after index in pre-order below the root; npos at the end.
+    int Next(int index) const
+    {
+        if (m_aLinks[size_t(index)].firstChild != npos)
+            return m_aLinks[size_t(index)].firstChild;
+        for (int at = index; at != npos && at != 0; at = m_aLinks[size_t(at)].parent) {
+            if (m_aLinks[size_t(at)].nextSibling != npos)
+                return m_aLinks[size_t(at)].nextSibling;
+        }
+        return npos;
+    }
+
+private:
+    struct SLinks
+    {
+        int parent = npos;
+        int firstChild = npos;
+        int lastChild = npos;
+        int nextSibling = npos;
+    };
+    std::vector<Node> m_aNodes;
+    std::vector<SLinks> m_aLinks;
+};
+
+// A range of text; the end is the position after it.
+struct SGRRange
+{
+    Base::CTextPoint start;
+    Base::CTextPoint end;
+
+    bool IsEmpty() const { return start == end; }
+};
+
+// A pair of brackets. P1 is where the opener starts, P2 and P3 where the closer ends
+// (so P1..P2 is the whole pair and a brace inside it shows there); for an opener that
+// is never closed P2 and P3 are where the opener ends. An unmatched closer has an empty
+// open range at its start.
+struct SBracketPair
+{
+    // The opener's text ("{", "(", "[", or a plug-in's opening region).
+    std::wstring m_sKey;
+    SGRRange m_open;
+    SGRRange m_close;
+    // 1 when both brackets exist.
+    int m_nPairFlag = 0;
+    Base::CTextPoint m_pt1;
+    Base::CTextPoint m_pt2;
+    Base::CTextPoint m_pt3;
+
+    bool IsMatched() const { return m_nPairFlag != 0; }
+};
+using CBracketTree = CGRTree<SBracketPair>;
+
+// Kinds of the tag tree and of the HTML semantic tree (IGRSemanticTree.h) alike.
+enum ETagKind {
+    STN_EMPTY = 0,
+    // A start tag whose element never ends: a void element, or one left open.
+    STN_TAG = 1,
+    // An end tag (in the tag tree: one without its start tag).
+    STN_CLOSING_TAG = 2,
+    // An element with its end: from "<" of the start tag to after the end tag's ">".
+    STN_CLOSED = 3,
+    // An end tag without its start tag (semantic tree).
+    STN_NON_OPENED_TAG = 4,
+    // A start tag the text ends in, before its ">".
+    STN_OPEN_TAG_NOTCOMPLETE = 5,
+    STN_OPEN_TAG = 6,
+    STN_OPEN_TAG_NAME = 7,
+    // A tag closed in itself ("<br/>").
+    STN_NON_CLOSING_TAG = 8,
+    STN_TAG_ATTR = 9,
+    STN_TAG_ATTR_NAME = 10,
+    STN_TAG_ATTR_VALUE = 11,
+    // The text of a linked file (a stylesheet's href, a script's src).
+    STN_INCLUDE = 12
+};
+
+// A tag or element of a markup language.
+struct STagNode
+{
+    int m_nKind = STN_EMPTY;
+    // The tag name as written.
+    std::wstring m_sName;
+    Base::CTextPoint m_ptStart;
+    Base::CTextPoint m_ptEnd;
+};
+using CTagTree = CGRTree<STagNode>;
+
+// Kinds of the elements on a path (innermost last).
+enum EPathKind {
+    // A markup element, named by its tag.
+    PathElement = 1,
+    // A string literal of JavaScript or TypeScript, of PHP; named by its text.
+    PathScriptString = 5,
+    PathPhpString = 6,
+    // An attribute, named by its name.
+    PathAttribute = 9,
+    // An attribute's value, named by its text without quotes.
+    PathAttributeValue = 11
+};
+
+struct SPathElement
+{
+    int m_nKind = 0;
+    std::wstring m_sName;
+    Base::CTextPoint m_ptStart;
+    Base::CTextPoint m_ptEnd;
+};
+
+// One part of an HTML tag: its name, an attribute's name, an attribute's value.
+struct STagPart
+{
+    enum EKind { TagName, AttributeName, AttributeValue };
+    EKind m_eKind = TagName;
+    // The text as written, without the quotes of a value.
+    std::wstring m_sText;
+    Base::CTextPoint m_ptStart;
+    Base::CTextPoint m_ptEnd;
+    // A value whose closing quote is there (or that needs none).
+    bool m_bValid = true;
+};
+
+// The document's structure, rebuilt lazily after each pass. On the thread that parses
+// the document.
+class IStructureKeeper
+{
+public:
+    // Fills the tree with the bracket pairs of the language ("PHP", "JS", "TS", "CSS",
+    // "SCSS", "LESS", "JSON", or a language with a bracket parser). False when the
+    // document has no text in it.
+    virtual bool GetBracketTree(const std::wstring &language, CBracketTree &tree) = 0;
+    // Fills the tree with the tags of a markup language ("HTML", "XML"): elements with
+    // their end are STN_CLOSED and hold the elements inside them.
+    virtual bool GetTagTree(const std::wstring &language, CTagTree &tree) = 0;
+    // The language area holding the position; an empty area when none does.
+    virtual CGRArea GetCodeAreaAt(const Base::CTextPoint &pos) = 0;
+    // The elements around the position, innermost last.
+    virtual std::vector<SPathElement> GetElementPath(const Base::CTextPoint &pos) = 0;
+    // The parts of the HTML tag at the position up to the part holding it: the tag's
+    // name, then attribute names each followed by its value. Empty outside tags.
+    virtual std::vector<STagPart> GetTagPartsAt(const Base::CTextPoint &pos) = 0;
+
+    bool GetBracketPairs(const std::wstring &language, CBracketTree &tree) { return GetBracketTree(language, tree); }
+    bool GetTags(const std::wstring &language, CTagTree &tree) { return GetTagTree(language, tree); }
+
+protected:
+    virtual ~IStructureKeeper() = default;
+};
+
+// A symbol around a position, as the language keeper lists them.
+struct SEnclosingSymbol
+{
+    std::wstring m_sName;
+    ISynRegion *m_pKind = nullptr;
+};
+
+// Languages of the document: its own and those template plug-ins register, their
+// code areas and bracket pairs. Reached as GetLanguageKeeper and GetLanguageRanges.
+class ILanguageKeeper
+{
+public:
+    // A language whose areas and pairs the document keeps from now on.
+    virtual void AddLanguage(const std::wstring &language) = 0;
+    // The code area of a language (a template plug-in's, after each pass). The area
+    // stays the caller's; the keeper holds it until the next publication.
+    virtual void SetCodeArea(const std::wstring &language, ICodeArea *area) = 0;
+    virtual ICodeArea *GetCodeArea(const std::wstring &language) = 0;
+    // The language at the position: a published code area's first, else the parser's.
+    virtual std::wstring GetLanguageAt(const Base::CTextPoint &pos) = 0;
+    virtual bool GetBracketTree(const std::wstring &language, CBracketTree &tree) = 0;
+    // The innermost pair holding the position, brackets included; false when none.
+    virtual bool GetBracketPair(const std::wstring &language, const Base::CTextPoint &pos, SBracketPair &pair) = 0;
+    // The symbols around the position, outermost first.
+    virtual std::vector<SEnclosingSymbol> GetEnclosingSymbols(const std::wstring &language,
+                                                              const Base::CTextPoint &pos)
+        = 0;
+
+    void RegisterLanguage(const std::wstring &language) { AddLanguage(language); }
+    void PublishCodeArea(const std::wstring &language, ICodeArea *area) { SetCodeArea(language, area); }
+    bool GetBracketPairs(const std::wstring &language, CBracketTree &tree) { return GetBracketTree(language, tree); }
+    bool GetPairAt(const std::wstring &language, const Base::CTextPoint &pos, SBracketPair &pair)
+    {
+        return GetBracketPair(language, pos, pair);
+    }
+    void GetSymbolsAt(std::vector<SEnclosingSymbol> &list, const std::wstring &language, const Base::CTextPoint &pos)
+    {
+        list = GetEnclosingSymbols(language, pos);
+    }
+
+protected:
+    virtual ~ILanguageKeeper() = default;
+};
+
+} // namespace SyntaxParser
+} // namespace TE

@@ -1,0 +1,395 @@
+#include "Outside/Parser/DocStructure.h"
+
+#include "Lib/GRBase/ICodeArea.h"
+#include "Outside/Parser/GRDocument.h"
+
+#include <algorithm>
+
+namespace TE {
+namespace SyntaxParser {
+
+using Base::CTextPoint;
+
+namespace {
+
+bool IsBracketLanguage(const std::wstring &language)
+{
+    return language == L"PHP" || language == L"JS" || language == L"TS" || language == L"CSS" || language == L"SCSS"
+           || language == L"LESS" || language == L"JSON";
+}
+
+bool Within(const CTextPoint &pos, const CTextPoint &start, const CTextPoint &end)
+{
+    return !(pos < start) && !(end < pos);
+}
+
+// The index of the last tag starting before the position (or at it); -1 when none.
+int LastTagBefore(const std::vector<STagRecord> &tags, const CTextPoint &pos, bool orAt)
+{
+    const auto after = std::partition_point(tags.begin(), tags.end(), [&](const STagRecord &tag) {
+        return orAt ? !(pos < tag.start) : tag.start < pos;
+    });
+    return int(after - tags.begin()) - 1;
+}
+
+} // namespace
+
+CDocStructure::CDocStructure(CGRDocument &document)
+    : m_document(document)
+{
+    m_aConnections.emplace_back(m_document.sigParsed.connect([this](IGRDocument *) { Drop(); }));
+    m_aConnections.emplace_back(m_document.sigReset.connect([this](IGRDocument *) { Drop(); }));
+}
+
+CDocStructure::~CDocStructure() = default;
+
+void CDocStructure::Drop()
+{
+    if (m_nReading > 0) {
+        // Trees handed out in place stay until the read ends.
+        m_bStale = true;
+        return;
+    }
+    m_pModel.reset();
+}
+
+CStructureModel &CDocStructure::Model()
+{
+    if (m_document.IsPassDue() && m_nReading == 0)
+        m_document.Refresh(false);
+    if (!m_pModel)
+        m_pModel = std::make_unique<CStructureModel>(m_document.GetDriver(), m_aParsers);
+    return *m_pModel;
+}
+
+CStructureModel *CDocStructure::LastModel()
+{
+    if (m_document.IsPassDue())
+        return nullptr;
+    return &Model();
+}
+
+// --- Structure keeper -----------------------------------------------------------------------
+
+bool CDocStructure::GetBracketTree(const std::wstring &language, CBracketTree &tree)
+{
+    const CBracketTree *brackets = Model().Brackets(language);
+    if (!brackets) {
+        tree.Clear();
+        return false;
+    }
+    tree = *brackets;
+    return true;
+}
+
+bool CDocStructure::GetTagTree(const std::wstring &language, CTagTree &tree)
+{
+    const CTagTree *tags = Model().Tags(language);
+    if (!tags) {
+        tree.Clear();
+        return false;
+    }
+    tree = *tags;
+    return true;
+}
+
+CGRArea CDocStructure::GetCodeAreaAt(const CTextPoint &pos)
+{
+    for (const SLanguageArea &area : Model().Areas()) {
+        if (!(pos < area.start) && pos < area.end)
+            return CGRArea(area.language, area.start, area.end);
+    }
+    return CGRArea();
+}
+
+std::vector<SPathElement> CDocStructure::GetElementPath(const CTextPoint &pos)
+{
+    CStructureModel &model = Model();
+    std::vector<SPathElement> path;
+    const std::wstring markup = model.HasLanguage(L"HTML") ? L"HTML" : model.HasLanguage(L"XML") ? L"XML" : L"";
+    if (!markup.empty()) {
+        const std::vector<STagRecord> &tags = model.TagRecords(markup);
+        const std::vector<SElementInfo> &elements = model.Elements(markup);
+        // Every element holding the position is the last tag before it or one of the
+        // elements that tag stands in.
+        std::vector<int> chain;
+        for (int e = LastTagBefore(tags, pos, false); e >= 0; e = elements[size_t(e)].parent) {
+            const STagRecord &tag = tags[size_t(e)];
+            const SElementInfo &info = elements[size_t(e)];
+            if (tag.closing || info.kind == STN_EMPTY)
+                continue;
+            if (tag.start < pos && pos < info.end)
+                chain.push_back(e);
+        }
+        std::reverse(chain.begin(), chain.end());
+        for (int e : chain) {
+            const STagRecord &tag = tags[size_t(e)];
+            path.push_back({PathElement, tag.name, tag.start, elements[size_t(e)].end});
+        }
+        if (!chain.empty()) {
+            const STagRecord &tag = tags[size_t(chain.back())];
+            if (tag.start < pos && !(tag.end < pos)) {
+                for (const STagAttribute &attribute : tag.attributes) {
+                    const CTextPoint end = attribute.hasValue ? attribute.valueEnd : attribute.nameEnd;
+                    if (!Within(pos, attribute.nameStart, end))
+                        continue;
+                    path.push_back({PathAttribute, attribute.name, attribute.nameStart, end});
+                    if (attribute.hasValue && Within(pos, attribute.valueStart, attribute.valueEnd))
+                        path.push_back(
+                            {PathAttributeValue, attribute.value, attribute.valueStart, attribute.valueEnd});
+                    break;
+                }
+            }
+        }
+    }
+    // A string of a script language holding the position.
+    const std::wstring language = model.LanguageAt(pos);
+    if (language == L"JS" || language == L"TS" || language == L"PHP") {
+        const SStringArea area = DocAreas::StringAreaAt(model.View(), pos, language);
+        if (!area.IsEmpty())
+            path.push_back({language == L"PHP" ? PathPhpString : PathScriptString,
+                            model.View().Text(area.start, area.end), area.start, area.end});
+    }
+    return path;
+}
+
+std::vector<STagPart> CDocStructure::GetTagPartsAt(const CTextPoint &pos)
+{
+    CStructureModel &model = Model();
+    const std::wstring markup = model.HasLanguage(L"HTML") ? L"HTML" : model.HasLanguage(L"XML") ? L"XML" : L"";
+    if (markup.empty())
+        return {};
+    const std::vector<STagRecord> &tags = model.TagRecords(markup);
+    const int at = LastTagBefore(tags, pos, false);
+    if (at < 0)
+        return {};
+    const STagRecord &tag = tags[size_t(at)];
+    if (tag.closing || tag.end < pos)
+        return {};
+    std::vector<STagPart> parts;
+    auto add = [&](STagPart::EKind kind, const std::wstring &text, const CTextPoint &start, const CTextPoint &end,
+                   bool valid) {
+        STagPart part;
+        part.m_eKind = kind;
+        part.m_sText = text;
+        part.m_ptStart = start;
+        part.m_ptEnd = end;
+        part.m_bValid = valid;
+        parts.push_back(part);
+        return Within(pos, start, end);
+    };
+    if (add(STagPart::TagName, tag.name, tag.nameStart, tag.nameEnd, true))
+        return parts;
+    for (const STagAttribute &attribute : tag.attributes) {
+        if (add(STagPart::AttributeName, attribute.name, attribute.nameStart, attribute.nameEnd, true))
+            return parts;
+        if (attribute.hasValue
+            && add(STagPart::AttributeValue, attribute.value, attribute.valueStart, attribute.valueEnd,
+                   attribute.valid))
+            return parts;
+    }
+    // Between the parts: no part holds the position.
+    return {};
+}
+
+// --- Language keeper ------------------------------------------------------------------------
+
+void CDocStructure::AddLanguage(const std::wstring &language)
+{
+    m_languages.insert(language);
+}
+
+void CDocStructure::SetCodeArea(const std::wstring &language, ICodeArea *area)
+{
+    m_languages.insert(language);
+    m_codeAreas[language] = area;
+}
+
+ICodeArea *CDocStructure::GetCodeArea(const std::wstring &language)
+{
+    const auto found = m_codeAreas.find(language);
+    return found == m_codeAreas.end() ? nullptr : found->second;
+}
+
+std::wstring CDocStructure::GetLanguageAt(const CTextPoint &pos)
+{
+    for (const auto &entry : m_codeAreas) {
+        if (entry.second && entry.second->Contains(pos.x, pos.y))
+            return entry.first;
+    }
+    return Model().LanguageAt(pos);
+}
+
+bool CDocStructure::GetBracketPair(const std::wstring &language, const CTextPoint &pos, SBracketPair &pair)
+{
+    const CBracketTree *tree = Model().Brackets(language);
+    if (!tree)
+        return false;
+    // Nodes are in the order their openers come: the last that holds the position is
+    // the innermost.
+    int found = CBracketTree::npos;
+    for (int i = 1; i < tree->Size(); ++i) {
+        const SBracketPair &candidate = (*tree)[i];
+        if (pos < candidate.m_pt1)
+            break;
+        if (Within(pos, candidate.m_pt1, candidate.m_pt3))
+            found = i;
+    }
+    if (found == CBracketTree::npos)
+        return false;
+    pair = (*tree)[found];
+    return true;
+}
+
+std::vector<SEnclosingSymbol> CDocStructure::GetEnclosingSymbols(const std::wstring &language, const CTextPoint &pos)
+{
+    return m_fnSymbols ? m_fnSymbols(language, pos) : std::vector<SEnclosingSymbol>();
+}
+
+// --- Semantic tree --------------------------------------------------------------------------
+
+void CDocStructure::BeginRead()
+{
+    Model();
+    ++m_nReading;
+}
+
+void CDocStructure::EndRead()
+{
+    if (m_nReading > 0 && --m_nReading == 0 && m_bStale) {
+        m_bStale = false;
+        m_pModel.reset();
+    }
+}
+
+const CSemanticTree *CDocStructure::GetLanguageTree(const std::wstring &language)
+{
+    return Model().Semantic(language);
+}
+
+bool CDocStructure::CopyLanguageTree(const std::wstring &language, CSemanticTree &tree)
+{
+    const CSemanticTree *own = Model().Semantic(language);
+    if (!own) {
+        tree.Clear();
+        return false;
+    }
+    tree = *own;
+    return true;
+}
+
+void CDocStructure::GetLanguageItems(const std::wstring &language, std::vector<SSemanticItem> &list, int, int kind)
+{
+    const CSemanticTree *tree = Model().Semantic(language);
+    if (!tree)
+        return;
+    for (int i = tree->Next(tree->Root()); i != CSemanticTree::npos; i = tree->Next(i)) {
+        if ((*tree)[i].m_nKind == kind)
+            list.push_back((*tree)[i]);
+    }
+}
+
+void CDocStructure::GetItems(std::vector<SSemanticItem> &list, int reserved, int kind)
+{
+    std::vector<SSemanticItem> items;
+    std::set<std::wstring> seen;
+    for (const SLanguageArea &area : Model().Areas()) {
+        if (seen.insert(area.language).second)
+            GetLanguageItems(area.language, items, reserved, kind);
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const SSemanticItem &a, const SSemanticItem &b) { return a.m_ptStart < b.m_ptStart; });
+    list.insert(list.end(), items.begin(), items.end());
+}
+
+const CRegionTree *CDocStructure::GetRegionTree(const std::wstring &language)
+{
+    return Model().Regions(language);
+}
+
+void CDocStructure::AddBracketParser(const SBracketParser &parser)
+{
+    m_languages.insert(parser.language);
+    for (SBracketParser &known : m_aParsers) {
+        if (known.language == parser.language && known.name == parser.name) {
+            known = parser;
+            m_pModel.reset();
+            return;
+        }
+    }
+    m_aParsers.push_back(parser);
+    if (m_nReading == 0)
+        m_pModel.reset();
+    else
+        m_bStale = true;
+}
+
+// --- Pair highlighting ----------------------------------------------------------------------
+
+std::vector<SGRRange> CDocStructure::PairHighlightsAt(const CTextPoint &pos)
+{
+    CStructureModel *model = LastModel();
+    if (!model)
+        return {};
+    // A bracket just before the caret wins over one just after it; among equals the
+    // innermost.
+    int bestRank = 0;
+    SBracketPair best;
+    std::set<std::wstring> languages;
+    for (const SLanguageArea &area : model->Areas()) {
+        if (IsBracketLanguage(area.language))
+            languages.insert(area.language);
+    }
+    for (const SBracketParser &parser : m_aParsers)
+        languages.insert(parser.language);
+    for (const std::wstring &language : languages) {
+        const CBracketTree *tree = model->Brackets(language);
+        if (!tree)
+            continue;
+        // Nodes are in the order their openers come: later ones are inner ones.
+        for (int i = 1; i < tree->Size(); ++i) {
+            const SBracketPair &pair = (*tree)[i];
+            if (pos < pair.m_pt1)
+                break;
+            if (!pair.IsMatched())
+                continue;
+            int rank = 0;
+            if (pos == pair.m_close.end || pos == pair.m_open.end)
+                rank = 2;
+            else if (pos == pair.m_open.start || pos == pair.m_close.start)
+                rank = 1;
+            if (rank > 0 && rank >= bestRank) {
+                bestRank = rank;
+                best = pair;
+            }
+        }
+    }
+    if (bestRank > 0)
+        return {best.m_open, best.m_close};
+
+    // A start or end tag of an element with its end: both tags.
+    for (const wchar_t *markup : {L"HTML", L"XML"}) {
+        if (!model->HasLanguage(markup))
+            continue;
+        const std::vector<STagRecord> &tags = model->TagRecords(markup);
+        const std::vector<SElementInfo> &elements = model->Elements(markup);
+        for (int at = LastTagBefore(tags, pos, true); at >= 0; --at) {
+            const STagRecord &tag = tags[size_t(at)];
+            if (tag.end < pos)
+                break;
+            const SElementInfo &info = elements[size_t(at)];
+            if (info.kind == STN_CLOSED) {
+                const STagRecord &end = tags[size_t(info.closedBy)];
+                return {{tag.start, tag.end}, {end.start, end.end}};
+            }
+            if (info.kind == STN_CLOSING_TAG && info.parent >= 0) {
+                const STagRecord &start = tags[size_t(info.parent)];
+                return {{start.start, start.end}, {tag.start, tag.end}};
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace SyntaxParser
+} // namespace TE

@@ -1,0 +1,88 @@
+#pragma once
+// A parsed document's structure services: the structure keeper, the language keeper and
+// the semantic tree. They read one structure model per pass, made at the first question
+// after the pass.
+
+#include "Interface/IGRSemanticTree.h"
+#include "Outside/Parser/StructureModel.h"
+
+#include <boost/signals2/connection.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace TE {
+namespace SyntaxParser {
+
+class CGRDocument;
+
+class CDocStructure final : public IStructureKeeper, public ILanguageKeeper, public IGRSemanticTree
+{
+public:
+    using SymbolSource
+        = std::function<std::vector<SEnclosingSymbol>(const std::wstring &language, const Base::CTextPoint &pos)>;
+
+    explicit CDocStructure(CGRDocument &document);
+    ~CDocStructure() override;
+    CDocStructure(const CDocStructure &) = delete;
+    CDocStructure &operator=(const CDocStructure &) = delete;
+
+    // IStructureKeeper
+    bool GetBracketTree(const std::wstring &language, CBracketTree &tree) override;
+    bool GetTagTree(const std::wstring &language, CTagTree &tree) override;
+    CGRArea GetCodeAreaAt(const Base::CTextPoint &pos) override;
+    std::vector<SPathElement> GetElementPath(const Base::CTextPoint &pos) override;
+    std::vector<STagPart> GetTagPartsAt(const Base::CTextPoint &pos) override;
+
+    // ILanguageKeeper
+    void AddLanguage(const std::wstring &language) override;
+    void SetCodeArea(const std::wstring &language, ICodeArea *area) override;
+    ICodeArea *GetCodeArea(const std::wstring &language) override;
+    std::wstring GetLanguageAt(const Base::CTextPoint &pos) override;
+    bool GetBracketPair(const std::wstring &language, const Base::CTextPoint &pos, SBracketPair &pair) override;
+    std::vector<SEnclosingSymbol> GetEnclosingSymbols(const std::wstring &language,
+                                                      const Base::CTextPoint &pos) override;
+
+    // IGRSemanticTree
+    void BeginRead() override;
+    void EndRead() override;
+    const CSemanticTree *GetLanguageTree(const std::wstring &language) override;
+    bool CopyLanguageTree(const std::wstring &language, CSemanticTree &tree) override;
+    void GetItems(std::vector<SSemanticItem> &list, int reserved, int kind) override;
+    void GetLanguageItems(const std::wstring &language, std::vector<SSemanticItem> &list, int reserved, int kind) override;
+    const CRegionTree *GetRegionTree(const std::wstring &language) override;
+    using IGRSemanticTree::GetLanguageTree;
+
+    void AddBracketParser(const SBracketParser &parser);
+    // Where the symbols around a position come from (the PHP trees of the document).
+    void SetSymbolSource(SymbolSource source) { m_fnSymbols = std::move(source); }
+
+    // The ranges that pair with the bracket or tag at the caret: the opener then the
+    // closer; empty for an unmatched bracket or tag. Answers from the last pass: edits
+    // not parsed yet give nothing (the pass after them asks again).
+    std::vector<SGRRange> PairHighlightsAt(const Base::CTextPoint &pos);
+
+private:
+    // The model of the document as parsed now (edits waiting are parsed first).
+    CStructureModel &Model();
+    // The model of the last pass, without parsing what waits; null while edits wait.
+    CStructureModel *LastModel();
+    void Drop();
+
+    CGRDocument &m_document;
+    std::unique_ptr<CStructureModel> m_pModel;
+    std::vector<SBracketParser> m_aParsers;
+    std::set<std::wstring> m_languages;
+    std::map<std::wstring, ICodeArea *> m_codeAreas;
+    SymbolSource m_fnSymbols;
+    int m_nReading = 0;
+    bool m_bStale = false;
+    std::vector<boost::signals2::scoped_connection> m_aConnections;
+};
+
+} // namespace SyntaxParser
+} // namespace TE

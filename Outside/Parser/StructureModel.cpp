@@ -1,0 +1,756 @@
+#include "Outside/Parser/StructureModel.h"
+
+#include "Lib/GRBase/SynRegion.h"
+#include "Outside/Parser/StatesRegistry.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cwctype>
+
+namespace TE {
+namespace SyntaxParser {
+
+using Base::CTextPoint;
+
+namespace {
+
+bool IsBlank(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == 0xA0;
+}
+
+std::wstring Lower(const std::wstring &text)
+{
+    return QString::fromStdWString(text).toLower().toStdWString();
+}
+
+bool SameName(const std::wstring &a, const std::wstring &b, bool caseless)
+{
+    return caseless ? Lower(a) == Lower(b) : a == b;
+}
+
+// HTML elements that never have an end tag.
+bool IsVoidElement(const std::wstring &lowerName)
+{
+    static const wchar_t *const kVoid[] = {L"area", L"base", L"br", L"col", L"embed", L"hr", L"img", L"input",
+                                           L"keygen", L"link", L"meta", L"param", L"source", L"track", L"wbr"};
+    return std::any_of(std::begin(kVoid), std::end(kVoid), [&](const wchar_t *name) { return lowerName == name; });
+}
+
+bool IsStyleKind(const ISynRegion *kind)
+{
+    IStatesRegistry &registry = CStatesRegistry::Get();
+    for (int k = 0; k < IStatesRegistry::CssKindCount; ++k) {
+        if (registry.GetCssKind(IStatesRegistry::ECssKind(k)) == kind)
+            return true;
+    }
+    return false;
+}
+
+// Trims blanks off both ends of [from, to) of the text; answers false when nothing is left.
+bool Trim(const std::wstring &text, size_t &from, size_t &to)
+{
+    while (from < to && IsBlank(text[from]))
+        ++from;
+    while (to > from && IsBlank(text[to - 1]))
+        --to;
+    return from < to;
+}
+
+} // namespace
+
+CStructureModel::CStructureModel(const CParseDriver &driver, const std::vector<SBracketParser> &parsers)
+    : m_view(driver)
+    , m_aAreas(driver.GetAreas())
+    , m_aParsers(parsers)
+{
+    // The style-sheet kinds are shared by the style-sheet languages: they belong to the
+    // area they stand in.
+    const std::vector<SRegion> &regions = m_view.Regions();
+    m_aLanguages.reserve(regions.size());
+    size_t area = 0;
+    const ISynRegion *lastKind = nullptr;
+    std::wstring lastGroup;
+    bool lastShared = false;
+    for (const SRegion &region : regions) {
+        if (region.m_pKind != lastKind) {
+            lastKind = region.m_pKind;
+            lastGroup = lastKind->GetGroup();
+            lastShared = IsStyleKind(lastKind);
+        }
+        if (!lastShared) {
+            m_aLanguages.push_back(lastGroup);
+            continue;
+        }
+        while (area + 1 < m_aAreas.size() && !(region.m_ptStart < m_aAreas[area + 1].start))
+            ++area;
+        m_aLanguages.push_back(area < m_aAreas.size() ? m_aAreas[area].language : lastGroup);
+    }
+}
+
+bool CStructureModel::HasLanguage(const std::wstring &language) const
+{
+    return std::any_of(m_aAreas.begin(), m_aAreas.end(),
+                       [&](const SLanguageArea &area) { return area.language == language; })
+           || std::any_of(m_aParsers.begin(), m_aParsers.end(),
+                          [&](const SBracketParser &parser) { return parser.language == language; });
+}
+
+std::wstring CStructureModel::LanguageAt(const CTextPoint &pos) const
+{
+    for (const SLanguageArea &area : m_aAreas) {
+        if (!(pos < area.start) && pos < area.end)
+            return area.language;
+    }
+    // At the very end of the text: the last language.
+    if (!m_aAreas.empty() && pos == m_aAreas.back().end)
+        return m_aAreas.back().language;
+    return std::wstring();
+}
+
+ISynRegion *CStructureModel::CssRuleRegion()
+{
+    // One object for the whole program; it lives as long as the program does.
+    static ISynRegion *const rule = new CSynRegion(L"CSS:Style rule", SSynStyle());
+    return rule;
+}
+
+// --- Bracket pairs ------------------------------------------------------------------------
+
+namespace {
+
+// Opens and closes pairs in text order, each closer with the innermost opener of its
+// type; openers passed over stay unmatched.
+class CPairBuilder
+{
+public:
+    explicit CPairBuilder(CBracketTree &tree)
+        : m_tree(tree)
+    {
+        m_tree.Clear();
+    }
+
+    void Open(int type, const std::wstring &key, const CTextPoint &start, const CTextPoint &end)
+    {
+        SBracketPair pair;
+        pair.m_sKey = key;
+        pair.m_open = {start, end};
+        pair.m_close = {end, end};
+        pair.m_pt1 = start;
+        pair.m_pt2 = end;
+        pair.m_pt3 = end;
+        const int node = m_tree.Add(Top(), pair);
+        m_aStack.push_back({node, type});
+    }
+
+    void Close(int type, const CTextPoint &start, const CTextPoint &end)
+    {
+        auto match = std::find_if(m_aStack.rbegin(), m_aStack.rend(),
+                                  [type](const SOpen &open) { return open.type == type; });
+        if (match == m_aStack.rend()) {
+            SBracketPair stray;
+            stray.m_open = {start, start};
+            stray.m_close = {start, end};
+            stray.m_pt1 = start;
+            stray.m_pt2 = end;
+            stray.m_pt3 = end;
+            m_tree.Add(Top(), stray);
+            return;
+        }
+        const size_t at = size_t(m_aStack.rend() - match) - 1;
+        SBracketPair &pair = m_tree[m_aStack[at].node];
+        pair.m_close = {start, end};
+        pair.m_nPairFlag = 1;
+        pair.m_pt2 = end;
+        pair.m_pt3 = end;
+        m_aStack.resize(at);
+    }
+
+private:
+    struct SOpen
+    {
+        int node;
+        int type;
+    };
+    int Top() const { return m_aStack.empty() ? m_tree.Root() : m_aStack.back().node; }
+
+    CBracketTree &m_tree;
+    std::vector<SOpen> m_aStack;
+};
+
+} // namespace
+
+const CBracketTree *CStructureModel::Brackets(const std::wstring &language)
+{
+    auto found = m_brackets.find(language);
+    if (found != m_brackets.end())
+        return found->second.get();
+    std::unique_ptr<CBracketTree> tree;
+    const auto parser = std::find_if(m_aParsers.begin(), m_aParsers.end(),
+                                     [&](const SBracketParser &p) { return p.language == language; });
+    if (parser != m_aParsers.end()) {
+        tree = std::make_unique<CBracketTree>();
+        BuildParserBrackets(*parser, *tree);
+    } else if (HasLanguage(language)) {
+        tree = std::make_unique<CBracketTree>();
+        BuildBrackets(language, *tree);
+    }
+    return (m_brackets[language] = std::move(tree)).get();
+}
+
+void CStructureModel::BuildBrackets(const std::wstring &language, CBracketTree &tree) const
+{
+    // Brackets count in code only: PHP has a region per bracket, the other languages
+    // keep their punctuation in code regions; strings and comments never count.
+    IStatesRegistry &registry = CStatesRegistry::Get();
+    const ISynRegion *phpOpen = registry.GetPhpKind(IStatesRegistry::Open);
+    const ISynRegion *phpClose = registry.GetPhpKind(IStatesRegistry::Close);
+    CPairBuilder builder(tree);
+    const std::vector<SRegion> &regions = m_view.Regions();
+    const std::wstring &text = m_view.Text();
+    static const std::wstring kOpeners = L"{([";
+    static const std::wstring kClosers = L"})]";
+    const ISynRegion *lastKind = nullptr;
+    bool lastCode = false;
+    for (size_t i = 0; i < regions.size(); ++i) {
+        const SRegion &region = regions[i];
+        if (LanguageOf(i) != language)
+            continue;
+        if (region.m_pKind != lastKind) {
+            lastKind = region.m_pKind;
+            const std::wstring name = lastKind->GetName();
+            lastCode = lastKind == phpOpen || lastKind == phpClose || name == L"Code" || name == L"Punctuation";
+        }
+        if (!lastCode)
+            continue;
+        const size_t from = m_view.Offset(region.m_ptStart);
+        const size_t to = m_view.Offset(region.m_ptEnd);
+        for (size_t k = from; k < to; ++k) {
+            const wchar_t c = text[k];
+            const size_t open = kOpeners.find(c);
+            const size_t close = open == std::wstring::npos ? kClosers.find(c) : std::wstring::npos;
+            if (open != std::wstring::npos)
+                builder.Open(int(open), std::wstring(1, c), m_view.Point(k), m_view.Point(k + 1));
+            else if (close != std::wstring::npos)
+                builder.Close(int(close), m_view.Point(k), m_view.Point(k + 1));
+        }
+    }
+}
+
+void CStructureModel::BuildParserBrackets(const SBracketParser &parser, CBracketTree &tree) const
+{
+    CPairBuilder builder(tree);
+    for (const SRegion &region : m_view.Regions()) {
+        const auto open = std::find(parser.open.begin(), parser.open.end(), region.m_pKind);
+        if (open != parser.open.end()) {
+            std::wstring key = m_view.Text(region.m_ptStart, region.m_ptEnd);
+            size_t from = 0;
+            size_t to = key.size();
+            Trim(key, from, to);
+            builder.Open(int(open - parser.open.begin()), key.substr(from, to - from), region.m_ptStart,
+                         region.m_ptEnd);
+            continue;
+        }
+        const auto close = std::find(parser.close.begin(), parser.close.end(), region.m_pKind);
+        if (close != parser.close.end())
+            builder.Close(int(close - parser.close.begin()), region.m_ptStart, region.m_ptEnd);
+    }
+}
+
+// --- Markup -------------------------------------------------------------------------------
+
+CStructureModel::SMarkup &CStructureModel::Markup(const std::wstring &language)
+{
+    std::unique_ptr<SMarkup> &markup = m_markup[language];
+    if (!markup) {
+        markup = std::make_unique<SMarkup>();
+        if (IsMarkup(language)) {
+            ReadTags(language, *markup);
+            MatchElements(language, *markup);
+        }
+    }
+    return *markup;
+}
+
+const std::vector<STagRecord> &CStructureModel::TagRecords(const std::wstring &language)
+{
+    return Markup(language).tags;
+}
+
+const std::vector<SElementInfo> &CStructureModel::Elements(const std::wstring &language)
+{
+    return Markup(language).elements;
+}
+
+void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) const
+{
+    const std::vector<SRegion> &regions = m_view.Regions();
+    const std::wstring &text = m_view.Text();
+    std::vector<STagRecord> &tags = markup.tags;
+    bool open = false;
+    bool valueDue = false;
+    bool slash = false;
+    CTextPoint lastEnd;
+    auto finish = [&](const CTextPoint &end) {
+        if (!open)
+            return;
+        tags.back().end = end;
+        open = false;
+    };
+    for (size_t i = 0; i < regions.size(); ++i) {
+        const SRegion &region = regions[i];
+        if (LanguageOf(i) != language || region.m_pKind->GetGroup() != language)
+            continue;
+        const std::wstring name = region.m_pKind->GetName();
+        const size_t from = m_view.Offset(region.m_ptStart);
+        const size_t to = m_view.Offset(region.m_ptEnd);
+        if (name == L"Tag bracket") {
+            const size_t lt = text.find_last_of(L'<', to - 1);
+            const bool opens = lt != std::wstring::npos && lt >= from;
+            const size_t gt = text.find(L'>', from);
+            const bool closes = gt != std::wstring::npos && gt < to && (!opens || gt > lt);
+            if (opens) {
+                // An unclosed tag ends where the next one starts.
+                finish(m_view.Point(lt));
+                STagRecord tag;
+                tag.start = m_view.Point(lt);
+                tag.end = region.m_ptEnd;
+                tag.closing = lt + 1 < to && text[lt + 1] == L'/';
+                tags.push_back(tag);
+                open = true;
+                valueDue = false;
+                slash = false;
+            }
+            if (closes && open) {
+                STagRecord &tag = tags.back();
+                tag.selfClosing = slash || (gt > from && text[gt - 1] == L'/');
+                tag.complete = true;
+                finish(m_view.Point(gt + 1));
+            }
+            lastEnd = region.m_ptEnd;
+            continue;
+        }
+        if (!open)
+            continue;
+        STagRecord &tag = tags.back();
+        lastEnd = region.m_ptEnd;
+        if (name == L"Tag name") {
+            if (tag.name.empty()) {
+                tag.nameStart = region.m_ptStart;
+                tag.nameKind = region.m_pKind;
+            }
+            tag.name += text.substr(from, to - from);
+            tag.nameEnd = region.m_ptEnd;
+            slash = false;
+        } else if (name == L"Attribute name") {
+            // Names without values run together in one region: one attribute per word.
+            size_t k = from;
+            while (k < to) {
+                while (k < to && IsBlank(text[k]))
+                    ++k;
+                const size_t start = k;
+                while (k < to && !IsBlank(text[k]))
+                    ++k;
+                if (k > start) {
+                    STagAttribute attribute;
+                    attribute.name = text.substr(start, k - start);
+                    attribute.nameStart = m_view.Point(start);
+                    attribute.nameEnd = m_view.Point(k);
+                    tag.attributes.push_back(attribute);
+                }
+            }
+            valueDue = false;
+            slash = false;
+        } else if (name == L"Attribute separator") {
+            valueDue = !tag.attributes.empty();
+            slash = false;
+        } else if (name == L"Attribute value") {
+            if (valueDue) {
+                STagAttribute &attribute = tag.attributes.back();
+                size_t a = from;
+                size_t b = to;
+                Trim(text, a, b);
+                attribute.hasValue = true;
+                attribute.valueStart = m_view.Point(a);
+                attribute.valueEnd = m_view.Point(b);
+                const wchar_t quote = a < b ? text[a] : 0;
+                if (quote == L'"' || quote == L'\'') {
+                    attribute.valid = b - a >= 2 && text[b - 1] == quote;
+                    attribute.value = text.substr(a + 1, b - a - (attribute.valid ? 2 : 1));
+                } else {
+                    attribute.value = text.substr(a, b - a);
+                }
+            }
+            valueDue = false;
+            slash = false;
+        } else {
+            size_t a = from;
+            size_t b = to;
+            slash = Trim(text, a, b) && text[b - 1] == L'/';
+        }
+    }
+    if (open)
+        tags.back().end = lastEnd;
+}
+
+void CStructureModel::MatchElements(const std::wstring &language, SMarkup &markup) const
+{
+    const bool html = language == L"HTML";
+    const std::vector<STagRecord> &tags = markup.tags;
+    std::vector<SElementInfo> &elements = markup.elements;
+    elements.resize(tags.size());
+    // Start tags waiting for their end tag, innermost last.
+    std::vector<int> stack;
+    for (size_t i = 0; i < tags.size(); ++i) {
+        const STagRecord &tag = tags[i];
+        SElementInfo &info = elements[i];
+        info.end = tag.end;
+        info.parent = stack.empty() ? -1 : stack.back();
+        if (tag.IsSpecial())
+            continue;
+        if (tag.closing) {
+            auto match = std::find_if(stack.rbegin(), stack.rend(), [&](int open) {
+                return SameName(tags[size_t(open)].name, tag.name, html);
+            });
+            if (match == stack.rend()) {
+                info.kind = STN_NON_OPENED_TAG;
+                continue;
+            }
+            const size_t at = size_t(stack.rend() - match) - 1;
+            const int element = stack[at];
+            elements[size_t(element)].kind = STN_CLOSED;
+            elements[size_t(element)].end = tag.end;
+            elements[size_t(element)].closedBy = int(i);
+            info.kind = STN_CLOSING_TAG;
+            info.parent = element;
+            // Elements inside it that were never closed stay open-ended.
+            stack.resize(at);
+            continue;
+        }
+        if (!tag.complete) {
+            info.kind = STN_OPEN_TAG_NOTCOMPLETE;
+        } else if (tag.selfClosing) {
+            info.kind = STN_NON_CLOSING_TAG;
+        } else {
+            info.kind = STN_TAG;
+            if (!(html && IsVoidElement(Lower(tag.name))))
+                stack.push_back(int(i));
+        }
+    }
+}
+
+const CTagTree *CStructureModel::Tags(const std::wstring &language)
+{
+    auto found = m_tags.find(language);
+    if (found != m_tags.end())
+        return found->second.get();
+    std::unique_ptr<CTagTree> tree;
+    if (IsMarkup(language) && HasLanguage(language)) {
+        tree = std::make_unique<CTagTree>();
+        BuildTagTree(language, *tree);
+    }
+    return (m_tags[language] = std::move(tree)).get();
+}
+
+void CStructureModel::BuildTagTree(const std::wstring &language, CTagTree &tree)
+{
+    const SMarkup &markup = Markup(language);
+    std::vector<int> nodes(markup.tags.size(), tree.Root());
+    for (size_t i = 0; i < markup.tags.size(); ++i) {
+        const STagRecord &tag = markup.tags[i];
+        const SElementInfo &info = markup.elements[i];
+        if (info.kind == STN_EMPTY || info.kind == STN_CLOSING_TAG)
+            continue;
+        STagNode node;
+        node.m_sName = tag.name;
+        node.m_ptStart = tag.start;
+        node.m_ptEnd = info.end;
+        // In the tag tree an end tag alone is a closing tag; start tags that are not
+        // closed elements are plain tags.
+        switch (info.kind) {
+        case STN_CLOSED:
+            node.m_nKind = STN_CLOSED;
+            break;
+        case STN_NON_OPENED_TAG:
+            node.m_nKind = STN_CLOSING_TAG;
+            break;
+        case STN_NON_CLOSING_TAG:
+            node.m_nKind = STN_NON_CLOSING_TAG;
+            break;
+        default:
+            node.m_nKind = STN_TAG;
+            break;
+        }
+        const int parent = info.parent < 0 ? tree.Root() : nodes[size_t(info.parent)];
+        nodes[i] = tree.Add(parent, node);
+    }
+}
+
+const CSemanticTree *CStructureModel::Semantic(const std::wstring &language)
+{
+    auto found = m_semantic.find(language);
+    if (found != m_semantic.end())
+        return found->second.get();
+    std::unique_ptr<CSemanticTree> tree;
+    if (HasLanguage(language) && (IsMarkup(language) || IsStyleSheet(language))) {
+        tree = std::make_unique<CSemanticTree>();
+        if (IsMarkup(language))
+            BuildHtmlSemantic(language, *tree);
+        else
+            BuildCssSemantic(language, *tree);
+    }
+    return (m_semantic[language] = std::move(tree)).get();
+}
+
+namespace {
+
+SSemanticItem Item(int kind, const std::wstring &name, const CTextPoint &start, const CTextPoint &end, int rank)
+{
+    SSemanticItem item;
+    item.m_nKind = kind;
+    item.m_sName = name;
+    item.m_ptStart = start;
+    item.m_ptEnd = end;
+    item.m_nRank = rank;
+    return item;
+}
+
+// The attribute names whose value is the text of a linked file, per tag.
+bool IsIncludeAttribute(const std::wstring &tag, const std::wstring &attribute)
+{
+    const std::wstring t = Lower(tag);
+    const std::wstring a = Lower(attribute);
+    return (t == L"link" && a == L"href") || (t == L"script" && a == L"src");
+}
+
+} // namespace
+
+void CStructureModel::BuildHtmlSemantic(const std::wstring &language, CSemanticTree &tree)
+{
+    const SMarkup &markup = Markup(language);
+    std::vector<int> nodes(markup.tags.size(), tree.Root());
+    std::vector<int> ranks(markup.tags.size(), 0);
+    for (size_t i = 0; i < markup.tags.size(); ++i) {
+        const STagRecord &tag = markup.tags[i];
+        const SElementInfo &info = markup.elements[i];
+        if (info.kind == STN_EMPTY)
+            continue;
+        const int parent = info.parent < 0 ? tree.Root() : nodes[size_t(info.parent)];
+        const int rank = info.parent < 0 ? 1 : ranks[size_t(info.parent)] + 1;
+        if (info.kind == STN_CLOSING_TAG) {
+            tree.Add(parent, Item(STN_CLOSING_TAG, tag.name, tag.start, tag.end, rank));
+            continue;
+        }
+        const int element = tree.Add(parent, Item(info.kind, tag.name, tag.start, info.end, rank));
+        nodes[i] = element;
+        ranks[i] = rank;
+        if (info.kind == STN_NON_OPENED_TAG)
+            continue;
+        // An incomplete start tag is the element itself; a complete one is its first child.
+        int open = element;
+        int inner = rank + 1;
+        if (info.kind != STN_OPEN_TAG_NOTCOMPLETE) {
+            open = tree.Add(element, Item(STN_OPEN_TAG, tag.name, tag.start, tag.end, rank + 1));
+            inner = rank + 2;
+        }
+        tree.Add(open, Item(STN_OPEN_TAG_NAME, tag.name, tag.nameStart, tag.nameEnd, inner));
+        for (const STagAttribute &attribute : tag.attributes) {
+            const CTextPoint end = attribute.hasValue ? attribute.valueEnd : attribute.nameEnd;
+            const int attr = tree.Add(open, Item(STN_TAG_ATTR, attribute.name, attribute.nameStart, end, inner));
+            tree.Add(attr, Item(STN_TAG_ATTR_NAME, attribute.name, attribute.nameStart, attribute.nameEnd, inner + 1));
+            if (!attribute.hasValue)
+                continue;
+            tree.Add(attr, Item(STN_TAG_ATTR_VALUE, attribute.value, attribute.valueStart, attribute.valueEnd, inner + 1));
+            if (IsIncludeAttribute(tag.name, attribute.name) && !attribute.value.empty())
+                tree.Add(attr, Item(STN_INCLUDE, attribute.value, attribute.valueStart, attribute.valueEnd, inner + 1));
+        }
+    }
+}
+
+// --- Style sheets -------------------------------------------------------------------------
+
+void CStructureModel::BuildCssSemantic(const std::wstring &language, CSemanticTree &tree) const
+{
+    // The style sheet's code as one text in which comments are blanks and strings are
+    // opaque: braces, semicolons and colons only count outside them.
+    const std::vector<SRegion> &regions = m_view.Regions();
+    const std::wstring &text = m_view.Text();
+    std::wstring code(text.size(), L' ');
+    std::vector<bool> inString;
+    size_t first = text.size();
+    size_t last = 0;
+    for (size_t i = 0; i < regions.size(); ++i) {
+        if (LanguageOf(i) != language)
+            continue;
+        const std::wstring name = regions[i].m_pKind->GetName();
+        if (name == L"Comment")
+            continue;
+        const size_t from = m_view.Offset(regions[i].m_ptStart);
+        const size_t to = m_view.Offset(regions[i].m_ptEnd);
+        first = std::min(first, from);
+        last = std::max(last, to);
+        const bool string = name == L"String";
+        for (size_t k = from; k < to; ++k)
+            code[k] = string ? (IsBlank(text[k]) ? L' ' : L'x') : (text[k] == L'\n' ? L' ' : text[k]);
+    }
+    if (first >= last)
+        return;
+    for (size_t k = first; k < last; ++k) {
+        if (text[k] == L'\n' && code[k] == L' ')
+            code[k] = L'\n';
+    }
+
+    struct SOpen
+    {
+        int rule;
+        int block;
+    };
+    std::vector<SOpen> stack;
+    size_t statement = std::wstring::npos;
+    auto parentNode = [&]() { return stack.empty() ? tree.Root() : stack.back().block; };
+    auto rankOf = [&](int node) { return node == tree.Root() ? 0 : tree[node].m_nRank; };
+    auto textOf = [&](size_t from, size_t to) { return text.substr(from, to - from); };
+    auto declaration = [&](size_t from, size_t to) {
+        size_t a = from;
+        size_t b = to;
+        if (!Trim(code, a, b))
+            return;
+        const int parent = parentNode();
+        const int rank = rankOf(parent) + 1;
+        const size_t colon = code.find(L':', a);
+        if (colon == std::wstring::npos || colon >= b) {
+            // A statement without a block (an at-rule such as @import).
+            if (code[a] == L'@')
+                tree.Add(parent, Item(CSS_RULE, textOf(a, b), m_view.Point(a), m_view.Point(b), rank));
+            return;
+        }
+        const int decl
+            = tree.Add(parent, Item(CSS_DECLARATION, textOf(a, b), m_view.Point(a), m_view.Point(b), rank));
+        size_t n1 = a;
+        size_t n2 = colon;
+        if (Trim(code, n1, n2))
+            tree.Add(decl, Item(CSS_PROPERTY, textOf(n1, n2), m_view.Point(n1), m_view.Point(n2), rank + 1));
+        size_t v1 = colon + 1;
+        size_t v2 = b;
+        if (Trim(code, v1, v2))
+            tree.Add(decl, Item(CSS_VALUE, textOf(v1, v2), m_view.Point(v1), m_view.Point(v2), rank + 1));
+    };
+
+    for (size_t k = first; k < last; ++k) {
+        const wchar_t c = code[k];
+        if (c == L'{') {
+            size_t a = statement == std::wstring::npos ? k : statement;
+            size_t b = k;
+            Trim(code, a, b);
+            const int parent = parentNode();
+            const int rank = rankOf(parent) + 1;
+            const bool atRule = a < b && code[a] == L'@';
+            SSemanticItem rule = Item(CSS_RULE, textOf(a, b), m_view.Point(a), m_view.Point(k + 1), rank);
+            if (!atRule)
+                rule.m_pRegion = CssRuleRegion();
+            const int ruleNode = tree.Add(parent, rule);
+            if (!atRule && a < b) {
+                const int selector = tree.Add(
+                    ruleNode, Item(CSS_SELECTOR, textOf(a, b), m_view.Point(a), m_view.Point(b), rank + 1));
+                size_t part = a;
+                for (size_t s = a; s <= b; ++s) {
+                    if (s < b && code[s] != L',')
+                        continue;
+                    size_t p1 = part;
+                    size_t p2 = s;
+                    if (Trim(code, p1, p2))
+                        tree.Add(selector, Item(CSS_SELECTOR_TEXT, textOf(p1, p2), m_view.Point(p1), m_view.Point(p2),
+                                                rank + 2));
+                    part = s + 1;
+                }
+            }
+            const int block
+                = tree.Add(ruleNode, Item(CSS_BLOCK, std::wstring(), m_view.Point(k), m_view.Point(k + 1), rank + 1));
+            stack.push_back({ruleNode, block});
+            statement = std::wstring::npos;
+        } else if (c == L'}') {
+            if (statement != std::wstring::npos)
+                declaration(statement, k);
+            statement = std::wstring::npos;
+            if (stack.empty())
+                continue;
+            tree[stack.back().block].m_ptEnd = m_view.Point(k + 1);
+            tree[stack.back().rule].m_ptEnd = m_view.Point(k + 1);
+            stack.pop_back();
+        } else if (c == L';') {
+            if (statement != std::wstring::npos)
+                declaration(statement, k);
+            statement = std::wstring::npos;
+        } else if (!IsBlank(c) && statement == std::wstring::npos) {
+            statement = k;
+        }
+    }
+    if (statement != std::wstring::npos)
+        declaration(statement, last);
+    // Rules the text ends in run to its end.
+    for (const SOpen &open : stack) {
+        tree[open.block].m_ptEnd = m_view.Point(last);
+        tree[open.rule].m_ptEnd = m_view.Point(last);
+    }
+}
+
+// --- Region trees -------------------------------------------------------------------------
+
+const CRegionTree *CStructureModel::Regions(const std::wstring &language)
+{
+    auto found = m_regions.find(language);
+    if (found != m_regions.end())
+        return found->second.get();
+    std::unique_ptr<CRegionTree> tree;
+    if (HasLanguage(language) && (IsMarkup(language) || IsStyleSheet(language))) {
+        tree = std::make_unique<CRegionTree>();
+        if (IsMarkup(language))
+            BuildHtmlRegions(language, *tree);
+        else
+            BuildStyleRegions(language, *tree);
+    }
+    return (m_regions[language] = std::move(tree)).get();
+}
+
+void CStructureModel::BuildHtmlRegions(const std::wstring &language, CRegionTree &tree)
+{
+    for (const STagRecord &tag : Markup(language).tags) {
+        if (tag.closing || tag.IsSpecial())
+            continue;
+        SRegionNode name;
+        name.m_sText = tag.name;
+        name.m_ptStart = tag.nameStart;
+        name.m_ptEnd = tag.nameEnd;
+        name.m_nKind = RegionTagName;
+        name.m_pRegion = tag.nameKind;
+        const int node = tree.Add(tree.Root(), name);
+        for (const STagAttribute &attribute : tag.attributes) {
+            SRegionNode child;
+            child.m_sText = attribute.name;
+            child.m_ptStart = attribute.nameStart;
+            child.m_ptEnd = attribute.nameEnd;
+            child.m_nKind = RegionAttributeName;
+            tree.Add(node, child);
+        }
+    }
+}
+
+void CStructureModel::BuildStyleRegions(const std::wstring &language, CRegionTree &tree) const
+{
+    const std::vector<SRegion> &regions = m_view.Regions();
+    for (size_t i = 0; i < regions.size(); ++i) {
+        const SRegion &region = regions[i];
+        if (LanguageOf(i) != language || !IsStyleKind(region.m_pKind))
+            continue;
+        SRegionNode node;
+        node.m_sText = m_view.Text(region.m_ptStart, region.m_ptEnd);
+        node.m_ptStart = region.m_ptStart;
+        node.m_ptEnd = region.m_ptEnd;
+        node.m_pRegion = region.m_pKind;
+        tree.Add(tree.Root(), node);
+    }
+}
+
+} // namespace SyntaxParser
+} // namespace TE

@@ -1,0 +1,136 @@
+#pragma once
+// What one pass's regions say about a document's structure: bracket pairs, markup tags
+// and elements, the style-sheet rules and the region trees. Built from a snapshot of
+// the driver's text and regions; each tree is made the first time it is asked for.
+// Nothing here recurses over the nesting, so any depth is safe.
+
+#include "Interface/IGRSemanticTree.h"
+#include "Outside/Parser/DocAreas.h"
+#include "Outside/Parser/ParseDriver.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TE {
+namespace SyntaxParser {
+
+// Pairs the i-th opening region kind with the i-th closing one in a language.
+struct SBracketParser
+{
+    std::vector<ISynRegion *> open;
+    std::vector<ISynRegion *> close;
+    std::wstring language;
+    std::wstring name;
+};
+
+// An attribute of a markup tag as written.
+struct STagAttribute
+{
+    std::wstring name;
+    Base::CTextPoint nameStart;
+    Base::CTextPoint nameEnd;
+    bool hasValue = false;
+    // The value without its quotes.
+    std::wstring value;
+    // The value as written, quotes included.
+    Base::CTextPoint valueStart;
+    Base::CTextPoint valueEnd;
+    bool valid = true;
+};
+
+// A markup tag as written: "<name attributes>", "</name>", "<name/>".
+struct STagRecord
+{
+    std::wstring name;
+    ISynRegion *nameKind = nullptr;
+    Base::CTextPoint start;
+    Base::CTextPoint end;
+    Base::CTextPoint nameStart;
+    Base::CTextPoint nameEnd;
+    bool closing = false;
+    bool selfClosing = false;
+    // The ">" came.
+    bool complete = false;
+    std::vector<STagAttribute> attributes;
+
+    // A declaration, processing instruction or comment-like tag: no element.
+    bool IsSpecial() const { return name.empty() || name[0] == L'!' || name[0] == L'?'; }
+};
+
+// How a tag takes part in the elements of its language.
+struct SElementInfo
+{
+    // STN_CLOSED, STN_TAG, STN_NON_CLOSING_TAG, STN_OPEN_TAG_NOTCOMPLETE for start tags;
+    // STN_CLOSING_TAG for an end tag that closes its element, STN_NON_OPENED_TAG for
+    // one without; STN_EMPTY for tags that make no element.
+    int kind = STN_EMPTY;
+    // The element the tag is in (an end tag: the element it closes); -1 at the top.
+    int parent = -1;
+    // Where the element ends: after its end tag, or after its start tag.
+    Base::CTextPoint end;
+    // A start tag's end tag; -1 when none.
+    int closedBy = -1;
+};
+
+class CStructureModel
+{
+public:
+    CStructureModel(const CParseDriver &driver, const std::vector<SBracketParser> &parsers);
+
+    const CRegionView &View() const { return m_view; }
+    const std::vector<SLanguageArea> &Areas() const { return m_aAreas; }
+    bool HasLanguage(const std::wstring &language) const;
+    std::wstring LanguageAt(const Base::CTextPoint &pos) const;
+
+    // Null when the document has no text in the language.
+    const CBracketTree *Brackets(const std::wstring &language);
+    const CTagTree *Tags(const std::wstring &language);
+    const CSemanticTree *Semantic(const std::wstring &language);
+    const CRegionTree *Regions(const std::wstring &language);
+    // The tags of a markup language in text order and their part in the elements.
+    const std::vector<STagRecord> &TagRecords(const std::wstring &language);
+    const std::vector<SElementInfo> &Elements(const std::wstring &language);
+
+    // The region object of style rules in the CSS item tree.
+    static ISynRegion *CssRuleRegion();
+    static bool IsMarkup(const std::wstring &language) { return language == L"HTML" || language == L"XML"; }
+    static bool IsStyleSheet(const std::wstring &language)
+    {
+        return language == L"CSS" || language == L"QSS" || language == L"SCSS" || language == L"LESS";
+    }
+
+private:
+    struct SMarkup
+    {
+        std::vector<STagRecord> tags;
+        std::vector<SElementInfo> elements;
+    };
+
+    // The language a region belongs to.
+    const std::wstring &LanguageOf(size_t region) const { return m_aLanguages[region]; }
+    SMarkup &Markup(const std::wstring &language);
+    void ReadTags(const std::wstring &language, SMarkup &markup) const;
+    void MatchElements(const std::wstring &language, SMarkup &markup) const;
+    void BuildBrackets(const std::wstring &language, CBracketTree &tree) const;
+    void BuildParserBrackets(const SBracketParser &parser, CBracketTree &tree) const;
+    void BuildTagTree(const std::wstring &language, CTagTree &tree);
+    void BuildHtmlSemantic(const std::wstring &language, CSemanticTree &tree);
+    void BuildCssSemantic(const std::wstring &language, CSemanticTree &tree) const;
+    void BuildHtmlRegions(const std::wstring &language, CRegionTree &tree);
+    void BuildStyleRegions(const std::wstring &language, CRegionTree &tree) const;
+
+    CRegionView m_view;
+    std::vector<SLanguageArea> m_aAreas;
+    std::vector<std::wstring> m_aLanguages;
+    std::vector<SBracketParser> m_aParsers;
+    std::map<std::wstring, std::unique_ptr<CBracketTree>> m_brackets;
+    std::map<std::wstring, std::unique_ptr<CTagTree>> m_tags;
+    std::map<std::wstring, std::unique_ptr<CSemanticTree>> m_semantic;
+    std::map<std::wstring, std::unique_ptr<CRegionTree>> m_regions;
+    std::map<std::wstring, std::unique_ptr<SMarkup>> m_markup;
+};
+
+} // namespace SyntaxParser
+} // namespace TE
