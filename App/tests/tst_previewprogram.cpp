@@ -20,6 +20,7 @@ class tst_PreviewProgram : public QObject
 private slots:
     void switchAndPreview();
     void serverMode();
+    void classFinder();
 };
 
 namespace {
@@ -277,6 +278,109 @@ void tst_PreviewProgram::serverMode()
     // document was saved on the way in.
     QCOMPARE(resultAt(run, 11).value(QStringLiteral("address")).toString(), QStringLiteral("http://localhost/x.php"));
     QVERIFY(readAll(outside).startsWith("<?php echo 'edited';"));
+}
+
+namespace {
+
+QJsonObject classes(const QString &path, const QString &name)
+{
+    return step(QStringLiteral("classes"), {{QStringLiteral("path"), path}, {QStringLiteral("name"), name}});
+}
+
+// "file:line" of each place a "classes" step found, the folder left out.
+QStringList places(const QJsonObject &result, const QString &root)
+{
+    QStringList out;
+    for (const QJsonValue &value : result.value(QStringLiteral("results")).toArray()) {
+        const QJsonObject place = value.toObject();
+        out << place.value(QStringLiteral("path")).toString().mid(root.size() + 1) + QLatin1Char(':')
+                   + QString::number(place.value(QStringLiteral("line")).toInt());
+        if (place.value(QStringLiteral("column")).toInt() != 0)
+            out.last() += QStringLiteral(" (not from column 0)");
+    }
+    return out;
+}
+
+} // namespace
+
+void tst_PreviewProgram::classFinder()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    const QString page = root + QStringLiteral("/site/index.html");
+    QVERIFY(writeAll(page,
+                     "<html><head>\n"
+                     "<link rel=\"stylesheet\" href=\"css/site.css\">\n"
+                     "<link rel=\"stylesheet\" href=\"/css/site.css\">\n"
+                     "<link rel=\"stylesheet\" href=\"SITE.CSS\">\n"
+                     "<link rel=\"stylesheet\" href=\"http://h/x.css\">\n"
+                     "<link rel=\"stylesheet\" href=\"a.css?v=2\">\n"
+                     "<link rel=\"stylesheet\" href=\"site%20main.css\">\n"
+                     "<style>\n.own { color: red; }\n</style>\n"
+                     "</head><body class=\"active\"></body></html>\n"));
+    const QString other = root + QStringLiteral("/site/other.html");
+    QVERIFY(writeAll(other, "<link rel=\"stylesheet\" href=\"css/site.css\">\n<p class=\"active\">x</p>\n"));
+    const QString sheet = root + QStringLiteral("/site/css/site.css");
+    QVERIFY(writeAll(sheet, "/* site */\n.menu li.active {\n  color: red;\n}\n#main .active { }\n.Active { }\n"
+                            "a.active:hover { }\n.b::after { }\n"));
+    QVERIFY(writeAll(root + QStringLiteral("/site/site main.css"), ".spaced { }\n"));
+    QVERIFY(writeAll(root + QStringLiteral("/site/a.css"), ".query { }\n"));
+    QVERIFY(writeAll(root + QStringLiteral("/site/SITE.CSS"), ".upper { }\n"));
+
+    QJsonArray script;
+    const auto add = [&script](const QJsonObject &one) {
+        script.append(one);
+        return script.size() - 1;
+    };
+    add(open(page, QStringLiteral("h")));
+    add(waitMs(1500));
+    const int active = add(classes(page, QStringLiteral("active")));
+    const int spaced = add(classes(page, QStringLiteral("spaced")));
+    const int upper = add(classes(page, QStringLiteral("upper")));
+    const int query = add(classes(page, QStringLiteral("query")));
+    const int own = add(classes(page, QStringLiteral("own")));
+    const int after = add(classes(page, QStringLiteral("b")));
+    add(open(other, QStringLiteral("o")));
+    add(waitMs(1500));
+    const int otherActive = add(classes(other, QStringLiteral("active")));
+    // The style sheet opened for the pages is a document of the program; an edit of it
+    // reaches both pages' tables.
+    add(open(sheet, QStringLiteral("c"), 0));
+    add(setLine(QStringLiteral("c"), 0, QStringLiteral(".active { }")));
+    add(step(QStringLiteral("reparse"), {{QStringLiteral("doc"), QStringLiteral("c")}}));
+    add(waitMs(1000));
+    const int edited = add(classes(page, QStringLiteral("active")));
+    const int otherEdited = add(classes(other, QStringLiteral("active")));
+    add(closeDocs({QStringLiteral("o")}));
+    const int afterClose = add(classes(page, QStringLiteral("active")));
+
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const SRun run = runSteps(box, script, {}, {}, {}, webEnvironment());
+    QVERIFY2(run.ok, run.stderrText.right(3000).constData());
+    for (int i = 0; i < script.size(); ++i)
+        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")),
+                 qPrintable(QString::number(i) + QLatin1Char(' ') + resultAt(run, i).value(QStringLiteral("error")).toString()));
+
+    // Both links to the one sheet are one file; «a.active:hover» defines nothing.
+    const QStringList three{QStringLiteral("site/css/site.css:1"), QStringLiteral("site/css/site.css:4"),
+                            QStringLiteral("site/css/site.css:5")};
+    QCOMPARE(places(resultAt(run, active), root), three);
+    QCOMPARE(places(resultAt(run, spaced), root), QStringList{QStringLiteral("site/site main.css:0")});
+    QCOMPARE(places(resultAt(run, upper), root), QStringList());
+    QCOMPARE(places(resultAt(run, query), root), QStringList());
+    QCOMPARE(places(resultAt(run, own), root), QStringList{QStringLiteral("site/index.html:8")});
+    QCOMPARE(places(resultAt(run, after), root), QStringList());
+    QCOMPARE(places(resultAt(run, otherActive), root), three);
+    // Asking past the results gives nothing and leaves the range as it was.
+    QCOMPARE(resultAt(run, active).value(QStringLiteral("beyond")).toString(), QString());
+    QCOMPARE(resultAt(run, active).value(QStringLiteral("beyondRange")).toArray(), (QJsonArray{7, 8, 9, 10}));
+
+    const QStringList four = QStringList{QStringLiteral("site/css/site.css:0")} + three;
+    QCOMPARE(places(resultAt(run, edited), root), four);
+    QCOMPARE(places(resultAt(run, otherEdited), root), four);
+    QCOMPARE(places(resultAt(run, afterClose), root), four);
 }
 
 QTEST_GUILESS_MAIN(tst_PreviewProgram)

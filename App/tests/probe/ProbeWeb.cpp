@@ -1,6 +1,9 @@
 #include "ProbeWeb.h"
 
 #include "Interface/IApplication.h"
+#include "Interface/IClassFinder.h"
+#include "Interface/IDocManager.h"
+#include "Interface/IWebBrowserComponent.h"
 #include "Interface/IDocument.h"
 #include "Interface/IMainFrame.h"
 
@@ -202,6 +205,32 @@ bool RunWebStep(TE::SDK::IApplication *app, const QString &op, const QJsonObject
             Pump(50);
         Pump(200);
         result[QStringLiteral("status")] = StatusText(app);
+        return true;
+    }
+    if (op == QLatin1String("classes")) {
+        // Where the class "name" is defined for the open document at "path", as the CSS
+        // rule tooltip asks the web preview component's class finder.
+        TE::SDK::IDocument *document
+            = app->GetDocManager()->FindDocument(step.value(QStringLiteral("path")).toString().toStdWString());
+        auto component = app->GetComponentAs<TE::Glance::IWebBrowserComponent>(L"IWebBrowserComponent");
+        TE::Glance::IClassFinder *finder = component ? component->GetClassFinder() : nullptr;
+        result[QStringLiteral("found")] = finder != nullptr;
+        if (!finder)
+            return true;
+        finder->FindClassDefinitions(document, step.value(QStringLiteral("name")).toString().toStdWString());
+        QJsonArray found;
+        for (int i = 0; i < finder->GetClassCount(); ++i) {
+            TE::Glance::STextRange range;
+            const QString path = QString::fromStdWString(finder->GetClass(i, &range));
+            found.append(QJsonObject{{QStringLiteral("path"), path},
+                                     {QStringLiteral("line"), range.start.y},
+                                     {QStringLiteral("column"), range.start.x},
+                                     {QStringLiteral("endLine"), range.end.y}});
+        }
+        result[QStringLiteral("results")] = found;
+        TE::Glance::STextRange untouched{TE::CTextPoint(7, 8), TE::CTextPoint(9, 10)};
+        result[QStringLiteral("beyond")] = QString::fromStdWString(finder->GetClass(finder->GetClassCount(), &untouched));
+        result[QStringLiteral("beyondRange")] = QJsonArray{untouched.start.x, untouched.start.y, untouched.end.x, untouched.end.y};
         return true;
     }
     if (op == QLatin1String("status")) {

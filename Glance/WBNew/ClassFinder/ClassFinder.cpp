@@ -3,6 +3,7 @@
 #include "Interface/IApplication.h"
 #include "Interface/IDocManager.h"
 #include "Interface/IDocument.h"
+#include "Interface/IGRSemanticTree.h"
 #include "Interface/IParserComponent.h"
 #include "Interface/SDKExceptions.h"
 #include "Lib/Exceptions.h"
@@ -39,14 +40,38 @@ boost::shared_ptr<SyntaxParser::IParserComponent> Parser(SDK::IApplication *app)
 
 // The items the parser lists for a parsed document: style-rule selectors, and the files
 // its HTML part links.
-std::vector<SParsedItem> SelectorItems(SyntaxParser::IGRDocument *)
+std::vector<SParsedItem> ReadItems(SyntaxParser::IGRDocument *parsed, const wchar_t *language, int kind)
 {
-    return {};
+    std::vector<SParsedItem> items;
+    SyntaxParser::IGRSemanticTree *tree = parsed ? parsed->GetSemanticTree() : nullptr;
+    if (!tree)
+        return items;
+    std::vector<SyntaxParser::SSemanticItem> found;
+    tree->BeginRead();
+    try {
+        if (language)
+            tree->GetLanguageItems(language, found, 0, kind);
+        else
+            tree->GetItems(found, 0, kind);
+    } catch (...) {
+        tree->EndRead();
+        throw;
+    }
+    tree->EndRead();
+    items.reserve(found.size());
+    for (const SyntaxParser::SSemanticItem &item : found)
+        items.push_back(SParsedItem{item.m_sName, item.m_ptStart, item.m_ptEnd});
+    return items;
 }
 
-std::vector<SParsedItem> IncludeItems(SyntaxParser::IGRDocument *)
+std::vector<SParsedItem> SelectorItems(SyntaxParser::IGRDocument *parsed)
 {
-    return {};
+    return ReadItems(parsed, nullptr, SyntaxParser::CSS_SELECTOR_TEXT);
+}
+
+std::vector<SParsedItem> IncludeItems(SyntaxParser::IGRDocument *parsed)
+{
+    return ReadItems(parsed, L"HTML", SyntaxParser::STN_INCLUDE);
 }
 
 enum class EScan { Plain, Class, Id };
@@ -262,10 +287,11 @@ void CClassFinder::AttachStyleSheet(SyntaxParser::IGRDocument *parsed, const std
     } catch (const Base::CException &) {
         // No view: nothing to mark.
     }
-    if (alreadyOpen) {
+    if (alreadyOpen)
         sheet->SetState(1);
-        CollectFromDocument(owner->GetTitle(), sheet);
-    }
+    // A sheet opened just now may have had its first parse inside the open, before the
+    // link existed: file what the parser has, the next parse files it again.
+    CollectFromDocument(owner->GetTitle(), sheet);
     owner->AttachObject(sheet);
 }
 
