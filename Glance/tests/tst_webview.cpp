@@ -6,7 +6,9 @@
 #include "Glance/NavigationToolbar.h"
 #include "Glance/WebView.h"
 #include "Interface/IDebuggerComponent.h"
+#include "Glance/GlanceCommon.h"
 #include "Lib/Choosers.h"
+#include "Lib/MessageBox.h"
 #include "Lib/tests/TestHttpServer.h"
 
 #include <QComboBox>
@@ -17,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -150,6 +153,7 @@ private slots:
     void markdownPage();
     void markdownWithoutTemplate();
     void serverFallback();
+    void failuresShownAsWarnings();
 
 private:
     QTemporaryDir m_dir;
@@ -535,6 +539,26 @@ void tst_WebView::serverFallback()
     browser.Refresh();
     QCOMPARE(browser.GetNavigationToolbar()->HistoryBox()->currentText(), QStringLiteral("http://127.0.0.1:9/sub/x.php"));
     m_debugger->m_sUrl.clear();
+}
+
+void tst_WebView::failuresShownAsWarnings()
+{
+    QStringList shown;
+    TE::Base::SetMessageBoxAnswerer([&shown](const QString &title, const QString &text, int) {
+        shown << title << text;
+        return int(QMessageBox::Ok);
+    });
+    bool after = false;
+    TE::Glance::RunGuarded(nullptr, [] { throw TE::Base::CWorkError("No view", __LINE__, "test"); });
+    TE::Glance::RunGuarded(nullptr, [] { throw std::runtime_error("plain failure"); });
+    TE::Glance::RunGuarded(nullptr, [&after] { after = true; });
+    TE::Base::SetMessageBoxAnswerer({});
+    QVERIFY(after);
+    QCOMPARE(shown.size(), 4);
+    QCOMPARE(shown.at(0), QStringLiteral("Warning"));
+    QVERIFY(shown.at(1).contains(QStringLiteral("No view")));
+    QCOMPARE(shown.at(2), QStringLiteral("Warning"));
+    QCOMPARE(shown.at(3), QStringLiteral("plain failure"));
 }
 
 int main(int argc, char **argv)
