@@ -1,9 +1,35 @@
 #include "Glance/WebBrowserComponent.h"
 
+#include "Glance/PreviewManager.h"
+#include "Glance/WBNew/ClassFinder/ClassFinderManager.h"
+
 namespace TE {
 namespace Glance {
 
-CWebBrowserComponent::~CWebBrowserComponent() = default;
+CWebBrowserComponent::CWebBrowserComponent() = default;
+
+CWebBrowserComponent::~CWebBrowserComponent()
+{
+    // In the order they were made.
+    m_pClassFinderManager.reset();
+    m_pPreviewManager.reset();
+}
+
+void CWebBrowserComponent::InitComponent(SDK::IApplication *app)
+{
+    m_pApp = app;
+    // Every manager exists before any is initialised; the preview manager's view handler
+    // comes before anything a later manager adds to a window's "WBToolbar".
+    m_pClassFinderManager = std::make_unique<CClassFinderManager>();
+    m_pPreviewManager = std::make_unique<CPreviewManager>();
+    m_pClassFinderManager->Init(app);
+    m_pPreviewManager->Init(app);
+}
+
+IClassFinder *CWebBrowserComponent::GetClassFinder()
+{
+    return m_pClassFinderManager ? m_pClassFinderManager->GetClassFinder() : nullptr;
+}
 
 } // namespace Glance
 } // namespace TE

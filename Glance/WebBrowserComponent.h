@@ -1,16 +1,37 @@
 #pragma once
-// The web preview component.
+// The web preview component: the one entry point of the library. It makes its managers
+// and hands each the application; others find it as "IWebBrowserComponent".
 
-#include "Interface/SDKImpl.h"
+#include "Interface/IWebBrowserComponent.h"
+
+#include <QtGlobal>
+
+#include <memory>
 
 namespace TE {
 namespace Glance {
 
-class CWebBrowserComponent : public TE::SDK::CApplicationComponent
+class CClassFinderManager;
+class CPreviewManager;
+
+class Q_DECL_EXPORT CWebBrowserComponent : public IWebBrowserComponent
 {
 public:
+    CWebBrowserComponent();
     ~CWebBrowserComponent() override;
+    CWebBrowserComponent(const CWebBrowserComponent &) = delete;
+    CWebBrowserComponent &operator=(const CWebBrowserComponent &) = delete;
+
+    void InitComponent(SDK::IApplication *app) override;
     std::wstring GetComponentName() override { return L"IWebBrowserComponent"; }
+    IClassFinder *GetClassFinder() override;
+
+    CPreviewManager *GetPreviewManager() const { return m_pPreviewManager.get(); }
+
+private:
+    SDK::IApplication *m_pApp = nullptr;
+    std::unique_ptr<CPreviewManager> m_pPreviewManager;
+    std::unique_ptr<CClassFinderManager> m_pClassFinderManager;
 };
 
 } // namespace Glance

@@ -15,6 +15,7 @@ public:
     // The web address the local web server gives the file at path ("stepper_url" joined
     // with the path below "stepper_www"), or empty when the file is not published there.
     virtual std::wstring GetFileUrl(const std::wstring &path) = 0;
+    std::wstring GetServerUrl(const std::wstring &path) { return GetFileUrl(path); }
 };
 
 } // namespace SDK

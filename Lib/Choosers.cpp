@@ -19,6 +19,7 @@ namespace {
 // Published on the application object like the message-box answerer: every deliverable
 // has its own copy of this file.
 const char kAnswererProperty[] = "_tessel_chooserAnswerer";
+const char kSaveAnswererProperty[] = "_tessel_saveChooserAnswerer";
 
 ChooserAnswerer &LocalAnswerer()
 {
@@ -29,6 +30,12 @@ ChooserAnswerer &LocalAnswerer()
 const ChooserAnswerer *CurrentAnswerer()
 {
     return PublishedHook(kAnswererProperty, LocalAnswerer());
+}
+
+SaveChooserAnswerer &LocalSaveAnswerer()
+{
+    static SaveChooserAnswerer answerer;
+    return answerer;
 }
 
 bool NobodyToAsk()
@@ -48,6 +55,20 @@ QString ChooseOpenFile(QWidget *parent,
     if (NobodyToAsk())
         return QString();
     return QFileDialog::getOpenFileName(parent, caption, startFolder, filter);
+}
+
+QString ChooseSaveFile(QWidget *parent,
+                       const QString &caption,
+                       const QString &start,
+                       const QString &filter)
+{
+    if (const SaveChooserAnswerer *answerer = PublishedHook(kSaveAnswererProperty, LocalSaveAnswerer()))
+        return (*answerer)(caption, start, filter);
+    if (const ChooserAnswerer *answerer = CurrentAnswerer())
+        return (*answerer)(ChooserKind::SaveFile, caption, start);
+    if (NobodyToAsk())
+        return QString();
+    return QFileDialog::getSaveFileName(parent, caption, start, filter);
 }
 
 QString ChooseFolder(QWidget *parent, const QString &caption, const QString &startFolder)
@@ -86,6 +107,11 @@ QString ChooseItem(QWidget *parent, const QString &caption, const QStringList &c
 void SetChooserAnswerer(ChooserAnswerer answerer)
 {
     PublishHook(kAnswererProperty, LocalAnswerer(), std::move(answerer));
+}
+
+void SetSaveChooserAnswerer(SaveChooserAnswerer answerer)
+{
+    PublishHook(kSaveAnswererProperty, LocalSaveAnswerer(), std::move(answerer));
 }
 
 } // namespace Base

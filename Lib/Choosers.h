@@ -13,7 +13,7 @@ class QWidget;
 namespace TE {
 namespace Base {
 
-enum class ChooserKind { OpenFile, Folder, Color, Character };
+enum class ChooserKind { OpenFile, Folder, Color, Character, SaveFile };
 
 // Answers a chooser in place of the user: gets the kind, the caption and the start (a
 // path, or the start colour's name "#rrggbb"), returns the choice (a path, or a colour
@@ -27,6 +27,11 @@ QString ChooseOpenFile(QWidget *parent,
                        const QString &caption,
                        const QString &startFolder,
                        const QString &filter);
+// The file to save to: start is the proposed path, filter a Qt filter list ("A (*.a);;B (*)").
+QString ChooseSaveFile(QWidget *parent,
+                       const QString &caption,
+                       const QString &start,
+                       const QString &filter);
 QString ChooseFolder(QWidget *parent, const QString &caption, const QString &startFolder);
 QColor ChooseColor(QWidget *parent, const QColor &start, const QString &caption);
 // One of the choices (a special character's entity, say), start chosen first; empty
@@ -35,6 +40,12 @@ QString ChooseItem(QWidget *parent, const QString &caption, const QStringList &c
 
 // An empty answerer restores the real dialogs. Holds for every deliverable of the process.
 void SetChooserAnswerer(ChooserAnswerer answerer);
+
+// Answers ChooseSaveFile, seeing the filter list too; without one, the chooser answerer
+// answers it (kind SaveFile).
+using SaveChooserAnswerer
+    = std::function<QString(const QString &caption, const QString &start, const QString &filter)>;
+void SetSaveChooserAnswerer(SaveChooserAnswerer answerer);
 
 } // namespace Base
 } // namespace TE

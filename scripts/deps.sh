@@ -9,7 +9,7 @@ build_pkgs=(
     qtwebengine5-dev libqt5websockets5-dev libqt5sql5-mysql
     libboost-dev libboost-regex-dev
     libquazip1-qt5-dev libqscintilla2-qt5-dev
-    libuchardet-dev
+    libuchardet-dev libjs-marked
 )
 # What the test suite starts for real (a display for widget tests that need one).
 test_pkgs=(xvfb xauth php-cli libxml2-utils)

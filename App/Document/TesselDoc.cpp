@@ -825,6 +825,9 @@ void CTesselDoc::DetachAttached()
 {
     try {
         for (IDocument *document : std::vector<IDocument *>(m_attached)) {
+            // Closing one of them may have taken another with it.
+            if (std::find(m_attached.begin(), m_attached.end(), document) == m_attached.end())
+                continue;
             auto *attached = dynamic_cast<CTesselDoc *>(document);
             if (!attached)
                 continue;
@@ -846,6 +849,7 @@ void CTesselDoc::DetachAttached()
         // A document that went on the way ends the detaching.
     }
     m_attached.clear();
+    m_attachedGone.clear();
 }
 
 void CTesselDoc::AttachObject(IDocument *document)
@@ -853,6 +857,10 @@ void CTesselDoc::AttachObject(IDocument *document)
     if (!document || std::find(m_attached.begin(), m_attached.end(), document) != m_attached.end())
         return;
     m_attached.push_back(document);
+    m_attachedGone[document] = document->sigDocDestroy.connect([this](IDocument *gone) {
+        m_attached.erase(std::remove(m_attached.begin(), m_attached.end(), gone), m_attached.end());
+        m_attachedGone.erase(gone);
+    });
     if (auto *attached = dynamic_cast<CTesselDoc *>(document)) {
         ++attached->m_nAttachCount;
         attached->m_nKeepOpen = 1;

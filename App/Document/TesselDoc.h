@@ -9,6 +9,7 @@
 
 #include <boost/signals2/connection.hpp>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -158,6 +159,9 @@ private:
     CTesselDoc *m_pMaster = nullptr;
     CChildFrame *m_pMainFrame = nullptr;
     std::vector<TE::SDK::IDocument *> m_attached;
+    // An attached document that goes (closed on its own, or by another document it was
+    // attached to) leaves m_attached at once.
+    std::map<TE::SDK::IDocument *, boost::signals2::scoped_connection> m_attachedGone;
     std::vector<SFlagValue> m_flagValues;
     std::set<CChildFrame *> m_frames;
     boost::signals2::scoped_connection m_viewCreate;

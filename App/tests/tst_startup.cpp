@@ -330,8 +330,8 @@ void tst_Startup::menuTree()
 
     const QJsonArray view = entry(menus, QStringLiteral("&View")).value(QStringLiteral("items")).toArray();
     QCOMPARE(titles(view),
-             QStringList({"Panels", "&View In Browser", "-", "Move to other view", "Clone to other view",
-                          "Visual Style", "Full Screen"}));
+             QStringList({"Panels", "&View In Browser", "-", "Next view mode", "Previous view mode", "-",
+                          "Move to other view", "Clone to other view", "Visual Style", "Full Screen"}));
     // The shipped styles in name order, then the style commands.
     QCOMPARE(titles(entry(view, QStringLiteral("Visual Style")).value(QStringLiteral("items")).toArray()),
              QStringList({"Daylight", "VSCode", "-", "Refresh current style", "-", "Preferences"}));

@@ -9,6 +9,7 @@
 #include "Outside/Parser/LangBase.h"
 #include "Outside/Parser/LanguageColors.h"
 #include "Outside/Parser/ParserServices.h"
+#include "Outside/Parser/ParserFileTypes.h"
 #include "Outside/Parser/PickerCommands.h"
 #include "Outside/Parser/StatesRegistry.h"
 #include "Outside/Parser/ValueFinder.h"
@@ -130,6 +131,7 @@ void CParserComponent::InitComponent(TE::SDK::IApplication *app)
     m_pAppSeen = app;
     RegisterPickerCommands(app);
     m_pServices->Connect(app);
+    RegisterParserFileTypes(app->GetDocManager());
 }
 
 IStatesRegistry *CParserComponent::GetStatesRegistry()

@@ -6,6 +6,7 @@
 #include "ProbeFind.h"
 #include "ProbeTerminal.h"
 #include "ProbeHelp.h"
+#include "ProbeWeb.h"
 
 #include "Interface/IApplication.h"
 #include "Interface/IDocManager.h"
@@ -2023,6 +2024,8 @@ private:
             // The Dynamic Help bar and the editor's context menu.
         } else if (RunFindStep(m_pApp, op, step, Doc(step), result)) {
             // The find dialog, the incremental search bar and the result bar.
+        } else if (RunWebStep(m_pApp, op, step, result)) {
+            // The web preview: the window's switch, its page and its links.
         } else if (op == QLatin1String("setting")) {
             // The settings store: "value" stores one first; the value is read back, and
             // whether the key (and "otherKey") exists.

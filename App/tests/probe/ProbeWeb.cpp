@@ -1,0 +1,241 @@
+#include "ProbeWeb.h"
+
+#include "Interface/IApplication.h"
+#include "Interface/IClassFinder.h"
+#include "Interface/IDocManager.h"
+#include "Interface/IWebBrowserComponent.h"
+#include "Interface/IDocument.h"
+#include "Interface/IMainFrame.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QThread>
+#include <QToolBar>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+using TE::SDK::IChildFrame;
+
+namespace {
+
+void Pump(int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+}
+
+IChildFrame *ActiveFrame(TE::SDK::IApplication *app)
+{
+    return app->GetMainFrame()->GetActiveChildFrame();
+}
+
+QToolBar *WBToolbar(IChildFrame *frame)
+{
+    auto *widget = dynamic_cast<QWidget *>(frame);
+    return widget ? widget->findChild<QToolBar *>(QStringLiteral("WBToolbar")) : nullptr;
+}
+
+QWebEngineView *PreviewOf(IChildFrame *frame)
+{
+    QWidget *top = frame ? frame->GetTopWidget() : nullptr;
+    return top ? top->findChild<QWebEngineView *>() : nullptr;
+}
+
+// Runs script in the page and waits for its answer; an invalid value when none came.
+QVariant RunScript(QWebEngineView *view, const QString &script, int timeout = 5000)
+{
+    bool done = false;
+    QVariant answer;
+    view->page()->runJavaScript(script, [&done, &answer](const QVariant &value) {
+        answer = value;
+        done = true;
+    });
+    QElapsedTimer waited;
+    waited.start();
+    while (!done && waited.elapsed() < timeout) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return answer;
+}
+
+QString StatusText(TE::SDK::IApplication *app)
+{
+    QStatusBar *bar = app->GetMainFrame()->GetMainWindow()->statusBar();
+    const QList<QLabel *> labels = bar ? bar->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)
+                                       : QList<QLabel *>();
+    return labels.isEmpty() ? QString() : labels.first()->text();
+}
+
+} // namespace
+
+bool RunWebStep(TE::SDK::IApplication *app, const QString &op, const QJsonObject &step, QJsonObject &result)
+{
+    if (op == QLatin1String("wb")) {
+        // The active window's "WBToolbar": its actions, and a click on "click" first.
+        IChildFrame *frame = ActiveFrame(app);
+        QToolBar *bar = frame ? WBToolbar(frame) : nullptr;
+        const QString click = step.value(QStringLiteral("click")).toString();
+        if (bar && !click.isEmpty()) {
+            for (QAction *action : bar->actions()) {
+                if (action->text() == click)
+                    QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
+            }
+            Pump(step.value(QStringLiteral("ms")).toInt(300));
+        }
+        QJsonArray actions;
+        if (bar) {
+            for (QAction *action : bar->actions()) {
+                actions.append(QJsonObject{{QStringLiteral("text"), action->text()},
+                                           {QStringLiteral("checked"), action->isChecked()}});
+            }
+        }
+        result[QStringLiteral("found")] = bar != nullptr;
+        result[QStringLiteral("shown")] = bar && !bar->isHidden();
+        result[QStringLiteral("actions")] = actions;
+        QWidget *top = frame ? frame->GetTopWidget() : nullptr;
+        result[QStringLiteral("top")] = top ? QString::fromLatin1(top->metaObject()->className()) : QString();
+        return true;
+    }
+    if (op == QLatin1String("web")) {
+        // The preview of the active window once its page has loaded ("url" contained in
+        // its address, when given): the address, the address box, the status bar, and
+        // what "script" answers (the page's text without one).
+        QWebEngineView *view = PreviewOf(ActiveFrame(app));
+        result[QStringLiteral("found")] = view != nullptr;
+        if (!view)
+            return true;
+        const QString want = step.value(QStringLiteral("url")).toString();
+        const QString script = step.value(QStringLiteral("script")).toString(
+            QStringLiteral("document.body ? document.body.innerText : ''"));
+        QElapsedTimer waited;
+        waited.start();
+        QString text;
+        QString href;
+        bool loaded = false;
+        while (waited.elapsed() < step.value(QStringLiteral("timeout")).toInt(20000)) {
+            const QVariantList state = RunScript(view, QStringLiteral("[location.href, document.readyState]"), 2000).toList();
+            href = state.value(0).toString();
+            if (state.value(1).toString() == QLatin1String("complete") && (want.isEmpty() || href.contains(want))) {
+                loaded = true;
+                break;
+            }
+            Pump(100);
+        }
+        // Scripts of the page run on load; give them a moment.
+        Pump(step.value(QStringLiteral("settle")).toInt(300));
+        text = RunScript(view, script).toString();
+        result[QStringLiteral("loaded")] = loaded;
+        result[QStringLiteral("href")] = href;
+        result[QStringLiteral("url")] = view->url().toString();
+        result[QStringLiteral("text")] = text;
+        result[QStringLiteral("status")] = StatusText(app);
+        if (auto *box = view->parentWidget()->findChild<QComboBox *>()) {
+            QJsonArray items;
+            for (int i = 0; i < box->count(); ++i)
+                items.append(box->itemText(i));
+            result[QStringLiteral("history")] = items;
+            result[QStringLiteral("address")] = box->currentText();
+        }
+        QJsonArray buttons;
+        for (QPushButton *button : view->parentWidget()->findChildren<QPushButton *>()) {
+            buttons.append(QJsonObject{{QStringLiteral("tip"), button->toolTip()},
+                                       {QStringLiteral("width"), button->width()},
+                                       {QStringLiteral("height"), button->height()},
+                                       {QStringLiteral("enabled"), button->isEnabled()},
+                                       {QStringLiteral("checked"), button->isChecked()}});
+        }
+        result[QStringLiteral("buttons")] = buttons;
+        return true;
+    }
+    if (op == QLatin1String("webButton")) {
+        // Clicks the preview's navigation button whose tooltip is "tip".
+        QWebEngineView *view = PreviewOf(ActiveFrame(app));
+        bool clicked = false;
+        if (view) {
+            for (QPushButton *button : view->parentWidget()->findChildren<QPushButton *>()) {
+                if (button->toolTip() == step.value(QStringLiteral("tip")).toString() && button->isEnabled()) {
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    clicked = true;
+                    break;
+                }
+            }
+        }
+        Pump(step.value(QStringLiteral("ms")).toInt(300));
+        result[QStringLiteral("clicked")] = clicked;
+        return true;
+    }
+    if (op == QLatin1String("hoverWeb")) {
+        // The pointer moves over the element "selector" of the preview; the status bar's
+        // message after that.
+        QWebEngineView *view = PreviewOf(ActiveFrame(app));
+        result[QStringLiteral("found")] = view != nullptr;
+        if (!view)
+            return true;
+        const QString selector = step.value(QStringLiteral("selector")).toString();
+        const QVariantList box = RunScript(view,
+                                           QStringLiteral("(function(){var r=document.querySelector(%1)"
+                                                          ".getBoundingClientRect();return [r.left+r.width/2,"
+                                                          "r.top+r.height/2];})()")
+                                               .arg(QString::fromUtf8(QJsonDocument(QJsonArray{selector})
+                                                                          .toJson(QJsonDocument::Compact))
+                                                        .mid(1)
+                                                        .chopped(1)))
+                                     .toList();
+        QWidget *target = view->focusProxy() ? view->focusProxy() : view;
+        const QPoint at(int(box.value(0).toDouble()), int(box.value(1).toDouble()));
+        QTest::mouseMove(target, at - QPoint(3, 3));
+        Pump(100);
+        QTest::mouseMove(target, at);
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 5000 && StatusText(app).isEmpty())
+            Pump(50);
+        Pump(200);
+        result[QStringLiteral("status")] = StatusText(app);
+        return true;
+    }
+    if (op == QLatin1String("classes")) {
+        // Where the class "name" is defined for the open document at "path", as the CSS
+        // rule tooltip asks the web preview component's class finder.
+        TE::SDK::IDocument *document
+            = app->GetDocManager()->FindDocument(step.value(QStringLiteral("path")).toString().toStdWString());
+        auto component = app->GetComponentAs<TE::Glance::IWebBrowserComponent>(L"IWebBrowserComponent");
+        TE::Glance::IClassFinder *finder = component ? component->GetClassFinder() : nullptr;
+        result[QStringLiteral("found")] = finder != nullptr;
+        if (!finder)
+            return true;
+        finder->FindClassDefinitions(document, step.value(QStringLiteral("name")).toString().toStdWString());
+        QJsonArray found;
+        for (int i = 0; i < finder->GetClassCount(); ++i) {
+            TE::Glance::STextRange range;
+            const QString path = QString::fromStdWString(finder->GetClass(i, &range));
+            found.append(QJsonObject{{QStringLiteral("path"), path},
+                                     {QStringLiteral("line"), range.start.y},
+                                     {QStringLiteral("column"), range.start.x},
+                                     {QStringLiteral("endLine"), range.end.y}});
+        }
+        result[QStringLiteral("results")] = found;
+        TE::Glance::STextRange untouched{TE::CTextPoint(7, 8), TE::CTextPoint(9, 10)};
+        result[QStringLiteral("beyond")] = QString::fromStdWString(finder->GetClass(finder->GetClassCount(), &untouched));
+        result[QStringLiteral("beyondRange")] = QJsonArray{untouched.start.x, untouched.start.y, untouched.end.x, untouched.end.y};
+        return true;
+    }
+    if (op == QLatin1String("status")) {
+        result[QStringLiteral("status")] = StatusText(app);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,206 @@
+#include "Glance/BrowserView.h"
+
+#include "Glance/GlanceCommon.h"
+#include "Glance/NavigationToolbar.h"
+#include "Glance/WebView.h"
+#include "Interface/IApplication.h"
+#include "Interface/IDebuggerComponent.h"
+#include "Interface/IMainFrame.h"
+#include "Interface/IStatusBarHandler.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+namespace TE {
+namespace Glance {
+
+namespace {
+
+// For a value inside a double-quoted HTML attribute.
+QString AttributeText(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+bool ReadUtf8(const QString &path, QString &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    text = QString::fromUtf8(file.readAll());
+    return true;
+}
+
+QString FileNameOf(const QString &path)
+{
+    const int cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(cut + 1);
+}
+
+} // namespace
+
+CBrowserView::CBrowserView(SDK::IChildFrame *frame)
+    : m_pFrame(frame)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_pWebView = new WebView;
+    m_pToolbar = new CNavigationToolbar(this, m_pWebView);
+    layout->addWidget(m_pToolbar, 0);
+    layout->addWidget(m_pWebView, 100);
+    connect(m_pWebView, &QWebEngineView::urlChanged, this, &CBrowserView::OnUrlChanged);
+    // Cookies, cache and downloads of this preview only, kept in memory.
+    m_pProfile = new QWebEngineProfile(this);
+    m_pPage = new QWebEnginePage(m_pProfile, this);
+    m_pWebView->setPage(m_pPage);
+    connect(m_pPage, &QWebEnginePage::linkHovered, this, &CBrowserView::OnLinkHovered);
+}
+
+CBrowserView::~CBrowserView()
+{
+    ReleaseHoverLayer();
+    // The view, then the page, then its profile: a profile must outlive its pages.
+    delete m_pWebView;
+    m_pWebView = nullptr;
+    delete m_pPage;
+    delete m_pProfile;
+}
+
+void CBrowserView::SetServerMode(bool on)
+{
+    m_bServerMode = on;
+    m_pToolbar->SetServerChecked(on);
+}
+
+QString CBrowserView::FillMarkdownTemplate(const QString &templateText,
+                                           const QString &scriptPath,
+                                           const QString &styleSheetPath,
+                                           const QString &documentUrl,
+                                           const QString &markdown)
+{
+    QString escaped = markdown;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('`'), QStringLiteral("\\`"));
+    escaped.replace(QStringLiteral("${"), QStringLiteral("\\${"));
+    escaped.replace(QStringLiteral("</"), QStringLiteral("<\\/"));
+
+    // One pass over the template: what goes in is never searched for placeholders.
+    const std::pair<QString, QString> fills[] = {
+        {QStringLiteral("linkappjs"), AttributeText(scriptPath)},
+        {QStringLiteral("linkappcss"), AttributeText(styleSheetPath)},
+        {QStringLiteral("linkapplocal"), AttributeText(documentUrl)},
+        {QStringLiteral("mdtext"), escaped},
+    };
+    QString page;
+    int at = 0;
+    while (at < templateText.size()) {
+        int next = -1;
+        const std::pair<QString, QString> *found = nullptr;
+        for (const auto &fill : fills) {
+            const int index = templateText.indexOf(fill.first, at);
+            if (index >= 0 && (next < 0 || index < next)) {
+                next = index;
+                found = &fill;
+            }
+        }
+        if (!found) {
+            page += templateText.midRef(at);
+            break;
+        }
+        page += templateText.midRef(at, next - at);
+        page += found->second;
+        at = next + found->first.size();
+    }
+    return page;
+}
+
+bool CBrowserView::BuildMarkdownPage(const QString &path, const QString &documentUrl)
+{
+    QString markdown;
+    QString templateText;
+    if (!ReadUtf8(path, markdown) || !ReadUtf8(MarkdownDataPath(QStringLiteral("mdtetemp.html")), templateText))
+        return false;
+    const QString page = FillMarkdownTemplate(templateText,
+                                              MarkdownDataPath(QStringLiteral("marked.js")),
+                                              MarkdownDataPath(QStringLiteral("markdown.css")),
+                                              documentUrl,
+                                              markdown);
+    QSaveFile file(MarkdownPagePath());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    file.write(page.toUtf8());
+    return file.commit();
+}
+
+void CBrowserView::Refresh()
+{
+    m_pWebView->SetDisplayUrl(QString());
+    SDK::IDocument *document = m_pFrame ? m_pFrame->GetDocument() : nullptr;
+    const QString path = document ? QString::fromStdWString(document->GetTitle()) : QString();
+    QUrl address;
+    if (m_bServerMode) {
+        SDK::IApplication *app = SDK::GetApplication();
+        QString served;
+        if (app) {
+            auto debugger = app->GetComponentAs<SDK::IDebuggerComponent>(L"IDebuggerComponent");
+            if (debugger)
+                served = QString::fromStdWString(debugger->GetServerUrl(path.toStdWString()));
+        }
+        if (served.isEmpty())
+            served = QStringLiteral("http://localhost/") + FileNameOf(path);
+        address = QUrl(served, QUrl::TolerantMode);
+        m_pWebView->SetDisplayUrl(address.url());
+    } else {
+        address = QUrl::fromLocalFile(path);
+        m_pWebView->SetDisplayUrl(address.url());
+        if (m_bMarkdownMode && BuildMarkdownPage(path, address.url()))
+            address = QUrl::fromLocalFile(MarkdownPagePath());
+    }
+    m_pWebView->load(address);
+    m_pToolbar->SetCurrentUrl(m_pWebView->GetDisplayUrl());
+}
+
+void CBrowserView::OnUrlChanged(const QUrl &url)
+{
+    const QString text = url.toString();
+    m_pToolbar->SetCurrentUrl(text.contains(MarkdownPagePath()) ? m_pWebView->GetDisplayUrl() : text);
+}
+
+void CBrowserView::ReleaseHoverLayer()
+{
+    if (m_pHoverLayer) {
+        m_pHoverLayer->Release();
+        m_pHoverLayer = nullptr;
+    }
+}
+
+void CBrowserView::OnLinkHovered(const QString &link)
+{
+    ReleaseHoverLayer();
+    if (link.isEmpty())
+        return;
+    QString text = link;
+    const QString page = MarkdownPagePath();
+    if (text.contains(page))
+        text.replace(QStringLiteral("file://") + (page.startsWith(QLatin1Char('/')) ? page : QLatin1Char('/') + page),
+                     m_pWebView->GetDisplayUrl());
+    SDK::IApplication *app = SDK::GetApplication();
+    SDK::IMainFrame *frame = app ? app->GetMainFrame() : nullptr;
+    SDK::IStatusBarHandler *status = frame ? frame->GetStatusBarHandler() : nullptr;
+    if (status)
+        m_pHoverLayer = status->PushLayer(0, text.toStdWString());
+}
+
+void CBrowserView::hideEvent(QHideEvent *event)
+{
+    ReleaseHoverLayer();
+    QWidget::hideEvent(event);
+}
+
+} // namespace Glance
+} // namespace TE

@@ -1,0 +1,78 @@
+#pragma once
+// What a document window shows in place of its code in preview mode: the navigation
+// bar above the embedded browser, showing the document's file, its page on the web
+// server, or (for Markdown) a page generated from the template.
+
+#include "Interface/IDocument.h"
+
+#include <QWidget>
+
+class QWebEnginePage;
+class QWebEngineProfile;
+
+namespace TE {
+namespace SDK {
+class IStatusBarLayer;
+}
+
+namespace Glance {
+
+class CNavigationToolbar;
+class WebView;
+
+class CBrowserView : public QWidget, public SDK::IView
+{
+    Q_OBJECT
+
+public:
+    explicit CBrowserView(SDK::IChildFrame *frame);
+    ~CBrowserView() override;
+
+    SDK::IDocument *GetDocument() override { return nullptr; }
+    void ActivateFrame() override {}
+    void Close() override {}
+    SDK::IChildFrame *GetChildFrame() override { return nullptr; }
+    void Destroy() override { delete this; }
+
+    // Builds the page address for the document and loads it.
+    void Refresh();
+    void SetServerMode(bool on);
+    void SetMarkdownMode(bool on) { m_bMarkdownMode = on; }
+    bool IsServerMode() const { return m_bServerMode; }
+
+    WebView *GetWebView() const { return m_pWebView; }
+    CNavigationToolbar *GetNavigationToolbar() const { return m_pToolbar; }
+
+    // The template with its placeholders filled in and the document's text made safe
+    // for the JavaScript template literal that holds it.
+    static QString FillMarkdownTemplate(const QString &templateText,
+                                        const QString &scriptPath,
+                                        const QString &styleSheetPath,
+                                        const QString &documentUrl,
+                                        const QString &markdown);
+
+public slots:
+    void OnUrlChanged(const QUrl &url);
+    void OnLinkHovered(const QString &link);
+
+protected:
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    // Writes the Markdown page for the document at path; false when a file could not be
+    // read or written.
+    bool BuildMarkdownPage(const QString &path, const QString &documentUrl);
+    void ReleaseHoverLayer();
+
+    SDK::IChildFrame *m_pFrame = nullptr;
+    WebView *m_pWebView = nullptr;
+    CNavigationToolbar *m_pToolbar = nullptr;
+    QWebEngineProfile *m_pProfile = nullptr;
+    QWebEnginePage *m_pPage = nullptr;
+    SDK::IStatusBarLayer *m_pHoverLayer = nullptr;
+    bool m_bServerMode = false;
+    bool m_bMarkdownMode = false;
+};
+
+} // namespace Glance
+} // namespace TE
