@@ -32,8 +32,8 @@ std::vector<SPhpDecl> ScanWide(const std::wstring &text)
 
 CProjectIndexer::CProjectIndexer(CSymbolIndex &index, CGRDocManager &documents, IGRServices &services)
     : m_index(index)
-    , m_services(services)
     , m_documents(documents)
+    , m_services(services)
     , m_pTimer(new QTimer(this))
 {
     m_pTimer->setInterval(0);
