@@ -101,6 +101,8 @@ void TestPhpSymbols::tree_data()
     QTest::newRow("abstract method has no body")
         << "<?php abstract class A { abstract function a(); function b() { } }" << "A{} .a .b{}";
     QTest::newRow("interface methods") << "<?php interface I { function a(); function b(); }" << "I{} .a .b";
+    QTest::newRow("bodiless method before a class")
+        << "<?php interface I { function a(); } class C { function b() {} }" << "I{} .a C{} .b{}";
     QTest::newRow("brace in a string") << "<?php class A { function a() { $s = \"}\"; } function b() {} }"
                                        << "A{} .a{} .b{}";
     QTest::newRow("brace in a comment") << "<?php class A { function a() { /* } */ } function b() {} }"
