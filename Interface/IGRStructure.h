@@ -5,6 +5,7 @@
 // a document nested ten thousand levels deep costs no stack.
 
 #include "Interface/IParserComponent.h"
+#include "Interface/ISymbolInfo.h"
 #include "Lib/GRBase/ISynRegion.h"
 #include "Lib/buffer/TextPoint.h"
 
@@ -213,6 +214,19 @@ struct SEnclosingSymbol
     ISynRegion *m_pKind = nullptr;
 };
 
+// A declaration in a document's symbol tree: its name (top-level ones qualified with
+// their namespace, members their own), from the declared name to the end of its body
+// (or of the name when it has none), its kind and what it declares.
+struct SHtmlSymbolRecord
+{
+    std::wstring m_sName;
+    Base::CTextPoint m_start;
+    Base::CTextPoint m_end;
+    ISynRegion *m_pKind = nullptr;
+    CSymbolInfo m_info;
+};
+using CSymbolRecordTree = CGRTree<SHtmlSymbolRecord>;
+
 // Languages of the document: its own and those template plug-ins register, their
 // code areas and bracket pairs. Reached as GetLanguageKeeper and GetLanguageRanges.
 class ILanguageKeeper
@@ -233,6 +247,9 @@ public:
     virtual std::vector<SEnclosingSymbol> GetEnclosingSymbols(const std::wstring &language,
                                                               const Base::CTextPoint &pos)
         = 0;
+    // The declarations of a language in the document as a tree (members under their
+    // class), in text order; false when the document has none of that language.
+    virtual bool GetSymbolTree(const std::wstring &language, CSymbolRecordTree &tree) = 0;
 
     void RegisterLanguage(const std::wstring &language) { AddLanguage(language); }
     void PublishCodeArea(const std::wstring &language, ICodeArea *area) { SetCodeArea(language, area); }

@@ -247,6 +247,17 @@ std::vector<SEnclosingSymbol> CDocStructure::GetEnclosingSymbols(const std::wstr
     return m_fnSymbols ? m_fnSymbols(language, pos) : std::vector<SEnclosingSymbol>();
 }
 
+bool CDocStructure::GetSymbolTree(const std::wstring &language, CSymbolRecordTree &tree)
+{
+    const CSymbolRecordTree *own = SymbolTree(language);
+    if (!own) {
+        tree.Clear();
+        return false;
+    }
+    tree = *own;
+    return true;
+}
+
 // --- Semantic tree --------------------------------------------------------------------------
 
 void CDocStructure::BeginRead()

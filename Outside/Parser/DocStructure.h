@@ -46,6 +46,7 @@ public:
     bool GetBracketPair(const std::wstring &language, const Base::CTextPoint &pos, SBracketPair &pair) override;
     std::vector<SEnclosingSymbol> GetEnclosingSymbols(const std::wstring &language,
                                                       const Base::CTextPoint &pos) override;
+    bool GetSymbolTree(const std::wstring &language, CSymbolRecordTree &tree) override;
 
     // IGRSemanticTree
     void BeginRead() override;
@@ -60,6 +61,8 @@ public:
     void AddBracketParser(const SBracketParser &parser);
     // Where the symbols around a position come from (the PHP trees of the document).
     void SetSymbolSource(SymbolSource source) { m_fnSymbols = std::move(source); }
+    // The document's own symbol tree of a language as parsed now; null when none.
+    const CSymbolRecordTree *SymbolTree(const std::wstring &language) { return Model().Symbols(language); }
 
     // The ranges that pair with the bracket or tag at the caret: the opener then the
     // closer; empty for an unmatched bracket or tag. Answers from the last pass: edits

@@ -10,6 +10,7 @@
 #include "Outside/Parser/DocAreas.h"
 #include "Outside/Parser/DocStructure.h"
 #include "Outside/Parser/HighlightManager.h"
+#include "Outside/Parser/PhpSymbolTree.h"
 
 #include <boost/make_shared.hpp>
 
@@ -63,6 +64,11 @@ CGRDocument::CGRDocument(SDK::IStandartDocument *document, const std::wstring &p
     AddAreaComponents(*this);
     m_pStatesInfo = std::make_unique<CDocStatesInfo>(*this);
     m_pStructure = std::make_unique<CDocStructure>(*this);
+    // The symbols around a position are those of the document's own symbol tree.
+    m_pStructure->SetSymbolSource([this](const std::wstring &language, const Base::CTextPoint &pos) {
+        const CSymbolRecordTree *tree = m_pStructure->SymbolTree(language);
+        return tree ? EnclosingPhpSymbols(*tree, pos) : std::vector<SEnclosingSymbol>();
+    });
     AddComponent(boost::make_shared<CHighlightManager>());
 }
 

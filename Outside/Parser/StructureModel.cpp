@@ -1,6 +1,7 @@
 #include "Outside/Parser/StructureModel.h"
 
 #include "Lib/GRBase/SynRegion.h"
+#include "Outside/Parser/PhpSymbolTree.h"
 #include "Outside/Parser/StatesRegistry.h"
 
 #include <QString>
@@ -180,6 +181,17 @@ private:
 };
 
 } // namespace
+
+const CSymbolRecordTree *CStructureModel::Symbols(const std::wstring &language)
+{
+    if (language != L"PHP" || !HasLanguage(language))
+        return nullptr;
+    if (!m_pPhpSymbols) {
+        m_pPhpSymbols = std::make_unique<CSymbolRecordTree>();
+        BuildPhpSymbolTree(m_view.Text(), Brackets(language), *m_pPhpSymbols);
+    }
+    return m_pPhpSymbols.get();
+}
 
 const CBracketTree *CStructureModel::Brackets(const std::wstring &language)
 {

@@ -89,6 +89,8 @@ public:
     const CTagTree *Tags(const std::wstring &language);
     const CSemanticTree *Semantic(const std::wstring &language);
     const CRegionTree *Regions(const std::wstring &language);
+    // The declarations of the language's code; null when it has no symbol tree.
+    const CSymbolRecordTree *Symbols(const std::wstring &language);
     // The tags of a markup language in text order and their part in the elements.
     const std::vector<STagRecord> &TagRecords(const std::wstring &language);
     const std::vector<SElementInfo> &Elements(const std::wstring &language);
@@ -130,6 +132,7 @@ private:
     std::map<std::wstring, std::unique_ptr<CSemanticTree>> m_semantic;
     std::map<std::wstring, std::unique_ptr<CRegionTree>> m_regions;
     std::map<std::wstring, std::unique_ptr<SMarkup>> m_markup;
+    std::unique_ptr<CSymbolRecordTree> m_pPhpSymbols;
 };
 
 } // namespace SyntaxParser

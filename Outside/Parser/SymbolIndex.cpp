@@ -1,5 +1,6 @@
 #include "Outside/Parser/SymbolIndex.h"
 
+#include "Outside/Parser/PhpSymbolTree.h"
 #include "Outside/Parser/StatesRegistry.h"
 
 #include <boost/make_shared.hpp>
@@ -12,30 +13,6 @@ namespace SyntaxParser {
 namespace {
 
 using Registry = IStatesRegistry;
-
-ISynRegion *KindOf(SPhpDecl::EKind kind)
-{
-    CStatesRegistry &registry = CStatesRegistry::Get();
-    switch (kind) {
-    case SPhpDecl::Class:
-        return registry.GetPhpKind(Registry::ClassName);
-    case SPhpDecl::Interface:
-        return registry.GetPhpKind(Registry::InterfaceName);
-    case SPhpDecl::Trait:
-        return registry.GetPhpKind(Registry::TraitName);
-    case SPhpDecl::Enum:
-        return registry.GetPhpKind(Registry::EnumName);
-    case SPhpDecl::Function:
-    case SPhpDecl::Method:
-        return registry.GetPhpKind(Registry::FunctionName);
-    case SPhpDecl::ClassConstant:
-    case SPhpDecl::Constant:
-        return registry.GetPhpKind(Registry::ConstantName);
-    case SPhpDecl::EnumCase:
-        return registry.GetPhpKind(Registry::EnumCaseName);
-    }
-    return nullptr;
-}
 
 // Classes, functions and constants are told apart; a name may be all three.
 int Category(SPhpDecl::EKind kind)
@@ -63,17 +40,6 @@ bool EqualText(const wchar_t *a, size_t aLength, const std::wstring &b, bool ign
     return true;
 }
 
-
-CSymbolInfo InfoOf(const SPhpDecl &decl)
-{
-    CSymbolInfo info;
-    info.S1 = decl.returnType;
-    info.L1 = decl.bases;
-    info.S3 = decl.leading;
-    info.L2 = decl.parameters;
-    info.Pos = Base::CTextPoint(decl.column, decl.line);
-    return info;
-}
 
 SSymbolRange PlaceOf(const std::wstring &file, const SPhpDecl &decl)
 {
@@ -177,7 +143,7 @@ public:
     explicit CIndexEntry(const SDeclRef &ref)
         : m_ref(ref)
         , m_info(ref.decl)
-        , m_pKind(KindOf(ref.decl->kind))
+        , m_pKind(PhpDeclKind(ref.decl->kind))
     {}
 
     SDeclRef m_ref;
@@ -409,7 +375,7 @@ void CSymbolIndex::FindDeclarations(const std::wstring &name, std::vector<SSymbo
         data.name = entry->GetName();
         data.kind = entry->GetKind();
         data.place = entry->GetPlace();
-        data.info = InfoOf(*static_cast<const CIndexEntry &>(*entry).m_ref.decl);
+        data.info = PhpDeclInfo(*static_cast<const CIndexEntry &>(*entry).m_ref.decl);
         found.push_back(std::move(data));
     }
 }
