@@ -21,7 +21,7 @@ boost::shared_ptr<CGRDocument> Parsed(const QString &text)
 {
     auto document = boost::make_shared<CGRDocument>(nullptr, L"test.php");
     for (const SBuiltInLanguage &builtIn : BuiltInLanguages()) {
-        if (builtIn.language == L"PHP") {
+        if (std::wstring(builtIn.language) == L"PHP") {
             builtIn.install(document->GetDriver());
             break;
         }
