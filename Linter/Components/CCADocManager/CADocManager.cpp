@@ -298,7 +298,7 @@ std::wstring CCADocManager::FilterName(const std::wstring &path) const
 
 void CCADocManager::OnDocumentCreated(const GRDocumentPtr &document)
 {
-    if (!document)
+    if (!document || !m_bBackgroundChecks)
         return;
     SDK::IStandartDocument *editor = document->GetDocument();
     if (!editor)

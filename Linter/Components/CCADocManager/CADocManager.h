@@ -124,6 +124,9 @@ public:
     // The lint's time-out, read when a check starts.
     void SetLintTimeout(int ms) { m_nLintTimeoutMs = ms; }
     int GetLintTimeout() const { return m_nLintTimeoutMs; }
+    // Whether documents opened from now on get a background checker (on by default).
+    void SetBackgroundChecks(bool on) { m_bBackgroundChecks = on; }
+    bool GetBackgroundChecks() const { return m_bBackgroundChecks; }
 
     // Checks that run now; a thread counts from its start until its end.
     void ThreadStarted(QThread *thread);
@@ -141,6 +144,7 @@ private:
     std::vector<boost::shared_ptr<CCADocParser>> m_parsers;
     CCAErrorsManager *m_pErrors = nullptr;
     int m_nLintTimeoutMs;
+    bool m_bBackgroundChecks = true;
     std::mutex m_threadsMutex;
     std::set<QThread *> m_threads;
     QSemaphore m_runSlots;
