@@ -97,6 +97,8 @@ private:
     std::atomic<int> m_nBusy{0};
     std::wstring m_sPath;
     std::wstring m_sFactory;
+    // The text the running check parses, taken on the GUI thread when it started.
+    std::wstring m_sText;
     // What the running check lints, taken on the GUI thread when it started.
     std::unique_ptr<SLintJob> m_pLintJob;
     std::vector<boost::signals2::scoped_connection> m_connections;
