@@ -56,6 +56,8 @@ const SInterpreterPreference kInterpreters[] = {
 // Settings key and value of the lint's time-out, in seconds.
 const wchar_t kSettingsKey[] = L"CodeAnalyzer";
 const wchar_t kLintTimeoutValue[] = L"LintTimeout";
+// "0" or "false" turns the background checks of open documents off.
+const wchar_t kBackgroundChecksValue[] = L"BackgroundChecks";
 
 } // namespace
 
@@ -89,6 +91,10 @@ void CCAComponent::InitComponent(SDK::IApplication *app)
             = QString::fromStdWString(registry->GetValue(kSettingsKey, kLintTimeoutValue)).toInt(&ok);
         if (ok && seconds > 0)
             m_docManager.SetLintTimeout(seconds * 1000);
+        const QString checks
+            = QString::fromStdWString(registry->GetValue(kSettingsKey, kBackgroundChecksValue)).trimmed();
+        m_docManager.SetBackgroundChecks(checks != QLatin1String("0")
+                                         && checks.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0);
     }
     // Views ask for their underlines when they paint: a change of the errors repaints them.
     m_connections.emplace_back(

@@ -180,6 +180,41 @@ private slots:
         QCOMPARE(Files(resultAt(run, 8)), QStringList{bad + QStringLiteral(" - 2")});
     }
 
+    // "CodeAnalyzer"/"BackgroundChecks" turns the background checks off: an open file
+    // with an error is never listed, however long it stays open.
+    void backgroundChecksSetting_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("0") << QStringLiteral("0") << false;
+        QTest::newRow("false") << QStringLiteral("False") << false;
+        QTest::newRow("1") << QStringLiteral("1") << true;
+    }
+
+    void backgroundChecksSetting()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, checked);
+        QTemporaryDir dir;
+        const QString bad = dir.filePath(QStringLiteral("bad.php"));
+        QVERIFY(writeAll(bad, kBad));
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        {
+            QDir().mkpath(QFileInfo(box.configFile()).path());
+            QSettings stored(box.configFile(), QSettings::IniFormat);
+            stored.setValue(QStringLiteral("CodeAnalyzer/BackgroundChecks"), value);
+        }
+        const SRun run = runSteps(box,
+                                  {open(bad, QStringLiteral("a")),
+                                   Insert(QStringLiteral("a"), 2, 0, QStringLiteral(" ")),
+                                   waitMs(4500),
+                                   Rows()});
+        QVERIFY2(run.ok, run.stderrText.constData());
+        QCOMPARE(Files(resultAt(run, 3)),
+                 checked ? QStringList{bad + QStringLiteral(" - 3")} : QStringList());
+    }
+
     void closingKeepsOnlyProjectRows()
     {
         QTemporaryDir dir;

@@ -1813,6 +1813,64 @@ private:
             }
             result[QStringLiteral("clicked")] = button != nullptr;
             result[QStringLiteral("modified")] = document->IsModified();
+        } else if (op == QLatin1String("typeStall")) {
+            // How long the GUI thread stalls while the user types: a timer ticks every
+            // "tickMs" and the longest gap between two ticks is kept, while "key" is typed
+            // into the document's focused view every "everyMs", for "typeMs", then nothing
+            // for "restMs" (the background work of a pause), over "ms" in all.
+            IDocument *document = Doc(step);
+            if (QWidget *widget = focusView(document, result)) {
+                const int tickMs = std::max(1, step.value(QStringLiteral("tickMs")).toInt(5));
+                const int everyMs = std::max(1, step.value(QStringLiteral("everyMs")).toInt(100));
+                const qint64 typeMs = std::max(1, step.value(QStringLiteral("typeMs")).toInt(2000));
+                const qint64 restMs = std::max(0, step.value(QStringLiteral("restMs")).toInt(0));
+                const QKeySequence key(step.value(QStringLiteral("key")).toString(QStringLiteral("a")));
+                const int combined = key.isEmpty() ? Qt::Key_A : key[0];
+                QElapsedTimer clock;
+                qint64 lastTick = 0;
+                int ticks = 0;
+                int typed = 0;
+                // The longest gaps, each with when it ended (ms after the start).
+                std::vector<std::pair<qint64, qint64>> gaps;
+                QTimer ticker;
+                ticker.setTimerType(Qt::PreciseTimer);
+                ticker.setInterval(tickMs);
+                QObject::connect(&ticker, &QTimer::timeout, [&]() {
+                    const qint64 now = clock.elapsed();
+                    gaps.emplace_back(now - lastTick, now);
+                    std::sort(gaps.begin(), gaps.end(), std::greater<>());
+                    if (gaps.size() > 5)
+                        gaps.pop_back();
+                    lastTick = now;
+                    ++ticks;
+                });
+                QTimer typer;
+                typer.setTimerType(Qt::PreciseTimer);
+                typer.setInterval(everyMs);
+                QObject::connect(&typer, &QTimer::timeout, [&]() {
+                    if (clock.elapsed() % (typeMs + restMs) >= typeMs)
+                        return;
+                    QTest::keyClick(widget, Qt::Key(combined & ~Qt::KeyboardModifierMask),
+                                    Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
+                    ++typed;
+                });
+                QEventLoop loop;
+                QTimer::singleShot(std::max(1, step.value(QStringLiteral("ms")).toInt(10000)), &loop,
+                                   &QEventLoop::quit);
+                clock.start();
+                ticker.start();
+                typer.start();
+                loop.exec();
+                ticker.stop();
+                typer.stop();
+                QJsonArray longest;
+                for (const auto &gap : gaps)
+                    longest.append(QJsonArray{gap.first, gap.second});
+                result[QStringLiteral("longestMs")] = gaps.empty() ? 0 : gaps.front().first;
+                result[QStringLiteral("gaps")] = longest;
+                result[QStringLiteral("ticks")] = ticks;
+                result[QStringLiteral("typed")] = typed;
+            }
         } else if (op == QLatin1String("editMenu")) {
             // An entry of the "&Edit" menu run on the document's focused view: first the
             // "prepare" keys are typed, the selection set from "anchor" to "caret", the

@@ -179,9 +179,10 @@ void CCADocParser::OnTimer()
     m_nBusy.store(1);
     timers->StopTimer(this);
 
-    // Everything the worker needs is taken now; it reads nothing of the editor.
-    const std::wstring text = BufferText(m_pEditorDoc);
-    m_pReader->SetText(text);
+    // Everything the worker needs is taken now; it reads nothing of the editor. Only the
+    // copy is made here: splitting it into lines for the parse is the worker's work, so a
+    // large document costs the typing no more than one copy of its text.
+    m_sText = BufferText(m_pEditorDoc);
     m_pLintJob.reset();
     if (m_pCopy->GetFactoryName() == kPhpFactory && m_pEditorDoc) {
         auto job = std::make_unique<SLintJob>();
@@ -189,8 +190,6 @@ void CCADocParser::OnTimer()
         job->sInterpreter = CPhpCodeChecker::FindInterpreter(m_pApp);
         job->sTempFolder = m_pApp->GetUserDataPath();
         job->bModified = m_pEditorDoc->IsModified() != 0;
-        if (job->bModified)
-            job->sText = text;
         job->nTimeoutMs = m_pOwner ? m_pOwner->GetLintTimeout() : CPhpCodeChecker::kDefaultTimeoutMs;
         m_pLintJob = std::move(job);
     }
@@ -214,8 +213,14 @@ void CCADocParser::Check()
         m_pOwner->GetRunSlots().acquire();
         slot = std::make_unique<QSemaphoreReleaser>(m_pOwner->GetRunSlots());
     }
-    if (m_pLintJob)
+    if (m_pLintJob) {
+        if (m_pLintJob->bModified)
+            m_pLintJob->sText = m_sText;
         CPhpCodeChecker(m_pErrors).CheckDocument(*m_pLintJob);
+        m_pLintJob->sText.clear();
+    }
+    m_pReader->SetText(m_sText);
+    std::wstring().swap(m_sText);
     if (m_pCopy)
         m_pCopy->Parse(1);
     m_nBusy.store(0);
@@ -298,7 +303,7 @@ std::wstring CCADocManager::FilterName(const std::wstring &path) const
 
 void CCADocManager::OnDocumentCreated(const GRDocumentPtr &document)
 {
-    if (!document)
+    if (!document || !m_bBackgroundChecks)
         return;
     SDK::IStandartDocument *editor = document->GetDocument();
     if (!editor)

@@ -97,6 +97,8 @@ private:
     std::atomic<int> m_nBusy{0};
     std::wstring m_sPath;
     std::wstring m_sFactory;
+    // The text the running check parses, taken on the GUI thread when it started.
+    std::wstring m_sText;
     // What the running check lints, taken on the GUI thread when it started.
     std::unique_ptr<SLintJob> m_pLintJob;
     std::vector<boost::signals2::scoped_connection> m_connections;
@@ -124,6 +126,9 @@ public:
     // The lint's time-out, read when a check starts.
     void SetLintTimeout(int ms) { m_nLintTimeoutMs = ms; }
     int GetLintTimeout() const { return m_nLintTimeoutMs; }
+    // Whether documents opened from now on get a background checker (on by default).
+    void SetBackgroundChecks(bool on) { m_bBackgroundChecks = on; }
+    bool GetBackgroundChecks() const { return m_bBackgroundChecks; }
 
     // Checks that run now; a thread counts from its start until its end.
     void ThreadStarted(QThread *thread);
@@ -141,6 +146,7 @@ private:
     std::vector<boost::shared_ptr<CCADocParser>> m_parsers;
     CCAErrorsManager *m_pErrors = nullptr;
     int m_nLintTimeoutMs;
+    bool m_bBackgroundChecks = true;
     std::mutex m_threadsMutex;
     std::set<QThread *> m_threads;
     QSemaphore m_runSlots;
