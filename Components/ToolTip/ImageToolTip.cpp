@@ -181,11 +181,22 @@ bool CImageTTHandler::CheckAttributeValue(const std::wstring &document, const CT
     const std::wstring &attribute = path[path.size() - 2].m_sName;
     if (!SameNoCase(attribute, L"src") && !SameNoCase(attribute, L"background") && !SameNoCase(attribute, L"style"))
         return false;
-    std::wstring value = InnerQuoted(path.back().m_sName, L'\'');
+    std::wstring value = path.back().m_sName;
+    // The value as written may still carry its quotes.
+    for (wchar_t quote : {L'\'', L'"'}) {
+        if (value.size() >= 2 && value.front() == quote && value.back() == quote)
+            value = value.substr(1, value.size() - 2);
+    }
+    value = InnerQuoted(value, L'\'');
     value = InnerQuoted(value, L'"');
 
     CFileLink link(value, CFileLink::DocLink, document);
     std::wstring imagePath = link.m_sPath;
+    if (imagePath.empty() && !IsRemote(value) && !document.empty()) {
+        const QFileInfo besideDocument(QFileInfo(QString::fromStdWString(document)).dir(), QString::fromStdWString(value));
+        if (besideDocument.isFile())
+            imagePath = besideDocument.canonicalFilePath().toStdWString();
+    }
     if (imagePath.empty() && !IsRemote(value)) {
         const std::wstring folder = ProjectFolder(m_pApp);
         const QFileInfo inProject(QString::fromStdWString(folder + value));
