@@ -1,12 +1,29 @@
 #include "Controls/ControlService.h"
 
+#include "Components/ToolTip/CSSToolTip.h"
+
 #include "Controls/Image.h"
 #include "Controls/ImageGrid.h"
 #include "Controls/PFControl.h"
 #include "Controls/PaintBox.h"
 #include "Controls/PopupWindow.h"
 
+#include <QApplication>
+#include <QMainWindow>
+
 namespace Controls {
+
+IResolveDialog *CControlService::CreateResolveDialog()
+{
+    QWidget *parent = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow *>(window)) {
+            parent = window;
+            break;
+        }
+    }
+    return new CCSSResolveDlg(parent);
+}
 
 IImageGrid *CControlService::CreateImageGrid()
 {

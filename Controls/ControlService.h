@@ -14,8 +14,8 @@ public:
     IPopupWndController *CreatePopupWndController() override;
     IPaintBox *CreatePaintBox() override;
     IImage *CreateImage() override;
-    // The "Resolve Ambiguity" dialog comes with the hover tooltips; null until then.
-    IResolveDialog *CreateResolveDialog() override { return nullptr; }
+    // A new "Resolve Ambiguity" dialog over the main window.
+    IResolveDialog *CreateResolveDialog() override;
     void Release() override { delete this; }
     QWidget *CreatePrefControl(QWidget *parent,
                                TE::SDK::IPreferenceVariable *variable,

@@ -2,6 +2,9 @@
 // probe plug-in, the mouse resting over an editor view, keys typed into it.
 #include "App/tests/ProbeRun.h"
 
+#include <QDir>
+#include <QImage>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -11,6 +14,8 @@ class tst_ToolTipsProgram : public QObject
 
 private slots:
     void handlersGiveTooltips();
+    void valuesExplainThemselves();
+    void classShowsItsRules();
 };
 
 namespace {
@@ -25,12 +30,18 @@ QJsonObject tipHandler(const QString &name, int priority, const QJsonObject &mor
     return step(QStringLiteral("tipHandler"), fields);
 }
 
-QJsonObject hover(int line, int column, int ms)
+
+QJsonObject hoverIn(const QString &doc, int line, int column, int ms = 1200)
 {
-    return step(QStringLiteral("hover"), {{QStringLiteral("doc"), QStringLiteral("d")},
+    return step(QStringLiteral("hover"), {{QStringLiteral("doc"), doc},
                                           {QStringLiteral("line"), line},
                                           {QStringLiteral("column"), column},
                                           {QStringLiteral("ms"), ms}});
+}
+
+QJsonObject hover(int line, int column, int ms)
+{
+    return hoverIn(QStringLiteral("d"), line, column, ms);
 }
 
 QJsonObject tipKeys(const QStringList &keys, const QString &doc = QStringLiteral("d"))
@@ -183,6 +194,98 @@ void tst_ToolTipsProgram::handlersGiveTooltips()
     QCOMPARE(tipText(resultAt(run, 32)), QStringLiteral("keys tip"));
     QVERIFY(resultAt(run, 34).value(QStringLiteral("parsed")).toBool());
     QCOMPARE(tipText(resultAt(run, 35)), QStringLiteral("later tip"));
+}
+
+void tst_ToolTipsProgram::valuesExplainThemselves()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString css = dir.path() + QStringLiteral("/a.css");
+    QVERIFY(writeAll(css, "a {\n  color: #ff8800;\n}\n"));
+    const QString html = dir.path() + QStringLiteral("/b.html");
+    QVERIFY(writeAll(html, "<p>x &copy; y</p>\n"));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("img")));
+    QImage picture(640, 480, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QVERIFY(picture.save(dir.path() + QStringLiteral("/img/a.png")));
+    // A server the document points at: it must never be asked.
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const QString images = dir.path() + QStringLiteral("/c.html");
+    QVERIFY(writeAll(images, QStringLiteral("<img src='img/a.png'>\n<img src=\"//127.0.0.1:%1/a.png\">\n"
+                                            "<img src=\"http://127.0.0.1:%1/a.png\">\n")
+                                 .arg(server.serverPort())
+                                 .toUtf8()));
+
+    const QJsonArray script{
+        open(css, QStringLiteral("d")),                                                      // 0
+        hover(1, 12, 1200),                                                                  // 1
+        hover(0, 0, 1200),                                                                   // 2
+        open(html, QStringLiteral("e")),                                                     // 3
+        hoverIn(QStringLiteral("e"), 0, 7),                                                  // 4
+        open(images, QStringLiteral("f")),                                                   // 5
+        hoverIn(QStringLiteral("f"), 0, 12),                                                 // 6
+        hoverIn(QStringLiteral("f"), 1, 14),                                                 // 7
+        hoverIn(QStringLiteral("f"), 2, 12),                                                 // 8
+    };
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
+    QVERIFY(run.ok);
+    for (int i = 0; i < script.size(); ++i)
+        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
+
+    // Resting on a colour shows its swatch.
+    const QJsonObject colour = resultAt(run, 1);
+    QVERIFY(colour.value(QStringLiteral("tipVisible")).toBool());
+    const QJsonArray tips = colour.value(QStringLiteral("tips")).toArray();
+    QCOMPARE(tips.size(), 1);
+    QCOMPARE(tips.at(0).toObject().value(QStringLiteral("swatch")).toString(), QStringLiteral("#ff8800"));
+    // Where there is no value there is no tooltip.
+    QVERIFY(!resultAt(run, 2).value(QStringLiteral("tipVisible")).toBool());
+
+    // Resting on a character reference shows the character.
+    const QJsonObject symbol = resultAt(run, 4);
+    QVERIFY(symbol.value(QStringLiteral("tipVisible")).toBool());
+    // The window paints the glyph itself; under it lies the reference the finder found.
+    QVERIFY2(QStringList({QStringLiteral("&copy;"), QString(QChar(0xA9))}).contains(tipText(symbol)),
+             qPrintable(tipText(symbol)));
+    QVERIFY(symbol.value(QStringLiteral("tips")).toArray().at(0).toObject().value(QStringLiteral("height")).toInt() > 32);
+
+    // Resting on image references that name another host asks nothing of it.
+    QCoreApplication::processEvents();
+    QVERIFY(!server.hasPendingConnections());
+}
+
+void tst_ToolTipsProgram::classShowsItsRules()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString css = dir.path() + QStringLiteral("/a.css");
+    QVERIFY(writeAll(css, "p { color: red; }\n\n.nav {\n\tmargin: 0; /* <b>x</b> */\n}\n"));
+    const QString html = dir.path() + QStringLiteral("/b.html");
+    QVERIFY(writeAll(html, "<html><head><link rel=\"stylesheet\" href=\"a.css\"></head>\n"
+                           "<body><div class=\"nav\">x</div></body></html>\n"));
+
+    const QJsonArray script{
+        open(css, QStringLiteral("c")),            // 0
+        open(html, QStringLiteral("d")),           // 1
+        step(QStringLiteral("reparse"), {{QStringLiteral("doc"), QStringLiteral("d")}}), // 2
+        hover(1, 19, 1500),                        // 3
+    };
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
+    QVERIFY(run.ok);
+    for (int i = 0; i < script.size(); ++i)
+        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
+    // The rule as written, with its file and line; markup in it shows as typed.
+    const QJsonObject rest = resultAt(run, 3);
+    QVERIFY(rest.value(QStringLiteral("tipVisible")).toBool());
+    const QString text = tipText(rest);
+    QVERIFY2(text.contains(QStringLiteral("a.css, 2:\n.nav {\n")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("/* <b>x</b> */")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("}")), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(tst_ToolTipsProgram)

@@ -1,6 +1,9 @@
 #include "Components/ToolTip/ToolTipManager.h"
 
+#include "Components/ToolTip/CSSToolTip.h"
+#include "Components/ToolTip/ImageToolTip.h"
 #include "Components/ToolTip/ToolTipWnd.h"
+#include "Components/ToolTip/ValueToolTips.h"
 #include "Interface/IApplication.h"
 #include "Interface/IDocBuffer.h"
 #include "Interface/IDocManager.h"
@@ -47,6 +50,11 @@ CToolTipManager::CToolTipManager(TE::SDK::IApplication *app)
     : m_pToolTip(new CTEToolTip)
     , m_pApp(app)
 {
+    // The built-in handlers; each adds itself and its drawer.
+    CCSSTTHandler::Create(this, app);
+    CColorTTHandler::Create(this, app);
+    CSpecSymbolTTHandler::Create(this, app);
+    CImageTTHandler::Create(this, app);
     if (!app)
         return;
     if (TE::SDK::IASManager *prefs = app->GetASManager()) {

@@ -2223,9 +2223,15 @@ private:
             for (QWidget *window : QApplication::topLevelWidgets()) {
                 auto *tip = qobject_cast<QTextEdit *>(window);
                 if (tip && window->inherits("CToolTip") && window->isVisible()) {
+                    // "swatch": the colour painted near the top of the window's left quarter.
+                    const QImage painted = window->grab().toImage();
                     shown.append(QJsonObject{{QStringLiteral("text"), tip->toPlainText()},
                                              {QStringLiteral("x"), window->x()},
-                                             {QStringLiteral("y"), window->y()}});
+                                             {QStringLiteral("y"), window->y()},
+                                             {QStringLiteral("width"), window->width()},
+                                             {QStringLiteral("height"), window->height()},
+                                             {QStringLiteral("swatch"),
+                                              painted.pixelColor(painted.width() / 4, 4).name()}});
                 }
             }
             result[QStringLiteral("tips")] = shown;

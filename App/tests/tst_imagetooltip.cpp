@@ -1,0 +1,151 @@
+// The image tooltip: which references it reads, the thumbnail and the size it asks for.
+#include "App/tests/TestApp.h"
+#include "Components/ToolTip/ImageToolTip.h"
+#include "Controls/ControlService.h"
+#include "Interface/IControlService.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+class CImageHost final : public CTestApplication<CNoQtBase>
+{
+public:
+    Controls::IControlService *GetControlService() override { return &m_controls; }
+    Controls::CControlService m_controls;
+};
+
+QString WriteImage(const QString &path, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    return image.save(path) ? path : QString();
+}
+
+} // namespace
+
+class tst_imagetooltip : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void remoteReferences_data();
+    void remoteReferences();
+    void thumbnailSizes_data();
+    void thumbnailSizes();
+    void unreadableShowsCannotShow();
+    void nothingIsFetched();
+};
+
+void tst_imagetooltip::remoteReferences_data()
+{
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<bool>("remote");
+    QTest::newRow("http") << "http://example.org/a.png" << true;
+    QTest::newRow("https") << "https://example.org/a.png" << true;
+    QTest::newRow("mailto") << "mailto:a@b.c" << true;
+    QTest::newRow("protocol relative") << "//host/a.png" << true;
+    QTest::newRow("windows share") << "\\\\host\\a.png" << true;
+    QTest::newRow("relative") << "img/a.png" << false;
+    QTest::newRow("absolute") << "/tmp/a.png" << false;
+    QTest::newRow("drive letter") << "c:/a.png" << false;
+}
+
+void tst_imagetooltip::remoteReferences()
+{
+    QFETCH(QString, reference);
+    QFETCH(bool, remote);
+    QCOMPARE(CImageTTHandler::IsRemote(reference.toStdWString()), remote);
+}
+
+void tst_imagetooltip::thumbnailSizes_data()
+{
+    QTest::addColumn<QSize>("natural");
+    QTest::addColumn<QSize>("thumbnail");
+    QTest::newRow("large") << QSize(640, 480) << QSize(133, 100);
+    QTest::newRow("wide") << QSize(800, 100) << QSize(200, 25);
+    QTest::newRow("icon") << QSize(16, 16) << QSize(16, 16);
+    QTest::newRow("just fits") << QSize(200, 100) << QSize(200, 100);
+}
+
+void tst_imagetooltip::thumbnailSizes()
+{
+    QFETCH(QSize, natural);
+    QFETCH(QSize, thumbnail);
+    QTemporaryDir dir;
+    const QString path = WriteImage(dir.filePath("a.png"), natural);
+    QVERIFY(!path.isEmpty());
+
+    CImageHost host;
+    CImageTTHandler handler(&host);
+    QVERIFY(handler.LoadImage(path.toStdWString()));
+    QCOMPARE(QString::fromStdWString(handler.GetText()), QString());
+    auto *drawer = new CImageTTDrawer(&handler);
+    const QFont font = QApplication::font();
+    const QFontMetrics metrics(font);
+    const int a = metrics.horizontalAdvance(QLatin1Char('A'));
+    const QSize size = drawer->GetSize(font);
+    QCOMPARE(drawer->GetThumbnailSize(), thumbnail);
+    QCOMPARE(size.width(), std::max(thumbnail.width(), 25 * a) + 2 * a);
+    QVERIFY(size.width() >= 27 * a);
+    QCOMPARE(size.height(), thumbnail.height() + 4 * metrics.height());
+
+    // The thumbnail is painted one line below the top, centred.
+    QImage canvas(size, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        painter.setFont(font);
+        drawer->Draw(&painter, QRect(QPoint(0, 0), size));
+    }
+    QCOMPARE(canvas.pixelColor(size.width() / 2, metrics.height() + thumbnail.height() / 2), QColor(Qt::red));
+    drawer->Release();
+}
+
+void tst_imagetooltip::unreadableShowsCannotShow()
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.png");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QVERIFY(QFile(dir.filePath("bad.png")).open(QIODevice::WriteOnly));
+
+    CImageHost host;
+    CImageTTHandler handler(&host);
+    CImageTTDrawer drawer(&handler);
+    for (const QString &path : {pipe, dir.filePath("missing.png"), dir.filePath("bad.png"), dir.path()}) {
+        // A pipe would block a reader: it is answered at once.
+        QVERIFY2(!handler.LoadImage(path.toStdWString()), qPrintable(path));
+        QCOMPARE(QString::fromStdWString(handler.GetText()), QStringLiteral("Cannot show image"));
+        QCOMPARE(drawer.GetSize(QApplication::font()), QSize(0, 0));
+    }
+}
+
+void tst_imagetooltip::nothingIsFetched()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const QString address = QStringLiteral("http://127.0.0.1:%1/a.png").arg(server.serverPort());
+
+    CImageHost host;
+    CImageTTHandler handler(&host);
+    QVERIFY(!handler.LoadImage(address.toStdWString()));
+    QVERIFY(!handler.LoadImage(QStringLiteral("//127.0.0.1:%1/a.png").arg(server.serverPort()).toStdWString()));
+    QCOMPARE(QString::fromStdWString(handler.GetText()), QStringLiteral("Cannot show image"));
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QVERIFY(!server.hasPendingConnections());
+}
+
+QTEST_MAIN(tst_imagetooltip)
+#include "tst_imagetooltip.moc"
