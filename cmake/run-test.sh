@@ -35,9 +35,9 @@ supp="${TESSEL_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}/scripts/sanitize"
 mkdir -p "$tmp/sanitize"
 report="$tmp/sanitize/report"
 # Qt is built without frame pointers: only the slow unwinder gives the allocation stacks
-# through it that the suppressions need.
-# The program's shared libraries each link the static base library, so its globals exist
-# once per library by design: only definitions that differ in size are reported.
+# through it that the suppressions need. The program's shared libraries each link the
+# static base library, so its globals exist once per library by design: only definitions
+# that differ in size are reported.
 export ASAN_OPTIONS="log_path=$report:suppressions=$supp/asan.supp:detect_leaks=1:check_initialization_order=1:fast_unwind_on_malloc=0:malloc_context_size=16:detect_odr_violation=1"
 export LSAN_OPTIONS="log_path=$report:suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="suppressions=$supp/ubsan.supp:print_stacktrace=1:halt_on_error=1"
