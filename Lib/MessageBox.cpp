@@ -18,6 +18,7 @@ namespace {
 // all.
 const char kMessageAnswererProperty[] = "_tessel_messageBoxAnswerer";
 const char kDialogAnswererProperty[] = "_tessel_dialogAnswerer";
+const char kMessageParentProperty[] = "_tessel_answeredMessageParent";
 
 template<typename Answerer> Answerer &LocalAnswerer()
 {
@@ -50,8 +51,22 @@ int ShowMessage(QWidget *parent,
                 int buttons,
                 int defaultButton)
 {
-    if (const auto *answerer = CurrentAnswerer<MessageBoxAnswerer>(kMessageAnswererProperty))
+    if (const auto *answerer = CurrentAnswerer<MessageBoxAnswerer>(kMessageAnswererProperty)) {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app)
+            return (*answerer)(title, text, buttons);
+        // Published on the application object like the answerers; a box asked while
+        // another is answered puts the outer one's parent back after it.
+        const QVariant outer = app->property(kMessageParentProperty);
+        app->setProperty(kMessageParentProperty, QVariant::fromValue<QObject *>(parent));
+        struct SRestore
+        {
+            QCoreApplication *app;
+            QVariant outer;
+            ~SRestore() { app->setProperty(kMessageParentProperty, outer); }
+        } restore{app, outer};
         return (*answerer)(title, text, buttons);
+    }
     // Nobody could answer a box here: no widgets, or no screen to show it on.
     if (!HasUserScreen())
         return defaultButton;
@@ -65,6 +80,12 @@ int ShowMessage(QWidget *parent,
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer)
 {
     PublishAnswerer(kMessageAnswererProperty, std::move(answerer));
+}
+
+QWidget *AnsweredMessageParent()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    return app ? qobject_cast<QWidget *>(app->property(kMessageParentProperty).value<QObject *>()) : nullptr;
 }
 
 int ShowDialog(QDialog &dialog)

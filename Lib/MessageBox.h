@@ -35,6 +35,10 @@ int ShowMessage(QWidget *parent,
 // An empty answerer restores the real box. Holds for every deliverable of the process.
 void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
 
+// While an answerer answers a box: the window the box would have shown over (none for a
+// box without a parent).
+QWidget *AnsweredMessageParent();
+
 // Runs a modal dialog and returns its result (QDialog::DialogCode). With an answerer set,
 // the answerer works it; where nobody could answer it (no widget application, or the
 // "offscreen" platform) it is not shown and counts as rejected.

@@ -54,7 +54,14 @@ bool CSymbolSelector::Narrow(const std::wstring &name,
         own.remove(0, 1);
     int length = own.size();
     if (!own.isEmpty()) {
-        const int found = text.mid(from, to - from).indexOf(own);
+        // The name as a whole word, not the tail of a keyword before it ("on" in "function").
+        const auto isWord = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c.unicode() >= 0x80; };
+        const QString part = text.mid(from, to - from);
+        int found = part.indexOf(own);
+        while (found >= 0
+               && ((found > 0 && isWord(part[found - 1]))
+                   || (found + own.size() < part.size() && isWord(part[found + own.size()]))))
+            found = part.indexOf(own, found + 1);
         if (found >= 0) {
             const int at = from + found;
             // A variable keeps its "$".

@@ -104,6 +104,7 @@ private slots:
     void findNextTakesTheSelectionAsPlainText();
     void findNextWalksTheOpenDocuments();
     void findNextInFoldersOpensTheFile();
+    void findNextMessagesAndErrors();
     void replaceAllOpensReplacedDocuments_data();
     void replaceAllOpensReplacedDocuments();
     void goToLine();
@@ -583,6 +584,39 @@ void tst_FindDialog::findNextWalksTheOpenDocuments()
     QCOMPARE(messageTexts(run), QStringList{QStringLiteral("Initial point of the search has been reached.")});
     QCOMPARE(resultAt(run, 9).value(QStringLiteral("active")).toString(), b);
     QCOMPARE(resultAt(run, 9).value(QStringLiteral("caret")).toArray(), point(7, 1));
+}
+
+// The end of a find next shows over the find dialog while it is up, else over the main
+// window; a search that fails tells why in the "Search Result" window.
+void tst_FindDialog::findNextMessagesAndErrors()
+{
+    const QString a = m_dir.path() + QStringLiteral("/messages.php");
+    write(a, "cat\n");
+    const SRun run = runSteps(QJsonArray{
+        open(a, QStringLiteral("a")), setCaret(QStringLiteral("a"), 0, 0), search(QStringLiteral("&Find")),
+        dialogStep({{QStringLiteral("type"), QStringLiteral("dog")}, {QStringLiteral("click"), QStringLiteral("&Find next")}}),
+        dialogStep({{QStringLiteral("key"), QJsonObject{{QStringLiteral("keys"), QStringLiteral("Escape")}}}}),
+        search(QStringLiteral("Find &Next")), search(QStringLiteral("Find &Next")), search(QStringLiteral("&Find")),
+        dialogStep({{QStringLiteral("check"), QJsonArray{QStringLiteral("Use regular expressions")}},
+                    {QStringLiteral("type"), QStringLiteral("(")},
+                    {QStringLiteral("click"), QStringLiteral("&Find next")},
+                    {QStringLiteral("wait"), true}})});
+    QVERIFY2(run.ok, run.stderrText.constData());
+    QVERIFY(!dialogOf(run, 4).value(QStringLiteral("visible")).toBool());
+    QStringList shown;
+    for (const QJsonValue &message : run.messages)
+        shown << message.toObject().value(QStringLiteral("text")).toString() + QLatin1Char('|')
+                     + message.toObject().value(QStringLiteral("parent")).toString();
+    const QString none = QStringLiteral("Specified text hasn't been found|");
+    // The word at the caret is found, then the search comes back to where it began.
+    QCOMPARE(shown, (QStringList{none + QStringLiteral("CFindReplaceDlg"),
+                                 QStringLiteral("Initial point of the search has been reached.|CMainFrame"),
+                                 none + QStringLiteral("CFindReplaceDlg")}));
+    const QStringList lines = texts(resultAt(run, 8).value(QStringLiteral("lines")).toArray());
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(lines.at(0), QStringLiteral("Error!!!!"));
+    QVERIFY(!lines.at(1).isEmpty());
+    QCOMPARE(lines.at(2), QStringLiteral("Last file: ") + a);
 }
 
 void tst_FindDialog::findNextInFoldersOpensTheFile()

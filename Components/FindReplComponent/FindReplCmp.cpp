@@ -11,6 +11,7 @@
 #include "Interface/IViewEdit.h"
 #include "Components/FindReplComponent/CurrentVEFindText.h"
 #include "Components/FindReplComponent/UI/FindReplUIImpl.h"
+#include "Components/FindReplComponent/UI/FindReplaceDlg.h"
 #include "Lib/MessageBox.h"
 
 #include <QCoreApplication>
@@ -50,16 +51,30 @@ CFindReplCmp::CFindReplCmp()
 {
     m_pIter = std::make_unique<TE::Find::CIterSearcher>(m_finder.GetFindData(), *m_pState,
                                                         [this](const QString &text) {
-                                                            QWidget *parent = nullptr;
-                                                            if (m_pApp && m_pApp->GetMainFrame())
-                                                                parent = m_pApp->GetMainFrame()->GetMainWindow();
-                                                            TE::Base::ShowMessage(parent, QMessageBox::Information,
+                                                            TE::Base::ShowMessage(IterMessageParent(),
+                                                                                  QMessageBox::Information,
                                                                                   QStringLiteral("Find and Replace"),
                                                                                   text, QMessageBox::Ok,
                                                                                   QMessageBox::Ok);
                                                         });
+    // A run of find or replace next that fails tells why in the search results.
+    m_pIter->SetErrorOutput([this](const TE::Find::FindString &line) {
+        if (m_pBar)
+            m_pBar->Show();
+        m_finder.GetOutput().AddText(line);
+    });
     // Edits between two presses start a new search.
     m_pState->StartTracking();
+}
+
+QWidget *CFindReplCmp::IterMessageParent() const
+{
+    // Over the find dialog while the user works in it, else over the main window.
+    if (m_pUI && m_pUI->IsDialogVisible())
+        return m_pUI->GetDialog();
+    if (m_pApp && m_pApp->GetMainFrame())
+        return m_pApp->GetMainFrame()->GetMainWindow();
+    return nullptr;
 }
 
 CFindReplCmp::~CFindReplCmp()

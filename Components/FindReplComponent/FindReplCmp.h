@@ -63,6 +63,8 @@ public:
                                bool backwards) override;
 
 private:
+    // Where the messages of find and replace next show.
+    QWidget *IterMessageParent() const;
     void OnMainFrameCreated(TE::SDK::IMainFrame *frame);
     void BindOutput();
     void OnViewCreate(TE::SDK::IView *view);

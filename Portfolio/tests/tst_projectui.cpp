@@ -554,6 +554,62 @@ private slots:
         QCOMPARE(stateTitles(stateAt(run, 2)), QStringList());
     }
 
+    // The parser's index of a real project behind the pop-up: a method and a function in
+    // another file, each chosen by typing, open with their names selected.
+    void findSymbolsGoesToTheDeclaredName()
+    {
+        QTemporaryDir dir;
+        const QString site = dir.path() + QStringLiteral("/site");
+        QVERIFY(writeAll(site + QStringLiteral("/shop.php"),
+                         "<?php\nclass Shop\n{\n    public function add($item) {}\n}\n"));
+        QVERIFY(writeAll(site + QStringLiteral("/lib/util.php"), "<?php\n\n  function on() {}\n"));
+        const QString file = site + QStringLiteral("/site.tepprj");
+        QVERIFY(writeProject(file));
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        includePhpAndCss(box);
+        const QJsonObject keys = step(QStringLiteral("keys"), {{QStringLiteral("keys"), QStringLiteral("Shift+Alt+S")}});
+        const auto choose = [](const QString &typed) {
+            return QJsonObject{{QStringLiteral("type"), typed}, {QStringLiteral("button"), QStringLiteral("ok")}};
+        };
+        const SRun run = runSteps(box,
+                                  {openProjectStep(file),
+                                   step(QStringLiteral("waitReady")),
+                                   keys,
+                                   step(QStringLiteral("activeCaret")),
+                                   keys,
+                                   step(QStringLiteral("activeCaret")),
+                                   keys,
+                                   step(QStringLiteral("activeCaret")),
+                                   step(QStringLiteral("state"))},
+                                  {},
+                                  {{QStringLiteral("dialogs"),
+                                    QJsonArray{choose(QStringLiteral("add")), choose(QStringLiteral("on")),
+                                               choose(QStringLiteral("shop"))}}});
+        QVERIFY2(run.ok, run.stderrText.constData());
+        QVERIFY(resultAt(run, 1).value(QStringLiteral("ready")).toBool());
+        const QJsonArray dialogs = run.docs.value(QStringLiteral("dialogs")).toArray();
+        QCOMPARE(dialogs.size(), 3);
+        QCOMPARE(dialogs.at(0).toObject().value(QStringLiteral("rows")).toInt(), 1);
+        const QJsonObject method = resultAt(run, 3);
+        QCOMPARE(method.value(QStringLiteral("active")).toString(), site + QStringLiteral("/shop.php"));
+        QCOMPARE(method.value(QStringLiteral("anchor")).toArray(), (QJsonArray{20, 3}));
+        QCOMPARE(method.value(QStringLiteral("caret")).toArray(), (QJsonArray{23, 3}));
+        // "on" is also the end of "function": the name itself is selected.
+        QCOMPARE(dialogs.at(1).toObject().value(QStringLiteral("rows")).toInt(), 1);
+        const QJsonObject function = resultAt(run, 5);
+        QCOMPARE(function.value(QStringLiteral("active")).toString(), site + QStringLiteral("/lib/util.php"));
+        QCOMPARE(function.value(QStringLiteral("anchor")).toArray(), (QJsonArray{11, 2}));
+        QCOMPARE(function.value(QStringLiteral("caret")).toArray(), (QJsonArray{13, 2}));
+        // The class, typed in other case: its file is activated, not opened again.
+        const QJsonObject type = resultAt(run, 7);
+        QCOMPARE(type.value(QStringLiteral("active")).toString(), site + QStringLiteral("/shop.php"));
+        QCOMPARE(type.value(QStringLiteral("anchor")).toArray(), (QJsonArray{6, 1}));
+        QCOMPARE(type.value(QStringLiteral("caret")).toArray(), (QJsonArray{10, 1}));
+        QCOMPARE(stateTitles(stateAt(run, 8)),
+                 (QStringList{site + QStringLiteral("/shop.php"), site + QStringLiteral("/lib/util.php")}));
+    }
+
     // --- recent projects ---
 
     void recentProjectReopensAndMovesUp()

@@ -287,6 +287,12 @@ private slots:
         QTest::newRow("trait") << "<?php trait T {}" << "T" << QList<int>{6, 0, 16, 0} << QList<int>{12, 0, 13, 0};
         QTest::newRow("namespaced class") << "<?php class Shop {}" << "App\\Shop" << QList<int>{6, 0, 19, 0}
                                           << QList<int>{12, 0, 16, 0};
+        // A name that is also the end of a keyword or modifier before it.
+        QTest::newRow("keyword tail") << "<?php function on() {}" << "on" << QList<int>{6, 0, 22, 0}
+                                      << QList<int>{15, 0, 17, 0};
+        QTest::newRow("one letter") << "<?php function f() {}" << "f" << QList<int>{6, 0, 21, 0} << QList<int>{15, 0, 16, 0};
+        QTest::newRow("modifier tail") << "<?php class A {\n    public static function at() {}\n}" << "A::at"
+                                       << QList<int>{4, 1, 34, 1} << QList<int>{27, 1, 29, 1};
         // The index may give the name's own place already.
         QTest::newRow("name only") << "<?php function foo() {}" << "foo" << QList<int>{15, 0, 18, 0} << QList<int>{15, 0, 18, 0};
         QTest::newRow("variable keeps its $") << "<?php $total = 1;" << "$total" << QList<int>{6, 0, 16, 0}

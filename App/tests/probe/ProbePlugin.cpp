@@ -714,6 +714,9 @@ private:
         QJsonObject message;
         message[QStringLiteral("title")] = title;
         message[QStringLiteral("text")] = text;
+        // The window the box shows over: its class, none without a parent.
+        if (QWidget *parent = TE::Base::AnsweredMessageParent())
+            message[QStringLiteral("parent")] = QLatin1String(parent->metaObject()->className());
         m_messages.append(message);
         static const std::map<QString, int> names = {{QStringLiteral("Save"), QMessageBox::Save},
                                                      {QStringLiteral("Discard"), QMessageBox::Discard},

@@ -66,7 +66,7 @@ public:
     bool Next() override;
     void Reload() override;
     // The name the current text is listed under.
-    QString GetCurrentName() const;
+    QString GetCurrentName() const override;
 
 protected:
     IOpenDocuments *m_pDocuments;

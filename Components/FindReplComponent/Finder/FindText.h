@@ -169,6 +169,8 @@ public:
     virtual bool Next() = 0;
     // The current text is read again where it lives before it is searched again.
     virtual void Reload() = 0;
+    // The name the current text is listed under, for the error lines of a run.
+    virtual QString GetCurrentName() const { return QString(); }
 };
 
 // A text of an open document, read and changed through the open documents.

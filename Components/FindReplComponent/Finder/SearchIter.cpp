@@ -107,10 +107,26 @@ void CFindBase::Run(ISearchTexts &texts)
             if (!Begin(texts, pos))
                 return;
         }
-    } catch (const std::exception &) {
-        // No text to search (CNoBuffer) or a failed search: the run ends with its message.
+    } catch (const CNoBuffer &) {
+        // No text to search: the run ends with its message.
+        Finish();
+    } catch (const std::exception &e) {
+        WriteError(L"Error!!!!", e.what(), texts);
+        Finish();
+    } catch (...) {
+        WriteError(L"Undefined Error!!!!", std::string(), texts);
         Finish();
     }
+}
+
+void CFindBase::WriteError(const FindString &first, const std::string &what, const ISearchTexts &texts) const
+{
+    if (!m_pErrorOutput || !*m_pErrorOutput)
+        return;
+    (*m_pErrorOutput)(first);
+    if (!what.empty())
+        (*m_pErrorOutput)(FromUtf8(what));
+    (*m_pErrorOutput)(L"Last file: " + FromQString(texts.GetCurrentName()));
 }
 
 CFindIterBase::CFindIterBase(CSearchParams &params, CFindData &data, CSearchState &state, SRunPoint &point,
@@ -216,7 +232,11 @@ CIterSearcher::CIterSearcher(CFindData &data, CSearchState &state, std::function
     , m_findPrev(m_params, data, state, m_point, m_message)
     , m_replaceNext(m_params, data, state, m_point, m_message)
     , m_replacePrev(m_params, data, state, m_point, m_message)
-{}
+{
+    for (CFindBase *run : {static_cast<CFindBase *>(&m_findNext), static_cast<CFindBase *>(&m_findPrev),
+                           static_cast<CFindBase *>(&m_replaceNext), static_cast<CFindBase *>(&m_replacePrev)})
+        run->SetErrorOutput(&m_error);
+}
 
 void CIterSearcher::PrepareStep(bool backwards, ISearchTexts &texts)
 {

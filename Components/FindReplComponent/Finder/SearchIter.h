@@ -91,6 +91,8 @@ public:
     CFindBase &operator=(const CFindBase &) = delete;
 
     void Run(ISearchTexts &texts);
+    // Receives the lines that tell of a run ended by an error; none when not set.
+    void SetErrorOutput(const std::function<void(const FindString &)> *output) { m_pErrorOutput = output; }
 
 protected:
     // Takes the start offset, and the initial point when a new run begins.
@@ -110,6 +112,11 @@ protected:
     CFindData &m_data;
     CSearchState &m_state;
     SRunPoint &m_point;
+
+private:
+    void WriteError(const FindString &first, const std::string &what, const ISearchTexts &texts) const;
+
+    const std::function<void(const FindString &)> *m_pErrorOutput = nullptr;
 };
 
 // Find next and find previous: a hit is selected and ends the run; coming back to the initial
@@ -187,6 +194,8 @@ public:
     void ReplaceNext(ISearchTexts &texts);
     void ReplacePrevious(ISearchTexts &texts);
     int GetTotalHits() const { return m_params.totalHits; }
+    // Receives, line by line, what a run ended by an error writes to the search results.
+    void SetErrorOutput(std::function<void(const FindString &)> output) { m_error = std::move(output); }
 
 private:
     void PrepareStep(bool backwards, ISearchTexts &texts);
@@ -195,6 +204,7 @@ private:
     CFindData &m_data;
     CSearchState &m_state;
     std::function<void(const QString &)> m_message;
+    std::function<void(const FindString &)> m_error;
     CSearchParams m_params;
     SRunPoint m_point;
     bool m_lastBackwards = false;
