@@ -30,6 +30,12 @@ QJsonObject Rows()
     return step(QStringLiteral("errorRows"), {});
 }
 
+// The rows once the bar holds that many (checks run on workers: a loaded machine is slower).
+QJsonObject RowsOnce(int count)
+{
+    return step(QStringLiteral("errorRows"), {{QStringLiteral("until"), count}});
+}
+
 QJsonObject Underlines(const QString &doc)
 {
     return step(QStringLiteral("underlines"), {{QStringLiteral("doc"), doc}});
@@ -63,15 +69,15 @@ private slots:
         QJsonArray steps;
         steps << open(bad, QStringLiteral("a")) << open(page, QStringLiteral("t")) // 0, 1
               << waitMs(1500) << Rows()                                           // 2, 3
-              << waitMs(2500) << Rows() << Underlines(QStringLiteral("a"))        // 4, 5, 6
+              << waitMs(2500) << RowsOnce(1) << Underlines(QStringLiteral("a"))   // 4, 5, 6
               << setLine(QStringLiteral("a"), 1, QStringLiteral("$a = 1;"))       // 7
-              << waitMs(4000) << Rows() << Underlines(QStringLiteral("a"))        // 8, 9, 10
+              << waitMs(4000) << RowsOnce(0) << Underlines(QStringLiteral("a"))   // 8, 9, 10
               // Broken again, and typed into every second for five seconds.
               << setLine(QStringLiteral("a"), 1, QStringLiteral("$a = 1"));       // 11
         for (int i = 0; i < 5; ++i)
             steps << waitMs(1000) << Insert(QStringLiteral("a"), 3, 0, QStringLiteral(" ")); // 12 .. 21
         steps << Rows()                                                           // 22
-              << waitMs(4000) << Rows() << Underlines(QStringLiteral("a"));       // 23, 24, 25
+              << waitMs(4000) << RowsOnce(1) << Underlines(QStringLiteral("a"));  // 23, 24, 25
         const SRun run = runSteps(box, steps);
         QVERIFY2(run.ok, run.stderrText.constData());
 
@@ -127,7 +133,7 @@ private slots:
                                    open(bad, QStringLiteral("a")),                 // 7
                                    setCaret(QStringLiteral("a"), 0, 0),            // 8
                                    waitMs(4000),                                   // 9
-                                   step(QStringLiteral("errorRows"), {{QStringLiteral("doubleClick"), 0}}),
+                                   step(QStringLiteral("errorRows"), {{QStringLiteral("until"), 1}, {QStringLiteral("doubleClick"), 0}}),
                                    step(QStringLiteral("caret"), {{QStringLiteral("doc"), QStringLiteral("a")}})});
         QVERIFY2(run.ok, run.stderrText.constData());
         const QString php = resultAt(run, 0).value(QStringLiteral("text")).toString();
@@ -209,7 +215,7 @@ private slots:
                                   {open(bad, QStringLiteral("a")),
                                    Insert(QStringLiteral("a"), 2, 0, QStringLiteral(" ")),
                                    waitMs(4500),
-                                   Rows()});
+                                   checked ? RowsOnce(1) : Rows()});
         QVERIFY2(run.ok, run.stderrText.constData());
         QCOMPARE(Files(resultAt(run, 3)),
                  checked ? QStringList{bad + QStringLiteral(" - 3")} : QStringList());
@@ -235,7 +241,7 @@ private slots:
                                    open(inside, QStringLiteral("b")),
                                    open(outside, QStringLiteral("o")),
                                    waitMs(4000),
-                                   Rows(),
+                                   RowsOnce(2),
                                    closeDocs({QStringLiteral("b"), QStringLiteral("o")}),
                                    waitMs(500),
                                    Rows()});

@@ -1559,7 +1559,25 @@ private:
         } else if (op == QLatin1String("errorRows")) {
             // The rows of the code analyzer's "Errors" bar: type, file, description; with
             // "doubleClick" the user double-clicks the row of that index first. "shown"
-            // tells whether the docking bar "Errors" is shown.
+            // tells whether the docking bar "Errors" is shown. With "until" the step first
+            // waits (at most 30 s) for the bar to hold that many rows: checks run on workers
+            // and take longer on a loaded machine.
+            if (step.contains(QStringLiteral("until"))) {
+                const int wanted = step.value(QStringLiteral("until")).toInt();
+                QElapsedTimer waited;
+                waited.start();
+                while (waited.elapsed() < 30000) {
+                    int count = -1;
+                    for (QWidget *widget : QApplication::allWidgets()) {
+                        auto *bar = qobject_cast<QTreeWidget *>(widget);
+                        if (bar && bar->objectName() == QLatin1String("CAErrorsBar"))
+                            count = bar->topLevelItemCount();
+                    }
+                    if (count == wanted)
+                        break;
+                    QTest::qWait(50);
+                }
+            }
             QJsonArray rows;
             for (QWidget *widget : QApplication::allWidgets()) {
                 if (widget->objectName() == QLatin1String("Errors")
