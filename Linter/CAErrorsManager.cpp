@@ -188,9 +188,9 @@ bool CCAErrorsManager::HasError(const std::wstring &file, int line)
                 return true;
         }
     }
-    const auto spec = m_specErrors.find(file);
-    if (spec != m_specErrors.end()) {
-        for (const auto &entry : spec->second) {
+    const auto special = m_specialErrors.find(file);
+    if (special != m_specialErrors.end()) {
+        for (const auto &entry : special->second) {
             for (const SCAError &error : entry.second) {
                 if (error.nStartLine == line)
                     return true;
@@ -226,7 +226,7 @@ void CCAErrorsManager::SetSpecErrors(const std::wstring &file,
 {
     QMutexLocker locker(&m_mutex);
     sigSpecErrorsRemoved(file, handler);
-    m_specErrors[file][handler] = errors;
+    m_specialErrors[file][handler] = errors;
     if (!errors.empty())
         sigSpecErrorsAdded(file, handler, errors);
 }
@@ -234,7 +234,7 @@ void CCAErrorsManager::SetSpecErrors(const std::wstring &file,
 void CCAErrorsManager::RemoveSpecErrors(ISpecErrorsHandler *handler)
 {
     QMutexLocker locker(&m_mutex);
-    for (auto &entry : m_specErrors) {
+    for (auto &entry : m_specialErrors) {
         if (entry.second.erase(handler))
             sigSpecErrorsRemoved(entry.first, handler);
     }

@@ -83,7 +83,7 @@ private:
     QObject *m_pErrorsBar = nullptr;
     QMutex m_mutex;
     std::map<std::wstring, CAErrors> m_errors;
-    std::unordered_map<std::wstring, SpecLists> m_specErrors;
+    std::unordered_map<std::wstring, SpecLists> m_specialErrors;
     SDK::IApplication *m_pApp = nullptr;
     boost::signals2::scoped_connection m_rangesRequest;
 };
