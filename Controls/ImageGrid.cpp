@@ -172,6 +172,12 @@ void CImageGrid::HandleKey(int key)
     case Qt::Key_Right: step = 1; break;
     case Qt::Key_Up: step = -m_nColumns; break;
     case Qt::Key_Down: step = m_nColumns; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The keyboard's click on the selected cell.
+        if (m_nHovered >= 0 && size_t(m_nHovered) < m_items.size())
+            m_items[size_t(m_nHovered)]->Activate();
+        return;
     default: return;
     }
     if (step == 0)

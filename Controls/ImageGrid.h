@@ -30,7 +30,8 @@ public:
     void SetFont(const QFont &font) override { setFont(font); }
     void AttachKeySource(IPopupWindow *popup) override;
 
-    // An arrow key from the key source moves the hovered cell; other keys are ignored.
+    // An arrow key from the key source moves the hovered cell, Return or Enter activates
+    // it; other keys are ignored.
     void HandleKey(int key);
     int GetHovered() const { return m_nHovered; }
     // The cell rectangle of the item at the index, in widget coordinates.

@@ -14,7 +14,9 @@ CPaintBox::CPaintBox()
 
 void CPaintBox::Show(QWidget *parent, const QRect &rect)
 {
-    setParent(parent, windowFlags());
+    // Inside its parent, a child widget; alone, it stays a tool-tip window.
+    if (parent)
+        setParent(parent);
     move(rect.topLeft());
     resize(rect.size());
     show();

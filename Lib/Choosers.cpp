@@ -81,7 +81,7 @@ QString ChooseFolder(QWidget *parent, const QString &caption, const QString &sta
         parent, caption, startFolder, QFileDialog::ShowDirsOnly);
 }
 
-QColor ChooseColor(QWidget *parent, const QColor &start, const QString &caption)
+QColor ChooseColor(QWidget *parent, const QColor &start, const QString &caption, const QPoint &at)
 {
     if (const ChooserAnswerer *answerer = CurrentAnswerer()) {
         const QString answer = (*answerer)(ChooserKind::Color, caption, start.name());
@@ -89,7 +89,12 @@ QColor ChooseColor(QWidget *parent, const QColor &start, const QString &caption)
     }
     if (NobodyToAsk())
         return QColor();
-    return QColorDialog::getColor(start, parent, caption);
+    if (at == QPoint(-1, -1))
+        return QColorDialog::getColor(start, parent, caption);
+    QColorDialog dialog(start, parent);
+    dialog.setWindowTitle(caption);
+    dialog.move(at);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedColor() : QColor();
 }
 
 QString ChooseItem(QWidget *parent, const QString &caption, const QStringList &choices, const QString &start)

@@ -3,6 +3,7 @@
 // runs without a display) answer instead of blocking on a modal dialog.
 
 #include <QColor>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -33,7 +34,8 @@ QString ChooseSaveFile(QWidget *parent,
                        const QString &start,
                        const QString &filter);
 QString ChooseFolder(QWidget *parent, const QString &caption, const QString &startFolder);
-QColor ChooseColor(QWidget *parent, const QColor &start, const QString &caption);
+// at: where the dialog opens (global coordinates); (-1, -1) leaves it to the window system.
+QColor ChooseColor(QWidget *parent, const QColor &start, const QString &caption, const QPoint &at = QPoint(-1, -1));
 // One of the choices (a special character's entity, say), start chosen first; empty
 // when cancelled.
 QString ChooseItem(QWidget *parent, const QString &caption, const QStringList &choices, const QString &start);

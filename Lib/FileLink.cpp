@@ -166,3 +166,12 @@ std::wstring CFileLink::GetExtension() const
         return {};
     return m_sPath.substr(dot + 1);
 }
+
+std::wstring ResolveFilePath(const std::wstring &text, int mode, const std::wstring &base)
+{
+    try {
+        return CFileLink(text, mode, base).m_sPath;
+    } catch (const TE::Base::CWorkError &) {
+        return std::wstring();
+    }
+}

@@ -35,3 +35,10 @@ public:
     int m_nLine = -1;
     int m_nColumn = -1;
 };
+
+// The file a text written in a document names: escapes decoded, then relative to the base
+// file's folder (the active document's when the base is empty) when that file exists,
+// else the text itself when it names an existing file, else empty. With no active
+// document, the decoded text. mode is CFileLink::Relative; a text with a malformed escape
+// names no file.
+std::wstring ResolveFilePath(const std::wstring &text, int mode, const std::wstring &base);

@@ -63,8 +63,11 @@ void tst_ParserColours::pickersWriteBackAsOneUndoStep()
                    {QStringLiteral("command"), QStringLiteral("Special character")},
                    {QStringLiteral("line"), 0},
                    {QStringLiteral("from"), 5},
-                   {QStringLiteral("to"), 10},
-                   {QStringLiteral("answer"), QStringLiteral("&copy;")}})
+                   {QStringLiteral("to"), 10}})
+          // The character grid: the seventh cell is the copyright sign.
+          << step(QStringLiteral("pickerKeys"),
+                  {{QStringLiteral("doc"), QStringLiteral("q")},
+                   {QStringLiteral("keys"), QJsonArray{"Right", "Right", "Right", "Right", "Right", "Right", "Right", "Return"}}})
           << step(QStringLiteral("picker"),
                   {{QStringLiteral("doc"), QStringLiteral("q")},
                    {QStringLiteral("command"), QStringLiteral("Image")},
@@ -80,9 +83,10 @@ void tst_ParserColours::pickersWriteBackAsOneUndoStep()
     QCOMPARE(results[1].toObject().value(QStringLiteral("text")).toString(), QStringLiteral("a { color: #0f0; }\n"));
     QCOMPARE(results[2].toObject().value(QStringLiteral("text")).toString(), QStringLiteral("a { color: #f00; }\n"));
     QVERIFY(!results[2].toObject().value(QStringLiteral("canUndo")).toBool());
-    QCOMPARE(results[4].toObject().value(QStringLiteral("text")).toString(), QStringLiteral("<p>a &copy; b</p>\n"));
+    QVERIFY(results[4].toObject().value(QStringLiteral("found")).toBool());
+    QCOMPARE(results[5].toObject().value(QStringLiteral("text")).toString(), QStringLiteral("<p>a &copy; b</p>\n"));
     // The image picker is registered too.
-    QVERIFY(results[5].toObject().value(QStringLiteral("found")).toBool());
+    QVERIFY(results[6].toObject().value(QStringLiteral("found")).toBool());
 }
 
 void tst_ParserColours::openedFilesAreColouredAndTypingRecolours()

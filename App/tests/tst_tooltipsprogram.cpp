@@ -212,8 +212,9 @@ void tst_ToolTipsProgram::valuesExplainThemselves()
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
     const QString images = dir.path() + QStringLiteral("/c.html");
-    QVERIFY(writeAll(images, QStringLiteral("<img src='img/a.png'>\n<img src=\"//127.0.0.1:%1/a.png\">\n"
-                                            "<img src=\"http://127.0.0.1:%1/a.png\">\n")
+    // The local image last: its thumbnail covers the lines below it.
+    QVERIFY(writeAll(images, QStringLiteral("<img src=\"//127.0.0.1:%1/a.png\">\n"
+                                            "<img src=\"http://127.0.0.1:%1/a.png\">\n<img src='img/a.png'>\n")
                                  .arg(server.serverPort())
                                  .toUtf8()));
 
@@ -224,9 +225,11 @@ void tst_ToolTipsProgram::valuesExplainThemselves()
         open(html, QStringLiteral("e")),                                                     // 3
         hoverIn(QStringLiteral("e"), 0, 7),                                                  // 4
         open(images, QStringLiteral("f")),                                                   // 5
-        hoverIn(QStringLiteral("f"), 0, 12),                                                 // 6
-        hoverIn(QStringLiteral("f"), 1, 14),                                                 // 7
-        hoverIn(QStringLiteral("f"), 2, 12),                                                 // 8
+        hoverIn(QStringLiteral("f"), 0, 14),                                                 // 6
+        hoverIn(QStringLiteral("f"), 1, 12),                                                 // 7
+        step(QStringLiteral("hover"), {{QStringLiteral("doc"), QStringLiteral("f")}, {QStringLiteral("line"), 2},
+                                       {QStringLiteral("column"), 12}, {QStringLiteral("ms"), 1200},
+                                       {QStringLiteral("awayDy"), 0}}),                       // 8
     };
     AppSandbox box;
     QVERIFY(box.isValid());
@@ -252,7 +255,17 @@ void tst_ToolTipsProgram::valuesExplainThemselves()
              qPrintable(tipText(symbol)));
     QVERIFY(symbol.value(QStringLiteral("tips")).toArray().at(0).toObject().value(QStringLiteral("height")).toInt() > 32);
 
-    // Resting on image references that name another host asks nothing of it.
+    // A local image shows as a thumbnail of at most 200 x 100 with its size below; the
+    // window paints it, so no text of its own.
+    const QJsonObject image = resultAt(run, 8);
+    QVERIFY(image.value(QStringLiteral("tipVisible")).toBool());
+    QCOMPARE(tipText(image), QString());
+    QVERIFY(image.value(QStringLiteral("tips")).toArray().at(0).toObject().value(QStringLiteral("height")).toInt() > 100);
+    // References that name another host are not shown, and nothing asks that host.
+    for (int i : {6, 7}) {
+        QVERIFY2(resultAt(run, i).value(QStringLiteral("tipVisible")).toBool(), qPrintable(QString::number(i)));
+        QCOMPARE(tipText(resultAt(run, i)), QStringLiteral("Cannot show image"));
+    }
     QCoreApplication::processEvents();
     QVERIFY(!server.hasPendingConnections());
 }

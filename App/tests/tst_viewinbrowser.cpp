@@ -77,7 +77,8 @@ void tst_viewinbrowser::WriteStub(const QString &name, const QByteArray &body)
 QProcessEnvironment tst_viewinbrowser::Environment() const
 {
     QProcessEnvironment env;
-    // Only the stubs and the system's tools: no real browser is ever found.
+    // The stubs first, then the system's tools; a stub of a browser's name is found
+    // before a real one.
     env.insert(QStringLiteral("PATH"), m_sBin + QStringLiteral(":/usr/bin:/bin"));
     env.insert(QStringLiteral("STUB_OUT"), m_sOut);
     return env;
@@ -185,7 +186,13 @@ void tst_viewinbrowser::commandsStartTheBrowserWithTheAddress()
 void tst_viewinbrowser::noBrowserLeavesTheMenuEmpty()
 {
     AppSandbox box;
-    const SRun run = runSteps(box, {browserMenu(QString())}, {}, {}, {}, Environment());
+    // A machine may have real browsers in the system's folders: the PATH holds only an
+    // empty folder.
+    const QString empty = m_dir->filePath(QStringLiteral("empty"));
+    QVERIFY(QDir().mkpath(empty));
+    QProcessEnvironment env = Environment();
+    env.insert(QStringLiteral("PATH"), empty);
+    const SRun run = runSteps(box, {browserMenu(QString())}, {}, {}, {}, env);
     QVERIFY(run.ok);
     QCOMPARE(resultAt(run, 0).value(QStringLiteral("items")).toArray().size(), 0);
 }

@@ -143,7 +143,7 @@ bool CImageTTHandler::CheckPosition(int x, int y)
             return false;
         const CTextPoint position = edit->GetPosFromPoint(QPoint(x, y));
         TE::SDK::IStandartDocument *document = edit->GetDocument();
-        const std::wstring documentPath = document ? document->GetPathName() : std::wstring();
+        const std::wstring documentPath = document ? document->GetTitle() : std::wstring();
 
         auto parser = m_pApp->GetComponentAs<TE::SyntaxParser::IParserComponent>(L"IParserComponent");
         TE::SyntaxParser::GRDocumentPtr parsed;

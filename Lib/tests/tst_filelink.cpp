@@ -18,6 +18,8 @@ private slots:
     void malformedEscapeThrows();
     void extension_data();
     void extension();
+    void resolveFilePath_data();
+    void resolveFilePath();
 
 private:
     QString Site(const QString &name) const { return m_dir.path() + "/site/" + name; }
@@ -128,6 +130,34 @@ void TestFileLink::extension()
     QFETCH(QString, extension);
     QCOMPARE(QString::fromStdWString(CFileLink(path.toStdWString(), 1, L"").GetExtension()),
              extension);
+}
+
+void TestFileLink::resolveFilePath_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("base");   // "<site>" stands for the site folder
+    QTest::addColumn<QString>("path");
+    QTest::newRow("beside the base") << "img/a.png" << "<site>/index.html" << "<site>/img/a.png";
+    QTest::newRow("escaped") << "img/%61.png" << "<site>/index.html" << "<site>/img/a.png";
+    QTest::newRow("up and down") << "../logo.png" << "<site>/img/x.html" << "<site>/logo.png";
+    QTest::newRow("absolute") << "<site>/a.html" << "<site>/img/x.html" << "<site>/a.html";
+    QTest::newRow("missing") << "img/b.png" << "<site>/index.html" << "";
+    QTest::newRow("malformed escape names nothing") << "img/%zz.png" << "<site>/index.html" << "";
+    // Without a base and without an active document: the decoded text.
+    QTest::newRow("no document") << "img/%61.png" << "" << "img/a.png";
+}
+
+void TestFileLink::resolveFilePath()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, base);
+    QFETCH(QString, path);
+    const QString site = QFileInfo(m_dir.path() + "/site").canonicalFilePath();
+    text.replace("<site>", site);
+    base.replace("<site>", site);
+    path.replace("<site>", site);
+    QCOMPARE(QString::fromStdWString(ResolveFilePath(text.toStdWString(), CFileLink::Relative, base.toStdWString())),
+             path);
 }
 
 QTEST_GUILESS_MAIN(TestFileLink)

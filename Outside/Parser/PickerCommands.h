@@ -6,11 +6,19 @@
 #include "Interface/Command.h"
 #include "Lib/buffer/TextPoint.h"
 
+#include <boost/signals2/connection.hpp>
+
 #include <string>
+
+namespace Controls {
+class IImageGrid;
+class IPopupWindow;
+} // namespace Controls
 
 namespace TE {
 namespace SDK {
 class IApplication;
+class IStandartDocument;
 } // namespace SDK
 namespace Editor {
 class IViewEdit;
@@ -78,15 +86,33 @@ public:
     bool Pick(Editor::IViewEdit *edit, int x, int y, const Base::CTextPoint &start, const Base::CTextPoint &end) override;
 };
 
+// A popup grid of characters opened at the point; an arrow key moves through it, Return
+// or a click writes the chosen character's entity over the range, Escape closes it.
 class CSpecCharHTCommand final : public CRangePickerCommand
 {
 public:
     explicit CSpecCharHTCommand(SDK::IApplication *app)
         : CRangePickerCommand(app, L"Special character")
     {}
+    ~CSpecCharHTCommand() override;
     std::wstring GetName() override { return L"CSpecCharHTCommand"; }
+    // Opens the grid below the caret for the selected entity.
+    void Execute(int) override;
     using CRangePickerCommand::Pick;
     bool Pick(Editor::IViewEdit *edit, int x, int y, const Base::CTextPoint &start, const Base::CTextPoint &end) override;
+
+    Controls::IPopupWindow *GetPopup() const { return m_pPopup; }
+
+private:
+    void Chosen(const std::wstring &entity);
+
+    Controls::IPopupWindow *m_pPopup = nullptr;
+    Controls::IImageGrid *m_pGrid = nullptr;
+    boost::signals2::scoped_connection m_connection;
+    SDK::IStandartDocument *m_document = nullptr;
+    Base::CTextPoint m_start;
+    Base::CTextPoint m_end;
+    std::wstring m_original;
 };
 
 class CImageHTCommand final : public CPickerCommand

@@ -3,6 +3,7 @@
 // the program once it has started (TESSEL_PROBE_QUIT). Built twice under two names so
 // tests can see the order of the plug-in passes.
 
+#include "ProbeExtendedMenu.h"
 #include "ProbeFind.h"
 #include "ProbeTerminal.h"
 #include "ProbeHelp.h"
@@ -2101,6 +2102,8 @@ private:
             // The terminal bars.
         } else if (RunHelpStep(m_pApp, op, step, Doc(step), result)) {
             // The Dynamic Help bar and the editor's context menu.
+        } else if (RunExtendedMenuStep(m_pApp, op, step, Doc(step), result)) {
+            // The extended menu's button and the pickers it opens.
         } else if (RunFindStep(m_pApp, op, step, Doc(step), result)) {
             // The find dialog, the incremental search bar and the result bar.
         } else if (RunWebStep(m_pApp, op, step, result)) {
@@ -2223,6 +2226,15 @@ private:
                 TE::Editor::IViewEdit *edit = view ? view->GetViewEdit() : nullptr;
                 if (widget && edit) {
                     WatchKeys(edit);
+                    if (step.contains(QStringLiteral("awayDy"))) {
+                        // First over the view's top left, moved down by "awayDy" pixels: a
+                        // tooltip shown below another line closes, the view sees the move.
+                        QCursor::setPos(widget->mapToGlobal(QPoint(2, 2 + step.value(QStringLiteral("awayDy")).toInt())));
+                        QElapsedTimer away;
+                        away.start();
+                        while (away.elapsed() < 150)
+                            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                    }
                     const QRect character = edit->GetCharRect(
                         TE::CTextPoint(step.value(QStringLiteral("column")).toInt(), step.value(QStringLiteral("line")).toInt()));
                     const QPoint at = character.center()
