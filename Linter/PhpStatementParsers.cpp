@@ -401,7 +401,7 @@ void CCompoundStatementParser::ParseStatement()
                 if (IsWord(m_cur.At(i), L"strict_types"))
                     Fail(kMissingSemicolon);
             }
-            m_all.whileParser->ParseLoopBody(L"enddeclare", kExpression);
+            m_all.whileParser->ParseLoopBody(L"enddeclare");
             return;
         }
         if (t.lower == L"__halt_compiler") {
@@ -433,16 +433,6 @@ void CIfElseParser::Reset()
 {
     m_chains.clear();
     m_warnings.clear();
-}
-
-void CIfElseParser::ReportError(int code, const SPhpToken &token)
-{
-    m_all.parent.ReportError(code, token);
-}
-
-void CIfElseParser::AddErrors(const CAErrors &errors)
-{
-    m_all.parent.AddErrors(errors);
 }
 
 void CIfElseParser::ParseCondition(std::vector<SRange> &chain)
@@ -681,9 +671,8 @@ void CTryCatchParser::Parse()
 // ---------------------------------------------------------------------------------------
 // Loops
 
-void CWhileParser::ParseLoopBody(const wchar_t *endWord, int code)
+void CWhileParser::ParseLoopBody(const wchar_t *endWord)
 {
-    (void)code;
     const SPhpToken &t = Peek();
     if (t.kind == K::Semicolon) {
         Warn(kOddSemicolon, t.begin, t.end);
@@ -724,7 +713,7 @@ void CWhileParser::Parse()
     m_all.expression->ParseExpression();
     Expect(IsClose(Peek(), L')'), kWhile);
     Next();
-    ParseLoopBody(L"endwhile", kWhile);
+    ParseLoopBody(L"endwhile");
 }
 
 void CForParser::Parse()
@@ -747,7 +736,7 @@ void CForParser::Parse()
         Expect(isEnd(Peek()), kFor);
         Next();
     }
-    m_all.whileParser->ParseLoopBody(L"endfor", kFor);
+    m_all.whileParser->ParseLoopBody(L"endfor");
 }
 
 void CForeachParser::AddWarningOnce(int code, const CTextPoint &begin, const CTextPoint &end)
@@ -809,7 +798,7 @@ void CForeachParser::Parse()
         size_t level;
         ~SPop() { scopes.resize(std::min(scopes.size(), level)); }
     } pop{m_scopes, level};
-    m_all.whileParser->ParseLoopBody(L"endforeach", kForeach);
+    m_all.whileParser->ParseLoopBody(L"endforeach");
 }
 
 // ---------------------------------------------------------------------------------------

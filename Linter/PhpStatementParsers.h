@@ -206,16 +206,15 @@ public:
     void Recover(size_t at);
 };
 
-class CIfElseParser final : public CStatementParser, public CParentParser
+class CIfElseParser final : public CStatementParser
 {
 public:
     using CStatementParser::CStatementParser;
     bool TryStart(const SPhpToken &token) override;
     void Parse() override;
     void Reset() override;
+    // Conditions of one chain written the same are reported here, as warnings.
     void Finish() override;
-    void ReportError(int code, const SPhpToken &token) override;
-    void AddErrors(const CAErrors &errors) override;
 
 private:
     struct SRange
@@ -269,7 +268,7 @@ public:
 
     // The body of a loop or of "declare": a statement, ";" (odd), or ":" statements
     // and the closing word with its ";".
-    void ParseLoopBody(const wchar_t *endWord, int code);
+    void ParseLoopBody(const wchar_t *endWord);
 };
 
 class CForeachParser final : public CStatementParser
@@ -299,7 +298,8 @@ public:
     using CStatementParser::CStatementParser;
     bool TryStart(const SPhpToken &token) override;
     void Parse() override;
-    // A declaration from "function" (methods too: inClass allows a body-less ";").
+    // A declaration from "function", functions and methods; a ";" for the body ends
+    // an abstract or interface method.
     void ParseDeclaration();
     // A closure or arrow function from "function" or "fn", inside an expression.
     void ParseAnonymous();
