@@ -75,6 +75,9 @@ class ICAComponent : public SDK::IComponent1<SDK::IApplication>
 public:
     virtual IErrorsManager *GetErrorsManager() = 0;
     virtual IHtmlCustomItemsKeeper *GetHtmlCustomItemsKeeper() = 0;
+    // The immediate check on the GUI thread: zero checks the active document, any other
+    // value every file of the open project.
+    virtual void DoCheck(int project) = 0;
 };
 
 } // namespace Linter

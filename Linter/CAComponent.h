@@ -42,7 +42,7 @@ public:
     void OnMainFrameAddBars(SDK::IMainFrame *frame);
     void ShowErrorPage(int page);
     // Non-zero: checks the open project; zero: the active document. On the GUI thread.
-    void DoCheck(int project);
+    void DoCheck(int project) override;
 
 private:
     void RegisterPreferences();

@@ -50,6 +50,25 @@ QJsonObject Insert(const QString &doc, int line, int column, const QString &text
                  {QStringLiteral("text"), text}});
 }
 
+QJsonObject DoCheck(int project)
+{
+    return step(QStringLiteral("doCheck"), {{QStringLiteral("project"), project}});
+}
+
+// The rows of the statement checker ("file - line", description); the interpreter's
+// own rows (its messages begin with "PHP ") are left out.
+QStringList CheckerRows(const QJsonObject &result)
+{
+    QStringList rows;
+    for (const QJsonValue &row : result.value(QStringLiteral("rows")).toArray()) {
+        const QJsonArray cells = row.toArray();
+        if (!cells.at(2).toString().startsWith(QStringLiteral("PHP ")))
+            rows << cells.at(1).toString() + QStringLiteral(": ") + cells.at(2).toString();
+    }
+    rows.sort();
+    return rows;
+}
+
 } // namespace
 
 class tst_codeanalyzerprogram : public QObject
@@ -219,6 +238,68 @@ private slots:
         QVERIFY2(run.ok, run.stderrText.constData());
         QCOMPARE(Files(resultAt(run, 3)),
                  checked ? QStringList{bad + QStringLiteral(" - 3")} : QStringList());
+    }
+
+    // The immediate check of the active document: "Expression error" on the line of an
+    // unclosed call; checked twice, the rows are not doubled; a modern file gives none;
+    // a document closed between two checks leaves no row under a wrong path.
+    void immediateCheckOfTheActiveDocument()
+    {
+        QTemporaryDir dir;
+        const QString call = dir.filePath(QStringLiteral("call.php"));
+        const QString modern = dir.filePath(QStringLiteral("modern.php"));
+        const QString other = dir.filePath(QStringLiteral("other.php"));
+        QVERIFY(writeAll(call, "<?php\n$a = 1;\nfoo(1, 2;\n$b = 2;\n"));
+        QVERIFY(writeAll(modern, "<?php\nenum Suit: string { case Hearts = 'H'; }\n"
+                                 "$f = fn(int ...$n) => $n[0] ?? null;\n"
+                                 "$m = match (true) { default => $x?->y(...) };\n"));
+        QVERIFY(writeAll(other, "<?php\nif $x {\n}\n"));
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        const SRun run = runSteps(box,
+                                  {open(call, QStringLiteral("c")), DoCheck(0), Rows(), DoCheck(0), Rows(), // 0 .. 4
+                                   open(modern, QStringLiteral("m")), DoCheck(0), Rows(),                 // 5 .. 7
+                                   open(other, QStringLiteral("o")), closeDocs({QStringLiteral("o")}),    // 8, 9
+                                   DoCheck(0), Rows()});                                                   // 10, 11
+        QVERIFY2(run.ok, run.stderrText.constData());
+        QVERIFY(resultAt(run, 1).value(QStringLiteral("done")).toBool());
+        const QStringList once{call + QStringLiteral(" - 3: Expression error")};
+        QCOMPARE(CheckerRows(resultAt(run, 2)), once);
+        QCOMPARE(CheckerRows(resultAt(run, 4)), once);
+        QVERIFY(resultAt(run, 6).value(QStringLiteral("done")).toBool());
+        QCOMPARE(CheckerRows(resultAt(run, 7)), once);
+        // other.php was never checked: it closed before the check, which took the
+        // document active then.
+        QVERIFY(resultAt(run, 10).value(QStringLiteral("done")).toBool());
+        QCOMPARE(CheckerRows(resultAt(run, 11)), once);
+    }
+
+    // The immediate check of the project: each file's rows under its own path.
+    void immediateCheckOfTheProject()
+    {
+        QTemporaryDir dir;
+        const QString site = dir.filePath(QStringLiteral("site"));
+        const QString one = site + QStringLiteral("/one.php");
+        const QString two = site + QStringLiteral("/lib/two.php");
+        const QString three = site + QStringLiteral("/three.php");
+        QVERIFY(writeAll(one, kBad));
+        QVERIFY(writeAll(two, "<?php\nclass A extends {\n}\n"));
+        QVERIFY(writeAll(three, "<?php\nforeach ($a as $k => $v) { echo $k; }\n"));
+        const QString project = site + QStringLiteral("/site.tepprj");
+        QVERIFY(writeAll(project,
+                         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"site\">\n"
+                         "<settings><PM_URL><![CDATA[http://localhost/site/]]></PM_URL></settings>\n"
+                         "</project>\n"));
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        const SRun run = runSteps(box, {step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
+                                        DoCheck(1), Rows()});
+        QVERIFY2(run.ok, run.stderrText.constData());
+        QVERIFY(resultAt(run, 1).value(QStringLiteral("done")).toBool());
+        QStringList expected{one + QStringLiteral(" - 3: Missing ';'"),
+                             two + QStringLiteral(" - 2: Syntax error in the CLASS statement")};
+        expected.sort();
+        QCOMPARE(CheckerRows(resultAt(run, 2)), expected);
     }
 
     void closingKeepsOnlyProjectRows()

@@ -79,6 +79,7 @@ public:
     CRegionMaker *GetRegionMaker() override { return &m_maker; }
     void AddRegionHandler(IStateRegionHandler *handler) override;
     void RemoveRegionHandler(IStateRegionHandler *handler) override;
+    size_t GetRegionHandlerCount() const { return m_aHandlers.size(); }
     // The reader the handlers get with every pass (Begin); without one set, a reader
     // over the driver's own text.
     void SetReader(const boost::shared_ptr<IReader> &reader);

@@ -20,6 +20,7 @@
 #include "Interface/IDocBarManager.h"
 #include "Interface/IMainFrame.h"
 #include "Interface/IParserComponent.h"
+#include "Interface/ICAComponent.h"
 #include "Interface/IStatesRegistry.h"
 #include "Interface/IPathNavigator.h"
 #include "Interface/IPlugin.h"
@@ -1557,6 +1558,20 @@ private:
             result[QStringLiteral("marks")] = marks;
         } else if (op == QLatin1String("marks")) {
             result = TrackerMarks();
+        } else if (op == QLatin1String("doCheck")) {
+            // The code analyzer's immediate check, as a plug-in calls it: "project" 0
+            // checks the active document, any other value the open project.
+            auto analyzer = boost::dynamic_pointer_cast<TE::Linter::ICAComponent>(
+                m_pApp->GetComponent(L"ICAComponent"));
+            result[QStringLiteral("found")] = analyzer != nullptr;
+            if (analyzer) {
+                try {
+                    analyzer->DoCheck(step.value(QStringLiteral("project")).toInt());
+                    result[QStringLiteral("done")] = true;
+                } catch (const std::exception &error) {
+                    result[QStringLiteral("error")] = QString::fromLocal8Bit(error.what());
+                }
+            }
         } else if (op == QLatin1String("errorRows")) {
             // The rows of the code analyzer's "Errors" bar: type, file, description; with
             // "doubleClick" the user double-clicks the row of that index first. "shown"

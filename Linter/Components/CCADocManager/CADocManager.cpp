@@ -1,4 +1,5 @@
 #include "Linter/Components/CCADocManager/CADocManager.h"
+#include "Linter/PhpSyntaxParser.h"
 
 #include "Interface/IApplication.h"
 #include "Interface/IDocManager.h"
@@ -369,6 +370,32 @@ void CCAManualChecker::Init(SDK::IApplication *app, CCAErrorsManager *errors)
     m_pErrors = errors;
 }
 
+void CCAManualChecker::CheckParsed(const GRDocumentPtr &document, const std::wstring &path)
+{
+    auto parser = ParserComponent(m_pApp);
+    // The checker's findings reach the manager here, synchronously: a second check of
+    // the same file replaces the first one's rows instead of adding to them.
+    auto checker = boost::make_shared<CPhpSyntaxParser>(parser->GetStatesRegistry(), nullptr);
+    checker->SetFileName(path);
+    checker->AttachToDocument(document);
+    MarkHtmlPart(*document);
+    try {
+        document->Parse(1);
+    } catch (...) {
+        checker->Detach();
+        throw;
+    }
+    // The document no longer drives the checker once this check is over.
+    checker->Detach();
+    if (path.empty() || !m_pErrors)
+        return;
+    const CAErrors &errors = checker->GetErrors();
+    if (document->GetFactoryName() == kPhpFactory)
+        m_pErrors->RemoveErrors(path);
+    if (!errors.empty())
+        m_pErrors->AddErrors(path, errors);
+}
+
 void CCAManualChecker::CheckDocument()
 {
     if (!m_pApp)
@@ -379,8 +406,7 @@ void CCAManualChecker::CheckDocument()
     GRDocumentPtr document = ParserComponent(m_pApp)->GetDocManager()->FindDocument(active);
     if (!document)
         return;
-    MarkHtmlPart(*document);
-    document->Parse(1);
+    CheckParsed(document, document->GetPathName());
 }
 
 void CCAManualChecker::CheckProject()
@@ -394,11 +420,13 @@ void CCAManualChecker::CheckProject()
     portfolio->GetFiles(files);
     SyntaxParser::IGRDocManager *documents = ParserComponent(m_pApp)->GetDocManager();
     for (const std::wstring &path : files) {
+        // An open file is checked as it stands in its editor; any other from the disk.
         GRDocumentPtr document = documents->OpenDocument(path, 0);
         if (!document)
+            document = documents->OpenDocument(path);
+        if (!document)
             continue;
-        MarkHtmlPart(*document);
-        document->Parse(1);
+        CheckParsed(document, path);
     }
 }
 

@@ -153,8 +153,8 @@ private:
     std::vector<boost::signals2::scoped_connection> m_connections;
 };
 
-// The checks the component runs at once, on the GUI thread. The PHP statement checker
-// and the HTML checker attach here when they exist; until then a check only re-parses.
+// The checks the component runs at once, on the GUI thread: the PHP statement checker
+// over the active document or over every file of the project.
 class CCAManualChecker
 {
 public:
@@ -163,6 +163,10 @@ public:
     void CheckProject();
 
 private:
+    // One re-parse of the document with a statement checker attached; its findings
+    // replace the file's rows.
+    void CheckParsed(const SyntaxParser::GRDocumentPtr &document, const std::wstring &path);
+
     CCAErrorsManager *m_pErrors = nullptr;
     SDK::IApplication *m_pApp = nullptr;
 };
