@@ -230,16 +230,16 @@ def make_python(out):
     warnings.simplefilter('ignore')
     lines = ['<help>']
     # The built-in functions, exceptions and types have pages of their own, not a module's.
-    lines.append('<hlp_speclink link=%s/>' % quoteattr(PYDOC + 'functions.html'))
+    lines.append('<base name="hlp_speclink" link=%s/>' % quoteattr(PYDOC + 'functions.html'))
     for name in public(dir(builtins)):
         if inspect.isroutine(getattr(builtins, name)):
             lines.append('<function name=%s link=%s/>' % (quoteattr(name), quoteattr('#' + name)))
-    lines.append('<hlp_speclink link=%s/>' % quoteattr(PYDOC + 'exceptions.html'))
+    lines.append('<base name="hlp_speclink" link=%s/>' % quoteattr(PYDOC + 'exceptions.html'))
     for name in public(dir(builtins)):
         value = getattr(builtins, name)
         if inspect.isclass(value) and issubclass(value, BaseException):
             lines.append('<exception name=%s link=%s/>' % (quoteattr(name), quoteattr('#' + name)))
-    lines.append('<hlp_speclink link=%s/>' % quoteattr(PYDOC + 'stdtypes.html'))
+    lines.append('<base name="hlp_speclink" link=%s/>' % quoteattr(PYDOC + 'stdtypes.html'))
     for name in public(dir(builtins)):
         value = getattr(builtins, name)
         if inspect.isclass(value) and not issubclass(value, BaseException):
