@@ -6,6 +6,7 @@
 #include "Components/TEPreferences/tests/PreferencesSession.h"
 #include "Guidepost/GuidepostManager.h"
 #include "Guidepost/LanguageGuideposts.h"
+#include "Guidepost/PhpGuidepost.h"
 #include "Guidepost/PythonGuidepost.h"
 #include "Interface/IFunctionHelpTTManager.h"
 #include "Interface/IHelpSettings.h"
@@ -387,14 +388,17 @@ void tst_languagehelp::shippedContents()
     CAt<CNodeJSGuidpost> node(ShippedFile("nodejshelp.xml"), App());
     CAt<CMySQLGuidpost> mysql(ShippedFile("mysql50.xml"), App());
     CAt<CCSSGuidpost> css(ShippedFile("csshelp.xml"), App());
+    CAt<CPhpGuidepost> php(ShippedFile("php.xml"), App());
     QElapsedTimer timer;
     timer.start();
     for (CSimpleGuidepost *handler :
-         std::initializer_list<CSimpleGuidepost *>{&html, &python, &qss, &scss, &js, &node, &mysql, &css}) {
+         std::initializer_list<CSimpleGuidepost *>{&html, &python, &qss, &scss, &js, &node, &mysql, &css, &php}) {
         handler->Reload(App());
         QVERIFY2(!handler->GetIndex().empty(), qPrintable(Q(handler->GetHelpFilePath())));
     }
-    qInfo("the help index files beside php.xml load in %lld ms", static_cast<long long>(timer.elapsed()));
+    // What the loading thread does, and the flat Python index the "Index" bar asks for.
+    python.GetIndex();
+    qInfo("the nine help index files load in %lld ms", static_cast<long long>(timer.elapsed()));
 
     // The elements of HTML, old and new.
     for (const wchar_t *tag : {L"a", L"table", L"script", L"template", L"video", L"acronym", L"blink", L"dialog", L"slot"}) {
