@@ -52,5 +52,29 @@ bool GetActiveCaret(TE::SDK::IApplication *app, SActiveCaret &out)
     }
 }
 
+std::wstring RegionAtCaret(TE::SDK::IApplication *app)
+{
+    SActiveCaret at;
+    if (!GetActiveCaret(app, at) || !at.parsed)
+        return {};
+    try {
+        return at.parsed->GetLanguageRegionAt(at.caret).GetName();
+    } catch (...) {
+        return {};
+    }
+}
+
+std::wstring FactoryAtCaret(TE::SDK::IApplication *app)
+{
+    SActiveCaret at;
+    if (!GetActiveCaret(app, at) || !at.parsed)
+        return {};
+    try {
+        return at.parsed->GetFactoryName();
+    } catch (...) {
+        return {};
+    }
+}
+
 } // namespace DynHelp
 } // namespace TE

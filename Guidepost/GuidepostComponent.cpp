@@ -1,5 +1,6 @@
 #include "Guidepost/GuidepostComponent.h"
 
+#include "Guidepost/DynHelpSearchCtrl.h"
 #include "Guidepost/GuidepostCommands.h"
 #include "Guidepost/GuidepostCtrl.h"
 #include "Guidepost/GuidepostManager.h"
@@ -13,16 +14,19 @@ namespace TE {
 namespace DynHelp {
 
 CGuidepostComponent::CGuidepostComponent()
-    : m_pTree(new CGuidepostCtrl)
+    : m_pIndex(new CDynHelpSearchCtrl)
+    , m_pTree(new CGuidepostCtrl)
 {}
 
 CGuidepostComponent::~CGuidepostComponent()
 {
     m_connections.clear();
     m_pManager.reset();
-    // A tree that never reached its bar is still ours; a bar deletes its own.
+    // A panel that never reached its bar is still ours; a bar deletes its own.
     if (m_pTree && !m_pTree->parent())
         delete m_pTree.data();
+    if (m_pIndex && !m_pIndex->parent())
+        delete m_pIndex.data();
 }
 
 void CGuidepostComponent::InitComponent(TE::SDK::IApplication *app)
@@ -49,6 +53,11 @@ IGuidepostManager *CGuidepostComponent::GetGuidepostManager()
     return m_pManager.get();
 }
 
+CDynHelpSearchCtrl *CGuidepostComponent::GetIndexPanel() const
+{
+    return m_pIndex.data();
+}
+
 IGuidepostCtrl *CGuidepostComponent::GetGuidepostCtrl()
 {
     return m_pTree.data();
@@ -57,6 +66,8 @@ IGuidepostCtrl *CGuidepostComponent::GetGuidepostCtrl()
 void CGuidepostComponent::OnMainFrameCreated(TE::SDK::IMainFrame *frame)
 {
     TE::SDK::IDocBarManager *bars = frame ? frame->GetDocBarManager() : nullptr;
+    if (bars && m_pIndex)
+        bars->CreateBar(L"Index", m_pIndex, 2, 31);
     if (bars && m_pTree)
         bars->CreateBar(L"Dynamic Help", m_pTree, 2, 32);
 }
@@ -84,7 +95,7 @@ void CGuidepostComponent::OnEditorAddCtxMenu(TE::SDK::IContextMenu *menu)
 void CGuidepostComponent::OnMainFrameLoaded(TE::SDK::IMainFrame *)
 {
     if (m_pManager)
-        m_pManager->StartLoading(m_pApp, nullptr, m_pTree.data());
+        m_pManager->StartLoading(m_pApp, m_pIndex.data(), m_pTree.data());
 }
 
 void CGuidepostComponent::OnViewCreate(TE::SDK::IView *view)

@@ -21,6 +21,7 @@ class IView;
 } // namespace SDK
 namespace DynHelp {
 
+class CDynHelpSearchCtrl;
 class CGuidepostCtrl;
 class CGuidepostManager;
 
@@ -36,6 +37,7 @@ public:
     IGuidepostCtrl *GetGuidepostCtrl() override;
 
     CGuidepostManager *GetManager() const { return m_pManager.get(); }
+    CDynHelpSearchCtrl *GetIndexPanel() const;
 
     void OnMainFrameCreated(TE::SDK::IMainFrame *frame);
     void OnMainFrameLoaded(TE::SDK::IMainFrame *frame);
@@ -46,7 +48,8 @@ public:
 private:
     TE::SDK::IApplication *m_pApp = nullptr;
     std::unique_ptr<CGuidepostManager> m_pManager;
-    // Owned by its docking bar once the bar exists; by the component until then.
+    // Each owned by its docking bar once the bar exists; by the component until then.
+    QPointer<CDynHelpSearchCtrl> m_pIndex;
     QPointer<CGuidepostCtrl> m_pTree;
     std::vector<boost::signals2::scoped_connection> m_connections;
 };

@@ -2,7 +2,9 @@
 
 #include "Guidepost/ActiveCaret.h"
 #include "Guidepost/GuidepostCtrl.h"
+#include "Guidepost/LanguageGuideposts.h"
 #include "Guidepost/PhpGuidepost.h"
+#include "Guidepost/PythonGuidepost.h"
 #include "Guidepost/SelectHelpPagesDlg.h"
 #include "Interface/IApplication.h"
 #include "Interface/IDocument.h"
@@ -66,8 +68,19 @@ void CGuidepostManagerThread::run()
 CGuidepostManager::CGuidepostManager(TE::SDK::IApplication *app, bool builtInHandlers)
     : m_pApp(app)
 {
-    if (builtInHandlers)
+    if (builtInHandlers) {
+        // The order in which they are asked and listed.
         m_active.push_back(boost::make_shared<CPhpGuidepost>(app));
+        m_active.push_back(boost::make_shared<CHtmlGuidpost>(app));
+        m_active.push_back(boost::make_shared<CMySQLGuidpost>(app));
+        m_active.push_back(boost::make_shared<CJSCanvasGuidepost>(app));
+        m_active.push_back(boost::make_shared<CNodeJSGuidpost>(app));
+        const auto css = boost::make_shared<CCSSGuidpost>(app);
+        m_active.push_back(css);
+        m_active.push_back(boost::make_shared<CSCSSGuidepost>(app, css.get()));
+        m_active.push_back(boost::make_shared<CQSSGuidepost>(app));
+        m_active.push_back(boost::make_shared<CPythonGuidepost>(app));
+    }
 }
 
 CGuidepostManager::~CGuidepostManager()

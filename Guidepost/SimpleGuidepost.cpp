@@ -12,17 +12,30 @@ namespace DynHelp {
 
 namespace {
 
-std::wstring Lower(const std::wstring &text)
-{
-    return QString::fromStdWString(text).toLower().toStdWString();
-}
-
 bool StartsWith(const std::wstring &text, const std::wstring &prefix)
 {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
 } // namespace
+
+std::wstring CSimpleGuidepost::Lower(const std::wstring &text)
+{
+    return QString::fromStdWString(text).toLower().toStdWString();
+}
+
+bool CSimpleGuidepost::IsMemberOf(const std::wstring &display, const std::wstring &lowerClass, const std::wstring &key)
+{
+    const std::wstring d = Lower(display);
+    return d == lowerClass + L"." + key || d == lowerClass + L"::" + key || StartsWith(d, lowerClass + L"::" + key + L" ");
+}
+
+void CSimpleGuidepost::AddAllTopics(const std::wstring &word, HelpTopics &topics)
+{
+    const auto range = m_index.equal_range(Lower(word));
+    for (auto it = range.first; it != range.second; ++it)
+        topics.emplace_back(it->second.display + GetTitleSuffix(), MakeLink(word, it->second));
+}
 
 CSimpleGuidepost::CSimpleGuidepost(TE::SDK::IApplication *app)
     : m_pApp(app)
@@ -61,8 +74,11 @@ void CSimpleGuidepost::ReadIndexFile(const QString &path)
     QXmlStreamReader reader(&file);
     // An error ends the reading; what was read before it stays.
     while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement)
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement)
             StartElement(reader.name().toString(), reader.attributes());
+        else if (token == QXmlStreamReader::EndElement)
+            EndElement(reader.name().toString());
     }
 }
 
@@ -101,14 +117,14 @@ void CSimpleGuidepost::StartElement(const QString &name, const QXmlStreamAttribu
     }
 }
 
-std::vector<std::wstring> CSimpleGuidepost::FindBaseNames(const std::wstring &className)
+std::vector<std::wstring> CSimpleGuidepost::FindBaseNames(const std::wstring &className, int table)
 {
     std::vector<std::wstring> bases;
     if (!m_pApp)
         return bases;
     for (const auto &component : m_pApp->GetComponents(L"IParserComponent")) {
         if (auto *records = dynamic_cast<TE::SyntaxParser::IClassRecords *>(component.get())) {
-            records->FindClassBases(0, className, bases);
+            records->FindClassBases(table, className, bases);
             break;
         }
     }
@@ -130,8 +146,7 @@ void CSimpleGuidepost::GetTopics(const std::wstring &symbol, HelpTopics &topics,
             return;
         const std::wstring c = Lower(context);
         for (auto it = range.first; it != range.second; ++it) {
-            const std::wstring d = Lower(it->second.display);
-            if (d == c + L"." + key || d == c + L"::" + key || StartsWith(d, c + L"::" + key + L" "))
+            if (IsMemberOf(it->second.display, c, key))
                 topics.emplace_back(L"::" + it->second.display + GetTitleSuffix(), MakeLink(symbol, it->second));
         }
         for (const std::wstring &base : FindBaseNames(context)) {

@@ -43,17 +43,25 @@ protected:
     // The link name a source key stands for; empty when the file named no such source.
     std::wstring GetSourceLinkName(const std::wstring &sourceKey) const;
     static std::wstring GetEntryLink(const SHelpIndexEntry &entry, const std::wstring &linkName);
+    static std::wstring Lower(const std::wstring &text);
 
     void ReadIndexFile(const QString &path);
-    void StartElement(const QString &name, const QXmlStreamAttributes &attributes);
+    virtual void StartElement(const QString &name, const QXmlStreamAttributes &attributes);
+    virtual void EndElement(const QString &) {}
+
+    void AddEntry(const std::wstring &key, SHelpIndexEntry entry);
+    THelpIndex &Index() { return m_index; }
+    // Appends (display + title suffix, link) for every entry of the lower-case word.
+    void AddAllTopics(const std::wstring &word, HelpTopics &topics);
+    // Base names of a class from the parser's class records of a symbol table (0 PHP,
+    // 1 JavaScript); none when it keeps none.
+    std::vector<std::wstring> FindBaseNames(const std::wstring &className, int table = 0);
+    // Whether an entry's display names the word as a member of the class.
+    static bool IsMemberOf(const std::wstring &display, const std::wstring &lowerClass, const std::wstring &key);
 
     TE::SDK::IApplication *m_pApp = nullptr;
 
 private:
-    void AddEntry(const std::wstring &key, SHelpIndexEntry entry);
-    // Base names of a class from the parser's class records; none when it keeps none.
-    std::vector<std::wstring> FindBaseNames(const std::wstring &className);
-
     std::wstring m_sCurrentClass;
     THelpIndex m_index;
     std::map<std::wstring, std::wstring> m_sources;

@@ -35,5 +35,21 @@ protected:
     virtual ~IClassRecords() = default;
 };
 
+// Offered by the parser component ("IParserComponent") when it resolves Python names:
+// the Python symbols of a document by scope.
+class IPythonNames
+{
+public:
+    // The symbol that a word at a position of a parsed Python document names, and the
+    // symbols that enclose it: its own name first, then each enclosing name outward, the
+    // module scope as "__GLOBAL__" last. Empty when the word names nothing known there.
+    virtual std::vector<std::wstring> ResolvePythonName(IGRDocument *document,
+                                                        const Base::CTextPoint &pos,
+                                                        const std::wstring &word) = 0;
+
+protected:
+    virtual ~IPythonNames() = default;
+};
+
 } // namespace SyntaxParser
 } // namespace TE

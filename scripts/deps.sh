@@ -18,11 +18,15 @@ test_pkgs=(xvfb xauth php-cli libxml2-utils)
 test_pkgs+=(php-mbstring php-xml php-curl php-intl php-zip php-bcmath php-gd php-mysql php-sqlite3)
 # What the benchmarks in bench/ compare against and measure with.
 bench_pkgs=(xvfb xauth xdotool geany ripgrep heaptrack fzf)
+# The sources the help indexes of Data/ContextHelp are made from
+# (scripts/make-help-indexes.sh); not needed to build or test.
+help_pkgs=(nodejs python3 mariadb-server-core node-mdn-browser-compat-data qtbase5-doc-html)
 
 want=("${build_pkgs[@]}")
 case "${1:-}" in
     --test) want+=("${test_pkgs[@]}") ;;
     --bench) want+=("${bench_pkgs[@]}") ;;
+    --help-data) want=("${help_pkgs[@]}") ;;
 esac
 
 missing=()

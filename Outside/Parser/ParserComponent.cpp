@@ -1,4 +1,6 @@
 #include "Outside/Parser/ParserComponent.h"
+#include "Outside/Parser/PythonNames.h"
+#include "Lib/GRBase/reader.h"
 
 #include "Outside/Parser/StructureModel.h"
 
@@ -220,6 +222,16 @@ void CParserComponent::ApplyColorPreferences()
 ISynRegion *CParserComponent::GetCssRuleRegion()
 {
     return CStructureModel::CssRuleRegion();
+}
+
+std::vector<std::wstring> CParserComponent::ResolvePythonName(IGRDocument *document,
+                                                               const Base::CTextPoint &pos,
+                                                               const std::wstring &word)
+{
+    if (!document || document->GetFactoryName() != L"PythonGRDocFactory")
+        return {};
+    const boost::shared_ptr<IReader> reader = document->GetReader();
+    return reader ? SyntaxParser::ResolvePythonName(reader->GetWholeText(), pos.y, word) : std::vector<std::wstring>();
 }
 
 std::wstring CParserComponent::GetLanguageKey(int table)

@@ -2,6 +2,7 @@
 // The syntax parser component ("IParserComponent"): the parsed-document manager with
 // the built-in languages' factories, and the colours of the languages' region kinds.
 
+#include "Interface/IFunctionHelpTTManager.h"
 #include "Interface/IParserComponent.h"
 #include "Interface/SDKImpl.h"
 
@@ -20,7 +21,7 @@ class CSymbolIndex;
 class CProjectIndexer;
 class CParserServices;
 
-class CParserComponent : public TE::SDK::CApplicationComponent, public IParserComponent
+class CParserComponent : public TE::SDK::CApplicationComponent, public IParserComponent, public IPythonNames
 {
 public:
     CParserComponent();
@@ -43,6 +44,9 @@ public:
     void GoToDeclaration(const std::wstring &name, ISynRegion *kind) override;
     std::vector<SSymbolData> FindDeclarations(const std::wstring &name) override;
     ISynRegion *GetCssRuleRegion() override;
+    std::vector<std::wstring> ResolvePythonName(IGRDocument *document,
+                                                const Base::CTextPoint &pos,
+                                                const std::wstring &word) override;
 
     // Reads the colour preferences again and, when they changed, re-colours every
     // parsed document (done on every save of the preferences).

@@ -1,5 +1,8 @@
 #include "ProbeHelp.h"
 
+#include "Guidepost/DynHelpSearchCtrl.h"
+#include "Guidepost/GuidepostComponent.h"
+#include "Guidepost/GuidepostManager.h"
 #include "Interface/IApplication.h"
 #include "Interface/IDocument.h"
 #include "Interface/IViewEdit.h"
@@ -10,6 +13,7 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 #include <QThread>
@@ -86,6 +90,82 @@ void HelpBarStep(const QJsonObject &step, QJsonObject &result)
     result[QStringLiteral("topics")] = topics;
 }
 
+// "helpHandlers": the class names of the active help handlers that answer that the caret
+// stands in their language, in the order the manager asks them.
+void HelpHandlersStep(IApplication *app, QJsonObject &result)
+{
+    QJsonArray answering;
+    QJsonArray all;
+    for (const auto &component : app->GetComponents(L"IGuidepostComponent")) {
+        auto *help = dynamic_cast<TE::DynHelp::CGuidepostComponent *>(component.get());
+        TE::DynHelp::CGuidepostManager *manager = help ? help->GetManager() : nullptr;
+        if (!manager)
+            continue;
+        for (const TE::DynHelp::GuidepostHandlerPtr &handler : manager->GetActiveHandlers()) {
+            all.append(QString::fromStdWString(handler->GetClassName()));
+            if (handler->FindSymbolAtCaret())
+                answering.append(QString::fromStdWString(handler->GetClassName()));
+        }
+    }
+    result[QStringLiteral("handlers")] = answering;
+    result[QStringLiteral("active")] = all;
+}
+
+TE::DynHelp::CDynHelpSearchCtrl *IndexPanel()
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (auto *panel = qobject_cast<TE::DynHelp::CDynHelpSearchCtrl *>(widget))
+            return panel;
+    }
+    return nullptr;
+}
+
+// "helpIndex": the "Index" bar. Waits up to "ms" for rows; "filter" picks a filter item
+// by its text; "type" types into the "Look for" field (after clearing it); "enter"
+// presses Enter in the list. Answers the filter items, the row count, the first "rows"
+// rows and the current row's text.
+void HelpIndexStep(const QJsonObject &step, QJsonObject &result)
+{
+    TE::DynHelp::CDynHelpSearchCtrl *panel = IndexPanel();
+    result[QStringLiteral("found")] = panel != nullptr;
+    if (!panel)
+        return;
+    QElapsedTimer waited;
+    waited.start();
+    while (panel->GetList()->model()->rowCount() == 0 && waited.elapsed() < step.value(QStringLiteral("ms")).toInt(0)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    if (step.contains(QStringLiteral("filter"))) {
+        const int item = panel->GetFilterBox()->findText(step.value(QStringLiteral("filter")).toString());
+        result[QStringLiteral("filtered")] = item >= 0;
+        if (item >= 0)
+            panel->GetFilterBox()->setCurrentIndex(item);
+    }
+    if (step.contains(QStringLiteral("type"))) {
+        QLineEdit *edit = panel->GetLookFor()->lineEdit();
+        edit->clear();
+        QTest::keyClicks(edit, step.value(QStringLiteral("type")).toString());
+    }
+    if (step.value(QStringLiteral("enter")).toBool())
+        QTest::keyClick(panel->GetList(), Qt::Key_Return);
+    QJsonArray filters;
+    for (int i = 0; i < panel->GetFilterBox()->count(); ++i)
+        filters.append(panel->GetFilterBox()->itemText(i));
+    result[QStringLiteral("filters")] = filters;
+    QAbstractItemModel *model = panel->GetList()->model();
+    result[QStringLiteral("count")] = model->rowCount();
+    QJsonArray rows;
+    for (int i = 0; i < model->rowCount() && i < step.value(QStringLiteral("rows")).toInt(0); ++i)
+        rows.append(model->index(i, 0).data().toString());
+    result[QStringLiteral("rows")] = rows;
+    result[QStringLiteral("current")] = panel->GetList()->currentIndex().data().toString();
+    QJsonArray looked;
+    for (int i = 0; i < panel->GetLookFor()->count(); ++i)
+        looked.append(panel->GetLookFor()->itemText(i));
+    result[QStringLiteral("lookForItems")] = looked;
+}
+
 // "editorMenu": a context-menu request in the document's view, as a right-click makes
 // it; the entries of the menu that pops up.
 void EditorMenuStep(IDocument *document, QJsonObject &result)
@@ -122,7 +202,7 @@ void EditorMenuStep(IDocument *document, QJsonObject &result)
 
 } // namespace
 
-bool RunHelpStep(IApplication *, const QString &op, const QJsonObject &step, IDocument *document, QJsonObject &result)
+bool RunHelpStep(IApplication *app, const QString &op, const QJsonObject &step, IDocument *document, QJsonObject &result)
 {
     if (op == QLatin1String("recordUrls")) {
         // From here on links are recorded, not opened; "openedUrls" lists them.
@@ -131,6 +211,10 @@ bool RunHelpStep(IApplication *, const QString &op, const QJsonObject &step, IDo
         result[QStringLiteral("urls")] = Recorder()->opened;
     } else if (op == QLatin1String("helpBar"))
         HelpBarStep(step, result);
+    else if (op == QLatin1String("helpHandlers"))
+        HelpHandlersStep(app, result);
+    else if (op == QLatin1String("helpIndex"))
+        HelpIndexStep(step, result);
     else if (op == QLatin1String("editorMenu"))
         EditorMenuStep(document, result);
     else

@@ -1,0 +1,178 @@
+#include "Guidepost/PythonGuidepost.h"
+
+#include "Guidepost/ActiveCaret.h"
+#include "Interface/IApplication.h"
+#include "Interface/IFunctionHelpTTManager.h"
+#include "Interface/IGRDocumentParts.h"
+#include "Lib/GRBase/reader.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <QXmlStreamAttributes>
+
+namespace TE {
+namespace DynHelp {
+
+namespace {
+
+bool IsWordChar(wchar_t c)
+{
+    return c == L'_' || QChar(c).isLetterOrNumber();
+}
+
+} // namespace
+
+CPythonGuidepost::CPythonGuidepost(TE::SDK::IApplication *app)
+    : CSimpleGuidepost(app)
+{
+    m_root.name = L"root";
+    m_open.push_back(&m_root);
+}
+
+CPythonGuidepost::~CPythonGuidepost() = default;
+
+bool CPythonGuidepost::FindSymbolAtCaret()
+{
+    return FactoryAtCaret(m_pApp) == L"PythonGRDocFactory";
+}
+
+std::wstring CPythonGuidepost::MakeLink(const std::wstring &, const SHelpIndexEntry &entry)
+{
+    return GetEntryLink(entry, std::wstring());
+}
+
+void CPythonGuidepost::StartElement(const QString &name, const QXmlStreamAttributes &attributes)
+{
+    const auto attribute = [&attributes](const char *attr) {
+        return attributes.value(QLatin1String(attr)).toString().toStdWString();
+    };
+    auto node = std::make_unique<SPythonHelpNode>();
+    node->name = attribute("name");
+    const bool module = name == QLatin1String("module");
+    const bool opens = module || name == QLatin1String("class");
+    if (module) {
+        node->moduleLink = attribute("link");
+    } else {
+        node->link = attribute("link");
+        if (opens)
+            node->moduleLink = attribute("modlink");
+    }
+    SPythonHelpNode *parent = m_open.back();
+    parent->children.push_back(std::move(node));
+    if (opens)
+        m_open.push_back(parent->children.back().get());
+}
+
+void CPythonGuidepost::EndElement(const QString &name)
+{
+    if ((name == QLatin1String("module") || name == QLatin1String("class")) && m_open.size() > 1)
+        m_open.pop_back();
+}
+
+const THelpIndex &CPythonGuidepost::GetIndex()
+{
+    if (Index().empty()) {
+        for (const auto &child : m_root.children) {
+            if (child->name != BaseLinkNode)
+                BuildIndex(*child, std::wstring(), std::wstring());
+        }
+    }
+    return Index();
+}
+
+void CPythonGuidepost::BuildIndex(const SPythonHelpNode &node, const std::wstring &path, const std::wstring &inheritedBase)
+{
+    const std::wstring dotted = path.empty() ? node.name : path + L"." + node.name;
+    std::wstring base = node.moduleLink.empty() ? inheritedBase : node.moduleLink;
+    if (!base.empty()) {
+        SHelpIndexEntry entry;
+        entry.display = dotted;
+        entry.links.emplace(std::wstring(), base + node.link);
+        AddEntry(Lower(node.name), std::move(entry));
+    }
+    for (const auto &child : node.children) {
+        if (child->name == BaseLinkNode)
+            base = child->link;
+        else
+            BuildIndex(*child, dotted, base);
+    }
+}
+
+std::wstring CPythonGuidepost::FindLink(const std::wstring &qualifiedName) const
+{
+    const SPythonHelpNode *current = &m_root;
+    std::wstring base;
+    std::wstring link;
+    for (const QString &part : QString::fromStdWString(qualifiedName).split(QLatin1Char('.'))) {
+        const std::wstring name = part.toStdWString();
+        std::wstring candidateBase = base;
+        for (const auto &child : current->children) {
+            if (child->name == BaseLinkNode) {
+                candidateBase = child->link;
+            } else if (child->name == name) {
+                current = child.get();
+                base = child->moduleLink.empty() ? candidateBase : child->moduleLink;
+                link = child->link;
+                break;
+            }
+        }
+    }
+    // A link without a base address leads nowhere.
+    return base.empty() ? std::wstring() : base + link;
+}
+
+std::wstring CPythonGuidepost::QualifiedName(const std::wstring &fallback)
+{
+    SActiveCaret at;
+    if (!GetActiveCaret(m_pApp, at) || !at.parsed)
+        return {};
+    TE::SyntaxParser::IStatesInfo *states = at.parsed->GetStatesInfo();
+    if (!states || states->GetLanguageAt(at.caret) != L"Python")
+        return {};
+    // The whole word the caret stands in or before.
+    std::wstring word;
+    if (const boost::shared_ptr<TE::SyntaxParser::IReader> reader = at.parsed->GetReader()) {
+        const int length = reader->GetLineLength(at.caret.y);
+        const std::wstring line = reader->GetText(Base::CTextPoint(0, at.caret.y), Base::CTextPoint(length, at.caret.y));
+        size_t start = std::min<size_t>(size_t(std::max(at.caret.x, 0)), line.size());
+        size_t end = start;
+        while (start > 0 && IsWordChar(line[start - 1]))
+            --start;
+        while (end < line.size() && IsWordChar(line[end]))
+            ++end;
+        word = QString::fromStdWString(line.substr(start, end - start)).trimmed().toStdWString();
+    }
+    if (word.empty())
+        word = fallback;
+    if (word.empty() || !m_pApp)
+        return {};
+    std::vector<std::wstring> chain;
+    for (const auto &component : m_pApp->GetComponents(L"IParserComponent")) {
+        if (auto *names = dynamic_cast<TE::SyntaxParser::IPythonNames *>(component.get())) {
+            chain = names->ResolvePythonName(at.parsed.get(), at.caret, word);
+            break;
+        }
+    }
+    std::wstring qualified;
+    for (const std::wstring &name : chain)
+        qualified = name + L"." + qualified;
+    if (!qualified.empty() && qualified.back() == L'.')
+        qualified.pop_back();
+    const std::wstring global = L"__GLOBAL__.";
+    if (qualified.compare(0, global.size(), global) == 0)
+        qualified.erase(0, global.size());
+    return qualified;
+}
+
+void CPythonGuidepost::GetTopics(const std::wstring &symbol, HelpTopics &topics, const std::wstring &)
+{
+    const std::wstring qualified = QualifiedName(symbol);
+    if (qualified.empty())
+        return;
+    const std::wstring link = FindLink(qualified);
+    if (!link.empty())
+        topics.emplace_back(qualified + L"::Python", link);
+}
+
+} // namespace DynHelp
+} // namespace TE
