@@ -13,6 +13,7 @@
 #include "Portfolio/Portfolio.h"
 #include "Portfolio/ProjectBrowserCtrl.h"
 #include "Portfolio/ProjectCommands.h"
+#include "Portfolio/ProjectTransferCmds.h"
 
 #include <QDir>
 #include <QFileInfo>

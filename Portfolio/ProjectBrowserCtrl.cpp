@@ -11,6 +11,7 @@
 #include "Polyglot/Polyglot.h"
 #include "Portfolio/Portfolio.h"
 #include "Portfolio/ProjectCommands.h"
+#include "Portfolio/ProjectTransferCmds.h"
 #include "Portfolio/ProjectDialogs.h"
 
 #include <QDir>

@@ -349,55 +349,5 @@ public:
     std::wstring GetName() override { return L"CShowProjectFileInInternamExplorerCmd"; }
 };
 
-// Upload and download over the project's connection, and the workspace commands: placed
-// under their names, disabled until the transfer and the workspace exist.
-class CUnavailableCmd : public SDK::CEmptyCmd
-{
-public:
-    CUnavailableCmd(const std::wstring &name, const std::wstring &text, const std::wstring &icon, const std::wstring &category)
-        : CEmptyCmd(text, icon, 1)
-        , m_name(name)
-        , m_category(category)
-    {}
-    std::wstring GetName() override { return m_name; }
-    std::wstring GetCategory() override { return m_category; }
-
-private:
-    std::wstring m_name;
-    std::wstring m_category;
-};
-
-class CUploadPrjCmd : public CUnavailableCmd
-{
-public:
-    CUploadPrjCmd(SDK::IApplication *, CPortfolio *, const std::wstring &icon)
-        : CUnavailableCmd(L"CUploadPrjCmd", L"Upload", icon, L"Project")
-    {}
-};
-
-class CDownloadPrjCmd : public CUnavailableCmd
-{
-public:
-    CDownloadPrjCmd(SDK::IApplication *, CPortfolio *, const std::wstring &icon)
-        : CUnavailableCmd(L"CDownloadPrjCmd", L"Download", icon, L"Project")
-    {}
-};
-
-class CUploadPrjNoHotkeyCmd : public CUnavailableCmd
-{
-public:
-    CUploadPrjNoHotkeyCmd(SDK::IApplication *, CPortfolio *, const std::wstring &icon)
-        : CUnavailableCmd(L"CUploadPrjNoHotkeyCmd", L"Upload", icon, L"Project")
-    {}
-};
-
-class CDownloadPrjNoHotkeyCmd : public CUnavailableCmd
-{
-public:
-    CDownloadPrjNoHotkeyCmd(SDK::IApplication *, CPortfolio *, const std::wstring &icon)
-        : CUnavailableCmd(L"CDownloadPrjNoHotkeyCmd", L"Download", icon, L"Project")
-    {}
-};
-
 } // namespace Portfolio
 } // namespace TE

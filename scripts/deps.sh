@@ -9,10 +9,12 @@ build_pkgs=(
     qtwebengine5-dev libqt5websockets5-dev libqt5sql5-mysql
     libboost-dev libboost-regex-dev
     libquazip1-qt5-dev libqscintilla2-qt5-dev
-    libuchardet-dev libjs-marked
+    libuchardet-dev libjs-marked libcurl4-openssl-dev
 )
 # What the test suite starts for real (a display for widget tests that need one).
 test_pkgs=(xvfb xauth php-cli libxml2-utils)
+# The SFTP and FTP servers the transfer tests start on 127.0.0.1 themselves.
+test_pkgs+=(openssh-server openssh-client python3-pyftpdlib)
 # The PHP extensions whose functions and classes the PHP help index lists
 # (scripts/make-php-help.php); the index is checked against the installed php.
 test_pkgs+=(php-mbstring php-xml php-curl php-intl php-zip php-bcmath php-gd php-mysql php-sqlite3)
@@ -44,4 +46,18 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" < /dev/null
+# The tests start their own sshd; the system's ssh service is never started by the
+# install (a policy that refuses service starts while it runs, as Debian documents).
+policy=/usr/sbin/policy-rc.d
+own_policy=
+if [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' | "${sudo[@]}" tee "$policy" >/dev/null
+    "${sudo[@]}" chmod 755 "$policy"
+    own_policy=1
+fi
+status=0
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" < /dev/null || status=$?
+if [ -n "$own_policy" ]; then
+    "${sudo[@]}" rm -f "$policy"
+fi
+exit $status

@@ -1173,9 +1173,9 @@ void tst_Docking::programToggleRedocks()
     // Back in the first docked frame of its area, as a tab of the group it left.
     const QJsonObject beta = barReport(dock, QStringLiteral("Beta"));
     QVERIFY(beta.value(QStringLiteral("shown")).toBool());
-    // The program's own "Project" bar shares the left group.
-    QCOMPARE(beta.value(QStringLiteral("group")).toArray(),
-             QJsonArray({QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Project")}));
+    // The program's own "Project" and "Explorer" bars share the left group.
+    QCOMPARE(beta.value(QStringLiteral("group")).toArray().toVariantList(),
+             QJsonArray({QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Explorer"), QStringLiteral("Project")}).toVariantList());
     QVERIFY(beta.value(QStringLiteral("current")).toBool());
 
     // Last seen in a floating window, it comes back docked at its area, not floating.
@@ -1211,8 +1211,8 @@ void tst_Docking::programReleasedBarsLeaveTheirGroups()
     const QJsonObject bars = dock.value(QStringLiteral("bars")).toObject();
     QVERIFY(!bars.contains(QStringLiteral("Alpha")));
     QVERIFY(!bars.contains(QStringLiteral("Delta")));
-    QCOMPARE(barReport(dock, QStringLiteral("Beta")).value(QStringLiteral("group")).toArray(),
-             QJsonArray({QStringLiteral("Beta"), QStringLiteral("Project")}));
+    QCOMPARE(barReport(dock, QStringLiteral("Beta")).value(QStringLiteral("group")).toArray().toVariantList(),
+             QJsonArray({QStringLiteral("Beta"), QStringLiteral("Explorer"), QStringLiteral("Project")}).toVariantList());
     QVERIFY(!barReport(dock, QStringLiteral("Gamma")).value(QStringLiteral("group")).toArray().contains(QStringLiteral("Delta")));
 
     QSettings file(box.configFile(), QSettings::IniFormat);

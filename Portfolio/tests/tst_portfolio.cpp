@@ -48,6 +48,10 @@ public:
             uploads << QString::fromStdWString(std::get<0>(e)) + QLatin1Char('>')
                            + QString::fromStdWString(std::get<1>(e));
     }
+    bool IsBusy() override { return false; }
+    bool GetFolderTree(const std::wstring &, TE::SDK::TransferTree &, bool) override { return false; }
+    void UploadItems(const TE::SDK::TransferList &) override {}
+    void DownloadItems(const TE::SDK::TransferList &) override {}
     QStringList uploads;
 };
 

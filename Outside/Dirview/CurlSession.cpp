@@ -1,0 +1,311 @@
+#include "Outside/Dirview/CurlSession.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace TE {
+namespace Dirview {
+
+void EnsureCurlInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+namespace {
+
+size_t WriteToBuffer(char *data, size_t size, size_t count, void *buffer)
+{
+    static_cast<QByteArray *>(buffer)->append(data, int(size * count));
+    return size * count;
+}
+
+size_t WriteToDevice(char *data, size_t size, size_t count, void *device)
+{
+    const qint64 n = qint64(size * count);
+    return static_cast<QIODevice *>(device)->write(data, n) == n ? size * count : 0;
+}
+
+size_t ReadFromDevice(char *data, size_t size, size_t count, void *device)
+{
+    const qint64 n = static_cast<QIODevice *>(device)->read(data, qint64(size * count));
+    return n < 0 ? CURL_READFUNC_ABORT : size_t(n);
+}
+
+int OnProgress(void *stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto *flag = static_cast<const std::atomic_bool *>(stop);
+    return flag && flag->load() ? 1 : 0;
+}
+
+QString KeyTypeName(int type)
+{
+    switch (type) {
+    case CURLKHTYPE_RSA1:
+    case CURLKHTYPE_RSA:
+        return QStringLiteral("RSA");
+    case CURLKHTYPE_DSS:
+        return QStringLiteral("DSA");
+    case CURLKHTYPE_ECDSA:
+        return QStringLiteral("ECDSA");
+    case CURLKHTYPE_ED25519:
+        return QStringLiteral("ED25519");
+    default:
+        return QStringLiteral("unknown");
+    }
+}
+
+// The key's fingerprint as OpenSSH prints it: SHA256 and unpadded base64.
+QString Fingerprint(const curl_khkey *key)
+{
+    QByteArray blob = key->len ? QByteArray(key->key, int(key->len))
+                               : QByteArray::fromBase64(QByteArray(key->key));
+    const QByteArray sum = QCryptographicHash::hash(blob, QCryptographicHash::Sha256);
+    return QStringLiteral("SHA256:") + QString::fromLatin1(sum.toBase64(QByteArray::OmitTrailingEquals));
+}
+
+bool IsConnectionCode(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_LOGIN_DENIED:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSH:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_ABORTED_BY_CALLBACK:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int OnHostKey(CURL *, const curl_khkey *, const curl_khkey *found, curl_khmatch match, void *self)
+{
+    int kind = 2;
+    if (match == CURLKHMATCH_OK)
+        kind = 0;
+    else if (match == CURLKHMATCH_MISMATCH)
+        kind = 1;
+    bool add = false;
+    if (!static_cast<CCurlSession *>(self)->CheckHostKey(kind, KeyTypeName(found->keytype), Fingerprint(found), add))
+        return CURLKHSTAT_REJECT;
+    return add ? CURLKHSTAT_FINE_ADD_TO_FILE : CURLKHSTAT_FINE;
+}
+
+} // namespace
+
+CCurlSession::CCurlSession(const SConnectionInfo &info, const QString &knownHostsFile, HostKeyQuestion ask)
+    : m_info(info)
+    , m_knownHosts(QFile::encodeName(knownHostsFile))
+    , m_ask(std::move(ask))
+{
+    EnsureCurlInit();
+    m_pCurl = curl_easy_init();
+    m_user = info.user.toUtf8();
+    m_password = info.password.toUtf8();
+    m_keyFile = QFile::encodeName(info.keyFile);
+    const QString pub = info.keyFile + QStringLiteral(".pub");
+    // Without a public key file libssh2 derives the key from the private one.
+    m_publicKey = QFileInfo::exists(pub) ? QFile::encodeName(pub) : QByteArray("");
+    m_passphrase = info.passphrase.toUtf8();
+}
+
+CCurlSession::~CCurlSession()
+{
+    if (m_pCurl)
+        curl_easy_cleanup(m_pCurl);
+    // Secrets do not linger in freed memory.
+    m_password.fill('\0');
+    m_passphrase.fill('\0');
+}
+
+QByteArray CCurlSession::Url(const QString &remotePath, bool folder) const
+{
+    QString path = remotePath;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QByteArray encoded;
+    for (const QString &segment : path.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        encoded += '/' + QUrl::toPercentEncoding(segment);
+    if (folder || encoded.isEmpty())
+        encoded += '/';
+    // FTP paths in a URL are relative to the login folder: "%2F" makes them absolute.
+    if (m_info.protocol != SConnectionInfo::Sftp)
+        encoded.prepend("/%2F");
+    return m_info.Origin().toUtf8() + encoded;
+}
+
+void CCurlSession::Reset()
+{
+    curl_easy_reset(m_pCurl);
+    m_errorBuffer[0] = 0;
+    curl_easy_setopt(m_pCurl, CURLOPT_ERRORBUFFER, m_errorBuffer);
+    curl_easy_setopt(m_pCurl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(m_pCurl, CURLOPT_PROTOCOLS_STR, "ftp,ftps,sftp");
+    curl_easy_setopt(m_pCurl, CURLOPT_CONNECTTIMEOUT, long(ConnectTimeoutSeconds()));
+    // A server that stops answering ends the request instead of hanging it.
+    curl_easy_setopt(m_pCurl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(m_pCurl, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(m_pCurl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(m_pCurl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    curl_easy_setopt(m_pCurl, CURLOPT_XFERINFODATA, const_cast<std::atomic_bool *>(m_pStop));
+    curl_easy_setopt(m_pCurl, CURLOPT_USERNAME, m_user.constData());
+    if (m_info.protocol == SConnectionInfo::Sftp) {
+        if (!m_keyFile.isEmpty()) {
+            curl_easy_setopt(m_pCurl, CURLOPT_SSH_AUTH_TYPES, long(CURLSSH_AUTH_PUBLICKEY));
+            curl_easy_setopt(m_pCurl, CURLOPT_SSH_PRIVATE_KEYFILE, m_keyFile.constData());
+            curl_easy_setopt(m_pCurl, CURLOPT_SSH_PUBLIC_KEYFILE, m_publicKey.constData());
+            if (!m_passphrase.isEmpty())
+                curl_easy_setopt(m_pCurl, CURLOPT_KEYPASSWD, m_passphrase.constData());
+        } else {
+            curl_easy_setopt(m_pCurl,
+                             CURLOPT_SSH_AUTH_TYPES,
+                             long(CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD));
+            curl_easy_setopt(m_pCurl, CURLOPT_PASSWORD, m_password.constData());
+        }
+        curl_easy_setopt(m_pCurl, CURLOPT_SSH_KNOWNHOSTS, m_knownHosts.constData());
+        curl_easy_setopt(m_pCurl, CURLOPT_SSH_KEYFUNCTION, &OnHostKey);
+        curl_easy_setopt(m_pCurl, CURLOPT_SSH_KEYDATA, this);
+    } else {
+        curl_easy_setopt(m_pCurl, CURLOPT_PASSWORD, m_password.constData());
+        if (m_info.protocol == SConnectionInfo::Ftps)
+            curl_easy_setopt(m_pCurl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    }
+}
+
+bool CCurlSession::CheckHostKey(int match, const QString &type, const QString &fingerprint, bool &add)
+{
+    add = false;
+    const QString host = m_info.host + QLatin1Char(':') + QString::number(m_info.EffectivePort());
+    if (match == 0)
+        return true;
+    if (match == 1) {
+        m_hostKeyError = QStringLiteral("The host key of %1 has changed (%2 %3): the connection is refused. "
+                                        "If the change is expected, remove the old key from %4.")
+                             .arg(host, type, fingerprint, QFile::decodeName(m_knownHosts));
+        return false;
+    }
+    if (m_ask && m_ask(host, type, fingerprint)) {
+        QDir().mkpath(QFileInfo(QFile::decodeName(m_knownHosts)).path());
+        add = true;
+        return true;
+    }
+    m_hostKeyError = QStringLiteral("The host key of %1 was not accepted.").arg(host);
+    return false;
+}
+
+bool CCurlSession::Perform(const char *what)
+{
+    m_error.clear();
+    m_connectionFailure = false;
+    const CURLcode code = curl_easy_perform(m_pCurl);
+    if (code == CURLE_OK)
+        return true;
+    m_connectionFailure = IsConnectionCode(code);
+    if (!m_hostKeyError.isEmpty()) {
+        m_error = m_hostKeyError;
+        m_hostKeyError.clear();
+        m_connectionFailure = true;
+        return false;
+    }
+    if (code == CURLE_ABORTED_BY_CALLBACK) {
+        m_error = QStringLiteral("stopped");
+        return false;
+    }
+    m_error = QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromUtf8(curl_easy_strerror(code));
+    const QString detail = QString::fromUtf8(m_errorBuffer).trimmed();
+    if (!detail.isEmpty() && detail != QString::fromUtf8(curl_easy_strerror(code)))
+        m_error += QStringLiteral(" (") + detail + QLatin1Char(')');
+    return false;
+}
+
+bool CCurlSession::List(const QString &remoteFolder, QByteArray &listing)
+{
+    listing.clear();
+    Reset();
+    const QByteArray url = Url(remoteFolder, true);
+    curl_easy_setopt(m_pCurl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(m_pCurl, CURLOPT_WRITEFUNCTION, &WriteToBuffer);
+    curl_easy_setopt(m_pCurl, CURLOPT_WRITEDATA, &listing);
+    return Perform("listing failed");
+}
+
+bool CCurlSession::MakeFolder(const QString &remoteFolder)
+{
+    QString path = remoteFolder;
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    if (path.isEmpty() || path == QLatin1String("/"))
+        return true;
+    Reset();
+    QByteArray command;
+    if (m_info.protocol == SConnectionInfo::Sftp) {
+        QByteArray quoted = path.toUtf8();
+        quoted.replace('\\', "\\\\").replace('"', "\\\"");
+        command = "mkdir \"" + quoted + '"';
+    } else {
+        command = "MKD " + path.toUtf8();
+    }
+    curl_slist *quote = curl_slist_append(nullptr, command.constData());
+    const QByteArray url = Url(QStringLiteral("/"), true);
+    curl_easy_setopt(m_pCurl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(m_pCurl, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(m_pCurl, CURLOPT_QUOTE, quote);
+    const bool made = Perform("cannot create folder");
+    curl_slist_free_all(quote);
+    if (made || m_connectionFailure)
+        return made;
+    // Most often the folder is there already.
+    const QString error = m_error;
+    QByteArray ignored;
+    if (List(path, ignored))
+        return true;
+    if (!m_connectionFailure)
+        m_error = error;
+    return false;
+}
+
+bool CCurlSession::UploadFile(const QString &localFile, const QString &remoteFile)
+{
+    QFile file(localFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("cannot read the local file (") + file.errorString() + QLatin1Char(')');
+        m_connectionFailure = false;
+        return false;
+    }
+    Reset();
+    const QByteArray url = Url(remoteFile, false);
+    curl_easy_setopt(m_pCurl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(m_pCurl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(m_pCurl, CURLOPT_READFUNCTION, &ReadFromDevice);
+    curl_easy_setopt(m_pCurl, CURLOPT_READDATA, static_cast<QIODevice *>(&file));
+    curl_easy_setopt(m_pCurl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+    curl_easy_setopt(m_pCurl, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_RETRY));
+    return Perform("upload failed");
+}
+
+bool CCurlSession::DownloadFile(const QString &remoteFile, QIODevice &target)
+{
+    Reset();
+    const QByteArray url = Url(remoteFile, false);
+    curl_easy_setopt(m_pCurl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(m_pCurl, CURLOPT_WRITEFUNCTION, &WriteToDevice);
+    curl_easy_setopt(m_pCurl, CURLOPT_WRITEDATA, &target);
+    return Perform("download failed");
+}
+
+} // namespace Dirview
+} // namespace TE

@@ -1,0 +1,388 @@
+#include "Outside/Dirview/FileTransfer.h"
+
+#include "Interface/IStatusBar.h"
+#include "Lib/MessageBox.h"
+#include "Outside/Dirview/CurlSession.h"
+#include "Outside/Dirview/RemoteListing.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace TE {
+namespace Dirview {
+
+using SDK::STransferItem;
+using SDK::STransferTreeNode;
+using SDK::TransferList;
+using SDK::TransferTree;
+
+namespace {
+
+QString Q(const std::wstring &s)
+{
+    return QString::fromStdWString(s);
+}
+
+// Whether path is folder or lies below it, separators respected.
+bool IsInside(const QString &path, const QString &folder)
+{
+    if (path == folder)
+        return true;
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    return path.startsWith(prefix);
+}
+
+// The canonical form of the deepest existing folder on the way to path.
+QString ExistingCanonical(QString path)
+{
+    while (!path.isEmpty()) {
+        const QFileInfo info(path);
+        if (info.exists())
+            return info.canonicalFilePath();
+        const QString parent = info.path();
+        if (parent == path)
+            break;
+        path = parent;
+    }
+    return QString();
+}
+
+// Control characters end an FTP command: a path holding one is never sent.
+bool HasControlCharacters(const QString &path)
+{
+    for (const QChar c : path) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    }
+    return false;
+}
+
+QString LastComponent(const QString &path)
+{
+    const QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return parts.isEmpty() ? QStringLiteral("/") : parts.last();
+}
+
+} // namespace
+
+CFileTransfer::CFileTransfer(const SConnectionInfo &info)
+    : m_info(info)
+{
+    EnsureCurlInit();
+}
+
+CFileTransfer::~CFileTransfer()
+{
+    m_stop = true;
+    // The worker may wait for an answer on this thread.
+    while (m_busy.load())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void CFileTransfer::SetInfo(const SConnectionInfo &info)
+{
+    std::lock_guard<std::mutex> lock(m_infoMutex);
+    m_info = info;
+}
+
+SConnectionInfo CFileTransfer::Info() const
+{
+    std::lock_guard<std::mutex> lock(m_infoMutex);
+    return m_info;
+}
+
+QString CFileTransfer::KnownHostsFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/known_hosts");
+}
+
+QString CFileTransfer::PasswordHint() const
+{
+    const SConnectionInfo info = Info();
+    const bool usesPassword = info.protocol != SConnectionInfo::Sftp || info.keyFile.isEmpty();
+    if (usesPassword && info.password.isEmpty())
+        return QStringLiteral(" The password is kept for one run only: enter it with \"Edit...\" in the Explorer bar.");
+    return QString();
+}
+
+void CFileTransfer::Line(const QString &text)
+{
+    if (m_lineSink)
+        m_lineSink(text);
+}
+
+bool CFileTransfer::AskHostKey(const QString &host, const QString &type, const QString &fingerprint)
+{
+    const QString text = QStringLiteral("The authenticity of host %1 can't be established.\n"
+                                        "Its %2 key fingerprint is %3.\n"
+                                        "Do you trust this host and want to continue connecting?")
+                             .arg(host, type, fingerprint);
+    int answer = QMessageBox::No;
+    const auto ask = [&answer, &text] {
+        answer = TE::Base::ShowMessage(nullptr,
+                                       QMessageBox::Question,
+                                       QStringLiteral("Unknown host key"),
+                                       text,
+                                       QMessageBox::Yes | QMessageBox::No,
+                                       QMessageBox::No);
+    };
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        ask();
+    else
+        QMetaObject::invokeMethod(app, ask, Qt::BlockingQueuedConnection);
+    return answer == QMessageBox::Yes;
+}
+
+std::unique_ptr<CCurlSession> CFileTransfer::NewSession()
+{
+    auto session = std::make_unique<CCurlSession>(Info(), KnownHostsFile(),
+                                                  [this](const QString &h, const QString &t, const QString &f) {
+                                                      return !m_stop && AskHostKey(h, t, f);
+                                                  });
+    session->SetStopFlag(&m_stop);
+    return session;
+}
+
+bool CFileTransfer::GetFolderTree(const std::wstring &remoteFolder, TransferTree &tree, bool recursive)
+{
+    tree.clear();
+    const QString folder = Q(remoteFolder);
+    STransferTreeNode top;
+    top.name = LastComponent(folder).toStdWString();
+    top.path = remoteFolder;
+    top.kind = 1;
+    const auto root = tree.append_child(TransferTree::sibling_iterator(), top);
+    const std::unique_ptr<CCurlSession> session = NewSession();
+    QByteArray listing;
+    if (!session->List(CollapseSlashes(folder), listing)) {
+        Line(QStringLiteral("Cannot list \"%1\" on \"%2\": %3").arg(folder, Info().name, session->Error())
+             + (session->IsConnectionFailure() ? PasswordHint() : QString()));
+        return false;
+    }
+    // The first level is listed already; the rest comes through ListInto.
+    const bool sftp = Info().protocol == SConnectionInfo::Sftp;
+    QStringList skipped;
+    const QVector<SRemoteEntry> entries = ParseListing(listing, sftp, &skipped);
+    for (const QString &name : skipped)
+        Line(QStringLiteral("Skipped the name \"%1\" listed by the server in \"%2\".").arg(name, folder));
+    for (const SRemoteEntry &e : entries) {
+        STransferTreeNode node;
+        node.name = e.name.toStdWString();
+        node.path = JoinRemote(folder, e.name).toStdWString();
+        node.kind = e.folder ? 1 : 0;
+        const auto child = tree.append_child(root, node);
+        if (recursive && e.folder)
+            ListInto(*session, tree, child, Q(node.path), true, 1);
+    }
+    return true;
+}
+
+void CFileTransfer::ListInto(CCurlSession &session, TransferTree &tree, TransferTree::sibling_iterator folder,
+                             const QString &path, bool recursive, int depth)
+{
+    if (depth > 64) {
+        Line(QStringLiteral("\"%1\" lies too deep and is not listed.").arg(path));
+        return;
+    }
+    QByteArray listing;
+    if (!session.List(path, listing)) {
+        Line(QStringLiteral("Cannot list \"%1\" on \"%2\": %3").arg(path, Info().name, session.Error()));
+        return;
+    }
+    QStringList skipped;
+    const QVector<SRemoteEntry> entries = ParseListing(listing, Info().protocol == SConnectionInfo::Sftp, &skipped);
+    for (const QString &name : skipped)
+        Line(QStringLiteral("Skipped the name \"%1\" listed by the server in \"%2\".").arg(name, path));
+    for (const SRemoteEntry &e : entries) {
+        STransferTreeNode node;
+        node.name = e.name.toStdWString();
+        node.path = JoinRemote(path, e.name).toStdWString();
+        node.kind = e.folder ? 1 : 0;
+        const auto child = tree.append_child(folder, node);
+        if (recursive && e.folder)
+            ListInto(session, tree, child, Q(node.path), true, depth + 1);
+    }
+}
+
+void CFileTransfer::Upload(const std::vector<SDK::TransferEntry> &entries)
+{
+    TransferList items;
+    for (const SDK::TransferEntry &e : entries)
+        items.push_back({std::get<0>(e), std::get<1>(e), std::get<2>(e) == 1 ? 1 : 0});
+    UploadItems(items);
+}
+
+void CFileTransfer::UploadItems(const TransferList &items)
+{
+    Start(items, false);
+}
+
+void CFileTransfer::DownloadItems(const TransferList &items)
+{
+    Start(items, true);
+}
+
+void CFileTransfer::Start(const TransferList &items, bool download)
+{
+    if (items.empty())
+        return;
+    bool idle = false;
+    if (!m_busy.compare_exchange_strong(idle, true)) {
+        Line(QStringLiteral("A transfer of \"%1\" is running: the new one is not started.").arg(Info().name));
+        return;
+    }
+    if (m_worker.joinable())
+        m_worker.join();
+    m_stop = false;
+    m_worker = std::thread([this, items, download] { Run(items, download); });
+}
+
+void CFileTransfer::Run(TransferList items, bool download)
+{
+    const QString name = Info().name;
+    SDK::IStatusBar *bar = m_statusBar ? m_statusBar() : nullptr;
+    const QString what = download ? QStringLiteral("Downloading from ") : QStringLiteral("Uploading to ");
+    if (bar)
+        bar->StartProgress(int(items.size()), 1, (what + name).toStdWString());
+    QString root;
+    if (download) {
+        for (const STransferItem &item : items) {
+            if (item.remotePath.empty()) {
+                root = QDir::cleanPath(Q(item.localPath));
+                break;
+            }
+        }
+        if (root.isEmpty())
+            Line(QStringLiteral("Download from \"%1\": no local folder given, nothing is written.").arg(name));
+    }
+    const std::unique_ptr<CCurlSession> session = NewSession();
+    int done = 0;
+    int failed = 0;
+    int index = 0;
+    const int count = int(items.size());
+    for (const STransferItem &item : items) {
+        ++index;
+        if (bar && bar->IsStopRequested())
+            m_stop = true;
+        if (m_stop) {
+            Line(QStringLiteral("Transfer of \"%1\" stopped: %2 item(s) not transferred.").arg(name).arg(count - index + 1));
+            break;
+        }
+        if (download && root.isEmpty())
+            break;
+        const bool ok = download ? DownloadOne(*session, item, root) : UploadOne(*session, item);
+        ok ? ++done : ++failed;
+        if (bar)
+            bar->SetCurrentProgress(index);
+        if (!ok && session->IsConnectionFailure()) {
+            if (index < count)
+                Line(QStringLiteral("Connection \"%1\" failed: %2 item(s) not transferred.").arg(name).arg(count - index)
+                     + PasswordHint());
+            break;
+        }
+    }
+    Line(QStringLiteral("%1\"%2\": %3 of %4 item(s) done, %5 failed.")
+             .arg(what, name)
+             .arg(done)
+             .arg(count)
+             .arg(failed));
+    if (bar)
+        bar->EndProgress();
+    m_busy = false;
+    QMetaObject::invokeMethod(this, [this, download] { emit finished(download); }, Qt::QueuedConnection);
+}
+
+bool CFileTransfer::UploadOne(CCurlSession &session, const STransferItem &item)
+{
+    const QString local = Q(item.localPath);
+    const QString remote = CollapseSlashes(Q(item.remotePath));
+    if (remote.isEmpty()) {
+        Line(QStringLiteral("Skipped \"%1\": no remote path.").arg(local));
+        return false;
+    }
+    if (HasControlCharacters(remote)) {
+        Line(QStringLiteral("Skipped \"%1\": its name holds control characters that the server cannot store.").arg(local));
+        return false;
+    }
+    if (item.kind == 1) {
+        if (session.MakeFolder(remote))
+            return true;
+        Line(QStringLiteral("Cannot create the folder \"%1\": %2").arg(remote, session.Error()));
+        return false;
+    }
+    const QFileInfo info(local);
+    if (info.isSymLink()) {
+        Line(QStringLiteral("Skipped \"%1\": symbolic links are not followed.").arg(local));
+        return false;
+    }
+    if (!info.isFile()) {
+        Line(QStringLiteral("Cannot upload \"%1\": it is not a file.").arg(local));
+        return false;
+    }
+    if (session.UploadFile(local, remote))
+        return true;
+    Line(QStringLiteral("Cannot upload \"%1\" to \"%2\": %3").arg(local, remote, session.Error()));
+    return false;
+}
+
+bool CFileTransfer::DownloadOne(CCurlSession &session, const STransferItem &item, const QString &root)
+{
+    if (item.remotePath.empty())
+        return true; // the local folder itself
+    const QString remote = CollapseSlashes(Q(item.remotePath));
+    const QString local = QDir::cleanPath(Q(item.localPath));
+    if (HasControlCharacters(remote)) {
+        Line(QStringLiteral("Skipped \"%1\": the name holds control characters.").arg(remote));
+        return false;
+    }
+    // Nothing is written outside the folder, also not through a symbolic link in it.
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    if (!IsInside(local, root) || canonicalRoot.isEmpty() || !IsInside(ExistingCanonical(local), canonicalRoot)) {
+        Line(QStringLiteral("Skipped \"%1\": its local path \"%2\" leaves the folder \"%3\".").arg(remote, local, root));
+        return false;
+    }
+    if (item.kind == 1) {
+        if (QFileInfo(local).isDir() || QDir().mkpath(local))
+            return true;
+        Line(QStringLiteral("Cannot create the local folder \"%1\".").arg(local));
+        return false;
+    }
+    const QString folder = QFileInfo(local).path();
+    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
+        Line(QStringLiteral("Cannot create the local folder \"%1\".").arg(folder));
+        return false;
+    }
+    if (QFileInfo(local).isDir()) {
+        Line(QStringLiteral("Cannot download \"%1\": \"%2\" is a folder.").arg(remote, local));
+        return false;
+    }
+    // Written beside the target and renamed into place: a failed transfer leaves an
+    // existing file as it was and no partial file.
+    QSaveFile file(local);
+    if (!file.open(QIODevice::WriteOnly)) {
+        Line(QStringLiteral("Cannot write \"%1\": %2").arg(local, file.errorString()));
+        return false;
+    }
+    if (!session.DownloadFile(remote, file)) {
+        file.cancelWriting();
+        file.commit();
+        Line(QStringLiteral("Cannot download \"%1\" to \"%2\": %3").arg(remote, local, session.Error()));
+        return false;
+    }
+    if (!file.commit()) {
+        Line(QStringLiteral("Cannot write \"%1\": %2").arg(local, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace Dirview
+} // namespace TE

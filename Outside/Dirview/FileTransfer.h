@@ -1,0 +1,76 @@
+#pragma once
+// The transfer object of one explorer connection: lists remote folders, and uploads and
+// downloads lists of items on a worker thread, one connection per list.
+
+#include "Interface/IExplorer.h"
+#include "Outside/Dirview/RemoteConnection.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace TE {
+namespace SDK {
+class IStatusBar;
+}
+namespace Dirview {
+
+class CCurlSession;
+
+class CFileTransfer final : public QObject, public SDK::IFileTransfer
+{
+    Q_OBJECT
+public:
+    explicit CFileTransfer(const SConnectionInfo &info);
+    ~CFileTransfer() override;
+
+    // Takes effect for the next list.
+    void SetInfo(const SConnectionInfo &info);
+    SConnectionInfo Info() const;
+
+    void Upload(const std::vector<SDK::TransferEntry> &entries) override;
+    bool IsBusy() override { return m_busy.load(); }
+    bool GetFolderTree(const std::wstring &remoteFolder, SDK::TransferTree &tree, bool recursive) override;
+    void UploadItems(const SDK::TransferList &items) override;
+    void DownloadItems(const SDK::TransferList &items) override;
+
+    // Where the lines go (called on any thread; by default nowhere).
+    void SetLineSink(std::function<void(const QString &)> sink) { m_lineSink = std::move(sink); }
+    // The status bar that shows the progress (may give null).
+    void SetStatusBar(std::function<SDK::IStatusBar *()> bar) { m_statusBar = std::move(bar); }
+
+    // The program's own known-hosts file for SFTP host keys.
+    static QString KnownHostsFile();
+
+signals:
+    // A list has ended (GUI thread); download is true for a download list.
+    void finished(bool download);
+
+private:
+    void Start(const SDK::TransferList &items, bool download);
+    void Run(SDK::TransferList items, bool download);
+    bool UploadOne(CCurlSession &session, const SDK::STransferItem &item);
+    bool DownloadOne(CCurlSession &session, const SDK::STransferItem &item, const QString &root);
+    void ListInto(CCurlSession &session, SDK::TransferTree &tree, SDK::TransferTree::sibling_iterator folder,
+                  const QString &path, bool recursive, int depth);
+    std::unique_ptr<CCurlSession> NewSession();
+    bool AskHostKey(const QString &host, const QString &type, const QString &fingerprint);
+    void Line(const QString &text);
+    // What to tell after a failed login when no password was given in this run.
+    QString PasswordHint() const;
+
+    mutable std::mutex m_infoMutex;
+    SConnectionInfo m_info;
+    std::atomic_bool m_busy{false};
+    std::atomic_bool m_stop{false};
+    std::thread m_worker;
+    std::function<void(const QString &)> m_lineSink;
+    std::function<SDK::IStatusBar *()> m_statusBar;
+};
+
+} // namespace Dirview
+} // namespace TE

@@ -1,0 +1,265 @@
+// Transfers over FTP against pyftpdlib started by the test: the same upload and download
+// as over SFTP, a refused login, an unreachable server, hostile names in a listing, and
+// a server that stops in the middle of a download.
+
+#include "Outside/Dirview/FileTransfer.h"
+#include "Outside/Dirview/tests/TransferTestKit.h"
+
+#include <QSettings>
+#include <QtTest>
+
+using namespace TE::Dirview;
+using TestServers::ReadFile;
+
+namespace {
+
+// pyftpdlib's own server with a listing that also holds hostile names, or with sends
+// slowed down so that a download can be caught in the middle.
+const char kServerScript[] = R"PY(
+import optparse, os
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.servers import FTPServer
+
+p = optparse.OptionParser()
+for flag in ('-i', '-d', '-u', '-P'):
+    p.add_option(flag)
+p.add_option('-p', type='int')
+p.add_option('-w', action='store_true')
+o, _ = p.parse_args()
+
+class HostileFS(AbstractedFS):
+    def format_list(self, basedir, listing, ignore_err=True):
+        for line in AbstractedFS.format_list(self, basedir, listing, ignore_err):
+            yield line
+        for name in ('..', '../evil', 'a/b', '..\\evil'):
+            yield ('-rw-r--r--   1 owner    group           5 Jan 01 12:00 %s\r\n' % name).encode('utf8')
+
+auth = DummyAuthorizer()
+auth.add_user(o.u, o.P, o.d, perm='elradfmwMT')
+handler = FTPHandler
+handler.authorizer = auth
+if os.environ.get('FTP_MODE') == 'hostile':
+    handler.abstracted_fs = HostileFS
+if os.environ.get('FTP_MODE') == 'slow':
+    dtp = ThrottledDTPHandler
+    dtp.write_limit = 64 * 1024
+    handler.dtp_handler = dtp
+FTPServer((o.i, o.p), handler).serve_forever()
+)PY";
+
+} // namespace
+
+class TestFtpTransfer : public QObject
+{
+    Q_OBJECT
+
+    static SConnectionInfo Connection(int port, const QString &password = TestServers::CFtpServer::Password())
+    {
+        SConnectionInfo info;
+        info.name = QStringLiteral("ftpsite");
+        info.protocol = SConnectionInfo::Ftp;
+        info.host = QStringLiteral("127.0.0.1");
+        info.port = port;
+        info.user = TestServers::CFtpServer::User();
+        info.password = password;
+        return info;
+    }
+
+    static bool Wait(CFileTransfer &transfer)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (transfer.IsBusy() && timer.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents();
+        return !transfer.IsBusy();
+    }
+
+private slots:
+    void init() { qunsetenv("FTP_MODE"); }
+
+    void uploadAndDownloadKeepTheBytes()
+    {
+        QTemporaryDir served;
+        TestServers::CFtpServer server;
+        QVERIFY(server.Start(served.path()));
+        QTemporaryDir project;
+        TestKit::MakeProject(project.path());
+        CFileTransfer transfer(Connection(server.Port()));
+        TestKit::CLines lines;
+        lines.Attach(transfer);
+        transfer.UploadItems(TestKit::UploadList(project.path(), QStringLiteral("/www/")));
+        QVERIFY(Wait(transfer));
+        const QStringList report = lines.Take();
+        QVERIFY2(report.size() == 1 && report.last().contains(QStringLiteral(" 0 failed")),
+                 qPrintable(report.join('\n') + server.Log()));
+        const QString www = served.path() + QStringLiteral("/www");
+        QCOMPARE(TestKit::Listing(www), TestKit::Listing(project.path()));
+        const auto files = TestKit::ProjectFiles();
+        for (auto it = files.begin(); it != files.end(); ++it) {
+            if (!it.key().endsWith(QLatin1Char('/')))
+                QVERIFY2(ReadFile(www + QLatin1Char('/') + it.key()) == it.value(), qPrintable(it.key()));
+        }
+
+        TE::SDK::TransferTree tree;
+        QVERIFY(transfer.GetFolderTree(L"/www/dir with space/", tree, true));
+        QCOMPARE(QString::fromStdWString(tree.begin().begin()->path),
+                 QStringLiteral("/www/dir with space/na\u00efve \u0444\u0430\u0439\u043b \u00e9.php"));
+
+        QTemporaryDir local;
+        transfer.DownloadItems(TestKit::DownloadOne(local.path(), QStringLiteral("/www/"), QStringLiteral("bin/data.bin")));
+        QVERIFY(Wait(transfer));
+        QCOMPARE(TestKit::Listing(local.path()), (QStringList{QStringLiteral("bin/"), QStringLiteral("bin/data.bin")}));
+        QCOMPARE(ReadFile(local.path() + QStringLiteral("/bin/data.bin")), TestKit::BinaryBytes());
+        // A zero-byte file arrives as a zero-byte file.
+        transfer.DownloadItems(TestKit::DownloadOne(local.path(), QStringLiteral("/www/"), QStringLiteral("empty.txt")));
+        QVERIFY(Wait(transfer));
+        QVERIFY(QFileInfo(local.path() + QStringLiteral("/empty.txt")).isFile());
+        QCOMPARE(QFileInfo(local.path() + QStringLiteral("/empty.txt")).size(), 0);
+    }
+
+    void failuresAreReportedAndNothingIsLost_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("refused login") << QStringLiteral("password") << QStringLiteral("Login denied");
+        QTest::newRow("unreachable server") << QStringLiteral("closed port") << QStringLiteral("Couldn't connect");
+        QTest::newRow("missing remote file") << QStringLiteral("missing") << QStringLiteral("Cannot download");
+    }
+
+    void failuresAreReportedAndNothingIsLost()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, expected);
+        QSettings(QStringLiteral("Tessel"), QStringLiteral("TesselIDE")).setValue(QStringLiteral("Explorer/ConnectTimeout"), 10);
+        QTemporaryDir served;
+        TestServers::CFtpServer server;
+        QVERIFY(server.Start(served.path()));
+        int port = server.Port();
+        QString password = TestServers::CFtpServer::Password();
+        if (what == QLatin1String("password"))
+            password = QStringLiteral("wrong");
+        if (what == QLatin1String("closed port"))
+            port = TestServers::FreePort();
+        QTemporaryDir local;
+        TestServers::WriteFile(local.path() + QStringLiteral("/keep.php"), "mine");
+        CFileTransfer transfer(Connection(port, password));
+        TestKit::CLines lines;
+        lines.Attach(transfer);
+        transfer.DownloadItems(TestKit::DownloadOne(local.path(), QStringLiteral("/"), QStringLiteral("keep.php")));
+        QVERIFY(Wait(transfer));
+        const QString report = lines.Take().join('\n');
+        QVERIFY2(report.contains(expected), qPrintable(report));
+        QCOMPARE(TestKit::Listing(local.path()), QStringList{QStringLiteral("keep.php")});
+        QCOMPARE(ReadFile(local.path() + QStringLiteral("/keep.php")), QByteArray("mine"));
+    }
+
+    void unsendableAndLinkedFilesAreReportedAndSkipped()
+    {
+        QTemporaryDir served;
+        TestServers::WriteFile(served.path() + QStringLiteral("/keep.php"), "kept");
+        TestServers::CFtpServer server;
+        QVERIFY(server.Start(served.path()));
+        QTemporaryDir project;
+        TestServers::WriteFile(project.path() + QStringLiteral("/ok.php"), "ok");
+        // A newline would end the FTP command and start another one.
+        TestServers::WriteFile(project.path() + QStringLiteral("/x\nDELE keep.php"), "bad");
+        QVERIFY(QFile::link(project.path() + QStringLiteral("/ok.php"), project.path() + QStringLiteral("/link.php")));
+        CFileTransfer transfer(Connection(server.Port()));
+        TestKit::CLines lines;
+        lines.Attach(transfer);
+        TE::SDK::TransferList items;
+        items.push_back({L"/up/", L"/up/", 1});
+        for (const QString &name : {QStringLiteral("x\nDELE keep.php"), QStringLiteral("link.php"), QStringLiteral("ok.php")})
+            items.push_back({(project.path() + QLatin1Char('/') + name).toStdWString(), (QStringLiteral("/up/") + name).toStdWString(), 0});
+        items.push_back({project.path().toStdWString() + L"/x\nDELE keep.php", L"/x\nDELE keep.php", 1});
+        transfer.UploadItems(items);
+        QVERIFY(Wait(transfer));
+        const QStringList report = lines.Take();
+        QCOMPARE(report.filter(QStringLiteral("control characters")).size(), 2);
+        QCOMPARE(report.filter(QStringLiteral("symbolic links are not followed")).size(), 1);
+        QCOMPARE(TestKit::Listing(served.path()),
+                 (QStringList{QStringLiteral("keep.php"), QStringLiteral("up/"), QStringLiteral("up/ok.php")}));
+    }
+
+    void hostileNamesCreateNothingOutside()
+    {
+        qputenv("FTP_MODE", "hostile");
+        QTemporaryDir served;
+        TestServers::WriteFile(served.path() + QStringLiteral("/site/good.php"), "good");
+        TestServers::CFtpServer server;
+        QVERIFY(server.Start(served.path(), kServerScript));
+        CFileTransfer transfer(Connection(server.Port()));
+        TestKit::CLines lines;
+        lines.Attach(transfer);
+        TE::SDK::TransferTree tree;
+        QVERIFY2(transfer.GetFolderTree(L"/site/", tree, true), qPrintable(server.Log()));
+        QStringList names;
+        for (auto c = tree.begin().begin(); c; ++c)
+            names << QString::fromStdWString(c->name);
+        QCOMPARE(names, QStringList{QStringLiteral("good.php")});
+        const QStringList skipped = lines.Take();
+        QCOMPARE(skipped.size(), 4);
+        for (const QString &name : {QStringLiteral(".."), QStringLiteral("../evil"), QStringLiteral("a/b"), QStringLiteral("..\\evil")})
+            QVERIFY2(skipped.filter(QStringLiteral("\"") + name + QStringLiteral("\"")).size() == 1, qPrintable(name));
+
+        // Local targets that leave the folder, also through a link in it, are skipped.
+        QTemporaryDir outer;
+        const QString project = outer.path() + QStringLiteral("/p");
+        QDir().mkpath(project);
+        QVERIFY(QFile::link(outer.path(), project + QStringLiteral("/link")));
+        TE::SDK::TransferList items;
+        items.push_back({project.toStdWString(), std::wstring(), 1});
+        items.push_back({(project + QStringLiteral("/../evil")).toStdWString(), L"/site/good.php", 0});
+        items.push_back({(outer.path() + QStringLiteral("/p2/x")).toStdWString(), L"/site/good.php", 0});
+        items.push_back({(project + QStringLiteral("/link/evil2")).toStdWString(), L"/site/good.php", 0});
+        items.push_back({(project + QStringLiteral("/good.php")).toStdWString(), L"/site/good.php", 0});
+        transfer.DownloadItems(items);
+        QVERIFY(Wait(transfer));
+        const QStringList report = lines.Take();
+        QCOMPARE(report.filter(QStringLiteral("leaves the folder")).size(), 3);
+        QCOMPARE(TestKit::Listing(outer.path()), (QStringList{QStringLiteral("p/"), QStringLiteral("p/good.php"), QStringLiteral("p/link/")}));
+    }
+
+    void serverStoppedMidDownloadLeavesNoPartialFile()
+    {
+        qputenv("FTP_MODE", "slow");
+        QTemporaryDir served;
+        QByteArray big(2 * 1024 * 1024, 'x');
+        TestServers::WriteFile(served.path() + QStringLiteral("/big.bin"), big);
+        TestServers::CFtpServer server;
+        QVERIFY(server.Start(served.path(), kServerScript));
+        QTemporaryDir local;
+        TestServers::WriteFile(local.path() + QStringLiteral("/big.bin"), "old bytes");
+        CFileTransfer transfer(Connection(server.Port()));
+        TestKit::CLines lines;
+        lines.Attach(transfer);
+        transfer.DownloadItems(TestKit::DownloadOne(local.path(), QStringLiteral("/"), QStringLiteral("big.bin")));
+        // Stopped once the file beside the target holds part of the bytes. The file may
+        // have no name yet (O_TMPFILE): it is found among this process's open files.
+        QElapsedTimer timer;
+        timer.start();
+        bool partial = false;
+        while (!partial && timer.elapsed() < 30000) {
+            for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
+                const QString target = fd.symLinkTarget();
+                struct stat st;
+                if (target.startsWith(local.path()) && !target.endsWith(QLatin1String("/big.bin"))
+                    && stat(QFile::encodeName(fd.filePath()).constData(), &st) == 0 && st.st_size > 0)
+                    partial = true;
+            }
+            QThread::msleep(10);
+        }
+        QVERIFY2(partial, qPrintable(lines.Take().join('\n') + server.Log()));
+        server.Stop();
+        QVERIFY(Wait(transfer));
+        QVERIFY(lines.Take().join('\n').contains(QStringLiteral("Cannot download")));
+        QCOMPARE(TestKit::Listing(local.path()), QStringList{QStringLiteral("big.bin")});
+        QCOMPARE(ReadFile(local.path() + QStringLiteral("/big.bin")), QByteArray("old bytes"));
+    }
+};
+
+QTEST_MAIN(TestFtpTransfer)
+#include "tst_ftptransfer.moc"

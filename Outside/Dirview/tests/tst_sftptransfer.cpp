@@ -1,0 +1,188 @@
+// Transfers over SFTP against OpenSSH's sshd started by the test: byte-identical upload
+// of a project with nested folders, binary, empty and non-ASCII files; download of one
+// nested file; refused key; the host key asked for, refused, and changed.
+
+#include "Lib/MessageBox.h"
+#include "Outside/Dirview/FileTransfer.h"
+#include "Outside/Dirview/tests/TransferTestKit.h"
+
+#include <QMessageBox>
+#include <QSettings>
+#include <QtTest>
+
+using namespace TE::Dirview;
+using TestServers::ReadFile;
+
+class TestSftpTransfer : public QObject
+{
+    Q_OBJECT
+
+    TestServers::CSshServer m_server;
+    QStringList m_questions;
+    int m_answer = QMessageBox::Yes;
+
+    SConnectionInfo Connection(const QString &key = QString()) const
+    {
+        SConnectionInfo info;
+        info.name = QStringLiteral("site");
+        info.protocol = SConnectionInfo::Sftp;
+        info.host = QStringLiteral("127.0.0.1");
+        info.port = m_server.Port();
+        info.user = m_server.User();
+        info.keyFile = key.isEmpty() ? m_server.UserKey() : key;
+        info.basePath = m_server.Remote();
+        return info;
+    }
+
+    static bool Wait(CFileTransfer &transfer)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (transfer.IsBusy() && timer.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents();
+        return !transfer.IsBusy();
+    }
+
+    void ClearRemote()
+    {
+        for (const QString &entry : QDir(m_server.Remote()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+            QFileInfo info(m_server.Remote() + QLatin1Char('/') + entry);
+            if (info.isDir())
+                QDir(info.filePath()).removeRecursively();
+            else
+                QFile::remove(info.filePath());
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_server.Start(), qPrintable(m_server.Error()));
+        TE::Base::SetMessageBoxAnswerer([this](const QString &title, const QString &text, int) {
+            m_questions << title + QLatin1Char('|') + text;
+            return m_answer;
+        });
+    }
+
+    void init()
+    {
+        ClearRemote();
+        QFile::remove(CFileTransfer::KnownHostsFile());
+        m_questions.clear();
+        m_answer = QMessageBox::Yes;
+    }
+
+    void cleanupTestCase()
+    {
+        TE::Base::SetMessageBoxAnswerer({});
+        m_server.Stop();
+    }
+
+    void uploadIsByteIdenticalAndDownloadWritesOnlyTheFile()
+    {
+        QTemporaryDir project;
+        TestKit::MakeProject(project.path());
+        CFileTransfer transfer(Connection());
+        TestKit::CLines lines;
+        lines.Attach(transfer);
+        const QString root = m_server.Remote() + QStringLiteral("/www/");
+        transfer.UploadItems(TestKit::UploadList(project.path(), root));
+        QVERIFY(transfer.IsBusy());
+        QVERIFY(Wait(transfer));
+        const QStringList report = lines.Take();
+        QVERIFY2(report.size() == 1 && report.last().contains(QStringLiteral(" 0 failed")), qPrintable(report.join('\n') + m_server.Log()));
+
+        // First contact asked once, with the fingerprint; the key is kept.
+        QCOMPARE(m_questions.size(), 1);
+        QVERIFY(m_questions[0].startsWith(QStringLiteral("Unknown host key|")));
+        QVERIFY(m_questions[0].contains(QStringLiteral("SHA256:")));
+        QVERIFY(ReadFile(CFileTransfer::KnownHostsFile()).contains("ssh-ed25519"));
+
+        const QString www = m_server.Remote() + QStringLiteral("/www");
+        QCOMPARE(TestKit::Listing(www), TestKit::Listing(project.path()));
+        const auto files = TestKit::ProjectFiles();
+        for (auto it = files.begin(); it != files.end(); ++it) {
+            if (!it.key().endsWith(QLatin1Char('/')))
+                QVERIFY2(ReadFile(www + QLatin1Char('/') + it.key()) == it.value(), qPrintable(it.key()));
+        }
+
+        // The listing as the download dialog shows it.
+        TE::SDK::TransferTree tree;
+        QVERIFY(transfer.GetFolderTree(root.toStdWString(), tree, false));
+        QStringList names;
+        for (auto c = tree.begin().begin(); c; ++c)
+            names << QString::fromStdWString(c->name) + (c->kind ? QStringLiteral("/") : QString());
+        names.sort();
+        QCOMPARE(names,
+                 (QStringList{QStringLiteral("a/"), QStringLiteral("bin/"),
+                              QStringLiteral("dir with space/"), QStringLiteral("empty.txt"),
+                              QStringLiteral("emptydir/"), QStringLiteral("index.php")}));
+        QCOMPARE(m_questions.size(), 1); // the key is known now
+
+        QTemporaryDir local;
+        transfer.DownloadItems(TestKit::DownloadOne(local.path(), root, QStringLiteral("a/b/c/deep.php")));
+        QVERIFY(Wait(transfer));
+        QCOMPARE(TestKit::Listing(local.path()),
+                 (QStringList{QStringLiteral("a/"), QStringLiteral("a/b/"), QStringLiteral("a/b/c/"),
+                              QStringLiteral("a/b/c/deep.php")}));
+        QCOMPARE(ReadFile(local.path() + QStringLiteral("/a/b/c/deep.php")), files.value(QStringLiteral("a/b/c/deep.php")));
+    }
+
+    void refusedKeyReportsAndWritesNothing()
+    {
+        QTemporaryDir keys;
+        QVERIFY(TestServers::MakeKey(keys.path() + QStringLiteral("/other")));
+        QTemporaryDir project;
+        TestKit::MakeProject(project.path());
+        CFileTransfer transfer(Connection(keys.path() + QStringLiteral("/other")));
+        TestKit::CLines lines;
+        lines.Attach(transfer);
+        transfer.UploadItems(TestKit::UploadList(project.path(), m_server.Remote() + QStringLiteral("/www/")));
+        QVERIFY(Wait(transfer));
+        const QStringList report = lines.Take();
+        QVERIFY2(report.size() >= 2 && report.first().contains(QStringLiteral("Cannot create the folder")), qPrintable(report.join('\n')));
+        QVERIFY(report.join('\n').contains(QStringLiteral("not transferred")));
+        QCOMPARE(TestKit::Listing(m_server.Remote()), QStringList());
+    }
+
+    void unknownHostKeyAnsweredNoTransfersNothing()
+    {
+        m_answer = QMessageBox::No;
+        QTemporaryDir project;
+        TestKit::MakeProject(project.path());
+        CFileTransfer transfer(Connection());
+        TestKit::CLines lines;
+        lines.Attach(transfer);
+        transfer.UploadItems(TestKit::UploadList(project.path(), m_server.Remote() + QStringLiteral("/www/")));
+        QVERIFY(Wait(transfer));
+        QCOMPARE(m_questions.size(), 1);
+        const QString report = lines.Take().join('\n');
+        QVERIFY2(report.contains(QStringLiteral("was not accepted")), qPrintable(report));
+        QCOMPARE(TestKit::Listing(m_server.Remote()), QStringList());
+        QVERIFY(!QFileInfo::exists(CFileTransfer::KnownHostsFile()));
+    }
+
+    void changedHostKeyIsRefused()
+    {
+        QTemporaryDir keys;
+        QVERIFY(TestServers::MakeKey(keys.path() + QStringLiteral("/other")));
+        const QByteArray other = ReadFile(keys.path() + QStringLiteral("/other.pub")).split(' ').mid(0, 2).join(' ');
+        QVERIFY(TestServers::WriteFile(CFileTransfer::KnownHostsFile(),
+                                       "[127.0.0.1]:" + QByteArray::number(m_server.Port()) + ' ' + other + '\n'));
+        QTemporaryDir project;
+        TestKit::MakeProject(project.path());
+        CFileTransfer transfer(Connection());
+        TestKit::CLines lines;
+        lines.Attach(transfer);
+        transfer.UploadItems(TestKit::UploadList(project.path(), m_server.Remote() + QStringLiteral("/www/")));
+        QVERIFY(Wait(transfer));
+        QCOMPARE(m_questions, QStringList());
+        const QString report = lines.Take().join('\n');
+        QVERIFY2(report.contains(QStringLiteral("has changed")), qPrintable(report));
+        QCOMPARE(TestKit::Listing(m_server.Remote()), QStringList());
+    }
+};
+
+QTEST_MAIN(TestSftpTransfer)
+#include "tst_sftptransfer.moc"
