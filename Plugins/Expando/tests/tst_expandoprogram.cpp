@@ -105,7 +105,7 @@ void tst_ExpandoProgram::expandsThroughCtrlE()
     steps.append(textOf(QStringLiteral("ro")));
     // The submenu as the user sees it (no entry is run).
     const int menu = steps.size();
-    steps.append(step(QStringLiteral("menu"), {{QStringLiteral("menu"), QStringLiteral("Plug&ins")},
+    steps.append(step(QStringLiteral("menu"), {{QStringLiteral("menu"), QStringLiteral("Plugins")},
                                                {QStringLiteral("sub"), QStringLiteral("Expando")},
                                                {QStringLiteral("text"), QStringLiteral("-")}}));
 
