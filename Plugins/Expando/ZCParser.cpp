@@ -1,6 +1,6 @@
 // The abbreviation syntax: which characters belong to the abbreviation, its elements,
 // groups, attribute lists, texts and filters; and the CSS property chain.
-#include "Plugins/Expando/ZCEngine.h"
+#include "Plugins/Expando/ZCParser.h"
 
 #include <QChar>
 
