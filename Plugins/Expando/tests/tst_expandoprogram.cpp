@@ -143,13 +143,14 @@ void tst_ExpandoProgram::spacesForIndentation()
     box.writeFile(QStringLiteral("config/Tessel/TesselIDE.conf"), "[Variables]\neditor_indentwithspaces=INT:1\n");
     const QString work = QDir::cleanPath(box.appDir() + QStringLiteral("/../work"));
     box.writeFile(QStringLiteral("work/sp.html"), "\tul>li{a}\n");
+    // Ctrl+E without any document does nothing.
     const SRun run = runSteps(box,
-                              {open(work + QStringLiteral("/sp.html"), QStringLiteral("sp")),
+                              {keys(QStringLiteral("Ctrl+E")), open(work + QStringLiteral("/sp.html"), QStringLiteral("sp")),
                                setCaret(QStringLiteral("sp"), 0, 9), waitMs(100), keys(QStringLiteral("Ctrl+E")),
                                textOf(QStringLiteral("sp"))},
                               {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());
-    QCOMPARE(resultAt(run, 4).value(QStringLiteral("text")).toString(),
+    QCOMPARE(resultAt(run, 5).value(QStringLiteral("text")).toString(),
              QStringLiteral("\t<ul>\n        <li>a</li>\n    </ul>\n"));
 }
 
