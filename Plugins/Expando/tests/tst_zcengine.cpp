@@ -68,6 +68,8 @@ private slots:
     void missingOrBrokenDataFileKeepsBuiltins_data();
     void missingOrBrokenDataFileKeepsBuiltins();
     void placeholderText();
+    void shippedData_data();
+    void shippedData();
 
 private:
     QString writeData(const QByteArray &content);
@@ -417,6 +419,45 @@ void tst_ZCEngine::placeholderText()
     QCOMPARE(Q(out.text), QStringLiteral("<div>Mujer uno dolor mas de.</div>"));
     QVERIFY(m_engine.ExpandText(L"lorem0", SZCContext(), out));
     QCOMPARE(Q(out.text), QStringLiteral("<div></div>"));
+}
+
+// The data file that ships with the plug-in reads whole and gives what its page shows.
+void tst_ZCEngine::shippedData_data()
+{
+    QTest::addColumn<bool>("css");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("result");
+    QTest::newRow("list") << false << "ul>li.item$*3"
+                          << "<ul>\n\t<li class=\"item1\"></li>\n\t<li class=\"item2\"></li>\n\t<li class=\"item3\"></li>\n</ul>";
+    QTest::newRow("link defaults") << false << "a" << "<a href=\"\"></a>";
+    QTest::newRow("image defaults") << false << "img" << "<img src=\"\" alt=\"\" />";
+    QTest::newRow("input variant") << false << "input:p" << "<input type=\"password\" name=\"\" />";
+    QTest::newRow("style sheet link") << false << "link:css" << "<link rel=\"stylesheet\" href=\"style.css\" />";
+    QTest::newRow("alias") << false << "btn:s" << "<button type=\"submit\"></button>";
+    QTest::newRow("margin") << true << "m10-20" << "margin: 10px 20px;";
+    QTest::newRow("width") << true << "w0" << "width: 0px;";
+    QTest::newRow("colour") << true << "c#fc0" << "color: #ffcc00;";
+    QTest::newRow("display none") << true << "d:n" << "display: none;";
+    QTest::newRow("display keyword") << true << "dn" << "display: none;";
+    QTest::newRow("border") << true << "bd2-s-#f00" << "border: 2px solid #ff0000;";
+    QTest::newRow("vendors") << true << "-bdrs5"
+                             << "border-radius: 5px;\n-webkit-border-radius: 5px;\n-moz-border-radius: 5px;\n"
+                                "-ms-border-radius: 5px;\n-o-border-radius: 5px;";
+}
+
+void tst_ZCEngine::shippedData()
+{
+    QFETCH(bool, css);
+    QFETCH(QString, typed);
+    QFETCH(QString, result);
+    CZCEngine engine;
+    engine.InitFromFile((qEnvironmentVariable("TESSEL_SOURCE_DIR") + "/Plugins/Expando/Data/zc.xml").toStdWString());
+    QVERIFY(!engine.cssEntries.empty());
+    SZCContext context;
+    context.css = css;
+    SZCExpansion out;
+    QVERIFY(engine.ExpandText(typed.toStdWString(), context, out));
+    QCOMPARE(Q(out.text), result);
 }
 
 QTEST_GUILESS_MAIN(tst_ZCEngine)
