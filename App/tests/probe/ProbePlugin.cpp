@@ -1295,6 +1295,12 @@ private:
             }
             result[QStringLiteral("result")] = session->Close();
             session->ReservedCall();
+        } else if (op == QLatin1String("readOnly")) {
+            // The document's buffer refuses edits ("value" 0 allows them again).
+            auto *document = dynamic_cast<IStandartDocument *>(Doc(step));
+            result[QStringLiteral("found")] = document != nullptr;
+            if (document)
+                document->GetBuffer()->SetReadOnly(step.value(QStringLiteral("value")).toInt(1));
         } else if (op == QLatin1String("keepOpen")) {
             // As a project keeps its files: closing the window only hides the document.
             Doc(step)->SetState(1);
