@@ -5,6 +5,7 @@
 
 #include "ProbeFind.h"
 #include "ProbeTerminal.h"
+#include "ProbeComplete.h"
 #include "ProbeHelp.h"
 #include "ProbeWeb.h"
 
@@ -2271,6 +2272,10 @@ private:
                 parsed->Parse(1);
             result[QStringLiteral("parsed")] = bool(parsed);
             Settle();
+        } else if (op == QLatin1String("complete")) {
+            // Keys typed into the document's view; the completion list and tooltips then.
+            IDocument *document = Doc(step);
+            RunCompleteStep(m_pApp, focusView(document, result), step, document, result);
         } else if (op == QLatin1String("tipKeys")) {
             // Keys typed into the document's view as the keyboard delivers them.
             IDocument *document = Doc(step);
