@@ -34,6 +34,22 @@ QStringList entries(const QJsonObject &result)
     return names;
 }
 
+QJsonObject fnHandler(const QString &name, bool prepare)
+{
+    return step(QStringLiteral("ftHandler"), {{QStringLiteral("doc"), QStringLiteral("d")},
+                                              {QStringLiteral("name"), name},
+                                              {QStringLiteral("prepare"), prepare},
+                                              {QStringLiteral("text"), name + QStringLiteral(" signature")}});
+}
+
+QStringList logOf(const QJsonObject &result)
+{
+    QStringList calls;
+    for (const QJsonValue &call : result.value(QStringLiteral("ftLog")).toArray())
+        calls << call.toString();
+    return calls;
+}
+
 QString lineOf(const QJsonObject &result, int line)
 {
     return result.value(QStringLiteral("text")).toString().split(QLatin1Char('\n')).value(line);
@@ -87,6 +103,14 @@ void tst_CompletionProgram::completeAndSignature()
         closeDocs({QStringLiteral("d")}),                                                          // 13
         step(QStringLiteral("complete"), {{QStringLiteral("ms"), 300}}),                            // 14
     };
+    const QJsonArray handlers{
+        open(file, QStringLiteral("d")),                                                           // 0
+        setCaret(QStringLiteral("d"), 7, 8),                                                       // 1
+        fnHandler(QStringLiteral("no"), false),                                                    // 2
+        complete({"f", "("}),                                                                      // 3
+        fnHandler(QStringLiteral("yes"), true),                                                    // 4
+        complete({"1", ","}),                                                                      // 5
+    };
     AppSandbox box;
     QVERIFY(box.isValid());
     const SRun run = runSteps(box, script, {QStringLiteral("No")}, {}, {}, onTestDisplay());
@@ -129,6 +153,27 @@ void tst_CompletionProgram::completeAndSignature()
     // Closing the document while its list shows leaves nothing on screen.
     QVERIFY(resultAt(run, 12).value(QStringLiteral("listVisible")).toBool());
     QVERIFY(!resultAt(run, 14).value(QStringLiteral("listVisible")).toBool());
+
+    // Handlers added to the document are asked first; the text, start and range only of
+    // one that prepared.
+    const SRun asked = runSteps(box, handlers, {}, {}, {}, onTestDisplay());
+    QVERIFY(asked.ok);
+    QVERIFY(resultAt(asked, 2).value(QStringLiteral("added")).toBool());
+    QVERIFY(!logOf(resultAt(asked, 3)).isEmpty());
+    for (const QString &call : logOf(resultAt(asked, 3)))
+        QCOMPARE(call, QStringLiteral("no.Prepare"));
+    QVERIFY(!resultAt(asked, 3).value(QStringLiteral("tipVisible")).toBool());
+    const QStringList calls = logOf(resultAt(asked, 5));
+    QVERIFY2(calls.contains(QStringLiteral("yes.GetText")), qPrintable(calls.join(QLatin1Char(' '))));
+    // Every GetText, GetStartPos and GetHotRange follows a true Prepare of the same handler.
+    QString last;
+    for (const QString &call : calls) {
+        if (call.startsWith(QStringLiteral("yes.Get")))
+            QVERIFY2(last == QStringLiteral("yes.Prepare") || last.startsWith(QStringLiteral("yes.Get")),
+                     qPrintable(calls.join(QLatin1Char(' '))));
+        last = call;
+    }
+    QCOMPARE(tipText(resultAt(asked, 5)), QStringLiteral("yes signature"));
 }
 
 QTEST_MAIN(tst_CompletionProgram)

@@ -1,6 +1,8 @@
 #include "ProbeComplete.h"
 
 #include "Interface/IApplication.h"
+#include "Interface/IFunctionHelpTTManager.h"
+#include "Interface/IParserComponent.h"
 #include "Interface/IDocument.h"
 #include "Interface/IEditorBuffer.h"
 #include "Interface/IMainFrame.h"
@@ -17,7 +19,61 @@
 #include <QTextEdit>
 #include <QThread>
 
+#include <boost/make_shared.hpp>
+
 namespace {
+
+QStringList &FunctionTipLog()
+{
+    static QStringList log;
+    return log;
+}
+
+class CProbeFunctionTipHandler final : public TE::SyntaxParser::IFunctionToolTipHandler
+{
+public:
+    CProbeFunctionTipHandler(TE::SDK::IApplication *app, const QJsonObject &step)
+        : m_pApp(app)
+        , m_name(step.value(QStringLiteral("name")).toString())
+        , m_text(step.value(QStringLiteral("text")).toString())
+        , m_bPrepare(step.value(QStringLiteral("prepare")).toBool())
+    {}
+    bool PrepareByName(const std::wstring &, const std::wstring &) override
+    {
+        Log(QStringLiteral("PrepareByName"));
+        return m_bPrepare;
+    }
+    bool Prepare(int, int, bool) override
+    {
+        Log(QStringLiteral("Prepare"));
+        return m_bPrepare;
+    }
+    std::vector<std::wstring> GetOwnerNames(const TE::CTextPoint &) override { return {}; }
+    std::wstring GetText() override
+    {
+        Log(QStringLiteral("GetText"));
+        return m_text.toStdWString();
+    }
+    TE::Editor::CViewIterator GetStartPos() override
+    {
+        Log(QStringLiteral("GetStartPos"));
+        return m_pApp->GetActiveViewEdit()->GetViewBuffer()->CreateIterator();
+    }
+    TE::Editor::CViewTextRange GetHotRange() override
+    {
+        Log(QStringLiteral("GetHotRange"));
+        return TE::Editor::CViewTextRange(m_pApp->GetActiveViewEdit()->GetViewBuffer()->CreateIterator());
+    }
+    std::wstring GetName() override { return m_name.toStdWString(); }
+
+private:
+    void Log(const QString &call) { FunctionTipLog().append(m_name + QLatin1Char('.') + call); }
+
+    TE::SDK::IApplication *m_pApp;
+    QString m_name;
+    QString m_text;
+    bool m_bPrepare;
+};
 
 QListWidget *CompletionList()
 {
@@ -80,6 +136,8 @@ void RunCompleteStep(TE::SDK::IApplication *app, QWidget *view, const QJsonObjec
             tips.append(QJsonObject{{QStringLiteral("text"), tip->toPlainText()}, {QStringLiteral("html"), tip->toHtml()}});
     }
     result[QStringLiteral("tips")] = tips;
+    result[QStringLiteral("ftLog")] = QJsonArray::fromStringList(FunctionTipLog());
+    FunctionTipLog().clear();
     auto *standard = dynamic_cast<TE::SDK::IStandartDocument *>(document);
     if (standard)
         result[QStringLiteral("text")] = QString::fromStdWString(standard->GetBuffer()->GetText(L"\n"));
@@ -88,4 +146,26 @@ void RunCompleteStep(TE::SDK::IApplication *app, QWidget *view, const QJsonObjec
         const TE::CTextPoint caret = standardView->GetViewEdit()->GetPositioning()->GetCaret()->GetDocCaret();
         result[QStringLiteral("caret")] = QJsonArray{caret.x, caret.y};
     }
+}
+
+void AddFunctionTipHandler(TE::SDK::IApplication *app, const QJsonObject &step, TE::SDK::IDocument *document,
+                           QJsonObject &result)
+{
+    auto parser = boost::dynamic_pointer_cast<TE::SyntaxParser::IParserComponent>(app->GetComponent(L"IParserComponent"));
+    auto *standard = dynamic_cast<TE::SDK::IStandartDocument *>(document);
+    TE::SyntaxParser::GRDocumentPtr parsed
+        = parser && standard ? parser->GetDocManager()->FindDocument(standard) : TE::SyntaxParser::GRDocumentPtr();
+    bool added = false;
+    if (parsed) {
+        for (const auto &component : parsed->GetComponents(L"IFunctionHelpTTManager")) {
+            if (auto *manager = dynamic_cast<TE::SyntaxParser::IFunctionHelpTTManager *>(component.get())) {
+                if (step.value(QStringLiteral("remove")).toBool())
+                    manager->RemoveHandler(step.value(QStringLiteral("name")).toString().toStdWString());
+                else
+                    manager->AddHandler(boost::make_shared<CProbeFunctionTipHandler>(app, step));
+                added = true;
+            }
+        }
+    }
+    result[QStringLiteral("added")] = added;
 }

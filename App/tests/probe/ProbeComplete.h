@@ -18,3 +18,9 @@ class IDocument;
 // the selected one, the pane beside it, the document's text and caret.
 void RunCompleteStep(TE::SDK::IApplication *app, QWidget *view, const QJsonObject &step,
                      TE::SDK::IDocument *document, QJsonObject &result);
+
+// "ftHandler": a function-tooltip handler added to the document's parsed document; it
+// answers Prepare with "prepare" and shows "text". Every call it gets is logged and
+// reported by the next "complete" step as "ftLog".
+void AddFunctionTipHandler(TE::SDK::IApplication *app, const QJsonObject &step, TE::SDK::IDocument *document,
+                           QJsonObject &result);

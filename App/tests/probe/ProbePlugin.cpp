@@ -2276,6 +2276,8 @@ private:
             // Keys typed into the document's view; the completion list and tooltips then.
             IDocument *document = Doc(step);
             RunCompleteStep(m_pApp, focusView(document, result), step, document, result);
+        } else if (op == QLatin1String("ftHandler")) {
+            AddFunctionTipHandler(m_pApp, step, Doc(step), result);
         } else if (op == QLatin1String("tipKeys")) {
             // Keys typed into the document's view as the keyboard delivers them.
             IDocument *document = Doc(step);

@@ -244,6 +244,7 @@ void TestCompletion::removeHandler()
 {
     auto document = Parsed(QStringLiteral("<?php\n"));
     IACManager *manager = Manager(*document);
+    QVERIFY(!document->HasHandlers());
     QStringList log;
     auto first = boost::make_shared<CRecordingHandler>(QStringLiteral("B1"), &log, QString(), true);
     auto second = boost::make_shared<CRecordingHandler>(QStringLiteral("B2"), &log, QString(), true);
