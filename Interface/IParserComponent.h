@@ -40,6 +40,8 @@ class IStructureKeeper;
 class ILanguageKeeper;
 class IGRSemanticTree;
 class ISynRegion;
+class IACLibraries;
+class IItemMaker;
 
 // A stretch of a document in one language; the end is the position after it.
 class CGRArea
@@ -152,6 +154,9 @@ public:
                                   const std::wstring &language,
                                   const std::wstring &name)
         = 0;
+    // Whether code-intelligence handlers apply here: completion or function-tooltip
+    // handlers were added to the document.
+    virtual bool HasHandlers() { return false; }
     ILanguageKeeper *GetLanguageRanges() { return GetLanguageKeeper(); }
 
     SDK::IStandartDocument *GetStandartDocument() { return GetDocument(); }
@@ -296,6 +301,10 @@ public:
     virtual void GoToDeclaration(const std::wstring &name, ISynRegion *kind) = 0;
     // The declarations of a name: the symbol table's, then those of sigDeclarationSearch.
     virtual std::vector<SSymbolData> FindDeclarations(const std::wstring &name) = 0;
+    // Completion libraries and the maker of completion items (IACManager.h).
+    virtual IACLibraries *GetACLibraries() = 0;
+    virtual IItemMaker *GetItemMaker() = 0;
+    IItemMaker *GetItemFactory() { return GetItemMaker(); }
 
     ISymbolStore *GetSymbolDatabase() { return GetSymbolStore(); }
     ICodeStructure *GetCodeStructure() { return GetSymbolStore(); }

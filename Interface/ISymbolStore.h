@@ -27,6 +27,8 @@
 namespace TE {
 namespace SyntaxParser {
 
+class IClassMemberProvider;
+
 // Combiner for the parser's questions to every plug-in: all handlers are asked, the
 // answer is non-zero when any of them answered non-zero.
 struct AnyNonZero
@@ -217,6 +219,8 @@ public:
 
     // With 0: the project's PHP symbol store.
     virtual IGRSymbolStore *GetSymbolStore(int reserved) = 0;
+    // The members of classes for completion (IACManager.h).
+    virtual IClassMemberProvider *GetClassMemberProvider() = 0;
 };
 
 // The parser's general services.

@@ -3,6 +3,10 @@
 #include "Outside/Editor/EditWidget.h"
 #include "Outside/Editor/ViewEdit.h"
 
+#include "Interface/IACManager.h"
+#include "Interface/IApplication.h"
+#include "Interface/IParserComponent.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -32,6 +36,8 @@ const std::vector<SEditCommandInfo> &EditCommands()
         {L"&Indent", L"", A::Indent, {Qt::Key_Tab, 0}, false},
         {L"&Outdent", L"", A::Outdent, {Qt::Key_Tab, SHotKey::Shift}, false},
         {L"O&verwrite Mode", L"", A::Overwrite, {Qt::Key_Insert, 0}, false},
+        {nullptr, nullptr, A::Undo, {}, false},
+        {L"Complete &Word", L"", A::Complete, {Qt::Key_Space, SHotKey::Ctrl}, false},
     };
     return commands;
 }
@@ -175,6 +181,46 @@ template<typename TextEdit> bool IsOverwriting(TextEdit *edit)
     return edit->overwriteMode();
 }
 
+// The parsed document of the view's document; empty when there is none.
+TE::SyntaxParser::GRDocumentPtr ParsedOf(CViewEdit *edit)
+{
+    TE::SDK::IApplication *app = TE::SDK::GetApplication();
+    auto parser = app ? boost::dynamic_pointer_cast<TE::SyntaxParser::IParserComponent>(
+                            app->GetComponent(L"IParserComponent"))
+                      : boost::shared_ptr<TE::SyntaxParser::IParserComponent>();
+    TE::SDK::IStandartDocument *document = edit->GetDocument();
+    return parser && document ? parser->GetDocManager()->FindDocument(document) : TE::SyntaxParser::GRDocumentPtr();
+}
+
+// Where completion can offer something: PHP code, or a document with handlers.
+bool CanComplete(CViewEdit *edit)
+{
+    TE::SyntaxParser::GRDocumentPtr parsed = ParsedOf(edit);
+    if (!parsed)
+        return false;
+    if (parsed->HasHandlers())
+        return true;
+    TE::SyntaxParser::IGRLanguagePart *part
+        = parsed->GetLanguageAt(edit->GetPositioning()->GetCaret()->GetDocCaret());
+    return part && part->GetName() == L"PHP";
+}
+template<typename Widget> bool CanComplete(Widget *)
+{
+    return false;
+}
+
+// The completion list of the view's parsed document at its caret.
+void Complete(CViewEdit *edit)
+{
+    TE::SyntaxParser::GRDocumentPtr parsed = ParsedOf(edit);
+    if (!parsed)
+        return;
+    for (const auto &component : parsed->GetComponents(L"IACManager")) {
+        if (auto *completion = dynamic_cast<TE::SyntaxParser::IACManager *>(component.get()))
+            completion->ShowList(edit);
+    }
+}
+
 template<typename Widget> bool CanRun(Widget *widget, EEditAction action)
 {
     const bool writable = IsWritable(widget);
@@ -200,6 +246,8 @@ template<typename Widget> bool CanRun(Widget *widget, EEditAction action)
         return writable && selection && CanOutdent(widget);
     case EEditAction::Overwrite:
         return writable && HasOverwrite(widget);
+    case EEditAction::Complete:
+        return writable && CanComplete(widget);
     }
     return false;
 }
@@ -234,6 +282,9 @@ void Run(CViewEdit *edit, EEditAction action)
         break;
     case EEditAction::Overwrite:
         edit->SetOverwrite(edit->IsOverwrite() ? 0 : 1);
+        break;
+    case EEditAction::Complete:
+        Complete(edit);
         break;
     }
 }
@@ -285,6 +336,7 @@ template<typename Widget> void Run(Widget *widget, EEditAction action)
         break;
     case EEditAction::Indent:
     case EEditAction::Outdent:
+    case EEditAction::Complete:
         break;
     }
 }

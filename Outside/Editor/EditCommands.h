@@ -21,6 +21,7 @@ enum class EEditAction {
     Indent,
     Outdent,
     Overwrite,
+    Complete,
 };
 
 struct SEditCommandInfo

@@ -2,10 +2,13 @@
 
 #include "Interface/IDocument.h"
 #include "Interface/IEditorBuffer.h"
+#include "Interface/IACManager.h"
+#include "Interface/IFunctionHelpTTManager.h"
 
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 
 #include "Outside/Parser/DocAreas.h"
 #include "Outside/Parser/DocStructure.h"
@@ -22,6 +25,8 @@ using Base::CTextPoint;
 // --- CGRDocument -------------------------------------------------------------------------
 
 namespace {
+
+std::atomic<CGRDocument::ComponentMaker> s_componentMaker{nullptr};
 
 // The state information of a document, read from its regions at every question.
 class CDocStatesInfo final : public IStatesInfo
@@ -70,6 +75,27 @@ CGRDocument::CGRDocument(SDK::IStandartDocument *document, const std::wstring &p
         return tree ? EnclosingPhpSymbols(*tree, pos) : std::vector<SEnclosingSymbol>();
     });
     AddComponent(boost::make_shared<CHighlightManager>());
+    if (ComponentMaker maker = s_componentMaker.load())
+        maker(*this);
+}
+
+void CGRDocument::SetComponentMaker(ComponentMaker maker)
+{
+    s_componentMaker.store(maker);
+}
+
+bool CGRDocument::HasHandlers()
+{
+    for (const ComponentPtr &component : Components()) {
+        if (auto *completion = dynamic_cast<IACManager *>(component.get())) {
+            if (!completion->GetHandlers().empty())
+                return true;
+        } else if (auto *tooltips = dynamic_cast<IFunctionHelpTTManager *>(component.get())) {
+            if (!tooltips->GetHandlers().empty())
+                return true;
+        }
+    }
+    return false;
 }
 
 CGRDocument::~CGRDocument()

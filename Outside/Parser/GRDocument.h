@@ -62,6 +62,12 @@ public:
     CGRDocument(SDK::IStandartDocument *document, const std::wstring &path);
     ~CGRDocument() override;
 
+    // Adds the components every document carries that live outside the engine (the
+    // completion and function-tooltip managers of the program); set once at start-up.
+    using ComponentMaker = void (*)(CGRDocument &document);
+    static void SetComponentMaker(ComponentMaker maker);
+    bool HasHandlers() override;
+
     // A component is initialised as it comes; one that receives regions stops receiving
     // them as it goes, even while someone else still holds it.
     void AddComponent(ComponentPtr component) override;

@@ -23,7 +23,19 @@
 #include "Outside/Parser/SymbolIndex.h"
 #include "Interface/IDocManager.h"
 
+#include "Interface/IMainFrame.h"
+#include "Interface/IOutputBar.h"
+#include "Interface/IToolTipManager.h"
+#include "Outside/Parser/ACItems.h"
+#include "Outside/Parser/ACLibraries.h"
+#include "Outside/Parser/ACManager.h"
+#include "Outside/Parser/FunctionTips.h"
+#include "Outside/Parser/PhpCompletion.h"
+#include "Outside/Parser/SelectorTable.h"
+
 #include <QWidget>
+
+#include <atomic>
 
 #include <boost/make_shared.hpp>
 
@@ -63,6 +75,25 @@ public:
 
 namespace {
 
+// The completion services of the parser component that every document's managers use
+// (one parser component per program).
+std::atomic<SCompletionServices *> s_completion{nullptr};
+
+void AddCompletionComponents(CGRDocument &document)
+{
+    SCompletionServices *services = s_completion.load();
+    if (!services)
+        return;
+    document.AddComponent(boost::make_shared<CACManager>(*services));
+    document.AddComponent(boost::make_shared<CFunctionHelpTTManager>(services->php));
+}
+
+SCompletionServices &CompletionServices()
+{
+    static SCompletionServices services;
+    return services;
+}
+
 // Opens the file of a definition place and selects the declared name in its view.
 void OpenAndSelect(TE::SDK::IApplication *app, const SSymbolRange &place)
 {
@@ -92,7 +123,40 @@ CParserComponent::CParserComponent()
     , m_pServices(std::make_unique<CParserServices>())
     , m_pSymbols(std::make_unique<CSymbolIndex>())
     , m_pIndexer(std::make_unique<CProjectIndexer>(*m_pSymbols, *m_pManager, *m_pServices))
+    , m_pLibraries(std::make_unique<CACLibraries>([this](const std::wstring &line) { Report(line); }))
+    , m_pItemMaker(std::make_unique<CItemMaker>())
 {
+    m_pPhp = std::make_unique<CPhpCompletion>(
+        *m_pSymbols, *m_pLibraries, *this,
+        [this]() {
+            const std::wstring dir = m_pAppSeen ? m_pAppSeen->GetAppPath() : std::wstring();
+            QString path = QString::fromStdWString(dir);
+            if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
+                path += QLatin1Char('/');
+            return (path + QStringLiteral("Data/Completion/php.xml")).toStdWString();
+        },
+        [this](const std::wstring &line) { Report(line); });
+    m_pIndexer->SetClassMemberProvider(m_pPhp.get());
+    m_pSelectors = std::make_unique<CSelectorTable>(
+        [this]() { return m_pIndexer->ProjectFiles(); },
+        [this]() {
+            // Open style sheets as they are in their editors.
+            std::map<std::wstring, std::wstring> texts;
+            for (const GRDocumentPtr &document : m_pManager->GetDocuments()) {
+                SDK::IStandartDocument *editorDocument = document->GetDocument();
+                if (!editorDocument || !CSelectorTable::IsStyleSheet(editorDocument->GetPathName()))
+                    continue;
+                if (boost::shared_ptr<IReader> reader = document->GetReader())
+                    texts[editorDocument->GetPathName()] = reader->GetWholeText();
+            }
+            return texts;
+        });
+    m_pSymbols->SetSelectorTable(m_pSelectors.get());
+    SCompletionServices &services = CompletionServices();
+    services.libraries = m_pLibraries.get();
+    services.php = m_pPhp.get();
+    s_completion.store(&services);
+    CGRDocument::SetComponentMaker(&AddCompletionComponents);
     // The active document's text, for the finder's questions without a reader.
     m_pValueFinder->SetActiveText(
         [](void *context) -> std::wstring {
@@ -113,6 +177,9 @@ CParserComponent::CParserComponent()
 CParserComponent::~CParserComponent()
 {
     m_saved.disconnect();
+    s_completion.store(nullptr);
+    CGRDocument::SetComponentMaker(nullptr);
+    m_pSymbols->SetSelectorTable(nullptr);
     m_pIndexer.reset();
     // Documents first: their region kinds are coloured from the colours.
     m_pManager.reset();
@@ -134,6 +201,45 @@ void CParserComponent::InitComponent(TE::SDK::IApplication *app)
     RegisterPickerCommands(app);
     m_pServices->Connect(app);
     RegisterParserFileTypes(app->GetDocManager());
+    // The tooltip manager comes with the main frame, which may follow the components.
+    AddFunctionToolTips();
+    m_documentCreated = m_pManager->sigDocumentCreated.connect([this](const GRDocumentPtr &) {
+        AddFunctionToolTips();
+        Report(std::wstring());
+    });
+}
+
+void CParserComponent::AddFunctionToolTips()
+{
+    TE::SDK::IMainFrame *frame = m_pAppSeen ? m_pAppSeen->GetMainFrame() : nullptr;
+    TE::SDK::IToolTipManager *tips = frame ? frame->GetToolTipManager() : nullptr;
+    if (m_bToolTipsAdded || !tips)
+        return;
+    m_bToolTipsAdded = true;
+    tips->AddHandler(boost::make_shared<CFunctionToolTips>(m_pAppSeen), false);
+}
+
+void CParserComponent::Report(const std::wstring &line)
+{
+    if (!line.empty())
+        m_reports.push_back(line);
+    TE::SDK::IMainFrame *frame = m_pAppSeen ? m_pAppSeen->GetMainFrame() : nullptr;
+    TE::SDK::IOutputBar *output = frame ? frame->GetOutputBar() : nullptr;
+    if (!output)
+        return;
+    for (const std::wstring &waiting : m_reports)
+        output->PostString(waiting, 1);
+    m_reports.clear();
+}
+
+IACLibraries *CParserComponent::GetACLibraries()
+{
+    return m_pLibraries.get();
+}
+
+IItemMaker *CParserComponent::GetItemMaker()
+{
+    return m_pItemMaker.get();
 }
 
 IStatesRegistry *CParserComponent::GetStatesRegistry()

@@ -9,6 +9,7 @@
 #include <boost/signals2/connection.hpp>
 
 #include <memory>
+#include <vector>
 
 namespace TE {
 namespace SyntaxParser {
@@ -20,6 +21,10 @@ class CParserMaker;
 class CSymbolIndex;
 class CProjectIndexer;
 class CParserServices;
+class CACLibraries;
+class CPhpCompletion;
+class CItemMaker;
+class CSelectorTable;
 
 class CParserComponent : public TE::SDK::CApplicationComponent, public IParserComponent, public IPythonNames
 {
@@ -47,6 +52,8 @@ public:
     std::vector<std::wstring> ResolvePythonName(IGRDocument *document,
                                                 const Base::CTextPoint &pos,
                                                 const std::wstring &word) override;
+    IACLibraries *GetACLibraries() override;
+    IItemMaker *GetItemMaker() override;
 
     // Reads the colour preferences again and, when they changed, re-colours every
     // parsed document (done on every save of the preferences).
@@ -54,6 +61,10 @@ public:
 
     CProjectIndexer &GetIndexer() { return *m_pIndexer; }
     CSymbolIndex &GetSymbolIndex() { return *m_pSymbols; }
+    CPhpCompletion &GetPhpCompletion() { return *m_pPhp; }
+
+    // A line for the user in the output window (the lines wait for it until it exists).
+    void Report(const std::wstring &line);
 
 private:
     std::unique_ptr<CLanguageColors> m_pColors;
@@ -63,8 +74,16 @@ private:
     std::unique_ptr<CParserServices> m_pServices;
     std::unique_ptr<CSymbolIndex> m_pSymbols;
     std::unique_ptr<CProjectIndexer> m_pIndexer;
+    std::unique_ptr<CACLibraries> m_pLibraries;
+    std::unique_ptr<CPhpCompletion> m_pPhp;
+    std::unique_ptr<CItemMaker> m_pItemMaker;
+    std::unique_ptr<CSelectorTable> m_pSelectors;
     TE::SDK::IApplication *m_pAppSeen = nullptr;
+    std::vector<std::wstring> m_reports;
+    bool m_bToolTipsAdded = false;
+    void AddFunctionToolTips();
     boost::signals2::scoped_connection m_saved;
+    boost::signals2::scoped_connection m_documentCreated;
 };
 
 } // namespace SyntaxParser

@@ -227,6 +227,14 @@ void CProjectIndexer::OnProjectClosed()
     m_projectFiles.clear();
 }
 
+std::vector<std::wstring> CProjectIndexer::ProjectFiles() const
+{
+    std::vector<std::wstring> files;
+    if (m_pProject && m_pProject->IsProjectOpen())
+        m_pProject->GetFiles(files);
+    return files;
+}
+
 void CProjectIndexer::OnFilesAdded(const std::vector<std::wstring> &paths)
 {
     if (!m_pProject || !m_pProject->IsProjectOpen())

@@ -56,6 +56,10 @@ public:
                  std::function<void(SDK::IView *)> onView);
 
     IGRSymbolStore *GetSymbolStore(int reserved) override;
+    IClassMemberProvider *GetClassMemberProvider() override { return m_pMembers; }
+    void SetClassMemberProvider(IClassMemberProvider *members) { m_pMembers = members; }
+    // Every file of the open project; empty without one.
+    std::vector<std::wstring> ProjectFiles() const;
 
     // Starts and ends the work on a project (the project model's open and close).
     void OnProjectOpened(Portfolio::IPortfolio *project);
@@ -115,6 +119,7 @@ private:
         std::vector<boost::signals2::scoped_connection> connections;
     };
     std::map<IGRDocument *, SWatched> m_documentConnections;
+    IClassMemberProvider *m_pMembers = nullptr;
 };
 
 } // namespace SyntaxParser

@@ -1,6 +1,7 @@
 #include "Outside/Parser/SymbolIndex.h"
 
 #include "Outside/Parser/PhpSymbolTree.h"
+#include "Outside/Parser/Scopes.h"
 #include "Outside/Parser/StatesRegistry.h"
 
 #include <boost/make_shared.hpp>
@@ -206,6 +207,8 @@ private:
 
 CSymbolIndex::CSymbolIndex()
     : m_pStore(std::make_unique<CStore>(*this))
+    , m_pJsScopes(std::make_unique<CScopeTable>(L"JS"))
+    , m_pPythonScopes(std::make_unique<CScopeTable>(L"Python"))
 {}
 
 CSymbolIndex::~CSymbolIndex() = default;
@@ -235,6 +238,22 @@ void CSymbolIndex::Clear()
 {
     m_files.clear();
     m_pView.reset();
+}
+
+ISymbolTable *CSymbolIndex::GetTable(int number)
+{
+    switch (number) {
+    case 0:
+        return this;
+    case 1:
+        return m_pJsScopes.get();
+    case 5:
+        return m_pSelectors;
+    case 8:
+        return m_pPythonScopes.get();
+    default:
+        return nullptr;
+    }
 }
 
 IGRSymbolStore *CSymbolIndex::GetStore()

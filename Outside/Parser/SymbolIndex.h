@@ -16,6 +16,8 @@
 namespace TE {
 namespace SyntaxParser {
 
+class CScopeTable;
+
 class CSymbolIndex final : public ISymbolStore, public ISymbolTree, public ISymbolTable
 {
 public:
@@ -28,9 +30,21 @@ public:
     bool HasFile(const std::wstring &path) const;
     void Clear();
     size_t FileCount() const { return m_files.size(); }
+    // Every declaration kept, file by file.
+    template<typename Visit>
+    void ForEachDecl(Visit visit) const
+    {
+        for (const auto &file : m_files) {
+            for (const SPhpDecl &decl : file.second->decls)
+                visit(file.first, decl);
+        }
+    }
 
     ISymbolTree *GetWorkspaceTree(int) override { return this; }
-    ISymbolTable *GetTable(int number) override { return number == 0 ? this : nullptr; }
+    // 0 PHP declarations, 1 JavaScript and 8 Python scopes (IScopes.h), 5 the CSS
+    // selectors (when a table for them was given).
+    ISymbolTable *GetTable(int number) override;
+    void SetSelectorTable(ISymbolTable *table) { m_pSelectors = table; }
 
     std::vector<GRSymbolPtr> GetTopSymbols() override;
     std::vector<GRSymbolPtr> GetChildren(const GRSymbolPtr &symbol) override;
@@ -65,6 +79,9 @@ private:
     std::map<std::wstring, boost::shared_ptr<const SFile>> m_files;
     std::unique_ptr<SView> m_pView;
     std::unique_ptr<CStore> m_pStore;
+    std::unique_ptr<CScopeTable> m_pJsScopes;
+    std::unique_ptr<CScopeTable> m_pPythonScopes;
+    ISymbolTable *m_pSelectors = nullptr;
 };
 
 } // namespace SyntaxParser

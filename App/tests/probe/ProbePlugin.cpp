@@ -6,6 +6,7 @@
 #include "ProbeExtendedMenu.h"
 #include "ProbeFind.h"
 #include "ProbeTerminal.h"
+#include "ProbeComplete.h"
 #include "ProbeHelp.h"
 #include "ProbeWeb.h"
 
@@ -2304,6 +2305,12 @@ private:
                 parsed->Parse(1);
             result[QStringLiteral("parsed")] = bool(parsed);
             Settle();
+        } else if (op == QLatin1String("complete")) {
+            // Keys typed into the document's view; the completion list and tooltips then.
+            IDocument *document = Doc(step);
+            RunCompleteStep(m_pApp, focusView(document, result), step, document, result);
+        } else if (op == QLatin1String("ftHandler")) {
+            AddFunctionTipHandler(m_pApp, step, Doc(step), result);
         } else if (op == QLatin1String("tipKeys")) {
             // Keys typed into the document's view as the keyboard delivers them.
             IDocument *document = Doc(step);

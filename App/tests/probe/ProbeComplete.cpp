@@ -1,0 +1,171 @@
+#include "ProbeComplete.h"
+
+#include "Interface/IApplication.h"
+#include "Interface/IFunctionHelpTTManager.h"
+#include "Interface/IParserComponent.h"
+#include "Interface/IDocument.h"
+#include "Interface/IEditorBuffer.h"
+#include "Interface/IMainFrame.h"
+#include "Interface/IToolTipManager.h"
+#include "Interface/IViewEdit.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QKeySequence>
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QThread>
+
+#include <boost/make_shared.hpp>
+
+namespace {
+
+QStringList &FunctionTipLog()
+{
+    static QStringList log;
+    return log;
+}
+
+class CProbeFunctionTipHandler final : public TE::SyntaxParser::IFunctionToolTipHandler
+{
+public:
+    CProbeFunctionTipHandler(TE::SDK::IApplication *app, const QJsonObject &step)
+        : m_pApp(app)
+        , m_name(step.value(QStringLiteral("name")).toString())
+        , m_text(step.value(QStringLiteral("text")).toString())
+        , m_bPrepare(step.value(QStringLiteral("prepare")).toBool())
+    {}
+    bool PrepareByName(const std::wstring &, const std::wstring &) override
+    {
+        Log(QStringLiteral("PrepareByName"));
+        return m_bPrepare;
+    }
+    bool Prepare(int, int, bool) override
+    {
+        Log(QStringLiteral("Prepare"));
+        return m_bPrepare;
+    }
+    std::vector<std::wstring> GetOwnerNames(const TE::CTextPoint &) override { return {}; }
+    std::wstring GetText() override
+    {
+        Log(QStringLiteral("GetText"));
+        return m_text.toStdWString();
+    }
+    TE::Editor::CViewIterator GetStartPos() override
+    {
+        Log(QStringLiteral("GetStartPos"));
+        return m_pApp->GetActiveViewEdit()->GetViewBuffer()->CreateIterator();
+    }
+    TE::Editor::CViewTextRange GetHotRange() override
+    {
+        Log(QStringLiteral("GetHotRange"));
+        return TE::Editor::CViewTextRange(m_pApp->GetActiveViewEdit()->GetViewBuffer()->CreateIterator());
+    }
+    std::wstring GetName() override { return m_name.toStdWString(); }
+
+private:
+    void Log(const QString &call) { FunctionTipLog().append(m_name + QLatin1Char('.') + call); }
+
+    TE::SDK::IApplication *m_pApp;
+    QString m_name;
+    QString m_text;
+    bool m_bPrepare;
+};
+
+QListWidget *CompletionList()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("CompletionList") && window->isVisible())
+            return qobject_cast<QListWidget *>(window);
+    }
+    return nullptr;
+}
+
+QString CompletionTip()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == QLatin1String("CompletionTip") && window->isVisible())
+            return static_cast<QLabel *>(window)->text();
+    }
+    return QString();
+}
+
+} // namespace
+
+void RunCompleteStep(TE::SDK::IApplication *app, QWidget *view, const QJsonObject &step,
+                     TE::SDK::IDocument *document, QJsonObject &result)
+{
+    if (view) {
+        for (const QJsonValue &value : step.value(QStringLiteral("keys")).toArray()) {
+            const QKeySequence sequence(value.toString());
+            if (sequence.isEmpty())
+                continue;
+            const int combined = sequence[0];
+            QTest::keyClick(view, Qt::Key(combined & ~Qt::KeyboardModifierMask),
+                            Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
+        }
+    }
+    const QString until = step.value(QStringLiteral("until")).toString();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < step.value(QStringLiteral("ms")).toInt(until.isEmpty() ? 300 : 5000)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if ((until == QLatin1String("list") && CompletionList()) || (until == QLatin1String("noList") && !CompletionList()))
+            break;
+        QThread::msleep(5);
+    }
+    QCoreApplication::processEvents();
+    QListWidget *list = CompletionList();
+    result[QStringLiteral("listVisible")] = list != nullptr;
+    QJsonArray entries;
+    if (list) {
+        for (int i = 0; i < list->count(); ++i)
+            entries.append(list->item(i)->text());
+        result[QStringLiteral("selected")] = list->currentRow();
+    }
+    result[QStringLiteral("entries")] = entries;
+    result[QStringLiteral("pane")] = CompletionTip();
+    result[QStringLiteral("tipVisible")] = app->GetMainFrame()->GetToolTipManager()->IsToolTipVisible();
+    QJsonArray tips;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        auto *tip = qobject_cast<QTextEdit *>(window);
+        if (tip && window->inherits("CToolTip") && window->isVisible())
+            tips.append(QJsonObject{{QStringLiteral("text"), tip->toPlainText()}, {QStringLiteral("html"), tip->toHtml()}});
+    }
+    result[QStringLiteral("tips")] = tips;
+    result[QStringLiteral("ftLog")] = QJsonArray::fromStringList(FunctionTipLog());
+    FunctionTipLog().clear();
+    auto *standard = dynamic_cast<TE::SDK::IStandartDocument *>(document);
+    if (standard)
+        result[QStringLiteral("text")] = QString::fromStdWString(standard->GetBuffer()->GetText(L"\n"));
+    auto *standardView = standard ? dynamic_cast<TE::SDK::IStandartView *>(standard->GetActiveView()) : nullptr;
+    if (standardView && standardView->GetViewEdit()) {
+        const TE::CTextPoint caret = standardView->GetViewEdit()->GetPositioning()->GetCaret()->GetDocCaret();
+        result[QStringLiteral("caret")] = QJsonArray{caret.x, caret.y};
+    }
+}
+
+void AddFunctionTipHandler(TE::SDK::IApplication *app, const QJsonObject &step, TE::SDK::IDocument *document,
+                           QJsonObject &result)
+{
+    auto parser = boost::dynamic_pointer_cast<TE::SyntaxParser::IParserComponent>(app->GetComponent(L"IParserComponent"));
+    auto *standard = dynamic_cast<TE::SDK::IStandartDocument *>(document);
+    TE::SyntaxParser::GRDocumentPtr parsed
+        = parser && standard ? parser->GetDocManager()->FindDocument(standard) : TE::SyntaxParser::GRDocumentPtr();
+    bool added = false;
+    if (parsed) {
+        for (const auto &component : parsed->GetComponents(L"IFunctionHelpTTManager")) {
+            if (auto *manager = dynamic_cast<TE::SyntaxParser::IFunctionHelpTTManager *>(component.get())) {
+                if (step.value(QStringLiteral("remove")).toBool())
+                    manager->RemoveHandler(step.value(QStringLiteral("name")).toString().toStdWString());
+                else
+                    manager->AddHandler(boost::make_shared<CProbeFunctionTipHandler>(app, step));
+                added = true;
+            }
+        }
+    }
+    result[QStringLiteral("added")] = added;
+}

@@ -1,0 +1,180 @@
+// Completion and function signatures in the real program on a real display: keys typed
+// into a PHP document open the list after "->", Ctrl+Space asks for it, Enter completes
+// as one undo step, and "(" shows the called function's signature.
+#include "App/tests/ProbeRun.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_CompletionProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void completeAndSignature();
+};
+
+namespace {
+
+QJsonObject complete(const QStringList &keys, const QString &until = QString())
+{
+    QJsonObject fields{{QStringLiteral("doc"), QStringLiteral("d")},
+                       {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}};
+    if (!until.isEmpty())
+        fields[QStringLiteral("until")] = until;
+    return step(QStringLiteral("complete"), fields);
+}
+
+QStringList entries(const QJsonObject &result)
+{
+    QStringList names;
+    for (const QJsonValue &name : result.value(QStringLiteral("entries")).toArray())
+        names << name.toString();
+    return names;
+}
+
+QJsonObject fnHandler(const QString &name, bool prepare)
+{
+    return step(QStringLiteral("ftHandler"), {{QStringLiteral("doc"), QStringLiteral("d")},
+                                              {QStringLiteral("name"), name},
+                                              {QStringLiteral("prepare"), prepare},
+                                              {QStringLiteral("text"), name + QStringLiteral(" signature")}});
+}
+
+QStringList logOf(const QJsonObject &result)
+{
+    QStringList calls;
+    for (const QJsonValue &call : result.value(QStringLiteral("ftLog")).toArray())
+        calls << call.toString();
+    return calls;
+}
+
+QString lineOf(const QJsonObject &result, int line)
+{
+    return result.value(QStringLiteral("text")).toString().split(QLatin1Char('\n')).value(line);
+}
+
+QString tipHtml(const QJsonObject &result)
+{
+    const QJsonArray tips = result.value(QStringLiteral("tips")).toArray();
+    return tips.size() == 1 ? tips.at(0).toObject().value(QStringLiteral("html")).toString() : QString();
+}
+
+QString tipText(const QJsonObject &result)
+{
+    const QJsonArray tips = result.value(QStringLiteral("tips")).toArray();
+    return tips.size() == 1 ? tips.at(0).toObject().value(QStringLiteral("text")).toString() : QString();
+}
+
+// The text of the parameter set in bold in a tooltip's HTML.
+QString boldParameter(const QString &html)
+{
+    const QRegularExpression bold(QStringLiteral("font-weight:(600|700|bold);\">([^<]*)<"));
+    const QRegularExpressionMatch match = bold.match(html);
+    return match.hasMatch() ? match.captured(2).replace(QStringLiteral("&amp;"), QStringLiteral("&")) : QString();
+}
+
+} // namespace
+
+void tst_CompletionProgram::completeAndSignature()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.path() + QStringLiteral("/a.php");
+    QVERIFY(writeAll(file, "<?php\nclass Base {\n    function qux() {}\n}\n"
+                           "class Foo extends Base {\n    function bar() {}\n    function baz() {\n"
+                           "        \n    }\n}\n"));
+    const QJsonArray script{
+        open(file, QStringLiteral("d")),                                                           // 0
+        setCaret(QStringLiteral("d"), 7, 8),                                                       // 1
+        complete({"$", "t", "h", "i", "s", "-", ">"}, QStringLiteral("list")),                     // 2
+        complete({"b", "a"}),                                                                      // 3
+        complete({"Down", "Up", "Return"}, QStringLiteral("noList")),                              // 4
+        step(QStringLiteral("editMenu"), {{QStringLiteral("doc"), QStringLiteral("d")},
+                                          {QStringLiteral("run"), QStringLiteral("&Undo")}}),       // 5
+        complete({"End", ";", "Return", "s", "t", "r", "_", "Ctrl+Space"}, QStringLiteral("list")), // 6
+        complete({"r", "e", "p"}),                                                                 // 7
+        complete({"Escape"}, QStringLiteral("noList")),                                            // 8
+        complete({"l", "a", "c", "e", "("}),                                                       // 9
+        complete({"$", "a", ","}),                                                                 // 10
+        complete({"Escape"}),                                                                      // 11
+        complete({")", ";", "Return", "$", "t", "h", "i", "s", "-", ">"}, QStringLiteral("list")), // 12
+        closeDocs({QStringLiteral("d")}),                                                          // 13
+        step(QStringLiteral("complete"), {{QStringLiteral("ms"), 300}}),                            // 14
+    };
+    const QJsonArray handlers{
+        open(file, QStringLiteral("d")),                                                           // 0
+        setCaret(QStringLiteral("d"), 7, 8),                                                       // 1
+        fnHandler(QStringLiteral("no"), false),                                                    // 2
+        complete({"f", "("}),                                                                      // 3
+        fnHandler(QStringLiteral("yes"), true),                                                    // 4
+        complete({"1", ","}),                                                                      // 5
+    };
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const SRun run = runSteps(box, script, {QStringLiteral("No")}, {}, {}, onTestDisplay());
+    QVERIFY(run.ok);
+    QCOMPARE(run.probe.value(QStringLiteral("platform")).toString(), testDisplayPlatform());
+    for (int i = 0; i < script.size(); ++i)
+        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
+
+    // "$this->" in a method lists the class's methods and its base's, once each.
+    QVERIFY(resultAt(run, 2).value(QStringLiteral("focused")).toBool());
+    QCOMPARE(entries(resultAt(run, 2)), (QStringList{"bar", "baz", "qux"}));
+    // Typing goes on into the text and the list follows the word.
+    QCOMPARE(entries(resultAt(run, 3)), (QStringList{"bar", "baz"}));
+    QCOMPARE(lineOf(resultAt(run, 3), 7), QStringLiteral("        $this->ba"));
+    // Enter puts the selected entry in place of the word; one undo takes it back.
+    QCOMPARE(lineOf(resultAt(run, 4), 7), QStringLiteral("        $this->bar"));
+    QVERIFY(!resultAt(run, 4).value(QStringLiteral("listVisible")).toBool());
+    QCOMPARE(resultAt(run, 4).value(QStringLiteral("caret")).toArray(), (QJsonArray{18, 7}));
+    QCOMPARE(lineOf(resultAt(run, 5), 7), QStringLiteral("        $this->ba"));
+
+    // Ctrl+Space asks for the names the word starts; the pane shows the signature.
+    const QStringList names = entries(resultAt(run, 6));
+    QVERIFY2(names.contains(QStringLiteral("str_replace")), qPrintable(names.mid(0, 20).join(QLatin1Char(' '))));
+    QCOMPARE(entries(resultAt(run, 7)).value(0), QStringLiteral("str_repeat"));
+    QVERIFY(entries(resultAt(run, 7)).contains(QStringLiteral("str_replace")));
+    QVERIFY2(resultAt(run, 7).value(QStringLiteral("pane")).toString().startsWith(QStringLiteral("str_repeat(")),
+             qPrintable(resultAt(run, 7).value(QStringLiteral("pane")).toString()));
+    QVERIFY(!resultAt(run, 8).value(QStringLiteral("listVisible")).toBool());
+    QCOMPARE(lineOf(resultAt(run, 8), 8).trimmed(), QStringLiteral("str_rep"));
+
+    // "(" after a function's name shows its signature with the first parameter marked;
+    // "," moves the mark on; Escape hides it.
+    QVERIFY(resultAt(run, 9).value(QStringLiteral("tipVisible")).toBool());
+    QVERIFY2(tipText(resultAt(run, 9)).startsWith(QStringLiteral("str_replace(array|string $search, ")),
+             qPrintable(tipText(resultAt(run, 9))));
+    QCOMPARE(boldParameter(tipHtml(resultAt(run, 9))), QStringLiteral("array|string $search"));
+    QCOMPARE(boldParameter(tipHtml(resultAt(run, 10))), QStringLiteral("array|string $replace"));
+    QVERIFY(!resultAt(run, 11).value(QStringLiteral("tipVisible")).toBool());
+
+    // Closing the document while its list shows leaves nothing on screen.
+    QVERIFY(resultAt(run, 12).value(QStringLiteral("listVisible")).toBool());
+    QVERIFY(!resultAt(run, 14).value(QStringLiteral("listVisible")).toBool());
+
+    // Handlers added to the document are asked first; the text, start and range only of
+    // one that prepared.
+    const SRun asked = runSteps(box, handlers, {}, {}, {}, onTestDisplay());
+    QVERIFY(asked.ok);
+    QVERIFY(resultAt(asked, 2).value(QStringLiteral("added")).toBool());
+    QVERIFY(!logOf(resultAt(asked, 3)).isEmpty());
+    for (const QString &call : logOf(resultAt(asked, 3)))
+        QCOMPARE(call, QStringLiteral("no.Prepare"));
+    QVERIFY(!resultAt(asked, 3).value(QStringLiteral("tipVisible")).toBool());
+    const QStringList calls = logOf(resultAt(asked, 5));
+    QVERIFY2(calls.contains(QStringLiteral("yes.GetText")), qPrintable(calls.join(QLatin1Char(' '))));
+    // Every GetText, GetStartPos and GetHotRange follows a true Prepare of the same handler.
+    QString last;
+    for (const QString &call : calls) {
+        if (call.startsWith(QStringLiteral("yes.Get")))
+            QVERIFY2(last == QStringLiteral("yes.Prepare") || last.startsWith(QStringLiteral("yes.Get")),
+                     qPrintable(calls.join(QLatin1Char(' '))));
+        last = call;
+    }
+    QCOMPARE(tipText(resultAt(asked, 5)), QStringLiteral("yes signature"));
+}
+
+QTEST_MAIN(tst_CompletionProgram)
+#include "tst_completionprogram.moc"

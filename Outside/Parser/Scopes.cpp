@@ -1,0 +1,676 @@
+#include "Outside/Parser/Scopes.h"
+
+#include "Interface/IGRStructure.h"
+#include "Interface/IParserComponent.h"
+#include "Lib/GRBase/reader.h"
+
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <boost/make_shared.hpp>
+
+#include <algorithm>
+#include <set>
+
+namespace TE {
+namespace SyntaxParser {
+
+using Base::CTextPoint;
+
+namespace {
+
+constexpr const wchar_t *kGlobal = L"__GLOBAL__";
+
+bool IsIdentStart(wchar_t c)
+{
+    return c == L'_' || c == L'$' || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c > 0x7F;
+}
+
+bool IsIdentChar(wchar_t c)
+{
+    return IsIdentStart(c) || (c >= L'0' && c <= L'9');
+}
+
+// The offset of a position (UTF-16 column) in the text.
+size_t OffsetOf(const std::wstring &text, const CTextPoint &pos)
+{
+    size_t offset = 0;
+    for (int line = 0; line < pos.y; ++line) {
+        const size_t next = text.find(L'\n', offset);
+        if (next == std::wstring::npos)
+            return text.size();
+        offset = next + 1;
+    }
+    int units = 0;
+    while (offset < text.size() && text[offset] != L'\n' && units < pos.x) {
+        units += text[offset] > 0xFFFF ? 2 : 1;
+        ++offset;
+    }
+    return offset;
+}
+
+CTextPoint PointOf(const std::wstring &text, size_t offset)
+{
+    int line = 0;
+    size_t lineStart = 0;
+    for (size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == L'\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    return CTextPoint(int(QString::fromStdWString(text.substr(lineStart, offset - lineStart)).size()), line);
+}
+
+class CScopeEntry final : public ISymbolEntry
+{
+public:
+    explicit CScopeEntry(const SScopeSymbol &symbol)
+    {
+        m_sName = symbol.name;
+        m_info.S1 = symbol.typeName;
+        m_info.S2 = symbol.valueText;
+        m_info.N1 = int(symbol.kind);
+        m_info.Pos = symbol.place;
+    }
+    std::wstring GetName() const override { return m_sName; }
+    ISynRegion *GetKind() const override { return nullptr; }
+    const ISymbolInfo &GetInfo() const override { return m_info; }
+    SSymbolRange GetPlace() const override
+    {
+        return {std::wstring(), m_info.Pos.x, m_info.Pos.y, m_info.Pos.x + int(m_sName.size()), m_info.Pos.y};
+    }
+
+private:
+    std::wstring m_sName;
+    CSymbolInfo m_info;
+};
+
+// --- Python -----------------------------------------------------------------------------
+
+int IndentOf(const QString &line)
+{
+    int indent = 0;
+    for (QChar c : line) {
+        if (c == QLatin1Char(' '))
+            ++indent;
+        else if (c == QLatin1Char('\t'))
+            indent = (indent / 8 + 1) * 8;
+        else
+            break;
+    }
+    return indent;
+}
+
+// The line without a comment ("#" outside quotes).
+QString CodeOf(const QString &line)
+{
+    QChar quote;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (!quote.isNull()) {
+            if (c == QLatin1Char('\\'))
+                ++i;
+            else if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('#')) {
+            return line.left(i);
+        }
+    }
+    return line;
+}
+
+std::vector<std::wstring> PythonParameters(const QString &list)
+{
+    std::vector<std::wstring> names;
+    int depth = 0;
+    QString current;
+    auto flush = [&]() {
+        QString name = current.section(QLatin1Char('='), 0, 0).section(QLatin1Char(':'), 0, 0).trimmed();
+        while (name.startsWith(QLatin1Char('*')))
+            name.remove(0, 1);
+        if (!name.isEmpty() && name != QLatin1String("/"))
+            names.push_back(name.toStdWString());
+        current.clear();
+    };
+    for (QChar c : list) {
+        if (c == QLatin1Char('(') || c == QLatin1Char('[') || c == QLatin1Char('{'))
+            ++depth;
+        else if (c == QLatin1Char(')') || c == QLatin1Char(']') || c == QLatin1Char('}'))
+            --depth;
+        if (c == QLatin1Char(',') && depth == 0)
+            flush();
+        else
+            current += c;
+    }
+    flush();
+    return names;
+}
+
+} // namespace
+
+void CScope::Declare(const SScopeSymbol &symbol)
+{
+    for (const SScopeSymbol &known : m_symbols) {
+        if (known.name == symbol.name)
+            return;
+    }
+    m_symbols.push_back(symbol);
+}
+
+CScopePtr BuildPythonScopes(const std::wstring &wide)
+{
+    const QString text = QString::fromStdWString(wide);
+    auto global = boost::make_shared<CScope>(kGlobal, CScopePtr());
+    global->m_nEnd = wide.size();
+    struct SFrame
+    {
+        int indent;
+        CScopePtr scope;
+    };
+    std::vector<SFrame> stack{{-1, global}};
+    static const QRegularExpression def(QStringLiteral("^\\s*(?:async\\s+)?def\\s+(\\w+)\\s*\\((.*)$"));
+    static const QRegularExpression cls(QStringLiteral("^\\s*class\\s+(\\w+)"));
+    static const QRegularExpression fromImport(QStringLiteral("^\\s*from\\s+([\\w.]+)\\s+import\\s+\\(?([^)]*)\\)?"));
+    static const QRegularExpression import(QStringLiteral("^\\s*import\\s+(.+)$"));
+    static const QRegularExpression assign(QStringLiteral("^\\s*([A-Za-z_]\\w*(?:\\s*,\\s*[A-Za-z_]\\w*)*)\\s*(?::[^=]*)?=(?!=)\\s*(.*)$"));
+    static const QRegularExpression loop(QStringLiteral("^\\s*(?:async\\s+)?for\\s+([\\w\\s,]+?)\\s+in\\b"));
+    static const QRegularExpression with(QStringLiteral("\\bas\\s+([A-Za-z_]\\w*)"));
+
+    // Offsets of the lines in the wide text.
+    std::vector<size_t> starts{0};
+    for (size_t i = 0; i < wide.size(); ++i) {
+        if (wide[i] == L'\n')
+            starts.push_back(i + 1);
+    }
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString code = CodeOf(lines.at(i));
+        if (code.trimmed().isEmpty())
+            continue;
+        const int indent = IndentOf(code);
+        while (stack.size() > 1 && stack.back().indent >= indent) {
+            stack.back().scope->m_nEnd = starts[size_t(i)];
+            stack.pop_back();
+        }
+        const CScopePtr current = stack.back().scope;
+        const CTextPoint place(indent, i);
+        auto declare = [&](const QString &name, SScopeSymbol::EKind kind, const QString &value, const QString &type) {
+            SScopeSymbol symbol;
+            symbol.name = name.trimmed().toStdWString();
+            symbol.kind = kind;
+            symbol.valueText = value.trimmed().toStdWString();
+            symbol.typeName = type.toStdWString();
+            symbol.place = place;
+            if (!symbol.name.empty())
+                current->Declare(symbol);
+        };
+        QRegularExpressionMatch match;
+        if ((match = def.match(code)).hasMatch() || (match = cls.match(code)).hasMatch()) {
+            const bool function = match.regularExpression() == def;
+            declare(match.captured(1), function ? SScopeSymbol::Function : SScopeSymbol::Class, QString(), QString());
+            auto scope = boost::make_shared<CScope>(match.captured(1).toStdWString(), current);
+            scope->m_nStart = starts[size_t(i)];
+            current->m_children.push_back(scope);
+            if (function) {
+                const QString parameters = match.captured(2).section(QLatin1Char(')'), 0, 0);
+                for (const std::wstring &name : PythonParameters(parameters)) {
+                    SScopeSymbol symbol;
+                    symbol.name = name;
+                    symbol.kind = SScopeSymbol::Parameter;
+                    symbol.place = place;
+                    scope->Declare(symbol);
+                }
+            }
+            stack.push_back({indent, scope});
+        } else if ((match = fromImport.match(code)).hasMatch()) {
+            for (const QString &part : match.captured(2).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                const QString name = part.contains(QLatin1String(" as ")) ? part.section(QLatin1String(" as "), 1)
+                                                                          : part;
+                declare(name, SScopeSymbol::Import, QString(), match.captured(1));
+            }
+        } else if ((match = import.match(code)).hasMatch()) {
+            for (const QString &part : match.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                const QString module = part.section(QLatin1String(" as "), 0, 0).trimmed();
+                if (part.contains(QLatin1String(" as ")))
+                    declare(part.section(QLatin1String(" as "), 1), SScopeSymbol::Import, QString(), module);
+                else
+                    declare(module.section(QLatin1Char('.'), 0, 0), SScopeSymbol::Import, QString(),
+                            module.section(QLatin1Char('.'), 0, 0));
+            }
+        } else if ((match = loop.match(code)).hasMatch()) {
+            for (const QString &name : match.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                declare(name, SScopeSymbol::Variable, QString(), QString());
+        } else if ((match = assign.match(code)).hasMatch()) {
+            for (const QString &name : match.captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+                declare(name, SScopeSymbol::Variable, match.captured(2), QString());
+        } else if (code.trimmed().startsWith(QLatin1String("with "))) {
+            QRegularExpressionMatchIterator it = with.globalMatch(code);
+            while (it.hasNext())
+                declare(it.next().captured(1), SScopeSymbol::Variable, QString(), QString());
+        }
+    }
+    return global;
+}
+
+// --- JavaScript ---------------------------------------------------------------------------
+
+namespace {
+
+struct SToken
+{
+    std::wstring text;
+    bool ident = false;
+    size_t offset = 0;
+};
+
+std::vector<SToken> JsTokens(const std::wstring &text)
+{
+    std::vector<SToken> tokens;
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        const wchar_t c = text[i];
+        if (c == L'/' && i + 1 < n && text[i + 1] == L'/') {
+            while (i < n && text[i] != L'\n')
+                ++i;
+        } else if (c == L'/' && i + 1 < n && text[i + 1] == L'*') {
+            const size_t end = text.find(L"*/", i + 2);
+            i = end == std::wstring::npos ? n : end + 2;
+        } else if (c == L'\'' || c == L'"' || c == L'`') {
+            size_t j = i + 1;
+            while (j < n && text[j] != c) {
+                if (text[j] == L'\\')
+                    ++j;
+                else if (c != L'`' && text[j] == L'\n')
+                    break;
+                ++j;
+            }
+            tokens.push_back({std::wstring(1, L'"'), false, i});
+            i = j + 1;
+        } else if (IsIdentStart(c)) {
+            size_t j = i;
+            while (j < n && IsIdentChar(text[j]))
+                ++j;
+            tokens.push_back({text.substr(i, j - i), true, i});
+            i = j;
+        } else if (c == L'=' && i + 1 < n && text[i + 1] == L'>') {
+            tokens.push_back({L"=>", false, i});
+            i += 2;
+        } else if (c == L'.' && i + 2 < n && text[i + 1] == L'.' && text[i + 2] == L'.') {
+            tokens.push_back({L"...", false, i});
+            i += 3;
+        } else if (c == L' ' || c == L'\t' || c == L'\r' || c == L'\n') {
+            ++i;
+        } else {
+            tokens.push_back({std::wstring(1, c), false, i});
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+bool IsJsKeyword(const std::wstring &word)
+{
+    static const std::set<std::wstring> keywords = {L"if",     L"for",    L"while", L"switch", L"catch",  L"function",
+                                                     L"with",   L"return", L"typeof", L"new",   L"do",     L"else",
+                                                     L"await",  L"yield",  L"in",    L"of",     L"delete", L"void"};
+    return keywords.count(word) != 0;
+}
+
+// The parameter names of the list between the brackets at open and close.
+std::vector<std::pair<std::wstring, size_t>> JsParameters(const std::vector<SToken> &tokens, size_t open, size_t close)
+{
+    std::vector<std::pair<std::wstring, size_t>> names;
+    int depth = 0;
+    bool expectName = true;
+    for (size_t i = open + 1; i < close; ++i) {
+        const std::wstring &t = tokens[i].text;
+        if (t == L"(" || t == L"[" || t == L"{") {
+            ++depth;
+        } else if (t == L")" || t == L"]" || t == L"}") {
+            --depth;
+        } else if (depth == 0 && t == L",") {
+            expectName = true;
+        } else if (depth == 0 && tokens[i].ident && expectName) {
+            names.emplace_back(t, tokens[i].offset);
+            expectName = false;
+        } else if (t != L"...") {
+            if (depth == 0)
+                expectName = false;
+        }
+    }
+    return names;
+}
+
+size_t Matching(const std::vector<SToken> &tokens, size_t open)
+{
+    const std::wstring o = tokens[open].text;
+    const std::wstring c = o == L"(" ? L")" : o == L"[" ? L"]" : L"}";
+    int depth = 0;
+    for (size_t i = open; i < tokens.size(); ++i) {
+        if (tokens[i].text == o)
+            ++depth;
+        else if (tokens[i].text == c && --depth == 0)
+            return i;
+    }
+    return tokens.size();
+}
+
+// The name a function value is given: "f" in "f = function", "const f = () =>", "f: function".
+std::wstring AssignedName(const std::vector<SToken> &tokens, size_t start)
+{
+    if (start >= 2 && (tokens[start - 1].text == L"=" || tokens[start - 1].text == L":") && tokens[start - 2].ident)
+        return tokens[start - 2].text;
+    return std::wstring();
+}
+
+} // namespace
+
+CScopePtr BuildJsScopes(const std::wstring &text)
+{
+    const std::vector<SToken> tokens = JsTokens(text);
+    // The bodies of functions: token index of "{" -> name and parameters.
+    struct SHeader
+    {
+        std::wstring name;
+        std::vector<std::pair<std::wstring, size_t>> parameters;
+    };
+    std::map<size_t, SHeader> headers;
+    std::vector<std::pair<std::wstring, size_t>> functionNames; // declared in the enclosing scope
+    std::map<size_t, std::pair<std::wstring, size_t>> declaredAt; // "{" -> function declared before it
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const SToken &token = tokens[i];
+        if (token.ident && token.text == L"function") {
+            size_t j = i + 1;
+            if (j < tokens.size() && tokens[j].text == L"*")
+                ++j;
+            std::wstring name;
+            size_t nameAt = token.offset;
+            if (j < tokens.size() && tokens[j].ident) {
+                name = tokens[j].text;
+                nameAt = tokens[j].offset;
+                ++j;
+            }
+            if (j >= tokens.size() || tokens[j].text != L"(")
+                continue;
+            const size_t close = Matching(tokens, j);
+            if (close + 1 < tokens.size() && tokens[close + 1].text == L"{") {
+                const bool declaration = !name.empty();
+                headers[close + 1] = {name.empty() ? AssignedName(tokens, i) : name, JsParameters(tokens, j, close)};
+                if (declaration)
+                    declaredAt[close + 1] = {name, nameAt};
+            }
+        } else if (token.text == L"=>" && i + 1 < tokens.size() && tokens[i + 1].text == L"{") {
+            SHeader header;
+            size_t start = i;
+            if (i > 0 && tokens[i - 1].text == L")") {
+                size_t open = i - 1;
+                int depth = 0;
+                for (size_t k = i; k-- > 0;) {
+                    if (tokens[k].text == L")")
+                        ++depth;
+                    else if (tokens[k].text == L"(" && --depth == 0) {
+                        open = k;
+                        break;
+                    }
+                }
+                header.parameters = JsParameters(tokens, open, i - 1);
+                start = open;
+            } else if (i > 0 && tokens[i - 1].ident) {
+                header.parameters.emplace_back(tokens[i - 1].text, tokens[i - 1].offset);
+                start = i - 1;
+            }
+            if (start > 0 && tokens[start - 1].text == L"async")
+                --start;
+            header.name = AssignedName(tokens, start);
+            headers[i + 1] = header;
+        } else if (token.ident && !IsJsKeyword(token.text) && i + 1 < tokens.size() && tokens[i + 1].text == L"("
+                   && (i == 0 || tokens[i - 1].text == L"{" || tokens[i - 1].text == L"}" || tokens[i - 1].text == L";"
+                       || tokens[i - 1].text == L"," || tokens[i - 1].text == L"static" || tokens[i - 1].text == L"async"
+                       || tokens[i - 1].text == L"get" || tokens[i - 1].text == L"set")) {
+            // A method: name(params) { ... }
+            const size_t close = Matching(tokens, i + 1);
+            if (close + 1 < tokens.size() && tokens[close + 1].text == L"{" && !headers.count(close + 1))
+                headers[close + 1] = {token.text, JsParameters(tokens, i + 1, close)};
+        }
+    }
+
+    auto global = boost::make_shared<CScope>(kGlobal, CScopePtr());
+    global->m_nEnd = text.size();
+    struct SFrame
+    {
+        CScopePtr scope; // null for a plain block
+    };
+    std::vector<SFrame> stack;
+    auto innermost = [&]() {
+        for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+            if (it->scope)
+                return it->scope;
+        }
+        return global;
+    };
+    auto symbolAt = [&text](const std::wstring &name, SScopeSymbol::EKind kind, size_t offset) {
+        SScopeSymbol symbol;
+        symbol.name = name;
+        symbol.kind = kind;
+        symbol.place = PointOf(text, offset);
+        return symbol;
+    };
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const SToken &token = tokens[i];
+        if (token.text == L"{") {
+            const auto header = headers.find(i);
+            if (header == headers.end()) {
+                stack.push_back({CScopePtr()});
+                continue;
+            }
+            const CScopePtr parent = innermost();
+            const auto declared = declaredAt.find(i);
+            if (declared != declaredAt.end())
+                parent->Declare(symbolAt(declared->second.first, SScopeSymbol::Function, declared->second.second));
+            auto scope = boost::make_shared<CScope>(header->second.name.empty() ? L"<anonymous>" : header->second.name,
+                                                    parent);
+            scope->m_nStart = token.offset;
+            for (const auto &parameter : header->second.parameters)
+                scope->Declare(symbolAt(parameter.first, SScopeSymbol::Parameter, parameter.second));
+            parent->m_children.push_back(scope);
+            stack.push_back({scope});
+        } else if (token.text == L"}") {
+            if (!stack.empty()) {
+                if (stack.back().scope)
+                    stack.back().scope->m_nEnd = token.offset + 1;
+                stack.pop_back();
+            }
+        } else if (token.ident && (token.text == L"var" || token.text == L"let" || token.text == L"const")) {
+            const CScopePtr scope = innermost();
+            size_t j = i + 1;
+            while (j < tokens.size() && tokens[j].ident) {
+                SScopeSymbol symbol = symbolAt(tokens[j].text, SScopeSymbol::Variable, tokens[j].offset);
+                // The value as written, to the end of its line or statement.
+                if (j + 1 < tokens.size() && tokens[j + 1].text == L"=" && j + 2 < tokens.size()) {
+                    const size_t from = tokens[j + 2].offset;
+                    size_t to = text.find_first_of(L";\n", from);
+                    if (to == std::wstring::npos)
+                        to = text.size();
+                    symbol.valueText = text.substr(from, to - from);
+                    if (tokens[j + 2].text == L"new" && j + 3 < tokens.size() && tokens[j + 3].ident)
+                        symbol.typeName = tokens[j + 3].text;
+                }
+                scope->Declare(symbol);
+                // The next declarator of the list, after the value's brackets.
+                size_t k = j + 1;
+                int depth = 0;
+                for (; k < tokens.size(); ++k) {
+                    const std::wstring &t = tokens[k].text;
+                    if (t == L"(" || t == L"[" || t == L"{")
+                        ++depth;
+                    else if (t == L")" || t == L"]" || t == L"}")
+                        --depth;
+                    if (depth < 0 || (depth == 0 && (t == L";" || t == L",")))
+                        break;
+                }
+                if (k >= tokens.size() || tokens[k].text != L",")
+                    break;
+                j = k + 1;
+            }
+        } else if (token.ident && token.text == L"class" && i + 1 < tokens.size() && tokens[i + 1].ident) {
+            innermost()->Declare(symbolAt(tokens[i + 1].text, SScopeSymbol::Class, tokens[i + 1].offset));
+        }
+    }
+    return global;
+}
+
+CScopePtr ScopeAt(const CScopePtr &global, size_t offset)
+{
+    CScopePtr at = global;
+    for (bool deeper = true; deeper;) {
+        deeper = false;
+        for (const CScopePtr &child : at->m_children) {
+            if (child->m_nStart < offset && offset < child->m_nEnd) {
+                at = child;
+                deeper = true;
+                break;
+            }
+        }
+    }
+    return at;
+}
+
+bool ResolveInScope(const ScopePtr &scope, const std::wstring &word, SScopeSymbol &symbol,
+                    std::vector<std::wstring> &enclosing)
+{
+    for (ScopePtr at = scope; at; at = at->GetParent()) {
+        for (const SScopeSymbol &candidate : at->GetSymbols()) {
+            if (candidate.name != word)
+                continue;
+            symbol = candidate;
+            enclosing.clear();
+            if (candidate.kind == SScopeSymbol::Import && !candidate.typeName.empty()) {
+                // Inside its module: "os.path" gives path, os.
+                QStringList parts = QString::fromStdWString(candidate.typeName).split(QLatin1Char('.'), Qt::SkipEmptyParts);
+                if (parts.size() == 1 && parts.front().toStdWString() == word)
+                    parts.clear();
+                for (auto it = parts.rbegin(); it != parts.rend(); ++it)
+                    enclosing.push_back(it->toStdWString());
+                enclosing.push_back(kGlobal);
+            } else {
+                for (ScopePtr outer = at; outer; outer = outer->GetParent())
+                    enclosing.push_back(outer->GetName());
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- CScopeTable -----------------------------------------------------------------------------
+
+CScopePtr CScopeTable::ScopesOf(IGRDocument &document, std::wstring &text)
+{
+    boost::shared_ptr<IReader> reader = document.GetReader();
+    text = reader ? reader->GetWholeText() : std::wstring();
+    // Other languages' text (HTML around a script) is blanked, line breaks kept.
+    const std::vector<CGRArea> areas = document.GetAreas();
+    const bool mixed = std::any_of(areas.begin(), areas.end(),
+                                   [this](const CGRArea &area) { return area.GetLanguage() != m_sLanguage; });
+    if (mixed) {
+        std::wstring own(text.size(), L' ');
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == L'\n')
+                own[i] = L'\n';
+        }
+        for (const CGRArea &area : areas) {
+            if (area.GetLanguage() != m_sLanguage)
+                continue;
+            const size_t from = OffsetOf(text, area.GetStart());
+            const size_t to = std::min(text.size(), OffsetOf(text, area.GetEnd()));
+            for (size_t i = from; i < to; ++i)
+                own[i] = text[i];
+        }
+        text.swap(own);
+    }
+    return m_sLanguage == L"Python" ? BuildPythonScopes(text) : BuildJsScopes(text);
+}
+
+ScopePtr CScopeTable::GetScopeAt(IGRDocument &document, const CTextPoint &pos)
+{
+    std::wstring text;
+    const CScopePtr global = ScopesOf(document, text);
+    return ScopeAt(global, OffsetOf(text, pos));
+}
+
+ScopePtr CScopeTable::GetScope(IGRDocument &document, const std::vector<SEnclosingSymbol> &enclosing)
+{
+    std::wstring text;
+    CScopePtr at = ScopesOf(document, text);
+    for (const SEnclosingSymbol &symbol : enclosing) {
+        CScopePtr found;
+        for (const CScopePtr &child : at->m_children) {
+            if (child->GetName() == symbol.m_sName) {
+                found = child;
+                break;
+            }
+        }
+        if (!found)
+            break;
+        at = found;
+    }
+    return at;
+}
+
+std::vector<SScopeSymbol> CScopeTable::GetScopeSymbols(const ScopePtr &scope)
+{
+    return scope ? scope->GetSymbols() : std::vector<SScopeSymbol>();
+}
+
+bool CScopeTable::Resolve(const ScopePtr &scope, const std::wstring &word, SScopeSymbol &symbol,
+                          std::vector<std::wstring> &enclosing)
+{
+    return ResolveInScope(scope, word, symbol, enclosing);
+}
+
+int CScopeTable::RegisterSymbols(const std::vector<SScopeSymbol> &records)
+{
+    const int handle = m_nNextHandle++;
+    m_registered[handle] = records;
+    return handle;
+}
+
+std::vector<SymbolEntryPtr> CScopeTable::ListEntries(int handle)
+{
+    std::vector<SymbolEntryPtr> entries;
+    const auto found = m_registered.find(handle);
+    if (found == m_registered.end())
+        return entries;
+    for (const SScopeSymbol &symbol : found->second)
+        entries.push_back(boost::make_shared<CScopeEntry>(symbol));
+    return entries;
+}
+
+std::vector<SymbolEntryPtr> CScopeTable::Find(const std::wstring &name)
+{
+    std::vector<SymbolEntryPtr> entries;
+    for (const auto &records : m_registered) {
+        for (const SScopeSymbol &symbol : records.second) {
+            if (symbol.name == name)
+                entries.push_back(boost::make_shared<CScopeEntry>(symbol));
+        }
+    }
+    return entries;
+}
+
+std::vector<SymbolEntryPtr> CScopeTable::GetSymbolsOfKind(ISynRegion *)
+{
+    std::vector<SymbolEntryPtr> entries;
+    for (const auto &records : m_registered) {
+        for (const SScopeSymbol &symbol : records.second)
+            entries.push_back(boost::make_shared<CScopeEntry>(symbol));
+    }
+    return entries;
+}
+
+} // namespace SyntaxParser
+} // namespace TE

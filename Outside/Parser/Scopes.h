@@ -1,0 +1,85 @@
+#pragma once
+// Scopes of JavaScript and Python text, read straight from the text: functions, classes
+// and the file with the parameters, variables, functions, classes and imported names
+// each declares. Also the symbol tables 1 (JavaScript) and 8 (Python) that offer them.
+
+#include "Interface/IScopes.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TE {
+namespace SyntaxParser {
+
+class CScope final : public IScope
+{
+public:
+    CScope(const std::wstring &name, const boost::shared_ptr<CScope> &parent)
+        : m_sName(name)
+        , m_pParent(parent)
+    {}
+
+    std::wstring GetName() const override { return m_sName; }
+    ScopePtr GetParent() const override { return m_pParent; }
+    std::vector<SScopeSymbol> GetSymbols() const override { return m_symbols; }
+
+    // A name declared again keeps its first declaration.
+    void Declare(const SScopeSymbol &symbol);
+
+    // Where the scope's body is: offsets into the text, end exclusive.
+    size_t m_nStart = 0;
+    size_t m_nEnd = std::wstring::npos;
+    std::vector<boost::shared_ptr<CScope>> m_children;
+
+private:
+    std::wstring m_sName;
+    boost::shared_ptr<CScope> m_pParent;
+    std::vector<SScopeSymbol> m_symbols;
+};
+
+using CScopePtr = boost::shared_ptr<CScope>;
+
+// The file's scope ("__GLOBAL__") with every scope below it.
+CScopePtr BuildPythonScopes(const std::wstring &text);
+CScopePtr BuildJsScopes(const std::wstring &text);
+// The innermost scope whose body holds the offset.
+CScopePtr ScopeAt(const CScopePtr &global, size_t offset);
+// The symbol a word stands for from a scope and the names enclosing it (IScopeTable).
+bool ResolveInScope(const ScopePtr &scope, const std::wstring &word, SScopeSymbol &symbol,
+                    std::vector<std::wstring> &enclosing);
+
+class CScopeTable final : public ISymbolTable, public IScopeTable
+{
+public:
+    // language: "JS" or "Python".
+    explicit CScopeTable(const std::wstring &language)
+        : m_sLanguage(language)
+    {}
+
+    std::vector<SymbolEntryPtr> Find(const std::wstring &name) override;
+    std::vector<SymbolEntryPtr> GetSymbolsOfKind(ISynRegion *kind) override;
+    SymbolEntryPtr GetClass(const std::wstring &, const std::wstring &) override { return {}; }
+    void FindDeclarations(const std::wstring &, std::vector<SSymbolData> &) override {}
+
+    ScopePtr GetScopeAt(IGRDocument &document, const Base::CTextPoint &pos) override;
+    ScopePtr GetScope(IGRDocument &document, const std::vector<SEnclosingSymbol> &enclosing) override;
+    std::vector<SScopeSymbol> GetScopeSymbols(const ScopePtr &scope) override;
+    bool Resolve(const ScopePtr &scope, const std::wstring &word, SScopeSymbol &symbol,
+                 std::vector<std::wstring> &enclosing) override;
+    int RegisterSymbols(const std::vector<SScopeSymbol> &records) override;
+    std::vector<SymbolEntryPtr> ListEntries(int handle) override;
+
+private:
+    // The document's text with everything not in the table's language blanked (line
+    // breaks kept), and its scopes.
+    CScopePtr ScopesOf(IGRDocument &document, std::wstring &text);
+
+    std::wstring m_sLanguage;
+    std::map<int, std::vector<SScopeSymbol>> m_registered;
+    int m_nNextHandle = 1;
+};
+
+} // namespace SyntaxParser
+} // namespace TE

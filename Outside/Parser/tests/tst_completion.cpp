@@ -1,0 +1,703 @@
+// Completion and function signatures of PHP documents on the real parser: the request
+// protocol with recording handlers, libraries, the layer's own names and class members,
+// qualifiers, open calls and the PHP catalogue against the installed php.
+
+#include "Interface/IACManager.h"
+#include "Interface/IFunctionHelpTTManager.h"
+#include "Outside/Parser/ACItems.h"
+#include "Outside/Parser/ACLibraries.h"
+#include "Outside/Parser/ACManager.h"
+#include "Outside/Parser/DocFactories.h"
+#include "Outside/Parser/FunctionTips.h"
+#include "Outside/Parser/GRDocument.h"
+#include "Outside/Parser/ParserComponent.h"
+#include "Outside/Parser/PhpCompletion.h"
+#include "Outside/Parser/ProjectIndexer.h"
+#include "Outside/Parser/Scopes.h"
+#include "Outside/Parser/SymbolIndex.h"
+#include "Interface/IGRStructure.h"
+#include "Outside/Parser/SelectorTable.h"
+#include "Interface/IScopes.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <boost/make_shared.hpp>
+
+using namespace TE::SyntaxParser;
+using TE::Base::CTextPoint;
+
+namespace {
+
+QString Q(const std::wstring &text)
+{
+    return QString::fromStdWString(text);
+}
+
+CTextPoint At(const QString &text, const QString &marker, int offset = 0)
+{
+    const int at = text.indexOf(marker) + offset;
+    const int line = text.left(at).count(QLatin1Char('\n'));
+    const int lineStart = at > 0 ? text.lastIndexOf(QLatin1Char('\n'), at - 1) + 1 : 0;
+    return CTextPoint(at - lineStart, line);
+}
+
+// The end of the marker's first occurrence.
+CTextPoint After(const QString &text, const QString &marker)
+{
+    return At(text, marker, marker.size());
+}
+
+// A handler that writes every call it gets into a shared log and answers as told.
+class CRecordingHandler final : public IACHandler
+{
+public:
+    CRecordingHandler(const QString &name, QStringList *log, const QString &triggers, bool fills)
+        : m_name(name)
+        , m_log(log)
+        , m_triggers(triggers)
+        , m_bFills(fills)
+    {}
+
+    bool IsTriggerChar(const wchar_t *c) override
+    {
+        Log(QStringLiteral("IsTriggerChar(%1)").arg(QChar(c[0])));
+        return m_triggers.contains(QChar(c[0]));
+    }
+    bool IsMyItem(const ACItemPtr &item) override
+    {
+        Log(QStringLiteral("IsMyItem"));
+        return m_mine && item;
+    }
+    bool FillItems(int, int) override
+    {
+        Log(QStringLiteral("FillItems"));
+        if (m_bThrows)
+            throw TE::Base::CWorkError("broken handler", __LINE__, __FILE__);
+        return m_bFills;
+    }
+    void GetItemsForChar(ACItems &items, const CTextPoint &, wchar_t typed) override
+    {
+        Log(QStringLiteral("GetItemsForChar(%1)").arg(QChar(typed)));
+        items.push_back(Item(QStringLiteral("typed")));
+    }
+    void GetItems(ACItems &items, int, int) override
+    {
+        Log(QStringLiteral("GetItems"));
+        for (int i = 0; i < m_nMany; ++i)
+            items.push_back(Item(QStringLiteral("many%1").arg(i)));
+        items.push_back(Item(QStringLiteral("asked")));
+        items.push_back(Item(QStringLiteral("asked")));
+    }
+    void GetItemsFor(ACItems &items, int, int, const ACItemPtr &) override
+    {
+        Log(QStringLiteral("GetItemsFor"));
+        items.push_back(Item(QStringLiteral("next")));
+    }
+    std::wstring GetName() override { return m_name.left(1).toStdWString(); }
+
+    ACItemPtr Item(const QString &suffix)
+    {
+        return CItemMaker().CreateItem((m_name + QLatin1Char('_') + suffix).toStdWString(), QIcon());
+    }
+
+    bool m_mine = false;
+    bool m_bThrows = false;
+    int m_nMany = 0;
+
+private:
+    void Log(const QString &call) { m_log->append(m_name + QLatin1Char('.') + call); }
+
+    QString m_name;
+    QStringList *m_log;
+    QString m_triggers;
+    bool m_bFills;
+};
+
+QStringList Texts(const ACItems &items)
+{
+    QStringList texts;
+    for (const ACItemPtr &item : items)
+        texts << Q(item->GetText());
+    return texts;
+}
+
+QStringList Matching(const ACItems &items, const QString &prefix)
+{
+    return Texts(CACManager::Filter(items, prefix.toStdWString()));
+}
+
+} // namespace
+
+class TestCompletion : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void protocol_data();
+    void protocol();
+    void removeHandler();
+    void libraries();
+    void classMembers();
+    void ownNames();
+    void qualifiers_data();
+    void qualifiers();
+    void openCalls_data();
+    void openCalls();
+    void functionSignature();
+    void manyItems();
+    void catalogueCoversPhp();
+    void pythonScopes();
+    void javaScriptScopes();
+    void registeredSymbols();
+    void cssSelectors_data();
+    void cssSelectors();
+    void projectSelectors();
+
+private:
+    boost::shared_ptr<CGRDocument> Parsed(const QString &text, const std::wstring &path = L"/tmp/test.php",
+                                          const std::wstring &language = L"PHP");
+    IACManager *Manager(IGRDocument &document);
+
+    std::unique_ptr<CParserComponent> m_pParser;
+    QString m_catalogue;
+};
+
+void TestCompletion::initTestCase()
+{
+    m_pParser = std::make_unique<CParserComponent>();
+    m_catalogue = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Data/Completion/php.xml");
+    QVERIFY2(QFile::exists(m_catalogue), qPrintable(m_catalogue));
+    m_pParser->GetPhpCompletion().SetCataloguePath(m_catalogue.toStdWString());
+}
+
+boost::shared_ptr<CGRDocument> TestCompletion::Parsed(const QString &text, const std::wstring &path,
+                                                     const std::wstring &language)
+{
+    auto document = boost::make_shared<CGRDocument>(nullptr, path);
+    for (const SBuiltInLanguage &builtIn : BuiltInLanguages()) {
+        if (std::wstring(builtIn.language) == language) {
+            builtIn.install(document->GetDriver());
+            break;
+        }
+    }
+    document->SetSourceText(text.toStdWString());
+    document->Parse(1);
+    // The index learns the document's declarations as the program's indexer does.
+    m_pParser->GetSymbolIndex().SetFile(path, ScanPhpDeclarations(reinterpret_cast<const char16_t *>(text.utf16()),
+                                                                 size_t(text.size())));
+    return document;
+}
+
+IACManager *TestCompletion::Manager(IGRDocument &document)
+{
+    return dynamic_cast<IACManager *>(document.GetComponent(L"IACManager").get());
+}
+
+void TestCompletion::protocol_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QStringList>("offered");
+
+    // A triggers on ">", B on nothing and has no items, C fills; "-" asks everyone and
+    // opens nothing, ">" after "-" opens the request (A's answer and the layer's "->").
+    QTest::newRow("typed -") << "-"
+                             << QStringList{"A.IsTriggerChar(-)", "B.IsTriggerChar(-)", "C.IsTriggerChar(-)"}
+                             << QStringList();
+    QTest::newRow("typed >") << ">"
+                             << QStringList{"A.IsTriggerChar(>)", "B.IsTriggerChar(>)", "C.IsTriggerChar(>)",
+                                            "A.FillItems", "A.GetItemsForChar(>)", "B.FillItems", "C.FillItems",
+                                            "C.GetItemsForChar(>)"}
+                             << QStringList{"A_typed", "C_typed"};
+    QTest::newRow("explicit") << ""
+                              << QStringList{"A.FillItems", "A.GetItems", "B.FillItems", "C.FillItems", "C.GetItems"}
+                              << QStringList{"A_asked", "C_asked"};
+}
+
+void TestCompletion::protocol()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, calls);
+    QFETCH(QStringList, offered);
+
+    const QString text = QStringLiteral("<?php\n$unknown->");
+    auto document = Parsed(text);
+    IACManager *manager = Manager(*document);
+    QVERIFY(manager);
+    QStringList log;
+    manager->AddHandler(boost::make_shared<CRecordingHandler>(QStringLiteral("A"), &log, QStringLiteral(">"), true));
+    manager->AddHandler(boost::make_shared<CRecordingHandler>(QStringLiteral("B"), &log, QString(), false));
+    manager->AddHandler(boost::make_shared<CRecordingHandler>(QStringLiteral("C"), &log, QString(), true));
+    const wchar_t character[2] = {typed.isEmpty() ? L'\0' : wchar_t(typed.at(0).unicode()), 0};
+    const CTextPoint caret = typed == QLatin1String("-") ? At(text, QStringLiteral(">")) : After(text, QStringLiteral("->"));
+    const ACItems items = manager->CollectItems(caret, typed.isEmpty() ? nullptr : character);
+    QCOMPARE(log, calls);
+    // Duplicates are dropped ("C_asked" came twice).
+    QCOMPARE(Texts(items), offered);
+}
+
+void TestCompletion::removeHandler()
+{
+    auto document = Parsed(QStringLiteral("<?php\n"));
+    IACManager *manager = Manager(*document);
+    QVERIFY(!document->HasHandlers());
+    QStringList log;
+    auto first = boost::make_shared<CRecordingHandler>(QStringLiteral("B1"), &log, QString(), true);
+    auto second = boost::make_shared<CRecordingHandler>(QStringLiteral("B2"), &log, QString(), true);
+    auto other = boost::make_shared<CRecordingHandler>(QStringLiteral("X"), &log, QString(), true);
+    manager->AddHandler(first);
+    manager->AddHandler(second);
+    manager->AddHandler(other);
+    manager->RemoveHandler(L"B");
+    manager->RemoveHandler(L"nobody");
+    QCOMPARE(manager->GetHandlers(), (std::vector<ACHandlerPtr>{second, other}));
+    QVERIFY(document->HasHandlers());
+
+    // After a completion only the handlers whose item it is are asked for what follows;
+    // the throwing one is skipped and the others still answer.
+    second->m_mine = true;
+    other->m_mine = true;
+    other->m_bThrows = true;
+    log.clear();
+    const ACItems next = manager->CollectItemsAfter(second->Item(QStringLiteral("chosen")), CTextPoint(0, 1));
+    QCOMPARE(log, (QStringList{"B2.IsMyItem", "B2.GetItemsFor", "X.IsMyItem", "X.GetItemsFor"}));
+    QCOMPARE(Texts(next), (QStringList{"B2_next", "X_next"}));
+    log.clear();
+    second->m_mine = false;
+    const ACItems others = manager->CollectItemsAfter(second->Item(QStringLiteral("chosen")), CTextPoint(0, 1));
+    QCOMPARE(log, (QStringList{"B2.IsMyItem", "X.IsMyItem", "X.GetItemsFor"}));
+    QCOMPARE(Texts(others), QStringList{"X_next"});
+    log.clear();
+    other->m_mine = false;
+    QVERIFY(manager->CollectItemsAfter(second->Item(QStringLiteral("chosen")), CTextPoint(0, 1)).empty());
+    QCOMPARE(log, (QStringList{"B2.IsMyItem", "X.IsMyItem"}));
+
+    // A handler that throws while filling is left out; the request goes on.
+    log.clear();
+    const ACItems asked = manager->CollectItems(CTextPoint(0, 1), nullptr);
+    QCOMPARE(log, (QStringList{"B2.FillItems", "B2.GetItems", "X.FillItems"}));
+    QVERIFY(Matching(asked, QStringLiteral("b2_")).contains(QStringLiteral("B2_asked")));
+    QVERIFY(Matching(asked, QStringLiteral("x_")).isEmpty());
+}
+
+void TestCompletion::libraries()
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("vantor.xml"));
+    const QString bad = dir.filePath(QStringLiteral("broken.xml"));
+    QFile file(good);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version='1.0'?><library name='Vantor6'>"
+               "<item kind='function' name='vantor_hook' signature='vantor_hook(string $name)'/>"
+               "<item kind='class' name='VantorNode'><item kind='method' name='save'/></item></library>");
+    file.close();
+    QFile broken(bad);
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("<library name='X'><item kind='function' name='a'>\n<item name=''/></item>");
+    broken.close();
+
+    QStringList reported;
+    CACLibraries libraries([&reported](const std::wstring &line) { reported << Q(line); });
+    libraries.AddLibrary(L"Vantor6", good.toStdWString());
+    ACItems items;
+    libraries.AppendItems(items);
+    QVERIFY(items.empty());
+    libraries.ActivateLibrary(L"Vantor6", QIcon());
+    libraries.AppendItems(items);
+    QCOMPARE(Texts(items), (QStringList{"vantor_hook", "VantorNode"}));
+    QCOMPARE(Q(items.front()->GetToolTip()), QStringLiteral("vantor_hook(string $name)"));
+    libraries.DeactivateLibrary(L"Vantor6");
+    items.clear();
+    libraries.AppendItems(items);
+    QVERIFY(items.empty());
+    QVERIFY(reported.isEmpty());
+
+    // Malformed and missing files: one clear line each, no items.
+    libraries.AddLibrary(L"Broken", bad.toStdWString());
+    libraries.ActivateLibrary(L"Broken", QIcon());
+    libraries.AddLibrary(L"Missing", dir.filePath(QStringLiteral("none.xml")).toStdWString());
+    libraries.ActivateLibrary(L"Missing", QIcon());
+    libraries.AppendItems(items);
+    QVERIFY(items.empty());
+    QCOMPARE(reported.size(), 2);
+    QVERIFY2(reported[0].startsWith(QStringLiteral("Completion library \"Broken\" (") + bad + QStringLiteral(") line 2:")),
+             qPrintable(reported[0]));
+    QVERIFY2(reported[1].contains(QStringLiteral("cannot be read")), qPrintable(reported[1]));
+
+    // Through the parser component, in a document.
+    IACLibraries *shared = m_pParser->GetACLibraries();
+    shared->AddLibrary(L"Vantor6", good.toStdWString());
+    const QString text = QStringLiteral("<?php\nvan");
+    auto document = Parsed(text);
+    QVERIFY(Matching(Manager(*document)->CollectItems(After(text, QStringLiteral("van")), nullptr), "van").isEmpty());
+    shared->ActivateLibrary(L"Vantor6", QIcon());
+    QCOMPARE(Matching(Manager(*document)->CollectItems(After(text, QStringLiteral("van")), nullptr), "van"),
+             (QStringList{"vantor_hook", "VantorNode"}));
+    shared->DeactivateLibrary(L"Vantor6");
+    QVERIFY(Matching(Manager(*document)->CollectItems(After(text, QStringLiteral("van")), nullptr), "van").isEmpty());
+}
+
+void TestCompletion::classMembers()
+{
+    const QString text = QStringLiteral("<?php\nclass Base {\n  function qux() {}\n  const LIMIT = 3;\n}\n"
+                                        "class Foo extends Base {\n  function bar($a, $b = 2) {}\n"
+                                        "  function baz() {\n    $this->\n    self::\n    parent::\n  }\n}\n"
+                                        "$f = new Foo;\n$f->\nfunction g(Base $p) { $p-> }\n$o = new ArrayObject([]);\n$o->\n");
+    auto document = Parsed(text);
+    IACManager *manager = Manager(*document);
+    const wchar_t arrow[2] = {L'>', 0};
+    const ACItems members = manager->CollectItems(After(text, QStringLiteral("$this->")), arrow);
+    QStringList names = Texts(members);
+    names.sort();
+    QCOMPARE(names, (QStringList{"bar", "baz", "qux"}));
+    QCOMPARE(Matching(members, QStringLiteral("ba")), (QStringList{"bar", "baz"}));
+    QCOMPARE(Matching(members, QStringLiteral("BA")), (QStringList{"bar", "baz"}));
+    QCOMPARE(Q(CACManager::Filter(members, L"bar").front()->GetToolTip()), QStringLiteral("bar($a, $b = 2)"));
+
+    const wchar_t colon[2] = {L':', 0};
+    QStringList statics = Texts(manager->CollectItems(After(text, QStringLiteral("self::")), colon));
+    statics.sort();
+    QCOMPARE(statics, (QStringList{"LIMIT", "bar", "baz", "qux"}));
+    QStringList parents = Texts(manager->CollectItems(After(text, QStringLiteral("parent::")), colon));
+    parents.sort();
+    QCOMPARE(parents, (QStringList{"LIMIT", "qux"}));
+    QStringList variable = Texts(manager->CollectItems(After(text, QStringLiteral("$f->")), arrow));
+    variable.sort();
+    QCOMPARE(variable, (QStringList{"bar", "baz", "qux"}));
+    QCOMPARE(Texts(manager->CollectItems(After(text, QStringLiteral("$p->")), arrow)), QStringList{"qux"});
+    // A built-in class from the catalogue, with its bases' methods.
+    const QStringList builtIn = Texts(manager->CollectItems(After(text, QStringLiteral("$o->")), arrow));
+    QVERIFY(builtIn.contains(QStringLiteral("getArrayCopy")));
+    QVERIFY(builtIn.contains(QStringLiteral("getIterator")));
+
+    // Plug-ins add members of a class they know.
+    auto connection = m_pParser->GetPhpServices()->GetClassMemberProvider()->sigCollectClassMembers.connect(
+        [](ACItems &items, const std::wstring &cls) {
+            if (cls == L"Foo")
+                items.push_back(CItemMaker().CreateItem(L"magic", QIcon()));
+        });
+    QVERIFY(Texts(manager->CollectItems(After(text, QStringLiteral("$f->")), arrow)).contains(QStringLiteral("magic")));
+    connection.disconnect();
+    // A plug-in tells the class of $this.
+    auto thisClass = m_pParser->sigThisClassRequest.connect([](std::wstring &cls) { cls = L"Base"; });
+    QCOMPARE(Texts(manager->CollectItems(After(text, QStringLiteral("$this->")), arrow)), QStringList{"qux"});
+    thisClass.disconnect();
+}
+
+void TestCompletion::ownNames()
+{
+    const QString text = QStringLiteral("<?php\nfunction str_mine($x) {}\n$value = 1;\n$va\nstr_\n// str_\n");
+    auto document = Parsed(text);
+    IACManager *manager = Manager(*document);
+    const ACItems names = manager->CollectItems(After(text, QStringLiteral("\nstr_")), nullptr);
+    const QStringList str = Matching(names, QStringLiteral("str_"));
+    QVERIFY(str.contains(QStringLiteral("str_replace")));
+    QVERIFY(str.contains(QStringLiteral("str_mine")));
+    QCOMPARE(str.count(QStringLiteral("str_replace")), 1);
+    QVERIFY(Matching(names, QStringLiteral("arrayob")).contains(QStringLiteral("ArrayObject")));
+    QVERIFY(Matching(names, QStringLiteral("php_eol")).contains(QStringLiteral("PHP_EOL")));
+    // Sorted by their lower-case text.
+    QStringList sorted = str;
+    std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) { return a.toLower() < b.toLower(); });
+    QCOMPARE(str, sorted);
+    QCOMPARE(Matching(manager->CollectItems(After(text, QStringLiteral("$va")), nullptr), QStringLiteral("$va")),
+             QStringList{"$value"});
+    // Nothing of the layer's own inside a comment.
+    QVERIFY(Matching(manager->CollectItems(After(text, QStringLiteral("// str_")), nullptr), "str_").isEmpty());
+}
+
+void TestCompletion::qualifiers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("marker");
+    QTest::addColumn<QStringList>("classes");
+    const QString code = QStringLiteral("<?php\nclass Foo { function bar() { $this->bar(); } }\n$f = new Foo;\n$f->bar();\n"
+                                        "$g->bar();\nFoo::bar();\nbar();\n");
+    QTest::newRow("variable made with new") << code << "$f->bar" << QStringList{"Foo"};
+    QTest::newRow("unknown variable") << code << "$g->bar" << QStringList();
+    QTest::newRow("$this in the class") << code << "$this->bar" << QStringList{"Foo"};
+    QTest::newRow("static call") << code << "Foo::bar" << QStringList{"Foo"};
+    QTest::newRow("plain function") << code << "\nbar" << QStringList();
+}
+
+void TestCompletion::qualifiers()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, marker);
+    QFETCH(QStringList, classes);
+    auto document = Parsed(text);
+    auto *help = dynamic_cast<IFunctionHelpTTManager *>(document->GetComponent(L"IFunctionHelpTTManager").get());
+    QVERIFY(help);
+    QStringList found;
+    for (const std::wstring &cls : help->GetQualifiers(At(text, marker, marker.size() - 1)))
+        found << Q(cls);
+    QCOMPARE(found, classes);
+}
+
+void TestCompletion::openCalls_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("argument");
+    QTest::newRow("first argument") << "<?php str_replace(" << "str_replace" << "" << 0;
+    QTest::newRow("second argument") << "<?php str_replace($a, " << "str_replace" << "" << 1;
+    QTest::newRow("comma in a string") << "<?php f('a,b', \"c,(\" , " << "f" << "" << 2;
+    QTest::newRow("comma in an array") << "<?php f([1, 2], array(3, 4), " << "f" << "" << 2;
+    QTest::newRow("nested call") << "<?php f(g(1, 2), h(" << "h" << "" << 0;
+    QTest::newRow("closed call") << "<?php f(1); " << "" << "" << -1;
+    QTest::newRow("method") << "<?php $this->m(1, " << "m" << "$this" << 1;
+    QTest::newRow("static") << "<?php Foo::m(" << "m" << "Foo" << 0;
+    QTest::newRow("constructor") << "<?php new Foo(1, " << "__construct" << "Foo" << 1;
+    QTest::newRow("comment") << "<?php f(1, /* ) */ 2, // )\n" << "f" << "" << 2;
+    QTest::newRow("in a string") << "<?php f(' " << "" << "" << -1;
+    QTest::newRow("declaration") << "<?php function f($a, " << "" << "" << -1;
+    QTest::newRow("control") << "<?php if ($a, " << "" << "" << -1;
+    QTest::newRow("outside PHP") << "<?php ?> f(" << "" << "" << -1;
+    QTest::newRow("statement ended") << "<?php f(1; g" << "" << "" << -1;
+}
+
+void TestCompletion::openCalls()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, name);
+    QFETCH(QString, target);
+    QFETCH(int, argument);
+    SPhpCall call;
+    const bool found = FindOpenPhpCall(text.toStdWString(), call);
+    QCOMPARE(found, argument >= 0);
+    if (!found)
+        return;
+    QCOMPARE(Q(call.name), name);
+    QCOMPARE(Q(call.target), target);
+    QCOMPARE(call.argument, argument);
+}
+
+void TestCompletion::functionSignature()
+{
+    const QString text = QStringLiteral("<?php\nstr_replace(\nstr_replace($a, \nmine(1, 2, 3, \nfunction mine($a, ...$rest) {}\n"
+                                        "$x = 1;\n");
+    auto document = Parsed(text);
+    auto *help = dynamic_cast<IFunctionHelpTTManager *>(document->GetComponent(L"IFunctionHelpTTManager").get());
+    QVERIFY(help);
+    FunctionTTHandlerPtr handler = help->FindHandler(After(text, QStringLiteral("str_replace(")), true);
+    QVERIFY(handler);
+    QCOMPARE(Q(handler->GetText()),
+             QStringLiteral("str_replace(<b>array|string $search</b>, array|string $replace, array|string $subject, "
+                            "&amp;$count = NULL): array|string"));
+    handler = help->FindHandler(After(text, QStringLiteral("str_replace($a, ")), true);
+    QVERIFY(handler);
+    QVERIFY(Q(handler->GetText()).contains(QStringLiteral("<b>array|string $replace</b>")));
+    // A project function; past its last parameter the variadic one stays marked.
+    handler = help->FindHandler(After(text, QStringLiteral("mine(1, 2, 3, ")), true);
+    QVERIFY(handler);
+    QCOMPARE(Q(handler->GetText()), QStringLiteral("mine($a, <b>...$rest</b>)"));
+    // Outside any call: nothing.
+    QVERIFY(!help->FindHandler(After(text, QStringLiteral("$x = 1;")), true));
+    // On the name (the mouse), without the arguments.
+    handler = help->FindHandler(At(text, QStringLiteral("str_replace("), 3), false);
+    QVERIFY(handler);
+    QVERIFY(!Q(handler->GetText()).contains(QStringLiteral("<b>")));
+}
+
+void TestCompletion::manyItems()
+{
+    const QString text = QStringLiteral("<?php\n");
+    auto document = Parsed(text);
+    IACManager *manager = Manager(*document);
+    QStringList log;
+    auto handler = boost::make_shared<CRecordingHandler>(QStringLiteral("M"), &log, QString(), true);
+    handler->m_nMany = 50000;
+    manager->AddHandler(handler);
+    QElapsedTimer clock;
+    clock.start();
+    const ACItems items = manager->CollectItems(CTextPoint(0, 1), nullptr);
+    QCOMPARE(Matching(items, QStringLiteral("m_many4999")).size(), 11);
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    manager->RemoveHandler(L"M");
+}
+
+void TestCompletion::catalogueCoversPhp()
+{
+    QProcess php;
+    php.start(QStringLiteral("php"),
+              {QStringLiteral("-r"), QStringLiteral("echo implode(\"\\n\", get_defined_functions()['internal']);")});
+    QVERIFY(php.waitForFinished(60000));
+    QCOMPARE(php.exitCode(), 0);
+    const QStringList functions = QString::fromUtf8(php.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(functions.size() > 500);
+    CACLibrary catalogue;
+    std::wstring error;
+    QVERIFY2(catalogue.Load(m_catalogue.toStdWString(), error), qPrintable(Q(error)));
+    QStringList missing;
+    for (const QString &name : functions) {
+        const SLibraryEntry *entry = catalogue.FindFunction(name.toStdWString());
+        if (!entry || entry->signature.empty())
+            missing << name;
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.mid(0, 20).join(QLatin1Char(' '))));
+}
+
+namespace {
+
+QStringList Chain(const ScopePtr &scope)
+{
+    QStringList names;
+    for (ScopePtr at = scope; at; at = at->GetParent())
+        names << Q(at->GetName());
+    return names;
+}
+
+QStringList SymbolNames(const std::vector<SScopeSymbol> &symbols)
+{
+    QStringList names;
+    for (const SScopeSymbol &symbol : symbols)
+        names << Q(symbol.name);
+    return names;
+}
+
+} // namespace
+
+void TestCompletion::pythonScopes()
+{
+    const QString text = QStringLiteral("from os.path import join\nimport sys as system\n\nclass A:\n"
+                                        "    limit = 3\n    def m(self, a, b=2, *rest):\n        x = 1\n"
+                                        "        return x\n\n    def n(self):\n        pass\n\ny = join('a', 'b')\n");
+    auto document = Parsed(text, L"/tmp/test.py", L"Python");
+    auto *table = dynamic_cast<IScopeTable *>(m_pParser->GetSymbolStore()->GetTable(8));
+    QVERIFY(table);
+    const ScopePtr inM = table->GetScopeAt(*document, After(text, QStringLiteral("x = ")));
+    QCOMPARE(Chain(inM), (QStringList{"m", "A", "__GLOBAL__"}));
+    QCOMPARE(SymbolNames(table->GetScopeSymbols(inM)), (QStringList{"self", "a", "b", "rest", "x"}));
+    SScopeSymbol symbol;
+    std::vector<std::wstring> enclosing;
+    QVERIFY(table->Resolve(inM, L"x", symbol, enclosing));
+    QCOMPARE(Q(symbol.valueText), QStringLiteral("1"));
+    QStringList names;
+    for (const std::wstring &name : enclosing)
+        names << Q(name);
+    QCOMPARE(names, (QStringList{"m", "A", "__GLOBAL__"}));
+    // An imported name resolves inside its module.
+    QVERIFY(table->Resolve(inM, L"join", symbol, enclosing));
+    names.clear();
+    for (const std::wstring &name : enclosing)
+        names << Q(name);
+    QCOMPARE(names, (QStringList{"path", "os", "__GLOBAL__"}));
+    QVERIFY(table->Resolve(inM, L"system", symbol, enclosing));
+    QCOMPARE(Q(symbol.typeName), QStringLiteral("sys"));
+    QVERIFY(!table->Resolve(inM, L"nothing", symbol, enclosing));
+    // After the class's body: the file's scope.
+    const ScopePtr top = table->GetScopeAt(*document, After(text, QStringLiteral("y = ")));
+    QCOMPARE(Chain(top), QStringList{"__GLOBAL__"});
+    QCOMPARE(SymbolNames(top->GetSymbols()), (QStringList{"join", "system", "A", "y"}));
+    QCOMPARE(Chain(table->GetScopeAt(*document, After(text, QStringLiteral("pass")))),
+             (QStringList{"n", "A", "__GLOBAL__"}));
+    // Named by its enclosing symbols.
+    SEnclosingSymbol a;
+    a.m_sName = L"A";
+    SEnclosingSymbol n;
+    n.m_sName = L"n";
+    const ScopePtr named = table->GetScope(*document, {a, n});
+    QCOMPARE(Chain(named), (QStringList{"n", "A", "__GLOBAL__"}));
+}
+
+void TestCompletion::javaScriptScopes()
+{
+    const QString text = QStringLiteral("var top = 1;\nfunction outer(a, b = [1, 2], ...more) {\n"
+                                        "  var v = new Date(), w = 'x';\n  let { p } = a;\n  const k = 2;\n"
+                                        "  const inner = (c, d) => {\n    let e;\n  };\n  if (a) { let f = 3; }\n"
+                                        "  return k;\n}\nclass C { method(q) { return q; } }\n");
+    auto document = Parsed(text, L"/tmp/test.js", L"JS");
+    auto *table = dynamic_cast<IScopeTable *>(m_pParser->GetSymbolStore()->GetTable(1));
+    QVERIFY(table);
+    const ScopePtr outer = table->GetScopeAt(*document, After(text, QStringLiteral("return ")));
+    QCOMPARE(Chain(outer), (QStringList{"outer", "__GLOBAL__"}));
+    QCOMPARE(SymbolNames(outer->GetSymbols()), (QStringList{"a", "b", "more", "v", "w", "k", "inner", "f"}));
+    const std::vector<SScopeSymbol> symbols = outer->GetSymbols();
+    QCOMPARE(Q(symbols[3].typeName), QStringLiteral("Date"));
+    QCOMPARE(Q(symbols[3].valueText), QStringLiteral("new Date(), w = 'x'"));
+    const ScopePtr inner = table->GetScopeAt(*document, After(text, QStringLiteral("let e")));
+    QCOMPARE(Chain(inner), (QStringList{"inner", "outer", "__GLOBAL__"}));
+    QCOMPARE(SymbolNames(inner->GetSymbols()), (QStringList{"c", "d", "e"}));
+    const ScopePtr method = table->GetScopeAt(*document, After(text, QStringLiteral("return q")));
+    QCOMPARE(Chain(method), (QStringList{"method", "__GLOBAL__"}));
+    QCOMPARE(SymbolNames(table->GetScopeAt(*document, CTextPoint(0, 0))->GetSymbols()),
+             (QStringList{"top", "outer", "C"}));
+
+    // JavaScript inside HTML: only the script's text counts.
+    const QString page = QStringLiteral("<p>function no(x) {</p>\n<script>\nfunction yes(y) { var z; }\n</script>\n");
+    auto html = Parsed(page, L"/tmp/test.html", L"HTML");
+    const ScopePtr yes = table->GetScopeAt(*html, After(page, QStringLiteral("var ")));
+    QCOMPARE(Chain(yes), (QStringList{"yes", "__GLOBAL__"}));
+    QCOMPARE(SymbolNames(yes->GetSymbols()), (QStringList{"y", "z"}));
+}
+
+void TestCompletion::registeredSymbols()
+{
+    auto *table = dynamic_cast<IScopeTable *>(m_pParser->GetSymbolStore()->GetTable(1));
+    QVERIFY(table);
+    SScopeSymbol dollar;
+    dollar.name = L"$";
+    dollar.kind = SScopeSymbol::Function;
+    dollar.typeName = L"Selecta";
+    const int handle = table->RegisterSymbols({dollar});
+    const std::vector<SymbolEntryPtr> entries = table->ListEntries(handle);
+    QCOMPARE(entries.size(), size_t(1));
+    QCOMPARE(Q(entries[0]->GetName()), QStringLiteral("$"));
+    QCOMPARE(Q(entries[0]->GetType().GetS1()), QStringLiteral("Selecta"));
+    QVERIFY(table->ListEntries(handle + 100).empty());
+}
+
+void TestCompletion::cssSelectors_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("selectors");
+    QTest::newRow("rule") << "#main .item a:hover, p::before { color: red; }"
+                          << QStringList{"#main", ".item", ":hover", "::before"};
+    QTest::newRow("declarations are no selectors") << "p { color: #fff; margin: .5em; background: url(a.png); }"
+                                                   << QStringList();
+    QTest::newRow("comments and strings") << "/* .no */ a[title='.no'] .yes {}" << QStringList{".yes"};
+    QTest::newRow("media rule") << "@media screen and (min-width: 2em) { .inside { x: 1 } }" << QStringList{".inside"};
+    QTest::newRow("nested rule") << ".outer { color: red; &:hover { x: 1 } .inner { y: 2 } }"
+                                 << QStringList{".outer", ":hover", ".inner"};
+    QTest::newRow("numbers") << ".a1 { width: 1.5em } .5x {}" << QStringList{".a1"};
+}
+
+void TestCompletion::cssSelectors()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, selectors);
+    QStringList found;
+    for (const SCssSelector &selector : ScanCssSelectors(text.toStdWString()))
+        found << Q(selector.name);
+    QCOMPARE(found, selectors);
+}
+
+void TestCompletion::projectSelectors()
+{
+    QTemporaryDir dir;
+    const QString sheet = dir.filePath(QStringLiteral("site.css"));
+    QFile file(sheet);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("body {}\n#header .nav { x: 1 }\n");
+    file.close();
+    const QString open = dir.filePath(QStringLiteral("open.scss"));
+    CSelectorTable table([&]() { return std::vector<std::wstring>{sheet.toStdWString(), L"/nowhere/a.php"}; },
+                         [&]() { return std::map<std::wstring, std::wstring>{{open.toStdWString(), L".unsaved {}"}}; });
+    QStringList names;
+    for (const SymbolEntryPtr &entry : table.GetSymbolsOfKind(nullptr))
+        names << Q(entry->GetName());
+    QCOMPARE(names, (QStringList{"#header", ".nav", ".unsaved"}));
+    const std::vector<SymbolEntryPtr> header = table.Find(L"#header");
+    QCOMPARE(header.size(), size_t(1));
+    QCOMPARE(header[0]->GetInfo().GetN1(), 1);
+    QCOMPARE(header[0]->GetPlace().startLine, 1);
+    QCOMPARE(Q(header[0]->GetPlace().file), sheet);
+}
+
+QTEST_MAIN(TestCompletion)
+#include "tst_completion.moc"
