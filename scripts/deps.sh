@@ -13,6 +13,8 @@ build_pkgs=(
 )
 # What the test suite starts for real (a display for widget tests that need one).
 test_pkgs=(xvfb xauth php-cli libxml2-utils)
+# The live view's tests drive a real headless browser.
+test_pkgs+=(chromium)
 # The PHP extensions whose functions and classes the PHP help index lists
 # (scripts/make-php-help.php); the index is checked against the installed php.
 test_pkgs+=(php-mbstring php-xml php-curl php-intl php-zip php-bcmath php-gd php-mysql php-sqlite3)
