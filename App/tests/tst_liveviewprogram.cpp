@@ -145,6 +145,10 @@ void tst_LiveViewProgram::liveView()
     QVERIFY(writeAll(html, "<html><head><title>Live page</title></head><body><p>x</p></body></html>\n"));
     const QString unlisted = root + QStringLiteral("/site/unlisted.html");
     QVERIFY(writeAll(unlisted, "<p>never shown</p>\n"));
+    const QString php = root + QStringLiteral("/site/page.php");
+    QVERIFY(writeAll(php, "<?php echo 1;\n"));
+    const QString css = root + QStringLiteral("/site/site.css");
+    QVERIFY(writeAll(css, "p { color: red; }\n"));
     const QString notProgram = root + QStringLiteral("/not-a-program.txt");
     QVERIFY(writeAll(notProgram, "text\n"));
     const QString wrapper = root + QStringLiteral("/browser.sh");
@@ -251,6 +255,10 @@ void tst_LiveViewProgram::liveView()
     // Second run, the browser still up: the live view of a new program, a page the
     // browser does not list, the browser killed, and the starts that fail.
     script = QJsonArray();
+    add(open(php, QStringLiteral("p")));
+    const int phpWindow = add(wb());
+    add(open(css, QStringLiteral("c")));
+    const int cssWindow = add(wb());
     add(open(html, QStringLiteral("h")));
     const int again = add(wb(QStringLiteral("Live view")));
     const int againLive = add(live());
@@ -273,6 +281,10 @@ void tst_LiveViewProgram::liveView()
     for (int i = 0; i < script.size(); ++i)
         QVERIFY2(!resultAt(second, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
 
+    // Only HTML windows have the button.
+    QCOMPARE(button(resultAt(second, phpWindow)), QStringLiteral("absent"));
+    QVERIFY(resultAt(second, phpWindow).value(QStringLiteral("found")).toBool());
+    QCOMPARE(button(resultAt(second, cssWindow)), QStringLiteral("absent"));
     QCOMPARE(button(resultAt(second, again)), QStringLiteral("on"));
     QVERIFY(resultAt(second, againLive).value(QStringLiteral("connected")).toBool());
     QCOMPARE(button(resultAt(second, notListed)), QStringLiteral("off"));
