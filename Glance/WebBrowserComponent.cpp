@@ -1,5 +1,6 @@
 #include "Glance/WebBrowserComponent.h"
 
+#include "Glance/LiveView/LiveViewManager.h"
 #include "Glance/PreviewManager.h"
 #include "Glance/WBNew/ClassFinder/ClassFinderManager.h"
 
@@ -13,6 +14,7 @@ CWebBrowserComponent::~CWebBrowserComponent()
     // In the order they were made.
     m_pClassFinderManager.reset();
     m_pPreviewManager.reset();
+    m_pLiveViewManager.reset();
 }
 
 void CWebBrowserComponent::InitComponent(SDK::IApplication *app)
@@ -22,8 +24,10 @@ void CWebBrowserComponent::InitComponent(SDK::IApplication *app)
     // comes before anything a later manager adds to a window's "WBToolbar".
     m_pClassFinderManager = std::make_unique<CClassFinderManager>();
     m_pPreviewManager = std::make_unique<CPreviewManager>();
+    m_pLiveViewManager = std::make_unique<CLiveViewManager>();
     m_pClassFinderManager->Init(app);
     m_pPreviewManager->Init(app);
+    m_pLiveViewManager->Init(app);
 }
 
 IClassFinder *CWebBrowserComponent::GetClassFinder()

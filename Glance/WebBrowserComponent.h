@@ -12,6 +12,7 @@ namespace TE {
 namespace Glance {
 
 class CClassFinderManager;
+class CLiveViewManager;
 class CPreviewManager;
 
 class Q_DECL_EXPORT CWebBrowserComponent : public IWebBrowserComponent
@@ -27,11 +28,13 @@ public:
     IClassFinder *GetClassFinder() override;
 
     CPreviewManager *GetPreviewManager() const { return m_pPreviewManager.get(); }
+    CLiveViewManager *GetLiveViewManager() const { return m_pLiveViewManager.get(); }
 
 private:
     SDK::IApplication *m_pApp = nullptr;
     std::unique_ptr<CPreviewManager> m_pPreviewManager;
     std::unique_ptr<CClassFinderManager> m_pClassFinderManager;
+    std::unique_ptr<CLiveViewManager> m_pLiveViewManager;
 };
 
 } // namespace Glance

@@ -15,6 +15,8 @@ build_pkgs=(
 test_pkgs=(xvfb xauth php-cli libxml2-utils)
 # The SFTP and FTP servers the transfer tests start on 127.0.0.1 themselves.
 test_pkgs+=(openssh-server openssh-client python3-pyftpdlib)
+# The live view's tests drive a real headless browser.
+test_pkgs+=(chromium)
 # The PHP extensions whose functions and classes the PHP help index lists
 # (scripts/make-php-help.php); the index is checked against the installed php.
 test_pkgs+=(php-mbstring php-xml php-curl php-intl php-zip php-bcmath php-gd php-mysql php-sqlite3)

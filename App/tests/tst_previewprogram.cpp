@@ -43,12 +43,15 @@ QJsonObject keys(const QString &sequence)
     return step(QStringLiteral("keys"), {{QStringLiteral("keys"), sequence}});
 }
 
-// The actions of a "wb" result as "text" or "text*" when checked.
+// The view-mode actions of a "wb" result as "text" or "text*" when checked (HTML windows
+// also carry "Live view", which tst_liveviewprogram covers).
 QStringList switchOf(const QJsonObject &result)
 {
     QStringList out;
     for (const QJsonValue &action : result.value(QStringLiteral("actions")).toArray()) {
         const QJsonObject object = action.toObject();
+        if (object.value(QStringLiteral("text")).toString() == QLatin1String("Live view"))
+            continue;
         out << object.value(QStringLiteral("text")).toString()
                    + (object.value(QStringLiteral("checked")).toBool() ? QStringLiteral("*") : QString());
     }

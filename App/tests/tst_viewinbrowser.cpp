@@ -77,9 +77,12 @@ void tst_viewinbrowser::WriteStub(const QString &name, const QByteArray &body)
 QProcessEnvironment tst_viewinbrowser::Environment() const
 {
     QProcessEnvironment env;
-    // The stubs first, then the system's tools; a stub of a browser's name is found
-    // before a real one.
-    env.insert(QStringLiteral("PATH"), m_sBin + QStringLiteral(":/usr/bin:/bin"));
+    // Only the stubs and the one tool they use: no real browser (the test suite installs
+    // chromium) is ever found.
+    const QString tools = m_dir->filePath(QStringLiteral("tools"));
+    QDir().mkpath(tools);
+    QFile::link(QStringLiteral("/usr/bin/basename"), tools + QStringLiteral("/basename"));
+    env.insert(QStringLiteral("PATH"), m_sBin + QLatin1Char(':') + tools);
     env.insert(QStringLiteral("STUB_OUT"), m_sOut);
     return env;
 }

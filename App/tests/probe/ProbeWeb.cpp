@@ -1,5 +1,10 @@
 #include "ProbeWeb.h"
 
+#include "Glance/LiveView/ChromeCommunicator.h"
+#include "Glance/LiveView/LiveViewManager.h"
+#include "Glance/LiveView/PageHandler.h"
+#include "Glance/WebBrowserComponent.h"
+
 #include "Interface/IApplication.h"
 #include "Interface/IClassFinder.h"
 #include "Interface/IDocManager.h"
@@ -7,13 +12,16 @@
 #include "Interface/IDocument.h"
 #include "Interface/IMainFrame.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -21,6 +29,9 @@
 #include <QToolBar>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <csignal>
+#include <sys/types.h>
 
 using TE::SDK::IChildFrame;
 
@@ -79,10 +90,101 @@ QString StatusText(TE::SDK::IApplication *app)
     return labels.isEmpty() ? QString() : labels.first()->text();
 }
 
+TE::Glance::CLiveViewManager *LiveViews(TE::SDK::IApplication *app)
+{
+    auto component = app->GetComponentAs<TE::Glance::CWebBrowserComponent>(L"IWebBrowserComponent");
+    return component ? component->GetLiveViewManager() : nullptr;
+}
+
+TE::SDK::IStandartDocument *ActiveStandardDocument(TE::SDK::IApplication *app)
+{
+    try {
+        return app->GetDocManager()->GetActiveStandartDocument();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 } // namespace
 
 bool RunWebStep(TE::SDK::IApplication *app, const QString &op, const QJsonObject &step, QJsonObject &result)
 {
+    if (op == QLatin1String("liveView")) {
+        // The live view of the active document: its button's state (after waiting up to
+        // "timeout" ms for it to become "until"), the page handlers, and with "eval" the
+        // value of an expression evaluated in the page through the document's
+        // communicator, with the frame id "id".
+        TE::Glance::CLiveViewManager *manager = LiveViews(app);
+        result[QStringLiteral("found")] = manager != nullptr;
+        if (!manager)
+            return true;
+        TE::SDK::IStandartDocument *document = ActiveStandardDocument(app);
+        const auto checked = [manager, document] {
+            QAction *action = document ? manager->GetToolBarManager().GetAction(document) : nullptr;
+            return action && action->isChecked();
+        };
+        if (step.contains(QStringLiteral("until"))) {
+            const bool wanted = step.value(QStringLiteral("until")).toString() == QLatin1String("checked");
+            QElapsedTimer waited;
+            waited.start();
+            while (checked() != wanted && waited.elapsed() < step.value(QStringLiteral("timeout")).toInt(10000))
+                Pump(50);
+        }
+        TE::Glance::CPageHandler *handler = document ? manager->GetDocumentPageHandler(document) : nullptr;
+        const QString expression = step.value(QStringLiteral("eval")).toString();
+        if (handler && !expression.isEmpty()) {
+            const int id = step.value(QStringLiteral("id")).toInt(7001);
+            QJsonValue answer(QJsonValue::Undefined);
+            bool answered = false;
+            QPointer<TE::Glance::CChromeCommunicator> communicator = handler->GetCommunicator();
+            const QMetaObject::Connection connection = QObject::connect(
+                communicator.data(), &TE::Glance::CChromeCommunicator::sigMessageRecv,
+                [&answer, &answered, id](const QJsonValue &value, int messageId) {
+                    if (messageId != id)
+                        return;
+                    answer = value;
+                    answered = true;
+                });
+            const QJsonObject frame{{QStringLiteral("method"), QStringLiteral("Runtime.evaluate")},
+                                    {QStringLiteral("params"), QJsonObject{{QStringLiteral("expression"), expression},
+                                                                           {QStringLiteral("returnByValue"), true}}},
+                                    {QStringLiteral("id"), id}};
+            communicator->SendMessage(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
+            QElapsedTimer waited;
+            waited.start();
+            while (!answered && communicator && waited.elapsed() < step.value(QStringLiteral("timeout")).toInt(10000))
+                Pump(20);
+            if (communicator)
+                QObject::disconnect(connection);
+            result[QStringLiteral("answered")] = answered;
+            result[QStringLiteral("value")] = answer.toObject().value(QStringLiteral("result")).toObject().value(QStringLiteral("value"));
+            handler = document ? manager->GetDocumentPageHandler(document) : nullptr;
+        }
+        result[QStringLiteral("checked")] = checked();
+        result[QStringLiteral("button")] = document && manager->GetToolBarManager().GetAction(document) != nullptr;
+        result[QStringLiteral("handlers")] = int(manager->GetPageHandlers().size());
+        result[QStringLiteral("live")] = handler != nullptr;
+        result[QStringLiteral("connected")] = handler && handler->IsConnected();
+        result[QStringLiteral("socket")] = handler && handler->GetCommunicator()->IsConnected();
+        return true;
+    }
+    if (op == QLatin1String("newHtml")) {
+        // A new, never saved HTML document.
+        TE::SDK::IDocument *document = app->GetDocManager()->CreateNewDocumentWithExtension(L"html", std::wstring());
+        result[QStringLiteral("title")] = document ? QString::fromStdWString(document->GetTitle()) : QString();
+        Pump(200);
+        return true;
+    }
+    if (op == QLatin1String("killPid")) {
+        // Kills the process whose id the file "pidFile" holds on its first line.
+        QFile file(step.value(QStringLiteral("pidFile")).toString());
+        bool ok = false;
+        qint64 pid = 0;
+        if (file.open(QIODevice::ReadOnly))
+            pid = QString::fromUtf8(file.readLine()).trimmed().toLongLong(&ok);
+        result[QStringLiteral("killed")] = ok && pid > 1 && ::kill(pid_t(pid), SIGKILL) == 0;
+        return true;
+    }
     if (op == QLatin1String("wb")) {
         // The active window's "WBToolbar": its actions, and a click on "click" first.
         IChildFrame *frame = ActiveFrame(app);

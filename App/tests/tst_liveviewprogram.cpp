@@ -1,0 +1,312 @@
+// The live view in the real program with a real headless Chromium: the "Live view"
+// button of HTML windows, the browser's command line and debug port, the connection to
+// the page's tab, and how the live view ends (second click, page closed, browser
+// killed, window closed) or fails to start.
+#include "App/tests/ProbeRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/types.h>
+
+class tst_LiveViewProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void liveView();
+};
+
+namespace {
+
+QJsonObject wb(const QString &click = QString())
+{
+    return click.isEmpty() ? step(QStringLiteral("wb"))
+                           : step(QStringLiteral("wb"), {{QStringLiteral("click"), click}, {QStringLiteral("ms"), 100}});
+}
+
+QJsonObject live(const QJsonObject &fields = {})
+{
+    return step(QStringLiteral("liveView"), fields);
+}
+
+QJsonObject until(const QString &state)
+{
+    return live({{QStringLiteral("until"), state}, {QStringLiteral("timeout"), 15000}});
+}
+
+QJsonObject evaluate(const QString &expression, int id, int timeout = 10000)
+{
+    return live({{QStringLiteral("eval"), expression}, {QStringLiteral("id"), id}, {QStringLiteral("timeout"), timeout}});
+}
+
+QJsonObject setting(const QString &name, const QString &value)
+{
+    return step(QStringLiteral("setting"),
+                {{QStringLiteral("key"), QStringLiteral("LiveView")}, {QStringLiteral("name"), name}, {QStringLiteral("value"), value}});
+}
+
+// The "Live view" action of a "wb" result: "absent", "on" or "off".
+QString button(const QJsonObject &result)
+{
+    for (const QJsonValue &action : result.value(QStringLiteral("actions")).toArray()) {
+        const QJsonObject object = action.toObject();
+        if (object.value(QStringLiteral("text")).toString() == QLatin1String("Live view"))
+            return object.value(QStringLiteral("checked")).toBool() ? QStringLiteral("on") : QStringLiteral("off");
+    }
+    return QStringLiteral("absent");
+}
+
+QStringList texts(const QJsonObject &result)
+{
+    QStringList out;
+    for (const QJsonValue &action : result.value(QStringLiteral("actions")).toArray())
+        out << action.toObject().value(QStringLiteral("text")).toString();
+    return out;
+}
+
+int freePort()
+{
+    QTcpServer server;
+    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
+}
+
+// Listening sockets of a /proc/net/tcp table on that port, as "address" texts.
+QStringList listeners(const QByteArray &table, int port)
+{
+    QStringList out;
+    const QString wanted = QStringLiteral("%1").arg(port, 4, 16, QLatin1Char('0')).toUpper();
+    for (const QByteArray &line : table.split('\n').mid(1)) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 4 || fields.at(3) != "0A")
+            continue;
+        const QList<QByteArray> local = fields.at(1).split(':');
+        if (local.size() == 2 && QString::fromLatin1(local.at(1)) == wanted)
+            out << QString::fromLatin1(local.at(0));
+    }
+    return out;
+}
+
+// Stands in for the desktop browser: it logs how it was started and starts headless
+// Chromium. When a browser of the profile already runs it hands the page over to it,
+// as a desktop browser does, and ends. Pages named "unlisted" are never shown, which
+// is how a page can be missing from the browser's list.
+QByteArray wrapperScript(const QString &dir)
+{
+    return QString::fromUtf8(R"SH(#!/bin/bash
+dir='%1'
+export PATH=/usr/bin:/bin
+page="${@: -1}"
+port=
+for a in "$@"; do
+    case "$a" in --remote-debugging-port=*) port="${a#*=}" ;; esac
+done
+if [ -f "$dir/browser.pid" ] && kill -0 "$(cat "$dir/browser.pid")" 2>/dev/null; then
+    echo "handover $page" >> "$dir/browser.log"
+    if [ ! -f "$dir/tcp.txt" ]; then
+        cat /proc/net/tcp > "$dir/tcp.txt"
+        cat /proc/net/tcp6 > "$dir/tcp6.txt" 2>/dev/null
+    fi
+    case "$page" in *unlisted*) exit 0 ;; esac
+    exec 3<>"/dev/tcp/127.0.0.1/$port" || exit 1
+    printf 'PUT /json/new?file://%s HTTP/1.1\r\nHost: 127.0.0.1:%s\r\nConnection: close\r\n\r\n' "$page" "$port" >&3
+    read -t 10 -r answer <&3
+    echo "answer $answer" >> "$dir/browser.log"
+    exit 0
+fi
+echo "run $$" >> "$dir/browser.log"
+for a in "$@"; do echo "arg $a" >> "$dir/browser.log"; done
+echo $$ > "$dir/browser.pid"
+exec /usr/bin/chromium --headless=new --no-sandbox --disable-gpu --disable-quic --no-first-run \
+    --disable-background-networking --disable-component-update --disable-sync "$@"
+)SH")
+        .arg(dir)
+        .toUtf8();
+}
+
+} // namespace
+
+void tst_LiveViewProgram::liveView()
+{
+    if (!QFile::exists(QStringLiteral("/usr/bin/chromium")))
+        QSKIP("chromium is not installed (scripts/deps.sh --test)");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    const QString html = root + QStringLiteral("/site/index.html");
+    QVERIFY(writeAll(html, "<html><head><title>Live page</title></head><body><p>x</p></body></html>\n"));
+    const QString unlisted = root + QStringLiteral("/site/unlisted.html");
+    QVERIFY(writeAll(unlisted, "<p>never shown</p>\n"));
+    const QString php = root + QStringLiteral("/site/page.php");
+    QVERIFY(writeAll(php, "<?php echo 1;\n"));
+    const QString css = root + QStringLiteral("/site/site.css");
+    QVERIFY(writeAll(css, "p { color: red; }\n"));
+    const QString notProgram = root + QStringLiteral("/not-a-program.txt");
+    QVERIFY(writeAll(notProgram, "text\n"));
+    const QString wrapper = root + QStringLiteral("/browser.sh");
+    QVERIFY(writeAll(wrapper, wrapperScript(root)));
+    QVERIFY(QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString pidFile = root + QStringLiteral("/browser.pid");
+    // Whatever happens to the test, the browser it started goes with it.
+    struct SKillBrowser
+    {
+        QString pidFile;
+        ~SKillBrowser()
+        {
+            QFile file(pidFile);
+            if (file.open(QIODevice::ReadOnly)) {
+                const qint64 pid = QString::fromUtf8(file.readLine()).trimmed().toLongLong();
+                if (pid > 1)
+                    ::kill(pid_t(pid), SIGKILL);
+            }
+        }
+    } killBrowser{pidFile};
+
+    const int port = freePort();
+    QVERIFY(port > 0);
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    {
+        QDir().mkpath(QFileInfo(box.configFile()).path());
+        QSettings stored(box.configFile(), QSettings::IniFormat);
+        stored.setValue(QStringLiteral("LiveView/Browser"), wrapper);
+        stored.setValue(QStringLiteral("LiveView/DebugPort"), QString::number(port));
+    }
+    // No browser on PATH: only the setting finds one.
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), root + QStringLiteral("/nothing-here"));
+
+    // First run: start, a frame of our own, second click, page closed, window closed.
+    QJsonArray script;
+    const auto add = [&script](const QJsonObject &one) {
+        script.append(one);
+        return script.size() - 1;
+    };
+    add(open(html, QStringLiteral("h")));
+    const int fresh = add(wb());
+    const int started = add(wb(QStringLiteral("Live view")));
+    const int connected = add(live());
+    const int title = add(evaluate(QStringLiteral("document.title"), 7001));
+    const int stopped = add(wb(QStringLiteral("Live view")));
+    const int afterStop = add(live());
+    const int restarted = add(wb(QStringLiteral("Live view")));
+    const int reconnected = add(live());
+    add(evaluate(QStringLiteral("setTimeout(function() { window.close(); }, 100); 1"), 7002));
+    const int pageClosed = add(until(QStringLiteral("unchecked")));
+    const int third = add(wb(QStringLiteral("Live view")));
+    const int thirdLive = add(live());
+    add(closeDocs({QStringLiteral("h")}));
+    const int windowClosed = add(live());
+    add(open(html, QStringLiteral("h2")));
+    const int reopened = add(wb());
+    const SRun run = runSteps(box, script, {}, {}, {}, env);
+    QVERIFY2(run.ok, run.stderrText.right(3000).constData());
+    for (int i = 0; i < script.size(); ++i)
+        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
+
+    // The button stands after the view-mode switch, unchecked.
+    QCOMPARE(texts(resultAt(run, fresh)),
+             (QStringList{QStringLiteral("Code"), QStringLiteral("Preview"), QStringLiteral("Live view")}));
+    QCOMPARE(button(resultAt(run, fresh)), QStringLiteral("off"));
+    // A click starts the browser on the page and connects to its tab.
+    QCOMPARE(button(resultAt(run, started)), QStringLiteral("on"));
+    QVERIFY(resultAt(run, connected).value(QStringLiteral("connected")).toBool());
+    QVERIFY(resultAt(run, connected).value(QStringLiteral("socket")).toBool());
+    QCOMPARE(resultAt(run, connected).value(QStringLiteral("handlers")).toInt(), 1);
+    QVERIFY(resultAt(run, title).value(QStringLiteral("answered")).toBool());
+    QCOMPARE(resultAt(run, title).value(QStringLiteral("value")).toString(), QStringLiteral("Live page"));
+    // A second click ends it; the browser stays (the next start hands the page over).
+    QCOMPARE(button(resultAt(run, stopped)), QStringLiteral("off"));
+    QCOMPARE(resultAt(run, afterStop).value(QStringLiteral("handlers")).toInt(), 0);
+    QCOMPARE(button(resultAt(run, restarted)), QStringLiteral("on"));
+    QVERIFY(resultAt(run, reconnected).value(QStringLiteral("connected")).toBool());
+    // The page closing itself ends the live view.
+    QVERIFY(!resultAt(run, pageClosed).value(QStringLiteral("checked")).toBool());
+    QCOMPARE(resultAt(run, pageClosed).value(QStringLiteral("handlers")).toInt(), 0);
+    QCOMPARE(button(resultAt(run, third)), QStringLiteral("on"));
+    QVERIFY(resultAt(run, thirdLive).value(QStringLiteral("connected")).toBool());
+    // Closing the window ends it too; a new window starts unchecked.
+    QCOMPARE(resultAt(run, windowClosed).value(QStringLiteral("handlers")).toInt(), 0);
+    QCOMPARE(button(resultAt(run, reopened)), QStringLiteral("off"));
+    QCOMPARE(messageTexts(run), QStringList());
+
+    // The browser was started once, with exactly its profile, the port and the page.
+    const QString profile = box.userDataDir() + QStringLiteral("/lvprofile");
+    const QStringList log = QString::fromUtf8(readAll(root + QStringLiteral("/browser.log"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(log.filter(QRegularExpression(QStringLiteral("^run "))).size(), 1);
+    QCOMPARE(log.filter(QRegularExpression(QStringLiteral("^arg "))),
+             (QStringList{QStringLiteral("arg --user-data-dir=") + profile,
+                          QStringLiteral("arg --remote-debugging-port=") + QString::number(port),
+                          QStringLiteral("arg ") + html}));
+    QCOMPARE(log.filter(QRegularExpression(QStringLiteral("^handover "))).size(), 2);
+    QVERIFY(QFileInfo(profile).isDir());
+    // The debug port listens on 127.0.0.1 only.
+    QCOMPARE(listeners(readAll(root + QStringLiteral("/tcp.txt")), port), QStringList{QStringLiteral("0100007F")});
+    QCOMPARE(listeners(readAll(root + QStringLiteral("/tcp6.txt")), port), QStringList());
+
+    // Second run, the browser still up: the live view of a new program, a page the
+    // browser does not list, the browser killed, and the starts that fail.
+    script = QJsonArray();
+    add(open(php, QStringLiteral("p")));
+    const int phpWindow = add(wb());
+    add(open(css, QStringLiteral("c")));
+    const int cssWindow = add(wb());
+    add(open(html, QStringLiteral("h")));
+    const int again = add(wb(QStringLiteral("Live view")));
+    const int againLive = add(live());
+    add(open(unlisted, QStringLiteral("u")));
+    const int notListed = add(wb(QStringLiteral("Live view")));
+    const int notListedLive = add(live());
+    add(onDoc(QStringLiteral("activate"), QStringLiteral("h")));
+    const int killed = add(step(QStringLiteral("killPid"), {{QStringLiteral("pidFile"), pidFile}}));
+    const int browserGone = add(until(QStringLiteral("unchecked")));
+    add(setting(QStringLiteral("Browser"), notProgram));
+    const int cannotStart = add(wb(QStringLiteral("Live view")));
+    const int untitled = add(step(QStringLiteral("newHtml")));
+    const int unsaved = add(wb(QStringLiteral("Live view")));
+    add(onDoc(QStringLiteral("activate"), QStringLiteral("h")));
+    add(setting(QStringLiteral("Browser"), QString()));
+    const int noBrowser = add(wb(QStringLiteral("Live view")));
+    const int noBrowserLive = add(live());
+    const SRun second = runSteps(box, script, {}, {}, {}, env);
+    QVERIFY2(second.ok, second.stderrText.right(3000).constData());
+    for (int i = 0; i < script.size(); ++i)
+        QVERIFY2(!resultAt(second, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
+
+    // Only HTML windows have the button.
+    QCOMPARE(button(resultAt(second, phpWindow)), QStringLiteral("absent"));
+    QVERIFY(resultAt(second, phpWindow).value(QStringLiteral("found")).toBool());
+    QCOMPARE(button(resultAt(second, cssWindow)), QStringLiteral("absent"));
+    QCOMPARE(button(resultAt(second, again)), QStringLiteral("on"));
+    QVERIFY(resultAt(second, againLive).value(QStringLiteral("connected")).toBool());
+    QCOMPARE(button(resultAt(second, notListed)), QStringLiteral("off"));
+    QCOMPARE(resultAt(second, notListedLive).value(QStringLiteral("handlers")).toInt(), 1);
+    QVERIFY(resultAt(second, killed).value(QStringLiteral("killed")).toBool());
+    QVERIFY(!resultAt(second, browserGone).value(QStringLiteral("checked")).toBool());
+    QCOMPARE(resultAt(second, browserGone).value(QStringLiteral("handlers")).toInt(), 0);
+    QCOMPARE(button(resultAt(second, cannotStart)), QStringLiteral("off"));
+    QCOMPARE(button(resultAt(second, unsaved)), QStringLiteral("off"));
+    QCOMPARE(button(resultAt(second, noBrowser)), QStringLiteral("off"));
+    QCOMPARE(resultAt(second, noBrowserLive).value(QStringLiteral("handlers")).toInt(), 0);
+    const QString newTitle = resultAt(second, untitled).value(QStringLiteral("title")).toString();
+    QVERIFY(!newTitle.isEmpty());
+    QCOMPARE(messageTexts(second),
+             (QStringList{QStringLiteral("Cannot connect to Google Chrome!!!"),
+                          QStringLiteral("Cannot start Google Chrome!"),
+                          QStringLiteral("File ") + newTitle + QStringLiteral(" does not exists!"),
+                          QStringLiteral("Cannot find Google Chrome!")}));
+    // None of these started a browser.
+    const QStringList after = QString::fromUtf8(readAll(root + QStringLiteral("/browser.log"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(after.filter(QRegularExpression(QStringLiteral("^run "))).size(), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_LiveViewProgram)
+#include "tst_liveviewprogram.moc"

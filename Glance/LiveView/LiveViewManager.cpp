@@ -1,0 +1,222 @@
+#include "Glance/LiveView/LiveViewManager.h"
+
+#include "Glance/LiveView/ChromeCommunicator.h"
+#include "Glance/LiveView/PageHandler.h"
+#include "Interface/IApplication.h"
+#include "Interface/IDocManager.h"
+#include "Interface/IDocument.h"
+#include "Interface/IMainFrame.h"
+#include "Lib/MessageBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace TE {
+namespace Glance {
+
+namespace {
+
+const char *const kBrowserNames[] = {"google-chrome", "google-chrome-stable", "chromium", "chromium-browser"};
+constexpr int kStartTimeoutMsecs = 10000;
+
+template<typename Work>
+void Guarded(Work work)
+{
+    // A failure here has been shown already or has nothing to tell the user.
+    try {
+        work();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+CLiveViewManager::CLiveViewManager() = default;
+
+CLiveViewManager::~CLiveViewManager()
+{
+    m_documents.clear();
+    m_pageHandlers.clear();
+}
+
+void CLiveViewManager::Init(SDK::IApplication *app)
+{
+    m_pApp = app;
+    m_toolBar.Init(app, this);
+}
+
+QString CLiveViewManager::FindChrome() const
+{
+    const QString configured = LiveViewBrowserSetting();
+    if (!configured.isEmpty())
+        return configured;
+    for (const char *name : kBrowserNames) {
+        const QString found = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!found.isEmpty())
+            return found;
+    }
+    return QString();
+}
+
+QStringList CLiveViewManager::BrowserArguments(const QString &target) const
+{
+    QString profile = m_pApp ? QString::fromStdWString(m_pApp->GetUserDataPath()) : QString();
+    if (!profile.isEmpty() && !profile.endsWith(QLatin1Char('/')))
+        profile += QLatin1Char('/');
+    profile += QStringLiteral("lvprofile");
+    return {QStringLiteral("--user-data-dir=") + profile,
+            QStringLiteral("--remote-debugging-port=") + QString::number(LiveViewDebugPort()),
+            target};
+}
+
+void CLiveViewManager::Warn(const QString &text) const
+{
+    QWidget *parent = nullptr;
+    if (SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr)
+        parent = frame->GetMainWindow();
+    Base::ShowMessage(parent, QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void CLiveViewManager::StartLiveView(bool withDebugger, const std::wstring &page)
+{
+    // Live views that a debugger starts stay off the document's button.
+    Start(withDebugger, page, !withDebugger);
+}
+
+void CLiveViewManager::ToggleActiveDocument()
+{
+    SDK::IStandartDocument *document = nullptr;
+    Guarded([&] {
+        document = m_pApp->GetDocManager()->GetActiveStandartDocument();
+        if (!document)
+            return;
+        if (CPageHandler *handler = GetDocumentPageHandler(document)) {
+            EndPageHandler(handler);
+        } else {
+            // The JavaScript debugger's preference decides once debugging exists.
+            Start(false, std::wstring(), true);
+        }
+    });
+    // The click toggled the button already; what counts is whether a live view runs.
+    if (document)
+        m_toolBar.SetChecked(document, GetDocumentPageHandler(document) != nullptr);
+}
+
+void CLiveViewManager::Start(bool withDebugger, const std::wstring &page, bool ownedByDocument)
+{
+    Q_UNUSED(withDebugger)
+    const QString program = FindChrome();
+    if (program.isEmpty()) {
+        Warn(QStringLiteral("Cannot find Google Chrome!"));
+        return;
+    }
+    Guarded([&] {
+        SDK::IDocManager *documents = m_pApp->GetDocManager();
+        SDK::IStandartDocument *document = documents->GetActiveStandartDocument();
+        if (!document)
+            return;
+        if (CPageHandler *previous = GetDocumentPageHandler(document))
+            EndPageHandler(previous);
+        QString target = QString::fromStdWString(page);
+        if (target.isEmpty()) {
+            const QString title = QString::fromStdWString(document->GetTitle());
+            if (!QFileInfo(title).isFile()) {
+                Warn(QStringLiteral("File ") + title + QStringLiteral(" does not exists!"));
+                return;
+            }
+            target = title;
+        }
+        const QStringList arguments = BrowserArguments(target);
+        const QString profile = arguments.first().mid(int(qstrlen("--user-data-dir=")));
+        QDir().mkpath(profile);
+
+        auto *process = new QProcess;
+        process->setProgram(program);
+        process->setArguments(arguments);
+        // Nobody reads the browser's output: a pipe that fills up would stall it.
+        process->setStandardInputFile(QProcess::nullDevice());
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), process, &QObject::deleteLater);
+        process->start();
+        if (!process->waitForStarted(kStartTimeoutMsecs)) {
+            process->deleteLater();
+            Warn(QStringLiteral("Cannot start Google Chrome!"));
+            return;
+        }
+
+        auto owned = std::make_unique<CPageHandler>(document, m_pApp);
+        CPageHandler *handler = owned.get();
+        if (ownedByDocument) {
+            m_documents[document] = handler;
+            m_toolBar.SetChecked(document, true);
+        }
+        m_pageHandlers.push_back(std::move(owned));
+        connect(handler, &CPageHandler::sigDisconnected, this, &CLiveViewManager::OnPageDisconnected);
+        handler->Connect(page);
+    });
+}
+
+void CLiveViewManager::StopDocumentLiveView(SDK::IStandartDocument *document)
+{
+    Guarded([&] {
+        if (CPageHandler *handler = GetDocumentPageHandler(document))
+            EndPageHandler(handler);
+    });
+}
+
+void CLiveViewManager::OnPageDisconnected(CPageHandler *handler)
+{
+    Guarded([&] {
+        for (const auto &entry : m_documents) {
+            if (entry.second == handler) {
+                m_toolBar.SetChecked(entry.first, false);
+                break;
+            }
+        }
+        EndPageHandler(handler);
+    });
+}
+
+void CLiveViewManager::EndPageHandler(CPageHandler *handler)
+{
+    for (auto it = m_documents.begin(); it != m_documents.end(); ++it) {
+        if (it->second == handler) {
+            m_documents.erase(it);
+            break;
+        }
+    }
+    const auto found = std::find_if(m_pageHandlers.begin(), m_pageHandlers.end(),
+                                    [handler](const std::unique_ptr<CPageHandler> &one) { return one.get() == handler; });
+    if (found == m_pageHandlers.end())
+        return;
+    // Out of both lists before it goes.
+    std::unique_ptr<CPageHandler> ending = std::move(*found);
+    m_pageHandlers.erase(found);
+    ending.reset();
+}
+
+std::vector<CPageHandler *> CLiveViewManager::GetPageHandlers() const
+{
+    std::vector<CPageHandler *> handlers;
+    handlers.reserve(m_pageHandlers.size());
+    for (const auto &handler : m_pageHandlers)
+        handlers.push_back(handler.get());
+    return handlers;
+}
+
+CPageHandler *CLiveViewManager::GetDocumentPageHandler(SDK::IStandartDocument *document) const
+{
+    const auto found = m_documents.find(document);
+    return found == m_documents.end() ? nullptr : found->second;
+}
+
+} // namespace Glance
+} // namespace TE

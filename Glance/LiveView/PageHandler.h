@@ -1,0 +1,54 @@
+#pragma once
+// One live view of one page: the link between a document of the editor and the browser
+// tab that shows it. It owns the communicator of that tab and tells its owner, the live
+// view manager, when the connection cannot be made or has ended.
+
+#include <QObject>
+
+#include <string>
+
+namespace TE {
+namespace SDK {
+class IApplication;
+class IStandartDocument;
+} // namespace SDK
+
+namespace Glance {
+
+class CChromeCommunicator;
+
+class Q_DECL_EXPORT CPageHandler : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY(CPageHandler)
+
+public:
+    CPageHandler(SDK::IStandartDocument *document, SDK::IApplication *app);
+    ~CPageHandler() override;
+
+    // Connects the communicator to page; an empty page is the document's file. Raises
+    // sigDisconnected (after a warning) when that fails; the receiver may destroy this.
+    void Connect(const std::wstring &page);
+
+    CChromeCommunicator *GetCommunicator() const { return m_pCommunicator; }
+    SDK::IStandartDocument *GetDocument() const { return m_pDocument; }
+    // Whether the communicator's connection has stood since Connect.
+    bool IsConnected() const { return m_bConnected; }
+
+signals:
+    void sigConnected(TE::Glance::CPageHandler *handler);
+    void sigDisconnected(TE::Glance::CPageHandler *handler);
+
+public slots:
+    void OnCommunicatorConnected();
+    void OnCommunicatorDisconnected();
+
+private:
+    CChromeCommunicator *m_pCommunicator = nullptr;   // owned
+    SDK::IApplication *m_pApp = nullptr;
+    SDK::IStandartDocument *m_pDocument = nullptr;
+    bool m_bConnected = false;
+};
+
+} // namespace Glance
+} // namespace TE
