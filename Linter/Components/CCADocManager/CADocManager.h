@@ -37,6 +37,10 @@ namespace Linter {
 
 class CCAErrorsManager;
 class CCADocManager;
+class CHtmlCustomItemsKeeper;
+class CHtmlSyntaxChecker;
+class CCssSyntaxChecker;
+class CQSSSyntaxChecker;
 class CCADocParser;
 struct SLintJob;
 
@@ -101,6 +105,10 @@ private:
     std::wstring m_sText;
     // What the running check lints, taken on the GUI thread when it started.
     std::unique_ptr<SLintJob> m_pLintJob;
+    // The checkers on the copy: HTML and CSS, or QSS alone for a QSS document.
+    std::unique_ptr<CHtmlSyntaxChecker> m_pHtmlChecker;
+    std::unique_ptr<CCssSyntaxChecker> m_pCssChecker;
+    std::unique_ptr<CQSSSyntaxChecker> m_pQssChecker;
     std::vector<boost::signals2::scoped_connection> m_connections;
 };
 
@@ -111,6 +119,9 @@ public:
     ~CCADocManager();
 
     void Init(SDK::IApplication *app, CCAErrorsManager *errors);
+    // The plug-ins' HTML names the checkers accept; set before Init.
+    void SetCustomItemsKeeper(CHtmlCustomItemsKeeper *keeper) { m_pKeeper = keeper; }
+    CHtmlCustomItemsKeeper *GetCustomItemsKeeper() const { return m_pKeeper; }
     void OnDocumentCreated(const SyntaxParser::GRDocumentPtr &document);
     void OnDocumentClosed(SDK::IDocument *document);
     // Drops every checker and waits for the running checks (the program closes).
@@ -145,6 +156,7 @@ private:
     SDK::IApplication *m_pApp = nullptr;
     std::vector<boost::shared_ptr<CCADocParser>> m_parsers;
     CCAErrorsManager *m_pErrors = nullptr;
+    CHtmlCustomItemsKeeper *m_pKeeper = nullptr;
     int m_nLintTimeoutMs;
     bool m_bBackgroundChecks = true;
     std::mutex m_threadsMutex;
@@ -153,17 +165,19 @@ private:
     std::vector<boost::signals2::scoped_connection> m_connections;
 };
 
-// The checks the component runs at once, on the GUI thread. The PHP statement checker
-// and the HTML checker attach here when they exist; until then a check only re-parses.
+// The checks the component runs at once, on the GUI thread: the document check runs
+// the HTML checker over the active document.
 class CCAManualChecker
 {
 public:
     void Init(SDK::IApplication *app, CCAErrorsManager *errors);
+    void SetCustomItemsKeeper(CHtmlCustomItemsKeeper *keeper) { m_pKeeper = keeper; }
     void CheckDocument();
     void CheckProject();
 
 private:
     CCAErrorsManager *m_pErrors = nullptr;
+    CHtmlCustomItemsKeeper *m_pKeeper = nullptr;
     SDK::IApplication *m_pApp = nullptr;
 };
 
