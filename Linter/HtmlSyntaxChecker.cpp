@@ -109,12 +109,10 @@ CHtmlSyntaxChecker::CHtmlSyntaxChecker(CCADocParser *owner,
         m_pAttributes = services->GetAttributeCatalogue();
     if (document)
         m_parsed = document->sigParsed.connect([this](SyntaxParser::IGRDocument *parsed) { OnParsed(parsed); });
-    if (services) {
-        for (const SyntaxParser::IGRNamedItem *tag : services->GetHtmlTags())
-            m_knownTags.insert(tag->GetName());
-    }
-    m_bCheckTags = !m_knownTags.empty();
-    m_knownTags.insert(kIncludeTag);
+    static const SyntaxParser::GRNamedItems kNone;
+    const SyntaxParser::GRNamedItems &tags = services ? services->GetHtmlTags() : kNone;
+    m_bCheckTags = !tags.empty();
+    m_pKnownTags = SharedNameSet(tags, {kIncludeTag});
     m_includeAttributes = {L"type", L"name", L"title", L"style"};
 }
 
@@ -125,7 +123,7 @@ CHtmlSyntaxChecker::~CHtmlSyntaxChecker()
 
 bool CHtmlSyntaxChecker::IsAcceptedTag(const std::wstring &lower) const
 {
-    if (!m_bCheckTags || m_knownTags.count(lower) || (m_pKeeper && m_pKeeper->IsCustomTag(lower)))
+    if (!m_bCheckTags || m_pKnownTags->count(lower) || (m_pKeeper && m_pKeeper->IsCustomTag(lower)))
         return true;
     // Custom elements: a name with a hyphen.
     return lower.find(L'-') != std::wstring::npos;
@@ -140,7 +138,7 @@ bool CHtmlSyntaxChecker::IsAcceptedAttribute(const std::wstring &tag, const std:
     // A custom element (a hyphen in a name the catalogue does not know) takes any
     // attribute it defines.
     const std::wstring lowerTag = Lower(tag);
-    if (lowerTag.find(L'-') != std::wstring::npos && !m_knownTags.count(lowerTag))
+    if (lowerTag.find(L'-') != std::wstring::npos && !m_pKnownTags->count(lowerTag))
         return true;
     const std::wstring lower = Lower(name);
     for (const SyntaxParser::IGRNamedItem *item : m_pAttributes->GetAttributes(tag)) {

@@ -7,6 +7,7 @@
 #include "Interface/IHtmlCustomItemsKeeper.h"
 #include "Interface/IParserComponent.h"
 #include "Interface/ICAComponent.h"
+#include "Linter/NameSets.h"
 
 #include <boost/signals2/connection.hpp>
 
@@ -73,7 +74,7 @@ private:
     CHtmlCustomItemsKeeper *m_pKeeper;
     CAErrors m_errors;
     CCADocParser *m_pOwner;
-    std::set<std::wstring> m_knownTags;
+    std::shared_ptr<const NameSet> m_pKnownTags;
     std::set<std::wstring> m_includeAttributes;
     SyntaxParser::IGRAttributeCatalogue *m_pAttributes = nullptr;
     // A missing tag catalogue checks no tag (and so no attribute either).

@@ -50,10 +50,10 @@ boost::shared_ptr<SyntaxParser::IParserComponent> Parser(SDK::IApplication *app)
     }
 }
 
-void Fill(std::set<std::wstring> &set, const GRNamedItems &items)
+const GRNamedItems &NoItems()
 {
-    for (const SyntaxParser::IGRNamedItem *item : items)
-        set.insert(item->GetName());
+    static const GRNamedItems none;
+    return none;
 }
 
 // One pass over the language's region tree: every node after its children (errors
@@ -120,17 +120,15 @@ CCssSyntaxChecker::CCssSyntaxChecker(CCADocParser *owner,
     if (document)
         m_parsed = document->sigParsed.connect([this](SyntaxParser::IGRDocument *parsed) { OnParsed(parsed); });
     auto parser = Parser(app);
-    if (!parser)
-        return;
-    m_pRegistry = parser->GetStatesRegistry();
-    if (SyntaxParser::IGRServices *services = parser->GetServices()) {
-        Fill(m_knownTags, services->GetHtmlTags());
-        Fill(m_knownProperties, services->GetCssProperties());
-    }
-    m_bCheckTags = !m_knownTags.empty();
-    m_bCheckProperties = !m_knownProperties.empty();
-    m_knownTags.insert({L"from", L"to"});
-    m_knownProperties.insert(L"size");
+    SyntaxParser::IGRServices *services = parser ? parser->GetServices() : nullptr;
+    const GRNamedItems &tags = services ? services->GetHtmlTags() : NoItems();
+    const GRNamedItems &properties = services ? services->GetCssProperties() : NoItems();
+    m_bCheckTags = !tags.empty();
+    m_bCheckProperties = !properties.empty();
+    m_pKnownTags = SharedNameSet(tags, {L"from", L"to"});
+    m_pKnownProperties = SharedNameSet(properties, {L"size"});
+    if (parser)
+        m_pRegistry = parser->GetStatesRegistry();
 }
 
 CCssSyntaxChecker::~CCssSyntaxChecker()
@@ -142,10 +140,10 @@ void CCssSyntaxChecker::Test(const SRegionNode &node)
 {
     if (node.m_pRegion == m_pRegistry->GetCssKind(IStatesRegistry::PropertyName)) {
         const std::wstring name = Lower(node.m_sText);
-        if (m_bCheckProperties && !name.empty() && name[0] != L'-' && !m_knownProperties.count(name))
+        if (m_bCheckProperties && !name.empty() && name[0] != L'-' && !m_pKnownProperties->count(name))
             m_errors.push_back(ErrorAt(node, kIllegalProperty));
     } else if (node.m_pRegion == m_pRegistry->GetCssKind(IStatesRegistry::SelectorTag)) {
-        if (m_bCheckTags && !m_knownTags.count(Lower(node.m_sText)))
+        if (m_bCheckTags && !m_pKnownTags->count(Lower(node.m_sText)))
             m_errors.push_back(ErrorAt(node, kIllegalTag));
     }
 }
@@ -174,15 +172,13 @@ CQSSSyntaxChecker::CQSSSyntaxChecker(CCADocParser *owner,
     if (document)
         m_parsed = document->sigParsed.connect([this](SyntaxParser::IGRDocument *parsed) { OnParsed(parsed); });
     auto parser = Parser(app);
-    if (!parser)
-        return;
-    m_pRegistry = parser->GetStatesRegistry();
-    if (SyntaxParser::IGRServices *services = parser->GetServices()) {
-        Fill(m_knownClasses, services->GetQssClasses());
-        Fill(m_knownPseudoStates, services->GetQssPseudoStates());
-        Fill(m_knownSubControls, services->GetQssSubControls());
-        Fill(m_knownProperties, services->GetQssProperties());
-    }
+    SyntaxParser::IGRServices *services = parser ? parser->GetServices() : nullptr;
+    m_pKnownClasses = SharedNameSet(services ? services->GetQssClasses() : NoItems());
+    m_pKnownPseudoStates = SharedNameSet(services ? services->GetQssPseudoStates() : NoItems());
+    m_pKnownSubControls = SharedNameSet(services ? services->GetQssSubControls() : NoItems());
+    m_pKnownProperties = SharedNameSet(services ? services->GetQssProperties() : NoItems());
+    if (parser)
+        m_pRegistry = parser->GetStatesRegistry();
 }
 
 CQSSSyntaxChecker::~CQSSSyntaxChecker()
@@ -195,25 +191,25 @@ void CQSSSyntaxChecker::Test(const SRegionNode &node)
     // An empty list (its catalogue is missing) checks nothing of its kind.
     if (node.m_pRegion == m_pRegistry->GetCssKind(IStatesRegistry::PropertyName)) {
         const std::wstring name = Lower(node.m_sText);
-        if (!m_knownProperties.empty() && name.find(L"qproperty-") == std::wstring::npos
-            && !m_knownProperties.count(name))
+        if (!m_pKnownProperties->empty() && name.find(L"qproperty-") == std::wstring::npos
+            && !m_pKnownProperties->count(name))
             m_errors.push_back(ErrorAt(node, kIllegalProperty));
     } else if (node.m_pRegion == m_pRegistry->GetCssKind(IStatesRegistry::SelectorTag)) {
         // Class names keep their case; the application's own classes are never reported.
         const std::wstring &name = node.m_sText;
-        if (!m_knownClasses.empty() && !name.empty() && name[0] == L'Q' && !m_knownClasses.count(name))
+        if (!m_pKnownClasses->empty() && !name.empty() && name[0] == L'Q' && !m_pKnownClasses->count(name))
             m_errors.push_back(ErrorAt(node, kIllegalClass));
     } else if (node.m_pRegion == m_pRegistry->GetCssKind(IStatesRegistry::PseudoState)) {
         std::wstring name = Lower(node.m_sText);
         if (!name.empty() && name[0] == L':')
             name.erase(0, 1);
-        if (!m_knownPseudoStates.empty() && !m_knownPseudoStates.count(name))
+        if (!m_pKnownPseudoStates->empty() && !m_pKnownPseudoStates->count(name))
             m_errors.push_back(ErrorAt(node, kIllegalPseudoState));
     } else if (node.m_pRegion == m_pRegistry->GetCssKind(IStatesRegistry::SubControl)) {
         std::wstring name = Lower(node.m_sText);
         if (name.size() > 2 && name[1] == L':')
             name.erase(0, 2);
-        if (!m_knownSubControls.empty() && !m_knownSubControls.count(name))
+        if (!m_pKnownSubControls->empty() && !m_pKnownSubControls->count(name))
             m_errors.push_back(ErrorAt(node, kIllegalSubControl));
     }
 }

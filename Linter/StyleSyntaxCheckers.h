@@ -7,6 +7,7 @@
 
 #include "Interface/ICAComponent.h"
 #include "Interface/IParserComponent.h"
+#include "Linter/NameSets.h"
 
 #include <boost/signals2/connection.hpp>
 
@@ -55,8 +56,8 @@ private:
     CAErrors m_errors;
     CCADocParser *m_pOwner;
     SyntaxParser::IStatesRegistry *m_pRegistry = nullptr;
-    std::set<std::wstring> m_knownTags;
-    std::set<std::wstring> m_knownProperties;
+    std::shared_ptr<const NameSet> m_pKnownTags;
+    std::shared_ptr<const NameSet> m_pKnownProperties;
     // A missing catalogue checks nothing of its kind.
     bool m_bCheckTags = false;
     bool m_bCheckProperties = false;
@@ -90,10 +91,10 @@ private:
     CAErrors m_errors;
     CCADocParser *m_pOwner;
     SyntaxParser::IStatesRegistry *m_pRegistry = nullptr;
-    std::set<std::wstring> m_knownClasses;
-    std::set<std::wstring> m_knownPseudoStates;
-    std::set<std::wstring> m_knownSubControls;
-    std::set<std::wstring> m_knownProperties;
+    std::shared_ptr<const NameSet> m_pKnownClasses;
+    std::shared_ptr<const NameSet> m_pKnownPseudoStates;
+    std::shared_ptr<const NameSet> m_pKnownSubControls;
+    std::shared_ptr<const NameSet> m_pKnownProperties;
     boost::signals2::scoped_connection m_parsed;
 };
 

@@ -7,6 +7,7 @@
 
 #include "App/tests/ProbeRun.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -103,6 +104,63 @@ private slots:
         QCOMPARE(Messages(resultAt(run, 3)),
                  (QStringList{page + QStringLiteral(" - 2|Illegal HTML tag name"),
                               sheet + QStringLiteral(" - 2|Illegal CSS style attribute name")}));
+    }
+
+    // A project closed after its files last changed: a cache of the current version is
+    // restored and nothing is linted; any other cache counts as none and every file is.
+    void cacheVersions_data()
+    {
+        QTest::addColumn<QByteArray>("cache");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("1.12.0") << QByteArray("<errors version=\"1.12.0\">\n<errfile name=\"A\">\n"
+                                              "\t<error val=\"0;1;3;1;2001;1;cached &amp; kept; &quot;x&quot;\"/>\n"
+                                              "</errfile>\n</errors>\n")
+                                << true;
+        QTest::newRow("1.11.0") << QByteArray("<errors version=\"1.11.0\">\n<errfile name=\"A\">\n"
+                                              "\t<error val=\"0;1;3;1;2001;1;cached\"/>\n</errfile>\n</errors>\n")
+                                << false;
+        QTest::newRow("foreign") << QByteArray("<errors><errfile name=\"A\"><junk val=\"1\"/></errfile></errors>\n")
+                                 << false;
+    }
+
+    void cacheVersions()
+    {
+        QFETCH(QByteArray, cache);
+        QFETCH(bool, used);
+        QTemporaryDir dir;
+        const QString site = dir.filePath(QStringLiteral("site"));
+        const QString a = site + QStringLiteral("/a.php");
+        QVERIFY(writeAll(a, kGood));
+        QVERIFY(writeAll(site + QStringLiteral("/b.php"), kGood));
+        const QString project = site + QStringLiteral("/site.tepprj");
+        // Closed "later" than any file changed.
+        const QByteArray closed = QByteArray::number(QDateTime::currentSecsSinceEpoch() + 100);
+        QVERIFY(writeAll(project,
+                         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"site\">\n"
+                         "<settings><PM_URL><![CDATA[http://localhost/site/]]></PM_URL></settings>\n"
+                         "<lasttime value=\"" + closed + "\"/>\n"
+                         + cache.replace("\"A\"", "\"" + a.toUtf8() + "\"") + "</project>\n"));
+        const QString log = dir.filePath(QStringLiteral("lint.log"));
+        const QString counting = dir.filePath(QStringLiteral("countingphp"));
+        QVERIFY(writeAll(counting, QStringLiteral("#!/bin/sh\necho \"$2\" >> '%1'\n'%2' \"$@\"\n")
+                                       .arg(log, QStandardPaths::findExecutable(QStringLiteral("php")))
+                                       .toUtf8()));
+        QFile(counting).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        {
+            QDir().mkpath(QFileInfo(box.configFile()).path());
+            QSettings stored(box.configFile(), QSettings::IniFormat);
+            stored.setValue(QStringLiteral("Variables/php8"), counting);
+        }
+        const SRun run = runSteps(box, {Project({{QStringLiteral("path"), project}}), WaitReady(), Rows(), WatchCheck(5000)});
+        QVERIFY2(run.ok, run.stderrText.constData());
+        const QStringList restored = used ? QStringList{a + QStringLiteral(" - 2|cached & kept; \"x\"")} : QStringList();
+        QCOMPARE(Messages(resultAt(run, 2)), restored);
+        QStringList linted = ReadLines(log);
+        linted.sort();
+        const QStringList all{a, site + QStringLiteral("/b.php")};
+        QCOMPARE(linted, used ? QStringList() : all);
     }
 
     void projectCheckCacheAndRestart()
