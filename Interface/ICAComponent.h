@@ -3,6 +3,7 @@
 // reports in, the errors manager and the component itself.
 
 #include "Interface/Component.h"
+#include "Interface/IHtmlCustomItemsKeeper.h"
 #include "Interface/Signals.h"
 
 #include <QIcon>
@@ -67,8 +68,6 @@ public:
 protected:
     virtual ~IErrorsManager() = default;
 };
-
-class IHtmlCustomItemsKeeper;
 
 class ICAComponent : public SDK::IComponent1<SDK::IApplication>
 {

@@ -20,6 +20,30 @@ struct SScheme
     int nEndLine = 0;
 };
 
+// A name of a catalogue of web-language names.
+class IGRNamedItem
+{
+public:
+    virtual std::wstring GetName() const = 0;
+
+protected:
+    virtual ~IGRNamedItem() = default;
+};
+
+using GRNamedItems = std::vector<const IGRNamedItem *>;
+
+// The attributes HTML, SVG and MathML tags accept.
+class IGRAttributeCatalogue
+{
+public:
+    // The attributes of the tag, looked up by its name as written (any case): those of
+    // that tag and those every tag accepts. Names are lower case.
+    virtual const GRNamedItems &GetAttributes(const std::wstring &tag) const = 0;
+
+protected:
+    virtual ~IGRAttributeCatalogue() = default;
+};
+
 class IGRServices
 {
 public:
@@ -30,10 +54,27 @@ public:
     SDK::Signal<void(const std::wstring &file, const SScheme &range, std::vector<SScheme> &out)>
         sigErrorRangesRequest;
 
+    // The catalogues of web-language names. Names are lower case, except the QSS class
+    // names, which keep their case; a list is empty when its catalogue is missing.
+    virtual const GRNamedItems &GetHtmlTags() const { return NoNames(); }
+    virtual IGRAttributeCatalogue *GetAttributeCatalogue() { return nullptr; }
+    virtual const GRNamedItems &GetCssProperties() const { return NoNames(); }
+    virtual const GRNamedItems &GetQssClasses() const { return NoNames(); }
+    virtual const GRNamedItems &GetQssPseudoStates() const { return NoNames(); }
+    virtual const GRNamedItems &GetQssSubControls() const { return NoNames(); }
+    virtual const GRNamedItems &GetQssProperties() const { return NoNames(); }
+
     IGRServices() = default;
     IGRServices(const IGRServices &) = delete;
     IGRServices &operator=(const IGRServices &) = delete;
     virtual ~IGRServices() = default;
+
+protected:
+    static const GRNamedItems &NoNames()
+    {
+        static const GRNamedItems none;
+        return none;
+    }
 };
 
 using IParserServices = IGRServices;

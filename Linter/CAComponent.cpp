@@ -66,6 +66,7 @@ CCAComponent::CCAComponent() = default;
 CCAComponent::~CCAComponent()
 {
     m_connections.clear();
+    m_projectHandler.Shutdown();
     m_docManager.Shutdown();
     m_pErrorsBar.reset();
 }
@@ -83,8 +84,11 @@ void CCAComponent::InitComponent(SDK::IApplication *app)
     }
     RegisterPreferences();
     m_manualChecker.Init(app, &m_errors);
+    m_manualChecker.SetCustomItemsKeeper(&m_keeper);
     m_errors.SetErrorsBar(m_pErrorsBar.get());
+    m_docManager.SetCustomItemsKeeper(&m_keeper);
     m_docManager.Init(app, &m_errors);
+    m_projectHandler.Init(app, this, &m_errors);
     if (SDK::ITERegistryManager *registry = app->GetRegistryManager()) {
         bool ok = false;
         const int seconds
@@ -102,7 +106,10 @@ void CCAComponent::InitComponent(SDK::IApplication *app)
     m_connections.emplace_back(
         m_errors.sigErrorsRemoved.connect([this](const std::wstring &file) { RepaintViews(&file); }));
     m_connections.emplace_back(m_errors.sigAllErrorsRemoved.connect([this]() { RepaintViews(nullptr); }));
-    m_connections.emplace_back(app->sigAppClosing.connect([this]() { m_docManager.Shutdown(); }));
+    m_connections.emplace_back(app->sigAppClosing.connect([this]() {
+        m_projectHandler.Shutdown();
+        m_docManager.Shutdown();
+    }));
 }
 
 void CCAComponent::RegisterPreferences()

@@ -5,6 +5,8 @@
 
 #include "Interface/ICAComponent.h"
 #include "Linter/CAErrorsManager.h"
+#include "Linter/CAProjectHandler.h"
+#include "Linter/HtmlSyntaxChecker.h"
 #include "Linter/Components/CCADocManager/CADocManager.h"
 
 #include <boost/signals2/connection.hpp>
@@ -32,7 +34,9 @@ public:
     void InitComponent(SDK::IApplication *app) override;
     std::wstring GetComponentName() override { return L"ICAComponent"; }
     IErrorsManager *GetErrorsManager() override { return &m_errors; }
-    IHtmlCustomItemsKeeper *GetHtmlCustomItemsKeeper() override { return nullptr; }
+    IHtmlCustomItemsKeeper *GetHtmlCustomItemsKeeper() override { return &m_keeper; }
+    CHtmlCustomItemsKeeper *GetCustomItemsKeeper() { return &m_keeper; }
+    CCAProjectHandler *GetProjectHandler() { return &m_projectHandler; }
 
     CCAErrorsManager *GetCAErrorsManager() { return &m_errors; }
     CCAErrorsBar *GetErrorsBar() const { return m_pErrorsBar.get(); }
@@ -52,10 +56,12 @@ private:
 
     SDK::IApplication *m_pApp = nullptr;
     CCAErrorsManager m_errors;
+    CHtmlCustomItemsKeeper m_keeper;
     CCAManualChecker m_manualChecker;
     SDK::IBar *m_pBar = nullptr;
     std::unique_ptr<CCAErrorsBar> m_pErrorsBar;
     CCADocManager m_docManager;
+    CCAProjectHandler m_projectHandler;
     std::vector<boost::signals2::scoped_connection> m_connections;
 };
 

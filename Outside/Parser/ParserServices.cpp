@@ -8,6 +8,20 @@
 namespace TE {
 namespace SyntaxParser {
 
+CParserServices::CParserServices()
+    : m_pCatalogue(std::make_unique<CWebCatalogue>())
+{}
+
+IGRAttributeCatalogue *CParserServices::GetAttributeCatalogue()
+{
+    return m_pCatalogue->HasAttributes() ? m_pCatalogue.get() : nullptr;
+}
+
+void CParserServices::LoadCatalogues(const QString &folder)
+{
+    m_pCatalogue = std::make_unique<CWebCatalogue>(folder);
+}
+
 CParserServices::~CParserServices()
 {
     for (boost::signals2::connection &view : m_views)

@@ -3,9 +3,11 @@
 // paints, the lines it shows are asked for their error ranges, which it underlines.
 
 #include "Interface/IParserServices.h"
+#include "Outside/Parser/WebCatalogue.h"
 
 #include <boost/signals2/connection.hpp>
 
+#include <memory>
 #include <vector>
 
 namespace TE {
@@ -22,8 +24,19 @@ namespace SyntaxParser {
 class CParserServices final : public IParserServices
 {
 public:
-    CParserServices() = default;
+    CParserServices();
     ~CParserServices() override;
+
+    const GRNamedItems &GetHtmlTags() const override { return m_pCatalogue->GetHtmlTags(); }
+    IGRAttributeCatalogue *GetAttributeCatalogue() override;
+    const GRNamedItems &GetCssProperties() const override { return m_pCatalogue->GetCssProperties(); }
+    const GRNamedItems &GetQssClasses() const override { return m_pCatalogue->GetQssClasses(); }
+    const GRNamedItems &GetQssPseudoStates() const override { return m_pCatalogue->GetQssPseudoStates(); }
+    const GRNamedItems &GetQssSubControls() const override { return m_pCatalogue->GetQssSubControls(); }
+    const GRNamedItems &GetQssProperties() const override { return m_pCatalogue->GetQssProperties(); }
+    // Reads the catalogues from another folder (the built-in ones by default). Only
+    // while no checker reads them.
+    void LoadCatalogues(const QString &folder);
 
     // Follows the views the application creates.
     void Connect(SDK::IApplication *app);
@@ -33,6 +46,7 @@ public:
 private:
     void OnViewCreate(SDK::IView *view);
 
+    std::unique_ptr<CWebCatalogue> m_pCatalogue;
     boost::signals2::scoped_connection m_viewCreate;
     // Connections to the views' paint signals; those of closed views are already gone.
     std::vector<boost::signals2::connection> m_views;

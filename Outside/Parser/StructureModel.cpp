@@ -748,19 +748,64 @@ void CStructureModel::BuildHtmlRegions(const std::wstring &language, CRegionTree
     }
 }
 
-void CStructureModel::BuildStyleRegions(const std::wstring &language, CRegionTree &tree) const
+void CStructureModel::BuildStyleRegions(const std::wstring &language, CRegionTree &tree)
 {
+    // The names inside a rule's block, and the pseudo-states and sub-controls after a
+    // type selector, are children of the last type selector (class name in QSS) of the
+    // rule's selector, the element the rule styles; names of rules without one stay at
+    // the rule's level. In pre-order the tree is the text's order.
+    struct SBlock
+    {
+        CTextPoint start;
+        CTextPoint end;
+    };
+    std::vector<SBlock> blocks;
+    if (const CSemanticTree *items = Semantic(language)) {
+        for (int i = items->Next(items->Root()); i != CSemanticTree::npos; i = items->Next(i)) {
+            if ((*items)[i].m_nKind == CSS_BLOCK)
+                blocks.push_back({(*items)[i].m_ptStart, (*items)[i].m_ptEnd});
+        }
+    }
+    ISynRegion *selectorTag = CStatesRegistry::Get().GetCssKind(IStatesRegistry::SelectorTag);
+    struct SOpen
+    {
+        CTextPoint end;
+        int owner;
+    };
+    std::vector<SOpen> open;
+    size_t nextBlock = 0;
+    int lastTag = CRegionTree::npos;
     const std::vector<SRegion> &regions = m_view.Regions();
     for (size_t i = 0; i < regions.size(); ++i) {
         const SRegion &region = regions[i];
         if (LanguageOf(i) != language || !IsStyleKind(region.m_pKind))
             continue;
+        const CTextPoint at = region.m_ptStart;
+        while (!open.empty() && !(at < open.back().end)) {
+            open.pop_back();
+            lastTag = CRegionTree::npos;
+        }
+        while (nextBlock < blocks.size() && blocks[nextBlock].start < at) {
+            const SBlock &block = blocks[nextBlock++];
+            if (at < block.end) {
+                const int owner = lastTag != CRegionTree::npos ? lastTag
+                                  : open.empty()               ? tree.Root()
+                                                               : open.back().owner;
+                open.push_back({block.end, owner});
+            }
+            lastTag = CRegionTree::npos;
+        }
         SRegionNode node;
         node.m_sText = m_view.Text(region.m_ptStart, region.m_ptEnd);
         node.m_ptStart = region.m_ptStart;
         node.m_ptEnd = region.m_ptEnd;
         node.m_pRegion = region.m_pKind;
-        tree.Add(tree.Root(), node);
+        const int owner = open.empty() ? tree.Root() : open.back().owner;
+        // Pseudo-states and sub-controls after a type selector qualify it.
+        const int parent = region.m_pKind != selectorTag && lastTag != CRegionTree::npos ? lastTag : owner;
+        const int added = tree.Add(parent, node);
+        if (region.m_pKind == selectorTag)
+            lastTag = added;
     }
 }
 

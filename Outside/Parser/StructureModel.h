@@ -121,7 +121,7 @@ private:
     void BuildHtmlSemantic(const std::wstring &language, CSemanticTree &tree);
     void BuildCssSemantic(const std::wstring &language, CSemanticTree &tree) const;
     void BuildHtmlRegions(const std::wstring &language, CRegionTree &tree);
-    void BuildStyleRegions(const std::wstring &language, CRegionTree &tree) const;
+    void BuildStyleRegions(const std::wstring &language, CRegionTree &tree);
 
     CRegionView m_view;
     std::vector<SLanguageArea> m_aAreas;

@@ -35,6 +35,27 @@ bool Is(const std::wstring &text, const wchar_t (&literal)[N])
     return true;
 }
 
+// A token that script frameworks put into attribute names besides words, "-" and ":".
+bool IsFrameworkNamePiece(const std::wstring &text)
+{
+    if (text.size() != 1)
+        return text == L"::" || text == L"[(" || text == L")]";
+    switch (text[0]) {
+    case L':':
+    case L'.':
+    case L'@':
+    case L'#':
+    case L'*':
+    case L'[':
+    case L']':
+    case L'(':
+    case L')':
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Whether the text equals the lower-case literal, ASCII letters compared caselessly.
 bool EqualsAsciiCaseless(const std::wstring &text, const wchar_t *lower)
 {
@@ -1251,6 +1272,14 @@ CHtmlStatesSystem::CHtmlStatesSystem()
             return html.tagInside;
         }
         if ((Is(t, L"-") || Is(t, L":")) && token.m_ptSpaceStart == token.m_ptStart) {
+            html.Put(token, html.K(S::KindAttributeName));
+            return html.tagInside;
+        }
+        // The other characters of attribute names that script frameworks write
+        // (":href", "v-on.native", "@click", "#ref", "*ngIf", "[value]", "(click)").
+        if (IsFrameworkNamePiece(t)) {
+            if (token.m_ptSpaceStart != token.m_ptStart)
+                html.Flush();
             html.Put(token, html.K(S::KindAttributeName));
             return html.tagInside;
         }

@@ -63,8 +63,9 @@ private slots:
         QStringList names;
         for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
             names << e.tagName();
+        // "errors": the code analyzer's errors cache, stored while the project closed.
         QCOMPARE(names,
-                 (QStringList{"settings", "removed", "added", "lastopfiles", "lasttime", "twigtemplate"}));
+                 (QStringList{"settings", "removed", "added", "lastopfiles", "lasttime", "twigtemplate", "errors"}));
         const QDomElement project = doc.documentElement();
         QCOMPARE(project.attribute(QStringLiteral("name")), file);
         QCOMPARE(project.firstChildElement(QStringLiteral("settings"))

@@ -2000,6 +2000,39 @@ private:
             QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(window, &drop);
             result[QStringLiteral("dropped")] = drop.isAccepted();
+        } else if (op == QLatin1String("statusWatch")) {
+            // The texts the status bar's message label shows, each change once, for at
+            // most "ms" milliseconds; ends early when it shows "until" after "after".
+            QMainWindow *window = m_pApp->GetMainFrame()->GetMainWindow();
+            const QString after = step.value(QStringLiteral("after")).toString();
+            const QString until = step.value(QStringLiteral("until")).toString();
+            QJsonArray texts;
+            bool seenAfter = after.isEmpty();
+            QElapsedTimer shown;
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < step.value(QStringLiteral("ms")).toInt(10000)) {
+                QString text;
+                if (QStatusBar *bar = window->statusBar()) {
+                    const auto labels = bar->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+                    if (!labels.isEmpty())
+                        text = labels.first()->text();
+                }
+                if (texts.isEmpty() || texts.last().toString() != text)
+                    texts.append(text);
+                if (!seenAfter && text == after) {
+                    seenAfter = true;
+                    shown.start();
+                }
+                if (seenAfter && !until.isEmpty() && text == until) {
+                    // How long "after" showed before "until" came.
+                    if (shown.isValid())
+                        result[QStringLiteral("elapsedMs")] = double(shown.elapsed());
+                    break;
+                }
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            }
+            result[QStringLiteral("texts")] = texts;
         } else if (op == QLatin1String("window")) {
             // The main window as the user changes it: "maximize", "resize" [w, h], "move"
             // [x, y], "hideToolbar" (a name), "key" ("escape").
@@ -2066,6 +2099,17 @@ private:
                 if (step.contains(QStringLiteral("key")))
                     model->SetValue(step.value(QStringLiteral("xml")).toString().toStdWString(),
                                     step.value(QStringLiteral("key")).toString().toStdWString());
+                // "value": the stored value of a key, as the project model gives it.
+                if (step.contains(QStringLiteral("value")))
+                    result[QStringLiteral("value")] = QString::fromStdWString(
+                        model->GetValue(step.value(QStringLiteral("value")).toString().toStdWString()));
+                // "languageChanged": the model's notice that "PM_LANGUAGE" changed.
+                if (step.value(QStringLiteral("languageChanged")).toBool())
+                    model->sigLanguageChanged();
+                // "close": closes the project; the value is the flag of an application
+                // that closes (1) or of an ordinary close (0).
+                if (step.contains(QStringLiteral("close")))
+                    model->CloseProject(step.value(QStringLiteral("close")).toInt());
                 result[QStringLiteral("projectFile")] = QString::fromStdWString(model->GetProjectFilePath());
                 QJsonArray children;
                 if (auto root = model->GetProjectTree()->begin()) {

@@ -9,7 +9,9 @@
 #include "Interface/IPortfolio.h"
 #include "Lib/GRBase/reader.h"
 #include "Linter/CAErrorsManager.h"
+#include "Linter/HtmlSyntaxChecker.h"
 #include "Linter/PhpCodeChecker.h"
+#include "Linter/StyleSyntaxCheckers.h"
 
 #include <QDir>
 #include <QSemaphoreReleaser>
@@ -112,9 +114,15 @@ CCADocParser::CCADocParser(SDK::IApplication *app,
     }
     if (!m_pCopy)
         return;
-    // The HTML, CSS and QSS checkers attach to the copy here when they exist.
-    if (m_pCopy->GetFactoryName() != L"QSSGRDocFactory")
+    // The checkers follow every parse of the copy, the HTML checker before the CSS one.
+    if (m_pCopy->GetFactoryName() == L"QSSGRDocFactory") {
+        m_pQssChecker = std::make_unique<CQSSSyntaxChecker>(this, m_pCopy, m_pApp, m_pErrors);
+    } else {
+        CHtmlCustomItemsKeeper *keeper = m_pOwner ? m_pOwner->GetCustomItemsKeeper() : nullptr;
+        m_pHtmlChecker = std::make_unique<CHtmlSyntaxChecker>(this, m_pCopy, m_pApp, m_pErrors, keeper);
+        m_pCssChecker = std::make_unique<CCssSyntaxChecker>(this, m_pCopy, m_pApp, m_pErrors);
         MarkHtmlPart(*m_pCopy);
+    }
     if (Editor::IEditorBuffer *buffer = m_pEditorDoc ? m_pEditorDoc->GetBuffer() : nullptr)
         m_connections.emplace_back(buffer->sigChanged.connect(
             [this](Editor::IDocBuffer::IChangeContext *context) { OnBufferChanged(context); }));
@@ -132,6 +140,9 @@ CCADocParser::~CCADocParser()
             } catch (const Base::CException &) {
             }
         }
+        m_pHtmlChecker.reset();
+        m_pCssChecker.reset();
+        m_pQssChecker.reset();
         // Errors of project files stay listed after their document closes.
         bool keep = false;
         try {
@@ -406,7 +417,12 @@ void CCAManualChecker::CheckDocument()
     GRDocumentPtr document = ParserComponent(m_pApp)->GetDocManager()->FindDocument(active);
     if (!document)
         return;
+    // The PHP statement checker first: for a PHP file it replaces the file's rows.
     CheckParsed(document, document->GetPathName());
+    // Then the HTML checker, for one more parse, reporting under the document's own path.
+    CHtmlSyntaxChecker html(nullptr, document, m_pApp, m_pErrors, m_pKeeper);
+    MarkHtmlPart(*document);
+    document->Parse(1);
 }
 
 void CCAManualChecker::CheckProject()

@@ -37,6 +37,10 @@ namespace Linter {
 
 class CCAErrorsManager;
 class CCADocManager;
+class CHtmlCustomItemsKeeper;
+class CHtmlSyntaxChecker;
+class CCssSyntaxChecker;
+class CQSSSyntaxChecker;
 class CCADocParser;
 struct SLintJob;
 
@@ -101,6 +105,10 @@ private:
     std::wstring m_sText;
     // What the running check lints, taken on the GUI thread when it started.
     std::unique_ptr<SLintJob> m_pLintJob;
+    // The checkers on the copy: HTML and CSS, or QSS alone for a QSS document.
+    std::unique_ptr<CHtmlSyntaxChecker> m_pHtmlChecker;
+    std::unique_ptr<CCssSyntaxChecker> m_pCssChecker;
+    std::unique_ptr<CQSSSyntaxChecker> m_pQssChecker;
     std::vector<boost::signals2::scoped_connection> m_connections;
 };
 
@@ -111,6 +119,9 @@ public:
     ~CCADocManager();
 
     void Init(SDK::IApplication *app, CCAErrorsManager *errors);
+    // The plug-ins' HTML names the checkers accept; set before Init.
+    void SetCustomItemsKeeper(CHtmlCustomItemsKeeper *keeper) { m_pKeeper = keeper; }
+    CHtmlCustomItemsKeeper *GetCustomItemsKeeper() const { return m_pKeeper; }
     void OnDocumentCreated(const SyntaxParser::GRDocumentPtr &document);
     void OnDocumentClosed(SDK::IDocument *document);
     // Drops every checker and waits for the running checks (the program closes).
@@ -145,6 +156,7 @@ private:
     SDK::IApplication *m_pApp = nullptr;
     std::vector<boost::shared_ptr<CCADocParser>> m_parsers;
     CCAErrorsManager *m_pErrors = nullptr;
+    CHtmlCustomItemsKeeper *m_pKeeper = nullptr;
     int m_nLintTimeoutMs;
     bool m_bBackgroundChecks = true;
     std::mutex m_threadsMutex;
@@ -154,11 +166,13 @@ private:
 };
 
 // The checks the component runs at once, on the GUI thread: the PHP statement checker
-// over the active document or over every file of the project.
+// and the HTML checker over the active document, the PHP statement checker over every
+// file of the project.
 class CCAManualChecker
 {
 public:
     void Init(SDK::IApplication *app, CCAErrorsManager *errors);
+    void SetCustomItemsKeeper(CHtmlCustomItemsKeeper *keeper) { m_pKeeper = keeper; }
     void CheckDocument();
     void CheckProject();
 
@@ -168,6 +182,7 @@ private:
     void CheckParsed(const SyntaxParser::GRDocumentPtr &document, const std::wstring &path);
 
     CCAErrorsManager *m_pErrors = nullptr;
+    CHtmlCustomItemsKeeper *m_pKeeper = nullptr;
     SDK::IApplication *m_pApp = nullptr;
 };
 

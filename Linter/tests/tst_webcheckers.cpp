@@ -1,0 +1,263 @@
+// The HTML, CSS and QSS checkers over documents parsed by the real parser with the
+// catalogues it ships: which names are reported, where, in what order; the plug-ins'
+// custom items; missing catalogues; and real HTML pages that must pass clean.
+
+#include "App/App/DocManager.h"
+#include "App/App/TERegistryManager.h"
+#include "App/tests/TestApp.h"
+#include "Components/TEPreferences/ASManager.h"
+#include "Interface/IParserComponent.h"
+#include "Lib/GRBase/reader.h"
+#include "Linter/CAErrorsManager.h"
+#include "Linter/HtmlSyntaxChecker.h"
+#include "Linter/StyleSyntaxCheckers.h"
+#include "Outside/Editor/Editor.h"
+#include "Outside/Parser/ParserComponent.h"
+#include "Outside/Parser/ParserServices.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <boost/make_shared.hpp>
+
+#include <memory>
+
+using namespace TE::Linter;
+using TE::SyntaxParser::CParserComponent;
+using TE::SyntaxParser::GRDocumentPtr;
+
+namespace {
+
+CTestApp *testApp()
+{
+    return static_cast<CTestApp *>(QCoreApplication::instance());
+}
+
+// The text an error covers (single-line errors only), after its code.
+QString Describe(const QString &text, const SCAError &error)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QString covered;
+    if (error.nStartLine == error.nEndLine && error.nStartLine < lines.size())
+        covered = lines[error.nStartLine].mid(error.nStartCol, error.nEndCol - error.nStartCol);
+    return QStringLiteral("%1:%2").arg(error.nCode).arg(covered);
+}
+
+} // namespace
+
+class tst_webcheckers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void html_data();
+    void html();
+    void customAttributes_data();
+    void customAttributes();
+    void styleSheets_data();
+    void styleSheets();
+    void missingCatalogues();
+    void debianHtmlPagesPassClean();
+
+private:
+    // Parses the text as the factory's document with the checkers attached; answers
+    // every error found, HTML checker first.
+    QStringList Check(const QString &factory, const QString &text);
+
+    QTemporaryDir m_dir;
+    CTERegistryManager m_store;
+    std::unique_ptr<TE::SDK::CASManager> m_pPrefs;
+    boost::shared_ptr<CParserComponent> m_pParser;
+    CCAErrorsManager m_errors;
+    CHtmlCustomItemsKeeper m_keeper;
+};
+
+void tst_webcheckers::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_store.Init(testApp(),
+                 L"Software\\Tessel\\TesselIDE\\",
+                 new QSettings(m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat));
+    testApp()->SetRegistry(&m_store);
+    m_pPrefs = std::make_unique<TE::SDK::CASManager>(testApp());
+    testApp()->m_pASManager = m_pPrefs.get();
+    testApp()->AddComponent(boost::make_shared<TE::Editor::CEditor>());
+    m_pParser = boost::make_shared<CParserComponent>();
+    testApp()->AddComponent(m_pParser);
+    m_pParser->InitComponent(testApp());
+    m_errors.SetApplication(testApp());
+}
+
+void tst_webcheckers::cleanupTestCase()
+{
+    m_pParser.reset();
+    testApp()->m_pASManager = nullptr;
+}
+
+QStringList tst_webcheckers::Check(const QString &factory, const QString &text)
+{
+    auto reader = boost::make_shared<TE::SyntaxParser::CSimpleReader>(text.toStdWString());
+    GRDocumentPtr document = m_pParser->GetDocManager()->CreateDocument(
+        reader, m_dir.filePath(QStringLiteral("page")).toStdWString(), factory.toStdWString());
+    if (!document)
+        return {QStringLiteral("no document")};
+    std::unique_ptr<CHtmlSyntaxChecker> html;
+    std::unique_ptr<CCssSyntaxChecker> css;
+    std::unique_ptr<CQSSSyntaxChecker> qss;
+    if (factory == QLatin1String("QSSGRDocFactory")) {
+        qss = std::make_unique<CQSSSyntaxChecker>(nullptr, document, testApp(), &m_errors);
+    } else {
+        html = std::make_unique<CHtmlSyntaxChecker>(nullptr, document, testApp(), &m_errors, &m_keeper);
+        css = std::make_unique<CCssSyntaxChecker>(nullptr, document, testApp(), &m_errors);
+    }
+    if (auto *part = document->GetLanguagePart(L"HTML"))
+        part->SetFlag(1);
+    document->Parse(1);
+    QStringList found;
+    for (const CAErrors *errors : {html ? &html->GetErrors() : nullptr, css ? &css->GetErrors() : nullptr,
+                                   qss ? &qss->GetErrors() : nullptr}) {
+        for (const SCAError &error : errors ? *errors : CAErrors())
+            found << Describe(text, error);
+    }
+    return found;
+}
+
+void tst_webcheckers::html_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("errors");
+    QTest::newRow("unknown tag and attribute")
+        << QStringLiteral("<DIV data-Role=x foo=1><bar baz=1></bar></DIV>")
+        << QStringList{QStringLiteral("2002:foo"), QStringLiteral("2001:bar")};
+    QTest::newRow("include tag")
+        << QStringLiteral("<jdoc:include type=\"modules\" name=\"top\" style=\"xhtml\" />") << QStringList();
+    QTest::newRow("include tag, attribute in capitals")
+        << QStringLiteral("<jdoc:include Type=\"modules\" />") << QStringList{QStringLiteral("2002:Type")};
+    QTest::newRow("custom element, aria, events")
+        << QStringLiteral("<my-widget aria-label=x size=3><p onclick=\"f()\" role=note>") << QStringList();
+    QTest::newRow("svg") << QStringLiteral("<svg viewBox=\"0 0 1 1\"><path d=\"\"/></svg>") << QStringList();
+    QTest::newRow("almost data")
+        << QStringLiteral("<p xdata-y=1 data-x=2>") << QStringList{QStringLiteral("2002:xdata-y")};
+    QTest::newRow("attributes of the tag as written")
+        << QStringLiteral("<A HREF=x><INPUT Type=text Maxlength=3><img src=a href=b>")
+        << QStringList{QStringLiteral("2002:href")};
+    QTest::newRow("in php") << QStringLiteral("<?php echo 1; ?><blink2 x=1><b>")
+                            << QStringList{QStringLiteral("2001:blink2")};
+}
+
+void tst_webcheckers::html()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, errors);
+    const QString factory = text.startsWith(QLatin1String("<?php")) ? QStringLiteral("PHPGRDocFactory")
+                                                                    : QStringLiteral("HTMLGRDocFactory");
+    QCOMPARE(Check(factory, text), errors);
+}
+
+void tst_webcheckers::customAttributes_data()
+{
+    QTest::addColumn<int>("flag");
+    QTest::addColumn<QStringList>("errors");
+    QTest::newRow("flag 1") << 1 << QStringList();
+    QTest::newRow("flag 0") << 0
+                            << QStringList{QStringLiteral("2002:v-on:click"), QStringLiteral("2002:v-on.native"),
+                                           QStringLiteral("2002::href")};
+}
+
+void tst_webcheckers::customAttributes()
+{
+    QFETCH(int, flag);
+    QFETCH(QStringList, errors);
+    IHtmlCustomItemsKeeper &keeper = m_keeper;
+    keeper.AddCustomAttributes({L"V-On"});
+    keeper.AddCustomTags({L"Router-View2", L"transition"});
+    keeper.SetFlag(flag);
+    const QStringList found = Check(QStringLiteral("HTMLGRDocFactory"),
+                                    QStringLiteral("<transition><a v-on:click=\"go\" v-on.native=\"x\" :href=\"u\" v-on=1></a>"));
+    QCOMPARE(found, errors);
+    QVERIFY(m_keeper.IsCustomTag(L"TRANSITION"));
+    QCOMPARE(m_keeper.IsCustomAttribute(L".prop"), flag != 0);
+    keeper.SetFlag(0);
+}
+
+void tst_webcheckers::styleSheets_data()
+{
+    QTest::addColumn<QString>("factory");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("errors");
+    const QString css = QStringLiteral("CSSGRDocFactory");
+    const QString qss = QStringLiteral("QSSGRDocFactory");
+    QTest::newRow("css properties")
+        << css << QStringLiteral("div { COLOR: red; -webkit-x: 1; -moz-anything: 2; colr: 3 }")
+        << QStringList{QStringLiteral("2502:colr")};
+    QTest::newRow("css selectors")
+        << css << QStringLiteral("@keyframes k { from { color: red } to { color: blue } }\ndiv, foo { }\n@page { size: A4 }")
+        << QStringList{QStringLiteral("2501:foo")};
+    QTest::newRow("errors inside a rule first")
+        << css << QStringLiteral("foo { colr: red }\np { x-y: 1 }")
+        << QStringList{QStringLiteral("2502:colr"), QStringLiteral("2501:foo"), QStringLiteral("2502:x-y")};
+    QTest::newRow("css in html")
+        << QStringLiteral("HTMLGRDocFactory") << QStringLiteral("<style>p { colr: 1 }</style><p style=\"x\">")
+        << QStringList{QStringLiteral("2502:colr")};
+    QTest::newRow("unparsable css") << css << QStringLiteral("}}{{ colr: ; @@@ {\n: ;") << QStringList{QStringLiteral("2502:colr")};
+    QTest::newRow("qss classes")
+        << qss << QStringLiteral("QPushbutton { color: red }\nQPushButton, MyWidget { Color: red; Colr: 1; qproperty-alignment: AlignLeft }")
+        << QStringList{QStringLiteral("3002:QPushbutton"), QStringLiteral("3001:Colr")};
+    QTest::newRow("qss states and sub-controls")
+        << qss << QStringLiteral("QComboBox::drop-down:hover { }\nQComboBox::drop-dwn:HOVR { }")
+        << QStringList{QStringLiteral("3004:::drop-dwn"), QStringLiteral("3003::HOVR")};
+    QTest::newRow("unparsable qss") << qss << QStringLiteral("{{ ::: } QFoo") << QStringList{QStringLiteral("3002:QFoo")};
+}
+
+void tst_webcheckers::styleSheets()
+{
+    QFETCH(QString, factory);
+    QFETCH(QString, text);
+    QFETCH(QStringList, errors);
+    QCOMPARE(Check(factory, text), errors);
+}
+
+void tst_webcheckers::missingCatalogues()
+{
+    auto *services = dynamic_cast<TE::SyntaxParser::CParserServices *>(m_pParser->GetServices());
+    QVERIFY(services);
+    QTemporaryDir empty;
+    services->LoadCatalogues(empty.path());
+    const QStringList html = Check(QStringLiteral("HTMLGRDocFactory"),
+                                   QStringLiteral("<bar foo=1><style>bar { colr: 1 }</style>"));
+    const QStringList qss = Check(QStringLiteral("QSSGRDocFactory"),
+                                  QStringLiteral("QPushbutton::x:y { colr: 1 }"));
+    services->LoadCatalogues(TE::SyntaxParser::CWebCatalogue::BuiltInFolder());
+    QCOMPARE(html, QStringList());
+    QCOMPARE(qss, QStringList());
+    QCOMPARE(Check(QStringLiteral("HTMLGRDocFactory"), QStringLiteral("<bar>")), QStringList{QStringLiteral("2001:bar")});
+}
+
+// The HTML documentation of the Debian package the parser tests fetch is valid HTML:
+// nothing in it may be reported.
+void tst_webcheckers::debianHtmlPagesPassClean()
+{
+    const QString corpus = qEnvironmentVariable("TESSEL_PHP_CORPUS");
+    if (corpus.isEmpty())
+        QSKIP("TESSEL_PHP_CORPUS is not set");
+    int pages = 0;
+    QDirIterator it(corpus, {QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList errors = Check(QStringLiteral("HTMLGRDocFactory"), QString::fromUtf8(file.readAll()));
+        QVERIFY2(errors.isEmpty(), qPrintable(path + QLatin1String(": ") + errors.mid(0, 10).join(QLatin1Char(' '))));
+        ++pages;
+    }
+    QVERIFY2(pages >= 20, qPrintable(QString::number(pages)));
+}
+
+TESSEL_TEST_APP_MAIN(tst_webcheckers)
+#include "tst_webcheckers.moc"
