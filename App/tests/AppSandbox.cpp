@@ -107,7 +107,11 @@ AppSandbox::Run AppSandbox::run(const QStringList &arguments, const QProcessEnvi
     process.setStandardInputFile(QProcess::nullDevice());
     process.start();
     // A program built with the sanitizers runs several times slower.
-    result.finished = process.waitForFinished(qEnvironmentVariableIsSet("TESSEL_SANITIZE") ? 300000 : 60000);
+    // A test that runs much work in one go may give its runs longer (seconds).
+    const int limit = qEnvironmentVariableIsSet("TESSEL_RUN_LIMIT_S") ? qEnvironmentVariableIntValue("TESSEL_RUN_LIMIT_S") * 1000
+                      : qEnvironmentVariableIsSet("TESSEL_SANITIZE")   ? 300000
+                                                                        : 60000;
+    result.finished = process.waitForFinished(limit);
     if (!result.finished) {
         process.kill();
         process.waitForFinished(5000);

@@ -143,13 +143,17 @@ void tst_HelpLanguages::handlersAndTopics()
         onDoc(QStringLiteral("activate"), QStringLiteral("g.py")),
         FocusDoc(QStringLiteral("g.py")),
         setCaret(QStringLiteral("g.py"), 1, 1),
+        // The help handlers load on a thread after start-up: F1 once the bar shows the topic.
+        step(QStringLiteral("helpBar"), {{QStringLiteral("expect"), QStringLiteral("os.path.join::Python")}, {QStringLiteral("ms"), 10000}}),
+        FocusDoc(QStringLiteral("g.py")),
         step(QStringLiteral("keys"), {{QStringLiteral("keys"), QStringLiteral("F1")}}),
         waitMs(300),
         step(QStringLiteral("openedUrls")),
     };
     const SRun run = runSteps(box, steps);
     QVERIFY2(run.ok, run.stderrText.constData());
-    QCOMPARE(Strings(resultAt(run, 7).value(QStringLiteral("urls"))),
+    QVERIFY(Strings(resultAt(run, 5).value(QStringLiteral("topics"))).contains(QStringLiteral("os.path.join::Python")));
+    QCOMPARE(Strings(resultAt(run, 9).value(QStringLiteral("urls"))),
              QStringList{"https://docs.python.org/3/library/os.path.html#os.path.join"});
 }
 

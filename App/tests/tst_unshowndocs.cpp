@@ -106,6 +106,9 @@ private:
 void tst_UnshownDocs::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // Opening and closing hundreds of tabs takes its time on a busy machine; what counts
+    // here is what each run keeps, not how fast it is.
+    qputenv("TESSEL_RUN_LIMIT_S", "300");
 }
 
 void tst_UnshownDocs::makeFiles(const QString &folder, int count, QStringList &paths, QStringList &names)
