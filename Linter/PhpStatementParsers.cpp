@@ -10,6 +10,23 @@ namespace Linter {
 using Base::CTextPoint;
 using K = SPhpToken;
 
+bool IsBlank(wchar_t c)
+{
+    // A carriage return of a CRLF line end is a blank like the line feed.
+    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == L'\f' || c == L'\v';
+}
+
+std::wstring Trimmed(const std::wstring &s)
+{
+    size_t b = 0;
+    size_t e = s.size();
+    while (b < e && IsBlank(s[b]))
+        ++b;
+    while (e > b && IsBlank(s[e - 1]))
+        --e;
+    return s.substr(b, e - b);
+}
+
 namespace {
 
 // Codes of the errors manager's message table.
@@ -35,21 +52,6 @@ enum : int {
     kOddSemicolon = 901
 };
 
-bool IsBlank(wchar_t c)
-{
-    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == L'\f' || c == L'\v';
-}
-
-std::wstring Trimmed(const std::wstring &s)
-{
-    size_t b = 0;
-    size_t e = s.size();
-    while (b < e && IsBlank(s[b]))
-        ++b;
-    while (e > b && IsBlank(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
-}
 
 // Binary operators that php writes as punctuation.
 bool IsBinaryPunctuation(const std::wstring &t)

@@ -392,5 +392,10 @@ private:
     void ExpectClose(wchar_t c);
 };
 
+// Text helpers of the checker: a blank (CR of a CRLF line end included) and a text
+// without its leading and trailing blanks.
+bool IsBlank(wchar_t c);
+std::wstring Trimmed(const std::wstring &s);
+
 } // namespace Linter
 } // namespace TE

@@ -18,23 +18,6 @@ using SyntaxParser::ISynRegion;
 
 namespace {
 
-bool IsBlank(wchar_t c)
-{
-    // A carriage return of a CRLF line end is a blank like the line feed.
-    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == L'\f' || c == L'\v';
-}
-
-std::wstring Trimmed(const std::wstring &s)
-{
-    size_t b = 0;
-    size_t e = s.size();
-    while (b < e && IsBlank(s[b]))
-        ++b;
-    while (e > b && IsBlank(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
-}
-
 std::wstring Lower(const std::wstring &s)
 {
     std::wstring lower(s);

@@ -33,9 +33,8 @@ CExtendedMenuManager::CExtendedMenuManager(TE::SDK::IApplication *app)
             m_pPaintBox->Show(m_pPopup->GetWidget(), QRect(0, 0, width - 1, height - 1));
             m_connections.emplace_back(
                 m_pPaintBox->sigPaint.connect([](QPainter *painter, QRect rect) { PaintButton(painter, rect); }));
-            // A click on the box reaches the popup underneath as well as the box itself.
+            // The box hands its mouse presses to the popup, which raises the click.
             m_connections.emplace_back(m_pPopup->sigClick.connect([this] { OnClick(); }));
-            m_connections.emplace_back(m_pPaintBox->sigClick.connect([this] { OnClick(); }));
             m_pPopup->Hide();
         }
     }
