@@ -1,9 +1,13 @@
 #include "Glance/LiveView/PageHandler.h"
 
+#include "Glance/LiveView/CSSEditHandler.h"
 #include "Glance/LiveView/ChromeCommunicator.h"
+#include "Glance/LiveView/DomHighlighter.h"
+#include "Glance/LiveView/HtmlEditHandler.h"
 #include "Interface/IApplication.h"
 #include "Interface/IDocument.h"
 #include "Interface/IMainFrame.h"
+#include "Interface/IParserComponent.h"
 #include "Lib/MessageBox.h"
 
 #include <QFileInfo>
@@ -16,9 +20,15 @@ namespace Glance {
 
 CPageHandler::CPageHandler(SDK::IStandartDocument *document, SDK::IApplication *app)
     : m_pCommunicator(new CChromeCommunicator)
+    , m_pHtmlHandler(new CHtmlEditHandler)
+    , m_pCssHandler(new CCSSEditHandler)
+    , m_pHighlighter(new CDomHighlighter)
     , m_pApp(app)
     , m_pDocument(document)
 {
+    m_pHtmlHandler->Init(m_pCommunicator);
+    m_pCssHandler->Init(m_pCommunicator, m_pHtmlHandler, app);
+    m_pHighlighter->Init(m_pCommunicator, m_pHtmlHandler, m_pCssHandler, app);
     connect(m_pCommunicator, &CChromeCommunicator::sigConnected, this, &CPageHandler::OnCommunicatorConnected);
     connect(m_pCommunicator, &CChromeCommunicator::sigDisonnected, this, &CPageHandler::OnCommunicatorDisconnected);
 }
@@ -26,6 +36,9 @@ CPageHandler::CPageHandler(SDK::IStandartDocument *document, SDK::IApplication *
 CPageHandler::~CPageHandler()
 {
     delete m_pCommunicator;
+    delete m_pHtmlHandler;
+    delete m_pCssHandler;
+    delete m_pHighlighter;
 }
 
 void CPageHandler::Connect(const std::wstring &page)
@@ -56,6 +69,13 @@ void CPageHandler::Connect(const std::wstring &page)
 void CPageHandler::OnCommunicatorConnected()
 {
     m_bConnected = true;
+    if (m_pApp && m_pDocument) {
+        auto parser = m_pApp->GetComponentAs<SyntaxParser::IParserComponent>(L"IParserComponent");
+        SyntaxParser::IGRDocManager *manager = parser ? parser->GetDocManager() : nullptr;
+        const SyntaxParser::GRDocumentPtr parsed = manager ? manager->FindDocument(m_pDocument) : SyntaxParser::GRDocumentPtr();
+        if (parsed)
+            m_pHtmlHandler->AttachDocument(parsed.get());
+    }
     emit sigConnected(this);
 }
 

@@ -16,6 +16,9 @@ class IStandartDocument;
 namespace Glance {
 
 class CChromeCommunicator;
+class CHtmlEditHandler;
+class CCSSEditHandler;
+class CDomHighlighter;
 
 class Q_DECL_EXPORT CPageHandler : public QObject
 {
@@ -31,6 +34,9 @@ public:
     void Connect(const std::wstring &page);
 
     CChromeCommunicator *GetCommunicator() const { return m_pCommunicator; }
+    CHtmlEditHandler *GetHtmlEditHandler() const { return m_pHtmlHandler; }
+    CCSSEditHandler *GetCSSEditHandler() const { return m_pCssHandler; }
+    CDomHighlighter *GetDomHighlighter() const { return m_pHighlighter; }
     SDK::IStandartDocument *GetDocument() const { return m_pDocument; }
     // Whether the communicator's connection has stood since Connect.
     bool IsConnected() const { return m_bConnected; }
@@ -45,6 +51,9 @@ public slots:
 
 private:
     CChromeCommunicator *m_pCommunicator = nullptr;   // owned
+    CHtmlEditHandler *m_pHtmlHandler = nullptr;       // owned
+    CCSSEditHandler *m_pCssHandler = nullptr;         // owned
+    CDomHighlighter *m_pHighlighter = nullptr;        // owned
     SDK::IApplication *m_pApp = nullptr;
     SDK::IStandartDocument *m_pDocument = nullptr;
     bool m_bConnected = false;

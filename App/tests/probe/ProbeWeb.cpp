@@ -1,4 +1,5 @@
 #include "ProbeWeb.h"
+#include "ProbeLiveEdit.h"
 
 #include "Glance/LiveView/ChromeCommunicator.h"
 #include "Glance/LiveView/LiveViewManager.h"
@@ -109,6 +110,8 @@ TE::SDK::IStandartDocument *ActiveStandardDocument(TE::SDK::IApplication *app)
 
 bool RunWebStep(TE::SDK::IApplication *app, const QString &op, const QJsonObject &step, QJsonObject &result)
 {
+    if (RunLiveEditStep(app, op, step, result))
+        return true;
     if (op == QLatin1String("liveView")) {
         // The live view of the active document: its button's state (after waiting up to
         // "timeout" ms for it to become "until"), the page handlers, and with "eval" the
