@@ -51,6 +51,16 @@ QJsonObject feed(const QString &slot, const QJsonObject &params, const QJsonObje
                 {{QStringLiteral("slot"), slot}, {QStringLiteral("params"), params}, {QStringLiteral("idOf"), idOf}});
 }
 
+QJsonObject liveType(const QStringList &keys)
+{
+    return step(QStringLiteral("liveType"), {{QStringLiteral("keys"), QJsonArray::fromStringList(keys)}});
+}
+
+QJsonObject liveEdit(const QJsonObject &fields)
+{
+    return step(QStringLiteral("liveEdit"), fields);
+}
+
 QJsonObject typeKeys(const QString &doc, const QStringList &keys)
 {
     return step(QStringLiteral("type"), {{QStringLiteral("doc"), doc}, {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}});
@@ -205,13 +215,24 @@ void tst_LiveEditProgram::liveEditing()
     add(typeKeys(QStringLiteral("h"), {QStringLiteral("X")}));
     const int typed = add(trees(1500));
     const int typedText = add(evaluate(pText, 7101));
-    // 2. Enter before the <b>, then an edit of the second p.
+    // The edit transform on the buffer itself, before any parse: a line break before
+    // the <b>, then the line join that takes it out again.
+    add(step(QStringLiteral("liveWatch")));
+    const int bufferBreak = add(liveEdit({{QStringLiteral("at"), QJsonArray{25, 3}}, {QStringLiteral("insert"), QStringLiteral("\n")}}));
+    const int bufferJoin = add(liveEdit({{QStringLiteral("from"), QJsonArray{25, 3}}, {QStringLiteral("to"), QJsonArray{0, 4}}}));
+    const int bufferPushed = add(trees(1500));
+    // 2. Enter before the <b> and edits right after it, before the parser's next pass:
+    // one in the <b>, one in the second p; then a line join and Enter again.
     add(setCaret(QStringLiteral("h"), 3, 25));
-    add(typeKeys(QStringLiteral("h"), {QStringLiteral("Return")}));
-    const int entered = add(trees(1500));
+    const int entered = add(liveType({QStringLiteral("Return"), QStringLiteral("Right"), QStringLiteral("Right"),
+                                      QStringLiteral("Right"), QStringLiteral("Right"), QStringLiteral("W")}));
     const int enteredLines = add(step(QStringLiteral("text"), {{QStringLiteral("doc"), QStringLiteral("h")}}));
     add(setCaret(QStringLiteral("h"), 5, 4));
-    add(typeKeys(QStringLiteral("h"), {QStringLiteral("Y")}));
+    const int secondTyped = add(liveType({QStringLiteral("Y")}));
+    add(trees(1500));
+    add(setCaret(QStringLiteral("h"), 4, 0));
+    const int joined = add(liveType({QStringLiteral("Backspace")}));
+    const int splitAgain = add(liveType({QStringLiteral("Return")}));
     add(trees(1500));
     const int afterEnter = add(evaluate(pText, 7102));
     // 4. The caret in the first p marks it (after the <b> was); moving within it
@@ -337,14 +358,34 @@ void tst_LiveEditProgram::liveEditing()
     QCOMPARE(replies(one, 103), 1);
     QCOMPARE(value(run, typedText).toString(), QStringLiteral("[\"fxirst\",\"bold\",\"second\"]"));
 
-    // 2. Enter before the <b>: it moved to the new line, and the later edit of the
-    // second p reached the right element.
-    const QString lines = resultAt(run, enteredLines).value(QStringLiteral("text")).toString();
-    const int indent = lines.split(QLatin1Char('\n')).value(4).indexOf(QLatin1String("<b>"));
-    QVERIFY2(indent >= 0, qPrintable(lines));
-    QCOMPARE(point(elements(resultAt(run, entered), QStringLiteral("b")).at(0), QStringLiteral("start")), QPoint(indent, 4));
+    // The buffer's line break: the <b> on the new line at column 0, the second p a line
+    // down, the first p untouched; the join puts them back.
+    const QJsonObject broken = resultAt(run, bufferBreak);
+    QCOMPARE(point(elements(broken, QStringLiteral("b")).at(0), QStringLiteral("start")), QPoint(0, 4));
+    QCOMPARE(point(elements(broken, QStringLiteral("b")).at(0), QStringLiteral("end")), QPoint(11, 4));
+    QCOMPARE(point(elements(broken, QStringLiteral("p")).at(0), QStringLiteral("end")), QPoint(24, 3));
+    QCOMPARE(point(elements(broken, QStringLiteral("p")).at(1), QStringLiteral("start")), QPoint(0, 5));
+    const QJsonObject rejoined = resultAt(run, bufferJoin);
+    QCOMPARE(point(elements(rejoined, QStringLiteral("b")).at(0), QStringLiteral("start")), QPoint(25, 3));
+    QCOMPARE(point(elements(rejoined, QStringLiteral("b")).at(0), QStringLiteral("end")), QPoint(36, 3));
+    QCOMPARE(point(elements(rejoined, QStringLiteral("p")).at(1), QStringLiteral("start")), QPoint(0, 4));
+    QCOMPARE(replies(resultAt(run, bufferPushed), 103), 2);
+    // 2. Enter before the <b>: it moved to the new line with the right column, and the
+    // edits after it reached the right elements.
+    const QStringList lines = resultAt(run, enteredLines).value(QStringLiteral("text")).toString().split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(4), QStringLiteral("<b>bwold</b>"));
+    QCOMPARE(point(elements(resultAt(run, entered), QStringLiteral("b")).at(0), QStringLiteral("start")), QPoint(0, 4));
+    QCOMPARE(point(elements(resultAt(run, entered), QStringLiteral("b")).at(0), QStringLiteral("end")), QPoint(12, 4));
+    QCOMPARE(point(elements(resultAt(run, entered), QStringLiteral("p")).at(0), QStringLiteral("end")), QPoint(24, 3));
     QCOMPARE(point(elements(resultAt(run, entered), QStringLiteral("p")).at(1), QStringLiteral("start")), QPoint(0, 5));
-    QCOMPARE(value(run, afterEnter).toString(), QStringLiteral("[\"fxirst\",\"bold\",\"syecond\"]"));
+    QCOMPARE(point(elements(resultAt(run, secondTyped), QStringLiteral("p")).at(1), QStringLiteral("end")), QPoint(14, 5));
+    // The line join puts the <b> back after the first p's line; later lines move up.
+    const int joinedAt = lines.value(3).size();
+    QCOMPARE(point(elements(resultAt(run, joined), QStringLiteral("b")).at(0), QStringLiteral("start")), QPoint(joinedAt, 3));
+    QCOMPARE(point(elements(resultAt(run, joined), QStringLiteral("b")).at(0), QStringLiteral("end")), QPoint(joinedAt + 12, 3));
+    QCOMPARE(point(elements(resultAt(run, joined), QStringLiteral("p")).at(1), QStringLiteral("start")), QPoint(0, 4));
+    QCOMPARE(point(elements(resultAt(run, splitAgain), QStringLiteral("b")).at(0), QStringLiteral("start")), QPoint(0, 4));
+    QCOMPARE(value(run, afterEnter).toString(), QStringLiteral("[\"fxirst\",\"bwold\",\"syecond\"]"));
 
     // 4. The first p is marked once.
     QVERIFY(resultAt(run, marked).value(QStringLiteral("node")).toInt() > 0);

@@ -189,7 +189,7 @@ CElementTree::SNode *CHtmlEditHandler::FindElement(int nodeId, bool skipRoot) co
 void CHtmlEditHandler::OnDomTreeRecieved(const QJsonObject &treeRoot)
 {
     Guarded([&]() {
-        m_pChanged = nullptr;
+        m_nChangedId = -1;
         m_dom.Clear();
         m_elements.Clear();
         if (!m_pGRDoc)
@@ -356,14 +356,14 @@ void CHtmlEditHandler::ShiftElements(CTextPoint from, CTextPoint to, bool insert
         std::swap(from, to);
     if (m_elements.IsEmpty())
         return;
-    m_pChanged = nullptr;
+    m_nChangedId = -1;
     m_bItemsStale = true;
     // Where the edit was before it happened: an insertion was a point there.
     const CTextPoint last = inserted ? from : to;
     for (CElementTree::SNode *at = CElementTree::Next(m_elements.First()); at; at = CElementTree::Next(at)) {
         SyntaxParser::SSemanticItem &item = at->value.item;
         if (item.m_ptStart < from && last < item.m_ptEnd)
-            m_pChanged = at;
+            m_nChangedId = at->value.nodeId;
         if (inserted) {
             MoveForInsertion(item.m_ptStart, from, to, true);
             MoveForInsertion(item.m_ptEnd, from, to, false);
@@ -387,16 +387,17 @@ void CHtmlEditHandler::OnTextRemoved(CTextPoint from, CTextPoint to)
 void CHtmlEditHandler::OnTextReset()
 {
     // The whole text was replaced: nothing edited is known any more.
-    m_pChanged = nullptr;
+    m_nChangedId = -1;
 }
 
 void CHtmlEditHandler::OnTextChanged()
 {
     Guarded([&]() {
-        const CElementTree::SNode *changed = m_pChanged;
-        m_pChanged = nullptr;
+        const int changedId = m_nChangedId;
+        m_nChangedId = -1;
         SDK::IStandartDocument *standard = StandardDocument();
-        if (!changed || changed->value.nodeId == -1 || !standard || !standard->GetBuffer() || !m_pCommunicator)
+        const CElementTree::SNode *changed = changedId == -1 ? nullptr : FindElement(changedId, true);
+        if (!changed || !standard || !standard->GetBuffer() || !m_pCommunicator)
             return;
         const std::wstring text
             = standard->GetBuffer()->GetRangeText(changed->value.item.m_ptStart, changed->value.item.m_ptEnd, L"\n");
@@ -425,7 +426,6 @@ void CHtmlEditHandler::OnCaretMoved()
 
 void CHtmlEditHandler::RebuildElements()
 {
-    m_pChanged = nullptr;
     if (!m_pGRDoc)
         return;
     auto items = std::make_unique<CSemanticTree>();
@@ -507,7 +507,6 @@ void CHtmlEditHandler::ResyncElement(int nodeId)
     }
     if (found == CSemanticTree::npos)
         return;
-    m_pChanged = nullptr;
     m_elements.EraseChildren(element);
     MatchChildren(found, node, element);
 }

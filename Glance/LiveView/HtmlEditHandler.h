@@ -66,8 +66,8 @@ public:
     const CElementTree &GetElementTree() const { return m_elements; }
     const CDomTree &GetDomTree() const { return m_dom; }
     SyntaxParser::IGRDocument *GetDocument() const { return m_pGRDoc; }
-    // The innermost element that held the last edit; null when none did.
-    const CElementTree::SNode *GetChangedElement() const { return m_pChanged; }
+    // The DOM node id of the innermost element that held the last edit; -1 when none did.
+    int GetChangedNode() const { return m_nChangedId; }
 
     // Element matching.
     void RebuildElements();
@@ -113,7 +113,9 @@ private:
 
     CChromeCommunicator *m_pCommunicator = nullptr;
     CElementTree m_elements;
-    CElementTree::SNode *m_pChanged = nullptr;
+    // Kept as the paired node's id: a parse between the edit and its text-changed event
+    // rebuilds the tree, and the rebuilt element of that node has the current points.
+    int m_nChangedId = -1;
     CDomTree m_dom;
     SyntaxParser::IGRDocument *m_pGRDoc = nullptr;
     std::unique_ptr<SyntaxParser::CSemanticTree> m_pItems;

@@ -11,6 +11,8 @@
 #include "Interface/IApplication.h"
 #include "Interface/IDocManager.h"
 #include "Interface/IDocument.h"
+#include "Interface/IEditorBuffer.h"
+#include "Interface/IViewEdit.h"
 #include "Interface/IWebBrowserComponent.h"
 
 #include <QCoreApplication>
@@ -19,7 +21,10 @@
 #include <QJsonDocument>
 #include <QMap>
 #include <QPointer>
+#include <QKeySequence>
+#include <QTest>
 #include <QThread>
+#include <QWidget>
 
 #include <boost/pointer_cast.hpp>
 
@@ -84,7 +89,7 @@ QJsonArray Dump(const Tree &tree, Fill fill)
 bool RunLiveEditStep(TE::SDK::IApplication *app, const QString &op, const QJsonObject &step, QJsonObject &result)
 {
     if (op != QLatin1String("liveTrees") && op != QLatin1String("liveFeed") && op != QLatin1String("liveWatch")
-        && op != QLatin1String("liveEval"))
+        && op != QLatin1String("liveEval") && op != QLatin1String("liveType") && op != QLatin1String("liveEdit"))
         return false;
     CPageHandler *handler = ActiveHandler(app, step);
     result[QStringLiteral("live")] = handler != nullptr;
@@ -176,8 +181,45 @@ bool RunLiveEditStep(TE::SDK::IApplication *app, const QString &op, const QJsonO
             result[QStringLiteral("error")] = QStringLiteral("unknown slot ") + slot;
         return true;
     }
-    // liveTrees, after "wait" ms (0 by default) of the event loop.
-    Pump(step.value(QStringLiteral("wait")).toInt(0));
+    if (op == QLatin1String("liveType")) {
+        // Keys typed into the live document's view, the element tree reported at once:
+        // the points as the edits moved them, before the parser's next pass.
+        auto *view = handler->GetDocument() ? dynamic_cast<TE::SDK::IStandartView *>(handler->GetDocument()->GetActiveView()) : nullptr;
+        QWidget *widget = view && view->GetViewEdit() ? view->GetViewEdit()->GetEditWidget() : nullptr;
+        result[QStringLiteral("typed")] = widget != nullptr;
+        if (!widget)
+            return true;
+        widget->setFocus();
+        for (const QJsonValue &keys : step.value(QStringLiteral("keys")).toArray()) {
+            const QKeySequence sequence(keys.toString());
+            if (sequence.isEmpty())
+                continue;
+            const int combined = sequence[0];
+            QTest::keyClick(widget, Qt::Key(combined & ~Qt::KeyboardModifierMask),
+                            Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
+        }
+        // Posted events only; the parser's pass waits for its timer.
+        QCoreApplication::sendPostedEvents();
+    } else if (op == QLatin1String("liveEdit")) {
+        // An edit of the live document's buffer itself ("insert" at "at", or the text
+        // "from" .. "to" removed), the element tree reported once the edit's events ran.
+        TE::Editor::IEditorBuffer *buffer = handler->GetDocument() ? handler->GetDocument()->GetBuffer() : nullptr;
+        if (!buffer)
+            return true;
+        const auto pointOf = [&step](const QString &key) {
+            const QJsonArray xy = step.value(key).toArray();
+            return TE::CTextPoint(xy.at(0).toInt(), xy.at(1).toInt());
+        };
+        if (step.contains(QStringLiteral("insert")))
+            buffer->InsertText(pointOf(QStringLiteral("at")), step.value(QStringLiteral("insert")).toString().toStdWString());
+        else
+            buffer->RemoveText(pointOf(QStringLiteral("from")), pointOf(QStringLiteral("to")));
+        // Timers due now only (the buffer's flush); the parser's pass waits for its own.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    } else {
+        // liveTrees, after "wait" ms (0 by default) of the event loop.
+        Pump(step.value(QStringLiteral("wait")).toInt(0));
+    }
     handler = ActiveHandler(app, step);
     result[QStringLiteral("live")] = handler != nullptr;
     if (!handler)
