@@ -333,6 +333,14 @@ void tst_LiveEditProgram::liveEditing()
     add(feed(QStringLiteral("childRemoved"), {{QStringLiteral("nodeId"), 77777}, {QStringLiteral("parentNodeId"), 1}}));
     add(feed(QStringLiteral("attributeModified"), {{QStringLiteral("name"), QStringLiteral("data_te_test")}, {QStringLiteral("nodeId"), 88888}}));
     const int fed = add(trees());
+    // "DOM.setChildNodes" pairs the element's children again: the <i> whose node went
+    // is paired with the new one.
+    add(feed(QStringLiteral("childRemoved"), {}, {{QStringLiteral("nodeId"), QStringLiteral("i")}, {QStringLiteral("parentNodeId"), QStringLiteral("span")}}));
+    add(feed(QStringLiteral("setChildNodes"),
+             {{QStringLiteral("nodes"), QJsonArray{QJsonObject{{QStringLiteral("nodeId"), 95001}, {QStringLiteral("nodeType"), 1},
+                                                               {QStringLiteral("nodeName"), QStringLiteral("I")}}}}},
+             {{QStringLiteral("parentId"), QStringLiteral("span")}}));
+    const int repaired = add(trees());
 
     const SRun run = runSteps(box, script);
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
@@ -438,6 +446,7 @@ void tst_LiveEditProgram::liveEditing()
     QCOMPARE(bodyChildren.value(0), QStringLiteral("section"));
     QVERIFY(!bodyChildren.contains(QStringLiteral("aside")));
     QVERIFY(!bodyChildren.contains(QStringLiteral("nav")));
+    QCOMPARE(elements(resultAt(run, repaired), QStringLiteral("i")).value(0).value(QStringLiteral("id")).toInt(), 95001);
     QCOMPARE(messageTexts(run), QStringList());
 }
 
