@@ -328,6 +328,9 @@ void tst_LiveEditProgram::liveEditing()
                                                    {QStringLiteral("attributes"), QJsonArray{QStringLiteral("class"), 3}}}},
               {QStringLiteral("previousNodeId"), 0}},
              {{QStringLiteral("parentNodeId"), QStringLiteral("body")}}));
+    add(feed(QStringLiteral("childInserted"),
+             {{QStringLiteral("node"), QJsonObject{{QStringLiteral("nodeId"), 90003}, {QStringLiteral("nodeName"), QStringLiteral("HEADER")}}},
+              {QStringLiteral("previousNodeId"), 0}}));
     add(feed(QStringLiteral("setChildNodes"), {{QStringLiteral("nodes"), QStringLiteral("none")}},
              {{QStringLiteral("parentId"), QStringLiteral("body")}}));
     add(feed(QStringLiteral("childRemoved"), {{QStringLiteral("nodeId"), 77777}, {QStringLiteral("parentNodeId"), 1}}));
@@ -446,6 +449,7 @@ void tst_LiveEditProgram::liveEditing()
     QCOMPARE(bodyChildren.value(0), QStringLiteral("section"));
     QVERIFY(!bodyChildren.contains(QStringLiteral("aside")));
     QVERIFY(!bodyChildren.contains(QStringLiteral("nav")));
+    QVERIFY(!QJsonDocument(last.value(QStringLiteral("dom")).toArray()).toJson().contains("header"));
     QCOMPARE(elements(resultAt(run, repaired), QStringLiteral("i")).value(0).value(QStringLiteral("id")).toInt(), 95001);
     QCOMPARE(messageTexts(run), QStringList());
 }

@@ -203,7 +203,8 @@ void CHtmlEditHandler::OnDomTreeRecieved(const QJsonObject &treeRoot)
 void CHtmlEditHandler::OnDomTreeChildInserted(const QJsonObject &node, int nParentId, int nPrevNodeId)
 {
     Guarded([&]() {
-        if (m_dom.IsEmpty())
+        // Without a parent id the node would go under the mirror's own root.
+        if (m_dom.IsEmpty() || nParentId == -1)
             return;
         CDomTree::SNode *parent = FindDomNode(nParentId, false);
         if (!parent)
@@ -480,7 +481,7 @@ void CHtmlEditHandler::MatchChildren(int item, CDomTree::SNode *domParent, CElem
 
 void CHtmlEditHandler::ResyncElement(int nodeId)
 {
-    if (!m_pItems)
+    if (!m_pItems || nodeId == -1)
         return;
     if (m_bItemsStale) {
         // Edits moved the elements since the item copy was made, so the copy no longer
