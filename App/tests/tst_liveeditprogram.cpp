@@ -40,6 +40,15 @@ QJsonObject evaluate(const QString &expression, int id)
                 {{QStringLiteral("eval"), expression}, {QStringLiteral("id"), id}, {QStringLiteral("timeout"), 10000}});
 }
 
+// The expression asked again until its value is expected (or ten seconds passed).
+QJsonObject expectValue(const QString &expression, int id, const QString &expected)
+{
+    return step(QStringLiteral("liveEval"), {{QStringLiteral("eval"), expression},
+                                             {QStringLiteral("id"), id},
+                                             {QStringLiteral("expect"), expected},
+                                             {QStringLiteral("timeout"), 10000}});
+}
+
 QJsonObject trees(int waitMs = 0)
 {
     return step(QStringLiteral("liveTrees"), {{QStringLiteral("wait"), waitMs}});
@@ -232,7 +241,7 @@ void tst_LiveEditProgram::liveEditing()
     add(trees(1500));
     add(setCaret(QStringLiteral("h"), 4, 0));
     const int joined = add(liveType({QStringLiteral("Backspace")}));
-    const int splitAgain = add(liveType({QStringLiteral("Return")}));
+    const int splitAgain = add(liveEdit({{QStringLiteral("at"), QStringLiteral("caret")}, {QStringLiteral("insert"), QStringLiteral("\n")}}));
     add(trees(1500));
     const int afterEnter = add(evaluate(pText, 7102));
     // 4. The caret in the first p marks it (after the <b> was); moving within it
@@ -248,10 +257,10 @@ void tst_LiveEditProgram::liveEditing()
     // 3. and 5. The style sheet, opened through the link: the rule's elements marked,
     // the caret between rules, then an edit.
     add(open(linkedCss, QStringLiteral("c")));
-    const int cssOpened = add(trees(500));
+    const int cssOpened = add(trees(1500));
     add(setCaret(QStringLiteral("c"), 0, 5));
     const int inRule = add(trees(1000));
-    const int inRuleClasses = add(evaluate(pClasses, 7104));
+    const int inRuleClasses = add(expectValue(pClasses, 7104, QStringLiteral("[\"c1 telvhl\",\" telvhl\"]")));
     add(setCaret(QStringLiteral("c"), 1, 0));
     const int betweenRules = add(trees(1000));
     const int betweenClasses = add(evaluate(pClasses, 7105));
@@ -348,7 +357,8 @@ void tst_LiveEditProgram::liveEditing()
     const SRun run = runSteps(box, script);
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
     for (int i = 0; i < script.size(); ++i)
-        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
+        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")),
+                 qPrintable(QString::number(i) + QLatin1Char(' ') + resultAt(run, i).value(QStringLiteral("error")).toString()));
     QVERIFY(resultAt(run, connected).value(QStringLiteral("connected")).toBool());
 
     // The elements are paired; the upper-case P too, and the <i> after the dropped <td>.

@@ -100,7 +100,12 @@ bool RunLiveEditStep(TE::SDK::IApplication *app, const QString &op, const QJsonO
     if (op == QLatin1String("liveEval")) {
         // The value of "eval" in the page of the live view (not only the active
         // document's), asked with the frame id "id".
+        // With "expect", asked again every 200 ms until the value is that text or
+        // "timeout" ms have passed.
         const int id = step.value(QStringLiteral("id")).toInt(7001);
+        QElapsedTimer polling;
+        polling.start();
+        for (;;) {
         QPointer<TE::Glance::CChromeCommunicator> communicator = handler->GetCommunicator();
         QJsonValue answer(QJsonValue::Undefined);
         bool answered = false;
@@ -127,7 +132,12 @@ bool RunLiveEditStep(TE::SDK::IApplication *app, const QString &op, const QJsonO
             QObject::disconnect(connection);
         result[QStringLiteral("answered")] = answered;
         result[QStringLiteral("value")] = answer.toObject().value(QStringLiteral("result")).toObject().value(QStringLiteral("value"));
-        return true;
+        if (!step.contains(QStringLiteral("expect")) || !communicator
+            || result.value(QStringLiteral("value")).toString() == step.value(QStringLiteral("expect")).toString()
+            || polling.elapsed() > step.value(QStringLiteral("timeout")).toInt(10000))
+            return true;
+        Pump(200);
+        }
     }
     if (op == QLatin1String("liveWatch")) {
         // From now on the replies of the page are counted per request id.
@@ -210,8 +220,12 @@ bool RunLiveEditStep(TE::SDK::IApplication *app, const QString &op, const QJsonO
             const QJsonArray xy = step.value(key).toArray();
             return TE::CTextPoint(xy.at(0).toInt(), xy.at(1).toInt());
         };
+        auto *view = dynamic_cast<TE::SDK::IStandartView *>(handler->GetDocument()->GetActiveView());
+        const TE::CTextPoint at = step.value(QStringLiteral("at")).toString() == QLatin1String("caret") && view && view->GetViewEdit()
+            ? view->GetViewEdit()->GetPositioning()->GetCaret()->GetDocCaret()
+            : pointOf(QStringLiteral("at"));
         if (step.contains(QStringLiteral("insert")))
-            buffer->InsertText(pointOf(QStringLiteral("at")), step.value(QStringLiteral("insert")).toString().toStdWString());
+            buffer->InsertText(at, step.value(QStringLiteral("insert")).toString().toStdWString());
         else
             buffer->RemoveText(pointOf(QStringLiteral("from")), pointOf(QStringLiteral("to")));
         // Timers due now only (the buffer's flush); the parser's pass waits for its own.
