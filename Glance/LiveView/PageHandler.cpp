@@ -1,5 +1,6 @@
 #include "Glance/LiveView/PageHandler.h"
 
+#include "Glance/Debugger/JSDebugger.h"
 #include "Glance/LiveView/ChromeCommunicator.h"
 #include "Interface/IApplication.h"
 #include "Interface/IDocument.h"
@@ -14,18 +15,23 @@
 namespace TE {
 namespace Glance {
 
-CPageHandler::CPageHandler(SDK::IStandartDocument *document, SDK::IApplication *app)
+CPageHandler::CPageHandler(SDK::IStandartDocument *document, SDK::IApplication *app, CJSDebugHandler *debugHandler)
     : m_pCommunicator(new CChromeCommunicator)
     , m_pApp(app)
     , m_pDocument(document)
 {
     connect(m_pCommunicator, &CChromeCommunicator::sigConnected, this, &CPageHandler::OnCommunicatorConnected);
     connect(m_pCommunicator, &CChromeCommunicator::sigDisonnected, this, &CPageHandler::OnCommunicatorDisconnected);
+    if (debugHandler) {
+        m_pJSDebugger = new CJSDebugger;
+        m_pJSDebugger->Attach(m_pCommunicator, app, debugHandler);
+    }
 }
 
 CPageHandler::~CPageHandler()
 {
     delete m_pCommunicator;
+    delete m_pJSDebugger;
 }
 
 void CPageHandler::Connect(const std::wstring &page)

@@ -16,6 +16,8 @@ class IStandartDocument;
 namespace Glance {
 
 class CChromeCommunicator;
+class CJSDebugHandler;
+class CJSDebugger;
 
 class Q_DECL_EXPORT CPageHandler : public QObject
 {
@@ -23,7 +25,8 @@ class Q_DECL_EXPORT CPageHandler : public QObject
     Q_DISABLE_COPY(CPageHandler)
 
 public:
-    CPageHandler(SDK::IStandartDocument *document, SDK::IApplication *app);
+    // With a debug handler the page carries a JavaScript debugger that fills its state.
+    CPageHandler(SDK::IStandartDocument *document, SDK::IApplication *app, CJSDebugHandler *debugHandler = nullptr);
     ~CPageHandler() override;
 
     // Connects the communicator to page; an empty page is the document's file. Raises
@@ -32,6 +35,8 @@ public:
 
     CChromeCommunicator *GetCommunicator() const { return m_pCommunicator; }
     SDK::IStandartDocument *GetDocument() const { return m_pDocument; }
+    // The page's JavaScript debugger; null in a live view started without debugging.
+    CJSDebugger *GetJSDebugger() const { return m_pJSDebugger; }
     // Whether the communicator's connection has stood since Connect.
     bool IsConnected() const { return m_bConnected; }
 
@@ -48,6 +53,7 @@ private:
     SDK::IApplication *m_pApp = nullptr;
     SDK::IStandartDocument *m_pDocument = nullptr;
     bool m_bConnected = false;
+    CJSDebugger *m_pJSDebugger = nullptr;   // owned
 };
 
 } // namespace Glance
