@@ -155,6 +155,42 @@ int FreePort()
     return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
 }
 
+// Serves the test's pages over HTTP/1.0 on 127.0.0.1.
+class CPageServer : public QObject
+{
+public:
+    CPageServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnRequest(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QString Url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path); }
+    QMap<QString, QByteArray> pages;
+
+private:
+    void OnRequest(QTcpSocket *socket)
+    {
+        const QByteArray head = socket->peek(socket->bytesAvailable());
+        if (!head.contains("\r\n\r\n"))
+            return;
+        socket->readAll();
+        const QString path = QString::fromLatin1(head.split(' ').value(1));
+        const bool found = pages.contains(path);
+        const QByteArray body = found ? pages.value(path) : QByteArray("missing");
+        socket->write((found ? "HTTP/1.0 200 OK\r\n" : "HTTP/1.0 404 Not Found\r\n")
+                      + QByteArray("Content-Type: text/html\r\nContent-Length: ") + QByteArray::number(body.size())
+                      + "\r\n\r\n" + body);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+};
+
 bool PortInUse(int port)
 {
     QTcpSocket socket;
@@ -182,6 +218,7 @@ private slots:
     void preferences();
     void node();
     void nodeErrors();
+    void chromium();
 
 private:
     // A communicator connected to the peer and a debugger of a JavaScript handler.
@@ -688,6 +725,105 @@ void tst_JSDebugger::nodeErrors()
     QVERIFY(!node.GetStarter().IsRunning());
     QVERIFY(m_frame->output.lines.contains(QStringLiteral("Cannot connect to NodeJS server")));
     QCOMPARE(boxes.size(), 1);
+}
+
+void tst_JSDebugger::chromium()
+{
+    if (!QFile::exists(QStringLiteral("/usr/bin/chromium")))
+        QSKIP("chromium is not installed (scripts/deps.sh --test)");
+    // The page's script: the breakpoint on "return b;" (line 2, 0-based).
+    const QByteArray html = "<html><head><script>\n"
+                            "function f(a){ var s = \"a\" + a; var o = {k: a}; var b = a*2;\n"
+                            "return b; }\n"
+                            "var seen = f(21);\n"
+                            "</script></head><body></body></html>\n";
+    const QString site = m_dir.filePath(QStringLiteral("site"));
+    QVERIFY(QDir().mkpath(site));
+    CPageServer server;
+    server.pages[QStringLiteral("/page.html")] = html;
+    QVERIFY(m_stepper->ToggleBreakpoint((site + QStringLiteral("/page.html")).toStdWString(), 2));
+
+    QTemporaryDir profile;
+    QVERIFY(profile.isValid());
+    QProcess browser;
+    browser.setProgram(QStringLiteral("/usr/bin/chromium"));
+    browser.setArguments({QStringLiteral("--headless=new"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                          QStringLiteral("--no-first-run"), QStringLiteral("--disable-background-networking"),
+                          QStringLiteral("--disable-component-update"), QStringLiteral("--disable-sync"),
+                          QStringLiteral("--remote-debugging-port=0"), QStringLiteral("--user-data-dir=") + profile.path(),
+                          server.Url(QStringLiteral("/page.html"))});
+    browser.setStandardOutputFile(QProcess::nullDevice());
+    browser.setStandardErrorFile(QProcess::nullDevice());
+    browser.start();
+    QVERIFY(browser.waitForStarted());
+    const auto stopBrowser = qScopeGuard([&browser] {
+        browser.kill();
+        browser.waitForFinished(10000);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(QFile(profile.filePath(QStringLiteral("DevToolsActivePort"))).size() > 0, 30000);
+    QFile portFile(profile.filePath(QStringLiteral("DevToolsActivePort")));
+    QVERIFY(portFile.open(QIODevice::ReadOnly));
+    const int port = QString::fromLatin1(portFile.readLine()).trimmed().toInt();
+    QVERIFY(port > 0);
+
+    // As a debugging live view does: the debugger is attached before the connection, so
+    // the scripts the page reports get the breakpoint and the page reloads once.
+    m_communicator = std::make_unique<CChromeCommunicator>();
+    m_communicator->SetDebugPort(port);
+    m_handler = std::make_unique<CJSDebugHandler>(nullptr, App());
+    m_debugger = std::make_unique<CJSDebugger>();
+    m_debugger->Attach(m_communicator.get(), App(), m_handler.get());
+    QVERIFY(m_communicator->Connect(server.Url(QStringLiteral("/page.html"))));
+    QTRY_VERIFY_WITH_TIMEOUT(m_stepper->shown >= 1, 20000);
+    CDebugState *state = m_handler->GetState();
+    QCOMPARE(QString::fromStdWString(state->frames.at(0).function), QStringLiteral("f"));
+    QCOMPARE(state->line, 3);
+    QMap<QString, SVariableItem> locals;
+    for (const CVariableTree::SNode *node : state->frames[0].variables.TopLevel())
+        locals.insert(QString::fromStdWString(node->item.name), node->item);
+    QCOMPARE(QString::fromStdWString(locals.value(QStringLiteral("a")).value), QStringLiteral("21"));
+    QCOMPARE(QString::fromStdWString(locals.value(QStringLiteral("s")).value), QStringLiteral("a21"));
+    QCOMPARE(QString::fromStdWString(locals.value(QStringLiteral("b")).value), QStringLiteral("42"));
+    QCOMPARE(QString::fromStdWString(locals.value(QStringLiteral("o")).type), QStringLiteral("object"));
+
+    // Expanding o gives its member.
+    CVariableTree expanded;
+    m_handler->sigVariablesExpanded.connect([&expanded](CVariableTree &tree) { expanded = tree; });
+    m_debugger->ExpandItem(locals.value(QStringLiteral("o")));
+    QTRY_VERIFY_WITH_TIMEOUT(!expanded.Empty(), 10000);
+    QVERIFY(Children(expanded.Begin()).contains(QStringLiteral("k=21")));
+
+    // The page's own view of a variable in the paused frame.
+    const auto inFrame = [this, state](const QString &expression, int id) {
+        QJsonValue answer;
+        bool answered = false;
+        const auto connection = connect(m_communicator.get(), &CChromeCommunicator::sigMessageRecv, this,
+                                        [&](const QJsonValue &value, int messageId) {
+                                            if (messageId == id) {
+                                                answer = value;
+                                                answered = true;
+                                            }
+                                        });
+        const QJsonObject frame{
+            {QStringLiteral("method"), QStringLiteral("Debugger.evaluateOnCallFrame")},
+            {QStringLiteral("params"), QJsonObject{{QStringLiteral("callFrameId"), QString::fromStdWString(state->frames[0].callFrameId)},
+                                                   {QStringLiteral("expression"), expression},
+                                                   {QStringLiteral("returnByValue"), true}}},
+            {QStringLiteral("id"), id}};
+        m_communicator->SendMessage(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
+        QTest::qWaitFor([&answered] { return answered; }, 10000);
+        disconnect(connection);
+        return answer.toObject().value(QStringLiteral("result")).toObject().value(QStringLiteral("value"));
+    };
+    m_debugger->SetVariableValue(SVariableItem(L"string", L"s", L"x\"y", 0));
+    m_debugger->SetVariableValue(SVariableItem(L"number", L"b", L"x\"y", 0));
+    QCOMPARE(inFrame(QStringLiteral("s"), 7001).toString(), QStringLiteral("x\"y"));
+    QCOMPARE(inFrame(QStringLiteral("b"), 7002).toInt(), 42);
+
+    m_debugger->Stop();
+    QVERIFY(!m_debugger->IsPaused());
+    m_debugger.reset();
+    m_communicator.reset();
 }
 
 int main(int argc, char **argv)
