@@ -12,12 +12,16 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/types.h>
+
 class tst_DebugProgram : public QObject
 {
     Q_OBJECT
 
 private slots:
     void nodeScript();
+    void liveViewPage();
 };
 
 namespace {
@@ -54,6 +58,21 @@ QString value(const QJsonObject &result, const QString &path)
             return row.mid(path.size() + 1);
     }
     return QString();
+}
+
+// Stands in for the desktop browser: it starts headless Chromium with the program's
+// arguments and keeps its process id, so the test can end it.
+QByteArray wrapperScript(const QString &dir)
+{
+    return QString::fromUtf8(R"SH(#!/bin/bash
+dir='%1'
+export PATH=/usr/bin:/bin
+echo $$ > "$dir/browser.pid"
+exec /usr/bin/chromium --headless=new --no-sandbox --disable-gpu --disable-quic --no-first-run \
+    --disable-background-networking --disable-component-update --disable-sync "$@"
+)SH")
+        .arg(dir)
+        .toUtf8();
 }
 
 } // namespace
@@ -124,6 +143,74 @@ void tst_DebugProgram::nodeScript()
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, quint16(port));
     QVERIFY(!socket.waitForConnected(500));
+}
+
+void tst_DebugProgram::liveViewPage()
+{
+    if (!QFile::exists(QStringLiteral("/usr/bin/chromium")))
+        QSKIP("chromium is not installed (scripts/deps.sh --test)");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    const QString html = root + QStringLiteral("/site/index.html");
+    // The breakpoint goes on "return b;", line 2 (0-based).
+    QVERIFY(writeAll(html, "<html><head><script>\n"
+                           "function f(a){ var s = \"a\" + a; var o = {k: a}; var b = a*2;\n"
+                           "return b; }\n"
+                           "var seen = f(21);\n"
+                           "</script></head><body></body></html>\n"));
+    const QString wrapper = root + QStringLiteral("/browser.sh");
+    QVERIFY(writeAll(wrapper, wrapperScript(root)));
+    QVERIFY(QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString pidFile = root + QStringLiteral("/browser.pid");
+    struct SKillBrowser
+    {
+        QString pidFile;
+        ~SKillBrowser()
+        {
+            QFile file(pidFile);
+            if (file.open(QIODevice::ReadOnly)) {
+                const qint64 pid = QString::fromUtf8(file.readLine()).trimmed().toLongLong();
+                if (pid > 1)
+                    ::kill(pid_t(pid), SIGKILL);
+            }
+        }
+    } killBrowser{pidFile};
+    const int port = freePort();
+    QVERIFY(port > 0);
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    {
+        QDir().mkpath(QFileInfo(box.configFile()).path());
+        QSettings stored(box.configFile(), QSettings::IniFormat);
+        stored.setValue(QStringLiteral("LiveView/Browser"), wrapper);
+        stored.setValue(QStringLiteral("LiveView/DebugPort"), QString::number(port));
+    }
+    const QJsonArray steps{
+        open(html, QStringLiteral("h")),                                                          // 0
+        setCaret(QStringLiteral("h"), 2, 0),                                                      // 1
+        keys(QStringLiteral("F9")),                                                               // 2
+        keys(QStringLiteral("F5")),                                                               // 3
+        debug({{QStringLiteral("after"), 0}, {QStringLiteral("timeout"), 30000}}),                // 4
+        debug({{QStringLiteral("expand"), QJsonArray{QStringLiteral("o")}}}),                     // 5
+        debug({{QStringLiteral("set"), QJsonObject{{QStringLiteral("path"), QJsonArray{QStringLiteral("s")}},
+                                                   {QStringLiteral("value"), QStringLiteral("x\"y")}}}}), // 6
+        keys(QStringLiteral("Shift+F5")),                                                         // 7
+        waitMs(300),                                                                              // 8
+    };
+    const SRun run = runSteps(box, steps);
+    QVERIFY2(run.ok, run.stderrText.right(3000).constData());
+    for (int i = 0; i < steps.size(); ++i)
+        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
+    const QJsonObject paused = resultAt(run, 4);
+    QVERIFY2(paused.value(QStringLiteral("shown")).toInt() >= 1, qPrintable(messageTexts(run).join('|')));
+    QCOMPARE(strings(paused, QStringLiteral("frames")).value(0), QStringLiteral("f|%1|3").arg(html));
+    QCOMPARE(value(paused, QStringLiteral("a")), QStringLiteral("21"));
+    QCOMPARE(value(paused, QStringLiteral("s")), QStringLiteral("a21"));
+    QCOMPARE(value(paused, QStringLiteral("b")), QStringLiteral("42"));
+    QCOMPARE(value(resultAt(run, 5), QStringLiteral("o/k")), QStringLiteral("21"));
+    QVERIFY(resultAt(run, 6).value(QStringLiteral("editable")).toBool());
+    QCOMPARE(messageTexts(run), QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_DebugProgram)

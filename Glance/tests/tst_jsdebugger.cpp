@@ -9,6 +9,7 @@
 #include "Glance/Debugger/JSDebugger.h"
 #include "Glance/Debugger/NodeJSDebugHandler.h"
 #include "Glance/LiveView/ChromeCommunicator.h"
+#include "Glance/LiveView/LiveViewManager.h"
 #include "Glance/tests/DevToolsPeer.h"
 #include "Interface/IDocument.h"
 #include "Interface/IOutputBar.h"
@@ -190,6 +191,12 @@ private:
 
     QTcpServer m_server;
 };
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 
 bool PortInUse(int port)
 {
@@ -581,9 +588,27 @@ void tst_JSDebugger::handlers()
     QVERIFY(!node.StepInto() && !node.Stop() && !node.IsDebugging() && !node.IsRunning());
     QVERIFY(!node.CanDebug(m_dir.filePath(QStringLiteral("x.html")).toStdWString()));
 
-    // A document that is not a ".js" file starts nothing.
+    // Only an active document named "*.html" (exactly) or an existing absolute path
+    // that contains ".html" starts a live view; these start none.
+    TE::Glance::CLiveViewManager manager;
+    CJSDebugHandler withPages(&manager, App());
     CView view;
     App()->activeView = &view;
+    for (const char *name : {"INDEX.HTML", "index.htm", "index.html.bak", "app.js"}) {
+        view.document.title = m_dir.filePath(QLatin1String(name)).toStdWString();
+        QVERIFY2(!withPages.Start(), name);
+    }
+    QVERIFY(writeAll(m_dir.filePath(QStringLiteral("-x.html")), "<p>x</p>"));
+    QVERIFY(writeAll(m_dir.filePath(QStringLiteral("page.php")), "<?php"));
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(m_dir.path());
+    for (const QString &path : {m_dir.filePath(QStringLiteral("page.php")), QStringLiteral("-x.html"),
+                                QStringLiteral("./-x.html"), m_dir.filePath(QStringLiteral("missing.html"))})
+        QVERIFY2(!withPages.CanDebug(path.toStdWString()), qPrintable(path));
+    QDir::setCurrent(previous);
+    QVERIFY(manager.GetPageHandlers().empty());
+
+    // A document that is not a ".js" file starts nothing.
     for (const char *name : {"index.html", "app.JS", "app.json"}) {
         view.document.title = m_dir.filePath(QLatin1String(name)).toStdWString();
         QVERIFY(!node.Start());
@@ -811,7 +836,8 @@ void tst_JSDebugger::chromium()
                                                    {QStringLiteral("returnByValue"), true}}},
             {QStringLiteral("id"), id}};
         m_communicator->SendMessage(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
-        QTest::qWaitFor([&answered] { return answered; }, 10000);
+        if (!QTest::qWaitFor([&answered] { return answered; }, 10000))
+            qWarning() << "no answer to" << id;
         disconnect(connection);
         return answer.toObject().value(QStringLiteral("result")).toObject().value(QStringLiteral("value"));
     };
