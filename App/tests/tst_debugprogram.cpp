@@ -111,8 +111,10 @@ void tst_DebugProgram::nodeScript()
         debug({{QStringLiteral("after"), 1}}),                                                    // 7
         keys(QStringLiteral("F10")),                                                              // 8
         debug({{QStringLiteral("after"), 2}}),                                                    // 9
-        keys(QStringLiteral("Shift+F5")),                                                         // 10
-        waitMs(500),                                                                              // 11
+        debug({{QStringLiteral("choose"), 1}}),                                                   // 10
+        debug({{QStringLiteral("choose"), 0}}),                                                   // 11
+        keys(QStringLiteral("Shift+F5")),                                                         // 12
+        waitMs(500),                                                                              // 13
     };
     const SRun run = runSteps(box, steps);
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
@@ -138,6 +140,11 @@ void tst_DebugProgram::nodeScript()
     QCOMPARE(strings(second, QStringLiteral("frames")).value(0), QStringLiteral("tick|%1|4").arg(script));
     // Step over: the next line.
     QCOMPARE(strings(resultAt(run, 9), QStringLiteral("frames")).value(0), QStringLiteral("tick|%1|5").arg(script));
+
+    // Choosing the caller's frame shows its variables, not tick's; back to tick's.
+    QVERIFY(strings(resultAt(run, 9), QStringLiteral("frames")).size() >= 2);
+    QVERIFY(value(resultAt(run, 10), QStringLiteral("step")).isEmpty());
+    QCOMPARE(value(resultAt(run, 11), QStringLiteral("step")), QStringLiteral("1"));
 
     // Stopped and closed: nothing listens on the inspector's port any more.
     QTcpSocket socket;

@@ -9,7 +9,11 @@
 #include "Interface/IPreferences.h"
 #include "Lib/MessageBox.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
 #include <QMainWindow>
+#include <QTcpSocket>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -63,6 +67,17 @@ bool CNodeJSServerStarter::Start(const QString &script, const QString &program, 
     }
     connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             &CNodeJSServerStarter::OnProcessFinished);
+    // On a busy machine node takes a while to open its inspector: wait for the port
+    // (while the process lives) so that the connection does not come too early.
+    QElapsedTimer clock;
+    clock.start();
+    while (m_pProcess == process && clock.elapsed() < kStartTimeoutMsecs) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, quint16(port));
+        if (probe.waitForConnected(200))
+            break;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+    }
     return true;
 }
 
