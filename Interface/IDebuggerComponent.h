@@ -1,7 +1,17 @@
 #pragma once
-// What the program reads of the debugger: the PHP interpreter and the browser address.
+// What the program reads of the debugger: the PHP interpreter, the browser address, the
+// breakpoints and the registry of language debug handlers.
+
+#include "Interface/DebugState.h"
 
 #include <string>
+#include <vector>
+
+namespace TE {
+namespace Stepper {
+class IDebugHandlerList;
+}
+} // namespace TE
 
 namespace TE {
 namespace SDK {
@@ -16,6 +26,10 @@ public:
     // with the path below "stepper_www"), or empty when the file is not published there.
     virtual std::wstring GetFileUrl(const std::wstring &path) = 0;
     std::wstring GetServerUrl(const std::wstring &path) { return GetFileUrl(path); }
+    // The breakpoints of every file, lines 0-based.
+    virtual std::vector<TE::Stepper::SBreakpointEntry> GetBreakpoints() { return {}; }
+    // The registry of debug handlers; null when the component keeps none.
+    virtual TE::Stepper::IDebugHandlerList *GetHandlers() { return nullptr; }
 };
 
 } // namespace SDK

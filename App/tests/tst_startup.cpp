@@ -327,6 +327,20 @@ void tst_Startup::menuTree()
                           "&Terminals", "&Tools", "&Windows", "&Help"}));
     QCOMPARE(titles(entry(menus, QStringLiteral("&Terminals")).value(QStringLiteral("items")).toArray()),
              QStringList({"New terminal", "-", "Settings"}));
+    // The debugger's commands in order, each with its key.
+    QStringList debugEntries;
+    for (const QJsonValue &item : entry(menus, QStringLiteral("&Debug")).value(QStringLiteral("items")).toArray()) {
+        const QJsonObject object = item.toObject();
+        if (item.isString()) {
+            debugEntries << item.toString();
+            continue;
+        }
+        debugEntries << object.value(QStringLiteral("text")).toString() + QLatin1Char(' ')
+                            + object.value(QStringLiteral("shortcut")).toString();
+    }
+    QCOMPARE(debugEntries,
+             QStringList({"Start F5", "Step into F11", "Step over F10", "Pause ", "Stop Shift+F5", "-",
+                          "Toggle breakpoint F9"}));
 
     const QJsonArray view = entry(menus, QStringLiteral("&View")).value(QStringLiteral("items")).toArray();
     QCOMPARE(titles(view),

@@ -1,8 +1,11 @@
 #include "Glance/LiveView/LiveViewManager.h"
 
+#include "Glance/Debugger/NodeJSDebugHandler.h"
 #include "Glance/LiveView/ChromeCommunicator.h"
 #include "Glance/LiveView/PageHandler.h"
 #include "Interface/IApplication.h"
+#include "Interface/IDebugHandler.h"
+#include "Interface/IDebuggerComponent.h"
 #include "Interface/IDocManager.h"
 #include "Interface/IDocument.h"
 #include "Interface/IMainFrame.h"
@@ -44,12 +47,33 @@ CLiveViewManager::~CLiveViewManager()
 {
     m_documents.clear();
     m_pageHandlers.clear();
+    // The debugger component may keep the handlers longer than the live view lives.
+    if (m_jsDebugHandler)
+        m_jsDebugHandler->DetachLiveViewManager();
+    m_jsDebugHandler.reset();
+    m_nodeDebugHandler.reset();
 }
 
 void CLiveViewManager::Init(SDK::IApplication *app)
 {
     m_pApp = app;
     m_toolBar.Init(app, this);
+    RegisterDebugHandlers();
+}
+
+void CLiveViewManager::RegisterDebugHandlers()
+{
+    m_jsDebugHandler = boost::make_shared<CJSDebugHandler>(this, m_pApp);
+    m_jsDebugHandler->LoadSettings();
+    m_nodeDebugHandler = boost::make_shared<CNodeJSDebugHandler>(m_pApp);
+    m_nodeDebugHandler->LoadSettings();
+    Guarded([&] {
+        const auto debugger = m_pApp->GetComponentAs<SDK::IDebuggerComponent>(L"IDebuggerComponent");
+        if (Stepper::IDebugHandlerList *handlers = debugger ? debugger->GetHandlers() : nullptr) {
+            handlers->AddHandler(m_jsDebugHandler);
+            handlers->AddHandler(m_nodeDebugHandler);
+        }
+    });
 }
 
 QString CLiveViewManager::FindChrome() const
@@ -100,8 +124,9 @@ void CLiveViewManager::ToggleActiveDocument()
         if (CPageHandler *handler = GetDocumentPageHandler(document)) {
             EndPageHandler(handler);
         } else {
-            // The JavaScript debugger's preference decides once debugging exists.
-            Start(false, std::wstring(), true);
+            // With "Auto start on Live View" the page also carries a JavaScript debugger;
+            // the button still starts and ends it.
+            Start(m_jsDebugHandler && m_jsDebugHandler->IsAutoStartEnabled(), std::wstring(), true);
         }
     });
     // The click toggled the button already; what counts is whether a live view runs.
@@ -111,7 +136,6 @@ void CLiveViewManager::ToggleActiveDocument()
 
 void CLiveViewManager::Start(bool withDebugger, const std::wstring &page, bool ownedByDocument)
 {
-    Q_UNUSED(withDebugger)
     const QString program = FindChrome();
     if (program.isEmpty()) {
         Warn(QStringLiteral("Cannot find Google Chrome!"));
@@ -132,6 +156,14 @@ void CLiveViewManager::Start(bool withDebugger, const std::wstring &page, bool o
                 return;
             }
             target = title;
+        } else {
+            // The page goes to the browser's command line: only an existing absolute
+            // path, never text the browser could take for a switch.
+            const QFileInfo file(target);
+            if (!file.isAbsolute() || !file.isFile()) {
+                Warn(QStringLiteral("File ") + target + QStringLiteral(" does not exists!"));
+                return;
+            }
         }
         const QStringList arguments = BrowserArguments(target);
         const QString profile = arguments.first().mid(int(qstrlen("--user-data-dir=")));
@@ -152,7 +184,7 @@ void CLiveViewManager::Start(bool withDebugger, const std::wstring &page, bool o
             return;
         }
 
-        auto owned = std::make_unique<CPageHandler>(document, m_pApp);
+        auto owned = std::make_unique<CPageHandler>(document, m_pApp, withDebugger ? m_jsDebugHandler.get() : nullptr);
         CPageHandler *handler = owned.get();
         if (ownedByDocument) {
             m_documents[document] = handler;

@@ -6,6 +6,9 @@
 
 #include "Glance/LiveView/LiveViewToolBarManager.h"
 
+#include <boost/make_shared.hpp>
+#include <boost/shared_ptr.hpp>
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -24,6 +27,8 @@ class IStandartDocument;
 namespace Glance {
 
 class CPageHandler;
+class CJSDebugHandler;
+class CNodeJSDebugHandler;
 
 class Q_DECL_EXPORT CLiveViewManager : public QObject
 {
@@ -52,6 +57,9 @@ public:
     // The browser's arguments for a target: its own profile, the debug port, the page.
     QStringList BrowserArguments(const QString &target) const;
     CLiveViewToolBarManager &GetToolBarManager() { return m_toolBar; }
+    // The debug handlers registered with the debugger component at Init.
+    CJSDebugHandler *GetJSDebugHandler() const { return m_jsDebugHandler.get(); }
+    CNodeJSDebugHandler *GetNodeJSDebugHandler() const { return m_nodeDebugHandler.get(); }
 
 public slots:
     void OnPageDisconnected(TE::Glance::CPageHandler *handler);
@@ -60,11 +68,14 @@ private:
     void Start(bool withDebugger, const std::wstring &page, bool ownedByDocument);
     void EndPageHandler(CPageHandler *handler);
     void Warn(const QString &text) const;
+    void RegisterDebugHandlers();
 
     SDK::IApplication *m_pApp = nullptr;
     std::map<SDK::IStandartDocument *, CPageHandler *> m_documents;
     std::vector<std::unique_ptr<CPageHandler>> m_pageHandlers;
     CLiveViewToolBarManager m_toolBar;
+    boost::shared_ptr<CJSDebugHandler> m_jsDebugHandler;
+    boost::shared_ptr<CNodeJSDebugHandler> m_nodeDebugHandler;
 };
 
 } // namespace Glance

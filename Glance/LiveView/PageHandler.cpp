@@ -1,6 +1,7 @@
 #include "Glance/LiveView/PageHandler.h"
 
 #include "Glance/LiveView/CSSEditHandler.h"
+#include "Glance/Debugger/JSDebugger.h"
 #include "Glance/LiveView/ChromeCommunicator.h"
 #include "Glance/LiveView/DomHighlighter.h"
 #include "Glance/LiveView/HtmlEditHandler.h"
@@ -18,7 +19,7 @@
 namespace TE {
 namespace Glance {
 
-CPageHandler::CPageHandler(SDK::IStandartDocument *document, SDK::IApplication *app)
+CPageHandler::CPageHandler(SDK::IStandartDocument *document, SDK::IApplication *app, CJSDebugHandler *debugHandler)
     : m_pCommunicator(new CChromeCommunicator)
     , m_pHtmlHandler(new CHtmlEditHandler)
     , m_pCssHandler(new CCSSEditHandler)
@@ -31,6 +32,10 @@ CPageHandler::CPageHandler(SDK::IStandartDocument *document, SDK::IApplication *
     m_pHighlighter->Init(m_pCommunicator, m_pHtmlHandler, m_pCssHandler, app);
     connect(m_pCommunicator, &CChromeCommunicator::sigConnected, this, &CPageHandler::OnCommunicatorConnected);
     connect(m_pCommunicator, &CChromeCommunicator::sigDisonnected, this, &CPageHandler::OnCommunicatorDisconnected);
+    if (debugHandler) {
+        m_pJSDebugger = new CJSDebugger;
+        m_pJSDebugger->Attach(m_pCommunicator, app, debugHandler);
+    }
 }
 
 CPageHandler::~CPageHandler()
@@ -39,6 +44,7 @@ CPageHandler::~CPageHandler()
     delete m_pHtmlHandler;
     delete m_pCssHandler;
     delete m_pHighlighter;
+    delete m_pJSDebugger;
 }
 
 void CPageHandler::Connect(const std::wstring &page)

@@ -19,6 +19,8 @@ class CChromeCommunicator;
 class CHtmlEditHandler;
 class CCSSEditHandler;
 class CDomHighlighter;
+class CJSDebugHandler;
+class CJSDebugger;
 
 class Q_DECL_EXPORT CPageHandler : public QObject
 {
@@ -26,7 +28,8 @@ class Q_DECL_EXPORT CPageHandler : public QObject
     Q_DISABLE_COPY(CPageHandler)
 
 public:
-    CPageHandler(SDK::IStandartDocument *document, SDK::IApplication *app);
+    // With a debug handler the page carries a JavaScript debugger that fills its state.
+    CPageHandler(SDK::IStandartDocument *document, SDK::IApplication *app, CJSDebugHandler *debugHandler = nullptr);
     ~CPageHandler() override;
 
     // Connects the communicator to page; an empty page is the document's file. Raises
@@ -38,6 +41,8 @@ public:
     CCSSEditHandler *GetCSSEditHandler() const { return m_pCssHandler; }
     CDomHighlighter *GetDomHighlighter() const { return m_pHighlighter; }
     SDK::IStandartDocument *GetDocument() const { return m_pDocument; }
+    // The page's JavaScript debugger; null in a live view started without debugging.
+    CJSDebugger *GetJSDebugger() const { return m_pJSDebugger; }
     // Whether the communicator's connection has stood since Connect.
     bool IsConnected() const { return m_bConnected; }
 
@@ -57,6 +62,7 @@ private:
     SDK::IApplication *m_pApp = nullptr;
     SDK::IStandartDocument *m_pDocument = nullptr;
     bool m_bConnected = false;
+    CJSDebugger *m_pJSDebugger = nullptr;   // owned
 };
 
 } // namespace Glance

@@ -9,6 +9,7 @@
 #include "ProbeComplete.h"
 #include "ProbeHelp.h"
 #include "ProbeWeb.h"
+#include "ProbeDebug.h"
 
 #include "Interface/IApplication.h"
 #include "Interface/IDocManager.h"
@@ -2174,6 +2175,8 @@ private:
             // The find dialog, the incremental search bar and the result bar.
         } else if (RunWebStep(m_pApp, op, step, result)) {
             // The web preview: the window's switch, its page and its links.
+        } else if (RunDebugStep(m_pApp, op, step, result)) {
+            // The debugger's bars.
         } else if (op == QLatin1String("setting")) {
             // The settings store: "value" stores one first; the value is read back, and
             // whether the key (and "otherKey") exists.
