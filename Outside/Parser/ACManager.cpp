@@ -186,7 +186,7 @@ ACItems CACManager::CollectItems(const CTextPoint &caret, const wchar_t *typed)
     }
     if (!quiet) {
         const SMarkupPlace place = markupPlace();
-        const bool member = php      ? AnalyzePhpAccess(before).kind != SPhpAccess::Names
+            const bool member = php      ? AnalyzePhpAccess(before).kind != SPhpAccess::Names
                             : script ? AnalyzeJsAccess(before).kind != SJsAccess::Names
                                      : false;
         if (place.kind != SMarkupPlace::None) {

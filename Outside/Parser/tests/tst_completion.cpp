@@ -832,6 +832,8 @@ void TestCompletion::markupNames_data()
     QTest::newRow("html tag") << "HTML" << "<p>\n<tab" << "tab" << QStringList{"table"};
     QTest::newRow("html closing tag") << "HTML" << "<table></tab" << "tab" << QStringList{"table"};
     QTest::newRow("html attribute") << "HTML" << "<table\n  class=\"x\" bor" << "bor" << QStringList{"border"};
+    QTest::newRow("html attribute, tag left open") << "HTML" << "<p>\n<table bor|\n</p>\n" << "bor"
+                                                   << QStringList{"border"};
     QTest::newRow("html attribute with -") << "HTML" << "<form data-x=1 accept-" << "accept-"
                                            << QStringList{"accept-charset"};
     QTest::newRow("html quoted value") << "HTML" << "<a href=\"tab" << "tab" << QStringList{};
@@ -861,9 +863,12 @@ void TestCompletion::markupNames()
     QFETCH(QString, word);
     QFETCH(QStringList, expected);
     const std::wstring extension = language == "HTML" ? L"html" : language == "CSS" ? L"css" : L"qss";
+    // The caret at "|", else at the end of the text.
+    const int bar = text.indexOf(QLatin1Char('|'));
+    const QString head = bar < 0 ? text : text.left(bar);
+    text.remove(QLatin1Char('|'));
     auto document = Parsed(text, L"/tmp/names." + extension, language.toStdWString());
-    // The caret at the end of the text.
-    const CTextPoint caret(int(text.size() - text.lastIndexOf(QLatin1Char('\n')) - 1), int(text.count(QLatin1Char('\n'))));
+    const CTextPoint caret(int(head.size() - head.lastIndexOf(QLatin1Char('\n')) - 1), int(head.count(QLatin1Char('\n'))));
     const ACItems items = Manager(*document)->CollectItems(caret, nullptr);
     const QStringList matching = Matching(items, word);
     if (expected.isEmpty()) {
@@ -874,7 +879,7 @@ void TestCompletion::markupNames()
     // Every item replaces the whole word, "-" included.
     auto *item = dynamic_cast<CACTextItem *>(CACManager::Filter(items, word.toStdWString()).front().get());
     QVERIFY(item);
-    QCOMPARE(WordStartBefore(text.section(QLatin1Char('\n'), -1).toStdWString(), caret, false, true).x,
+    QCOMPARE(WordStartBefore(head.section(QLatin1Char('\n'), -1).toStdWString(), caret, false, true).x,
              caret.x - int(word.size()));
 }
 
