@@ -56,7 +56,7 @@ public:
     bool FindClassBases(const std::wstring &className, std::vector<std::wstring> &bases);
 
     // The members of a class and of the classes it extends: statics or instance members.
-    // text and classes: the document asked from (looked at first).
+    // own: the classes of the document asked from, looked at before the other documents'.
     void AppendMembers(ACItems &items,
                        const std::wstring &className,
                        bool statics,
