@@ -1,6 +1,8 @@
 // Completion and function signatures in the real program on a real display: keys typed
 // into a PHP document open the list after "->", Ctrl+Space asks for it, Enter completes
-// as one undo step, and "(" shows the called function's signature.
+// as one undo step, and "(" shows the called function's signature. In JavaScript "."
+// lists members, in HTML "<" lists tags, and Ctrl+Space lists attribute and CSS property
+// names.
 #include "App/tests/ProbeRun.h"
 
 #include <QJsonArray>
@@ -13,13 +15,14 @@ class tst_CompletionProgram : public QObject
 
 private slots:
     void completeAndSignature();
+    void scriptAndMarkup();
 };
 
 namespace {
 
-QJsonObject complete(const QStringList &keys, const QString &until = QString())
+QJsonObject complete(const QStringList &keys, const QString &until = QString(), const QString &doc = QStringLiteral("d"))
 {
-    QJsonObject fields{{QStringLiteral("doc"), QStringLiteral("d")},
+    QJsonObject fields{{QStringLiteral("doc"), doc},
                        {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}};
     if (!until.isEmpty())
         fields[QStringLiteral("until")] = until;
@@ -174,6 +177,57 @@ void tst_CompletionProgram::completeAndSignature()
         last = call;
     }
     QCOMPARE(tipText(resultAt(asked, 5)), QStringLiteral("yes signature"));
+}
+
+void tst_CompletionProgram::scriptAndMarkup()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString js = dir.path() + QStringLiteral("/b.js");
+    const QString html = dir.path() + QStringLiteral("/c.html");
+    const QString css = dir.path() + QStringLiteral("/d.css");
+    QVERIFY(writeAll(js, "class Base {\n  qux() {}\n}\nclass Foo extends Base {\n  bar() {}\n  baz() {\n    \n  }\n}\n"));
+    QVERIFY(writeAll(html, "<p>\n\n</p>\n"));
+    QVERIFY(writeAll(css, "a {\n  \n}\n"));
+    const QString j = QStringLiteral("j");
+    const QString h = QStringLiteral("h");
+    const QString c = QStringLiteral("c");
+    const QJsonArray script{
+        open(js, j),                                                                             // 0
+        setCaret(j, 6, 4),                                                                       // 1
+        complete({"t", "h", "i", "s", "."}, QStringLiteral("list"), j),                          // 2
+        complete({"b", "a", "Return"}, QStringLiteral("noList"), j),                             // 3
+        open(html, h),                                                                           // 4
+        setCaret(h, 1, 0),                                                                       // 5
+        complete({"<", "t", "a", "b"}, QStringLiteral("list"), h),                               // 6
+        complete({"Return"}, QStringLiteral("noList"), h),                                       // 7
+        complete({"Space", "b", "o", "r", "Ctrl+Space"}, QStringLiteral("list"), h),             // 8
+        complete({"Escape"}, QStringLiteral("noList"), h),                                       // 9
+        open(css, c),                                                                            // 10
+        setCaret(c, 1, 2),                                                                       // 11
+        complete({"b", "o", "r", "d", "e", "r", "-", "t", "o", "p", "-", "l", "Ctrl+Space"},
+                 QStringLiteral("list"), c),                                                     // 12
+        complete({"Return"}, QStringLiteral("noList"), c),                                       // 13
+    };
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const SRun run = runSteps(box, script, {QStringLiteral("No")}, {}, {}, onTestDisplay());
+    QVERIFY(run.ok);
+    for (int i = 0; i < script.size(); ++i)
+        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
+
+    // "this." in a method lists the class's members and its base's; Enter completes.
+    QCOMPARE(entries(resultAt(run, 2)), (QStringList{"bar", "baz", "qux"}));
+    QCOMPARE(lineOf(resultAt(run, 3), 6), QStringLiteral("    this.bar"));
+    // "<" in HTML text lists the tags; typing filters them.
+    QCOMPARE(entries(resultAt(run, 6)).value(0), QStringLiteral("table"));
+    QCOMPARE(lineOf(resultAt(run, 7), 1), QStringLiteral("<table"));
+    // Ctrl+Space in a tag lists the tag's attributes.
+    QVERIFY2(entries(resultAt(run, 8)).contains(QStringLiteral("border")),
+             qPrintable(lineOf(resultAt(run, 8), 1) + QLatin1Char('|') + entries(resultAt(run, 8)).join(QLatin1Char(' '))));
+    // A CSS property name with "-" in it is completed whole.
+    QCOMPARE(entries(resultAt(run, 12)), QStringList{"border-top-left-radius"});
+    QCOMPARE(lineOf(resultAt(run, 13), 1), QStringLiteral("  border-top-left-radius"));
 }
 
 QTEST_MAIN(tst_CompletionProgram)

@@ -16,6 +16,7 @@ class tst_HelpLanguages : public QObject
 
 private slots:
     void handlersAndTopics();
+    void jsBaseClasses();
     void indexBar();
 };
 
@@ -155,6 +156,31 @@ void tst_HelpLanguages::handlersAndTopics()
     QVERIFY(Strings(resultAt(run, 5).value(QStringLiteral("topics"))).contains(QStringLiteral("os.path.join::Python")));
     QCOMPARE(Strings(resultAt(run, 9).value(QStringLiteral("urls"))),
              QStringList{"https://docs.python.org/3/library/os.path.html#os.path.join"});
+}
+
+void tst_HelpLanguages::jsBaseClasses()
+{
+    // The member of an object of a class written in the document: the topics of the
+    // classes it extends, found through the parser's JavaScript class records.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("j.js"));
+    QVERIFY(Write(path, "class MyList extends Array {}\nclass Deeper extends MyList {}\nvar l = new Deeper();\nl.toString();\n"));
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const QJsonArray steps{
+        open(path, QStringLiteral("j")),
+        onDoc(QStringLiteral("activate"), QStringLiteral("j")),
+        FocusDoc(QStringLiteral("j")),
+        setCaret(QStringLiteral("j"), 3, 4),
+        step(QStringLiteral("helpBar"), {{QStringLiteral("expect"), QStringLiteral("Array::toString : JavaScript")},
+                                         {QStringLiteral("ms"), 10000}}),
+    };
+    const SRun run = runSteps(box, steps);
+    QVERIFY2(run.ok, run.stderrText.constData());
+    const QStringList topics = Strings(resultAt(run, 4).value(QStringLiteral("topics")));
+    QVERIFY2(topics.contains(QStringLiteral("Array::toString : JavaScript")), qPrintable(topics.join(QLatin1Char(','))));
+    // Only the classes of the chain: not every toString.
+    QVERIFY2(!topics.contains(QStringLiteral("Date::toString : JavaScript")), qPrintable(topics.join(QLatin1Char(','))));
 }
 
 void tst_HelpLanguages::indexBar()

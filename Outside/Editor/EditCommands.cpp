@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include <set>
+
 namespace TE {
 namespace Editor {
 
@@ -202,7 +204,9 @@ bool CanComplete(CViewEdit *edit)
         return true;
     TE::SyntaxParser::IGRLanguagePart *part
         = parsed->GetLanguageAt(edit->GetPositioning()->GetCaret()->GetDocCaret());
-    return part && part->GetName() == L"PHP";
+    // The languages the parser completes itself.
+    static const std::set<std::wstring> own = {L"PHP", L"JS", L"TS", L"HTML", L"CSS", L"SCSS", L"LESS", L"QSS"};
+    return part && own.count(part->GetName()) != 0;
 }
 template<typename Widget> bool CanComplete(Widget *)
 {

@@ -40,12 +40,12 @@ Editor::CViewTextRange RangeOf(Editor::IViewEdit *edit, const CTextPoint &start,
 
 } // namespace
 
-CTextPoint WordStartBefore(const std::wstring &line, const CTextPoint &caret, bool withDollar)
+CTextPoint WordStartBefore(const std::wstring &line, const CTextPoint &caret, bool withDollar, bool withHyphen)
 {
     // Columns are UTF-16 units; the line is UTF-32 here, so walk it as QString does.
     const QString text = QString::fromStdWString(line);
     int x = std::min(caret.x, int(text.size()));
-    while (x > 0 && IsWordChar(text.at(x - 1).unicode()))
+    while (x > 0 && (IsWordChar(text.at(x - 1).unicode()) || (withHyphen && text.at(x - 1) == QLatin1Char('-'))))
         --x;
     if (withDollar && x > 0 && text.at(x - 1) == QLatin1Char('$'))
         --x;
@@ -78,7 +78,7 @@ void CACTextItem::CompleteIn(Editor::IViewEdit *edit)
     const CTextPoint at = caret->GetDocCaret();
     const std::wstring lineText = edit->GetDocBuffer()->GetRangeText(CTextPoint(0, at.y), at, L"\n");
     const bool dollar = !m_sText.empty() && m_sText[0] == L'$';
-    const CTextPoint start = WordStartBefore(lineText, at, dollar);
+    const CTextPoint start = WordStartBefore(lineText, at, dollar, m_bHyphenWord);
     const std::wstring inserted = m_sInsert.empty() ? m_sText : m_sInsert;
     Editor::CViewTextRange range = RangeOf(edit, start, at);
     if (!edit->CanChange(range))

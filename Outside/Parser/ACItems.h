@@ -14,8 +14,12 @@ class IViewEdit;
 namespace SyntaxParser {
 
 // The start of the word that ends at the caret: letters, digits, "_" and characters
-// beyond ASCII; a "$" right before it when withDollar.
-Base::CTextPoint WordStartBefore(const std::wstring &line, const Base::CTextPoint &caret, bool withDollar);
+// beyond ASCII; a "$" right before it when withDollar; "-" too when withHyphen (names of
+// HTML and style sheets).
+Base::CTextPoint WordStartBefore(const std::wstring &line,
+                                 const Base::CTextPoint &caret,
+                                 bool withDollar,
+                                 bool withHyphen = false);
 
 class CACTextItem : public IACItem
 {
@@ -39,6 +43,8 @@ public:
     void SetToolTip(const std::wstring &text) { m_sToolTip = text; }
     // Where the caret goes, counted back from the end of the inserted text.
     void SetCaretBack(int back) { m_nCaretBack = back; }
+    // The word it replaces holds "-" ("background-c").
+    void SetHyphenWord(bool hyphen) { m_bHyphenWord = hyphen; }
 
     // Replaces the word before the edit's caret by the item's text as one undo step.
     void CompleteIn(Editor::IViewEdit *edit);
@@ -52,6 +58,7 @@ private:
     int m_nGroup = 0;
     int m_nType = 0;
     int m_nCaretBack = 0;
+    bool m_bHyphenWord = false;
 };
 
 class CItemMaker final : public IItemMaker

@@ -10,7 +10,10 @@
 #include "Outside/Editor/CompletionList.h"
 #include "Outside/Parser/ACItems.h"
 #include "Outside/Parser/ACLibraries.h"
+#include "Outside/Parser/JsCompletion.h"
+#include "Outside/Parser/MarkupCompletion.h"
 #include "Outside/Parser/PhpCompletion.h"
+#include "Outside/Parser/Scopes.h"
 
 #include <QString>
 #include <QWidget>
@@ -108,16 +111,30 @@ ACItems CACManager::CollectItems(const CTextPoint &caret, const wchar_t *typed)
 {
     if (!m_pDocument)
         return {};
+    m_bHyphenWords = false;
     const std::vector<ACHandlerPtr> handlers = m_handlers;
     std::wstring before;
+    std::wstring language;
     bool php = false;
+    bool script = false;
     bool quiet = false;
     auto readPlace = [&]() {
         IGRLanguagePart *part = m_pDocument->GetLanguageAt(caret);
-        php = part && part->GetName() == L"PHP";
+        language = part ? part->GetName() : std::wstring();
+        php = language == L"PHP";
+        script = language == L"JS" || language == L"TS";
         quiet = InCommentOrString(caret);
         if (boost::shared_ptr<IReader> reader = m_pDocument->GetReader())
             before = reader->GetText(CTextPoint(caret.x > 200 ? caret.x - 200 : 0, caret.y), caret);
+    };
+    // Where the caret is in HTML or a style sheet; the text before it may run over lines.
+    auto markupPlace = [&]() {
+        SMarkupPlace place;
+        if (!IsMarkupLanguage(language))
+            return place;
+        const std::wstring text = LanguageText(*m_pDocument, language);
+        const std::wstring head = text.substr(0, TextOffset(text, caret));
+        return language == L"HTML" ? AnalyzeHtmlPlace(head) : AnalyzeStylePlace(head, language == L"QSS");
     };
     if (typed) {
         bool trigger = false;
@@ -130,11 +147,20 @@ ACItems CACManager::CollectItems(const CTextPoint &caret, const wchar_t *typed)
                 // A throwing handler does not open a request.
             }
         }
-        // The layer's own: "->" and "::" in PHP code. Other keys cost nothing here, so
-        // typing stays free of parsing.
-        if (!trigger && (typed[0] == L'>' || typed[0] == L':')) {
+        // The layer's own: "->" and "::" in PHP code, "." in JavaScript, "<" in HTML and
+        // ":" in QSS selectors. Other keys cost nothing here, so typing stays free of
+        // parsing.
+        const wchar_t c = typed[0];
+        if (!trigger && (c == L'>' || c == L':' || c == L'.' || c == L'<')) {
             readPlace();
-            trigger = php && !quiet && CPhpCompletion::IsOwnTrigger(before);
+            if (quiet)
+                trigger = false;
+            else if (php)
+                trigger = (c == L'>' || c == L':') && CPhpCompletion::IsOwnTrigger(before);
+            else if (script)
+                trigger = c == L'.' && CJsCompletion::IsOwnTrigger(before);
+            else if ((c == L'<' && language == L"HTML") || (c == L':' && language == L"QSS"))
+                trigger = markupPlace().kind != SMarkupPlace::None;
         }
         if (!trigger)
             return {};
@@ -159,14 +185,24 @@ ACItems CACManager::CollectItems(const CTextPoint &caret, const wchar_t *typed)
         items.insert(items.end(), offered.begin(), offered.end());
     }
     if (!quiet) {
-        if (AnalyzePhpAccess(before).kind == SPhpAccess::Names && m_services.libraries)
+        const SMarkupPlace place = markupPlace();
+            const bool member = php      ? AnalyzePhpAccess(before).kind != SPhpAccess::Names
+                            : script ? AnalyzeJsAccess(before).kind != SJsAccess::Names
+                                     : false;
+        if (place.kind != SMarkupPlace::None) {
+            if (m_services.web)
+                AppendMarkupItems(*m_services.web, place, items);
+            m_bHyphenWords = true;
+        } else if (!member && m_services.libraries) {
             m_services.libraries->AppendItems(items);
-        if (php && m_services.php) {
-            try {
+        }
+        try {
+            if (php && m_services.php)
                 m_services.php->AppendItems(*m_pDocument, caret, handlers, items);
-            } catch (...) {
-                // A member handler that threw: the rest stands.
-            }
+            else if (script && m_services.js)
+                m_services.js->AppendItems(*m_pDocument, caret, handlers, items);
+        } catch (...) {
+            // A member handler that threw: the rest stands.
         }
     }
     return DropDuplicates(items);
@@ -175,6 +211,7 @@ ACItems CACManager::CollectItems(const CTextPoint &caret, const wchar_t *typed)
 ACItems CACManager::CollectItemsAfter(const ACItemPtr &chosen, const CTextPoint &caret)
 {
     ACItems items;
+    m_bHyphenWords = false;
     if (!chosen)
         return items;
     const std::vector<ACHandlerPtr> handlers = m_handlers;
@@ -315,7 +352,7 @@ bool CACManager::OpenList(Editor::IViewEdit *edit, const ACItems &items)
     const CTextPoint caret = CaretOf(edit);
     m_all = items;
     m_pListEdit = edit;
-    m_wordStart = WordStartBefore(LineBefore(edit, caret), caret, true);
+    m_wordStart = WordStartBefore(LineBefore(edit, caret), caret, true, m_bHyphenWords);
     Refilter();
     return IsListVisible();
 }
@@ -333,7 +370,7 @@ void CACManager::Refilter()
     }
     const CTextPoint caret = CaretOf(edit);
     const std::wstring line = LineBefore(edit, caret);
-    const CTextPoint start = WordStartBefore(line, caret, true);
+    const CTextPoint start = WordStartBefore(line, caret, true, m_bHyphenWords);
     // The caret left the word: another line, before its start, or a character that is
     // no part of a word typed after it.
     if (caret.y != m_wordStart.y || start.x != m_wordStart.x) {

@@ -24,12 +24,17 @@ namespace SyntaxParser {
 
 class CACLibraries;
 class CPhpCompletion;
+class CJsCompletion;
+class IGRServices;
 
-// What every document's manager shares: the libraries and the PHP completions.
+// What every document's manager shares: the libraries, the PHP and JavaScript
+// completions and the catalogues of web-language names.
 struct SCompletionServices
 {
     CACLibraries *libraries = nullptr;
     CPhpCompletion *php = nullptr;
+    CJsCompletion *js = nullptr;
+    IGRServices *web = nullptr;
 };
 
 class CACManager final : public IACManager
@@ -80,6 +85,8 @@ private:
     // Where the word being completed starts.
     Base::CTextPoint m_wordStart;
     bool m_bBusy = false;
+    // The words of the last request hold "-" (names of HTML and style sheets).
+    bool m_bHyphenWords = false;
     std::map<Editor::IViewEdit *, std::vector<boost::signals2::scoped_connection>> m_views;
     std::vector<boost::signals2::scoped_connection> m_connections;
 };

@@ -1,4 +1,5 @@
 #include "Outside/Parser/FunctionTips.h"
+#include "Outside/Parser/JsCompletion.h"
 
 #include "Interface/IApplication.h"
 #include "Interface/IDocument.h"
@@ -199,12 +200,15 @@ void CFunctionHelpTTManager::InitComponent(IGRDocument *document)
 
 std::vector<std::wstring> CFunctionHelpTTManager::GetQualifiers(const CTextPoint &pos)
 {
-    if (!m_pDocument || !m_pPhp)
+    if (!m_pDocument)
         return {};
     IGRLanguagePart *part = m_pDocument->GetLanguageAt(pos);
-    if (!part || part->GetName() != L"PHP")
-        return {};
+    const std::wstring language = part ? part->GetName() : std::wstring();
     try {
+        if (m_pJs && (language == L"JS" || language == L"TS"))
+            return m_pJs->Qualifiers(*m_pDocument, pos);
+        if (!m_pPhp || language != L"PHP")
+            return {};
         return m_pPhp->Qualifiers(*m_pDocument, pos);
     } catch (const Base::CException &) {
         return {};

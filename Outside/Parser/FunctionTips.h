@@ -17,6 +17,7 @@ class IApplication;
 namespace SyntaxParser {
 
 class CPhpCompletion;
+class CJsCompletion;
 class IGRDocument;
 
 // The signature as HTML with the parameter of that index in bold (none when out of range;
@@ -56,8 +57,9 @@ private:
 class CFunctionHelpTTManager final : public IFunctionHelpTTManager
 {
 public:
-    explicit CFunctionHelpTTManager(CPhpCompletion *php)
+    explicit CFunctionHelpTTManager(CPhpCompletion *php, CJsCompletion *js = nullptr)
         : m_pPhp(php)
+        , m_pJs(js)
     {}
 
     void InitComponent(IGRDocument *document) override;
@@ -70,6 +72,7 @@ public:
 private:
     IGRDocument *m_pDocument = nullptr;
     CPhpCompletion *m_pPhp;
+    CJsCompletion *m_pJs;
     // The layer's own handler, asked after those added.
     FunctionTTHandlerPtr m_pOwn;
     std::vector<FunctionTTHandlerPtr> m_handlers;

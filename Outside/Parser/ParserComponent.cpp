@@ -30,6 +30,7 @@
 #include "Outside/Parser/ACLibraries.h"
 #include "Outside/Parser/ACManager.h"
 #include "Outside/Parser/FunctionTips.h"
+#include "Outside/Parser/JsCompletion.h"
 #include "Outside/Parser/PhpCompletion.h"
 #include "Outside/Parser/SelectorTable.h"
 
@@ -85,7 +86,7 @@ void AddCompletionComponents(CGRDocument &document)
     if (!services)
         return;
     document.AddComponent(boost::make_shared<CACManager>(*services));
-    document.AddComponent(boost::make_shared<CFunctionHelpTTManager>(services->php));
+    document.AddComponent(boost::make_shared<CFunctionHelpTTManager>(services->php, services->js));
 }
 
 SCompletionServices &CompletionServices()
@@ -137,6 +138,7 @@ CParserComponent::CParserComponent()
         },
         [this](const std::wstring &line) { Report(line); });
     m_pIndexer->SetClassMemberProvider(m_pPhp.get());
+    m_pJs = std::make_unique<CJsCompletion>(*m_pLibraries, [this]() { return m_pManager->GetDocuments(); });
     m_pSelectors = std::make_unique<CSelectorTable>(
         [this]() { return m_pIndexer->ProjectFiles(); },
         [this]() {
@@ -155,6 +157,8 @@ CParserComponent::CParserComponent()
     SCompletionServices &services = CompletionServices();
     services.libraries = m_pLibraries.get();
     services.php = m_pPhp.get();
+    services.js = m_pJs.get();
+    services.web = m_pServices.get();
     s_completion.store(&services);
     CGRDocument::SetComponentMaker(&AddCompletionComponents);
     // The active document's text, for the finder's questions without a reader.
@@ -338,6 +342,13 @@ std::vector<std::wstring> CParserComponent::ResolvePythonName(IGRDocument *docum
         return {};
     const boost::shared_ptr<IReader> reader = document->GetReader();
     return reader ? SyntaxParser::ResolvePythonName(reader->GetWholeText(), pos.y, word) : std::vector<std::wstring>();
+}
+
+bool CParserComponent::FindClassBases(int tableKind, const std::wstring &className, std::vector<std::wstring> &bases)
+{
+    if (tableKind == 1)
+        return m_pJs->FindClassBases(className, bases);
+    return m_pPhp->FindClassBases(className, bases);
 }
 
 std::wstring CParserComponent::GetLanguageKey(int table)

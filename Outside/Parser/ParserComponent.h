@@ -23,10 +23,14 @@ class CProjectIndexer;
 class CParserServices;
 class CACLibraries;
 class CPhpCompletion;
+class CJsCompletion;
 class CItemMaker;
 class CSelectorTable;
 
-class CParserComponent : public TE::SDK::CApplicationComponent, public IParserComponent, public IPythonNames
+class CParserComponent : public TE::SDK::CApplicationComponent,
+                         public IParserComponent,
+                         public IPythonNames,
+                         public IClassRecords
 {
 public:
     CParserComponent();
@@ -54,6 +58,9 @@ public:
                                                 const std::wstring &word) override;
     IACLibraries *GetACLibraries() override;
     IItemMaker *GetItemMaker() override;
+    // Table 0: the PHP classes (documents, project index, catalogue, libraries); table 1:
+    // the JavaScript classes of the open documents and the libraries.
+    bool FindClassBases(int tableKind, const std::wstring &className, std::vector<std::wstring> &bases) override;
 
     // Reads the colour preferences again and, when they changed, re-colours every
     // parsed document (done on every save of the preferences).
@@ -76,6 +83,7 @@ private:
     std::unique_ptr<CProjectIndexer> m_pIndexer;
     std::unique_ptr<CACLibraries> m_pLibraries;
     std::unique_ptr<CPhpCompletion> m_pPhp;
+    std::unique_ptr<CJsCompletion> m_pJs;
     std::unique_ptr<CItemMaker> m_pItemMaker;
     std::unique_ptr<CSelectorTable> m_pSelectors;
     TE::SDK::IApplication *m_pAppSeen = nullptr;

@@ -410,6 +410,30 @@ std::wstring CPhpCompletion::ClassOf(IGRDocument &document,
     return best.toStdWString();
 }
 
+bool CPhpCompletion::FindClassBases(const std::wstring &className, std::vector<std::wstring> &bases)
+{
+    if (className.empty())
+        return false;
+    bool known = false;
+    m_index.ForEachDecl([&](const std::wstring &, const SPhpDecl &decl) {
+        if (decl.IsClassLike() && SameClass(decl.name, className))
+            known = true;
+    });
+    if (CACLibrary *catalogue = Catalogue(); catalogue && catalogue->FindClass(className))
+        known = true;
+    for (CACLibrary *library : m_libraries.ActiveLibraries()) {
+        if (library->FindClass(className))
+            known = true;
+    }
+    if (!known)
+        return false;
+    for (const std::wstring &base : BasesOf(nullptr, className)) {
+        if (std::find(bases.begin(), bases.end(), base) == bases.end())
+            bases.push_back(base);
+    }
+    return true;
+}
+
 std::vector<std::wstring> CPhpCompletion::BasesOf(IGRDocument *document, const std::wstring &className)
 {
     std::vector<std::wstring> bases;

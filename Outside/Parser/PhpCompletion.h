@@ -97,6 +97,10 @@ public:
                        std::wstring &signature,
                        std::vector<std::wstring> &parameters);
 
+    // The bases of a class of the project index, the catalogue or a switched-on library;
+    // false when no such class is known.
+    bool FindClassBases(const std::wstring &className, std::vector<std::wstring> &bases);
+
     CACLibrary *Catalogue();
     // Reads the catalogue from this file from now on.
     void SetCataloguePath(const std::wstring &path);

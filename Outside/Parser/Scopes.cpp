@@ -523,6 +523,140 @@ CScopePtr BuildJsScopes(const std::wstring &text)
     return global;
 }
 
+std::vector<SJsClass> BuildJsClasses(const std::wstring &text)
+{
+    const std::vector<SToken> tokens = JsTokens(text);
+    std::vector<SJsClass> classes;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (!tokens[i].ident || tokens[i].text != L"class")
+            continue;
+        // "class" as a member name or property ("a.class", "{ class: 1 }") is no class.
+        if (i > 0 && tokens[i - 1].text == L"." && text.find(L'\n', tokens[i - 1].offset) > tokens[i].offset)
+            continue;
+        SJsClass cls;
+        size_t j = i + 1;
+        if (j < tokens.size() && tokens[j].ident && tokens[j].text != L"extends") {
+            cls.name = tokens[j].text;
+            ++j;
+        } else {
+            cls.name = AssignedName(tokens, i);
+        }
+        if (j < tokens.size() && tokens[j].text == L"extends") {
+            std::wstring base;
+            ++j;
+            while (j < tokens.size() && (tokens[j].ident || (tokens[j].text == L"." && !base.empty()))) {
+                base += tokens[j].text;
+                ++j;
+            }
+            if (!base.empty())
+                cls.bases.push_back(base);
+        }
+        if (cls.name.empty() || j >= tokens.size() || tokens[j].text != L"{")
+            continue;
+        const size_t close = Matching(tokens, j);
+        cls.start = tokens[j].offset;
+        cls.end = close < tokens.size() ? tokens[close].offset + 1 : text.size();
+        auto add = [&cls](SJsClass::SMember member) {
+            if (member.name == L"constructor")
+                return;
+            for (const SJsClass::SMember &known : cls.members) {
+                if (known.name == member.name && known.isStatic == member.isStatic)
+                    return;
+            }
+            cls.members.push_back(std::move(member));
+        };
+        // Members start at depth 1; "this.x =" counts at any depth.
+        int depth = 0;
+        bool memberStart = true;
+        for (size_t k = j; k < close && k < tokens.size(); ++k) {
+            const std::wstring &t = tokens[k].text;
+            if (t == L"{" || t == L"(" || t == L"[") {
+                ++depth;
+                if (depth > 1)
+                    memberStart = false;
+                continue;
+            }
+            if (t == L"}" || t == L")" || t == L"]") {
+                --depth;
+                if (depth == 1 && t == L"}")
+                    memberStart = true;
+                continue;
+            }
+            if (t == L"this" && k + 3 < tokens.size() && tokens[k + 1].text == L"." && tokens[k + 2].ident
+                && tokens[k + 3].text == L"=" && (k + 4 >= tokens.size() || tokens[k + 4].text != L"=")) {
+                add({tokens[k + 2].text, false, false, std::wstring()});
+                continue;
+            }
+            if (depth != 1)
+                continue;
+            if (t == L";") {
+                memberStart = true;
+                continue;
+            }
+            if (!memberStart)
+                continue;
+            SJsClass::SMember member;
+            bool priv = false;
+            size_t m = k;
+            while (m < close && (tokens[m].text == L"static" || tokens[m].text == L"async" || tokens[m].text == L"get"
+                                 || tokens[m].text == L"set" || tokens[m].text == L"*" || tokens[m].text == L"#")) {
+                // "static" or "get" alone before "(" or "=" is itself the name.
+                if (m + 1 < close && (tokens[m + 1].text == L"(" || tokens[m + 1].text == L"=" || tokens[m + 1].text == L";"))
+                    break;
+                if (tokens[m].text == L"static")
+                    member.isStatic = true;
+                else if (tokens[m].text == L"#")
+                    priv = true;
+                ++m;
+            }
+            if (m >= close || !tokens[m].ident) {
+                memberStart = false;
+                continue;
+            }
+            member.name = tokens[m].text;
+            if (m + 1 < close && tokens[m + 1].text == L"(") {
+                member.isMethod = true;
+                const size_t end = Matching(tokens, m + 1);
+                if (end < tokens.size()) {
+                    const size_t from = tokens[m + 1].offset + 1;
+                    member.parameters = text.substr(from, tokens[end].offset - from);
+                }
+            } else if (member.isStatic && member.name == L"static") {
+                // "static {" opens a static block, no member.
+                memberStart = false;
+                continue;
+            }
+            if (!priv)
+                add(member);
+            // A field runs to its ";" or to the next line's member; a method to its body.
+            memberStart = false;
+            if (!member.isMethod) {
+                // Fields without ";": the next token on a later line starts a member.
+                size_t next = m + 1;
+                int inner = 0;
+                for (; next < close; ++next) {
+                    const std::wstring &u = tokens[next].text;
+                    if (u == L"(" || u == L"[" || u == L"{")
+                        ++inner;
+                    else if (u == L")" || u == L"]" || u == L"}")
+                        --inner;
+                    else if (inner == 0 && u == L";")
+                        break;
+                    if (inner == 0 && text.find(L'\n', tokens[next - 1].offset) < tokens[next].offset && u != L"=")
+                        break;
+                }
+                k = next - 1;
+                memberStart = true;
+            }
+            else {
+                k = m;
+            }
+        }
+        classes.push_back(std::move(cls));
+    }
+    return classes;
+}
+
 CScopePtr ScopeAt(const CScopePtr &global, size_t offset)
 {
     CScopePtr at = global;
@@ -568,14 +702,14 @@ bool ResolveInScope(const ScopePtr &scope, const std::wstring &word, SScopeSymbo
 
 // --- CScopeTable -----------------------------------------------------------------------------
 
-CScopePtr CScopeTable::ScopesOf(IGRDocument &document, std::wstring &text)
+std::wstring LanguageText(IGRDocument &document, const std::wstring &language)
 {
     boost::shared_ptr<IReader> reader = document.GetReader();
-    text = reader ? reader->GetWholeText() : std::wstring();
+    std::wstring text = reader ? reader->GetWholeText() : std::wstring();
     // Other languages' text (HTML around a script) is blanked, line breaks kept.
     const std::vector<CGRArea> areas = document.GetAreas();
     const bool mixed = std::any_of(areas.begin(), areas.end(),
-                                   [this](const CGRArea &area) { return area.GetLanguage() != m_sLanguage; });
+                                   [&language](const CGRArea &area) { return area.GetLanguage() != language; });
     if (mixed) {
         std::wstring own(text.size(), L' ');
         for (size_t i = 0; i < text.size(); ++i) {
@@ -583,7 +717,7 @@ CScopePtr CScopeTable::ScopesOf(IGRDocument &document, std::wstring &text)
                 own[i] = L'\n';
         }
         for (const CGRArea &area : areas) {
-            if (area.GetLanguage() != m_sLanguage)
+            if (area.GetLanguage() != language)
                 continue;
             const size_t from = OffsetOf(text, area.GetStart());
             const size_t to = std::min(text.size(), OffsetOf(text, area.GetEnd()));
@@ -592,6 +726,22 @@ CScopePtr CScopeTable::ScopesOf(IGRDocument &document, std::wstring &text)
         }
         text.swap(own);
     }
+    return text;
+}
+
+size_t TextOffset(const std::wstring &text, const CTextPoint &pos)
+{
+    return OffsetOf(text, pos);
+}
+
+CTextPoint TextPoint(const std::wstring &text, size_t offset)
+{
+    return PointOf(text, offset);
+}
+
+CScopePtr CScopeTable::ScopesOf(IGRDocument &document, std::wstring &text)
+{
+    text = LanguageText(document, m_sLanguage);
     return m_sLanguage == L"Python" ? BuildPythonScopes(text) : BuildJsScopes(text);
 }
 

@@ -41,6 +41,37 @@ private:
 
 using CScopePtr = boost::shared_ptr<CScope>;
 
+// A JavaScript class as written: its name, the classes it extends and its members.
+struct SJsClass
+{
+    struct SMember
+    {
+        std::wstring name;
+        bool isStatic = false;
+        bool isMethod = false;
+        // Methods: the parameter list as written, without the brackets.
+        std::wstring parameters;
+    };
+
+    std::wstring name;
+    // The class after "extends" (dotted as written); empty when none.
+    std::vector<std::wstring> bases;
+    std::vector<SMember> members;
+    // The body: offsets into the text, from "{" to after "}".
+    size_t start = 0;
+    size_t end = 0;
+};
+
+// The classes of JavaScript text: "class A extends B { ... }" and "A = class { ... }";
+// members are methods, accessors, fields and the "this.x =" assignments of its methods.
+std::vector<SJsClass> BuildJsClasses(const std::wstring &text);
+
+// The document's text with everything not in that language blanked (line breaks kept).
+std::wstring LanguageText(IGRDocument &document, const std::wstring &language);
+// Offset of a position in a text with "\n" line breaks, and back.
+size_t TextOffset(const std::wstring &text, const Base::CTextPoint &pos);
+Base::CTextPoint TextPoint(const std::wstring &text, size_t offset);
+
 // The file's scope ("__GLOBAL__") with every scope below it.
 CScopePtr BuildPythonScopes(const std::wstring &text);
 CScopePtr BuildJsScopes(const std::wstring &text);

@@ -10,6 +10,8 @@
 #include "Outside/Parser/DocFactories.h"
 #include "Outside/Parser/FunctionTips.h"
 #include "Outside/Parser/GRDocument.h"
+#include "Outside/Parser/JsCompletion.h"
+#include "Outside/Parser/MarkupCompletion.h"
 #include "Outside/Parser/ParserComponent.h"
 #include "Outside/Parser/PhpCompletion.h"
 #include "Outside/Parser/ProjectIndexer.h"
@@ -96,6 +98,11 @@ public:
         Log(QStringLiteral("GetItemsFor"));
         items.push_back(Item(QStringLiteral("next")));
     }
+    void GetObjectItems(ACItems &, const std::wstring &name, int, int) override
+    {
+        if (m_bLogObjects)
+            Log(QStringLiteral("GetObjectItems(%1)").arg(Q(name)));
+    }
     std::wstring GetName() override { return m_name.left(1).toStdWString(); }
 
     ACItemPtr Item(const QString &suffix)
@@ -105,6 +112,7 @@ public:
 
     bool m_mine = false;
     bool m_bThrows = false;
+    bool m_bLogObjects = false;
     int m_nMany = 0;
 
 private:
@@ -152,6 +160,13 @@ private slots:
     void catalogueCoversPhp();
     void pythonScopes();
     void javaScriptScopes();
+    void javaScriptMembers_data();
+    void javaScriptMembers();
+    void javaScriptTriggers();
+    void javaScriptLibraries();
+    void javaScriptClassRecords();
+    void markupNames_data();
+    void markupNames();
     void registeredSymbols();
     void cssSelectors_data();
     void cssSelectors();
@@ -634,6 +649,238 @@ void TestCompletion::javaScriptScopes()
     const ScopePtr yes = table->GetScopeAt(*html, After(page, QStringLiteral("var ")));
     QCOMPARE(Chain(yes), (QStringList{"yes", "__GLOBAL__"}));
     QCOMPARE(SymbolNames(yes->GetSymbols()), (QStringList{"y", "z"}));
+}
+
+namespace {
+
+// Classes, objects and literals of one script; "@" marks each caret.
+const char *const kScript = "class Base {\n  qux() {}\n  static make() {}\n}\n"
+                            "class Foo extends Base {\n  constructor(n) { super(); this.size = n; }\n"
+                            "  bar(a, b) { return a; }\n  get baz() { return 1; }\n  static create() {}\n"
+                            "  #hidden = 1;\n  limit = 3\n  m() { this.@1; super.@2; }\n}\n"
+                            "const f = new Foo(2);\nf.@3\nFoo.@4\n"
+                            "const o = {\n  alpha: 1,\n  beta() {},\n  'gamma': 2,\n  nested: { no: 1 },\n};\no.@5\n"
+                            "const list = [1];\nlist.@6\nlet n = 1.@7\nfunction g(p) { var local = 1; lo@8 }\n";
+
+} // namespace
+
+void TestCompletion::javaScriptMembers_data()
+{
+    QTest::addColumn<QString>("marker");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("this: own and base members") << "@1" << QStringList{"bar", "baz", "limit", "m", "qux", "size"};
+    QTest::newRow("super: the base's") << "@2" << QStringList{"qux"};
+    QTest::newRow("object of a class") << "@3" << QStringList{"bar", "baz", "limit", "m", "qux", "size"};
+    QTest::newRow("class: statics with the base's") << "@4" << QStringList{"create", "make"};
+    QTest::newRow("object literal: its own keys") << "@5" << QStringList{"alpha", "beta", "gamma", "nested"};
+    QTest::newRow("unknown class: nothing") << "@6" << QStringList{};
+    QTest::newRow("a number: nothing") << "@7" << QStringList{};
+}
+
+void TestCompletion::javaScriptMembers()
+{
+    QFETCH(QString, marker);
+    QFETCH(QStringList, expected);
+    QString text = QString::fromLatin1(kScript);
+    // Other markers out first, so they shift no column.
+    text.remove(QRegularExpression(QStringLiteral("@\\d(?<!") + marker + QStringLiteral(")")));
+    const CTextPoint caret = At(text, marker);
+    text.remove(marker);
+    auto document = Parsed(text, L"/tmp/members.js", L"JS");
+    QStringList names = Texts(Manager(*document)->CollectItems(caret, nullptr));
+    names.sort();
+    QCOMPARE(names, expected);
+}
+
+void TestCompletion::javaScriptTriggers()
+{
+    QString text = QString::fromLatin1(kScript) + QStringLiteral("// f.@9\nvar s = 'f.@10';\n");
+    const CTextPoint object = At(text, QStringLiteral("@3"));
+    const CTextPoint comment = At(text, QStringLiteral("@9"));
+    const CTextPoint quoted = At(text, QStringLiteral("@10"));
+    const CTextPoint word = At(text, QStringLiteral("@8"));
+    text.remove(QRegularExpression(QStringLiteral("@\\d+")));
+    auto document = Parsed(text, L"/tmp/triggers.js", L"JS");
+    IACManager *manager = Manager(*document);
+    const wchar_t dot[2] = {L'.', 0};
+    QVERIFY(Texts(manager->CollectItems(object, dot)).contains(QStringLiteral("bar")));
+    QVERIFY(manager->CollectItems(comment, dot).empty());
+    QVERIFY(manager->CollectItems(quoted, dot).empty());
+    // Names of the scopes at the caret, on the explicit request only.
+    const ACItems names = manager->CollectItems(word, nullptr);
+    QCOMPARE(Matching(names, QStringLiteral("lo")), QStringList{"local"});
+    QVERIFY(Matching(names, QStringLiteral("")).contains(QStringLiteral("Foo")));
+    QVERIFY(Matching(names, QStringLiteral("")).contains(QStringLiteral("p")));
+    const wchar_t letter[2] = {L'o', 0};
+    QVERIFY(manager->CollectItems(word, letter).empty());
+
+    // A handler is asked for the members of the class found.
+    QStringList log;
+    auto handler = boost::make_shared<CRecordingHandler>(QStringLiteral("H"), &log, QString(), false);
+    handler->m_bLogObjects = true;
+    manager->AddHandler(handler);
+    manager->CollectItems(object, dot);
+    QVERIFY2(log.contains(QStringLiteral("H.GetObjectItems(Foo)")), qPrintable(log.join(QLatin1Char(' '))));
+    manager->RemoveHandler(L"H");
+
+    // JavaScript in HTML: the script's classes.
+    const QString page = QStringLiteral("<p>class No { x() {} }</p>\n<script>\nclass Yes { y() {} }\n"
+                                        "var v = new Yes();\nv.\n</script>\n");
+    auto html = Parsed(page, L"/tmp/page.html", L"HTML");
+    QCOMPARE(Texts(Manager(*html)->CollectItems(After(page, QStringLiteral("v.")), dot)), QStringList{"y"});
+}
+
+void TestCompletion::javaScriptLibraries()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kesmic.xml"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version='1.0'?><library name='Kesmic 3'>"
+               "<item kind='class' name='Widget' bases='Node'>"
+               "<item kind='method' name='render' signature='render(target)'/>"
+               "<item kind='method' name='create' static='1'/></item>"
+               "<item kind='class' name='Node'><item kind='property' name='parent'/></item>"
+               "<item kind='class' name='Mathy'><item kind='method' name='floor'/><item kind='constant' name='PI'/></item>"
+               "<item kind='function' name='kesmic'/></library>");
+    file.close();
+    const QString text = QStringLiteral("var w = new Widget();\nw.\nWidget.\nMathy.\nclass Mine extends Widget { m() { this. } }\nkes");
+    auto document = Parsed(text, L"/tmp/library.js", L"JS");
+    IACManager *manager = Manager(*document);
+    const wchar_t dot[2] = {L'.', 0};
+    IACLibraries *libraries = m_pParser->GetACLibraries();
+    libraries->AddLibrary(L"Kesmic 3", path.toStdWString());
+    QVERIFY(manager->CollectItems(After(text, QStringLiteral("w.")), dot).empty());
+    libraries->ActivateLibrary(L"Kesmic 3", QIcon());
+    auto sorted = [&](const QString &marker) {
+        QStringList names = Texts(manager->CollectItems(After(text, marker), dot));
+        names.sort();
+        return names;
+    };
+    QCOMPARE(sorted(QStringLiteral("w.")), (QStringList{"parent", "render"}));
+    QCOMPARE(Q(CACManager::Filter(manager->CollectItems(After(text, QStringLiteral("w.")), dot), L"ren")
+                   .front()
+                   ->GetToolTip()),
+             QStringLiteral("render(target)"));
+    QCOMPARE(sorted(QStringLiteral("Widget.")), QStringList{"create"});
+    // An object without statics offers all it has through its name.
+    QCOMPARE(sorted(QStringLiteral("Mathy.")), (QStringList{"PI", "floor"}));
+    // A class of the document extending a library class.
+    QCOMPARE(sorted(QStringLiteral("this.")), (QStringList{"m", "parent", "render"}));
+    // Top-level names stay names: not offered after ".".
+    QVERIFY(Matching(manager->CollectItems(After(text, QStringLiteral("\nkes")), nullptr), "kes").contains("kesmic"));
+    libraries->DeactivateLibrary(L"Kesmic 3");
+    QVERIFY(manager->CollectItems(After(text, QStringLiteral("w.")), dot).empty());
+}
+
+void TestCompletion::javaScriptClassRecords()
+{
+    const QString text = QStringLiteral("class Shape {}\nclass Circle extends Shape { area() {} }\n"
+                                        "const Ring = class extends Circle {};\nclass Plain { }\n");
+    auto document = Parsed(text, L"/tmp/records.js", L"JS");
+    CACLibraries libraries([](const std::wstring &) {});
+    CJsCompletion completion(libraries, [document]() { return std::vector<GRDocumentPtr>{document}; });
+    struct SCase
+    {
+        const wchar_t *name;
+        bool known;
+        QStringList bases;
+    };
+    const SCase cases[] = {{L"Circle", true, {"Shape"}},
+                           {L"Ring", true, {"Circle"}},
+                           {L"Plain", true, {}},
+                           {L"Shape", true, {}},
+                           {L"Nowhere", false, {}}};
+    for (const SCase &c : cases) {
+        std::vector<std::wstring> bases;
+        QCOMPARE(completion.FindClassBases(c.name, bases), c.known);
+        QStringList got;
+        for (const std::wstring &base : bases)
+            got << Q(base);
+        QCOMPARE(got, c.bases);
+    }
+    // The parser component answers class records: table 0 PHP, table 1 JavaScript.
+    auto *records = dynamic_cast<IClassRecords *>(m_pParser.get());
+    QVERIFY(records);
+    std::vector<std::wstring> bases;
+    QVERIFY(records->FindClassBases(0, L"ArrayObject", bases));
+    QVERIFY(std::find(bases.begin(), bases.end(), L"IteratorAggregate") != bases.end());
+    bases.clear();
+    QVERIFY(!records->FindClassBases(1, L"Nowhere", bases));
+    QVERIFY(bases.empty());
+
+    // Members, accessors, fields and "this.x =" of a class, without private ones.
+    const std::vector<SJsClass> classes = BuildJsClasses(
+        L"class A {\n  static #s = 1;\n  static count = 0\n  get size() { this.cache = 1; return 0; }\n"
+        L"  async *gen() {}\n  'quoted'() {}\n  static {\n    A.count = 1;\n  }\n  run(x, y = 2) { if (this.size == 1) {} }\n}\n"
+        L"a.class = 1;\n");
+    QCOMPARE(int(classes.size()), 1);
+    QStringList members;
+    for (const SJsClass::SMember &member : classes.front().members)
+        members << Q(member.name) + (member.isStatic ? "/s" : "") + (member.isMethod ? "()" : "");
+    QCOMPARE(members, (QStringList{"count/s", "size()", "cache", "gen()", "run()"}));
+    QCOMPARE(Q(classes.front().members.back().parameters), QStringLiteral("x, y = 2"));
+}
+
+void TestCompletion::markupNames_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("word");
+    // The names expected, in order, among those matching the word; empty: no items.
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("html tag") << "HTML" << "<p>\n<tab" << "tab" << QStringList{"table"};
+    QTest::newRow("html closing tag") << "HTML" << "<table></tab" << "tab" << QStringList{"table"};
+    QTest::newRow("html attribute") << "HTML" << "<table\n  class=\"x\" bor" << "bor" << QStringList{"border"};
+    QTest::newRow("html attribute, tag left open") << "HTML" << "<p>\n<table bor|\n</p>\n" << "bor"
+                                                   << QStringList{"border"};
+    QTest::newRow("html attribute with -") << "HTML" << "<form data-x=1 accept-" << "accept-"
+                                           << QStringList{"accept-charset"};
+    QTest::newRow("html quoted value") << "HTML" << "<a href=\"tab" << "tab" << QStringList{};
+    QTest::newRow("html text") << "HTML" << "<p>tab" << "tab" << QStringList{};
+    QTest::newRow("html declaration") << "HTML" << "<!DOC" << "DOC" << QStringList{};
+    QTest::newRow("css property") << "CSS" << "a {\n  color: red;\n  backgro" << "backgro"
+                                  << QStringList{"background", "background-attachment"};
+    QTest::newRow("css property with -") << "CSS" << "a { border-top-l" << "border-top-l"
+                                         << QStringList{"border-top-left-radius"};
+    QTest::newRow("css value") << "CSS" << "a { color: re" << "re" << QStringList{};
+    QTest::newRow("css selector") << "CSS" << "a { color: red }\ndi" << "di" << QStringList{};
+    QTest::newRow("css in @media") << "CSS" << "@media print {\n  a { outl" << "outl"
+                                   << QStringList{"outline", "outline-color"};
+    QTest::newRow("css rule in @media") << "CSS" << "@media print {\n  di" << "di" << QStringList{};
+    QTest::newRow("css comment") << "CSS" << "a { /* col" << "col" << QStringList{};
+    QTest::newRow("qss class") << "QSS" << "QPushB" << "QPushB" << QStringList{"QPushButton"};
+    QTest::newRow("qss pseudo-state") << "QSS" << "QPushButton:hov" << "hov" << QStringList{"hover"};
+    QTest::newRow("qss sub-control") << "QSS" << "QComboBox::drop" << "drop" << QStringList{"drop-down"};
+    QTest::newRow("qss property") << "QSS" << "QLabel { backg" << "backg"
+                                  << QStringList{"background", "background-attachment"};
+}
+
+void TestCompletion::markupNames()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, text);
+    QFETCH(QString, word);
+    QFETCH(QStringList, expected);
+    const std::wstring extension = language == "HTML" ? L"html" : language == "CSS" ? L"css" : L"qss";
+    // The caret at "|", else at the end of the text.
+    const int bar = text.indexOf(QLatin1Char('|'));
+    const QString head = bar < 0 ? text : text.left(bar);
+    text.remove(QLatin1Char('|'));
+    auto document = Parsed(text, L"/tmp/names." + extension, language.toStdWString());
+    const CTextPoint caret(int(head.size() - head.lastIndexOf(QLatin1Char('\n')) - 1), int(head.count(QLatin1Char('\n'))));
+    const ACItems items = Manager(*document)->CollectItems(caret, nullptr);
+    const QStringList matching = Matching(items, word);
+    if (expected.isEmpty()) {
+        QVERIFY2(matching.isEmpty(), qPrintable(matching.mid(0, 5).join(QLatin1Char(' '))));
+        return;
+    }
+    QCOMPARE(matching.mid(0, expected.size()), expected);
+    // Every item replaces the whole word, "-" included.
+    auto *item = dynamic_cast<CACTextItem *>(CACManager::Filter(items, word.toStdWString()).front().get());
+    QVERIFY(item);
+    QCOMPARE(WordStartBefore(head.section(QLatin1Char('\n'), -1).toStdWString(), caret, false, true).x,
+             caret.x - int(word.size()));
 }
 
 void TestCompletion::registeredSymbols()
