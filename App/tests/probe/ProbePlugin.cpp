@@ -8,6 +8,7 @@
 #include "ProbeTerminal.h"
 #include "ProbeComplete.h"
 #include "ProbeHelp.h"
+#include "ProbeTransfer.h"
 #include "ProbeWeb.h"
 
 #include "Interface/IApplication.h"
@@ -2174,6 +2175,8 @@ private:
             // The find dialog, the incremental search bar and the result bar.
         } else if (RunWebStep(m_pApp, op, step, result)) {
             // The web preview: the window's switch, its page and its links.
+        } else if (RunTransferStep(m_pApp, op, step, result)) {
+            // The Explorer bar, the transfer dialogs and running transfers.
         } else if (op == QLatin1String("setting")) {
             // The settings store: "value" stores one first; the value is read back, and
             // whether the key (and "otherKey") exists.
