@@ -114,5 +114,11 @@ void SetDialogAnswerer(DialogAnswerer answerer)
     PublishAnswerer(kDialogAnswererProperty, std::move(answerer));
 }
 
+DialogAnswerer CurrentDialogAnswerer()
+{
+    const auto *answerer = CurrentAnswerer<DialogAnswerer>(kDialogAnswererProperty);
+    return answerer ? *answerer : DialogAnswerer();
+}
+
 } // namespace Base
 } // namespace TE

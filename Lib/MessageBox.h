@@ -51,6 +51,10 @@ bool CanAnswerDialogs();
 // An empty answerer restores the real dialogs. Holds for every deliverable of the process.
 void SetDialogAnswerer(DialogAnswerer answerer);
 
+// The answerer in force, empty when there is none: one that works some dialogs itself
+// hands the others on to it.
+DialogAnswerer CurrentDialogAnswerer();
+
 // Whether a modal window can be shown to a user here: a widget application on a screen
 // other than the "offscreen" platform.
 bool HasUserScreen();

@@ -74,18 +74,18 @@ QWidget *CDirview::GetBar() const
     return m_pBar.data();
 }
 
-void CDirview::Report(const QString &line)
+void CDirview::Report(const QString &line, bool failure)
 {
     if (m_lineSink)
         m_lineSink(line);
     TE::SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
     if (TE::SDK::IOutputBar *output = frame ? frame->GetOutputBar() : nullptr)
-        output->PostString(line.toStdWString(), 1);
+        output->PostString(line.toStdWString(), failure ? 1 : 0);
 }
 
 void CDirview::WireTransfer(CFileTransfer *transfer)
 {
-    transfer->SetLineSink([this](const QString &line) { Report(line); });
+    transfer->SetLineSink([this](const QString &line, bool failure) { Report(line, failure); });
     transfer->SetStatusBar([this]() -> TE::SDK::IStatusBar * {
         TE::SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
         return frame ? frame->GetStatusBar() : nullptr;

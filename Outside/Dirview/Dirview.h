@@ -58,7 +58,8 @@ private:
     class CConnection;
     void OnMainFrameCreated(TE::SDK::IMainFrame *frame);
     void Persist();
-    void Report(const QString &line);
+    // An error line of the output bar, or a status line when it reports no failure.
+    void Report(const QString &line, bool failure);
     void WireTransfer(TE::Dirview::CFileTransfer *transfer);
 
     std::vector<std::unique_ptr<CConnection>> m_connections;

@@ -66,6 +66,8 @@ CConnectionDlg::CConnectionDlg(CDirview *explorer, const SConnectionInfo &info, 
     // Named for scripts that fill the dialog as the user does.
     m_pName->setObjectName(QStringLiteral("name"));
     m_pHost->setObjectName(QStringLiteral("host"));
+    m_pProtocol->setObjectName(QStringLiteral("protocol"));
+    m_pPort->setObjectName(QStringLiteral("port"));
     m_pUser->setObjectName(QStringLiteral("user"));
     m_pPassword->setObjectName(QStringLiteral("password"));
     m_pKeyFile->setObjectName(QStringLiteral("keyFile"));
@@ -131,6 +133,33 @@ void CConnectionDlg::accept()
         return;
     }
     QDialog::accept();
+}
+
+CPasswordDlg::CPasswordDlg(const SConnectionInfo &info, QWidget *parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Password"));
+    auto *label = new QLabel(QStringLiteral("Password of %1@%2 for the connection \"%3\":")
+                                 .arg(info.user, info.host, info.name),
+                             this);
+    m_pPassword = new QLineEdit(this);
+    m_pPassword->setObjectName(QStringLiteral("password"));
+    m_pPassword->setEchoMode(QLineEdit::Password);
+    m_pPassword->setToolTip(QStringLiteral("Kept while the program runs, never written to disk."));
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(m_pPassword);
+    layout->addWidget(buttons);
+    setModal(true);
+    m_pPassword->setFocus();
+}
+
+QString CPasswordDlg::Password() const
+{
+    return m_pPassword->text();
 }
 
 CExplorerBar::CExplorerBar(CDirview *explorer)

@@ -47,6 +47,18 @@ private:
     QString m_previous;
 };
 
+// Asks for the password of a connection that has none in this run. The answer stays in
+// memory; the dialog never writes it anywhere.
+class CPasswordDlg final : public QDialog
+{
+    Q_OBJECT
+public:
+    CPasswordDlg(const SConnectionInfo &info, QWidget *parent);
+    QString Password() const;
+
+    QLineEdit *m_pPassword = nullptr;
+};
+
 class CExplorerBar final : public QWidget
 {
     Q_OBJECT

@@ -3,9 +3,10 @@
 #include "Interface/IStatusBar.h"
 #include "Lib/MessageBox.h"
 #include "Outside/Dirview/CurlSession.h"
+#include "Outside/Dirview/ExplorerBar.h"
 #include "Outside/Dirview/RemoteListing.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -90,6 +91,7 @@ void CFileTransfer::SetInfo(const SConnectionInfo &info)
 {
     std::lock_guard<std::mutex> lock(m_infoMutex);
     m_info = info;
+    m_passwordAsked = false;
 }
 
 SConnectionInfo CFileTransfer::Info() const
@@ -103,19 +105,52 @@ QString CFileTransfer::KnownHostsFile()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/known_hosts");
 }
 
-QString CFileTransfer::PasswordHint() const
+bool CFileTransfer::EnsurePassword()
 {
     const SConnectionInfo info = Info();
     const bool usesPassword = info.protocol != SConnectionInfo::Sftp || info.keyFile.isEmpty();
-    if (usesPassword && info.password.isEmpty())
-        return QStringLiteral(" The password is kept for one run only: enter it with \"Edit...\" in the Explorer bar.");
-    return QString();
+    {
+        std::lock_guard<std::mutex> lock(m_infoMutex);
+        if (!usesPassword || !m_info.password.isEmpty() || m_passwordAsked)
+            return true;
+    }
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app)
+        return false;
+    bool accepted = false;
+    QString password;
+    const auto ask = [&info, &accepted, &password] {
+        CPasswordDlg dialog(info, QApplication::activeWindow());
+        accepted = TE::Base::ShowDialog(dialog) == QDialog::Accepted;
+        if (accepted)
+            password = dialog.Password();
+    };
+    if (QThread::currentThread() == app->thread())
+        ask();
+    else
+        QMetaObject::invokeMethod(app, ask, Qt::BlockingQueuedConnection);
+    if (!accepted)
+        return false;
+    std::lock_guard<std::mutex> lock(m_infoMutex);
+    m_info.password = password;
+    m_passwordAsked = true;
+    return true;
 }
 
-void CFileTransfer::Line(const QString &text)
+QString CFileTransfer::ForgetAskedPassword()
+{
+    std::lock_guard<std::mutex> lock(m_infoMutex);
+    if (!m_passwordAsked)
+        return QString();
+    m_info.password.clear();
+    m_passwordAsked = false;
+    return QStringLiteral(" The password is asked for again at the next transfer.");
+}
+
+void CFileTransfer::Line(const QString &text, bool failure)
 {
     if (m_lineSink)
-        m_lineSink(text);
+        m_lineSink(text, failure);
 }
 
 bool CFileTransfer::AskHostKey(const QString &host, const QString &type, const QString &fingerprint)
@@ -160,11 +195,15 @@ bool CFileTransfer::GetFolderTree(const std::wstring &remoteFolder, TransferTree
     top.path = remoteFolder;
     top.kind = 1;
     const auto root = tree.append_child(TransferTree::sibling_iterator(), top);
+    if (!EnsurePassword()) {
+        Line(QStringLiteral("Cannot list \"%1\" on \"%2\": no password was given.").arg(folder, Info().name));
+        return false;
+    }
     const std::unique_ptr<CCurlSession> session = NewSession();
     QByteArray listing;
     if (!session->List(CollapseSlashes(folder), listing)) {
         Line(QStringLiteral("Cannot list \"%1\" on \"%2\": %3").arg(folder, Info().name, session->Error())
-             + (session->IsConnectionFailure() ? PasswordHint() : QString()));
+             + (session->IsConnectionFailure() ? ForgetAskedPassword() : QString()));
         return false;
     }
     // The first level is listed already; the rest comes through ListInto.
@@ -234,6 +273,15 @@ void CFileTransfer::Start(const TransferList &items, bool download)
 {
     if (items.empty())
         return;
+    if (m_busy.load()) {
+        Line(QStringLiteral("A transfer of \"%1\" is running: the new one is not started.").arg(Info().name));
+        return;
+    }
+    // Asked before the worker starts: nothing is sent without it.
+    if (!EnsurePassword()) {
+        Line(QStringLiteral("Transfer of \"%1\" cancelled: no password was given.").arg(Info().name), false);
+        return;
+    }
     bool idle = false;
     if (!m_busy.compare_exchange_strong(idle, true)) {
         Line(QStringLiteral("A transfer of \"%1\" is running: the new one is not started.").arg(Info().name));
@@ -267,6 +315,7 @@ void CFileTransfer::Run(TransferList items, bool download)
     int done = 0;
     int failed = 0;
     int index = 0;
+    QString hint;
     const int count = int(items.size());
     for (const STransferItem &item : items) {
         ++index;
@@ -283,9 +332,10 @@ void CFileTransfer::Run(TransferList items, bool download)
         if (bar)
             bar->SetCurrentProgress(index);
         if (!ok && session->IsConnectionFailure()) {
+            hint = ForgetAskedPassword();
             if (index < count)
                 Line(QStringLiteral("Connection \"%1\" failed: %2 item(s) not transferred.").arg(name).arg(count - index)
-                     + PasswordHint());
+                     + hint);
             break;
         }
     }
@@ -293,7 +343,9 @@ void CFileTransfer::Run(TransferList items, bool download)
              .arg(what, name)
              .arg(done)
              .arg(count)
-             .arg(failed));
+             .arg(failed)
+             + (index == count ? hint : QString()),
+         failed > 0 || done < count);
     if (bar)
         bar->EndProgress();
     m_busy = false;

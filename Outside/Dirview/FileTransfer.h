@@ -38,8 +38,9 @@ public:
     void UploadItems(const SDK::TransferList &items) override;
     void DownloadItems(const SDK::TransferList &items) override;
 
-    // Where the lines go (called on any thread; by default nowhere).
-    void SetLineSink(std::function<void(const QString &)> sink) { m_lineSink = std::move(sink); }
+    // Where the lines go (called on any thread; by default nowhere); failure is false
+    // for the lines that report no fault (a list done without one, a cancelled prompt).
+    void SetLineSink(std::function<void(const QString &line, bool failure)> sink) { m_lineSink = std::move(sink); }
     // The status bar that shows the progress (may give null).
     void SetStatusBar(std::function<SDK::IStatusBar *()> bar) { m_statusBar = std::move(bar); }
 
@@ -59,16 +60,21 @@ private:
                   const QString &path, bool recursive, int depth);
     std::unique_ptr<CCurlSession> NewSession();
     bool AskHostKey(const QString &host, const QString &type, const QString &fingerprint);
-    void Line(const QString &text);
-    // What to tell after a failed login when no password was given in this run.
-    QString PasswordHint() const;
+    void Line(const QString &text, bool failure = true);
+    // Asks for the password when the login needs one that this run does not know; false
+    // when the user cancels (or nobody can be asked).
+    bool EnsurePassword();
+    // After a failed connection: a password typed at the prompt is dropped, so that the
+    // next list asks again; returns what to tell the user about it.
+    QString ForgetAskedPassword();
 
     mutable std::mutex m_infoMutex;
     SConnectionInfo m_info;
+    bool m_passwordAsked = false; // m_info.password came from the prompt
     std::atomic_bool m_busy{false};
     std::atomic_bool m_stop{false};
     std::thread m_worker;
-    std::function<void(const QString &)> m_lineSink;
+    std::function<void(const QString &, bool)> m_lineSink;
     std::function<SDK::IStatusBar *()> m_statusBar;
 };
 

@@ -8,6 +8,7 @@
 #include "ProbeTerminal.h"
 #include "ProbeComplete.h"
 #include "ProbeHelp.h"
+#include "ProbeTransfer.h"
 #include "ProbeWeb.h"
 #include "ProbeDebug.h"
 
@@ -2177,6 +2178,8 @@ private:
             // The web preview: the window's switch, its page and its links.
         } else if (RunDebugStep(m_pApp, op, step, result)) {
             // The debugger's bars.
+        } else if (RunTransferStep(m_pApp, op, step, result)) {
+            // The Explorer bar, the transfer dialogs and running transfers.
         } else if (op == QLatin1String("setting")) {
             // The settings store: "value" stores one first; the value is read back, and
             // whether the key (and "otherKey") exists.

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QTcpServer>
@@ -139,6 +140,22 @@ public:
                 m_process.kill();
             m_process.waitForFinished(5000);
         }
+    }
+
+    // Puts a file below the remote folder as if the login account had stored it.
+    bool PutRemote(const QString &relative, const QByteArray &bytes)
+    {
+        const QString path = m_remote + QLatin1Char('/') + relative;
+        if (!WriteFile(path, bytes))
+            return false;
+        if (geteuid() != 0)
+            return true;
+        const passwd *pw = getpwnam("nobody");
+        for (QString at = path; pw && at.size() > m_remote.size(); at = QFileInfo(at).path()) {
+            if (chown(QFile::encodeName(at).constData(), pw->pw_uid, pw->pw_gid) != 0)
+                return false;
+        }
+        return pw != nullptr;
     }
 
     QString Log() { return QString::fromLocal8Bit(m_process.readAll()); }

@@ -7,7 +7,9 @@
 #include "Outside/Dirview/FileTransfer.h"
 #include "Outside/Dirview/tests/TestServers.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QStringList>
 
@@ -31,9 +33,21 @@ struct CLines
     }
     void Attach(TE::Dirview::CFileTransfer &transfer)
     {
-        transfer.SetLineSink([this](const QString &line) { Add(line); });
+        transfer.SetLineSink([this](const QString &line, bool) { Add(line); });
     }
 };
+
+// Lets the transfer's list run to its end (events handled meanwhile, as the host-key and
+// password questions need); false when it is still busy after two minutes.
+inline bool Wait(TE::Dirview::CFileTransfer &transfer)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (transfer.IsBusy() && timer.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    return !transfer.IsBusy();
+}
 
 inline QByteArray BinaryBytes()
 {

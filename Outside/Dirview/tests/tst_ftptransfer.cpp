@@ -2,9 +2,14 @@
 // as over SFTP, a refused login, an unreachable server, hostile names in a listing, and
 // a server that stops in the middle of a download.
 
+#include "Lib/MessageBox.h"
 #include "Outside/Dirview/FileTransfer.h"
 #include "Outside/Dirview/tests/TransferTestKit.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QtTest>
 
@@ -67,16 +72,6 @@ class TestFtpTransfer : public QObject
         return info;
     }
 
-    static bool Wait(CFileTransfer &transfer)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (transfer.IsBusy() && timer.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::processEvents();
-        return !transfer.IsBusy();
-    }
-
 private slots:
     void init() { qunsetenv("FTP_MODE"); }
 
@@ -91,7 +86,7 @@ private slots:
         TestKit::CLines lines;
         lines.Attach(transfer);
         transfer.UploadItems(TestKit::UploadList(project.path(), QStringLiteral("/www/")));
-        QVERIFY(Wait(transfer));
+        QVERIFY(TestKit::Wait(transfer));
         const QStringList report = lines.Take();
         QVERIFY2(report.size() == 1 && report.last().contains(QStringLiteral(" 0 failed")),
                  qPrintable(report.join('\n') + server.Log()));
@@ -110,14 +105,73 @@ private slots:
 
         QTemporaryDir local;
         transfer.DownloadItems(TestKit::DownloadOne(local.path(), QStringLiteral("/www/"), QStringLiteral("bin/data.bin")));
-        QVERIFY(Wait(transfer));
+        QVERIFY(TestKit::Wait(transfer));
         QCOMPARE(TestKit::Listing(local.path()), (QStringList{QStringLiteral("bin/"), QStringLiteral("bin/data.bin")}));
         QCOMPARE(ReadFile(local.path() + QStringLiteral("/bin/data.bin")), TestKit::BinaryBytes());
         // A zero-byte file arrives as a zero-byte file.
         transfer.DownloadItems(TestKit::DownloadOne(local.path(), QStringLiteral("/www/"), QStringLiteral("empty.txt")));
-        QVERIFY(Wait(transfer));
+        QVERIFY(TestKit::Wait(transfer));
         QVERIFY(QFileInfo(local.path() + QStringLiteral("/empty.txt")).isFile());
         QCOMPARE(QFileInfo(local.path() + QStringLiteral("/empty.txt")).size(), 0);
+    }
+
+    void passwordIsAskedWhenUnknownAndKeptInMemoryOnly()
+    {
+        QTemporaryDir served;
+        TestServers::CFtpServer server;
+        QVERIFY(server.Start(served.path()));
+        QTemporaryDir project;
+        TestServers::WriteFile(project.path() + QStringLiteral("/a.php"), "<?php\n");
+        // The user's answers in turn: Cancel, a wrong password, the right one.
+        QStringList answers{QString(), QStringLiteral("not-it"), TestServers::CFtpServer::Password()};
+        QStringList asked;
+        TE::Base::SetDialogAnswerer([&answers, &asked](QDialog &dialog) {
+            auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("password"));
+            asked << dialog.windowTitle() + QLatin1Char('|') + (edit && edit->echoMode() == QLineEdit::Password ? "masked" : "clear");
+            const QString answer = answers.takeFirst();
+            auto *box = dialog.findChild<QDialogButtonBox *>();
+            if (answer.isEmpty()) {
+                box->button(QDialogButtonBox::Cancel)->click();
+                return;
+            }
+            edit->setText(answer);
+            box->button(QDialogButtonBox::Ok)->click();
+        });
+        CFileTransfer transfer(Connection(server.Port(), QString()));
+        TestKit::CLines lines;
+        lines.Attach(transfer);
+        TE::SDK::TransferList items;
+        items.push_back({L"/up/", L"/up/", 1});
+        items.push_back({(project.path() + QStringLiteral("/a.php")).toStdWString(), L"/up/a.php", 0});
+
+        transfer.UploadItems(items);
+        QVERIFY(!transfer.IsBusy());
+        QCOMPARE(lines.Take(), QStringList{QStringLiteral("Transfer of \"ftpsite\" cancelled: no password was given.")});
+        QCOMPARE(asked, QStringList{QStringLiteral("Password|masked")});
+        QCOMPARE(TestKit::Listing(served.path()), QStringList());
+
+        // A refused password is forgotten: the next list asks again.
+        transfer.UploadItems(items);
+        QVERIFY(TestKit::Wait(transfer));
+        QString report = lines.Take().join('\n');
+        QVERIFY2(report.contains(QStringLiteral("asked for again")), qPrintable(report));
+        QCOMPARE(TestKit::Listing(served.path()), QStringList());
+        transfer.UploadItems(items);
+        QVERIFY(TestKit::Wait(transfer));
+        report = lines.Take().join('\n');
+        QVERIFY2(report.contains(QStringLiteral("2 of 2 item(s) done, 0 failed")), qPrintable(report));
+        QCOMPARE(ReadFile(served.path() + QStringLiteral("/up/a.php")), QByteArray("<?php\n"));
+        QCOMPARE(asked.size(), 3);
+
+        // Known for the rest of the run: listing asks nothing.
+        TE::SDK::TransferTree tree;
+        QVERIFY(transfer.GetFolderTree(L"/up/", tree, false));
+        QCOMPARE(asked.size(), 3);
+        TE::Base::SetDialogAnswerer({});
+        QVERIFY(!report.contains(TestServers::CFtpServer::Password()));
+        QSettings settings(QStringLiteral("Tessel"), QStringLiteral("TesselIDE"));
+        settings.sync();
+        QVERIFY(!ReadFile(settings.fileName()).contains(TestServers::CFtpServer::Password().toUtf8()));
     }
 
     void failuresAreReportedAndNothingIsLost_data()
@@ -149,7 +203,7 @@ private slots:
         TestKit::CLines lines;
         lines.Attach(transfer);
         transfer.DownloadItems(TestKit::DownloadOne(local.path(), QStringLiteral("/"), QStringLiteral("keep.php")));
-        QVERIFY(Wait(transfer));
+        QVERIFY(TestKit::Wait(transfer));
         const QString report = lines.Take().join('\n');
         QVERIFY2(report.contains(expected), qPrintable(report));
         QCOMPARE(TestKit::Listing(local.path()), QStringList{QStringLiteral("keep.php")});
@@ -176,7 +230,7 @@ private slots:
             items.push_back({(project.path() + QLatin1Char('/') + name).toStdWString(), (QStringLiteral("/up/") + name).toStdWString(), 0});
         items.push_back({project.path().toStdWString() + L"/x\nDELE keep.php", L"/x\nDELE keep.php", 1});
         transfer.UploadItems(items);
-        QVERIFY(Wait(transfer));
+        QVERIFY(TestKit::Wait(transfer));
         const QStringList report = lines.Take();
         QCOMPARE(report.filter(QStringLiteral("control characters")).size(), 2);
         QCOMPARE(report.filter(QStringLiteral("symbolic links are not followed")).size(), 1);
@@ -217,7 +271,7 @@ private slots:
         items.push_back({(project + QStringLiteral("/link/evil2")).toStdWString(), L"/site/good.php", 0});
         items.push_back({(project + QStringLiteral("/good.php")).toStdWString(), L"/site/good.php", 0});
         transfer.DownloadItems(items);
-        QVERIFY(Wait(transfer));
+        QVERIFY(TestKit::Wait(transfer));
         const QStringList report = lines.Take();
         QCOMPARE(report.filter(QStringLiteral("leaves the folder")).size(), 3);
         QCOMPARE(TestKit::Listing(outer.path()), (QStringList{QStringLiteral("p/"), QStringLiteral("p/good.php"), QStringLiteral("p/link/")}));
@@ -254,7 +308,7 @@ private slots:
         }
         QVERIFY2(partial, qPrintable(lines.Take().join('\n') + server.Log()));
         server.Stop();
-        QVERIFY(Wait(transfer));
+        QVERIFY(TestKit::Wait(transfer));
         QVERIFY(lines.Take().join('\n').contains(QStringLiteral("Cannot download")));
         QCOMPARE(TestKit::Listing(local.path()), QStringList{QStringLiteral("big.bin")});
         QCOMPARE(ReadFile(local.path() + QStringLiteral("/big.bin")), QByteArray("old bytes"));

@@ -34,16 +34,6 @@ class TestSftpTransfer : public QObject
         return info;
     }
 
-    static bool Wait(CFileTransfer &transfer)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (transfer.IsBusy() && timer.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::processEvents();
-        return !transfer.IsBusy();
-    }
-
     void ClearRemote()
     {
         for (const QString &entry : QDir(m_server.Remote()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
@@ -89,7 +79,7 @@ private slots:
         const QString root = m_server.Remote() + QStringLiteral("/www/");
         transfer.UploadItems(TestKit::UploadList(project.path(), root));
         QVERIFY(transfer.IsBusy());
-        QVERIFY(Wait(transfer));
+        QVERIFY(TestKit::Wait(transfer));
         const QStringList report = lines.Take();
         QVERIFY2(report.size() == 1 && report.last().contains(QStringLiteral(" 0 failed")), qPrintable(report.join('\n') + m_server.Log()));
 
@@ -122,7 +112,7 @@ private slots:
 
         QTemporaryDir local;
         transfer.DownloadItems(TestKit::DownloadOne(local.path(), root, QStringLiteral("a/b/c/deep.php")));
-        QVERIFY(Wait(transfer));
+        QVERIFY(TestKit::Wait(transfer));
         QCOMPARE(TestKit::Listing(local.path()),
                  (QStringList{QStringLiteral("a/"), QStringLiteral("a/b/"), QStringLiteral("a/b/c/"),
                               QStringLiteral("a/b/c/deep.php")}));
@@ -139,7 +129,7 @@ private slots:
         TestKit::CLines lines;
         lines.Attach(transfer);
         transfer.UploadItems(TestKit::UploadList(project.path(), m_server.Remote() + QStringLiteral("/www/")));
-        QVERIFY(Wait(transfer));
+        QVERIFY(TestKit::Wait(transfer));
         const QStringList report = lines.Take();
         QVERIFY2(report.size() >= 2 && report.first().contains(QStringLiteral("Cannot create the folder")), qPrintable(report.join('\n')));
         QVERIFY(report.join('\n').contains(QStringLiteral("not transferred")));
@@ -155,7 +145,7 @@ private slots:
         TestKit::CLines lines;
         lines.Attach(transfer);
         transfer.UploadItems(TestKit::UploadList(project.path(), m_server.Remote() + QStringLiteral("/www/")));
-        QVERIFY(Wait(transfer));
+        QVERIFY(TestKit::Wait(transfer));
         QCOMPARE(m_questions.size(), 1);
         const QString report = lines.Take().join('\n');
         QVERIFY2(report.contains(QStringLiteral("was not accepted")), qPrintable(report));
@@ -176,7 +166,7 @@ private slots:
         TestKit::CLines lines;
         lines.Attach(transfer);
         transfer.UploadItems(TestKit::UploadList(project.path(), m_server.Remote() + QStringLiteral("/www/")));
-        QVERIFY(Wait(transfer));
+        QVERIFY(TestKit::Wait(transfer));
         QCOMPARE(m_questions, QStringList());
         const QString report = lines.Take().join('\n');
         QVERIFY2(report.contains(QStringLiteral("has changed")), qPrintable(report));
