@@ -35,9 +35,21 @@ QJsonObject Type(const QString &doc, const QStringList &keys)
     return step(QStringLiteral("type"), {{QStringLiteral("doc"), doc}, {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}});
 }
 
-QJsonObject PairMarks(const QString &doc)
+// The marks, and the style numbers (font flags) at the points (line, column) given.
+QJsonObject PairMarks(const QString &doc, const QList<QPoint> &styleAt = {})
 {
-    return step(QStringLiteral("pairMarks"), {{QStringLiteral("doc"), doc}});
+    QJsonArray points;
+    for (const QPoint &at : styleAt)
+        points.append(QJsonArray{at.x(), at.y()});
+    return step(QStringLiteral("pairMarks"), {{QStringLiteral("doc"), doc}, {QStringLiteral("styleAt"), points}});
+}
+
+QList<int> Styles(const QJsonObject &result)
+{
+    QList<int> out;
+    for (const QJsonValue &value : result.value(QStringLiteral("styles")).toArray())
+        out << value.toInt();
+    return out;
 }
 
 } // namespace
@@ -60,9 +72,10 @@ void tst_PairHighlight::caretPaintsThePair()
     const QJsonArray steps{
         open(root + QStringLiteral("/work/p.php"), p),
         // 1: the caret before "}", then one step right as the user moves it: after "}".
-        setCaret(p, 3, 0), Type(p, {QStringLiteral("Right")}), waitMs(200), PairMarks(p),
-        // 5: inside the string: the "}" there is no bracket.
-        setCaret(p, 2, 6), waitMs(200), PairMarks(p),
+        setCaret(p, 3, 0), Type(p, {QStringLiteral("Right")}), waitMs(200), PairMarks(p, {{1, 8}, {3, 0}, {1, 7}}),
+        // 5: inside the string: the "}" there is no bracket, and the braces lost the
+        // pair's font.
+        setCaret(p, 2, 6), waitMs(200), PairMarks(p, {{1, 8}, {3, 0}}),
         // 8: after an unmatched "(".
         setCaret(p, 4, 1), waitMs(200), PairMarks(p),
         // 11: in the start tag of a div: it and its end tag.
@@ -77,7 +90,10 @@ void tst_PairHighlight::caretPaintsThePair()
     // The background and text colours of "Editor:Pair highlighting" as the program has them.
     QCOMPARE(Marks(resultAt(run, 4)), (QStringList{QStringLiteral("back 1,8-1,9 #d8ecd8"), QStringLiteral("back 3,0-3,1 #d8ecd8"),
                                                    QStringLiteral("text 1,8-1,9 #c00000"), QStringLiteral("text 3,0-3,1 #c00000")}));
+    // The font of "Editor:Pair highlighting_fnt" (bold) on the pair only.
+    QCOMPARE(Styles(resultAt(run, 4)), (QList<int>{1, 1, 0}));
     QCOMPARE(Marks(resultAt(run, 7)), QStringList());
+    QCOMPARE(Styles(resultAt(run, 7)), (QList<int>{0, 0}));
     QCOMPARE(Marks(resultAt(run, 10)), QStringList());
     QCOMPARE(Marks(resultAt(run, 13)), (QStringList{QStringLiteral("back 6,0-6,5 #d8ecd8"), QStringLiteral("back 8,0-8,6 #d8ecd8"),
                                                     QStringLiteral("text 6,0-6,5 #c00000"), QStringLiteral("text 8,0-8,6 #c00000")}));

@@ -368,7 +368,8 @@ void tst_Startup::menuTree()
     QCOMPARE(editEntries,
              QStringList({"&Undo Ctrl+Z", "&Redo Ctrl+Y", "-", "Cu&t Ctrl+X", "&Copy Ctrl+C", "&Paste Ctrl+V",
                           "&Delete Del", "-", "Select &All Ctrl+A", "-", "&Indent Tab", "&Outdent Shift+Tab",
-                          "O&verwrite Mode Ins", "-", "Complete &Word Ctrl+Space", "Code collapsing"}));
+                          "O&verwrite Mode Ins", "-", "Complete &Word Ctrl+Space", "-",
+                          "Go to Co&rresponding File Ctrl+Alt+O", "Code collapsing"}));
     QCOMPARE(titles(entry(edit, QStringLiteral("Code collapsing")).value(QStringLiteral("items")).toArray()),
              QStringList({"Collapse Block", "Expand Block", "Collapse All Blocks", "Expand All Blocks"}));
 

@@ -22,6 +22,7 @@ enum : int {
     ErrorRange = 17,
     FindMarker = 18,
     PairText = 19,  // value: text colour of a highlighted pair
+    PairFont = 20,  // value: the style a highlighted pair's character had before (not drawn)
 };
 
 // Values carry this bit so that a value of 0 still marks the character.

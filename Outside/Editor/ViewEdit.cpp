@@ -660,10 +660,8 @@ void CViewEdit::OnUpdateUi(int updated)
 void CViewEdit::SetPairHighlights(const std::vector<std::pair<CTextPoint, CTextPoint>> &ranges,
                                   std::uint32_t textColor,
                                   std::uint32_t backColor,
-                                  int)
+                                  int fontStyle)
 {
-    // The font flags stay the region's: Scintilla draws bold only through styles, which
-    // carry the text's own colouring.
     if (!m_widget || !m_pBuffer)
         return;
     QsciScintilla *view = View();
@@ -673,6 +671,7 @@ void CViewEdit::SetPairHighlights(const std::vector<std::pair<CTextPoint, CTextP
             Sci(view, QsciScintillaBase::SCI_SETINDICATORCURRENT, indicator);
             Sci(view, QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0, length);
         }
+        RestorePairFont();
         m_bPairPainted = false;
     }
     const CSciText &sciText = Buffer().GetSciText();
@@ -691,7 +690,65 @@ void CViewEdit::SetPairHighlights(const std::vector<std::pair<CTextPoint, CTextP
             Sci(view, QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(start), end - start);
             m_bPairPainted = true;
         }
+        if (PaintPairFont(start, end, fontStyle))
+            m_bPairPainted = true;
     }
+}
+
+bool CViewEdit::PaintPairFont(long start, long end, int fontStyle)
+{
+    // Fonts come only from styles, whose numbers are the font flags: the pair's
+    // characters take their own style with the pair's flags added, and an indicator that
+    // moves with the text remembers the style they had.
+    const int flags = fontStyle & (FontBold | FontItalic | FontUnderline);
+    if (flags == 0)
+        return false;
+    QsciScintilla *view = View();
+    bool painted = false;
+    for (long at = start; at < end;) {
+        const long style = Sci(view, QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(at));
+        long runEnd = at + 1;
+        while (runEnd < end && Sci(view, QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(runEnd)) == style)
+            ++runEnd;
+        const long paintedStyle = style | flags;
+        if (paintedStyle != style) {
+            Sci(view, QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(at), 0);
+            Sci(view, QsciScintillaBase::SCI_SETSTYLING, static_cast<unsigned long>(runEnd - at), paintedStyle);
+            Sci(view, QsciScintillaBase::SCI_SETINDICATORCURRENT, Indicator::PairFont);
+            Sci(view, QsciScintillaBase::SCI_SETINDICATORVALUE,
+                static_cast<unsigned long>(style | (paintedStyle << 8) | Indicator::kValueBit));
+            Sci(view, QsciScintillaBase::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(at), runEnd - at);
+            painted = true;
+        }
+        at = runEnd;
+    }
+    return painted;
+}
+
+void CViewEdit::RestorePairFont()
+{
+    QsciScintilla *view = View();
+    const long length = Sci(view, QsciScintillaBase::SCI_GETLENGTH);
+    for (long at = 0; at < length;) {
+        const long value = Sci(view, QsciScintillaBase::SCI_INDICATORVALUEAT, Indicator::PairFont, static_cast<unsigned long>(at));
+        long runEnd = Sci(view, QsciScintillaBase::SCI_INDICATOREND, Indicator::PairFont, static_cast<unsigned long>(at));
+        if (runEnd <= at)
+            runEnd = length;
+        if (value != 0) {
+            // A character restyled since (a new colouring pass) keeps its new style.
+            const long original = value & 0xFF;
+            const long painted = (value >> 8) & 0xFF;
+            for (long pos = at; pos < runEnd; ++pos) {
+                if (Sci(view, QsciScintillaBase::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)) == painted) {
+                    Sci(view, QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(pos), 0);
+                    Sci(view, QsciScintillaBase::SCI_SETSTYLING, 1, original);
+                }
+            }
+        }
+        at = runEnd;
+    }
+    Sci(view, QsciScintillaBase::SCI_SETINDICATORCURRENT, Indicator::PairFont);
+    Sci(view, QsciScintillaBase::SCI_INDICATORCLEARRANGE, 0, length);
 }
 
 void CViewEdit::CheckCaret()

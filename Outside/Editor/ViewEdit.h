@@ -107,6 +107,10 @@ public:
     bool CanOutdentSelection();
 
 private:
+    // The pair's characters in its font flags; answers whether any changed.
+    bool PaintPairFont(long start, long end, int fontStyle);
+    // Gives the characters painted so their own style back.
+    void RestorePairFont();
     // The lines the selection touches, for indenting: first and last.
     std::pair<int, int> SelectedLines() const;
 

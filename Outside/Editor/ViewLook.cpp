@@ -102,7 +102,7 @@ void CViewLook::ApplyIndicators()
     SetIndicator(m_pView, Indicator::BackColor, Base::INDIC_FULLBOX, kNoColor, true, valueFore);
     Sci(m_pView, Base::SCI_INDICSETALPHA, Indicator::BackColor, 255);
     Sci(m_pView, Base::SCI_INDICSETOUTLINEALPHA, Indicator::BackColor, 255);
-    for (int hidden : {Indicator::Style, Indicator::ViewCol, Indicator::ViewLine, Indicator::Linked})
+    for (int hidden : {Indicator::Style, Indicator::ViewCol, Indicator::ViewLine, Indicator::Linked, Indicator::PairFont})
         SetIndicator(m_pView, hidden, Base::INDIC_HIDDEN, kNoColor, false);
     SetIndicator(m_pView, Indicator::Strike, Base::INDIC_STRIKE, colors.nText, false);
     // The pair's colours come with each highlight as the indicators' values.

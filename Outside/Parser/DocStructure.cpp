@@ -258,6 +258,42 @@ bool CDocStructure::GetSymbolTree(const std::wstring &language, CSymbolRecordTre
     return true;
 }
 
+// --- PHP calls and blocks ------------------------------------------------------------------
+
+bool CDocStructure::GetCallRecords(const std::wstring &language, CCallRecordTree &tree)
+{
+    const SPhpTrees *trees = Model().PhpTrees(language);
+    if (!trees) {
+        tree.Clear();
+        return false;
+    }
+    tree = trees->calls;
+    return true;
+}
+
+bool CDocStructure::GetCodeBlocks(const std::wstring &language, CCodeBlockTree &tree)
+{
+    const SPhpTrees *trees = Model().PhpTrees(language);
+    if (!trees) {
+        tree.Clear();
+        return false;
+    }
+    tree = trees->blocks;
+    return true;
+}
+
+bool CDocStructure::GetCallsTree(const std::wstring &language, CCallsTree &tree)
+{
+    CStructureModel &model = Model();
+    const SPhpTrees *trees = model.PhpTrees(language);
+    if (!trees) {
+        tree.Clear();
+        return false;
+    }
+    BuildCallsTree(trees->calls, model.View().Point(model.View().Text().size()), tree);
+    return true;
+}
+
 // --- Semantic tree --------------------------------------------------------------------------
 
 void CDocStructure::BeginRead()

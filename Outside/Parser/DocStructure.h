@@ -3,6 +3,7 @@
 // the semantic tree. They read one structure model per pass, made at the first question
 // after the pass.
 
+#include "Interface/IGRPhpTrees.h"
 #include "Interface/IGRSemanticTree.h"
 #include "Outside/Parser/StructureModel.h"
 
@@ -20,7 +21,7 @@ namespace SyntaxParser {
 
 class CGRDocument;
 
-class CDocStructure final : public IStructureKeeper, public ILanguageKeeper, public IGRSemanticTree
+class CDocStructure final : public IStructureKeeper, public ILanguageKeeper, public IGRSemanticTree, public IGRPhpTrees
 {
 public:
     using SymbolSource
@@ -57,6 +58,11 @@ public:
     void GetLanguageItems(const std::wstring &language, std::vector<SSemanticItem> &list, int reserved, int kind) override;
     const CRegionTree *GetRegionTree(const std::wstring &language) override;
     using IGRSemanticTree::GetLanguageTree;
+
+    // IGRPhpTrees
+    bool GetCallRecords(const std::wstring &language, CCallRecordTree &tree) override;
+    bool GetCodeBlocks(const std::wstring &language, CCodeBlockTree &tree) override;
+    bool GetCallsTree(const std::wstring &language, CCallsTree &tree) override;
 
     void AddBracketParser(const SBracketParser &parser);
     // Where the symbols around a position come from (the PHP trees of the document).

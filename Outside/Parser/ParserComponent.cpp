@@ -12,6 +12,7 @@
 #include "Outside/Parser/LanguageColors.h"
 #include "Outside/Parser/ParserServices.h"
 #include "Outside/Parser/ParserFileTypes.h"
+#include "Outside/Parser/CorrespondingFile.h"
 #include "Outside/Parser/PickerCommands.h"
 #include "Outside/Parser/StatesRegistry.h"
 #include "Outside/Parser/ValueFinder.h"
@@ -203,6 +204,7 @@ void CParserComponent::InitComponent(TE::SDK::IApplication *app)
         app, [this]() { sigParsed(); }, [this](SDK::IView *view) { sigView(view); });
     m_pAppSeen = app;
     RegisterPickerCommands(app);
+    m_correspondingFile = AddCorrespondingFileCommand(app, this);
     m_pServices->Connect(app);
     RegisterParserFileTypes(app->GetDocManager());
     // The tooltip manager comes with the main frame, which may follow the components.

@@ -92,6 +92,7 @@ private:
     void AddFunctionToolTips();
     boost::signals2::scoped_connection m_saved;
     boost::signals2::scoped_connection m_documentCreated;
+    boost::signals2::scoped_connection m_correspondingFile;
 };
 
 } // namespace SyntaxParser

@@ -454,7 +454,7 @@ std::vector<std::wstring> CPhpCompletion::BasesOf(IGRDocument *document, const s
             }
         }
     }
-    m_index.ForEachDecl([&](const std::wstring &, const SPhpDecl &decl) {
+    m_index.ForEachDecl([&](const std::wstring &, const SIndexedDecl &decl) {
         if (decl.IsClassLike() && SameClass(decl.name, className))
             add(decl.bases);
     });
@@ -503,7 +503,7 @@ void CPhpCompletion::AppendOwnMembers(IGRDocument *document,
             }
         }
     }
-    m_index.ForEachDecl([&](const std::wstring &, const SPhpDecl &decl) {
+    m_index.ForEachDecl([&](const std::wstring &, const SIndexedDecl &decl) {
         if (decl.IsMember() && wanted(decl.kind) && SameClass(decl.owner, className)) {
             const std::wstring tip = decl.kind == SPhpDecl::Method
                                          ? FunctionSignature(decl.name, decl.parameters, decl.returnType)
@@ -595,7 +595,7 @@ void CPhpCompletion::AppendItems(IGRDocument &document,
         items.insert(items.end(), names.begin(), names.end());
     }
     std::set<std::wstring> seen;
-    m_index.ForEachDecl([&](const std::wstring &, const SPhpDecl &decl) {
+    m_index.ForEachDecl([&](const std::wstring &, const SIndexedDecl &decl) {
         if (decl.IsMember())
             return;
         const std::wstring name = ShortName(decl.name);
@@ -643,7 +643,7 @@ bool CPhpCompletion::FindSignature(const std::wstring &className,
             }
         }
         if (!found) {
-            m_index.ForEachDecl([&](const std::wstring &, const SPhpDecl &decl) {
+            m_index.ForEachDecl([&](const std::wstring &, const SIndexedDecl &decl) {
                 if (!found && decl.kind == SPhpDecl::Function && Lower(ShortName(decl.name)) == Lower(name)) {
                     signature = FunctionSignature(ShortName(decl.name), decl.parameters, decl.returnType);
                     found = true;
@@ -654,7 +654,7 @@ bool CPhpCompletion::FindSignature(const std::wstring &className,
         std::vector<std::wstring> classes{className};
         for (size_t i = 0; i < classes.size() && i < 32 && !found; ++i) {
             const std::wstring &cls = classes[i];
-            m_index.ForEachDecl([&](const std::wstring &, const SPhpDecl &decl) {
+            m_index.ForEachDecl([&](const std::wstring &, const SIndexedDecl &decl) {
                 if (!found && decl.kind == SPhpDecl::Method && SameClass(decl.owner, cls)
                     && Lower(decl.name) == Lower(name)) {
                     signature = FunctionSignature(decl.name, decl.parameters, decl.returnType);

@@ -193,6 +193,17 @@ const CSymbolRecordTree *CStructureModel::Symbols(const std::wstring &language)
     return m_pPhpSymbols.get();
 }
 
+const SPhpTrees *CStructureModel::PhpTrees(const std::wstring &language)
+{
+    if (language != L"PHP" || !HasLanguage(language))
+        return nullptr;
+    if (!m_pPhpTrees) {
+        m_pPhpTrees = std::make_unique<SPhpTrees>();
+        BuildPhpTrees(m_view, [this, &language](size_t region) { return LanguageOf(region) == language; }, *m_pPhpTrees);
+    }
+    return m_pPhpTrees.get();
+}
+
 const CBracketTree *CStructureModel::Brackets(const std::wstring &language)
 {
     auto found = m_brackets.find(language);

@@ -7,6 +7,7 @@
 #include "Interface/IGRSemanticTree.h"
 #include "Outside/Parser/DocAreas.h"
 #include "Outside/Parser/ParseDriver.h"
+#include "Outside/Parser/PhpTrees.h"
 
 #include <map>
 #include <memory>
@@ -91,6 +92,8 @@ public:
     const CRegionTree *Regions(const std::wstring &language);
     // The declarations of the language's code; null when it has no symbol tree.
     const CSymbolRecordTree *Symbols(const std::wstring &language);
+    // The calls and code blocks of the language's code; null when it has none.
+    const SPhpTrees *PhpTrees(const std::wstring &language);
     // The tags of a markup language in text order and their part in the elements.
     const std::vector<STagRecord> &TagRecords(const std::wstring &language);
     const std::vector<SElementInfo> &Elements(const std::wstring &language);
@@ -133,6 +136,7 @@ private:
     std::map<std::wstring, std::unique_ptr<CRegionTree>> m_regions;
     std::map<std::wstring, std::unique_ptr<SMarkup>> m_markup;
     std::unique_ptr<CSymbolRecordTree> m_pPhpSymbols;
+    std::unique_ptr<SPhpTrees> m_pPhpTrees;
 };
 
 } // namespace SyntaxParser

@@ -42,16 +42,27 @@ bool EqualText(const wchar_t *a, size_t aLength, const std::wstring &b, bool ign
 }
 
 
-SSymbolRange PlaceOf(const std::wstring &file, const SPhpDecl &decl)
+SSymbolRange PlaceOf(const std::wstring &file, const SIndexedDecl &decl)
 {
     return {file, decl.column, decl.line, decl.endColumn, decl.line};
+}
+
+CSymbolInfo InfoOf(const SIndexedDecl &decl)
+{
+    CSymbolInfo info;
+    info.S1 = decl.returnType;
+    info.L1 = decl.bases;
+    info.S3 = decl.leading;
+    info.L2 = decl.parameters;
+    info.Pos = Base::CTextPoint(decl.column, decl.line);
+    return info;
 }
 
 // A declaration seen through ISymbolInfo, without copying its texts.
 class CDeclInfo final : public ISymbolInfo
 {
 public:
-    explicit CDeclInfo(const SPhpDecl *decl)
+    explicit CDeclInfo(const SIndexedDecl *decl)
         : m_pDecl(decl)
     {}
 
@@ -86,7 +97,7 @@ private:
         return none;
     }
 
-    const SPhpDecl *m_pDecl;
+    const SIndexedDecl *m_pDecl;
 };
 
 // One declaration of a file the index held when the view was built; the file's
@@ -94,27 +105,30 @@ private:
 struct SDeclRef
 {
     boost::shared_ptr<const CSymbolIndex::SFile> file;
-    const SPhpDecl *decl;
+    const SIndexedDecl *decl;
 };
 
 class CIndexSymbol final : public IGRSymbol, public IGRClassInfo
 {
 public:
-    CIndexSymbol(std::wstring name, ISynRegion *kind, const SDeclRef &first)
-        : m_sName(std::move(name))
+    CIndexSymbol(ISynRegion *kind, const SDeclRef &first)
+        : m_pName(&first.decl->name)
         , m_pKind(kind)
         , m_info(first.decl)
     {
         m_places.push_back(first);
     }
 
-    std::wstring m_sName;
+    // The declared name, kept by the declarations' pool; members listed by their
+    // qualified name also have their class's.
+    const std::wstring *m_pName;
+    const std::wstring *m_pOwner = nullptr;
     ISynRegion *m_pKind = nullptr;
     std::vector<SDeclRef> m_places;
     CDeclInfo m_info;
     std::vector<GRSymbolPtr> m_children;
 
-    std::wstring GetName() const override { return m_sName; }
+    std::wstring GetName() const override { return m_pOwner ? *m_pOwner + L"::" + *m_pName : *m_pName; }
     ISynRegion *GetKind() const override { return m_pKind; }
     std::vector<SSymbolRange> GetPlaces() const override
     {
@@ -161,11 +175,11 @@ public:
 } // namespace
 
 // What callers read, built from the files on the first question after a change.
+// Table entries are made for the answers only.
 struct CSymbolIndex::SView
 {
     std::vector<GRSymbolPtr> top;
     std::vector<GRSymbolPtr> symbols;
-    std::vector<boost::shared_ptr<CIndexEntry>> entries;
 };
 
 class CSymbolIndex::CStore final : public IGRSymbolStore
@@ -215,10 +229,14 @@ CSymbolIndex::~CSymbolIndex() = default;
 
 void CSymbolIndex::SetFile(const std::wstring &path, std::vector<SPhpDecl> decls)
 {
+    if (!m_pTexts)
+        m_pTexts = boost::make_shared<CDeclTexts>();
     auto file = boost::make_shared<SFile>();
     file->path = path;
-    file->decls = std::move(decls);
-    file->decls.shrink_to_fit();
+    file->texts = m_pTexts;
+    file->decls.reserve(decls.size());
+    for (const SPhpDecl &decl : decls)
+        file->decls.emplace_back(decl, *m_pTexts);
     m_files[path] = file;
     m_pView.reset();
 }
@@ -237,6 +255,8 @@ bool CSymbolIndex::HasFile(const std::wstring &path) const
 void CSymbolIndex::Clear()
 {
     m_files.clear();
+    // Symbols handed out keep the old pool through their files.
+    m_pTexts.reset();
     m_pView.reset();
 }
 
@@ -303,16 +323,13 @@ const CSymbolIndex::SView &CSymbolIndex::View()
     std::map<std::pair<std::wstring, std::pair<int, std::wstring>>, boost::shared_ptr<CIndexSymbol>> members;
     std::vector<std::pair<std::wstring, boost::shared_ptr<CIndexSymbol>>> pendingMembers;
     for (const auto &file : m_files) {
-        for (const SPhpDecl &decl : file.second->decls) {
+        for (const SIndexedDecl &decl : file.second->decls) {
             const SDeclRef ref{file.second, &decl};
-            auto entry = boost::make_shared<CIndexEntry>(ref);
-            view->entries.push_back(entry);
-
             const int category = Category(decl.kind);
             boost::shared_ptr<CIndexSymbol> &slot
                 = decl.IsMember() ? members[{decl.owner, {category, decl.name}}] : top[{category, decl.name}];
             if (!slot) {
-                slot = boost::make_shared<CIndexSymbol>(decl.name, entry->m_pKind, ref);
+                slot = boost::make_shared<CIndexSymbol>(PhpDeclKind(decl.kind), ref);
                 if (decl.IsMember())
                     pendingMembers.emplace_back(decl.owner, slot);
             } else {
@@ -330,12 +347,12 @@ const CSymbolIndex::SView &CSymbolIndex::View()
         view->symbols.push_back(symbol.second);
     }
     std::stable_sort(view->top.begin(), view->top.end(), [](const GRSymbolPtr &a, const GRSymbolPtr &b) {
-        return a->GetName() < b->GetName();
+        return *static_cast<const CIndexSymbol &>(*a).m_pName < *static_cast<const CIndexSymbol &>(*b).m_pName;
     });
     for (const auto &member : pendingMembers) {
         // The store lists members by their qualified name.
         auto copy = boost::make_shared<CIndexSymbol>(*member.second);
-        copy->m_sName = member.first + L"::" + member.second->m_sName;
+        copy->m_pOwner = &member.second->m_places.front().decl->owner;
         copy->m_children.clear();
         view->symbols.push_back(copy);
     }
@@ -358,9 +375,11 @@ std::vector<GRSymbolPtr> CSymbolIndex::GetChildren(const GRSymbolPtr &symbol)
 std::vector<SymbolEntryPtr> CSymbolIndex::Find(const std::wstring &name)
 {
     std::vector<SymbolEntryPtr> out;
-    for (const auto &entry : View().entries) {
-        if (NameMatches(entry->GetName(), name, entry->IgnoresCase()))
-            out.push_back(entry);
+    for (const auto &file : m_files) {
+        for (const SIndexedDecl &decl : file.second->decls) {
+            if (NameMatches(decl.QualifiedName(), name, Category(decl.kind) != 2))
+                out.push_back(boost::make_shared<CIndexEntry>(SDeclRef{file.second, &decl}));
+        }
     }
     return out;
 }
@@ -368,9 +387,11 @@ std::vector<SymbolEntryPtr> CSymbolIndex::Find(const std::wstring &name)
 std::vector<SymbolEntryPtr> CSymbolIndex::GetSymbolsOfKind(ISynRegion *kind)
 {
     std::vector<SymbolEntryPtr> out;
-    for (const auto &entry : View().entries) {
-        if (KindMatches(entry->m_pKind, kind))
-            out.push_back(entry);
+    for (const auto &file : m_files) {
+        for (const SIndexedDecl &decl : file.second->decls) {
+            if (KindMatches(PhpDeclKind(decl.kind), kind))
+                out.push_back(boost::make_shared<CIndexEntry>(SDeclRef{file.second, &decl}));
+        }
     }
     return out;
 }
@@ -380,9 +401,11 @@ SymbolEntryPtr CSymbolIndex::GetClass(const std::wstring &name, const std::wstri
     if (!languageKey.empty() && languageKey != L"PHP")
         return SymbolEntryPtr();
     ISynRegion *classKind = CStatesRegistry::Get().GetPhpKind(Registry::ClassName);
-    for (const auto &entry : View().entries) {
-        if (KindMatches(entry->m_pKind, classKind) && NameMatches(entry->GetName(), name, true))
-            return entry;
+    for (const auto &file : m_files) {
+        for (const SIndexedDecl &decl : file.second->decls) {
+            if (KindMatches(PhpDeclKind(decl.kind), classKind) && NameMatches(decl.name, name, true))
+                return boost::make_shared<CIndexEntry>(SDeclRef{file.second, &decl});
+        }
     }
     return SymbolEntryPtr();
 }
@@ -394,7 +417,7 @@ void CSymbolIndex::FindDeclarations(const std::wstring &name, std::vector<SSymbo
         data.name = entry->GetName();
         data.kind = entry->GetKind();
         data.place = entry->GetPlace();
-        data.info = PhpDeclInfo(*static_cast<const CIndexEntry &>(*entry).m_ref.decl);
+        data.info = InfoOf(*static_cast<const CIndexEntry &>(*entry).m_ref.decl);
         found.push_back(std::move(data));
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The PHP symbols of the project's files and of the open documents, file by file, and
 // the views callers read of them: the workspace symbol tree, symbol table 0 and the PHP
-// symbol store. Only the declarations are kept, never the texts.
+// symbol store. Only the declarations are kept, never the texts; a text that many
+// declarations share (a class name, "public function", a parameter list) is kept once.
 
 #include "Interface/ISymbolStore.h"
 #include "Outside/Parser/PhpDeclScanner.h"
@@ -10,13 +11,64 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace TE {
 namespace SyntaxParser {
 
 class CScopeTable;
+
+// The texts of the index's declarations, each kept once. Addresses stay valid as long as
+// the pool lives.
+class CDeclTexts
+{
+public:
+    const std::wstring &Text(const std::wstring &text) { return *m_texts.insert(text).first; }
+    const std::vector<std::wstring> &List(const std::vector<std::wstring> &list)
+    {
+        return list.empty() ? m_empty : *m_lists.insert(list).first;
+    }
+
+private:
+    std::unordered_set<std::wstring> m_texts;
+    std::set<std::vector<std::wstring>> m_lists;
+    const std::vector<std::wstring> m_empty;
+};
+
+// A declaration as the index keeps it (the fields of SPhpDecl), its texts in the pool.
+struct SIndexedDecl
+{
+    SIndexedDecl(const SPhpDecl &decl, CDeclTexts &texts)
+        : name(texts.Text(decl.name))
+        , owner(texts.Text(decl.owner))
+        , bases(texts.List(decl.bases))
+        , leading(texts.Text(decl.leading))
+        , parameters(texts.List(decl.parameters))
+        , returnType(texts.Text(decl.returnType))
+        , line(decl.line)
+        , column(decl.column)
+        , endColumn(decl.endColumn)
+        , kind(decl.kind)
+    {}
+
+    const std::wstring &name;
+    const std::wstring &owner;
+    const std::vector<std::wstring> &bases;
+    const std::wstring &leading;
+    const std::vector<std::wstring> &parameters;
+    const std::wstring &returnType;
+    int line;
+    int column;
+    int endColumn;
+    SPhpDecl::EKind kind;
+
+    bool IsClassLike() const { return kind <= SPhpDecl::Enum; }
+    bool IsMember() const { return kind == SPhpDecl::Method || kind == SPhpDecl::ClassConstant || kind == SPhpDecl::EnumCase; }
+    std::wstring QualifiedName() const { return IsMember() ? owner + L"::" + name : name; }
+};
 
 class CSymbolIndex final : public ISymbolStore, public ISymbolTree, public ISymbolTable
 {
@@ -35,7 +87,7 @@ public:
     void ForEachDecl(Visit visit) const
     {
         for (const auto &file : m_files) {
-            for (const SPhpDecl &decl : file.second->decls)
+            for (const SIndexedDecl &decl : file.second->decls)
                 visit(file.first, decl);
         }
     }
@@ -63,11 +115,13 @@ public:
     // The name asked for names the qualified one: equal, or equal to its last part.
     static bool NameMatches(const std::wstring &qualified, const std::wstring &asked, bool ignoreCase);
 
-    // One file's declarations, shared with the symbols handed out.
+    // One file's declarations, shared with the symbols handed out; they keep the pool
+    // of their texts.
     struct SFile
     {
         std::wstring path;
-        std::vector<SPhpDecl> decls;
+        boost::shared_ptr<CDeclTexts> texts;
+        std::vector<SIndexedDecl> decls;
     };
 
 private:
@@ -77,6 +131,7 @@ private:
     const SView &View();
 
     std::map<std::wstring, boost::shared_ptr<const SFile>> m_files;
+    boost::shared_ptr<CDeclTexts> m_pTexts;
     std::unique_ptr<SView> m_pView;
     std::unique_ptr<CStore> m_pStore;
     std::unique_ptr<CScopeTable> m_pJsScopes;

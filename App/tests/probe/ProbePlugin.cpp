@@ -1530,6 +1530,28 @@ private:
                 buffer->SetText(texts[round % 2]);
                 document->Save();
             }
+        } else if (op == QLatin1String("navigation")) {
+            // The parser's navigation request as two plug-ins see it: with "connect",
+            // a first handler answering "first" and a second answering 1 are connected;
+            // every step reports how often each was asked, and what the parser's string
+            // request answers.
+            static int firstCalls = 0;
+            static int secondCalls = 0;
+            auto parser = Parser();
+            if (parser && step.contains(QStringLiteral("connect"))) {
+                const int first = step.value(QStringLiteral("first")).toInt();
+                parser->sigCorrespondingFile.connect([first]() {
+                    ++firstCalls;
+                    return first;
+                });
+                parser->sigCorrespondingFile.connect([]() {
+                    ++secondCalls;
+                    return 1;
+                });
+            }
+            result[QStringLiteral("first")] = firstCalls;
+            result[QStringLiteral("second")] = secondCalls;
+            result[QStringLiteral("stringAnswer")] = parser ? parser->sigStringRequest(L"probe") : -1;
         } else if (op == QLatin1String("pairMarks")) {
             // The pair highlighting the view of the document shows: the runs of its
             // background and text indicators as (column, line) ranges with their colours.
@@ -1565,6 +1587,15 @@ private:
                 }
             }
             result[QStringLiteral("marks")] = marks;
+            // The font flags (the style number) of the characters at the points asked for.
+            QJsonArray styles;
+            for (const QJsonValue &value : step.value(QStringLiteral("styleAt")).toArray()) {
+                const QJsonArray at = value.toArray();
+                const long start = sci->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, at.at(0).toInt());
+                const long pos = sci->SendScintilla(QsciScintillaBase::SCI_POSITIONRELATIVECODEUNITS, start, at.at(1).toInt());
+                styles.append(int(sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos)));
+            }
+            result[QStringLiteral("styles")] = styles;
         } else if (op == QLatin1String("marks")) {
             result = TrackerMarks();
         } else if (op == QLatin1String("doCheck")) {

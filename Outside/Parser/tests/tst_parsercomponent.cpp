@@ -15,6 +15,7 @@
 #include "Outside/Editor/Editor.h"
 #include "Outside/Parser/GRDocument.h"
 #include "Outside/Parser/ParserComponent.h"
+#include "Outside/Parser/SymbolIndex.h"
 #include "Outside/Parser/WebLanguages.h"
 #include "ParserTestText.h"
 
@@ -269,6 +270,7 @@ private slots:
     void colours();
     void recolourAfterEdit();
     void savedPreferencesRecolour();
+    void languageKeys();
 
 private:
     // Opens a file holding text through a real document; it is closed at cleanup.
@@ -1027,6 +1029,26 @@ void tst_ParserComponent::savedPreferencesRecolour()
     CTesselDoc *later = Open(QStringLiteral("later.php"), text);
     QVERIFY(later);
     QCOMPARE(later->GetBuffer()->GetCharData(comment.x, comment.y).m_nColor, 0x123456u);
+}
+
+void tst_ParserComponent::languageKeys()
+{
+    // Table 0 holds the PHP classes under the first key, table 1 the JavaScript symbols
+    // under the second.
+    const std::wstring php = m_pParser->GetLanguageKey(0);
+    const std::wstring js = m_pParser->GetLanguageKey(1);
+    QCOMPARE(php, std::wstring(L"PHP"));
+    QCOMPARE(js, std::wstring(L"JS"));
+    QVERIFY(m_pParser->GetSymbolStore()->GetTable(0));
+    QVERIFY(m_pParser->GetSymbolStore()->GetTable(1));
+    const char16_t text[] = u"<?php class Keyed extends Base {}";
+    m_pParser->GetSymbolIndex().SetFile(L"/keys/a.php", ScanPhpDeclarations(text, sizeof(text) / sizeof(text[0]) - 1));
+    ISymbolTable *classes = m_pParser->GetSymbolStore()->GetTable(0);
+    const SymbolEntryPtr keyed = classes->GetClass(L"Keyed", php);
+    QVERIFY(keyed);
+    QCOMPARE(keyed->GetInfo().GetL1(), std::vector<std::wstring>{L"Base"});
+    QVERIFY(!classes->GetClass(L"Keyed", js));
+    m_pParser->GetSymbolIndex().RemoveFile(L"/keys/a.php");
 }
 
 int main(int argc, char **argv)

@@ -35,6 +35,7 @@ private slots:
     void placesAndMembers();
     void classRecords();
     void filesReplacedAndRemoved();
+    void snapshotsOutliveClear();
 
 private:
     CSymbolIndex m_index;
@@ -152,6 +153,29 @@ void TestSymbolIndex::filesReplacedAndRemoved()
     m_index.RemoveFile(L"/p/b.php");
     QVERIFY(!m_index.GetStore()->HasSymbol(L"Renamed", classKind));
     QVERIFY(m_index.GetStore()->HasSymbol(L"User", classKind));
+}
+
+void TestSymbolIndex::snapshotsOutliveClear()
+{
+    // Symbols and entries handed out keep their names, bases, parameters and places
+    // after the project closed (the index cleared) and another filled it again.
+    const std::vector<GRSymbolPtr> top = m_index.GetTopSymbols();
+    const std::vector<SymbolEntryPtr> saves = m_index.Find(L"App\\Model\\User::save");
+    QCOMPARE(saves.size(), size_t(1));
+    m_index.Clear();
+    m_index.SetFile(L"/q/c.php", Scan(QStringLiteral("<?php class Other { function save(int $a) {} }")));
+    QVERIFY(m_index.Find(L"App\\Model\\User").empty());
+    const auto user = std::find_if(top.begin(), top.end(), [](const GRSymbolPtr &s) { return s->GetName() == L"App\\Model\\User"; });
+    QVERIFY(user != top.end());
+    QCOMPARE((*user)->GetClassInfo()->GetParents(), (std::vector<std::wstring>{L"Base", L"\\JsonSerializable"}));
+    QCOMPARE((*user)->GetPlaces().front().file, std::wstring(L"/p/a.php"));
+    QCOMPARE(saves.front()->GetName(), std::wstring(L"App\\Model\\User::save"));
+    QCOMPARE(saves.front()->GetInfo().GetS3(), std::wstring(L"function"));
+    QVERIFY(saves.front()->GetInfo().GetL2().empty());
+    // The same text in two declarations reads the same in both.
+    const std::vector<SymbolEntryPtr> others = m_index.Find(L"Other::save");
+    QCOMPARE(others.size(), size_t(1));
+    QCOMPARE(others.front()->GetInfo().GetL2(), std::vector<std::wstring>{L"int $a"});
 }
 
 QTEST_GUILESS_MAIN(TestSymbolIndex)
