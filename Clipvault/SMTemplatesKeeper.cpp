@@ -61,6 +61,10 @@ QString AttributeText(const QString &value)
         case '>': out += QLatin1String("&gt;"); break;
         case '"': out += QLatin1String("&quot;"); break;
         case '\'': out += QLatin1String("&apos;"); break;
+        // Line ends and tabs as references: a parser reads them in a value as spaces.
+        case '\n': out += QLatin1String("&#10;"); break;
+        case '\r': out += QLatin1String("&#13;"); break;
+        case '\t': out += QLatin1String("&#9;"); break;
         default: out += c;
         }
     }

@@ -67,15 +67,17 @@ void tst_SnippetsProgram::expandFillAndComplete()
                   "<root>\n" + Entry("zqfor", "PHP", "for (@i = 0; @i < @n; @i++) {\n\t@\n}")
                       + Entry("zqdup", "PHP", "dup1") + Entry("zqphp", "PHP", "php only") + Entry("zqdup", "SQL", "dup2")
                       + Entry("zqsel", "SQL", "SELECT @c") + Entry("zqall", "All", "all") + Entry("zqjs", "Javascript", "js")
-                      + "</root>");
+                      + Entry("zq&#10;two", "All", "multi") + "</root>");
     box.writeFile(QStringLiteral("app/Data/Snippets/defsnippets.xml"), "<root>\n" + Entry("zqdef", "All", "def") + "</root>");
-    box.writeFile(QStringLiteral("work/a.php"), "<?php\nzqfor\n$s = 'ab zq';\n// zq note\nf(zq\nzqd\n?>\n");
+    box.writeFile(QStringLiteral("work/a.php"), "<?php\nzqfor\n$s = 'ab zq';\n// zq note\nf(zq\nzqd\n(zqall\nzq\ntwo\nzqdxyz\n?>\n");
     box.writeFile(QStringLiteral("work/b.css"), "zqphp\n");
     box.writeFile(QStringLiteral("work/c.js"), "x;\n\n");
     const QString work = QDir::cleanPath(box.appDir() + QStringLiteral("/../work"));
     const QString a = QStringLiteral("a");
 
     QJsonArray steps{
+        // Without any document the command does nothing.
+        step(QStringLiteral("keys"), {{QStringLiteral("keys"), QStringLiteral("Ctrl+Shift+Z")}}),
         open(work + QStringLiteral("/b.css"), QStringLiteral("b")),
         open(work + QStringLiteral("/c.js"), QStringLiteral("c")),
         open(work + QStringLiteral("/a.php"), a),
@@ -108,6 +110,19 @@ void tst_SnippetsProgram::expandFillAndComplete()
     steps.append(complete(a, {"Ctrl+Space"}, QStringLiteral("list")));
     const int chosen = steps.size();
     steps.append(complete(a, {"Return"}, QStringLiteral("noList")));
+    // The word after "(", then a selection over two lines.
+    steps.append(setCaret(a, 8, 6));
+    steps.append(step(QStringLiteral("keys"), {{QStringLiteral("keys"), QStringLiteral("Ctrl+Shift+Z")}}));
+    steps.append(step(QStringLiteral("selectText"), {{QStringLiteral("doc"), a}, {QStringLiteral("column"), 0},
+                                                     {QStringLiteral("line"), 9}, {QStringLiteral("toColumn"), 3},
+                                                     {QStringLiteral("toLine"), 10}}));
+    steps.append(step(QStringLiteral("keys"), {{QStringLiteral("keys"), QStringLiteral("Ctrl+Shift+Z")}}));
+    // Completing inside a word replaces the whole word.
+    steps.append(setCaret(a, 10, 3));
+    steps.append(complete(a, {"Ctrl+Space"}, QStringLiteral("list")));
+    steps.append(complete(a, {"Return"}, QStringLiteral("noList")));
+    const int words = steps.size();
+    steps.append(textOf(a));
     // A PHP-only name in a style sheet.
     steps.append(onDoc(QStringLiteral("activate"), QStringLiteral("b")));
     steps.append(setCaret(QStringLiteral("b"), 0, 5));
@@ -127,10 +142,10 @@ void tst_SnippetsProgram::expandFillAndComplete()
         QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
 
     QCOMPARE(resultAt(run, expanded).value(QStringLiteral("text")).toString(),
-             QStringLiteral("<?php\nfor ( = 0;  < ; ++) {\n\t\n}\n$s = 'ab zq';\n// zq note\nf(zq\nzqd\n?>\n"));
+             QStringLiteral("<?php\nfor ( = 0;  < ; ++) {\n\t\n}\n$s = 'ab zq';\n// zq note\nf(zq\nzqd\n(zqall\nzq\ntwo\nzqdxyz\n?>\n"));
     QCOMPARE(resultAt(run, caret).value(QStringLiteral("caret")).toArray(), (QJsonArray{5, 1}));
     QCOMPARE(resultAt(run, filled).value(QStringLiteral("text")).toString(),
-             QStringLiteral("<?php\nfor (k = 0; k < 10; k++) {\n\tx\n}\n$s = 'ab zq';\n// zq note\nf(zq\nzqd\n?>\n"));
+             QStringLiteral("<?php\nfor (k = 0; k < 10; k++) {\n\tx\n}\n$s = 'ab zq';\n// zq note\nf(zq\nzqd\n(zqall\nzq\ntwo\nzqdxyz\n?>\n"));
 
     // None in a string, a comment or right after "(".
     for (int i = inString; i < inPhp; ++i) {
@@ -140,12 +155,14 @@ void tst_SnippetsProgram::expandFillAndComplete()
     const QJsonObject php = resultAt(run, inPhp);
     QVERIFY(php.value(QStringLiteral("filled")).toBool());
     QCOMPARE(texts(php.value(QStringLiteral("items"))),
-             (QStringList{"zqfor", "zqdup", "zqphp", "zqdup", "zqsel", "zqall", "zqdef"}));
+             (QStringList{"zqfor", "zqdup", "zqphp", "zqdup", "zqsel", "zqall", "zq\ntwo", "zqdef"}));
     QCOMPARE(texts(php.value(QStringLiteral("tooltips"))).first(), QStringLiteral("for (@i = 0; @i < @n; @i++) {\n\t@\n}"));
-    QCOMPARE(texts(php.value(QStringLiteral("equalToFirst"))), (QStringList{"1", "0", "0", "0", "0", "0", "0"}));
-    // Two snippets of one name count as the same item.
-    QCOMPARE(texts(resultAt(run, inPhp).value(QStringLiteral("items"))).count(QStringLiteral("zqdup")), 2);
-    QCOMPARE(texts(resultAt(run, inJs).value(QStringLiteral("items"))), (QStringList{"zqjs", "zqall", "zqdef"}));
+    // Two snippets of one name are both handed out and count as the same item.
+    const QJsonArray equal = php.value(QStringLiteral("equal")).toArray();
+    QCOMPARE(equal.at(0).toArray(), (QJsonArray{0}));
+    QCOMPARE(equal.at(1).toArray(), (QJsonArray{1, 3}));
+    QCOMPARE(equal.at(3).toArray(), (QJsonArray{1, 3}));
+    QCOMPARE(texts(resultAt(run, inJs).value(QStringLiteral("items"))), (QStringList{"zqjs", "zqall", "zq\ntwo", "zqdef"}));
 
     // The list shows one entry for the two zqdup snippets; Return takes the first one.
     const QStringList listedNames = texts(resultAt(run, listed).value(QStringLiteral("entries")));
@@ -153,6 +170,8 @@ void tst_SnippetsProgram::expandFillAndComplete()
     QCOMPARE(listedNames.count(QStringLiteral("zqdup")), 1);
     QCOMPARE(resultAt(run, chosen).value(QStringLiteral("text")).toString().split(QLatin1Char('\n')).value(7),
              QStringLiteral("def"));
+    QCOMPARE(resultAt(run, words).value(QStringLiteral("text")).toString().split(QLatin1Char('\n')).mid(7),
+             (QStringList{"def", "(all", "multi", "def", "?>", ""}));
     QCOMPARE(resultAt(run, css).value(QStringLiteral("text")).toString(), QStringLiteral("zqphp\n"));
 
     const QJsonObject entries = resultAt(run, menu);

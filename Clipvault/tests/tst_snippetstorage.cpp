@@ -2,6 +2,7 @@
 // read back unchanged, the override rule, foreign and broken files, a failed save, the
 // language-to-type table, and the page's groups, markers, create, remove, restore and
 // apply.
+#include "App/App/TERegistryManager.h"
 #include "App/tests/TestApp.h"
 #include "Clipvault/SMTemplatesKeeper.h"
 #include "Clipvault/SnippetsTab.h"
@@ -191,6 +192,30 @@ private slots:
         again.Load(App());
         QCOMPARE(Describe(again.GetSnippets()), QStringList{QStringLiteral("n<&>'|All|") + text});
         QVERIFY(!Read(UserFile()).startsWith("\xEF\xBB\xBF"));
+    }
+
+    void namesKeepLineEndsAndTabs()
+    {
+        CSMTemplatesKeeper keeper;
+        keeper.Load(App());
+        keeper.SetSnippets({Snippet(QStringLiteral("a\nb\tc\r"), QStringLiteral("All"), QStringLiteral("t"))});
+        QVERIFY(Read(UserFile()).contains("name=\"a&#10;b&#9;c&#13;\""));
+        CSMTemplatesKeeper again;
+        again.Load(App());
+        QCOMPARE(Describe(again.GetSnippets()), QStringList{QStringLiteral("a\nb\tc\r|All|t")});
+    }
+
+    void storageModeChangeSaves()
+    {
+        QVERIFY(Write(InitialFile(), List({Entry("i", "All", "first")})));
+        CTERegistryManager registry(App()->m_sRoot + QStringLiteral("/app"));
+        App()->SetRegistry(&registry);
+        CSMTemplatesKeeper keeper;
+        keeper.Load(App());
+        App()->SetRegistry(nullptr);
+        QVERIFY(!QFile::exists(UserFile()));
+        registry.sigStorageModeChanged(1);
+        QCOMPARE(Read(UserFile()), List({Entry("i", "All", "first")}));
     }
 
     void defaultAndNamelessAreNotWritten()

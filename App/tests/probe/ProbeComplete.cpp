@@ -200,11 +200,16 @@ void RunHandlerItemsStep(TE::SDK::IApplication *app, const QJsonObject &step, TE
         for (const TE::SyntaxParser::ACItemPtr &item : items) {
             texts.append(QString::fromStdWString(item->GetText()));
             tips.append(QString::fromStdWString(item->GetToolTip()));
-            equal.append(item->IsEqual(items.front()));
+            QJsonArray same;
+            for (size_t j = 0; j < items.size(); ++j) {
+                if (item->IsEqual(items[j]))
+                    same.append(int(j));
+            }
+            equal.append(same);
         }
         result[QStringLiteral("items")] = texts;
         result[QStringLiteral("tooltips")] = tips;
-        result[QStringLiteral("equalToFirst")] = equal;
+        result[QStringLiteral("equal")] = equal;
     }
     result[QStringLiteral("handlers")] = count;
 }

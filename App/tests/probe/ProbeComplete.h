@@ -27,6 +27,6 @@ void AddFunctionTipHandler(TE::SDK::IApplication *app, const QJsonObject &step, 
 
 // Asks the completion handler "name" of the document directly at (column, line):
 // whether it has items there ("filled") and the items it hands out, each with its text,
-// tooltip and whether it equals the first item.
+// tooltip and the indexes of the items it counts as equal to.
 void RunHandlerItemsStep(TE::SDK::IApplication *app, const QJsonObject &step, TE::SDK::IDocument *document,
                          QJsonObject &result);
