@@ -20,6 +20,8 @@ class ITERegistryManager
 {
 public:
     Signal<void(int portable)> sigPortableChanged;
+    // The same event under the name the snippets storage uses.
+    Signal<void(int portable)> &sigStorageModeChanged = sigPortableChanged;
 
     virtual ~ITERegistryManager() = default;
     virtual IRecentFilesManager *GetRecentFilesManager() = 0;

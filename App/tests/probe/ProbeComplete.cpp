@@ -1,5 +1,6 @@
 #include "ProbeComplete.h"
 
+#include "Interface/IACManager.h"
 #include "Interface/IApplication.h"
 #include "Interface/IFunctionHelpTTManager.h"
 #include "Interface/IParserComponent.h"
@@ -169,3 +170,47 @@ void AddFunctionTipHandler(TE::SDK::IApplication *app, const QJsonObject &step, 
     }
     result[QStringLiteral("added")] = added;
 }
+
+void RunHandlerItemsStep(TE::SDK::IApplication *app, const QJsonObject &step, TE::SDK::IDocument *document,
+                         QJsonObject &result)
+{
+    auto *standard = dynamic_cast<TE::SDK::IStandartDocument *>(document);
+    auto parser = app->GetComponentAs<TE::SyntaxParser::IParserComponent>(L"IParserComponent");
+    TE::SyntaxParser::GRDocumentPtr parsed = standard && parser ? parser->GetDocManager()->FindDocument(standard) : nullptr;
+    if (!parsed)
+        return;
+    parsed->Refresh(true);
+    auto manager = boost::dynamic_pointer_cast<TE::SyntaxParser::IACManager>(parsed->GetComponent(L"IACManager"));
+    const std::wstring name = step.value(QStringLiteral("name")).toString().toStdWString();
+    int count = 0;
+    for (const TE::SyntaxParser::ACHandlerPtr &handler : manager->GetHandlers()) {
+        if (handler->GetName() != name)
+            continue;
+        ++count;
+        const int column = step.value(QStringLiteral("column")).toInt();
+        const int line = step.value(QStringLiteral("line")).toInt();
+        const bool filled = handler->FillItems(column, line);
+        result[QStringLiteral("filled")] = filled;
+        TE::SyntaxParser::ACItems items;
+        if (filled)
+            handler->GetItems(items, column, line);
+        QJsonArray texts;
+        QJsonArray tips;
+        QJsonArray equal;
+        for (const TE::SyntaxParser::ACItemPtr &item : items) {
+            texts.append(QString::fromStdWString(item->GetText()));
+            tips.append(QString::fromStdWString(item->GetToolTip()));
+            QJsonArray same;
+            for (size_t j = 0; j < items.size(); ++j) {
+                if (item->IsEqual(items[j]))
+                    same.append(int(j));
+            }
+            equal.append(same);
+        }
+        result[QStringLiteral("items")] = texts;
+        result[QStringLiteral("tooltips")] = tips;
+        result[QStringLiteral("equal")] = equal;
+    }
+    result[QStringLiteral("handlers")] = count;
+}
+

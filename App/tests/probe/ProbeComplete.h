@@ -24,3 +24,9 @@ void RunCompleteStep(TE::SDK::IApplication *app, QWidget *view, const QJsonObjec
 // reported by the next "complete" step as "ftLog".
 void AddFunctionTipHandler(TE::SDK::IApplication *app, const QJsonObject &step, TE::SDK::IDocument *document,
                            QJsonObject &result);
+
+// Asks the completion handler "name" of the document directly at (column, line):
+// whether it has items there ("filled") and the items it hands out, each with its text,
+// tooltip and the indexes of the items it counts as equal to.
+void RunHandlerItemsStep(TE::SDK::IApplication *app, const QJsonObject &step, TE::SDK::IDocument *document,
+                         QJsonObject &result);

@@ -1089,6 +1089,15 @@ private:
                             tree->setCurrentItem(items.first());
                     }
                 }
+                // The snippets page: its groups and the item that is current.
+                if (auto *snippets = dialog->findChild<QTreeWidget *>(QStringLiteral("CSnippetTree"))) {
+                    QJsonArray groups;
+                    for (int i = 0; i < snippets->topLevelItemCount(); ++i)
+                        groups.append(snippets->topLevelItem(i)->text(0));
+                    report[QStringLiteral("snippetGroups")] = groups;
+                    report[QStringLiteral("snippetCurrent")] = snippets->currentItem() ? snippets->currentItem()->text(0) : QString();
+                    report[QStringLiteral("snippetShown")] = snippets->isVisibleTo(dialog);
+                }
                 // "checks" {text: state}: the user ticks or unticks the check boxes of the
                 // page shown; what the page showed first is reported.
                 if (modal.contains(QStringLiteral("checks"))) {
@@ -2390,6 +2399,8 @@ private:
             // Keys typed into the document's view; the completion list and tooltips then.
             IDocument *document = Doc(step);
             RunCompleteStep(m_pApp, focusView(document, result), step, document, result);
+        } else if (op == QLatin1String("handlerItems")) {
+            RunHandlerItemsStep(m_pApp, step, Doc(step), result);
         } else if (op == QLatin1String("ftHandler")) {
             AddFunctionTipHandler(m_pApp, step, Doc(step), result);
         } else if (op == QLatin1String("tipKeys")) {

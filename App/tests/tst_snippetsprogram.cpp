@@ -1,0 +1,187 @@
+// Snippets in the real program on a real display: a name typed in a PHP file expands
+// through Ctrl+Shift+Z and its fields fill with Tab; the completion handler offers the
+// snippets of the language at the caret and none after "(" or in a string or comment;
+// a snippet picked from the completion list expands; a PHP-only name expands nothing in
+// CSS; the "&Tools" menu and "Edit snippets", which opens "Snippets/Templates".
+#include "App/tests/ProbeRun.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QtTest>
+
+namespace {
+
+QByteArray Entry(const char *name, const char *type, const char *text)
+{
+    return QByteArray("<snippet name=\"") + name + "\" type=\"" + type + "\">\n<![CDATA[" + text + "]]>\n</snippet>\n";
+}
+
+QJsonObject textOf(const QString &doc)
+{
+    return step(QStringLiteral("text"), {{QStringLiteral("doc"), doc}});
+}
+
+QJsonObject items(const QString &doc, int line, int column)
+{
+    return step(QStringLiteral("handlerItems"), {{QStringLiteral("doc"), doc},
+                                                 {QStringLiteral("name"), QStringLiteral("CSMACHandler")},
+                                                 {QStringLiteral("line"), line},
+                                                 {QStringLiteral("column"), column}});
+}
+
+QJsonObject typeInto(const QString &doc, const QStringList &keys)
+{
+    return step(QStringLiteral("type"), {{QStringLiteral("doc"), doc}, {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}});
+}
+
+QJsonObject complete(const QString &doc, const QStringList &keys, const QString &until)
+{
+    return step(QStringLiteral("complete"), {{QStringLiteral("doc"), doc},
+                                             {QStringLiteral("keys"), QJsonArray::fromStringList(keys)},
+                                             {QStringLiteral("until"), until}});
+}
+
+QStringList texts(const QJsonValue &value)
+{
+    QStringList out;
+    for (const QJsonValue &item : value.toArray())
+        out << (item.isBool() ? QString::number(item.toBool()) : item.toString());
+    return out;
+}
+
+} // namespace
+
+class tst_SnippetsProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void expandFillAndComplete();
+};
+
+void tst_SnippetsProgram::expandFillAndComplete()
+{
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    box.writeFile(QStringLiteral("data/Tessel/TesselIDE/Snippets/usersnippets.xml"),
+                  "<root>\n" + Entry("zqfor", "PHP", "for (@i = 0; @i < @n; @i++) {\n\t@\n}")
+                      + Entry("zqdup", "PHP", "dup1") + Entry("zqphp", "PHP", "php only") + Entry("zqdup", "SQL", "dup2")
+                      + Entry("zqsel", "SQL", "SELECT @c") + Entry("zqall", "All", "all") + Entry("zqjs", "Javascript", "js")
+                      + Entry("zq&#10;two", "All", "multi") + "</root>");
+    box.writeFile(QStringLiteral("app/Data/Snippets/defsnippets.xml"), "<root>\n" + Entry("zqdef", "All", "def") + "</root>");
+    box.writeFile(QStringLiteral("work/a.php"), "<?php\nzqfor\n$s = 'ab zq';\n// zq note\nf(zq\nzqd\n(zqall\nzq\ntwo\nzqdxyz\n?>\n");
+    box.writeFile(QStringLiteral("work/b.css"), "zqphp\n");
+    box.writeFile(QStringLiteral("work/c.js"), "x;\n\n");
+    const QString work = QDir::cleanPath(box.appDir() + QStringLiteral("/../work"));
+    const QString a = QStringLiteral("a");
+
+    QJsonArray steps{
+        // Without any document the command does nothing.
+        step(QStringLiteral("keys"), {{QStringLiteral("keys"), QStringLiteral("Ctrl+Shift+Z")}}),
+        open(work + QStringLiteral("/b.css"), QStringLiteral("b")),
+        open(work + QStringLiteral("/c.js"), QStringLiteral("c")),
+        open(work + QStringLiteral("/a.php"), a),
+        setCaret(a, 1, 5),
+        waitMs(100),
+        step(QStringLiteral("keys"), {{QStringLiteral("keys"), QStringLiteral("Ctrl+Shift+Z")}}),
+    };
+    const int expanded = steps.size();
+    steps.append(textOf(a));
+    const int caret = steps.size();
+    steps.append(step(QStringLiteral("activeCaret")));
+    steps.append(typeInto(a, {"k", "Tab", "Tab", "1", "0", "Tab", "Tab", "x"}));
+    const int filled = steps.size();
+    steps.append(textOf(a));
+    // After the expansion the string is on line 4, the comment on 5, "f(" on 6, "zqd" on 7.
+    const int inString = steps.size();
+    steps.append(items(a, 4, 11));
+    steps.append(items(a, 5, 5));
+    steps.append(items(a, 6, 2));
+    const int inPhp = steps.size();
+    steps.append(items(a, 7, 3));
+    // The handler works on the active document.
+    steps.append(onDoc(QStringLiteral("activate"), QStringLiteral("c")));
+    const int inJs = steps.size();
+    steps.append(items(QStringLiteral("c"), 1, 0));
+    // Picked from the list: the word before the caret goes, the snippet comes.
+    steps.append(onDoc(QStringLiteral("activate"), a));
+    steps.append(setCaret(a, 7, 3));
+    const int listed = steps.size();
+    steps.append(complete(a, {"Ctrl+Space"}, QStringLiteral("list")));
+    const int chosen = steps.size();
+    steps.append(complete(a, {"Return"}, QStringLiteral("noList")));
+    // The word after "(", then a selection over two lines.
+    steps.append(setCaret(a, 8, 6));
+    steps.append(step(QStringLiteral("keys"), {{QStringLiteral("keys"), QStringLiteral("Ctrl+Shift+Z")}}));
+    steps.append(step(QStringLiteral("selectText"), {{QStringLiteral("doc"), a}, {QStringLiteral("column"), 0},
+                                                     {QStringLiteral("line"), 9}, {QStringLiteral("toColumn"), 3},
+                                                     {QStringLiteral("toLine"), 10}}));
+    steps.append(step(QStringLiteral("keys"), {{QStringLiteral("keys"), QStringLiteral("Ctrl+Shift+Z")}}));
+    // Completing inside a word replaces the whole word.
+    steps.append(setCaret(a, 10, 3));
+    steps.append(complete(a, {"Ctrl+Space"}, QStringLiteral("list")));
+    steps.append(complete(a, {"Return"}, QStringLiteral("noList")));
+    const int words = steps.size();
+    steps.append(textOf(a));
+    // A PHP-only name in a style sheet.
+    steps.append(onDoc(QStringLiteral("activate"), QStringLiteral("b")));
+    steps.append(setCaret(QStringLiteral("b"), 0, 5));
+    steps.append(step(QStringLiteral("keys"), {{QStringLiteral("keys"), QStringLiteral("Ctrl+Shift+Z")}}));
+    const int css = steps.size();
+    steps.append(textOf(QStringLiteral("b")));
+    const int menu = steps.size();
+    steps.append(step(QStringLiteral("menu"), {{QStringLiteral("menu"), QStringLiteral("Tools")},
+                                               {QStringLiteral("sub"), QStringLiteral("Code snippets")},
+                                               {QStringLiteral("text"), QStringLiteral("Edit snippets")},
+                                               {QStringLiteral("modal"), QJsonObject{{QStringLiteral("button"), QStringLiteral("cancel")}}}}));
+
+    const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
+    QVERIFY2(run.ok, run.stderrText.constData());
+    QCOMPARE(run.probe.value(QStringLiteral("platform")).toString(), testDisplayPlatform());
+    for (int i = 0; i < steps.size(); ++i)
+        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
+
+    QCOMPARE(resultAt(run, expanded).value(QStringLiteral("text")).toString(),
+             QStringLiteral("<?php\nfor ( = 0;  < ; ++) {\n\t\n}\n$s = 'ab zq';\n// zq note\nf(zq\nzqd\n(zqall\nzq\ntwo\nzqdxyz\n?>\n"));
+    QCOMPARE(resultAt(run, caret).value(QStringLiteral("caret")).toArray(), (QJsonArray{5, 1}));
+    QCOMPARE(resultAt(run, filled).value(QStringLiteral("text")).toString(),
+             QStringLiteral("<?php\nfor (k = 0; k < 10; k++) {\n\tx\n}\n$s = 'ab zq';\n// zq note\nf(zq\nzqd\n(zqall\nzq\ntwo\nzqdxyz\n?>\n"));
+
+    // None in a string, a comment or right after "(".
+    for (int i = inString; i < inPhp; ++i) {
+        QCOMPARE(resultAt(run, i).value(QStringLiteral("handlers")).toInt(), 1);
+        QVERIFY2(!resultAt(run, i).value(QStringLiteral("filled")).toBool(), qPrintable(QString::number(i)));
+    }
+    const QJsonObject php = resultAt(run, inPhp);
+    QVERIFY(php.value(QStringLiteral("filled")).toBool());
+    QCOMPARE(texts(php.value(QStringLiteral("items"))),
+             (QStringList{"zqfor", "zqdup", "zqphp", "zqdup", "zqsel", "zqall", "zq\ntwo", "zqdef"}));
+    QCOMPARE(texts(php.value(QStringLiteral("tooltips"))).first(), QStringLiteral("for (@i = 0; @i < @n; @i++) {\n\t@\n}"));
+    // Two snippets of one name are both handed out and count as the same item.
+    const QJsonArray equal = php.value(QStringLiteral("equal")).toArray();
+    QCOMPARE(equal.at(0).toArray(), (QJsonArray{0}));
+    QCOMPARE(equal.at(1).toArray(), (QJsonArray{1, 3}));
+    QCOMPARE(equal.at(3).toArray(), (QJsonArray{1, 3}));
+    QCOMPARE(texts(resultAt(run, inJs).value(QStringLiteral("items"))), (QStringList{"zqjs", "zqall", "zq\ntwo", "zqdef"}));
+
+    // The list shows one entry for the two zqdup snippets; Return takes the first one.
+    const QStringList listedNames = texts(resultAt(run, listed).value(QStringLiteral("entries")));
+    QCOMPARE(listedNames.mid(0, 2), (QStringList{"zqdef", "zqdup"}));
+    QCOMPARE(listedNames.count(QStringLiteral("zqdup")), 1);
+    QCOMPARE(resultAt(run, chosen).value(QStringLiteral("text")).toString().split(QLatin1Char('\n')).value(7),
+             QStringLiteral("def"));
+    QCOMPARE(resultAt(run, words).value(QStringLiteral("text")).toString().split(QLatin1Char('\n')).mid(7),
+             (QStringList{"def", "(all", "multi", "def", "?>", ""}));
+    QCOMPARE(resultAt(run, css).value(QStringLiteral("text")).toString(), QStringLiteral("zqphp\n"));
+
+    const QJsonObject entries = resultAt(run, menu);
+    QCOMPARE(texts(entries.value(QStringLiteral("items"))), (QStringList{"Expand snippet", "Edit snippets"}));
+    QCOMPARE(texts(entries.value(QStringLiteral("shortcuts"))), (QStringList{"Ctrl+Shift+Z", ""}));
+    const QJsonObject dialog = entries.value(QStringLiteral("modal")).toObject();
+    QVERIFY(dialog.value(QStringLiteral("snippetShown")).toBool());
+    QCOMPARE(dialog.value(QStringLiteral("snippetCurrent")).toString(), QStringLiteral("PHP"));
+    QCOMPARE(texts(dialog.value(QStringLiteral("snippetGroups"))), (QStringList{"PHP", "Javascript", "CSS", "XML/HTML", "SQL", "All"}));
+}
+
+QTEST_GUILESS_MAIN(tst_SnippetsProgram)
+#include "tst_snippetsprogram.moc"
