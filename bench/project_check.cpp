@@ -12,6 +12,16 @@
 // time it gives processor time (user + system of the program and the interpreters it
 // ran, and of the loop's processes), which a machine busy with other work changes less.
 // The program runs get TESSEL_RUN_LIMIT_S (default 3600) as their time limit.
+//
+// Figures (Debian 12, php 8.2, wordpress 6.1 package: 2521 files, 936 linted; 32
+// processors shared with other builds, load average about 40):
+//   before: 1.51x wall (the check 151 s, the loop 100 s); a fork of the large program
+//           for each interpreter cost about 14 ms of processor time per file
+//   now:    1.17x wall, 1.13x processor (94 s against 80 s; 86 s against 76 s)
+//           3 rounds at load average 52 (a 12-job build beside it): processor 1.04x,
+//           1.15x, 0.98x (median 1.08x); wall 0.73x, 1.16x, 0.65x, as the loop's wall
+//           time swung between 145 s and 212 s
+//   reopen after one changed file: 1 file linted, the check took 82 ms (4 s under load)
 
 #include "App/tests/AppSandbox.h"
 #include "App/tests/ProbeRun.h"
@@ -31,6 +41,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include <sys/resource.h>
@@ -152,6 +163,9 @@ int main(int argc, char **argv)
     const QJsonArray steps = {step(QStringLiteral("project"), {{QStringLiteral("path"), project}}), ready, watch,
                               step(QStringLiteral("project"), {{QStringLiteral("close"), 0}})};
 
+    double load[1] = {0};
+    getloadavg(load, 1);
+    std::printf("%s --rounds %d %s\nload average at the start: %.1f\n", argv[0], rounds, qPrintable(tree), load[0]);
     std::printf("round  check ms  cpu ms   loop ms  cpu ms   wall ratio  cpu ratio  files\n");
     std::vector<double> checkWall, checkCpu, loopWall, loopCpu;
     QStringList files;
@@ -164,7 +178,7 @@ int main(int argc, char **argv)
         if (!first.ok || !checked.contains(QStringLiteral("elapsedMs"))) {
             QFile::remove(project);
             std::printf("the program run failed:\n%s\n%s\n", first.stderrText.constData(),
-                        QJsonDocument(first.probe).toJson().constData()); std::printf("%s\n", qPrintable(first.trace.join(QLatin1Char(10))));
+                        QJsonDocument(first.results).toJson().constData());
             return 1;
         }
 
@@ -212,6 +226,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    getloadavg(load, 1);
+    std::printf("load average at the end: %.1f\n", load[0]);
     const double wall = Median(checkWall) / Median(loopWall);
     const double cpu = Median(checkCpu) / Median(loopCpu);
     std::printf("\nfiles linted by the check: %d\n", int(files.size()));

@@ -13,6 +13,18 @@ less. Tessel runs with every help index file of Data/ContextHelp present (they l
 a thread after the window shows); a second series of Tessel starts reads the time the
 loading thread took for all of them, and when it ended after exec, from the program's
 trace file.
+
+Figures (Debian 12, Xvfb, 32 processors shared with other builds; 10 runs each, all
+nine help index files present, 1718 KiB):
+    load average 42: Tessel median 486 ms (processor 300 ms), Geany 673 ms (485 ms):
+        ratio 0.72 (target at most 0.80), processor 0.62; the help index files load in
+        125 ms (median of 5) on their thread, which ends about 1.06 s after exec.
+    load average 51, with a 12-job build of this tree beside it: Tessel 1199 ms (425 ms),
+        Geany 921 ms (600 ms): ratio 1.30, processor 0.71 (Tessel max 6.8 s); help
+        files 130 ms. Tessel's processor time stays below Geany's, so what it loses under
+        such load is time spent waiting (for a processor or the disk: it maps 124
+        shared objects before its window, the web engine's among them, Geany 73),
+        not more work of its own.
 """
 import argparse
 import os
@@ -62,8 +74,9 @@ def time_to_window(cmd, env, timeout=30.0, after=None):
     """Seconds from exec to a visible window, and the processor seconds used by then.
     after(proc, start) runs once the window shows, before the program is ended."""
     start = time.monotonic()
+    errors = tempfile.TemporaryFile()
     proc = subprocess.Popen(cmd, env=env, stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                            stdout=subprocess.DEVNULL, stderr=errors)
     try:
         while time.monotonic() - start < timeout:
             if visible(proc.pid):
@@ -73,7 +86,9 @@ def time_to_window(cmd, env, timeout=30.0, after=None):
                     after(proc, start)
                 return shown, cpu
             if proc.poll() is not None:
-                raise RuntimeError(f"{cmd[0]} exited with {proc.returncode} before showing")
+                errors.seek(0)
+                text = errors.read().decode(errors="replace").strip()
+                raise RuntimeError(f"{cmd[0]} exited with {proc.returncode} before showing: {text}")
             time.sleep(0.002)
         raise RuntimeError(f"{cmd[0]} showed no window in {timeout} s")
     finally:
@@ -83,6 +98,18 @@ def time_to_window(cmd, env, timeout=30.0, after=None):
         except subprocess.TimeoutExpired:
             proc.kill()
             proc.wait()
+        errors.close()
+
+
+def timed_start(cmd, env):
+    """time_to_window, tried again (at most twice) when the program failed to start."""
+    for attempt in range(3):
+        try:
+            return time_to_window(cmd, env)
+        except RuntimeError as error:
+            print(f"start failed, tried again: {error}", file=sys.stderr)
+            if attempt == 2:
+                raise
 
 
 def help_loading(trace):
@@ -137,8 +164,8 @@ def main():
     time_to_window(geany, env)
     results = {"Tessel": [], "Geany": []}
     for _ in range(args.runs):
-        results["Tessel"].append(time_to_window(tessel, env))
-        results["Geany"].append(time_to_window(geany, env))
+        results["Tessel"].append(timed_start(tessel, env))
+        results["Geany"].append(timed_start(geany, env))
 
     # The help index files: how long the loading thread took, and when it was done.
     trace = os.path.join(work, "trace.txt")
