@@ -12,7 +12,9 @@
 #include "Interface/IGRDocumentParts.h"
 #include "Interface/IMainFrame.h"
 #include "Interface/IViewEdit.h"
+#include "Lib/Trace.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <boost/make_shared.hpp>
@@ -62,7 +64,10 @@ bool MoveFirst(std::vector<GuidepostHandlerPtr> &from,
 
 void CGuidepostManagerThread::run()
 {
+    QElapsedTimer timer;
+    timer.start();
     m_pManager->LoadHandlers();
+    TE::Base::Trace(QStringLiteral("help indexes loaded in %1 ms").arg(timer.elapsed()));
 }
 
 CGuidepostManager::CGuidepostManager(TE::SDK::IApplication *app, bool builtInHandlers)

@@ -8,15 +8,26 @@
 #include "Linter/CAErrorsManager.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <boost/pointer_cast.hpp>
 
+#include <cerrno>
 #include <memory>
 #include <set>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
 
 namespace TE {
 namespace Linter {
@@ -68,6 +79,103 @@ std::wstring ProjectLanguage(SDK::IApplication *app)
     } catch (const Base::CException &) {
     }
     return std::wstring();
+}
+
+// Runs program with arguments, input from the null device, output and errors together
+// into output. False when it did not start, was stopped after timeoutMs, or did not exit
+// on its own. The child is spawned without copying this process's memory map (as a fork
+// would): the project check starts one interpreter per file from a large program, where
+// a fork costs as much as a good part of the lint itself.
+bool RunMerged(const QString &program, const QStringList &arguments, int timeoutMs, QByteArray &output)
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+    const QByteArray path = QFile::encodeName(program);
+    std::vector<QByteArray> texts{path};
+    for (const QString &argument : arguments)
+        texts.push_back(QFile::encodeName(argument));
+    std::vector<char *> argv;
+    for (QByteArray &text : texts)
+        argv.push_back(text.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // The child starts with no blocked signals and a default broken-pipe action, whatever
+    // this thread and the program set.
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int started = posix_spawn(&pid, path.constData(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(fds[1]);
+    if (started != 0) {
+        close(fds[0]);
+        return false;
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    bool timedOut = false;
+    char buffer[16384];
+    for (;;) {
+        const qint64 left = timeoutMs - timer.elapsed();
+        if (left <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd wanted{fds[0], POLLIN, 0};
+        const int ready = poll(&wanted, 1, int(left));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            timedOut = ready == 0;
+            break;
+        }
+        const ssize_t got = read(fds[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        output.append(buffer, int(got));
+    }
+    close(fds[0]);
+    // A hung interpreter is stopped; a child that closed its output early is waited for
+    // within what is left of the time.
+    int status = 0;
+    if (timedOut)
+        kill(pid, SIGKILL);
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, timedOut ? 0 : WNOHANG);
+        if (done == pid)
+            break;
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done < 0)
+            return false;
+        if (timer.elapsed() >= timeoutMs) {
+            timedOut = true;
+            kill(pid, SIGKILL);
+            continue;
+        }
+        usleep(1000);
+    }
+    if (timedOut)
+        return false;
+    return WIFEXITED(status);
 }
 
 QString FileNamePart(const std::wstring &title)
@@ -172,23 +280,11 @@ void CPhpCodeChecker::Run(const std::wstring &reportPath,
     if (!QFileInfo(target).isAbsolute())
         return;
 
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments({QStringLiteral("-l"), target});
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(QIODevice::ReadOnly);
-    if (!process.waitForStarted())
+    // A hung interpreter is stopped and its run reports nothing.
+    QByteArray output;
+    if (!RunMerged(program, {QStringLiteral("-l"), target}, timeoutMs > 0 ? timeoutMs : kDefaultTimeoutMs, output))
         return;
-    if (!process.waitForFinished(timeoutMs > 0 ? timeoutMs : kDefaultTimeoutMs)) {
-        // A hung interpreter is stopped and its run reports nothing.
-        process.kill();
-        process.waitForFinished();
-        return;
-    }
-    if (process.exitStatus() != QProcess::NormalExit)
-        return;
-    const CAErrors errors = ParseOutput(QString::fromUtf8(process.readAll()), target);
+    const CAErrors errors = ParseOutput(QString::fromUtf8(output), target);
     if (m_pErrors)
         m_pErrors->PostErrors(reportPath, errors);
 }

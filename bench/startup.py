@@ -6,6 +6,25 @@ visible window of the started process). Run under a display, e.g.:
     xvfb-run -a -s "-screen 0 1280x1024x24" python3 bench/startup.py [--runs N]
 
 Needs xdotool and geany (scripts/deps.sh --bench installs them).
+
+Besides the wall time it gives the processor time (user + system, all threads) each
+program had used when its window showed, which other work on a busy machine changes
+less. Tessel runs with every help index file of Data/ContextHelp present (they load on
+a thread after the window shows); a second series of Tessel starts reads the time the
+loading thread took for all of them, and when it ended after exec, from the program's
+trace file.
+
+Figures (Debian 12, Xvfb, 32 processors shared with other builds; 10 runs each, all
+nine help index files present, 1718 KiB):
+    load average 42: Tessel median 486 ms (processor 300 ms), Geany 673 ms (485 ms):
+        ratio 0.72 (target at most 0.80), processor 0.62; the help index files load in
+        125 ms (median of 5) on their thread, which ends about 1.06 s after exec.
+    load average 51, with a 12-job build of this tree beside it: Tessel 1199 ms (425 ms),
+        Geany 921 ms (600 ms): ratio 1.30, processor 0.71 (Tessel max 6.8 s); help
+        files 130 ms. Tessel's processor time stays below Geany's, so what it loses under
+        such load is time spent waiting (for a processor or the disk: it maps 124
+        shared objects before its window, the web engine's among them, Geany 73),
+        not more work of its own.
 """
 import argparse
 import os
@@ -18,6 +37,10 @@ import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TESSEL = os.path.join(ROOT, "build", "bin", "Tessel")
+HELP = os.path.join(ROOT, "build", "bin", "Data", "ContextHelp")
+HELP_FILES = ["php.xml", "html401.xml", "csshelp.xml", "mysql50.xml", "jsobjects.xml", "nodejshelp.xml",
+              "scsshelp.xml", "qsshelp.xml", "pythonhelp.xml"]
+TICK = os.sysconf("SC_CLK_TCK")
 
 PHP = """<?php
 // A small page controller, the kind of file a user opens first thing.
@@ -40,16 +63,32 @@ def visible(pid):
     return out.returncode == 0 and out.stdout.strip() != ""
 
 
-def time_to_window(cmd, env, timeout=30.0):
+def cpu_seconds(pid):
+    """User + system time of the process (all its threads) and of its waited children."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return sum(int(v) for v in fields[11:15]) / TICK
+
+
+def time_to_window(cmd, env, timeout=30.0, after=None):
+    """Seconds from exec to a visible window, and the processor seconds used by then.
+    after(proc, start) runs once the window shows, before the program is ended."""
     start = time.monotonic()
+    errors = tempfile.TemporaryFile()
     proc = subprocess.Popen(cmd, env=env, stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                            stdout=subprocess.DEVNULL, stderr=errors)
     try:
         while time.monotonic() - start < timeout:
             if visible(proc.pid):
-                return time.monotonic() - start
+                shown = time.monotonic() - start
+                cpu = cpu_seconds(proc.pid)
+                if after:
+                    after(proc, start)
+                return shown, cpu
             if proc.poll() is not None:
-                raise RuntimeError(f"{cmd[0]} exited with {proc.returncode} before showing")
+                errors.seek(0)
+                text = errors.read().decode(errors="replace").strip()
+                raise RuntimeError(f"{cmd[0]} exited with {proc.returncode} before showing: {text}")
             time.sleep(0.002)
         raise RuntimeError(f"{cmd[0]} showed no window in {timeout} s")
     finally:
@@ -59,6 +98,37 @@ def time_to_window(cmd, env, timeout=30.0):
         except subprocess.TimeoutExpired:
             proc.kill()
             proc.wait()
+        errors.close()
+
+
+def timed_start(cmd, env):
+    """time_to_window, tried again (at most twice) when the program failed to start."""
+    for attempt in range(3):
+        try:
+            return time_to_window(cmd, env)
+        except RuntimeError as error:
+            print(f"start failed, tried again: {error}", file=sys.stderr)
+            if attempt == 2:
+                raise
+
+
+def help_loading(trace):
+    """Waits for the loading thread's trace line: (ms it took, seconds since exec)."""
+    def wait(proc, start):
+        while time.monotonic() - start < 60:
+            try:
+                with open(trace) as f:
+                    for line in f:
+                        if line.startswith("help indexes loaded in "):
+                            wait.result = (int(line.split()[4]), time.monotonic() - start)
+                            return
+            except FileNotFoundError:
+                pass
+            if proc.poll() is not None:
+                return
+            time.sleep(0.005)
+    wait.result = None
+    return wait
 
 
 def main():
@@ -70,6 +140,11 @@ def main():
             sys.exit(f"{tool} is missing: run scripts/deps.sh --bench")
     if not os.environ.get("DISPLAY"):
         sys.exit("no DISPLAY: run under xvfb-run")
+    missing = [name for name in HELP_FILES if not os.path.isfile(os.path.join(HELP, name))]
+    if missing:
+        sys.exit(f"help index files missing from {HELP}: {', '.join(missing)} (build TesselData)")
+    help_bytes = sum(os.path.getsize(os.path.join(HELP, name)) for name in HELP_FILES)
+    load_before = os.getloadavg()
 
     work = tempfile.mkdtemp(prefix="tessel-bench-")
     php = os.path.join(work, "page.php")
@@ -89,15 +164,44 @@ def main():
     time_to_window(geany, env)
     results = {"Tessel": [], "Geany": []}
     for _ in range(args.runs):
-        results["Tessel"].append(time_to_window(tessel, env))
-        results["Geany"].append(time_to_window(geany, env))
-    shutil.rmtree(work, ignore_errors=True)
+        results["Tessel"].append(timed_start(tessel, env))
+        results["Geany"].append(timed_start(geany, env))
 
-    for name, times in results.items():
+    # The help index files: how long the loading thread took, and when it was done.
+    trace = os.path.join(work, "trace.txt")
+    traced = dict(env, TESSEL_TRACE_FILE=trace)
+    loading = []
+    for _ in range(max(3, args.runs // 2)):
+        if os.path.exists(trace):
+            os.remove(trace)
+        wait = help_loading(trace)
+        time_to_window(tessel, traced, after=wait)
+        if wait.result:
+            loading.append(wait.result)
+    shutil.rmtree(work, ignore_errors=True)
+    load_after = os.getloadavg()
+
+    print(f"machine: {os.cpu_count()} processors, load average {load_before[0]:.1f} before, "
+          f"{load_after[0]:.1f} after; {args.runs} runs each")
+    for name, runs in results.items():
+        times = [t for t, _ in runs]
+        cpus = [c for _, c in runs]
         print(f"{name:7s} median {statistics.median(times) * 1000:7.1f} ms  "
-              f"min {min(times) * 1000:7.1f} ms  max {max(times) * 1000:7.1f} ms")
-    ratio = statistics.median(results["Tessel"]) / statistics.median(results["Geany"])
-    print(f"Tessel / Geany median: {ratio:.2f} (target at most 0.80)")
+              f"min {min(times) * 1000:7.1f} ms  max {max(times) * 1000:7.1f} ms  "
+              f"processor median {statistics.median(cpus) * 1000:6.0f} ms")
+    def median(name, index):
+        return statistics.median(run[index] for run in results[name])
+    ratio = median("Tessel", 0) / median("Geany", 0)
+    cpu_ratio = median("Tessel", 1) / median("Geany", 1)
+    print(f"Tessel / Geany median: {ratio:.2f} (target at most 0.80); processor {cpu_ratio:.2f}")
+    if loading:
+        print(f"help index files ({len(HELP_FILES)}, {help_bytes // 1024} KiB): loaded in median "
+              f"{statistics.median(ms for ms, _ in loading):.0f} ms on the loading thread "
+              f"(min {min(ms for ms, _ in loading)}, max {max(ms for ms, _ in loading)}), "
+              f"done {statistics.median(at for _, at in loading) * 1000:.0f} ms after exec "
+              f"(median of {len(loading)})")
+    else:
+        print("help index files: the loading thread reported nothing")
 
 
 if __name__ == "__main__":

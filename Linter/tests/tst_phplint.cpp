@@ -56,6 +56,7 @@ private slots:
     void realInterpreterCleanFile();
     void standIn_data();
     void standIn();
+    void hungInterpreterIsKilled_data();
     void hungInterpreterIsKilled();
     void missingInterpreterPostsNothing();
     void unsavedTextFromPrivateCopy();
@@ -209,12 +210,20 @@ void tst_phplint::standIn()
     QCOMPARE(got, rows);
 }
 
+void tst_phplint::hungInterpreterIsKilled_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("output open") << QByteArray("exec sleep 60\n");
+    // Its output closed, the interpreter still runs: it is waited for only until the
+    // time is up.
+    QTest::newRow("output closed") << QByteArray("exec sleep 60 >/dev/null 2>&1\n");
+}
+
 void tst_phplint::hungInterpreterIsKilled()
 {
+    QFETCH(QByteArray, body);
     const QString script = m_dir->filePath(QStringLiteral("sleeper"));
-    QVERIFY(WriteFile(script,
-                      "#!/bin/sh\necho 'PHP Parse error:  x in /p/a.php on line 2'\nexec sleep 60\n",
-                      true));
+    QVERIFY(WriteFile(script, "#!/bin/sh\necho 'PHP Parse error:  x in /p/a.php on line 2'\n" + body, true));
     int ticks = 0;
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, [&ticks]() { ++ticks; });

@@ -52,6 +52,7 @@
 #include <QCheckBox>
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -84,6 +85,7 @@
 #include <QJsonObject>
 #include <QThread>
 #include <QSet>
+#include <QEventLoop>
 #include <QTimer>
 #include <QTableView>
 #include <QTreeWidget>
@@ -112,6 +114,20 @@ using namespace TE::SDK;
 using TE::Base::Trace;
 
 namespace {
+
+// Processor time (user + system) of this process and of its child processes that have
+// ended and been waited for, in milliseconds.
+double CpuMs()
+{
+    double total = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage {};
+        if (getrusage(who, &usage) == 0)
+            total += (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
+                     + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    }
+    return total;
+}
 
 // A menu as JSON: its entries in order, "-" for a separator, sub-menus nested.
 QJsonArray dumpMenu(const QList<QAction *> &actions)
@@ -2052,6 +2068,7 @@ private:
             bool seenAfter = after.isEmpty();
             QElapsedTimer shown;
             QElapsedTimer waited;
+            double cpuAtShown = 0;
             waited.start();
             while (waited.elapsed() < step.value(QStringLiteral("ms")).toInt(10000)) {
                 QString text;
@@ -2065,14 +2082,22 @@ private:
                 if (!seenAfter && text == after) {
                     seenAfter = true;
                     shown.start();
+                    cpuAtShown = CpuMs();
                 }
                 if (seenAfter && !until.isEmpty() && text == until) {
-                    // How long "after" showed before "until" came.
-                    if (shown.isValid())
+                    // How long "after" showed before "until" came, and the processor
+                    // time the program and its ended child processes used meanwhile.
+                    if (shown.isValid()) {
                         result[QStringLiteral("elapsedMs")] = double(shown.elapsed());
+                        result[QStringLiteral("cpuMs")] = CpuMs() - cpuAtShown;
+                    }
                     break;
                 }
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                // Events as they come, asleep in between: a long watch leaves the
+                // processor to the work it watches.
+                QEventLoop pause;
+                QTimer::singleShot(20, &pause, &QEventLoop::quit);
+                pause.exec();
             }
             result[QStringLiteral("texts")] = texts;
         } else if (op == QLatin1String("window")) {
