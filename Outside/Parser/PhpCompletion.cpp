@@ -415,7 +415,7 @@ bool CPhpCompletion::FindClassBases(const std::wstring &className, std::vector<s
     if (className.empty())
         return false;
     bool known = false;
-    m_index.ForEachDecl([&](const std::wstring &, const SPhpDecl &decl) {
+    m_index.ForEachDecl([&](const std::wstring &, const SIndexedDecl &decl) {
         if (decl.IsClassLike() && SameClass(decl.name, className))
             known = true;
     });
