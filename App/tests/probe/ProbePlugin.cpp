@@ -2021,6 +2021,10 @@ private:
                 }
                 menu->hide();
                 Settle();
+                // The display gives the focus back to the view in its own time, as it
+                // does before a user's click on an entry lands; a busy machine is slow.
+                QJsonObject refocused;
+                focusView(document, refocused);
                 result[QStringLiteral("enabled")] = enabled;
                 result[QStringLiteral("checked")] = checked;
             }
