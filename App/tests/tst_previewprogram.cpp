@@ -21,6 +21,7 @@ private slots:
     void switchAndPreview();
     void serverMode();
     void classFinder();
+    void classFinderFailure();
 };
 
 namespace {
@@ -285,9 +286,12 @@ void tst_PreviewProgram::serverMode()
 
 namespace {
 
-QJsonObject classes(const QString &path, const QString &name)
+QJsonObject classes(const QString &path, const QString &name, int atLeast = 0)
 {
-    return step(QStringLiteral("classes"), {{QStringLiteral("path"), path}, {QStringLiteral("name"), name}});
+    QJsonObject fields{{QStringLiteral("path"), path}, {QStringLiteral("name"), name}};
+    if (atLeast > 0)
+        fields[QStringLiteral("atLeast")] = atLeast;
+    return step(QStringLiteral("classes"), fields);
 }
 
 // "file:line" of each place a "classes" step found, the folder left out.
@@ -384,6 +388,56 @@ void tst_PreviewProgram::classFinder()
     QCOMPARE(places(resultAt(run, edited), root), four);
     QCOMPARE(places(resultAt(run, otherEdited), root), four);
     QCOMPARE(places(resultAt(run, afterClose), root), four);
+}
+
+void tst_PreviewProgram::classFinderFailure()
+{
+    // A plug-in refuses, by throwing, to open a style sheet that a page links: the class
+    // finder fails in the middle of the page's parse. The program goes on; the sheet
+    // linked before the refused one is filed, and later pages are followed as before.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    const QString page = root + QStringLiteral("/site/index.html");
+    QVERIFY(writeAll(page,
+                     "<html><head>\n"
+                     "<link rel=\"stylesheet\" href=\"css/site.css\">\n"
+                     "<link rel=\"stylesheet\" href=\"refused.css\">\n"
+                     "</head><body class=\"active\"></body></html>\n"));
+    const QString other = root + QStringLiteral("/site/other.html");
+    QVERIFY(writeAll(other, "<link rel=\"stylesheet\" href=\"css/site.css\">\n<p class=\"active\">x</p>\n"));
+    QVERIFY(writeAll(root + QStringLiteral("/site/css/site.css"), ".active { }\n.x { }\n.active { }\n"));
+    QVERIFY(writeAll(root + QStringLiteral("/site/refused.css"), ".active { }\n"));
+
+    QJsonArray script;
+    const auto add = [&script](const QJsonObject &one) {
+        script.append(one);
+        return script.size() - 1;
+    };
+    add(open(page, QStringLiteral("h")));
+    const int onPage = add(classes(page, QStringLiteral("active"), 2));
+    add(open(other, QStringLiteral("o")));
+    const int onOther = add(classes(other, QStringLiteral("active"), 2));
+    const int titles = add(step(QStringLiteral("state")));
+
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    QProcessEnvironment env = webEnvironment();
+    env.insert(QStringLiteral("TESSEL_PROBE_REFUSE_OPEN"), QStringLiteral("refused.css"));
+    const SRun run = runSteps(box, script, {}, {}, {}, env);
+    QVERIFY2(run.ok, run.stderrText.right(3000).constData());
+    for (int i = 0; i < script.size(); ++i)
+        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")),
+                 qPrintable(QString::number(i) + QLatin1Char(' ') + resultAt(run, i).value(QStringLiteral("error")).toString()));
+    const QStringList both{QStringLiteral("site/css/site.css:0"), QStringLiteral("site/css/site.css:2")};
+    QCOMPARE(places(resultAt(run, onPage), root), both);
+    QCOMPARE(places(resultAt(run, onOther), root), both);
+    QVERIFY2(run.trace.contains(QStringLiteral("class finder: Internal exception: probe refuses to open refused.css")),
+             qPrintable(run.trace.join(QLatin1Char('\n'))));
+    // The sheet linked first became a document; the refused one never did.
+    const QStringList open = documentTitles(resultAt(run, titles));
+    QVERIFY2(open.contains(root + QStringLiteral("/site/css/site.css")), qPrintable(open.join(QLatin1Char(' '))));
+    QVERIFY2(!open.contains(root + QStringLiteral("/site/refused.css")), qPrintable(open.join(QLatin1Char(' '))));
 }
 
 QTEST_GUILESS_MAIN(tst_PreviewProgram)

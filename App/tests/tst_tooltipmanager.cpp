@@ -1,5 +1,8 @@
+#include "Components/ToolTip/CSSToolTip.h"
+#include "Components/ToolTip/ImageToolTip.h"
 #include "Components/ToolTip/ToolTipManager.h"
 #include "Components/ToolTip/ToolTipWnd.h"
+#include "Components/ToolTip/ValueToolTips.h"
 
 #include <boost/make_shared.hpp>
 
@@ -56,6 +59,28 @@ private:
     int *m_pReleased;
 };
 
+// The built-in handlers by kind, the test's own by the text they give.
+QString KindOf(const CToolTipManager::HandlerPtr &handler)
+{
+    if (boost::dynamic_pointer_cast<CCSSTTHandler>(handler))
+        return QStringLiteral("css");
+    if (boost::dynamic_pointer_cast<CSpecSymbolTTHandler>(handler))
+        return QStringLiteral("symbol");
+    if (boost::dynamic_pointer_cast<CColorTTHandler>(handler))
+        return QStringLiteral("colour");
+    if (boost::dynamic_pointer_cast<CImageTTHandler>(handler))
+        return QStringLiteral("image");
+    return QString::fromStdWString(handler->GetText());
+}
+
+QStringList KindsOf(const CToolTipManager &manager)
+{
+    QStringList kinds;
+    for (const CToolTipManager::HandlerPtr &handler : manager.GetHandlers())
+        kinds << KindOf(handler);
+    return kinds;
+}
+
 } // namespace
 
 class tst_tooltipmanager : public QObject
@@ -64,6 +89,7 @@ class tst_tooltipmanager : public QObject
 
 private slots:
     void priorityOrder();
+    void builtInHandlersOrder();
     void onlyWhenOffList();
     void removeTakesFirstEntry();
     void firstDrawerStays();
@@ -83,6 +109,28 @@ void tst_tooltipmanager::priorityOrder()
     QVERIFY(found);
     QCOMPARE(QString::fromStdWString(found->GetText()), QString("image"));
     QCOMPARE(log, (QStringList{"css", "block", "symbol", "colour", "image"}));
+}
+
+void tst_tooltipmanager::builtInHandlersOrder()
+{
+    // The character reference and the colour handler share priority 0: the one made
+    // first is asked first, so at a text both could explain the character's tooltip shows.
+    CToolTipManager manager(nullptr);
+    QCOMPARE(KindsOf(manager), (QStringList{"css", "symbol", "colour", "image"}));
+
+    // A view's collapsed-block handler (10) goes between the CSS rule handler and the
+    // value handlers; a later handler of priority 0 after the built-in ones of that
+    // priority, and one above 50 before them all.
+    QStringList log;
+    manager.AddHandler(boost::make_shared<CHandler>("block", 10, false, &log), false);
+    manager.AddHandler(boost::make_shared<CHandler>("late", 0, true, &log), false);
+    manager.AddHandler(boost::make_shared<CHandler>("first", 60, false, &log), false);
+    QCOMPARE(KindsOf(manager), (QStringList{"first", "css", "block", "symbol", "colour", "late", "image"}));
+    // Without a view the built-in handlers answer nothing; the search walks the list.
+    TE::SDK::IToolTipHandler *found = manager.FindHandler(1, 1, false);
+    QVERIFY(found);
+    QCOMPARE(QString::fromStdWString(found->GetText()), QString("late"));
+    QCOMPARE(log, (QStringList{"first", "block", "late"}));
 }
 
 void tst_tooltipmanager::onlyWhenOffList()

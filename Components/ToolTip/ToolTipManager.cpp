@@ -50,11 +50,12 @@ CToolTipManager::CToolTipManager(TE::SDK::IApplication *app)
     : m_pToolTip(new CTEToolTip)
     , m_pApp(app)
 {
-    // The built-in handlers; each adds itself and its drawer.
-    CCSSTTHandler::Create(this, app);
-    CColorTTHandler::Create(this, app);
+    // The built-in handlers; each adds itself and its drawer. The special-symbol and
+    // colour handlers share a priority, so this order decides which is asked first.
     CSpecSymbolTTHandler::Create(this, app);
+    CColorTTHandler::Create(this, app);
     CImageTTHandler::Create(this, app);
+    CCSSTTHandler::Create(this, app);
     if (!app)
         return;
     if (TE::SDK::IASManager *prefs = app->GetASManager()) {

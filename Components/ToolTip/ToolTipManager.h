@@ -63,6 +63,8 @@ public:
     TE::SDK::IToolTipHandler *FindHandler(int x, int y, bool onlyWhenOff);
 
     CTEToolTip *GetToolTip() const { return m_pToolTip; }
+    // Every handler, in the order they are asked.
+    const std::vector<HandlerPtr> &GetHandlers() const { return m_handlers; }
 
 private:
     TE::SDK::ITimerController *Timers();

@@ -2640,6 +2640,16 @@ public:
         IPreferenceVariable *runs
             = prefs->AddIntVariable(L"probe_runs", prefs->AddTab(L"Probe/Settings"), 0, L"Runs:");
         runs->SetInt(runs->GetInt() + 1);
+        // TESSEL_PROBE_REFUSE_OPEN=<file name>: opening a file of that name fails with an
+        // SDK error from the pre-open signal, as a plug-in that refuses the file might.
+        const QString refused = qEnvironmentVariable("TESSEL_PROBE_REFUSE_OPEN");
+        if (IDocManager *documents = refused.isEmpty() ? nullptr : app->GetDocManager()) {
+            documents->sigPreOpenFile.connect([refused](const std::wstring &path) -> int {
+                if (QFileInfo(QString::fromStdWString(path)).fileName() == refused)
+                    throw TE::Base::CWorkError("probe refuses to open " + refused.toStdString(), __LINE__, __FILE__);
+                return 0;
+            });
+        }
     }
 
     void PostInitComponent(IApplication *) override

@@ -322,7 +322,16 @@ bool RunWebStep(TE::SDK::IApplication *app, const QString &op, const QJsonObject
         result[QStringLiteral("found")] = finder != nullptr;
         if (!finder)
             return true;
-        finder->FindClassDefinitions(document, step.value(QStringLiteral("name")).toString().toStdWString());
+        const std::wstring name = step.value(QStringLiteral("name")).toString().toStdWString();
+        finder->FindClassDefinitions(document, name);
+        // "atLeast": waits (10 s at most) until the parser has filed that many places.
+        const int atLeast = step.value(QStringLiteral("atLeast")).toInt();
+        QElapsedTimer waited;
+        waited.start();
+        while (finder->GetClassCount() < atLeast && waited.elapsed() < 10000) {
+            Pump(50);
+            finder->FindClassDefinitions(document, name);
+        }
         QJsonArray found;
         for (int i = 0; i < finder->GetClassCount(); ++i) {
             TE::Glance::STextRange range;

@@ -2,6 +2,10 @@
 
 #include "Interface/IApplication.h"
 #include "Interface/IParserComponent.h"
+#include "Lib/Exceptions.h"
+#include "Lib/Trace.h"
+
+#include <QString>
 
 #include <algorithm>
 
@@ -31,7 +35,22 @@ void CClassFinderManager::OnGRDocCreated(const boost::shared_ptr<SyntaxParser::I
 
 void CClassFinderManager::OnGRDocChanged(SyntaxParser::IGRDocument *document)
 {
-    m_finder.OnGRDocChanged(document);
+    // The parser raises this signal at the end of its pass: a failure of the finder (a
+    // linked style sheet that cannot be opened, say) must neither keep the parser's
+    // other listeners from the pass nor leave through the parser into the event loop.
+    // The finder keeps what it filed; its next pass over the document tries again.
+    QString failure;
+    try {
+        static_cast<IClassFinder &>(m_finder).OnGRDocChanged(document);
+        return;
+    } catch (const Base::CException &error) {
+        failure = error.GetQText();
+    } catch (const std::exception &error) {
+        failure = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        failure = QStringLiteral("unknown error");
+    }
+    Base::Trace(QStringLiteral("class finder: ") + failure);
 }
 
 } // namespace Glance
