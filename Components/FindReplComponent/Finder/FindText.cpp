@@ -459,7 +459,7 @@ CEditTextStore::ELoad CEditTextStore::Load(const QString &path, const FileEncodi
 
 CEditTextStore::ELoad CEditTextStore::Decode(QTextCodec *codec)
 {
-    int mib = codec->mibEnum();
+    const int mib = codec->mibEnum();
     if (!IsWideUnicode(mib) && std::memchr(m_bytes.constData(), 0, static_cast<size_t>(m_bytes.size()))) {
         m_bytes.clear();
         return Binary;

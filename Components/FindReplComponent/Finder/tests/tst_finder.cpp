@@ -1032,6 +1032,13 @@ void TestFinder::closedFilesInDetectedEncodings_data()
                             << QString::fromUtf8("мир") << QString::fromUtf8("свет") << russianReplaced << "echo" << 1;
     QTest::newRow("windows-1251") << "CP1251" << "windows-1251" << russian << QString::fromUtf8("привет")
                                   << russianHits << QString::fromUtf8("мир") << QString::fromUtf8("свет") << russianReplaced << "echo" << 1;
+    // Zero bytes do not make these binary: the detection tells their Unicode forms.
+    QTest::newRow("UTF-16LE without a mark") << "UTF-16LE" << "UTF-16LE" << russian << QString::fromUtf8("привет")
+                                             << russianHits << QString::fromUtf8("мир") << QString::fromUtf8("свет")
+                                             << russianReplaced << "echo" << 1;
+    QTest::newRow("UTF-32 with a mark") << "UTF-32" << "UTF-32LE" << russian << QString::fromUtf8("привет")
+                                        << russianHits << QString::fromUtf8("мир") << QString::fromUtf8("свет")
+                                        << russianReplaced << "echo" << 1;
     // A replacement the file's encoding cannot hold leaves the file as it is.
     QTest::newRow("KOI8-R, replacement it cannot hold")
         << "KOI8-R" << "KOI8-R" << russian << QString::fromUtf8("привет") << russianHits
