@@ -71,6 +71,9 @@ public:
 // Asks the user which encoding bytes are in, with one preselected; answers a MIB number.
 using EncodingChooser = std::function<int(const IEnc::StringBuffer &bytes, IEnc *preselected)>;
 
+// The encoding of a file's bytes read from path.
+using FileEncodingDetector = std::function<IEnc *(const QByteArray &bytes, const std::wstring &path)>;
+
 class IEncoding
 {
 public:
@@ -93,6 +96,10 @@ public:
     virtual std::wstring GetDefaultLineBreak() = 0;
     // The encoding of the recent-files entry of path, or the one its content shows.
     virtual IEnc *GetFileEncoding(const QString &path) = 0;
+    // GetFileEncoding for bytes already read, without asking, callable on any thread: the
+    // default encoding, the remembered encodings and the recent files' encodings are
+    // taken as they are when it is made, on the thread that makes it.
+    virtual FileEncodingDetector MakeFileEncodingDetector() = 0;
 
     // The per-file memory of encodings that bytes cannot show (last 500 files).
     virtual void SetFileEncoding(const std::wstring &path, int mib) = 0;

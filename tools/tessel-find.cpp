@@ -1,5 +1,6 @@
 // Find all or replace all in folders, printing the lines of the "Search Result" bar.
 
+#include "App/Document/Encoding.h"
 #include "Components/FindReplComponent/Finder/Finder.h"
 
 #include <QCoreApplication>
@@ -104,6 +105,16 @@ int main(int argc, char **argv)
     static char outputBuffer[1 << 20];
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     CFinder finder;
+    // Files are read in the encodings the program opens them in (here with its default
+    // settings: UTF-8 by default, no remembered files).
+    TE::Encoding::CEncoding encodings;
+    finder.SetEncodingDetector([&encodings]() -> FileEncodingDetector {
+        TE::Encoding::FileEncodingDetector detect = encodings.MakeFileEncodingDetector();
+        return [detect](const QByteArray &bytes, const QString &path) {
+            TE::Encoding::IEnc *found = detect(bytes, path.toStdWString());
+            return found ? found->GetName().toLatin1() : QByteArray();
+        };
+    });
     finder.GetFindData().SetRequest(find, replace, folder, masks, flags, FS_FOLDERS);
     finder.GetOutput().SetSink(Print);
     finder.SetReadAhead(jobs);

@@ -211,13 +211,18 @@ IEnc *CEncoding::FindByMib(int mib)
     return GetDefaultEncoding();
 }
 
-IEnc *CEncoding::FindByName(const QString &name)
+IEnc *CEncoding::EntryNamed(const QString &name)
 {
     for (CEncSys *encoding : EncodingsList()) {
         if (encoding->GetName() == name)
             return encoding;
     }
     return LocaleEntry();
+}
+
+IEnc *CEncoding::FindByName(const QString &name)
+{
+    return EntryNamed(name);
 }
 
 IEnc *CEncoding::GetDefaultEncoding()
@@ -240,7 +245,7 @@ std::wstring CEncoding::GetDefaultLineBreak()
     return style == L"Windows" ? L"\r\n" : L"\n";
 }
 
-IEnc *CEncoding::FindEntry(int mib) const
+IEnc *CEncoding::FindEntry(int mib)
 {
     for (CEncSys *encoding : EncodingsList()) {
         if (encoding->GetMib() == mib)
@@ -249,7 +254,7 @@ IEnc *CEncoding::FindEntry(int mib) const
     return nullptr;
 }
 
-IEnc *CEncoding::EntryOfCharset(const QByteArray &charset) const
+IEnc *CEncoding::EntryOfCharset(const QByteArray &charset)
 {
     // Detector names that the codecs know under another name.
     static const std::pair<const char *, const char *> aliases[] = {{"UHC", "windows-949"}};
@@ -273,25 +278,25 @@ IEnc *CEncoding::EntryOfCharset(const QByteArray &charset) const
     return nullptr;
 }
 
-IEnc *CEncoding::GuessEncoding(const QByteArray &bytes)
+IEnc *CEncoding::GuessEncoding(const QByteArray &bytes, IEnc *preferred)
 {
     // A damaged UTF-8 file reads best as UTF-8; its document asks before saving.
     if (IsMostlyUtf8(bytes))
-        return FindByName(QStringLiteral("UTF-8"));
+        return EntryNamed(QStringLiteral("UTF-8"));
     if (IEnc *guess = EntryOfCharset(GuessCharsetName(bytes)))
         return guess;
     // Every byte is a character there and reads back as itself.
     if (IEnc *latin1 = FindEntry(4))
         return latin1;
-    return GetDefaultEncoding();
+    return preferred;
 }
 
-IEnc *CEncoding::DetectEncoding(const IEnc::StringBuffer &bytes, const std::wstring &path, int ask)
+IEnc *CEncoding::Detect(const QByteArray &data, IEnc *remembered, IEnc *preferred, bool &guessed)
 {
-    const QByteArray data = bytes.ToByteArray();
+    guessed = false;
     if (data.size() > 1) {
         if (QTextCodec *marked = QTextCodec::codecForUtfText(data, nullptr))
-            return FindByName(QString::fromLatin1(marked->name()));
+            return EntryNamed(QString::fromLatin1(marked->name()));
     }
     // Zero bytes are valid UTF-8: UTF-16 and UTF-32 without a mark are told before
     // the UTF-8 test, unless real multi-byte UTF-8 shows what the bytes are.
@@ -303,31 +308,68 @@ IEnc *CEncoding::DetectEncoding(const IEnc::StringBuffer &bytes, const std::wstr
         }
     }
     if (utf8)
-        return FindByName(QStringLiteral("UTF-8"));
-    if (!path.empty()) {
-        if (IEnc *remembered = LookUpFileEncoding(path))
-            return remembered;
-    }
+        return EntryNamed(QStringLiteral("UTF-8"));
+    if (remembered)
+        return remembered;
     const bool ascii = std::all_of(
         data.begin(), data.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    IEnc *preferred = GetDefaultEncoding();
     if (ascii) {
         // Nothing to ask about: the default holds it, unless it reads ASCII differently
         // (UTF-16, EBCDIC), when UTF-8 does.
         QTextCodec *codec = CodecOf(preferred);
         if (codec && codec->toUnicode(data) == QString::fromLatin1(data))
             return preferred;
-        return FindByName(QStringLiteral("UTF-8"));
+        return EntryNamed(QStringLiteral("UTF-8"));
     }
     if (!preferred->GetName().contains(QLatin1String("utf"), Qt::CaseInsensitive))
         return preferred;
 
     // Not UTF-8, though the default expects a Unicode form: the detector's guess, which
-    // the user confirms or changes when asked and a chooser is there.
-    IEnc *guess = GuessEncoding(data);
-    if (!ask || !m_chooser)
-        return guess;
-    return FindByMib(m_chooser(bytes, guess));
+    // the user confirms or changes when asked.
+    guessed = true;
+    return GuessEncoding(data, preferred);
+}
+
+IEnc *CEncoding::DetectEncoding(const IEnc::StringBuffer &bytes, const std::wstring &path, int ask)
+{
+    bool guessed = false;
+    IEnc *found = Detect(bytes.ToByteArray(), path.empty() ? nullptr : LookUpFileEncoding(path),
+                         GetDefaultEncoding(), guessed);
+    if (!guessed || !ask || !m_chooser)
+        return found;
+    return FindByMib(m_chooser(bytes, found));
+}
+
+FileEncodingDetector CEncoding::MakeFileEncodingDetector()
+{
+    // Copies of what the service and the recent files hold now: the detector reads
+    // nothing that the user-interface thread changes.
+    std::map<std::wstring, IEnc *> remembered;
+    for (const auto &file : m_files)
+        remembered.emplace(file.first, FindByMib(file.second));
+    std::map<std::wstring, IEnc *> recentFiles;
+    TE::SDK::ITERegistryManager *registry = m_pApp ? m_pApp->GetRegistryManager() : nullptr;
+    if (TE::SDK::IRecentFilesManager *recent = registry ? registry->GetRecentFilesManager() : nullptr) {
+        for (const TE::SDK::SRecentFileInfo &info : recent->GetFiles()) {
+            // An entry without a known encoding leaves it to the content.
+            if (IEnc *recorded = FindEntry(info.nEncoding))
+                recentFiles.emplace(NormalPath(info.sFileName), recorded);
+        }
+    }
+    IEnc *preferred = GetDefaultEncoding();
+    return [remembered = std::move(remembered), recentFiles = std::move(recentFiles),
+            preferred](const QByteArray &data, const std::wstring &path) -> IEnc * {
+        const std::wstring key = NormalPath(path);
+        // As GetFileEncoding: a byte-order mark says more than a recent-files record.
+        if (!StartsWithByteOrderMark(data)) {
+            const auto recorded = recentFiles.find(key);
+            if (recorded != recentFiles.end())
+                return recorded->second;
+        }
+        const auto known = remembered.find(key);
+        bool guessed = false;
+        return Detect(data, known == remembered.end() ? nullptr : known->second, preferred, guessed);
+    };
 }
 
 IEnc *CEncoding::GetFileEncoding(const QString &path)

@@ -74,6 +74,7 @@ public:
     IEnc *GetDefaultEncoding() override;
     std::wstring GetDefaultLineBreak() override;
     IEnc *GetFileEncoding(const QString &path) override;
+    FileEncodingDetector MakeFileEncodingDetector() override;
     void SetFileEncoding(const std::wstring &path, int mib) override;
     IEnc *LookUpFileEncoding(const std::wstring &path) override;
     void OnDocumentNamed(const std::wstring &title, IEnc *encoding) override;
@@ -85,14 +86,21 @@ public:
     int m_nValid = TE::Base::IBase::Alive;
 
 private:
-    IEnc *LocaleEntry();
+    // These read only the encodings list, which stays as it is while a service lives, so
+    // detectors made for other threads use them too.
+    static IEnc *LocaleEntry();
+    // The entry of exactly that name; the system locale's when there is none.
+    static IEnc *EntryNamed(const QString &name);
     // The entry of that MIB number; null when the list has none.
-    IEnc *FindEntry(int mib) const;
+    static IEnc *FindEntry(int mib);
     // The entry of a charset named by the detector; null when the codecs do not know it.
-    IEnc *EntryOfCharset(const QByteArray &charset) const;
+    static IEnc *EntryOfCharset(const QByteArray &charset);
     // The guess for bytes that are not UTF-8: UTF-8 for a damaged UTF-8 text, else the
-    // detector's, else ISO-8859-1.
-    IEnc *GuessEncoding(const QByteArray &bytes);
+    // detector's, else ISO-8859-1, else preferred.
+    static IEnc *GuessEncoding(const QByteArray &bytes, IEnc *preferred);
+    // DetectEncoding's rule with the file's remembered encoding (may be null) and the
+    // default encoding given; guessed tells an answer the user may be asked about.
+    static IEnc *Detect(const QByteArray &data, IEnc *remembered, IEnc *preferred, bool &guessed);
 
     TE::SDK::IApplication *m_pApp = nullptr;
     TE::SDK::IPreferenceVariable *m_pDefaultEncoding = nullptr;

@@ -325,10 +325,16 @@ void tst_encoding::detect()
     QCOMPARE(m_pEncoding->GetDefaultEncoding()->GetName(), preferred);
     if (remembered)
         m_pEncoding->SetFileEncoding(kPath, remembered);
+    const TE::Encoding::FileEncodingDetector detector = m_pEncoding->MakeFileEncodingDetector();
     IEnc *found = m_pEncoding->DetectEncoding(IEnc::StringBuffer(bytes), kPath, ask);
     QVERIFY(found);
     QCOMPARE(found->GetName(), expected);
     QCOMPARE(m_nAsked, asked ? 1 : 0);
+    // The detector for other threads answers as detection without asking, and asks nobody.
+    IEnc *unasked = m_pEncoding->DetectEncoding(IEnc::StringBuffer(bytes), kPath, 0);
+    m_nAsked = 0;
+    QCOMPARE(detector(bytes, kPath), unasked);
+    QCOMPARE(m_nAsked, 0);
     // The detector's guess is preselected, not the locale's code page.
     if (asked)
         QCOMPARE(m_sPreselected, QStringLiteral("ISO-8859-1"));
@@ -497,11 +503,20 @@ void tst_encoding::fileEncoding()
         QStringLiteral("windows-1252"));
 
     // The recent-files entry decides, whatever the content says.
+    const TE::Encoding::FileEncodingDetector before = m_pEncoding->MakeFileEncodingDetector();
     TE::SDK::SRecentFileInfo info;
     info.sFileName = utf8File.toStdWString();
     info.nEncoding = 2084;
     m_pRegistry->GetRecentFilesManager()->AddFile(info);
     QCOMPARE(m_pEncoding->GetFileEncoding(utf8File)->GetName(), QStringLiteral("KOI8-R"));
+    // A detector takes the entries there are when it is made, and answers as GetFileEncoding.
+    auto contentOf = [&utf8File] {
+        QFile read(utf8File);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    };
+    QCOMPARE(before(contentOf(), utf8File.toStdWString())->GetName(), QStringLiteral("UTF-8"));
+    QCOMPARE(m_pEncoding->MakeFileEncodingDetector()(contentOf(), utf8File.toStdWString())->GetName(),
+             QStringLiteral("KOI8-R"));
 
     // An entry without a known encoding leaves it to the content.
     info.nEncoding = -1;
@@ -515,6 +530,8 @@ void tst_encoding::fileEncoding()
     info.nEncoding = 106;
     m_pRegistry->GetRecentFilesManager()->AddFile(info);
     QCOMPARE(m_pEncoding->GetFileEncoding(utf8File)->GetName(), QStringLiteral("UTF-16LE"));
+    QCOMPARE(m_pEncoding->MakeFileEncodingDetector()(contentOf(), utf8File.toStdWString())->GetName(),
+             QStringLiteral("UTF-16LE"));
 }
 
 void tst_encoding::unicodeForms_data()

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QProcess>
 #include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -78,6 +79,44 @@ const QString kCurrent = QStringLiteral("Current &document");
 const QString kAllOpen = QStringLiteral("All &open documents");
 const QString kSelected = QStringLiteral("Selected te&xt");
 const QString kCustom = QStringLiteral("Cus&tom");
+
+// The bytes of a UTF-8 text in another encoding, as iconv writes them.
+QByteArray iconv(const QString &text, const QString &encoding)
+{
+    QProcess process;
+    process.start(QStringLiteral("iconv"), {QStringLiteral("-f"), QStringLiteral("UTF-8"), QStringLiteral("-t"), encoding});
+    if (!process.waitForStarted())
+        return QByteArray();
+    process.write(text.toUtf8());
+    process.closeWriteChannel();
+    if (!process.waitForFinished() || process.exitCode() != 0)
+        return QByteArray();
+    return process.readAllStandardOutput();
+}
+
+// The encoding of an open document in a "searchState" result; empty when it is not open.
+QString encodingOf(const QJsonObject &result, const QString &path)
+{
+    for (const QJsonValue &document : result.value(QStringLiteral("state")).toObject().value(QStringLiteral("documents")).toArray()) {
+        if (document.toObject().value(QStringLiteral("title")).toString() == path)
+            return document.toObject().value(QStringLiteral("encoding")).toString();
+    }
+    return QString();
+}
+
+// Files in legacy encodings whose bytes tell them: Russian in KOI8-R, Japanese in Shift_JIS.
+const QString kRussian = QString::fromUtf8(
+    "<?php\n"
+    "// Проверка поиска в файле, который не открыт в редакторе.\n"
+    "$имя = 'Мир';\n"
+    "echo \"Привет, \" . $имя; // приветствие\n"
+    "// Ещё одна строка русского текста, чтобы кодировку было видно.\n");
+const QString kJapanese = QString::fromUtf8(
+    "<?php\n"
+    "// 表示するテキストの検索のテストです。\n"
+    "$name = '日本語の文字列を画面に表示します';\n"
+    "echo $name; // ソースの表示\n"
+    "// もう一行、日本語の文章を書いておきます。\n");
 const QString kProject = QStringLiteral("Current pro&ject");
 
 } // namespace
@@ -107,6 +146,8 @@ private slots:
     void findNextMessagesAndErrors();
     void replaceAllOpensReplacedDocuments_data();
     void replaceAllOpensReplacedDocuments();
+    void closedFilesAreFoundInTheirEncodings();
+    void closedFilesAreReplacedInTheirEncodings();
     void goToLine();
     void resultMenuAndDoubleClick();
     void controllerOpensTheDialogOnAFolder();
@@ -695,6 +736,124 @@ void tst_FindDialog::replaceAllOpensReplacedDocuments()
     QCOMPARE(read(folder + QStringLiteral("/s.txt")), QByteArray("no\n"));
     QCOMPARE(run.messages.at(1).toObject().value(QStringLiteral("title")).toString(), QStringLiteral("Replace"));
     QCOMPARE(messageTexts(run).value(1), QStringLiteral("2 occurence(s) replaced."));
+}
+
+// Find all and find next read files that are not open in the encodings the program opens
+// them in; a hit opens its file in that encoding.
+void tst_FindDialog::closedFilesAreFoundInTheirEncodings()
+{
+    const QString folder = m_dir.path() + QStringLiteral("/legacy");
+    const QString russian = folder + QStringLiteral("/ru.php");
+    const QString japanese = folder + QStringLiteral("/ja.php");
+    const QByteArray koi8 = iconv(kRussian, QStringLiteral("KOI8-R"));
+    const QByteArray sjis = iconv(kJapanese, QStringLiteral("SHIFT_JIS"));
+    QVERIFY2(!koi8.isEmpty() && !sjis.isEmpty(), "iconv makes the files");
+    write(russian, koi8);
+    write(japanese, sjis);
+    auto find = [&](const QString &text, const QString &button, bool toggleCase) {
+        QJsonObject fill{{QStringLiteral("radio"), kCustom},
+                         {QStringLiteral("whereText"), folder},
+                         {QStringLiteral("type"), text},
+                         {QStringLiteral("click"), button}};
+        if (button == QStringLiteral("Find &All"))
+            fill[QStringLiteral("wait")] = true;
+        if (toggleCase)
+            fill[QStringLiteral("check")] = QJsonArray{QStringLiteral("&Match case")};
+        return dialogStep(fill);
+    };
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const SRun run = runSteps(
+        box,
+        QJsonArray{// A case-sensitive ASCII find: "\" is the second byte of 表 and ソ in Shift_JIS,
+                   // yet no character of the text.
+                   search(QStringLiteral("Find &in Files...")),
+                   find(QStringLiteral("\\"), QStringLiteral("Find &All"), true),
+                   search(QStringLiteral("Find &in Files...")),
+                   find(QString::fromUtf8("привет"), QStringLiteral("Find &All"), true),
+                   step(QStringLiteral("doubleClickResult"), {{QStringLiteral("line"), 1}}),
+                   step(QStringLiteral("searchState")),
+                   search(QStringLiteral("Find &in Files...")),
+                   find(QString::fromUtf8("ソース"), QStringLiteral("&Find next"), false),
+                   step(QStringLiteral("searchState"))},
+        {},
+        QJsonObject{{QStringLiteral("dialogs"), QJsonArray{QJsonObject{{QStringLiteral("button"), QStringLiteral("cancel")}}}}});
+    QVERIFY2(run.ok, run.stderrText.constData());
+    const QStringList ascii = texts(resultAt(run, 1).value(QStringLiteral("lines")).toArray());
+    QVERIFY2(ascii.contains(QStringLiteral("Total found: 0    Matching files: 0    Total files searched: 2")),
+             qPrintable(ascii.join(QLatin1Char('\n'))));
+
+    const QStringList lines = texts(resultAt(run, 3).value(QStringLiteral("lines")).toArray());
+    const QString hitLine = russian + QString::fromUtf8("(4):echo \"Привет, \" . $имя; // приветствие");
+    QVERIFY2(lines.size() == 4, qPrintable(lines.join(QLatin1Char('\n'))));
+    QCOMPARE(lines.mid(1, 2), (QStringList{hitLine, hitLine}));
+    QCOMPARE(lines.at(3), QStringLiteral("Total found: 2    Matching files: 1    Total files searched: 2"));
+    // The hit opens the file as the program opens it: asked about, with the detected
+    // encoding offered, and the caret put at the hit.
+    const QJsonArray asked = run.docs.value(QStringLiteral("dialogs")).toArray();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.at(0).toObject().value(QStringLiteral("selected")).toString(), QStringLiteral("KOI8-R"));
+    const QJsonObject went = resultAt(run, 4);
+    QCOMPARE(went.value(QStringLiteral("active")).toString(), russian);
+    QCOMPARE(went.value(QStringLiteral("caret")).toArray(), point(6, 3));
+    QCOMPARE(encodingOf(resultAt(run, 5), russian), QStringLiteral("KOI8-R"));
+    // Find next opens the file in the encoding it was searched in, without asking.
+    const QJsonObject next = resultAt(run, 7);
+    QCOMPARE(next.value(QStringLiteral("active")).toString(), japanese);
+    QCOMPARE(next.value(QStringLiteral("anchor")).toArray(), point(15, 3));
+    QCOMPARE(next.value(QStringLiteral("caret")).toArray(), point(18, 3));
+    QCOMPARE(encodingOf(resultAt(run, 8), japanese), QStringLiteral("Shift_JIS"));
+    QCOMPARE(read(russian), koi8);
+    QCOMPARE(read(japanese), sjis);
+}
+
+// Replace all in files that are not open changes the bytes of the hits alone, in each file's
+// encoding, and leaves a file whose encoding cannot hold the new text as it is.
+void tst_FindDialog::closedFilesAreReplacedInTheirEncodings()
+{
+    const QString folder = m_dir.path() + QStringLiteral("/legacyreplace");
+    const QString russian = folder + QStringLiteral("/ru.php");
+    const QString japanese = folder + QStringLiteral("/ja.php");
+    // Shift_JIS holds Cyrillic letters as well.
+    const QString japaneseText = kJapanese + QString::fromUtf8("// Мир\r\n");
+    const QByteArray koi8 = iconv(kRussian, QStringLiteral("KOI8-R"));
+    const QByteArray sjis = iconv(japaneseText, QStringLiteral("SHIFT_JIS"));
+    QVERIFY2(!koi8.isEmpty() && !sjis.isEmpty(), "iconv makes the files");
+    write(russian, koi8);
+    write(japanese, sjis);
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    auto replaceAll = [&](const QString &find, const QString &replace) {
+        return QJsonArray{search(QStringLiteral("Repl&ace in Files...")),
+                          dialogStep({{QStringLiteral("radio"), kCustom},
+                                      {QStringLiteral("whereText"), folder},
+                                      {QStringLiteral("type"), find},
+                                      {QStringLiteral("replaceType"), replace}}),
+                          dialogStep({{QStringLiteral("click"), QStringLiteral("Replace A&ll")}}),
+                          step(QStringLiteral("searchState"))};
+    };
+    QJsonArray steps = replaceAll(QString::fromUtf8("мир"), QString::fromUtf8("свет"));
+    for (const QJsonValue &more : replaceAll(QString::fromUtf8("свет"), QString::fromUtf8("世界")))
+        steps.append(more);
+    // Each run asks first and tells the count after.
+    const SRun run = runSteps(box, steps, {QStringLiteral("Yes"), QStringLiteral("Ok"), QStringLiteral("Yes")});
+    QVERIFY2(run.ok, run.stderrText.constData());
+    QString russianAfter = kRussian;
+    russianAfter.replace(QString::fromUtf8("Мир"), QString::fromUtf8("свет"));
+    QString japaneseAfter = japaneseText;
+    japaneseAfter.replace(QString::fromUtf8("Мир"), QString::fromUtf8("世界"));
+    const QStringList first = texts(resultAt(run, 3).value(QStringLiteral("lines")).toArray());
+    QVERIFY2(first.contains(russian + QString::fromUtf8("(3,8):$имя = 'свет';")), qPrintable(first.join(QLatin1Char('\n'))));
+    QVERIFY2(first.contains(japanese + QString::fromUtf8("(6,3):// свет")), qPrintable(first.join(QLatin1Char('\n'))));
+    // 世界 has no place in KOI8-R: that file stays as the first run left it.
+    QCOMPARE(read(russian), iconv(russianAfter, QStringLiteral("KOI8-R")));
+    QCOMPARE(read(japanese), iconv(japaneseAfter, QStringLiteral("SHIFT_JIS")));
+    const QStringList second = texts(resultAt(run, 7).value(QStringLiteral("lines")).toArray());
+    QVERIFY2(second.contains(QStringLiteral("Skipped, the file cannot be written back unchanged: ") + russian),
+             qPrintable(second.join(QLatin1Char('\n'))));
+    QVERIFY2(second.contains(QStringLiteral("Total replaced: 1    Matching files: 1    Total files searched: 2")),
+             qPrintable(second.join(QLatin1Char('\n'))));
+    QCOMPARE(documentTitles(resultAt(run, 7)), QStringList());
 }
 
 void tst_FindDialog::goToLine()

@@ -5,6 +5,7 @@
 #include "Interface/IDocManager.h"
 #include "Interface/IDocument.h"
 #include "Interface/IEditorBuffer.h"
+#include "Interface/IEncoding.h"
 #include "Interface/IMainFrame.h"
 #include "Interface/ITERegistryManager.h"
 #include "Interface/IOutputWnd.h"
@@ -100,6 +101,18 @@ void CFindReplCmp::InitComponent(IApplication *app)
     CApplicationComponent::InitComponent(app);
     m_pDocuments = std::make_unique<CAppOpenDocuments>(app);
     m_finder.SetOpenDocuments(m_pDocuments.get());
+    // Files that are not open are read in the encoding the program would open them in; each
+    // run takes the encodings service's settings and memory as they are when it starts.
+    m_finder.SetEncodingDetector([app]() -> TE::Find::FileEncodingDetector {
+        TE::Encoding::IEncoding *encodings = app->GetEncoding();
+        if (!encodings)
+            return nullptr;
+        TE::Encoding::FileEncodingDetector detect = encodings->MakeFileEncodingDetector();
+        return [detect](const QByteArray &bytes, const QString &path) {
+            TE::Encoding::IEnc *found = detect(bytes, path.toStdWString());
+            return found ? found->GetName().toLatin1() : QByteArray();
+        };
+    });
     // Files of a folder search are read and searched on several helpers; the listing
     // keeps the order of the walk.
     m_finder.SetReadAhead(static_cast<int>(std::thread::hardware_concurrency()));

@@ -217,7 +217,15 @@ void FindDialogStep(IApplication *app, const QJsonObject &step, QJsonObject &res
         box->lineEdit()->selectAll();
         if (text.isEmpty())
             box->lineEdit()->del();
-        QTest::keyClicks(box, text);
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(box, c.toLatin1());
+            } else {
+                // As an input method gives it: a key event that carries the character alone.
+                QTest::sendKeyEvent(QTest::Press, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Release, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            }
+        }
     };
     if (step.contains(QStringLiteral("type")))
         typeInto("what", step.value(QStringLiteral("type")).toString());

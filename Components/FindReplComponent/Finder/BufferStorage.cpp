@@ -59,6 +59,17 @@ void CBufferStorage::SetOpenDocuments(IOpenDocuments *documents)
     m_pDocuments = documents;
 }
 
+void CBufferStorage::SetEncodingDetector(std::function<FileEncodingDetector()> makeDetector)
+{
+    m_makeDetector = std::move(makeDetector);
+    m_detect = nullptr;
+}
+
+void CBufferStorage::TakeEncodingDetector()
+{
+    m_detect = m_makeDetector ? m_makeDetector() : FileEncodingDetector();
+}
+
 std::unique_ptr<CPartOfBuffer> CBufferStorage::CreatePartSource() const
 {
     if (!m_selection.valid)
@@ -79,7 +90,7 @@ std::unique_ptr<CFindText> CBufferStorage::CreateFileSource(const QString &name)
 {
     if (!m_pDocuments)
         throw CNoBuffer();
-    return std::make_unique<CAppFromDiskFindText>(*m_pDocuments, name);
+    return std::make_unique<CAppFromDiskFindText>(*m_pDocuments, name, m_detect);
 }
 
 std::unique_ptr<CFindText> CBufferStorage::CreateSource(const QString &name) const
@@ -95,6 +106,7 @@ void CBufferStorage::Init(const CFindData &data)
 {
     m_pCurrent.reset();
     m_madeWhileActive.clear();
+    TakeEncodingDetector();
     const int scope = data.GetScope();
     m_currentDocument = scope == FS_CURRENT_DOC;
     m_selection = TakeSelection(m_pDocuments, scope);
@@ -139,24 +151,28 @@ QString CBufferStorage::GetCurrentName() const
     return m_currentName == SelectionName() && !m_selection.name.isEmpty() ? m_selection.name : m_currentName;
 }
 
-CClosedBufferStorage::CClosedBufferStorage(IOpenDocuments *documents, SSelectionPart selection, bool openReplaced)
+CClosedBufferStorage::CClosedBufferStorage(IOpenDocuments *documents, SSelectionPart selection, bool openReplaced,
+                                           FileEncodingDetector detect)
     : CBufferStorage(documents)
     , m_openReplaced(openReplaced)
 {
     m_selection = std::move(selection);
+    m_detect = std::move(detect);
 }
 
 std::unique_ptr<CFindText> CClosedBufferStorage::CreateFileSource(const QString &name) const
 {
     if (m_pDocuments && (m_openReplaced || m_pDocuments->IsOpen(name)))
-        return std::make_unique<CAppFromDiskFindText>(*m_pDocuments, name);
-    return std::make_unique<CClosedFileFindText>(name, true);
+        return std::make_unique<CAppFromDiskFindText>(*m_pDocuments, name, m_detect);
+    return std::make_unique<CClosedFileFindText>(name, true, m_detect);
 }
 
-void CClosedBufferStorageForThread::Init(std::map<QString, FindString> openTexts, SSelectionPart selection)
+void CClosedBufferStorageForThread::Init(std::map<QString, FindString> openTexts, SSelectionPart selection,
+                                        FileEncodingDetector detect)
 {
     m_openTexts = std::move(openTexts);
     m_selection = std::move(selection);
+    m_detect = std::move(detect);
 }
 
 std::unique_ptr<CFindText> CClosedBufferStorageForThread::CreateFileSource(const QString &name) const
@@ -164,7 +180,7 @@ std::unique_ptr<CFindText> CClosedBufferStorageForThread::CreateFileSource(const
     auto open = m_openTexts.find(name);
     if (open != m_openTexts.end())
         return std::make_unique<CAppFindTextInThread>(open->second);
-    return std::make_unique<CClosedFileFindText>(name, false);
+    return std::make_unique<CClosedFileFindText>(name, false, m_detect);
 }
 
 } // namespace Find

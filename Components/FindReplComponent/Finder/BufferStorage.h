@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -46,6 +47,12 @@ public:
         : m_pDocuments(documents)
     {}
     void SetOpenDocuments(IOpenDocuments *documents);
+    // Makes the detector of the encodings of files that are not open, at the start of each
+    // run and on the thread that starts it; without one the engine's own rule decodes them.
+    void SetEncodingDetector(std::function<FileEncodingDetector()> makeDetector);
+    // Takes a new detector from the maker (none without a maker).
+    void TakeEncodingDetector();
+    bool DetectsEncodings() const { return static_cast<bool>(m_detect); }
 
     const SSelectionPart &GetSelection() const { return m_selection; }
     // The selected part; CNoBuffer without a selection.
@@ -72,6 +79,9 @@ protected:
     IOpenDocuments *m_pDocuments;
     SSelectionPart m_selection;
     bool m_currentDocument = false;
+    std::function<FileEncodingDetector()> m_makeDetector;
+    // The detector of the current run.
+    FileEncodingDetector m_detect;
 
 private:
     CMainFileList m_names;
@@ -86,7 +96,8 @@ private:
 class CClosedBufferStorage : public CBufferStorage
 {
 public:
-    CClosedBufferStorage(IOpenDocuments *documents, SSelectionPart selection, bool openReplaced = false);
+    CClosedBufferStorage(IOpenDocuments *documents, SSelectionPart selection, bool openReplaced = false,
+                         FileEncodingDetector detect = FileEncodingDetector());
     std::unique_ptr<CFindText> CreateFileSource(const QString &name) const override;
 
 private:
@@ -100,7 +111,9 @@ private:
 class CClosedBufferStorageForThread : public CBufferStorage
 {
 public:
-    void Init(std::map<QString, FindString> openTexts, SSelectionPart selection);
+    // detect: the detector of the run, taken on the user-interface thread.
+    void Init(std::map<QString, FindString> openTexts, SSelectionPart selection,
+              FileEncodingDetector detect = FileEncodingDetector());
     using CBufferStorage::Init;
 
     bool IsOpen(const QString &name) const { return m_openTexts.count(name) != 0; }

@@ -167,7 +167,7 @@ bool ByteSearchable(const FindString &findText)
 }
 
 EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint64 maxSize,
-                            std::vector<SFileHit> &hits)
+                            std::vector<SFileHit> &hits, bool utf8Only)
 {
     hits.clear();
     const QByteArray native = QFile::encodeName(name);
@@ -226,7 +226,7 @@ EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint
     if (startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2))
         return EByteSearch::NeedsText;
     if (std::memchr(begin, 0, size))
-        return EByteSearch::Searched; // binary: searched as an empty text
+        return utf8Only ? EByteSearch::NeedsText : EByteSearch::Searched; // binary: searched as an empty text
     const bool bom = startsWith("\xEF\xBB\xBF", 3);
     const unsigned char *text = begin + (bom ? 3 : 0);
     auto next = [&](const unsigned char *from) {
@@ -245,6 +245,8 @@ EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint
             utf8 = ValidUtf8(text, end) ? 1 : 0;
         return utf8 == 1;
     };
+    if (utf8Only && !isUtf8())
+        return EByteSearch::NeedsText;
     const bool hasCR = std::memchr(text, '\r', static_cast<size_t>(end - text)) != nullptr;
     // The text before pos is counted: its UTF-16 units with each line break as one, and the
     // line pos is on with where it starts.

@@ -35,9 +35,11 @@ bool ByteSearchable(const FindString &findText);
 // Searches needle (ASCII, no line break) in the file. In UTF-8 and in windows-1252 an ASCII
 // character is one byte of the same value and no other character holds that byte, so the
 // hits are the same as in the decoded text. A file larger than maxSize gives TooLarge
-// (maxSize below 0: no limit).
+// (maxSize below 0: no limit). With utf8Only (the file's encoding is detected as the program
+// opens it) only ASCII and UTF-8 files are searched here: other encodings may hold ASCII
+// bytes inside their characters (Shift_JIS, GBK), and a file with NUL bytes may be UTF-16.
 EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint64 maxSize,
-                            std::vector<SFileHit> &hits);
+                            std::vector<SFileHit> &hits, bool utf8Only = false);
 
 // The counts of a run of bytes that lines and UTF-16 offsets need.
 struct SByteCounts

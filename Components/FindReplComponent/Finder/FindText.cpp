@@ -304,10 +304,10 @@ bool DecodeUtf8(const QByteArray &bytes, int from, FindString &out)
 
 } // namespace
 
-CClosedFileFindText::CClosedFileFindText(const QString &path, bool keepStoreText)
+CClosedFileFindText::CClosedFileFindText(const QString &path, bool keepStoreText, const FileEncodingDetector &detect)
     : m_path(path)
 {
-    m_loaded = m_store.Load(path) == CEditTextStore::Loaded;
+    m_loaded = m_store.Load(path, detect) == CEditTextStore::Loaded;
     if (keepStoreText)
         SetText(m_store.GetText());
     else
@@ -326,11 +326,12 @@ EWriteBack CClosedFileFindText::ReplaceWholeText(const FindString &text, const s
     return EWriteBack::Written;
 }
 
-CAppFromDiskFindText::CAppFromDiskFindText(IOpenDocuments &documents, const QString &path)
+CAppFromDiskFindText::CAppFromDiskFindText(IOpenDocuments &documents, const QString &path,
+                                           const FileEncodingDetector &detect)
     : CAppFindTextBase(&documents, path)
 {
     m_open = Reread();
-    if (!m_open && m_store.Load(path) == CEditTextStore::Loaded)
+    if (!m_open && m_store.Load(path, detect) == CEditTextStore::Loaded)
         SetText(m_store.GetText());
 }
 
@@ -368,7 +369,44 @@ EWriteBack CAppFromDiskFindText::ReplaceWholeText(const FindString &text, const 
     return EWriteBack::Written;
 }
 
-CEditTextStore::ELoad CEditTextStore::Load(const QString &path)
+namespace {
+
+// The UTF-16 and UTF-32 forms: their text holds zero bytes.
+bool IsWideUnicode(int mib)
+{
+    return (mib >= 1013 && mib <= 1015) || (mib >= 1017 && mib <= 1019);
+}
+
+// The byte-order mark the bytes start with in the form of mib, and the codec of the byte
+// order it shows; an empty mark when they start with none.
+QByteArray MarkOf(const QByteArray &bytes, int mib, int &markedMib)
+{
+    static const struct
+    {
+        int mib;     // the form
+        int marked;  // its byte order
+        const char *mark;
+        int size;
+    } marks[] = {
+        {106, 106, "\xEF\xBB\xBF", 3},
+        {1017, 1019, "\xFF\xFE\x00\x00", 4}, {1017, 1018, "\x00\x00\xFE\xFF", 4},
+        {1018, 1018, "\x00\x00\xFE\xFF", 4}, {1019, 1019, "\xFF\xFE\x00\x00", 4},
+        {1015, 1014, "\xFF\xFE", 2}, {1015, 1013, "\xFE\xFF", 2},
+        {1013, 1013, "\xFE\xFF", 2}, {1014, 1014, "\xFF\xFE", 2},
+    };
+    markedMib = mib;
+    for (const auto &entry : marks) {
+        if (entry.mib == mib && bytes.startsWith(QByteArray(entry.mark, entry.size))) {
+            markedMib = entry.marked;
+            return bytes.left(entry.size);
+        }
+    }
+    return QByteArray();
+}
+
+} // namespace
+
+CEditTextStore::ELoad CEditTextStore::Load(const QString &path, const FileEncodingDetector &detect)
 {
     m_bytes.clear();
     m_bom.clear();
@@ -381,6 +419,11 @@ CEditTextStore::ELoad CEditTextStore::Load(const QString &path)
     if (file.error() != QFileDevice::NoError) {
         m_bytes.clear();
         return CannotRead;
+    }
+    if (detect) {
+        const QByteArray name = detect(m_bytes, path);
+        if (QTextCodec *codec = name.isEmpty() ? nullptr : QTextCodec::codecForName(name))
+            return Decode(codec);
     }
     QByteArray body;
     if (m_bytes.startsWith("\xEF\xBB\xBF")) {
@@ -409,6 +452,29 @@ CEditTextStore::ELoad CEditTextStore::Load(const QString &path)
             m_pCodec = QTextCodec::codecForName("windows-1252");
     }
     body = m_bytes.mid(m_bom.size());
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    m_sText = FromQString(m_pCodec->toUnicode(body.constData(), body.size(), &state));
+    return Loaded;
+}
+
+CEditTextStore::ELoad CEditTextStore::Decode(QTextCodec *codec)
+{
+    const int mib = codec->mibEnum();
+    if (!IsWideUnicode(mib) && std::memchr(m_bytes.constData(), 0, static_cast<size_t>(m_bytes.size()))) {
+        m_bytes.clear();
+        return Binary;
+    }
+    // The mark is kept apart and written back as it was read.
+    int markedMib = mib;
+    m_bom = MarkOf(m_bytes, mib, markedMib);
+    if (markedMib != mib) {
+        if (QTextCodec *marked = QTextCodec::codecForMib(markedMib))
+            codec = marked;
+    }
+    m_pCodec = codec;
+    if (codec->mibEnum() == 106 && DecodeUtf8(m_bytes, m_bom.size(), m_sText))
+        return Loaded;
+    const QByteArray body = m_bytes.mid(m_bom.size());
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
     m_sText = FromQString(m_pCodec->toUnicode(body.constData(), body.size(), &state));
     return Loaded;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -46,6 +47,11 @@ enum class EWriteBack
 class CFindText;
 
 class CFindData;
+
+// Tells the encoding of a file that is not open from its bytes and its path, as the program
+// tells it when it opens the file: a text codec's name, or empty to leave it to the engine's
+// own rule. The helpers of a find-all run call it at the same time.
+using FileEncodingDetector = std::function<QByteArray(const QByteArray &bytes, const QString &path)>;
 
 // The open documents as the engine sees them. Texts are taken on the user-interface
 // thread; the worker only reads the copies.
@@ -254,9 +260,11 @@ public:
         Binary,
     };
 
-    // Reads and decodes the file: a byte-order mark chooses UTF-8 or UTF-16, else valid
-    // UTF-8, else windows-1252. A file holding a NUL byte is binary and loads as empty.
-    ELoad Load(const QString &path);
+    // Reads and decodes the file in the encoding detect names (with its byte-order mark
+    // kept apart); without a detector or an answer, a byte-order mark chooses UTF-8 or
+    // UTF-16, else valid UTF-8, else windows-1252. A file holding a NUL byte is binary and
+    // loads as empty, unless it is in a UTF-16 or UTF-32 form.
+    ELoad Load(const QString &path, const FileEncodingDetector &detect = FileEncodingDetector());
     const FindString &GetText() const { return m_sText; }
     FindString TakeText() { return std::move(m_sText); }
     // The text encoded back, with the byte-order mark read; false when it cannot give the
@@ -269,6 +277,9 @@ public:
     QByteArray EncodingName() const;
 
 private:
+    // Decodes the bytes read in codec.
+    ELoad Decode(QTextCodec *codec);
+
     QByteArray m_bytes;
     QByteArray m_bom;
     QTextCodec *m_pCodec = nullptr;
@@ -313,7 +324,8 @@ class CClosedFileFindText : public CFindText
 public:
     // keepStoreText: false hands the decoded text over to the source (a read-only search
     // needs no second copy); true keeps it in the store for a write-back.
-    explicit CClosedFileFindText(const QString &path, bool keepStoreText = true);
+    explicit CClosedFileFindText(const QString &path, bool keepStoreText = true,
+                                 const FileEncodingDetector &detect = FileEncodingDetector());
     bool IsLoaded() const { return m_loaded; }
     CEditTextStore &GetStore() { return m_store; }
     // Writes the file with only the replaced ranges changed, in the encoding it was read in.
@@ -331,10 +343,11 @@ private:
 class CAppFromDiskFindText : public CAppFindTextBase
 {
 public:
-    CAppFromDiskFindText(IOpenDocuments &documents, const QString &path);
+    CAppFromDiskFindText(IOpenDocuments &documents, const QString &path,
+                         const FileEncodingDetector &detect = FileEncodingDetector());
     bool IsOpen() const { return m_open; }
-    // Opens the file in an editor when it is not open yet and reads its text from there;
-    // false when that fails.
+    // Opens the file in an editor when it is not open yet, in the encoding it was read in,
+    // and reads its text from there; false when that fails.
     bool OpenDocument();
     void Select(int start, int end) override;
     // (0, 0) while the file is not open.

@@ -158,7 +158,8 @@ SFileResult SearchFile(const QString &name, bool checkSize, const CClosedBufferS
         bool searched = false;
         const bool open = storage.IsOpen(name);
         if (!open && !needle.empty()) {
-            switch (SearchFileBytes(name, needle, checkSize ? kMaxSearchedFileSize : -1, hits)) {
+            switch (SearchFileBytes(name, needle, checkSize ? kMaxSearchedFileSize : -1, hits,
+                                    storage.DetectsEncodings())) {
             case EByteSearch::TooLarge: result.tooLarge = true; return result;
             case EByteSearch::Searched: searched = true; break;
             case EByteSearch::NeedsText: hits.clear(); break;
@@ -224,7 +225,8 @@ bool CFinder::StartFindAll()
         }
     }
     const QString selectionTitle = selection.name;
-    request->storage.Init(std::move(openTexts), std::move(selection));
+    request->storage.Init(std::move(openTexts), std::move(selection),
+                          m_makeDetector ? m_makeDetector() : FileEncodingDetector());
     // The worker searches forwards.
     m_data.SetFlags(m_data.GetFlags() & ~FF_BACKWARDS);
     m_output.Clear();
@@ -364,7 +366,8 @@ int CFinder::RunReplaceAll()
     CSearchParams params;
     params.Init(m_data);
     const SSelectionPart selection = TakeSelection(m_pDocuments, params.scope);
-    const CClosedBufferStorage storage(m_pDocuments, selection, (params.flags & FF_OPEN_REPLACED) != 0);
+    const CClosedBufferStorage storage(m_pDocuments, selection, (params.flags & FF_OPEN_REPLACED) != 0,
+                                       m_makeDetector ? m_makeDetector() : FileEncodingDetector());
     CMainFileList names;
     names.Init(params.scope, ScopeNames(m_pDocuments, params.scope, selection), params.lookIn, params.masks,
                (params.flags & FF_SUBFOLDERS) != 0);

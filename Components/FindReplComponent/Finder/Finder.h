@@ -42,6 +42,14 @@ public:
         m_pDocuments = documents;
         m_plain.SetOpenDocuments(documents);
     }
+    // Makes, at the start of each run and on the thread that starts it, the detector of the
+    // encodings of the files that are not open (see FileEncodingDetector); without one the
+    // engine's own rule decodes them.
+    void SetEncodingDetector(std::function<FileEncodingDetector()> makeDetector)
+    {
+        m_makeDetector = makeDetector;
+        m_plain.SetEncodingDetector(std::move(makeDetector));
+    }
     // The storage find and replace next and previous walk.
     CBufferStorage &GetPlainStorage() { return m_plain; }
 
@@ -69,6 +77,7 @@ private:
     CFindData m_data;
     CFindOutputMgr m_output;
     IOpenDocuments *m_pDocuments = nullptr;
+    std::function<FileEncodingDetector()> m_makeDetector;
     CBufferStorage m_plain;
 
     mutable std::mutex m_mutex;

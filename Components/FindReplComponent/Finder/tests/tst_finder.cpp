@@ -1,8 +1,10 @@
+#include "App/Document/Encoding.h"
 #include "Components/FindReplComponent/Finder/Finder.h"
 #include "Components/FindReplComponent/Finder/SearchIter.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -60,6 +62,32 @@ QStringList FindAll(CFinder &finder)
     return Shown(finder);
 }
 
+// The bytes of a UTF-8 text in another encoding, as iconv writes them.
+QByteArray Iconv(const QString &text, const QString &encoding)
+{
+    QProcess process;
+    process.start("iconv", {"-f", "UTF-8", "-t", encoding});
+    if (!process.waitForStarted())
+        return QByteArray();
+    process.write(text.toUtf8());
+    process.closeWriteChannel();
+    if (!process.waitForFinished() || process.exitCode() != 0)
+        return QByteArray();
+    return process.readAllStandardOutput();
+}
+
+// The program's encoding detection, as the finder takes it for each run.
+std::function<FileEncodingDetector()> ProgramDetection(TE::Encoding::CEncoding &encodings)
+{
+    return [&encodings]() -> FileEncodingDetector {
+        TE::Encoding::FileEncodingDetector detect = encodings.MakeFileEncodingDetector();
+        return [detect](const QByteArray &bytes, const QString &path) {
+            TE::Encoding::IEnc *found = detect(bytes, path.toStdWString());
+            return found ? found->GetName().toLatin1() : QByteArray();
+        };
+    };
+}
+
 } // namespace
 
 class TestFinder : public QObject
@@ -92,6 +120,8 @@ private slots:
     void nextWalksFolderFiles();
     void replaceNextWalksTheOpenDocuments();
     void replaceAllOpensReplacedFiles();
+    void closedFilesInDetectedEncodings_data();
+    void closedFilesInDetectedEncodings();
     void replaceAllInTheSelection();
     void outputLinesAndGroups();
     void findXmlRoundTrip();
@@ -740,6 +770,8 @@ struct SDocuments : IOpenDocuments
     QStringList order;
     QString active;
     QStringList opened;
+    // The encoding each file was opened in.
+    QList<QByteArray> openedIn;
 
     void Add(const QString &name, const QString &text)
     {
@@ -830,6 +862,7 @@ struct SDocuments : IOpenDocuments
         Add(path, codec->toUnicode(file.readAll()).replace("\r\n", "\n"));
         active = path;
         opened << path;
+        openedIn << encoding;
         return true;
     }
 };
@@ -969,6 +1002,126 @@ void TestFinder::replaceAllOpensReplacedFiles()
             QCOMPARE(ReadBytes(tmp.path() + "/f.txt"), QByteArray("one lion\r\ntwo\r\n"));
         }
         QCOMPARE(ReadBytes(tmp.path() + "/g.txt"), QByteArray("no\n"));
+    }
+}
+
+void TestFinder::closedFilesInDetectedEncodings_data()
+{
+    QTest::addColumn<QString>("encoding");   // iconv's name
+    QTest::addColumn<QString>("detected");   // the codec the program's detection names
+    QTest::addColumn<QString>("text");       // the file's text, "\n" line ends
+    QTest::addColumn<QString>("find");       // without case
+    QTest::addColumn<QStringList>("hits");   // "(line):text" of find all
+    QTest::addColumn<QString>("replaceFind"); // without case
+    QTest::addColumn<QString>("replace");
+    QTest::addColumn<QString>("replaced");   // the file's new text; empty: it is skipped
+    QTest::addColumn<QString>("asciiFind");  // with case: the bytes are searched when they can be
+    QTest::addColumn<int>("asciiHits");
+
+    const QString russian = QString::fromUtf8(
+        "<?php\n"
+        "// Проверка поиска в файле, который не открыт в редакторе.\n"
+        "$имя = 'Мир';\n"
+        "echo \"Привет, \" . $имя; // приветствие\n"
+        "// Ещё одна строка русского текста, чтобы кодировку было видно.\n");
+    const QStringList russianHits{QString::fromUtf8("(4):echo \"Привет, \" . $имя; // приветствие"),
+                                  QString::fromUtf8("(4):echo \"Привет, \" . $имя; // приветствие")};
+    QString russianReplaced = russian;
+    russianReplaced.replace(QString::fromUtf8("'Мир'"), QString::fromUtf8("'свет'"));
+    QTest::newRow("KOI8-R") << "KOI8-R" << "KOI8-R" << russian << QString::fromUtf8("привет") << russianHits
+                            << QString::fromUtf8("мир") << QString::fromUtf8("свет") << russianReplaced << "echo" << 1;
+    QTest::newRow("windows-1251") << "CP1251" << "windows-1251" << russian << QString::fromUtf8("привет")
+                                  << russianHits << QString::fromUtf8("мир") << QString::fromUtf8("свет") << russianReplaced << "echo" << 1;
+    // Zero bytes do not make these binary: the detection tells their Unicode forms.
+    QTest::newRow("UTF-16LE without a mark") << "UTF-16LE" << "UTF-16LE" << russian << QString::fromUtf8("привет")
+                                             << russianHits << QString::fromUtf8("мир") << QString::fromUtf8("свет")
+                                             << russianReplaced << "echo" << 1;
+    QTest::newRow("UTF-32 with a mark") << "UTF-32" << "UTF-32LE" << russian << QString::fromUtf8("привет")
+                                        << russianHits << QString::fromUtf8("мир") << QString::fromUtf8("свет")
+                                        << russianReplaced << "echo" << 1;
+    // A replacement the file's encoding cannot hold leaves the file as it is.
+    QTest::newRow("KOI8-R, replacement it cannot hold")
+        << "KOI8-R" << "KOI8-R" << russian << QString::fromUtf8("привет") << russianHits
+        << QString::fromUtf8("мир") << QString::fromUtf8("世界") << QString() << "php" << 1;
+
+    // 表 and ソ end in the byte of "\\", which no character of the text is.
+    const QString japanese = QString::fromUtf8(
+        "<?php\n"
+        "// 表示するテキストの検索のテストです。\n"
+        "$name = '日本語の文字列を画面に表示します';\n"
+        "echo $name; // ソースの表示\n"
+        "// もう一行、日本語の文章を書いておきます。\n");
+    QString japaneseReplaced = japanese;
+    japaneseReplaced.replace(QString::fromUtf8("表示"), QString::fromUtf8("出力"));
+    QTest::newRow("Shift_JIS") << "SHIFT_JIS" << "Shift_JIS" << japanese << QString::fromUtf8("表示")
+                               << QStringList{QString::fromUtf8("(2):// 表示するテキストの検索のテストです。"),
+                                              QString::fromUtf8("(3):$name = '日本語の文字列を画面に表示します';"),
+                                              QString::fromUtf8("(4):echo $name; // ソースの表示")}
+                               << QString::fromUtf8("表示") << QString::fromUtf8("出力") << japaneseReplaced << "\\" << 0;
+}
+
+// Files that are not open are searched, replaced and opened in the encoding the program's
+// detection gives them, not in the engine's own rule (which reads them as windows-1252).
+void TestFinder::closedFilesInDetectedEncodings()
+{
+    QFETCH(QString, encoding);
+    QFETCH(QString, detected);
+    QFETCH(QString, text);
+    QFETCH(QString, find);
+    QFETCH(QStringList, hits);
+    QFETCH(QString, replaceFind);
+    QFETCH(QString, replace);
+    QFETCH(QString, replaced);
+    QFETCH(QString, asciiFind);
+    QFETCH(int, asciiHits);
+
+    const QByteArray bytes = Iconv(text, encoding);
+    QVERIFY2(!bytes.isEmpty(), "iconv makes the file");
+    QVERIFY(QString::fromUtf8(bytes) != text);
+    QTemporaryDir tmp;
+    const QString path = tmp.path() + "/f.php";
+    WriteBytes(path, bytes);
+    TE::Encoding::CEncoding encodings;
+    QCOMPARE(encodings.GetFileEncoding(path)->GetName(), detected);
+
+    CFinder finder;
+    finder.SetEncodingDetector(ProgramDetection(encodings));
+    Request(finder, find, 0, tmp.path(), "*.php");
+    QStringList lines = FindAll(finder);
+    QStringList expected;
+    for (const QString &hit : hits)
+        expected << path + hit;
+    QCOMPARE(lines.mid(1, lines.size() - 2), expected);
+    QCOMPARE(lines.last(), QString("Total found: %1    Matching files: 1    Total files searched: 1").arg(hits.size()));
+
+    // An ASCII text with case: only characters of the text are hits, not bytes inside one.
+    Request(finder, asciiFind, FF_MATCH_CASE, tmp.path(), "*.php");
+    lines = FindAll(finder);
+    QCOMPARE(lines.last(), QString("Total found: %1    Matching files: %2    Total files searched: 1")
+                               .arg(asciiHits).arg(asciiHits ? 1 : 0));
+
+    // Find next opens the file in the detected encoding and selects the hit there.
+    {
+        SWalk w(find, FS_FOLDERS, QString(), tmp.path());
+        w.storage.SetEncodingDetector(ProgramDetection(encodings));
+        const int start = text.indexOf(find, 0, Qt::CaseInsensitive);
+        QCOMPARE(w.Press(), QString("%1 %2-%3").arg(path).arg(start).arg(start + find.size()));
+        QCOMPARE(w.documents.opened, QStringList{path});
+        QCOMPARE(w.documents.openedIn, QList<QByteArray>{detected.toLatin1()});
+        QCOMPARE(w.documents.Text(path), text);
+    }
+
+    // Replace all changes the bytes of the hits alone, in the file's encoding.
+    Request(finder, replaceFind, 0, tmp.path(), "*.php", replace);
+    const int count = finder.RunReplaceAll();
+    lines = Shown(finder);
+    if (replaced.isEmpty()) {
+        QCOMPARE(count, 0);
+        QCOMPARE(ReadBytes(path), bytes);
+        QVERIFY2(lines.contains("Skipped, the file cannot be written back unchanged: " + path), qPrintable(lines.join("\n")));
+    } else {
+        QVERIFY(count > 0);
+        QCOMPARE(ReadBytes(path), Iconv(replaced, encoding));
     }
 }
 
