@@ -44,19 +44,26 @@ QString MarkdownDataPath(const QString &fileName)
     return WithSlash(folder) + QStringLiteral("Data/Markdown/") + fileName;
 }
 
+bool RunCatching(const std::function<void()> &work, QString &failure)
+{
+    try {
+        work();
+        return true;
+    } catch (const Base::CException &error) {
+        failure = error.GetQText();
+    } catch (const std::exception &error) {
+        failure = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        failure = QStringLiteral("Unknown error");
+    }
+    return false;
+}
+
 void RunGuarded(QWidget *parent, const std::function<void()> &work)
 {
     QString text;
-    try {
-        work();
+    if (RunCatching(work, text))
         return;
-    } catch (const Base::CException &error) {
-        text = error.GetQText();
-    } catch (const std::exception &error) {
-        text = QString::fromLocal8Bit(error.what());
-    } catch (...) {
-        text = QStringLiteral("Unknown error");
-    }
     if (!parent) {
         if (SDK::IApplication *app = SDK::GetApplication()) {
             if (SDK::IMainFrame *frame = app->GetMainFrame())

@@ -20,6 +20,9 @@ namespace Glance {
 QString MarkdownPagePath();
 QString MarkdownDataPath(const QString &fileName);
 
+// Runs work and catches whatever it throws: true when it ran through, else false with the
+// exception's text in failure.
+bool RunCatching(const std::function<void()> &work, QString &failure);
 // Runs work; an exception it throws is shown as a "Warning" instead of leaving the slot.
 void RunGuarded(QWidget *parent, const std::function<void()> &work);
 

@@ -1,8 +1,8 @@
 #include "Glance/WBNew/ClassFinder/ClassFinderManager.h"
 
+#include "Glance/GlanceCommon.h"
 #include "Interface/IApplication.h"
 #include "Interface/IParserComponent.h"
-#include "Lib/Exceptions.h"
 #include "Lib/Trace.h"
 
 #include <QString>
@@ -40,16 +40,8 @@ void CClassFinderManager::OnGRDocChanged(SyntaxParser::IGRDocument *document)
     // other listeners from the pass nor leave through the parser into the event loop.
     // The finder keeps what it filed; its next pass over the document tries again.
     QString failure;
-    try {
-        static_cast<IClassFinder &>(m_finder).OnGRDocChanged(document);
+    if (RunCatching([&] { static_cast<IClassFinder &>(m_finder).OnGRDocChanged(document); }, failure))
         return;
-    } catch (const Base::CException &error) {
-        failure = error.GetQText();
-    } catch (const std::exception &error) {
-        failure = QString::fromLocal8Bit(error.what());
-    } catch (...) {
-        failure = QStringLiteral("unknown error");
-    }
     Base::Trace(QStringLiteral("class finder: ") + failure);
 }
 
