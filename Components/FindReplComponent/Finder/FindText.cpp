@@ -421,7 +421,12 @@ CEditTextStore::ELoad CEditTextStore::Load(const QString &path, const FileEncodi
         return CannotRead;
     }
     if (detect) {
-        const QByteArray name = detect(m_bytes, path);
+        // Zero bytes stand in a text only in its UTF-16 and UTF-32 forms, and whether the
+        // bytes are in one of those shows in their start: a binary file (an image, say)
+        // is not run through the whole detection only to be skipped.
+        constexpr int kWideProbe = 4096;
+        const bool zeros = std::memchr(m_bytes.constData(), 0, static_cast<size_t>(m_bytes.size())) != nullptr;
+        const QByteArray name = detect(zeros ? m_bytes.left(kWideProbe) : m_bytes, path);
         if (QTextCodec *codec = name.isEmpty() ? nullptr : QTextCodec::codecForName(name))
             return Decode(codec);
     }
