@@ -240,13 +240,9 @@ void CCADocParser::Check()
 
 std::wstring CCADocParser::GetFilePath()
 {
-    try {
-        GRDocumentPtr document = m_pDocument.lock();
-        if (document && document->m_nValid == Base::IBase::Alive)
-            return document->GetPathName();
-    } catch (const Base::CException &) {
-    }
-    return std::wstring();
+    // Asked by the checkers during the worker's parse: the path the user-interface thread
+    // took with the text, never the editor's document, which belongs to that thread.
+    return m_sPath;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -78,6 +78,7 @@ public:
     void OnBufferChanged(Editor::IDocBuffer::IChangeContext *context);
     // The body of a check, on the worker thread.
     void Check();
+    // The document's path as the last check took it.
     std::wstring GetFilePath();
 
     // The editor document whose text is checked.
