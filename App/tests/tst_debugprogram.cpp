@@ -1,6 +1,7 @@
 // Debugging a Node.js script in the real program, as the user does: F9 on a line of the
 // open script, F5 to run it under a real node, the "Call Stack" and "Variables" bars at
 // the pause, a value changed in place, F5 to go on, F10 to step, Shift+F5 to stop.
+#include "App/tests/LiveBrowser.h"
 #include "App/tests/ProbeRun.h"
 
 #include <QDir>
@@ -34,12 +35,6 @@ QJsonObject keys(const QString &sequence)
 QJsonObject debug(const QJsonObject &fields = {})
 {
     return step(QStringLiteral("debug"), fields);
-}
-
-int freePort()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
 }
 
 QStringList strings(const QJsonObject &result, const QString &key)
@@ -167,32 +162,14 @@ void tst_DebugProgram::liveViewPage()
                            "var seen = f(21);\n"
                            "</script></head><body></body></html>\n"));
     const QString wrapper = root + QStringLiteral("/browser.sh");
-    QVERIFY(writeAll(wrapper, wrapperScript(root)));
-    QVERIFY(QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(writeBrowserWrapper(wrapper, wrapperScript(root)));
     const QString pidFile = root + QStringLiteral("/browser.pid");
-    struct SKillBrowser
-    {
-        QString pidFile;
-        ~SKillBrowser()
-        {
-            QFile file(pidFile);
-            if (file.open(QIODevice::ReadOnly)) {
-                const qint64 pid = QString::fromUtf8(file.readLine()).trimmed().toLongLong();
-                if (pid > 1)
-                    ::kill(pid_t(pid), SIGKILL);
-            }
-        }
-    } killBrowser{pidFile};
+    const SKillBrowser killBrowser{pidFile};
     const int port = freePort();
     QVERIFY(port > 0);
     AppSandbox box;
     QVERIFY(box.isValid());
-    {
-        QDir().mkpath(QFileInfo(box.configFile()).path());
-        QSettings stored(box.configFile(), QSettings::IniFormat);
-        stored.setValue(QStringLiteral("LiveView/Browser"), wrapper);
-        stored.setValue(QStringLiteral("LiveView/DebugPort"), QString::number(port));
-    }
+    storeLiveViewBrowser(box, wrapper, port);
     const QJsonArray steps{
         open(html, QStringLiteral("h")),                                                          // 0
         setCaret(QStringLiteral("h"), 2, 0),                                                      // 1

@@ -3,6 +3,7 @@
 // highlights the element or the rule's elements, and a click in the page moves the
 // caret. The element tree, the DOM mirror and the style-sheet map are read through the
 // probe; browser events of unusual shape are fed to the handlers' slots.
+#include "App/tests/LiveBrowser.h"
 #include "App/tests/ProbeRun.h"
 
 #include <QDir>
@@ -78,12 +79,6 @@ QJsonObject typeKeys(const QString &doc, const QStringList &keys)
 QJsonObject caret(const QString &doc)
 {
     return step(QStringLiteral("caret"), {{QStringLiteral("doc"), doc}});
-}
-
-int freePort()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
 }
 
 // The element rows of a "liveTrees" result named name (compared without case), in order.
@@ -173,37 +168,19 @@ void tst_LiveEditProgram::liveEditing()
     const QString linkedCss = root + QStringLiteral("/linked/style.css");
     const QString wrapper = root + QStringLiteral("/browser.sh");
     const QString pidFile = root + QStringLiteral("/browser.pid");
-    QVERIFY(writeAll(wrapper,
-                     QStringLiteral("#!/bin/bash\necho $$ > '%1'\nexec /usr/bin/chromium --headless=new --no-sandbox "
-                                    "--disable-gpu --disable-quic --no-first-run --disable-background-networking "
-                                    "--disable-component-update --disable-sync --window-size=800,600 \"$@\"\n")
-                         .arg(pidFile)
-                         .toUtf8()));
-    QVERIFY(QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    struct SKillBrowser
-    {
-        QString pidFile;
-        ~SKillBrowser()
-        {
-            QFile file(pidFile);
-            if (file.open(QIODevice::ReadOnly)) {
-                const qint64 pid = QString::fromUtf8(file.readLine()).trimmed().toLongLong();
-                if (pid > 1)
-                    ::kill(pid_t(pid), SIGKILL);
-            }
-        }
-    } killBrowser{pidFile};
+    QVERIFY(writeBrowserWrapper(wrapper,
+                                QStringLiteral("#!/bin/bash\necho $$ > '%1'\nexec /usr/bin/chromium --headless=new --no-sandbox "
+                                               "--disable-gpu --disable-quic --no-first-run --disable-background-networking "
+                                               "--disable-component-update --disable-sync --window-size=800,600 \"$@\"\n")
+                                    .arg(pidFile)
+                                    .toUtf8()));
+    const SKillBrowser killBrowser{pidFile};
 
     const int port = freePort();
     QVERIFY(port > 0);
     AppSandbox box;
     QVERIFY(box.isValid());
-    {
-        QDir().mkpath(QFileInfo(box.configFile()).path());
-        QSettings stored(box.configFile(), QSettings::IniFormat);
-        stored.setValue(QStringLiteral("LiveView/Browser"), wrapper);
-        stored.setValue(QStringLiteral("LiveView/DebugPort"), QString::number(port));
-    }
+    storeLiveViewBrowser(box, wrapper, port);
 
     const QString fileUrl = QUrl::fromLocalFile(site + QStringLiteral("/other.css")).toString();
     const QString pText = QStringLiteral("JSON.stringify(Array.from(document.querySelectorAll('p, b')).map(function (e) { return e.textContent; }))");

@@ -2,6 +2,7 @@
 // button of HTML windows, the browser's command line and debug port, the connection to
 // the page's tab, and how the live view ends (second click, page closed, browser
 // killed, window closed) or fails to start.
+#include "App/tests/LiveBrowser.h"
 #include "App/tests/ProbeRun.h"
 
 #include <QDir>
@@ -71,12 +72,6 @@ QStringList texts(const QJsonObject &result)
     for (const QJsonValue &action : result.value(QStringLiteral("actions")).toArray())
         out << action.toObject().value(QStringLiteral("text")).toString();
     return out;
-}
-
-int freePort()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
 }
 
 // Listening sockets of a /proc/net/tcp table on that port, as "address" texts.
@@ -152,34 +147,15 @@ void tst_LiveViewProgram::liveView()
     const QString notProgram = root + QStringLiteral("/not-a-program.txt");
     QVERIFY(writeAll(notProgram, "text\n"));
     const QString wrapper = root + QStringLiteral("/browser.sh");
-    QVERIFY(writeAll(wrapper, wrapperScript(root)));
-    QVERIFY(QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(writeBrowserWrapper(wrapper, wrapperScript(root)));
     const QString pidFile = root + QStringLiteral("/browser.pid");
-    // Whatever happens to the test, the browser it started goes with it.
-    struct SKillBrowser
-    {
-        QString pidFile;
-        ~SKillBrowser()
-        {
-            QFile file(pidFile);
-            if (file.open(QIODevice::ReadOnly)) {
-                const qint64 pid = QString::fromUtf8(file.readLine()).trimmed().toLongLong();
-                if (pid > 1)
-                    ::kill(pid_t(pid), SIGKILL);
-            }
-        }
-    } killBrowser{pidFile};
+    const SKillBrowser killBrowser{pidFile};
 
     const int port = freePort();
     QVERIFY(port > 0);
     AppSandbox box;
     QVERIFY(box.isValid());
-    {
-        QDir().mkpath(QFileInfo(box.configFile()).path());
-        QSettings stored(box.configFile(), QSettings::IniFormat);
-        stored.setValue(QStringLiteral("LiveView/Browser"), wrapper);
-        stored.setValue(QStringLiteral("LiveView/DebugPort"), QString::number(port));
-    }
+    storeLiveViewBrowser(box, wrapper, port);
     // No browser on PATH: only the setting finds one.
     QProcessEnvironment env;
     env.insert(QStringLiteral("PATH"), root + QStringLiteral("/nothing-here"));
