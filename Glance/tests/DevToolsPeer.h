@@ -28,6 +28,8 @@ public:
         });
         connect(&m_sockets, &QWebSocketServer::newConnection, this, [this] {
             while (QWebSocket *socket = m_sockets.nextPendingConnection()) {
+                // The server does not own the sockets it hands out.
+                socket->setParent(this);
                 m_client = socket;
                 connect(socket, &QWebSocket::textMessageReceived, this,
                         [this](const QString &text) { frames << text; });

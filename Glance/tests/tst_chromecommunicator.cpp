@@ -47,6 +47,8 @@ public:
         });
         connect(&m_sockets, &QWebSocketServer::newConnection, this, [this] {
             while (QWebSocket *socket = m_sockets.nextPendingConnection()) {
+                // The server does not own the sockets it hands out.
+                socket->setParent(this);
                 m_client = socket;
                 m_path = socket->requestUrl().path();
                 connect(socket, &QWebSocket::textMessageReceived, this, [this](const QString &text) { frames << text; });

@@ -165,6 +165,7 @@ CScopePtr BuildPythonScopes(const std::wstring &wide)
 {
     const QString text = QString::fromStdWString(wide);
     auto global = boost::make_shared<CScope>(kGlobal, CScopePtr());
+    global->SetOutermost(global);
     global->m_nEnd = wide.size();
     struct SFrame
     {
@@ -439,6 +440,7 @@ CScopePtr BuildJsScopes(const std::wstring &text)
     }
 
     auto global = boost::make_shared<CScope>(kGlobal, CScopePtr());
+    global->SetOutermost(global);
     global->m_nEnd = text.size();
     struct SFrame
     {
@@ -670,7 +672,7 @@ CScopePtr ScopeAt(const CScopePtr &global, size_t offset)
             }
         }
     }
-    return at;
+    return global->OfTree(at.get());
 }
 
 bool ResolveInScope(const ScopePtr &scope, const std::wstring &word, SScopeSymbol &symbol,
@@ -755,7 +757,8 @@ ScopePtr CScopeTable::GetScopeAt(IGRDocument &document, const CTextPoint &pos)
 ScopePtr CScopeTable::GetScope(IGRDocument &document, const std::vector<SEnclosingSymbol> &enclosing)
 {
     std::wstring text;
-    CScopePtr at = ScopesOf(document, text);
+    const CScopePtr global = ScopesOf(document, text);
+    CScopePtr at = global;
     for (const SEnclosingSymbol &symbol : enclosing) {
         CScopePtr found;
         for (const CScopePtr &child : at->m_children) {
@@ -768,7 +771,7 @@ ScopePtr CScopeTable::GetScope(IGRDocument &document, const std::vector<SEnclosi
             break;
         at = found;
     }
-    return at;
+    return global->OfTree(at.get());
 }
 
 std::vector<SScopeSymbol> CScopeTable::GetScopeSymbols(const ScopePtr &scope)

@@ -5,6 +5,9 @@
 
 #include "Interface/IScopes.h"
 
+#include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -13,20 +16,34 @@
 namespace TE {
 namespace SyntaxParser {
 
+// One scope of a tree that its outermost scope owns: a scope holds its children, and
+// points back to its parent and to the outermost scope without owning them. Scopes are
+// handed out as pointers that share the ownership of the whole tree (OfTree), so walking
+// up from any of them stays valid and the tree goes with the last of them.
 class CScope final : public IScope
 {
 public:
+    // parent: null for the outermost scope, which is then its own tree's owner.
     CScope(const std::wstring &name, const boost::shared_ptr<CScope> &parent)
         : m_sName(name)
         , m_pParent(parent)
+        , m_pOutermost(parent ? parent->m_pOutermost : boost::weak_ptr<CScope>())
     {}
 
     std::wstring GetName() const override { return m_sName; }
-    ScopePtr GetParent() const override { return m_pParent; }
+    ScopePtr GetParent() const override { return OfTree(m_pParent.lock().get()); }
     std::vector<SScopeSymbol> GetSymbols() const override { return m_symbols; }
 
     // A name declared again keeps its first declaration.
     void Declare(const SScopeSymbol &symbol);
+    // The outermost scope, made with a null parent, is told where it is held.
+    void SetOutermost(const boost::shared_ptr<CScope> &self) { m_pOutermost = self; }
+    // scope (of this tree, or null) as a pointer that keeps the whole tree.
+    boost::shared_ptr<CScope> OfTree(CScope *scope) const
+    {
+        const boost::shared_ptr<CScope> owner = m_pOutermost.lock();
+        return scope && owner ? boost::shared_ptr<CScope>(owner, scope) : boost::shared_ptr<CScope>();
+    }
 
     // Where the scope's body is: offsets into the text, end exclusive.
     size_t m_nStart = 0;
@@ -35,7 +52,8 @@ public:
 
 private:
     std::wstring m_sName;
-    boost::shared_ptr<CScope> m_pParent;
+    boost::weak_ptr<CScope> m_pParent;
+    boost::weak_ptr<CScope> m_pOutermost;
     std::vector<SScopeSymbol> m_symbols;
 };
 
