@@ -27,7 +27,6 @@ namespace Glance {
 namespace {
 
 const char *const kBrowserNames[] = {"google-chrome", "google-chrome-stable", "chromium", "chromium-browser"};
-constexpr int kStartTimeoutMsecs = 10000;
 
 template<typename Work>
 void Guarded(Work work)
@@ -169,17 +168,16 @@ void CLiveViewManager::Start(bool withDebugger, const std::wstring &page, bool o
         const QString profile = arguments.first().mid(int(qstrlen("--user-data-dir=")));
         QDir().mkpath(profile);
 
-        auto *process = new QProcess;
-        process->setProgram(program);
-        process->setArguments(arguments);
+        // The browser lives on its own, as a desktop browser does: it outlives the live
+        // view and the program, so nothing here holds its process.
+        QProcess process;
+        process.setProgram(program);
+        process.setArguments(arguments);
         // Nobody reads the browser's output: a pipe that fills up would stall it.
-        process->setStandardInputFile(QProcess::nullDevice());
-        process->setStandardOutputFile(QProcess::nullDevice());
-        process->setStandardErrorFile(QProcess::nullDevice());
-        connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), process, &QObject::deleteLater);
-        process->start();
-        if (!process->waitForStarted(kStartTimeoutMsecs)) {
-            process->deleteLater();
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        if (!process.startDetached()) {
             Warn(QStringLiteral("Cannot start Google Chrome!"));
             return;
         }
