@@ -1187,6 +1187,24 @@ private:
                     }
                     report[QStringLiteral("styles")] = styles;
                 }
+                // "hotkeyOf": the row of that command on the hotkeys page, as the groups
+                // above it and its own text ("hotkeyPath"), and the hotkey shown once the
+                // user selects it ("hotkeyShown").
+                if (modal.contains(QStringLiteral("hotkeyOf"))) {
+                    auto *tree = dialog->findChild<QTreeWidget *>(QStringLiteral("HotkeyTree"));
+                    const QList<QTreeWidgetItem *> items = tree ? tree->findItems(
+                        modal.value(QStringLiteral("hotkeyOf")).toString(), Qt::MatchExactly | Qt::MatchRecursive)
+                                                                : QList<QTreeWidgetItem *>();
+                    QJsonArray path;
+                    for (QTreeWidgetItem *up = items.value(0); up; up = up->parent())
+                        path.prepend(up->text(0));
+                    report[QStringLiteral("hotkeyPath")] = path;
+                    report[QStringLiteral("hotkeyRows")] = items.size();
+                    if (!items.isEmpty())
+                        tree->setCurrentItem(items.first());
+                    if (auto *current = dialog->findChild<QLineEdit *>(QStringLiteral("CurrentHotkey")))
+                        report[QStringLiteral("hotkeyShown")] = current->text();
+                }
                 // "hotkey" {"command", "keys"}: on the hotkeys page the user selects the
                 // command, types the keys into the capture field and presses "Assign".
                 if (modal.contains(QStringLiteral("hotkey"))) {
