@@ -241,7 +241,8 @@ void tst_terminalsprogram::pasteRunsTheLine()
     QVERIFY2(run.ok, run.stderrText.constData());
     for (int index : {5, 8, 11})
         QVERIFY2(resultAt(run, index).value(QStringLiteral("seen")).toBool(),
-                 qPrintable(resultAt(run, index).value(QStringLiteral("text")).toString()));
+                 qPrintable(QString::number(index) + QStringLiteral(": ")
+                            + resultAt(run, index).value(QStringLiteral("text")).toString()));
     QCOMPARE(strings(resultAt(run, 9).value(QStringLiteral("menu"))), (QStringList{"Copy", "Paste"}));
     // Each line went in once: the shell echoed it once and ran it once.
     const QStringList lines = resultAt(run, 11).value(QStringLiteral("text")).toString().split(QLatin1Char('\n'));
