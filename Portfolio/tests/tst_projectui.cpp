@@ -484,8 +484,9 @@ private slots:
         QCOMPARE(top.at(1).toObject().value(QStringLiteral("b")).toArray(), QJsonArray{"x.php"});
     }
 
-    // Renaming in place as the user does it, through "Rename" in the bar's context menu:
-    // an open file, a closed one, then names that exist already.
+    // Renaming in place as the user does it, through "Rename" in the bar's context menu
+    // (F2 is the "View In Browser" key as soon as a browser is found on PATH): an open
+    // file, a closed one, then names that exist already.
     void renamingInTheProjectBar()
     {
         QTemporaryDir dir;
