@@ -514,8 +514,10 @@ private slots:
                                    rename(QStringLiteral("b.php"), QStringLiteral("lib")),
                                    // A file of that name: the user does not replace it.
                                    rename(QStringLiteral("b.php"), QStringLiteral("main.php")),
+                                   // The open file: its document asks, and keeps its name.
+                                   rename(QStringLiteral("main.php"), QStringLiteral("b.php")),
                                    projectStep()},
-                                  {QStringLiteral("Ok"), QStringLiteral("No")},
+                                  {QStringLiteral("Ok"), QStringLiteral("No"), QStringLiteral("No")},
                                   {},
                                   {},
                                   onTestDisplay());
@@ -548,14 +550,18 @@ private slots:
         QVERIFY(resultAt(run, 6).value(QStringLiteral("editing")).toBool());
         QVERIFY(resultAt(run, 7).value(QStringLiteral("editing")).toBool());
         const QJsonArray messages = run.docs.value(QStringLiteral("messages")).toArray();
-        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages.size(), 3);
         QCOMPARE(messages.at(0).toObject().value(QStringLiteral("title")).toString(), QStringLiteral("Warning"));
         QCOMPARE(messages.at(0).toObject().value(QStringLiteral("text")).toString(),
                  QStringLiteral("Cannot rename file/folder."));
         QCOMPARE(messages.at(1).toObject().value(QStringLiteral("text")).toString(),
                  QStringLiteral("File ") + site + QStringLiteral("/main.php already exists.\r\nDo you want to replace it?"));
-        QCOMPARE(resultAt(run, 8).value(QStringLiteral("browser")).toArray(), both);
-        QCOMPARE(stateTitles(stateAt(run, 8)), QStringList{site + QStringLiteral("/main.php")});
+        QVERIFY(resultAt(run, 8).value(QStringLiteral("editing")).toBool());
+        QCOMPARE(messages.at(2).toObject().value(QStringLiteral("title")).toString(), QStringLiteral("Warning"));
+        QCOMPARE(messages.at(2).toObject().value(QStringLiteral("text")).toString(),
+                 QStringLiteral("File ") + site + QStringLiteral("/b.php already exists.\r\nDo you want to replace it?"));
+        QCOMPARE(resultAt(run, 9).value(QStringLiteral("browser")).toArray(), both);
+        QCOMPARE(stateTitles(stateAt(run, 9)), QStringList{site + QStringLiteral("/main.php")});
 
         QCOMPARE(readAll(site + QStringLiteral("/main.php")), QByteArray("<?php // a\n"));
         QCOMPARE(readAll(site + QStringLiteral("/d.php")), QByteArray("<?php // c\n"));
