@@ -134,6 +134,12 @@ void tst_SnippetsProgram::expandFillAndComplete()
                                                {QStringLiteral("sub"), QStringLiteral("Code snippets")},
                                                {QStringLiteral("text"), QStringLiteral("Edit snippets")},
                                                {QStringLiteral("modal"), QJsonObject{{QStringLiteral("button"), QStringLiteral("cancel")}}}}));
+    const int hotkeys = steps.size();
+    QJsonObject preferences = menuCommand(QStringLiteral("Tools"), QStringLiteral("Preferences..."));
+    preferences[QStringLiteral("modal")] = QJsonObject{{QStringLiteral("page"), QStringLiteral("HotKeys")},
+                                                       {QStringLiteral("hotkeyOf"), QStringLiteral("Expand snippet")},
+                                                       {QStringLiteral("button"), QStringLiteral("cancel")}};
+    steps.append(preferences);
 
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());
@@ -181,6 +187,16 @@ void tst_SnippetsProgram::expandFillAndComplete()
     QVERIFY(dialog.value(QStringLiteral("snippetShown")).toBool());
     QCOMPARE(dialog.value(QStringLiteral("snippetCurrent")).toString(), QStringLiteral("PHP"));
     QCOMPARE(texts(dialog.value(QStringLiteral("snippetGroups"))), (QStringList{"PHP", "Javascript", "CSS", "XML/HTML", "SQL", "All"}));
+
+    // "Code snippets" is the second entry of "&Tools".
+    const QJsonArray menus = run.probe.value(QStringLiteral("menus")).toArray();
+    QCOMPARE(titles(entry(menus, QStringLiteral("&Tools")).value(QStringLiteral("items")).toArray()).value(1),
+             QStringLiteral("Code snippets"));
+    // On the hotkeys page "Expand snippet" is one row, in the "Edit" group, with its key.
+    const QJsonObject page = resultAt(run, hotkeys).value(QStringLiteral("modal")).toObject();
+    QCOMPARE(page.value(QStringLiteral("hotkeyRows")).toInt(), 1);
+    QCOMPARE(texts(page.value(QStringLiteral("hotkeyPath"))), (QStringList{"Edit", "Expand snippet"}));
+    QCOMPARE(page.value(QStringLiteral("hotkeyShown")).toString(), QStringLiteral("Ctrl+Shift+Z"));
 }
 
 QTEST_GUILESS_MAIN(tst_SnippetsProgram)

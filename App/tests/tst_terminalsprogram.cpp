@@ -55,6 +55,7 @@ private slots:
     void userPath();
     void missingShell();
     void phpTerminalIsReused();
+    void pasteRunsTheLine();
 };
 
 void tst_terminalsprogram::userPath()
@@ -204,6 +205,51 @@ void tst_terminalsprogram::phpTerminalIsReused()
     QVERIFY(resultAt(run, 7).value(QStringLiteral("seen")).toBool());
     QVERIFY(resultAt(run, 7).value(QStringLiteral("pid")).toInt() != resultAt(run, 4).value(QStringLiteral("pid")).toInt());
     QCOMPARE(strings(resultAt(run, 8).value(QStringLiteral("names"))), QStringList{php});
+}
+
+// The clipboard pasted with Ctrl+V, with Shift+Insert and from the bar's context menu:
+// each pasted line runs once Return is pressed.
+void tst_terminalsprogram::pasteRunsTheLine()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString shell = dir.filePath(QStringLiteral("shell.sh"));
+    QVERIFY(writeAll(shell, kShell));
+    QVERIFY(QFile::setPermissions(shell, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    AppSandbox box;
+    QVERIFY(QDir().mkpath(QDir::cleanPath(box.appDir() + QStringLiteral("/../home"))));
+    const QString t = QStringLiteral("Terminal");
+    const auto paste = [&t](const QString &via, const QString &text) {
+        return step(QStringLiteral("terminalPaste"),
+                    {{QStringLiteral("name"), t}, {QStringLiteral("via"), via}, {QStringLiteral("clipboard"), text}});
+    };
+    const QJsonArray steps = {
+        shellPath(shell),
+        newTerminal(),
+        waitFor(t, QStringLiteral("$ ")),
+        paste(QStringLiteral("Ctrl+V"), QStringLiteral("echo pasted$((1+1))")),
+        typeInto(t, QString()),
+        waitFor(t, QStringLiteral("pasted2")),              // 5
+        paste(QStringLiteral("Shift+Ins"), QStringLiteral("echo pasted$((2+2))")),
+        typeInto(t, QString()),
+        waitFor(t, QStringLiteral("pasted4")),              // 8
+        paste(QStringLiteral("menu"), QStringLiteral("echo pasted$((3+3))")),   // 9
+        typeInto(t, QString()),
+        waitFor(t, QStringLiteral("pasted6")),              // 11
+    };
+    const SRun run = runSteps(box, steps);
+    QVERIFY2(run.ok, run.stderrText.constData());
+    for (int index : {5, 8, 11})
+        QVERIFY2(resultAt(run, index).value(QStringLiteral("seen")).toBool(),
+                 qPrintable(QString::number(index) + QStringLiteral(": ")
+                            + resultAt(run, index).value(QStringLiteral("text")).toString()));
+    QCOMPARE(strings(resultAt(run, 9).value(QStringLiteral("menu"))), (QStringList{"Copy", "Paste"}));
+    // Each line went in once: the shell echoed it once and ran it once.
+    const QStringList lines = resultAt(run, 11).value(QStringLiteral("text")).toString().split(QLatin1Char('\n'));
+    for (const QString &output : {QStringLiteral("pasted2"), QStringLiteral("pasted4"), QStringLiteral("pasted6")})
+        QCOMPARE(lines.count(output), 1);
+    QCOMPARE(lines.filter(QStringLiteral("$ echo pasted$((")).size(), 3);
+    QVERIFY(messageTexts(run).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_terminalsprogram)

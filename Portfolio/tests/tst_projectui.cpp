@@ -484,6 +484,93 @@ private slots:
         QCOMPARE(top.at(1).toObject().value(QStringLiteral("b")).toArray(), QJsonArray{"x.php"});
     }
 
+    // Renaming in place as the user does it, through "Rename" in the bar's context menu
+    // (F2 is the "View In Browser" key as soon as a browser is found on PATH): an open
+    // file, a closed one, then names that exist already.
+    void renamingInTheProjectBar()
+    {
+        QTemporaryDir dir;
+        const QString site = dir.path() + QStringLiteral("/site");
+        QVERIFY(writeAll(site + QStringLiteral("/a.php"), "<?php // a\n"));
+        QVERIFY(writeAll(site + QStringLiteral("/b.php"), "<?php // b\n"));
+        QVERIFY(writeAll(site + QStringLiteral("/c.php"), "<?php // c\n"));
+        QVERIFY(writeAll(site + QStringLiteral("/lib/x.php"), "<?php // x\n"));
+        const QString file = site + QStringLiteral("/site.tepprj");
+        QVERIFY(writeProject(file));
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        includePhpAndCss(box);
+        const auto rename = [](const QString &item, const QString &name) {
+            return step(QStringLiteral("browser"), {{QStringLiteral("rename"), item}, {QStringLiteral("name"), name}});
+        };
+        const SRun run = runSteps(box,
+                                  {openProjectStep(file),
+                                   open(site + QStringLiteral("/a.php"), QStringLiteral("a")),
+                                   rename(QStringLiteral("a.php"), QStringLiteral("main.php")),
+                                   projectStep(),
+                                   rename(QStringLiteral("c.php"), QStringLiteral("d.php")),
+                                   projectStep(),
+                                   // A folder of that name: refused with the program's warning.
+                                   rename(QStringLiteral("b.php"), QStringLiteral("lib")),
+                                   // A file of that name: the user does not replace it.
+                                   rename(QStringLiteral("b.php"), QStringLiteral("main.php")),
+                                   // The open file: its document asks, and keeps its name.
+                                   rename(QStringLiteral("main.php"), QStringLiteral("b.php")),
+                                   projectStep()},
+                                  {QStringLiteral("Ok"), QStringLiteral("No"), QStringLiteral("No")},
+                                  {},
+                                  {},
+                                  onTestDisplay());
+        QVERIFY2(run.ok, run.stderrText.constData());
+        QCOMPARE(run.probe.value(QStringLiteral("platform")).toString(), testDisplayPlatform());
+        const QJsonArray before{QJsonObject{{QStringLiteral("site"), QJsonArray{"lib", "a.php", "b.php", "c.php"}}}};
+        QCOMPARE(resultAt(run, 0).value(QStringLiteral("browser")).toArray(), before);
+
+        // The file's context menu offers "Rename"; it edits the name, all of it selected,
+        // so what the user types replaces it.
+        const QJsonObject open = resultAt(run, 2);
+        QVERIFY(open.value(QStringLiteral("renameFound")).toBool());
+        QVERIFY(strings(open.value(QStringLiteral("menu"))).contains(QStringLiteral("Rename")));
+        QVERIFY(open.value(QStringLiteral("editing")).toBool());
+        QCOMPARE(open.value(QStringLiteral("editorSelected")).toString(), QStringLiteral("a.php"));
+        const QJsonArray renamed{QJsonObject{{QStringLiteral("site"), QJsonArray{"lib", "b.php", "c.php", "main.php"}}}};
+        QCOMPARE(resultAt(run, 3).value(QStringLiteral("browser")).toArray(), renamed);
+        // The open document follows its file.
+        QCOMPARE(stateTitles(stateAt(run, 3)), QStringList{site + QStringLiteral("/main.php")});
+
+        // A closed file is renamed on the disk.
+        const QJsonObject closed = resultAt(run, 4);
+        QVERIFY(closed.value(QStringLiteral("editing")).toBool());
+        QCOMPARE(closed.value(QStringLiteral("editorText")).toString(), QStringLiteral("c.php"));
+        const QJsonArray both{QJsonObject{{QStringLiteral("site"), QJsonArray{"lib", "b.php", "d.php", "main.php"}}}};
+        QCOMPARE(resultAt(run, 5).value(QStringLiteral("browser")).toArray(), both);
+        QCOMPARE(stateTitles(stateAt(run, 5)), QStringList{site + QStringLiteral("/main.php")});
+
+        // Refused: the warning, then the question answered No; nothing changed.
+        QVERIFY(resultAt(run, 6).value(QStringLiteral("editing")).toBool());
+        QVERIFY(resultAt(run, 7).value(QStringLiteral("editing")).toBool());
+        const QJsonArray messages = run.docs.value(QStringLiteral("messages")).toArray();
+        QCOMPARE(messages.size(), 3);
+        QCOMPARE(messages.at(0).toObject().value(QStringLiteral("title")).toString(), QStringLiteral("Warning"));
+        QCOMPARE(messages.at(0).toObject().value(QStringLiteral("text")).toString(),
+                 QStringLiteral("Cannot rename file/folder."));
+        QCOMPARE(messages.at(1).toObject().value(QStringLiteral("text")).toString(),
+                 QStringLiteral("File ") + site + QStringLiteral("/main.php already exists.\r\nDo you want to replace it?"));
+        QVERIFY(resultAt(run, 8).value(QStringLiteral("editing")).toBool());
+        QCOMPARE(messages.at(2).toObject().value(QStringLiteral("title")).toString(), QStringLiteral("Warning"));
+        QCOMPARE(messages.at(2).toObject().value(QStringLiteral("text")).toString(),
+                 QStringLiteral("File ") + site + QStringLiteral("/b.php already exists.\r\nDo you want to replace it?"));
+        QCOMPARE(resultAt(run, 9).value(QStringLiteral("browser")).toArray(), both);
+        QCOMPARE(stateTitles(stateAt(run, 9)), QStringList{site + QStringLiteral("/main.php")});
+
+        QCOMPARE(readAll(site + QStringLiteral("/main.php")), QByteArray("<?php // a\n"));
+        QCOMPARE(readAll(site + QStringLiteral("/d.php")), QByteArray("<?php // c\n"));
+        QCOMPARE(readAll(site + QStringLiteral("/b.php")), QByteArray("<?php // b\n"));
+        QCOMPARE(readAll(site + QStringLiteral("/lib/x.php")), QByteArray("<?php // x\n"));
+        for (const char *gone : {"a.php", "c.php"})
+            QVERIFY2(!QFileInfo::exists(site + QLatin1Char('/') + QLatin1String(gone)), gone);
+    }
+
     void openFileInWorkspace()
     {
         QTemporaryDir dir;

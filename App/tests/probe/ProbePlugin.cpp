@@ -48,6 +48,7 @@
 #include <Qsci/qsciscintillabase.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <Qsci/qsciscintillabase.h>
 #include <QCheckBox>
 
@@ -1186,6 +1187,24 @@ private:
                     }
                     report[QStringLiteral("styles")] = styles;
                 }
+                // "hotkeyOf": the row of that command on the hotkeys page, as the groups
+                // above it and its own text ("hotkeyPath"), and the hotkey shown once the
+                // user selects it ("hotkeyShown").
+                if (modal.contains(QStringLiteral("hotkeyOf"))) {
+                    auto *tree = dialog->findChild<QTreeWidget *>(QStringLiteral("HotkeyTree"));
+                    const QList<QTreeWidgetItem *> items = tree ? tree->findItems(
+                        modal.value(QStringLiteral("hotkeyOf")).toString(), Qt::MatchExactly | Qt::MatchRecursive)
+                                                                : QList<QTreeWidgetItem *>();
+                    QJsonArray path;
+                    for (QTreeWidgetItem *up = items.value(0); up; up = up->parent())
+                        path.prepend(up->text(0));
+                    report[QStringLiteral("hotkeyPath")] = path;
+                    report[QStringLiteral("hotkeyRows")] = items.size();
+                    if (!items.isEmpty())
+                        tree->setCurrentItem(items.first());
+                    if (auto *current = dialog->findChild<QLineEdit *>(QStringLiteral("CurrentHotkey")))
+                        report[QStringLiteral("hotkeyShown")] = current->text();
+                }
                 // "hotkey" {"command", "keys"}: on the hotkeys page the user selects the
                 // command, types the keys into the capture field and presses "Assign".
                 if (modal.contains(QStringLiteral("hotkey"))) {
@@ -1224,6 +1243,60 @@ private:
             report[QStringLiteral("after")] = readStored();
             m_modal = report;
         });
+    }
+
+    // An item of the "Project" bar renamed in place as the user does it: a click selects
+    // it, a right-click on it opens the bar's context menu (its entries are reported) and
+    // "Rename" is chosen; "name" is typed into the editor that opened, and Return ends
+    // the edit.
+    static void RenameInBrowser(QTreeWidget *tree, const QString &text, const QJsonObject &step, QJsonObject &result)
+    {
+        const QList<QTreeWidgetItem *> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        result[QStringLiteral("renameFound")] = !found.isEmpty();
+        if (found.isEmpty())
+            return;
+        tree->scrollToItem(found.first());
+        const QPoint at = tree->visualItemRect(found.first()).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        Settle();
+        QJsonArray entries;
+        bool done = false;
+        QTimer::singleShot(100, qApp, [&entries, &done] {
+            done = true;
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            QAction *chosen = nullptr;
+            for (QAction *action : menu->actions()) {
+                entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+                if (!action->isSeparator() && action->text() == QLatin1String("Rename"))
+                    chosen = action;
+            }
+            menu->close();
+            if (chosen)
+                chosen->trigger();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(tree->viewport(), &event);
+        QElapsedTimer waited;
+        waited.start();
+        while (!done && waited.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        result[QStringLiteral("menu")] = entries;
+        Settle();
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *each : tree->viewport()->findChildren<QLineEdit *>()) {
+            if (each->isVisible())
+                editor = each;
+        }
+        result[QStringLiteral("editing")] = editor != nullptr;
+        if (!editor)
+            return;
+        result[QStringLiteral("editorText")] = editor->text();
+        result[QStringLiteral("editorSelected")] = editor->selectedText();
+        QTest::keyClicks(editor, step.value(QStringLiteral("name")).toString());
+        QTest::keyClick(editor, Qt::Key_Return);
+        Settle();
     }
 
     // What CloseModalSoon saw of the last modal dialog.
@@ -2233,6 +2306,9 @@ private:
                 if (step.contains(QStringLiteral("text")))
                     QTest::keyClicks(tree, step.value(QStringLiteral("text")).toString());
                 typeKeys(tree, step.value(QStringLiteral("keys")).toArray());
+                const QString renamed = step.value(QStringLiteral("rename")).toString();
+                if (!renamed.isEmpty())
+                    RenameInBrowser(tree, renamed, step, result);
                 result[QStringLiteral("current")] = tree->currentItem() ? tree->currentItem()->text(0) : QString();
             }
         } else if (RunTerminalStep(m_pApp, op, step, result)) {

@@ -7,17 +7,20 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QKeySequence>
 #include <QMainWindow>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -187,6 +190,49 @@ bool RunTerminalStep(TE::SDK::IApplication *app, const QString &op, const QJsonO
             QTest::keyClick(terminal, Qt::Key_C, Qt::ControlModifier);
             result[QStringLiteral("clipboard")] = QGuiApplication::clipboard()->text();
         }
+    } else if (op == QLatin1String("terminalPaste")) {
+        // "clipboard" goes to the clipboard, then the user pastes it into the terminal:
+        // "via" "menu" right-clicks the terminal and chooses "Paste" from the menu that
+        // pops up (its entries are reported); otherwise "via" is the key sequence pressed.
+        QGuiApplication::clipboard()->setText(step.value(QStringLiteral("clipboard")).toString());
+        terminal->activateWindow();
+        terminal->setFocus();
+        const QString via = step.value(QStringLiteral("via")).toString();
+        if (via == QLatin1String("menu")) {
+            QJsonArray entries;
+            bool done = false;
+            QTimer::singleShot(100, qApp, [&entries, &done] {
+                done = true;
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                QAction *chosen = nullptr;
+                for (QAction *action : menu->actions()) {
+                    entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+                    if (action->text() == QLatin1String("Paste"))
+                        chosen = action;
+                }
+                menu->close();
+                if (chosen)
+                    chosen->trigger();
+            });
+            QWidget *viewport = terminal->viewport();
+            const QPoint at = viewport->rect().center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+            QCoreApplication::sendEvent(viewport, &event);
+            QElapsedTimer waited;
+            waited.start();
+            while (!done && waited.elapsed() < 2000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            result[QStringLiteral("menu")] = entries;
+        } else {
+            const QKeySequence sequence(via);
+            const int combined = sequence.isEmpty() ? 0 : sequence[0];
+            QTest::keyClick(terminal,
+                            Qt::Key(combined & ~Qt::KeyboardModifierMask),
+                            Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
+        }
+        Settle();
     } else if (op == QLatin1String("terminalClose")) {
         // The bar's close button, as the user presses it.
         const int pid = terminal->property("shellPid").toInt();
