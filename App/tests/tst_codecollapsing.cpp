@@ -2,6 +2,7 @@
 // manager's blocks through edits in a real editor buffer, its line states, and the
 // editor's folded lines that follow them.
 
+#include "App/View/CodeColapsing/CCViewItems.h"
 #include "App/View/CodeColapsing/CodeColapsingManager.h"
 #include "Outside/Editor/Editor.h"
 #include "Outside/Editor/tests/EditorTestKit.h"
@@ -462,6 +463,28 @@ private slots:
         QCOMPARE(QString::fromStdWString(m.manager.GetBlockText(CTextPoint(11, 2))), QStringLiteral("..."));
         QCOMPARE(m.manager.ExpandAt(CTextPoint(0, 3)), 1);
         QCOMPARE(m.manager.GetCollapsedCount(), 0);
+    }
+
+    // The tooltip of a collapsed block: up to ten lines show whole; a longer block its
+    // first ten lines, an ellipsis line and its last line.
+    void tooltipText_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one line") << 1 << "l0";
+        QTest::newRow("ten lines") << 10 << "l0\nl1\nl2\nl3\nl4\nl5\nl6\nl7\nl8\nl9";
+        QTest::newRow("eleven lines") << 11 << "l0\nl1\nl2\nl3\nl4\nl5\nl6\nl7\nl8\nl9\n\n...\n\nl10";
+        QTest::newRow("twenty lines") << 20 << "l0\nl1\nl2\nl3\nl4\nl5\nl6\nl7\nl8\nl9\n\n...\n\nl19";
+    }
+    void tooltipText()
+    {
+        QFETCH(int, lines);
+        QFETCH(QString, text);
+        QStringList block;
+        for (int i = 0; i < lines; ++i)
+            block << QStringLiteral("l%1").arg(i);
+        text.replace(QLatin1String("\\n"), QLatin1String("\n"));
+        QCOMPARE(Q(CCCToolTipHandler::ShortenedText(W(block.join(QLatin1Char('\n'))))), text);
     }
 
     // No parsed document, binary text: no blocks, nothing breaks.

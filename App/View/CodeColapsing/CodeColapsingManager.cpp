@@ -1,11 +1,16 @@
 #include "App/View/CodeColapsing/CodeColapsingManager.h"
 
+#include "App/View/CodeColapsing/CCViewItems.h"
+
 #include "Interface/IApplication.h"
 #include "Interface/IDocument.h"
 #include "Interface/IEditor.h"
 #include "Interface/IEditorBuffer.h"
+#include "Interface/IMainFrame.h"
 #include "Interface/IParserComponent.h"
 #include "Interface/IViewEdit.h"
+
+#include <boost/make_shared.hpp>
 
 #include <algorithm>
 
@@ -69,6 +74,17 @@ CCodeColapsingManager::CCodeColapsingManager(TE::SDK::IDocument *document)
     m_handlers.emplace_back(new CJSonCCHandler(m_pStdDocument));
     m_handlers.emplace_back(new CTSCCHandler(m_pStdDocument));
     m_handlers.emplace_back(new CCCHTMLTagMngr(m_pStdDocument));
+
+    m_tooltip = boost::make_shared<CCCToolTipHandler>(this, m_pApp);
+    try {
+        TE::SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
+        if (TE::SDK::IToolTipManager *tooltips = frame ? frame->GetToolTipManager() : nullptr) {
+            tooltips->AddHandler(m_tooltip, false);
+            m_bTooltipAdded = true;
+        }
+    } catch (const TE::Base::CException &) {
+        // Without a tooltip manager there is no block tooltip.
+    }
 }
 
 CCodeColapsingManager::~CCodeColapsingManager()
@@ -76,6 +92,16 @@ CCodeColapsingManager::~CCodeColapsingManager()
     m_settingChanged.disconnect();
     m_connections.clear();
     m_parsedConnections.clear();
+    m_tooltip->Forget();
+    if (m_bTooltipAdded && m_tooltip->m_nValid == TE::Base::IBase::Alive) {
+        try {
+            TE::SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
+            if (TE::SDK::IToolTipManager *tooltips = frame ? frame->GetToolTipManager() : nullptr)
+                tooltips->RemoveHandler(m_tooltip);
+        } catch (const std::exception &) {
+            // The tooltip manager went first; the handler knows no manager any more.
+        }
+    }
 }
 
 TE::Editor::IDocBuffer *CCodeColapsingManager::Buffer()
@@ -230,6 +256,10 @@ void CCodeColapsingManager::Attach(TE::Editor::IViewEdit *edit)
                 m_nFindNeeded = 1;
             }));
         }
+        if (m_pItemEdit != edit) {
+            m_pItemEdit = edit;
+            edit->GetScreenItems()->AddItem(new CccViewItem(this, edit), TE::Editor::IScreenItems::Collapsing);
+        }
         ConnectParser();
         UpdateVisibility();
     } catch (const std::exception &) {
@@ -346,6 +376,12 @@ void CCodeColapsingManager::AfterParse()
 {
     if (m_nFindNeeded)
         Refresh();
+    if (!m_pending.empty() && m_blocks.empty()) {
+        // Blocks handed over before the parser knew the text wait for a parse that
+        // finds blocks.
+        m_nFindNeeded = 1;
+        return;
+    }
     if (m_pending.empty()) {
         if (Alive(m_pEdit))
             m_pEdit->GetScreenItems()->Refresh();
@@ -596,6 +632,17 @@ void CCodeColapsingManager::SetCollapsedBlocks(std::vector<SBlockRange> blocks)
     Recount();
     m_nActive = 1;
     UpdateVisibility();
+}
+
+void CCodeColapsingManager::SetPendingBlocks(std::vector<SBlockRange> blocks)
+{
+    m_pending = std::move(blocks);
+    if (!m_pending.empty() && !m_blocks.empty()) {
+        // The parse that found the blocks is over: the next may never come.
+        std::vector<SBlockRange> pending;
+        pending.swap(m_pending);
+        SetCollapsedBlocks(pending);
+    }
 }
 
 void CCodeColapsingManager::ExpandAll()

@@ -57,7 +57,8 @@ public:
     void OnTextRemoving(const CTextPoint &start, const CTextPoint &end) override;
     void Invalidate(int, int) override { UpdateVisibility(); }
     void SetCollapsedBlocks(std::vector<TE::Editor::SBlockRange> blocks) override;
-    void SetPendingBlocks(std::vector<TE::Editor::SBlockRange> blocks) override { m_pending = std::move(blocks); }
+    // Collapsed after the next parse, or at once when the blocks are known already.
+    void SetPendingBlocks(std::vector<TE::Editor::SBlockRange> blocks) override;
     void ExpandAll() override;
     void CollapseAll() override;
     std::vector<TE::Editor::SBlockRange> GetCollapsedBlocks() override;
@@ -86,6 +87,7 @@ public:
     int IsFindNeeded() const { return m_nFindNeeded; }
     const std::vector<int> &GetVisibility() const { return m_aVisibility; }
     const std::vector<std::unique_ptr<CCodeCollapsingHandler>> &GetHandlers() const { return m_handlers; }
+    const boost::shared_ptr<CCCToolTipHandler> &GetToolTipHandler() const { return m_tooltip; }
     // The text of the document between two positions, lines joined by "\n".
     std::wstring GetText(const CTextPoint &from, const CTextPoint &to);
 
@@ -135,6 +137,9 @@ private:
     int m_nLineHeight = 1;
     int m_nPageLines = 0;
     boost::shared_ptr<CCCToolTipHandler> m_tooltip;
+    bool m_bTooltipAdded = false;
+    // The view edit the margin item was given to.
+    TE::Editor::IViewEdit *m_pItemEdit = nullptr;
     boost::signals2::scoped_connection m_settingChanged;
     std::vector<boost::signals2::scoped_connection> m_connections;
     std::vector<boost::signals2::scoped_connection> m_parsedConnections;
