@@ -85,7 +85,7 @@ QString Found(CCodeCollapsingHandler &finder, const QString &text, const QString
     auto parsed = Parsed(text, language);
     CPlainText plain(text);
     std::vector<SCollapsingBlock> blocks;
-    finder.FindBlocksIn(*parsed, plain, blocks);
+    finder.FindBlocksIn(*parsed, parsed->GetAreas(), plain, blocks);
     return Blocks(blocks, false);
 }
 
@@ -302,7 +302,7 @@ private slots:
         CPlainText plain(text);
         CCCHTMLTagMngr tags(nullptr);
         std::vector<SCollapsingBlock> blocks;
-        tags.FindBlocksIn(*parsed, plain, blocks);
+        tags.FindBlocksIn(*parsed, parsed->GetAreas(), plain, blocks);
         QCOMPARE(int(blocks.size()), 1);
         QCOMPARE(QString::fromStdWString(blocks[0].m_sPlaceholder), placeholder);
         QCOMPARE(QString::fromStdWString(tags.GetTagTree()[0].m_sName), QStringLiteral("Root"));
@@ -434,6 +434,25 @@ private slots:
         SManaged followed(m_editor, lines.join(QLatin1Char('\n')));
         followed.manager.SetCollapsed(followed.BlockOn(10), 1);
         QCOMPARE(followed.Shown(), QStringLiteral("+++++++++++---------++++++++++"));
+    }
+
+    // The editor's folds move with lines typed and removed above them, and go with a
+    // block whose brace is removed.
+    void foldsFollowEdits()
+    {
+        SManaged m(m_editor, Php);
+        Run(m, QStringLiteral("c 2"));
+        QCOMPARE(m.Shown(), QStringLiteral("+++--++++"));
+        Run(m, QStringLiteral("r 0 0 0 1"));
+        QCOMPARE(m.Shown(), QStringLiteral("++--++++"));
+        QCOMPARE(m.States(), QStringLiteral("12031111"));
+        Run(m, QStringLiteral("i 0 0 \\n\\n"));
+        QCOMPARE(m.Shown(), QStringLiteral("++++--++++"));
+        QCOMPARE(m.States(), QStringLiteral("1112031111"));
+        Run(m, QStringLiteral("r 10 3 12 3"));
+        QCOMPARE(Blocks(m.manager.GetBlocks()), QStringLiteral("2.13-6.1"));
+        QCOMPARE(m.Shown(), QStringLiteral("++++++++++"));
+        QCOMPARE(m.manager.GetCollapsedCount(), 0);
     }
 
     void visibilityQueries()

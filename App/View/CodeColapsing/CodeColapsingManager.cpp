@@ -8,6 +8,7 @@
 #include "Interface/IEditorBuffer.h"
 #include "Interface/IMainFrame.h"
 #include "Interface/IParserComponent.h"
+#include "Interface/IGRStructure.h"
 #include "Interface/IViewEdit.h"
 
 #include <boost/make_shared.hpp>
@@ -242,6 +243,8 @@ void CCodeColapsingManager::Attach(TE::Editor::IViewEdit *edit)
     m_parsedConnections.clear();
     m_folds.clear();
     m_pEdit = edit;
+    m_nTextConnected = 0;
+    m_bUpdatePending = false;
     if (!edit) {
         m_nAttached = 0;
         return;
@@ -255,6 +258,13 @@ void CCodeColapsingManager::Attach(TE::Editor::IViewEdit *edit)
                 UpdateVisibility();
                 m_nFindNeeded = 1;
             }));
+            m_connections.emplace_back(buffer->sigTextChanged.connect([this] {
+                if (m_bUpdatePending) {
+                    m_bUpdatePending = false;
+                    UpdateVisibility();
+                }
+            }));
+            m_nTextConnected = 1;
         }
         if (m_pItemEdit != edit) {
             m_pItemEdit = edit;
@@ -336,8 +346,15 @@ void CCodeColapsingManager::SearchBlocks()
             collapsed.push_back(block);
     }
     m_blocks.clear();
-    for (const auto &handler : m_handlers)
-        handler->FindBlocks(m_blocks, 0);
+    TE::Editor::IDocBuffer *buffer = Buffer();
+    auto parsed = buffer ? CCodeCollapsingHandler::ParsedDocument(m_pStdDocument) : nullptr;
+    if (parsed) {
+        // The areas are read once for all finders.
+        const std::vector<TE::SyntaxParser::CGRArea> areas = parsed->GetAreas();
+        CBufferCollapsingText text(*buffer);
+        for (const auto &handler : m_handlers)
+            handler->FindBlocksIn(*parsed, areas, text, m_blocks);
+    }
     std::stable_sort(m_blocks.begin(), m_blocks.end(), StartLess);
     RestoreCollapsed(collapsed);
 }
@@ -350,8 +367,9 @@ void CCodeColapsingManager::SearchIn(TE::SyntaxParser::IGRDocument &parsed, ICol
             collapsed.push_back(block);
     }
     m_blocks.clear();
+    const std::vector<TE::SyntaxParser::CGRArea> areas = parsed.GetAreas();
     for (const auto &handler : m_handlers)
-        handler->FindBlocksIn(parsed, text, m_blocks);
+        handler->FindBlocksIn(parsed, areas, text, m_blocks);
     std::stable_sort(m_blocks.begin(), m_blocks.end(), StartLess);
     RestoreCollapsed(collapsed);
     Recount();
@@ -539,7 +557,9 @@ void CCodeColapsingManager::OnTextInserted(const CTextPoint &start, const CTextP
             break;
         }
     }
-    UpdateVisibility();
+    // Text typed within a line moves no line: the line states stay as they are.
+    if (d != 0 || int(m_aVisibility.size()) != LineCount())
+        UpdateVisibility();
 }
 
 void CCodeColapsingManager::OnTextRemoving(const CTextPoint &start, const CTextPoint &end)
@@ -611,8 +631,16 @@ void CCodeColapsingManager::OnTextRemoving(const CTextPoint &start, const CTextP
             break;
         }
     }
-    UpdateVisibility();
-    if (before != m_blocks.size() || collapsedBefore != m_nCollapsedCount)
+    const bool changed = before != m_blocks.size() || collapsedBefore != m_nCollapsedCount;
+    // The removal comes before the text goes: the line states and the folds follow once
+    // the buffer has the lines to come.
+    if (d != 0 || changed) {
+        if (m_nTextConnected)
+            m_bUpdatePending = true;
+        else
+            UpdateVisibility();
+    }
+    if (changed)
         FireChanged(nullptr);
 }
 

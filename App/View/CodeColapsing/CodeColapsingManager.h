@@ -129,6 +129,9 @@ private:
     // The folds the editor shows now, their lines moved along with edits.
     std::vector<SFold> m_folds;
     bool m_bFoldsStale = false;
+    // A removal waits for the buffer's change signal to lay out lines and folds.
+    bool m_bUpdatePending = false;
+    int m_nTextConnected = 0;
     int m_nCollapsedCount = 0;
     int m_nActive = 0;
     int m_nFindNeeded = 1;

@@ -20,22 +20,6 @@ int CompareNoCase(const std::wstring &a, const std::wstring &b)
 
 namespace {
 
-class CBufferText final : public ICollapsingText
-{
-public:
-    explicit CBufferText(TE::Editor::IDocBuffer &buffer)
-        : m_buffer(buffer)
-    {}
-    std::wstring GetText(const CTextPoint &from, const CTextPoint &to) override
-    {
-        return m_buffer.GetText(from, to, L"\n");
-    }
-    int GetLineLength(int line) override { return m_buffer.GetLineLength(line); }
-
-private:
-    TE::Editor::IDocBuffer &m_buffer;
-};
-
 bool Contains(const std::wstring &text, const wchar_t *chars)
 {
     return text.find_first_of(chars) != std::wstring::npos;
@@ -61,43 +45,75 @@ const CGRArea *FindArea(const std::vector<CGRArea> &areas, const wchar_t *name, 
 
 } // namespace
 
-void CCodeCollapsingHandler::FindBlocks(std::vector<SCollapsingBlock> &blocks, int)
+std::wstring CBufferCollapsingText::GetText(const CTextPoint &from, const CTextPoint &to)
 {
-    if (!m_pDocument)
-        return;
-    TE::SDK::IApplication *app = TE::SDK::GetApplication();
-    if (!app)
-        return;
-    auto parser = app->GetComponentAs<IParserComponent>(L"IParserComponent");
-    IGRDocManager *manager = parser ? parser->GetDocManager() : nullptr;
-    TE::Editor::IEditorBuffer *buffer = m_pDocument->GetBuffer();
-    if (!manager || !buffer)
-        return;
-    GRDocumentPtr parsed;
-    try {
-        parsed = manager->GetDocument(m_pDocument);
-    } catch (const TE::Base::CException &) {
-        // Not parsed (yet): no blocks.
-        return;
-    }
-    if (!parsed)
-        return;
-    CBufferText text(*buffer);
-    FindBlocksIn(*parsed, text, blocks);
+    return m_buffer.GetText(from, to, L"\n");
 }
 
-void CCCBracketMngr::FindBlocksIn(IGRDocument &parsed, ICollapsingText &text, std::vector<SCollapsingBlock> &blocks)
+int CBufferCollapsingText::GetLineLength(int line)
+{
+    return m_buffer.GetLineLength(line);
+}
+
+GRDocumentPtr CCodeCollapsingHandler::ParsedDocument(TE::SDK::IStandartDocument *document)
+{
+    TE::SDK::IApplication *app = TE::SDK::GetApplication();
+    if (!document || !app)
+        return GRDocumentPtr();
+    auto parser = app->GetComponentAs<IParserComponent>(L"IParserComponent");
+    IGRDocManager *manager = parser ? parser->GetDocManager() : nullptr;
+    if (!manager)
+        return GRDocumentPtr();
+    try {
+        return manager->GetDocument(document);
+    } catch (const TE::Base::CException &) {
+        // Not parsed (yet): no blocks.
+        return GRDocumentPtr();
+    }
+}
+
+void CCodeCollapsingHandler::FindBlocks(std::vector<SCollapsingBlock> &blocks, int)
+{
+    TE::Editor::IEditorBuffer *buffer = m_pDocument ? m_pDocument->GetBuffer() : nullptr;
+    GRDocumentPtr parsed = buffer ? ParsedDocument(m_pDocument) : GRDocumentPtr();
+    if (!parsed)
+        return;
+    CBufferCollapsingText text(*buffer);
+    FindBlocksIn(*parsed, parsed->GetAreas(), text, blocks);
+}
+
+void CCCBracketMngr::FindBlocksIn(IGRDocument &parsed,
+                                  const std::vector<CGRArea> &areas,
+                                  ICollapsingText &text,
+                                  std::vector<SCollapsingBlock> &blocks)
 {
     const std::wstring name = GetName();
+    if (!FindArea(areas, name.c_str()))
+        return;
     IStructureKeeper *keeper = parsed.GetStructureKeeper();
-    if (!keeper || !FindArea(parsed.GetAreas(), name.c_str()))
+    if (!keeper)
         return;
     CBracketTree tree;
     keeper->GetBracketTree(name, tree);
+    // A pair holding a brace pair holds a "{": only the others need their text read.
+    // Children come after their parents in the tree's vector.
+    std::vector<char> holdsBrace(size_t(tree.Size()), 0);
+    for (int at = tree.Size() - 1; at > tree.Root(); --at) {
+        if (tree[at].m_sKey == L"{")
+            holdsBrace[size_t(at)] = 1;
+        const int parent = tree.GetParent(at);
+        if (holdsBrace[size_t(at)] && parent > tree.Root())
+            holdsBrace[size_t(parent)] = 1;
+    }
     SCollapsingBlock block;
     for (int at = tree.Next(tree.Root()); at != CBracketTree::npos; at = tree.Next(at)) {
-        if (BlockOfPair(tree[at], text, block))
+        const SBracketPair &pair = tree[at];
+        if (holdsBrace[size_t(at)] && pair.m_nPairFlag) {
+            blocks.push_back(MakeBlock(std::min(pair.m_pt1, pair.m_pt3), std::max(pair.m_pt1, pair.m_pt3)));
+            blocks.back().m_sPlaceholder = L"...";
+        } else if (BlockOfPair(pair, text, block)) {
             blocks.push_back(block);
+        }
     }
 }
 
@@ -131,11 +147,13 @@ CCCHTMLTagMngr::CCCHTMLTagMngr(TE::SDK::IStandartDocument *document)
     m_tree.Clear(root);
 }
 
-void CCCHTMLTagMngr::FindBlocksIn(IGRDocument &parsed, ICollapsingText &text, std::vector<SCollapsingBlock> &blocks)
+void CCCHTMLTagMngr::FindBlocksIn(IGRDocument &parsed,
+                                  const std::vector<CGRArea> &areas,
+                                  ICollapsingText &text,
+                                  std::vector<SCollapsingBlock> &blocks)
 {
     IStructureKeeper *keeper = parsed.GetStructureKeeper();
-    const std::vector<CGRArea> areas = keeper ? parsed.GetAreas() : std::vector<CGRArea>();
-    const CGRArea *area = FindArea(areas, L"XML", L"HTML");
+    const CGRArea *area = keeper ? FindArea(areas, L"XML", L"HTML") : nullptr;
     if (!area)
         return;
     const std::wstring language = area->GetLanguage();

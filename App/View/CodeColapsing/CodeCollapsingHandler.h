@@ -8,6 +8,8 @@
 #include "Lib/Exceptions.h"
 #include "Lib/buffer/TextPoint.h"
 
+#include <boost/shared_ptr.hpp>
+
 #include <string>
 #include <vector>
 
@@ -37,6 +39,26 @@ protected:
     virtual ~ICollapsingText() = default;
 };
 
+namespace TE {
+namespace Editor {
+class IDocBuffer;
+}
+} // namespace TE
+
+// A document buffer read as the finders read it.
+class CBufferCollapsingText final : public ICollapsingText
+{
+public:
+    explicit CBufferCollapsingText(TE::Editor::IDocBuffer &buffer)
+        : m_buffer(buffer)
+    {}
+    std::wstring GetText(const TE::CTextPoint &from, const TE::CTextPoint &to) override;
+    int GetLineLength(int line) override;
+
+private:
+    TE::Editor::IDocBuffer &m_buffer;
+};
+
 class CCodeCollapsingHandler
 {
 public:
@@ -52,11 +74,14 @@ public:
     // Appends this finder's blocks of the document (the parser's result for it; none
     // when the parser has no parsed document for it).
     virtual void FindBlocks(std::vector<SCollapsingBlock> &blocks, int reserved = 0);
-    // The same over a given parsed document and text.
+    // The same over a given parsed document, its language areas and its text.
     virtual void FindBlocksIn(TE::SyntaxParser::IGRDocument &parsed,
+                              const std::vector<TE::SyntaxParser::CGRArea> &areas,
                               ICollapsingText &text,
                               std::vector<SCollapsingBlock> &blocks)
         = 0;
+    // The parser's document of the view's document; empty when there is none (yet).
+    static boost::shared_ptr<TE::SyntaxParser::IGRDocument> ParsedDocument(TE::SDK::IStandartDocument *document);
     // Whether an inserted or removed text may have changed the blocks.
     virtual int IsInsertTrigger(const std::wstring &text) = 0;
     virtual int IsRemoveTrigger(const std::wstring &text) = 0;
@@ -73,6 +98,7 @@ class CCCBracketMngr : public CCodeCollapsingHandler
 public:
     using CCodeCollapsingHandler::CCodeCollapsingHandler;
     void FindBlocksIn(TE::SyntaxParser::IGRDocument &parsed,
+                      const std::vector<TE::SyntaxParser::CGRArea> &areas,
                       ICollapsingText &text,
                       std::vector<SCollapsingBlock> &blocks) override;
     int IsInsertTrigger(const std::wstring &text) override;
@@ -104,6 +130,7 @@ class CCCHTMLTagMngr final : public CCodeCollapsingHandler
 public:
     explicit CCCHTMLTagMngr(TE::SDK::IStandartDocument *document);
     void FindBlocksIn(TE::SyntaxParser::IGRDocument &parsed,
+                      const std::vector<TE::SyntaxParser::CGRArea> &areas,
                       ICollapsingText &text,
                       std::vector<SCollapsingBlock> &blocks) override;
     int IsInsertTrigger(const std::wstring &text) override;
