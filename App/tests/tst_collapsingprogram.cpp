@@ -121,7 +121,7 @@ void tst_CollapsingProgram::collapseFromMenuMarginAndKeys()
         Collapsing(),
         // 8: resting on the "..." after line 7 shows the hidden code; beside it nothing.
         Hover(7, 1, 14),
-        Hover(4, 5, 0),
+        Hover(7, 0, 0),
         // 10: the margin beside line 1 opens its block, a second click closes it.
         Collapsing({{QStringLiteral("click"), 1}}),
         Collapsing({{QStringLiteral("click"), 1}}),
