@@ -455,6 +455,115 @@ private slots:
         QCOMPARE(m.manager.GetCollapsedCount(), 0);
     }
 
+    // The fillers' view lines: a collapsed block shows as one placeholder character with
+    // its last line's tail after it; hidden lines give none.
+    void fillerJoinsCollapsedBlock()
+    {
+        QStringList lines;
+        for (int i = 0; i < 25; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        lines[10] = QStringLiteral("abcd{ x");
+        lines[20] = QStringLiteral("}tail");
+        lines[22] = QString();
+        SManaged m(m_editor, lines.join(QLatin1Char('\n')));
+        SCollapsingBlock block;
+        block.m_start = block.m_shownStart = CTextPoint(4, 10);
+        block.m_end = block.m_shownEnd = CTextPoint(1, 20);
+        block.m_sPlaceholder = L"...";
+        m.manager.GetBlocks() = {block};
+        m.manager.SetCollapsed(0, 1);
+        auto filler = m.manager.CreateFiller(0);
+        QVERIFY(filler);
+        auto first = filler->Fill(10, nullptr, 0);
+        QCOMPARE(int(first.size()), 1);
+        std::shared_ptr<CViewLine> header = first[0];
+        for (int line = 11; line <= 20; ++line)
+            QCOMPARE(int(filler->Fill(line, header.get(), 0).size()), 0);
+        QString chars;
+        for (int i = 0; i < header->size(); ++i)
+            chars += (*header)[i].m_ch == kPlaceholderChar ? QChar('#') : QChar((*header)[i].m_ch);
+        QCOMPARE(chars, QStringLiteral("abcd#tail"));
+        QCOMPARE(int(header->m_placeholders.size()), 1);
+        QCOMPARE(header->m_placeholders[0].nViewCol, 4);
+        QStringList zones;
+        for (const auto &zone : header->m_zones)
+            zones << QStringLiteral("%1:%2.%3-%4.%5/%6")
+                         .arg(zone.nViewStart)
+                         .arg(zone.nDocStartLine)
+                         .arg(zone.nDocStartCol)
+                         .arg(zone.nDocEndLine)
+                         .arg(zone.nDocEndCol)
+                         .arg(int(zone.nType));
+        QCOMPARE(zones.join(QLatin1Char(' ')), QStringLiteral("0:10.0-10.5/0 4:10.4-20.1/2 5:20.1-20.5/0 9:20.5-20.6/3"));
+        // Rectangles run on: the tail starts at the placeholder's right edge.
+        QVERIFY((*header)[5].m_rect.left() >= (*header)[4].m_rect.right());
+
+        auto empty = filler->Fill(22, nullptr, 0);
+        QCOMPARE(int(empty.size()), 1);
+        QCOMPARE(empty[0]->size(), 0);
+        QCOMPARE(int(empty[0]->m_zones.size()), 1);
+        QCOMPARE(int(empty[0]->m_zones[0].nType), 3);
+        QCOMPARE(empty[0]->m_zones[0].nDocEndCol, 1);
+    }
+
+    // A right-to-left run is laid out from its end; the space after it stays outside.
+    void fillerReversesRightToLeft()
+    {
+        const QString hebrew = QString::fromUtf8("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xd7\xa2\xd7\x95\xd7\x9c\xd7\x9d");
+        SManaged m(m_editor, QStringLiteral("ab ") + hebrew + QStringLiteral(" x"));
+        auto filler = m.manager.CreateFiller(0);
+        auto lines = filler->Fill(0, nullptr, 0);
+        QCOMPARE(int(lines.size()), 1);
+        QString chars;
+        for (int i = 0; i < lines[0]->size(); ++i)
+            chars += QChar((*lines[0])[i].m_ch);
+        QString reversed = hebrew;
+        std::reverse(reversed.begin(), reversed.end());
+        QCOMPARE(chars, QStringLiteral("ab ") + reversed + QStringLiteral(" x"));
+        QCOMPARE(int(lines[0]->m_zones.size()), 4);
+        QCOMPARE(int(lines[0]->m_zones[1].nType), 1);
+        QCOMPARE(lines[0]->m_zones[1].nDocStartCol, 3);
+        QCOMPARE(lines[0]->m_zones[1].nDocEndCol, 3 + hebrew.size());
+        QCOMPARE((*lines[0])[3].m_nRtlCol, 3 + hebrew.size() - 1);
+    }
+
+    // Word wrap breaks lines at the view's width, never before a line's first
+    // character, and moves a placeholder that does not fit whole.
+    void fillerWraps()
+    {
+        SManaged m(m_editor, QStringLiteral("abcdefghij\nabc{def\n}\n"));
+        const int cell = m.edit->GetFontMetrics()->GetCharCellSize(u'a', 0).width();
+        auto texts = [](const std::vector<std::shared_ptr<CViewLine>> &lines) {
+            QStringList out;
+            for (const auto &line : lines) {
+                QString chars;
+                for (int i = 0; i < line->size(); ++i)
+                    chars += (*line)[i].m_ch == kPlaceholderChar ? QChar('#') : QChar((*line)[i].m_ch);
+                out << chars;
+            }
+            return out.join(QLatin1Char('|'));
+        };
+        auto narrow = m.manager.CreateFiller(1, 5 * cell);
+        auto wrapped = narrow->Fill(0, nullptr, 0);
+        QCOMPARE(texts(wrapped), QStringLiteral("abcd|efgh|ij"));
+        QCOMPARE(wrapped[0]->m_bStepBack, true);
+        QCOMPARE(wrapped[1]->m_bStartsDocLine, false);
+        QCOMPARE(wrapped[1]->m_docStart.x, 4);
+        QCOMPARE(wrapped[2]->m_bStepBack, false);
+        auto tiny = m.manager.CreateFiller(1, 1);
+        QCOMPARE(texts(tiny->Fill(0, nullptr, 0)), QStringLiteral("a|b|c|d|e|f|g|h|i|j"));
+
+        m.Search(QStringLiteral("<?php\n"));
+        SCollapsingBlock block;
+        block.m_start = block.m_shownStart = CTextPoint(3, 1);
+        block.m_end = block.m_shownEnd = CTextPoint(1, 2);
+        block.m_sPlaceholder = L"...";
+        m.manager.GetBlocks() = {block};
+        m.manager.SetCollapsed(0, 1);
+        auto placed = narrow->Fill(1, nullptr, 0);
+        QCOMPARE(texts(placed), QStringLiteral("abc|#"));
+    }
+
     void visibilityQueries()
     {
         SManaged m(m_editor, Php);

@@ -852,6 +852,18 @@ int CCodeColapsingManager::CountShownLinesInPage()
     return count;
 }
 
+std::unique_ptr<TE::Editor::IFiller> CCodeColapsingManager::CreateFiller(int wordWrap, int viewWidth)
+{
+    if (!Alive(m_pEdit))
+        return nullptr;
+    TE::Editor::IFontMetrics *metrics = m_pEdit->GetFontMetrics();
+    if (wordWrap) {
+        const int width = viewWidth > 0 ? viewWidth : m_pEdit->GetViewSettings()->GetViewWidth();
+        return std::make_unique<CCodeColapsingWWFiller>(this, m_pEdit->GetDocBuffer(), metrics, width);
+    }
+    return std::make_unique<CCodeColapsingFiller>(this, m_pEdit->GetDocBuffer(), metrics);
+}
+
 TE::SyntaxParser::CTagTree &CCodeColapsingManager::GetXmlTagTree()
 {
     for (const auto &handler : m_handlers) {

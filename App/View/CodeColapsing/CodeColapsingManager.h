@@ -6,6 +6,7 @@
 // edit touched a character that opens or closes a block, and folds the editor's lines
 // to match: a collapsed block hides the lines after its first line.
 
+#include "App/View/CodeColapsing/CodeColapsingFiller.h"
 #include "App/View/CodeColapsing/CodeCollapsingHandler.h"
 #include "Interface/ICodeColapsingManager.h"
 
@@ -72,6 +73,9 @@ public:
     int CountShownLines() override;
     int CountShownLinesInPage() override;
 
+    // A line filler over this manager's lines (with word wrap when asked): the caller
+    // owns it. viewWidth 0 takes the view's width.
+    std::unique_ptr<TE::Editor::IFiller> CreateFiller(int wordWrap, int viewWidth = 0);
     // The tag tree of the "XML" finder; throws when there is none.
     TE::SyntaxParser::CTagTree &GetXmlTagTree();
     // The block search over a given parsed document and its text (Refresh uses the
