@@ -4,6 +4,7 @@
 
 #include "App/View/CodeColapsing/CCViewItems.h"
 #include "App/View/CodeColapsing/CodeColapsingManager.h"
+#include "App/View/CodeColapsing/CodeColapsingRefs.h"
 #include "Outside/Editor/Editor.h"
 #include "Outside/Editor/tests/EditorTestKit.h"
 #include "Outside/Editor/tests/TestWnd.h"
@@ -562,6 +563,77 @@ private slots:
         m.manager.SetCollapsed(0, 1);
         auto placed = narrow->Fill(1, nullptr, 0);
         QCOMPARE(texts(placed), QStringLiteral("abc|#"));
+    }
+
+    // Links between document and view characters: one to one without blocks; with a
+    // collapsed block every hidden character points at the placeholder, the placeholder
+    // at the block's start and the block's end at the character after it.
+    void crossReferences()
+    {
+        auto records = [](SManaged &m, CDocRefs &doc, CViewRefs &view) {
+            IDocBuffer &buffer = *m.buffer;
+            doc.assign(size_t(buffer.GetLinesCount()), SDocLineRefs());
+            for (int line = 0; line < buffer.GetLinesCount(); ++line)
+                doc[size_t(line)].m_chars.resize(size_t(buffer.GetLineLength(line) + 1));
+            auto filler = m.manager.CreateFiller(0);
+            view.clear();
+            for (int line = 0; line < buffer.GetLinesCount(); ++line) {
+                for (const auto &made : filler->Fill(line, view.empty() ? nullptr : view.back().get(), 0))
+                    view.push_back(made);
+            }
+        };
+        auto viewOf = [](const CDocRefs &doc, int x, int y) {
+            const SDocCharData &data = doc[size_t(y)].m_chars[size_t(x)];
+            return QStringLiteral("%1,%2%3").arg(data.m_nViewCol).arg(data.m_nViewLine).arg(data.m_bLinked ? "" : "?");
+        };
+        auto docOf = [](const CViewRefs &view, int x, int y) {
+            const SViewCharData &data = x < view[size_t(y)]->size() ? (*view[size_t(y)])[x] : view[size_t(y)]->m_lineEnd;
+            return QStringLiteral("%1,%2%3").arg(data.m_nDocCol).arg(data.m_nDocLine).arg(data.m_bLinked ? "" : "?");
+        };
+
+        SManaged plain(m_editor, QStringLiteral("ab\ncd\n\nxyz"));
+        CDocRefs doc;
+        CViewRefs view;
+        records(plain, doc, view);
+        CCodeColapsingRefs(&plain.manager, doc, view, false).MapRange(CTextPoint(0, 0), CTextPoint(3, 3));
+        for (int line = 0; line < int(doc.size()); ++line) {
+            for (int column = 0; column < int(doc[size_t(line)].m_chars.size()); ++column) {
+                QCOMPARE(viewOf(doc, column, line), QStringLiteral("%1,%2").arg(column).arg(line));
+                QCOMPARE(docOf(view, column, line), QStringLiteral("%1,%2").arg(column).arg(line));
+            }
+        }
+
+        QStringList lines;
+        for (int i = 0; i < 25; ++i)
+            lines << QStringLiteral("line %1").arg(i);
+        lines[10] = QStringLiteral("abcd{ x");
+        lines[20] = QStringLiteral("}tail");
+        SManaged m(m_editor, lines.join(QLatin1Char('\n')));
+        SCollapsingBlock block;
+        block.m_start = block.m_shownStart = CTextPoint(4, 10);
+        block.m_end = block.m_shownEnd = CTextPoint(1, 20);
+        block.m_sPlaceholder = L"...";
+        m.manager.GetBlocks() = {block};
+        m.manager.SetCollapsed(0, 1);
+        records(m, doc, view);
+        QCOMPARE(int(view.size()), 15);
+        CCodeColapsingRefs(&m.manager, doc, view, false).MapRange(CTextPoint(0, 0), CTextPoint(6, 24));
+        QCOMPARE(viewOf(doc, 3, 10), QStringLiteral("3,10"));
+        for (const CTextPoint &hidden : {CTextPoint(4, 10), CTextPoint(6, 10), CTextPoint(7, 10), CTextPoint(0, 15),
+                                         CTextPoint(0, 20)})
+            QCOMPARE(viewOf(doc, hidden.x, hidden.y), QStringLiteral("4,10"));
+        QCOMPARE(docOf(view, 4, 10), QStringLiteral("4,10"));
+        QCOMPARE(viewOf(doc, 1, 20), QStringLiteral("5,10"));
+        QCOMPARE(docOf(view, 5, 10), QStringLiteral("1,20"));
+        QCOMPARE(viewOf(doc, 0, 21), QStringLiteral("0,11"));
+        QCOMPARE(docOf(view, 0, 11), QStringLiteral("0,21"));
+
+        // The same links when the view is linked again from a changed line on.
+        records(m, doc, view);
+        CCodeColapsingRefs(&m.manager, doc, view, false).MapChanged(0, 0, 0);
+        QCOMPARE(viewOf(doc, 0, 15), QStringLiteral("4,10"));
+        QCOMPARE(viewOf(doc, 1, 20), QStringLiteral("5,10"));
+        QCOMPARE(docOf(view, 0, 11), QStringLiteral("0,21"));
     }
 
     void visibilityQueries()
