@@ -634,6 +634,37 @@ private slots:
         QCOMPARE(viewOf(doc, 0, 15), QStringLiteral("4,10"));
         QCOMPARE(viewOf(doc, 1, 20), QStringLiteral("5,10"));
         QCOMPARE(docOf(view, 0, 11), QStringLiteral("0,21"));
+
+        // With word wrap a view line ending at a wrap point ends where the next one
+        // starts.
+        SManaged wrapped(m_editor, QStringLiteral("abcdefghij\nxy"));
+        const int cell = wrapped.edit->GetFontMetrics()->GetCharCellSize(u'a', 0).width();
+        IDocBuffer &buffer = *wrapped.buffer;
+        doc.assign(2, SDocLineRefs());
+        for (int line = 0; line < 2; ++line)
+            doc[size_t(line)].m_chars.resize(size_t(buffer.GetLineLength(line) + 1));
+        auto filler = wrapped.manager.CreateFiller(1, 5 * cell);
+        view.clear();
+        for (int line = 0; line < 2; ++line) {
+            for (const auto &made : filler->Fill(line, nullptr, 0))
+                view.push_back(made);
+        }
+        QCOMPARE(int(view.size()), 4);
+        for (int variant = 0; variant < 2; ++variant) {
+            CCodeColapsingRefs refs(&wrapped.manager, doc, view, true);
+            if (variant == 0)
+                refs.MapChanged(0, 0, 0);
+            else
+                refs.MapChangedLines(0, 0, 0);
+            QCOMPARE(docOf(view, 4, 0), QStringLiteral("4,0?"));
+            QCOMPARE(docOf(view, 0, 1), QStringLiteral("4,0"));
+            QCOMPARE(viewOf(doc, 4, 0), QStringLiteral("0,1"));
+            QCOMPARE(viewOf(doc, 9, 0), QStringLiteral("1,2"));
+            QCOMPARE(viewOf(doc, 0, 1), QStringLiteral("0,3"));
+        }
+        CCodeColapsingRefs(&wrapped.manager, doc, view, true).ShiftLineRefs(1, 0, 3, 0, 2);
+        QCOMPARE(viewOf(doc, 0, 1), QStringLiteral("0,5"));
+        QCOMPARE(docOf(view, 0, 3), QStringLiteral("0,3"));
     }
 
     void visibilityQueries()

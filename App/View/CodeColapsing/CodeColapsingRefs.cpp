@@ -2,6 +2,8 @@
 
 #include "App/View/CodeColapsing/CodeColapsingManager.h"
 
+#include <algorithm>
+
 using TE::CTextPoint;
 using TE::Editor::SViewCharData;
 
@@ -54,16 +56,18 @@ SViewCharData &CCodeColapsingRefs::ViewChar()
 void CCodeColapsingRefs::Step(EMode mode)
 {
     const CTextPoint d(m_d.nIndex, m_d.nLine);
-    const bool shown = m_pManager->IsPosShown(d.x, d.y) != 0;
+    const bool shown = (mode == ChangedLines && m_pManager->GetCollapsedCount() == 0)
+                       || m_pManager->IsPosShown(d.x, d.y) != 0;
     SDocLineRefs &docLine = m_doc[size_t(m_d.nLine)];
     TE::Editor::SDocCharData &docChar = docLine.m_chars[size_t(m_d.nIndex)];
     const bool docLineFeed = m_d.nIndex == int(docLine.m_chars.size()) - 1;
     // A wrap point: the view line ends where the next one goes on with the same line.
-    if (mode == Changed && m_bWordWrap && ViewOnLineEnd() && !docLineFeed && !ViewAtEnd()) {
+    if (mode != Range && m_bWordWrap && ViewOnLineEnd() && !docLineFeed && !ViewAtEnd()) {
         SViewCharData &end = ViewChar();
         end.m_nDocCol = d.x;
         end.m_nDocLine = d.y;
         end.m_bLinked = 0;
+        // The document side stays: its character is the next view line's first.
         StepView();
         return;
     }
@@ -138,6 +142,38 @@ void CCodeColapsingRefs::MapRange(const CTextPoint &from, const CTextPoint &to)
 
 void CCodeColapsingRefs::MapChanged(int docLine, int viewLine, int viewColumn)
 {
+    LinkFrom(docLine, viewLine, viewColumn, Changed);
+}
+
+void CCodeColapsingRefs::MapChangedLines(int docLine, int viewLine, int viewColumn)
+{
+    LinkFrom(docLine, viewLine, viewColumn, ChangedLines);
+}
+
+void CCodeColapsingRefs::ShiftLineRefs(int docLine, int docColumn, int viewLine, int viewColumn, int offset)
+{
+    if (m_doc.empty() || m_view.empty())
+        return;
+    for (int line = docLine; line < int(m_doc.size()); ++line) {
+        SDocLineRefs &refs = m_doc[size_t(line)];
+        for (size_t i = line == docLine ? size_t(std::max(0, docColumn)) : 0; i < refs.m_chars.size(); ++i) {
+            refs.m_chars[i].m_nViewLine += offset;
+            refs.m_chars[i].m_bLinked = 1;
+        }
+        refs.m_nViewEndLine += offset;
+    }
+    for (int line = viewLine; line < int(m_view.size()); ++line) {
+        TE::Editor::CViewLine &view = *m_view[size_t(line)];
+        for (int i = line == viewLine ? std::max(0, viewColumn) : 0; i < view.size(); ++i) {
+            view[i].m_nDocLine += offset;
+            view[i].m_bLinked = 1;
+        }
+        view.m_lineEnd.m_nDocLine += offset;
+    }
+}
+
+void CCodeColapsingRefs::LinkFrom(int docLine, int viewLine, int viewColumn, EMode mode)
+{
     if (!m_pManager->IsActive() || m_doc.empty() || m_view.empty())
         return;
     m_v = SCursor{viewLine, viewColumn};
@@ -152,7 +188,7 @@ void CCodeColapsingRefs::MapChanged(int docLine, int viewLine, int viewColumn)
     m_v = SCursor{viewLine, viewColumn};
     m_d = SCursor{docLine, 0};
     while (!ViewAtEnd() && !DocAtEnd())
-        Step(Changed);
+        Step(mode);
     TE::Editor::CViewLine &lastView = *m_view.back();
     lastView.m_lineEnd.m_nDocCol = int(m_doc.back().m_chars.size()) - 1;
     lastView.m_lineEnd.m_nDocLine = int(m_doc.size()) - 1;

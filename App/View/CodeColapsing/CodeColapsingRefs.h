@@ -39,6 +39,13 @@ public:
     void MapRange(const TE::CTextPoint &from, const TE::CTextPoint &to);
     // Links everything from column 0 of the document line and the view position on.
     void MapChanged(int docLine, int viewLine, int viewColumn);
+    // The same, for lines relaid after a change: without collapsed blocks every position
+    // counts as shown.
+    void MapChangedLines(int docLine, int viewLine, int viewColumn);
+    // Adds the line offset to the view line of every document character from the
+    // position on and to the document line of every view character from the view
+    // position on, with the line-end records they pass.
+    void ShiftLineRefs(int docLine, int docColumn, int viewLine, int viewColumn, int offset);
 
 private:
     struct SCursor
@@ -46,9 +53,10 @@ private:
         int nLine = 0;
         int nIndex = 0;
     };
-    enum EMode { Range, Changed };
+    enum EMode { Range, Changed, ChangedLines };
 
     void Step(EMode mode);
+    void LinkFrom(int docLine, int viewLine, int viewColumn, EMode mode);
     bool DocAtEnd() const;
     bool ViewAtEnd() const;
     void StepDoc();
