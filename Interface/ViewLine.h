@@ -39,6 +39,17 @@ struct SLineMetrics
     int nCharWidth = 0;
 };
 
+// Where a view line shows a collapsed block's placeholder, and the block.
+struct SPlaceholderRecord
+{
+    int nViewCol = 0;
+    int nReserved = 0;
+    int nStartCol = 0;
+    int nStartLine = 0;
+    int nEndCol = 0;
+    int nEndLine = 0;
+};
+
 class CViewLine : public TE::Base::CLine<SViewCharData>
 {
 public:
@@ -56,6 +67,7 @@ public:
     bool m_bStepBack = false;               // continues on the next view line (wrapped)
     bool m_bStartsDocLine = true;
     SViewCharData m_lineEnd;                // rectangle and document position of the line end
+    std::vector<SPlaceholderRecord> m_placeholders;
 };
 
 using IViewLineSequence = TE::Base::IViewLineSequence<CViewLine>;

@@ -3,6 +3,14 @@
 
 #include "Interface/SDKImpl.h"
 
+class CCodeColapsingManager;
+
+namespace TE {
+namespace SDK {
+class IStandartView;
+}
+} // namespace TE
+
 class CCodeCollapsingCmd : public TE::SDK::CEmptyCmd
 {
 public:
@@ -16,6 +24,11 @@ public:
     void Update(TE::SDK::ICommandUI *ui) override;
 
 protected:
+    // The collapsing manager of the active standard view; null when there is none.
+    CCodeColapsingManager *ActiveManager(TE::SDK::IStandartView **view = nullptr);
+    // The final refresh of the active view edit after a command.
+    void RefreshActive();
+
     TE::SDK::IApplication *m_pApp = nullptr;
 
 private:
@@ -26,6 +39,7 @@ class CCollapseBlockCmd : public CCodeCollapsingCmd
 {
 public:
     explicit CCollapseBlockCmd(TE::SDK::IApplication *app);
+    void Execute(int) override;
     std::wstring GetName() override { return L"CCollapseBlockCmd"; }
 };
 
@@ -34,12 +48,14 @@ class CExpandBlockCmd : public CCodeCollapsingCmd
 {
 public:
     explicit CExpandBlockCmd(TE::SDK::IApplication *app);
+    void Execute(int) override;
 };
 
 class CCollapseAllBlocksCmd : public CCodeCollapsingCmd
 {
 public:
     explicit CCollapseAllBlocksCmd(TE::SDK::IApplication *app);
+    void Execute(int) override;
     std::wstring GetName() override { return L"CCollapseAllBlocksCmd"; }
 };
 
@@ -47,5 +63,6 @@ class CExpandAllBlocksCmd : public CCodeCollapsingCmd
 {
 public:
     explicit CExpandAllBlocksCmd(TE::SDK::IApplication *app);
+    void Execute(int) override;
     std::wstring GetName() override { return L"CExpandAllBlocksCmd"; }
 };

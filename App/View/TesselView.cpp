@@ -70,7 +70,7 @@ CTesselView::CTesselView(QWidget *parent, IDocument *document, QWidget *childFra
     , m_pChildFrame(childFrame)
     , m_caret(this)
 {
-    m_connections.emplace_back(m_collapsing.sigBlockChanged.connect([this] {
+    m_connections.emplace_back(m_collapsing.sigBlockChanged.connect([this](const TE::Editor::SCollapsingBlock *) {
         if (m_pVertAdapter)
             m_pVertAdapter->Update();
         if (m_pHorzAdapter)

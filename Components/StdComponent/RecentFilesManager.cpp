@@ -427,7 +427,8 @@ void CRecentFilesManager::OnViewCreate(IView *view)
         }
         if (TE::Editor::ICodeColapsingManager *collapsing = standard->GetCodeColapsingManager()) {
             state.connections.emplace_back(
-                collapsing->sigBlockChanged.connect([&state, standard] { state.ReadView(standard); }));
+                collapsing->sigBlockChanged.connect(
+                    [&state, standard](const TE::Editor::SCollapsingBlock *) { state.ReadView(standard); }));
         }
         const auto readDocument = [&state](IDocument *changed) { state.ReadDocument(changed); };
         state.connections.emplace_back(document->sigDocRename.connect(

@@ -20,6 +20,8 @@
 #include "Interface/IFindEngine.h"
 #include "Interface/IOutputWnd.h"
 #include "Interface/IViewEdit.h"
+#include "Interface/ICodeColapsingManager.h"
+#include "Interface/IEditor.h"
 #include "Interface/IDocBarManager.h"
 #include "Interface/IMainFrame.h"
 #include "Interface/IParserComponent.h"
@@ -1650,6 +1652,93 @@ private:
             result[QStringLiteral("first")] = firstCalls;
             result[QStringLiteral("second")] = secondCalls;
             result[QStringLiteral("stringAnswer")] = parser ? parser->sigStringRequest(L"probe") : -1;
+        } else if (op == QLatin1String("collapsing")) {
+            // The code collapsing of the document's view. "enable" switches the editor's
+            // setting first; "waitBlocks" waits for the manager's blocks (the first parse),
+            // "waitCollapsed" for that many collapsed blocks; "click" presses the
+            // collapsing margin beside the document line. Reports the multi-line blocks
+            // as [start column, start line, end column, end line, collapsed], one letter
+            // per line ('+' shown, '-' folded), the fold text after each folded line, the
+            // margins' widths and the scale factor.
+            IDocument *document = Doc(step);
+            auto *view = document ? dynamic_cast<IStandartView *>(document->GetActiveView()) : nullptr;
+            TE::Editor::IViewEdit *edit = view ? view->GetViewEdit() : nullptr;
+            TE::Editor::ICodeColapsingManager *collapsing = view ? view->GetCodeColapsingManager() : nullptr;
+            if (step.contains(QStringLiteral("enable"))) {
+                auto editor = m_pApp->GetComponentAs<TE::Editor::IEditor>(L"IEditor");
+                editor->GetSettings()->SetCodeCollapsing(step.value(QStringLiteral("enable")).toInt());
+            }
+            if (edit && collapsing) {
+                const int wanted = step.value(QStringLiteral("waitCollapsed")).toInt(0);
+                const bool waitBlocks = step.value(QStringLiteral("waitBlocks")).toBool();
+                QElapsedTimer waited;
+                waited.start();
+                while (((waitBlocks && collapsing->GetBlocks().empty())
+                        || int(collapsing->GetCollapsedBlocks().size()) < wanted)
+                       && waited.elapsed() < 30000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                QWidget *host = edit->GetWnd()->GetWidget();
+                auto *sci = qobject_cast<QsciScintillaBase *>(edit->GetEditWidget());
+                if (!sci && edit->GetEditWidget())
+                    sci = edit->GetEditWidget()->findChild<QsciScintillaBase *>();
+                if (step.contains(QStringLiteral("click")) && sci && host) {
+                    focusView(document, result);
+                    const QRect line = edit->GetCharRect(TE::CTextPoint(0, step.value(QStringLiteral("click")).toInt()));
+                    const QPoint at(edit->GetScreenItems()->GetTextArea().left() - 4, line.center().y());
+                    const QPoint inViewport = sci->viewport()->mapFromGlobal(host->mapToGlobal(at));
+                    QTest::mouseClick(sci->viewport(), Qt::LeftButton, Qt::NoModifier, inViewport);
+                    QCoreApplication::processEvents();
+                }
+                QJsonArray blocks;
+                for (const TE::Editor::SCollapsingBlock &block : collapsing->GetBlocks()) {
+                    if (block.IsMultiLine())
+                        blocks.append(QJsonArray{block.m_start.x, block.m_start.y, block.m_end.x, block.m_end.y,
+                                                 block.m_nCollapsed});
+                }
+                result[QStringLiteral("blocks")] = blocks;
+                QString shown;
+                QJsonObject foldTexts;
+                TE::Editor::IViewLines *lines = edit->GetViewLines();
+                for (int line = 0; line < edit->GetDocBuffer()->GetLinesCount(); ++line)
+                    shown += edit->IsLineShown(line) ? QLatin1Char('+') : QLatin1Char('-');
+                for (int index = 0; index < lines->GetCount(); ++index) {
+                    const auto viewLine = lines->GetLine(index);
+                    if (viewLine && viewLine->size() > 0
+                        && (*viewLine)[viewLine->size() - 1].m_ch == TE::Editor::kPlaceholderChar) {
+                        // The collapsed block the folded line begins.
+                        TE::Editor::SCollapsingBlock block;
+                        if (collapsing->FindBlockContaining(0, viewLine->m_docStart.y + 1, block))
+                            foldTexts[QString::number(viewLine->m_docStart.y)] = QString::fromStdWString(block.m_sPlaceholder);
+                    }
+                }
+                result[QStringLiteral("shown")] = shown;
+                result[QStringLiteral("placeholders")] = foldTexts;
+                result[QStringLiteral("enabled")] = collapsing->IsEnabled();
+                QJsonArray margins;
+                for (int margin = 0; sci && margin < 5; ++margin)
+                    margins.append(int(sci->SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, margin)));
+                result[QStringLiteral("margins")] = margins;
+                result[QStringLiteral("scale")] = double(m_pApp->GetScaleFactor());
+                const TE::CTextPoint caret = edit->GetPositioning()->GetCaret()->GetDocCaret();
+                result[QStringLiteral("caret")] = QJsonArray{caret.x, caret.y};
+            }
+            // Whether each of the four commands would be enabled now.
+            struct SUi final : TE::SDK::ICommandUI
+            {
+                int enabled = -1;
+                void Enable(int enable) override { enabled = enable; }
+                void SetCheck(int) override {}
+                void SetRadio(int) override {}
+            };
+            QJsonArray commands;
+            ICommandsStorage *storage = m_pApp->GetMainFrame()->GetCommandsStorage();
+            for (const wchar_t *text : {L"Collapse Block", L"Expand Block", L"Collapse All Blocks", L"Expand All Blocks"}) {
+                SUi ui;
+                if (TE::SDK::ICommand *command = storage ? storage->FindCommandByText(text) : nullptr)
+                    command->Update(&ui);
+                commands.append(ui.enabled);
+            }
+            result[QStringLiteral("commands")] = commands;
         } else if (op == QLatin1String("pairMarks")) {
             // The pair highlighting the view of the document shows: the runs of its
             // background and text indicators as (column, line) ranges with their colours.
