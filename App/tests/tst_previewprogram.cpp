@@ -1,6 +1,7 @@
 // The web preview in the real program on a real display: the Code/Preview switch of
 // document windows, the "&View" commands and their hotkeys, the page a preview shows for
-// an HTML, Markdown or PHP document, and the status-bar text of a hovered link.
+// an HTML, Markdown or PHP document, the status-bar text of a hovered link, and a page
+// saved from the preview's context menu through "Save as".
 #include "App/tests/ProbeRun.h"
 
 #include <QJsonDocument>

@@ -2,7 +2,9 @@
 // the "Explorer" bar through its dialog, named in the project's properties, files chosen
 // in the upload and download dialogs opened with Shift+Alt+U and Shift+Alt+D, against
 // OpenSSH's sshd started by the test; and the password asked for when the run does not
-// know it (against pyftpdlib), never written anywhere.
+// know it (against pyftpdlib), never written anywhere; against a slowed pyftpdlib, the
+// status bar's progress and the transfer commands while an upload runs and after it, and
+// a server folder the login may not write.
 
 #include "App/tests/ProbeRun.h"
 #include "Outside/Dirview/tests/TransferTestKit.h"
