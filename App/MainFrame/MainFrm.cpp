@@ -138,6 +138,9 @@ CMainFrame::CMainFrame(CTesselApp *app)
     m_pStatusBar = new CTEStatusBar(app);
     setStatusBar(m_pStatusBar);
     m_pStatusBarHandler = new CStatusBarHandler(m_pStatusBar, app);
+    // A background operation that ended (a transfer, say) changes what commands may
+    // run, with no input from the user to refresh their states.
+    connect(m_pStatusBar, &CTEStatusBar::sigEndProgress, this, [this] { RestartRefreshTimer(); }, Qt::QueuedConnection);
 
     m_pDocumentsArea = new CDocumentsArea(app, this, m_pLookManager);
     m_pCentralArea = new CCentralArea(m_pDocumentsArea, this);

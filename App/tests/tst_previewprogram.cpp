@@ -1,6 +1,7 @@
 // The web preview in the real program on a real display: the Code/Preview switch of
 // document windows, the "&View" commands and their hotkeys, the page a preview shows for
-// an HTML, Markdown or PHP document, and the status-bar text of a hovered link.
+// an HTML, Markdown or PHP document, the status-bar text of a hovered link, and a page
+// saved from the preview's context menu through "Save as".
 #include "App/tests/ProbeRun.h"
 
 #include <QJsonDocument>
@@ -19,6 +20,7 @@ class tst_PreviewProgram : public QObject
 
 private slots:
     void switchAndPreview();
+    void savePageThroughSaveAs();
     void serverMode();
     void classFinder();
     void classFinderFailure();
@@ -210,6 +212,48 @@ void tst_PreviewProgram::switchAndPreview()
     QCOMPARE(entries.value(next + 1), QStringLiteral("Previous view mode"));
     QCOMPARE(entry(view, QStringLiteral("Next view mode")).value(QStringLiteral("shortcut")).toString(), QStringLiteral("Alt+Right"));
     QCOMPARE(entry(view, QStringLiteral("Previous view mode")).value(QStringLiteral("shortcut")).toString(), QStringLiteral("Alt+Left"));
+}
+
+void tst_PreviewProgram::savePageThroughSaveAs()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("The preview needs a display");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString html = dir.path() + QStringLiteral("/site/index.html");
+    const QByteArray source = "<html><body><h1>Kept heading</h1><p>saved-marker-5e1</p></body></html>\n";
+    QVERIFY(writeAll(html, source));
+    const QString target = dir.path() + QStringLiteral("/elsewhere/copy.html");
+    QVERIFY(QDir().mkpath(QFileInfo(target).path()));
+    QJsonArray script;
+    script.append(open(html, QStringLiteral("h")));
+    script.append(keys(QStringLiteral("Alt+Right")));
+    script.append(web(QStringLiteral("index.html")));
+    script.append(step(QStringLiteral("savePage"), {{QStringLiteral("file"), target},
+                                                    {QStringLiteral("contains"), QStringLiteral("saved-marker-5e1")}}));
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const SRun run = runSteps(box, script, {}, {{QStringLiteral("choosers"), QJsonArray{target}}}, {}, webEnvironment());
+    QVERIFY2(run.ok, run.stderrText.right(3000).constData());
+    QVERIFY(resultAt(run, 2).value(QStringLiteral("loaded")).toBool());
+    const QJsonObject saved = resultAt(run, 3);
+    const QString report = QString::fromUtf8(QJsonDocument(saved).toJson());
+    QVERIFY2(saved.value(QStringLiteral("menu")).toBool(), qPrintable(report));
+    QVERIFY2(saved.value(QStringLiteral("saveEntry")).toBool(), qPrintable(report));
+    // "Save as" was asked once, proposing the page's own name.
+    const QJsonArray asked = run.docs.value(QStringLiteral("choosers")).toArray();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].toObject().value(QStringLiteral("caption")).toString(), QStringLiteral("Save as"));
+    QCOMPARE(QFileInfo(asked[0].toObject().value(QStringLiteral("start")).toString()).fileName(),
+             QStringLiteral("index.html"));
+    // The chosen file holds the page; the document is as it was, and nothing else is
+    // written beside the copy.
+    const QString text = saved.value(QStringLiteral("text")).toString();
+    QVERIFY2(text.contains(QStringLiteral("saved-marker-5e1")) && text.contains(QStringLiteral("Kept heading")),
+             qPrintable(report));
+    QCOMPARE(readAll(target), QByteArray(text.toUtf8()));
+    QCOMPARE(readAll(html), source);
+    QCOMPARE(QDir(QFileInfo(target).path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("copy.html")});
 }
 
 void tst_PreviewProgram::serverMode()

@@ -346,9 +346,11 @@ void CFileTransfer::Run(TransferList items, bool download)
              .arg(failed)
              + (index == count ? hint : QString()),
          failed > 0 || done < count);
+    // Idle before the bar's end is announced: what refreshes on that end (the transfer
+    // commands' states) sees the transfer over.
+    m_busy = false;
     if (bar)
         bar->EndProgress();
-    m_busy = false;
     QMetaObject::invokeMethod(this, [this, download] { emit finished(download); }, Qt::QueuedConnection);
 }
 

@@ -1,6 +1,7 @@
 #include "ProbeTransfer.h"
 
 #include "Interface/IApplication.h"
+#include "Interface/ICommandsStorage.h"
 #include "Interface/IExplorer.h"
 #include "Interface/IMainFrame.h"
 #include "Lib/MessageBox.h"
@@ -17,7 +18,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
@@ -281,6 +287,67 @@ QJsonArray NewOutputLines(TE::SDK::IApplication *app)
     return out;
 }
 
+QString PlainText(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
+// Records what a command's Update says.
+struct SRecordingUI : TE::SDK::ICommandUI
+{
+    int enabled = -1;
+    void Enable(int enable) override { enabled = enable; }
+    void SetCheck(int) override {}
+    void SetRadio(int) override {}
+};
+
+const QStringList kTransferCommands{QStringLiteral("CUploadPrjCmd"), QStringLiteral("CDownloadPrjCmd"),
+                                    QStringLiteral("CUploadPrjNoHotkeyCmd"), QStringLiteral("CDownloadPrjNoHotkeyCmd")};
+
+// The entries a user reaches the transfer commands by: "Upload" and "Download" of the
+// "Project" menu and of every toolbar (the project bar's among them), as "menu:Upload" or
+// "bar:<toolbar>:Upload" with the action, in a fixed order.
+QList<QPair<QString, QAction *>> TransferEntries(QMainWindow *window)
+{
+    QList<QPair<QString, QAction *>> out;
+    const QStringList texts{QStringLiteral("Upload"), QStringLiteral("Download")};
+    for (QAction *top : window->menuBar()->actions()) {
+        if (!top->menu() || PlainText(top->text()) != QLatin1String("Project"))
+            continue;
+        for (QAction *action : top->menu()->actions()) {
+            if (texts.contains(PlainText(action->text())))
+                out.append({QStringLiteral("menu:") + PlainText(action->text()), action});
+        }
+    }
+    for (QToolBar *bar : window->findChildren<QToolBar *>()) {
+        for (QAction *action : bar->actions()) {
+            if (texts.contains(PlainText(action->text())))
+                out.append({QStringLiteral("bar:%1:%2").arg(bar->objectName(), PlainText(action->text())), action});
+        }
+    }
+    return out;
+}
+
+// The enabled state the four transfer commands give now, by name, as "1" or "0".
+QString CommandStates(TE::SDK::IApplication *app)
+{
+    QString out;
+    TE::SDK::ICommandsStorage *storage = app->GetMainFrame()->GetCommandsStorage();
+    for (const QString &name : kTransferCommands) {
+        int state = -1;
+        for (TE::SDK::ICommand *command : storage->GetCommands()) {
+            if (command && QString::fromStdWString(command->GetName()) == name) {
+                SRecordingUI ui;
+                command->Update(&ui);
+                state = ui.enabled;
+                break;
+            }
+        }
+        out += state < 0 ? QLatin1Char('?') : QChar(QLatin1Char(state ? '1' : '0'));
+    }
+    return out;
+}
+
 } // namespace
 
 bool RunTransferStep(TE::SDK::IApplication *app, const QString &op, const QJsonObject &step, QJsonObject &result)
@@ -336,6 +403,72 @@ bool RunTransferStep(TE::SDK::IApplication *app, const QString &op, const QJsonO
             rows.append(list->item(row)->text());
         result[QStringLiteral("rows")] = rows;
         result[QStringLiteral("dialogs")] = TakeSeen();
+        return true;
+    }
+    if (op == QLatin1String("transferWatch")) {
+        // Watches the running transfer of the connection "connection" until it ends (at
+        // most "timeout" ms): each change of the status bar's progress ("text", "value",
+        // "maximum") and of the states of the transfer entries ("entries": each "1" or
+        // "0", in the order of "labels") and of the four commands ("commands"), with
+        // whether the transfer was still busy, and when ("ms"). Then waits up to "settle" ms for every
+        // entry to be enabled again, without any input that would refresh them, and
+        // reports the states it ended with ("after", "commandsAfter").
+        QMainWindow *window = app->GetMainFrame()->GetMainWindow();
+        auto explorer = boost::dynamic_pointer_cast<TE::SDK::IExplorer>(app->GetComponent(L"IExplorer"));
+        TE::SDK::IExplorerConnection *server
+            = explorer ? explorer->FindServerByName(step.value(QStringLiteral("connection")).toString().toStdWString())
+                       : nullptr;
+        TE::SDK::IFileTransfer *transfer = server ? server->GetUploader() : nullptr;
+        result[QStringLiteral("found")] = transfer != nullptr;
+        const auto entries = TransferEntries(window);
+        QJsonArray labels;
+        for (const auto &entry : entries)
+            labels.append(entry.first);
+        result[QStringLiteral("labels")] = labels;
+        const auto entryStates = [&entries] {
+            QString out;
+            for (const auto &entry : entries)
+                out += QLatin1Char(entry.second->isEnabled() ? '1' : '0');
+            return out;
+        };
+        QProgressBar *progress = window->statusBar()->findChild<QProgressBar *>();
+        QJsonArray samples;
+        QJsonObject last;
+        QElapsedTimer waited;
+        waited.start();
+        const int timeout = step.value(QStringLiteral("timeout")).toInt(120000);
+        bool busy = transfer && transfer->IsBusy();
+        while (transfer && waited.elapsed() < timeout) {
+            busy = transfer->IsBusy();
+            const QJsonObject sample{{QStringLiteral("busy"), busy},
+                                     {QStringLiteral("text"), progress ? progress->text() : QString()},
+                                     {QStringLiteral("value"), progress ? progress->value() : -1},
+                                     {QStringLiteral("maximum"), progress ? progress->maximum() : -1},
+                                     {QStringLiteral("entries"), entryStates()},
+                                     {QStringLiteral("commands"), CommandStates(app)}};
+            if (samples.isEmpty() || last != sample) {
+                last = sample;
+                QJsonObject timed = sample;
+                timed[QStringLiteral("ms")] = double(waited.elapsed());
+                samples.append(timed);
+            }
+            if (!busy)
+                break;
+            Pump(20);
+        }
+        result[QStringLiteral("busy")] = busy;
+        result[QStringLiteral("samples")] = samples;
+        const QString allOn(entries.size(), QLatin1Char('1'));
+        QElapsedTimer settled;
+        settled.start();
+        while (entryStates() != allOn && settled.elapsed() < step.value(QStringLiteral("settle")).toInt(5000))
+            Pump(20);
+        result[QStringLiteral("after")] = entryStates();
+        result[QStringLiteral("commandsAfter")] = CommandStates(app);
+        result[QStringLiteral("progressAfter")] = progress ? progress->text() : QString();
+        Pump(200); // the last lines are posted to the output bar
+        result[QStringLiteral("dialogs")] = TakeSeen();
+        result[QStringLiteral("output")] = NewOutputLines(app);
         return true;
     }
     if (op == QLatin1String("transferWait")) {

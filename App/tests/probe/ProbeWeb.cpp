@@ -20,8 +20,10 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
@@ -263,6 +265,69 @@ bool RunWebStep(TE::SDK::IApplication *app, const QString &op, const QJsonObject
                                        {QStringLiteral("checked"), button->isChecked()}});
         }
         result[QStringLiteral("buttons")] = buttons;
+        return true;
+    }
+    if (op == QLatin1String("savePage")) {
+        // The user right-clicks the active window's preview and picks the page's save
+        // entry from its menu (the save chooser is answered from the script's
+        // "choosers"); waits up to "timeout" ms for "file" to hold "contains". The menu's
+        // entries, whether the entry was there, how the menu was opened ("opened": "mouse"
+        // or "menuEvent") and the file's text.
+        QWebEngineView *view = PreviewOf(ActiveFrame(app));
+        result[QStringLiteral("found")] = view != nullptr;
+        if (!view)
+            return true;
+        QWidget *target = view->focusProxy() ? view->focusProxy() : view;
+        const QPoint at(target->width() / 2, target->height() - 10);
+        const auto popup = [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); };
+        const auto waitPopup = [&popup](int ms) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!popup() && waited.elapsed() < ms)
+                Pump(20);
+            return popup();
+        };
+        QTest::mousePress(target, Qt::RightButton, {}, at);
+        QTest::mouseRelease(target, Qt::RightButton, {}, at);
+        QMenu *menu = waitPopup(3000);
+        result[QStringLiteral("opened")] = menu ? QStringLiteral("mouse") : QStringLiteral("menuEvent");
+        if (!menu) {
+            // The window system's own menu key, as the keyboard user asks for it.
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+            QCoreApplication::sendEvent(target, &event);
+            menu = waitPopup(5000);
+        }
+        result[QStringLiteral("menu")] = menu != nullptr;
+        if (!menu)
+            return true;
+        QJsonArray entries;
+        QAction *save = nullptr;
+        for (QAction *action : menu->actions()) {
+            entries.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+            if (action == view->page()->action(QWebEnginePage::SavePage))
+                save = action;
+        }
+        result[QStringLiteral("entries")] = entries;
+        result[QStringLiteral("saveEntry")] = save != nullptr;
+        if (!save) {
+            menu->close();
+            return true;
+        }
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(save).center());
+        const QString file = step.value(QStringLiteral("file")).toString();
+        const QByteArray contains = step.value(QStringLiteral("contains")).toString().toUtf8();
+        QByteArray text;
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < step.value(QStringLiteral("timeout")).toInt(30000)) {
+            QFile saved(file);
+            if (saved.open(QIODevice::ReadOnly))
+                text = saved.readAll();
+            if (!contains.isEmpty() && text.contains(contains))
+                break;
+            Pump(50);
+        }
+        result[QStringLiteral("text")] = QString::fromUtf8(text);
         return true;
     }
     if (op == QLatin1String("webButton")) {

@@ -2,13 +2,17 @@
 // the "Explorer" bar through its dialog, named in the project's properties, files chosen
 // in the upload and download dialogs opened with Shift+Alt+U and Shift+Alt+D, against
 // OpenSSH's sshd started by the test; and the password asked for when the run does not
-// know it (against pyftpdlib), never written anywhere.
+// know it (against pyftpdlib), never written anywhere; against a slowed pyftpdlib, the
+// status bar's progress and the transfer commands while an upload runs and after it, and
+// a server folder the login may not write.
 
 #include "App/tests/ProbeRun.h"
 #include "Outside/Dirview/tests/TransferTestKit.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -44,6 +48,55 @@ QJsonObject choose(const QStringList &checked)
 {
     return QJsonObject{{QStringLiteral("check"), QJsonArray::fromStringList(checked)},
                        {QStringLiteral("button"), QStringLiteral("ok")}};
+}
+
+QJsonObject watch(const QString &connection)
+{
+    return step(QStringLiteral("transferWatch"),
+                {{QStringLiteral("connection"), connection}, {QStringLiteral("timeout"), 120000},
+                 {QStringLiteral("settle"), 5000}});
+}
+
+// pyftpdlib's server receiving at most about 64 KiB a second (after a first burst), so
+// that a transfer of a few hundred KiB lasts seconds; below "locked" the login may list
+// and read but not write.
+const char kSlowServerScript[] = R"PY(
+import optparse, os
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.servers import FTPServer
+
+p = optparse.OptionParser()
+for flag in ('-i', '-d', '-u', '-P'):
+    p.add_option(flag)
+p.add_option('-p', type='int')
+p.add_option('-w', action='store_true')
+o, _ = p.parse_args()
+
+auth = DummyAuthorizer()
+auth.add_user(o.u, o.P, o.d, perm='elradfmwMT')
+locked = os.path.join(o.d, 'locked')
+if os.path.isdir(locked):
+    auth.override_perm(o.u, locked, 'elr', recursive=True)
+dtp = ThrottledDTPHandler
+dtp.read_limit = 64 * 1024
+handler = FTPHandler
+handler.authorizer = auth
+handler.dtp_handler = dtp
+FTPServer((o.i, o.p), handler).serve_forever()
+)PY";
+
+QJsonObject ftpConnection(const QString &name, int port)
+{
+    return QJsonObject{
+        {QStringLiteral("choose"), QJsonObject{{QStringLiteral("protocol"), QStringLiteral("FTP")}}},
+        {QStringLiteral("fields"),
+         QJsonObject{{QStringLiteral("name"), name},
+                     {QStringLiteral("host"), QStringLiteral("127.0.0.1")},
+                     {QStringLiteral("user"), TestServers::CFtpServer::User()},
+                     {QStringLiteral("password"), TestServers::CFtpServer::Password()}}},
+        {QStringLiteral("spins"), QJsonObject{{QStringLiteral("port"), port}}},
+        {QStringLiteral("button"), QStringLiteral("ok")}};
 }
 
 QString projectFile(const QString &site)
@@ -273,6 +326,133 @@ private slots:
             QCOMPARE(fileHolding(sandbox + folder, password.toUtf8()), QString());
         QCOMPARE(fileHolding(site, password.toUtf8()), QString());
         QVERIFY(!run.stderrText.contains(password.toUtf8()));
+    }
+
+    void progressShowsAndCommandsWaitWhileATransferRuns()
+    {
+        QTemporaryDir served;
+        TestServers::CFtpServer server;
+        QVERIFY(server.Start(served.path(), kSlowServerScript));
+        QTemporaryDir dir;
+        const QString site = dir.path() + QStringLiteral("/site");
+        // The server lets a data connection's first 128 KiB through at once, then about
+        // 64 KiB a second: about two seconds a file, so the states are seen while it runs.
+        const QStringList names{QStringLiteral("a.bin"), QStringLiteral("b.bin"), QStringLiteral("c.bin")};
+        QMap<QString, QByteArray> files;
+        for (int i = 0; i < names.size(); ++i) {
+            QByteArray bytes = TestKit::BinaryBytes().repeated(12).left(160 * 1024);
+            bytes[0] = char('a' + i);
+            files[names[i]] = bytes;
+            QVERIFY(WriteFile(site + QLatin1Char('/') + names[i], bytes));
+        }
+        const QString project = projectFile(site);
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        const SRun run = runSteps(box,
+                                  {answers({ftpConnection(QStringLiteral("slow"), server.Port()),
+                                            properties(QStringLiteral("slow"), QStringLiteral("www")), choose(names)}),
+                                   step(QStringLiteral("explorer"), {{QStringLiteral("click"), QStringLiteral("Add...")}}),
+                                   step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
+                                   menuCommand(QStringLiteral("Project"), QStringLiteral("&Modify"), true),
+                                   keys(QStringLiteral("Shift+Alt+U")),
+                                   watch(QStringLiteral("slow"))},
+                                  {}, {}, {}, onTestDisplay());
+        QVERIFY2(run.ok, run.stderrText.constData());
+        const QJsonObject watched = resultAt(run, 5);
+        QVERIFY(watched.value(QStringLiteral("found")).toBool());
+        QVERIFY(!watched.value(QStringLiteral("busy")).toBool());
+        // What was seen, compactly, for a failure's message.
+        QString report = strings(watched.value(QStringLiteral("labels"))).join(QLatin1Char(' '));
+        for (const QJsonValue &sample : watched.value(QStringLiteral("samples")).toArray())
+            report += QLatin1Char('\n') + QString::fromUtf8(QJsonDocument(sample.toObject()).toJson(QJsonDocument::Compact));
+
+        // The menu's entries and the project bar's buttons.
+        const QStringList labels = strings(watched.value(QStringLiteral("labels")));
+        QVERIFY2(labels.contains(QStringLiteral("menu:Upload")) && labels.contains(QStringLiteral("menu:Download")),
+                 qPrintable(report));
+        QCOMPARE(labels.filter(QRegularExpression(QStringLiteral("^bar:.*:(Upload|Download)$"))).size(), 2);
+        const QString allOff(labels.size(), QLatin1Char('0'));
+        const QString allOn(labels.size(), QLatin1Char('1'));
+
+        QList<QJsonObject> running;
+        for (const QJsonValue &sample : watched.value(QStringLiteral("samples")).toArray()) {
+            if (sample.toObject().value(QStringLiteral("busy")).toBool())
+                running << sample.toObject();
+        }
+        QVERIFY2(!running.isEmpty(), qPrintable(report));
+        // While it runs the four commands say disabled, and what the user sees follows
+        // them: once off, the entries stay off until the end.
+        bool off = false;
+        bool midway = false;
+        for (const QJsonObject &sample : running) {
+            QVERIFY2(sample.value(QStringLiteral("commands")).toString() == QLatin1String("0000"), qPrintable(report));
+            const QString entries = sample.value(QStringLiteral("entries")).toString();
+            if (off)
+                QVERIFY2(entries == allOff, qPrintable(report));
+            off = off || entries == allOff;
+            // The status bar shows the transfer and how far it got: four items, the
+            // folder and the three files.
+            const int value = sample.value(QStringLiteral("value")).toInt();
+            if (sample.value(QStringLiteral("text")).toString().startsWith(QLatin1String("Uploading to slow "))
+                && sample.value(QStringLiteral("maximum")).toInt() == 4 && value > 0 && value < 4)
+                midway = true;
+        }
+        QVERIFY2(off, qPrintable(report));
+        QVERIFY2(midway, qPrintable(report));
+        // After it the commands and the entries are on again, and the bar says so.
+        QCOMPARE(watched.value(QStringLiteral("commandsAfter")).toString(), QStringLiteral("1111"));
+        QCOMPARE(watched.value(QStringLiteral("after")).toString(), allOn);
+        QCOMPARE(watched.value(QStringLiteral("progressAfter")).toString(), QStringLiteral("Done"));
+        QCOMPARE(strings(watched.value(QStringLiteral("output"))),
+                 QStringList{QStringLiteral("Status: Uploading to \"slow\": 4 of 4 item(s) done, 0 failed.")});
+        for (const QString &name : names)
+            QVERIFY2(ReadFile(served.path() + QStringLiteral("/www/") + name) == files.value(name), qPrintable(name));
+    }
+
+    void permissionDeniedFailsEachItem()
+    {
+        QTemporaryDir served;
+        QVERIFY(QDir().mkpath(served.path() + QStringLiteral("/locked")));
+        TestServers::CFtpServer server;
+        QVERIFY(server.Start(served.path(), kSlowServerScript));
+        QTemporaryDir dir;
+        const QString site = dir.path() + QStringLiteral("/site");
+        QVERIFY(WriteFile(site + QStringLiteral("/a.php"), "<?php echo 'a';\n"));
+        QVERIFY(WriteFile(site + QStringLiteral("/sub/b.php"), "<?php echo 'b';\n"));
+        const QString project = projectFile(site);
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        const SRun run = runSteps(box,
+                                  {answers({ftpConnection(QStringLiteral("locked"), server.Port()),
+                                            properties(QStringLiteral("locked"), QStringLiteral("locked/www")),
+                                            choose({QStringLiteral("a.php"), QStringLiteral("sub")})}),
+                                   step(QStringLiteral("explorer"), {{QStringLiteral("click"), QStringLiteral("Add...")}}),
+                                   step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
+                                   menuCommand(QStringLiteral("Project"), QStringLiteral("&Modify"), true),
+                                   keys(QStringLiteral("Shift+Alt+U")),
+                                   waitFor(QStringLiteral("locked"))},
+                                  {}, {}, {}, onTestDisplay());
+        QVERIFY2(run.ok, run.stderrText.constData());
+        const QJsonObject waited = resultAt(run, 5);
+        QVERIFY(!waited.value(QStringLiteral("busy")).toBool());
+        const QStringList lines = strings(waited.value(QStringLiteral("output")));
+        const QString report = lines.join(QLatin1Char('\n'));
+        // The remote folder, the file, the sub-folder and its file: each refused once,
+        // and none counted as done.
+        QCOMPARE(lines.size(), 5);
+        QVERIFY2(lines.last() == QLatin1String("Error: Uploading to \"locked\": 0 of 4 item(s) done, 4 failed."),
+                 qPrintable(report));
+        const QStringList failures = lines.mid(0, 4);
+        const QStringList items{QStringLiteral("/locked/www/\""), QStringLiteral("/a.php\""),
+                                QStringLiteral("/locked/www/sub\""), QStringLiteral("/sub/b.php\"")};
+        for (const QString &item : items)
+            QVERIFY2(failures.filter(item).size() == 1, qPrintable(item + QLatin1Char('\n') + report));
+        // Each says it failed and why: the server's refusal.
+        for (const QString &line : failures)
+            QVERIFY2(line.startsWith(QLatin1String("Error: Cannot "))
+                         && (line.contains(QLatin1String("550")) || line.contains(QLatin1String("denied"))),
+                     qPrintable(report));
+        QCOMPARE(TestKit::Listing(served.path()), QStringList{QStringLiteral("locked/")});
     }
 };
 
