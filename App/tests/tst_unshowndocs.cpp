@@ -21,7 +21,15 @@ QByteArray phpFile(int index)
 {
     QByteArray text = "<?php\n// file " + QByteArray::number(index) + "\n";
     for (int line = 2; line < 200; ++line) {
-        if (line == 100)
+        // Lines 10 to 20 are one block: the "{" at column 15 of line 10, the "}" alone
+        // on line 20.
+        if (line == 10)
+            text += "function g($a) {\n";
+        else if (line > 10 && line < 20)
+            text += "    $a = $a + " + QByteArray::number(index) + ";\n";
+        else if (line == 20)
+            text += "}\n";
+        else if (line == 100)
             text += "$needle = " + QByteArray::number(index) + ";\n";
         else
             text += "function f" + QByteArray::number(line) + "($a) { return $a * " + QByteArray::number(index)
@@ -56,7 +64,7 @@ void seedRecentFile(AppSandbox &box, const QString &path)
     QSettings raw(box.configFile(), QSettings::IniFormat);
     raw.setValue(QStringLiteral("RFiles/File0/FileName"), path);
     raw.setValue(QStringLiteral("RFiles/File0/CursorPos"), QStringLiteral("3:160"));
-    raw.setValue(QStringLiteral("RFiles/File0/Blocks"), QStringLiteral("0:10:1:20;"));
+    raw.setValue(QStringLiteral("RFiles/File0/Blocks"), QStringLiteral("15:10:1:20;"));
 }
 
 // The views step's entry of a file.
@@ -311,7 +319,7 @@ void tst_UnshownDocs::closingUnshownDocumentsLosesNothing()
             continue;
         found = true;
         QCOMPARE(stored.value(key + QStringLiteral("CursorPos")).toString(), QStringLiteral("3:160"));
-        QCOMPARE(stored.value(key + QStringLiteral("Blocks")).toString(), QStringLiteral("0:10:1:20;"));
+        QCOMPARE(stored.value(key + QStringLiteral("Blocks")).toString(), QStringLiteral("15:10:1:20;"));
     }
     QVERIFY(found);
 }
