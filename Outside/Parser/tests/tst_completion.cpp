@@ -21,7 +21,6 @@
 #include "Outside/Parser/SelectorTable.h"
 #include "Interface/IScopes.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
