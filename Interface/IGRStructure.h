@@ -33,6 +33,11 @@ public:
         m_aNodes.assign(1, root);
         m_aLinks.assign(1, SLinks());
     }
+    void Reserve(size_t nodes)
+    {
+        m_aNodes.reserve(nodes);
+        m_aLinks.reserve(nodes);
+    }
     // Appends a node as the last child of parent; answers its index.
     int Add(int parent, const Node &node)
     {

@@ -128,6 +128,9 @@ public:
 
     // Language stretches in document order.
     virtual std::vector<CGRArea> GetAreas() = 0;
+    // The text the parser holds from..to, lines joined by "\n" (after a pass the
+    // editor's text; the positions of the trees are in it).
+    virtual std::wstring GetText(const Base::CTextPoint &from, const Base::CTextPoint &to) = 0;
     // The area holding the position; an empty area when none does.
     virtual CGRArea GetAreaAt(const Base::CTextPoint &pos) = 0;
     // The language part at the position: the host's where no area is.

@@ -65,22 +65,6 @@ std::wstring MakeFile(size_t bytes)
     return text;
 }
 
-class CBufferText final : public ICollapsingText
-{
-public:
-    explicit CBufferText(TE::Editor::IDocBuffer &buffer)
-        : m_buffer(buffer)
-    {}
-    std::wstring GetText(const CTextPoint &from, const CTextPoint &to) override
-    {
-        return m_buffer.GetText(from, to, L"\n");
-    }
-    int GetLineLength(int line) override { return m_buffer.GetLineLength(line); }
-
-private:
-    TE::Editor::IDocBuffer &m_buffer;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -141,7 +125,8 @@ int main(int argc, char **argv)
     {
         CTestDocument document(buffer);
         CCodeColapsingManager manager(&document);
-        CBufferText reader(*buffer);
+        // The finders read the parsed text, as in the program.
+        CParsedCollapsingText reader(*parsed);
 
         // 1. The block search; the first round also builds the parser's trees, which
         // the parser keeps from then on.

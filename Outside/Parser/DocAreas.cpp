@@ -15,23 +15,18 @@ namespace SyntaxParser {
 
 using Base::CTextPoint;
 
-CRegionView::CRegionView(const CParseDriver &driver)
+CTextLines::CTextLines(const CParseDriver &driver)
     : m_sText(driver.GetText())
-    , m_aRegions(driver.GetRegions())
 {
+    m_aLineStarts.reserve(size_t(driver.GetLinesCount()));
     m_aLineStarts.push_back(0);
     for (size_t i = 0; i < m_sText.size(); ++i) {
         if (m_sText[i] == L'\n')
             m_aLineStarts.push_back(i + 1);
     }
-    m_aRegions.erase(std::remove_if(m_aRegions.begin(), m_aRegions.end(),
-                                    [](const SRegion &r) { return !r.m_pKind || !(r.m_ptStart < r.m_ptEnd); }),
-                     m_aRegions.end());
-    std::stable_sort(m_aRegions.begin(), m_aRegions.end(),
-                     [](const SRegion &a, const SRegion &b) { return a.m_ptStart < b.m_ptStart; });
 }
 
-size_t CRegionView::Offset(const CTextPoint &pos) const
+size_t CTextLines::Offset(const CTextPoint &pos) const
 {
     if (pos.y < 0)
         return 0;
@@ -40,19 +35,29 @@ size_t CRegionView::Offset(const CTextPoint &pos) const
     return std::min(m_sText.size(), m_aLineStarts[size_t(pos.y)] + size_t(std::max(0, pos.x)));
 }
 
-CTextPoint CRegionView::Point(size_t offset) const
+CTextPoint CTextLines::Point(size_t offset) const
 {
     offset = std::min(offset, m_sText.size());
     const auto line = std::upper_bound(m_aLineStarts.begin(), m_aLineStarts.end(), offset) - m_aLineStarts.begin() - 1;
     return CTextPoint(int(offset - m_aLineStarts[size_t(line)]), int(line));
 }
 
-std::wstring CRegionView::Text(const CTextPoint &start, const CTextPoint &end) const
+std::wstring CTextLines::Text(const CTextPoint &start, const CTextPoint &end) const
 {
     const size_t from = Offset(start);
     const size_t to = Offset(end);
     return to > from ? m_sText.substr(from, to - from) : std::wstring();
 }
+
+CRegionView::CRegionView(const CParseDriver &driver)
+    : m_pText(std::make_shared<CTextLines>(driver))
+    , m_aRegions(driver.GetOrderedRegions([](const ISynRegion *kind) { return kind != nullptr; }, true))
+{}
+
+CRegionView::CRegionView(std::shared_ptr<const CTextLines> text, std::vector<SRegion> regions)
+    : m_pText(std::move(text))
+    , m_aRegions(std::move(regions))
+{}
 
 int CRegionView::LastStartingAt(const CTextPoint &pos) const
 {

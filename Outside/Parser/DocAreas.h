@@ -5,6 +5,7 @@
 #include "Interface/IGRDocumentParts.h"
 #include "Lib/GRBase/SRegion.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,23 +14,46 @@ namespace SyntaxParser {
 
 class CParseDriver;
 
-// A driver's text and regions, sorted by start, with offsets and texts.
-class CRegionView
+// A driver's text with its line starts.
+class CTextLines
 {
 public:
-    explicit CRegionView(const CParseDriver &driver);
+    explicit CTextLines(const CParseDriver &driver);
 
-    const std::vector<SRegion> &Regions() const { return m_aRegions; }
+    const std::wstring &Text() const { return m_sText; }
     size_t Offset(const Base::CTextPoint &pos) const;
     Base::CTextPoint Point(size_t offset) const;
     std::wstring Text(const Base::CTextPoint &start, const Base::CTextPoint &end) const;
-    const std::wstring &Text() const { return m_sText; }
-    // The index of the last region starting at or before the position; -1 when none.
-    int LastStartingAt(const Base::CTextPoint &pos) const;
+    int LineCount() const { return int(m_aLineStarts.size()); }
 
 private:
     std::wstring m_sText;
     std::vector<size_t> m_aLineStarts;
+};
+
+// A driver's text and regions, sorted by start, with offsets and texts.
+class CRegionView
+{
+public:
+    // Every region with a kind that is not empty.
+    explicit CRegionView(const CParseDriver &driver);
+    // Some of them (sorted by start) over the text.
+    CRegionView(std::shared_ptr<const CTextLines> text, std::vector<SRegion> regions);
+
+    const std::vector<SRegion> &Regions() const { return m_aRegions; }
+    size_t Offset(const Base::CTextPoint &pos) const { return m_pText->Offset(pos); }
+    Base::CTextPoint Point(size_t offset) const { return m_pText->Point(offset); }
+    std::wstring Text(const Base::CTextPoint &start, const Base::CTextPoint &end) const
+    {
+        return m_pText->Text(start, end);
+    }
+    const std::wstring &Text() const { return m_pText->Text(); }
+    const std::shared_ptr<const CTextLines> &Lines() const { return m_pText; }
+    // The index of the last region starting at or before the position; -1 when none.
+    int LastStartingAt(const Base::CTextPoint &pos) const;
+
+private:
+    std::shared_ptr<const CTextLines> m_pText;
     std::vector<SRegion> m_aRegions;
 };
 

@@ -58,6 +58,10 @@ CStructureModel &CDocStructure::Model()
 {
     if (m_document.IsPassDue() && m_nReading == 0)
         m_document.Refresh(false);
+    // A model reads parts of the driver when they are first asked for: it must not
+    // outlive the text it was made of (while a read holds it, its view holds the text).
+    if (m_pModel && m_nReading == 0 && m_pModel->GetRevision() != m_document.GetDriver().GetRevision())
+        m_pModel.reset();
     if (!m_pModel)
         m_pModel = std::make_unique<CStructureModel>(m_document.GetDriver(), m_aParsers);
     return *m_pModel;
@@ -298,7 +302,8 @@ bool CDocStructure::GetCallsTree(const std::wstring &language, CCallsTree &tree)
 
 void CDocStructure::BeginRead()
 {
-    Model();
+    // The whole view, so that what is asked during the read comes from this pass.
+    Model().View();
     ++m_nReading;
 }
 

@@ -366,6 +366,12 @@ std::vector<CGRArea> CGRDocument::GetAreas()
     return areas;
 }
 
+std::wstring CGRDocument::GetText(const CTextPoint &from, const CTextPoint &to)
+{
+    ApplyPending();
+    return m_pParser->GetText(from, to);
+}
+
 CGRArea CGRDocument::GetAreaAt(const CTextPoint &pos)
 {
     for (const CGRArea &area : GetAreas()) {

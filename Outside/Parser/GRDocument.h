@@ -85,6 +85,7 @@ public:
     void EndUpdate() override;
 
     std::vector<CGRArea> GetAreas() override;
+    std::wstring GetText(const Base::CTextPoint &from, const Base::CTextPoint &to) override;
     CGRArea GetAreaAt(const Base::CTextPoint &pos) override;
     IGRLanguagePart *GetLanguageAt(const Base::CTextPoint &pos) override;
     std::vector<IGRLanguagePart *> GetLanguageParts() override;

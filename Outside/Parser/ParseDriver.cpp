@@ -371,6 +371,7 @@ void CParseDriver::SetStatesSystem(CStatesSystemBase *system)
     if (!system)
         return;
     std::unique_ptr<CStatesSystemBase> owned(system);
+    ++m_nRevision;
     owned->SetTokenSource(&m_tokenizer);
     owned->SetRegionMaker(&m_maker);
     if (!m_aSystems.empty())
@@ -670,6 +671,7 @@ void CParseDriver::KeepRoomForEdits()
 
 void CParseDriver::TakeText(const std::wstring &text)
 {
+    ++m_nRevision;
     m_pOwnReader->Invalidate();
     FreeLines(m_aLines);
     m_aCheckpoints.clear();
@@ -1135,6 +1137,7 @@ CState *CParseDriver::Step(CState *current, const CToken &token)
 
 void CParseDriver::Lex(int first, int stopFrom, int keepBefore)
 {
+    ++m_nRevision;
     m_nRelexed = 0;
     m_nLastDiffering = first;
     if (m_aSystems.empty())
@@ -1314,6 +1317,7 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
                                      const CTextPoint &secondIn,
                                      const std::wstring &text)
 {
+    ++m_nRevision;
     auto clamp = [this](CTextPoint p) {
         const int lines = int(m_aLines.size());
         if (p.y < 0)
@@ -1483,45 +1487,261 @@ std::vector<SRegion> CParseDriver::GetLineRegions(int line) const
     return regions;
 }
 
+const CParseDriver::SOrder &CParseDriver::Order() const
+{
+    if (m_order.revision == m_nRevision)
+        return m_order;
+    // The lexing keeps a region with the line it closed on, and nearly every one is a
+    // token that starts there too, in the order of the line. Only regions that start
+    // on another line (and those the end of the text closed) need to be put in their
+    // place, and the lines whose own regions are out of order (one closing around
+    // others) sorted apart.
+    m_order.late.clear();
+    m_order.unsorted.clear();
+    const size_t lines = m_aLines.size();
+    m_order.styles.assign(lines, 0);
+    for (size_t y = 0; y < lines; ++y) {
+        const SLine &stored = *m_aLines[y];
+        const SKeptRegion *own = RegionsOf(stored);
+        int lastX = 0;
+        bool sorted = true;
+        uint64_t styles = 0;
+        for (size_t i = 0; i < stored.regionsCount; ++i) {
+            int x = int(own[i].StartX());
+            uint32_t style = own[i].Style();
+            if (style == kWide) {
+                const SWideRegion &wide = m_aWideRegions[own[i].StartX()];
+                if (wide.start.y != 0) {
+                    m_order.late.push_back({StartOf(own[i], int(y)), uint64_t(y) << 32 | i, own[i], int(y)});
+                    continue;
+                }
+                x = wide.start.x;
+                style = wide.style;
+            }
+            styles |= StyleBit(style);
+            sorted = sorted && x >= lastX;
+            lastX = x;
+        }
+        m_order.styles[y] = styles;
+        if (!sorted)
+            m_order.unsorted.push_back(uint32_t(y));
+    }
+    for (size_t i = 0; i < m_aFinal.size(); ++i)
+        m_order.late.push_back({StartOf(m_aFinal[i], 0), uint64_t(lines) << 32 | i, m_aFinal[i], 0});
+    std::sort(m_order.late.begin(), m_order.late.end(), [](const SLate &a, const SLate &b) {
+        return a.start < b.start || (!(b.start < a.start) && a.order < b.order);
+    });
+    m_order.revision = m_nRevision;
+    return m_order;
+}
+
+template<typename Take, typename Fn>
+void CParseDriver::WalkInOrder(const Take &take, Fn &&fn) const
+{
+    // Ties keep the order of closing, as a stable sort by start would.
+    const SOrder &order = Order();
+    // Lines with none of the styles taken are passed over whole.
+    uint64_t wanted = 0;
+    for (uint32_t style = 0; style < m_aStyles.size(); ++style)
+        wanted |= take(style) ? StyleBit(style) : 0;
+    const std::vector<SLate> &late = order.late;
+    size_t next = 0;
+    auto styleOf = [this](const SKeptRegion &kept) {
+        return kept.Style() == kWide ? m_aWideRegions[kept.StartX()].style : uint32_t(kept.Style());
+    };
+    // The late regions that come before the line's region at start, in closing order
+    // order.
+    auto lateBefore = [&](const CTextPoint &start, uint64_t at) {
+        while (next < late.size()
+               && (late[next].start < start || (!(start < late[next].start) && late[next].order < at))) {
+            if (take(styleOf(late[next].kept)))
+                fn(late[next].kept, late[next].line);
+            ++next;
+        }
+    };
+    struct SOwn
+    {
+        int x;
+        uint32_t index;
+    };
+    std::vector<SOwn> own;
+    size_t unsorted = 0;
+    const size_t lines = m_aLines.size();
+    for (size_t y = 0; y < lines; ++y) {
+        const SLine &stored = *m_aLines[y];
+        const SKeptRegion *kept = RegionsOf(stored);
+        const bool inOrder = unsorted >= order.unsorted.size() || order.unsorted[unsorted] != y;
+        if (!inOrder)
+            ++unsorted;
+        if (!(order.styles[y] & wanted))
+            continue;
+        // Nothing late starts on this line or before it: the line as it is.
+        const bool noLate = next >= late.size() || late[next].start.y > int(y);
+        own.clear();
+        for (size_t i = 0; i < stored.regionsCount; ++i) {
+            const SKeptRegion &region = kept[i];
+            int x = int(region.StartX());
+            uint32_t style = region.Style();
+            if (style == kWide) {
+                const SWideRegion &wide = m_aWideRegions[region.StartX()];
+                if (wide.start.y != 0)
+                    continue;
+                x = wide.start.x;
+                style = wide.style;
+            }
+            if (!take(style))
+                continue;
+            if (inOrder && noLate)
+                fn(region, int(y));
+            else
+                own.push_back({x, uint32_t(i)});
+        }
+        if (!inOrder)
+            std::stable_sort(own.begin(), own.end(), [](const SOwn &a, const SOwn &b) { return a.x < b.x; });
+        for (const SOwn &region : own) {
+            lateBefore(CTextPoint(region.x, int(y)), uint64_t(y) << 32 | region.index);
+            fn(kept[region.index], int(y));
+        }
+    }
+    for (; next < late.size(); ++next) {
+        if (take(styleOf(late[next].kept)))
+            fn(late[next].kept, late[next].line);
+    }
+}
+
+void CParseDriver::ForEachOrderedRegion(const std::function<bool(const ISynRegion *)> &take,
+                                        const std::function<void(const SRegion &)> &fn,
+                                        bool dropEmpty) const
+{
+    // Asked once a style.
+    std::vector<char> taken(m_aStyles.size());
+    for (size_t style = 0; style < m_aStyles.size(); ++style)
+        taken[style] = take(m_aStyles[style].first) ? 1 : 0;
+    WalkInOrder([&](uint32_t style) { return taken[style] != 0; },
+                [&](const SKeptRegion &kept, int line) {
+                    const SRegion region = Expand(kept, line);
+                    if (!dropEmpty || region.m_ptStart < region.m_ptEnd)
+                        fn(region);
+                });
+}
+
+std::vector<SRegion> CParseDriver::GetOrderedRegions(const std::function<bool(const ISynRegion *)> &take,
+                                                     bool dropEmpty) const
+{
+    std::vector<SRegion> regions;
+    ForEachOrderedRegion(take, [&regions](const SRegion &region) { regions.push_back(region); }, dropEmpty);
+    return regions;
+}
+
+std::wstring CParseDriver::GetText(const CTextPoint &from, const CTextPoint &to) const
+{
+    std::wstring text;
+    if (m_aLines.empty() || !(from < to))
+        return text;
+    const int last = int(m_aLines.size()) - 1;
+    for (int y = std::max(0, from.y); y <= std::min(to.y, last); ++y) {
+        const SLine &line = *m_aLines[size_t(y)];
+        const size_t a = y == from.y ? size_t(std::max(0, std::min(from.x, int(line.length)))) : 0;
+        const size_t b = y == to.y ? size_t(std::max(0, std::min(to.x, int(line.length)))) : line.length;
+        if (b > a) {
+            const size_t at = text.size();
+            text.resize(at + (b - a));
+            if (line.wide)
+                CopyBytes(&text[at], m_pChars.get() + line.offset + a * sizeof(wchar_t), (b - a) * sizeof(wchar_t));
+            else
+                std::copy(m_pChars.get() + line.offset + a, m_pChars.get() + line.offset + b, &text[at]);
+        }
+        if (y < to.y && line.hasLineEnd)
+            text += L'\n';
+    }
+    return text;
+}
+
 std::vector<SLanguageArea> CParseDriver::GetAreas() const
 {
-    std::vector<SRegion> regions = GetRegions();
-    if (!std::is_sorted(regions.begin(), regions.end(), StartsBefore))
-        std::stable_sort(regions.begin(), regions.end(), StartsBefore);
-    std::vector<SLanguageArea> areas;
+    if (m_nAreasRevision != m_nRevision) {
+        MakeAreas();
+        m_nAreasRevision = m_nRevision;
+    }
+    return m_aAreas;
+}
+
+void CParseDriver::MakeAreas() const
+{
     // The style-sheet kinds are one each for CSS, QSS, SCSS and LESS, named in CSS: where
     // no CSS is spoken they belong to the language around them, the host's at the start.
     const std::vector<std::wstring> languages = GetLanguages();
     const bool css = std::find(languages.begin(), languages.end(), L"CSS") != languages.end();
     IStatesRegistry &registry = CStatesRegistry::Get();
-    const ISynRegion *lastKind = nullptr;
-    bool lastShared = false;
-    for (const SRegion &region : regions) {
-        if (!region.m_pKind || !(region.m_ptStart < region.m_ptEnd))
+    // Per style: the language by its number in names, and whether it is a shared kind.
+    std::vector<std::wstring> names;
+    struct SStyle
+    {
+        int language = -1;
+        bool shared = false;
+    };
+    std::vector<SStyle> styles(m_aStyles.size());
+    for (size_t style = 1; style < m_aStyles.size(); ++style) {
+        const ISynRegion *kind = m_aStyles[style].first;
+        if (!kind)
             continue;
-        std::wstring language = region.m_pKind->GetGroup();
-        if (region.m_pKind != lastKind) {
-            lastKind = region.m_pKind;
-            lastShared = false;
-            for (int k = 0; !css && k < IStatesRegistry::CssKindCount && !lastShared; ++k)
-                lastShared = registry.GetCssKind(IStatesRegistry::ECssKind(k)) == region.m_pKind;
-        }
-        if (lastShared && !languages.empty())
-            language = areas.empty() ? languages.front() : areas.back().language;
-        if (!areas.empty() && areas.back().language == language) {
-            if (areas.back().end < region.m_ptEnd)
-                areas.back().end = region.m_ptEnd;
-            continue;
-        }
-        areas.push_back({language, region.m_ptStart, region.m_ptEnd});
+        const std::wstring group = kind->GetGroup();
+        auto found = std::find(names.begin(), names.end(), group);
+        styles[style].language = int(found - names.begin());
+        if (found == names.end())
+            names.push_back(group);
+        for (int k = 0; !css && k < IStatesRegistry::CssKindCount && !styles[style].shared; ++k)
+            styles[style].shared = registry.GetCssKind(IStatesRegistry::ECssKind(k)) == kind;
     }
+    const int host = languages.empty() ? -1 : int(std::find(names.begin(), names.end(), languages.front()) - names.begin());
+    if (host == int(names.size()))
+        names.push_back(languages.front());
+    struct SArea
+    {
+        int language;
+        CTextPoint start;
+        CTextPoint end;
+    };
+    std::vector<SArea> areas;
+    const bool sharedFollow = !languages.empty();
+    WalkInOrder([&](uint32_t style) { return styles[style].language >= 0; },
+                [&](const SKeptRegion &kept, int line) {
+                    if (kept.Style() != kWide && !areas.empty()) {
+                        // Most regions: a token on its line in the language of the area.
+                        const SStyle &style = styles[kept.Style()];
+                        if (kept.Length() > 0 && (style.language == areas.back().language || (style.shared && sharedFollow))) {
+                            const CTextPoint end(int(kept.StartX() + kept.Length()), line);
+                            if (areas.back().end < end)
+                                areas.back().end = end;
+                            return;
+                        }
+                    }
+                    const SWideRegion region = Unpack(kept);
+                    const CTextPoint start(region.start.x, region.start.y + line);
+                    const CTextPoint end(region.end.x, region.end.y + line);
+                    if (!(start < end))
+                        return;
+                    const SStyle &style = styles[region.style];
+                    int language = style.language;
+                    if (style.shared && sharedFollow)
+                        language = areas.empty() ? host : areas.back().language;
+                    if (!areas.empty() && areas.back().language == language) {
+                        if (areas.back().end < end)
+                            areas.back().end = end;
+                        return;
+                    }
+                    areas.push_back({language, start, end});
+                });
     // Blanks and line ends after the last token still belong to the last language.
     if (!areas.empty() && !m_aLines.empty()) {
         const CTextPoint end(int(m_aLines.back()->length), int(m_aLines.size()) - 1);
         if (areas.back().end < end)
             areas.back().end = end;
     }
-    return areas;
+    m_aAreas.clear();
+    m_aAreas.reserve(areas.size());
+    for (const SArea &area : areas)
+        m_aAreas.push_back({names[size_t(area.language)], area.start, area.end});
 }
 
 std::wstring CParseDriver::GetLanguageAt(const CTextPoint &pos) const
@@ -1595,7 +1815,7 @@ void CParseDriver::RunPass(const SDocChange &change)
                              && std::all_of(m_aHandlers.begin(), m_aHandlers.end(), IsColorizer);
     std::vector<SRegion> regions;
     if (!onlyChanged)
-        regions = GetRegions();
+        regions = GetOrderedRegions([](const ISynRegion *) { return true; }, false);
     else if (changed)
         regions = RegionsOfLines(firstLine, lastLine);
     Deliver(change, std::move(regions));

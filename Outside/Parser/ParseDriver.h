@@ -119,11 +119,42 @@ public:
 
     std::wstring GetText() const;
     int GetLinesCount() const { return int(m_aLines.size()); }
+    // Without its line feed; -1 for no line.
+    int GetLineLength(int line) const
+    {
+        return line < 0 || size_t(line) >= m_aLines.size() ? -1 : int(m_aLines[size_t(line)]->length);
+    }
     // Every region, in the order the lexing closed them.
     std::vector<SRegion> GetRegions() const;
     std::vector<SRegion> GetLineRegions(int line) const;
+    // Regions in document order (by start; those starting together in the order they
+    // closed) whose kind the filter takes; it is asked once a kind and context. Empty
+    // regions are left out when dropEmpty.
+    std::vector<SRegion> GetOrderedRegions(const std::function<bool(const ISynRegion *)> &take,
+                                           bool dropEmpty) const;
+    // The same handed to fn one by one.
+    void ForEachOrderedRegion(const std::function<bool(const ISynRegion *)> &take,
+                              const std::function<void(const SRegion &)> &fn,
+                              bool dropEmpty) const;
+    // The text from..to (positions of the current text), line feeds included.
+    std::wstring GetText(const CTextPoint &from, const CTextPoint &to) const;
+    // The character at the position: "\n" just after the last of a line that has a line
+    // feed, 0 anywhere else outside the text.
+    wchar_t GetCharAt(const CTextPoint &pos) const
+    {
+        if (pos.y < 0 || size_t(pos.y) >= m_aLines.size() || pos.x < 0)
+            return 0;
+        const SLine &line = *m_aLines[size_t(pos.y)];
+        if (uint32_t(pos.x) >= line.length)
+            return uint32_t(pos.x) == line.length && line.hasLineEnd ? L'\n' : 0;
+        if (line.wide)
+            return reinterpret_cast<const wchar_t *>(m_pChars.get() + line.offset)[pos.x];
+        return wchar_t(m_pChars[line.offset + size_t(pos.x)]);
+    }
+    // Counts the changes of the text, its regions and its languages.
+    uint64_t GetRevision() const { return m_nRevision; }
     // Language stretches in document order; neighbouring regions of one language make
-    // one area.
+    // one area. Kept until the text or its regions change.
     std::vector<SLanguageArea> GetAreas() const;
     // The language of the region holding the position; the host's when none does.
     std::wstring GetLanguageAt(const CTextPoint &pos) const;
@@ -372,6 +403,45 @@ private:
     void RunHandlers(const SDocChange &change);
     void MarkChanged(int first, int last);
     std::vector<SRegion> RegionsOfLines(int firstLine, int lastLine) const;
+    // Calls fn(kept region, the line it is kept with) for the regions whose style
+    // take(style) is true, in document order as GetOrderedRegions gives them.
+    template<typename Take, typename Fn>
+    void WalkInOrder(const Take &take, Fn &&fn) const;
+    // The kept region's start, counted from the text start.
+    CTextPoint StartOf(const SKeptRegion &kept, int line) const
+    {
+        if (kept.Style() != kWide)
+            return CTextPoint(int(kept.StartX()), line);
+        const SWideRegion &wide = m_aWideRegions[kept.StartX()];
+        return CTextPoint(wide.start.x, wide.start.y + line);
+    }
+    uint64_t m_nRevision = 0;
+    // What the walk in document order needs beside the lines, made once a revision:
+    // the regions that start on another line than they are kept with (and those the
+    // end of the text closed), sorted by start and then by the order they closed in,
+    // and the lines whose own regions are not in the order they start.
+    struct SLate
+    {
+        CTextPoint start;
+        uint64_t order;
+        SKeptRegion kept;
+        int line;
+    };
+    struct SOrder
+    {
+        uint64_t revision = ~uint64_t(0);
+        std::vector<SLate> late;
+        std::vector<uint32_t> unsorted;
+        // Per line, the styles of its own regions (StyleBit).
+        std::vector<uint64_t> styles;
+    };
+    static uint64_t StyleBit(uint32_t style) { return uint64_t(1) << (style % 64); }
+    mutable SOrder m_order;
+    const SOrder &Order() const;
+    // The areas as last made, and the revision they belong to.
+    mutable std::vector<SLanguageArea> m_aAreas;
+    mutable uint64_t m_nAreasRevision = ~uint64_t(0);
+    void MakeAreas() const;
     void Deliver(const SDocChange &change, std::vector<SRegion> regions);
     std::vector<LinePtr> Split(const std::wstring &text);
     // Drops the lines, their text and regions and takes the text's lines instead.

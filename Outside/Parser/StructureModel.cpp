@@ -62,32 +62,112 @@ bool Trim(const std::wstring &text, size_t &from, size_t &to)
 } // namespace
 
 CStructureModel::CStructureModel(const CParseDriver &driver, const std::vector<SBracketParser> &parsers)
-    : m_view(driver)
+    : m_driver(driver)
+    , m_nRevision(driver.GetRevision())
     , m_aAreas(driver.GetAreas())
     , m_aParsers(parsers)
+{}
+
+const CRegionView &CStructureModel::View() const
 {
+    if (m_pView)
+        return *m_pView;
+    m_pView = std::make_unique<CRegionView>(ViewOf([](const ISynRegion *) { return true; }));
     // The style-sheet kinds are shared by the style-sheet languages: they belong to the
     // area they stand in.
-    const std::vector<SRegion> &regions = m_view.Regions();
-    m_aLanguages.reserve(regions.size());
+    const std::vector<SRegion> &regions = m_pView->Regions();
+    m_aLanguageOf.reserve(regions.size());
     size_t area = 0;
     const ISynRegion *lastKind = nullptr;
     std::wstring lastGroup;
     bool lastShared = false;
+    uint16_t lastNumber = 0;
+    auto number = [this](const std::wstring &name) {
+        auto found = std::find(m_aLanguageNames.begin(), m_aLanguageNames.end(), name);
+        if (found == m_aLanguageNames.end())
+            found = m_aLanguageNames.insert(found, name);
+        return uint16_t(found - m_aLanguageNames.begin());
+    };
     for (const SRegion &region : regions) {
         if (region.m_pKind != lastKind) {
             lastKind = region.m_pKind;
             lastGroup = lastKind->GetGroup();
             lastShared = IsStyleKind(lastKind);
+            lastNumber = number(lastGroup);
         }
-        if (!lastShared) {
-            m_aLanguages.push_back(lastGroup);
-            continue;
-        }
-        while (area + 1 < m_aAreas.size() && !(region.m_ptStart < m_aAreas[area + 1].start))
-            ++area;
-        m_aLanguages.push_back(area < m_aAreas.size() ? m_aAreas[area].language : lastGroup);
+        m_aLanguageOf.push_back(lastShared ? number(SharedLanguageAt(region.m_ptStart, area, lastGroup)) : lastNumber);
     }
+    return *m_pView;
+}
+
+CRegionView CStructureModel::ViewOf(const std::function<bool(const ISynRegion *)> &take) const
+{
+    std::vector<SRegion> regions = RegionsOf(take);
+    if (!m_pLines)
+        m_pLines = std::make_shared<CTextLines>(m_driver);
+    return CRegionView(m_pLines, std::move(regions));
+}
+
+std::vector<SRegion> CStructureModel::RegionsOf(const std::function<bool(const ISynRegion *)> &take) const
+{
+    std::vector<SRegion> regions;
+    ForEachRegionOf(take, [&regions](const SRegion &region) { regions.push_back(region); });
+    return regions;
+}
+
+void CStructureModel::ForEachRegionOf(const std::function<bool(const ISynRegion *)> &take,
+                                      const std::function<void(const SRegion &)> &fn) const
+{
+    if (!m_pView) {
+        m_driver.ForEachOrderedRegion([&take](const ISynRegion *kind) { return kind && take(kind); }, fn, true);
+        return;
+    }
+    // Read from the view once it is made: it holds the pass the model was made of.
+    const ISynRegion *lastKind = nullptr;
+    bool taken = false;
+    for (const SRegion &region : m_pView->Regions()) {
+        if (region.m_pKind != lastKind) {
+            lastKind = region.m_pKind;
+            taken = take(lastKind);
+        }
+        if (taken)
+            fn(region);
+    }
+}
+
+std::wstring CStructureModel::RegionText(const SRegion &region) const
+{
+    if (!m_pLines || m_driver.GetRevision() == m_nRevision)
+        return m_driver.GetText(region.m_ptStart, region.m_ptEnd);
+    return m_pLines->Text(region.m_ptStart, region.m_ptEnd);
+}
+
+int CStructureModel::LineLength(int line) const
+{
+    if (!m_pLines || m_driver.GetRevision() == m_nRevision)
+        return m_driver.GetLineLength(line);
+    // The driver moved on while a read holds the model: its own text.
+    if (line < 0 || line >= m_pLines->LineCount())
+        return -1;
+    const size_t start = m_pLines->Offset(CTextPoint(0, line));
+    const size_t next = line + 1 < m_pLines->LineCount() ? m_pLines->Offset(CTextPoint(0, line + 1)) - 1
+                                                        : m_pLines->Text().size();
+    return int(next - start);
+}
+
+wchar_t CStructureModel::CharAt(const CTextPoint &pos) const
+{
+    if (!m_pLines || m_driver.GetRevision() == m_nRevision)
+        return m_driver.GetCharAt(pos);
+    const size_t at = m_pLines->Offset(pos);
+    return at < m_pLines->Text().size() ? m_pLines->Text()[at] : 0;
+}
+
+const std::wstring &CStructureModel::SharedLanguageAt(const CTextPoint &start, size_t &area, const std::wstring &group) const
+{
+    while (area + 1 < m_aAreas.size() && !(start < m_aAreas[area + 1].start))
+        ++area;
+    return area < m_aAreas.size() ? m_aAreas[area].language : group;
 }
 
 bool CStructureModel::HasLanguage(const std::wstring &language) const
@@ -122,27 +202,43 @@ ISynRegion *CStructureModel::CssRuleRegion()
 namespace {
 
 // Opens and closes pairs in text order, each closer with the innermost opener of its
-// type; openers passed over stay unmatched.
+// type; openers passed over stay unmatched. The pairs are gathered small and put in
+// the tree at the end, its room made once.
 class CPairBuilder
 {
 public:
     explicit CPairBuilder(CBracketTree &tree)
         : m_tree(tree)
+    {}
+    CPairBuilder(const CPairBuilder &) = delete;
+    CPairBuilder &operator=(const CPairBuilder &) = delete;
+    ~CPairBuilder()
     {
         m_tree.Clear();
+        m_tree.Reserve(m_aPairs.size() + 1);
+        SBracketPair pair;
+        for (const SPending &pending : m_aPairs) {
+            pair.m_sKey = pending.key < 0 ? std::wstring() : m_aKeys[size_t(pending.key)];
+            pair.m_open = pending.open;
+            pair.m_close = pending.close;
+            pair.m_nPairFlag = pending.matched ? 1 : 0;
+            pair.m_pt1 = pending.open.start;
+            pair.m_pt2 = pending.close.end;
+            pair.m_pt3 = pending.close.end;
+            // The tree's nodes are the pairs in their order after the root.
+            m_tree.Add(pending.parent + 1, pair);
+        }
     }
 
     void Open(int type, const std::wstring &key, const CTextPoint &start, const CTextPoint &end)
     {
-        SBracketPair pair;
-        pair.m_sKey = key;
-        pair.m_open = {start, end};
-        pair.m_close = {end, end};
-        pair.m_pt1 = start;
-        pair.m_pt2 = end;
-        pair.m_pt3 = end;
-        const int node = m_tree.Add(Top(), pair);
-        m_aStack.push_back({node, type});
+        SPending pair;
+        pair.key = KeyNumber(key);
+        pair.parent = Top();
+        pair.open = {start, end};
+        pair.close = {end, end};
+        m_aStack.push_back({int(m_aPairs.size()), type});
+        m_aPairs.push_back(pair);
     }
 
     void Close(int type, const CTextPoint &start, const CTextPoint &end)
@@ -150,34 +246,55 @@ public:
         auto match = std::find_if(m_aStack.rbegin(), m_aStack.rend(),
                                   [type](const SOpen &open) { return open.type == type; });
         if (match == m_aStack.rend()) {
-            SBracketPair stray;
-            stray.m_open = {start, start};
-            stray.m_close = {start, end};
-            stray.m_pt1 = start;
-            stray.m_pt2 = end;
-            stray.m_pt3 = end;
-            m_tree.Add(Top(), stray);
+            SPending stray;
+            stray.parent = Top();
+            stray.open = {start, start};
+            stray.close = {start, end};
+            m_aPairs.push_back(stray);
             return;
         }
         const size_t at = size_t(m_aStack.rend() - match) - 1;
-        SBracketPair &pair = m_tree[m_aStack[at].node];
-        pair.m_close = {start, end};
-        pair.m_nPairFlag = 1;
-        pair.m_pt2 = end;
-        pair.m_pt3 = end;
+        SPending &pair = m_aPairs[size_t(m_aStack[at].pair)];
+        pair.close = {start, end};
+        pair.matched = true;
         m_aStack.resize(at);
     }
 
 private:
+    struct SPending
+    {
+        // In m_aKeys; -1 for none.
+        int key = -1;
+        // The pair it stands in; -1 for the root.
+        int parent = -1;
+        SGRRange open;
+        SGRRange close;
+        bool matched = false;
+    };
     struct SOpen
     {
-        int node;
+        int pair;
         int type;
     };
-    int Top() const { return m_aStack.empty() ? m_tree.Root() : m_aStack.back().node; }
+    int Top() const { return m_aStack.empty() ? -1 : m_aStack.back().pair; }
+    int KeyNumber(const std::wstring &key)
+    {
+        // Mostly the same text as the time before.
+        if (m_nLastKey >= 0 && m_aKeys[size_t(m_nLastKey)] == key)
+            return m_nLastKey;
+        // A language has a few opening texts.
+        auto found = std::find(m_aKeys.begin(), m_aKeys.end(), key);
+        if (found == m_aKeys.end())
+            found = m_aKeys.insert(found, key);
+        m_nLastKey = int(found - m_aKeys.begin());
+        return m_nLastKey;
+    }
 
     CBracketTree &m_tree;
+    int m_nLastKey = -1;
+    std::vector<SPending> m_aPairs;
     std::vector<SOpen> m_aStack;
+    std::vector<std::wstring> m_aKeys;
 };
 
 } // namespace
@@ -188,7 +305,7 @@ const CSymbolRecordTree *CStructureModel::Symbols(const std::wstring &language)
         return nullptr;
     if (!m_pPhpSymbols) {
         m_pPhpSymbols = std::make_unique<CSymbolRecordTree>();
-        BuildPhpSymbolTree(m_view.Text(), Brackets(language), *m_pPhpSymbols);
+        BuildPhpSymbolTree(View().Text(), Brackets(language), *m_pPhpSymbols);
     }
     return m_pPhpSymbols.get();
 }
@@ -199,7 +316,7 @@ const SPhpTrees *CStructureModel::PhpTrees(const std::wstring &language)
         return nullptr;
     if (!m_pPhpTrees) {
         m_pPhpTrees = std::make_unique<SPhpTrees>();
-        BuildPhpTrees(m_view, [this, &language](size_t region) { return LanguageOf(region) == language; }, *m_pPhpTrees);
+        BuildPhpTrees(View(), [this, &language](size_t region) { return LanguageOf(region) == language; }, *m_pPhpTrees);
     }
     return m_pPhpTrees.get();
 }
@@ -230,44 +347,59 @@ void CStructureModel::BuildBrackets(const std::wstring &language, CBracketTree &
     const ISynRegion *phpOpen = registry.GetPhpKind(IStatesRegistry::Open);
     const ISynRegion *phpClose = registry.GetPhpKind(IStatesRegistry::Close);
     CPairBuilder builder(tree);
-    const std::vector<SRegion> &regions = m_view.Regions();
-    const std::wstring &text = m_view.Text();
-    static const std::wstring kOpeners = L"{([";
-    static const std::wstring kClosers = L"})]";
-    const ISynRegion *lastKind = nullptr;
-    bool lastCode = false;
-    for (size_t i = 0; i < regions.size(); ++i) {
-        const SRegion &region = regions[i];
-        if (LanguageOf(i) != language)
-            continue;
-        if (region.m_pKind != lastKind) {
-            lastKind = region.m_pKind;
-            const std::wstring name = lastKind->GetName();
-            lastCode = lastKind == phpOpen || lastKind == phpClose || name == L"Code" || name == L"Punctuation";
+    // The code regions of the language, and those of the shared style-sheet kinds,
+    // whose language is the area's.
+    static const std::wstring kOpenKeys[] = {L"{", L"(", L"["};
+    // The shared kinds taken; any other kind taken is the language's own.
+    std::vector<const ISynRegion *> shared;
+    size_t area = 0;
+    ForEachRegionOf([&](const ISynRegion *kind) {
+        const std::wstring name = kind->GetName();
+        const bool isCode = kind == phpOpen || kind == phpClose || name == L"Code" || name == L"Punctuation";
+        if (isCode && IsStyleKind(kind) && std::find(shared.begin(), shared.end(), kind) == shared.end())
+            shared.push_back(kind);
+        return isCode && (kind->GetGroup() == language || IsStyleKind(kind));
+    }, [&](const SRegion &region) {
+        if (!shared.empty() && std::find(shared.begin(), shared.end(), region.m_pKind) != shared.end()
+            && SharedLanguageAt(region.m_ptStart, area, region.m_pKind->GetGroup()) != language)
+            return;
+        // Character by character along the region, which may span lines.
+        for (CTextPoint at = region.m_ptStart; at < region.m_ptEnd;) {
+            const int length = LineLength(at.y);
+            if (length < 0)
+                break;
+            if (at.x >= length) {
+                // The line feed.
+                at = CTextPoint(0, at.y + 1);
+                continue;
+            }
+            const wchar_t c = CharAt(at);
+            const CTextPoint next(at.x + 1, at.y);
+            switch (c) {
+            case L'{': builder.Open(0, kOpenKeys[0], at, next); break;
+            case L'(': builder.Open(1, kOpenKeys[1], at, next); break;
+            case L'[': builder.Open(2, kOpenKeys[2], at, next); break;
+            case L'}': builder.Close(0, at, next); break;
+            case L')': builder.Close(1, at, next); break;
+            case L']': builder.Close(2, at, next); break;
+            default: break;
+            }
+            at = next;
         }
-        if (!lastCode)
-            continue;
-        const size_t from = m_view.Offset(region.m_ptStart);
-        const size_t to = m_view.Offset(region.m_ptEnd);
-        for (size_t k = from; k < to; ++k) {
-            const wchar_t c = text[k];
-            const size_t open = kOpeners.find(c);
-            const size_t close = open == std::wstring::npos ? kClosers.find(c) : std::wstring::npos;
-            if (open != std::wstring::npos)
-                builder.Open(int(open), std::wstring(1, c), m_view.Point(k), m_view.Point(k + 1));
-            else if (close != std::wstring::npos)
-                builder.Close(int(close), m_view.Point(k), m_view.Point(k + 1));
-        }
-    }
+    });
 }
 
 void CStructureModel::BuildParserBrackets(const SBracketParser &parser, CBracketTree &tree) const
 {
     CPairBuilder builder(tree);
-    for (const SRegion &region : m_view.Regions()) {
+    const std::vector<SRegion> brackets = RegionsOf([&](const ISynRegion *kind) {
+        return std::find(parser.open.begin(), parser.open.end(), kind) != parser.open.end()
+               || std::find(parser.close.begin(), parser.close.end(), kind) != parser.close.end();
+    });
+    for (const SRegion &region : brackets) {
         const auto open = std::find(parser.open.begin(), parser.open.end(), region.m_pKind);
         if (open != parser.open.end()) {
-            std::wstring key = m_view.Text(region.m_ptStart, region.m_ptEnd);
+            std::wstring key = RegionText(region);
             size_t from = 0;
             size_t to = key.size();
             Trim(key, from, to);
@@ -308,8 +440,8 @@ const std::vector<SElementInfo> &CStructureModel::Elements(const std::wstring &l
 
 void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) const
 {
-    const std::vector<SRegion> &regions = m_view.Regions();
-    const std::wstring &text = m_view.Text();
+    // The markup kinds are the language's own: never a shared style-sheet kind.
+    const std::vector<SRegion> regions = RegionsOf([&](const ISynRegion *kind) { return kind->GetGroup() == language; });
     std::vector<STagRecord> &tags = markup.tags;
     bool open = false;
     bool valueDue = false;
@@ -321,13 +453,27 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
         tags.back().end = end;
         open = false;
     };
+    const ISynRegion *lastKind = nullptr;
+    std::wstring name;
     for (size_t i = 0; i < regions.size(); ++i) {
         const SRegion &region = regions[i];
-        if (LanguageOf(i) != language || region.m_pKind->GetGroup() != language)
+        if (region.m_pKind != lastKind) {
+            lastKind = region.m_pKind;
+            name = lastKind->GetName();
+        }
+        // The region's own text; positions are counted along it.
+        const std::wstring text = RegionText(region);
+        const size_t from = 0;
+        const size_t to = text.size();
+        if (to == 0)
             continue;
-        const std::wstring name = region.m_pKind->GetName();
-        const size_t from = m_view.Offset(region.m_ptStart);
-        const size_t to = m_view.Offset(region.m_ptEnd);
+        auto point = [&](size_t at) {
+            const size_t lf = at == 0 ? std::wstring::npos : text.find_last_of(L'\n', at - 1);
+            if (lf == std::wstring::npos)
+                return CTextPoint(region.m_ptStart.x + int(at), region.m_ptStart.y);
+            const int lines = int(std::count(text.begin(), text.begin() + ptrdiff_t(lf) + 1, L'\n'));
+            return CTextPoint(int(at - lf - 1), region.m_ptStart.y + lines);
+        };
         if (name == L"Tag bracket") {
             const size_t lt = text.find_last_of(L'<', to - 1);
             const bool opens = lt != std::wstring::npos && lt >= from;
@@ -335,9 +481,9 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
             const bool closes = gt != std::wstring::npos && gt < to && (!opens || gt > lt);
             if (opens) {
                 // An unclosed tag ends where the next one starts.
-                finish(m_view.Point(lt));
+                finish(point(lt));
                 STagRecord tag;
-                tag.start = m_view.Point(lt);
+                tag.start = point(lt);
                 tag.end = region.m_ptEnd;
                 tag.closing = lt + 1 < to && text[lt + 1] == L'/';
                 tags.push_back(tag);
@@ -349,7 +495,7 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
                 STagRecord &tag = tags.back();
                 tag.selfClosing = slash || (gt > from && text[gt - 1] == L'/');
                 tag.complete = true;
-                finish(m_view.Point(gt + 1));
+                finish(point(gt + 1));
             }
             lastEnd = region.m_ptEnd;
             continue;
@@ -378,8 +524,8 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
                 if (k > start) {
                     STagAttribute attribute;
                     attribute.name = text.substr(start, k - start);
-                    attribute.nameStart = m_view.Point(start);
-                    attribute.nameEnd = m_view.Point(k);
+                    attribute.nameStart = point(start);
+                    attribute.nameEnd = point(k);
                     tag.attributes.push_back(attribute);
                 }
             }
@@ -395,8 +541,8 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
                 size_t b = to;
                 Trim(text, a, b);
                 attribute.hasValue = true;
-                attribute.valueStart = m_view.Point(a);
-                attribute.valueEnd = m_view.Point(b);
+                attribute.valueStart = point(a);
+                attribute.valueEnd = point(b);
                 const wchar_t quote = a < b ? text[a] : 0;
                 if (quote == L'"' || quote == L'\'') {
                     attribute.valid = b - a >= 2 && text[b - 1] == quote;
@@ -597,8 +743,8 @@ void CStructureModel::BuildCssSemantic(const std::wstring &language, CSemanticTr
 {
     // The style sheet's code as one text in which comments are blanks and strings are
     // opaque: braces, semicolons and colons only count outside them.
-    const std::vector<SRegion> &regions = m_view.Regions();
-    const std::wstring &text = m_view.Text();
+    const std::vector<SRegion> &regions = View().Regions();
+    const std::wstring &text = View().Text();
     std::wstring code(text.size(), L' ');
     std::vector<bool> inString;
     size_t first = text.size();
@@ -609,8 +755,8 @@ void CStructureModel::BuildCssSemantic(const std::wstring &language, CSemanticTr
         const std::wstring name = regions[i].m_pKind->GetName();
         if (name == L"Comment")
             continue;
-        const size_t from = m_view.Offset(regions[i].m_ptStart);
-        const size_t to = m_view.Offset(regions[i].m_ptEnd);
+        const size_t from = View().Offset(regions[i].m_ptStart);
+        const size_t to = View().Offset(regions[i].m_ptEnd);
         first = std::min(first, from);
         last = std::max(last, to);
         const bool string = name == L"String";
@@ -645,19 +791,19 @@ void CStructureModel::BuildCssSemantic(const std::wstring &language, CSemanticTr
         if (colon == std::wstring::npos || colon >= b) {
             // A statement without a block (an at-rule such as @import).
             if (code[a] == L'@')
-                tree.Add(parent, Item(CSS_RULE, textOf(a, b), m_view.Point(a), m_view.Point(b), rank));
+                tree.Add(parent, Item(CSS_RULE, textOf(a, b), View().Point(a), View().Point(b), rank));
             return;
         }
         const int decl
-            = tree.Add(parent, Item(CSS_DECLARATION, textOf(a, b), m_view.Point(a), m_view.Point(b), rank));
+            = tree.Add(parent, Item(CSS_DECLARATION, textOf(a, b), View().Point(a), View().Point(b), rank));
         size_t n1 = a;
         size_t n2 = colon;
         if (Trim(code, n1, n2))
-            tree.Add(decl, Item(CSS_PROPERTY, textOf(n1, n2), m_view.Point(n1), m_view.Point(n2), rank + 1));
+            tree.Add(decl, Item(CSS_PROPERTY, textOf(n1, n2), View().Point(n1), View().Point(n2), rank + 1));
         size_t v1 = colon + 1;
         size_t v2 = b;
         if (Trim(code, v1, v2))
-            tree.Add(decl, Item(CSS_VALUE, textOf(v1, v2), m_view.Point(v1), m_view.Point(v2), rank + 1));
+            tree.Add(decl, Item(CSS_VALUE, textOf(v1, v2), View().Point(v1), View().Point(v2), rank + 1));
     };
 
     for (size_t k = first; k < last; ++k) {
@@ -669,13 +815,13 @@ void CStructureModel::BuildCssSemantic(const std::wstring &language, CSemanticTr
             const int parent = parentNode();
             const int rank = rankOf(parent) + 1;
             const bool atRule = a < b && code[a] == L'@';
-            SSemanticItem rule = Item(CSS_RULE, textOf(a, b), m_view.Point(a), m_view.Point(k + 1), rank);
+            SSemanticItem rule = Item(CSS_RULE, textOf(a, b), View().Point(a), View().Point(k + 1), rank);
             if (!atRule)
                 rule.m_pRegion = CssRuleRegion();
             const int ruleNode = tree.Add(parent, rule);
             if (!atRule && a < b) {
                 const int selector = tree.Add(
-                    ruleNode, Item(CSS_SELECTOR, textOf(a, b), m_view.Point(a), m_view.Point(b), rank + 1));
+                    ruleNode, Item(CSS_SELECTOR, textOf(a, b), View().Point(a), View().Point(b), rank + 1));
                 size_t part = a;
                 for (size_t s = a; s <= b; ++s) {
                     if (s < b && code[s] != L',')
@@ -683,13 +829,13 @@ void CStructureModel::BuildCssSemantic(const std::wstring &language, CSemanticTr
                     size_t p1 = part;
                     size_t p2 = s;
                     if (Trim(code, p1, p2))
-                        tree.Add(selector, Item(CSS_SELECTOR_TEXT, textOf(p1, p2), m_view.Point(p1), m_view.Point(p2),
+                        tree.Add(selector, Item(CSS_SELECTOR_TEXT, textOf(p1, p2), View().Point(p1), View().Point(p2),
                                                 rank + 2));
                     part = s + 1;
                 }
             }
             const int block
-                = tree.Add(ruleNode, Item(CSS_BLOCK, std::wstring(), m_view.Point(k), m_view.Point(k + 1), rank + 1));
+                = tree.Add(ruleNode, Item(CSS_BLOCK, std::wstring(), View().Point(k), View().Point(k + 1), rank + 1));
             stack.push_back({ruleNode, block});
             statement = std::wstring::npos;
         } else if (c == L'}') {
@@ -698,8 +844,8 @@ void CStructureModel::BuildCssSemantic(const std::wstring &language, CSemanticTr
             statement = std::wstring::npos;
             if (stack.empty())
                 continue;
-            tree[stack.back().block].m_ptEnd = m_view.Point(k + 1);
-            tree[stack.back().rule].m_ptEnd = m_view.Point(k + 1);
+            tree[stack.back().block].m_ptEnd = View().Point(k + 1);
+            tree[stack.back().rule].m_ptEnd = View().Point(k + 1);
             stack.pop_back();
         } else if (c == L';') {
             if (statement != std::wstring::npos)
@@ -713,8 +859,8 @@ void CStructureModel::BuildCssSemantic(const std::wstring &language, CSemanticTr
         declaration(statement, last);
     // Rules the text ends in run to its end.
     for (const SOpen &open : stack) {
-        tree[open.block].m_ptEnd = m_view.Point(last);
-        tree[open.rule].m_ptEnd = m_view.Point(last);
+        tree[open.block].m_ptEnd = View().Point(last);
+        tree[open.rule].m_ptEnd = View().Point(last);
     }
 }
 
@@ -786,7 +932,7 @@ void CStructureModel::BuildStyleRegions(const std::wstring &language, CRegionTre
     std::vector<SOpen> open;
     size_t nextBlock = 0;
     int lastTag = CRegionTree::npos;
-    const std::vector<SRegion> &regions = m_view.Regions();
+    const std::vector<SRegion> &regions = View().Regions();
     for (size_t i = 0; i < regions.size(); ++i) {
         const SRegion &region = regions[i];
         if (LanguageOf(i) != language || !IsStyleKind(region.m_pKind))
@@ -807,7 +953,7 @@ void CStructureModel::BuildStyleRegions(const std::wstring &language, CRegionTre
             lastTag = CRegionTree::npos;
         }
         SRegionNode node;
-        node.m_sText = m_view.Text(region.m_ptStart, region.m_ptEnd);
+        node.m_sText = View().Text(region.m_ptStart, region.m_ptEnd);
         node.m_ptStart = region.m_ptStart;
         node.m_ptEnd = region.m_ptEnd;
         node.m_pRegion = region.m_pKind;

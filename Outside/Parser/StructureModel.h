@@ -9,6 +9,8 @@
 #include "Outside/Parser/ParseDriver.h"
 #include "Outside/Parser/PhpTrees.h"
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -80,7 +82,11 @@ class CStructureModel
 public:
     CStructureModel(const CParseDriver &driver, const std::vector<SBracketParser> &parsers);
 
-    const CRegionView &View() const { return m_view; }
+    // Every region of the pass in document order; made the first time it is asked for
+    // (what needs only some regions reads them from the driver).
+    const CRegionView &View() const;
+    // The driver's revision the model was made at.
+    uint64_t GetRevision() const { return m_nRevision; }
     const std::vector<SLanguageArea> &Areas() const { return m_aAreas; }
     bool HasLanguage(const std::wstring &language) const;
     std::wstring LanguageAt(const Base::CTextPoint &pos) const;
@@ -113,8 +119,29 @@ private:
         std::vector<SElementInfo> elements;
     };
 
-    // The language a region belongs to.
-    const std::wstring &LanguageOf(size_t region) const { return m_aLanguages[region]; }
+    // The language a region of View() belongs to.
+    const std::wstring &LanguageOf(size_t region) const
+    {
+        View();
+        return m_aLanguageNames[m_aLanguageOf[region]];
+    }
+    // The regions whose kind take takes, in document order, over the pass's text;
+    // asked once a kind.
+    CRegionView ViewOf(const std::function<bool(const ISynRegion *)> &take) const;
+    // The same regions alone (their text read from the driver); the view's when it is
+    // made.
+    std::vector<SRegion> RegionsOf(const std::function<bool(const ISynRegion *)> &take) const;
+    void ForEachRegionOf(const std::function<bool(const ISynRegion *)> &take,
+                         const std::function<void(const SRegion &)> &fn) const;
+    // A region's text, from the driver while it holds the pass, else from the view.
+    std::wstring RegionText(const SRegion &region) const;
+    // The language of a region of a kind the style-sheet languages share: the one of
+    // the area it starts in. area is where the last such region was found; regions
+    // are asked in document order.
+    // The pass's text: the driver's while it holds that pass, else the view's.
+    int LineLength(int line) const;
+    wchar_t CharAt(const Base::CTextPoint &pos) const;
+    const std::wstring &SharedLanguageAt(const Base::CTextPoint &start, size_t &area, const std::wstring &group) const;
     SMarkup &Markup(const std::wstring &language);
     void ReadTags(const std::wstring &language, SMarkup &markup) const;
     void MatchElements(const std::wstring &language, SMarkup &markup) const;
@@ -126,9 +153,15 @@ private:
     void BuildHtmlRegions(const std::wstring &language, CRegionTree &tree);
     void BuildStyleRegions(const std::wstring &language, CRegionTree &tree);
 
-    CRegionView m_view;
+    const CParseDriver &m_driver;
+    // The driver's revision the model was made at.
+    uint64_t m_nRevision = 0;
+    mutable std::shared_ptr<const CTextLines> m_pLines;
+    mutable std::unique_ptr<CRegionView> m_pView;
     std::vector<SLanguageArea> m_aAreas;
-    std::vector<std::wstring> m_aLanguages;
+    // The language of every region of the view, by its number in m_aLanguageNames.
+    mutable std::vector<uint16_t> m_aLanguageOf;
+    mutable std::vector<std::wstring> m_aLanguageNames;
     std::vector<SBracketParser> m_aParsers;
     std::map<std::wstring, std::unique_ptr<CBracketTree>> m_brackets;
     std::map<std::wstring, std::unique_ptr<CTagTree>> m_tags;

@@ -338,6 +338,21 @@ void CCodeColapsingManager::RestoreCollapsed(const std::vector<SCollapsingBlock>
     }
 }
 
+void CCodeColapsingManager::FindSorted(CCodeCollapsingHandler &handler,
+                                       TE::SyntaxParser::IGRDocument &parsed,
+                                       const std::vector<TE::SyntaxParser::CGRArea> &areas,
+                                       ICollapsingText &text)
+{
+    // Each finder gives its blocks mostly in text order: merged into the others', they
+    // stand as one stable sort of all of them would put them.
+    const auto mine = ptrdiff_t(m_blocks.size());
+    handler.FindBlocksIn(parsed, areas, text, m_blocks);
+    const auto begin = m_blocks.begin() + mine;
+    if (!std::is_sorted(begin, m_blocks.end(), StartLess))
+        std::stable_sort(begin, m_blocks.end(), StartLess);
+    std::inplace_merge(m_blocks.begin(), begin, m_blocks.end(), StartLess);
+}
+
 void CCodeColapsingManager::SearchBlocks()
 {
     std::vector<SCollapsingBlock> collapsed;
@@ -351,11 +366,10 @@ void CCodeColapsingManager::SearchBlocks()
     if (parsed) {
         // The areas are read once for all finders.
         const std::vector<TE::SyntaxParser::CGRArea> areas = parsed->GetAreas();
-        CBufferCollapsingText text(*buffer);
+        CParsedCollapsingText text(*parsed);
         for (const auto &handler : m_handlers)
-            handler->FindBlocksIn(*parsed, areas, text, m_blocks);
+            FindSorted(*handler, *parsed, areas, text);
     }
-    std::stable_sort(m_blocks.begin(), m_blocks.end(), StartLess);
     RestoreCollapsed(collapsed);
 }
 
@@ -369,8 +383,7 @@ void CCodeColapsingManager::SearchIn(TE::SyntaxParser::IGRDocument &parsed, ICol
     m_blocks.clear();
     const std::vector<TE::SyntaxParser::CGRArea> areas = parsed.GetAreas();
     for (const auto &handler : m_handlers)
-        handler->FindBlocksIn(parsed, areas, text, m_blocks);
-    std::stable_sort(m_blocks.begin(), m_blocks.end(), StartLess);
+        FindSorted(*handler, parsed, areas, text);
     RestoreCollapsed(collapsed);
     Recount();
     m_nActive = 1;

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <limits>
 
 using TE::CTextPoint;
 using namespace TE::SyntaxParser;
@@ -45,14 +46,14 @@ const CGRArea *FindArea(const std::vector<CGRArea> &areas, const wchar_t *name, 
 
 } // namespace
 
-std::wstring CBufferCollapsingText::GetText(const CTextPoint &from, const CTextPoint &to)
+std::wstring CParsedCollapsingText::GetText(const CTextPoint &from, const CTextPoint &to)
 {
-    return m_buffer.GetText(from, to, L"\n");
+    return m_parsed.GetText(from, to);
 }
 
-int CBufferCollapsingText::GetLineLength(int line)
+int CParsedCollapsingText::GetLineLength(int line)
 {
-    return m_buffer.GetLineLength(line);
+    return int(m_parsed.GetText(CTextPoint(0, line), CTextPoint(std::numeric_limits<int>::max(), line)).size());
 }
 
 GRDocumentPtr CCodeCollapsingHandler::ParsedDocument(TE::SDK::IStandartDocument *document)
@@ -78,7 +79,7 @@ void CCodeCollapsingHandler::FindBlocks(std::vector<SCollapsingBlock> &blocks, i
     GRDocumentPtr parsed = buffer ? ParsedDocument(m_pDocument) : GRDocumentPtr();
     if (!parsed)
         return;
-    CBufferCollapsingText text(*buffer);
+    CParsedCollapsingText text(*parsed);
     FindBlocksIn(*parsed, parsed->GetAreas(), text, blocks);
 }
 
@@ -105,6 +106,7 @@ void CCCBracketMngr::FindBlocksIn(IGRDocument &parsed,
         if (holdsBrace[size_t(at)] && parent > tree.Root())
             holdsBrace[size_t(parent)] = 1;
     }
+    blocks.reserve(blocks.size() + size_t(std::count(holdsBrace.begin(), holdsBrace.end(), 1)));
     SCollapsingBlock block;
     for (int at = tree.Next(tree.Root()); at != CBracketTree::npos; at = tree.Next(at)) {
         const SBracketPair &pair = tree[at];

@@ -27,7 +27,7 @@ using TE::Editor::SCollapsingBlock;
 // Compares two texts without regard to case: negative, 0 or positive.
 int CompareNoCase(const std::wstring &a, const std::wstring &b);
 
-// The text a finder reads: the document's buffer in the program, a plain text in tests.
+// The text a finder reads: the parsed document's in the program, a plain text in tests.
 class ICollapsingText
 {
 public:
@@ -39,24 +39,19 @@ protected:
     virtual ~ICollapsingText() = default;
 };
 
-namespace TE {
-namespace Editor {
-class IDocBuffer;
-}
-} // namespace TE
-
-// A document buffer read as the finders read it.
-class CBufferCollapsingText final : public ICollapsingText
+// The parsed document's own text: after the pass the buffer's, and what the positions
+// of its trees count in.
+class CParsedCollapsingText final : public ICollapsingText
 {
 public:
-    explicit CBufferCollapsingText(TE::Editor::IDocBuffer &buffer)
-        : m_buffer(buffer)
+    explicit CParsedCollapsingText(TE::SyntaxParser::IGRDocument &parsed)
+        : m_parsed(parsed)
     {}
     std::wstring GetText(const TE::CTextPoint &from, const TE::CTextPoint &to) override;
     int GetLineLength(int line) override;
 
 private:
-    TE::Editor::IDocBuffer &m_buffer;
+    TE::SyntaxParser::IGRDocument &m_parsed;
 };
 
 class CCodeCollapsingHandler

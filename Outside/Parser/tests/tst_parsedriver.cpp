@@ -2,7 +2,9 @@
 // incremental re-lexing after edits, PHP strings and comments against php's own
 // tokenizer, and inputs that must neither crash nor hang the parser.
 
+#include "Lib/GRBase/SynRegion.h"
 #include "Outside/Parser/ParseDriver.h"
+#include "Outside/Parser/StatesRegistry.h"
 #include "Outside/Parser/WebLanguages.h"
 #include "CountingNew.h"
 #include "ParserTestText.h"
@@ -64,6 +66,96 @@ QString MixedDocument()
         text += QStringLiteral("<p>text <?= $v%1 ?> more</p>\n</div>\n").arg(block);
     }
     return text;
+}
+
+QStringList InOrder(const std::vector<SRegion> &regions)
+{
+    QStringList out;
+    for (const SRegion &region : regions)
+        out << QStringLiteral("%1,%2-%3,%4 %5 %6")
+                   .arg(region.m_ptStart.x)
+                   .arg(region.m_ptStart.y)
+                   .arg(region.m_ptEnd.x)
+                   .arg(region.m_ptEnd.y)
+                   .arg(region.m_pKind ? QString::fromStdWString(region.m_pKind->GetFullName()) : QStringLiteral("-"))
+                   .arg(region.m_nContext);
+    return out;
+}
+
+// The language areas worked out the plain way: every region, a stable sort by start,
+// neighbours of one language joined.
+std::vector<SLanguageArea> PlainAreas(const CParseDriver &driver)
+{
+    std::vector<SRegion> regions = driver.GetRegions();
+    std::stable_sort(regions.begin(), regions.end(),
+                     [](const SRegion &a, const SRegion &b) { return a.m_ptStart < b.m_ptStart; });
+    const std::vector<std::wstring> languages = driver.GetLanguages();
+    const bool css = std::find(languages.begin(), languages.end(), L"CSS") != languages.end();
+    IStatesRegistry &registry = CStatesRegistry::Get();
+    std::vector<SLanguageArea> areas;
+    for (const SRegion &region : regions) {
+        if (!region.m_pKind || !(region.m_ptStart < region.m_ptEnd))
+            continue;
+        std::wstring language = region.m_pKind->GetGroup();
+        bool shared = false;
+        for (int k = 0; !css && k < IStatesRegistry::CssKindCount; ++k)
+            shared = shared || registry.GetCssKind(IStatesRegistry::ECssKind(k)) == region.m_pKind;
+        if (shared && !languages.empty())
+            language = areas.empty() ? languages.front() : areas.back().language;
+        if (!areas.empty() && areas.back().language == language) {
+            areas.back().end = std::max(areas.back().end, region.m_ptEnd);
+            continue;
+        }
+        areas.push_back({language, region.m_ptStart, region.m_ptEnd});
+    }
+    if (!areas.empty()) {
+        const int last = driver.GetLinesCount() - 1;
+        areas.back().end = std::max(areas.back().end, CTextPoint(driver.GetLineLength(last), last));
+    }
+    return areas;
+}
+
+// What the driver gives in document order against the plain way of getting it: all
+// regions, those of one language, the areas, and texts and characters at positions.
+void CheckDocumentOrder(const CParseDriver &driver, const QString &where)
+{
+    std::vector<SRegion> sorted = driver.GetRegions();
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const SRegion &a, const SRegion &b) { return a.m_ptStart < b.m_ptStart; });
+    const auto all = driver.GetOrderedRegions([](const ISynRegion *) { return true; }, false);
+    if (InOrder(all) != InOrder(sorted))
+        QFAIL(qPrintable(where + QStringLiteral(": regions out of document order")));
+    std::vector<SRegion> php;
+    for (const SRegion &region : sorted) {
+        if (region.m_pKind && region.m_pKind->GetGroup() == L"PHP" && region.m_ptStart < region.m_ptEnd)
+            php.push_back(region);
+    }
+    const auto ownPhp = driver.GetOrderedRegions(
+        [](const ISynRegion *kind) { return kind && kind->GetGroup() == L"PHP"; }, true);
+    if (InOrder(ownPhp) != InOrder(php))
+        QFAIL(qPrintable(where + QStringLiteral(": the PHP regions out of document order")));
+    if (Describe(driver.GetAreas()) != Describe(PlainAreas(driver)))
+        QFAIL(qPrintable(where + QStringLiteral(": areas ") + Describe(driver.GetAreas()) + QStringLiteral(" against ")
+                         + Describe(PlainAreas(driver))));
+    // Texts between region bounds, and the character at each start.
+    const QString text = QString::fromStdWString(driver.GetText());
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    auto offset = [&](const CTextPoint &p) {
+        int at = 0;
+        for (int y = 0; y < p.y; ++y)
+            at += lines[y].size() + 1;
+        return at + p.x;
+    };
+    for (size_t i = 0; i + 1 < sorted.size(); i += 7) {
+        const CTextPoint from = sorted[i].m_ptStart;
+        const CTextPoint to = std::max(from, sorted[i + 1].m_ptEnd);
+        const QString expected = text.mid(offset(from), offset(to) - offset(from));
+        if (QString::fromStdWString(driver.GetText(from, to)) != expected)
+            QFAIL(qPrintable(where + QStringLiteral(": text of a range")));
+        const QChar at = offset(from) < text.size() ? text[offset(from)] : QChar();
+        if (driver.GetCharAt(from) != wchar_t(at.unicode()))
+            QFAIL(qPrintable(where + QStringLiteral(": character at a start")));
+    }
 }
 
 class CRecordingHandler : public IStateRegionHandler
@@ -150,6 +242,8 @@ private slots:
     void regionsOverManyLines();
     void scriptedEditsMatchScratch();
     void randomEditsMatchScratch();
+    void documentOrder_data();
+    void documentOrder();
     void phpAgreesWithTokenGetAll_data();
     void phpAgreesWithTokenGetAll();
     void robustness_data();
@@ -452,7 +546,37 @@ void TestParseDriver::randomEditsMatchScratch()
         const QStringList scratch = ScratchRegions(model.toStdWString());
         if (incremental != scratch)
             QFAIL(qPrintable(QStringLiteral("step %1: %2").arg(step).arg(edit)));
+        CheckDocumentOrder(driver, QStringLiteral("step %1: %2").arg(step).arg(edit));
     }
+}
+
+void TestParseDriver::documentOrder_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("every language") << MixedDocument();
+    // Regions over many lines, and strings that close around what they hold.
+    QTest::newRow("nesting and long regions") << QStringLiteral(
+        "<?php\n/* a\nlong\ncomment */ $s = \"x {$a['k']} ${b} $c->d\";\n$h = <<<EOT\n{$x}\n\nEOT;\n?>\n"
+        "<div title=\"<?= $t ?>\" style=\"color: red\">\n<script>var a = `x ${b} y`;\n</script></div>\n");
+    QTest::newRow("a token past 65535 columns")
+        << QStringLiteral("<?php $a = '") + QStringLiteral("x").repeated(70000) + QStringLiteral("'; $b = [1, 2];\n");
+    QTest::newRow("unclosed at the end") << QStringLiteral("<p>a</p>\n<?php /* open\ncomment\n");
+    QTest::newRow("empty") << QString();
+}
+
+void TestParseDriver::documentOrder()
+{
+    QFETCH(QString, text);
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(text.toStdWString());
+    CheckDocumentOrder(driver, QStringLiteral("as parsed"));
+    // After edits the lines keep regions that the edit moved.
+    driver.Replace(CTextPoint(0, 0), CTextPoint(0, 0), L"<b>x</b>\n");
+    CheckDocumentOrder(driver, QStringLiteral("after an insertion"));
+    const int last = driver.GetLinesCount() - 1;
+    driver.Replace(CTextPoint(0, std::max(0, last / 2)), CTextPoint(0, last), L"<?php /* cut");
+    CheckDocumentOrder(driver, QStringLiteral("after a removal"));
 }
 
 void TestParseDriver::phpAgreesWithTokenGetAll_data()
