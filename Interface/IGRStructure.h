@@ -9,6 +9,7 @@
 #include "Lib/GRBase/ISynRegion.h"
 #include "Lib/buffer/TextPoint.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ class ICodeArea;
 
 // A tree whose node 0 is the root. Children keep the order they were added in; the
 // pre-order (a node, its children, then its next sibling) is the order of the text.
+// Copies share the nodes until one of them is changed (or a node is reached through
+// a non-const tree), so handing out a tree that is kept costs nothing.
 template<typename Node>
 class CGRTree
 {
@@ -30,47 +33,56 @@ public:
     // Drops everything but a fresh root.
     void Clear(const Node &root = Node())
     {
-        m_aNodes.assign(1, root);
-        m_aLinks.assign(1, SLinks());
+        if (m_pData.use_count() == 1) {
+            m_pData->nodes.assign(1, root);
+            m_pData->links.assign(1, SLinks());
+            return;
+        }
+        m_pData = std::make_shared<SData>();
+        m_pData->nodes.assign(1, root);
+        m_pData->links.assign(1, SLinks());
     }
     void Reserve(size_t nodes)
     {
-        m_aNodes.reserve(nodes);
-        m_aLinks.reserve(nodes);
+        SData &data = Own();
+        data.nodes.reserve(nodes);
+        data.links.reserve(nodes);
     }
     // Appends a node as the last child of parent; answers its index.
-    int Add(int parent, const Node &node)
+    int Add(int parent, Node node)
     {
-        const int index = int(m_aNodes.size());
-        m_aNodes.push_back(node);
+        SData &data = Own();
+        const int index = int(data.nodes.size());
+        data.nodes.push_back(std::move(node));
         SLinks links;
         links.parent = parent;
-        m_aLinks.push_back(links);
-        SLinks &p = m_aLinks[size_t(parent)];
+        data.links.push_back(links);
+        SLinks &p = data.links[size_t(parent)];
         if (p.lastChild == npos)
             p.firstChild = index;
         else
-            m_aLinks[size_t(p.lastChild)].nextSibling = index;
+            data.links[size_t(p.lastChild)].nextSibling = index;
         p.lastChild = index;
         return index;
     }
 
     int Root() const { return 0; }
-    int Size() const { return int(m_aNodes.size()); }
-    bool IsEmpty() const { return m_aNodes.size() <= 1; }
-    Node &operator[](int index) { return m_aNodes[size_t(index)]; }
-    const Node &operator[](int index) const { return m_aNodes[size_t(index)]; }
-    int GetFirstChild(int index) const { return m_aLinks[size_t(index)].firstChild; }
-    int GetNextSibling(int index) const { return m_aLinks[size_t(index)].nextSibling; }
-    int GetParent(int index) const { return m_aLinks[size_t(index)].parent; }
+    int Size() const { return int(m_pData->nodes.size()); }
+    bool IsEmpty() const { return m_pData->nodes.size() <= 1; }
+    Node &operator[](int index) { return Own().nodes[size_t(index)]; }
+    const Node &operator[](int index) const { return m_pData->nodes[size_t(index)]; }
+    int GetFirstChild(int index) const { return m_pData->links[size_t(index)].firstChild; }
+    int GetNextSibling(int index) const { return m_pData->links[size_t(index)].nextSibling; }
+    int GetParent(int index) const { return m_pData->links[size_t(index)].parent; }
     // The node after index in pre-order below the root; npos at the end.
     int Next(int index) const
     {
-        if (m_aLinks[size_t(index)].firstChild != npos)
-            return m_aLinks[size_t(index)].firstChild;
-        for (int at = index; at != npos && at != 0; at = m_aLinks[size_t(at)].parent) {
-            if (m_aLinks[size_t(at)].nextSibling != npos)
-                return m_aLinks[size_t(at)].nextSibling;
+        const std::vector<SLinks> &links = m_pData->links;
+        if (links[size_t(index)].firstChild != npos)
+            return links[size_t(index)].firstChild;
+        for (int at = index; at != npos && at != 0; at = links[size_t(at)].parent) {
+            if (links[size_t(at)].nextSibling != npos)
+                return links[size_t(at)].nextSibling;
         }
         return npos;
     }
@@ -83,8 +95,19 @@ private:
         int lastChild = npos;
         int nextSibling = npos;
     };
-    std::vector<Node> m_aNodes;
-    std::vector<SLinks> m_aLinks;
+    struct SData
+    {
+        std::vector<Node> nodes;
+        std::vector<SLinks> links;
+    };
+    // The nodes, made this tree's own first when they are shared.
+    SData &Own()
+    {
+        if (m_pData.use_count() > 1)
+            m_pData = std::make_shared<SData>(*m_pData);
+        return *m_pData;
+    }
+    std::shared_ptr<SData> m_pData;
 };
 
 // A range of text; the end is the position after it.

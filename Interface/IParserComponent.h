@@ -129,8 +129,8 @@ public:
     // Language stretches in document order.
     virtual std::vector<CGRArea> GetAreas() = 0;
     // The text the parser holds from..to, lines joined by "\n" (after a pass the
-    // editor's text; the positions of the trees are in it).
-    virtual std::wstring GetText(const Base::CTextPoint &from, const Base::CTextPoint &to) = 0;
+    // editor's text; the positions of the trees are in it), into text.
+    virtual void GetText(const Base::CTextPoint &from, const Base::CTextPoint &to, std::wstring &text) = 0;
     // The area holding the position; an empty area when none does.
     virtual CGRArea GetAreaAt(const Base::CTextPoint &pos) = 0;
     // The language part at the position: the host's where no area is.

@@ -1,7 +1,8 @@
 // Code collapsing on a 5 MB PHP file, measured against our own full parse of the same
 // text in the same run:
-// 1. the block search after a full parse (all eight finders over the parser's areas,
-//    bracket pairs and tags, then the sort) against the parse (target: at most 0.25);
+// 1. the block search right after a full parse (all eight finders over the parser's
+//    areas, bracket pairs and tags, which the parser builds on this first request, then
+//    the merge), on fresh documents, against the parse (target: at most 0.25);
 // 2. a one-character edit without a block character: the collapsing manager's work for
 //    the insertion and for its removal again, which must start no search (target: under
 //    1 % of the parse).
@@ -12,6 +13,7 @@
 #include "Outside/Editor/tests/TestWnd.h"
 #include "Outside/Parser/DocFactories.h"
 #include "Outside/Parser/GRDocument.h"
+#include "Outside/Parser/StatesRegistry.h"
 
 #include <boost/make_shared.hpp>
 
@@ -75,39 +77,39 @@ int main(int argc, char **argv)
     const std::wstring text = MakeFile(size_t(megabytes * 1000 * 1000));
     const double bytes = double(QString::fromStdWString(text).toUtf8().size());
 
-    // The full parse, as the parser component runs it for an opened PHP file.
-    std::vector<double> parse;
-    boost::shared_ptr<TE::SyntaxParser::CGRDocument> parsed;
-    for (int round = 0; round < 3; ++round) {
+    TE::Editor::CEditor editor;
+    TE::Editor::IEditorBuffer *buffer = editor.CreateBuffer(text);
+    auto makeDocument = [] {
         auto document = boost::make_shared<TE::SyntaxParser::CGRDocument>(nullptr, L"bench.php");
         for (const TE::SyntaxParser::SBuiltInLanguage &builtIn : TE::SyntaxParser::BuiltInLanguages()) {
             if (std::wstring(builtIn.language) == L"PHP")
                 builtIn.install(document->GetDriver());
         }
-        QElapsedTimer timer;
-        timer.start();
-        document->SetSourceText(text);
-        document->Parse(1);
-        parse.push_back(timer.nsecsElapsed() / 1e9);
-        parsed = document;
-    }
-    const double parseSeconds = Median(parse);
+        return document;
+    };
     {
-        // What the parser builds on the first request after a pass, apart.
-        auto fresh = boost::make_shared<TE::SyntaxParser::CGRDocument>(nullptr, L"bench.php");
-        for (const TE::SyntaxParser::SBuiltInLanguage &builtIn : TE::SyntaxParser::BuiltInLanguages()) {
-            if (std::wstring(builtIn.language) == L"PHP")
-                builtIn.install(fresh->GetDriver());
-        }
+        // What the parser builds on the first requests after a pass, apart.
+        auto fresh = makeDocument();
         fresh->SetSourceText(text);
         fresh->Parse(1);
         QElapsedTimer timer;
         timer.start();
+        fresh->GetDriver().GetOrderedRegions([](const TE::SyntaxParser::ISynRegion *) { return false; }, true);
+        const double orderSeconds = timer.nsecsElapsed() / 1e9;
+        timer.restart();
+        size_t brackets = 0;
+        {
+            TE::SyntaxParser::IStatesRegistry &registry = TE::SyntaxParser::CStatesRegistry::Get();
+            const TE::SyntaxParser::ISynRegion *open = registry.GetPhpKind(TE::SyntaxParser::IStatesRegistry::Open);
+            const TE::SyntaxParser::ISynRegion *close = registry.GetPhpKind(TE::SyntaxParser::IStatesRegistry::Close);
+            fresh->GetDriver().ForEachOrderedRegion(
+                [&](const TE::SyntaxParser::ISynRegion *kind) { return kind == open || kind == close; },
+                [&](const TE::SyntaxParser::SRegion &) { ++brackets; }, true);
+        }
+        const double walkSeconds = timer.nsecsElapsed() / 1e9;
+        timer.restart();
         const size_t areas = fresh->GetAreas().size();
         const double areasSeconds = timer.nsecsElapsed() / 1e9;
-        timer.restart();
-        const size_t again = fresh->GetAreas().size();
-        const double againSeconds = timer.nsecsElapsed() / 1e9;
         timer.restart();
         TE::SyntaxParser::CBracketTree tree;
         fresh->GetStructureKeeper()->GetBracketTree(L"PHP", tree);
@@ -116,29 +118,49 @@ int main(int argc, char **argv)
         TE::SyntaxParser::CTagTree tags;
         fresh->GetStructureKeeper()->GetTagTree(L"HTML", tags);
         const double tagSeconds = timer.nsecsElapsed() / 1e9;
-        std::printf("  after a pass: areas %.3f s (%zu), again %.3f s (%zu); PHP bracket tree %.3f s; HTML tags %.3f s\n",
-                    areasSeconds, areas, againSeconds, again, treeSeconds, tagSeconds);
+        std::printf("  after a pass: document order %.3f s; walk over the %zu bracket regions %.3f s; areas %.3f s (%zu); "
+                    "PHP bracket tree %.3f s (%d pairs); HTML tags %.3f s\n",
+                    orderSeconds, brackets, walkSeconds, areasSeconds, areas, treeSeconds, tree.Size() - 1, tagSeconds);
     }
 
-    TE::Editor::CEditor editor;
-    TE::Editor::IEditorBuffer *buffer = editor.CreateBuffer(text);
+    // The full parse, as the parser component runs it for an opened PHP file, and the
+    // first block search after it (which has the parser build its trees), on fresh
+    // documents, round after round.
+    std::vector<double> parse;
+    std::vector<double> first;
+    boost::shared_ptr<TE::SyntaxParser::CGRDocument> parsed;
+    for (int round = 0; round < 5; ++round) {
+        auto document = makeDocument();
+        QElapsedTimer timer;
+        timer.start();
+        document->SetSourceText(text);
+        document->Parse(1);
+        parse.push_back(timer.nsecsElapsed() / 1e9);
+        CTestDocument editorDocument(buffer);
+        CCodeColapsingManager manager(&editorDocument);
+        // The finders read the parsed text, as in the program.
+        CParsedCollapsingText reader(*document);
+        timer.restart();
+        manager.SearchIn(*document, reader);
+        first.push_back(timer.nsecsElapsed() / 1e9);
+        parsed = document;
+    }
+    const double parseSeconds = Median(parse);
+    const double firstSearch = Median(first);
+
     {
         CTestDocument document(buffer);
         CCodeColapsingManager manager(&document);
-        // The finders read the parsed text, as in the program.
         CParsedCollapsingText reader(*parsed);
 
-        // 1. The block search; the first round also builds the parser's trees, which
-        // the parser keeps from then on.
+        // 1. Later block searches, the parser's trees kept.
         std::vector<double> search;
-        for (int round = 0; round < 4; ++round) {
+        for (int round = 0; round < 5; ++round) {
             QElapsedTimer timer;
             timer.start();
             manager.SearchIn(*parsed, reader);
             search.push_back(timer.nsecsElapsed() / 1e9);
         }
-        const double firstSearch = search.front();
-        search.erase(search.begin());
         const double searchSeconds = Median(search);
         int multiLine = 0;
         for (const auto &block : manager.GetBlocks())
@@ -153,13 +175,6 @@ int main(int argc, char **argv)
             handler->FindBlocksIn(*parsed, areas, reader, found);
             std::printf("  finder %-4ls %.3f s, %zu blocks\n", handler->GetName().c_str(), timer.nsecsElapsed() / 1e9,
                         found.size());
-        }
-        {
-            TE::SyntaxParser::CBracketTree tree;
-            QElapsedTimer timer;
-            timer.start();
-            parsed->GetStructureKeeper()->GetBracketTree(L"PHP", tree);
-            std::printf("  the parser's PHP bracket tree alone: %.3f s, %d pairs\n", timer.nsecsElapsed() / 1e9, tree.Size());
         }
 
         // 2. A character typed without a block character, and taken away again, on
@@ -186,10 +201,12 @@ int main(int argc, char **argv)
 
         std::printf("file: %.2f MB, %d lines, %zu blocks (%d multi-line)\n", bytes / 1e6, lines,
                     manager.GetBlocks().size(), multiLine);
-        std::printf("full parse: median %.3f s (%.2f MB/s)\n", parseSeconds, bytes / 1e6 / parseSeconds);
-        std::printf("block search after the parse: first %.3f s, then median %.3f s; "
-                    "first / parse %.3f, later / parse %.3f (target <= 0.25)\n",
-                    firstSearch, searchSeconds, firstSearch / parseSeconds, searchSeconds / parseSeconds);
+        std::printf("full parse: median %.3f s (%.2f MB/s) of %zu\n", parseSeconds, bytes / 1e6 / parseSeconds, parse.size());
+        std::printf("block search right after a parse: median %.3f s (%.3f to %.3f), first / parse %.3f "
+                    "(target <= 0.25); later searches: median %.3f s, later / parse %.3f\n",
+                    firstSearch, *std::min_element(first.begin(), first.end()),
+                    *std::max_element(first.begin(), first.end()), firstSearch / parseSeconds, searchSeconds,
+                    searchSeconds / parseSeconds);
         std::printf("one-character edit without a block character: median %.3f ms for insert and "
                     "removal, %.4f %% of the parse (target < 1 %%); searches asked for: %d\n",
                     editSeconds * 1e3, 100.0 * editSeconds / parseSeconds, searches);

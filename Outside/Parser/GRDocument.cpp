@@ -366,10 +366,11 @@ std::vector<CGRArea> CGRDocument::GetAreas()
     return areas;
 }
 
-std::wstring CGRDocument::GetText(const CTextPoint &from, const CTextPoint &to)
+void CGRDocument::GetText(const CTextPoint &from, const CTextPoint &to, std::wstring &text)
 {
     ApplyPending();
-    return m_pParser->GetText(from, to);
+    text.clear();
+    m_pParser->AppendText(from, to, text);
 }
 
 CGRArea CGRDocument::GetAreaAt(const CTextPoint &pos)

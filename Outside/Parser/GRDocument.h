@@ -85,7 +85,7 @@ public:
     void EndUpdate() override;
 
     std::vector<CGRArea> GetAreas() override;
-    std::wstring GetText(const Base::CTextPoint &from, const Base::CTextPoint &to) override;
+    void GetText(const Base::CTextPoint &from, const Base::CTextPoint &to, std::wstring &text) override;
     CGRArea GetAreaAt(const Base::CTextPoint &pos) override;
     IGRLanguagePart *GetLanguageAt(const Base::CTextPoint &pos) override;
     std::vector<IGRLanguagePart *> GetLanguageParts() override;

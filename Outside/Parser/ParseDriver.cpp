@@ -1498,31 +1498,76 @@ const CParseDriver::SOrder &CParseDriver::Order() const
     // others) sorted apart.
     m_order.late.clear();
     m_order.unsorted.clear();
+    // The style-sheet kinds are one each for CSS, QSS, SCSS and LESS, named in CSS: where
+    // no CSS is spoken they belong to the language around them, the host's at the start.
+    const std::vector<std::wstring> languages = GetLanguages();
+    const bool css = std::find(languages.begin(), languages.end(), L"CSS") != languages.end();
+    IStatesRegistry &registry = CStatesRegistry::Get();
+    m_order.names.clear();
+    m_order.classes.assign(m_aStyles.size(), SOrder::SStyle());
+    for (size_t style = 1; style < m_aStyles.size(); ++style) {
+        const ISynRegion *kind = m_aStyles[style].first;
+        if (!kind)
+            continue;
+        const std::wstring group = kind->GetGroup();
+        auto found = std::find(m_order.names.begin(), m_order.names.end(), group);
+        SOrder::SStyle &info = m_order.classes[style];
+        info.language = int(found - m_order.names.begin());
+        if (found == m_order.names.end())
+            m_order.names.push_back(group);
+        bool shared = false;
+        for (int k = 0; !css && k < IStatesRegistry::CssKindCount && !shared; ++k)
+            shared = registry.GetCssKind(IStatesRegistry::ECssKind(k)) == kind;
+        info.neutral = shared && !languages.empty();
+    }
+    m_order.host = -1;
+    if (!languages.empty()) {
+        auto found = std::find(m_order.names.begin(), m_order.names.end(), languages.front());
+        m_order.host = int(found - m_order.names.begin());
+        if (found == m_order.names.end())
+            m_order.names.push_back(languages.front());
+    }
     const size_t lines = m_aLines.size();
-    m_order.styles.assign(lines, 0);
+    m_order.languages.assign(lines, 0);
+    m_order.ends.assign(lines, CTextPoint(-1, -1));
+    // Styles that have a kind, by number.
+    std::vector<char> kinded(m_aStyles.size());
+    for (size_t style = 0; style < m_aStyles.size(); ++style)
+        kinded[style] = m_aStyles[style].first ? 1 : 0;
     for (size_t y = 0; y < lines; ++y) {
         const SLine &stored = *m_aLines[y];
         const SKeptRegion *own = RegionsOf(stored);
-        int lastX = 0;
+        uint32_t lastX = 0;
         bool sorted = true;
         uint64_t styles = 0;
+        // The regions on the line end on it; the wide ones may end further.
+        int endX = -1;
+        CTextPoint wideEnd(-1, -1);
         for (size_t i = 0; i < stored.regionsCount; ++i) {
-            int x = int(own[i].StartX());
-            uint32_t style = own[i].Style();
-            if (style == kWide) {
-                const SWideRegion &wide = m_aWideRegions[own[i].StartX()];
+            const SKeptRegion region = own[i];
+            uint32_t x = region.StartX();
+            uint32_t style = region.Style();
+            if (style != kWide) {
+                if (region.Length() > 0 && kinded[style])
+                    endX = std::max(endX, int(x + region.Length()));
+            } else {
+                const SWideRegion &wide = m_aWideRegions[x];
                 if (wide.start.y != 0) {
-                    m_order.late.push_back({StartOf(own[i], int(y)), uint64_t(y) << 32 | i, own[i], int(y)});
+                    m_order.late.push_back({StartOf(region, int(y)), uint64_t(y) << 32 | i, region, int(y)});
                     continue;
                 }
-                x = wide.start.x;
+                x = uint32_t(wide.start.x);
                 style = wide.style;
+                const CTextPoint end(wide.end.x, wide.end.y + int(y));
+                if (wide.start < wide.end && kinded[style] && wideEnd < end)
+                    wideEnd = end;
             }
-            styles |= StyleBit(style);
+            styles |= m_order.StyleBit(style);
             sorted = sorted && x >= lastX;
             lastX = x;
         }
-        m_order.styles[y] = styles;
+        m_order.languages[y] = styles;
+        m_order.ends[y] = std::max(endX < 0 ? CTextPoint(-1, -1) : CTextPoint(endX, int(y)), wideEnd);
         if (!sorted)
             m_order.unsorted.push_back(uint32_t(y));
     }
@@ -1535,15 +1580,15 @@ const CParseDriver::SOrder &CParseDriver::Order() const
     return m_order;
 }
 
-template<typename Take, typename Fn>
-void CParseDriver::WalkInOrder(const Take &take, Fn &&fn) const
+template<typename Take, typename Fn, typename Skip>
+void CParseDriver::WalkInOrder(const Take &take, Fn &&fn, const Skip &skip) const
 {
     // Ties keep the order of closing, as a stable sort by start would.
     const SOrder &order = Order();
-    // Lines with none of the styles taken are passed over whole.
+    // Lines with no language of the styles taken are passed over whole.
     uint64_t wanted = 0;
     for (uint32_t style = 0; style < m_aStyles.size(); ++style)
-        wanted |= take(style) ? StyleBit(style) : 0;
+        wanted |= take(style) ? order.StyleBit(style) : 0;
     const std::vector<SLate> &late = order.late;
     size_t next = 0;
     auto styleOf = [this](const SKeptRegion &kept) {
@@ -1573,10 +1618,12 @@ void CParseDriver::WalkInOrder(const Take &take, Fn &&fn) const
         const bool inOrder = unsorted >= order.unsorted.size() || order.unsorted[unsorted] != y;
         if (!inOrder)
             ++unsorted;
-        if (!(order.styles[y] & wanted))
+        if (!(order.languages[y] & wanted))
             continue;
         // Nothing late starts on this line or before it: the line as it is.
         const bool noLate = next >= late.size() || late[next].start.y > int(y);
+        if (noLate && skip(y))
+            continue;
         own.clear();
         for (size_t i = 0; i < stored.regionsCount; ++i) {
             const SKeptRegion &region = kept[i];
@@ -1622,7 +1669,8 @@ void CParseDriver::ForEachOrderedRegion(const std::function<bool(const ISynRegio
                     const SRegion region = Expand(kept, line);
                     if (!dropEmpty || region.m_ptStart < region.m_ptEnd)
                         fn(region);
-                });
+                },
+                [](size_t) { return false; });
 }
 
 std::vector<SRegion> CParseDriver::GetOrderedRegions(const std::function<bool(const ISynRegion *)> &take,
@@ -1633,11 +1681,10 @@ std::vector<SRegion> CParseDriver::GetOrderedRegions(const std::function<bool(co
     return regions;
 }
 
-std::wstring CParseDriver::GetText(const CTextPoint &from, const CTextPoint &to) const
+void CParseDriver::AppendText(const CTextPoint &from, const CTextPoint &to, std::wstring &text) const
 {
-    std::wstring text;
     if (m_aLines.empty() || !(from < to))
-        return text;
+        return;
     const int last = int(m_aLines.size()) - 1;
     for (int y = std::max(0, from.y); y <= std::min(to.y, last); ++y) {
         const SLine &line = *m_aLines[size_t(y)];
@@ -1654,7 +1701,6 @@ std::wstring CParseDriver::GetText(const CTextPoint &from, const CTextPoint &to)
         if (y < to.y && line.hasLineEnd)
             text += L'\n';
     }
-    return text;
 }
 
 std::vector<SLanguageArea> CParseDriver::GetAreas() const
@@ -1668,34 +1714,18 @@ std::vector<SLanguageArea> CParseDriver::GetAreas() const
 
 void CParseDriver::MakeAreas() const
 {
-    // The style-sheet kinds are one each for CSS, QSS, SCSS and LESS, named in CSS: where
-    // no CSS is spoken they belong to the language around them, the host's at the start.
-    const std::vector<std::wstring> languages = GetLanguages();
-    const bool css = std::find(languages.begin(), languages.end(), L"CSS") != languages.end();
-    IStatesRegistry &registry = CStatesRegistry::Get();
-    // Per style: the language by its number in names, and whether it is a shared kind.
-    std::vector<std::wstring> names;
-    struct SStyle
-    {
-        int language = -1;
-        bool shared = false;
-    };
-    std::vector<SStyle> styles(m_aStyles.size());
-    for (size_t style = 1; style < m_aStyles.size(); ++style) {
-        const ISynRegion *kind = m_aStyles[style].first;
-        if (!kind)
-            continue;
-        const std::wstring group = kind->GetGroup();
-        auto found = std::find(names.begin(), names.end(), group);
-        styles[style].language = int(found - names.begin());
-        if (found == names.end())
-            names.push_back(group);
-        for (int k = 0; !css && k < IStatesRegistry::CssKindCount && !styles[style].shared; ++k)
-            styles[style].shared = registry.GetCssKind(IStatesRegistry::ECssKind(k)) == kind;
+    const SOrder &order = Order();
+    const std::vector<SOrder::SStyle> &styles = order.classes;
+    const std::vector<std::wstring> &names = order.names;
+    const int host = order.host;
+    // Per language, the languages a line may have and still lie wholly in an area of
+    // that language.
+    std::vector<uint64_t> within(names.size());
+    for (size_t language = 0; language < names.size(); ++language) {
+        within[language] = SOrder::LanguageBit(-1);
+        if (int(language) < SOrder::kNeutralBit - 1)
+            within[language] |= SOrder::LanguageBit(int(language));
     }
-    const int host = languages.empty() ? -1 : int(std::find(names.begin(), names.end(), languages.front()) - names.begin());
-    if (host == int(names.size()))
-        names.push_back(languages.front());
     struct SArea
     {
         int language;
@@ -1703,13 +1733,12 @@ void CParseDriver::MakeAreas() const
         CTextPoint end;
     };
     std::vector<SArea> areas;
-    const bool sharedFollow = !languages.empty();
     WalkInOrder([&](uint32_t style) { return styles[style].language >= 0; },
                 [&](const SKeptRegion &kept, int line) {
                     if (kept.Style() != kWide && !areas.empty()) {
                         // Most regions: a token on its line in the language of the area.
-                        const SStyle &style = styles[kept.Style()];
-                        if (kept.Length() > 0 && (style.language == areas.back().language || (style.shared && sharedFollow))) {
+                        const SOrder::SStyle &style = styles[kept.Style()];
+                        if (kept.Length() > 0 && (style.language == areas.back().language || style.neutral)) {
                             const CTextPoint end(int(kept.StartX() + kept.Length()), line);
                             if (areas.back().end < end)
                                 areas.back().end = end;
@@ -1721,9 +1750,9 @@ void CParseDriver::MakeAreas() const
                     const CTextPoint end(region.end.x, region.end.y + line);
                     if (!(start < end))
                         return;
-                    const SStyle &style = styles[region.style];
+                    const SOrder::SStyle &style = styles[region.style];
                     int language = style.language;
-                    if (style.shared && sharedFollow)
+                    if (style.neutral)
                         language = areas.empty() ? host : areas.back().language;
                     if (!areas.empty() && areas.back().language == language) {
                         if (areas.back().end < end)
@@ -1731,6 +1760,14 @@ void CParseDriver::MakeAreas() const
                         return;
                     }
                     areas.push_back({language, start, end});
+                },
+                [&](size_t line) {
+                    // A line wholly in the language of the area only moves its end.
+                    if (areas.empty() || (order.languages[line] & ~within[size_t(areas.back().language)]))
+                        return false;
+                    if (areas.back().end < order.ends[line])
+                        areas.back().end = order.ends[line];
+                    return true;
                 });
     // Blanks and line ends after the last token still belong to the last language.
     if (!areas.empty() && !m_aLines.empty()) {

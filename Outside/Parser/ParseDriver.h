@@ -137,7 +137,14 @@ public:
                               const std::function<void(const SRegion &)> &fn,
                               bool dropEmpty) const;
     // The text from..to (positions of the current text), line feeds included.
-    std::wstring GetText(const CTextPoint &from, const CTextPoint &to) const;
+    std::wstring GetText(const CTextPoint &from, const CTextPoint &to) const
+    {
+        std::wstring text;
+        AppendText(from, to, text);
+        return text;
+    }
+    // The same after what text holds.
+    void AppendText(const CTextPoint &from, const CTextPoint &to, std::wstring &text) const;
     // The character at the position: "\n" just after the last of a line that has a line
     // feed, 0 anywhere else outside the text.
     wchar_t GetCharAt(const CTextPoint &pos) const
@@ -405,8 +412,10 @@ private:
     std::vector<SRegion> RegionsOfLines(int firstLine, int lastLine) const;
     // Calls fn(kept region, the line it is kept with) for the regions whose style
     // take(style) is true, in document order as GetOrderedRegions gives them.
-    template<typename Take, typename Fn>
-    void WalkInOrder(const Take &take, Fn &&fn) const;
+    // Lines that nothing late comes before and that skip(line) answers true for are
+    // passed over.
+    template<typename Take, typename Fn, typename Skip>
+    void WalkInOrder(const Take &take, Fn &&fn, const Skip &skip) const;
     // The kept region's start, counted from the text start.
     CTextPoint StartOf(const SKeptRegion &kept, int line) const
     {
@@ -432,10 +441,35 @@ private:
         uint64_t revision = ~uint64_t(0);
         std::vector<SLate> late;
         std::vector<uint32_t> unsorted;
-        // Per line, the styles of its own regions (StyleBit).
-        std::vector<uint64_t> styles;
+        // The languages regions are in: a style's kind's, where a style-sheet kind no
+        // language is named for follows the language around it (neutral, as are the
+        // styles without a kind).
+        std::vector<std::wstring> names;
+        struct SStyle
+        {
+            // In names; -1 for none.
+            int language = -1;
+            bool neutral = true;
+        };
+        std::vector<SStyle> classes;
+        // The host's language in names; -1 for none.
+        int host = -1;
+        // Per line, the languages of its own regions (LanguageBit), and where the last
+        // of those with a kind and a length ends ((-1, -1) for none).
+        std::vector<uint64_t> languages;
+        std::vector<CTextPoint> ends;
+        // A bit per language, the last for the neutral styles; languages past the
+        // bits share the one before it.
+        static constexpr int kNeutralBit = 63;
+        static uint64_t LanguageBit(int language)
+        {
+            return uint64_t(1) << (language < 0 ? kNeutralBit : std::min(language, kNeutralBit - 1));
+        }
+        uint64_t StyleBit(uint32_t style) const
+        {
+            return classes[style].neutral ? uint64_t(1) << kNeutralBit : LanguageBit(classes[style].language);
+        }
     };
-    static uint64_t StyleBit(uint32_t style) { return uint64_t(1) << (style % 64); }
     mutable SOrder m_order;
     const SOrder &Order() const;
     // The areas as last made, and the revision they belong to.

@@ -226,14 +226,23 @@ public:
             pair.m_pt2 = pending.close.end;
             pair.m_pt3 = pending.close.end;
             // The tree's nodes are the pairs in their order after the root.
-            m_tree.Add(pending.parent + 1, pair);
+            m_tree.Add(pending.parent + 1, std::move(pair));
         }
     }
 
+    // Room for about so many pairs.
+    void Reserve(size_t pairs) { m_aPairs.reserve(pairs); }
+    // The opening texts known before: Open(type, ...) takes the type-th of them.
+    void SetKeys(std::vector<std::wstring> keys) { m_aKeys = std::move(keys); }
+    void Open(int type, const CTextPoint &start, const CTextPoint &end) { Open(type, type, start, end); }
     void Open(int type, const std::wstring &key, const CTextPoint &start, const CTextPoint &end)
     {
+        Open(type, KeyNumber(key), start, end);
+    }
+    void Open(int type, int key, const CTextPoint &start, const CTextPoint &end)
+    {
         SPending pair;
-        pair.key = KeyNumber(key);
+        pair.key = key;
         pair.parent = Top();
         pair.open = {start, end};
         pair.close = {end, end};
@@ -349,9 +358,13 @@ void CStructureModel::BuildBrackets(const std::wstring &language, CBracketTree &
     CPairBuilder builder(tree);
     // The code regions of the language, and those of the shared style-sheet kinds,
     // whose language is the area's.
-    static const std::wstring kOpenKeys[] = {L"{", L"(", L"["};
+    builder.SetKeys({L"{", L"(", L"["});
+    // Code has about a pair a line.
+    builder.Reserve(size_t(std::max(0, m_driver.GetLinesCount())));
     // The shared kinds taken; any other kind taken is the language's own.
     std::vector<const ISynRegion *> shared;
+    // The driver still holds the text of the pass.
+    const bool current = !m_pLines || m_driver.GetRevision() == m_nRevision;
     size_t area = 0;
     ForEachRegionOf([&](const ISynRegion *kind) {
         const std::wstring name = kind->GetName();
@@ -364,6 +377,24 @@ void CStructureModel::BuildBrackets(const std::wstring &language, CBracketTree &
             && SharedLanguageAt(region.m_ptStart, area, region.m_pKind->GetGroup()) != language)
             return;
         // Character by character along the region, which may span lines.
+        auto bracket = [&builder](wchar_t c, const CTextPoint &at, const CTextPoint &next) {
+            switch (c) {
+            case L'{': builder.Open(0, at, next); break;
+            case L'(': builder.Open(1, at, next); break;
+            case L'[': builder.Open(2, at, next); break;
+            case L'}': builder.Close(0, at, next); break;
+            case L')': builder.Close(1, at, next); break;
+            case L']': builder.Close(2, at, next); break;
+            default: break;
+            }
+        };
+        const CTextPoint &start = region.m_ptStart;
+        if (current && region.m_ptEnd.y == start.y && region.m_ptEnd.x == start.x + 1
+            && start.x < m_driver.GetLineLength(start.y)) {
+            // Most: a one-character token.
+            bracket(m_driver.GetCharAt(start), start, region.m_ptEnd);
+            return;
+        }
         for (CTextPoint at = region.m_ptStart; at < region.m_ptEnd;) {
             const int length = LineLength(at.y);
             if (length < 0)
@@ -373,17 +404,8 @@ void CStructureModel::BuildBrackets(const std::wstring &language, CBracketTree &
                 at = CTextPoint(0, at.y + 1);
                 continue;
             }
-            const wchar_t c = CharAt(at);
             const CTextPoint next(at.x + 1, at.y);
-            switch (c) {
-            case L'{': builder.Open(0, kOpenKeys[0], at, next); break;
-            case L'(': builder.Open(1, kOpenKeys[1], at, next); break;
-            case L'[': builder.Open(2, kOpenKeys[2], at, next); break;
-            case L'}': builder.Close(0, at, next); break;
-            case L')': builder.Close(1, at, next); break;
-            case L']': builder.Close(2, at, next); break;
-            default: break;
-            }
+            bracket(CharAt(at), at, next);
             at = next;
         }
     });

@@ -14,6 +14,7 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <iterator>
 
 using TE::CTextPoint;
 using TE::Editor::SBlockRange;
@@ -338,19 +339,33 @@ void CCodeColapsingManager::RestoreCollapsed(const std::vector<SCollapsingBlock>
     }
 }
 
-void CCodeColapsingManager::FindSorted(CCodeCollapsingHandler &handler,
-                                       TE::SyntaxParser::IGRDocument &parsed,
-                                       const std::vector<TE::SyntaxParser::CGRArea> &areas,
-                                       ICollapsingText &text)
+void CCodeColapsingManager::FindAll(TE::SyntaxParser::IGRDocument &parsed,
+                                    const std::vector<TE::SyntaxParser::CGRArea> &areas,
+                                    ICollapsingText &text)
 {
-    // Each finder gives its blocks mostly in text order: merged into the others', they
-    // stand as one stable sort of all of them would put them.
-    const auto mine = ptrdiff_t(m_blocks.size());
-    handler.FindBlocksIn(parsed, areas, text, m_blocks);
-    const auto begin = m_blocks.begin() + mine;
-    if (!std::is_sorted(begin, m_blocks.end(), StartLess))
-        std::stable_sort(begin, m_blocks.end(), StartLess);
-    std::inplace_merge(m_blocks.begin(), begin, m_blocks.end(), StartLess);
+    // Each finder gives its blocks mostly in text order; merged, they stand as one
+    // stable sort of all of them would put them. The blocks are large: each is moved
+    // once at most.
+    std::vector<SCollapsingBlock> found;
+    for (const auto &handler : m_handlers) {
+        std::vector<SCollapsingBlock> own;
+        handler->FindBlocksIn(parsed, areas, text, own);
+        if (own.empty())
+            continue;
+        if (!std::is_sorted(own.begin(), own.end(), StartLess))
+            std::stable_sort(own.begin(), own.end(), StartLess);
+        if (found.empty()) {
+            found.swap(own);
+            continue;
+        }
+        std::vector<SCollapsingBlock> merged;
+        merged.reserve(found.size() + own.size());
+        std::merge(std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()),
+                   std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()),
+                   std::back_inserter(merged), StartLess);
+        found.swap(merged);
+    }
+    m_blocks.swap(found);
 }
 
 void CCodeColapsingManager::SearchBlocks()
@@ -367,8 +382,7 @@ void CCodeColapsingManager::SearchBlocks()
         // The areas are read once for all finders.
         const std::vector<TE::SyntaxParser::CGRArea> areas = parsed->GetAreas();
         CParsedCollapsingText text(*parsed);
-        for (const auto &handler : m_handlers)
-            FindSorted(*handler, *parsed, areas, text);
+        FindAll(*parsed, areas, text);
     }
     RestoreCollapsed(collapsed);
 }
@@ -382,8 +396,7 @@ void CCodeColapsingManager::SearchIn(TE::SyntaxParser::IGRDocument &parsed, ICol
     }
     m_blocks.clear();
     const std::vector<TE::SyntaxParser::CGRArea> areas = parsed.GetAreas();
-    for (const auto &handler : m_handlers)
-        FindSorted(*handler, parsed, areas, text);
+    FindAll(parsed, areas, text);
     RestoreCollapsed(collapsed);
     Recount();
     m_nActive = 1;

@@ -111,11 +111,10 @@ private:
     int LineCount();
     void Recount();
     void SearchBlocks();
-    // Adds the handler's blocks, keeping the list sorted by start.
-    void FindSorted(CCodeCollapsingHandler &handler,
-                    TE::SyntaxParser::IGRDocument &parsed,
-                    const std::vector<TE::SyntaxParser::CGRArea> &areas,
-                    ICollapsingText &text);
+    // The blocks of every handler, sorted by start.
+    void FindAll(TE::SyntaxParser::IGRDocument &parsed,
+                 const std::vector<TE::SyntaxParser::CGRArea> &areas,
+                 ICollapsingText &text);
     void RestoreCollapsed(const std::vector<SCollapsingBlock> &collapsed);
     void DropBlocks();
     void SyncFolds();

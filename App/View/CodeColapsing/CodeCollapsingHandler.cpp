@@ -26,12 +26,28 @@ bool Contains(const std::wstring &text, const wchar_t *chars)
     return text.find_first_of(chars) != std::wstring::npos;
 }
 
+bool IsBrace(const SBracketPair &pair)
+{
+    return pair.m_sKey.size() == 1 && pair.m_sKey[0] == L'{';
+}
+
 SCollapsingBlock MakeBlock(const CTextPoint &start, const CTextPoint &end)
 {
     SCollapsingBlock block;
     block.m_start = block.m_shownStart = start;
     block.m_end = block.m_shownEnd = end;
     return block;
+}
+
+// The block of a bracket pair, "..." in its place when collapsed.
+void AddPairBlock(const SBracketPair &pair, std::vector<SCollapsingBlock> &blocks)
+{
+    static const std::wstring kDots = L"...";
+    blocks.emplace_back();
+    SCollapsingBlock &block = blocks.back();
+    block.m_start = block.m_shownStart = std::min(pair.m_pt1, pair.m_pt3);
+    block.m_end = block.m_shownEnd = std::max(pair.m_pt1, pair.m_pt3);
+    block.m_sPlaceholder = kDots;
 }
 
 // The first area of one of the names, in the parser's order; null when none.
@@ -48,12 +64,21 @@ const CGRArea *FindArea(const std::vector<CGRArea> &areas, const wchar_t *name, 
 
 std::wstring CParsedCollapsingText::GetText(const CTextPoint &from, const CTextPoint &to)
 {
-    return m_parsed.GetText(from, to);
+    std::wstring text;
+    m_parsed.GetText(from, to, text);
+    return text;
 }
 
 int CParsedCollapsingText::GetLineLength(int line)
 {
-    return int(m_parsed.GetText(CTextPoint(0, line), CTextPoint(std::numeric_limits<int>::max(), line)).size());
+    m_parsed.GetText(CTextPoint(0, line), CTextPoint(std::numeric_limits<int>::max(), line), m_sRead);
+    return int(m_sRead.size());
+}
+
+bool CParsedCollapsingText::Holds(const CTextPoint &from, const CTextPoint &to, wchar_t c)
+{
+    m_parsed.GetText(from, to, m_sRead);
+    return m_sRead.find(c) != std::wstring::npos;
 }
 
 GRDocumentPtr CCodeCollapsingHandler::ParsedDocument(TE::SDK::IStandartDocument *document)
@@ -94,13 +119,15 @@ void CCCBracketMngr::FindBlocksIn(IGRDocument &parsed,
     IStructureKeeper *keeper = parsed.GetStructureKeeper();
     if (!keeper)
         return;
-    CBracketTree tree;
-    keeper->GetBracketTree(name, tree);
+    CBracketTree filled;
+    keeper->GetBracketTree(name, filled);
+    // Read only: the tree shares the keeper's nodes.
+    const CBracketTree &tree = filled;
     // A pair holding a brace pair holds a "{": only the others need their text read.
     // Children come after their parents in the tree's vector.
     std::vector<char> holdsBrace(size_t(tree.Size()), 0);
     for (int at = tree.Size() - 1; at > tree.Root(); --at) {
-        if (tree[at].m_sKey == L"{")
+        if (IsBrace(tree[at]))
             holdsBrace[size_t(at)] = 1;
         const int parent = tree.GetParent(at);
         if (holdsBrace[size_t(at)] && parent > tree.Root())
@@ -111,8 +138,7 @@ void CCCBracketMngr::FindBlocksIn(IGRDocument &parsed,
     for (int at = tree.Next(tree.Root()); at != CBracketTree::npos; at = tree.Next(at)) {
         const SBracketPair &pair = tree[at];
         if (holdsBrace[size_t(at)] && pair.m_nPairFlag) {
-            blocks.push_back(MakeBlock(std::min(pair.m_pt1, pair.m_pt3), std::max(pair.m_pt1, pair.m_pt3)));
-            blocks.back().m_sPlaceholder = L"...";
+            AddPairBlock(pair, blocks);
         } else if (BlockOfPair(pair, text, block)) {
             blocks.push_back(block);
         }
@@ -124,7 +150,7 @@ bool CCCBracketMngr::BlockOfPair(const SBracketPair &pair, ICollapsingText &text
     if (!pair.m_nPairFlag)
         return false;
     // A brace pair holds its own "{" at P1; other pairs are read.
-    if (pair.m_sKey != L"{" && text.GetText(pair.m_pt1, pair.m_pt2).find(L'{') == std::wstring::npos)
+    if (!IsBrace(pair) && !text.Holds(pair.m_pt1, pair.m_pt2, L'{'))
         return false;
     block = MakeBlock(std::min(pair.m_pt1, pair.m_pt3), std::max(pair.m_pt1, pair.m_pt3));
     block.m_sPlaceholder = L"...";
@@ -163,9 +189,12 @@ void CCCHTMLTagMngr::FindBlocksIn(IGRDocument &parsed,
     root.m_sName = L"Root";
     m_tree.Clear(root);
     keeper->GetTagTree(language, m_tree);
-    m_tree[m_tree.Root()].m_sName = L"Root";
-    for (int at = m_tree.Next(m_tree.Root()); at != CTagTree::npos; at = m_tree.Next(at)) {
-        const STagNode &tag = m_tree[at];
+    // Changed only when it must be: the tree shares the keeper's nodes.
+    const CTagTree &tree = m_tree;
+    if (tree[tree.Root()].m_sName != L"Root")
+        m_tree[m_tree.Root()].m_sName = L"Root";
+    for (int at = tree.Next(tree.Root()); at != CTagTree::npos; at = tree.Next(at)) {
+        const STagNode &tag = tree[at];
         if (tag.m_nKind != STN_CLOSED)
             continue;
         SCollapsingBlock block = MakeBlock(tag.m_ptStart, tag.m_ptEnd);

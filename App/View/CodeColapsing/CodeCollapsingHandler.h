@@ -34,6 +34,11 @@ public:
     // The text between two positions, lines joined by "\n".
     virtual std::wstring GetText(const TE::CTextPoint &from, const TE::CTextPoint &to) = 0;
     virtual int GetLineLength(int line) = 0;
+    // Whether the text between two positions holds the character.
+    virtual bool Holds(const TE::CTextPoint &from, const TE::CTextPoint &to, wchar_t c)
+    {
+        return GetText(from, to).find(c) != std::wstring::npos;
+    }
 
 protected:
     virtual ~ICollapsingText() = default;
@@ -49,9 +54,12 @@ public:
     {}
     std::wstring GetText(const TE::CTextPoint &from, const TE::CTextPoint &to) override;
     int GetLineLength(int line) override;
+    bool Holds(const TE::CTextPoint &from, const TE::CTextPoint &to, wchar_t c) override;
 
 private:
     TE::SyntaxParser::IGRDocument &m_parsed;
+    // Read into again and again.
+    std::wstring m_sRead;
 };
 
 class CCodeCollapsingHandler

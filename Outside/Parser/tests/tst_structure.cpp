@@ -124,6 +124,7 @@ class TestStructure : public QObject
     Q_OBJECT
 
 private slots:
+    void handedOutTreesStayApart();
     void brackets_data();
     void brackets();
     void pairSpanningLines();
@@ -406,6 +407,33 @@ void TestStructure::regionTrees()
         }
         QCOMPARE(found.join(QLatin1Char(' ')), QString::fromLatin1(c.names));
     }
+}
+
+void TestStructure::handedOutTreesStayApart()
+{
+    // The keeper hands out trees that share its nodes: changing one that was handed out
+    // changes neither the keeper's nor another one handed out.
+    const QString text = QStringLiteral("<?php f(a[1]) { g(); }");
+    auto document = Parsed(text);
+    IStructureKeeper *keeper = document->GetStructureKeeper();
+    CBracketTree first;
+    QVERIFY(keeper->GetBracketTree(L"PHP", first));
+    const QString expected = Pairs(text, first);
+    CBracketTree second = first;
+    second[second.Next(second.Root())].m_sKey = L"changed";
+    second.Add(second.Root(), SBracketPair());
+    QCOMPARE(Pairs(text, first), expected);
+    CBracketTree again;
+    QVERIFY(keeper->GetBracketTree(L"PHP", again));
+    QCOMPARE(Pairs(text, again), expected);
+    QCOMPARE(again.Size(), first.Size());
+    QCOMPARE(second.Size(), first.Size() + 1);
+    QCOMPARE(second[second.Next(second.Root())].m_sKey, std::wstring(L"changed"));
+    QCOMPARE(first[first.Next(first.Root())].m_sKey, std::wstring(L"("));
+    // A tree cleared and filled again keeps nothing of before.
+    second.Clear();
+    QCOMPARE(second.Size(), 1);
+    QCOMPARE(Pairs(text, first), expected);
 }
 
 void TestStructure::bracketParser()
