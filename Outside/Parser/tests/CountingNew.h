@@ -31,6 +31,29 @@ void *operator new[](std::size_t size)
     return operator new(size);
 }
 
+// Asked by the standard library's temporary buffers (a stable sort's).
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept
+{
+    CountingNew::g_nBlocks.fetch_add(1, std::memory_order_relaxed);
+    CountingNew::g_nBytes.fetch_add((long long)size, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+
+void *operator new[](std::size_t size, const std::nothrow_t &tag) noexcept
+{
+    return operator new(size, tag);
+}
+
+void operator delete(void *block, const std::nothrow_t &) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void *block, const std::nothrow_t &) noexcept
+{
+    std::free(block);
+}
+
 void operator delete(void *block) noexcept
 {
     std::free(block);
