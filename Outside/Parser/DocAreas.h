@@ -48,7 +48,6 @@ public:
         return m_pText->Text(start, end);
     }
     const std::wstring &Text() const { return m_pText->Text(); }
-    const std::shared_ptr<const CTextLines> &Lines() const { return m_pText; }
     // The index of the last region starting at or before the position; -1 when none.
     int LastStartingAt(const Base::CTextPoint &pos) const;
 

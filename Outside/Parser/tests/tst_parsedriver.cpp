@@ -561,6 +561,13 @@ void TestParseDriver::documentOrder_data()
     QTest::newRow("a token past 65535 columns")
         << QStringLiteral("<?php $a = '") + QStringLiteral("x").repeated(70000) + QStringLiteral("'; $b = [1, 2];\n");
     QTest::newRow("unclosed at the end") << QStringLiteral("<p>a</p>\n<?php /* open\ncomment\n");
+    // Languages taking turns line by line; in PHP code no region reaches over a line end,
+    // so whole lines of one language are passed over.
+    QTest::newRow("a language a line") << QStringLiteral(
+        "<p>a</p>\n<p>b</p>\n<?php $a = 1; ?>\n<p>c</p>\n<script>var x = 1;</script>\n<style>a { b: c }</style>\n"
+        "<?php $b = [2]; ?>\n<?php $c = 3; ?>\n<p>d</p>\n");
+    QTest::newRow("markup inside php lines") << QStringLiteral(
+        "<?php\n$a = 1;\n$b = 2; ?><b>x</b><?php $c = 3;\n$d = 4;\n$e = 5; ?><i>y</i><?php\n$f = 6;\n");
     QTest::newRow("empty") << QString();
 }
 
