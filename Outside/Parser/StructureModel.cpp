@@ -137,14 +137,14 @@ void CStructureModel::ForEachRegionOf(const std::function<bool(const ISynRegion 
 
 std::wstring CStructureModel::RegionText(const SRegion &region) const
 {
-    if (!m_pLines || m_driver.GetRevision() == m_nRevision)
+    if (DriverHoldsPass())
         return m_driver.GetText(region.m_ptStart, region.m_ptEnd);
     return m_pLines->Text(region.m_ptStart, region.m_ptEnd);
 }
 
 int CStructureModel::LineLength(int line) const
 {
-    if (!m_pLines || m_driver.GetRevision() == m_nRevision)
+    if (DriverHoldsPass())
         return m_driver.GetLineLength(line);
     // The driver moved on while a read holds the model: its own text.
     if (line < 0 || line >= m_pLines->LineCount())
@@ -157,7 +157,7 @@ int CStructureModel::LineLength(int line) const
 
 wchar_t CStructureModel::CharAt(const CTextPoint &pos) const
 {
-    if (!m_pLines || m_driver.GetRevision() == m_nRevision)
+    if (DriverHoldsPass())
         return m_driver.GetCharAt(pos);
     const size_t at = m_pLines->Offset(pos);
     return at < m_pLines->Text().size() ? m_pLines->Text()[at] : 0;
@@ -363,8 +363,7 @@ void CStructureModel::BuildBrackets(const std::wstring &language, CBracketTree &
     builder.Reserve(size_t(std::max(0, m_driver.GetLinesCount())));
     // The shared kinds taken; any other kind taken is the language's own.
     std::vector<const ISynRegion *> shared;
-    // The driver still holds the text of the pass.
-    const bool current = !m_pLines || m_driver.GetRevision() == m_nRevision;
+    const bool current = DriverHoldsPass();
     size_t area = 0;
     ForEachRegionOf([&](const ISynRegion *kind) {
         const std::wstring name = kind->GetName();

@@ -138,6 +138,9 @@ private:
     // The language of a region of a kind the style-sheet languages share: the one of
     // the area it starts in. area is where the last such region was found; regions
     // are asked in document order.
+    // Whether the driver still holds the pass the model was made of (or no view was made
+    // that could stand in for it).
+    bool DriverHoldsPass() const { return !m_pLines || m_driver.GetRevision() == m_nRevision; }
     // The pass's text: the driver's while it holds that pass, else the view's.
     int LineLength(int line) const;
     wchar_t CharAt(const Base::CTextPoint &pos) const;

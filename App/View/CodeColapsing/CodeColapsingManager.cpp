@@ -615,24 +615,21 @@ void CCodeColapsingManager::OnTextRemoving(const CTextPoint &start, const CTextP
         }
         if (block.m_nMark)
             continue;
-        if (!(block.m_start < end)) {
-            if (block.m_start.y == end.y) {
-                block.m_start.x += c;
-                if (block.m_shownStart.y == block.m_start.y)
-                    block.m_shownStart.x += c;
+        // A bound at or after the removed text moves with what follows it, its shown
+        // bound along when on the same line.
+        auto shift = [&](CTextPoint &bound, CTextPoint &shown) {
+            if (bound < end)
+                return;
+            if (bound.y == end.y) {
+                bound.x += c;
+                if (shown.y == bound.y)
+                    shown.x += c;
             }
-            block.m_start.y -= d;
-            block.m_shownStart.y -= d;
-        }
-        if (!(block.m_end < end)) {
-            if (block.m_end.y == end.y) {
-                block.m_end.x += c;
-                if (block.m_shownEnd.y == block.m_end.y)
-                    block.m_shownEnd.x += c;
-            }
-            block.m_end.y -= d;
-            block.m_shownEnd.y -= d;
-        }
+            bound.y -= d;
+            shown.y -= d;
+        };
+        shift(block.m_start, block.m_shownStart);
+        shift(block.m_end, block.m_shownEnd);
     }
     const size_t before = m_blocks.size();
     m_blocks.erase(std::remove_if(m_blocks.begin(), m_blocks.end(),
