@@ -51,9 +51,16 @@ public:
     // Appends a node as the last child of parent; answers its index.
     int Add(int parent, Node node)
     {
+        Append(parent) = std::move(node);
+        return Size() - 1;
+    }
+    // Appends a fresh node as the last child of parent and answers it, to be filled in
+    // place (it stays valid until the next node is added).
+    Node &Append(int parent)
+    {
         SData &data = Own();
         const int index = int(data.nodes.size());
-        data.nodes.push_back(std::move(node));
+        data.nodes.emplace_back();
         SLinks links;
         links.parent = parent;
         data.links.push_back(links);
@@ -63,7 +70,7 @@ public:
         else
             data.links[size_t(p.lastChild)].nextSibling = index;
         p.lastChild = index;
-        return index;
+        return data.nodes.back();
     }
 
     int Root() const { return 0; }
@@ -104,9 +111,10 @@ private:
     SData &Own()
     {
         if (m_pData.use_count() > 1)
-            m_pData = std::make_shared<SData>(*m_pData);
+            Detach();
         return *m_pData;
     }
+    [[gnu::noinline]] void Detach() { m_pData = std::make_shared<SData>(*m_pData); }
     std::shared_ptr<SData> m_pData;
 };
 

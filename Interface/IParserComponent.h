@@ -131,6 +131,13 @@ public:
     // The text the parser holds from..to, lines joined by "\n" (after a pass the
     // editor's text; the positions of the trees are in it), into text.
     virtual void GetText(const Base::CTextPoint &from, const Base::CTextPoint &to, std::wstring &text) = 0;
+    // Whether that text holds c.
+    virtual bool Holds(const Base::CTextPoint &from, const Base::CTextPoint &to, wchar_t c)
+    {
+        std::wstring text;
+        GetText(from, to, text);
+        return text.find(c) != std::wstring::npos;
+    }
     // The area holding the position; an empty area when none does.
     virtual CGRArea GetAreaAt(const Base::CTextPoint &pos) = 0;
     // The language part at the position: the host's where no area is.

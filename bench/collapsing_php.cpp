@@ -6,7 +6,8 @@
 // 2. a one-character edit without a block character: the collapsing manager's work for
 //    the insertion and for its removal again, which must start no search (target: under
 //    1 % of the parse).
-// Usage: bench_collapsing_php [megabytes]
+// Usage: bench_collapsing_php [megabytes]; with BENCH_ROUNDS set, each round's parse and
+// first search are printed too (the machine's speed may vary from round to round).
 
 #include "App/View/CodeColapsing/CodeColapsingManager.h"
 #include "Outside/Editor/Editor.h"
@@ -87,41 +88,43 @@ int main(int argc, char **argv)
         }
         return document;
     };
-    {
-        // What the parser builds on the first requests after a pass, apart.
+    // What the parser builds on the first requests after a pass, apart, on a fresh
+    // document of each round.
+    std::vector<double> order, walk, areas, phpTree, tags;
+    size_t bracketRegions = 0;
+    int pairs = 0;
+    auto breakDown = [&] {
         auto fresh = makeDocument();
         fresh->SetSourceText(text);
         fresh->Parse(1);
         QElapsedTimer timer;
         timer.start();
         fresh->GetDriver().GetOrderedRegions([](const TE::SyntaxParser::ISynRegion *) { return false; }, true);
-        const double orderSeconds = timer.nsecsElapsed() / 1e9;
+        order.push_back(timer.nsecsElapsed() / 1e9);
         timer.restart();
-        size_t brackets = 0;
+        bracketRegions = 0;
         {
             TE::SyntaxParser::IStatesRegistry &registry = TE::SyntaxParser::CStatesRegistry::Get();
             const TE::SyntaxParser::ISynRegion *open = registry.GetPhpKind(TE::SyntaxParser::IStatesRegistry::Open);
             const TE::SyntaxParser::ISynRegion *close = registry.GetPhpKind(TE::SyntaxParser::IStatesRegistry::Close);
             fresh->GetDriver().ForEachOrderedRegion(
                 [&](const TE::SyntaxParser::ISynRegion *kind) { return kind == open || kind == close; },
-                [&](const TE::SyntaxParser::SRegion &) { ++brackets; }, true);
+                [&](const TE::SyntaxParser::SRegion &) { ++bracketRegions; }, true);
         }
-        const double walkSeconds = timer.nsecsElapsed() / 1e9;
+        walk.push_back(timer.nsecsElapsed() / 1e9);
         timer.restart();
-        const size_t areas = fresh->GetAreas().size();
-        const double areasSeconds = timer.nsecsElapsed() / 1e9;
+        fresh->GetAreas();
+        areas.push_back(timer.nsecsElapsed() / 1e9);
         timer.restart();
         TE::SyntaxParser::CBracketTree tree;
         fresh->GetStructureKeeper()->GetBracketTree(L"PHP", tree);
-        const double treeSeconds = timer.nsecsElapsed() / 1e9;
+        phpTree.push_back(timer.nsecsElapsed() / 1e9);
+        pairs = tree.Size() - 1;
         timer.restart();
-        TE::SyntaxParser::CTagTree tags;
-        fresh->GetStructureKeeper()->GetTagTree(L"HTML", tags);
-        const double tagSeconds = timer.nsecsElapsed() / 1e9;
-        std::printf("  after a pass: document order %.3f s; walk over the %zu bracket regions %.3f s; areas %.3f s (%zu); "
-                    "PHP bracket tree %.3f s (%d pairs); HTML tags %.3f s\n",
-                    orderSeconds, brackets, walkSeconds, areasSeconds, areas, treeSeconds, tree.Size() - 1, tagSeconds);
-    }
+        TE::SyntaxParser::CTagTree tagTree;
+        fresh->GetStructureKeeper()->GetTagTree(L"HTML", tagTree);
+        tags.push_back(timer.nsecsElapsed() / 1e9);
+    };
 
     // The full parse, as the parser component runs it for an opened PHP file, and the
     // first block search after it (which has the parser build its trees), on fresh
@@ -143,8 +146,14 @@ int main(int argc, char **argv)
         timer.restart();
         manager.SearchIn(*document, reader);
         first.push_back(timer.nsecsElapsed() / 1e9);
+        if (qEnvironmentVariableIsSet("BENCH_ROUNDS"))
+            std::printf("round %d: parse %.4f s, first search %.4f s\n", round, parse.back(), first.back());
         parsed = document;
+        breakDown();
     }
+    std::printf("  after a pass (medians): document order %.4f s; walk over the %zu bracket regions %.4f s; "
+                "areas %.4f s; PHP bracket tree %.4f s (%d pairs); HTML tags %.4f s\n",
+                Median(order), bracketRegions, Median(walk), Median(areas), Median(phpTree), pairs, Median(tags));
     const double parseSeconds = Median(parse);
     const double firstSearch = Median(first);
 

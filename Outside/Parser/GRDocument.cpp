@@ -373,6 +373,12 @@ void CGRDocument::GetText(const CTextPoint &from, const CTextPoint &to, std::wst
     m_pParser->AppendText(from, to, text);
 }
 
+bool CGRDocument::Holds(const CTextPoint &from, const CTextPoint &to, wchar_t c)
+{
+    ApplyPending();
+    return m_pParser->Holds(from, to, c);
+}
+
 CGRArea CGRDocument::GetAreaAt(const CTextPoint &pos)
 {
     for (const CGRArea &area : GetAreas()) {

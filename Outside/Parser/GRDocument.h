@@ -86,6 +86,7 @@ public:
 
     std::vector<CGRArea> GetAreas() override;
     void GetText(const Base::CTextPoint &from, const Base::CTextPoint &to, std::wstring &text) override;
+    bool Holds(const Base::CTextPoint &from, const Base::CTextPoint &to, wchar_t c) override;
     CGRArea GetAreaAt(const Base::CTextPoint &pos) override;
     IGRLanguagePart *GetLanguageAt(const Base::CTextPoint &pos) override;
     std::vector<IGRLanguagePart *> GetLanguageParts() override;

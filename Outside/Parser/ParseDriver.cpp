@@ -1,5 +1,7 @@
 #include "Outside/Parser/ParseDriver.h"
 
+#include "Outside/Parser/Chunks.h"
+
 #include "Outside/Parser/StatesRegistry.h"
 
 #include <algorithm>
@@ -1527,49 +1529,78 @@ const CParseDriver::SOrder &CParseDriver::Order() const
         if (found == m_order.names.end())
             m_order.names.push_back(languages.front());
     }
+    m_order.styleBits.resize(m_aStyles.size());
+    for (size_t style = 0; style < m_aStyles.size(); ++style) {
+        const SOrder::SStyle &info = m_order.classes[style];
+        m_order.styleBits[style] = info.neutral ? SOrder::LanguageBit(-1) : SOrder::LanguageBit(info.language);
+    }
     const size_t lines = m_aLines.size();
-    m_order.languages.assign(lines, 0);
-    m_order.ends.assign(lines, CTextPoint(-1, -1));
+    // Every line's entries are written below.
+    m_order.languages.resize(lines);
+    m_order.ends.resize(lines);
     // Styles that have a kind, by number.
     std::vector<char> kinded(m_aStyles.size());
     for (size_t style = 0; style < m_aStyles.size(); ++style)
         kinded[style] = m_aStyles[style].first ? 1 : 0;
-    for (size_t y = 0; y < lines; ++y) {
-        const SLine &stored = *m_aLines[y];
-        const SKeptRegion *own = RegionsOf(stored);
-        uint32_t lastX = 0;
-        bool sorted = true;
-        uint64_t styles = 0;
-        // The regions on the line end on it; the wide ones may end further.
-        int endX = -1;
-        CTextPoint wideEnd(-1, -1);
-        for (size_t i = 0; i < stored.regionsCount; ++i) {
-            const SKeptRegion region = own[i];
-            uint32_t x = region.StartX();
-            uint32_t style = region.Style();
-            if (style != kWide) {
-                if (region.Length() > 0 && kinded[style])
-                    endX = std::max(endX, int(x + region.Length()));
-            } else {
-                const SWideRegion &wide = m_aWideRegions[x];
-                if (wide.start.y != 0) {
-                    m_order.late.push_back({StartOf(region, int(y)), uint64_t(y) << 32 | i, region, int(y)});
-                    continue;
+    // Each line stands alone: a long text is read in stretches side by side.
+    struct SStretch
+    {
+        std::vector<SLate> late;
+        std::vector<uint32_t> unsorted;
+    };
+    std::vector<SStretch> stretches(ChunkCount(lines, kLinesAStretch));
+    RunInChunks(lines, stretches.size(), [&](size_t chunk, size_t first, size_t last) {
+        std::vector<SLate> &late = chunk == 0 ? m_order.late : stretches[chunk].late;
+        std::vector<uint32_t> &unsorted = chunk == 0 ? m_order.unsorted : stretches[chunk].unsorted;
+        // Read through plain pointers: the loop over every region is the index's cost.
+        const uint64_t *styleBits = m_order.styleBits.data();
+        const char *hasKind = kinded.data();
+        uint64_t *languagesOf = m_order.languages.data();
+        CTextPoint *endsOf = m_order.ends.data();
+        for (size_t y = first; y < last; ++y) {
+            const SLine &stored = *m_aLines[y];
+            const SKeptRegion *own = RegionsOf(stored);
+            const size_t count = stored.regionsCount;
+            uint32_t lastX = 0;
+            bool outOfOrder = false;
+            uint64_t styles = 0;
+            // The regions on the line end on it; the wide ones may end further.
+            int endX = -1;
+            CTextPoint wideEnd(-1, -1);
+            for (size_t i = 0; i < count; ++i) {
+                const SKeptRegion region = own[i];
+                uint32_t x = region.StartX();
+                uint32_t style = region.Style();
+                if (style != kWide) {
+                    const uint32_t length = region.Length();
+                    const int end = length > 0 && hasKind[style] ? int(x + length) : -1;
+                    endX = std::max(endX, end);
+                } else {
+                    const SWideRegion &wide = m_aWideRegions[x];
+                    if (wide.start.y != 0) {
+                        late.push_back({StartOf(region, int(y)), uint64_t(y) << 32 | i, region, int(y)});
+                        continue;
+                    }
+                    x = uint32_t(wide.start.x);
+                    style = wide.style;
+                    const CTextPoint end(wide.end.x, wide.end.y + int(y));
+                    if (wide.start < wide.end && hasKind[style] && wideEnd < end)
+                        wideEnd = end;
                 }
-                x = uint32_t(wide.start.x);
-                style = wide.style;
-                const CTextPoint end(wide.end.x, wide.end.y + int(y));
-                if (wide.start < wide.end && kinded[style] && wideEnd < end)
-                    wideEnd = end;
+                styles |= styleBits[style];
+                outOfOrder |= x < lastX;
+                lastX = x;
             }
-            styles |= m_order.StyleBit(style);
-            sorted = sorted && x >= lastX;
-            lastX = x;
+            languagesOf[y] = styles;
+            endsOf[y] = std::max(endX < 0 ? CTextPoint(-1, -1) : CTextPoint(endX, int(y)), wideEnd);
+            if (outOfOrder)
+                unsorted.push_back(uint32_t(y));
         }
-        m_order.languages[y] = styles;
-        m_order.ends[y] = std::max(endX < 0 ? CTextPoint(-1, -1) : CTextPoint(endX, int(y)), wideEnd);
-        if (!sorted)
-            m_order.unsorted.push_back(uint32_t(y));
+    });
+    for (size_t chunk = 1; chunk < stretches.size(); ++chunk) {
+        m_order.late.insert(m_order.late.end(), stretches[chunk].late.begin(), stretches[chunk].late.end());
+        m_order.unsorted.insert(m_order.unsorted.end(), stretches[chunk].unsorted.begin(),
+                                stretches[chunk].unsorted.end());
     }
     for (size_t i = 0; i < m_aFinal.size(); ++i)
         m_order.late.push_back({StartOf(m_aFinal[i], 0), uint64_t(lines) << 32 | i, m_aFinal[i], 0});
@@ -1580,97 +1611,16 @@ const CParseDriver::SOrder &CParseDriver::Order() const
     return m_order;
 }
 
-template<typename Take, typename Fn, typename Skip>
-void CParseDriver::WalkInOrder(const Take &take, Fn &&fn, const Skip &skip) const
-{
-    // Ties keep the order of closing, as a stable sort by start would.
-    const SOrder &order = Order();
-    // Lines with no language of the styles taken are passed over whole.
-    uint64_t wanted = 0;
-    for (uint32_t style = 0; style < m_aStyles.size(); ++style)
-        wanted |= take(style) ? order.StyleBit(style) : 0;
-    const std::vector<SLate> &late = order.late;
-    size_t next = 0;
-    auto styleOf = [this](const SKeptRegion &kept) {
-        return kept.Style() == kWide ? m_aWideRegions[kept.StartX()].style : uint32_t(kept.Style());
-    };
-    // The late regions that come before the line's region at start, in closing order
-    // order.
-    auto lateBefore = [&](const CTextPoint &start, uint64_t at) {
-        while (next < late.size()
-               && (late[next].start < start || (!(start < late[next].start) && late[next].order < at))) {
-            if (take(styleOf(late[next].kept)))
-                fn(late[next].kept, late[next].line);
-            ++next;
-        }
-    };
-    struct SOwn
-    {
-        int x;
-        uint32_t index;
-    };
-    std::vector<SOwn> own;
-    size_t unsorted = 0;
-    const size_t lines = m_aLines.size();
-    for (size_t y = 0; y < lines; ++y) {
-        const SLine &stored = *m_aLines[y];
-        const SKeptRegion *kept = RegionsOf(stored);
-        const bool inOrder = unsorted >= order.unsorted.size() || order.unsorted[unsorted] != y;
-        if (!inOrder)
-            ++unsorted;
-        if (!(order.languages[y] & wanted))
-            continue;
-        // Nothing late starts on this line or before it: the line as it is.
-        const bool noLate = next >= late.size() || late[next].start.y > int(y);
-        if (noLate && skip(y))
-            continue;
-        own.clear();
-        for (size_t i = 0; i < stored.regionsCount; ++i) {
-            const SKeptRegion &region = kept[i];
-            int x = int(region.StartX());
-            uint32_t style = region.Style();
-            if (style == kWide) {
-                const SWideRegion &wide = m_aWideRegions[region.StartX()];
-                if (wide.start.y != 0)
-                    continue;
-                x = wide.start.x;
-                style = wide.style;
-            }
-            if (!take(style))
-                continue;
-            if (inOrder && noLate)
-                fn(region, int(y));
-            else
-                own.push_back({x, uint32_t(i)});
-        }
-        if (!inOrder)
-            std::stable_sort(own.begin(), own.end(), [](const SOwn &a, const SOwn &b) { return a.x < b.x; });
-        for (const SOwn &region : own) {
-            lateBefore(CTextPoint(region.x, int(y)), uint64_t(y) << 32 | region.index);
-            fn(kept[region.index], int(y));
-        }
-    }
-    for (; next < late.size(); ++next) {
-        if (take(styleOf(late[next].kept)))
-            fn(late[next].kept, late[next].line);
-    }
-}
-
 void CParseDriver::ForEachOrderedRegion(const std::function<bool(const ISynRegion *)> &take,
                                         const std::function<void(const SRegion &)> &fn,
                                         bool dropEmpty) const
 {
-    // Asked once a style.
-    std::vector<char> taken(m_aStyles.size());
-    for (size_t style = 0; style < m_aStyles.size(); ++style)
-        taken[style] = take(m_aStyles[style].first) ? 1 : 0;
-    WalkInOrder([&](uint32_t style) { return taken[style] != 0; },
-                [&](const SKeptRegion &kept, int line) {
-                    const SRegion region = Expand(kept, line);
-                    if (!dropEmpty || region.m_ptStart < region.m_ptEnd)
-                        fn(region);
-                },
-                [](size_t) { return false; });
+    VisitOrderedRegions(take, fn, dropEmpty);
+}
+
+size_t CParseDriver::GetOrderStretches() const
+{
+    return ChunkCount(m_aLines.size(), kLinesAStretch);
 }
 
 std::vector<SRegion> CParseDriver::GetOrderedRegions(const std::function<bool(const ISynRegion *)> &take,
@@ -1681,15 +1631,25 @@ std::vector<SRegion> CParseDriver::GetOrderedRegions(const std::function<bool(co
     return regions;
 }
 
-void CParseDriver::AppendText(const CTextPoint &from, const CTextPoint &to, std::wstring &text) const
+template<typename Piece>
+bool CParseDriver::ForEachPiece(const CTextPoint &from, const CTextPoint &to, Piece &&piece) const
 {
     if (m_aLines.empty() || !(from < to))
-        return;
+        return true;
     const int last = int(m_aLines.size()) - 1;
     for (int y = std::max(0, from.y); y <= std::min(to.y, last); ++y) {
         const SLine &line = *m_aLines[size_t(y)];
         const size_t a = y == from.y ? size_t(std::max(0, std::min(from.x, int(line.length)))) : 0;
         const size_t b = y == to.y ? size_t(std::max(0, std::min(to.x, int(line.length)))) : line.length;
+        if (!piece(line, a, b, y < to.y && line.hasLineEnd))
+            return false;
+    }
+    return true;
+}
+
+void CParseDriver::AppendText(const CTextPoint &from, const CTextPoint &to, std::wstring &text) const
+{
+    ForEachPiece(from, to, [&](const SLine &line, size_t a, size_t b, bool lineFeed) {
         if (b > a) {
             const size_t at = text.size();
             text.resize(at + (b - a));
@@ -1698,9 +1658,26 @@ void CParseDriver::AppendText(const CTextPoint &from, const CTextPoint &to, std:
             else
                 std::copy(m_pChars.get() + line.offset + a, m_pChars.get() + line.offset + b, &text[at]);
         }
-        if (y < to.y && line.hasLineEnd)
+        if (lineFeed)
             text += L'\n';
-    }
+        return true;
+    });
+}
+
+bool CParseDriver::Holds(const CTextPoint &from, const CTextPoint &to, wchar_t c) const
+{
+    return !ForEachPiece(from, to, [&](const SLine &line, size_t a, size_t b, bool lineFeed) {
+        if (b > a) {
+            if (line.wide) {
+                const wchar_t *chars = reinterpret_cast<const wchar_t *>(m_pChars.get() + line.offset);
+                if (std::find(chars + a, chars + b, c) != chars + b)
+                    return false;
+            } else if (uint32_t(c) <= 0xFF && std::memchr(m_pChars.get() + line.offset + a, int(c), b - a)) {
+                return false;
+            }
+        }
+        return !(c == L'\n' && lineFeed);
+    });
 }
 
 std::vector<SLanguageArea> CParseDriver::GetAreas() const

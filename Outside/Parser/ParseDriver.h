@@ -6,9 +6,11 @@
 // in step with what it was.
 
 #include "Lib/GRBase/GRBase.h"
+#include "Outside/Parser/Chunks.h"
 #include "Outside/Parser/LangBase.h"
 #include "Outside/Parser/ParseTokenizer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -136,6 +138,16 @@ public:
     void ForEachOrderedRegion(const std::function<bool(const ISynRegion *)> &take,
                               const std::function<void(const SRegion &)> &fn,
                               bool dropEmpty) const;
+    // The same with fn called in line, for readers that go through many regions.
+    template<typename TakeKind, typename Fn>
+    void VisitOrderedRegions(const TakeKind &take, Fn &&fn, bool dropEmpty) const;
+    // A long text is walked in stretches of lines side by side: how many there are.
+    size_t GetOrderStretches() const;
+    // fn(stretch, region) for the regions of each of so many stretches, in document
+    // order within a stretch; stretch after stretch they follow the text. fn runs on
+    // several threads at once (one a stretch); take is asked on this one, before.
+    template<typename TakeKind, typename Fn>
+    void VisitOrderedRegionsInStretches(size_t stretches, const TakeKind &take, Fn &&fn, bool dropEmpty) const;
     // The text from..to (positions of the current text), line feeds included.
     std::wstring GetText(const CTextPoint &from, const CTextPoint &to) const
     {
@@ -145,6 +157,8 @@ public:
     }
     // The same after what text holds.
     void AppendText(const CTextPoint &from, const CTextPoint &to, std::wstring &text) const;
+    // Whether the text from..to holds c (a line feed included), read in place.
+    bool Holds(const CTextPoint &from, const CTextPoint &to, wchar_t c) const;
     // The character at the position: "\n" just after the last of a line that has a line
     // feed, 0 anywhere else outside the text.
     wchar_t GetCharAt(const CTextPoint &pos) const
@@ -410,12 +424,6 @@ private:
     void RunHandlers(const SDocChange &change);
     void MarkChanged(int first, int last);
     std::vector<SRegion> RegionsOfLines(int firstLine, int lastLine) const;
-    // Calls fn(kept region, the line it is kept with) for the regions whose style
-    // take(style) is true, in document order as GetOrderedRegions gives them.
-    // Lines that nothing late comes before and that skip(line) answers true for are
-    // passed over.
-    template<typename Take, typename Fn, typename Skip>
-    void WalkInOrder(const Take &take, Fn &&fn, const Skip &skip) const;
     // The kept region's start, counted from the text start.
     CTextPoint StartOf(const SKeptRegion &kept, int line) const
     {
@@ -465,13 +473,33 @@ private:
         {
             return uint64_t(1) << (language < 0 ? kNeutralBit : std::min(language, kNeutralBit - 1));
         }
-        uint64_t StyleBit(uint32_t style) const
-        {
-            return classes[style].neutral ? uint64_t(1) << kNeutralBit : LanguageBit(classes[style].language);
-        }
+        // Per style, its language's bit.
+        std::vector<uint64_t> styleBits;
+        uint64_t StyleBit(uint32_t style) const { return styleBits[style]; }
     };
     mutable SOrder m_order;
+    // Lines read on one thread at least when the index is made.
+    static constexpr size_t kLinesAStretch = 16384;
     const SOrder &Order() const;
+    // Calls fn(kept region, the line it is kept with) for the regions whose style
+    // take(style) is true, in document order as GetOrderedRegions gives them.
+    // Lines that nothing late comes before and that skip(line) answers true for are
+    // passed over.
+    template<typename Take, typename Fn, typename Skip>
+    void WalkInOrder(const Take &take, Fn &&fn, const Skip &skip) const
+    {
+        WalkStretch(Order(), take, fn, skip, 0, m_aLines.size(), true);
+    }
+    // The same over the lines first..last-1 and the late regions that start on them
+    // (and, for the last stretch, after them).
+    template<typename Take, typename Fn, typename Skip>
+    void WalkStretch(const SOrder &order, const Take &take, Fn &&fn, const Skip &skip, size_t first,
+                     size_t last, bool toTheEnd) const;
+    // Calls piece(line, a, b, lineFeed) for the columns a..b of each line of the text
+    // from..to (lineFeed when the line's feed belongs to it) until it answers false;
+    // false when it did.
+    template<typename Piece>
+    bool ForEachPiece(const CTextPoint &from, const CTextPoint &to, Piece &&piece) const;
     // The areas as last made, and the revision they belong to.
     mutable std::vector<SLanguageArea> m_aAreas;
     mutable uint64_t m_nAreasRevision = ~uint64_t(0);
@@ -636,6 +664,140 @@ private:
     int m_nChangedFirst = -1;
     int m_nChangedLast = -1;
 };
+
+template<typename Take, typename Fn, typename Skip>
+void CParseDriver::WalkStretch(const SOrder &order, const Take &take, Fn &&fn, const Skip &skip, size_t first,
+                               size_t last, bool toTheEnd) const
+{
+    // Ties keep the order of closing, as a stable sort by start would.
+    // Lines with no language of the styles taken are passed over whole.
+    uint64_t wanted = 0;
+    for (uint32_t style = 0; style < m_aStyles.size(); ++style)
+        wanted |= take(style) ? order.StyleBit(style) : 0;
+    const std::vector<SLate> &late = order.late;
+    // The late regions that start on the stretch's lines.
+    auto lateFrom = [&late](size_t line) {
+        return size_t(std::lower_bound(late.begin(), late.end(), line,
+                                       [](const SLate &region, size_t y) { return size_t(region.start.y) < y; })
+                      - late.begin());
+    };
+    size_t next = first == 0 ? 0 : lateFrom(first);
+    const size_t lateEnd = toTheEnd ? late.size() : lateFrom(last);
+    auto styleOf = [this](const SKeptRegion &kept) {
+        return kept.Style() == kWide ? m_aWideRegions[kept.StartX()].style : uint32_t(kept.Style());
+    };
+    // The late regions that come before the line's region at start, in closing order
+    // order.
+    auto lateBefore = [&](const CTextPoint &start, uint64_t at) {
+        while (next < lateEnd
+               && (late[next].start < start || (!(start < late[next].start) && late[next].order < at))) {
+            if (take(styleOf(late[next].kept)))
+                fn(late[next].kept, late[next].line);
+            ++next;
+        }
+    };
+    struct SOwn
+    {
+        int x;
+        uint32_t index;
+    };
+    std::vector<SOwn> own;
+    size_t unsorted = size_t(std::lower_bound(order.unsorted.begin(), order.unsorted.end(), uint32_t(first))
+                             - order.unsorted.begin());
+    for (size_t y = first; y < last; ++y) {
+        const SLine &stored = *m_aLines[y];
+        const SKeptRegion *kept = RegionsOf(stored);
+        const bool inOrder = unsorted >= order.unsorted.size() || order.unsorted[unsorted] != y;
+        if (!inOrder)
+            ++unsorted;
+        if (!(order.languages[y] & wanted))
+            continue;
+        // Nothing late starts on this line or before it: the line as it is.
+        const bool noLate = next >= lateEnd || late[next].start.y > int(y);
+        if (noLate && skip(y))
+            continue;
+        const size_t count = stored.regionsCount;
+        if (inOrder && noLate) {
+            // Mostly: the line's regions as they are kept.
+            for (size_t i = 0; i < count; ++i) {
+                const SKeptRegion region = kept[i];
+                uint32_t style = region.Style();
+                if (style == kWide) {
+                    const SWideRegion &wide = m_aWideRegions[region.StartX()];
+                    if (wide.start.y != 0)
+                        continue;
+                    style = wide.style;
+                }
+                if (take(style))
+                    fn(region, int(y));
+            }
+            continue;
+        }
+        own.clear();
+        for (size_t i = 0; i < count; ++i) {
+            const SKeptRegion &region = kept[i];
+            int x = int(region.StartX());
+            uint32_t style = region.Style();
+            if (style == kWide) {
+                const SWideRegion &wide = m_aWideRegions[region.StartX()];
+                if (wide.start.y != 0)
+                    continue;
+                x = wide.start.x;
+                style = wide.style;
+            }
+            if (take(style))
+                own.push_back({x, uint32_t(i)});
+        }
+        if (!inOrder)
+            std::stable_sort(own.begin(), own.end(), [](const SOwn &a, const SOwn &b) { return a.x < b.x; });
+        for (const SOwn &region : own) {
+            lateBefore(CTextPoint(region.x, int(y)), uint64_t(y) << 32 | region.index);
+            fn(kept[region.index], int(y));
+        }
+    }
+    for (; next < lateEnd; ++next) {
+        if (take(styleOf(late[next].kept)))
+            fn(late[next].kept, late[next].line);
+    }
+}
+
+template<typename TakeKind, typename Fn>
+void CParseDriver::VisitOrderedRegions(const TakeKind &take, Fn &&fn, bool dropEmpty) const
+{
+    // Asked once a style.
+    std::vector<char> taken(m_aStyles.size());
+    for (size_t style = 0; style < m_aStyles.size(); ++style)
+        taken[style] = take(m_aStyles[style].first) ? 1 : 0;
+    const char *takes = taken.data();
+    WalkInOrder([takes](uint32_t style) { return takes[style] != 0; },
+                [&](const SKeptRegion &kept, int line) {
+                    const SRegion region = Expand(kept, line);
+                    if (!dropEmpty || region.m_ptStart < region.m_ptEnd)
+                        fn(region);
+                },
+                [](size_t) { return false; });
+}
+
+template<typename TakeKind, typename Fn>
+void CParseDriver::VisitOrderedRegionsInStretches(size_t stretches, const TakeKind &take, Fn &&fn,
+                                                  bool dropEmpty) const
+{
+    std::vector<char> taken(m_aStyles.size());
+    for (size_t style = 0; style < m_aStyles.size(); ++style)
+        taken[style] = take(m_aStyles[style].first) ? 1 : 0;
+    const char *takes = taken.data();
+    const SOrder &order = Order();
+    const size_t lines = m_aLines.size();
+    RunInChunks(lines, stretches, [&](size_t stretch, size_t first, size_t last) {
+        WalkStretch(order, [takes](uint32_t style) { return takes[style] != 0; },
+                    [&](const SKeptRegion &kept, int line) {
+                        const SRegion region = Expand(kept, line);
+                        if (!dropEmpty || region.m_ptStart < region.m_ptEnd)
+                            fn(stretch, region);
+                    },
+                    [](size_t) { return false; }, first, last, stretch + 1 == stretches);
+    });
+}
 
 } // namespace SyntaxParser
 } // namespace TE

@@ -115,26 +115,6 @@ std::vector<SRegion> CStructureModel::RegionsOf(const std::function<bool(const I
     return regions;
 }
 
-void CStructureModel::ForEachRegionOf(const std::function<bool(const ISynRegion *)> &take,
-                                      const std::function<void(const SRegion &)> &fn) const
-{
-    if (!m_pView) {
-        m_driver.ForEachOrderedRegion([&take](const ISynRegion *kind) { return kind && take(kind); }, fn, true);
-        return;
-    }
-    // Read from the view once it is made: it holds the pass the model was made of.
-    const ISynRegion *lastKind = nullptr;
-    bool taken = false;
-    for (const SRegion &region : m_pView->Regions()) {
-        if (region.m_pKind != lastKind) {
-            lastKind = region.m_pKind;
-            taken = take(lastKind);
-        }
-        if (taken)
-            fn(region);
-    }
-}
-
 std::wstring CStructureModel::RegionText(const SRegion &region) const
 {
     if (DriverHoldsPass())
@@ -202,52 +182,29 @@ ISynRegion *CStructureModel::CssRuleRegion()
 namespace {
 
 // Opens and closes pairs in text order, each closer with the innermost opener of its
-// type; openers passed over stay unmatched. The pairs are gathered small and put in
-// the tree at the end, its room made once.
+// type; openers passed over stay unmatched. The tree's nodes are the pairs in the order
+// they open, after the root.
 class CPairBuilder
 {
 public:
     explicit CPairBuilder(CBracketTree &tree)
         : m_tree(tree)
-    {}
-    CPairBuilder(const CPairBuilder &) = delete;
-    CPairBuilder &operator=(const CPairBuilder &) = delete;
-    ~CPairBuilder()
     {
         m_tree.Clear();
-        m_tree.Reserve(m_aPairs.size() + 1);
-        SBracketPair pair;
-        for (const SPending &pending : m_aPairs) {
-            pair.m_sKey = pending.key < 0 ? std::wstring() : m_aKeys[size_t(pending.key)];
-            pair.m_open = pending.open;
-            pair.m_close = pending.close;
-            pair.m_nPairFlag = pending.matched ? 1 : 0;
-            pair.m_pt1 = pending.open.start;
-            pair.m_pt2 = pending.close.end;
-            pair.m_pt3 = pending.close.end;
-            // The tree's nodes are the pairs in their order after the root.
-            m_tree.Add(pending.parent + 1, std::move(pair));
-        }
     }
+    CPairBuilder(const CPairBuilder &) = delete;
+    CPairBuilder &operator=(const CPairBuilder &) = delete;
 
     // Room for about so many pairs.
-    void Reserve(size_t pairs) { m_aPairs.reserve(pairs); }
-    // The opening texts known before: Open(type, ...) takes the type-th of them.
-    void SetKeys(std::vector<std::wstring> keys) { m_aKeys = std::move(keys); }
-    void Open(int type, const CTextPoint &start, const CTextPoint &end) { Open(type, type, start, end); }
+    void Reserve(size_t pairs) { m_tree.Reserve(pairs + 1); }
+    // An opener of one character, its own text.
+    void Open(int type, wchar_t key, const CTextPoint &start, const CTextPoint &end)
+    {
+        Opened(type, start, end).m_sKey.push_back(key);
+    }
     void Open(int type, const std::wstring &key, const CTextPoint &start, const CTextPoint &end)
     {
-        Open(type, KeyNumber(key), start, end);
-    }
-    void Open(int type, int key, const CTextPoint &start, const CTextPoint &end)
-    {
-        SPending pair;
-        pair.key = key;
-        pair.parent = Top();
-        pair.open = {start, end};
-        pair.close = {end, end};
-        m_aStack.push_back({int(m_aPairs.size()), type});
-        m_aPairs.push_back(pair);
+        Opened(type, start, end).m_sKey = key;
     }
 
     void Close(int type, const CTextPoint &start, const CTextPoint &end)
@@ -255,55 +212,41 @@ public:
         auto match = std::find_if(m_aStack.rbegin(), m_aStack.rend(),
                                   [type](const SOpen &open) { return open.type == type; });
         if (match == m_aStack.rend()) {
-            SPending stray;
-            stray.parent = Top();
-            stray.open = {start, start};
-            stray.close = {start, end};
-            m_aPairs.push_back(stray);
+            SBracketPair &stray = m_tree.Append(Top());
+            stray.m_open = {start, start};
+            stray.m_close = {start, end};
+            stray.m_pt1 = start;
+            stray.m_pt2 = stray.m_pt3 = end;
             return;
         }
         const size_t at = size_t(m_aStack.rend() - match) - 1;
-        SPending &pair = m_aPairs[size_t(m_aStack[at].pair)];
-        pair.close = {start, end};
-        pair.matched = true;
+        SBracketPair &pair = m_tree[m_aStack[at].node];
+        pair.m_close = {start, end};
+        pair.m_nPairFlag = 1;
+        pair.m_pt2 = pair.m_pt3 = end;
         m_aStack.resize(at);
     }
 
 private:
-    struct SPending
-    {
-        // In m_aKeys; -1 for none.
-        int key = -1;
-        // The pair it stands in; -1 for the root.
-        int parent = -1;
-        SGRRange open;
-        SGRRange close;
-        bool matched = false;
-    };
     struct SOpen
     {
-        int pair;
+        int node;
         int type;
     };
-    int Top() const { return m_aStack.empty() ? -1 : m_aStack.back().pair; }
-    int KeyNumber(const std::wstring &key)
+    SBracketPair &Opened(int type, const CTextPoint &start, const CTextPoint &end)
     {
-        // Mostly the same text as the time before.
-        if (m_nLastKey >= 0 && m_aKeys[size_t(m_nLastKey)] == key)
-            return m_nLastKey;
-        // A language has a few opening texts.
-        auto found = std::find(m_aKeys.begin(), m_aKeys.end(), key);
-        if (found == m_aKeys.end())
-            found = m_aKeys.insert(found, key);
-        m_nLastKey = int(found - m_aKeys.begin());
-        return m_nLastKey;
+        SBracketPair &pair = m_tree.Append(Top());
+        pair.m_open = {start, end};
+        pair.m_close = {end, end};
+        pair.m_pt1 = start;
+        pair.m_pt2 = pair.m_pt3 = end;
+        m_aStack.push_back({m_tree.Size() - 1, type});
+        return pair;
     }
+    int Top() const { return m_aStack.empty() ? m_tree.Root() : m_aStack.back().node; }
 
     CBracketTree &m_tree;
-    int m_nLastKey = -1;
-    std::vector<SPending> m_aPairs;
     std::vector<SOpen> m_aStack;
-    std::vector<std::wstring> m_aKeys;
 };
 
 } // namespace
@@ -348,6 +291,25 @@ const CBracketTree *CStructureModel::Brackets(const std::wstring &language)
     return (m_brackets[language] = std::move(tree)).get();
 }
 
+namespace {
+
+// A bracket character as its type (0 for "{}", 1 for "()", 2 for "[]"), 4 added for a
+// closer; -1 for any other character.
+int BracketCode(wchar_t c)
+{
+    switch (c) {
+    case L'{': return 0;
+    case L'(': return 1;
+    case L'[': return 2;
+    case L'}': return 4;
+    case L')': return 5;
+    case L']': return 6;
+    default: return -1;
+    }
+}
+
+} // namespace
+
 void CStructureModel::BuildBrackets(const std::wstring &language, CBracketTree &tree) const
 {
     // Brackets count in code only: PHP has a region per bracket, the other languages
@@ -356,45 +318,35 @@ void CStructureModel::BuildBrackets(const std::wstring &language, CBracketTree &
     const ISynRegion *phpOpen = registry.GetPhpKind(IStatesRegistry::Open);
     const ISynRegion *phpClose = registry.GetPhpKind(IStatesRegistry::Close);
     CPairBuilder builder(tree);
-    // The code regions of the language, and those of the shared style-sheet kinds,
-    // whose language is the area's.
-    builder.SetKeys({L"{", L"(", L"["});
     // Code has about a pair a line.
     builder.Reserve(size_t(std::max(0, m_driver.GetLinesCount())));
-    // The shared kinds taken; any other kind taken is the language's own.
+    // The code regions of the language, and those of the shared style-sheet kinds,
+    // whose language is the area's. The shared kinds taken are noted; any other kind
+    // taken is the language's own.
     std::vector<const ISynRegion *> shared;
-    const bool current = DriverHoldsPass();
-    size_t area = 0;
-    ForEachRegionOf([&](const ISynRegion *kind) {
+    auto take = [&](const ISynRegion *kind) {
         const std::wstring name = kind->GetName();
         const bool isCode = kind == phpOpen || kind == phpClose || name == L"Code" || name == L"Punctuation";
         if (isCode && IsStyleKind(kind) && std::find(shared.begin(), shared.end(), kind) == shared.end())
             shared.push_back(kind);
         return isCode && (kind->GetGroup() == language || IsStyleKind(kind));
-    }, [&](const SRegion &region) {
-        if (!shared.empty() && std::find(shared.begin(), shared.end(), region.m_pKind) != shared.end()
-            && SharedLanguageAt(region.m_ptStart, area, region.m_pKind->GetGroup()) != language)
-            return;
-        // Character by character along the region, which may span lines.
-        auto bracket = [&builder](wchar_t c, const CTextPoint &at, const CTextPoint &next) {
-            switch (c) {
-            case L'{': builder.Open(0, at, next); break;
-            case L'(': builder.Open(1, at, next); break;
-            case L'[': builder.Open(2, at, next); break;
-            case L'}': builder.Close(0, at, next); break;
-            case L')': builder.Close(1, at, next); break;
-            case L']': builder.Close(2, at, next); break;
-            default: break;
-            }
-        };
+    };
+    auto isShared = [&shared](const ISynRegion *kind) {
+        return !shared.empty() && std::find(shared.begin(), shared.end(), kind) != shared.end();
+    };
+    const bool current = DriverHoldsPass();
+    // note(code, at) for the brackets along a region, character by character (it may
+    // span lines).
+    auto eachBracket = [this, current](const SRegion &region, auto &&note) {
         const CTextPoint &start = region.m_ptStart;
-        if (current && region.m_ptEnd.y == start.y && region.m_ptEnd.x == start.x + 1
-            && start.x < m_driver.GetLineLength(start.y)) {
-            // Most: a one-character token.
-            bracket(m_driver.GetCharAt(start), start, region.m_ptEnd);
+        if (current && region.m_ptEnd.y == start.y && region.m_ptEnd.x == start.x + 1) {
+            // Most: a one-character token (a line feed is no bracket).
+            const int code = BracketCode(m_driver.GetCharAt(start));
+            if (code >= 0)
+                note(code, start);
             return;
         }
-        for (CTextPoint at = region.m_ptStart; at < region.m_ptEnd;) {
+        for (CTextPoint at = start; at < region.m_ptEnd;) {
             const int length = LineLength(at.y);
             if (length < 0)
                 break;
@@ -403,11 +355,76 @@ void CStructureModel::BuildBrackets(const std::wstring &language, CBracketTree &
                 at = CTextPoint(0, at.y + 1);
                 continue;
             }
-            const CTextPoint next(at.x + 1, at.y);
-            bracket(CharAt(at), at, next);
-            at = next;
+            const int code = BracketCode(CharAt(at));
+            if (code >= 0)
+                note(code, at);
+            at = CTextPoint(at.x + 1, at.y);
         }
-    });
+    };
+    auto pair = [&builder](int code, const CTextPoint &at) {
+        static const wchar_t kOpeners[] = L"{([";
+        const int type = code & 3;
+        const CTextPoint next(at.x + 1, at.y);
+        if (code & 4)
+            builder.Close(type, at, next);
+        else
+            builder.Open(type, kOpeners[type], at, next);
+    };
+    size_t area = 0;
+    const size_t stretches = m_pView ? 1 : m_driver.GetOrderStretches();
+    if (stretches <= 1) {
+        ForEachRegionOf(take, [&](const SRegion &region) {
+            if (isShared(region.m_pKind) && SharedLanguageAt(region.m_ptStart, area, region.m_pKind->GetGroup()) != language)
+                return;
+            eachBracket(region, pair);
+        });
+        return;
+    }
+    // A long text: its brackets are found in stretches of lines side by side, then
+    // paired in order. A shared kind's language is asked in order too, once a region.
+    struct SFound
+    {
+        CTextPoint at;
+        // BracketCode, and from bit 3 one more than the region's place in the
+        // stretch's shared regions (0 for none).
+        uint32_t code;
+    };
+    struct SStretch
+    {
+        std::vector<SFound> brackets;
+        std::vector<SRegion> sharedRegions;
+    };
+    std::vector<SStretch> found(stretches);
+    m_driver.VisitOrderedRegionsInStretches(
+        stretches, [&take](const ISynRegion *kind) { return kind && take(kind); },
+        [&](size_t stretch, const SRegion &region) {
+            SStretch &out = found[stretch];
+            uint32_t side = 0;
+            if (isShared(region.m_pKind)) {
+                out.sharedRegions.push_back(region);
+                side = uint32_t(out.sharedRegions.size());
+            }
+            eachBracket(region, [&out, side](int code, const CTextPoint &at) {
+                out.brackets.push_back({at, uint32_t(code) | side << 3});
+            });
+        },
+        true);
+    for (const SStretch &stretch : found) {
+        // Per shared region: -1 not asked yet, else whether it is the language's.
+        std::vector<signed char> ours(stretch.sharedRegions.size(), -1);
+        for (const SFound &bracket : stretch.brackets) {
+            if (const uint32_t side = bracket.code >> 3) {
+                signed char &answer = ours[side - 1];
+                if (answer < 0) {
+                    const SRegion &region = stretch.sharedRegions[side - 1];
+                    answer = SharedLanguageAt(region.m_ptStart, area, region.m_pKind->GetGroup()) == language ? 1 : 0;
+                }
+                if (!answer)
+                    continue;
+            }
+            pair(int(bracket.code & 7), bracket.at);
+        }
+    }
 }
 
 void CStructureModel::BuildParserBrackets(const SBracketParser &parser, CBracketTree &tree) const

@@ -131,8 +131,25 @@ private:
     // The same regions alone (their text read from the driver); the view's when it is
     // made.
     std::vector<SRegion> RegionsOf(const std::function<bool(const ISynRegion *)> &take) const;
-    void ForEachRegionOf(const std::function<bool(const ISynRegion *)> &take,
-                         const std::function<void(const SRegion &)> &fn) const;
+    template<typename Take, typename Fn>
+    void ForEachRegionOf(const Take &take, Fn &&fn) const
+    {
+        if (!m_pView) {
+            m_driver.VisitOrderedRegions([&take](const ISynRegion *kind) { return kind && take(kind); }, fn, true);
+            return;
+        }
+        // Read from the view once it is made: it holds the pass the model was made of.
+        const ISynRegion *lastKind = nullptr;
+        bool taken = false;
+        for (const SRegion &region : m_pView->Regions()) {
+            if (region.m_pKind != lastKind) {
+                lastKind = region.m_pKind;
+                taken = take(lastKind);
+            }
+            if (taken)
+                fn(region);
+        }
+    }
     // A region's text, from the driver while it holds the pass, else from the view.
     std::wstring RegionText(const SRegion &region) const;
     // The language of a region of a kind the style-sheet languages share: the one of

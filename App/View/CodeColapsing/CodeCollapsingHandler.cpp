@@ -40,14 +40,19 @@ SCollapsingBlock MakeBlock(const CTextPoint &start, const CTextPoint &end)
 }
 
 // The block of a bracket pair, "..." in its place when collapsed.
-void AddPairBlock(const SBracketPair &pair, std::vector<SCollapsingBlock> &blocks)
+void FillPairBlock(const SBracketPair &pair, SCollapsingBlock &block)
 {
     static const std::wstring kDots = L"...";
-    blocks.emplace_back();
-    SCollapsingBlock &block = blocks.back();
     block.m_start = block.m_shownStart = std::min(pair.m_pt1, pair.m_pt3);
     block.m_end = block.m_shownEnd = std::max(pair.m_pt1, pair.m_pt3);
     block.m_sPlaceholder = kDots;
+}
+
+// Whether a pair makes a block: both brackets there and a "{" in it (a brace pair
+// holds its own at P1; holdsBrace when a brace pair stands in it), else its text read.
+bool MakesBlock(const SBracketPair &pair, bool holdsBrace, ICollapsingText &text)
+{
+    return pair.m_nPairFlag && (holdsBrace || IsBrace(pair) || text.Holds(pair.m_pt1, pair.m_pt2, L'{'));
 }
 
 // The first area of one of the names, in the parser's order; null when none.
@@ -77,8 +82,7 @@ int CParsedCollapsingText::GetLineLength(int line)
 
 bool CParsedCollapsingText::Holds(const CTextPoint &from, const CTextPoint &to, wchar_t c)
 {
-    m_parsed.GetText(from, to, m_sRead);
-    return m_sRead.find(c) != std::wstring::npos;
+    return m_parsed.Holds(from, to, c);
 }
 
 GRDocumentPtr CCodeCollapsingHandler::ParsedDocument(TE::SDK::IStandartDocument *document)
@@ -124,36 +128,33 @@ void CCCBracketMngr::FindBlocksIn(IGRDocument &parsed,
     // Read only: the tree shares the keeper's nodes.
     const CBracketTree &tree = filled;
     // A pair holding a brace pair holds a "{": only the others need their text read.
-    // Children come after their parents in the tree's vector.
+    // Children come after their parents in the tree's vector (in the order they open),
+    // so going from the last pair back, each pair's inner pairs are known when it comes.
     std::vector<char> holdsBrace(size_t(tree.Size()), 0);
+    // The pairs that make blocks, from the last.
+    std::vector<int> made;
     for (int at = tree.Size() - 1; at > tree.Root(); --at) {
-        if (IsBrace(tree[at]))
+        const SBracketPair &pair = tree[at];
+        if (IsBrace(pair))
             holdsBrace[size_t(at)] = 1;
         const int parent = tree.GetParent(at);
         if (holdsBrace[size_t(at)] && parent > tree.Root())
             holdsBrace[size_t(parent)] = 1;
+        if (MakesBlock(pair, holdsBrace[size_t(at)] != 0, text))
+            made.push_back(at);
     }
-    blocks.reserve(blocks.size() + size_t(std::count(holdsBrace.begin(), holdsBrace.end(), 1)));
-    SCollapsingBlock block;
-    for (int at = tree.Next(tree.Root()); at != CBracketTree::npos; at = tree.Next(at)) {
-        const SBracketPair &pair = tree[at];
-        if (holdsBrace[size_t(at)] && pair.m_nPairFlag) {
-            AddPairBlock(pair, blocks);
-        } else if (BlockOfPair(pair, text, block)) {
-            blocks.push_back(block);
-        }
-    }
+    blocks.resize(blocks.size() + made.size());
+    auto block = blocks.end();
+    for (int at : made)
+        FillPairBlock(tree[at], *--block);
 }
 
 bool CCCBracketMngr::BlockOfPair(const SBracketPair &pair, ICollapsingText &text, SCollapsingBlock &block)
 {
-    if (!pair.m_nPairFlag)
+    if (!MakesBlock(pair, false, text))
         return false;
-    // A brace pair holds its own "{" at P1; other pairs are read.
-    if (!IsBrace(pair) && !text.Holds(pair.m_pt1, pair.m_pt2, L'{'))
-        return false;
-    block = MakeBlock(std::min(pair.m_pt1, pair.m_pt3), std::max(pair.m_pt1, pair.m_pt3));
-    block.m_sPlaceholder = L"...";
+    block = SCollapsingBlock();
+    FillPairBlock(pair, block);
     return true;
 }
 

@@ -134,24 +134,37 @@ void CheckDocumentOrder(const CParseDriver &driver, const QString &where)
         [](const ISynRegion *kind) { return kind && kind->GetGroup() == L"PHP"; }, true);
     if (InOrder(ownPhp) != InOrder(php))
         QFAIL(qPrintable(where + QStringLiteral(": the PHP regions out of document order")));
+    // Walked in stretches of lines side by side, one after the other they are the same.
+    const size_t stretches = driver.GetOrderStretches();
+    std::vector<std::vector<SRegion>> parts(stretches);
+    driver.VisitOrderedRegionsInStretches(
+        stretches, [](const ISynRegion *) { return true; },
+        [&parts](size_t stretch, const SRegion &region) { parts[stretch].push_back(region); }, false);
+    std::vector<SRegion> joined;
+    for (const std::vector<SRegion> &part : parts)
+        joined.insert(joined.end(), part.begin(), part.end());
+    if (InOrder(joined) != InOrder(sorted))
+        QFAIL(qPrintable(where + QStringLiteral(": regions walked in %1 stretches out of document order").arg(stretches)));
     if (Describe(driver.GetAreas()) != Describe(PlainAreas(driver)))
         QFAIL(qPrintable(where + QStringLiteral(": areas ") + Describe(driver.GetAreas()) + QStringLiteral(" against ")
                          + Describe(PlainAreas(driver))));
     // Texts between region bounds, and the character at each start.
     const QString text = QString::fromStdWString(driver.GetText());
     const QStringList lines = text.split(QLatin1Char('\n'));
-    auto offset = [&](const CTextPoint &p) {
-        int at = 0;
-        for (int y = 0; y < p.y; ++y)
-            at += lines[y].size() + 1;
-        return at + p.x;
-    };
+    std::vector<int> lineStarts(1, 0);
+    for (const QString &line : lines)
+        lineStarts.push_back(lineStarts.back() + line.size() + 1);
+    auto offset = [&](const CTextPoint &p) { return lineStarts[size_t(p.y)] + p.x; };
     for (size_t i = 0; i + 1 < sorted.size(); i += 7) {
         const CTextPoint from = sorted[i].m_ptStart;
         const CTextPoint to = std::max(from, sorted[i + 1].m_ptEnd);
         const QString expected = text.mid(offset(from), offset(to) - offset(from));
         if (QString::fromStdWString(driver.GetText(from, to)) != expected)
             QFAIL(qPrintable(where + QStringLiteral(": text of a range")));
+        for (const QChar c : {QChar(0x7B), QChar(0x0A), QChar(0x20AC)}) {
+            if (driver.Holds(from, to, wchar_t(c.unicode())) != expected.contains(c))
+                QFAIL(qPrintable(where + QStringLiteral(": whether a range holds ") + c));
+        }
         const QChar at = offset(from) < text.size() ? text[offset(from)] : QChar();
         if (driver.GetCharAt(from) != wchar_t(at.unicode()))
             QFAIL(qPrintable(where + QStringLiteral(": character at a start")));
@@ -569,6 +582,13 @@ void TestParseDriver::documentOrder_data()
     QTest::newRow("markup inside php lines") << QStringLiteral(
         "<?php\n$a = 1;\n$b = 2; ?><b>x</b><?php $c = 3;\n$d = 4;\n$e = 5; ?><i>y</i><?php\n$f = 6;\n");
     QTest::newRow("empty") << QString();
+    // Long enough to be read in stretches of lines side by side, with comments and
+    // strings over the stretches' ends.
+    QString stretches;
+    for (int i = 0; i < 5000; ++i)
+        stretches += QStringLiteral("<?php /* a\nb */ $a = [1, (2)];\n$s = \"x\n{$a[0]}\"; ?>\n<div>\n"
+                                    "<style>a { b: c }\n</style><script>var x = `a\nb`;</script>\n</div>\n");
+    QTest::newRow("long enough for stretches") << stretches;
 }
 
 void TestParseDriver::documentOrder()

@@ -15,7 +15,10 @@
 #include <QRandomGenerator>
 
 #include <future>
+#include <thread>
 #include <QtTest>
+
+#include <thread>
 
 #include <boost/make_shared.hpp>
 
@@ -127,6 +130,7 @@ private slots:
     void handedOutTreesStayApart();
     void brackets_data();
     void brackets();
+    void longTextReadInStretches();
     void pairSpanningLines();
     void tags_data();
     void tags();
@@ -187,6 +191,60 @@ void TestStructure::brackets()
     const bool found = document->GetStructureKeeper()->GetBracketTree(structure.toStdWString(), tree);
     QCOMPARE(found, !pairs.isEmpty());
     QCOMPARE(Pairs(text, tree), pairs);
+}
+
+void TestStructure::longTextReadInStretches()
+{
+    // A long text has its brackets read in stretches of lines side by side; the trees
+    // are those of the reading on one thread, which a read in place (BeginRead) takes.
+    // Comments, strings and style sheets reach over stretch ends; the style sheets'
+    // kinds are shared, their brackets are CSS's where CSS is spoken.
+    QString text;
+    for (int i = 0; i < 12000; ++i) {
+        text += QStringLiteral("<?php /* {\n( */ function f%1($a) { return [$a, (1)]; }\n"
+                               "$s = \"{$a[0]}\n}\"; ?>\n<style>a { b: c }\np { q: r }</style>\n"
+                               "<script>if (a) { b = [1, `}\n`]; }</script>\n<div>)</div>\n")
+                    .arg(i);
+    }
+    QString sheet;
+    for (int i = 0; i < 12000; ++i)
+        sheet += QStringLiteral("a%1 { &:hover { c: d; }\n/* } */ e: f(1); }\n@media x { p {\n} }\n").arg(i);
+    const struct
+    {
+        QString factory;
+        const wchar_t *language;
+        const QString &text;
+    } cases[] = {{QStringLiteral("PHP"), L"PHP", text},
+                 {QStringLiteral("PHP"), L"CSS", text},
+                 {QStringLiteral("PHP"), L"JS", text},
+                 {QStringLiteral("SCSS"), L"SCSS", sheet}};
+    for (const auto &one : cases) {
+        const wchar_t *language = one.language;
+        const QString &text = one.text;
+        auto stretched = Parsed(text, one.factory);
+        QVERIFY(stretched->GetDriver().GetOrderStretches() > 1 || std::thread::hardware_concurrency() < 2);
+        CBracketTree inStretches;
+        QVERIFY(stretched->GetStructureKeeper()->GetBracketTree(language, inStretches));
+        auto alone = Parsed(text, one.factory);
+        alone->GetSemanticTree()->BeginRead();
+        CBracketTree onOneThread;
+        QVERIFY(alone->GetStructureKeeper()->GetBracketTree(language, onOneThread));
+        alone->GetSemanticTree()->EndRead();
+        QVERIFY2(inStretches.Size() > 12000, qPrintable(QString::fromWCharArray(language)));
+        QCOMPARE(inStretches.Size(), onOneThread.Size());
+        for (int i = 1; i < inStretches.Size(); ++i) {
+            const SBracketPair &a = inStretches[i];
+            const SBracketPair &b = onOneThread[i];
+            const bool same = inStretches.GetParent(i) == onOneThread.GetParent(i) && a.m_sKey == b.m_sKey
+                              && a.m_nPairFlag == b.m_nPairFlag && Range(a.m_open) == Range(b.m_open)
+                              && Range(a.m_close) == Range(b.m_close) && a.m_pt1 == b.m_pt1 && a.m_pt2 == b.m_pt2
+                              && a.m_pt3 == b.m_pt3;
+            if (!same)
+                QFAIL(qPrintable(QStringLiteral("%1: pair %2 differs: %3 %4 against %5 %6")
+                                     .arg(QString::fromWCharArray(language)).arg(i)
+                                     .arg(Range(a.m_open), Range(a.m_close), Range(b.m_open), Range(b.m_close))));
+        }
+    }
 }
 
 void TestStructure::pairSpanningLines()
