@@ -87,6 +87,12 @@ QString Found(CCodeCollapsingHandler &finder, const QString &text, const QString
     CPlainText plain(text);
     std::vector<SCollapsingBlock> blocks;
     finder.FindBlocksIn(*parsed, parsed->GetAreas(), plain, blocks);
+    // The program's finders read the parsed text: the same blocks.
+    CParsedCollapsingText read(*parsed);
+    std::vector<SCollapsingBlock> fromParsed;
+    finder.FindBlocksIn(*parsed, parsed->GetAreas(), read, fromParsed);
+    if (Blocks(fromParsed, false) != Blocks(blocks, false))
+        return QStringLiteral("parsed text gives ") + Blocks(fromParsed, false);
     return Blocks(blocks, false);
 }
 
@@ -255,6 +261,7 @@ private slots:
                                                      << "1.1-3.2 1.14-3.1";
         QTest::newRow("single-line pair kept") << "<?php\nfunction b() { y(); }\n" << "1.13-1.21";
         QTest::newRow("brace in a string is not a block") << "<?php\n$s = '{\n';\n" << "";
+        QTest::newRow("parentheses holding a brace in a string") << "<?php\nf('{',\n  2);\n" << "1.1-2.4";
         QTest::newRow("unbalanced") << "<?php\nfunction a() {\n  if (1) {\n}\n" << "2.9-3.1";
         QTest::newRow("no PHP area") << "<p>{\n}</p>\n" << "";
     }
