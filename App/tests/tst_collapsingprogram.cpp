@@ -49,13 +49,16 @@ QJsonObject Command(const QString &text)
                                          {QStringLiteral("force"), true}});
 }
 
-QJsonObject Hover(int line, int column, int dx)
+// Rests on a character; where a tooltip is expected, until it shows (a slow build, as
+// under the sanitizers, takes longer).
+QJsonObject Hover(int line, int column, int dx, bool tipExpected)
 {
     return step(QStringLiteral("hover"), {{QStringLiteral("doc"), QStringLiteral("p")},
                                           {QStringLiteral("line"), line},
                                           {QStringLiteral("column"), column},
                                           {QStringLiteral("dx"), dx},
-                                          {QStringLiteral("ms"), 1500}});
+                                          {QStringLiteral("ms"), tipExpected ? 10000 : 1500},
+                                          {QStringLiteral("untilTip"), tipExpected}});
 }
 
 // The blocks as "line.column-line.column" with "c" for collapsed ones.
@@ -120,8 +123,8 @@ void tst_CollapsingProgram::collapseFromMenuMarginAndKeys()
         Command(QStringLiteral("Collapse All Blocks")),
         Collapsing(),
         // 8: resting on the "..." after line 7 shows the hidden code; beside it nothing.
-        Hover(7, 1, 14),
-        Hover(7, 0, 0),
+        Hover(7, 1, 14, true),
+        Hover(7, 0, 0, false),
         // 10: the margin beside line 1 opens its block, a second click closes it.
         Collapsing({{QStringLiteral("click"), 1}}),
         Collapsing({{QStringLiteral("click"), 1}}),

@@ -2550,9 +2550,12 @@ private:
                                                                       widget->mapToGlobal(character.topLeft()).y()};
                     result[QStringLiteral("lineHeight")] = edit->GetLineHeight();
                 }
+                // With "untilTip" the rest ends as soon as a tooltip shows.
+                const bool untilTip = step.value(QStringLiteral("untilTip")).toBool();
                 QElapsedTimer waited;
                 waited.start();
-                while (waited.elapsed() < step.value(QStringLiteral("ms")).toInt(800)) {
+                while (waited.elapsed() < step.value(QStringLiteral("ms")).toInt(800)
+                       && !(untilTip && m_pApp->GetMainFrame()->GetToolTipManager()->IsToolTipVisible())) {
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
                     QThread::msleep(5);
                 }

@@ -68,18 +68,13 @@ QString MixedDocument()
     return text;
 }
 
-QStringList InOrder(const std::vector<SRegion> &regions)
+// The same regions in the same order (compared as they are: a long text has many).
+bool SameRegions(const std::vector<SRegion> &a, const std::vector<SRegion> &b)
 {
-    QStringList out;
-    for (const SRegion &region : regions)
-        out << QStringLiteral("%1,%2-%3,%4 %5 %6")
-                   .arg(region.m_ptStart.x)
-                   .arg(region.m_ptStart.y)
-                   .arg(region.m_ptEnd.x)
-                   .arg(region.m_ptEnd.y)
-                   .arg(region.m_pKind ? QString::fromStdWString(region.m_pKind->GetFullName()) : QStringLiteral("-"))
-                   .arg(region.m_nContext);
-    return out;
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SRegion &x, const SRegion &y) {
+        return x.m_ptStart == y.m_ptStart && x.m_ptEnd == y.m_ptEnd && x.m_pKind == y.m_pKind
+               && x.m_nContext == y.m_nContext;
+    });
 }
 
 // The language areas worked out the plain way: every region, a stable sort by start,
@@ -123,7 +118,7 @@ void CheckDocumentOrder(const CParseDriver &driver, const QString &where)
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const SRegion &a, const SRegion &b) { return a.m_ptStart < b.m_ptStart; });
     const auto all = driver.GetOrderedRegions([](const ISynRegion *) { return true; }, false);
-    if (InOrder(all) != InOrder(sorted))
+    if (!SameRegions(all, sorted))
         QFAIL(qPrintable(where + QStringLiteral(": regions out of document order")));
     std::vector<SRegion> php;
     for (const SRegion &region : sorted) {
@@ -132,7 +127,7 @@ void CheckDocumentOrder(const CParseDriver &driver, const QString &where)
     }
     const auto ownPhp = driver.GetOrderedRegions(
         [](const ISynRegion *kind) { return kind && kind->GetGroup() == L"PHP"; }, true);
-    if (InOrder(ownPhp) != InOrder(php))
+    if (!SameRegions(ownPhp, php))
         QFAIL(qPrintable(where + QStringLiteral(": the PHP regions out of document order")));
     // Walked in stretches of lines side by side, one after the other they are the same.
     const size_t stretches = driver.GetOrderStretches();
@@ -143,7 +138,7 @@ void CheckDocumentOrder(const CParseDriver &driver, const QString &where)
     std::vector<SRegion> joined;
     for (const std::vector<SRegion> &part : parts)
         joined.insert(joined.end(), part.begin(), part.end());
-    if (InOrder(joined) != InOrder(sorted))
+    if (!SameRegions(joined, sorted))
         QFAIL(qPrintable(where + QStringLiteral(": regions walked in %1 stretches out of document order").arg(stretches)));
     if (Describe(driver.GetAreas()) != Describe(PlainAreas(driver)))
         QFAIL(qPrintable(where + QStringLiteral(": areas ") + Describe(driver.GetAreas()) + QStringLiteral(" against ")
