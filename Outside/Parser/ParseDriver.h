@@ -478,7 +478,7 @@ private:
         uint64_t StyleBit(uint32_t style) const { return styleBits[style]; }
     };
     mutable SOrder m_order;
-    // Lines read on one thread at least when the index is made.
+    // The fewest lines a thread takes when the index is made or a walk goes in stretches.
     static constexpr size_t kLinesAStretch = 16384;
     const SOrder &Order() const;
     // Calls fn(kept region, the line it is kept with) for the regions whose style
