@@ -14,7 +14,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <random>
+#include <stdexcept>
 
 using namespace TE::SyntaxParser;
 using TE::Base::CTextPoint;
@@ -261,6 +263,7 @@ private slots:
     void equalLineStartsShareOneSnapshot();
     void editInLongLineCopiesNoText();
     void editsAcrossCharacterWidths();
+    void stretchPoolRunsEveryTaskOnce();
     void tokenizerJoinsText_data();
     void tokenizerJoinsText();
 };
@@ -777,6 +780,42 @@ void TestParseDriver::editInLongLineCopiesNoText()
     }
     QCOMPARE(QString::fromStdWString(driver.GetText()), model);
     QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
+}
+
+void TestParseDriver::stretchPoolRunsEveryTaskOnce()
+{
+    CStretchPool &pool = CStretchPool::Get();
+    std::vector<std::atomic<int>> runs(64);
+    std::atomic<int> nested{0};
+    pool.Run(runs.size(), [&](size_t i) {
+        ++runs[i];
+        // A run from inside a task is done there, on its own.
+        if (i == 3)
+            pool.Run(5, [&](size_t) { ++nested; });
+    });
+    for (const std::atomic<int> &count : runs)
+        QCOMPARE(count.load(), 1);
+    QCOMPARE(nested.load(), 5);
+    // A task that throws: every other task still runs, the caller gets the exception,
+    // and the pool serves the next run.
+    for (std::atomic<int> &count : runs)
+        count = 0;
+    bool thrown = false;
+    try {
+        pool.Run(runs.size(), [&](size_t i) {
+            ++runs[i];
+            if (i == 10)
+                throw std::runtime_error("task failed");
+        });
+    } catch (const std::runtime_error &error) {
+        thrown = QByteArray(error.what()) == "task failed";
+    }
+    QVERIFY(thrown);
+    for (const std::atomic<int> &count : runs)
+        QCOMPARE(count.load(), 1);
+    std::atomic<int> after{0};
+    pool.Run(16, [&](size_t) { ++after; });
+    QCOMPARE(after.load(), 16);
 }
 
 void TestParseDriver::editsAcrossCharacterWidths()
