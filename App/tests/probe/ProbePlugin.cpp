@@ -1156,6 +1156,21 @@ private:
                     }
                     return found;
                 };
+                // "pickItem": the user picks that entry in the list combo of the page
+                // shown that offers it.
+                if (modal.contains(QStringLiteral("pickItem"))) {
+                    const QString item = modal.value(QStringLiteral("pickItem")).toString();
+                    bool picked = false;
+                    for (QComboBox *combo : dialog->findChildren<QComboBox *>()) {
+                        if (QLatin1String(combo->metaObject()->className()) != QLatin1String("TE::SDK::CPFCombo")
+                            || !combo->isVisibleTo(dialog) || combo->findText(item) < 0)
+                            continue;
+                        combo->setCurrentIndex(combo->findText(item));
+                        picked = true;
+                        break;
+                    }
+                    report[QStringLiteral("itemPicked")] = picked;
+                }
                 if (modal.contains(QStringLiteral("group"))) {
                     if (QComboBox *groups = comboOf("TE::SDK::CGroupCombo", false))
                         groups->setCurrentText(modal.value(QStringLiteral("group")).toString());
