@@ -135,9 +135,18 @@ CPolyglot::CPolyglot()
 
     // Bound to the variable, not to this object: the component may be copied or go
     // before the preferences manager that owns the variable.
+    // OK in the preferences sets every variable again, changed or not: only a language
+    // other than the one last in force asks for a restart.
     TE::SDK::IPreferenceVariable *language = m_pLanguage;
     m_pLanguage->sigValueChanged.connect(
-        [language](TE::SDK::IPreferenceVariable *) { OnLanguageChanged(language); });
+        [language, inForce = QString::fromStdWString(m_pLanguage->GetString(0, 0))](
+            TE::SDK::IPreferenceVariable *) mutable {
+            const QString chosen = QString::fromStdWString(language->GetString(0, 0));
+            if (chosen.compare(inForce, Qt::CaseInsensitive) == 0)
+                return;
+            inForce = chosen;
+            OnLanguageChanged(language);
+        });
 
     const QString current = QString::fromStdWString(m_pLanguage->GetString(0, 0));
     if (current.compare(QString::fromWCharArray(kEnglish), Qt::CaseInsensitive) != 0) {

@@ -12,6 +12,7 @@ class tst_ColorSchemesProgram : public QObject
 
 private slots:
     void pickedSchemeRepaintsOpenViewAndSurvivesRestart();
+    void editedBackgroundSavedAsNewScheme_data();
     void editedBackgroundSavedAsNewScheme();
 };
 
@@ -55,8 +56,17 @@ void tst_ColorSchemesProgram::pickedSchemeRepaintsOpenViewAndSurvivesRestart()
     QVERIFY(file.readAll().startsWith("Editor:Background:COLOR:TR:1193046\r\n"));
 }
 
+void tst_ColorSchemesProgram::editedBackgroundSavedAsNewScheme_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("words") << QStringLiteral("Teal Night");
+    // The whole name before the file's extension, dots included.
+    QTest::newRow("dots") << QStringLiteral("v1.2");
+}
+
 void tst_ColorSchemesProgram::editedBackgroundSavedAsNewScheme()
 {
+    QFETCH(QString, name);
     AppSandbox box;
     QVERIFY(box.isValid());
     const QString root = QDir::cleanPath(box.appDir() + QStringLiteral("/.."));
@@ -71,22 +81,29 @@ void tst_ColorSchemesProgram::editedBackgroundSavedAsNewScheme()
     const QJsonObject pixel = step(QStringLiteral("viewPixel"), {});
     QJsonArray steps;
     steps << open(root + QStringLiteral("/work/a.php"), QStringLiteral("a")) << edit << pixel;
-    const QJsonObject named{{QStringLiteral("type"), QStringLiteral("Teal Night")}, {QStringLiteral("button"), QStringLiteral("ok")}};
+    const QJsonObject named{{QStringLiteral("type"), name}, {QStringLiteral("button"), QStringLiteral("ok")}};
     const SRun run = runSteps(box, steps, {}, {{QStringLiteral("dialogs"), QJsonArray{named}}}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.right(2000).constData());
     QCOMPARE(run.probe.value(QStringLiteral("platform")).toString(), testDisplayPlatform());
     QVERIFY(resultAt(run, 1).value(QStringLiteral("modal")).toObject().value(QStringLiteral("colorPicked")).toBool());
     QCOMPARE(resultAt(run, 2).value(QStringLiteral("pixel")).toString(), QStringLiteral("#008080"));
-    QFile file(box.userDataDir() + QStringLiteral("/ColorSchemes/Teal Night.tecs"));
+    QFile file(box.userDataDir() + QStringLiteral("/ColorSchemes/") + name + QStringLiteral(".tecs"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().contains("Editor:Background:COLOR:TR:32896\r\n"));
     QCOMPARE(messageTexts(run), QStringList{});
 
+    // After a restart the scheme is listed under its name and still the one applied.
+    QJsonObject look = menuCommand(QStringLiteral("Tools"), QStringLiteral("Preferences..."));
+    look[QStringLiteral("modal")] = QJsonObject{{QStringLiteral("button"), QStringLiteral("reject")},
+                                                {QStringLiteral("page"), QStringLiteral("Colors")}};
     QJsonArray again;
-    again << open(root + QStringLiteral("/work/a.php"), QStringLiteral("a")) << pixel;
+    again << open(root + QStringLiteral("/work/a.php"), QStringLiteral("a")) << pixel << look;
     const SRun next = runSteps(box, again, {}, {}, {}, onTestDisplay());
     QVERIFY2(next.ok, next.stderrText.right(2000).constData());
     QCOMPARE(resultAt(next, 1).value(QStringLiteral("pixel")).toString(), QStringLiteral("#008080"));
+    const QJsonObject shown = resultAt(next, 2).value(QStringLiteral("modal")).toObject();
+    QVERIFY(shown.value(QStringLiteral("schemes")).toArray().contains(name));
+    QCOMPARE(shown.value(QStringLiteral("schemeSelected")).toString(), name);
 }
 
 QTEST_GUILESS_MAIN(tst_ColorSchemesProgram)

@@ -86,7 +86,7 @@ void tst_CompletionProgram::completeAndSignature()
     QVERIFY(dir.isValid());
     const QString file = dir.path() + QStringLiteral("/a.php");
     QVERIFY(writeAll(file, "<?php\nclass Base {\n    function qux() {}\n}\n"
-                           "class Foo extends Base {\n    function bar() {}\n    function baz() {\n"
+                           "class Foo extends Base {\n    private $title; const LIMIT = 1; function bar() {}\n    function baz() {\n"
                            "        \n    }\n}\n"));
     const QJsonArray script{
         open(file, QStringLiteral("d")),                                                           // 0
@@ -122,9 +122,10 @@ void tst_CompletionProgram::completeAndSignature()
     for (int i = 0; i < script.size(); ++i)
         QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
 
-    // "$this->" in a method lists the class's methods and its base's, once each.
+    // "$this->" in a method lists the class's methods and its base's, once each, with
+    // its properties (private ones too), not its constants.
     QVERIFY(resultAt(run, 2).value(QStringLiteral("focused")).toBool());
-    QCOMPARE(entries(resultAt(run, 2)), (QStringList{"bar", "baz", "qux"}));
+    QCOMPARE(entries(resultAt(run, 2)), (QStringList{"bar", "baz", "qux", "title"}));
     // Typing goes on into the text and the list follows the word.
     QCOMPARE(entries(resultAt(run, 3)), (QStringList{"bar", "baz"}));
     QCOMPARE(lineOf(resultAt(run, 3), 7), QStringLiteral("        $this->ba"));

@@ -14,6 +14,8 @@ private slots:
     void okWritesEveryVariable();
     void cancelWritesNothingNew();
     void editSurvivesARestart();
+    void languageMessageOnlyWhenChanged_data();
+    void languageMessageOnlyWhenChanged();
 };
 
 namespace {
@@ -112,6 +114,37 @@ void tst_PreferencesProgram::editSurvivesARestart()
     const QJsonObject modal = resultAt(second, 0).value(QStringLiteral("modal")).toObject();
     QVERIFY(modal.value(QStringLiteral("spins")).toArray().contains(25));
     QVERIFY(!modal.value(QStringLiteral("spins")).toArray().contains(150));
+}
+
+void tst_PreferencesProgram::languageMessageOnlyWhenChanged_data()
+{
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("nothing changed") << QString() << QStringList();
+    QTest::newRow("the same language picked") << QStringLiteral("English") << QStringList();
+    QTest::newRow("another language")
+        << QStringLiteral("Deutsch")
+        << QStringList{QStringLiteral("The language will be changed after program restart")};
+}
+
+// OK sets every variable again; only a new interface language asks for a restart.
+void tst_PreferencesProgram::languageMessageOnlyWhenChanged()
+{
+    QFETCH(QString, pick);
+    QFETCH(QStringList, messages);
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    QJsonObject step = openPreferences(QStringLiteral("accept"), {});
+    if (!pick.isEmpty()) {
+        QJsonObject modal = step.value(QStringLiteral("modal")).toObject();
+        modal[QStringLiteral("pickItem")] = pick;
+        step[QStringLiteral("modal")] = modal;
+    }
+    const SRun run = runSteps(box, {step});
+    QVERIFY(run.ok);
+    if (!pick.isEmpty())
+        QVERIFY(resultAt(run, 0).value(QStringLiteral("modal")).toObject().value(QStringLiteral("itemPicked")).toBool());
+    QCOMPARE(messageTexts(run), messages);
 }
 
 QTEST_GUILESS_MAIN(tst_PreferencesProgram)

@@ -482,6 +482,12 @@ void CPhpCompletion::AppendOwnMembers(IGRDocument *document,
     auto wanted = [statics](SPhpDecl::EKind kind) {
         return kind == SPhpDecl::Method || (statics && (kind == SPhpDecl::ClassConstant || kind == SPhpDecl::EnumCase));
     };
+    // Properties: after "->" the instance ones by name, after "::" the static ones with
+    // their "$".
+    auto addProperty = [&items, statics](const std::wstring &name, const std::wstring &modifiers) {
+        if ((modifiers.find(L"static") != std::wstring::npos) == statics)
+            items.push_back(MakeDeclItem(statics ? L"$" + name : name, SPhpDecl::Property, std::wstring()));
+    };
     if (document) {
         CSymbolRecordTree tree;
         if (ILanguageKeeper *keeper = document->GetLanguageKeeper(); keeper && keeper->GetSymbolTree(L"PHP", tree)) {
@@ -491,6 +497,10 @@ void CPhpCompletion::AppendOwnMembers(IGRDocument *document,
                 for (int member = tree.GetFirstChild(at); member != CSymbolRecordTree::npos;
                      member = tree.GetNextSibling(member)) {
                     const SHtmlSymbolRecord &record = tree[member];
+                    if (record.m_pKind == PhpDeclKind(SPhpDecl::Property)) {
+                        addProperty(record.m_sName, record.m_info.S3);
+                        continue;
+                    }
                     const bool method = record.m_pKind == PhpDeclKind(SPhpDecl::Method);
                     const bool constant = record.m_pKind == PhpDeclKind(SPhpDecl::ClassConstant)
                                           || record.m_pKind == PhpDeclKind(SPhpDecl::EnumCase);
@@ -504,6 +514,8 @@ void CPhpCompletion::AppendOwnMembers(IGRDocument *document,
         }
     }
     m_index.ForEachDecl([&](const std::wstring &, const SIndexedDecl &decl) {
+        if (decl.kind == SPhpDecl::Property && SameClass(decl.owner, className))
+            addProperty(decl.name, decl.leading);
         if (decl.IsMember() && wanted(decl.kind) && SameClass(decl.owner, className)) {
             const std::wstring tip = decl.kind == SPhpDecl::Method
                                          ? FunctionSignature(decl.name, decl.parameters, decl.returnType)

@@ -390,6 +390,11 @@ public:
                 }
             } else if (t.type == SToken::Name) {
                 next = OnName(i);
+            } else if (t.type == SToken::Variable && InClassBody() && !m_modifiers.empty()) {
+                // "public ?string $a = 'x', $b;": every variable of the statement whose
+                // modifiers came first.
+                if (m_anonymous == 0)
+                    AddProperty(i, m_modifiers);
             }
             m_prev = i;
             i = std::max(next, i + 1);
@@ -495,6 +500,21 @@ private:
         return m_decls.size() - 1;
     }
 
+    void AddProperty(size_t variable, const std::vector<size_t> &modifiers)
+    {
+        const SToken &t = m_tokens[variable];
+        if (t.end - t.start < 2)
+            return;
+        const size_t decl = Add(SPhpDecl::Property, variable, Text(t.start + 1, t.end), m_frames.back().owner);
+        m_decls[decl].column += 1;
+        std::wstring leading;
+        for (size_t modifier : modifiers) {
+            if (!Is(modifier, "var"))
+                leading += (leading.empty() ? L"" : L" ") + Text(modifier);
+        }
+        m_decls[decl].leading = leading;
+    }
+
     // Skips to the token after the one that ends the current construct: the first of
     // the stop characters outside brackets. Answers the index of that token (or n).
     size_t SkipTo(size_t i, const char16_t *stops) const
@@ -550,7 +570,7 @@ private:
             return m_tokens.size();
         if (InClassBody()
             && (Is(i, "public") || Is(i, "protected") || Is(i, "private") || Is(i, "static")
-                || Is(i, "abstract") || Is(i, "final") || Is(i, "readonly")))
+                || Is(i, "abstract") || Is(i, "final") || Is(i, "readonly") || Is(i, "var")))
             m_modifiers.push_back(i);
         return i + 1;
     }
@@ -650,6 +670,9 @@ private:
             decl = method ? Add(SPhpDecl::Method, at, Text(at), m_frames.back().owner)
                           : Add(SPhpDecl::Function, at, Qualify(Text(at)), std::wstring());
         }
+        // A constructor's parameters with a visibility or "readonly" are properties too.
+        const bool promotes = decl != size_t(-1) && method && Is(at, "__construct");
+        std::vector<size_t> promotion;
         // Parameters, split at the commas between them.
         size_t open = at + 1;
         size_t close = open + 1;
@@ -657,6 +680,14 @@ private:
         unsigned paramStart = m_tokens[open].end;
         for (; close < m_tokens.size(); ++close) {
             const SToken &t = m_tokens[close];
+            if (promotes && depth == 0) {
+                if (Is(close, "public") || Is(close, "protected") || Is(close, "private") || Is(close, "readonly")) {
+                    promotion.push_back(close);
+                } else if (t.type == SToken::Variable && !promotion.empty()) {
+                    AddProperty(close, promotion);
+                    promotion.clear();
+                }
+            }
             if (t.type != SToken::Punct)
                 continue;
             if (t.punct == u'(' || t.punct == u'[' || t.punct == u'{') {
@@ -665,6 +696,7 @@ private:
                 if (depth-- == 0)
                     break;
             } else if (t.punct == u',' && depth == 0) {
+                promotion.clear();
                 if (decl != size_t(-1))
                     m_decls[decl].parameters.push_back(Simplified(paramStart, t.start));
                 paramStart = t.end;

@@ -1,7 +1,8 @@
 #pragma once
 // The declarations of a PHP file, read straight from its text: classes, interfaces,
-// traits, enums, functions (also conditional and nested ones), methods, class
-// constants, enum cases, top-level constants and define() with a literal name.
+// traits, enums, functions (also conditional and nested ones), methods, properties
+// (also those a constructor promotes), class constants, enum cases, top-level constants
+// and define() with a literal name.
 // Strings, heredocs, comments, closures, anonymous classes and imports declare nothing.
 //
 // One pass over the text, no recursion: any nesting depth and any broken text end.
@@ -24,7 +25,9 @@ struct SPhpDecl
         Method,
         ClassConstant,
         EnumCase,
-        Constant
+        Constant,
+        // Named without its "$"; `leading` holds its modifiers ("private static").
+        Property
     };
 
     EKind kind = Class;
@@ -45,7 +48,11 @@ struct SPhpDecl
     std::wstring returnType;
 
     bool IsClassLike() const { return kind <= Enum; }
-    bool IsMember() const { return kind == Method || kind == ClassConstant || kind == EnumCase; }
+    static bool IsMemberKind(EKind kind)
+    {
+        return kind == Method || kind == ClassConstant || kind == EnumCase || kind == Property;
+    }
+    bool IsMember() const { return IsMemberKind(kind); }
     // "A\B" for top-level declarations, "A\B::m" for members.
     std::wstring QualifiedName() const { return IsMember() ? owner + L"::" + name : name; }
 };

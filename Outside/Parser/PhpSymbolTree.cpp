@@ -30,6 +30,8 @@ ISynRegion *PhpDeclKind(SPhpDecl::EKind kind)
         return registry.GetPhpKind(Registry::ConstantName);
     case SPhpDecl::EnumCase:
         return registry.GetPhpKind(Registry::EnumCaseName);
+    case SPhpDecl::Property:
+        return registry.GetPhpKind(Registry::VariableName);
     }
     return nullptr;
 }
@@ -209,7 +211,17 @@ void BuildPhpSymbolTree(const std::wstring &text, const CBracketTree *brackets, 
             record.m_end = body->IsMatched() ? body->m_close.end : lines.End();
         while (!open.empty() && tree[open.back()].m_end < record.m_start)
             open.pop_back();
-        const int node = tree.Add(open.empty() ? tree.Root() : open.back(), record);
+        int parent = open.empty() ? tree.Root() : open.back();
+        if (decl.kind == SPhpDecl::Property) {
+            // A property a constructor promotes belongs to the class, not the constructor.
+            for (auto it = open.rbegin(); it != open.rend(); ++it) {
+                if (!(tree[*it].m_pKind == PhpDeclKind(SPhpDecl::Function))) {
+                    parent = *it;
+                    break;
+                }
+            }
+        }
+        const int node = tree.Add(parent, record);
         if (body)
             open.push_back(node);
     }

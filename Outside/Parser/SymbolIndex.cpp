@@ -15,13 +15,15 @@ namespace {
 
 using Registry = IStatesRegistry;
 
-// Classes, functions and constants are told apart; a name may be all three.
+// Classes, functions, constants and properties are told apart; a name may be all four.
 int Category(SPhpDecl::EKind kind)
 {
     if (kind <= SPhpDecl::Enum)
         return 0;
     if (kind == SPhpDecl::Function || kind == SPhpDecl::Method)
         return 1;
+    if (kind == SPhpDecl::Property)
+        return 3;
     return 2;
 }
 
@@ -377,7 +379,7 @@ std::vector<SymbolEntryPtr> CSymbolIndex::Find(const std::wstring &name)
     std::vector<SymbolEntryPtr> out;
     for (const auto &file : m_files) {
         for (const SIndexedDecl &decl : file.second->decls) {
-            if (NameMatches(decl.QualifiedName(), name, Category(decl.kind) != 2))
+            if (NameMatches(decl.QualifiedName(), name, Category(decl.kind) <= 1))
                 out.push_back(boost::make_shared<CIndexEntry>(SDeclRef{file.second, &decl}));
         }
     }

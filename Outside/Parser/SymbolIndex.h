@@ -66,7 +66,7 @@ struct SIndexedDecl
     SPhpDecl::EKind kind;
 
     bool IsClassLike() const { return kind <= SPhpDecl::Enum; }
-    bool IsMember() const { return kind == SPhpDecl::Method || kind == SPhpDecl::ClassConstant || kind == SPhpDecl::EnumCase; }
+    bool IsMember() const { return SPhpDecl::IsMemberKind(kind); }
     std::wstring QualifiedName() const { return IsMember() ? owner + L"::" + name : name; }
 };
 

@@ -1133,16 +1133,18 @@ private:
                     report[QStringLiteral("checkBoxes")] = shown;
 
                 }
-                if (modal.contains(QStringLiteral("scheme"))) {
+                // The colour page's schemes and the one selected when it showed; "scheme"
+                // picks another.
+                for (QComboBox *combo : dialog->findChildren<QComboBox *>()) {
+                    if (QLatin1String(combo->metaObject()->className()) != QLatin1String("TE::SDK::CSchemeCombo"))
+                        continue;
                     QStringList schemes;
-                    for (QComboBox *combo : dialog->findChildren<QComboBox *>()) {
-                        if (QLatin1String(combo->metaObject()->className()) != QLatin1String("TE::SDK::CSchemeCombo"))
-                            continue;
-                        for (int i = 0; i < combo->count(); ++i)
-                            schemes << combo->itemText(i);
-                        combo->setCurrentText(modal.value(QStringLiteral("scheme")).toString());
-                    }
+                    for (int i = 0; i < combo->count(); ++i)
+                        schemes << combo->itemText(i);
                     report[QStringLiteral("schemes")] = QJsonArray::fromStringList(schemes);
+                    report[QStringLiteral("schemeSelected")] = combo->currentText();
+                    if (modal.contains(QStringLiteral("scheme")))
+                        combo->setCurrentText(modal.value(QStringLiteral("scheme")).toString());
                 }
                 // "group": the colour group shown; "backColor": the entry picked in the
                 // enabled background combo; "saveAs": the colour page's "Save As..." clicked
@@ -1156,6 +1158,21 @@ private:
                     }
                     return found;
                 };
+                // "pickItem": the user picks that entry in the list combo of the page
+                // shown that offers it.
+                if (modal.contains(QStringLiteral("pickItem"))) {
+                    const QString item = modal.value(QStringLiteral("pickItem")).toString();
+                    bool picked = false;
+                    for (QComboBox *combo : dialog->findChildren<QComboBox *>()) {
+                        if (QLatin1String(combo->metaObject()->className()) != QLatin1String("TE::SDK::CPFCombo")
+                            || !combo->isVisibleTo(dialog) || combo->findText(item) < 0)
+                            continue;
+                        combo->setCurrentIndex(combo->findText(item));
+                        picked = true;
+                        break;
+                    }
+                    report[QStringLiteral("itemPicked")] = picked;
+                }
                 if (modal.contains(QStringLiteral("group"))) {
                     if (QComboBox *groups = comboOf("TE::SDK::CGroupCombo", false))
                         groups->setCurrentText(modal.value(QStringLiteral("group")).toString());

@@ -177,9 +177,10 @@ bool IsLegalSchemeName(const std::wstring &name)
     return !name.empty() && name[0] != L'.' && name.find_first_of(L"<\"\\/:*?>|") == std::wstring::npos;
 }
 
+// The whole name before the extension: "v1.2.tecs" is the scheme "v1.2".
 std::wstring SchemeNameFromFileName(const std::wstring &fileName)
 {
-    return fileName.substr(0, fileName.find(L'.'));
+    return fileName.substr(0, fileName.rfind(L'.'));
 }
 
 bool CompareSchemeNames(CColorSchemeInfo *a, CColorSchemeInfo *b)

@@ -1,13 +1,14 @@
 <?php
 // Lists the declarations of PHP files with php's own tokenizer, one line each:
 //   <file index> TAB <kind> TAB <qualified name> TAB <line from 1>
-// Kinds: class interface trait enum function method constant case const.
-// Methods, class constants and enum cases are written Class::name.
+// Kinds: class interface trait enum function method constant case const property.
+// Methods, class constants, enum cases and properties are written Class::name
+// (properties without their "$").
 // The files are named one a line in the file given as the argument. A file that php
 // cannot parse gives one line: <file index> TAB error.
 // Declared: classes, interfaces, traits, enums, functions (also nested in blocks),
-// methods, class constants, enum cases, top-level const and define() with a literal
-// name. Not declared: imports, closures, anonymous classes and what they hold, anything
+// methods, properties (also those a constructor promotes), class constants, enum cases,
+// top-level const and define() with a literal name. Not declared: imports, closures, anonymous classes and what they hold, anything
 // in strings and comments.
 
 function literalName(string $literal): ?string
@@ -41,6 +42,8 @@ function declarations(string $code): array
     $pending = null;
     $pendingOwner = '';
     $ns = '';
+    $modifiers = false;  // a member's modifiers have come since the last ";", "{" or "}"
+    $memberModifiers = [T_PUBLIC, T_PROTECTED, T_PRIVATE, T_STATIC, T_VAR, T_READONLY, T_ABSTRACT, T_FINAL];
     $n = count($tokens);
     $hidden = function () use (&$frames) {
         return in_array('anon', $frames, true) || in_array('interp', $frames, true);
@@ -52,6 +55,17 @@ function declarations(string $code): array
         $k = $id($i);
         $prev = $i > 0 ? $id($i - 1) : null;
         $top = $frames ? end($frames) : null;
+        if ($k === '{' || $k === '}' || $k === ';')
+            $modifiers = false;
+        if (($top === 'class' || $top === 'enum') && in_array($k, $memberModifiers, true)) {
+            $modifiers = true;
+            continue;
+        }
+        if ($k === T_VARIABLE && $modifiers && ($top === 'class' || $top === 'enum')) {
+            if (!$hidden())
+                $out[] = ['property', end($owners) . '::' . substr($text($i), 1), $line($i)];
+            continue;
+        }
         if ($k === '{') {
             $frames[] = $pending ?? 'block';
             $owners[] = $pendingOwner;
@@ -105,6 +119,8 @@ function declarations(string $code): array
             }
             continue;
         }
+        if ($k === T_FUNCTION || $k === T_CONST)
+            $modifiers = false;
         if ($k === T_FUNCTION && $prev !== T_USE && !$memberAccess) {
             $j = $i + 1;
             while (in_array($id($j), ['&', T_AMPERSAND_FOLLOWED_BY_VAR_OR_VARARG, T_AMPERSAND_NOT_FOLLOWED_BY_VAR_OR_VARARG], true))
@@ -115,6 +131,28 @@ function declarations(string $code): array
                         $out[] = ['method', end($owners) . '::' . $text($j), $line($j)];
                     else
                         $out[] = ['function', $qualify($text($j)), $line($j)];
+                }
+                // A constructor's parameters with a visibility or "readonly" are properties.
+                if (($top === 'class' || $top === 'enum') && strtolower($text($j)) === '__construct' && $id($j + 1) === '(') {
+                    $depth = 0;
+                    $promoted = false;
+                    for ($p = $j + 2; $p < $n; $p++) {
+                        $c = $id($p);
+                        if ($c === '(' || $c === '[' || $c === '{') {
+                            $depth++;
+                        } elseif ($c === ')' || $c === ']' || $c === '}') {
+                            if ($depth-- === 0)
+                                break;
+                        } elseif ($depth === 0 && $c === ',') {
+                            $promoted = false;
+                        } elseif ($depth === 0 && in_array($c, [T_PUBLIC, T_PROTECTED, T_PRIVATE, T_READONLY], true)) {
+                            $promoted = true;
+                        } elseif ($depth === 0 && $c === T_VARIABLE && $promoted) {
+                            if (!$hidden())
+                                $out[] = ['property', end($owners) . '::' . substr($text($p), 1), $line($p)];
+                            $promoted = false;
+                        }
+                    }
                 }
                 $pending = 'func';
                 $pendingOwner = '';

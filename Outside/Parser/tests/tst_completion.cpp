@@ -149,6 +149,7 @@ private slots:
     void removeHandler();
     void libraries();
     void classMembers();
+    void classProperties();
     void ownNames();
     void qualifiers_data();
     void qualifiers();
@@ -400,6 +401,31 @@ void TestCompletion::classMembers()
     auto thisClass = m_pParser->sigThisClassRequest.connect([](std::wstring &cls) { cls = L"Base"; });
     QCOMPARE(Texts(manager->CollectItems(After(text, QStringLiteral("$this->")), arrow)), QStringList{"qux"});
     thisClass.disconnect();
+}
+
+// Properties come with the methods: instance ones after "->" (promoted ones too, any
+// visibility inside the class), static ones with their "$" after "::".
+void TestCompletion::classProperties()
+{
+    const QString text = QStringLiteral(
+        "<?php\nclass Base { protected $shared; public static $count = 0; const LIMIT = 3; function qux() {} }\n"
+        "class Item extends Base {\n  private $title;\n  private static ?int $made = null;\n"
+        "  public function __construct(private int $id, $plain) {}\n"
+        "  function show() {\n    $this->\n    self::\n    static::\n  }\n}\n$i = new Item;\n$i->\n");
+    auto document = Parsed(text);
+    IACManager *manager = Manager(*document);
+    const wchar_t arrow[2] = {L'>', 0};
+    const wchar_t colon[2] = {L':', 0};
+    const QStringList instance{"__construct", "id", "qux", "shared", "show", "title"};
+    const QStringList statics{"$count", "$made", "LIMIT", "__construct", "qux", "show"};
+    auto sorted = [](QStringList list) {
+        list.sort();
+        return list;
+    };
+    QCOMPARE(sorted(Texts(manager->CollectItems(After(text, QStringLiteral("$this->")), arrow))), instance);
+    QCOMPARE(sorted(Texts(manager->CollectItems(After(text, QStringLiteral("self::")), colon))), statics);
+    QCOMPARE(sorted(Texts(manager->CollectItems(After(text, QStringLiteral("static::")), colon))), statics);
+    QCOMPARE(sorted(Texts(manager->CollectItems(After(text, QStringLiteral("$i->")), arrow))), instance);
 }
 
 void TestCompletion::ownNames()

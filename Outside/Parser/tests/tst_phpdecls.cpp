@@ -37,6 +37,8 @@ const char *KindName(SPhpDecl::EKind kind)
         return "case";
     case SPhpDecl::Constant:
         return "const";
+    case SPhpDecl::Property:
+        return "property";
     }
     return "?";
 }
@@ -134,6 +136,17 @@ void TestPhpDecls::snippets_data()
     QTest::newRow("abstract and interface methods")
         << "<?php abstract class A { abstract function m(); function n() {} } interface I { function o(); }"
         << QStringList{"class A", "method A::m", "method A::n", "interface I", "method I::o"};
+    QTest::newRow("properties with modifiers and types")
+        << "<?php class A { private $title; public static ?int $n = 1, $m; var $old; protected readonly A|B $ab;"
+           " public function f($param) { $local = 1; } }"
+        << QStringList{"class A", "property A::title", "property A::n", "property A::m", "property A::old",
+                       "property A::ab", "method A::f"};
+    QTest::newRow("properties a constructor promotes")
+        << "<?php class P { public function __construct(private string $name, int $plain, public readonly array $list = [1, 2]) {} }"
+        << QStringList{"class P", "method P::__construct", "property P::name", "property P::list"};
+    QTest::newRow("no properties outside a class body")
+        << "<?php static $s; function f() { static $t; } class C { function m() { static $u; } }"
+        << QStringList{"function f", "class C", "method C::m"};
     QTest::newRow("after __halt_compiler nothing")
         << "<?php class A {} __halt_compiler(); class B {}" << QStringList{"class A"};
     QTest::newRow("short open tag is text") << "<? class A {} <?= 1; class B {}" << QStringList{"class B"};

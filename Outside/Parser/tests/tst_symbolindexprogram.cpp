@@ -201,7 +201,8 @@ void TestSymbolIndexProgram::packageIndexAgreesWithPhp()
                                         {QStringLiteral("EnumName"), QStringLiteral("enum")},
                                         {QStringLiteral("FunctionName"), QStringLiteral("function")},
                                         {QStringLiteral("ConstantName"), QStringLiteral("const")},
-                                        {QStringLiteral("EnumCaseName"), QStringLiteral("case")}};
+                                        {QStringLiteral("EnumCaseName"), QStringLiteral("case")},
+                                        {QStringLiteral("VariableName"), QStringLiteral("property")}};
     QSet<QString> got;
     for (const QString &entry : strings(resultAt(run, 2).value(QStringLiteral("entries")))) {
         QStringList parts = entry.split(QLatin1Char('\t'));
