@@ -1,6 +1,7 @@
 #include "FindData.h"
 
 #include "FindText.h"
+#include "Lib/XML/XmlText.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -73,16 +74,11 @@ void CFindData::SetRequest(const QString &find, const QString &replace, const QS
 
 QString XmlAttributeEscape(const QString &text)
 {
+    const QString escaped = XML::EscapeXmlText(text);
     QString out;
-    out.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-        const ushort c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            out += text[i];
-            out += text[++i];
-            continue;
-        }
-        switch (c) {
+    out.reserve(escaped.size());
+    for (const QChar c : escaped) {
+        switch (c.unicode()) {
         case '&': out += QLatin1String("&amp;"); continue;
         case '<': out += QLatin1String("&lt;"); continue;
         case '>': out += QLatin1String("&gt;"); continue;
@@ -91,11 +87,8 @@ QString XmlAttributeEscape(const QString &text)
         case '\t': out += QLatin1String("&#9;"); continue;
         case '\n': out += QLatin1String("&#10;"); continue;
         case '\r': out += QLatin1String("&#13;"); continue;
-        default: break;
+        default: out += c;
         }
-        if (c < 0x20 || QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF)
-            continue;
-        out += text[i];
     }
     return out;
 }
@@ -167,7 +160,7 @@ void CFindData::Load(const QString &path, const QStringList &extensions)
                 } else if (inData && depth == 3 && list >= 0 && name == QLatin1String("item")) {
                     const auto attributes = xml.attributes();
                     if (attributes.hasAttribute(QLatin1String("value")))
-                        lists[list] << attributes.value(QLatin1String("value")).toString();
+                        lists[list] << XML::UnescapeXmlText(attributes.value(QLatin1String("value")).toString());
                 }
             } else if (token == QXmlStreamReader::EndElement) {
                 if (depth == 2)

@@ -1223,13 +1223,24 @@ void TestFinder::findXmlRoundTrip()
     QCOMPARE(loaded.LookInHistory().Items(), QStringList{"/srv/www"});
     QCOMPARE(loaded.MaskHistory().Items(), QStringList({"*.php", "*.*", "*.js"}));
 
-    // Characters XML cannot hold are dropped.
-    CFindData control;
-    control.FindHistory().Add(QString("a") + QChar(1) + "b" + QChar(0xD800));
-    QVERIFY(control.Save(path));
+    // Characters XML cannot hold come back as they were, and so does their escaped form
+    // typed as text; the file stays well-formed.
+    const QStringList control{QString("a") + QChar(1) + "b" + QChar(0xD800), QString("\f\x1b\v") + QChar(0) + QChar(0xFFFE),
+                              "_x001B_", QString::fromUtf8("\xF0\x9F\x98\x80")};
+    CFindData escaped;
+    for (const QString &text : control)
+        escaped.FindHistory().Add(text);
+    QVERIFY(escaped.Save(path));
+    QVERIFY(ReadBytes(path).contains("a_x0001_b_xD800_"));
+    QProcess lint;
+    lint.start("xmllint", {"--noout", path});
+    QVERIFY(lint.waitForFinished(60000));
+    QVERIFY2(lint.exitCode() == 0, lint.readAllStandardError().constData());
     CFindData back;
     back.Load(path, {});
-    QCOMPARE(back.FindHistory().Items(), QStringList{"ab"});
+    expected = control;
+    std::reverse(expected.begin(), expected.end());
+    QCOMPARE(back.FindHistory().Items(), expected);
 }
 
 void TestFinder::historyLimits()
