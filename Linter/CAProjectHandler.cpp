@@ -6,6 +6,7 @@
 #include "Interface/IParserServices.h"
 #include "Interface/IPortfolio.h"
 #include "Interface/IStatusBarHandler.h"
+#include "Lib/XML/XmlText.h"
 #include "Linter/CAComponent.h"
 #include "Linter/CAErrorsBar.h"
 #include "Linter/CAErrorsEvent.h"
@@ -30,15 +31,25 @@ namespace {
 const wchar_t kCacheKey[] = L"errors";
 const char kCacheVersion[] = "1.12.0";
 
+// An attribute value: characters XML cannot hold escaped (XML::UnescapeXmlText undoes
+// it), the five entities, and the line ends and tabs a parser would read as spaces.
 QString Escape(const QString &text)
 {
-    QString out = text;
+    QString out = XML::EscapeXmlText(text);
     out.replace(QLatin1Char('&'), QLatin1String("&amp;"));
     out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     out.replace(QLatin1Char('>'), QLatin1String("&gt;"));
     out.replace(QLatin1Char('\''), QLatin1String("&apos;"));
     out.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+    out.replace(QLatin1Char('\t'), QLatin1String("&#9;"));
+    out.replace(QLatin1Char('\n'), QLatin1String("&#10;"));
+    out.replace(QLatin1Char('\r'), QLatin1String("&#13;"));
     return out;
+}
+
+std::wstring Unescaped(const QStringRef &value)
+{
+    return XML::UnescapeXmlText(value.toString()).toStdWString();
 }
 
 boost::shared_ptr<SyntaxParser::IParserComponent> Parser(SDK::IApplication *app)
@@ -363,10 +374,10 @@ bool CCAProjectHandler::ReadCache(const std::wstring &text, std::vector<std::pai
             continue;
         }
         std::pair<std::wstring, CAErrors> file;
-        file.first = xml.attributes().value(QLatin1String("name")).toString().toStdWString();
+        file.first = Unescaped(xml.attributes().value(QLatin1String("name")));
         while (xml.readNextStartElement()) {
             if (xml.name() == QLatin1String("error"))
-                file.second.push_back(ParseValue(xml.attributes().value(QLatin1String("val")).toString().toStdWString()));
+                file.second.push_back(ParseValue(Unescaped(xml.attributes().value(QLatin1String("val")))));
             xml.skipCurrentElement();
         }
         found.push_back(std::move(file));
