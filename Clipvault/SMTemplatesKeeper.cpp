@@ -3,6 +3,7 @@
 #include "Interface/IApplication.h"
 #include "Interface/IMainFrame.h"
 #include "Interface/ITERegistryManager.h"
+#include "Lib/BrokenFile.h"
 #include "Lib/MessageBox.h"
 #include "Lib/XML/XmlText.h"
 
@@ -140,14 +141,11 @@ std::vector<CSMTemplatesKeeper::SEntry> CSMTemplatesKeeper::ReadEntries(QIODevic
     QXmlStreamReader xml(&device);
     const auto fail = [&xml, error](const QString &reason) {
         if (error)
-            *error = QStringLiteral("%1 (line %2, column %3)")
-                         .arg(reason)
-                         .arg(xml.lineNumber())
-                         .arg(xml.columnNumber());
+            *error = XML::ReadErrorText(xml, reason);
         return std::vector<SEntry>();
     };
     if (!xml.readNextStartElement())
-        return fail(xml.hasError() ? xml.errorString() : QStringLiteral("no element"));
+        return fail(xml.hasError() ? QString() : QStringLiteral("no element"));
     if (xml.name() != QLatin1String("root"))
         return fail(QStringLiteral("the root element is <%1>, not <root>").arg(xml.name().toString()));
     while (xml.readNextStartElement()) {
@@ -175,7 +173,7 @@ std::vector<CSMTemplatesKeeper::SEntry> CSMTemplatesKeeper::ReadEntries(QIODevic
     while (!xml.atEnd())
         xml.readNext();
     if (xml.hasError())
-        return fail(xml.errorString());
+        return fail(QString());
     if (ok)
         *ok = true;
     return entries;
@@ -230,31 +228,11 @@ void CSMTemplatesKeeper::Load(SDK::IApplication *app)
     }
 }
 
-bool CSMTemplatesKeeper::CopyBrokenFile() const
-{
-    QFile source(m_sBrokenFile);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError)
-        return false;
-    QSaveFile kept(m_sBrokenFile + QStringLiteral(".broken"));
-    if (!kept.open(QIODevice::WriteOnly))
-        return false;
-    if (kept.write(bytes) != bytes.size()) {
-        kept.cancelWriting();
-        return false;
-    }
-    return kept.commit();
-}
-
 void CSMTemplatesKeeper::KeepBrokenFile(const QString &path, const QString &error)
 {
     m_sBrokenFile = path;
-    m_bBrokenKept = CopyBrokenFile();
-    m_sLoadProblem = m_bBrokenKept
-        ? QStringLiteral("%1 could not be read: %2; it was kept as %1.broken").arg(path, error)
-        : QStringLiteral("%1 could not be read: %2; it was left as it is").arg(path, error);
+    m_bBrokenKept = Base::KeepBrokenFile(path);
+    m_sLoadProblem = Base::BrokenFileMessage(path, error, m_bBrokenKept);
 }
 
 void CSMTemplatesKeeper::ReportLoadProblem()
@@ -286,7 +264,7 @@ void CSMTemplatesKeeper::Save()
         if (bytes == WriteText({}))
             return;
         if (!m_bBrokenKept)
-            m_bBrokenKept = CopyBrokenFile();
+            m_bBrokenKept = Base::KeepBrokenFile(path);
         if (!m_bBrokenKept) {
             warn();
             return;

@@ -95,7 +95,6 @@ private:
     SDK::IApplication *m_pApp = nullptr;
     SnippetList m_snippets;
     void KeepBrokenFile(const QString &path, const QString &error);
-    bool CopyBrokenFile() const;
 
     // The user file that existed but did not read, until it is replaced; whether its
     // bytes are in "<file>.broken"; the message about it not yet shown.

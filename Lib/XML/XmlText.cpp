@@ -1,5 +1,7 @@
 #include "Lib/XML/XmlText.h"
 
+#include <QXmlStreamReader>
+
 namespace TE {
 namespace XML {
 
@@ -127,6 +129,14 @@ std::wstring EscapeXmlText(const std::wstring &text, EXmlPlace place)
 std::wstring UnescapeXmlText(const std::wstring &text)
 {
     return UnescapeXmlText(QString::fromStdWString(text)).toStdWString();
+}
+
+QString ReadErrorText(const QXmlStreamReader &xml, const QString &reason)
+{
+    return QStringLiteral("%1 (line %2, column %3)")
+        .arg(reason.isEmpty() ? xml.errorString() : reason)
+        .arg(xml.lineNumber())
+        .arg(xml.columnNumber());
 }
 
 } // namespace XML

@@ -15,6 +15,8 @@
 
 #include <string>
 
+class QXmlStreamReader;
+
 namespace TE {
 namespace XML {
 
@@ -35,6 +37,10 @@ std::wstring UnescapeXmlText(const std::wstring &text);
 // Whether the UTF-16 unit at index i of text (with its partner, for a surrogate pair)
 // is a character that XML 1.0 can hold.
 bool IsXmlChar(const QString &text, int i);
+
+// The reason a reader stopped (its own error when reason is empty), with the line and
+// column it had reached: "Invalid XML character. (line 6, column 11)".
+QString ReadErrorText(const QXmlStreamReader &xml, const QString &reason = QString());
 
 } // namespace XML
 } // namespace TE

@@ -125,15 +125,21 @@ bool CFindData::Save(const QString &path) const
     return CEditTextStore::WriteFile(path, ToXml());
 }
 
-void CFindData::Load(const QString &path, const QStringList &extensions)
+bool CFindData::Load(const QString &path, const QStringList &extensions, QString *error)
 {
+    bool ok = true;
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
+    if (file.exists() && !file.open(QIODevice::ReadOnly)) {
+        ok = false;
+        if (error)
+            *error = file.errorString();
+    } else if (file.isOpen()) {
         QXmlStreamReader xml(&file);
         QStringList lists[4];
         int depth = 0;
         int list = -1;
         bool inData = false;
+        bool sawData = false;
         // What reads before a damage stays; the rest of the file is ignored.
         while (!xml.atEnd() && !xml.hasError()) {
             const auto token = xml.readNext();
@@ -142,6 +148,7 @@ void CFindData::Load(const QString &path, const QStringList &extensions)
                 const QStringRef name = xml.name();
                 if (depth == 1) {
                     inData = name == QLatin1String("finddata");
+                    sawData = sawData || inData;
                 } else if (inData && depth == 2) {
                     list = name == QLatin1String("find")      ? 0
                            : name == QLatin1String("replace") ? 1
@@ -168,6 +175,11 @@ void CFindData::Load(const QString &path, const QStringList &extensions)
                 --depth;
             }
         }
+        if (xml.hasError() || !sawData) {
+            ok = false;
+            if (error)
+                *error = XML::ReadErrorText(xml, xml.hasError() ? QString() : QStringLiteral("the root element is not <finddata>"));
+        }
         m_find.Append(lists[0]);
         m_replace.Append(lists[1]);
         m_lookIn.Append(lists[2]);
@@ -177,6 +189,7 @@ void CFindData::Load(const QString &path, const QStringList &extensions)
     for (const QString &extension : extensions)
         defaults << QStringLiteral("*.") + extension;
     m_masks.AppendMissing(defaults);
+    return ok;
 }
 
 } // namespace Find

@@ -1214,7 +1214,7 @@ void TestFinder::findXmlRoundTrip()
     QVERIFY(xml.contains("&#9;") && xml.contains("&#10;") && xml.contains("&#13;"));
 
     CFindData loaded;
-    loaded.Load(path, {"php", "js"});
+    QVERIFY(loaded.Load(path, {"php", "js"}));
     QCOMPARE(loaded.GetFlags(), 0x23);
     QStringList expected = odd;
     std::reverse(expected.begin(), expected.end());
@@ -1264,7 +1264,7 @@ void TestFinder::historyLimits()
     QVERIFY_EXCEPTION_THROWN(history.GetAt(20), std::out_of_range);
 
     CFindData data;
-    data.Load(QDir::temp().filePath("no-such-find.xml"), {"php", "phtml"});
+    QVERIFY(data.Load(QDir::temp().filePath("no-such-find.xml"), {"php", "phtml"}));
     QCOMPARE(data.MaskHistory().Items(), QStringList({"*.*", "*.php", "*.phtml"}));
 }
 
@@ -1275,13 +1275,15 @@ void TestFinder::findXmlDamaged()
     WriteBytes(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<finddata>\r\n<flags value = \"2\"/>\r\n"
                      "<find>\r\n\t<item value = \"kept\"/>\r\n\t<item value = \"broken/>\r\n");
     CFindData data;
-    data.Load(path, {"php"});
+    QString error;
+    QVERIFY(!data.Load(path, {"php"}, &error));
+    QCOMPARE(error, QString("Premature end of document. (line 7, column 0)"));
     QCOMPARE(data.GetFlags(), 2);
     QCOMPARE(data.FindHistory().Items(), QStringList{"kept"});
     QCOMPARE(data.MaskHistory().Items(), QStringList({"*.*", "*.php"}));
     WriteBytes(path, "\xff\xfe garbage");
     CFindData garbage;
-    garbage.Load(path, {});
+    QVERIFY(!garbage.Load(path, {}, &error));
     QCOMPARE(garbage.FindHistory().GetCount(), 0);
     QCOMPARE(garbage.MaskHistory().Items(), QStringList{"*.*"});
 }
