@@ -53,26 +53,6 @@ QString DecodeEntities(const QString &text)
     return out;
 }
 
-QString AttributeText(const QString &value)
-{
-    QString out;
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case '\'': out += QLatin1String("&apos;"); break;
-        // Line ends and tabs as references: a parser reads them in a value as spaces.
-        case '\n': out += QLatin1String("&#10;"); break;
-        case '\r': out += QLatin1String("&#13;"); break;
-        case '\t': out += QLatin1String("&#9;"); break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 // The CDATA content: "&" as "&amp;" (the reader decodes it), "]]>" split over two
 // sections.
 QString CDataText(const QString &text)
@@ -185,8 +165,8 @@ std::string CSMTemplatesKeeper::WriteText(const SnippetList &snippets)
     for (const SSnippet &snippet : snippets) {
         if (snippet.bDefault || snippet.sName.empty())
             continue;
-        text += QStringLiteral("<snippet name=\"") + AttributeText(XML::EscapeXmlText(Q(snippet.sName)))
-            + QStringLiteral("\" type=\"") + AttributeText(XML::EscapeXmlText(Q(snippet.sType)))
+        text += QStringLiteral("<snippet name=\"") + XML::XmlAttributeValue(Q(snippet.sName))
+            + QStringLiteral("\" type=\"") + XML::XmlAttributeValue(Q(snippet.sType))
             + QStringLiteral("\">\n") + QStringLiteral("<![CDATA[")
             + CDataText(XML::EscapeXmlText(Q(snippet.sText), XML::EXmlPlace::CData)) + QStringLiteral("]]>\n")
             + QStringLiteral("</snippet>\n");

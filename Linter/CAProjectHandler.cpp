@@ -31,22 +31,6 @@ namespace {
 const wchar_t kCacheKey[] = L"errors";
 const char kCacheVersion[] = "1.12.0";
 
-// An attribute value: characters XML cannot hold escaped (XML::UnescapeXmlText undoes
-// it), the five entities, and the line ends and tabs a parser would read as spaces.
-QString Escape(const QString &text)
-{
-    QString out = XML::EscapeXmlText(text);
-    out.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    out.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    out.replace(QLatin1Char('\''), QLatin1String("&apos;"));
-    out.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    out.replace(QLatin1Char('\t'), QLatin1String("&#9;"));
-    out.replace(QLatin1Char('\n'), QLatin1String("&#10;"));
-    out.replace(QLatin1Char('\r'), QLatin1String("&#13;"));
-    return out;
-}
-
 std::wstring Unescaped(const QStringRef &value)
 {
     return XML::UnescapeXmlText(value.toString()).toStdWString();
@@ -351,9 +335,9 @@ std::wstring CCAProjectHandler::WriteCache(const std::vector<std::wstring> &file
         if (errors.empty())
             continue;
         text += QStringLiteral("<errfile name=\"%1\">\n")
-                    .arg(Escape(QDir::toNativeSeparators(QString::fromStdWString(file))));
+                    .arg(XML::XmlAttributeValue(QDir::toNativeSeparators(QString::fromStdWString(file))));
         for (const SCAError &error : errors)
-            text += QStringLiteral("\t<error val=\"%1\"/>\n").arg(Escape(QString::fromStdWString(FormatValue(error))));
+            text += QStringLiteral("\t<error val=\"%1\"/>\n").arg(XML::XmlAttributeValue(QString::fromStdWString(FormatValue(error))));
         text += QStringLiteral("</errfile>\n");
     }
     text += QStringLiteral("</errors>\n");

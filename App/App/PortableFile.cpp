@@ -70,18 +70,6 @@ bool NeedsEncodedForm(const QString &escaped)
     return false;
 }
 
-// A path as an attribute value: characters XML cannot hold escaped (the reader undoes
-// it), then the entities, and tabs and line ends, which a value would lose to spaces,
-// as references.
-QString PathAttribute(const std::wstring &path)
-{
-    QString out = QString::fromStdWString(XmlEscape(XML::EscapeXmlText(path)));
-    out.replace(QLatin1Char('\t'), QLatin1String("&#9;"));
-    out.replace(QLatin1Char('\n'), QLatin1String("&#10;"));
-    out.replace(QLatin1Char('\r'), QLatin1String("&#13;"));
-    return out;
-}
-
 QString ValueForm(const SPoVerRecord &record)
 {
     if (record.deleted)
@@ -223,7 +211,7 @@ QByteArray PortableFileBytes(const PoVerTable &table, const ParserCacheEntries &
 {
     QString out = QStringLiteral("<data>\n");
     for (const auto &item : table) {
-        out += QLatin1String("\t<reg path=\"") + PathAttribute(item.first)
+        out += QLatin1String("\t<reg path=\"") + XML::XmlAttributeValue(QString::fromStdWString(item.first))
                + QLatin1String("\">") + ValueForm(item.second) + QLatin1String("</reg>\n");
     }
     for (const SParserCacheEntry &entry : entries) {

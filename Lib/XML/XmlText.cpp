@@ -121,6 +121,27 @@ QString UnescapeXmlText(const QString &text)
     return out;
 }
 
+QString XmlAttributeValue(const QString &text)
+{
+    const QString escaped = EscapeXmlText(text);
+    QString out;
+    out.reserve(escaped.size());
+    for (const QChar c : escaped) {
+        switch (c.unicode()) {
+        case '&': out += QLatin1String("&amp;"); break;
+        case '<': out += QLatin1String("&lt;"); break;
+        case '>': out += QLatin1String("&gt;"); break;
+        case '"': out += QLatin1String("&quot;"); break;
+        case '\'': out += QLatin1String("&apos;"); break;
+        case '\t': out += QLatin1String("&#9;"); break;
+        case '\n': out += QLatin1String("&#10;"); break;
+        case '\r': out += QLatin1String("&#13;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
 std::wstring EscapeXmlText(const std::wstring &text, EXmlPlace place)
 {
     return EscapeXmlText(QString::fromStdWString(text), place).toStdWString();

@@ -34,6 +34,12 @@ QString UnescapeXmlText(const QString &text);
 std::wstring EscapeXmlText(const std::wstring &text, EXmlPlace place = EXmlPlace::Markup);
 std::wstring UnescapeXmlText(const std::wstring &text);
 
+// text as an attribute value between double quotes: EscapeXmlText, then "&amp;", "&lt;",
+// "&gt;", "&quot;" and "&apos;", and tab, line feed and carriage return as "&#9;",
+// "&#10;" and "&#13;" (a parser reads them in a value as spaces). A reader gives the
+// value to UnescapeXmlText.
+QString XmlAttributeValue(const QString &text);
+
 // Whether the UTF-16 unit at index i of text (with its partner, for a surrogate pair)
 // is a character that XML 1.0 can hold.
 bool IsXmlChar(const QString &text, int i);

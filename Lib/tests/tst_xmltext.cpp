@@ -16,6 +16,7 @@ using TE::XML::EscapeXmlText;
 using TE::XML::EXmlPlace;
 using TE::XML::IsXmlChar;
 using TE::XML::UnescapeXmlText;
+using TE::XML::XmlAttributeValue;
 
 Q_DECLARE_METATYPE(EXmlPlace)
 
@@ -38,26 +39,6 @@ bool AllXmlChars(const QString &text)
     return true;
 }
 
-// Markup for an attribute value or element content, as a writer puts it around an
-// escaped text.
-QString Attribute(const QString &text)
-{
-    QString out;
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case '\t': out += QLatin1String("&#9;"); break;
-        case '\n': out += QLatin1String("&#10;"); break;
-        case '\r': out += QLatin1String("&#13;"); break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 class tst_XmlText : public QObject
@@ -69,6 +50,8 @@ private slots:
     void table();
     void everyUnitAlone();
     void generatedTexts();
+    void attributeValues_data();
+    void attributeValues();
     void filesReadBack();
 };
 
@@ -181,6 +164,27 @@ void tst_XmlText::generatedTexts()
     }
 }
 
+void tst_XmlText::attributeValues_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plain") << "a b/c@d" << "a b/c@d";
+    QTest::newRow("markup") << "<a href='x' t=\"y\">&amp;</a>" << "&lt;a href=&apos;x&apos; t=&quot;y&quot;&gt;&amp;amp;&lt;/a&gt;";
+    QTest::newRow("white space") << "a\tb\nc\r\n" << "a&#9;b&#10;c&#13;&#10;";
+    QTest::newRow("controls") << "\x1b\f" + U({0, 0xFFFE}) << "_x001B__x000C__x0000__xFFFE_";
+    QTest::newRow("looks escaped") << "_x0041_&" << "_x005F_x0041_&amp;";
+}
+
+void tst_XmlText::attributeValues()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    QCOMPARE(XmlAttributeValue(text), written);
+    QXmlStreamReader xml(QStringLiteral("<e a=\"") + written + QStringLiteral("\"/>"));
+    QVERIFY(xml.readNextStartElement());
+    QCOMPARE(UnescapeXmlText(xml.attributes().value(QLatin1String("a")).toString()), text);
+}
+
 void tst_XmlText::filesReadBack()
 {
     // Every unit in an element's text, an attribute and a CDATA section of one file.
@@ -190,7 +194,7 @@ void tst_XmlText::filesReadBack()
     all += U({0, 0xD83D, 0xDE00, 0x1B}) + QStringLiteral("_x0041_ ]]> _x001B");
     QString cdata = EscapeXmlText(all, EXmlPlace::CData);
     cdata.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
-    QString content = Attribute(EscapeXmlText(all));
+    const QString content = XmlAttributeValue(all);
     const QString document = QStringLiteral("<root a=\"") + content + QStringLiteral("\">\n<t>") + content
         + QStringLiteral("</t>\n<c><![CDATA[") + cdata + QStringLiteral("]]></c>\n</root>");
 

@@ -72,27 +72,6 @@ void CFindData::SetRequest(const QString &find, const QString &replace, const QS
     SetScope(scope);
 }
 
-QString XmlAttributeEscape(const QString &text)
-{
-    const QString escaped = XML::EscapeXmlText(text);
-    QString out;
-    out.reserve(escaped.size());
-    for (const QChar c : escaped) {
-        switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); continue;
-        case '<': out += QLatin1String("&lt;"); continue;
-        case '>': out += QLatin1String("&gt;"); continue;
-        case '"': out += QLatin1String("&quot;"); continue;
-        case '\'': out += QLatin1String("&apos;"); continue;
-        case '\t': out += QLatin1String("&#9;"); continue;
-        case '\n': out += QLatin1String("&#10;"); continue;
-        case '\r': out += QLatin1String("&#13;"); continue;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 namespace {
 
 QString ItemsXml(const CFDStringArray &history)
@@ -101,7 +80,7 @@ QString ItemsXml(const CFDStringArray &history)
     for (const QString &item : history.Items()) {
         if (item.isEmpty())
             continue;
-        out += QLatin1String("\t<item value = \"") + XmlAttributeEscape(item) + QLatin1String("\"/>\r\n");
+        out += QLatin1String("\t<item value = \"") + XML::XmlAttributeValue(item) + QLatin1String("\"/>\r\n");
     }
     return out;
 }

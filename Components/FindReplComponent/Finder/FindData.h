@@ -84,9 +84,5 @@ private:
     int m_scope = 0;
 };
 
-// Escapes for an attribute value: characters XML cannot hold in the form of
-// XML::EscapeXmlText, then the five entities, tab, CR and LF as character references.
-QString XmlAttributeEscape(const QString &text);
-
 } // namespace Find
 } // namespace TE
