@@ -1117,11 +1117,12 @@ private:
                     report[QStringLiteral("snippetGroups")] = groups;
                     report[QStringLiteral("snippetCurrent")] = snippets->currentItem() ? snippets->currentItem()->text(0) : QString();
                     report[QStringLiteral("snippetShown")] = snippets->isVisibleTo(dialog);
-                    // Every snippet listed, as [group, name, text]: each selected in turn,
-                    // its text as the code box shows it.
+                    // With "snippetCreate": first every snippet listed, as [group, name,
+                    // text], each selected in turn, its text as the code box shows it.
                     auto *code = dialog->findChild<QPlainTextEdit *>(QStringLiteral("CSnippetCodeEdit"));
                     QJsonArray listed;
-                    for (int i = 0; i < snippets->topLevelItemCount(); ++i) {
+                    const bool making = modal.contains(QStringLiteral("snippetCreate"));
+                    for (int i = 0; making && i < snippets->topLevelItemCount(); ++i) {
                         QTreeWidgetItem *group = snippets->topLevelItem(i);
                         for (int j = 0; j < group->childCount(); ++j) {
                             snippets->setCurrentItem(group->child(j));
@@ -1129,9 +1130,11 @@ private:
                                                      code ? code->toPlainText() : QString()});
                         }
                     }
-                    report[QStringLiteral("snippetItems")] = listed;
-                    // "snippetCreate" [{group, name, text}]: the user presses "Create" in the
-                    // group, names the new snippet and pastes its text into the code box.
+                    if (making)
+                        report[QStringLiteral("snippetItems")] = listed;
+                    // Then for each of "snippetCreate" [{group, name, text}]: the user presses
+                    // "Create" in the group, names the new snippet and pastes its text into
+                    // the code box.
                     for (const QJsonValue &value : modal.value(QStringLiteral("snippetCreate")).toArray()) {
                         const QJsonObject made = value.toObject();
                         const QList<QTreeWidgetItem *> groups
