@@ -83,6 +83,8 @@ void tst_XmlText::table_data()
     QTest::newRow("lone low surrogate") << U({0xDE00}) << markup << "_xDE00_";
     QTest::newRow("pair reversed") << U({0xDE00, 0xD83D}) << markup << "_xDE00__xD83D_";
     QTest::newRow("supplementary") << U({0xD83D, 0xDE00}) << cdata << U({0xD83D, 0xDE00});
+    QTest::newRow("last code point") << U({0xDBFF, 0xDFFF}) << markup << U({0xDBFF, 0xDFFF});
+    QTest::newRow("supplementary noncharacter") << U({0xD83F, 0xDFFE}) << cdata << U({0xD83F, 0xDFFE});
     QTest::newRow("two high, then low") << U({0xD83D, 0xD83D, 0xDE00}) << markup << "_xD83D_" + U({0xD83D, 0xDE00});
     QTest::newRow("private use") << U({0xE000, 0xF8FF}) << markup << U({0xE000, 0xF8FF});
     QTest::newRow("noncharacter fdd0") << U({0xFDD0}) << markup << U({0xFDD0});
