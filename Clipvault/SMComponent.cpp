@@ -9,6 +9,8 @@
 #include "Interface/IParserComponent.h"
 #include "Interface/IPreferences.h"
 
+#include <QTimer>
+
 namespace TE {
 namespace Clipvault {
 
@@ -46,6 +48,11 @@ void CSMComponent::InitComponent(SDK::IApplication *app)
         m_docConnection = parser->GetDocManager()->sigGRDocCreated.connect(
             [this](const SyntaxParser::GRDocumentPtr &document) { OnGRDocCreated(document); });
     m_storage.Load(app);
+    // A user file that did not read is reported once the main window is up.
+    if (m_storage.HasLoadProblem())
+        m_startConnection = app->sigAppStarted.connect([this] {
+            QTimer::singleShot(0, m_pNotices.get(), [this] { m_storage.ReportLoadProblem(); });
+        });
     m_placeholders.Init(app, &m_storage);
     m_icon = QIcon(QStringLiteral(":/res/snippet.ico"));
     m_pTab = new CSnippetsTab(&m_storage);

@@ -11,6 +11,9 @@
 #include <boost/signals2/connection.hpp>
 
 #include <QIcon>
+#include <QObject>
+
+#include <memory>
 
 namespace TE {
 namespace SDK {
@@ -48,6 +51,9 @@ private:
     CSnippetsTab *m_pTab = nullptr;
     boost::signals2::scoped_connection m_menuConnection;
     boost::signals2::scoped_connection m_docConnection;
+    boost::signals2::scoped_connection m_startConnection;
+    // The context of notices posted for later; they go with the component.
+    std::shared_ptr<QObject> m_pNotices = std::make_shared<QObject>();
 };
 
 class CSMExpandCmd : public SDK::CEmptyCmd

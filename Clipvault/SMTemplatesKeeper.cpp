@@ -3,7 +3,9 @@
 #include "Interface/IApplication.h"
 #include "Interface/IMainFrame.h"
 #include "Interface/ITERegistryManager.h"
+#include "Lib/BrokenFile.h"
 #include "Lib/MessageBox.h"
+#include "Lib/XML/XmlText.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,26 +53,6 @@ QString DecodeEntities(const QString &text)
     return out;
 }
 
-QString AttributeText(const QString &value)
-{
-    QString out;
-    for (const QChar c : value) {
-        switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case '\'': out += QLatin1String("&apos;"); break;
-        // Line ends and tabs as references: a parser reads them in a value as spaces.
-        case '\n': out += QLatin1String("&#10;"); break;
-        case '\r': out += QLatin1String("&#13;"); break;
-        case '\t': out += QLatin1String("&#9;"); break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 // The CDATA content: "&" as "&amp;" (the reader decodes it), "]]>" split over two
 // sections.
 QString CDataText(const QString &text)
@@ -86,14 +68,18 @@ QString CDataText(const QString &text)
 CSMTemplatesKeeper::CSMTemplatesKeeper(const CSMTemplatesKeeper &other)
     : m_pApp(other.m_pApp)
     , m_snippets(other.m_snippets)
-    , m_bUserFileBroken(other.m_bUserFileBroken)
+    , m_sBrokenFile(other.m_sBrokenFile)
+    , m_bBrokenKept(other.m_bBrokenKept)
+    , m_sLoadProblem(other.m_sLoadProblem)
 {}
 
 CSMTemplatesKeeper &CSMTemplatesKeeper::operator=(const CSMTemplatesKeeper &other)
 {
     m_pApp = other.m_pApp;
     m_snippets = other.m_snippets;
-    m_bUserFileBroken = other.m_bUserFileBroken;
+    m_sBrokenFile = other.m_sBrokenFile;
+    m_bBrokenKept = other.m_bBrokenKept;
+    m_sLoadProblem = other.m_sLoadProblem;
     return *this;
 }
 
@@ -112,17 +98,36 @@ std::wstring CSMTemplatesKeeper::DefaultFile() const
     return m_pApp ? m_pApp->GetAppPath() + L"Data/Snippets/defsnippets.xml" : std::wstring();
 }
 
-std::vector<CSMTemplatesKeeper::SEntry> CSMTemplatesKeeper::ReadFile(const std::wstring &path, bool trim, bool *ok)
+std::vector<CSMTemplatesKeeper::SEntry> CSMTemplatesKeeper::ReadFile(const std::wstring &path, bool trim, bool *ok,
+                                                                     QString *error)
+{
+    if (ok)
+        *ok = false;
+    QFile file(Q(path));
+    if (path.empty() || !file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return {};
+    }
+    return ReadEntries(file, trim, ok, error);
+}
+
+std::vector<CSMTemplatesKeeper::SEntry> CSMTemplatesKeeper::ReadEntries(QIODevice &device, bool trim, bool *ok,
+                                                                        QString *error)
 {
     if (ok)
         *ok = false;
     std::vector<SEntry> entries;
-    QFile file(Q(path));
-    if (path.empty() || !file.open(QIODevice::ReadOnly))
-        return entries;
-    QXmlStreamReader xml(&file);
-    if (!xml.readNextStartElement() || xml.name() != QLatin1String("root"))
-        return entries;
+    QXmlStreamReader xml(&device);
+    const auto fail = [&xml, error](const QString &reason) {
+        if (error)
+            *error = XML::ReadErrorText(xml, reason);
+        return std::vector<SEntry>();
+    };
+    if (!xml.readNextStartElement())
+        return fail(xml.hasError() ? QString() : QStringLiteral("no element"));
+    if (xml.name() != QLatin1String("root"))
+        return fail(QStringLiteral("the root element is <%1>, not <root>").arg(xml.name().toString()));
     while (xml.readNextStartElement()) {
         if (xml.name() != QLatin1String("snippet")) {
             xml.skipCurrentElement();
@@ -131,8 +136,8 @@ std::vector<CSMTemplatesKeeper::SEntry> CSMTemplatesKeeper::ReadFile(const std::
         const QXmlStreamAttributes attributes = xml.attributes();
         const bool complete = attributes.hasAttribute(QLatin1String("name")) && attributes.hasAttribute(QLatin1String("type"));
         SEntry entry;
-        entry.sName = attributes.value(QLatin1String("name")).toString().toStdWString();
-        entry.sType = attributes.value(QLatin1String("type")).toString().toStdWString();
+        entry.sName = XML::UnescapeXmlText(attributes.value(QLatin1String("name")).toString()).toStdWString();
+        entry.sType = XML::UnescapeXmlText(attributes.value(QLatin1String("type")).toString()).toStdWString();
         // The element's string value: its character data and that of any children.
         QString text = xml.readElementText(QXmlStreamReader::IncludeChildElements);
         if (xml.hasError())
@@ -141,14 +146,14 @@ std::vector<CSMTemplatesKeeper::SEntry> CSMTemplatesKeeper::ReadFile(const std::
             continue;
         if (trim && text.size() > 1 && text.startsWith(QLatin1Char('\n')) && text.endsWith(QLatin1Char('\n')))
             text = text.mid(1, text.size() - 2);
-        entry.sText = DecodeEntities(text).toStdWString();
+        entry.sText = XML::UnescapeXmlText(DecodeEntities(text)).toStdWString();
         entries.push_back(std::move(entry));
     }
     // Read to the end: a fault anywhere makes the whole file unusable.
     while (!xml.atEnd())
         xml.readNext();
     if (xml.hasError())
-        return {};
+        return fail(QString());
     if (ok)
         *ok = true;
     return entries;
@@ -160,9 +165,11 @@ std::string CSMTemplatesKeeper::WriteText(const SnippetList &snippets)
     for (const SSnippet &snippet : snippets) {
         if (snippet.bDefault || snippet.sName.empty())
             continue;
-        text += QStringLiteral("<snippet name=\"") + AttributeText(Q(snippet.sName)) + QStringLiteral("\" type=\"")
-            + AttributeText(Q(snippet.sType)) + QStringLiteral("\">\n") + QStringLiteral("<![CDATA[")
-            + CDataText(Q(snippet.sText)) + QStringLiteral("]]>\n") + QStringLiteral("</snippet>\n");
+        text += QStringLiteral("<snippet name=\"") + XML::XmlAttributeValue(Q(snippet.sName))
+            + QStringLiteral("\" type=\"") + XML::XmlAttributeValue(Q(snippet.sType))
+            + QStringLiteral("\">\n") + QStringLiteral("<![CDATA[")
+            + CDataText(XML::EscapeXmlText(Q(snippet.sText), XML::EXmlPlace::CData)) + QStringLiteral("]]>\n")
+            + QStringLiteral("</snippet>\n");
     }
     text += QStringLiteral("</root>");
     return text.toUtf8().toStdString();
@@ -172,7 +179,9 @@ void CSMTemplatesKeeper::Load(SDK::IApplication *app)
 {
     m_pApp = app;
     m_snippets.clear();
-    m_bUserFileBroken = false;
+    m_sBrokenFile.clear();
+    m_bBrokenKept = false;
+    m_sLoadProblem.clear();
     if (app && app->GetRegistryManager())
         m_modeConnection = app->GetRegistryManager()->sigStorageModeChanged.connect(
             [this](int mode) { OnStorageModeChanged(mode); });
@@ -182,12 +191,14 @@ void CSMTemplatesKeeper::Load(SDK::IApplication *app)
     if (!userExists)
         user = InitialUserFile();
     bool ok = false;
+    QString error;
     std::vector<std::pair<std::wstring, std::wstring>> userPairs;
-    for (SEntry &entry : ReadFile(user, true, &ok)) {
+    for (SEntry &entry : ReadFile(user, true, &ok, &error)) {
         userPairs.emplace_back(entry.sName, entry.sType);
         m_snippets.push_back(SSnippet{entry.sName, entry.sText, entry.sType, 0});
     }
-    m_bUserFileBroken = userExists && !ok;
+    if (userExists && !ok)
+        KeepBrokenFile(Q(user), error);
 
     for (SEntry &entry : ReadFile(DefaultFile(), true)) {
         const bool hidden = std::find(userPairs.begin(), userPairs.end(), std::make_pair(entry.sName, entry.sType))
@@ -197,32 +208,61 @@ void CSMTemplatesKeeper::Load(SDK::IApplication *app)
     }
 }
 
+void CSMTemplatesKeeper::KeepBrokenFile(const QString &path, const QString &error)
+{
+    m_sBrokenFile = path;
+    m_bBrokenKept = Base::KeepBrokenFile(path);
+    m_sLoadProblem = Base::BrokenFileMessage(path, error, m_bBrokenKept);
+}
+
+void CSMTemplatesKeeper::ReportLoadProblem()
+{
+    if (m_sLoadProblem.isEmpty())
+        return;
+    const QString text = m_sLoadProblem;
+    m_sLoadProblem.clear();
+    QWidget *parent = m_pApp && m_pApp->GetMainFrame() ? m_pApp->GetMainFrame()->GetMainWindow() : nullptr;
+    Base::ShowMessage(parent, QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
 void CSMTemplatesKeeper::Save()
 {
     if (!m_pApp)
         return;
     const QString folder = Q(m_pApp->GetUserDataPath()) + QStringLiteral("Snippets");
     const QString path = folder + QStringLiteral("/usersnippets.xml");
-    QDir().mkpath(folder);
-    if (m_bUserFileBroken && QFileInfo(path).isFile()) {
-        const QString kept = path + QStringLiteral(".broken");
-        QFile::remove(kept);
-        if (QFile::copy(path, kept))
-            m_bUserFileBroken = false;
-    }
     const std::string bytes = WriteText(m_snippets);
+    QWidget *parent = m_pApp->GetMainFrame() ? m_pApp->GetMainFrame()->GetMainWindow() : nullptr;
+    const auto warn = [parent, &path] {
+        Base::ShowMessage(parent, QMessageBox::Warning, QStringLiteral("Warning"),
+                          QStringLiteral("Cannot save snippets!!!\nCannot open file ") + path, QMessageBox::Ok,
+                          QMessageBox::Ok);
+    };
+    // A user file that did not read is replaced only by snippets of the user's, and only
+    // once its bytes are kept beside it.
+    if (!m_sBrokenFile.isEmpty() && path == m_sBrokenFile && QFileInfo::exists(path)) {
+        if (bytes == WriteText({}))
+            return;
+        if (!m_bBrokenKept)
+            m_bBrokenKept = Base::KeepBrokenFile(path);
+        if (!m_bBrokenKept) {
+            warn();
+            return;
+        }
+    }
+    QDir().mkpath(folder);
     QSaveFile file(path);
     bool saved = file.open(QIODevice::WriteOnly);
     if (saved)
         saved = file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) && file.commit();
     else
         file.cancelWriting();
-    if (saved)
+    if (saved) {
+        if (path == m_sBrokenFile)
+            m_sBrokenFile.clear();
         return;
-    QWidget *parent = m_pApp->GetMainFrame() ? m_pApp->GetMainFrame()->GetMainWindow() : nullptr;
-    Base::ShowMessage(parent, QMessageBox::Warning, QStringLiteral("Warning"),
-                      QStringLiteral("Cannot save snippets!!!\nCannot open file ") + path, QMessageBox::Ok,
-                      QMessageBox::Ok);
+    }
+    warn();
 }
 
 void CSMTemplatesKeeper::OnStorageModeChanged(int)

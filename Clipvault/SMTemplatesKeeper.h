@@ -9,15 +9,25 @@
 //   <![CDATA[TEXT]]>
 //   </snippet>
 //   </root>
-// UTF-8 without a byte-order mark or declaration. Inside the CDATA section the writer
-// writes "&" as "&amp;" and splits "]]>" over two sections; the reader decodes "&amp;",
-// "&lt;", "&gt;", "&apos;" and "&quot;" in one pass, so every text reads back unchanged.
+// UTF-8 without a byte-order mark or declaration. Characters XML cannot hold (and a
+// carriage return in the text) are written in the "_xHHHH_" form of Lib/XML/XmlText.
+// Inside the CDATA section the writer writes "&" as "&amp;" and splits "]]>" over two
+// sections; the reader decodes "&amp;", "&lt;", "&gt;", "&apos;" and "&quot;" in one
+// pass, then the escaped characters, so every text reads back unchanged.
+//
+// A user file that does not read is copied to "<file>.broken" and left in place; the
+// user is told (ReportLoadProblem), and it is replaced only by a list that holds
+// snippets of the user's.
 
 #include <boost/signals2/connection.hpp>
+
+#include <QString>
 
 #include <list>
 #include <string>
 #include <vector>
+
+class QIODevice;
 
 namespace TE {
 namespace SDK {
@@ -44,6 +54,9 @@ public:
     CSMTemplatesKeeper &operator=(const CSMTemplatesKeeper &other);
 
     void Load(SDK::IApplication *app);
+    // Tells the user, once, that the user file did not read and where it was kept.
+    void ReportLoadProblem();
+    bool HasLoadProblem() const { return !m_sLoadProblem.isEmpty(); }
     // Writes the user file; a failure shows a warning and keeps the old file.
     void Save();
     void OnStorageModeChanged(int);
@@ -63,22 +76,31 @@ public:
     std::wstring InitialUserFile() const;
     std::wstring DefaultFile() const;
 
-    // One file's entries; ok is false when the file is missing or not a snippet list.
+    // One file's entries; ok is false (and error says why) when the file is missing or
+    // not a snippet list.
     struct SEntry
     {
         std::wstring sName;
         std::wstring sType;
         std::wstring sText;
     };
-    static std::vector<SEntry> ReadFile(const std::wstring &path, bool trim, bool *ok = nullptr);
+    static std::vector<SEntry> ReadFile(const std::wstring &path, bool trim, bool *ok = nullptr,
+                                        QString *error = nullptr);
+    static std::vector<SEntry> ReadEntries(QIODevice &device, bool trim, bool *ok = nullptr,
+                                           QString *error = nullptr);
     // The document text of the snippets that the user file keeps.
     static std::string WriteText(const SnippetList &snippets);
 
 private:
     SDK::IApplication *m_pApp = nullptr;
     SnippetList m_snippets;
-    // The user file existed but did not read: it is kept aside before the first save.
-    bool m_bUserFileBroken = false;
+    void KeepBrokenFile(const QString &path, const QString &error);
+
+    // The user file that existed but did not read, until it is replaced; whether its
+    // bytes are in "<file>.broken"; the message about it not yet shown.
+    QString m_sBrokenFile;
+    bool m_bBrokenKept = false;
+    QString m_sLoadProblem;
     boost::signals2::scoped_connection m_modeConnection;
 };
 

@@ -6,6 +6,7 @@
 #include "Interface/IParserServices.h"
 #include "Interface/IPortfolio.h"
 #include "Interface/IStatusBarHandler.h"
+#include "Lib/XML/XmlText.h"
 #include "Linter/CAComponent.h"
 #include "Linter/CAErrorsBar.h"
 #include "Linter/CAErrorsEvent.h"
@@ -30,15 +31,9 @@ namespace {
 const wchar_t kCacheKey[] = L"errors";
 const char kCacheVersion[] = "1.12.0";
 
-QString Escape(const QString &text)
+std::wstring Unescaped(const QStringRef &value)
 {
-    QString out = text;
-    out.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    out.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    out.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    out.replace(QLatin1Char('\''), QLatin1String("&apos;"));
-    out.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    return out;
+    return XML::UnescapeXmlText(value.toString()).toStdWString();
 }
 
 boost::shared_ptr<SyntaxParser::IParserComponent> Parser(SDK::IApplication *app)
@@ -340,9 +335,9 @@ std::wstring CCAProjectHandler::WriteCache(const std::vector<std::wstring> &file
         if (errors.empty())
             continue;
         text += QStringLiteral("<errfile name=\"%1\">\n")
-                    .arg(Escape(QDir::toNativeSeparators(QString::fromStdWString(file))));
+                    .arg(XML::XmlAttributeValue(QDir::toNativeSeparators(QString::fromStdWString(file))));
         for (const SCAError &error : errors)
-            text += QStringLiteral("\t<error val=\"%1\"/>\n").arg(Escape(QString::fromStdWString(FormatValue(error))));
+            text += QStringLiteral("\t<error val=\"%1\"/>\n").arg(XML::XmlAttributeValue(QString::fromStdWString(FormatValue(error))));
         text += QStringLiteral("</errfile>\n");
     }
     text += QStringLiteral("</errors>\n");
@@ -363,10 +358,10 @@ bool CCAProjectHandler::ReadCache(const std::wstring &text, std::vector<std::pai
             continue;
         }
         std::pair<std::wstring, CAErrors> file;
-        file.first = xml.attributes().value(QLatin1String("name")).toString().toStdWString();
+        file.first = Unescaped(xml.attributes().value(QLatin1String("name")));
         while (xml.readNextStartElement()) {
             if (xml.name() == QLatin1String("error"))
-                file.second.push_back(ParseValue(xml.attributes().value(QLatin1String("val")).toString().toStdWString()));
+                file.second.push_back(ParseValue(Unescaped(xml.attributes().value(QLatin1String("val")))));
             xml.skipCurrentElement();
         }
         found.push_back(std::move(file));

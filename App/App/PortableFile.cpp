@@ -1,5 +1,7 @@
 #include "App/App/PortableFile.h"
 
+#include "Lib/XML/XmlText.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
@@ -66,20 +68,6 @@ bool NeedsEncodedForm(const QString &escaped)
             return true;
     }
     return false;
-}
-
-// An attribute value loses its tabs, line feeds and carriage returns to spaces.
-bool PathFitsAttribute(const std::wstring &path)
-{
-    for (wchar_t c : path) {
-        if (c < 0x20)
-            return false;
-        if (c >= 0xD800 && c <= 0xDFFF)
-            return false;
-        if (c == 0xFFFE || c == 0xFFFF)
-            return false;
-    }
-    return true;
 }
 
 QString ValueForm(const SPoVerRecord &record)
@@ -195,7 +183,7 @@ EPortableRead ReadPortableFile(const QString &path, PoVerTable &table, ParserCac
         return EPortableRead::Unusable;
     while (xml.readNextStartElement()) {
         if (xml.name() == QLatin1String("reg")) {
-            const QString recordPath = xml.attributes().value(QLatin1String("path")).toString();
+            const QString recordPath = XML::UnescapeXmlText(xml.attributes().value(QLatin1String("path")).toString());
             const QString value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
             records.emplace_back(recordPath.toStdWString(), DecodeValue(value));
         } else if (xml.name() == QLatin1String("parsercache")) {
@@ -223,9 +211,7 @@ QByteArray PortableFileBytes(const PoVerTable &table, const ParserCacheEntries &
 {
     QString out = QStringLiteral("<data>\n");
     for (const auto &item : table) {
-        if (!PathFitsAttribute(item.first))
-            continue;
-        out += QLatin1String("\t<reg path=\"") + QString::fromStdWString(XmlEscape(item.first))
+        out += QLatin1String("\t<reg path=\"") + XML::XmlAttributeValue(QString::fromStdWString(item.first))
                + QLatin1String("\">") + ValueForm(item.second) + QLatin1String("</reg>\n");
     }
     for (const SParserCacheEntry &entry : entries) {

@@ -134,6 +134,7 @@ private slots:
     void closingTheLastDocumentMovesToCustom();
     void damagedStoredStateOpensWithDefaults();
     void replaceAllInFilesAsksFirst();
+    void damagedHistoryIsKept();
     void returnReplacesAndShiftReturnFindsBackwards();
     void emptyFindAllDoesNothing();
     void regularExpressionMenu_data();
@@ -380,6 +381,34 @@ void tst_FindDialog::replaceAllInFilesAsksFirst()
                               {QStringLiteral("Yes")});
     QVERIFY2(yes.ok, yes.stderrText.constData());
     QCOMPARE(read(file), QByteArray("one lion\ntwo lions\n"));
+}
+
+// A find history that does not read (a raw escape character in it, as a hand edit leaves
+// it): its bytes are kept beside it, the user is told, and what read comes back.
+void tst_FindDialog::damagedHistoryIsKept()
+{
+    const QByteArray damaged = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<finddata>\r\n<flags value = \"2\"/>\r\n"
+                               "<find>\r\n\t<item value = \"kept\"/>\r\n\t<item value = \"esc\x1b\"/>\r\n</find>\r\n</finddata>\r\n";
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    box.writeFile(QStringLiteral("data/Tessel/TesselIDE/find.xml"), damaged);
+    const QString file = box.userDataDir() + QStringLiteral("/find.xml");
+    const SRun run = runSteps(box, QJsonArray{waitMs(200)});
+    QVERIFY2(run.ok, run.stderrText.constData());
+    QCOMPARE(messageTexts(run), QStringList{file + QStringLiteral(" could not be read: Unexpected ''. (line 6, column 20)"
+                                                                  "; it was kept as ")
+                                            + file + QStringLiteral(".broken")});
+    QCOMPARE(read(file + QStringLiteral(".broken")), damaged);
+    const QByteArray written = read(file);
+    QVERIFY2(written.contains("<item value = \"kept\"/>") && !written.contains("esc"), written.constData());
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file});
+    QVERIFY(lint.waitForFinished(60000));
+    QVERIFY2(lint.exitCode() == 0, lint.readAllStandardError().constData());
+    // Told once: the next start reads the file written and says nothing.
+    const SRun again = runSteps(box, QJsonArray{waitMs(200)});
+    QVERIFY2(again.ok, again.stderrText.constData());
+    QCOMPARE(messageTexts(again), QStringList());
 }
 
 void tst_FindDialog::returnReplacesAndShiftReturnFindsBackwards()

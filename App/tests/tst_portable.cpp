@@ -76,6 +76,7 @@ private slots:
     void unescapeKnowsItsEntities();
     void valueForms_data();
     void valueForms();
+    void pathsWithAnyCharacter();
     void bytesComeBackUnchanged();
     void fourCharacterPrefixesAreText();
     void formerLocalFormStillReads();
@@ -224,6 +225,31 @@ void tst_Portable::valueForms_data()
     QTest::newRow("looks like BIN") << "BIN:1 2" << QByteArray();
     QTest::newRow("the text n/a") << "n/a" << QByteArray("\t<reg path=\"Key@name\">LOC:bi9h</reg>");
     QTest::newRow("tab and line feed") << "a\tb\nc" << QByteArray("\t<reg path=\"Key@name\">a\tb\nc</reg>");
+}
+
+// Value names are the user's too: every one is written, well-formed, and reads back.
+void tst_Portable::pathsWithAnyCharacter()
+{
+    const QStringList paths{QStringLiteral("Key@plain"), QStringLiteral("Key@tab\there"), QStringLiteral("Key@line\nend\r"),
+                            QStringLiteral("Key@esc\x1b") + QChar(1) + QChar(0xFFFE), QStringLiteral("Key@_x0041_ & \"q\"")};
+    PoVerTable table;
+    for (const QString &path : paths)
+        table[W(path)].text = W(QStringLiteral("v ") + path.mid(4, 3));
+    const QByteArray bytes = PortableFileBytes(table, {});
+    QVERIFY(WellFormed(bytes));
+    QVERIFY2(bytes.contains("\t<reg path=\"Key@plain\">v pla</reg>\n"), bytes.constData());
+    QVERIFY2(bytes.contains("path=\"Key@tab&#9;here\""), bytes.constData());
+    QVERIFY(WriteAll(DataPath(), bytes));
+    PoVerTable read;
+    ParserCacheEntries entries;
+    QCOMPARE(ReadPortableFile(DataPath(), read, entries), EPortableRead::Loaded);
+    QStringList back;
+    for (const auto &item : read)
+        back << Q(item.first) + QLatin1Char('=') + Q(item.second.text);
+    QStringList expected;
+    for (const auto &item : table)
+        expected << Q(item.first) + QLatin1Char('=') + Q(item.second.text);
+    QCOMPARE(back, expected);
 }
 
 // Every text reads back as it was stored.

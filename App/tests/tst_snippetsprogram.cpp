@@ -3,10 +3,15 @@
 // snippets of the language at the caret and none after "(" or in a string or comment;
 // a snippet picked from the completion list expands; a PHP-only name expands nothing in
 // CSS; the "&Tools" menu and "Edit snippets", which opens "Snippets/Templates".
+// Snippets holding characters XML cannot hold are there after a restart, with their very
+// text; a damaged snippets file is kept as it is, beside a ".broken" copy, and the user
+// is told.
 #include "App/tests/ProbeRun.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -41,6 +46,39 @@ QJsonObject complete(const QString &doc, const QStringList &keys, const QString 
                                              {QStringLiteral("until"), until}});
 }
 
+// "Edit snippets" from the menu; the page's snippets are reported, the snippets in
+// made are created, then the dialog is closed with button.
+QJsonObject editSnippets(const QJsonArray &made, const QString &button)
+{
+    return step(QStringLiteral("menu"), {{QStringLiteral("menu"), QStringLiteral("Tools")},
+                                         {QStringLiteral("sub"), QStringLiteral("Code snippets")},
+                                         {QStringLiteral("text"), QStringLiteral("Edit snippets")},
+                                         {QStringLiteral("modal"), QJsonObject{{QStringLiteral("snippetCreate"), made},
+                                                                               {QStringLiteral("button"), button}}}});
+}
+
+// The snippets the page listed whose names start with "zq", as "group|name|text".
+QStringList listed(const SRun &run, int index)
+{
+    QStringList out;
+    const QJsonObject modal = resultAt(run, index).value(QStringLiteral("modal")).toObject();
+    for (const QJsonValue &item : modal.value(QStringLiteral("snippetItems")).toArray()) {
+        const QJsonArray parts = item.toArray();
+        if (parts.at(1).toString().startsWith(QLatin1String("zq")))
+            out << parts.at(0).toString() + QLatin1Char('|') + parts.at(1).toString() + QLatin1Char('|') + parts.at(2).toString();
+    }
+    return out;
+}
+
+QByteArray lint(const QString &path)
+{
+    QProcess xmllint;
+    xmllint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+    if (!xmllint.waitForFinished(60000) || xmllint.exitStatus() != QProcess::NormalExit)
+        return "xmllint (libxml2-utils) did not run";
+    return xmllint.exitCode() == 0 ? QByteArray() : xmllint.readAllStandardError() + "<failed>";
+}
+
 QStringList texts(const QJsonValue &value)
 {
     QStringList out;
@@ -57,6 +95,9 @@ class tst_SnippetsProgram : public QObject
 
 private slots:
     void expandFillAndComplete();
+    void oddCharactersSurviveARestart();
+    void damagedFileIsKept_data();
+    void damagedFileIsKept();
 };
 
 void tst_SnippetsProgram::expandFillAndComplete()
@@ -197,6 +238,92 @@ void tst_SnippetsProgram::expandFillAndComplete()
     QCOMPARE(page.value(QStringLiteral("hotkeyRows")).toInt(), 1);
     QCOMPARE(texts(page.value(QStringLiteral("hotkeyPath"))), (QStringList{"Edit", "Expand snippet"}));
     QCOMPARE(page.value(QStringLiteral("hotkeyShown")).toString(), QStringLiteral("Ctrl+Shift+Z"));
+}
+
+void tst_SnippetsProgram::oddCharactersSurviveARestart()
+{
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const QStringList made{QStringLiteral("form\ffeed"),
+                           QStringLiteral("\x1b[1mbold\x1b[0m"),
+                           QStringLiteral("one") + QChar(1),
+                           QStringLiteral("vertical\vtab"),
+                           QStringLiteral("nul") + QChar(0) + QStringLiteral("here"),
+                           QChar(0xFFFE) + QStringLiteral("fffe"),
+                           QString::fromUtf8("smile \xF0\x9F\x98\x80 @x"),
+                           QStringLiteral("_x000C_ _x005F_ &amp; ]]> @y"),
+                           QStringLiteral("plain\n\ttext")};
+    QJsonArray create;
+    QStringList expected;
+    for (int i = 0; i < made.size(); ++i) {
+        const QString name = QStringLiteral("zq%1").arg(i);
+        create.append(QJsonObject{{QStringLiteral("group"), QStringLiteral("All")},
+                                  {QStringLiteral("name"), name},
+                                  {QStringLiteral("text"), made.at(i)}});
+        expected << QStringLiteral("All|") + name + QLatin1Char('|') + made.at(i);
+    }
+    const SRun first = runSteps(box, {waitMs(50), editSnippets(create, QStringLiteral("accept"))}, {}, {}, {}, onTestDisplay());
+    QVERIFY2(first.ok, first.stderrText.constData());
+    QVERIFY2(!resultAt(first, 1).contains(QStringLiteral("error")), qPrintable(resultAt(first, 1).value(QStringLiteral("error")).toString()));
+    QCOMPARE(messageTexts(first), QStringList());
+    const QString file = box.userDataDir() + QStringLiteral("/Snippets/usersnippets.xml");
+    const QByteArray written = readAll(file);
+    QVERIFY2(lint(file).isEmpty(), lint(file).constData());
+    QVERIFY2(written.contains("form_x000C_feed") && written.contains("nul_x0000_here") && written.contains("_x005F_x000C_"),
+             written.constData());
+
+    // The program started again lists every snippet with its text, and writes nothing.
+    const QDateTime stamp = QFileInfo(file).lastModified();
+    const SRun second = runSteps(box, {waitMs(50), editSnippets({}, QStringLiteral("cancel"))}, {}, {}, {}, onTestDisplay());
+    QVERIFY2(second.ok, second.stderrText.constData());
+    QCOMPARE(messageTexts(second), QStringList());
+    QCOMPARE(listed(second, 1), expected);
+    QCOMPARE(readAll(file), written);
+    QCOMPARE(QFileInfo(file).lastModified(), stamp);
+    QVERIFY(!QFile::exists(file + QStringLiteral(".broken")));
+}
+
+void tst_SnippetsProgram::damagedFileIsKept_data()
+{
+    QTest::addColumn<QByteArray>("damaged");
+    QTest::addColumn<QString>("error");
+    // What earlier versions wrote for a snippet holding a form feed.
+    QTest::newRow("raw form feed") << "<root>\n" + Entry("zqa", "PHP", "a") + Entry("zqf", "PHP", "x\fy") + "</root>"
+                                   << "Invalid XML character. (line 6, column 11)";
+    QTest::newRow("unclosed tag") << "<root>\n" + Entry("zqa", "PHP", "a") + "<snippet name=\"zqb\" type=\"PHP\"\n</root>"
+                                  << "Expected '>' or '/', but got '<'. (line 6, column 1)";
+}
+
+void tst_SnippetsProgram::damagedFileIsKept()
+{
+    QFETCH(QByteArray, damaged);
+    QFETCH(QString, error);
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    box.writeFile(QStringLiteral("data/Tessel/TesselIDE/Snippets/usersnippets.xml"), damaged);
+    const QString file = box.userDataDir() + QStringLiteral("/Snippets/usersnippets.xml");
+    QVERIFY(QFile::exists(file));
+    const QDateTime stamp = QFileInfo(file).lastModified();
+    // The user looks at the snippets and presses OK: the empty list is not written.
+    const SRun run = runSteps(box, {waitMs(200), editSnippets({}, QStringLiteral("accept"))}, {}, {}, {}, onTestDisplay());
+    QVERIFY2(run.ok, run.stderrText.constData());
+    QCOMPARE(messageTexts(run), QStringList{file + QStringLiteral(" could not be read: ") + error
+                                            + QStringLiteral("; it was kept as ") + file + QStringLiteral(".broken")});
+    QCOMPARE(run.messages.at(0).toObject().value(QStringLiteral("parent")).toString(), QStringLiteral("CMainFrame"));
+    QCOMPARE(listed(run, 1), QStringList());
+    QCOMPARE(readAll(file + QStringLiteral(".broken")), damaged);
+    QCOMPARE(readAll(file), damaged);
+    QCOMPARE(QFileInfo(file).lastModified(), stamp);
+
+    // A snippet the user makes then takes the file's place; the damaged bytes stay beside it.
+    const QJsonArray create{QJsonObject{{QStringLiteral("group"), QStringLiteral("PHP")},
+                                        {QStringLiteral("name"), QStringLiteral("zqnew")},
+                                        {QStringLiteral("text"), QStringLiteral("new")}}};
+    const SRun again = runSteps(box, {waitMs(200), editSnippets(create, QStringLiteral("accept"))}, {}, {}, {}, onTestDisplay());
+    QVERIFY2(again.ok, again.stderrText.constData());
+    QCOMPARE(messageTexts(again).size(), 1);
+    QCOMPARE(readAll(file + QStringLiteral(".broken")), damaged);
+    QCOMPARE(readAll(file), "<root>\n" + Entry("zqnew", "PHP", "new") + "</root>");
 }
 
 QTEST_GUILESS_MAIN(tst_SnippetsProgram)

@@ -68,6 +68,18 @@ QByteArray Read(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
+// What xmllint says of a file; empty when it is well-formed.
+QByteArray Lint(const QString &path)
+{
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), path});
+    if (!lint.waitForFinished(60000))
+        return "xmllint did not finish";
+    if (lint.error() == QProcess::FailedToStart)
+        return "xmllint (libxml2-utils) is missing";
+    return lint.exitCode() == 0 ? QByteArray() : lint.readAllStandardError() + "<exit>";
+}
+
 QString UserFile()
 {
     return App()->m_sRoot + QStringLiteral("/user/Snippets/usersnippets.xml");
@@ -181,6 +193,18 @@ private slots:
         QTest::newRow("line ends around") << "\nx\n";
         QTest::newRow("empty") << "";
         QTest::newRow("markup quotes") << "<a href='@u'>\"@t\"</a>";
+        // Characters XML cannot hold, each alone and all together.
+        QTest::newRow("form feed") << "a\fb";
+        QTest::newRow("escape") << "\x1b[1mbold\x1b[0m";
+        QTest::newRow("u+0001") << QString(QChar(1));
+        QTest::newRow("vertical tab") << "\v";
+        QTest::newRow("nul") << QString(QChar(0)) + QStringLiteral("z");
+        QTest::newRow("u+fffe") << QString(QChar(0xFFFE));
+        QTest::newRow("carriage returns") << "a\r\nb\rc";
+        QTest::newRow("looks escaped") << "_x001B_ _x005F_ $a_x0041";
+        QTest::newRow("looks escaped, entity") << "_x0026_amp; &#x1B;";
+        QTest::newRow("all") << QStringLiteral("\f\x1b") + QChar(1) + QStringLiteral("\v") + QChar(0) + QChar(0xFFFE)
+                + QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("_x000C_]]>\r");
     }
     void textsReadBackUnchanged()
     {
@@ -192,6 +216,37 @@ private slots:
         again.Load(App());
         QCOMPARE(Describe(again.GetSnippets()), QStringList{QStringLiteral("n<&>'|All|") + text});
         QVERIFY(!Read(UserFile()).startsWith("\xEF\xBB\xBF"));
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY2(Lint(UserFile()).isEmpty(), Lint(UserFile()).constData());
+    }
+
+    void controlCharactersInNamesAndTypes()
+    {
+        const QString odd = QStringLiteral("n\f") + QChar(0) + QStringLiteral("\x1b_x0041_");
+        CSMTemplatesKeeper keeper;
+        keeper.Load(App());
+        keeper.SetSnippets({Snippet(odd, QStringLiteral("All") + QChar(0xFFFF), QStringLiteral("t")),
+                            Snippet(QStringLiteral("plain"), QStringLiteral("PHP"), QStringLiteral("p"))});
+        QVERIFY2(Lint(UserFile()).isEmpty(), Lint(UserFile()).constData());
+        CSMTemplatesKeeper again;
+        again.Load(App());
+        QCOMPARE(Describe(again.GetSnippets()),
+                 (QStringList{odd + QStringLiteral("|All") + QChar(0xFFFF) + QStringLiteral("|t"), QStringLiteral("plain|PHP|p")}));
+    }
+
+    // A file written before the escaping existed reads as it did, and is written back
+    // with the same bytes.
+    void plainFilesKeepTheirBytes()
+    {
+        const QByteArray old = List({Entry("a&quot;b", "PHP", "x &amp;lt; y ]]]]><![CDATA[> _x_ \xF0\x9F\x98\x80"),
+                                     Entry("t&#9;ab", "All", "\n\tline\n")});
+        QVERIFY(Write(UserFile(), old));
+        CSMTemplatesKeeper keeper;
+        keeper.Load(App());
+        QCOMPARE(Describe(keeper.GetSnippets()),
+                 (QStringList{QString::fromUtf8("a\"b|PHP|x &lt; y ]]> _x_ \xF0\x9F\x98\x80"), QStringLiteral("t\tab|All|\n\tline\n")}));
+        keeper.Save();
+        QCOMPARE(Read(UserFile()), old);
     }
 
     void namesKeepLineEndsAndTabs()
@@ -261,16 +316,23 @@ private slots:
     {
         QTest::addColumn<QByteArray>("user");
         QTest::addColumn<QStringList>("read");
+        QTest::addColumn<QString>("error");
         QTest::newRow("element without type")
             << QByteArray("<root>\n<snippet name=\"a\">\n<![CDATA[A]]>\n</snippet>\n") + Entry("b", "PHP", "B") + "</root>"
-            << QStringList{QStringLiteral("b|PHP|B")};
+            << QStringList{QStringLiteral("b|PHP|B")} << QString();
         QTest::newRow("element without name")
             << QByteArray("<root>\n<snippet type=\"PHP\">A</snippet>\n") + Entry("b", "SQL", "B") + "</root>"
-            << QStringList{QStringLiteral("b|SQL|B")};
-        QTest::newRow("not well-formed") << QByteArray("<root>\n") + Entry("b", "PHP", "B") + "<snippet" << QStringList();
-        QTest::newRow("foreign root") << QByteArray("<list>") + Entry("b", "PHP", "B") + "</list>" << QStringList();
-        QTest::newRow("not xml") << QByteArray("\x01\x02 binary") << QStringList();
-        QTest::newRow("empty") << QByteArray() << QStringList();
+            << QStringList{QStringLiteral("b|SQL|B")} << QString();
+        QTest::newRow("not well-formed") << QByteArray("<root>\n") + Entry("b", "PHP", "B") + "<snippet" << QStringList()
+                                         << "Premature end of document. (line 5, column 8)";
+        QTest::newRow("foreign root") << QByteArray("<list>") + Entry("b", "PHP", "B") + "</list>" << QStringList()
+                                      << "the root element is <list>, not <root> (line 1, column 6)";
+        QTest::newRow("not xml") << QByteArray("\x01\x02 binary") << QStringList()
+                                 << "Start tag expected. (line 1, column 1)";
+        QTest::newRow("empty") << QByteArray() << QStringList() << "Premature end of document. (line 1, column 0)";
+        // What the writer of old versions made of a snippet holding a form feed.
+        QTest::newRow("raw form feed") << List({Entry("a", "PHP", "A"), Entry("f", "PHP", "x\fy")}) << QStringList()
+                                       << "Invalid XML character. (line 6, column 11)";
     }
     void badFilesGiveNoEntries()
     {
@@ -279,7 +341,26 @@ private slots:
         CSMTemplatesKeeper keeper;
         keeper.Load(App());
         QTEST(Describe(keeper.GetSnippets()), "read");
-        QVERIFY(m_messages.isEmpty());
+        keeper.ReportLoadProblem();
+        QFETCH(QString, error);
+        if (error.isEmpty()) {
+            QVERIFY(m_messages.isEmpty());
+            QVERIFY(!QFile::exists(UserFile() + QStringLiteral(".broken")));
+            return;
+        }
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Warning|") + UserFile() + QStringLiteral(" could not be read: ") + error
+                                         + QStringLiteral("; it was kept as ") + UserFile() + QStringLiteral(".broken")});
+        QCOMPARE(Read(UserFile() + QStringLiteral(".broken")), user);
+        // Told once; nothing of the user's to write, so the file stays as it is.
+        keeper.ReportLoadProblem();
+        QCOMPARE(m_messages.size(), 1);
+        keeper.SetSnippets(keeper.GetSnippets());
+        keeper.Save();
+        QCOMPARE(Read(UserFile()), user);
+        CSMTemplatesKeeper again;
+        again.Load(App());
+        QVERIFY(again.HasLoadProblem());
+        QCOMPARE(Read(UserFile()), user);
     }
 
     void brokenUserFileIsKeptAside()
@@ -287,9 +368,35 @@ private slots:
         QVERIFY(Write(UserFile(), "<root><snippet name=\"x\""));
         CSMTemplatesKeeper keeper;
         keeper.Load(App());
+        QCOMPARE(Read(UserFile() + QStringLiteral(".broken")), QByteArray("<root><snippet name=\"x\""));
+        QCOMPARE(Read(UserFile()), QByteArray("<root><snippet name=\"x\""));
+        // A snippet of the user's takes its place; the damaged bytes stay beside it.
         keeper.SetSnippets({Snippet(QStringLiteral("n"), QStringLiteral("All"), QStringLiteral("t"))});
         QCOMPARE(Read(UserFile() + QStringLiteral(".broken")), QByteArray("<root><snippet name=\"x\""));
         QCOMPARE(Read(UserFile()), List({Entry("n", "All", "t")}));
+        keeper.SetSnippets({});
+        QCOMPARE(Read(UserFile()), List({}));
+    }
+
+    // A user file that cannot even be read (a folder in its place, so that root cannot
+    // read it either) is left as it is and never written over.
+    void unreadableUserFileIsLeftAlone()
+    {
+        QVERIFY(QDir().mkpath(UserFile()));
+        QVERIFY(Write(UserFile() + QStringLiteral("/inside"), "x"));
+        CSMTemplatesKeeper keeper;
+        keeper.Load(App());
+        keeper.ReportLoadProblem();
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.at(0).startsWith(QStringLiteral("Warning|") + UserFile() + QStringLiteral(" could not be read: ")),
+                 qPrintable(m_messages.at(0)));
+        QVERIFY2(m_messages.at(0).endsWith(QStringLiteral("; it was left as it is")), qPrintable(m_messages.at(0)));
+        keeper.SetSnippets({Snippet(QStringLiteral("n"), QStringLiteral("All"), QStringLiteral("t"))});
+        QCOMPARE(m_messages.size(), 2);
+        QCOMPARE(m_messages.at(1), QStringLiteral("Warning|Cannot save snippets!!!\nCannot open file ") + UserFile());
+        QVERIFY(QFileInfo(UserFile()).isDir());
+        QCOMPARE(Read(UserFile() + QStringLiteral("/inside")), QByteArray("x"));
+        QVERIFY(!QFile::exists(UserFile() + QStringLiteral(".broken")));
     }
 
     void failedSaveWarnsAndKeepsTheOldFile()

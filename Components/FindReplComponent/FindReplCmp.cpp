@@ -13,11 +13,13 @@
 #include "Components/FindReplComponent/CurrentVEFindText.h"
 #include "Components/FindReplComponent/UI/FindReplUIImpl.h"
 #include "Components/FindReplComponent/UI/FindReplaceDlg.h"
+#include "Lib/BrokenFile.h"
 #include "Lib/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QTimer>
 
 #include <QWidget>
 
@@ -123,6 +125,10 @@ void CFindReplCmp::InitComponent(IApplication *app)
         m_finder.StopFindAll();
         m_finder.WaitFindAll();
         SaveFindData();
+    });
+    // The find history that did not read is reported once the main window is up.
+    m_appStarted = app->sigAppStarted.connect([this] {
+        QTimer::singleShot(0, m_pNotices.get(), [this] { ReportLoadProblem(); });
     });
     if (IDocManager *documents = app->GetDocManager())
         m_documentOpened = documents->sigDocumentOpened.connect([this](IDocument *document) { Follow(document); });
@@ -379,8 +385,27 @@ void CFindReplCmp::LoadFindData()
                 extensions.append(QString::fromStdWString(extension));
         }
     }
-    data.Load(FindDataPath(), extensions);
-    m_bLoaded = true;
+    const QString path = FindDataPath();
+    QString error;
+    if (data.Load(path, extensions, &error)) {
+        m_bLoaded = true;
+        return;
+    }
+    // A file that did not read is kept aside before the history goes over it; one that
+    // could not even be copied is not written at all.
+    m_bLoaded = TE::Base::KeepBrokenFile(path);
+    m_sLoadProblem = TE::Base::BrokenFileMessage(path, error, m_bLoaded);
+}
+
+void CFindReplCmp::ReportLoadProblem()
+{
+    if (m_sLoadProblem.isEmpty() || !m_pApp)
+        return;
+    const QString text = m_sLoadProblem;
+    m_sLoadProblem.clear();
+    IMainFrame *frame = m_pApp->GetMainFrame();
+    TE::Base::ShowMessage(frame ? frame->GetMainWindow() : nullptr, QMessageBox::Warning, QStringLiteral("Warning"),
+                          text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void CFindReplCmp::SaveFindData()

@@ -9,7 +9,9 @@
 #include "Interface/IFindEngine.h"
 #include "Interface/SDKImpl.h"
 
+#include <QObject>
 #include <QPointer>
+#include <QString>
 
 #include <boost/signals2/connection.hpp>
 
@@ -71,6 +73,8 @@ private:
     // The last request: options and scope from the settings store, then "find.xml".
     void LoadFindData();
     void SaveFindData();
+    // Tells the user, once, that "find.xml" did not read and where it was kept.
+    void ReportLoadProblem();
     QString FindDataPath() const;
     // Keeps the hits of a document's file where they are through its edits.
     void Follow(TE::SDK::IDocument *document);
@@ -90,7 +94,11 @@ private:
     boost::signals2::scoped_connection m_viewCreate;
     boost::signals2::scoped_connection m_documentOpened;
     boost::signals2::scoped_connection m_appClosing;
+    boost::signals2::scoped_connection m_appStarted;
     bool m_bLoaded = false;
+    // What the user is told about a find history that did not read, until shown.
+    QString m_sLoadProblem;
+    std::unique_ptr<QObject> m_pNotices = std::make_unique<QObject>();
     std::vector<boost::signals2::scoped_connection> m_followed;
     std::unique_ptr<CAppOpenDocuments> m_pDocuments;
     TE::SDK::IOutputWnd *m_pWindow = nullptr;

@@ -3,6 +3,7 @@
 
 #include "Linter/CAProjectHandler.h"
 
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace TE::Linter;
@@ -64,6 +65,27 @@ private slots:
         // Without errors: the root alone.
         QCOMPARE(CCAProjectHandler::WriteCache(files, [](const std::wstring &) { return CAErrors(); }),
                  std::wstring(L"<errors version=\"1.12.0\">\n</errors>\n"));
+    }
+
+    // Messages quote the checked code, which may hold any character: the cache stays
+    // well-formed and reads back as it was.
+    void oddCharactersReadBack()
+    {
+        const std::wstring odd = QString(QStringLiteral("esc \x1b form\f nul") + QChar(0) + QChar(0xFFFE)
+                                         + QStringLiteral(" _x001B_ line\nend\ttab\r"))
+                                     .toStdWString();
+        const std::wstring name = L"/p/odd\x01name.php";
+        const CAErrors errors{Error(0, 1, 2, 1, 7, 1, odd)};
+        const std::wstring text = CCAProjectHandler::WriteCache({name}, [&](const std::wstring &) { return errors; });
+        QXmlStreamReader xml(QString::fromStdWString(text));
+        while (!xml.atEnd())
+            xml.readNext();
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        std::vector<std::pair<std::wstring, CAErrors>> read;
+        QVERIFY(CCAProjectHandler::ReadCache(text, read));
+        QCOMPARE(int(read.size()), 1);
+        QCOMPARE(read[0].first, name);
+        QCOMPARE(QString::fromStdWString(read[0].second.at(0).sMessage), QString::fromStdWString(odd));
     }
 
     void values_data()

@@ -60,6 +60,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFocusEvent>
 #include <QPlainTextEdit>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -1116,6 +1117,44 @@ private:
                     report[QStringLiteral("snippetGroups")] = groups;
                     report[QStringLiteral("snippetCurrent")] = snippets->currentItem() ? snippets->currentItem()->text(0) : QString();
                     report[QStringLiteral("snippetShown")] = snippets->isVisibleTo(dialog);
+                    // With "snippetCreate": first every snippet listed, as [group, name,
+                    // text], each selected in turn, its text as the code box shows it.
+                    auto *code = dialog->findChild<QPlainTextEdit *>(QStringLiteral("CSnippetCodeEdit"));
+                    QJsonArray listed;
+                    const bool making = modal.contains(QStringLiteral("snippetCreate"));
+                    for (int i = 0; making && i < snippets->topLevelItemCount(); ++i) {
+                        QTreeWidgetItem *group = snippets->topLevelItem(i);
+                        for (int j = 0; j < group->childCount(); ++j) {
+                            snippets->setCurrentItem(group->child(j));
+                            listed.append(QJsonArray{group->text(0), group->child(j)->text(0),
+                                                     code ? code->toPlainText() : QString()});
+                        }
+                    }
+                    if (making)
+                        report[QStringLiteral("snippetItems")] = listed;
+                    // Then for each of "snippetCreate" [{group, name, text}]: the user presses
+                    // "Create" in the group, names the new snippet and pastes its text into
+                    // the code box.
+                    for (const QJsonValue &value : modal.value(QStringLiteral("snippetCreate")).toArray()) {
+                        const QJsonObject made = value.toObject();
+                        const QList<QTreeWidgetItem *> groups
+                            = snippets->findItems(made.value(QStringLiteral("group")).toString(), Qt::MatchExactly);
+                        if (groups.isEmpty() || !code)
+                            continue;
+                        snippets->setCurrentItem(groups.first());
+                        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+                            if (button->text() == QLatin1String("Create") && button->isVisibleTo(dialog))
+                                button->click();
+                        }
+                        if (QTreeWidgetItem *item = snippets->currentItem())
+                            item->setText(0, made.value(QStringLiteral("name")).toString());
+                        code->setFocus();
+                        code->insertPlainText(made.value(QStringLiteral("text")).toString());
+                        // Then a click back into the tree: the code box loses the focus.
+                        QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+                        QCoreApplication::sendEvent(code, &out);
+                        snippets->setFocus(Qt::MouseFocusReason);
+                    }
                 }
                 // "checks" {text: state}: the user ticks or unticks the check boxes of the
                 // page shown; what the page showed first is reported.

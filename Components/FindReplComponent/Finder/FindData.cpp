@@ -1,6 +1,7 @@
 #include "FindData.h"
 
 #include "FindText.h"
+#include "Lib/XML/XmlText.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
@@ -71,35 +72,6 @@ void CFindData::SetRequest(const QString &find, const QString &replace, const QS
     SetScope(scope);
 }
 
-QString XmlAttributeEscape(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (int i = 0; i < text.size(); ++i) {
-        const ushort c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            out += text[i];
-            out += text[++i];
-            continue;
-        }
-        switch (c) {
-        case '&': out += QLatin1String("&amp;"); continue;
-        case '<': out += QLatin1String("&lt;"); continue;
-        case '>': out += QLatin1String("&gt;"); continue;
-        case '"': out += QLatin1String("&quot;"); continue;
-        case '\'': out += QLatin1String("&apos;"); continue;
-        case '\t': out += QLatin1String("&#9;"); continue;
-        case '\n': out += QLatin1String("&#10;"); continue;
-        case '\r': out += QLatin1String("&#13;"); continue;
-        default: break;
-        }
-        if (c < 0x20 || QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF)
-            continue;
-        out += text[i];
-    }
-    return out;
-}
-
 namespace {
 
 QString ItemsXml(const CFDStringArray &history)
@@ -108,7 +80,7 @@ QString ItemsXml(const CFDStringArray &history)
     for (const QString &item : history.Items()) {
         if (item.isEmpty())
             continue;
-        out += QLatin1String("\t<item value = \"") + XmlAttributeEscape(item) + QLatin1String("\"/>\r\n");
+        out += QLatin1String("\t<item value = \"") + XML::XmlAttributeValue(item) + QLatin1String("\"/>\r\n");
     }
     return out;
 }
@@ -132,15 +104,21 @@ bool CFindData::Save(const QString &path) const
     return CEditTextStore::WriteFile(path, ToXml());
 }
 
-void CFindData::Load(const QString &path, const QStringList &extensions)
+bool CFindData::Load(const QString &path, const QStringList &extensions, QString *error)
 {
+    bool ok = true;
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
+    if (file.exists() && !file.open(QIODevice::ReadOnly)) {
+        ok = false;
+        if (error)
+            *error = file.errorString();
+    } else if (file.isOpen()) {
         QXmlStreamReader xml(&file);
         QStringList lists[4];
         int depth = 0;
         int list = -1;
         bool inData = false;
+        bool sawData = false;
         // What reads before a damage stays; the rest of the file is ignored.
         while (!xml.atEnd() && !xml.hasError()) {
             const auto token = xml.readNext();
@@ -149,6 +127,7 @@ void CFindData::Load(const QString &path, const QStringList &extensions)
                 const QStringRef name = xml.name();
                 if (depth == 1) {
                     inData = name == QLatin1String("finddata");
+                    sawData = sawData || inData;
                 } else if (inData && depth == 2) {
                     list = name == QLatin1String("find")      ? 0
                            : name == QLatin1String("replace") ? 1
@@ -167,13 +146,18 @@ void CFindData::Load(const QString &path, const QStringList &extensions)
                 } else if (inData && depth == 3 && list >= 0 && name == QLatin1String("item")) {
                     const auto attributes = xml.attributes();
                     if (attributes.hasAttribute(QLatin1String("value")))
-                        lists[list] << attributes.value(QLatin1String("value")).toString();
+                        lists[list] << XML::UnescapeXmlText(attributes.value(QLatin1String("value")).toString());
                 }
             } else if (token == QXmlStreamReader::EndElement) {
                 if (depth == 2)
                     list = -1;
                 --depth;
             }
+        }
+        if (xml.hasError() || !sawData) {
+            ok = false;
+            if (error)
+                *error = XML::ReadErrorText(xml, xml.hasError() ? QString() : QStringLiteral("the root element is not <finddata>"));
         }
         m_find.Append(lists[0]);
         m_replace.Append(lists[1]);
@@ -184,6 +168,7 @@ void CFindData::Load(const QString &path, const QStringList &extensions)
     for (const QString &extension : extensions)
         defaults << QStringLiteral("*.") + extension;
     m_masks.AppendMissing(defaults);
+    return ok;
 }
 
 } // namespace Find

@@ -68,8 +68,9 @@ public:
     // Writes the file atomically; false on failure.
     bool Save(const QString &path) const;
     // Reads what the file holds (a damaged file as far as it reads), then adds the default
-    // masks: "*.*" and "*." with each extension.
-    void Load(const QString &path, const QStringList &extensions);
+    // masks: "*.*" and "*." with each extension. False (and error says why) when the file
+    // is there but does not read to its end as find data.
+    bool Load(const QString &path, const QStringList &extensions, QString *error = nullptr);
 
     // Called when a change means a new search must start.
     std::function<void()> onStateChange;
@@ -82,10 +83,6 @@ private:
     int m_flags = 0;
     int m_scope = 0;
 };
-
-// Escapes for an attribute value: the five entities, tab, CR and LF as character
-// references; characters XML cannot hold are dropped.
-QString XmlAttributeEscape(const QString &text);
 
 } // namespace Find
 } // namespace TE

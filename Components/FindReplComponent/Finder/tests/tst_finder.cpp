@@ -1214,7 +1214,7 @@ void TestFinder::findXmlRoundTrip()
     QVERIFY(xml.contains("&#9;") && xml.contains("&#10;") && xml.contains("&#13;"));
 
     CFindData loaded;
-    loaded.Load(path, {"php", "js"});
+    QVERIFY(loaded.Load(path, {"php", "js"}));
     QCOMPARE(loaded.GetFlags(), 0x23);
     QStringList expected = odd;
     std::reverse(expected.begin(), expected.end());
@@ -1223,13 +1223,24 @@ void TestFinder::findXmlRoundTrip()
     QCOMPARE(loaded.LookInHistory().Items(), QStringList{"/srv/www"});
     QCOMPARE(loaded.MaskHistory().Items(), QStringList({"*.php", "*.*", "*.js"}));
 
-    // Characters XML cannot hold are dropped.
-    CFindData control;
-    control.FindHistory().Add(QString("a") + QChar(1) + "b" + QChar(0xD800));
-    QVERIFY(control.Save(path));
+    // Characters XML cannot hold come back as they were, and so does their escaped form
+    // typed as text; the file stays well-formed.
+    const QStringList control{QString("a") + QChar(1) + "b" + QChar(0xD800), QString("\f\x1b\v") + QChar(0) + QChar(0xFFFE),
+                              "_x001B_", QString::fromUtf8("\xF0\x9F\x98\x80")};
+    CFindData escaped;
+    for (const QString &text : control)
+        escaped.FindHistory().Add(text);
+    QVERIFY(escaped.Save(path));
+    QVERIFY(ReadBytes(path).contains("a_x0001_b_xD800_"));
+    QProcess lint;
+    lint.start("xmllint", {"--noout", path});
+    QVERIFY(lint.waitForFinished(60000));
+    QVERIFY2(lint.exitCode() == 0, lint.readAllStandardError().constData());
     CFindData back;
     back.Load(path, {});
-    QCOMPARE(back.FindHistory().Items(), QStringList{"ab"});
+    expected = control;
+    std::reverse(expected.begin(), expected.end());
+    QCOMPARE(back.FindHistory().Items(), expected);
 }
 
 void TestFinder::historyLimits()
@@ -1253,7 +1264,7 @@ void TestFinder::historyLimits()
     QVERIFY_EXCEPTION_THROWN(history.GetAt(20), std::out_of_range);
 
     CFindData data;
-    data.Load(QDir::temp().filePath("no-such-find.xml"), {"php", "phtml"});
+    QVERIFY(data.Load(QDir::temp().filePath("no-such-find.xml"), {"php", "phtml"}));
     QCOMPARE(data.MaskHistory().Items(), QStringList({"*.*", "*.php", "*.phtml"}));
 }
 
@@ -1264,13 +1275,15 @@ void TestFinder::findXmlDamaged()
     WriteBytes(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<finddata>\r\n<flags value = \"2\"/>\r\n"
                      "<find>\r\n\t<item value = \"kept\"/>\r\n\t<item value = \"broken/>\r\n");
     CFindData data;
-    data.Load(path, {"php"});
+    QString error;
+    QVERIFY(!data.Load(path, {"php"}, &error));
+    QCOMPARE(error, QString("Premature end of document. (line 7, column 0)"));
     QCOMPARE(data.GetFlags(), 2);
     QCOMPARE(data.FindHistory().Items(), QStringList{"kept"});
     QCOMPARE(data.MaskHistory().Items(), QStringList({"*.*", "*.php"}));
     WriteBytes(path, "\xff\xfe garbage");
     CFindData garbage;
-    garbage.Load(path, {});
+    QVERIFY(!garbage.Load(path, {}, &error));
     QCOMPARE(garbage.FindHistory().GetCount(), 0);
     QCOMPARE(garbage.MaskHistory().Items(), QStringList{"*.*"});
 }
