@@ -366,6 +366,7 @@ void CFileTransfer::Run(TransferList items, bool download)
 {
     for (;;) {
         RunList(items, download);
+        const bool downloaded = download;
         SDK::IStatusBar *bar = m_statusBar ? m_statusBar() : nullptr;
         bool more = false;
         int dropped = 0;
@@ -386,7 +387,6 @@ void CFileTransfer::Run(TransferList items, bool download)
         }
         if (bar)
             bar->EndProgress();
-        const bool downloaded = download;
         QMetaObject::invokeMethod(this, [this, downloaded] { emit finished(downloaded); }, Qt::QueuedConnection);
         if (dropped > 0)
             Line(QStringLiteral("Transfer of \"%1\" stopped: %2 saved file(s) not uploaded.").arg(Info().name).arg(dropped));

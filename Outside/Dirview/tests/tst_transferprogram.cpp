@@ -86,6 +86,34 @@ handler.dtp_handler = dtp
 FTPServer((o.i, o.p), handler).serve_forever()
 )PY";
 
+// pyftpdlib's server that waits a second before each upload and notes each stored
+// file in the file SLOW_STORE_LOG names.
+const char kSlowStoreScript[] = R"PY(
+import optparse, os, time
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+p = optparse.OptionParser()
+for flag in ('-i', '-d', '-u', '-P'):
+    p.add_option(flag)
+p.add_option('-p', type='int')
+p.add_option('-w', action='store_true')
+o, _ = p.parse_args()
+
+class SlowStoreHandler(FTPHandler):
+    def ftp_STOR(self, file, mode='w'):
+        time.sleep(1.0)
+        with open(os.environ['SLOW_STORE_LOG'], 'a') as log:
+            log.write(file + '\n')
+        return FTPHandler.ftp_STOR(self, file, mode)
+
+auth = DummyAuthorizer()
+auth.add_user(o.u, o.P, o.d, perm='elradfmwMT')
+SlowStoreHandler.authorizer = auth
+FTPServer((o.i, o.p), SlowStoreHandler).serve_forever()
+)PY";
+
 QJsonObject ftpConnection(const QString &name, int port)
 {
     return QJsonObject{
@@ -409,6 +437,55 @@ private slots:
             QVERIFY2(ReadFile(served.path() + QStringLiteral("/www/") + name) == files.value(name), qPrintable(name));
     }
 
+    void savesDuringAnUploadAreUploadedAfterIt()
+    {
+        QTemporaryDir served;
+        QTemporaryDir notes;
+        const QString stores = notes.path() + QStringLiteral("/stores");
+        qputenv("SLOW_STORE_LOG", QFile::encodeName(stores));
+        TestServers::CFtpServer server;
+        QVERIFY(server.Start(served.path(), kSlowStoreScript));
+        QTemporaryDir dir;
+        const QString site = dir.path() + QStringLiteral("/site");
+        const QString file = site + QStringLiteral("/a.php");
+        QVERIFY(WriteFile(file, "\n"));
+        const QString project = projectFile(site);
+        QJsonObject props = properties(QStringLiteral("onsave"), QStringLiteral("www"));
+        props[QStringLiteral("boxes")] = QJsonObject{{QStringLiteral("UploadOnSave"), true}};
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        // Three saves within a second; the server takes a second for each upload.
+        const SRun run = runSteps(box,
+                                  {answers({ftpConnection(QStringLiteral("onsave"), server.Port()), props}),
+                                   step(QStringLiteral("explorer"), {{QStringLiteral("click"), QStringLiteral("Add...")}}),
+                                   step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
+                                   menuCommand(QStringLiteral("Project"), QStringLiteral("&Modify"), true),
+                                   open(file, QStringLiteral("a"), 1),
+                                   setLine(QStringLiteral("a"), 0, QStringLiteral("A")),
+                                   onDoc(QStringLiteral("save"), QStringLiteral("a")),
+                                   setLine(QStringLiteral("a"), 0, QStringLiteral("BA")),
+                                   onDoc(QStringLiteral("save"), QStringLiteral("a")),
+                                   setLine(QStringLiteral("a"), 0, QStringLiteral("CBA")),
+                                   onDoc(QStringLiteral("save"), QStringLiteral("a")),
+                                   waitFor(QStringLiteral("onsave"))},
+                                  {}, {}, {}, onTestDisplay());
+        QVERIFY2(run.ok, run.stderrText.constData());
+        for (int i : {6, 8, 10})
+            QCOMPARE(resultAt(run, i).value(QStringLiteral("result")).toInt(), 1);
+        const QJsonObject waited = resultAt(run, 11);
+        QVERIFY(!waited.value(QStringLiteral("busy")).toBool());
+        const QStringList lines = strings(waited.value(QStringLiteral("output")));
+        const QString report = lines.join(QLatin1Char('\n'));
+        // The latest text is on the server, after one upload more than the first.
+        QCOMPARE(ReadFile(served.path() + QStringLiteral("/www/a.php")), QByteArray("CBA\n"));
+        QCOMPARE(ReadFile(stores).count('\n'), 2);
+        QVERIFY2(lines.filter(QStringLiteral("is uploaded to \"onsave\" when the running transfer ends.")).size() == 2,
+                 qPrintable(report));
+        QVERIFY2(lines.filter(QStringLiteral("Uploading to \"onsave\": 1 of 1 item(s) done, 0 failed.")).size() == 2,
+                 qPrintable(report));
+        QVERIFY2(lines.filter(QStringLiteral("is not started")).isEmpty(), qPrintable(report));
+    }
+
     void permissionDeniedFailsEachItem()
     {
         QTemporaryDir served;
@@ -443,13 +520,13 @@ private slots:
         QVERIFY2(lines.last() == QLatin1String("Error: Uploading to \"locked\": 0 of 4 item(s) done, 4 failed."),
                  qPrintable(report));
         const QStringList failures = lines.mid(0, 4);
-        const QStringList items{QStringLiteral("/locked/www/\""), QStringLiteral("/a.php\""),
-                                QStringLiteral("/locked/www/sub\""), QStringLiteral("/sub/b.php\"")};
+        const QStringList items{QStringLiteral("/locked/www\""), QStringLiteral("/a.php failed"),
+                                QStringLiteral("/locked/www/sub\""), QStringLiteral("/sub/b.php failed")};
         for (const QString &item : items)
             QVERIFY2(failures.filter(item).size() == 1, qPrintable(item + QLatin1Char('\n') + report));
         // Each says it failed and why: the server's refusal.
         for (const QString &line : failures)
-            QVERIFY2(line.startsWith(QLatin1String("Error: Cannot "))
+            QVERIFY2((line.startsWith(QLatin1String("Error: Cannot ")) || line.startsWith(QLatin1String("Error: Upload of ")))
                          && (line.contains(QLatin1String("550")) || line.contains(QLatin1String("denied"))),
                      qPrintable(report));
         QCOMPARE(TestKit::Listing(served.path()), QStringList{QStringLiteral("locked/")});
