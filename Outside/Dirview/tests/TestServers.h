@@ -181,6 +181,88 @@ private:
     int m_port = 0;
 };
 
+// pyftpdlib's own server, or as the environment's FTP_MODE asks: "hostile" lists hostile
+// names too, "slow" sends slowly (a download can be caught in the middle), "slow in"
+// receives slowly, "full" stores 64 KiB of an upload and answers 552 at its end, "slow
+// store" waits a second before each upload and notes it in the file FTP_STORE_LOG names.
+constexpr char kFtpServerScript[] = R"PY(
+import optparse, os, socket, time
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
+from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
+from pyftpdlib.ioloop import RetryError
+from pyftpdlib.log import logger
+from pyftpdlib.servers import FTPServer
+
+p = optparse.OptionParser()
+for flag in ('-i', '-d', '-u', '-P'):
+    p.add_option(flag)
+p.add_option('-p', type='int')
+p.add_option('-w', action='store_true')
+o, _ = p.parse_args()
+
+class HostileFS(AbstractedFS):
+    def format_list(self, basedir, listing, ignore_err=True):
+        for line in AbstractedFS.format_list(self, basedir, listing, ignore_err):
+            yield line
+        for name in ('..', '../evil', 'a/b', '..\\evil'):
+            yield ('-rw-r--r--   1 owner    group           5 Jan 01 12:00 %s\r\n' % name).encode('utf8')
+
+# Stores the first 64 KiB of an upload, takes the rest in and answers 552 at its end.
+class FullDTP(DTPHandler):
+    full = False
+    def handle_read(self):
+        try:
+            chunk = self.recv(self.ac_in_buffer_size)
+        except RetryError:
+            return
+        except socket.error:
+            self.handle_error()
+            return
+        self.tot_bytes_received += len(chunk)
+        if not chunk:
+            self.transfer_finished = True
+            return
+        room = 65536 - self.file_obj.tell()
+        if room > 0:
+            self.file_obj.write(chunk[:room])
+        if len(chunk) > room:
+            self.full = True
+    handle_read_event = handle_read
+    def handle_close(self):
+        if self.full and not self._closed:
+            self._resp = ('552 Disk full: no room left for the file.', logger.info)
+            self.close()
+            return
+        DTPHandler.handle_close(self)
+
+# Waits a second before each upload, and notes each in the file FTP_STORE_LOG names.
+class SlowStoreHandler(FTPHandler):
+    def ftp_STOR(self, file, mode='w'):
+        time.sleep(1.0)
+        with open(os.environ['FTP_STORE_LOG'], 'a') as log:
+            log.write(file + '\n')
+        return FTPHandler.ftp_STOR(self, file, mode)
+
+auth = DummyAuthorizer()
+auth.add_user(o.u, o.P, o.d, perm='elradfmwMT')
+handler = SlowStoreHandler if os.environ.get('FTP_MODE') == 'slow store' else FTPHandler
+handler.authorizer = auth
+if os.environ.get('FTP_MODE') == 'hostile':
+    handler.abstracted_fs = HostileFS
+if os.environ.get('FTP_MODE') == 'slow':
+    dtp = ThrottledDTPHandler
+    dtp.write_limit = 64 * 1024
+    handler.dtp_handler = dtp
+if os.environ.get('FTP_MODE') == 'slow in':
+    dtp = ThrottledDTPHandler
+    dtp.read_limit = 256 * 1024
+    handler.dtp_handler = dtp
+if os.environ.get('FTP_MODE') == 'full':
+    handler.dtp_handler = FullDTP
+FTPServer((o.i, o.p), handler).serve_forever()
+)PY";
+
 // pyftpdlib with one user who may write below the folder; script, when given, is run in
 // place of "python3 -m pyftpdlib" with the same arguments.
 class CFtpServer

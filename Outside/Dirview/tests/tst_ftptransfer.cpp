@@ -1,6 +1,8 @@
 // Transfers over FTP against pyftpdlib started by the test: the same upload and download
 // as over SFTP, a refused login, an unreachable server, hostile names in a listing, and
-// a server that stops in the middle of a download.
+// a server that stops in the middle of a download; downloads through links in the
+// project, an upload that replaces the old file at once, a write the server refuses for
+// want of room, and files saved while an upload runs.
 
 #include "Lib/MessageBox.h"
 #include "Outside/Dirview/FileTransfer.h"
@@ -19,85 +21,6 @@ using TestServers::ReadFile;
 
 namespace {
 
-// pyftpdlib's own server with a listing that also holds hostile names, or with sends
-// slowed down so that a download can be caught in the middle.
-const char kServerScript[] = R"PY(
-import optparse, os, socket, time
-from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.filesystems import AbstractedFS
-from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
-from pyftpdlib.ioloop import RetryError
-from pyftpdlib.log import logger
-from pyftpdlib.servers import FTPServer
-
-p = optparse.OptionParser()
-for flag in ('-i', '-d', '-u', '-P'):
-    p.add_option(flag)
-p.add_option('-p', type='int')
-p.add_option('-w', action='store_true')
-o, _ = p.parse_args()
-
-class HostileFS(AbstractedFS):
-    def format_list(self, basedir, listing, ignore_err=True):
-        for line in AbstractedFS.format_list(self, basedir, listing, ignore_err):
-            yield line
-        for name in ('..', '../evil', 'a/b', '..\\evil'):
-            yield ('-rw-r--r--   1 owner    group           5 Jan 01 12:00 %s\r\n' % name).encode('utf8')
-
-# Stores the first 64 KiB of an upload, takes the rest in and answers 552 at its end.
-class FullDTP(DTPHandler):
-    full = False
-    def handle_read(self):
-        try:
-            chunk = self.recv(self.ac_in_buffer_size)
-        except RetryError:
-            return
-        except socket.error:
-            self.handle_error()
-            return
-        self.tot_bytes_received += len(chunk)
-        if not chunk:
-            self.transfer_finished = True
-            return
-        room = 65536 - self.file_obj.tell()
-        if room > 0:
-            self.file_obj.write(chunk[:room])
-        if len(chunk) > room:
-            self.full = True
-    handle_read_event = handle_read
-    def handle_close(self):
-        if self.full and not self._closed:
-            self._resp = ('552 Disk full: no room left for the file.', logger.info)
-            self.close()
-            return
-        DTPHandler.handle_close(self)
-
-# Waits a second before each upload, and notes each in the file FTP_STORE_LOG names.
-class SlowStoreHandler(FTPHandler):
-    def ftp_STOR(self, file, mode='w'):
-        time.sleep(1.0)
-        with open(os.environ['FTP_STORE_LOG'], 'a') as log:
-            log.write(file + '\n')
-        return FTPHandler.ftp_STOR(self, file, mode)
-
-auth = DummyAuthorizer()
-auth.add_user(o.u, o.P, o.d, perm='elradfmwMT')
-handler = SlowStoreHandler if os.environ.get('FTP_MODE') == 'slow store' else FTPHandler
-handler.authorizer = auth
-if os.environ.get('FTP_MODE') == 'hostile':
-    handler.abstracted_fs = HostileFS
-if os.environ.get('FTP_MODE') == 'slow':
-    dtp = ThrottledDTPHandler
-    dtp.write_limit = 64 * 1024
-    handler.dtp_handler = dtp
-if os.environ.get('FTP_MODE') == 'slow in':
-    dtp = ThrottledDTPHandler
-    dtp.read_limit = 256 * 1024
-    handler.dtp_handler = dtp
-if os.environ.get('FTP_MODE') == 'full':
-    handler.dtp_handler = FullDTP
-FTPServer((o.i, o.p), handler).serve_forever()
-)PY";
 
 } // namespace
 
@@ -289,7 +212,7 @@ private slots:
         QTemporaryDir served;
         TestServers::WriteFile(served.path() + QStringLiteral("/site/good.php"), "good");
         TestServers::CFtpServer server;
-        QVERIFY(server.Start(served.path(), kServerScript));
+        QVERIFY(server.Start(served.path(), TestServers::kFtpServerScript));
         CFileTransfer transfer(Connection(server.Port()));
         TestKit::CLines lines;
         lines.Attach(transfer);
@@ -396,7 +319,7 @@ private slots:
         const QByteArray old(1000, 'o');
         TestServers::WriteFile(served.path() + QStringLiteral("/www/page.bin"), old);
         TestServers::CFtpServer server;
-        QVERIFY(server.Start(served.path(), kServerScript));
+        QVERIFY(server.Start(served.path(), TestServers::kFtpServerScript));
         QTemporaryDir project;
         const QByteArray fresh = TestKit::BinaryBytes().repeated(64).left(1024 * 1024);
         TestServers::WriteFile(project.path() + QStringLiteral("/page.bin"), fresh);
@@ -417,9 +340,9 @@ private slots:
             QCoreApplication::processEvents();
         }
         QVERIFY(TestKit::Wait(transfer));
-        QCOMPARE(lines.Take(), QStringList{QStringLiteral("Uploading to \"ftpsite\": 1 of 1 item(s) done, 0 failed.")});
         QVERIFY(sawTemporary);
         QVERIFY2((sizes - QSet<qint64>{old.size(), fresh.size()}).isEmpty(), qPrintable(QString::number(sizes.size())));
+        QCOMPARE(lines.Take(), QStringList{QStringLiteral("Uploading to \"ftpsite\": 1 of 1 item(s) done, 0 failed.")});
         QCOMPARE(ReadFile(remote), fresh);
         QCOMPARE(TestKit::Listing(served.path()), (QStringList{QStringLiteral("www/"), QStringLiteral("www/page.bin")}));
     }
@@ -430,7 +353,7 @@ private slots:
         QTemporaryDir served;
         TestServers::WriteFile(served.path() + QStringLiteral("/www/big.bin"), "old bytes");
         TestServers::CFtpServer server;
-        QVERIFY(server.Start(served.path(), kServerScript));
+        QVERIFY(server.Start(served.path(), TestServers::kFtpServerScript));
         QTemporaryDir project;
         const QString big = project.path() + QStringLiteral("/big.bin");
         TestServers::WriteFile(big, TestKit::BinaryBytes().repeated(64));
@@ -473,7 +396,7 @@ private slots:
         const QString stores = notes.path() + QStringLiteral("/stores");
         qputenv("FTP_STORE_LOG", QFile::encodeName(stores));
         TestServers::CFtpServer server;
-        QVERIFY(server.Start(served.path(), kServerScript));
+        QVERIFY(server.Start(served.path(), TestServers::kFtpServerScript));
         QTemporaryDir project;
         const QString file = project.path() + QStringLiteral("/f.php");
         CFileTransfer transfer(Connection(server.Port()));
@@ -502,7 +425,7 @@ private slots:
         QByteArray big(2 * 1024 * 1024, 'x');
         TestServers::WriteFile(served.path() + QStringLiteral("/big.bin"), big);
         TestServers::CFtpServer server;
-        QVERIFY(server.Start(served.path(), kServerScript));
+        QVERIFY(server.Start(served.path(), TestServers::kFtpServerScript));
         QTemporaryDir local;
         TestServers::WriteFile(local.path() + QStringLiteral("/big.bin"), "old bytes");
         CFileTransfer transfer(Connection(server.Port()));

@@ -4,7 +4,7 @@
 // OpenSSH's sshd started by the test; and the password asked for when the run does not
 // know it (against pyftpdlib), never written anywhere; against a slowed pyftpdlib, the
 // status bar's progress and the transfer commands while an upload runs and after it, and
-// a server folder the login may not write.
+// a server folder the login may not write; and files saved during a slow upload.
 
 #include "App/tests/ProbeRun.h"
 #include "Outside/Dirview/tests/TransferTestKit.h"
@@ -84,34 +84,6 @@ handler = FTPHandler
 handler.authorizer = auth
 handler.dtp_handler = dtp
 FTPServer((o.i, o.p), handler).serve_forever()
-)PY";
-
-// pyftpdlib's server that waits a second before each upload and notes each stored
-// file in the file SLOW_STORE_LOG names.
-const char kSlowStoreScript[] = R"PY(
-import optparse, os, time
-from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
-from pyftpdlib.servers import FTPServer
-
-p = optparse.OptionParser()
-for flag in ('-i', '-d', '-u', '-P'):
-    p.add_option(flag)
-p.add_option('-p', type='int')
-p.add_option('-w', action='store_true')
-o, _ = p.parse_args()
-
-class SlowStoreHandler(FTPHandler):
-    def ftp_STOR(self, file, mode='w'):
-        time.sleep(1.0)
-        with open(os.environ['SLOW_STORE_LOG'], 'a') as log:
-            log.write(file + '\n')
-        return FTPHandler.ftp_STOR(self, file, mode)
-
-auth = DummyAuthorizer()
-auth.add_user(o.u, o.P, o.d, perm='elradfmwMT')
-SlowStoreHandler.authorizer = auth
-FTPServer((o.i, o.p), SlowStoreHandler).serve_forever()
 )PY";
 
 QJsonObject ftpConnection(const QString &name, int port)
@@ -442,9 +414,11 @@ private slots:
         QTemporaryDir served;
         QTemporaryDir notes;
         const QString stores = notes.path() + QStringLiteral("/stores");
-        qputenv("SLOW_STORE_LOG", QFile::encodeName(stores));
+        qputenv("FTP_STORE_LOG", QFile::encodeName(stores));
+        qputenv("FTP_MODE", "slow store");
         TestServers::CFtpServer server;
-        QVERIFY(server.Start(served.path(), kSlowStoreScript));
+        QVERIFY(server.Start(served.path(), TestServers::kFtpServerScript));
+        qunsetenv("FTP_MODE");
         QTemporaryDir dir;
         const QString site = dir.path() + QStringLiteral("/site");
         const QString file = site + QStringLiteral("/a.php");
