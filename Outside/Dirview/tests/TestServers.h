@@ -183,8 +183,9 @@ private:
 
 // pyftpdlib's own server, or as the environment's FTP_MODE asks: "hostile" lists hostile
 // names too, "slow" sends slowly (a download can be caught in the middle), "slow in"
-// receives slowly, "full" stores 64 KiB of an upload and answers 552 at its end, "slow
+// receives slowly (FTP_READ_LIMIT bytes a second, 256 KiB by default), "full" stores 64 KiB of an upload and answers 552 at its end, "slow
 // store" waits a second before each upload and notes it in the file FTP_STORE_LOG names.
+// Below "locked" the login may list and read but not write.
 constexpr char kFtpServerScript[] = R"PY(
 import optparse, os, socket, time
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -246,6 +247,9 @@ class SlowStoreHandler(FTPHandler):
 
 auth = DummyAuthorizer()
 auth.add_user(o.u, o.P, o.d, perm='elradfmwMT')
+locked = os.path.join(o.d, 'locked')
+if os.path.isdir(locked):
+    auth.override_perm(o.u, locked, 'elr', recursive=True)
 handler = SlowStoreHandler if os.environ.get('FTP_MODE') == 'slow store' else FTPHandler
 handler.authorizer = auth
 if os.environ.get('FTP_MODE') == 'hostile':
@@ -256,7 +260,7 @@ if os.environ.get('FTP_MODE') == 'slow':
     handler.dtp_handler = dtp
 if os.environ.get('FTP_MODE') == 'slow in':
     dtp = ThrottledDTPHandler
-    dtp.read_limit = 256 * 1024
+    dtp.read_limit = int(os.environ.get('FTP_READ_LIMIT', 256 * 1024))
     handler.dtp_handler = dtp
 if os.environ.get('FTP_MODE') == 'full':
     handler.dtp_handler = FullDTP

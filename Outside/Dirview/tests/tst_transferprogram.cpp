@@ -58,33 +58,16 @@ QJsonObject watch(const QString &connection)
 }
 
 // pyftpdlib's server receiving at most about 64 KiB a second (after a first burst), so
-// that a transfer of a few hundred KiB lasts seconds; below "locked" the login may list
-// and read but not write.
-const char kSlowServerScript[] = R"PY(
-import optparse, os
-from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
-from pyftpdlib.servers import FTPServer
-
-p = optparse.OptionParser()
-for flag in ('-i', '-d', '-u', '-P'):
-    p.add_option(flag)
-p.add_option('-p', type='int')
-p.add_option('-w', action='store_true')
-o, _ = p.parse_args()
-
-auth = DummyAuthorizer()
-auth.add_user(o.u, o.P, o.d, perm='elradfmwMT')
-locked = os.path.join(o.d, 'locked')
-if os.path.isdir(locked):
-    auth.override_perm(o.u, locked, 'elr', recursive=True)
-dtp = ThrottledDTPHandler
-dtp.read_limit = 64 * 1024
-handler = FTPHandler
-handler.authorizer = auth
-handler.dtp_handler = dtp
-FTPServer((o.i, o.p), handler).serve_forever()
-)PY";
+// that a transfer of a few hundred KiB lasts seconds.
+bool startSlowServer(TestServers::CFtpServer &server, const QString &folder)
+{
+    qputenv("FTP_MODE", "slow in");
+    qputenv("FTP_READ_LIMIT", "65536");
+    const bool started = server.Start(folder, TestServers::kFtpServerScript);
+    qunsetenv("FTP_MODE");
+    qunsetenv("FTP_READ_LIMIT");
+    return started;
+}
 
 QJsonObject ftpConnection(const QString &name, int port)
 {
@@ -332,7 +315,7 @@ private slots:
     {
         QTemporaryDir served;
         TestServers::CFtpServer server;
-        QVERIFY(server.Start(served.path(), kSlowServerScript));
+        QVERIFY(startSlowServer(server, served.path()));
         QTemporaryDir dir;
         const QString site = dir.path() + QStringLiteral("/site");
         // The server lets a data connection's first 128 KiB through at once, then about
@@ -465,7 +448,7 @@ private slots:
         QTemporaryDir served;
         QVERIFY(QDir().mkpath(served.path() + QStringLiteral("/locked")));
         TestServers::CFtpServer server;
-        QVERIFY(server.Start(served.path(), kSlowServerScript));
+        QVERIFY(startSlowServer(server, served.path()));
         QTemporaryDir dir;
         const QString site = dir.path() + QStringLiteral("/site");
         QVERIFY(WriteFile(site + QStringLiteral("/a.php"), "<?php echo 'a';\n"));
