@@ -388,6 +388,62 @@ private slots:
         TE::Base::SetDialogAnswerer({});
     }
 
+    void fullDiskBreaksTheTransferButNotTheConnection()
+    {
+        if (geteuid() != 0)
+            QSKIP("mounting a small file system needs root");
+        QTemporaryDir served;
+        const QString full = served.path() + QStringLiteral("/full");
+        QVERIFY(QDir().mkpath(full));
+        if (!TestServers::Run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                        QStringLiteral("size=5m"), QStringLiteral("tmpfs"), full}))
+            QSKIP("cannot mount a tmpfs here");
+        struct Unmount
+        {
+            QString at;
+            ~Unmount() { TestServers::Run(QStringLiteral("umount"), {at}); }
+        } unmount{full};
+        TestServers::WriteFile(full + QStringLiteral("/big.bin"), "old bytes");
+        TestServers::CFtpServer server;
+        QVERIFY(server.Start(served.path()));
+        QTemporaryDir project;
+        const QString big = project.path() + QStringLiteral("/big.bin");
+        QByteArray bytes = TestKit::BinaryBytes().repeated(800);
+        while (bytes.size() < 50 * 1024 * 1024)
+            bytes += bytes;
+        bytes.truncate(50 * 1024 * 1024);
+        QVERIFY(TestServers::WriteFile(big, bytes));
+        TestServers::WriteFile(project.path() + QStringLiteral("/small.txt"), "small");
+        int asked = 0;
+        TE::Base::SetDialogAnswerer([&asked](QDialog &dialog) {
+            ++asked;
+            dialog.findChild<QLineEdit *>(QStringLiteral("password"))->setText(TestServers::CFtpServer::Password());
+            dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+        CFileTransfer transfer(Connection(server.Port(), QString()));
+        TestKit::CLines lines;
+        lines.Attach(transfer);
+        TE::SDK::TransferList items;
+        items.push_back({big.toStdWString(), L"/full/big.bin", 0});
+        items.push_back({(project.path() + QStringLiteral("/small.txt")).toStdWString(), L"/full/small.txt", 0});
+        transfer.UploadItems(items);
+        QVERIFY(TestKit::Wait(transfer));
+        const QStringList report = lines.Take();
+        // The server breaks off the transfer; it is still there, so the rest goes on.
+        QCOMPARE(report.size(), 2);
+        QVERIFY2(report[0].startsWith(QStringLiteral("Upload of %1 failed: the server stopped taking it after ").arg(big)),
+                 qPrintable(report.join('\n')));
+        QCOMPARE(report[1], QStringLiteral("Uploading to \"ftpsite\": 1 of 2 item(s) done, 1 failed."));
+        QCOMPARE(ReadFile(full + QStringLiteral("/big.bin")), QByteArray("old bytes"));
+        QCOMPARE(TestKit::Listing(full), (QStringList{QStringLiteral("big.bin"), QStringLiteral("small.txt")}));
+        // The password is still known.
+        transfer.UploadItems({items.back()});
+        QVERIFY(TestKit::Wait(transfer));
+        QCOMPARE(lines.Take(), QStringList{QStringLiteral("Uploading to \"ftpsite\": 1 of 1 item(s) done, 0 failed.")});
+        QCOMPARE(asked, 1);
+        TE::Base::SetDialogAnswerer({});
+    }
+
     void fileSavedDuringATransferIsUploadedAfterIt()
     {
         qputenv("FTP_MODE", "slow store");
