@@ -66,6 +66,7 @@ public:
 private:
     QByteArray Url(const QString &remotePath, bool folder) const;
     QByteArray KnownHostName() const;
+    bool HasOwnKnownHostEntry() const;
     void Reset();
     bool Perform(const char *what);
     bool Quote(const QList<QByteArray> &commands, const char *what);

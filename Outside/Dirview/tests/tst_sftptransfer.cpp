@@ -174,6 +174,11 @@ private slots:
             TestKit::Wait(transfer);
             return lines.Take().join('\n');
         };
+        // A key kept under the host alone, as older versions did, of neither server.
+        QTemporaryDir keys;
+        QVERIFY(TestServers::MakeKey(keys.path() + QStringLiteral("/other")));
+        const QByteArray other = ReadFile(keys.path() + QStringLiteral("/other.pub")).split(' ').mid(0, 2).join(' ');
+        QVERIFY(TestServers::WriteFile(CFileTransfer::KnownHostsFile(), "127.0.0.1 " + other + '\n'));
         // First contact with each: asked once each, both accepted.
         for (const TestServers::CSshServer *server : {&m_server, &second}) {
             CFileTransfer transfer(connection(*server));
@@ -191,7 +196,7 @@ private slots:
             const QByteArray key = ReadFile(server->HostPublicKey()).split(' ').value(1);
             QVERIFY2(found.contains(key), found.constData());
         }
-        QVERIFY(!ReadFile(CFileTransfer::KnownHostsFile()).startsWith("127.0.0.1 "));
+        QCOMPARE(ReadFile(CFileTransfer::KnownHostsFile()).count("127.0.0.1 "), 1);
         // As after a restart: new transfer objects, no question, both work.
         for (const TestServers::CSshServer *server : {&m_server, &second}) {
             QFile::remove(server->Remote() + QStringLiteral("/a.php"));
