@@ -234,11 +234,31 @@ QByteArray CCurlSession::KnownHostName() const
     return '[' + host.toUtf8() + "]:" + QByteArray::number(port);
 }
 
+bool CCurlSession::HasOwnKnownHostEntry() const
+{
+    const QByteArray name = KnownHostName();
+    std::lock_guard<std::mutex> lock(KnownHostsMutex());
+    QFile known(QFile::decodeName(m_knownHosts));
+    if (!known.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : known.readAll().split('\n')) {
+        const QByteArray hosts = line.trimmed().split(' ').value(0);
+        if (hosts.split(',').contains(name))
+            return true;
+    }
+    return false;
+}
+
 bool CCurlSession::CheckHostKey(int match, const QString &type, const QString &fingerprint, const QByteArray &entry)
 {
     const QString host = m_info.host + QLatin1Char(':') + QString::number(m_info.EffectivePort());
     if (match == 0)
         return true;
+    // On another port than 22 a key is also looked up under the host alone, where older
+    // versions kept the key of whichever port came first: a key that differs from such an
+    // entry only is a new one, not a changed one.
+    if (match == 1 && m_info.EffectivePort() != 22 && !HasOwnKnownHostEntry())
+        match = 2;
     if (match == 1) {
         m_hostKeyError = QStringLiteral("The host key of %1 has changed (%2 %3): the connection is refused. "
                                         "If the change is expected, remove the old key from %4.")
