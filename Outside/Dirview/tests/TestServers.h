@@ -67,6 +67,31 @@ inline QByteArray ReadFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A 5 MiB tmpfs mounted on folder while the object lives (root only); Mounted() tells
+// whether it is.
+class CSmallDisk
+{
+public:
+    explicit CSmallDisk(const QString &folder)
+        : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        m_mounted = geteuid() == 0
+                    && Run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                     QStringLiteral("size=5m,mode=0777"), QStringLiteral("tmpfs"), folder});
+    }
+    ~CSmallDisk()
+    {
+        if (m_mounted)
+            Run(QStringLiteral("umount"), {m_folder});
+    }
+    bool Mounted() const { return m_mounted; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
 // Generates an ed25519 key pair without passphrase: file and file.pub.
 inline bool MakeKey(const QString &file)
 {

@@ -390,29 +390,17 @@ private slots:
 
     void fullDiskBreaksTheTransferButNotTheConnection()
     {
-        if (geteuid() != 0)
-            QSKIP("mounting a small file system needs root");
         QTemporaryDir served;
         const QString full = served.path() + QStringLiteral("/full");
-        QVERIFY(QDir().mkpath(full));
-        if (!TestServers::Run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                        QStringLiteral("size=5m"), QStringLiteral("tmpfs"), full}))
-            QSKIP("cannot mount a tmpfs here");
-        struct Unmount
-        {
-            QString at;
-            ~Unmount() { TestServers::Run(QStringLiteral("umount"), {at}); }
-        } unmount{full};
+        const TestServers::CSmallDisk disk(full);
+        if (!disk.Mounted())
+            QSKIP("mounting a small file system needs root");
         TestServers::WriteFile(full + QStringLiteral("/big.bin"), "old bytes");
         TestServers::CFtpServer server;
         QVERIFY(server.Start(served.path()));
         QTemporaryDir project;
         const QString big = project.path() + QStringLiteral("/big.bin");
-        QByteArray bytes = TestKit::BinaryBytes().repeated(800);
-        while (bytes.size() < 50 * 1024 * 1024)
-            bytes += bytes;
-        bytes.truncate(50 * 1024 * 1024);
-        QVERIFY(TestServers::WriteFile(big, bytes));
+        QVERIFY(TestServers::WriteFile(big, TestKit::FiftyMiB()));
         TestServers::WriteFile(project.path() + QStringLiteral("/small.txt"), "small");
         int asked = 0;
         TE::Base::SetDialogAnswerer([&asked](QDialog &dialog) {

@@ -232,26 +232,14 @@ private slots:
 
     void fullDiskKeepsTheOldFileAndSaysSo()
     {
-        if (geteuid() != 0)
-            QSKIP("mounting a small file system needs root");
         const QString full = m_server.Remote() + QStringLiteral("/full");
-        QVERIFY(QDir().mkpath(full));
-        if (!TestServers::Run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                                        QStringLiteral("size=5m,mode=0777"), QStringLiteral("tmpfs"), full}))
-            QSKIP("cannot mount a tmpfs here");
-        struct Unmount
-        {
-            QString at;
-            ~Unmount() { TestServers::Run(QStringLiteral("umount"), {at}); }
-        } unmount{full};
+        const TestServers::CSmallDisk disk(full);
+        if (!disk.Mounted())
+            QSKIP("mounting a small file system needs root");
         QVERIFY(m_server.PutRemote(QStringLiteral("full/big.bin"), "old bytes"));
         QTemporaryDir project;
         const QString big = project.path() + QStringLiteral("/big.bin");
-        QByteArray bytes = TestKit::BinaryBytes().repeated(800); // about 13 MiB
-        while (bytes.size() < 50 * 1024 * 1024)
-            bytes += bytes;
-        bytes.truncate(50 * 1024 * 1024);
-        QVERIFY(TestServers::WriteFile(big, bytes));
+        QVERIFY(TestServers::WriteFile(big, TestKit::FiftyMiB()));
         TestServers::WriteFile(project.path() + QStringLiteral("/small.txt"), "small");
         CFileTransfer transfer(Connection());
         TestKit::CLines lines;
