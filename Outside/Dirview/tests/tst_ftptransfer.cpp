@@ -40,6 +40,16 @@ class TestFtpTransfer : public QObject
         return info;
     }
 
+    // The password prompt is answered with the right password; asked counts the prompts.
+    static void AnswerPasswordPrompts(int &asked)
+    {
+        TE::Base::SetDialogAnswerer([&asked](QDialog &dialog) {
+            ++asked;
+            dialog.findChild<QLineEdit *>(QStringLiteral("password"))->setText(TestServers::CFtpServer::Password());
+            dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
+    }
+
 private slots:
     void init() { qunsetenv("FTP_MODE"); }
 
@@ -359,11 +369,7 @@ private slots:
         TestServers::WriteFile(big, TestKit::BinaryBytes().repeated(64));
         TestServers::WriteFile(project.path() + QStringLiteral("/small.txt"), "small");
         int asked = 0;
-        TE::Base::SetDialogAnswerer([&asked](QDialog &dialog) {
-            ++asked;
-            dialog.findChild<QLineEdit *>(QStringLiteral("password"))->setText(TestServers::CFtpServer::Password());
-            dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-        });
+        AnswerPasswordPrompts(asked);
         CFileTransfer transfer(Connection(server.Port(), QString()));
         TestKit::CLines lines;
         lines.Attach(transfer);
@@ -403,11 +409,7 @@ private slots:
         QVERIFY(TestServers::WriteFile(big, TestKit::FiftyMiB()));
         TestServers::WriteFile(project.path() + QStringLiteral("/small.txt"), "small");
         int asked = 0;
-        TE::Base::SetDialogAnswerer([&asked](QDialog &dialog) {
-            ++asked;
-            dialog.findChild<QLineEdit *>(QStringLiteral("password"))->setText(TestServers::CFtpServer::Password());
-            dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-        });
+        AnswerPasswordPrompts(asked);
         CFileTransfer transfer(Connection(server.Port(), QString()));
         TestKit::CLines lines;
         lines.Attach(transfer);
