@@ -33,6 +33,24 @@ struct STransferItem
 };
 using TransferList = std::list<STransferItem>;
 
+// The one form in which remote paths are joined and compared: no "//", no "/" at the
+// end ("/" itself stays), a backslash read as "/".
+inline std::wstring NormalRemotePath(const std::wstring &path)
+{
+    std::wstring out;
+    out.reserve(path.size());
+    for (wchar_t c : path) {
+        if (c == L'\\')
+            c = L'/';
+        if (c == L'/' && !out.empty() && out.back() == L'/')
+            continue;
+        out += c;
+    }
+    if (out.size() > 1 && out.back() == L'/')
+        out.pop_back();
+    return out;
+}
+
 // One node of a transfer tree: a local or remote file or folder. A node with an empty
 // name is a placeholder below a folder not listed yet.
 struct STransferTreeNode

@@ -296,16 +296,16 @@ void CDownloadPrjCmd::Execute(int)
     if (chosen.empty())
         return;
     chosen.pop_front(); // the remote root itself
-    const QString rootKey = Q(root).mid(Q(root).startsWith(QLatin1Char('/')) ? 1 : 0);
+    // Paths are compared in one form, whatever the base path and folder look like: each
+    // chosen node lands at its place below the root in the project folder.
+    const QString rootPath = Q(SDK::NormalRemotePath(root));
+    const QString below = rootPath == QLatin1String("/") ? rootPath : rootPath + QLatin1Char('/');
     TransferList items;
     for (const STransferTreeNode &node : chosen) {
-        const QString path = Q(node.path);
-        const QString remote = QString(path).replace(QStringLiteral("//"), QStringLiteral("/"));
-        const int at = rootKey.isEmpty() ? -1 : path.indexOf(rootKey);
-        const QString relative = at < 0 ? path : path.mid(at + rootKey.size());
-        const QString local = Q(folder) + QLatin1Char('/') + relative;
-        if (local.isEmpty() || remote.isEmpty())
+        const QString remote = Q(SDK::NormalRemotePath(node.path));
+        if (!remote.startsWith(below) || remote.size() == below.size())
             continue;
+        const QString local = Q(folder) + QLatin1Char('/') + remote.mid(below.size());
         if (items.empty())
             items.push_back({folder, std::wstring(), 1});
         items.push_back({W(local), W(remote), node.kind});

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -24,6 +25,11 @@ namespace {
 size_t WriteToBuffer(char *data, size_t size, size_t count, void *buffer)
 {
     static_cast<QByteArray *>(buffer)->append(data, int(size * count));
+    return size * count;
+}
+
+size_t Discard(char *, size_t size, size_t count, void *)
+{
     return size * count;
 }
 
@@ -93,6 +99,25 @@ bool IsConnectionCode(CURLcode code)
     }
 }
 
+// The key as a known-hosts line gives it: its type name and its blob in base64.
+QByteArray KeyEntry(const curl_khkey *key)
+{
+    const QByteArray blob = key->len ? QByteArray(key->key, int(key->len)) : QByteArray::fromBase64(QByteArray(key->key));
+    // The blob starts with its own type name, as a length and the name.
+    QByteArray type;
+    if (blob.size() >= 4) {
+        const quint32 length = (quint32(uchar(blob[0])) << 24) | (quint32(uchar(blob[1])) << 16)
+                               | (quint32(uchar(blob[2])) << 8) | quint32(uchar(blob[3]));
+        if (length > 0 && length < 64 && int(length) + 4 <= blob.size())
+            type = blob.mid(4, int(length));
+    }
+    for (const char c : type) {
+        if (!(QChar::fromLatin1(c).isLetterOrNumber() || c == '-' || c == '@' || c == '.'))
+            return QByteArray();
+    }
+    return type.isEmpty() ? QByteArray() : type + ' ' + blob.toBase64();
+}
+
 int OnHostKey(CURL *, const curl_khkey *, const curl_khkey *found, curl_khmatch match, void *self)
 {
     int kind = 2;
@@ -100,10 +125,16 @@ int OnHostKey(CURL *, const curl_khkey *, const curl_khkey *found, curl_khmatch 
         kind = 0;
     else if (match == CURLKHMATCH_MISMATCH)
         kind = 1;
-    bool add = false;
-    if (!static_cast<CCurlSession *>(self)->CheckHostKey(kind, KeyTypeName(found->keytype), Fingerprint(found), add))
-        return CURLKHSTAT_REJECT;
-    return add ? CURLKHSTAT_FINE_ADD_TO_FILE : CURLKHSTAT_FINE;
+    // The key is recorded here, with its port: libcurl would record the host alone.
+    const bool go = static_cast<CCurlSession *>(self)->CheckHostKey(kind, KeyTypeName(found->keytype),
+                                                                   Fingerprint(found), KeyEntry(found));
+    return go ? CURLKHSTAT_FINE : CURLKHSTAT_REJECT;
+}
+
+std::mutex &KnownHostsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
 }
 
 } // namespace
@@ -163,6 +194,11 @@ void CCurlSession::Reset()
     curl_easy_setopt(m_pCurl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     curl_easy_setopt(m_pCurl, CURLOPT_XFERINFODATA, const_cast<std::atomic_bool *>(m_pStop));
     curl_easy_setopt(m_pCurl, CURLOPT_USERNAME, m_user.constData());
+    m_headers.clear();
+    curl_easy_setopt(m_pCurl, CURLOPT_HEADERFUNCTION, &CCurlSession::OnHeader);
+    curl_easy_setopt(m_pCurl, CURLOPT_HEADERDATA, this);
+    // What a request without body gives (an FTP size) goes nowhere.
+    curl_easy_setopt(m_pCurl, CURLOPT_WRITEFUNCTION, &Discard);
     if (m_info.protocol == SConnectionInfo::Sftp) {
         if (!m_keyFile.isEmpty()) {
             curl_easy_setopt(m_pCurl, CURLOPT_SSH_AUTH_TYPES, long(CURLSSH_AUTH_PUBLICKEY));
@@ -186,32 +222,100 @@ void CCurlSession::Reset()
     }
 }
 
-bool CCurlSession::CheckHostKey(int match, const QString &type, const QString &fingerprint, bool &add)
+QByteArray CCurlSession::KnownHostName() const
 {
-    add = false;
+    // OpenSSH's form: the host alone on the protocol's own port, "[host]:port" otherwise.
+    QString host = m_info.host.trimmed();
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+    const int port = m_info.EffectivePort();
+    if (port == 22)
+        return host.toUtf8();
+    return '[' + host.toUtf8() + "]:" + QByteArray::number(port);
+}
+
+bool CCurlSession::HasOwnKnownHostEntry() const
+{
+    const QByteArray name = KnownHostName();
+    std::lock_guard<std::mutex> lock(KnownHostsMutex());
+    QFile known(QFile::decodeName(m_knownHosts));
+    if (!known.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : known.readAll().split('\n')) {
+        const QByteArray hosts = line.trimmed().split(' ').value(0);
+        if (hosts.split(',').contains(name))
+            return true;
+    }
+    return false;
+}
+
+bool CCurlSession::CheckHostKey(int match, const QString &type, const QString &fingerprint, const QByteArray &entry)
+{
     const QString host = m_info.host + QLatin1Char(':') + QString::number(m_info.EffectivePort());
     if (match == 0)
         return true;
+    // On another port than 22 a key is also looked up under the host alone, where older
+    // versions kept the key of whichever port came first: a key that differs from such an
+    // entry only is a new one, not a changed one.
+    if (match == 1 && m_info.EffectivePort() != 22 && !HasOwnKnownHostEntry())
+        match = 2;
     if (match == 1) {
         m_hostKeyError = QStringLiteral("The host key of %1 has changed (%2 %3): the connection is refused. "
                                         "If the change is expected, remove the old key from %4.")
                              .arg(host, type, fingerprint, QFile::decodeName(m_knownHosts));
         return false;
     }
-    if (m_ask && m_ask(host, type, fingerprint)) {
-        QDir().mkpath(QFileInfo(QFile::decodeName(m_knownHosts)).path());
-        add = true;
-        return true;
+    if (!m_ask || !m_ask(host, type, fingerprint)) {
+        m_hostKeyError = QStringLiteral("The host key of %1 was not accepted.").arg(host);
+        return false;
     }
-    m_hostKeyError = QStringLiteral("The host key of %1 was not accepted.").arg(host);
-    return false;
+    if (entry.isEmpty())
+        return true; // accepted for this contact; a key of unknown form is not recorded
+    const QString file = QFile::decodeName(m_knownHosts);
+    std::lock_guard<std::mutex> lock(KnownHostsMutex());
+    QDir().mkpath(QFileInfo(file).path());
+    QFile known(file);
+    QByteArray text;
+    if (known.open(QIODevice::ReadOnly))
+        text = known.readAll();
+    known.close();
+    if (!text.isEmpty() && !text.endsWith('\n'))
+        text += '\n';
+    text += KnownHostName() + ' ' + entry + '\n';
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit())
+        m_hostKeyNote = QStringLiteral("The host key of %1 could not be recorded in %2.").arg(host, file);
+    return true;
+}
+
+size_t CCurlSession::OnHeader(char *data, size_t size, size_t count, void *self)
+{
+    auto *session = static_cast<CCurlSession *>(self);
+    // Only the end of a long answer matters.
+    if (session->m_headers.size() < 64 * 1024)
+        session->m_headers.append(data, int(size * count));
+    return size * count;
 }
 
 bool CCurlSession::Perform(const char *what)
 {
     m_error.clear();
     m_connectionFailure = false;
+    m_refusal.clear();
+    m_refusalCode = 0;
     const CURLcode code = curl_easy_perform(m_pCurl);
+    if (m_info.protocol != SConnectionInfo::Sftp) {
+        // The server's last reply, when it refused something, as the server worded it
+        // (earlier refusals, a folder changed to before it was made, were overcome).
+        for (const QByteArray &raw : m_headers.split('\n')) {
+            const QByteArray line = raw.trimmed();
+            const int reply = line.size() >= 3 ? line.left(3).toInt() : 0;
+            if (reply < 100 || reply >= 600 || (line.size() > 3 && line[3] != ' '))
+                continue;
+            m_refusalCode = reply >= 400 ? reply : 0;
+            m_refusal = reply >= 400 ? QString::fromUtf8(line) : QString();
+        }
+    }
     if (code == CURLE_OK)
         return true;
     m_connectionFailure = IsConnectionCode(code);
@@ -243,6 +347,32 @@ bool CCurlSession::List(const QString &remoteFolder, QByteArray &listing)
     return Perform("listing failed");
 }
 
+QByteArray CCurlSession::QuotedPath(const QString &path) const
+{
+    if (m_info.protocol != SConnectionInfo::Sftp)
+        return path.toUtf8(); // the rest of an FTP command line is its argument
+    QByteArray quoted = path.toUtf8();
+    quoted.replace('\\', "\\\\").replace('"', "\\\"");
+    return '"' + quoted + '"';
+}
+
+bool CCurlSession::Quote(const QList<QByteArray> &commands, const char *what)
+{
+    Reset();
+    curl_slist *quote = nullptr;
+    for (const QByteArray &command : commands)
+        quote = curl_slist_append(quote, command.constData());
+    const QByteArray url = Url(QStringLiteral("/"), true);
+    curl_easy_setopt(m_pCurl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(m_pCurl, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(m_pCurl, CURLOPT_QUOTE, quote);
+    const bool done = Perform(what);
+    curl_slist_free_all(quote);
+    if (!done && !m_refusal.isEmpty() && !m_connectionFailure)
+        m_error = QString::fromLatin1(what) + QStringLiteral(": ") + m_refusal;
+    return done;
+}
+
 bool CCurlSession::MakeFolder(const QString &remoteFolder)
 {
     QString path = remoteFolder;
@@ -250,22 +380,8 @@ bool CCurlSession::MakeFolder(const QString &remoteFolder)
         path.chop(1);
     if (path.isEmpty() || path == QLatin1String("/"))
         return true;
-    Reset();
-    QByteArray command;
-    if (m_info.protocol == SConnectionInfo::Sftp) {
-        QByteArray quoted = path.toUtf8();
-        quoted.replace('\\', "\\\\").replace('"', "\\\"");
-        command = "mkdir \"" + quoted + '"';
-    } else {
-        command = "MKD " + path.toUtf8();
-    }
-    curl_slist *quote = curl_slist_append(nullptr, command.constData());
-    const QByteArray url = Url(QStringLiteral("/"), true);
-    curl_easy_setopt(m_pCurl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(m_pCurl, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(m_pCurl, CURLOPT_QUOTE, quote);
-    const bool made = Perform("cannot create folder");
-    curl_slist_free_all(quote);
+    const bool sftp = m_info.protocol == SConnectionInfo::Sftp;
+    const bool made = Quote({(sftp ? QByteArray("mkdir ") : QByteArray("MKD ")) + QuotedPath(path)}, "cannot create folder");
     if (made || m_connectionFailure)
         return made;
     // Most often the folder is there already.
@@ -276,6 +392,55 @@ bool CCurlSession::MakeFolder(const QString &remoteFolder)
     if (!m_connectionFailure)
         m_error = error;
     return false;
+}
+
+bool CCurlSession::Rename(const QString &from, const QString &to)
+{
+    if (m_info.protocol == SConnectionInfo::Sftp)
+        return Quote({"rename " + QuotedPath(from) + ' ' + QuotedPath(to)}, "rename failed");
+    return Quote({"RNFR " + QuotedPath(from), "RNTO " + QuotedPath(to)}, "rename failed");
+}
+
+bool CCurlSession::Remove(const QString &remoteFile)
+{
+    const bool sftp = m_info.protocol == SConnectionInfo::Sftp;
+    return Quote({(sftp ? QByteArray("rm ") : QByteArray("DELE ")) + QuotedPath(remoteFile)}, "cannot delete");
+}
+
+bool CCurlSession::FreeSpace(const QString &remoteFolder, qint64 &bytes)
+{
+    bytes = -1;
+    if (m_info.protocol != SConnectionInfo::Sftp)
+        return false;
+    if (!Quote({"statvfs " + QuotedPath(remoteFolder)}, "cannot read the free space"))
+        return false;
+    // "f_frsize: 4096" and "f_bavail: 12" lines among the others.
+    qint64 fragment = -1;
+    qint64 available = -1;
+    for (const QByteArray &raw : m_headers.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.startsWith("f_frsize:"))
+            fragment = line.mid(9).trimmed().toLongLong();
+        else if (line.startsWith("f_bavail:"))
+            available = line.mid(9).trimmed().toLongLong();
+    }
+    if (fragment < 0 || available < 0)
+        return false;
+    bytes = fragment * available;
+    return true;
+}
+
+qint64 CCurlSession::RemoteSize(const QString &remoteFile)
+{
+    Reset();
+    const QByteArray url = Url(remoteFile, false);
+    curl_easy_setopt(m_pCurl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(m_pCurl, CURLOPT_NOBODY, 1L);
+    if (!Perform("cannot read the size"))
+        return -1;
+    curl_off_t size = -1;
+    curl_easy_getinfo(m_pCurl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+    return qint64(size);
 }
 
 bool CCurlSession::UploadFile(const QString &localFile, const QString &remoteFile)
@@ -294,7 +459,10 @@ bool CCurlSession::UploadFile(const QString &localFile, const QString &remoteFil
     curl_easy_setopt(m_pCurl, CURLOPT_READDATA, static_cast<QIODevice *>(&file));
     curl_easy_setopt(m_pCurl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
     curl_easy_setopt(m_pCurl, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_RETRY));
-    return Perform("upload failed");
+    const bool sent = Perform("upload failed");
+    if (!sent && !m_refusal.isEmpty() && !m_connectionFailure)
+        m_error = QStringLiteral("upload failed: ") + m_refusal;
+    return sent;
 }
 
 bool CCurlSession::DownloadFile(const QString &remoteFile, QIODevice &target)

@@ -10,9 +10,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <QRandomGenerator>
 #include <QThread>
+
+#include <algorithm>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace TE {
 namespace Dirview {
@@ -38,21 +46,6 @@ bool IsInside(const QString &path, const QString &folder)
     return path.startsWith(prefix);
 }
 
-// The canonical form of the deepest existing folder on the way to path.
-QString ExistingCanonical(QString path)
-{
-    while (!path.isEmpty()) {
-        const QFileInfo info(path);
-        if (info.exists())
-            return info.canonicalFilePath();
-        const QString parent = info.path();
-        if (parent == path)
-            break;
-        path = parent;
-    }
-    return QString();
-}
-
 // Control characters end an FTP command: a path holding one is never sent.
 bool HasControlCharacters(const QString &path)
 {
@@ -61,6 +54,60 @@ bool HasControlCharacters(const QString &path)
             return true;
     }
     return false;
+}
+
+// The path with every symbolic link on the way resolved, the last component's too,
+// also where a link's target does not exist (what a write to the path would reach).
+// Empty when the links loop.
+QString ResolvedPath(const QString &path)
+{
+    QStringList pending = QDir::cleanPath(QDir::current().absoluteFilePath(path)).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QString done;
+    int links = 0;
+    while (!pending.isEmpty()) {
+        const QString part = pending.takeFirst();
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            done.truncate(qMax(0, done.lastIndexOf(QLatin1Char('/'))));
+            continue;
+        }
+        const QString next = done + QLatin1Char('/') + part;
+        char target[4096];
+        const ssize_t n = readlink(QFile::encodeName(next).constData(), target, sizeof(target) - 1);
+        if (n < 0) {
+            done = next; // not a link (or not there)
+            continue;
+        }
+        if (++links > 40)
+            return QString();
+        const QString to = QFile::decodeName(QByteArray(target, int(n)));
+        if (to.startsWith(QLatin1Char('/')))
+            done.clear();
+        pending = to.split(QLatin1Char('/'), Qt::SkipEmptyParts) + pending;
+    }
+    return done.isEmpty() ? QStringLiteral("/") : done;
+}
+
+// Creates a new empty file with a name of its own in folder, with mode (less the umask);
+// returns its path, or empty with the reason in error.
+QString NewLocalFile(const QString &folder, const QString &name, mode_t mode, QString &error)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString path = folder + QStringLiteral("/.") + name + QStringLiteral(".tessel-")
+                             + QString::number(QRandomGenerator::global()->generate(), 16);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST) {
+            error = QString::fromLocal8Bit(strerror(errno));
+            return QString();
+        }
+    }
+    error = QStringLiteral("no free temporary name");
+    return QString();
 }
 
 QString LastComponent(const QString &path)
@@ -189,10 +236,10 @@ std::unique_ptr<CCurlSession> CFileTransfer::NewSession()
 bool CFileTransfer::GetFolderTree(const std::wstring &remoteFolder, TransferTree &tree, bool recursive)
 {
     tree.clear();
-    const QString folder = Q(remoteFolder);
+    const QString folder = NormalRemotePath(Q(remoteFolder));
     STransferTreeNode top;
     top.name = LastComponent(folder).toStdWString();
-    top.path = remoteFolder;
+    top.path = folder.toStdWString();
     top.kind = 1;
     const auto root = tree.append_child(TransferTree::sibling_iterator(), top);
     if (!EnsurePassword()) {
@@ -201,7 +248,7 @@ bool CFileTransfer::GetFolderTree(const std::wstring &remoteFolder, TransferTree
     }
     const std::unique_ptr<CCurlSession> session = NewSession();
     QByteArray listing;
-    if (!session->List(CollapseSlashes(folder), listing)) {
+    if (!session->List(folder, listing)) {
         Line(QStringLiteral("Cannot list \"%1\" on \"%2\": %3").arg(folder, Info().name, session->Error())
              + (session->IsConnectionFailure() ? ForgetAskedPassword() : QString()));
         return false;
@@ -256,7 +303,29 @@ void CFileTransfer::Upload(const std::vector<SDK::TransferEntry> &entries)
     TransferList items;
     for (const SDK::TransferEntry &e : entries)
         items.push_back({std::get<0>(e), std::get<1>(e), std::get<2>(e) == 1 ? 1 : 0});
-    UploadItems(items);
+    // A file saved while a transfer runs is uploaded right after it, once, as it is then.
+    QStringList queued;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        if (m_busy.load()) {
+            for (const STransferItem &item : items) {
+                const auto same = std::find_if(m_queued.begin(), m_queued.end(), [&item](const STransferItem &q) {
+                    return NormalRemotePath(Q(q.remotePath)) == NormalRemotePath(Q(item.remotePath));
+                });
+                if (same == m_queued.end())
+                    m_queued.push_back(item);
+                else
+                    *same = item;
+                queued << Q(item.localPath);
+            }
+        }
+    }
+    if (queued.isEmpty()) {
+        Start(items, false);
+        return;
+    }
+    for (const QString &file : queued)
+        Line(QStringLiteral("\"%1\" is uploaded to \"%2\" when the running transfer ends.").arg(file, Info().name), false);
 }
 
 void CFileTransfer::UploadItems(const TransferList &items)
@@ -294,6 +363,46 @@ void CFileTransfer::Start(const TransferList &items, bool download)
 }
 
 void CFileTransfer::Run(TransferList items, bool download)
+{
+    for (;;) {
+        RunList(items, download);
+        const bool downloaded = download;
+        SDK::IStatusBar *bar = m_statusBar ? m_statusBar() : nullptr;
+        bool more = false;
+        int dropped = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_queueMutex);
+            more = !m_queued.empty() && !m_stop;
+            if (more) {
+                items.swap(m_queued);
+                m_queued.clear();
+                download = false;
+            } else {
+                dropped = int(m_queued.size());
+                m_queued.clear();
+                // Idle before the bar's end is announced: what refreshes on that end (the
+                // transfer commands' states) sees the transfer over.
+                m_busy = false;
+            }
+        }
+        if (bar)
+            bar->EndProgress();
+        QMetaObject::invokeMethod(this, [this, downloaded] { emit finished(downloaded); }, Qt::QueuedConnection);
+        if (dropped > 0)
+            Line(QStringLiteral("Transfer of \"%1\" stopped: %2 saved file(s) not uploaded.").arg(Info().name).arg(dropped));
+        if (!more)
+            return;
+        if (!EnsurePassword()) {
+            Line(QStringLiteral("Transfer of \"%1\" cancelled: no password was given.").arg(Info().name), false);
+            std::lock_guard<std::mutex> lock(m_queueMutex);
+            m_queued.clear();
+            m_busy = false;
+            return;
+        }
+    }
+}
+
+void CFileTransfer::RunList(const TransferList &items, bool download)
 {
     const QString name = Info().name;
     SDK::IStatusBar *bar = m_statusBar ? m_statusBar() : nullptr;
@@ -346,18 +455,15 @@ void CFileTransfer::Run(TransferList items, bool download)
              .arg(failed)
              + (index == count ? hint : QString()),
          failed > 0 || done < count);
-    // Idle before the bar's end is announced: what refreshes on that end (the transfer
-    // commands' states) sees the transfer over.
-    m_busy = false;
-    if (bar)
-        bar->EndProgress();
-    QMetaObject::invokeMethod(this, [this, download] { emit finished(download); }, Qt::QueuedConnection);
+    const QString note = session->TakeHostKeyNote();
+    if (!note.isEmpty())
+        Line(note);
 }
 
 bool CFileTransfer::UploadOne(CCurlSession &session, const STransferItem &item)
 {
     const QString local = Q(item.localPath);
-    const QString remote = CollapseSlashes(Q(item.remotePath));
+    const QString remote = NormalRemotePath(Q(item.remotePath));
     if (remote.isEmpty()) {
         Line(QStringLiteral("Skipped \"%1\": no remote path.").arg(local));
         return false;
@@ -381,9 +487,70 @@ bool CFileTransfer::UploadOne(CCurlSession &session, const STransferItem &item)
         Line(QStringLiteral("Cannot upload \"%1\": it is not a file.").arg(local));
         return false;
     }
-    if (session.UploadFile(local, remote))
+    // Sent under a name of its own beside the old file and renamed over it once complete:
+    // the old file stays whole until the new one is.
+    const int slash = remote.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash <= 0 ? QStringLiteral("/") : remote.left(slash);
+    const QString name = remote.mid(slash + 1);
+    const QString base = (folder == QLatin1String("/") ? QString() : folder) + QStringLiteral("/.") + name;
+    const QString unique = QString::number(QRandomGenerator::global()->generate(), 16);
+    const QString temporary = base + QStringLiteral(".tessel-") + unique;
+    if (!session.UploadFile(local, temporary)) {
+        const QString error = session.Error();
+        const QString refusal = session.ServerRefusal();
+        const int code = session.ServerRefusalCode();
+        // A broken transfer is the connection's fault only when the server can no longer
+        // be reached; otherwise the server refused the bytes (a full disk, a quota).
+        if (session.IsConnectionFailure()) {
+            QByteArray ignored;
+            if (!session.List(folder, ignored) && session.IsConnectionFailure()) {
+                Line(QStringLiteral("Cannot upload \"%1\" to \"%2\": %3").arg(local, remote, error));
+                return false;
+            }
+        }
+        const qint64 arrived = session.RemoteSize(temporary);
+        session.Remove(temporary);
+        qint64 freeBytes = -1;
+        const bool knowsFree = session.FreeSpace(folder, freeBytes);
+        QString cause;
+        if (code == 452 || code == 552 || (knowsFree && freeBytes < info.size()))
+            cause = QStringLiteral("the server's disk is full") + (refusal.isEmpty() ? QString() : QStringLiteral(" (") + refusal + QLatin1Char(')'));
+        else if (!refusal.isEmpty())
+            cause = refusal;
+        else if (arrived >= 0 && arrived < info.size())
+            cause = QStringLiteral("the server stopped taking it after %1 of %2 bytes (%3)").arg(arrived).arg(info.size()).arg(error);
+        else
+            cause = error;
+        Line(QStringLiteral("Upload of %1 failed: %2").arg(local, cause));
+        return false;
+    }
+    if (session.Rename(temporary, remote))
         return true;
-    Line(QStringLiteral("Cannot upload \"%1\" to \"%2\": %3").arg(local, remote, session.Error()));
+    if (session.IsConnectionFailure()) {
+        Line(QStringLiteral("Cannot upload \"%1\" to \"%2\": %3").arg(local, remote, session.Error()));
+        return false;
+    }
+    // Some servers (OpenSSH's among them) do not rename over an existing file: the old
+    // one is set aside, the new one takes its name, and only then is the old one deleted.
+    const QString refused = session.Error();
+    const QString aside = base + QStringLiteral(".tessel-old-") + unique;
+    if (session.Rename(remote, aside)) {
+        if (session.Rename(temporary, remote)) {
+            session.Remove(aside);
+            Line(QStringLiteral("The server does not rename over an existing file: the old \"%1\" was deleted "
+                                "before the new one took its name.")
+                     .arg(remote),
+                 false);
+            return true;
+        }
+        const QString error = session.Error();
+        session.Rename(aside, remote);
+        session.Remove(temporary);
+        Line(QStringLiteral("Cannot upload \"%1\" to \"%2\": %3").arg(local, remote, error));
+        return false;
+    }
+    session.Remove(temporary);
+    Line(QStringLiteral("Cannot upload \"%1\" to \"%2\": %3").arg(local, remote, refused));
     return false;
 }
 
@@ -391,15 +558,19 @@ bool CFileTransfer::DownloadOne(CCurlSession &session, const STransferItem &item
 {
     if (item.remotePath.empty())
         return true; // the local folder itself
-    const QString remote = CollapseSlashes(Q(item.remotePath));
+    const QString remote = NormalRemotePath(Q(item.remotePath));
     const QString local = QDir::cleanPath(Q(item.localPath));
     if (HasControlCharacters(remote)) {
         Line(QStringLiteral("Skipped \"%1\": the name holds control characters.").arg(remote));
         return false;
     }
-    // Nothing is written outside the folder, also not through a symbolic link in it.
+    // Nothing is written outside the folder, also not through a symbolic link in it,
+    // whether the link's target exists or not.
     const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
-    if (!IsInside(local, root) || canonicalRoot.isEmpty() || !IsInside(ExistingCanonical(local), canonicalRoot)) {
+    const QString folder = QFileInfo(local).path();
+    const QString resolved = ResolvedPath(local);
+    if (!IsInside(local, root) || canonicalRoot.isEmpty() || !IsInside(resolved, canonicalRoot)
+        || !IsInside(ResolvedPath(folder), canonicalRoot)) {
         Line(QStringLiteral("Skipped \"%1\": its local path \"%2\" leaves the folder \"%3\".").arg(remote, local, root));
         return false;
     }
@@ -409,30 +580,47 @@ bool CFileTransfer::DownloadOne(CCurlSession &session, const STransferItem &item
         Line(QStringLiteral("Cannot create the local folder \"%1\".").arg(local));
         return false;
     }
-    const QString folder = QFileInfo(local).path();
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder)) {
         Line(QStringLiteral("Cannot create the local folder \"%1\".").arg(folder));
         return false;
     }
-    if (QFileInfo(local).isDir()) {
+    struct stat own;
+    const bool exists = lstat(QFile::encodeName(local).constData(), &own) == 0;
+    if (exists && S_ISDIR(own.st_mode)) {
         Line(QStringLiteral("Cannot download \"%1\": \"%2\" is a folder.").arg(remote, local));
         return false;
     }
-    // Written beside the target and renamed into place: a failed transfer leaves an
-    // existing file as it was and no partial file.
-    QSaveFile file(local);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Written to a new file beside the target and renamed over the target's own name (a
+    // link is replaced, never written through): a failed transfer leaves an existing
+    // file as it was and no partial file. A file replaced keeps its permissions.
+    QString error;
+    const QString temporary = NewLocalFile(folder, QFileInfo(local).fileName(),
+                                           exists && S_ISREG(own.st_mode) ? mode_t(own.st_mode & 07777) : mode_t(0666),
+                                           error);
+    if (temporary.isEmpty()) {
+        Line(QStringLiteral("Cannot write \"%1\": %2").arg(local, error));
+        return false;
+    }
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        QFile::remove(temporary);
         Line(QStringLiteral("Cannot write \"%1\": %2").arg(local, file.errorString()));
         return false;
     }
     if (!session.DownloadFile(remote, file)) {
-        file.cancelWriting();
-        file.commit();
+        file.close();
+        QFile::remove(temporary);
         Line(QStringLiteral("Cannot download \"%1\" to \"%2\": %3").arg(remote, local, session.Error()));
         return false;
     }
-    if (!file.commit()) {
-        Line(QStringLiteral("Cannot write \"%1\": %2").arg(local, file.errorString()));
+    const bool written = file.flush() && fsync(file.handle()) == 0;
+    const QString writeError = file.errorString();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError
+        || ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(local).constData()) != 0) {
+        const QString why = written ? QString::fromLocal8Bit(strerror(errno)) : writeError;
+        QFile::remove(temporary);
+        Line(QStringLiteral("Cannot write \"%1\": %2").arg(local, why));
         return false;
     }
     return true;

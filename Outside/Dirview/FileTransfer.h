@@ -32,6 +32,7 @@ public:
     void SetInfo(const SConnectionInfo &info);
     SConnectionInfo Info() const;
 
+    // Upload on save: while a transfer runs, the files are uploaded right after it.
     void Upload(const std::vector<SDK::TransferEntry> &entries) override;
     bool IsBusy() override { return m_busy.load(); }
     bool GetFolderTree(const std::wstring &remoteFolder, SDK::TransferTree &tree, bool recursive) override;
@@ -53,7 +54,9 @@ signals:
 
 private:
     void Start(const SDK::TransferList &items, bool download);
+    // Runs the list, then the uploads of files saved meanwhile, until none is left.
     void Run(SDK::TransferList items, bool download);
+    void RunList(const SDK::TransferList &items, bool download);
     bool UploadOne(CCurlSession &session, const SDK::STransferItem &item);
     bool DownloadOne(CCurlSession &session, const SDK::STransferItem &item, const QString &root);
     void ListInto(CCurlSession &session, SDK::TransferTree &tree, SDK::TransferTree::sibling_iterator folder,
@@ -72,6 +75,9 @@ private:
     SConnectionInfo m_info;
     bool m_passwordAsked = false; // m_info.password came from the prompt
     std::atomic_bool m_busy{false};
+    // Files saved while a transfer runs; m_busy changes to false under this lock.
+    std::mutex m_queueMutex;
+    SDK::TransferList m_queued;
     std::atomic_bool m_stop{false};
     std::thread m_worker;
     std::function<void(const QString &, bool)> m_lineSink;

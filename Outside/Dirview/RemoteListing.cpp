@@ -1,5 +1,7 @@
 #include "Outside/Dirview/RemoteListing.h"
 
+#include "Interface/IExplorer.h"
+
 #include <QRegularExpression>
 
 namespace TE {
@@ -65,6 +67,11 @@ QString CollapseSlashes(QString path)
     while (path.contains(QStringLiteral("//")))
         path.replace(QStringLiteral("//"), QStringLiteral("/"));
     return path;
+}
+
+QString NormalRemotePath(const QString &path)
+{
+    return QString::fromStdWString(SDK::NormalRemotePath(path.toStdWString()));
 }
 
 QString JoinRemote(const QString &folder, const QString &name)

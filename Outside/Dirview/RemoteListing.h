@@ -29,6 +29,8 @@ QVector<SRemoteEntry> ParseListing(const QByteArray &listing, bool skipDots, QSt
 // Joins a remote folder and a name with one "/" and collapses every "//".
 QString JoinRemote(const QString &folder, const QString &name);
 QString CollapseSlashes(QString path);
+// A remote path in the form paths are compared in (SDK::NormalRemotePath).
+QString NormalRemotePath(const QString &path);
 
 } // namespace Dirview
 } // namespace TE

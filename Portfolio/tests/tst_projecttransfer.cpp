@@ -8,7 +8,9 @@
 #include "Components/TEPreferences/ASManager.h"
 #include "Lib/MessageBox.h"
 #include "Outside/Dirview/Dirview.h"
+#include "Outside/Dirview/FileTransfer.h"
 #include "Outside/Dirview/RemoteListing.h"
+#include "Outside/Dirview/tests/TransferTestKit.h"
 #include "Portfolio/Portfolio.h"
 #include "Portfolio/ProjectTransferCmds.h"
 #include "Portfolio/ProjectUploadDlg.h"
@@ -278,6 +280,54 @@ private slots:
         QCOMPARE(title, upload ? QStringLiteral("Upload") : QStringLiteral("Download"));
         QCOMPARE(Show(upload ? m_remote.uploaded : m_remote.downloaded), QString(expected).replace(QStringLiteral("{p}"), m_project));
         QVERIFY(m_boxes.isEmpty());
+    }
+
+    void downloadMapsEveryFormOfTheBasePathToTheProject()
+    {
+        // On the server: /srv/www with files at three depths and an empty folder.
+        QTemporaryDir served;
+        const QString www = served.path() + QStringLiteral("/srv/www");
+        TestServers::WriteFile(www + QStringLiteral("/top.php"), "remote top");
+        TestServers::WriteFile(www + QStringLiteral("/sub/a.php"), "remote a");
+        TestServers::WriteFile(www + QStringLiteral("/new/deep/c.bin"), TestKit::BinaryBytes());
+        QVERIFY(QDir().mkpath(www + QStringLiteral("/new/empty")));
+        TestServers::CFtpServer server;
+        QVERIFY(server.Start(served.path()));
+        const QString projectFile = S(m_model->GetProjectFilePath());
+        const auto clearProject = [this, &projectFile] {
+            for (const QFileInfo &e : QDir(m_project).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+                if (e.isDir())
+                    QDir(e.filePath()).removeRecursively();
+                else if (e.filePath() != projectFile)
+                    QFile::remove(e.filePath());
+            }
+        };
+        // The whole tree: the top-level folder checked, nothing expanded.
+        TE::Base::SetDialogAnswerer([](QDialog &dialog) {
+            dialog.findChild<CProjectUploadFilesTree *>()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+            dialog.accept();
+        });
+        SetVariable(L"PM_FTP_CONNECTION", QStringLiteral("ftp"));
+        for (const QString &base : {QStringLiteral("/srv"), QStringLiteral("/srv/"), QStringLiteral("/srv//")}) {
+            TE::Dirview::SConnectionInfo info;
+            info.name = QStringLiteral("ftp");
+            info.protocol = TE::Dirview::SConnectionInfo::Ftp;
+            info.host = QStringLiteral("127.0.0.1");
+            info.port = server.Port();
+            info.user = TestServers::CFtpServer::User();
+            info.password = TestServers::CFtpServer::Password();
+            info.basePath = base;
+            QVERIFY(m_explorer->SaveConnection(info));
+            clearProject();
+            CDownloadPrjCmd(App(), m_model.get(), L"").Execute(0);
+            QVERIFY(TestKit::Wait(*m_explorer->GetTransfer(QStringLiteral("ftp"))));
+            QByteArray differences;
+            const bool same = TestServers::Run(QStringLiteral("diff"),
+                                               {QStringLiteral("-r"), QStringLiteral("-x"), QFileInfo(projectFile).fileName(), www, m_project},
+                                               &differences);
+            QVERIFY2(same, qPrintable(base + QLatin1Char('\n') + QString::fromLocal8Bit(differences)));
+        }
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join('\n')));
     }
 
     void checkedFolderNeverExpandedYieldsItsWholeSubtree()

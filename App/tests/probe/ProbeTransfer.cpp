@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -172,6 +173,13 @@ void AnswerTransferDialog(QDialog &dialog, const QJsonObject &answer)
     for (auto it = spins.begin(); it != spins.end(); ++it) {
         if (auto *spin = dialog.findChild<QSpinBox *>(it.key()))
             spin->setValue(it.value().toInt());
+    }
+    const QJsonObject boxes = answer.value(QStringLiteral("boxes")).toObject();
+    for (auto it = boxes.begin(); it != boxes.end(); ++it) {
+        if (auto *box = dialog.findChild<QCheckBox *>(it.key())) {
+            if (box->isChecked() != it.value().toBool())
+                box->click();
+        }
     }
     const QJsonObject chosen = answer.value(QStringLiteral("choose")).toObject();
     for (auto it = chosen.begin(); it != chosen.end(); ++it) {

@@ -67,6 +67,31 @@ inline QByteArray ReadFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A 5 MiB tmpfs mounted on folder while the object lives (root only); Mounted() tells
+// whether it is.
+class CSmallDisk
+{
+public:
+    explicit CSmallDisk(const QString &folder)
+        : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        m_mounted = geteuid() == 0
+                    && Run(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                     QStringLiteral("size=5m,mode=0777"), QStringLiteral("tmpfs"), folder});
+    }
+    ~CSmallDisk()
+    {
+        if (m_mounted)
+            Run(QStringLiteral("umount"), {m_folder});
+    }
+    bool Mounted() const { return m_mounted; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
 // Generates an ed25519 key pair without passphrase: file and file.pub.
 inline bool MakeKey(const QString &file)
 {
@@ -180,6 +205,92 @@ private:
     QString m_error;
     int m_port = 0;
 };
+
+// pyftpdlib's own server, or as the environment's FTP_MODE asks: "hostile" lists hostile
+// names too, "slow" sends slowly (a download can be caught in the middle), "slow in"
+// receives slowly (FTP_READ_LIMIT bytes a second, 256 KiB by default), "full" stores 64 KiB of an upload and answers 552 at its end, "slow
+// store" waits a second before each upload and notes it in the file FTP_STORE_LOG names.
+// Below "locked" the login may list and read but not write.
+constexpr char kFtpServerScript[] = R"PY(
+import optparse, os, socket, time
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.filesystems import AbstractedFS
+from pyftpdlib.handlers import DTPHandler, FTPHandler, ThrottledDTPHandler
+from pyftpdlib.ioloop import RetryError
+from pyftpdlib.log import logger
+from pyftpdlib.servers import FTPServer
+
+p = optparse.OptionParser()
+for flag in ('-i', '-d', '-u', '-P'):
+    p.add_option(flag)
+p.add_option('-p', type='int')
+p.add_option('-w', action='store_true')
+o, _ = p.parse_args()
+
+class HostileFS(AbstractedFS):
+    def format_list(self, basedir, listing, ignore_err=True):
+        for line in AbstractedFS.format_list(self, basedir, listing, ignore_err):
+            yield line
+        for name in ('..', '../evil', 'a/b', '..\\evil'):
+            yield ('-rw-r--r--   1 owner    group           5 Jan 01 12:00 %s\r\n' % name).encode('utf8')
+
+# Stores the first 64 KiB of an upload, takes the rest in and answers 552 at its end.
+class FullDTP(DTPHandler):
+    full = False
+    def handle_read(self):
+        try:
+            chunk = self.recv(self.ac_in_buffer_size)
+        except RetryError:
+            return
+        except socket.error:
+            self.handle_error()
+            return
+        self.tot_bytes_received += len(chunk)
+        if not chunk:
+            self.transfer_finished = True
+            return
+        room = 65536 - self.file_obj.tell()
+        if room > 0:
+            self.file_obj.write(chunk[:room])
+        if len(chunk) > room:
+            self.full = True
+    handle_read_event = handle_read
+    def handle_close(self):
+        if self.full and not self._closed:
+            self._resp = ('552 Disk full: no room left for the file.', logger.info)
+            self.close()
+            return
+        DTPHandler.handle_close(self)
+
+# Waits a second before each upload, and notes each in the file FTP_STORE_LOG names.
+class SlowStoreHandler(FTPHandler):
+    def ftp_STOR(self, file, mode='w'):
+        time.sleep(1.0)
+        with open(os.environ['FTP_STORE_LOG'], 'a') as log:
+            log.write(file + '\n')
+        return FTPHandler.ftp_STOR(self, file, mode)
+
+auth = DummyAuthorizer()
+auth.add_user(o.u, o.P, o.d, perm='elradfmwMT')
+locked = os.path.join(o.d, 'locked')
+if os.path.isdir(locked):
+    auth.override_perm(o.u, locked, 'elr', recursive=True)
+handler = SlowStoreHandler if os.environ.get('FTP_MODE') == 'slow store' else FTPHandler
+handler.authorizer = auth
+if os.environ.get('FTP_MODE') == 'hostile':
+    handler.abstracted_fs = HostileFS
+if os.environ.get('FTP_MODE') == 'slow':
+    dtp = ThrottledDTPHandler
+    dtp.write_limit = 64 * 1024
+    handler.dtp_handler = dtp
+if os.environ.get('FTP_MODE') == 'slow in':
+    dtp = ThrottledDTPHandler
+    dtp.read_limit = int(os.environ.get('FTP_READ_LIMIT', 256 * 1024))
+    handler.dtp_handler = dtp
+if os.environ.get('FTP_MODE') == 'full':
+    handler.dtp_handler = FullDTP
+FTPServer((o.i, o.p), handler).serve_forever()
+)PY";
 
 // pyftpdlib with one user who may write below the folder; script, when given, is run in
 // place of "python3 -m pyftpdlib" with the same arguments.

@@ -58,6 +58,16 @@ inline QByteArray BinaryBytes()
     return bytes + QByteArray("\r\n\0\r", 4);
 }
 
+// 50 MiB of varied bytes, ten times what a CSmallDisk holds.
+inline QByteArray FiftyMiB()
+{
+    QByteArray bytes = BinaryBytes().repeated(800);
+    while (bytes.size() < 50 * 1024 * 1024)
+        bytes += bytes;
+    bytes.truncate(50 * 1024 * 1024);
+    return bytes;
+}
+
 // Relative path -> bytes; folders end with "/".
 inline QMap<QString, QByteArray> ProjectFiles()
 {

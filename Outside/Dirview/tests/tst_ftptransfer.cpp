@@ -1,6 +1,8 @@
 // Transfers over FTP against pyftpdlib started by the test: the same upload and download
 // as over SFTP, a refused login, an unreachable server, hostile names in a listing, and
-// a server that stops in the middle of a download.
+// a server that stops in the middle of a download; downloads through links in the
+// project, an upload that replaces the old file at once, a write the server refuses for
+// want of room, and files saved while an upload runs.
 
 #include "Lib/MessageBox.h"
 #include "Outside/Dirview/FileTransfer.h"
@@ -10,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSettings>
 #include <QtTest>
 
@@ -18,41 +21,6 @@ using TestServers::ReadFile;
 
 namespace {
 
-// pyftpdlib's own server with a listing that also holds hostile names, or with sends
-// slowed down so that a download can be caught in the middle.
-const char kServerScript[] = R"PY(
-import optparse, os
-from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.filesystems import AbstractedFS
-from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
-from pyftpdlib.servers import FTPServer
-
-p = optparse.OptionParser()
-for flag in ('-i', '-d', '-u', '-P'):
-    p.add_option(flag)
-p.add_option('-p', type='int')
-p.add_option('-w', action='store_true')
-o, _ = p.parse_args()
-
-class HostileFS(AbstractedFS):
-    def format_list(self, basedir, listing, ignore_err=True):
-        for line in AbstractedFS.format_list(self, basedir, listing, ignore_err):
-            yield line
-        for name in ('..', '../evil', 'a/b', '..\\evil'):
-            yield ('-rw-r--r--   1 owner    group           5 Jan 01 12:00 %s\r\n' % name).encode('utf8')
-
-auth = DummyAuthorizer()
-auth.add_user(o.u, o.P, o.d, perm='elradfmwMT')
-handler = FTPHandler
-handler.authorizer = auth
-if os.environ.get('FTP_MODE') == 'hostile':
-    handler.abstracted_fs = HostileFS
-if os.environ.get('FTP_MODE') == 'slow':
-    dtp = ThrottledDTPHandler
-    dtp.write_limit = 64 * 1024
-    handler.dtp_handler = dtp
-FTPServer((o.i, o.p), handler).serve_forever()
-)PY";
 
 } // namespace
 
@@ -70,6 +38,16 @@ class TestFtpTransfer : public QObject
         info.user = TestServers::CFtpServer::User();
         info.password = password;
         return info;
+    }
+
+    // The password prompt is answered with the right password; asked counts the prompts.
+    static void AnswerPasswordPrompts(int &asked)
+    {
+        TE::Base::SetDialogAnswerer([&asked](QDialog &dialog) {
+            ++asked;
+            dialog.findChild<QLineEdit *>(QStringLiteral("password"))->setText(TestServers::CFtpServer::Password());
+            dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        });
     }
 
 private slots:
@@ -244,7 +222,7 @@ private slots:
         QTemporaryDir served;
         TestServers::WriteFile(served.path() + QStringLiteral("/site/good.php"), "good");
         TestServers::CFtpServer server;
-        QVERIFY(server.Start(served.path(), kServerScript));
+        QVERIFY(server.Start(served.path(), TestServers::kFtpServerScript));
         CFileTransfer transfer(Connection(server.Port()));
         TestKit::CLines lines;
         lines.Attach(transfer);
@@ -277,6 +255,215 @@ private slots:
         QCOMPARE(TestKit::Listing(outer.path()), (QStringList{QStringLiteral("p/"), QStringLiteral("p/good.php"), QStringLiteral("p/link/")}));
     }
 
+    void downloadNeverWritesThroughALinkThatLeaves_data()
+    {
+        // The project holds link -> target (relative to the outer folder, or to the link's
+        // folder when it starts with "./" or "../"); file is the downloaded path.
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("refused"); // items refused: the link's and those below it
+        QTest::newRow("dangling link to a file outside") << "config.php" << "elsewhere/config.php" << "config.php" << 1;
+        QTest::newRow("link to a read-only file outside") << "ro.php" << "ro.php" << "ro.php" << 1;
+        QTest::newRow("relative dangling link leaving") << "up.php" << "../up.php" << "up.php" << 1;
+        QTest::newRow("dangling folder link outside") << "sub" << "nowhere" << "sub/a.php" << 2;
+        QTest::newRow("link to a read-only file inside") << "alias.php" << "./real.php" << "alias.php" << 0;
+    }
+
+    void downloadNeverWritesThroughALinkThatLeaves()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        QFETCH(QString, file);
+        QFETCH(int, refused);
+        QTemporaryDir served;
+        TestServers::WriteFile(served.path() + QStringLiteral("/site/") + file, "remote bytes");
+        TestServers::CFtpServer server;
+        QVERIFY(server.Start(served.path()));
+        QTemporaryDir outer;
+        const QString project = outer.path() + QStringLiteral("/p");
+        QVERIFY(QDir().mkpath(project));
+        TestServers::WriteFile(outer.path() + QStringLiteral("/ro.php"), "outside, read-only");
+        TestServers::WriteFile(project + QStringLiteral("/real.php"), "inside, read-only");
+        for (const QString &readOnly : {outer.path() + QStringLiteral("/ro.php"), project + QStringLiteral("/real.php")})
+            QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        const bool relative = target.startsWith(QLatin1Char('.'));
+        QVERIFY(QFile::link(relative ? target : outer.path() + QLatin1Char('/') + target, project + QLatin1Char('/') + link));
+        const QStringList before = TestKit::Listing(outer.path());
+
+        CFileTransfer transfer(Connection(server.Port()));
+        TestKit::CLines lines;
+        lines.Attach(transfer);
+        const TE::SDK::TransferList items = TestKit::DownloadOne(project, QStringLiteral("/site/"), file);
+        transfer.DownloadItems(items);
+        QVERIFY(TestKit::Wait(transfer));
+        const QStringList report = lines.Take();
+        const int count = int(items.size());
+        if (refused) {
+            // One line for each refused item, the file's last; the count says they failed.
+            const QStringList refusals = report.filter(QStringLiteral("leaves the folder"));
+            QCOMPARE(refusals.size(), refused);
+            QVERIFY2(refusals.last().contains(QStringLiteral("local path \"%1/%2\"").arg(project, file)), qPrintable(report.join('\n')));
+            QCOMPARE(report.last(), QStringLiteral("Downloading from \"ftpsite\": %1 of %2 item(s) done, %3 failed.")
+                                        .arg(count - refused)
+                                        .arg(count)
+                                        .arg(refused));
+            // Nothing was created or changed anywhere.
+            QCOMPARE(TestKit::Listing(outer.path()), before);
+            QVERIFY(QFileInfo(project + QLatin1Char('/') + link).isSymLink());
+        } else {
+            QCOMPARE(report, QStringList{QStringLiteral("Downloading from \"ftpsite\": %1 of %1 item(s) done, 0 failed.").arg(count)});
+            // The link itself was replaced; what it pointed to is as it was.
+            QVERIFY(!QFileInfo(project + QLatin1Char('/') + link).isSymLink());
+            QCOMPARE(ReadFile(project + QLatin1Char('/') + link), QByteArray("remote bytes"));
+            QCOMPARE(TestKit::Listing(outer.path()), before);
+        }
+        QCOMPARE(ReadFile(outer.path() + QStringLiteral("/ro.php")), QByteArray("outside, read-only"));
+        QCOMPARE(ReadFile(project + QStringLiteral("/real.php")), QByteArray("inside, read-only"));
+    }
+
+    void completedUploadReplacesTheOldFileAtOnce()
+    {
+        qputenv("FTP_MODE", "slow in");
+        QTemporaryDir served;
+        const QByteArray old(1000, 'o');
+        TestServers::WriteFile(served.path() + QStringLiteral("/www/page.bin"), old);
+        TestServers::CFtpServer server;
+        QVERIFY(server.Start(served.path(), TestServers::kFtpServerScript));
+        QTemporaryDir project;
+        const QByteArray fresh = TestKit::BinaryBytes().repeated(64).left(1024 * 1024);
+        TestServers::WriteFile(project.path() + QStringLiteral("/page.bin"), fresh);
+        CFileTransfer transfer(Connection(server.Port()));
+        TestKit::CLines lines;
+        lines.Attach(transfer);
+        TE::SDK::TransferList items;
+        items.push_back({(project.path() + QStringLiteral("/page.bin")).toStdWString(), L"/www//page.bin", 0});
+        transfer.UploadItems(items);
+        // A reader on the server's side: the file is always the old one or the new one.
+        const QString remote = served.path() + QStringLiteral("/www/page.bin");
+        QSet<qint64> sizes;
+        bool sawTemporary = false;
+        while (transfer.IsBusy()) {
+            struct stat st;
+            sizes << (stat(QFile::encodeName(remote).constData(), &st) == 0 ? qint64(st.st_size) : qint64(-1));
+            sawTemporary = sawTemporary || QDir(served.path() + QStringLiteral("/www")).entryList(QDir::Files | QDir::Hidden).size() > 1;
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(TestKit::Wait(transfer));
+        QVERIFY(sawTemporary);
+        QVERIFY2((sizes - QSet<qint64>{old.size(), fresh.size()}).isEmpty(), qPrintable(QString::number(sizes.size())));
+        QCOMPARE(lines.Take(), QStringList{QStringLiteral("Uploading to \"ftpsite\": 1 of 1 item(s) done, 0 failed.")});
+        QCOMPARE(ReadFile(remote), fresh);
+        QCOMPARE(TestKit::Listing(served.path()), (QStringList{QStringLiteral("www/"), QStringLiteral("www/page.bin")}));
+    }
+
+    void refusedWriteKeepsTheOldFileAndThePassword()
+    {
+        qputenv("FTP_MODE", "full");
+        QTemporaryDir served;
+        TestServers::WriteFile(served.path() + QStringLiteral("/www/big.bin"), "old bytes");
+        TestServers::CFtpServer server;
+        QVERIFY(server.Start(served.path(), TestServers::kFtpServerScript));
+        QTemporaryDir project;
+        const QString big = project.path() + QStringLiteral("/big.bin");
+        TestServers::WriteFile(big, TestKit::BinaryBytes().repeated(64));
+        TestServers::WriteFile(project.path() + QStringLiteral("/small.txt"), "small");
+        int asked = 0;
+        AnswerPasswordPrompts(asked);
+        CFileTransfer transfer(Connection(server.Port(), QString()));
+        TestKit::CLines lines;
+        lines.Attach(transfer);
+        TE::SDK::TransferList items;
+        items.push_back({L"/www/", L"/www/", 1});
+        items.push_back({big.toStdWString(), L"/www/big.bin", 0});
+        items.push_back({(project.path() + QStringLiteral("/small.txt")).toStdWString(), L"/www/small.txt", 0});
+        transfer.UploadItems(items);
+        QVERIFY(TestKit::Wait(transfer));
+        const QStringList report = lines.Take();
+        QCOMPARE(report, (QStringList{QStringLiteral("Upload of %1 failed: the server's disk is full "
+                                                     "(552 Disk full: no room left for the file.)").arg(big),
+                                      QStringLiteral("Uploading to \"ftpsite\": 2 of 3 item(s) done, 1 failed.")}));
+        QCOMPARE(ReadFile(served.path() + QStringLiteral("/www/big.bin")), QByteArray("old bytes"));
+        QCOMPARE(TestKit::Listing(served.path()),
+                 (QStringList{QStringLiteral("www/"), QStringLiteral("www/big.bin"), QStringLiteral("www/small.txt")}));
+        // The password was right and is still known.
+        transfer.UploadItems({items.front(), items.back()});
+        QVERIFY(TestKit::Wait(transfer));
+        QCOMPARE(lines.Take(), QStringList{QStringLiteral("Uploading to \"ftpsite\": 2 of 2 item(s) done, 0 failed.")});
+        QCOMPARE(asked, 1);
+        TE::Base::SetDialogAnswerer({});
+    }
+
+    void fullDiskBreaksTheTransferButNotTheConnection()
+    {
+        QTemporaryDir served;
+        const QString full = served.path() + QStringLiteral("/full");
+        const TestServers::CSmallDisk disk(full);
+        if (!disk.Mounted())
+            QSKIP("mounting a small file system needs root");
+        TestServers::WriteFile(full + QStringLiteral("/big.bin"), "old bytes");
+        TestServers::CFtpServer server;
+        QVERIFY(server.Start(served.path()));
+        QTemporaryDir project;
+        const QString big = project.path() + QStringLiteral("/big.bin");
+        QVERIFY(TestServers::WriteFile(big, TestKit::FiftyMiB()));
+        TestServers::WriteFile(project.path() + QStringLiteral("/small.txt"), "small");
+        int asked = 0;
+        AnswerPasswordPrompts(asked);
+        CFileTransfer transfer(Connection(server.Port(), QString()));
+        TestKit::CLines lines;
+        lines.Attach(transfer);
+        TE::SDK::TransferList items;
+        items.push_back({big.toStdWString(), L"/full/big.bin", 0});
+        items.push_back({(project.path() + QStringLiteral("/small.txt")).toStdWString(), L"/full/small.txt", 0});
+        transfer.UploadItems(items);
+        QVERIFY(TestKit::Wait(transfer));
+        const QStringList report = lines.Take();
+        // The server breaks off the transfer; it is still there, so the rest goes on.
+        QCOMPARE(report.size(), 2);
+        QVERIFY2(report[0].startsWith(QStringLiteral("Upload of %1 failed: the server stopped taking it after ").arg(big)),
+                 qPrintable(report.join('\n')));
+        QCOMPARE(report[1], QStringLiteral("Uploading to \"ftpsite\": 1 of 2 item(s) done, 1 failed."));
+        QCOMPARE(ReadFile(full + QStringLiteral("/big.bin")), QByteArray("old bytes"));
+        QCOMPARE(TestKit::Listing(full), (QStringList{QStringLiteral("big.bin"), QStringLiteral("small.txt")}));
+        // The password is still known.
+        transfer.UploadItems({items.back()});
+        QVERIFY(TestKit::Wait(transfer));
+        QCOMPARE(lines.Take(), QStringList{QStringLiteral("Uploading to \"ftpsite\": 1 of 1 item(s) done, 0 failed.")});
+        QCOMPARE(asked, 1);
+        TE::Base::SetDialogAnswerer({});
+    }
+
+    void fileSavedDuringATransferIsUploadedAfterIt()
+    {
+        qputenv("FTP_MODE", "slow store");
+        QTemporaryDir served;
+        QTemporaryDir notes;
+        const QString stores = notes.path() + QStringLiteral("/stores");
+        qputenv("FTP_STORE_LOG", QFile::encodeName(stores));
+        TestServers::CFtpServer server;
+        QVERIFY(server.Start(served.path(), TestServers::kFtpServerScript));
+        QTemporaryDir project;
+        const QString file = project.path() + QStringLiteral("/f.php");
+        CFileTransfer transfer(Connection(server.Port()));
+        TestKit::CLines lines;
+        lines.Attach(transfer);
+        const std::vector<TE::SDK::TransferEntry> saved{TE::SDK::TransferEntry(file.toStdWString(), L"/www/f.php", 0)};
+        // Saved as the editor saves: a new file renamed over the old one.
+        for (const char *text : {"A", "BA", "CBA"}) {
+            QSaveFile save(file);
+            QVERIFY(save.open(QIODevice::WriteOnly) && save.write(text) > 0 && save.commit());
+            transfer.Upload(saved);
+        }
+        QVERIFY(TestKit::Wait(transfer));
+        QCOMPARE(ReadFile(served.path() + QStringLiteral("/www/f.php")), QByteArray("CBA"));
+        const QStringList report = lines.Take();
+        QCOMPARE(report.filter(QStringLiteral("when the running transfer ends")).size(), 2);
+        QVERIFY2(report.filter(QStringLiteral("1 of 1 item(s) done, 0 failed")).size() == 2, qPrintable(report.join(QLatin1Char(10)) + server.Log().right(3000)));
+        // The first save, then the latest once.
+        QCOMPARE(ReadFile(stores).count('\n'), 2);
+    }
+
     void serverStoppedMidDownloadLeavesNoPartialFile()
     {
         qputenv("FTP_MODE", "slow");
@@ -284,7 +471,7 @@ private slots:
         QByteArray big(2 * 1024 * 1024, 'x');
         TestServers::WriteFile(served.path() + QStringLiteral("/big.bin"), big);
         TestServers::CFtpServer server;
-        QVERIFY(server.Start(served.path(), kServerScript));
+        QVERIFY(server.Start(served.path(), TestServers::kFtpServerScript));
         QTemporaryDir local;
         TestServers::WriteFile(local.path() + QStringLiteral("/big.bin"), "old bytes");
         CFileTransfer transfer(Connection(server.Port()));

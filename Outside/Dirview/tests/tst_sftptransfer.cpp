@@ -153,6 +153,111 @@ private slots:
         QVERIFY(!QFileInfo::exists(CFileTransfer::KnownHostsFile()));
     }
 
+    void twoServersOnOneHostKeepTheirOwnKeys()
+    {
+        TestServers::CSshServer second;
+        QVERIFY2(second.Start(), qPrintable(second.Error()));
+        QTemporaryDir project;
+        TestServers::WriteFile(project.path() + QStringLiteral("/a.php"), "<?php // a\n");
+        const auto connection = [this](const TestServers::CSshServer &server) {
+            SConnectionInfo info = Connection();
+            info.port = server.Port();
+            info.keyFile = server.UserKey();
+            return info;
+        };
+        const auto upload = [&project](CFileTransfer &transfer, const QString &remote) {
+            TestKit::CLines lines;
+            lines.Attach(transfer);
+            TE::SDK::TransferList items;
+            items.push_back({(project.path() + QStringLiteral("/a.php")).toStdWString(), (remote + QStringLiteral("/a.php")).toStdWString(), 0});
+            transfer.UploadItems(items);
+            TestKit::Wait(transfer);
+            return lines.Take().join('\n');
+        };
+        // A key kept under the host alone, as older versions did, of neither server.
+        QTemporaryDir keys;
+        QVERIFY(TestServers::MakeKey(keys.path() + QStringLiteral("/other")));
+        const QByteArray other = ReadFile(keys.path() + QStringLiteral("/other.pub")).split(' ').mid(0, 2).join(' ');
+        QVERIFY(TestServers::WriteFile(CFileTransfer::KnownHostsFile(), "127.0.0.1 " + other + '\n'));
+        // First contact with each: asked once each, both accepted.
+        for (const TestServers::CSshServer *server : {&m_server, &second}) {
+            CFileTransfer transfer(connection(*server));
+            const QString report = upload(transfer, server->Remote());
+            QVERIFY2(report.contains(QStringLiteral("1 of 1 item(s) done, 0 failed")), qPrintable(report));
+        }
+        QCOMPARE(m_questions.size(), 2);
+        // Each key under its host and port, as OpenSSH finds it.
+        for (const TestServers::CSshServer *server : {&m_server, &second}) {
+            QByteArray found;
+            QVERIFY(TestServers::Run(QStringLiteral("ssh-keygen"),
+                                     {QStringLiteral("-F"), QStringLiteral("[127.0.0.1]:%1").arg(server->Port()),
+                                      QStringLiteral("-f"), CFileTransfer::KnownHostsFile()},
+                                     &found));
+            const QByteArray key = ReadFile(server->HostPublicKey()).split(' ').value(1);
+            QVERIFY2(found.contains(key), found.constData());
+        }
+        QCOMPARE(ReadFile(CFileTransfer::KnownHostsFile()).count("127.0.0.1 "), 1);
+        // As after a restart: new transfer objects, no question, both work.
+        for (const TestServers::CSshServer *server : {&m_server, &second}) {
+            QFile::remove(server->Remote() + QStringLiteral("/a.php"));
+            CFileTransfer transfer(connection(*server));
+            const QString report = upload(transfer, server->Remote());
+            QVERIFY2(report.contains(QStringLiteral("1 of 1 item(s) done, 0 failed")), qPrintable(report));
+            QCOMPARE(ReadFile(server->Remote() + QStringLiteral("/a.php")), QByteArray("<?php // a\n"));
+        }
+        QCOMPARE(m_questions.size(), 2);
+    }
+
+    void uploadOverAnExistingFileSaysHowItWasReplaced()
+    {
+        QVERIFY(m_server.PutRemote(QStringLiteral("www/a.php"), "old"));
+        QTemporaryDir project;
+        TestServers::WriteFile(project.path() + QStringLiteral("/a.php"), "new");
+        CFileTransfer transfer(Connection());
+        TestKit::CLines lines;
+        lines.Attach(transfer);
+        TE::SDK::TransferList items;
+        items.push_back({(project.path() + QStringLiteral("/a.php")).toStdWString(),
+                         (m_server.Remote() + QStringLiteral("/www/a.php")).toStdWString(), 0});
+        transfer.UploadItems(items);
+        QVERIFY(TestKit::Wait(transfer));
+        // OpenSSH's server renames only to a free name.
+        const QStringList report = lines.Take();
+        QCOMPARE(report.size(), 2);
+        QVERIFY2(report[0].contains(QStringLiteral("does not rename over an existing file")), qPrintable(report.join('\n')));
+        QCOMPARE(report[1], QStringLiteral("Uploading to \"site\": 1 of 1 item(s) done, 0 failed."));
+        QCOMPARE(ReadFile(m_server.Remote() + QStringLiteral("/www/a.php")), QByteArray("new"));
+        QCOMPARE(TestKit::Listing(m_server.Remote()), (QStringList{QStringLiteral("www/"), QStringLiteral("www/a.php")}));
+    }
+
+    void fullDiskKeepsTheOldFileAndSaysSo()
+    {
+        const QString full = m_server.Remote() + QStringLiteral("/full");
+        const TestServers::CSmallDisk disk(full);
+        if (!disk.Mounted())
+            QSKIP("mounting a small file system needs root");
+        QVERIFY(m_server.PutRemote(QStringLiteral("full/big.bin"), "old bytes"));
+        QTemporaryDir project;
+        const QString big = project.path() + QStringLiteral("/big.bin");
+        QVERIFY(TestServers::WriteFile(big, TestKit::FiftyMiB()));
+        TestServers::WriteFile(project.path() + QStringLiteral("/small.txt"), "small");
+        CFileTransfer transfer(Connection());
+        TestKit::CLines lines;
+        lines.Attach(transfer);
+        TE::SDK::TransferList items;
+        items.push_back({big.toStdWString(), (full + QStringLiteral("/big.bin")).toStdWString(), 0});
+        items.push_back({(project.path() + QStringLiteral("/small.txt")).toStdWString(), (full + QStringLiteral("/small.txt")).toStdWString(), 0});
+        transfer.UploadItems(items);
+        QVERIFY(TestKit::Wait(transfer));
+        const QStringList report = lines.Take();
+        QCOMPARE(report.size(), 2);
+        QVERIFY2(report[0].startsWith(QStringLiteral("Upload of %1 failed: the server's disk is full").arg(big)), qPrintable(report.join('\n')));
+        // Not taken for a broken connection: the next file went up.
+        QCOMPARE(report[1], QStringLiteral("Uploading to \"site\": 1 of 2 item(s) done, 1 failed."));
+        QCOMPARE(ReadFile(full + QStringLiteral("/big.bin")), QByteArray("old bytes"));
+        QCOMPARE(TestKit::Listing(full), (QStringList{QStringLiteral("big.bin"), QStringLiteral("small.txt")}));
+    }
+
     void changedHostKeyIsRefused()
     {
         QTemporaryDir keys;

@@ -4,7 +4,7 @@
 // OpenSSH's sshd started by the test; and the password asked for when the run does not
 // know it (against pyftpdlib), never written anywhere; against a slowed pyftpdlib, the
 // status bar's progress and the transfer commands while an upload runs and after it, and
-// a server folder the login may not write.
+// a server folder the login may not write; and files saved during a slow upload.
 
 #include "App/tests/ProbeRun.h"
 #include "Outside/Dirview/tests/TransferTestKit.h"
@@ -58,33 +58,16 @@ QJsonObject watch(const QString &connection)
 }
 
 // pyftpdlib's server receiving at most about 64 KiB a second (after a first burst), so
-// that a transfer of a few hundred KiB lasts seconds; below "locked" the login may list
-// and read but not write.
-const char kSlowServerScript[] = R"PY(
-import optparse, os
-from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
-from pyftpdlib.servers import FTPServer
-
-p = optparse.OptionParser()
-for flag in ('-i', '-d', '-u', '-P'):
-    p.add_option(flag)
-p.add_option('-p', type='int')
-p.add_option('-w', action='store_true')
-o, _ = p.parse_args()
-
-auth = DummyAuthorizer()
-auth.add_user(o.u, o.P, o.d, perm='elradfmwMT')
-locked = os.path.join(o.d, 'locked')
-if os.path.isdir(locked):
-    auth.override_perm(o.u, locked, 'elr', recursive=True)
-dtp = ThrottledDTPHandler
-dtp.read_limit = 64 * 1024
-handler = FTPHandler
-handler.authorizer = auth
-handler.dtp_handler = dtp
-FTPServer((o.i, o.p), handler).serve_forever()
-)PY";
+// that a transfer of a few hundred KiB lasts seconds.
+bool startSlowServer(TestServers::CFtpServer &server, const QString &folder)
+{
+    qputenv("FTP_MODE", "slow in");
+    qputenv("FTP_READ_LIMIT", "65536");
+    const bool started = server.Start(folder, TestServers::kFtpServerScript);
+    qunsetenv("FTP_MODE");
+    qunsetenv("FTP_READ_LIMIT");
+    return started;
+}
 
 QJsonObject ftpConnection(const QString &name, int port)
 {
@@ -332,7 +315,7 @@ private slots:
     {
         QTemporaryDir served;
         TestServers::CFtpServer server;
-        QVERIFY(server.Start(served.path(), kSlowServerScript));
+        QVERIFY(startSlowServer(server, served.path()));
         QTemporaryDir dir;
         const QString site = dir.path() + QStringLiteral("/site");
         // The server lets a data connection's first 128 KiB through at once, then about
@@ -409,12 +392,63 @@ private slots:
             QVERIFY2(ReadFile(served.path() + QStringLiteral("/www/") + name) == files.value(name), qPrintable(name));
     }
 
+    void savesDuringAnUploadAreUploadedAfterIt()
+    {
+        QTemporaryDir served;
+        QTemporaryDir notes;
+        const QString stores = notes.path() + QStringLiteral("/stores");
+        qputenv("FTP_STORE_LOG", QFile::encodeName(stores));
+        qputenv("FTP_MODE", "slow store");
+        TestServers::CFtpServer server;
+        QVERIFY(server.Start(served.path(), TestServers::kFtpServerScript));
+        qunsetenv("FTP_MODE");
+        QTemporaryDir dir;
+        const QString site = dir.path() + QStringLiteral("/site");
+        const QString file = site + QStringLiteral("/a.php");
+        QVERIFY(WriteFile(file, "\n"));
+        const QString project = projectFile(site);
+        QJsonObject props = properties(QStringLiteral("onsave"), QStringLiteral("www"));
+        props[QStringLiteral("boxes")] = QJsonObject{{QStringLiteral("UploadOnSave"), true}};
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        // Three saves within a second; the server takes a second for each upload.
+        const SRun run = runSteps(box,
+                                  {answers({ftpConnection(QStringLiteral("onsave"), server.Port()), props}),
+                                   step(QStringLiteral("explorer"), {{QStringLiteral("click"), QStringLiteral("Add...")}}),
+                                   step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
+                                   menuCommand(QStringLiteral("Project"), QStringLiteral("&Modify"), true),
+                                   open(file, QStringLiteral("a"), 1),
+                                   setLine(QStringLiteral("a"), 0, QStringLiteral("A")),
+                                   onDoc(QStringLiteral("save"), QStringLiteral("a")),
+                                   setLine(QStringLiteral("a"), 0, QStringLiteral("BA")),
+                                   onDoc(QStringLiteral("save"), QStringLiteral("a")),
+                                   setLine(QStringLiteral("a"), 0, QStringLiteral("CBA")),
+                                   onDoc(QStringLiteral("save"), QStringLiteral("a")),
+                                   waitFor(QStringLiteral("onsave"))},
+                                  {}, {}, {}, onTestDisplay());
+        QVERIFY2(run.ok, run.stderrText.constData());
+        for (int i : {6, 8, 10})
+            QCOMPARE(resultAt(run, i).value(QStringLiteral("result")).toInt(), 1);
+        const QJsonObject waited = resultAt(run, 11);
+        QVERIFY(!waited.value(QStringLiteral("busy")).toBool());
+        const QStringList lines = strings(waited.value(QStringLiteral("output")));
+        const QString report = lines.join(QLatin1Char('\n'));
+        // The latest text is on the server, after one upload more than the first.
+        QCOMPARE(ReadFile(served.path() + QStringLiteral("/www/a.php")), QByteArray("CBA\n"));
+        QCOMPARE(ReadFile(stores).count('\n'), 2);
+        QVERIFY2(lines.filter(QStringLiteral("is uploaded to \"onsave\" when the running transfer ends.")).size() == 2,
+                 qPrintable(report));
+        QVERIFY2(lines.filter(QStringLiteral("Uploading to \"onsave\": 1 of 1 item(s) done, 0 failed.")).size() == 2,
+                 qPrintable(report));
+        QVERIFY2(lines.filter(QStringLiteral("is not started")).isEmpty(), qPrintable(report));
+    }
+
     void permissionDeniedFailsEachItem()
     {
         QTemporaryDir served;
         QVERIFY(QDir().mkpath(served.path() + QStringLiteral("/locked")));
         TestServers::CFtpServer server;
-        QVERIFY(server.Start(served.path(), kSlowServerScript));
+        QVERIFY(startSlowServer(server, served.path()));
         QTemporaryDir dir;
         const QString site = dir.path() + QStringLiteral("/site");
         QVERIFY(WriteFile(site + QStringLiteral("/a.php"), "<?php echo 'a';\n"));
@@ -443,13 +477,13 @@ private slots:
         QVERIFY2(lines.last() == QLatin1String("Error: Uploading to \"locked\": 0 of 4 item(s) done, 4 failed."),
                  qPrintable(report));
         const QStringList failures = lines.mid(0, 4);
-        const QStringList items{QStringLiteral("/locked/www/\""), QStringLiteral("/a.php\""),
-                                QStringLiteral("/locked/www/sub\""), QStringLiteral("/sub/b.php\"")};
+        const QStringList items{QStringLiteral("/locked/www\""), QStringLiteral("/a.php failed"),
+                                QStringLiteral("/locked/www/sub\""), QStringLiteral("/sub/b.php failed")};
         for (const QString &item : items)
             QVERIFY2(failures.filter(item).size() == 1, qPrintable(item + QLatin1Char('\n') + report));
         // Each says it failed and why: the server's refusal.
         for (const QString &line : failures)
-            QVERIFY2(line.startsWith(QLatin1String("Error: Cannot "))
+            QVERIFY2((line.startsWith(QLatin1String("Error: Cannot ")) || line.startsWith(QLatin1String("Error: Upload of ")))
                          && (line.contains(QLatin1String("550")) || line.contains(QLatin1String("denied"))),
                      qPrintable(report));
         QCOMPARE(TestKit::Listing(served.path()), QStringList{QStringLiteral("locked/")});
