@@ -35,6 +35,11 @@ public:
     static QString CachePath(const QString &address);
     // Largest file accepted, in bytes ("ImageMaxMB" under "Controls", 20 MB when unset).
     static qint64 MaxFileSize();
+    // Most pixels decoded ("ImageMaxMegapixels" under "Controls", 40 million when unset).
+    static qint64 MaxPixels();
+    // The natural size of the picture the last Load refused as too large; invalid when
+    // the last Load did not refuse one for its size.
+    QSize GetTooLargeSize() const { return m_tooLarge; }
 
 private:
     bool Download(const QString &address, const QString &target);
@@ -46,6 +51,7 @@ private:
     QImage m_image;
     QIcon m_icon;
     std::unique_ptr<QSvgRenderer> m_pSvg;
+    QSize m_tooLarge;
 };
 
 } // namespace Controls

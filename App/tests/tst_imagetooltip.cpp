@@ -44,6 +44,8 @@ private slots:
     void thumbnailSizes();
     void unreadableShowsCannotShow();
     void nothingIsFetched();
+    void pixelCap_data();
+    void pixelCap();
 };
 
 void tst_imagetooltip::remoteReferences_data()
@@ -145,6 +147,44 @@ void tst_imagetooltip::nothingIsFetched()
     while (waited.elapsed() < 300)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QVERIFY(!server.hasPendingConnections());
+}
+
+void tst_imagetooltip::pixelCap_data()
+{
+    // Under or over 40 million pixels (one bit each in the file, a few dozen kilobytes).
+    QTest::addColumn<QSize>("natural");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("just under") << QSize(6300, 6300) << true;
+    QTest::newRow("just over") << QSize(6400, 6400) << false;
+    QTest::newRow("wide strip") << QSize(40000, 1001) << false;
+}
+
+void tst_imagetooltip::pixelCap()
+{
+    QFETCH(QSize, natural);
+    QFETCH(bool, shown);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.png"));
+    {
+        QImage image(natural, QImage::Format_Mono);
+        image.fill(1);
+        QVERIFY(image.save(path));
+    }
+    CImageHost host;
+    CImageTTHandler handler(&host);
+    QCOMPARE(handler.LoadImage(path.toStdWString()), shown);
+    CImageTTDrawer drawer(&handler);
+    if (shown) {
+        QCOMPARE(QString::fromStdWString(handler.GetText()), QString());
+        QCOMPARE(handler.GetImage()->GetSize(), natural);
+        return;
+    }
+    const QString text = QStringLiteral("The image is too large to show: %1x%2 pixels").arg(natural.width()).arg(natural.height());
+    QCOMPARE(QString::fromStdWString(handler.GetText()), text);
+    QCOMPARE(drawer.GetSize(QApplication::font()), QSize(0, 0));
+    // The next image that is not too large says nothing of the last one.
+    QVERIFY(!handler.LoadImage(dir.filePath(QStringLiteral("missing.png")).toStdWString()));
+    QCOMPARE(QString::fromStdWString(handler.GetText()), QStringLiteral("Cannot show image"));
 }
 
 QTEST_MAIN(tst_imagetooltip)
