@@ -66,6 +66,7 @@ CBrowserView::CBrowserView(SDK::IChildFrame *frame)
     m_pGuard = new CPreviewRequestGuard(this);
     m_pProfile->installUrlSchemeHandler(kPreviewScheme, m_pFolders);
     m_pProfile->setUrlRequestInterceptor(m_pGuard);
+    m_pWebView->SetFileAddressOf([folders = m_pFolders](const QUrl &url) { return folders->FileAddressOf(url); });
     m_pPage = new QWebEnginePage(m_pProfile, this);
     m_pWebView->setPage(m_pPage);
     connect(m_pPage, &QWebEnginePage::linkHovered, this, &CBrowserView::OnLinkHovered);
