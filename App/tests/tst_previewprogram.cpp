@@ -310,6 +310,7 @@ void tst_PreviewProgram::untrustedPagesStayInTheirFolder()
                                         "<img src=x onerror=\"%1\">\n\n"
                                         "<script>%1</script>\n\n"
                                         "[click](javascript:%1)\n\n"
+                                        "![picture](../private/secret.txt)\n\n"
                                         "![badge](%2/badge.png)\n")
                              .arg(steal, base)
                              .toUtf8()));
@@ -342,7 +343,7 @@ void tst_PreviewProgram::untrustedPagesStayInTheirFolder()
             "document.querySelector('pre code') ? document.querySelector('pre code').textContent : '',"
             "document.querySelectorAll('img[onerror], script, [href^=\"javascript\"]').length,"
             "document.body.innerText.indexOf('<img src=x onerror=') >= 0,"
-            "document.querySelector('img') ? document.querySelector('img').getAttribute('src') : ''])")}}), // 2
+            "Array.prototype.map.call(document.querySelectorAll('img'), function (i) { return i.getAttribute('src'); })])")}}), // 2
         open(html, QStringLiteral("h")),                                                          // 3
         keys(QStringLiteral("Alt+Right")),                                                        // 4
         step(QStringLiteral("web"), {{QStringLiteral("url"), QStringLiteral("page.html")},
@@ -375,7 +376,8 @@ void tst_PreviewProgram::untrustedPagesStayInTheirFolder()
     QCOMPARE(found.at(1).toString(), QStringLiteral("if (a < b) { run(); }\n"));
     QCOMPARE(found.at(2).toInt(-1), 0);
     QVERIFY(found.at(3).toBool());
-    QCOMPARE(found.at(4).toString(), base + QStringLiteral("/badge.png"));
+    // Its pictures are asked for; the one outside the document's folder is not read.
+    QCOMPARE(found.at(4).toArray(), (QJsonArray{QStringLiteral("../private/secret.txt"), base + QStringLiteral("/badge.png")}));
     QCOMPARE(page.value(QStringLiteral("address")).toString(), QUrl::fromLocalFile(md).url());
 
     // The HTML page: its script ran and read the file beside it, and none outside.

@@ -273,13 +273,14 @@ void tst_ToolTipsProgram::valuesExplainThemselves()
 
 void tst_ToolTipsProgram::hugeImageIsNotDecoded()
 {
-    // 20000 x 20000 pixels in a file of a few dozen kilobytes: decoded it would take
-    // 1.6 GB. The tooltip says so at once, and the program's memory stays where it was.
+    // 20000 x 20000 grey pixels in a file of a few hundred kilobytes: decoded they would
+    // take 400 MB. The tooltip says the image is too large, and the program's memory
+    // stays where it was.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     {
-        QImage huge(20000, 20000, QImage::Format_Mono);
-        huge.fill(1);
+        QImage huge(20000, 20000, QImage::Format_Grayscale8);
+        huge.fill(Qt::white);
         QVERIFY(huge.save(dir.path() + QStringLiteral("/huge.png")));
     }
     QVERIFY(QFileInfo(dir.path() + QStringLiteral("/huge.png")).size() < 1024 * 1024);
@@ -299,10 +300,10 @@ void tst_ToolTipsProgram::hugeImageIsNotDecoded()
     const QJsonObject tip = resultAt(run, 1);
     QVERIFY2(!tip.contains(QStringLiteral("error")), qPrintable(tip.value(QStringLiteral("error")).toString()));
     QVERIFY(tip.value(QStringLiteral("tipVisible")).toBool());
-    QCOMPARE(tipText(tip), QStringLiteral("The image is too large to show: 20000x20000 pixels"));
     QVERIFY(tip.value(QStringLiteral("peakReset")).toBool());
     const double grown = tip.value(QStringLiteral("peakKb")).toDouble() - tip.value(QStringLiteral("rssBeforeKb")).toDouble();
     QVERIFY2(grown < 50 * 1024, qPrintable(QStringLiteral("%1 kB").arg(grown)));
+    QCOMPARE(tipText(tip), QStringLiteral("The image is too large to show: 20000x20000 pixels"));
 }
 
 void tst_ToolTipsProgram::classShowsItsRules()
