@@ -163,10 +163,15 @@ bool CImage::LoadLocal(const QString &path)
         m_tooLarge = natural;
         return false;
     }
+    // Bigger than its user shows it: scaled on the way (the JPEG decoder then decodes
+    // less; others scale after decoding).
+    if (m_decodeBound.isValid() && (natural.width() > m_decodeBound.width() || natural.height() > m_decodeBound.height()))
+        reader.setScaledSize(natural.scaled(m_decodeBound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     QImage image;
     if (!reader.read(&image))
         return false;
     m_image = image;
+    m_natural = natural;
     m_nKind = Raster;
     return true;
 }
@@ -238,7 +243,7 @@ QSize CImage::GetSize()
     case Svg:
         return m_pSvg ? m_pSvg->defaultSize() : QSize();
     default:
-        return m_image.size();
+        return m_natural.isValid() ? m_natural : m_image.size();
     }
 }
 

@@ -37,6 +37,12 @@ QJsonObject HelpMenu(const QJsonObject &probe)
     return {};
 }
 
+// The keyboard focus into the document's view, as a click into it gives.
+QJsonObject focusDoc(const QString &doc)
+{
+    return step(QStringLiteral("type"), {{QStringLiteral("doc"), doc}, {QStringLiteral("keys"), QJsonArray()}});
+}
+
 } // namespace
 
 void tst_HelpProgram::helpFollowsTheCaret()
@@ -44,13 +50,7 @@ void tst_HelpProgram::helpFollowsTheCaret()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString php = dir.filePath(QStringLiteral("a.php"));
-    QFile file(php);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<?php\necho strlen('abc');\n$x = 1;\n");
-    file.close();
-    const auto focusDoc = [](const QString &doc) {
-        return step(QStringLiteral("type"), {{QStringLiteral("doc"), doc}, {QStringLiteral("keys"), QJsonArray()}});
-    };
+    QVERIFY(writeAll(php, "<?php\necho strlen('abc');\n$x = 1;\n"));
     AppSandbox box;
     QVERIFY(box.isValid());
     const QJsonArray steps{
@@ -119,15 +119,12 @@ void tst_HelpProgram::brokenHelpSourceIsNamed()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString php = dir.filePath(QStringLiteral("a.php"));
-    QFile file(php);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<?php\necho strlen('abc');\n");
-    file.close();
+    QVERIFY(writeAll(php, "<?php\necho strlen('abc');\n"));
     AppSandbox box;
     QVERIFY(box.isValid());
     const QJsonArray steps{
         open(php, QStringLiteral("a")),
-        step(QStringLiteral("type"), {{QStringLiteral("doc"), QStringLiteral("a")}, {QStringLiteral("keys"), QJsonArray()}}),
+        focusDoc(QStringLiteral("a")),
         setCaret(QStringLiteral("a"), 1, 7),
         step(QStringLiteral("helpBar"), {{QStringLiteral("expect"), QStringLiteral("strlen : PHP")}, {QStringLiteral("ms"), 15000}}),
         step(QStringLiteral("helpIndex"), {{QStringLiteral("ms"), 10000}}),

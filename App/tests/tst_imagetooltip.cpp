@@ -2,6 +2,7 @@
 #include "App/tests/TestApp.h"
 #include "Components/ToolTip/ImageToolTip.h"
 #include "Controls/ControlService.h"
+#include "Controls/Image.h"
 #include "Interface/IControlService.h"
 
 #include <QApplication>
@@ -77,6 +78,7 @@ void tst_imagetooltip::thumbnailSizes_data()
     QTest::newRow("wide") << QSize(800, 100) << QSize(200, 25);
     QTest::newRow("icon") << QSize(16, 16) << QSize(16, 16);
     QTest::newRow("just fits") << QSize(200, 100) << QSize(200, 100);
+    QTest::newRow("photo") << QSize(4000, 3000) << QSize(133, 100);
 }
 
 void tst_imagetooltip::thumbnailSizes()
@@ -97,6 +99,11 @@ void tst_imagetooltip::thumbnailSizes()
     const int a = metrics.horizontalAdvance(QLatin1Char('A'));
     const QSize size = drawer->GetSize(font);
     QCOMPARE(drawer->GetThumbnailSize(), thumbnail);
+    // Held no larger than twice the biggest thumbnail, reported at its own size.
+    QCOMPARE(handler.GetImage()->GetSize(), natural);
+    const QSize held = dynamic_cast<Controls::CImage *>(handler.GetImage())->GetDecodedSize();
+    const bool fits = natural.width() <= 400 && natural.height() <= 200;
+    QCOMPARE(held, fits ? natural : natural.scaled(400, 200, Qt::KeepAspectRatio));
     QCOMPARE(size.width(), std::max(thumbnail.width(), 25 * a) + 2 * a);
     QVERIFY(size.width() >= 27 * a);
     QCOMPARE(size.height(), thumbnail.height() + 4 * metrics.height());

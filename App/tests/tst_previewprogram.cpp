@@ -78,6 +78,14 @@ int freePort()
     return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
 }
 
+// A server the test started takes connections on port.
+bool accepts(int port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+    return socket.waitForConnected(200);
+}
+
 } // namespace
 
 void tst_PreviewProgram::switchAndPreview()
@@ -292,13 +300,7 @@ void tst_PreviewProgram::untrustedPagesStayInTheirFolder()
                                             QStringLiteral("--directory"), root + QStringLiteral("/www"),
                                             QString::number(port)});
     QVERIFY(server.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [port] {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-            return socket.waitForConnected(200);
-        }(),
-        10000);
+    QTRY_VERIFY_WITH_TIMEOUT(accepts(port), 10000);
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
     const QString secretUrl = QUrl::fromLocalFile(secret).url();
     const QString steal = QStringLiteral("var x=new XMLHttpRequest();x.open('GET','%1',false);x.send();"
@@ -456,13 +458,7 @@ void tst_PreviewProgram::serverMode()
     php.start(QStringLiteral("php"), {QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(port),
                                       QStringLiteral("-t"), www});
     QVERIFY(php.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [port] {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-            return socket.waitForConnected(200);
-        }(),
-        10000);
+    QTRY_VERIFY_WITH_TIMEOUT(accepts(port), 10000);
 
     AppSandbox box;
     QVERIFY(box.isValid());

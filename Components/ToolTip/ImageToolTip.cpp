@@ -132,6 +132,9 @@ bool CImageTTHandler::LoadImage(const std::wstring &path)
     m_pImage = controls->CreateImage();
     if (!m_pImage)
         return false;
+    // The thumbnail is at most 200 x 100: twice that is enough on any screen.
+    if (auto *image = dynamic_cast<Controls::CImage *>(m_pImage))
+        image->SetDecodeBound(QSize(400, 200));
     m_nLoaded = m_pImage->Load(info.absoluteFilePath().toStdWString()) ? 1 : 0;
     if (!m_nLoaded) {
         if (auto *image = dynamic_cast<Controls::CImage *>(m_pImage))
