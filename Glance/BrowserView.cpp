@@ -206,7 +206,9 @@ void CBrowserView::OnLinkHovered(const QString &link)
     ReleaseHoverLayer();
     if (link.isEmpty())
         return;
-    QString text = m_pFolders->FileAddressOf(QUrl(link)).toString();
+    QString text = link.startsWith(QLatin1String(kPreviewScheme) + QLatin1Char(':'))
+                       ? m_pFolders->FileAddressOf(QUrl(link)).toString()
+                       : link;
     const QString page = MarkdownPagePath();
     if (text.contains(page))
         text.replace(QStringLiteral("file://") + (page.startsWith(QLatin1Char('/')) ? page : QLatin1Char('/') + page),

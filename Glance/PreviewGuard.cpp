@@ -11,6 +11,11 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace TE {
 namespace Glance {
 
@@ -33,11 +38,6 @@ QString CanonicalOrClean(const QString &path)
 QString KeyOf(const QString &folder)
 {
     return QString::fromLatin1(QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(20));
-}
-
-QString HtmlEscaped(const QString &text)
-{
-    return text.toHtmlEscaped();
 }
 
 // Set up once per rendering over the Markdown script: its renderer with the document's
@@ -97,9 +97,9 @@ void RegisterPreviewScheme()
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-QString RenderMarkdown(const QString &markdown, const QString &scriptPath)
+QString RenderMarkdown(const QString &markdown, const QString &scriptPath, int limitMs)
 {
-    const QString plain = QStringLiteral("<pre>") + HtmlEscaped(markdown) + QStringLiteral("</pre>");
+    const QString plain = QStringLiteral("<pre>") + markdown.toHtmlEscaped() + QStringLiteral("</pre>");
     QFile script(scriptPath);
     if (!script.open(QIODevice::ReadOnly))
         return plain;
@@ -110,8 +110,24 @@ QString RenderMarkdown(const QString &markdown, const QString &scriptPath)
     QJSValue render = engine.evaluate(QString::fromLatin1(kRendererSetup));
     if (!render.isCallable())
         return plain;
+    // A text that keeps the parser busy (it runs on the GUI thread here) is given up
+    // after a while and shown as written.
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> waiting(lock);
+        if (!finished.wait_for(waiting, std::chrono::milliseconds(limitMs), [&done] { return done; }))
+            engine.setInterrupted(true);
+    });
     const QJSValue html = render.call({QJSValue(markdown)});
-    return html.isError() || !html.isString() ? plain : html.toString();
+    {
+        std::lock_guard<std::mutex> ending(lock);
+        done = true;
+    }
+    finished.notify_one();
+    watchdog.join();
+    return html.isError() || !html.isString() || engine.isInterrupted() ? plain : html.toString();
 }
 
 bool IsInsideFolder(const QString &path, const QString &folder)

@@ -24,8 +24,9 @@ void RegisterPreviewScheme();
 
 // Markdown as HTML for a page that runs no scripts: raw HTML of the document shown as
 // text, links and images only to web, mail and relative addresses. Without the Markdown
-// script (scriptPath) the text shows as it is written, in a preformatted block.
-QString RenderMarkdown(const QString &markdown, const QString &scriptPath);
+// script (scriptPath), or when the script has not finished after limitMs, the text shows
+// as it is written, in a preformatted block.
+QString RenderMarkdown(const QString &markdown, const QString &scriptPath, int limitMs = 10000);
 
 // True when path is folder itself or lies below it (both canonical, "/"-separated).
 bool IsInsideFolder(const QString &path, const QString &folder);

@@ -103,7 +103,8 @@ bool WebView::OpenInDesktopBrowser(const QUrl &url)
 
 void WebView::ViewSource()
 {
-    const QString current = url().toString();
+    // A page served from its folder shows the source of its file.
+    const QString current = (m_fileAddressOf ? m_fileAddressOf(url()) : url()).toString();
     const QString shown = current.contains(MarkdownPagePath()) ? m_sDisplayUrl : current;
     load(QUrl::fromUserInput(QStringLiteral("view-source:") + shown));
 }

@@ -155,8 +155,10 @@ private slots:
     void markdownEscaping();
     void markdownRendering_data();
     void markdownRendering();
+    void markdownThatNeverEnds();
     void markdownPage();
     void markdownWithoutTemplate();
+    void htmlPageFromItsFolder();
     void serverFallback();
     void failuresShownAsWarnings();
 
@@ -517,6 +519,15 @@ void tst_WebView::markdownRendering()
              QStringLiteral("<pre>&lt;b&gt;x&lt;/b&gt;</pre>"));
 }
 
+void tst_WebView::markdownThatNeverEnds()
+{
+    // A parser that never comes back is stopped, and the text shows as written.
+    const QString script = m_dir.path() + QStringLiteral("/endless.js");
+    QVERIFY(writeFile(script, "var marked = { setOptions: function () {}, use: function () {},"
+                              " parse: function () { for (;;) {} } };\n"));
+    QCOMPARE(TE::Glance::RenderMarkdown(QStringLiteral("# a < b"), script, 200), QStringLiteral("<pre># a &lt; b</pre>"));
+}
+
 void tst_WebView::markdownPage()
 {
     const QString doc = m_dir.path() + QStringLiteral("/notes/read me.md");
@@ -572,6 +583,33 @@ void tst_WebView::markdownWithoutTemplate()
     QVERIFY(finished.wait(20000));
     QCOMPARE(browser.GetWebView()->url(), QUrl::fromLocalFile(doc));
     QVERIFY(runScript(browser.GetWebView(), QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("# Raw heading")));
+}
+
+void tst_WebView::htmlPageFromItsFolder()
+{
+    // The page comes from its folder's own address; everything the user sees names the
+    // file, and its source is the file's.
+    const QString doc = m_dir.path() + QStringLiteral("/site/sub page.html");
+    QVERIFY(writeFile(doc, "<h1>Served</h1><a href=\"other.html#part\">other</a>\n"));
+    CFakeFrame frame;
+    frame.m_document.m_sPath = doc.toStdWString();
+    CBrowserView browser(&frame);
+    browser.resize(800, 600);
+    browser.show();
+    QSignalSpy finished(browser.GetWebView(), &QWebEngineView::loadFinished);
+    browser.Refresh();
+    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.first().first().toBool());
+    QCOMPARE(browser.GetWebView()->url().scheme(), QStringLiteral("tessel-preview"));
+    QCOMPARE(runScript(browser.GetWebView(), QStringLiteral("document.querySelector('h1').textContent")).toString(),
+             QStringLiteral("Served"));
+    const QString own = QUrl::fromLocalFile(doc).url();
+    QCOMPARE(browser.GetNavigationToolbar()->HistoryBox()->currentText(), own);
+    finished.clear();
+    browser.GetWebView()->ViewSource();
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(browser.GetWebView()->url().toString(), QStringLiteral("view-source:") + own);
+    QVERIFY(runScript(browser.GetWebView(), QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("<h1>Served</h1>")));
 }
 
 void tst_WebView::serverFallback()
