@@ -58,10 +58,10 @@ CBrowserView::CBrowserView(SDK::IChildFrame *frame)
     layout->addWidget(m_pWebView, 100);
     connect(m_pWebView, &QWebEngineView::urlChanged, this, &CBrowserView::OnUrlChanged);
     // Cookies, cache and downloads of this preview only, kept in memory.
+    RegisterPreviewScheme();
     m_pProfile = new QWebEngineProfile(this);
     // A page sees its own folder only: HTML pages through the preview scheme, file
     // addresses through the guard.
-    RegisterPreviewScheme();
     m_pFolders = new CPreviewSchemeHandler(this);
     m_pGuard = new CPreviewRequestGuard(this);
     m_pProfile->installUrlSchemeHandler(kPreviewScheme, m_pFolders);

@@ -391,6 +391,9 @@ void tst_PreviewProgram::untrustedPagesStayInTheirFolder()
     QCOMPARE(read.at(1).toString(), QStringLiteral("none"));
     QCOMPARE(shown.value(QStringLiteral("address")).toString(), QUrl::fromLocalFile(html).url());
 
+    // The pages' scheme was known to the engine before its first page.
+    QVERIFY2(!run.stderrText.contains("registerScheme") && !run.stderrText.contains("Too late"),
+             run.stderrText.right(3000).constData());
     QVERIFY2(log.contains("GET /own?own-folder-data"), log.constData());
     QVERIFY2(!log.contains("/leak"), log.constData());
     const QStringList opened = opens.Opened();
