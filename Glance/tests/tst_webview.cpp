@@ -113,6 +113,25 @@ QVariant runScript(QWebEngineView *view, const QString &script)
     return answer;
 }
 
+// Shows the browser view, rebuilds its page and waits for it; false when it did not load.
+bool shownAndRefreshed(CBrowserView &browser)
+{
+    browser.resize(800, 600);
+    browser.show();
+    QSignalSpy finished(browser.GetWebView(), &QWebEngineView::loadFinished);
+    browser.Refresh();
+    return finished.wait(20000) && finished.first().first().toBool();
+}
+
+// The address the view shows after "View source" has loaded.
+QString sourceShown(WebView *view)
+{
+    QSignalSpy finished(view, &QWebEngineView::loadFinished);
+    view->ViewSource();
+    finished.wait(20000);
+    return view->url().toString();
+}
+
 bool loadAndWait(QWebEngineView *view, const QUrl &url)
 {
     QSignalSpy finished(view, &QWebEngineView::loadFinished);
@@ -536,12 +555,7 @@ void tst_WebView::markdownPage()
     frame.m_document.m_sPath = doc.toStdWString();
     CBrowserView browser(&frame);
     browser.SetMarkdownMode(true);
-    browser.resize(800, 600);
-    browser.show();
-    QSignalSpy finished(browser.GetWebView(), &QWebEngineView::loadFinished);
-    browser.Refresh();
-    QVERIFY(finished.wait(20000));
-    QVERIFY(finished.first().first().toBool());
+    QVERIFY(shownAndRefreshed(browser));
 
     const QString pagePath = App()->m_sDataPath + QStringLiteral("/mdtetemp.html");
     const QString written = QString::fromUtf8(readFile(pagePath));
@@ -560,10 +574,7 @@ void tst_WebView::markdownPage()
     for (int i = 0; i < browser.GetNavigationToolbar()->HistoryBox()->count(); ++i)
         QVERIFY(!browser.GetNavigationToolbar()->HistoryBox()->itemText(i).contains(QStringLiteral("mdtetemp")));
     // View source shows the Markdown file's source.
-    finished.clear();
-    browser.GetWebView()->ViewSource();
-    QVERIFY(finished.wait(20000));
-    QCOMPARE(browser.GetWebView()->url().toString(), QStringLiteral("view-source:") + own);
+    QCOMPARE(sourceShown(browser.GetWebView()), QStringLiteral("view-source:") + own);
 }
 
 void tst_WebView::markdownWithoutTemplate()
@@ -594,21 +605,13 @@ void tst_WebView::htmlPageFromItsFolder()
     CFakeFrame frame;
     frame.m_document.m_sPath = doc.toStdWString();
     CBrowserView browser(&frame);
-    browser.resize(800, 600);
-    browser.show();
-    QSignalSpy finished(browser.GetWebView(), &QWebEngineView::loadFinished);
-    browser.Refresh();
-    QVERIFY(finished.wait(20000));
-    QVERIFY(finished.first().first().toBool());
+    QVERIFY(shownAndRefreshed(browser));
     QCOMPARE(browser.GetWebView()->url().scheme(), QStringLiteral("tessel-preview"));
     QCOMPARE(runScript(browser.GetWebView(), QStringLiteral("document.querySelector('h1').textContent")).toString(),
              QStringLiteral("Served"));
     const QString own = QUrl::fromLocalFile(doc).url();
     QCOMPARE(browser.GetNavigationToolbar()->HistoryBox()->currentText(), own);
-    finished.clear();
-    browser.GetWebView()->ViewSource();
-    QVERIFY(finished.wait(20000));
-    QCOMPARE(browser.GetWebView()->url().toString(), QStringLiteral("view-source:") + own);
+    QCOMPARE(sourceShown(browser.GetWebView()), QStringLiteral("view-source:") + own);
     QVERIFY(runScript(browser.GetWebView(), QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("<h1>Served</h1>")));
 }
 
