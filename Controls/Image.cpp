@@ -23,6 +23,25 @@ namespace Controls {
 namespace {
 
 constexpr qint64 DefaultMaxMB = 20;
+constexpr qint64 DefaultMaxMegapixels = 40;
+
+qint64 RegistryNumber(const wchar_t *name, qint64 fallback)
+{
+    TE::SDK::IApplication *app = TE::SDK::GetApplication();
+    TE::SDK::ITERegistryManager *registry = app ? app->GetRegistryManager() : nullptr;
+    if (registry) {
+        bool ok = false;
+        const qint64 value = QString::fromStdWString(registry->GetValue(L"Controls", name)).trimmed().toLongLong(&ok);
+        if (ok && value > 0 && value < (qint64(1) << 20))
+            return value;
+    }
+    return fallback;
+}
+
+qint64 PixelsOf(const QSize &size)
+{
+    return qint64(size.width()) * qint64(size.height());
+}
 
 bool IsWebAddress(const QString &text)
 {
@@ -42,17 +61,12 @@ void CImage::Release()
 
 qint64 CImage::MaxFileSize()
 {
-    TE::SDK::IApplication *app = TE::SDK::GetApplication();
-    TE::SDK::ITERegistryManager *registry = app ? app->GetRegistryManager() : nullptr;
-    qint64 mb = DefaultMaxMB;
-    if (registry) {
-        bool ok = false;
-        const qint64 value
-            = QString::fromStdWString(registry->GetValue(L"Controls", L"ImageMaxMB")).trimmed().toLongLong(&ok);
-        if (ok && value > 0 && value < (qint64(1) << 20))
-            mb = value;
-    }
-    return mb * 1024 * 1024;
+    return RegistryNumber(L"ImageMaxMB", DefaultMaxMB) * 1024 * 1024;
+}
+
+qint64 CImage::MaxPixels()
+{
+    return RegistryNumber(L"ImageMaxMegapixels", DefaultMaxMegapixels) * 1000 * 1000;
 }
 
 QString CImage::CachePath(const QString &address)
@@ -111,6 +125,13 @@ bool CImage::LoadLocal(const QString &path)
         QIcon icon;
         QImage frame;
         do {
+            // Each frame's size is read before it is decoded.
+            const QSize size = reader.size();
+            if (!size.isValid() || PixelsOf(size) > MaxPixels()) {
+                if (size.isValid())
+                    m_tooLarge = size;
+                continue;
+            }
             if (reader.read(&frame))
                 icon.addPixmap(QPixmap::fromImage(frame));
         } while (reader.jumpToNextImage());
@@ -128,10 +149,29 @@ bool CImage::LoadLocal(const QString &path)
         m_nKind = Svg;
         return true;
     }
+    // The size first: a small file can ask for gigabytes once decoded, and the decoders
+    // (PNG among them) decode the whole picture even when asked for a smaller one. A
+    // picture whose size cannot be read up front is not decoded either.
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize natural = reader.size();
+    if (!natural.isValid())
+        return false;
+    if (PixelsOf(natural) > MaxPixels()) {
+        m_tooLarge = natural;
+        return false;
+    }
+    // Bigger than its user shows it: scaled on the way (the JPEG decoder then decodes
+    // less; others scale after decoding).
+    if (m_decodeBound.isValid() && (natural.width() > m_decodeBound.width() || natural.height() > m_decodeBound.height()))
+        reader.setScaledSize(natural.scaled(m_decodeBound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     QImage image;
-    if (!image.loadFromData(data))
+    if (!reader.read(&image))
         return false;
     m_image = image;
+    m_natural = natural;
     m_nKind = Raster;
     return true;
 }
@@ -158,6 +198,7 @@ bool CImage::Load(const std::wstring &pathOrAddress)
         path = cached;
     }
     // A failure keeps the picture already held.
+    m_tooLarge = QSize();
     if (!LoadLocal(path)) {
         m_nLoaded = 0;
         return false;
@@ -202,7 +243,7 @@ QSize CImage::GetSize()
     case Svg:
         return m_pSvg ? m_pSvg->defaultSize() : QSize();
     default:
-        return m_image.size();
+        return m_natural.isValid() ? m_natural : m_image.size();
     }
 }
 

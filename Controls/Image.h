@@ -35,6 +35,15 @@ public:
     static QString CachePath(const QString &address);
     // Largest file accepted, in bytes ("ImageMaxMB" under "Controls", 20 MB when unset).
     static qint64 MaxFileSize();
+    // Most pixels decoded ("ImageMaxMegapixels" under "Controls", 40 million when unset).
+    static qint64 MaxPixels();
+    // The natural size of the picture the last Load refused as too large; invalid when
+    // the last Load did not refuse one for its size.
+    QSize GetTooLargeSize() const { return m_tooLarge; }
+    // A raster picture larger than bound is decoded scaled down to fit it (its size stays
+    // the natural one); an invalid bound decodes it whole.
+    void SetDecodeBound(const QSize &bound) { m_decodeBound = bound; }
+    QSize GetDecodedSize() const { return m_image.size(); }
 
 private:
     bool Download(const QString &address, const QString &target);
@@ -46,6 +55,9 @@ private:
     QImage m_image;
     QIcon m_icon;
     std::unique_ptr<QSvgRenderer> m_pSvg;
+    QSize m_tooLarge;
+    QSize m_decodeBound;
+    QSize m_natural; // of the raster picture held
 };
 
 } // namespace Controls

@@ -2,6 +2,7 @@
 
 #include "Glance/GlanceCommon.h"
 #include "Glance/NavigationToolbar.h"
+#include "Glance/PreviewGuard.h"
 #include "Glance/WebView.h"
 #include "Interface/IApplication.h"
 #include "Interface/IDebuggerComponent.h"
@@ -9,11 +10,13 @@
 #include "Interface/IStatusBarHandler.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 
 namespace TE {
 namespace Glance {
@@ -55,7 +58,15 @@ CBrowserView::CBrowserView(SDK::IChildFrame *frame)
     layout->addWidget(m_pWebView, 100);
     connect(m_pWebView, &QWebEngineView::urlChanged, this, &CBrowserView::OnUrlChanged);
     // Cookies, cache and downloads of this preview only, kept in memory.
+    RegisterPreviewScheme();
     m_pProfile = new QWebEngineProfile(this);
+    // A page sees its own folder only: HTML pages through the preview scheme, file
+    // addresses through the guard.
+    m_pFolders = new CPreviewSchemeHandler(this);
+    m_pGuard = new CPreviewRequestGuard(this);
+    m_pProfile->installUrlSchemeHandler(kPreviewScheme, m_pFolders);
+    m_pProfile->setUrlRequestInterceptor(m_pGuard);
+    m_pWebView->SetFileAddressOf([folders = m_pFolders](const QUrl &url) { return folders->FileAddressOf(url); });
     m_pPage = new QWebEnginePage(m_pProfile, this);
     m_pWebView->setPage(m_pPage);
     connect(m_pPage, &QWebEnginePage::linkHovered, this, &CBrowserView::OnLinkHovered);
@@ -69,6 +80,8 @@ CBrowserView::~CBrowserView()
     m_pWebView = nullptr;
     delete m_pPage;
     delete m_pProfile;
+    delete m_pGuard;
+    delete m_pFolders;
 }
 
 void CBrowserView::SetServerMode(bool on)
@@ -81,20 +94,14 @@ QString CBrowserView::FillMarkdownTemplate(const QString &templateText,
                                            const QString &scriptPath,
                                            const QString &styleSheetPath,
                                            const QString &documentUrl,
-                                           const QString &markdown)
+                                           const QString &bodyHtml)
 {
-    QString escaped = markdown;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('`'), QStringLiteral("\\`"));
-    escaped.replace(QStringLiteral("${"), QStringLiteral("\\${"));
-    escaped.replace(QStringLiteral("</"), QStringLiteral("<\\/"));
-
     // One pass over the template: what goes in is never searched for placeholders.
     const std::pair<QString, QString> fills[] = {
         {QStringLiteral("linkappjs"), AttributeText(scriptPath)},
         {QStringLiteral("linkappcss"), AttributeText(styleSheetPath)},
         {QStringLiteral("linkapplocal"), AttributeText(documentUrl)},
-        {QStringLiteral("mdtext"), escaped},
+        {QStringLiteral("mdtext"), bodyHtml},
     };
     QString page;
     int at = 0;
@@ -125,11 +132,13 @@ bool CBrowserView::BuildMarkdownPage(const QString &path, const QString &documen
     QString templateText;
     if (!ReadUtf8(path, markdown) || !ReadUtf8(MarkdownDataPath(QStringLiteral("mdtetemp.html")), templateText))
         return false;
+    // Rendered here, so that the page itself runs no script at all.
+    const QString script = MarkdownDataPath(QStringLiteral("marked.js"));
     const QString page = FillMarkdownTemplate(templateText,
-                                              MarkdownDataPath(QStringLiteral("marked.js")),
+                                              script,
                                               MarkdownDataPath(QStringLiteral("markdown.css")),
                                               documentUrl,
-                                              markdown);
+                                              RenderMarkdown(markdown, script));
     QSaveFile file(MarkdownPagePath());
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
@@ -143,6 +152,17 @@ void CBrowserView::Refresh()
     SDK::IDocument *document = m_pFrame ? m_pFrame->GetDocument() : nullptr;
     const QString path = document ? QString::fromStdWString(document->GetTitle()) : QString();
     QUrl address;
+    // No page of a preview reads file addresses by itself; a Markdown page runs no script
+    // and is held to the document's folder and the program's Markdown files.
+    QWebEngineSettings *settings = m_pPage->settings();
+    const bool markdown = m_bMarkdownMode && !m_bServerMode;
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, !markdown);
+    const QString folder = QFileInfo(path).absolutePath();
+    m_pGuard->SetAllowed({folder},
+                         markdown ? QStringList{MarkdownPagePath(), MarkdownDataPath(QStringLiteral("markdown.css"))}
+                                  : QStringList());
     if (m_bServerMode) {
         SDK::IApplication *app = SDK::GetApplication();
         QString served;
@@ -160,6 +180,8 @@ void CBrowserView::Refresh()
         m_pWebView->SetDisplayUrl(address.url());
         if (m_bMarkdownMode && BuildMarkdownPage(path, address.url()))
             address = QUrl::fromLocalFile(MarkdownPagePath());
+        else if (!m_bMarkdownMode)
+            address = m_pFolders->AddressOf(path); // the page's origin is its folder
     }
     m_pWebView->load(address);
     m_pToolbar->SetCurrentUrl(m_pWebView->GetDisplayUrl());
@@ -167,7 +189,7 @@ void CBrowserView::Refresh()
 
 void CBrowserView::OnUrlChanged(const QUrl &url)
 {
-    const QString text = url.toString();
+    const QString text = m_pFolders->FileAddressOf(url).toString();
     m_pToolbar->SetCurrentUrl(text.contains(MarkdownPagePath()) ? m_pWebView->GetDisplayUrl() : text);
 }
 
@@ -184,7 +206,9 @@ void CBrowserView::OnLinkHovered(const QString &link)
     ReleaseHoverLayer();
     if (link.isEmpty())
         return;
-    QString text = link;
+    QString text = link.startsWith(QLatin1String(kPreviewScheme) + QLatin1Char(':'))
+                       ? m_pFolders->FileAddressOf(QUrl(link)).toString()
+                       : link;
     const QString page = MarkdownPagePath();
     if (text.contains(page))
         text.replace(QStringLiteral("file://") + (page.startsWith(QLatin1Char('/')) ? page : QLatin1Char('/') + page),

@@ -18,6 +18,8 @@ class IStatusBarLayer;
 namespace Glance {
 
 class CNavigationToolbar;
+class CPreviewRequestGuard;
+class CPreviewSchemeHandler;
 class WebView;
 
 class CBrowserView : public QWidget, public SDK::IView
@@ -43,13 +45,13 @@ public:
     WebView *GetWebView() const { return m_pWebView; }
     CNavigationToolbar *GetNavigationToolbar() const { return m_pToolbar; }
 
-    // The template with its placeholders filled in and the document's text made safe
-    // for the JavaScript template literal that holds it.
+    // The template with its placeholders filled in: the document's rendered HTML (made
+    // safe by its renderer) goes in as it is; nothing inserted is searched again.
     static QString FillMarkdownTemplate(const QString &templateText,
                                         const QString &scriptPath,
                                         const QString &styleSheetPath,
                                         const QString &documentUrl,
-                                        const QString &markdown);
+                                        const QString &bodyHtml);
 
 public slots:
     void OnUrlChanged(const QUrl &url);
@@ -69,6 +71,8 @@ private:
     CNavigationToolbar *m_pToolbar = nullptr;
     QWebEngineProfile *m_pProfile = nullptr;
     QWebEnginePage *m_pPage = nullptr;
+    CPreviewSchemeHandler *m_pFolders = nullptr;
+    CPreviewRequestGuard *m_pGuard = nullptr;
     SDK::IStatusBarLayer *m_pHoverLayer = nullptr;
     bool m_bServerMode = false;
     bool m_bMarkdownMode = false;

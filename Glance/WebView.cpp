@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QSaveFile>
 #include <QWebEngineContextMenuData>
 #include <QWebEngineDownloadItem>
 #include <QWebEnginePage>
@@ -102,7 +103,8 @@ bool WebView::OpenInDesktopBrowser(const QUrl &url)
 
 void WebView::ViewSource()
 {
-    const QString current = url().toString();
+    // A page served from its folder shows the source of its file.
+    const QString current = (m_fileAddressOf ? m_fileAddressOf(url()) : url()).toString();
     const QString shown = current.contains(MarkdownPagePath()) ? m_sDisplayUrl : current;
     load(QUrl::fromUserInput(QStringLiteral("view-source:") + shown));
 }
@@ -141,6 +143,24 @@ void WebView::HandleDownload(QWebEngineDownloadItem *download)
     download->accept();
 }
 
+void WebView::SaveServedPage()
+{
+    const QString name = QFileInfo(m_fileAddressOf(url()).toLocalFile()).fileName();
+    const SDownloadProposal proposal = ProposeDownload(QWebEnginePage::SavePage, name);
+    const QString start = QDir(page()->profile()->downloadPath()).filePath(proposal.name);
+    const QString chosen = Base::ChooseSaveFile(this, QStringLiteral("Save as"), start, proposal.filters);
+    if (chosen.isEmpty())
+        return;
+    // The page as it is now, in one HTML file, as a saved page of the engine would be.
+    page()->toHtml([chosen](const QString &html) {
+        QSaveFile file(chosen);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(html.toUtf8());
+            file.commit();
+        }
+    });
+}
+
 void WebView::ConnectOnce(bool &connected, int action, const std::function<void()> &handler)
 {
     if (connected)
@@ -169,6 +189,12 @@ void WebView::AdjustContextMenu(QMenu *menu)
             });
         } else if (action == view->action(QWebEnginePage::SavePage)) {
             ConnectOnce(m_bSavePageConnected, QWebEnginePage::SavePage, [this] {
+                // The engine saves no page of the preview's own scheme: that one is
+                // written here.
+                if (m_fileAddressOf && m_fileAddressOf(url()) != url()) {
+                    RunGuarded(this, [this] { SaveServedPage(); });
+                    return;
+                }
                 PrepareDownload(QWebEnginePage::SavePage);
             });
         } else if (action == view->action(QWebEnginePage::OpenLinkInNewWindow)) {

@@ -4,6 +4,7 @@
 // and downloads that happen only through a "Save as" the user confirmed.
 
 #include <QString>
+#include <functional>
 #include <QWebEngineView>
 
 class QMenu;
@@ -31,6 +32,9 @@ public:
     void SetDisplayUrl(const QString &url) { m_sDisplayUrl = url; }
     QString GetDisplayUrl() const { return m_sDisplayUrl; }
     int GetDownloadKind() const { return m_nDownloadKind; }
+    // How an address the page was served from maps to its file (the address itself when
+    // it is not one of them).
+    void SetFileAddressOf(std::function<QUrl(const QUrl &)> map) { m_fileAddressOf = std::move(map); }
 
     // Shows the source of the current page (of the document for a Markdown page).
     void ViewSource();
@@ -55,6 +59,8 @@ protected:
 
 private:
     void HandleDownload(QWebEngineDownloadItem *download);
+    // "Save page" for a page of the preview's own scheme.
+    void SaveServedPage();
     void ConnectOnce(bool &connected, int action, const std::function<void()> &handler);
 
     QString m_sDisplayUrl;
@@ -66,6 +72,7 @@ private:
     bool m_bDownloadImageConnected = false;
     int m_nDownloadKind = 0;
     QUrl m_contextLink;
+    std::function<QUrl(const QUrl &)> m_fileAddressOf;
 };
 
 } // namespace Glance

@@ -11,6 +11,7 @@
 #include "Interface/IFunctionHelpTTManager.h"
 #include "Interface/IGRDocumentParts.h"
 #include "Interface/IMainFrame.h"
+#include "Interface/IOutputBar.h"
 #include "Interface/IViewEdit.h"
 #include "Lib/Trace.h"
 
@@ -166,13 +167,39 @@ void CGuidepostManager::StartLoading(TE::SDK::IApplication *app, IHelpIndexPanel
 
 void CGuidepostManager::LoadHandlers()
 {
+    // Whatever one handler throws, it keeps what it has and the others still load; the
+    // failure is named in the output.
     for (const GuidepostHandlerPtr &handler : m_loadList) {
+        QString failure;
         try {
             handler->Reload(m_pApp);
-        } catch (const TE::Base::CException &) {
-            // The handler keeps what it has; the others still load.
+            continue;
+        } catch (const TE::Base::CException &error) {
+            failure = error.GetQText();
+        } catch (const std::exception &error) {
+            failure = QString::fromLocal8Bit(error.what());
+        } catch (...) {
+            failure = QStringLiteral("unknown error");
         }
+        ReportLoadFailure(handler, failure);
     }
+}
+
+void CGuidepostManager::ReportLoadFailure(const GuidepostHandlerPtr &handler, const QString &failure)
+{
+    QString name;
+    try {
+        name = QString::fromStdWString(handler->GetClassName());
+    } catch (...) {
+    }
+    if (name.isEmpty())
+        name = QStringLiteral("(unnamed)");
+    const QString line = QStringLiteral("Help: the help source %1 could not be loaded: %2").arg(name, failure);
+    TE::Base::Trace(line);
+    TE::SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
+    TE::SDK::IOutputBar *output = frame ? frame->GetOutputBar() : nullptr;
+    if (output)
+        output->PostString(line.toStdWString(), 1);
 }
 
 void CGuidepostManager::WaitForLoading()

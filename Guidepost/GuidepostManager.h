@@ -74,6 +74,8 @@ public:
     void StartLoading(TE::SDK::IApplication *app, IHelpIndexPanel *index, CGuidepostCtrl *tree);
     // The loading thread's work.
     void LoadHandlers();
+    // An output line naming the handler whose loading failed (any thread).
+    void ReportLoadFailure(const GuidepostHandlerPtr &handler, const QString &failure);
     bool IsLoaded() const { return m_bLoaded; }
     // Blocks until the loading thread has finished (for shut-down and tests).
     void WaitForLoading();

@@ -6,7 +6,7 @@ set -euo pipefail
 build_pkgs=(
     build-essential cmake ninja-build pkg-config
     qtbase5-dev qtbase5-dev-tools libqt5xmlpatterns5-dev libqt5svg5-dev
-    qtwebengine5-dev libqt5websockets5-dev libqt5sql5-mysql
+    qtwebengine5-dev qtdeclarative5-dev libqt5websockets5-dev libqt5sql5-mysql
     libboost-dev libboost-regex-dev
     libquazip1-qt5-dev libqscintilla2-qt5-dev
     libuchardet-dev libjs-marked libcurl4-openssl-dev

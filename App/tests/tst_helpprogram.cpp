@@ -15,6 +15,7 @@ class tst_HelpProgram : public QObject
 
 private slots:
     void helpFollowsTheCaret();
+    void brokenHelpSourceIsNamed();
 };
 
 namespace {
@@ -36,6 +37,12 @@ QJsonObject HelpMenu(const QJsonObject &probe)
     return {};
 }
 
+// The keyboard focus into the document's view, as a click into it gives.
+QJsonObject focusDoc(const QString &doc)
+{
+    return step(QStringLiteral("type"), {{QStringLiteral("doc"), doc}, {QStringLiteral("keys"), QJsonArray()}});
+}
+
 } // namespace
 
 void tst_HelpProgram::helpFollowsTheCaret()
@@ -43,13 +50,7 @@ void tst_HelpProgram::helpFollowsTheCaret()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString php = dir.filePath(QStringLiteral("a.php"));
-    QFile file(php);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("<?php\necho strlen('abc');\n$x = 1;\n");
-    file.close();
-    const auto focusDoc = [](const QString &doc) {
-        return step(QStringLiteral("type"), {{QStringLiteral("doc"), doc}, {QStringLiteral("keys"), QJsonArray()}});
-    };
+    QVERIFY(writeAll(php, "<?php\necho strlen('abc');\n$x = 1;\n"));
     AppSandbox box;
     QVERIFY(box.isValid());
     const QJsonArray steps{
@@ -108,6 +109,39 @@ void tst_HelpProgram::helpFollowsTheCaret()
         if (item.toObject().value(QStringLiteral("text")).toString() == QLatin1String("Context Help"))
             QCOMPARE(item.toObject().value(QStringLiteral("shortcut")).toString(), QStringLiteral("F1"));
     }
+}
+
+void tst_HelpProgram::brokenHelpSourceIsNamed()
+{
+    // Two help sources of a plug-in fail to load, one with a standard exception and one
+    // with a plain value: the program goes on, names both in the output, and the
+    // built-in help still answers.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString php = dir.filePath(QStringLiteral("a.php"));
+    QVERIFY(writeAll(php, "<?php\necho strlen('abc');\n"));
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const QJsonArray steps{
+        open(php, QStringLiteral("a")),
+        focusDoc(QStringLiteral("a")),
+        setCaret(QStringLiteral("a"), 1, 7),
+        step(QStringLiteral("helpBar"), {{QStringLiteral("expect"), QStringLiteral("strlen : PHP")}, {QStringLiteral("ms"), 15000}}),
+        step(QStringLiteral("helpIndex"), {{QStringLiteral("ms"), 10000}}),
+    };
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("TESSEL_PROBE_THROWING_HELP"), QStringLiteral("runtime,int"));
+    const SRun run = runSteps(box, steps, {}, {}, {}, env);
+    QVERIFY2(run.ok, run.stderrText.right(3000).constData());
+    QVERIFY2(Strings(resultAt(run, 3).value(QStringLiteral("topics"))).contains(QStringLiteral("strlen : PHP")),
+             qPrintable(Strings(resultAt(run, 3).value(QStringLiteral("topics"))).join(QLatin1Char(','))));
+    QVERIFY(resultAt(run, 4).value(QStringLiteral("count")).toInt() > 0);
+    const QStringList output = Strings(run.probe.value(QStringLiteral("output")));
+    const QString all = output.join(QLatin1Char('\n'));
+    QCOMPARE(output.filter(QStringLiteral("CProbeHelp1")).size(), 1);
+    QVERIFY2(output.filter(QStringLiteral("CProbeHelp1")).first().contains(QStringLiteral("probe help data is broken")), qPrintable(all));
+    QCOMPARE(output.filter(QStringLiteral("CProbeHelp2")).size(), 1);
+    QVERIFY2(output.filter(QStringLiteral("CProbeHelp2")).first().contains(QStringLiteral("unknown error")), qPrintable(all));
 }
 
 QTEST_GUILESS_MAIN(tst_HelpProgram)

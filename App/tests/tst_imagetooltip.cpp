@@ -2,6 +2,7 @@
 #include "App/tests/TestApp.h"
 #include "Components/ToolTip/ImageToolTip.h"
 #include "Controls/ControlService.h"
+#include "Controls/Image.h"
 #include "Interface/IControlService.h"
 
 #include <QApplication>
@@ -44,6 +45,8 @@ private slots:
     void thumbnailSizes();
     void unreadableShowsCannotShow();
     void nothingIsFetched();
+    void pixelCap_data();
+    void pixelCap();
 };
 
 void tst_imagetooltip::remoteReferences_data()
@@ -75,6 +78,7 @@ void tst_imagetooltip::thumbnailSizes_data()
     QTest::newRow("wide") << QSize(800, 100) << QSize(200, 25);
     QTest::newRow("icon") << QSize(16, 16) << QSize(16, 16);
     QTest::newRow("just fits") << QSize(200, 100) << QSize(200, 100);
+    QTest::newRow("photo") << QSize(4000, 3000) << QSize(133, 100);
 }
 
 void tst_imagetooltip::thumbnailSizes()
@@ -95,6 +99,11 @@ void tst_imagetooltip::thumbnailSizes()
     const int a = metrics.horizontalAdvance(QLatin1Char('A'));
     const QSize size = drawer->GetSize(font);
     QCOMPARE(drawer->GetThumbnailSize(), thumbnail);
+    // Held no larger than twice the biggest thumbnail, reported at its own size.
+    QCOMPARE(handler.GetImage()->GetSize(), natural);
+    const QSize held = dynamic_cast<Controls::CImage *>(handler.GetImage())->GetDecodedSize();
+    const bool fits = natural.width() <= 400 && natural.height() <= 200;
+    QCOMPARE(held, fits ? natural : natural.scaled(400, 200, Qt::KeepAspectRatio));
     QCOMPARE(size.width(), std::max(thumbnail.width(), 25 * a) + 2 * a);
     QVERIFY(size.width() >= 27 * a);
     QCOMPARE(size.height(), thumbnail.height() + 4 * metrics.height());
@@ -145,6 +154,44 @@ void tst_imagetooltip::nothingIsFetched()
     while (waited.elapsed() < 300)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     QVERIFY(!server.hasPendingConnections());
+}
+
+void tst_imagetooltip::pixelCap_data()
+{
+    // Under or over 40 million pixels (one bit each in the file, a few dozen kilobytes).
+    QTest::addColumn<QSize>("natural");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("just under") << QSize(6300, 6300) << true;
+    QTest::newRow("just over") << QSize(6400, 6400) << false;
+    QTest::newRow("wide strip") << QSize(40000, 1001) << false;
+}
+
+void tst_imagetooltip::pixelCap()
+{
+    QFETCH(QSize, natural);
+    QFETCH(bool, shown);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.png"));
+    {
+        QImage image(natural, QImage::Format_Mono);
+        image.fill(1);
+        QVERIFY(image.save(path));
+    }
+    CImageHost host;
+    CImageTTHandler handler(&host);
+    QCOMPARE(handler.LoadImage(path.toStdWString()), shown);
+    CImageTTDrawer drawer(&handler);
+    if (shown) {
+        QCOMPARE(QString::fromStdWString(handler.GetText()), QString());
+        QCOMPARE(handler.GetImage()->GetSize(), natural);
+        return;
+    }
+    const QString text = QStringLiteral("The image is too large to show: %1x%2 pixels").arg(natural.width()).arg(natural.height());
+    QCOMPARE(QString::fromStdWString(handler.GetText()), text);
+    QCOMPARE(drawer.GetSize(QApplication::font()), QSize(0, 0));
+    // The next image that is not too large says nothing of the last one.
+    QVERIFY(!handler.LoadImage(dir.filePath(QStringLiteral("missing.png")).toStdWString()));
+    QCOMPARE(QString::fromStdWString(handler.GetText()), QStringLiteral("Cannot show image"));
 }
 
 QTEST_MAIN(tst_imagetooltip)

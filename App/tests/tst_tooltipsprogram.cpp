@@ -16,6 +16,7 @@ private slots:
     void handlersGiveTooltips();
     void valuesExplainThemselves();
     void classShowsItsRules();
+    void hugeImageIsNotDecoded();
 };
 
 namespace {
@@ -268,6 +269,41 @@ void tst_ToolTipsProgram::valuesExplainThemselves()
     }
     QCoreApplication::processEvents();
     QVERIFY(!server.hasPendingConnections());
+}
+
+void tst_ToolTipsProgram::hugeImageIsNotDecoded()
+{
+    // 20000 x 20000 grey pixels in a file of a few hundred kilobytes: decoded they would
+    // take 400 MB. The tooltip says the image is too large, and the program's memory
+    // stays where it was.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    {
+        QImage huge(20000, 20000, QImage::Format_Grayscale8);
+        huge.fill(Qt::white);
+        QVERIFY(huge.save(dir.path() + QStringLiteral("/huge.png")));
+    }
+    QVERIFY(QFileInfo(dir.path() + QStringLiteral("/huge.png")).size() < 1024 * 1024);
+    const QString html = dir.path() + QStringLiteral("/c.html");
+    QVERIFY(writeAll(html, "<img src='huge.png'>\n"));
+    const QJsonArray script{
+        open(html, QStringLiteral("f")),
+        step(QStringLiteral("hover"), {{QStringLiteral("doc"), QStringLiteral("f")}, {QStringLiteral("line"), 0},
+                                       {QStringLiteral("column"), 12}, {QStringLiteral("ms"), 30000},
+                                       {QStringLiteral("untilTip"), true}, {QStringLiteral("resetPeak"), true},
+                                       {QStringLiteral("awayDy"), 0}}),
+    };
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
+    QVERIFY(run.ok);
+    const QJsonObject tip = resultAt(run, 1);
+    QVERIFY2(!tip.contains(QStringLiteral("error")), qPrintable(tip.value(QStringLiteral("error")).toString()));
+    QVERIFY(tip.value(QStringLiteral("tipVisible")).toBool());
+    QVERIFY(tip.value(QStringLiteral("peakReset")).toBool());
+    const double grown = tip.value(QStringLiteral("peakKb")).toDouble() - tip.value(QStringLiteral("rssBeforeKb")).toDouble();
+    QVERIFY2(grown < 50 * 1024, qPrintable(QStringLiteral("%1 kB").arg(grown)));
+    QCOMPARE(tipText(tip), QStringLiteral("The image is too large to show: 20000x20000 pixels"));
 }
 
 void tst_ToolTipsProgram::classShowsItsRules()

@@ -10,6 +10,7 @@
 #include "Interface/IPortfolio.h"
 #include "Interface/IViewEdit.h"
 #include "Lib/FileLink.h"
+#include "Controls/Image.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -79,7 +80,14 @@ CImageTTHandler::~CImageTTHandler()
 
 std::wstring CImageTTHandler::GetText()
 {
-    return m_nLoaded ? std::wstring() : std::wstring(L"Cannot show image");
+    if (m_nLoaded)
+        return std::wstring();
+    if (m_tooLarge.isValid())
+        return QStringLiteral("The image is too large to show: %1x%2 pixels")
+            .arg(m_tooLarge.width())
+            .arg(m_tooLarge.height())
+            .toStdWString();
+    return std::wstring(L"Cannot show image");
 }
 
 TE::Base::CTextPoint CImageTTHandler::GetTextPosition()
@@ -114,6 +122,7 @@ bool CImageTTHandler::LoadImage(const std::wstring &path)
         m_pImage = nullptr;
     }
     m_nLoaded = 0;
+    m_tooLarge = QSize();
     Controls::IControlService *controls = m_pApp ? m_pApp->GetControlService() : nullptr;
     if (!controls || IsRemote(path))
         return false;
@@ -123,13 +132,21 @@ bool CImageTTHandler::LoadImage(const std::wstring &path)
     m_pImage = controls->CreateImage();
     if (!m_pImage)
         return false;
+    // The thumbnail is at most 200 x 100: twice that is enough on any screen.
+    if (auto *image = dynamic_cast<Controls::CImage *>(m_pImage))
+        image->SetDecodeBound(QSize(400, 200));
     m_nLoaded = m_pImage->Load(info.absoluteFilePath().toStdWString()) ? 1 : 0;
+    if (!m_nLoaded) {
+        if (auto *image = dynamic_cast<Controls::CImage *>(m_pImage))
+            m_tooLarge = image->GetTooLargeSize();
+    }
     return m_nLoaded != 0;
 }
 
 bool CImageTTHandler::CheckPosition(int x, int y)
 {
     m_nLoaded = 0;
+    m_tooLarge = QSize();
     try {
         TE::Editor::IViewEdit *edit = m_pApp ? m_pApp->FindActiveViewEdit() : nullptr;
         if (!edit)
@@ -287,7 +304,7 @@ void CImageTTDrawer::Draw(QPainter *painter, const QRect &area)
 {
     Controls::IImage *image = m_pHandler->GetImage();
     if (!m_pHandler->IsLoaded() || !image) {
-        painter->drawText(area, Qt::AlignCenter, QStringLiteral("Cannot show image"));
+        painter->drawText(area, Qt::AlignCenter, QString::fromStdWString(m_pHandler->GetText()));
         return;
     }
     const int h = QFontMetrics(painter->font()).height();

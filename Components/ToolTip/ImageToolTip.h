@@ -58,6 +58,7 @@ private:
     TE::SDK::IApplication *m_pApp = nullptr;
     std::wstring m_imageText;
     int m_nLoaded = 0;
+    QSize m_tooLarge; // the natural size of an image refused for its size
     Controls::IImage *m_pImage = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include "Glance/WebView.h"
 #include "Interface/IDebuggerComponent.h"
 #include "Glance/GlanceCommon.h"
+#include "Glance/PreviewGuard.h"
 #include "Lib/Choosers.h"
 #include "Lib/MessageBox.h"
 #include "Lib/tests/TestHttpServer.h"
@@ -28,6 +29,7 @@
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 
 #include <unistd.h>
 
@@ -102,12 +104,32 @@ QVariant runScript(QWebEngineView *view, const QString &script)
 {
     QVariant answer;
     bool done = false;
-    view->page()->runJavaScript(script, [&](const QVariant &value) {
+    // In a world of its own: a Markdown page runs no scripts of the page.
+    view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant &value) {
         answer = value;
         done = true;
     });
     waitFor([&] { return done; }, 10000);
     return answer;
+}
+
+// Shows the browser view, rebuilds its page and waits for it; false when it did not load.
+bool shownAndRefreshed(CBrowserView &browser)
+{
+    browser.resize(800, 600);
+    browser.show();
+    QSignalSpy finished(browser.GetWebView(), &QWebEngineView::loadFinished);
+    browser.Refresh();
+    return finished.wait(20000) && finished.first().first().toBool();
+}
+
+// The address the view shows after "View source" has loaded.
+QString sourceShown(WebView *view)
+{
+    QSignalSpy finished(view, &QWebEngineView::loadFinished);
+    view->ViewSource();
+    finished.wait(20000);
+    return view->url().toString();
 }
 
 bool loadAndWait(QWebEngineView *view, const QUrl &url)
@@ -150,8 +172,12 @@ private slots:
     void addressBox();
     void backAndNext();
     void markdownEscaping();
+    void markdownRendering_data();
+    void markdownRendering();
+    void markdownThatNeverEnds();
     void markdownPage();
     void markdownWithoutTemplate();
+    void htmlPageFromItsFolder();
     void serverFallback();
     void failuresShownAsWarnings();
 
@@ -455,18 +481,70 @@ void tst_WebView::backAndNext()
 
 void tst_WebView::markdownEscaping()
 {
-    const QString markdown = QStringLiteral("a\\b `code` ${x} </script> linkappjs mdtext");
+    // The rendered HTML goes in as it is, once: what it holds is never taken for a
+    // placeholder.
+    const QString html = QStringLiteral("<p>a\\b `code` ${x} linkappjs mdtext</p>");
     const QString page = CBrowserView::FillMarkdownTemplate(
-        QStringLiteral("<script src=\"linkappjs\"></script><link href=\"linkappcss\"><base href=\"linkapplocal\">"
-                       "<script>var s = `mdtext`;</script>"),
+        QStringLiteral("<link href=\"linkappcss\"><base href=\"linkapplocal\"><article>mdtext</article>"),
         QStringLiteral("/app/Data/Markdown/marked.js"),
         QStringLiteral("/app/Data/Markdown/markdown.css"),
         QStringLiteral("file:///docs/a&b.md"),
-        markdown);
+        html);
     QCOMPARE(page,
-             QStringLiteral("<script src=\"/app/Data/Markdown/marked.js\"></script>"
-                            "<link href=\"/app/Data/Markdown/markdown.css\"><base href=\"file:///docs/a&amp;b.md\">"
-                            "<script>var s = `a\\\\b \\`code\\` \\${x} <\\/script> linkappjs mdtext`;</script>"));
+             QStringLiteral("<link href=\"/app/Data/Markdown/markdown.css\"><base href=\"file:///docs/a&amp;b.md\">"
+                            "<article>") + html + QStringLiteral("</article>"));
+}
+
+void tst_WebView::markdownRendering_data()
+{
+    // Markdown, what its HTML must hold, what it must not.
+    QTest::addColumn<QString>("markdown");
+    QTest::addColumn<QString>("holds");
+    QTest::addColumn<QString>("never");
+    QTest::newRow("heading") << "# Title\n\ntext" << ">Title</h1>" << "<script";
+    QTest::newRow("code block") << "```\nx < y\n```\n" << "<pre><code>x &lt; y\n</code></pre>" << "x < y";
+    QTest::newRow("image with handler")
+        << "<img src=x onerror=\"new Image().src='http://h/leak'\">" << "&lt;img src=x onerror=" << "<img";
+    QTest::newRow("inline handler") << "a <b onmouseover=\"x()\">b</b>" << "&lt;b onmouseover=" << "<b ";
+    QTest::newRow("script") << "<script>alert(1)</script>" << "&lt;script&gt;alert(1)&lt;/script&gt;" << "<script";
+    QTest::newRow("iframe") << "<iframe src=\"file:///etc/passwd\"></iframe>" << "&lt;iframe" << "<iframe";
+    QTest::newRow("script link") << "[click](javascript:alert(1))" << "click" << "href";
+    QTest::newRow("script link, mixed case") << "[click](JaVaScRiPt:alert(1))" << "click" << "href";
+    QTest::newRow("script autolink") << "<javascript:alert(1)>" << "alert(1)" << "href";
+    QTest::newRow("data link") << "[d](data:text/html;base64,PHNjcmlwdD4=)" << "d" << "href";
+    QTest::newRow("file link") << "[f](file:///etc/passwd)" << "f" << "href";
+    QTest::newRow("script image") << "![i](javascript:alert(1))" << "i" << "<img";
+    QTest::newRow("web link") << "[ok](http://example.org/a?b=1&c=2)"
+                              << "<a href=\"http://example.org/a?b=1&amp;c=2\">ok</a>" << "javascript";
+    QTest::newRow("mail autolink") << "<mailto:a@b.c>" << "href=\"mailto:a@b.c\"" << "&#";
+    QTest::newRow("relative image") << "![pic](img/a.png)" << "<img src=\"img/a.png\" alt=\"pic\">" << "onerror";
+    QTest::newRow("title breaking out") << "[t](x.md \"a&quot; onmouseover=&quot;y\")" << "<a href=\"x.md\" title=\"" << "\" onmouseover";
+    QTest::newRow("alt breaking out") << "![a\" onerror=\"y](p.png)" << "alt=\"a&quot; onerror=&quot;y\"" << "\" onerror";
+}
+
+void tst_WebView::markdownRendering()
+{
+    QFETCH(QString, markdown);
+    QFETCH(QString, holds);
+    QFETCH(QString, never);
+    const QString script = App()->m_sAppPath + QStringLiteral("/Data/Markdown/marked.js");
+    if (!QFileInfo::exists(script))
+        QSKIP("libjs-marked is not installed");
+    const QString html = TE::Glance::RenderMarkdown(markdown, script);
+    QVERIFY2(html.contains(holds), qPrintable(html));
+    QVERIFY2(!html.contains(never), qPrintable(html));
+    // Without the script the text shows as written.
+    QCOMPARE(TE::Glance::RenderMarkdown(QStringLiteral("<b>x</b>"), m_dir.path() + QStringLiteral("/none.js")),
+             QStringLiteral("<pre>&lt;b&gt;x&lt;/b&gt;</pre>"));
+}
+
+void tst_WebView::markdownThatNeverEnds()
+{
+    // A parser that never comes back is stopped, and the text shows as written.
+    const QString script = m_dir.path() + QStringLiteral("/endless.js");
+    QVERIFY(writeFile(script, "var marked = { setOptions: function () {}, use: function () {},"
+                              " parse: function () { for (;;) {} } };\n"));
+    QCOMPARE(TE::Glance::RenderMarkdown(QStringLiteral("# a < b"), script, 200), QStringLiteral("<pre># a &lt; b</pre>"));
 }
 
 void tst_WebView::markdownPage()
@@ -477,17 +555,13 @@ void tst_WebView::markdownPage()
     frame.m_document.m_sPath = doc.toStdWString();
     CBrowserView browser(&frame);
     browser.SetMarkdownMode(true);
-    browser.resize(800, 600);
-    browser.show();
-    QSignalSpy finished(browser.GetWebView(), &QWebEngineView::loadFinished);
-    browser.Refresh();
-    QVERIFY(finished.wait(20000));
-    QVERIFY(finished.first().first().toBool());
+    QVERIFY(shownAndRefreshed(browser));
 
     const QString pagePath = App()->m_sDataPath + QStringLiteral("/mdtetemp.html");
     const QString written = QString::fromUtf8(readFile(pagePath));
-    QVERIFY(written.contains(QStringLiteral("\\`\\${1+1}\\` and \\\\\\` and linkappjs")));
-    QVERIFY(written.contains(QStringLiteral("<\\/script>")));
+    QVERIFY2(written.contains(QStringLiteral("<code>${1+1}</code>")), qPrintable(written));
+    QVERIFY2(written.contains(QStringLiteral("&lt;/script&gt;")), qPrintable(written));
+    QVERIFY2(!written.contains(QStringLiteral("<script")), qPrintable(written));
     const QString heading = runScript(browser.GetWebView(), QStringLiteral("document.querySelector('h1') ? document.querySelector('h1').textContent : ''")).toString();
     QCOMPARE(heading, QStringLiteral("After"));
     const QString code = runScript(browser.GetWebView(), QStringLiteral("document.querySelector('code').textContent")).toString();
@@ -500,10 +574,7 @@ void tst_WebView::markdownPage()
     for (int i = 0; i < browser.GetNavigationToolbar()->HistoryBox()->count(); ++i)
         QVERIFY(!browser.GetNavigationToolbar()->HistoryBox()->itemText(i).contains(QStringLiteral("mdtetemp")));
     // View source shows the Markdown file's source.
-    finished.clear();
-    browser.GetWebView()->ViewSource();
-    QVERIFY(finished.wait(20000));
-    QCOMPARE(browser.GetWebView()->url().toString(), QStringLiteral("view-source:") + own);
+    QCOMPARE(sourceShown(browser.GetWebView()), QStringLiteral("view-source:") + own);
 }
 
 void tst_WebView::markdownWithoutTemplate()
@@ -523,6 +594,25 @@ void tst_WebView::markdownWithoutTemplate()
     QVERIFY(finished.wait(20000));
     QCOMPARE(browser.GetWebView()->url(), QUrl::fromLocalFile(doc));
     QVERIFY(runScript(browser.GetWebView(), QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("# Raw heading")));
+}
+
+void tst_WebView::htmlPageFromItsFolder()
+{
+    // The page comes from its folder's own address; everything the user sees names the
+    // file, and its source is the file's.
+    const QString doc = m_dir.path() + QStringLiteral("/site/sub page.html");
+    QVERIFY(writeFile(doc, "<h1>Served</h1><a href=\"other.html#part\">other</a>\n"));
+    CFakeFrame frame;
+    frame.m_document.m_sPath = doc.toStdWString();
+    CBrowserView browser(&frame);
+    QVERIFY(shownAndRefreshed(browser));
+    QCOMPARE(browser.GetWebView()->url().scheme(), QStringLiteral("tessel-preview"));
+    QCOMPARE(runScript(browser.GetWebView(), QStringLiteral("document.querySelector('h1').textContent")).toString(),
+             QStringLiteral("Served"));
+    const QString own = QUrl::fromLocalFile(doc).url();
+    QCOMPARE(browser.GetNavigationToolbar()->HistoryBox()->currentText(), own);
+    QCOMPARE(sourceShown(browser.GetWebView()), QStringLiteral("view-source:") + own);
+    QVERIFY(runScript(browser.GetWebView(), QStringLiteral("document.body.innerText")).toString().contains(QStringLiteral("<h1>Served</h1>")));
 }
 
 void tst_WebView::serverFallback()
@@ -563,6 +653,7 @@ void tst_WebView::failuresShownAsWarnings()
 
 int main(int argc, char **argv)
 {
+    TE::Glance::RegisterPreviewScheme();
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

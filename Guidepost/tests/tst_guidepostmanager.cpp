@@ -70,7 +70,7 @@ public:
     std::vector<std::pair<std::wstring, std::wstring>> asked; // word, qualifier
     std::atomic<int> reloads{0};
     bool inLanguage = true;
-    bool throwOnReload = false;
+    QString throwOnReload; // "sdk", "std", "int": what Reload throws
     bool throwOnTopics = false;
     int reloadMs = 0;
 
@@ -89,8 +89,12 @@ public:
         if (reloadMs)
             QThread::msleep(reloadMs);
         ++reloads;
-        if (throwOnReload)
+        if (throwOnReload == QLatin1String("sdk"))
             throw TE::Base::CWorkError("unreadable help file", __LINE__, __FILE__);
+        if (throwOnReload == QLatin1String("std"))
+            throw std::runtime_error("unreadable help file");
+        if (throwOnReload == QLatin1String("int"))
+            throw 7;
     }
     const THelpIndex &GetIndex() override { return m_index; }
     std::wstring GetTitleSuffix() override { return L" : R"; }
@@ -159,6 +163,7 @@ private slots:
     void qualifierRule();
     void activateAndPark();
     void sameClassNameMovesOnlyTheFirst();
+    void failingHandlersDoNotStopOthers_data();
     void failingHandlersDoNotStopOthers();
     void noQueryBeforeLoadingFinished();
     void destroyWhileLoadingAndTimerRuns();
@@ -394,11 +399,20 @@ void tst_guidepostmanager::sameClassNameMovesOnlyTheFirst()
     QVERIFY(manager.GetActiveHandlers().front() == second);
 }
 
+void tst_guidepostmanager::failingHandlersDoNotStopOthers_data()
+{
+    QTest::addColumn<QString>("thrown");
+    QTest::newRow("the library's exception") << QStringLiteral("sdk");
+    QTest::newRow("a standard exception") << QStringLiteral("std");
+    QTest::newRow("a plain value") << QStringLiteral("int");
+}
+
 void tst_guidepostmanager::failingHandlersDoNotStopOthers()
 {
     CTestManager manager(App());
     auto broken = Handler("Broken", "bar", {{L"bar : X", L"https://example.org/x"}});
-    broken->throwOnReload = true;
+    QFETCH(QString, thrown);
+    broken->throwOnReload = thrown;
     broken->throwOnTopics = true;
     auto good = Handler("Good", "bar", {{L"bar : R", L"https://example.org/bar"}});
     auto parked = Handler("Parked");

@@ -18,6 +18,7 @@
 #include "Interface/IEditorBuffer.h"
 #include "Interface/IEncoding.h"
 #include "Interface/IFindEngine.h"
+#include "Interface/IGuidepost.h"
 #include "Interface/IOutputWnd.h"
 #include "Interface/IViewEdit.h"
 #include "Interface/ICodeColapsingManager.h"
@@ -118,6 +119,48 @@ using namespace TE::SDK;
 using TE::Base::Trace;
 
 namespace {
+
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when it cannot be read.
+double ProcStatusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toDouble();
+    }
+    return -1;
+}
+
+// A help source whose data cannot be loaded: its Reload throws what the test names
+// ("runtime" a std::runtime_error, "int" a plain value).
+class CThrowingHelp final : public TE::DynHelp::IGuidepostHandler
+{
+public:
+    CThrowingHelp(std::wstring className, QString kind)
+        : m_sClass(std::move(className)), m_sKind(std::move(kind))
+    {}
+    void GetTopics(const std::wstring &, TE::DynHelp::HelpTopics &, const std::wstring &) override {}
+    std::wstring GetHelpLink(const std::wstring &, const std::wstring &) override { return {}; }
+    void Reload(IApplication *) override
+    {
+        if (m_sKind == QLatin1String("int"))
+            throw 7;
+        throw std::runtime_error("probe help data is broken");
+    }
+    const TE::DynHelp::THelpIndex &GetIndex() override { return m_index; }
+    std::wstring GetTitleSuffix() override { return L" : Probe"; }
+    bool FindSymbolAtCaret() override { return true; }
+    std::wstring GetClassName() override { return m_sClass; }
+
+private:
+    std::wstring m_sClass;
+    QString m_sKind;
+    TE::DynHelp::THelpIndex m_index;
+};
+
 
 // Processor time (user + system) of this process and of its child processes that have
 // ended and been waited for, in milliseconds.
@@ -2582,6 +2625,13 @@ private:
             // the tooltip window shown, the handlers asked since the last report and the
             // keys that reached the view.
             IDocument *document = Doc(step);
+            // "resetPeak": the program's peak resident memory starts again from what it
+            // holds now ("rssBeforeKb"); "rssKb" and "peakKb" follow.
+            if (step.value(QStringLiteral("resetPeak")).toBool()) {
+                result[QStringLiteral("rssBeforeKb")] = ProcStatusKb("VmRSS");
+                QFile clear(QStringLiteral("/proc/self/clear_refs"));
+                result[QStringLiteral("peakReset")] = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+            }
             if (op == QLatin1String("hover") && document) {
                 QWidget *widget = focusView(document, result);
                 auto *view = dynamic_cast<IStandartView *>(document->GetActiveView());
@@ -2617,6 +2667,8 @@ private:
                 }
             }
             result[QStringLiteral("tipVisible")] = m_pApp->GetMainFrame()->GetToolTipManager()->IsToolTipVisible();
+            result[QStringLiteral("rssKb")] = ProcStatusKb("VmRSS");
+            result[QStringLiteral("peakKb")] = ProcStatusKb("VmHWM");
             QJsonArray shown;
             for (QWidget *window : QApplication::topLevelWidgets()) {
                 auto *tip = qobject_cast<QTextEdit *>(window);
@@ -2866,6 +2918,17 @@ public:
         runs->SetInt(runs->GetInt() + 1);
         // TESSEL_PROBE_REFUSE_OPEN=<file name>: opening a file of that name fails with an
         // SDK error from the pre-open signal, as a plug-in that refuses the file might.
+        // TESSEL_PROBE_THROWING_HELP=<kind>[,<kind>...]: a help source per kind whose
+        // loading throws ("runtime", "int"), named CProbeHelp<n>.
+        const QStringList throwing = qEnvironmentVariable("TESSEL_PROBE_THROWING_HELP").split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const auto &component : app->GetComponents(L"IGuidepostComponent")) {
+            auto *help = dynamic_cast<TE::DynHelp::IGuidepostComponent *>(component.get());
+            for (int i = 0; help && i < throwing.size(); ++i) {
+                help->GetGuidepostManager()->AddHandler(
+                    boost::make_shared<CThrowingHelp>(QStringLiteral("CProbeHelp%1").arg(i + 1).toStdWString(), throwing.at(i)),
+                    true);
+            }
+        }
         const QString refused = qEnvironmentVariable("TESSEL_PROBE_REFUSE_OPEN");
         if (IDocManager *documents = refused.isEmpty() ? nullptr : app->GetDocManager()) {
             documents->sigPreOpenFile.connect([refused](const std::wstring &path) -> int {

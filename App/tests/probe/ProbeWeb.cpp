@@ -31,6 +31,8 @@
 #include <QThread>
 #include <QToolBar>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 #include <csignal>
@@ -72,10 +74,14 @@ QVariant RunScript(QWebEngineView *view, const QString &script, int timeout = 50
 {
     bool done = false;
     QVariant answer;
-    view->page()->runJavaScript(script, [&done, &answer](const QVariant &value) {
-        answer = value;
-        done = true;
-    });
+    // A page that runs no scripts of its own (a Markdown preview) is read from a world of
+    // the probe's own.
+    const bool pageScripts = view->page()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled);
+    view->page()->runJavaScript(script, pageScripts ? QWebEngineScript::MainWorld : QWebEngineScript::ApplicationWorld,
+                                [&done, &answer](const QVariant &value) {
+                                    answer = value;
+                                    done = true;
+                                });
     QElapsedTimer waited;
     waited.start();
     while (!done && waited.elapsed() < timeout) {
@@ -245,6 +251,7 @@ bool RunWebStep(TE::SDK::IApplication *app, const QString &op, const QJsonObject
         Pump(step.value(QStringLiteral("settle")).toInt(300));
         text = RunScript(view, script).toString();
         result[QStringLiteral("loaded")] = loaded;
+        result[QStringLiteral("javascript")] = view->page()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled);
         result[QStringLiteral("href")] = href;
         result[QStringLiteral("url")] = view->url().toString();
         result[QStringLiteral("text")] = text;
