@@ -82,6 +82,16 @@ void COutputWindow::AddString(std::wstring text, int kind)
     AppendLine(QString::fromStdWString(text), kind);
 }
 
+void COutputWindow::AddStrings(std::vector<std::wstring> texts, int kind)
+{
+    if (QThread::currentThread() != thread()) {
+        for (std::wstring &text : texts)
+            PostString(std::move(text), kind);
+        return;
+    }
+    AppendLines(texts, kind);
+}
+
 void COutputWindow::PostStatus(IOutputStatus *status)
 {
     if (status)
@@ -193,6 +203,34 @@ void COutputWindow::AppendLine(const QString &text, int kind)
     cursor.insertText(FormatLine(text, kind), format);
     cursor.endEditBlock();
     m_bHasLines = true;
+
+    if (atBottom)
+        scroll->setValue(scroll->maximum());
+}
+
+void COutputWindow::AppendLines(const std::vector<std::wstring> &texts, int kind)
+{
+    if (texts.empty())
+        return;
+    QTextCharFormat format;
+    format.setForeground(GetKindColour(kind));
+
+    QScrollBar *scroll = verticalScrollBar();
+    const bool atBottom = scroll->value() >= scroll->maximum();
+
+    // One edit of the document for all the lines: the view lays them out once.
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.movePosition(QTextCursor::End);
+    for (const std::wstring &text : texts) {
+        if (m_bHasLines)
+            cursor.insertBlock(QTextBlockFormat(), format);
+        else
+            cursor.setBlockCharFormat(format);
+        cursor.insertText(FormatLine(QString::fromStdWString(text), kind), format);
+        m_bHasLines = true;
+    }
+    cursor.endEditBlock();
 
     if (atBottom)
         scroll->setValue(scroll->maximum());

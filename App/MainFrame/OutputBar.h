@@ -60,6 +60,7 @@ public:
     // IOutputWnd
     void Release() override;
     void AddString(std::wstring text, int kind) override;
+    void AddStrings(std::vector<std::wstring> texts, int kind) override;
     void PostStatus(TE::SDK::IOutputStatus *status) override;
     void PostString(std::wstring text, int kind) override;
     void Clear() override;
@@ -83,6 +84,7 @@ protected:
 
 private:
     void AppendLine(const QString &text, int kind);
+    void AppendLines(const std::vector<std::wstring> &texts, int kind);
 
     int m_nCurrentLine = -1;
     QPoint m_rightPress;
