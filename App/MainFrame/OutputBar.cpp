@@ -185,33 +185,15 @@ QColor COutputWindow::GetKindColour(int kind) const
 
 void COutputWindow::AppendLine(const QString &text, int kind)
 {
-    // Inserted as plain text in the kind's colour: markup in the text shows as written
-    // and runs of blanks are kept.
-    QTextCharFormat format;
-    format.setForeground(GetKindColour(kind));
-
-    QScrollBar *scroll = verticalScrollBar();
-    const bool atBottom = scroll->value() >= scroll->maximum();
-
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    cursor.movePosition(QTextCursor::End);
-    if (m_bHasLines)
-        cursor.insertBlock(QTextBlockFormat(), format);
-    else
-        cursor.setBlockCharFormat(format);
-    cursor.insertText(FormatLine(text, kind), format);
-    cursor.endEditBlock();
-    m_bHasLines = true;
-
-    if (atBottom)
-        scroll->setValue(scroll->maximum());
+    AppendLines({text.toStdWString()}, kind);
 }
 
 void COutputWindow::AppendLines(const std::vector<std::wstring> &texts, int kind)
 {
     if (texts.empty())
         return;
+    // Inserted as plain text in the kind's colour: markup in the text shows as written
+    // and runs of blanks are kept.
     QTextCharFormat format;
     format.setForeground(GetKindColour(kind));
 

@@ -150,9 +150,17 @@ std::vector<SHit> SearchAll(const FindString &text, const FindString &findText, 
     CSearchResults found;
     int pos = 0;
     const int size = static_cast<int>(text.size());
+    // A plain search without case lowers the text once, not once for every hit: the lower
+    // case keeps every offset, and letters stay letters for whole words.
+    const bool lowerOnce = (flags & (FF_REGEX | FF_MATCH_CASE)) == 0;
+    const FindString lowerText = lowerOnce ? WStringToLower(text) : FindString();
+    const FindString lowerFind = lowerOnce ? WStringToLower(findText) : FindString();
+    const FindString &searched = lowerOnce ? lowerText : text;
+    const FindString &what = lowerOnce ? lowerFind : findText;
+    const int searchFlags = (flags & ~FF_BACKWARDS) | (lowerOnce ? FF_MATCH_CASE : 0);
     while ((pos < size || (pos == 0 && size == 0)) && (maxHits < 0 || static_cast<long>(hits.size()) < maxHits)) {
         try {
-            Search(found, findText, text, pos, flags & ~FF_BACKWARDS, replaceWith);
+            Search(found, what, searched, pos, searchFlags, replaceWith);
         } catch (const CRegexFailed &e) {
             if (!failure)
                 throw;
