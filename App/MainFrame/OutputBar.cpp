@@ -6,7 +6,6 @@
 #include "Interface/IMainFrame.h"
 #include "Interface/IMenu.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
@@ -57,10 +56,10 @@ const SKindStyle *StyleOf(int kind)
 // COutputWindow
 
 COutputWindow::COutputWindow(QWidget *parent)
-    : QTextEdit(parent)
+    : QPlainTextEdit(parent)
 {
     setReadOnly(true);
-    setLineWrapMode(QTextEdit::NoWrap);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
     setUndoRedoEnabled(false);
     // The bar that holds the window offers the Output menu.
     setContextMenuPolicy(Qt::NoContextMenu);
@@ -150,12 +149,7 @@ void COutputWindow::SelectLineAtCursor()
 {
     if (!m_bRightPressed)
         return;
-    const QPointF documentPoint(m_rightPress.x() + horizontalScrollBar()->value(),
-                                m_rightPress.y() + verticalScrollBar()->value());
-    const int position = document()->documentLayout()->hitTest(documentPoint, Qt::FuzzyHit);
-    if (position < 0)
-        return;
-    const QTextBlock block = document()->findBlock(position);
+    const QTextBlock block = cursorForPosition(m_rightPress).block();
     if (block.isValid() && block.blockNumber() >= 0)
         SelectLine(block.blockNumber());
 }
@@ -233,7 +227,7 @@ bool COutputWindow::event(QEvent *event)
             return true;
         }
     }
-    return QTextEdit::event(event);
+    return QPlainTextEdit::event(event);
 }
 
 void COutputWindow::keyPressEvent(QKeyEvent *event)
@@ -243,7 +237,7 @@ void COutputWindow::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    QTextEdit::keyPressEvent(event);
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void COutputWindow::mousePressEvent(QMouseEvent *event)
@@ -252,13 +246,13 @@ void COutputWindow::mousePressEvent(QMouseEvent *event)
         m_rightPress = event->pos();
         m_bRightPressed = true;
     }
-    QTextEdit::mousePressEvent(event);
+    QPlainTextEdit::mousePressEvent(event);
 }
 
 void COutputWindow::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
-        QTextEdit::mouseDoubleClickEvent(event);
+        QPlainTextEdit::mouseDoubleClickEvent(event);
         return;
     }
     const int line = document()->findBlock(textCursor().selectionStart()).blockNumber();

@@ -85,6 +85,7 @@
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -3000,7 +3001,7 @@ private:
         for (QWidget *window : widgetsOfClass("COutputWindow")) {
             for (QWidget *w = window; w; w = w->parentWidget()) {
                 if (w->objectName() == QLatin1String("Output")) {
-                    const QString text = static_cast<QTextEdit *>(window)->toPlainText();
+                    const QString text = static_cast<QPlainTextEdit *>(window)->toPlainText();
                     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
                 }
             }
