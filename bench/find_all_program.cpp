@@ -10,10 +10,12 @@
 // prints the hits, the program's peak resident memory and how many times a 1 ms timer
 // came round in the program while the lines arrived.
 //
-// Figures (Debian 12, mediawiki 1.39 package, 93,000 hits; 32 processors shared with
-// other builds):
+// Figures (Debian 12, mediawiki 1:1.39.17 package, 93,364 hits; 32 processors shared
+// with other builds, load average about 20):
 //   before: 70 s until idle, 515-646 MB (one event and one edit of the bar per line)
-//   now:    see the README's Benchmarks section
+//   now:    2.6 s until idle against 0.7-0.8 s for the engine (3.2x-3.7x after a first
+//           round that reads the files), about 400 MB; the timer came round about every
+//           50 ms
 
 #include "App/tests/AppSandbox.h"
 #include "App/tests/ProbeRun.h"
