@@ -19,6 +19,7 @@
 
 #include "App/tests/AppSandbox.h"
 #include "App/tests/ProbeRun.h"
+#include "bench/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,25 +36,9 @@ namespace {
 
 bool EnsureTree(const QString &folder)
 {
-    if (QFile::exists(folder + QStringLiteral("/.complete")))
-        return true;
-    QProcess fetch;
-    fetch.setProcessChannelMode(QProcess::ForwardedChannels);
-    fetch.setStandardInputFile(QProcess::nullDevice());
-    fetch.start(QStringLiteral(TESSEL_SOURCE_DIR "/scripts/fetch-php-corpus.sh"),
-                {folder, QStringLiteral("mediawiki")});
-    return fetch.waitForFinished(600000) && fetch.exitCode() == 0
-           && QFile::exists(folder + QStringLiteral("/.complete"));
+    return Bench::FetchCorpus(folder, QStringLiteral("mediawiki"));
 }
 
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 // The engine alone: wall milliseconds of one tessel-find run, and its summary line.
 double EngineMs(const QString &tool, const QStringList &args, QByteArray &summary)
@@ -141,6 +126,6 @@ int main(int argc, char **argv)
     }
     std::printf("engine summary: %s\n", summary.constData());
     std::printf("median: program %.0f ms, engine %.0f ms, ratio %.2fx (target 3x), program peak %.0f MB\n",
-                Median(programMs), Median(engineMs), Median(ratios), Median(peaks));
+                Bench::Median(programMs), Bench::Median(engineMs), Bench::Median(ratios), Bench::Median(peaks));
     return 0;
 }
