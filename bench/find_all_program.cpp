@@ -13,9 +13,10 @@
 // Figures (Debian 12, mediawiki 1:1.39.17 package, 93,364 hits; 32 processors shared
 // with other builds, load average about 20):
 //   before: 70 s until idle, 515-646 MB (one event and one edit of the bar per line)
-//   now:    2.6 s until idle against 0.7-0.8 s for the engine (3.2x-3.7x after a first
-//           round that reads the files), about 400 MB; the timer came round about every
-//           50 ms
+//   batches of 256 lines, plain-text view: 2.6 s until idle, 3.2x-3.7x the engine
+//   now:    batches of 1,024 lines: 1.8-2.7 s until idle against 1.0-1.4 s for the engine
+//           (1.8x-2.0x after a first round that reads the files), 380 MB peak; the timer
+//           came round about every 55 ms while the lines arrived
 
 #include "App/tests/AppSandbox.h"
 #include "App/tests/ProbeRun.h"

@@ -21,8 +21,6 @@
 
 #include <QWidget>
 
-#include <QElapsedTimer>
-
 #include <algorithm>
 #include <deque>
 #include <iterator>
@@ -89,38 +87,27 @@ private:
             },
             Qt::QueuedConnection);
     }
-    // On the window's thread: lines for a short while, then the rest in a later event.
+    // On the window's thread: a batch of lines in one step of the window (each step costs
+    // the window about as much as some hundred lines, so batches are large), the rest in a
+    // later event, so that the window serves other events in between.
     void Flush()
     {
-        constexpr size_t kChunk = 256;
-        constexpr qint64 kSliceMs = 20;
-        QElapsedTimer slice;
-        slice.start();
-        for (;;) {
-            std::vector<std::wstring> chunk;
-            IOutputWnd *target = nullptr;
-            bool more = false;
-            {
-                std::lock_guard<std::mutex> lock(guard);
-                target = window;
-                const size_t n = std::min(pending.size(), kChunk);
-                chunk.assign(std::make_move_iterator(pending.begin()),
-                             std::make_move_iterator(pending.begin() + static_cast<std::ptrdiff_t>(n)));
-                pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(n));
-                more = target && !pending.empty();
-                if (!more)
-                    flushPosted = false;
-            }
-            if (target && !chunk.empty())
-                target->AddStrings(std::move(chunk), -1);
-            if (!more)
-                return;
-            if (slice.elapsed() >= kSliceMs) {
-                std::lock_guard<std::mutex> lock(guard);
+        constexpr size_t kBatch = 1024;
+        std::vector<std::wstring> batch;
+        IOutputWnd *target = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(guard);
+            target = window;
+            const size_t n = std::min(pending.size(), kBatch);
+            batch.assign(std::make_move_iterator(pending.begin()),
+                         std::make_move_iterator(pending.begin() + static_cast<std::ptrdiff_t>(n)));
+            pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(n));
+            flushPosted = false;
+            if (target && !pending.empty())
                 PostFlush();
-                return;
-            }
         }
+        if (target && !batch.empty())
+            target->AddStrings(std::move(batch), -1);
     }
 };
 
