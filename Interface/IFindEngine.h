@@ -22,6 +22,9 @@ public:
     virtual void StopFindAll() = 0;
     // Waits for a running find all to end.
     virtual void WaitFindAll() = 0;
+    // Whether lines of the search are still on their way to the result window, which takes
+    // them in batches between other events.
+    virtual bool IsOutputPending() const { return false; }
     // Find next or previous (backwards) in the active editing view with the given text and
     // option bits; a search that comes back to where it began says so in a message box.
     virtual void FindNextOrPrevious(const std::wstring &find, int flags, bool backwards) = 0;

@@ -5,6 +5,7 @@
 #include "Lib/Exceptions.h"
 
 #include <string>
+#include <vector>
 
 namespace TE {
 namespace SDK {
@@ -28,6 +29,12 @@ public:
     virtual void Release() = 0;
     // GUI thread only; from another thread it is posted instead.
     virtual void AddString(std::wstring text, int kind) = 0;
+    // Many lines of one kind at once, GUI thread only; a window may add them in one step.
+    virtual void AddStrings(std::vector<std::wstring> texts, int kind)
+    {
+        for (std::wstring &text : texts)
+            AddString(std::move(text), kind);
+    }
     // Reads the status's text and kind at once; the caller keeps the status.
     virtual void PostStatus(IOutputStatus *status) = 0;
     // Any thread: the line arrives on the window's thread, in posting order per thread.

@@ -25,6 +25,7 @@
 
 #include "App/tests/AppSandbox.h"
 #include "App/tests/ProbeRun.h"
+#include "bench/BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,15 +51,7 @@ namespace {
 
 bool EnsureTree(const QString &folder)
 {
-    if (QFile::exists(folder + QStringLiteral("/.complete")))
-        return true;
-    QProcess fetch;
-    fetch.setProcessChannelMode(QProcess::ForwardedChannels);
-    fetch.setStandardInputFile(QProcess::nullDevice());
-    fetch.start(QStringLiteral(TESSEL_SOURCE_DIR "/scripts/fetch-php-corpus.sh"),
-                {folder, QStringLiteral("wordpress")});
-    return fetch.waitForFinished(600000) && fetch.exitCode() == 0
-           && QFile::exists(folder + QStringLiteral("/.complete"));
+    return Bench::FetchCorpus(folder, QStringLiteral("wordpress"));
 }
 
 QStringList Lines(const QString &path)
@@ -77,14 +70,6 @@ double ChildrenCpuMs()
            + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
 }
 
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 void WriteProject(const QString &project)
 {
@@ -228,13 +213,13 @@ int main(int argc, char **argv)
 
     getloadavg(load, 1);
     std::printf("load average at the end: %.1f\n", load[0]);
-    const double wall = Median(checkWall) / Median(loopWall);
-    const double cpu = Median(checkCpu) / Median(loopCpu);
+    const double wall = Bench::Median(checkWall) / Bench::Median(loopWall);
+    const double cpu = Bench::Median(checkCpu) / Bench::Median(loopCpu);
     std::printf("\nfiles linted by the check: %d\n", int(files.size()));
-    std::printf("shell loop of php -l:      %.0f ms wall, %.0f ms processor (median of %d)\n", Median(loopWall),
-                Median(loopCpu), rounds);
-    std::printf("project check:             %.0f ms wall, %.0f ms processor (median of %d)\n", Median(checkWall),
-                Median(checkCpu), rounds);
+    std::printf("shell loop of php -l:      %.0f ms wall, %.0f ms processor (median of %d)\n", Bench::Median(loopWall),
+                Bench::Median(loopCpu), rounds);
+    std::printf("project check:             %.0f ms wall, %.0f ms processor (median of %d)\n", Bench::Median(checkWall),
+                Bench::Median(checkCpu), rounds);
     std::printf("check / loop:              %.2fx wall, %.2fx processor (target <= 1.3x)\n", wall, cpu);
     std::printf("lints after one change:    %d (target 1)%s; that check took %.0f ms\n", int(relinted.size()),
                 relinted == QStringList{changed} ? "" : " - not the changed file alone",

@@ -9,6 +9,7 @@
 #include "App/tests/TestApp.h"
 #include "Components/TEPreferences/ASManager.h"
 #include "Portfolio/Portfolio.h"
+#include "bench/BenchSupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -32,15 +33,7 @@ public:
 
 bool EnsureTree(const QString &folder)
 {
-    if (QFile::exists(folder + QStringLiteral("/.complete")))
-        return true;
-    QProcess fetch;
-    fetch.setProcessChannelMode(QProcess::ForwardedChannels);
-    fetch.setStandardInputFile(QProcess::nullDevice());
-    fetch.start(QStringLiteral(TESSEL_SOURCE_DIR "/scripts/fetch-php-corpus.sh"),
-                {folder, QStringLiteral("mediawiki")});
-    return fetch.waitForFinished(600000) && fetch.exitCode() == 0
-           && QFile::exists(folder + QStringLiteral("/.complete"));
+    return Bench::FetchCorpus(folder, QStringLiteral("mediawiki"));
 }
 
 double Median(std::vector<double> values)

@@ -4,6 +4,7 @@
 #include "Components/FindReplComponent/Finder/Finder.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -47,6 +48,22 @@ void Print(const FindString &text)
     fwrite_unlocked(line.data(), 1, line.size(), stdout);
 }
 
+// The process's peak and current resident memory, as the kernel counts them.
+void PrintMemory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return;
+    QByteArray peak, now;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            peak = line.mid(6).simplified();
+        else if (line.startsWith("VmRSS:"))
+            now = line.mid(6).simplified();
+    }
+    std::printf("Peak resident memory: %s    Resident memory: %s\n", peak.constData(), now.constData());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -54,7 +71,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     QString find, replace, folder, masks;
-    bool haveFind = false, replaceAll = false;
+    bool haveFind = false, replaceAll = false, stats = false;
+    int maxHits = kDefaultMaxHits;
     int flags = 0;
     int jobs = static_cast<int>(std::thread::hardware_concurrency());
     for (int i = 1; i < args.size(); ++i) {
@@ -84,7 +102,14 @@ int main(int argc, char **argv)
             flags |= FF_SUBFOLDERS;
         else if (a == QLatin1String("--replace-all"))
             replaceAll = true;
-        else if (a == QLatin1String("--jobs")) {
+        else if (a == QLatin1String("--stats"))
+            stats = true;
+        else if (a == QLatin1String("--max-hits")) {
+            QString n;
+            ok = value(n);
+            maxHits = n.toInt(&ok);
+            ok = ok && maxHits >= 0;
+        } else if (a == QLatin1String("--jobs")) {
             QString n;
             ok = value(n);
             jobs = n.toInt(&ok);
@@ -118,12 +143,15 @@ int main(int argc, char **argv)
     finder.GetFindData().SetRequest(find, replace, folder, masks, flags, FS_FOLDERS);
     finder.GetOutput().SetSink(Print);
     finder.SetReadAhead(jobs);
+    finder.SetMaxHits(maxHits);
     if (replaceAll) {
         finder.RunReplaceAll();
     } else {
         finder.StartFindAll();
         finder.WaitFindAll();
     }
+    if (stats)
+        PrintMemory();
     std::fflush(stdout);
     return 0;
 }

@@ -6,7 +6,6 @@
 #include "Interface/IMainFrame.h"
 #include "Interface/IMenu.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
@@ -57,10 +56,10 @@ const SKindStyle *StyleOf(int kind)
 // COutputWindow
 
 COutputWindow::COutputWindow(QWidget *parent)
-    : QTextEdit(parent)
+    : QPlainTextEdit(parent)
 {
     setReadOnly(true);
-    setLineWrapMode(QTextEdit::NoWrap);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
     setUndoRedoEnabled(false);
     // The bar that holds the window offers the Output menu.
     setContextMenuPolicy(Qt::NoContextMenu);
@@ -80,6 +79,16 @@ void COutputWindow::AddString(std::wstring text, int kind)
         return;
     }
     AppendLine(QString::fromStdWString(text), kind);
+}
+
+void COutputWindow::AddStrings(std::vector<std::wstring> texts, int kind)
+{
+    if (QThread::currentThread() != thread()) {
+        for (std::wstring &text : texts)
+            PostString(std::move(text), kind);
+        return;
+    }
+    AppendLines(texts, kind);
 }
 
 void COutputWindow::PostStatus(IOutputStatus *status)
@@ -140,12 +149,7 @@ void COutputWindow::SelectLineAtCursor()
 {
     if (!m_bRightPressed)
         return;
-    const QPointF documentPoint(m_rightPress.x() + horizontalScrollBar()->value(),
-                                m_rightPress.y() + verticalScrollBar()->value());
-    const int position = document()->documentLayout()->hitTest(documentPoint, Qt::FuzzyHit);
-    if (position < 0)
-        return;
-    const QTextBlock block = document()->findBlock(position);
+    const QTextBlock block = cursorForPosition(m_rightPress).block();
     if (block.isValid() && block.blockNumber() >= 0)
         SelectLine(block.blockNumber());
 }
@@ -175,6 +179,13 @@ QColor COutputWindow::GetKindColour(int kind) const
 
 void COutputWindow::AppendLine(const QString &text, int kind)
 {
+    AppendLines({text.toStdWString()}, kind);
+}
+
+void COutputWindow::AppendLines(const std::vector<std::wstring> &texts, int kind)
+{
+    if (texts.empty())
+        return;
     // Inserted as plain text in the kind's colour: markup in the text shows as written
     // and runs of blanks are kept.
     QTextCharFormat format;
@@ -183,16 +194,19 @@ void COutputWindow::AppendLine(const QString &text, int kind)
     QScrollBar *scroll = verticalScrollBar();
     const bool atBottom = scroll->value() >= scroll->maximum();
 
+    // One edit of the document for all the lines: the view lays them out once.
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
-    if (m_bHasLines)
-        cursor.insertBlock(QTextBlockFormat(), format);
-    else
-        cursor.setBlockCharFormat(format);
-    cursor.insertText(FormatLine(text, kind), format);
+    for (const std::wstring &text : texts) {
+        if (m_bHasLines)
+            cursor.insertBlock(QTextBlockFormat(), format);
+        else
+            cursor.setBlockCharFormat(format);
+        cursor.insertText(FormatLine(QString::fromStdWString(text), kind), format);
+        m_bHasLines = true;
+    }
     cursor.endEditBlock();
-    m_bHasLines = true;
 
     if (atBottom)
         scroll->setValue(scroll->maximum());
@@ -213,7 +227,7 @@ bool COutputWindow::event(QEvent *event)
             return true;
         }
     }
-    return QTextEdit::event(event);
+    return QPlainTextEdit::event(event);
 }
 
 void COutputWindow::keyPressEvent(QKeyEvent *event)
@@ -223,7 +237,7 @@ void COutputWindow::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    QTextEdit::keyPressEvent(event);
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void COutputWindow::mousePressEvent(QMouseEvent *event)
@@ -232,13 +246,13 @@ void COutputWindow::mousePressEvent(QMouseEvent *event)
         m_rightPress = event->pos();
         m_bRightPressed = true;
     }
-    QTextEdit::mousePressEvent(event);
+    QPlainTextEdit::mousePressEvent(event);
 }
 
 void COutputWindow::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
-        QTextEdit::mouseDoubleClickEvent(event);
+        QPlainTextEdit::mouseDoubleClickEvent(event);
         return;
     }
     const int line = document()->findBlock(textCursor().selectionStart()).blockNumber();

@@ -1,6 +1,7 @@
 #pragma once
 // The output bar and its output window: a read-only text view to which any thread
-// appends lines of a kind (status, error, command, response, list, trace).
+// appends lines of a kind (status, error, command, response, list, trace). The view lays out
+// only the lines it shows, so that a long output stays quick to fill.
 
 #include "Interface/IOutputBar.h"
 #include "Interface/IOutputWnd.h"
@@ -9,7 +10,7 @@
 #include <QEvent>
 #include <QPoint>
 #include <QPointer>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 #include <boost/signals2/connection.hpp>
 
@@ -46,7 +47,7 @@ private:
     int m_nKind = -1;
 };
 
-class COutputWindow : public QTextEdit, public TE::SDK::IOutputWnd
+class COutputWindow : public QPlainTextEdit, public TE::SDK::IOutputWnd
 {
     Q_OBJECT
 
@@ -60,6 +61,7 @@ public:
     // IOutputWnd
     void Release() override;
     void AddString(std::wstring text, int kind) override;
+    void AddStrings(std::vector<std::wstring> texts, int kind) override;
     void PostStatus(TE::SDK::IOutputStatus *status) override;
     void PostString(std::wstring text, int kind) override;
     void Clear() override;
@@ -83,6 +85,7 @@ protected:
 
 private:
     void AppendLine(const QString &text, int kind);
+    void AppendLines(const std::vector<std::wstring> &texts, int kind);
 
     int m_nCurrentLine = -1;
     QPoint m_rightPress;

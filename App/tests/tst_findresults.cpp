@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -44,6 +45,37 @@ QJsonObject goToResult(int line)
     return QJsonObject{{QStringLiteral("op"), QStringLiteral("goToResult")}, {QStringLiteral("line"), line}};
 }
 
+QJsonObject findAllLive(const QString &find, int flags, const QString &lookIn)
+{
+    QJsonObject step = findAll(find, flags, 3, lookIn, QStringLiteral("*.php"));
+    step[QStringLiteral("op")] = QStringLiteral("findAllLive");
+    return step;
+}
+
+QStringList stringsOf(const QJsonValue &value)
+{
+    QStringList lines;
+    for (const QJsonValue &line : value.toArray())
+        lines.append(line.toString());
+    return lines;
+}
+
+// A folder of 130 files of 1,000 lines, each line with one "needle": 130,000 hits.
+QString makeManyHits(const QTemporaryDir &dir)
+{
+    const QString root = dir.path() + QStringLiteral("/many");
+    QDir().mkpath(root);
+    QByteArray text;
+    for (int line = 0; line < 1000; ++line)
+        text += "  $value = needle($line" + QByteArray::number(line) + ");\n";
+    for (int f = 0; f < 130; ++f) {
+        QFile file(QStringLiteral("%1/f%2.php").arg(root).arg(f));
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            return QString();
+    }
+    return root;
+}
+
 QStringList linesOf(const QJsonObject &result)
 {
     QStringList lines;
@@ -76,6 +108,8 @@ private slots:
     void replaceAllKeepsTheCaret_data();
     void replaceAllKeepsTheCaret();
     void currentDocumentIsTheActiveOne();
+    void findAllStopsAtTheLimitAndTheWindowAnswers();
+    void hitLimitIsASetting();
 
 private:
     void write(const QString &path, const QByteArray &bytes)
@@ -86,6 +120,63 @@ private:
         file.write(bytes);
     }
 };
+
+void tst_FindResults::findAllStopsAtTheLimitAndTheWindowAnswers()
+{
+    QTemporaryDir dir;
+    const QString root = makeManyHits(dir);
+    QVERIFY(!root.isEmpty());
+    const SRun run = runSteps(QJsonArray{findAllLive(QStringLiteral("needle"), 0x22, root), goToResult(100000)});
+    QVERIFY2(run.ok, run.stderrText.constData());
+    const QJsonObject found = resultAt(run, 0);
+    QVERIFY(found.value(QStringLiteral("started")).toBool());
+    // The header, 100,000 hits, the summary and the line that tells why the search ended.
+    QCOMPARE(found.value(QStringLiteral("lineCount")).toInt(), 100003);
+    const QStringList first = stringsOf(found.value(QStringLiteral("first")));
+    QCOMPARE(first.value(0), QStringLiteral("Find all \"needle\", Match case, Subfolders, \"%1\", \"*.php\"").arg(root));
+    QVERIFY2(first.value(1).startsWith(root + QStringLiteral("/f")), qPrintable(first.value(1)));
+    QVERIFY2(first.value(1).endsWith(QStringLiteral("(1):  $value = needle($line0);")), qPrintable(first.value(1)));
+    const QStringList last = stringsOf(found.value(QStringLiteral("last")));
+    QVERIFY2(last.value(0).endsWith(QStringLiteral("(1000):  $value = needle($line999);")), qPrintable(last.value(0)));
+    QCOMPARE(last.value(1), QStringLiteral("Total found: 100000    Matching files: 100    Total files searched: 101"));
+    QCOMPARE(last.value(2), QStringLiteral("Search stopped after 100000 hits"));
+    // While the lines arrived the window served a timer's round trips, and showed lines
+    // before the last ones had come.
+    const QJsonArray seen = found.value(QStringLiteral("countsSeen")).toArray();
+    bool midway = false;
+    for (const QJsonValue &count : seen)
+        midway = midway || (count.toInt() > 1 && count.toInt() < 100003);
+    QVERIFY2(midway, QJsonDocument(seen).toJson(QJsonDocument::Compact).constData());
+    // The last hit listed still leads to its place: line 1000 of the 100th file.
+    const QJsonObject went = resultAt(run, 1);
+    QCOMPARE(went.value(QStringLiteral("caret")).toArray(), point(11, 999));
+    QVERIFY(last.value(0).startsWith(went.value(QStringLiteral("active")).toString() + QStringLiteral("(1000):")));
+}
+
+void tst_FindResults::hitLimitIsASetting()
+{
+    QTemporaryDir dir;
+    const QString root = makeManyHits(dir);
+    QVERIFY(!root.isEmpty());
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    for (const auto &row : {qMakePair(QStringLiteral("2500"), 2500), qMakePair(QStringLiteral("0"), 130000)}) {
+        {
+            QSettings stored(box.configFile(), QSettings::IniFormat);
+            stored.setValue(QStringLiteral("FindReplace/MaxHits"), row.first);
+        }
+        const SRun run = runSteps(box, QJsonArray{findAllLive(QStringLiteral("needle"), 0x20, root)});
+        QVERIFY2(run.ok, run.stderrText.constData());
+        const QJsonObject found = resultAt(run, 0);
+        const QStringList last = stringsOf(found.value(QStringLiteral("last")));
+        const bool stopped = row.second < 130000;
+        QCOMPARE(found.value(QStringLiteral("lineCount")).toInt(), row.second + (stopped ? 3 : 2));
+        QVERIFY2(last.value(stopped ? 1 : 2).startsWith(QStringLiteral("Total found: %1    ").arg(row.second)),
+                 qPrintable(last.join(QLatin1Char('\n'))));
+        if (stopped)
+            QCOMPARE(last.value(2), QStringLiteral("Search stopped after %1 hits").arg(row.second));
+    }
+}
 
 void tst_FindResults::findAllListsHitsAndGoesToThem()
 {

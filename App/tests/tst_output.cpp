@@ -105,7 +105,7 @@ QStringList AllLines(IOutputWnd &window)
 }
 
 // The colours of every piece of text on a line.
-QSet<QString> LineColours(const QTextEdit &window, int line)
+QSet<QString> LineColours(const QPlainTextEdit &window, int line)
 {
     QSet<QString> colours;
     const QTextBlock block = window.document()->findBlockByNumber(line);
@@ -122,7 +122,7 @@ void SetBase(QWidget &widget, const QColor &base)
 }
 
 // A point inside the text of a line, in viewport coordinates.
-QPoint PointOnLine(QTextEdit &window, int line, int column)
+QPoint PointOnLine(QPlainTextEdit &window, int line, int column)
 {
     QTextCursor cursor(window.document()->findBlockByNumber(line));
     cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, column);
@@ -139,12 +139,12 @@ void SetClipboard(const QString &text)
     QGuiApplication::clipboard()->setText(text);
 }
 
-QString SelectedText(const QTextEdit &window)
+QString SelectedText(const QPlainTextEdit &window)
 {
     return window.textCursor().selectedText();
 }
 
-void ClearSelection(QTextEdit &window)
+void ClearSelection(QPlainTextEdit &window)
 {
     QTextCursor cursor = window.textCursor();
     cursor.clearSelection();

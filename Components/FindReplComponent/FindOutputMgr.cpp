@@ -1,5 +1,6 @@
 #include "Components/FindReplComponent/FindOutputMgr.h"
 
+#include <QPlainTextEdit>
 #include <QTextEdit>
 
 using namespace TE::SDK;
@@ -33,9 +34,12 @@ IOutputWnd *CFindOutputMgr::GetOutputWnd() const
 void CFindOutputMgr::CopySelection()
 {
     // Only a text view can copy just its selection; without one nothing is copied.
-    if (auto *text = dynamic_cast<QTextEdit *>(GetOutputWnd())) {
+    if (auto *text = dynamic_cast<QPlainTextEdit *>(GetOutputWnd())) {
         if (text->textCursor().hasSelection())
             text->copy();
+    } else if (auto *rich = dynamic_cast<QTextEdit *>(GetOutputWnd())) {
+        if (rich->textCursor().hasSelection())
+            rich->copy();
     }
 }
 

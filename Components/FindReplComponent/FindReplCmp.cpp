@@ -23,28 +23,93 @@
 
 #include <QWidget>
 
+#include <algorithm>
+#include <deque>
+#include <iterator>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace TE::SDK;
 
-// The output window as the worker thread reaches it: posting is allowed from any thread,
-// and the window is let go under the same lock once Qt destroys it.
-struct CFindReplCmp::SSink
+// The output window as the worker thread reaches it. Lines wait in a queue and reach the
+// window in batches on its own thread, each batch in one step, so that a search with many
+// hits neither floods the event queue with one event per line nor holds up the window:
+// between two batches every other event is served. The window is let go under the same
+// lock once Qt destroys it.
+struct CFindReplCmp::SSink : std::enable_shared_from_this<SSink>
 {
     std::mutex guard;
     IOutputWnd *window = nullptr;
+    QObject *windowObject = nullptr;
+    std::deque<std::wstring> pending;
+    bool flushPosted = false;
 
     void Post(const std::wstring &text)
     {
         std::lock_guard<std::mutex> lock(guard);
-        if (window)
-            window->PostString(text, -1);
+        if (!window)
+            return;
+        pending.push_back(text);
+        if (!flushPosted)
+            PostFlush();
+    }
+    // Lines not shown yet go: the window is about to be cleared.
+    void DropPending()
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        pending.clear();
     }
     void Drop()
     {
         std::lock_guard<std::mutex> lock(guard);
         window = nullptr;
+        windowObject = nullptr;
+        pending.clear();
+    }
+    bool HasPending()
+    {
+        std::lock_guard<std::mutex> lock(guard);
+        return !pending.empty();
+    }
+
+private:
+    // Under the guard.
+    void PostFlush()
+    {
+        if (!windowObject)
+            return;
+        flushPosted = true;
+        std::weak_ptr<SSink> self = weak_from_this();
+        QMetaObject::invokeMethod(
+            windowObject,
+            [self] {
+                if (auto sink = self.lock())
+                    sink->Flush();
+            },
+            Qt::QueuedConnection);
+    }
+    // On the window's thread: a batch of lines in one step of the window (each step costs
+    // the window about as much as some hundred lines, so batches are large), the rest in a
+    // later event, so that the window serves other events in between.
+    void Flush()
+    {
+        constexpr size_t kBatch = 1024;
+        std::vector<std::wstring> batch;
+        IOutputWnd *target = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(guard);
+            target = window;
+            const size_t n = std::min(pending.size(), kBatch);
+            batch.assign(std::make_move_iterator(pending.begin()),
+                         std::make_move_iterator(pending.begin() + static_cast<std::ptrdiff_t>(n)));
+            pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(n));
+            flushPosted = false;
+            if (target && !pending.empty())
+                PostFlush();
+        }
+        if (target && !batch.empty())
+            target->AddStrings(std::move(batch), -1);
     }
 };
 
@@ -170,6 +235,7 @@ void CFindReplCmp::BindOutput()
     {
         std::lock_guard<std::mutex> lock(m_pSink->guard);
         m_pSink->window = m_pWindow;
+        m_pSink->windowObject = m_pWindowObject.data();
     }
     if (m_pWindowObject) {
         std::shared_ptr<SSink> sink = m_pSink;
@@ -195,7 +261,10 @@ bool CFindReplCmp::FindAll(const std::wstring &find, int flags, int scope, const
     TE::Find::CFindData &data = m_finder.GetFindData();
     data.SetRequest(QString::fromStdWString(find), data.GetReplaceText(), QString::fromStdWString(lookIn),
                     QString::fromStdWString(masks), flags, scope);
-    // The window is cleared here, on its own thread, before the worker posts anything.
+    m_finder.SetMaxHits(MaxHits());
+    // The window is cleared here, on its own thread, before the worker posts anything; lines
+    // of an earlier search that have not reached it yet go too.
+    m_pSink->DropPending();
     window->Clear();
     if (m_pBar)
         m_pBar->Show();
@@ -212,6 +281,7 @@ int CFindReplCmp::ReplaceAll(const std::wstring &find, const std::wstring &repla
     m_finder.GetFindData().SetRequest(QString::fromStdWString(find), QString::fromStdWString(replace),
                                       QString::fromStdWString(lookIn), QString::fromStdWString(masks),
                                       flags, scope);
+    m_pSink->DropPending();
     window->Clear();
     if (m_pBar)
         m_pBar->Show();
@@ -223,6 +293,24 @@ int CFindReplCmp::ReplaceAll(const std::wstring &find, const std::wstring &repla
                               + QCoreApplication::translate("Finder", " occurence(s) replaced."),
                           QMessageBox::Ok, QMessageBox::Ok);
     return replaced;
+}
+
+int CFindReplCmp::MaxHits() const
+{
+    // The setting "MaxHits" under "FindReplace": the hits find all lists before it stops,
+    // 0 for no limit.
+    if (ITERegistryManager *settings = m_pApp ? m_pApp->GetRegistryManager() : nullptr) {
+        bool ok = false;
+        const int value = QString::fromStdWString(settings->GetValue(L"FindReplace", L"MaxHits")).toInt(&ok);
+        if (ok && value >= 0)
+            return value;
+    }
+    return TE::Find::kDefaultMaxHits;
+}
+
+bool CFindReplCmp::IsOutputPending() const
+{
+    return m_pSink->HasPending();
 }
 
 void CFindReplCmp::GoToResult(int outputLine, bool select)

@@ -59,6 +59,7 @@ public:
     bool IsFindAllRunning() override { return m_finder.IsFindAllRunning(); }
     void StopFindAll() override { m_finder.StopFindAll(); }
     void WaitFindAll() override { m_finder.WaitFindAll(); }
+    bool IsOutputPending() const override;
     void GoToResult(int outputLine, bool select) override;
     void FindNextOrPrevious(const std::wstring &find, int flags, bool backwards) override;
     void ReplaceNextOrPrevious(const std::wstring &find, const std::wstring &replace, int flags,
@@ -108,6 +109,8 @@ private:
     boost::signals2::scoped_connection m_doubleClick;
     boost::signals2::scoped_connection m_barDestroyed;
     // The sink the worker thread posts through; emptied when the window goes.
+    // The hits find all lists before it stops, from the settings.
+    int MaxHits() const;
     struct SSink;
     std::shared_ptr<SSink> m_pSink;
 };

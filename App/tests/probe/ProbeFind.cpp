@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QThread>
 #include <QTimer>
@@ -402,7 +403,7 @@ void TabMenuStep(IApplication *app, const QJsonObject &step, QJsonObject &result
 // A double-click with the mouse on a line of the "Search Result" window.
 void DoubleClickResultStep(IApplication *app, const QJsonObject &step, QJsonObject &result)
 {
-    auto *text = qobject_cast<QTextEdit *>(SearchResultWindow());
+    auto *text = qobject_cast<QPlainTextEdit *>(SearchResultWindow());
     result[QStringLiteral("window")] = text != nullptr;
     if (!text)
         return;

@@ -64,6 +64,8 @@
 #include <QFocusEvent>
 #include <QPlainTextEdit>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
@@ -85,6 +87,7 @@
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -1542,6 +1545,54 @@ private:
                     lines.append(QString::fromStdWString(window->GetLineText(line)));
             }
             result[QStringLiteral("lines")] = lines;
+        } else if (op == QLatin1String("findAllLive")) {
+            // Find all as the user lives it: the event loop runs while the results arrive, and
+            // a timer's round trips are counted with the lines the window shows at each.
+            auto engine = m_pApp->GetComponentAs<IFindEngine>(L"CFindReplCmp");
+            IOutputWnd *window = SearchResultWindow();
+            QElapsedTimer clock;
+            clock.start();
+            result[QStringLiteral("started")] = engine->FindAll(
+                step.value(QStringLiteral("find")).toString().toStdWString(), step.value(QStringLiteral("flags")).toInt(),
+                step.value(QStringLiteral("scope")).toInt(), step.value(QStringLiteral("lookIn")).toString().toStdWString(),
+                step.value(QStringLiteral("masks")).toString().toStdWString());
+            int ticks = 0;
+            QJsonArray countsSeen; // the window's line counts at round trips while lines arrived
+            QTimer timer;
+            timer.setInterval(1);
+            QObject::connect(&timer, &QTimer::timeout, [&] {
+                ++ticks;
+                if (window && (engine->IsFindAllRunning() || engine->IsOutputPending())) {
+                    const int count = window->GetLineCount();
+                    if (countsSeen.isEmpty() || countsSeen.last().toInt() != count)
+                        countsSeen.append(count);
+                }
+            });
+            timer.start();
+            QEventLoop loop;
+            while ((engine->IsFindAllRunning() || engine->IsOutputPending()) && clock.elapsed() < 600000)
+                loop.processEvents(QEventLoop::AllEvents, 50);
+            timer.stop();
+            result[QStringLiteral("elapsedMs")] = static_cast<double>(clock.elapsed());
+            result[QStringLiteral("ticks")] = ticks;
+            result[QStringLiteral("countsSeen")] = countsSeen;
+            QJsonArray first, last;
+            const int count = window ? window->GetLineCount() : 0;
+            for (int line = 0; line < std::min(count, 3); ++line)
+                first.append(QString::fromStdWString(window->GetLineText(line)));
+            for (int line = std::max(0, count - 3); line < count; ++line)
+                last.append(QString::fromStdWString(window->GetLineText(line)));
+            result[QStringLiteral("lineCount")] = count;
+            result[QStringLiteral("first")] = first;
+            result[QStringLiteral("last")] = last;
+            // The program's peak resident memory so far.
+            QFile status(QStringLiteral("/proc/self/status"));
+            if (status.open(QIODevice::ReadOnly)) {
+                for (const QByteArray &line : status.readAll().split('\n')) {
+                    if (line.startsWith("VmHWM:"))
+                        result[QStringLiteral("peakKb")] = line.mid(6).simplified().split(' ').value(0).toDouble();
+                }
+            }
         } else if (op == QLatin1String("findNext") || op == QLatin1String("replaceNext")) {
             // Find (or replace) next or previous in the active view, as the search commands do.
             auto engine = m_pApp->GetComponentAs<IFindEngine>(L"CFindReplCmp");
@@ -3069,7 +3120,7 @@ private:
         for (QWidget *window : widgetsOfClass("COutputWindow")) {
             for (QWidget *w = window; w; w = w->parentWidget()) {
                 if (w->objectName() == QLatin1String("Output")) {
-                    const QString text = static_cast<QTextEdit *>(window)->toPlainText();
+                    const QString text = static_cast<QPlainTextEdit *>(window)->toPlainText();
                     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
                 }
             }

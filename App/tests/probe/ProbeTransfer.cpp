@@ -27,6 +27,7 @@
 #include <QToolBar>
 #include <QSpinBox>
 #include <QTest>
+#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QThread>
 #include <QTreeWidget>
@@ -275,7 +276,7 @@ QJsonArray NewOutputLines(TE::SDK::IApplication *app)
 {
     QStringList lines;
     QMainWindow *window = app->GetMainFrame()->GetMainWindow();
-    for (QTextEdit *edit : window->findChildren<QTextEdit *>()) {
+    for (QPlainTextEdit *edit : window->findChildren<QPlainTextEdit *>()) {
         if (!QLatin1String(edit->metaObject()->className()).endsWith(QLatin1String("COutputWindow")))
             continue;
         bool inOutputBar = false;

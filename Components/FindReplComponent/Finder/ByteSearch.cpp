@@ -167,7 +167,7 @@ bool ByteSearchable(const FindString &findText)
 }
 
 EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint64 maxSize,
-                            std::vector<SFileHit> &hits, bool utf8Only)
+                            std::vector<SFileHit> &hits, bool utf8Only, long maxHits)
 {
     hits.clear();
     const QByteArray native = QFile::encodeName(name);
@@ -273,8 +273,7 @@ EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint
     };
     static QTextCodec *const cp1252 = QTextCodec::codecForName("windows-1252");
     const unsigned char *lastLineStart = nullptr;
-    FindString lastLineText;
-    for (; hit; hit = next(hit + needle.size())) {
+    for (; hit && (maxHits < 0 || static_cast<long>(hits.size()) < maxHits); hit = next(hit + needle.size())) {
         // A hit never starts inside "\r\n" or inside a character, so neither is split here.
         const size_t span = static_cast<size_t>(hit - pos);
         const unsigned char *lastBreak = static_cast<const unsigned char *>(memrchr(pos, '\n', span));
@@ -292,6 +291,11 @@ EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint
         if (!advance(hit))
             return EByteSearch::NeedsText;
         const int column = static_cast<int>(units - lineStartUnits);
+        if (lineStart == lastLineStart) {
+            // Another hit on the same line: its text is that of the hit before.
+            hits.push_back(SFileHit{static_cast<int>(lineStartUnits) + column, FindString(), STextPoint{column, line}, true});
+            continue;
+        }
 
         // The line's bytes, enough for the kept characters.
         const unsigned char *limit = lineStart + std::min(static_cast<size_t>(end - lineStart), kMaxHitLineText * 4);
@@ -303,9 +307,7 @@ EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint
                 lineEnd = cr;
         }
         FindString lineText;
-        if (lineStart == lastLineStart) {
-            lineText = lastLineText; // another hit on the same line
-        } else {
+        {
             const size_t kept = std::min(static_cast<size_t>(lineEnd - lineStart), kMaxHitLineText + 1);
             if (Ascii(lineStart, lineStart + kept)) {
                 lineText.assign(lineStart, lineStart + kept);
@@ -319,7 +321,6 @@ EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint
             if (lineText.size() > kMaxHitLineText)
                 lineText.resize(kMaxHitLineText);
             lastLineStart = lineStart;
-            lastLineText = lineText;
         }
         if (lineText.size() < kMaxHitLineText && lineEnd < end && (*lineEnd == '\n' || *lineEnd == '\r'))
             lineText += L'\n';

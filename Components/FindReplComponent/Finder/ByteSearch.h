@@ -14,12 +14,14 @@ namespace TE {
 namespace Find {
 
 // One hit of a file: its offset, its line (cut to the kept length, with its "\n" when it
-// has one) and its point.
+// has one) and its point. A hit on the line of the hit before it holds no text of its own
+// (sameLine), so that many hits on one long line cost little.
 struct SFileHit
 {
     int start = 0;
     FindString line;
     STextPoint point;
+    bool sameLine = false;
 };
 
 enum class EByteSearch
@@ -38,8 +40,9 @@ bool ByteSearchable(const FindString &findText);
 // (maxSize below 0: no limit). With utf8Only (the file's encoding is detected as the program
 // opens it) only ASCII and UTF-8 files are searched here: other encodings may hold ASCII
 // bytes inside their characters (Shift_JIS, GBK), and a file with NUL bytes may be UTF-16.
+// At most maxHits hits are taken (below 0: all).
 EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint64 maxSize,
-                            std::vector<SFileHit> &hits, bool utf8Only = false);
+                            std::vector<SFileHit> &hits, bool utf8Only = false, long maxHits = -1);
 
 // The counts of a run of bytes that lines and UTF-16 offsets need.
 struct SByteCounts

@@ -52,47 +52,16 @@ FindString CFindOutputStatus::Format(const FindString &name, const FindString &l
     return text;
 }
 
+void CFindOutputStatus::FormatInto(FindString &text, const FindString &name, const FindString &lineText, int line)
+{
+    AppendHitText(text, name, lineText, line, nullptr);
+}
+
 FindString CReplaceOutputStatus::Format(const FindString &name, const FindString &lineText, int column, int line)
 {
     FindString text;
     AppendHitText(text, name, lineText, line, &column);
     return text;
-}
-
-CFindOutputStatus::CFindOutputStatus(CFindOutputStatusFileGroup *group, const FindString &lineText, int offset,
-                                     int column, int line)
-    : CFindOutputStatus(SFormatted(), group, Format(group->GetName(), lineText, line), offset, column, line)
-{
-}
-
-CFindOutputStatus::CFindOutputStatus(SFormatted, CFindOutputStatusFileGroup *group, FindString text, int offset,
-                                     int column, int line)
-    : m_pGroup(group)
-    , m_text(std::move(text))
-    , m_offset(offset)
-    , m_column(column)
-    , m_line(line)
-{
-}
-
-std::unique_ptr<CFindOutputStatus> CFindOutputStatus::MakeFindHit(const FindString &name, const FindString &lineText,
-                                                                  int offset, int column, int line)
-{
-    return std::unique_ptr<CFindOutputStatus>(
-        new CFindOutputStatus(SFormatted(), nullptr, Format(name, lineText, line), offset, column, line));
-}
-
-CReplaceOutputStatus::CReplaceOutputStatus(CFindOutputStatusFileGroup *group, const FindString &lineText, int offset,
-                                           int column, int line)
-    : CFindOutputStatus(SFormatted(), group, Format(group->GetName(), lineText, column, line), offset, column, line)
-{
-}
-
-void CFindOutputStatus::MoveTo(int offset, int column, int line)
-{
-    m_offset = offset;
-    m_column = column;
-    m_line = line;
 }
 
 void CFindOutputMgr::SetSink(Sink sink)
@@ -101,63 +70,63 @@ void CFindOutputMgr::SetSink(Sink sink)
     m_sink = std::move(sink);
 }
 
+void CFindOutputMgr::SetLineReader(LineReaderMaker makeReader)
+{
+    std::lock_guard<std::mutex> lock(m_guard);
+    m_makeReader = std::move(makeReader);
+}
+
+void CFindOutputMgr::Post(const FindString &text)
+{
+    if (m_sink)
+        m_sink(text);
+}
+
 void CFindOutputMgr::AddText(const FindString &text)
 {
     std::lock_guard<std::mutex> lock(m_guard);
-    m_texts.push_back(text);
-    m_hitOfText.push_back(nullptr);
-    if (m_sink)
-        m_sink(text);
+    m_texts.emplace_back(m_nextLine, text);
+    Post(text);
     m_nextLine += static_cast<int>(std::count(text.begin(), text.end(), L'\n')) + 1;
 }
 
-CFindOutputStatusFileGroup *CFindOutputMgr::GroupOf(const FindString &name)
+uint32_t CFindOutputMgr::GroupOf(const FindString &name)
 {
     // Hits of one file come one after another: the group of the last hit is tried first.
-    CFindOutputStatusFileGroup *group = m_pLastGroup;
-    if (!group || group->GetName() != name) {
-        auto found = m_groupByName.find(name);
-        if (found != m_groupByName.end()) {
-            group = found->second;
-        } else {
-            m_groups.push_back(std::make_unique<CFindOutputStatusFileGroup>(name));
-            group = m_groups.back().get();
-            m_groupByName.emplace(name, group);
-        }
-        m_pLastGroup = group;
+    if (m_lastGroup < m_groups.size() && m_groups[m_lastGroup] == name)
+        return m_lastGroup;
+    auto found = m_groupByName.find(name);
+    if (found != m_groupByName.end()) {
+        m_lastGroup = found->second;
+    } else {
+        m_lastGroup = static_cast<uint32_t>(m_groups.size());
+        m_groups.push_back(name);
+        m_groupByName.emplace(name, m_lastGroup);
     }
-    return group;
-}
-
-void CFindOutputMgr::Append(CFindOutputStatus *hit)
-{
-    hit->GetGroup()->Add(hit);
-    m_lineMap.emplace_back(m_nextLine, hit);
-    // A hit's line is kept once, by the hit.
-    m_texts.emplace_back();
-    m_hitOfText.push_back(hit);
-    if (m_sink)
-        m_sink(hit->GetText());
-    ++m_nextLine;
+    return m_lastGroup;
 }
 
 void CFindOutputMgr::AddResult(const FindString &name, const FindString &lineText, int offset, STextPoint point,
-                               bool replace)
+                               bool replace, int length)
 {
     std::lock_guard<std::mutex> lock(m_guard);
     const FindString &shownName = (name == kSelectionName && !m_selectionTitle.empty()) ? m_selectionTitle : name;
-    CFindOutputStatusFileGroup *group = GroupOf(shownName);
-    if (replace)
-        Append(new CReplaceOutputStatus(group, lineText, offset, point.x, point.y));
-    else
-        Append(new CFindOutputStatus(group, lineText, offset, point.x, point.y));
+    const uint32_t group = GroupOf(shownName);
+    m_hits.push_back(SHitRecord{m_nextLine, group, offset, point.x, point.y, point.y, length, replace ? 1u : 0u});
+    m_hitText.clear();
+    AppendHitText(m_hitText, m_groups[group], lineText, point.y, replace ? &point.x : nullptr);
+    Post(m_hitText);
+    ++m_nextLine;
 }
 
-void CFindOutputMgr::AddFindResult(const FindString &name, std::unique_ptr<CFindOutputStatus> hit)
+void CFindOutputMgr::AddFindHit(const FindString &name, const FindString &text, int offset, STextPoint point,
+                                int length)
 {
     std::lock_guard<std::mutex> lock(m_guard);
-    hit->m_pGroup = GroupOf(name);
-    Append(hit.release());
+    const uint32_t group = GroupOf(name);
+    m_hits.push_back(SHitRecord{m_nextLine, group, offset, point.x, point.y, point.y, length, 0u});
+    Post(text);
+    ++m_nextLine;
 }
 
 void CFindOutputMgr::SetSelectionTitle(const FindString &title)
@@ -170,24 +139,30 @@ void CFindOutputMgr::Clear()
 {
     std::lock_guard<std::mutex> lock(m_guard);
     m_nextLine = 0;
-    m_pLastGroup = nullptr;
-    m_lineMap.clear();
+    m_lastGroup = UINT32_MAX;
     m_groupByName.clear();
     m_groups.clear();
+    // The storage goes too: a large output must not stay with the program.
+    std::deque<SHitRecord>().swap(m_hits);
     m_texts.clear();
-    m_hitOfText.clear();
+    FindString().swap(m_hitText);
 }
 
 bool CFindOutputMgr::GetHit(int outputLine, SHitPlace &place) const
 {
     std::lock_guard<std::mutex> lock(m_guard);
-    auto found = std::lower_bound(m_lineMap.begin(), m_lineMap.end(), outputLine,
-                                  [](const std::pair<int, CFindOutputStatus *> &entry, int line) { return entry.first < line; });
-    if (found == m_lineMap.end() || found->first != outputLine)
+    auto found = std::lower_bound(m_hits.begin(), m_hits.end(), outputLine,
+                                  [](const SHitRecord &hit, int line) { return hit.outputLine < line; });
+    if (found == m_hits.end() || found->outputLine != outputLine)
         return false;
-    const CFindOutputStatus *hit = found->second;
-    place = SHitPlace{hit->GetGroup()->GetName(), hit->GetOffset(), hit->GetColumn(), hit->GetLine()};
+    place = SHitPlace{m_groups[found->group], found->offset, found->column, found->line, found->length};
     return true;
+}
+
+size_t CFindOutputMgr::GetHitCount() const
+{
+    std::lock_guard<std::mutex> lock(m_guard);
+    return m_hits.size();
 }
 
 void CFindOutputMgr::MoveHits(const FindString &name,
@@ -195,14 +170,12 @@ void CFindOutputMgr::MoveHits(const FindString &name,
 {
     std::lock_guard<std::mutex> lock(m_guard);
     // File names differ by case here, as the groups do.
-    for (const auto &group : m_groups) {
-        if (group->GetName() != name)
-            continue;
-        for (const auto &hit : group->GetHits()) {
-            int offset = hit->GetOffset(), column = hit->GetColumn(), line = hit->GetLine();
-            move(offset, column, line);
-            hit->MoveTo(offset, column, line);
-        }
+    auto found = m_groupByName.find(name);
+    if (found == m_groupByName.end())
+        return;
+    for (SHitRecord &hit : m_hits) {
+        if (hit.group == found->second)
+            move(hit.offset, hit.column, hit.line);
     }
 }
 
@@ -215,11 +188,22 @@ int CFindOutputMgr::GetNextLine() const
 std::vector<FindString> CFindOutputMgr::GetTexts() const
 {
     std::lock_guard<std::mutex> lock(m_guard);
-    std::vector<FindString> texts = m_texts;
-    for (size_t i = 0; i < texts.size(); ++i) {
-        if (m_hitOfText[i])
-            texts[i] = m_hitOfText[i]->GetText();
+    std::vector<FindString> texts;
+    texts.reserve(m_texts.size() + m_hits.size());
+    size_t t = 0;
+    FindString lineText;
+    const LineReader reader = m_makeReader && !m_hits.empty() ? m_makeReader() : LineReader();
+    for (const SHitRecord &hit : m_hits) {
+        for (; t < m_texts.size() && m_texts[t].first < hit.outputLine; ++t)
+            texts.push_back(m_texts[t].second);
+        lineText.clear();
+        if (reader && !reader(m_groups[hit.group], hit.shownLine, lineText))
+            lineText.clear();
+        texts.emplace_back();
+        AppendHitText(texts.back(), m_groups[hit.group], lineText, hit.shownLine, hit.replace ? &hit.column : nullptr);
     }
+    for (; t < m_texts.size(); ++t)
+        texts.push_back(m_texts[t].second);
     return texts;
 }
 

@@ -5,6 +5,8 @@
 
 #include "FindText.h"
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,70 +17,19 @@
 namespace TE {
 namespace Find {
 
-class CFindOutputStatusFileGroup;
-
-// One hit line of find all: the file's name, "(", the line counted from 1, "):" and the line.
-class CFindOutputStatus
+// The texts of hit lines: the file's name, "(", the line counted from 1, for a replacement
+// "," and the column counted from 0, "):" and the line's text cut to its first 500
+// characters.
+struct CFindOutputStatus
 {
-public:
-    CFindOutputStatus(CFindOutputStatusFileGroup *group, const FindString &lineText, int offset, int column,
-                      int line);
-    virtual ~CFindOutputStatus() = default;
-    CFindOutputStatus(const CFindOutputStatus &) = delete;
-    CFindOutputStatus &operator=(const CFindOutputStatus &) = delete;
-
-    // The text of a find hit; lineText is cut to its first 500 characters.
     static FindString Format(const FindString &name, const FindString &lineText, int line);
-    // A find hit made ahead on any thread, without its group; CFindOutputMgr::AddFindResult
-    // gives it one.
-    static std::unique_ptr<CFindOutputStatus> MakeFindHit(const FindString &name, const FindString &lineText,
-                                                          int offset, int column, int line);
-
-    const FindString &GetText() const { return m_text; }
-    CFindOutputStatusFileGroup *GetGroup() const { return m_pGroup; }
-    int GetOffset() const { return m_offset; }
-    int GetColumn() const { return m_column; }
-    int GetLine() const { return m_line; }
-    // Where the hit moved to through an edit of its file.
-    void MoveTo(int offset, int column, int line);
-
-protected:
-    friend class CFindOutputMgr;
-    // A hit whose text is made already.
-    struct SFormatted
-    {
-    };
-    CFindOutputStatus(SFormatted, CFindOutputStatusFileGroup *group, FindString text, int offset, int column,
-                      int line);
-
-private:
-    CFindOutputStatusFileGroup *m_pGroup;
-    FindString m_text;
-    int m_offset;
-    int m_column;
-    int m_line;
+    // The same into text, which keeps its storage from hit to hit.
+    static void FormatInto(FindString &text, const FindString &name, const FindString &lineText, int line);
 };
 
-// One hit line of replace all: as a find hit with the column (counted from 0) after the line.
-class CReplaceOutputStatus : public CFindOutputStatus
+struct CReplaceOutputStatus
 {
-public:
-    CReplaceOutputStatus(CFindOutputStatusFileGroup *group, const FindString &lineText, int offset, int column,
-                         int line);
     static FindString Format(const FindString &name, const FindString &lineText, int column, int line);
-};
-
-class CFindOutputStatusFileGroup
-{
-public:
-    explicit CFindOutputStatusFileGroup(FindString name) : m_name(std::move(name)) {}
-    const FindString &GetName() const { return m_name; }
-    void Add(CFindOutputStatus *hit) { m_hits.emplace_back(hit); }
-    const std::vector<std::unique_ptr<CFindOutputStatus>> &GetHits() const { return m_hits; }
-
-private:
-    FindString m_name;
-    std::vector<std::unique_ptr<CFindOutputStatus>> m_hits;
 };
 
 // The characters of a line that a hit line keeps.
@@ -91,17 +42,28 @@ FindString ShownText(const FindString &text);
 // The name that stands for the selection of the active document.
 extern const wchar_t *const kSelectionName;
 
+// Keeps the lines of a search's output: plain texts as they are, and each hit as its file,
+// place and length only; the text of a hit's line is made when the hit is added and given
+// to the sink, and read again from its file when it is asked for later.
 class CFindOutputMgr
 {
 public:
     using Sink = std::function<void(const FindString &text)>;
+    // The text of a line (counted from 0) of a named text, with its "\n" when it has one;
+    // false when the text cannot be read. A reader is made for each reading of the output
+    // and may keep what it read until it goes.
+    using LineReader = std::function<bool(const FindString &name, int line, FindString &text)>;
+    using LineReaderMaker = std::function<LineReader()>;
 
     // The sink receives each posted text; it may be called from the worker thread.
     void SetSink(Sink sink);
+    void SetLineReader(LineReaderMaker makeReader);
     void AddText(const FindString &text);
-    void AddResult(const FindString &name, const FindString &lineText, int offset, STextPoint point, bool replace);
-    // A hit from CFindOutputStatus::MakeFindHit, made with the same name.
-    void AddFindResult(const FindString &name, std::unique_ptr<CFindOutputStatus> hit);
+    void AddResult(const FindString &name, const FindString &lineText, int offset, STextPoint point, bool replace,
+                   int length = 0);
+    // A find hit whose line text is made already (CFindOutputStatus::Format with the same
+    // name).
+    void AddFindHit(const FindString &name, const FindString &text, int offset, STextPoint point, int length);
     void Clear();
     // The title that hits in the selection's name are listed under; kept until changed.
     void SetSelectionTitle(const FindString &title);
@@ -112,31 +74,47 @@ public:
         int offset = 0;
         int column = 0;
         int line = 0;
+        int length = 0;
     };
     // The hit listed on an output line; false for header, summary and empty lines.
     bool GetHit(int outputLine, SHitPlace &place) const;
     int GetNextLine() const;
+    size_t GetHitCount() const;
     // Moves every hit of the file named name through move, which gets and gives back
     // offset, column and line.
     void MoveHits(const FindString &name, const std::function<void(int &offset, int &column, int &line)> &move);
-    // The texts as posted, in order.
+    // The texts as posted, in order; the lines of hits are read again from their texts.
     std::vector<FindString> GetTexts() const;
 
 private:
-    CFindOutputStatusFileGroup *GroupOf(const FindString &name);
-    void Append(CFindOutputStatus *hit);
+    // One hit: 28 bytes, whatever its line holds.
+    struct SHitRecord
+    {
+        int outputLine;
+        uint32_t group;
+        int offset;
+        int column;
+        int line;
+        int shownLine; // the line the hit was found on, whose text it shows
+        int length : 31;
+        unsigned replace : 1;
+    };
+    uint32_t GroupOf(const FindString &name);
+    void Post(const FindString &text);
 
     mutable std::mutex m_guard;
     Sink m_sink;
+    LineReaderMaker m_makeReader;
     FindString m_selectionTitle;
-    std::vector<std::unique_ptr<CFindOutputStatusFileGroup>> m_groups;
-    std::map<FindString, CFindOutputStatusFileGroup *> m_groupByName;
-    CFindOutputStatusFileGroup *m_pLastGroup = nullptr;
-    // Output lines of hits, in increasing order, with their hits.
-    std::vector<std::pair<int, CFindOutputStatus *>> m_lineMap;
-    std::vector<FindString> m_texts;
-    std::vector<const CFindOutputStatus *> m_hitOfText; // the hit of each text, if any
+    std::vector<FindString> m_groups;
+    std::map<FindString, uint32_t> m_groupByName;
+    uint32_t m_lastGroup = UINT32_MAX;
+    // In the order of their output lines.
+    std::deque<SHitRecord> m_hits;
+    std::vector<std::pair<int, FindString>> m_texts;
     int m_nextLine = 0;
+    // The text made for a hit, kept from hit to hit.
+    FindString m_hitText;
 };
 
 } // namespace Find

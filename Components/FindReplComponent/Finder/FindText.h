@@ -133,6 +133,11 @@ public:
     int GetStart() const { return 0; }
     int GetSize() const { return static_cast<int>(m_text.size()); }
     int GetLineCount() const { return static_cast<int>(m_lines.size()); }
+    // The offset where a line (counted from 0) starts; -1 for a line the text does not have.
+    int GetLineStart(int line) const
+    {
+        return line >= 0 && line < GetLineCount() ? m_lines[static_cast<size_t>(line)].first : -1;
+    }
     // Shows the range as the selection where the text lives; a text held only here
     // remembers it.
     virtual void Select(int start, int end);

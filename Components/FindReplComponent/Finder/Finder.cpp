@@ -99,22 +99,75 @@ namespace {
 
 struct SFileResult
 {
-    std::vector<std::unique_ptr<CFindOutputStatus>> hits;
+    // A hit with the index of its line's text in lines; hits on one line share its text.
+    struct SHitAt
+    {
+        int start;
+        int length;
+        STextPoint point;
+        uint32_t text;
+    };
+    std::vector<SHitAt> hits;
+    std::vector<FindString> lines;
     bool tooLarge = false; // left out: above the size limit of folder walks
     bool failed = false;
     FindString error;
+    // The regular-expression engine gave up on this text after the hits found so far.
+    bool regexFailed = false;
+    FindString regexError;
+
+    void Add(int start, int length, STextPoint point, FindString line, bool sameLine)
+    {
+        if (!sameLine || lines.empty())
+            lines.push_back(std::move(line));
+        hits.push_back(SHitAt{start, length, point, static_cast<uint32_t>(lines.size() - 1)});
+    }
+    // What the result holds, roughly, in bytes.
+    size_t Weight() const
+    {
+        size_t bytes = hits.capacity() * sizeof(SHitAt) + lines.capacity() * sizeof(FindString);
+        for (const FindString &line : lines)
+            bytes += line.capacity() * sizeof(wchar_t);
+        return bytes;
+    }
 };
 
-// Every hit in a text, each searched after the end of the one before.
+// The regular-expression engine's message for a text it gave up on.
+struct SRegexFailure
+{
+    bool failed = false;
+    FindString message;
+};
+
+// Every hit in a text, each searched after the end of the one before; at most maxHits
+// (below 0: all). With failure, a text the regular-expression engine gives up on ends with
+// the hits found before; without it the error goes on.
 std::vector<SHit> SearchAll(const FindString &text, const FindString &findText, int flags,
-                            const FindString *replaceWith = nullptr, std::vector<FindString> *replacements = nullptr)
+                            const FindString *replaceWith = nullptr, std::vector<FindString> *replacements = nullptr,
+                            long maxHits = -1, SRegexFailure *failure = nullptr)
 {
     std::vector<SHit> hits;
     CSearchResults found;
     int pos = 0;
     const int size = static_cast<int>(text.size());
-    while (pos < size || (pos == 0 && size == 0)) {
-        Search(found, findText, text, pos, flags & ~FF_BACKWARDS, replaceWith);
+    // A plain search without case lowers the text once, not once for every hit: the lower
+    // case keeps every offset, and letters stay letters for whole words.
+    const bool lowerOnce = (flags & (FF_REGEX | FF_MATCH_CASE)) == 0;
+    const FindString lowerText = lowerOnce ? WStringToLower(text) : FindString();
+    const FindString lowerFind = lowerOnce ? WStringToLower(findText) : FindString();
+    const FindString &searched = lowerOnce ? lowerText : text;
+    const FindString &what = lowerOnce ? lowerFind : findText;
+    const int searchFlags = (flags & ~FF_BACKWARDS) | (lowerOnce ? FF_MATCH_CASE : 0);
+    while ((pos < size || (pos == 0 && size == 0)) && (maxHits < 0 || static_cast<long>(hits.size()) < maxHits)) {
+        try {
+            Search(found, what, searched, pos, searchFlags, replaceWith);
+        } catch (const CRegexFailed &e) {
+            if (!failure)
+                throw;
+            failure->failed = true;
+            failure->message = FromUtf8(e.what());
+            break;
+        }
         if (found.IsEmpty())
             break;
         hits.push_back(found.First());
@@ -125,75 +178,118 @@ std::vector<SHit> SearchAll(const FindString &text, const FindString &findText, 
     return hits;
 }
 
-// The hits in the selected part, at their places in the whole document.
-std::vector<SFileHit> SearchSelection(const CClosedBufferStorageForThread &storage, const FindString &findText, int flags)
+// The hits of a text source, each with its line and point; a part gives its hits at their
+// places in the whole document.
+template <class Source>
+void TakeHits(SFileResult &result, const Source &source, const std::vector<SHit> &hits)
 {
-    std::vector<SFileHit> hits;
-    std::unique_ptr<CPartOfBuffer> part;
-    try {
-        part = storage.CreatePartSource();
-    } catch (const CNoBuffer &) {
-        return hits;
+    int lastLine = -1;
+    for (const SHit &hit : hits) {
+        const STextPoint point = source.PosToPoint(hit.start);
+        const bool sameLine = point.y == lastLine;
+        result.Add(source.ToDocument(hit.start), hit.end - hit.start, point,
+                   sameLine ? FindString() : source.GetLine(hit.start, kMaxHitLineText), sameLine);
+        lastLine = point.y;
     }
-    for (const SHit &hit : SearchAll(part->GetText(), findText, flags))
-        hits.push_back(SFileHit{part->ToDocument(hit.start), part->GetLine(hit.start, kMaxHitLineText), part->PosToPoint(hit.start)});
-    return hits;
 }
 
-// Searches one name of a find-all run; the hits come with their output texts, made here on
-// the helper thread. needle is the find text in bytes when the bytes can be searched.
+// Searches one name of a find-all run. needle is the find text in bytes when the bytes can
+// be searched; at most maxHits hits are kept (below 0: all).
 SFileResult SearchFile(const QString &name, bool checkSize, const CClosedBufferStorageForThread &storage,
-                       const FindString &findText, const std::string &needle, int flags)
+                       const FindString &findText, const std::string &needle, int flags, long maxHits)
 {
     SFileResult result;
+    SRegexFailure regex;
     try {
-        std::vector<SFileHit> hits;
         if (name == QString::fromWCharArray(kSelectionName)) {
-            hits = SearchSelection(storage, findText, flags);
-            const FindString wideName = ShownName(name, storage.GetSelection());
-            for (const SFileHit &hit : hits)
-                result.hits.push_back(CFindOutputStatus::MakeFindHit(wideName, hit.line, hit.start, hit.point.x, hit.point.y));
-            return result;
-        }
-        bool searched = false;
-        const bool open = storage.IsOpen(name);
-        if (!open && !needle.empty()) {
-            switch (SearchFileBytes(name, needle, checkSize ? kMaxSearchedFileSize : -1, hits,
-                                    storage.DetectsEncodings())) {
-            case EByteSearch::TooLarge: result.tooLarge = true; return result;
-            case EByteSearch::Searched: searched = true; break;
-            case EByteSearch::NeedsText: hits.clear(); break;
-            }
-        } else if (!open && checkSize) {
-            struct stat info;
-            if (::stat(QFile::encodeName(name).constData(), &info) == 0 && info.st_size > kMaxSearchedFileSize) {
-                result.tooLarge = true;
+            std::unique_ptr<CPartOfBuffer> part;
+            try {
+                part = storage.CreatePartSource();
+            } catch (const CNoBuffer &) {
                 return result;
             }
+            TakeHits(result, *part, SearchAll(part->GetText(), findText, flags, nullptr, nullptr, maxHits, &regex));
+        } else {
+            bool searched = false;
+            const bool open = storage.IsOpen(name);
+            if (!open && !needle.empty()) {
+                std::vector<SFileHit> hits;
+                switch (SearchFileBytes(name, needle, checkSize ? kMaxSearchedFileSize : -1, hits,
+                                        storage.DetectsEncodings(), maxHits)) {
+                case EByteSearch::TooLarge: result.tooLarge = true; return result;
+                case EByteSearch::Searched: searched = true; break;
+                case EByteSearch::NeedsText: hits.clear(); break;
+                }
+                result.hits.reserve(hits.size());
+                for (SFileHit &hit : hits)
+                    result.Add(hit.start, static_cast<int>(findText.size()), hit.point, std::move(hit.line), hit.sameLine);
+            } else if (!open && checkSize) {
+                struct stat info;
+                if (::stat(QFile::encodeName(name).constData(), &info) == 0 && info.st_size > kMaxSearchedFileSize) {
+                    result.tooLarge = true;
+                    return result;
+                }
+            }
+            if (!searched) {
+                const std::unique_ptr<CFindText> source = storage.CreateFileSource(name);
+                TakeHits(result, *source, SearchAll(source->GetText(), findText, flags, nullptr, nullptr, maxHits, &regex));
+            }
         }
-        if (!searched) {
-            const std::unique_ptr<CFindText> source = storage.CreateFileSource(name);
-            for (const SHit &hit : SearchAll(source->GetText(), findText, flags))
-                hits.push_back(SFileHit{hit.start, source->GetLine(hit.start, kMaxHitLineText), source->PosToPoint(hit.start)});
-        }
-        const FindString wideName = FromQString(name);
-        result.hits.reserve(hits.size());
-        for (const SFileHit &hit : hits)
-            result.hits.push_back(CFindOutputStatus::MakeFindHit(wideName, hit.line, hit.start, hit.point.x, hit.point.y));
+        result.regexFailed = regex.failed;
+        result.regexError = regex.message;
     } catch (const std::exception &e) {
-        result.hits.clear();
+        result = SFileResult();
         result.failed = true;
         result.error = FromUtf8(e.what());
     } catch (...) {
-        result.hits.clear();
+        result = SFileResult();
         result.failed = true;
     }
     return result;
 }
 
+FindString RegexFailedLine(const FindString &name, const FindString &message)
+{
+    return Tr("Regular expression failed in") + L" " + name + L": " + message;
+}
+
 } // namespace
 
-CFinder::CFinder() = default;
+CFinder::CFinder()
+{
+    // The text of a hit's line is read again when it is asked for: from the open document,
+    // else from the file, decoded as a search decodes it. One text is kept for the hits
+    // that follow in it.
+    struct SLastText
+    {
+        FindString name;
+        std::unique_ptr<CFindText> text;
+    };
+    m_output.SetLineReader([this]() -> CFindOutputMgr::LineReader {
+        auto last = std::make_shared<SLastText>();
+        const FileEncodingDetector detect = m_makeDetector ? m_makeDetector() : FileEncodingDetector();
+        return [this, last, detect](const FindString &name, int line, FindString &text) {
+            if (!last->text || last->name != name) {
+                last->text.reset();
+                const QString path = ToQString(name);
+                FindString open;
+                if (m_pDocuments && m_pDocuments->GetText(path, open)) {
+                    auto source = std::make_unique<CFindText>();
+                    source->SetText(std::move(open));
+                    last->text = std::move(source);
+                } else {
+                    last->text = std::make_unique<CClosedFileFindText>(path, false, detect);
+                }
+                last->name = name;
+            }
+            const int start = last->text->GetLineStart(line);
+            if (start < 0)
+                return false;
+            text = last->text->GetLine(start, kMaxHitLineText);
+            return true;
+        };
+    });
+}
 
 CFinder::~CFinder()
 {
@@ -301,8 +397,13 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
         next.checkSize = request->names.LastNeedsSizeCheck();
         return !next.name.isEmpty();
     };
+    // No file needs to give more hits than one beyond the limit.
+    const long maxHits = m_maxHits > 0 ? static_cast<long>(m_maxHits) : -1;
+    const long maxFileHits = maxHits > 0 ? maxHits + 1 : -1;
+    bool limited = false;
+    FindString hitText;
     auto search = [&](const SName &next) {
-        return SearchFile(next.name, next.checkSize, request->storage, findText, needle, flags);
+        return SearchFile(next.name, next.checkSize, request->storage, findText, needle, flags, maxFileHits);
     };
     auto list = [&](SName &next, SFileResult &result) {
         if (result.tooLarge)
@@ -320,7 +421,13 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
             return false;
         }
         const FindString wideName = ShownName(next.name, request->storage.GetSelection());
-        for (std::unique_ptr<CFindOutputStatus> &hit : result.hits) {
+        for (const SFileResult::SHitAt &hit : result.hits) {
+            // The run ends at the first hit beyond the limit, which is neither counted nor
+            // listed.
+            if (maxHits > 0 && params.totalHits >= maxHits) {
+                limited = true;
+                return false;
+            }
             if (params.hitsInText == 0)
                 ++params.matchingFiles;
             ++params.totalHits;
@@ -330,12 +437,21 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
                 stopped = true;
                 return false;
             }
-            m_output.AddFindResult(wideName, std::move(hit));
+            hitText.clear();
+            CFindOutputStatus::FormatInto(hitText, wideName, result.lines[hit.text], hit.point.y);
+            m_output.AddFindHit(wideName, hitText, hit.start, hit.point, hit.length);
         }
+        if (result.regexFailed)
+            m_output.AddText(RegexFailedLine(wideName, result.regexError));
         return true;
     };
     try {
-        RunInOrder<SName, SFileResult>(m_readAhead, static_cast<size_t>(m_readAhead) * 64, walk, search, list);
+        // Results wait for their turn in at most this many bytes, besides the one each helper
+        // works on.
+        constexpr size_t kWaitingResults = size_t(64) << 20;
+        RunInOrder<SName, SFileResult>(
+            m_readAhead, static_cast<size_t>(m_readAhead) * 64, walk, search, list,
+            [](const SFileResult &result) { return result.Weight(); }, kWaitingResults);
     } catch (const std::exception &e) {
         failed = true;
         error = FromUtf8(e.what());
@@ -352,6 +468,8 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
     m_output.AddText(Tr("Total found") + L": " + FormatTotals(params));
     if (stopped)
         m_output.AddText(Tr("Find was stopped in progress") + L".");
+    if (limited)
+        m_output.AddText(Tr("Search stopped after") + L" " + std::to_wstring(maxHits) + L" " + Tr("hits"));
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_running = 0;
@@ -384,7 +502,14 @@ int CFinder::RunReplaceAll()
             // and the new text is built in one pass.
             const FindString before = source->GetText();
             std::vector<FindString> inserts;
-            const std::vector<SHit> hits = SearchAll(before, params.findText, flags, &params.replaceText, &inserts);
+            SRegexFailure regex;
+            const std::vector<SHit> hits =
+                SearchAll(before, params.findText, flags, &params.replaceText, &inserts, -1, &regex);
+            // A text only partly searched is left as it is.
+            if (regex.failed) {
+                m_output.AddText(RegexFailedLine(ShownName(name, selection), regex.message));
+                continue;
+            }
             if (hits.empty())
                 continue;
             FindString work;

@@ -27,6 +27,9 @@ FindString FormatTotals(const CSearchParams &params);
 FindString FindAllHeader(const CSearchParams &params);
 FindString ReplaceAllHeader(const CSearchParams &params);
 
+// The hits find all lists before it stops, unless set otherwise.
+constexpr int kDefaultMaxHits = 100000;
+
 class CFinder
 {
 public:
@@ -63,6 +66,10 @@ public:
     // How many files the worker reads ahead at once (1: one at a time).
     void SetReadAhead(int count) { m_readAhead = count < 1 ? 1 : count; }
 
+    // Find all ends at this many hits (0: no limit) with a line that says so.
+    void SetMaxHits(int count) { m_maxHits = count < 0 ? 0 : count; }
+    int GetMaxHits() const { return m_maxHits; }
+
     // Replaces in every name of the scope; gives the number of replacements.
     int RunReplaceAll();
 
@@ -85,6 +92,7 @@ private:
     // Changed under the mutex; read without it to skip the mutex when there is no request.
     std::atomic<int> m_stopRequests{0};
     int m_readAhead = 1;
+    int m_maxHits = kDefaultMaxHits;
     std::thread m_worker;
 };
 

@@ -18,13 +18,19 @@ namespace Find {
 // (bool(Item &, Result &), false to end early) gets them on the calling thread in the order
 // produce gave them. At most window items are taken ahead of consume. The first exception of
 // any of them ends the run and is thrown again here once the threads have ended.
-template <class Item, class Result, class Produce, class Work, class Consume>
-void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Consume consume)
+//
+// weigh (size_t(const Result &)) tells what a result holds in bytes: helpers take no new
+// item while the results waiting for consume weigh more than budget, unless consume waits
+// for that very item.
+template <class Item, class Result, class Produce, class Work, class Consume, class Weigh>
+void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Consume consume, Weigh weigh,
+                size_t budget)
 {
     struct SSlot
     {
         Item item;
         Result result;
+        size_t weight = 0;
         bool done = false;
     };
     // Items are taken a few at a time outside the guard.
@@ -43,6 +49,7 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
     bool quit = false;
     bool producerWaits = false;
     int idleHelpers = 0;
+    size_t waiting = 0;            // the weight of results done and not yet consumed
     bool consumerWaits = false;
     std::exception_ptr failure; // the first error of the producer or a helper
 
@@ -88,7 +95,9 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
             {
                 std::unique_lock<std::mutex> lock(guard);
                 ++idleHelpers;
-                items.wait(lock, [&] { return quit || claimed < produced || produceOver; });
+                items.wait(lock, [&] {
+                    return quit || ((claimed < produced || produceOver) && (claimed == consumed || waiting <= budget));
+                });
                 --idleHelpers;
                 if (quit || claimed >= produced)
                     return;
@@ -97,8 +106,10 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
             // The slot stays this helper's until its result is consumed.
             SSlot &slot = ring[index % window];
             Result result;
+            size_t weight = 0;
             try {
                 result = work(static_cast<const Item &>(slot.item));
+                weight = weigh(static_cast<const Result &>(result));
             } catch (...) {
                 std::lock_guard<std::mutex> lock(guard);
                 if (!failure)
@@ -106,6 +117,8 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
             }
             std::lock_guard<std::mutex> lock(guard);
             slot.result = std::move(result);
+            slot.weight = weight;
+            waiting += weight;
             slot.done = true;
             if (index == consumed && consumerWaits)
                 ready.notify_one();
@@ -134,6 +147,8 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
             }
             if (producerWaits)
                 room.notify_one();
+            if (idleHelpers && !results.empty())
+                items.notify_all();
             if (failure)
                 break;
         }
@@ -152,6 +167,17 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
                 failure = std::current_exception();
             going = false;
         }
+        // The results are handed on: their weight makes room for helpers again.
+        size_t handed = 0;
+        for (const SSlot &slot : results)
+            handed += slot.weight;
+        results.clear();
+        {
+            std::lock_guard<std::mutex> lock(guard);
+            waiting -= handed;
+            if (idleHelpers)
+                items.notify_all();
+        }
     }
     {
         std::lock_guard<std::mutex> lock(guard);
@@ -163,6 +189,13 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
         thread.join();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+template <class Item, class Result, class Produce, class Work, class Consume>
+void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Consume consume)
+{
+    RunInOrder<Item, Result>(helperCount, window, produce, work, consume, [](const Result &) { return size_t(0); },
+                             size_t(0));
 }
 
 } // namespace Find

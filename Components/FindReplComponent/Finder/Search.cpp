@@ -193,7 +193,12 @@ bool RegexFrom(const Regex &re, const FindString &text, int start, boost::match_
     if (start > 0)
         flags |= boost::match_prev_avail;
     // The text before start is there for look-behind, "^" and "\b".
-    return boost::regex_search(text.begin() + start, text.end(), m, re, flags, text.begin());
+    try {
+        return boost::regex_search(text.begin() + start, text.end(), m, re, flags, text.begin());
+    } catch (const std::runtime_error &e) {
+        // Too much backtracking or too deep a recursion for this text.
+        throw CRegexFailed(e.what());
+    }
 }
 
 void RegexSearch(CSearchResults &results, const FindString &findText, const FindString &text, int start,

@@ -56,6 +56,14 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
+// Raised when the regular-expression engine gives up on a text (its bound on the work of
+// one match, or its memory for backtracking, is exhausted).
+class CRegexFailed : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Searches text from start. With replaceWith, also formats the replacement of the hit
 // (for a regular expression through the real match, else the text itself).
 void Search(CSearchResults &results, const FindString &findText, const FindString &text, int start,

@@ -109,6 +109,10 @@ private slots:
     void findAllStop();
     void findAllOrderWithHelpers();
     void findAllBadInput();
+    void findAllStopsAtTheLimit_data();
+    void findAllStopsAtTheLimit();
+    void regexFailureEndsOneFile_data();
+    void regexFailureEndsOneFile();
     void selectionWithoutDocument();
     void replaceAllTexts_data();
     void replaceAllTexts();
@@ -128,6 +132,103 @@ private slots:
     void historyLimits();
     void findXmlDamaged();
 };
+
+void TestFinder::findAllStopsAtTheLimit_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<bool>("stopped");
+    // Eight hits in three files, 2 + 3 on two lines of one of them; the bytes of files are
+    // searched with case, their decoded texts without, the expression through the engine.
+    for (int flags : {int(FF_MATCH_CASE), 0, int(FF_REGEX | FF_MATCH_CASE)}) {
+        const QByteArray kind = QByteArray::number(flags) + " ";
+        QTest::newRow(kind + "limit inside a line") << flags << 4 << 4 << true;
+        QTest::newRow(kind + "limit at a file's end") << flags << 5 << 5 << true;
+        QTest::newRow(kind + "limit at the last hit") << flags << 8 << 8 << false;
+        QTest::newRow(kind + "one hit") << flags << 1 << 1 << true;
+        QTest::newRow(kind + "no limit") << flags << 0 << 8 << false;
+    }
+}
+
+void TestFinder::findAllStopsAtTheLimit()
+{
+    QFETCH(int, flags);
+    QFETCH(int, limit);
+    QFETCH(int, listed);
+    QFETCH(bool, stopped);
+    QTemporaryDir dir;
+    WriteBytes(dir.path() + "/1/a.txt", "x hit hit\nhit y hit hit\n");
+    WriteBytes(dir.path() + "/2/b.txt", "none\n");
+    WriteBytes(dir.path() + "/3/c.txt", "hit\nhit\nhit\n");
+    CFinder finder;
+    finder.SetMaxHits(limit);
+    // One folder after the other, in their order.
+    Request(finder, "hit", flags, dir.path() + "/1;" + dir.path() + "/2;" + dir.path() + "/3", "");
+    finder.SetReadAhead(3);
+    const QStringList lines = FindAll(finder);
+    const QString a = dir.path() + "/1/a.txt", c = dir.path() + "/3/c.txt";
+    const QStringList expected = {a + "(1):x hit hit", a + "(1):x hit hit", a + "(2):hit y hit hit",
+                                  a + "(2):hit y hit hit", a + "(2):hit y hit hit", c + "(1):hit", c + "(2):hit",
+                                  c + "(3):hit"};
+    QStringList want = {lines.value(0)};
+    want += expected.mid(0, listed);
+    const int files = listed > 5 ? 2 : 1;
+    const int searched = listed >= 5 && (listed > 5 || stopped) ? 3 : 1;
+    want << QString("Total found: %1    Matching files: %2    Total files searched: %3")
+                .arg(listed)
+                .arg(files)
+                .arg(listed == 8 ? 3 : searched);
+    if (stopped)
+        want << QString("Search stopped after %1 hits").arg(limit);
+    QCOMPARE(lines, want);
+    QCOMPARE(finder.GetOutput().GetHitCount(), size_t(listed));
+    // Every listed hit leads to its place.
+    CFindOutputMgr::SHitPlace place;
+    QVERIFY(finder.GetOutput().GetHit(listed, place));
+    QCOMPARE(place.length, 3);
+    QVERIFY(!finder.GetOutput().GetHit(listed + 1, place));
+}
+
+void TestFinder::regexFailureEndsOneFile_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("flags");
+    // Nested repeats over a long run of one letter: the engine gives up on that text.
+    QTest::newRow("nested plus") << "(a+)+b" << int(FF_REGEX | FF_MATCH_CASE);
+    QTest::newRow("alternation star") << "(a|aa)*b" << int(FF_REGEX);
+}
+
+void TestFinder::regexFailureEndsOneFile()
+{
+    QFETCH(QString, pattern);
+    QFETCH(int, flags);
+    QTemporaryDir dir;
+    const QByteArray bad = "ab first\n" + QByteArray(20000, 'a') + "\nab after\n";
+    WriteBytes(dir.path() + "/1/1.txt", "ab one\n");
+    WriteBytes(dir.path() + "/2/2.txt", bad);
+    WriteBytes(dir.path() + "/3/3.txt", "x ab three\n");
+    const QString folders = dir.path() + "/1;" + dir.path() + "/2;" + dir.path() + "/3";
+    CFinder finder;
+    Request(finder, pattern, flags, folders, "");
+    const QStringList lines = FindAll(finder);
+    QCOMPARE(lines.size(), 6);
+    QCOMPARE(lines.mid(1, 2), QStringList({dir.path() + "/1/1.txt(1):ab one", dir.path() + "/2/2.txt(1):ab first"}));
+    // The line names the file; the other files are searched.
+    QVERIFY2(lines.at(3).startsWith("Regular expression failed in " + dir.path() + "/2/2.txt: "), qPrintable(lines.at(3)));
+    QCOMPARE(lines.at(4), dir.path() + "/3/3.txt(1):x ab three");
+    QCOMPARE(lines.at(5), QString("Total found: 3    Matching files: 3    Total files searched: 3"));
+
+    // Replace all leaves the file it could not search through as it was.
+    Request(finder, pattern, flags, folders, "", "Z");
+    QCOMPARE(finder.RunReplaceAll(), 2);
+    QCOMPARE(ReadBytes(dir.path() + "/1/1.txt"), QByteArray("Z one\n"));
+    QCOMPARE(ReadBytes(dir.path() + "/2/2.txt"), bad);
+    QCOMPARE(ReadBytes(dir.path() + "/3/3.txt"), QByteArray("x Z three\n"));
+    const QStringList replaced = Shown(finder);
+    QVERIFY(replaced.at(2).startsWith("Regular expression failed in " + dir.path() + "/2/2.txt: "));
+    QCOMPARE(replaced.last(), QString("Total replaced: 2    Matching files: 2    Total files searched: 3"));
+}
 
 void TestFinder::matching_data()
 {

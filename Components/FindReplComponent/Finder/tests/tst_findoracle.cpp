@@ -132,6 +132,9 @@ private slots:
     void findAllLikeGrep();
     void replaceAllLikePerl_data();
     void replaceAllLikePerl();
+    void manyHitsStayWithinMemory_data();
+    void manyHitsStayWithinMemory();
+    void regexTooHardForOneFile();
 
 private:
     QTemporaryDir m_tmp;
@@ -223,6 +226,87 @@ void TestFindOracle::replaceAllLikePerl()
     const QByteArray diff = Run("diff", {"-r", "--no-dereference", mine, theirs}, &code);
     QCOMPARE(QString::fromUtf8(diff), QString());
     QCOMPARE(code, 0);
+}
+
+void TestFindOracle::manyHitsStayWithinMemory_data()
+{
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<int>("listed");
+    QTest::newRow("the default limit") << QString() << 100000;
+    QTest::newRow("a million hits") << "1000000" << 1000000;
+}
+
+void TestFindOracle::manyHitsStayWithinMemory()
+{
+    QFETCH(QString, limit);
+    QFETCH(int, listed);
+    // 200 MB of text in 2,000 files, an "e" in every few bytes: some 16 million hits.
+    const QString root = m_tmp.path() + "/large";
+    if (!QFileInfo::exists(root)) {
+        QRandomGenerator random(7);
+        const char *words[] = {"function", "return", "value", "array", "index", "string", "object", "class",
+                               "public", "static", "name", "data", "file", "line", "text", "query"};
+        for (int f = 0; f < 2000; ++f) {
+            QByteArray text;
+            text.reserve(101000);
+            while (text.size() < 100000) {
+                for (int w = 0; w < 12; ++w) {
+                    text += words[random.bounded(int(sizeof words / sizeof *words))];
+                    text += ' ';
+                }
+                text += ";\n";
+            }
+            Write(QString("%1/d%2/f%3.php").arg(root).arg(f / 100).arg(f), text);
+        }
+    }
+    QStringList args{"--find", "e", "--case", "--subfolders", "--folder", root, "--stats"};
+    if (!limit.isEmpty())
+        args << "--max-hits" << limit;
+    const QByteArray out = Run(Tool(), args);
+    const QList<QByteArray> lines = out.split('\n');
+    QVERIFY2(lines.size() > 4, out.right(2000).constData());
+    QCOMPARE(lines.size() - 5, listed); // header, summary, stop line, memory, and the empty end
+    QVERIFY2(lines.at(lines.size() - 4).startsWith(QByteArray("Total found: ") + QByteArray::number(listed) + "    "),
+             lines.at(lines.size() - 4).constData());
+    QCOMPARE(lines.at(lines.size() - 3), QByteArray("Search stopped after ") + QByteArray::number(listed) + " hits");
+    const QRegularExpression memory("^Peak resident memory: (\\d+) kB    Resident memory: (\\d+) kB$");
+    const QRegularExpressionMatch m = memory.match(QString::fromUtf8(lines.at(lines.size() - 2)));
+    QVERIFY2(m.hasMatch(), lines.at(lines.size() - 2).constData());
+    QVERIFY2(m.captured(1).toLongLong() < 300 * 1024, qPrintable(m.captured(0)));
+    QVERIFY(m.captured(2).toLongLong() <= m.captured(1).toLongLong());
+}
+
+void TestFindOracle::regexTooHardForOneFile()
+{
+    const QString root = m_tmp.path() + "/backtracking";
+    Write(root + "/a.txt", "ab one\nxx ab\n");
+    Write(root + "/b.txt", "ab before\n" + QByteArray(30000, 'a') + "\nab after\n");
+    Write(root + "/c.txt", "nothing\nthen ab\n");
+    const QString pattern = "(a+)+b";
+    int code = -1;
+    const QByteArray out = Run(Tool(), {"--find", pattern, "--regex", "--case", "--folder", root}, &code);
+    QCOMPARE(code, 0);
+    // The file the engine gives up on ends with its line; the others are searched as grep
+    // (whose extended expressions never backtrack) searches them.
+    const QList<QByteArray> lines = out.split('\n');
+    int failures = 0;
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("Regular expression failed in ")) {
+            ++failures;
+            QVERIFY2(line.startsWith(QFile::encodeName("Regular expression failed in " + root + "/b.txt: ")), line.constData());
+        }
+    }
+    QCOMPARE(failures, 1);
+    int total = -1, files = -1;
+    Hits tool = ToolHits(out, &total, &files);
+    int grepFiles = 0;
+    Hits grep = GrepHits(Run("grep", {"-rnoE", pattern, root + "/a.txt", root + "/c.txt"}), &grepFiles);
+    QCOMPARE(grep.size(), size_t(3));
+    // Of b.txt only what came before the failure is listed.
+    QCOMPARE(tool.erase({root + "/b.txt", 1}), size_t(1));
+    QVERIFY(tool == grep);
+    QCOMPARE(total, 4);
+    QVERIFY(out.contains("Total files searched: 3"));
 }
 
 QTEST_GUILESS_MAIN(TestFindOracle)
