@@ -410,9 +410,12 @@ void tst_filewriter::killedWriterLeaves()
         TE::FileWrite::WriteUserFile(path, kNew);
         ::_exit(0);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 30000);
-    QVERIFY(::kill(child, SIGKILL) == 0);
+    // Until the writer holds at the step, or ends without reaching it.
     int status = 0;
+    pid_t ended = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker) || (ended = ::waitpid(child, &status, WNOHANG)) == child, 30000);
+    QVERIFY2(ended != child, "the writer never reached the step");
+    QVERIFY(::kill(child, SIGKILL) == 0);
     QCOMPARE(::waitpid(child, &status, 0), child);
     QVERIFY(WIFSIGNALED(status));
     if (step == QLatin1String("half")) {
