@@ -152,6 +152,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void symbolicLinkStaysALink();
+    void longNameIsWritten();
     void killedWriterLeaves_data();
     void killedWriterLeaves();
     void textWriterKeepsTheGroup();
@@ -379,6 +380,17 @@ void tst_filewriter::symbolicLinkStaysALink()
     QVERIFY(result.bOk);
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(ReadAll(file), kNew);
+}
+
+// The new file's name must fit beside a name of 250 bytes.
+void tst_filewriter::longNameIsWritten()
+{
+    const QString path = NewFolder(QStringLiteral("long")) + QLatin1Char('/') + QString(250, QLatin1Char('n'));
+    QVERIFY(WriteRaw(path, kOld));
+    const TE::FileWrite::SResult result = TE::FileWrite::WriteUserFile(path, kNew);
+    QVERIFY2(result.bOk, qPrintable(result.sError));
+    QCOMPARE(result.nWay, EWay::Atomic);
+    QCOMPARE(ReadAll(path), kNew);
 }
 
 void tst_filewriter::killedWriterLeaves_data()
