@@ -71,6 +71,39 @@ void AddSave(QJsonArray &steps, const QString &path, const QString &as)
     steps.append(step(QStringLiteral("state")));
 }
 
+// A program run as another user cannot write its sanitizer reports into the test's
+// folder: they go into the sandbox (which that user owns) and are moved there after the
+// run, where the test wrapper finds them.
+QString SanitizerLogOf(const QString &options)
+{
+    for (const QString &option : options.split(QLatin1Char(':'))) {
+        if (option.startsWith(QLatin1String("log_path=")))
+            return option.mid(9);
+    }
+    return QString();
+}
+
+void RedirectSanitizerLogs(QProcessEnvironment &extra, const QString &folder)
+{
+    for (const char *name : {"ASAN_OPTIONS", "LSAN_OPTIONS"}) {
+        QString options = qEnvironmentVariable(name);
+        const QString log = SanitizerLogOf(options);
+        if (log.isEmpty())
+            continue;
+        options.replace(QStringLiteral("log_path=") + log, QStringLiteral("log_path=") + folder + QStringLiteral("/report"));
+        extra.insert(QString::fromLatin1(name), options);
+    }
+}
+
+void PassOnSanitizerLogs(const QString &folder)
+{
+    const QString log = SanitizerLogOf(qEnvironmentVariable("ASAN_OPTIONS"));
+    if (log.isEmpty())
+        return;
+    for (const QString &report : QDir(folder).entryList({QStringLiteral("report.*")}, QDir::Files))
+        QFile::rename(folder + QLatin1Char('/') + report, log + report.mid(6));
+}
+
 bool Chown(const QString &path, uid_t uid, gid_t gid)
 {
     QProcess chown;
@@ -218,10 +251,13 @@ void tst_SaveKeeps::ctrlSKeepsTheFile()
         QVERIFY(QDir().mkpath(runtime));
         QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
         extra.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        QVERIFY(QDir().mkpath(box.root() + QStringLiteral("/sanitize")));
+        RedirectSanitizerLogs(extra, box.root() + QStringLiteral("/sanitize"));
         QVERIFY(Chown(box.root(), uid, gid));
         box.setLauncher(m_user->Launcher());
     }
     const SRun run = runSteps(box, steps, {}, {}, {}, extra);
+    PassOnSanitizerLogs(box.root() + QStringLiteral("/sanitize"));
     QVERIFY(run.ok);
     QCOMPARE(messageTexts(run), QStringList());
     for (int i = 0; i < kinds.size(); ++i) {
