@@ -28,34 +28,6 @@ const QByteArray kOld("<?php\necho 'the old text of the file, longer than the ne
 const QByteArray kNew("<?php\necho 'new';\n// the last line stays\n");
 const char kNewLine[] = "echo 'new';";
 
-struct SStat
-{
-    uid_t nUid = 0;
-    gid_t nGid = 0;
-    mode_t nMode = 0;
-    nlink_t nLinks = 0;
-};
-
-SStat StatOf(const QString &path)
-{
-    SStat out;
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) == 0)
-        out = {info.st_uid, info.st_gid, mode_t(info.st_mode & 07777), info.st_nlink};
-    return out;
-}
-
-QString Describe(const SStat &s)
-{
-    return QStringLiteral("%1:%2 %3 links %4").arg(s.nUid).arg(s.nGid).arg(s.nMode, 0, 8).arg(s.nLinks);
-}
-
-uid_t NobodyUid()
-{
-    const passwd *nobody = ::getpwnam("nobody");
-    return nobody ? nobody->pw_uid : 65534;
-}
-
 QJsonObject Keys(const QString &sequence)
 {
     return step(QStringLiteral("keys"), {{QStringLiteral("keys"), sequence}});
@@ -130,7 +102,7 @@ private:
     {
         QString sPath;
         QString sLink;
-        SStat before;
+        SFileStat before;
     };
     // Makes the file of a row for the actor (uid, gid, second group).
     bool MakeRow(const QString &kind, uid_t uid, gid_t gid, gid_t second, SRow &row);
@@ -191,7 +163,7 @@ bool tst_SaveKeeps::MakeRow(const QString &kind, uid_t uid, gid_t gid, gid_t sec
     }
     if (kind == QLatin1String("read-only folder") && ::chmod(folderName.constData(), 0555) != 0)
         return false;
-    row.before = StatOf(row.sPath);
+    row.before = FileStat(row.sPath);
     return true;
 }
 
@@ -270,10 +242,10 @@ void tst_SaveKeeps::ctrlSKeepsTheFile()
         QFile file(row.sPath);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY2(file.readAll() == kNew, tag.constData());
-        const SStat after = StatOf(row.sPath);
-        QVERIFY2(Describe(after) == Describe(row.before),
-                 qPrintable(kinds[i] + QStringLiteral(": ") + Describe(row.before) + QStringLiteral(" became ")
-                            + Describe(after)));
+        const SFileStat after = FileStat(row.sPath);
+        QVERIFY2(DescribeStat(after) == DescribeStat(row.before),
+                 qPrintable(kinds[i] + QStringLiteral(": ") + DescribeStat(row.before) + QStringLiteral(" became ")
+                            + DescribeStat(after)));
         if (!row.sLink.isEmpty()) {
             QFile link(row.sLink);
             QVERIFY(link.open(QIODevice::ReadOnly));
@@ -365,7 +337,7 @@ void tst_SaveKeeps::killedSave()
     // The copy is gone, or (No) set aside and not offered again.
     QCOMPARE(QDir(copies).entryList({QStringLiteral("*.copy")}, QDir::Files), QStringList());
     QCOMPARE(QDir(copies).entryList({QStringLiteral("*.kept")}, QDir::Files).size(), answer == QLatin1String("No") ? 1 : 0);
-    QCOMPARE(Describe(StatOf(row.sPath)), Describe(row.before));
+    QCOMPARE(DescribeStat(FileStat(row.sPath)), DescribeStat(row.before));
 }
 
 QTEST_GUILESS_MAIN(tst_SaveKeeps)

@@ -2,8 +2,10 @@
 // A throw-away user for tests that must act as a normal user while they run as root: a
 // user with a primary group of its own and a second group, made with groupadd/useradd
 // and removed again when the object goes. Not root: nothing is made, and the current
-// user stands in where it can.
+// user stands in where it can. Also what such tests compare of a file: owner, group,
+// mode, links and inode as stat gives them.
 
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -11,8 +13,40 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+struct SFileStat
+{
+    bool bExists = false;
+    uid_t nUid = 0;
+    gid_t nGid = 0;
+    mode_t nMode = 0;
+    nlink_t nLinks = 0;
+    ino_t nInode = 0;
+};
+
+inline SFileStat FileStat(const QString &path)
+{
+    SFileStat out;
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+        out = {true, info.st_uid, info.st_gid, mode_t(info.st_mode & 07777), info.st_nlink, info.st_ino};
+    return out;
+}
+
+// Owner, group, mode and links, as a test shows them.
+inline QString DescribeStat(const SFileStat &s)
+{
+    return QStringLiteral("%1:%2 %3 links %4").arg(s.nUid).arg(s.nGid).arg(s.nMode, 0, 8).arg(s.nLinks);
+}
+
+inline uid_t NobodyUid()
+{
+    const passwd *nobody = ::getpwnam("nobody");
+    return nobody ? nobody->pw_uid : 65534;
+}
 
 class CTestUser
 {

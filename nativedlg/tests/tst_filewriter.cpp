@@ -34,31 +34,6 @@ namespace {
 const QByteArray kOld("<?php\necho 'the old text of the file';\n// and a longer tail that the new text does not reach\n");
 const QByteArray kNew("<?php\nprint 'new';\n");
 
-struct SStat
-{
-    bool bExists = false;
-    uid_t nUid = 0;
-    gid_t nGid = 0;
-    mode_t nMode = 0;
-    nlink_t nLinks = 0;
-    ino_t nInode = 0;
-};
-
-SStat StatOf(const QString &path)
-{
-    SStat out;
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
-        out.bExists = true;
-        out.nUid = info.st_uid;
-        out.nGid = info.st_gid;
-        out.nMode = info.st_mode & 07777;
-        out.nLinks = info.st_nlink;
-        out.nInode = info.st_ino;
-    }
-    return out;
-}
-
 QByteArray ReadAll(const QString &path)
 {
     QFile file(path);
@@ -69,12 +44,6 @@ bool WriteRaw(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-uid_t NobodyUid()
-{
-    const passwd *nobody = ::getpwnam("nobody");
-    return nobody ? nobody->pw_uid : 65534;
 }
 
 gid_t NoGroupGid()
@@ -240,6 +209,8 @@ void tst_filewriter::wayAndAttributes()
             QSKIP("not root, and the user has no second group");
         if (kind.startsWith(QLatin1String("other owner")))
             QSKIP("not root: no file of another owner can be made");
+        if (kind == QLatin1String("foreign group"))
+            QSKIP("not root: no file of a group the user is not in can be made");
     }
 
     const QString folder = NewFolder(kind);
@@ -285,7 +256,7 @@ void tst_filewriter::wayAndAttributes()
         QVERIFY(::link(name.constData(), QFile::encodeName(link).constData()) == 0);
     if (kind.startsWith(QLatin1String("read-only")))
         QVERIFY(::chmod(folderName.constData(), 0555) == 0);
-    const SStat before = StatOf(path);
+    const SFileStat before = FileStat(path);
     const QByteArray bytes = kind == QLatin1String("same bytes") ? kOld : kNew;
 
     SOutcome outcome;
@@ -300,7 +271,7 @@ void tst_filewriter::wayAndAttributes()
     QVERIFY(outcome.bRan);
     QCOMPARE(outcome.nWay, way);
     QCOMPARE(outcome.bOk, way != EWay::Failed);
-    const SStat after = StatOf(path);
+    const SFileStat after = FileStat(path);
     if (way == EWay::Failed) {
         QCOMPARE(outcome.sError, QStringLiteral("Permission denied"));
         QCOMPARE(ReadAll(path), kOld);
@@ -366,7 +337,7 @@ void tst_filewriter::roundTrip()
     QVERIFY2(result.bOk, qPrintable(result.sError));
     QCOMPARE(result.nWay, inPlace ? EWay::InPlace : EWay::Atomic);
     QVERIFY(ReadAll(path) == bytes);
-    QCOMPARE(StatOf(path).nLinks, nlink_t(inPlace ? 2 : 1));
+    QCOMPARE(FileStat(path).nLinks, nlink_t(inPlace ? 2 : 1));
 }
 
 void tst_filewriter::symbolicLinkStaysALink()
@@ -461,7 +432,7 @@ void tst_filewriter::textWriterKeepsTheGroup()
     QVERIFY(file.Write(L"written by the text writer"));
     QVERIFY(file.Close());
     QCOMPARE(ReadAll(link), QByteArray("written by the text writer"));
-    QCOMPARE(StatOf(path).nLinks, nlink_t(2));
+    QCOMPARE(FileStat(path).nLinks, nlink_t(2));
 }
 
 // Without a place for the copy, nothing is written in place.
