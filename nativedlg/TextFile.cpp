@@ -1,7 +1,9 @@
 #include "nativedlg/TextFile.h"
 
+#include "nativedlg/FileWriter.h"
+
+#include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -210,10 +212,7 @@ bool CTextFileBase::Close()
 void CTextFileBase::ReleaseFile()
 {
     if (m_pFile && m_bOwnsFile) {
-        // A save file that was not committed leaves its target alone when deleted.
-        if (auto *save = qobject_cast<QSaveFile *>(m_pFile))
-            save->cancelWriting();
-        else if (m_pFile->isOpen())
+        if (m_pFile->isOpen())
             m_pFile->close();
         delete m_pFile;
     }
@@ -987,7 +986,7 @@ CTextFileWrite::~CTextFileWrite()
     // Only Close commits: a writer left by an exception or an early return must not
     // put its partial text in place of the file.
     ReleaseFile();
-    m_pSaveFile = nullptr;
+    m_pPending = nullptr;
 }
 
 void CTextFileWrite::Open(const QString &path, int encoding)
@@ -998,15 +997,18 @@ void CTextFileWrite::Open(const QString &path, int encoding)
         m_bFailed = true;
         return;
     }
-    auto *file = new QSaveFile(path);
-    if (path.isEmpty() || !file->open(QIODevice::WriteOnly)) {
-        SetError(OpenError, path + QStringLiteral(": ") + file->errorString());
-        delete file;
+    QString error;
+    if (!TE::FileWrite::CanWriteUserFile(path, &error)) {
+        SetError(OpenError, path + QStringLiteral(": ") + error);
         m_bFailed = true;
         return;
     }
-    m_pSaveFile = file;
-    m_pFile = file;
+    // The text gathers in memory; Close writes it over the file in one go.
+    auto *pending = new QBuffer;
+    pending->open(QIODevice::WriteOnly);
+    m_pPending = pending;
+    m_sTarget = path;
+    m_pFile = pending;
     m_bOwnsFile = true;
     m_nBufferPos = -1;
     WriteBOM();
@@ -1018,9 +1020,9 @@ void CTextFileWrite::Fail(Error error, const QString &detail)
     m_bFailed = true;
     if (error == UnmappableError)
         m_bUnmappable = true;
-    // The target stays as it was: the temporary file is thrown away.
+    // The target stays as it was: what was gathered is thrown away.
     ReleaseFile();
-    m_pSaveFile = nullptr;
+    m_pPending = nullptr;
     m_nBufferPos = -1;
 }
 
@@ -1151,13 +1153,14 @@ bool CTextFileWrite::Close()
         return !m_bFailed;
     if (!Flush())
         return false;
-    if (m_pSaveFile) {
-        if (!m_pSaveFile->commit()) {
-            SetError(WriteError, m_pSaveFile->errorString());
+    if (m_pPending) {
+        const TE::FileWrite::SResult written = TE::FileWrite::WriteUserFile(m_sTarget, m_pPending->data());
+        if (!written.bOk) {
+            SetError(WriteError, written.sError);
             m_bFailed = true;
         }
-        delete m_pSaveFile;
-        m_pSaveFile = nullptr;
+        ReleaseFile();
+        m_pPending = nullptr;
     }
     // A device of the caller stays open; we only stop writing to it.
     m_pFile = nullptr;

@@ -18,7 +18,7 @@
 
 class QFile;
 class QIODevice;
-class QSaveFile;
+class QBuffer;
 
 // Opens a regular file for reading without waiting on it: a named pipe, a device or a
 // socket is refused ("not a regular file" in error, notRegular set) before anything is
@@ -181,8 +181,9 @@ private:
 class CTextFileWrite : public CTextFileBase
 {
 public:
-    // Opens the file for writing through a temporary file that replaces it on Close, so a
-    // failed write leaves the old file as it was. Writes the encoding's byte-order mark.
+    // Opens the file for writing: the text is gathered and written over the file on Close
+    // (keeping its owner, group, mode and links), so a failed write leaves the old file as
+    // it was. Writes the encoding's byte-order mark.
     CTextFileWrite(const wchar_t *path, int encoding);
     CTextFileWrite(const QString &path, int encoding);
     // Writes to the caller's open device, which the caller keeps.
@@ -221,7 +222,9 @@ private:
     bool WriteBOM();
     void Fail(Error error, const QString &detail = QString());
 
-    QSaveFile *m_pSaveFile = nullptr;
+    // A file opened by name: its text until Close, and its name.
+    QBuffer *m_pPending = nullptr;
+    QString m_sTarget;
     bool m_bFailed = false;
     bool m_bUnmappable = false;
 };

@@ -1,6 +1,7 @@
 #include "App/App/TesselApp.h"
 
 #include "App/App/CrashHandler.h"
+#include "App/App/InterruptedSaves.h"
 #include "App/App/PathNavigator.h"
 #include "App/App/SplashDlg.h"
 #include "App/App/StopCloseManager.h"
@@ -25,6 +26,7 @@
 #include "Polyglot/Polyglot.h"
 #include "Portfolio/PortfolioComponent.h"
 #include "Clipvault/SMComponent.h"
+#include "nativedlg/FileWriter.h"
 
 #include "TesselVersion.h"
 
@@ -93,6 +95,7 @@ int CTesselApp::StartUp()
 {
     QDir().mkpath(QString::fromStdWString(GetUserDataPath()));
     InstallCrashHandler(GetUserDataPath() + L"tessel.log");
+    TE::FileWrite::SetCopyFolder(QString::fromStdWString(GetUserDataPath()) + QStringLiteral("SaveCopies"));
 
     try {
         AddComponent(boost::make_shared<TE::Polyglot::CPolyglot>());
@@ -126,6 +129,8 @@ int CTesselApp::StartUp()
         m_pluginManager.LoadPluginStates();
         splash->hide();
         m_pMainFrame->show();
+        // Before any document opens: a file whose save was cut short is put right first.
+        CInterruptedSaves::Offer(m_pMainFrame->GetMainWindow());
 
         for (const auto &component : GetComponents(L"CFindReplCmp")) {
             if (auto find = boost::dynamic_pointer_cast<CFindReplCmp>(component))

@@ -14,13 +14,13 @@
 #include "Interface/IRecentFiles.h"
 #include "Interface/ITERegistryManager.h"
 #include "Lib/MessageBox.h"
+#include "nativedlg/FileWriter.h"
 #include "nativedlg/TextFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QMessageBox>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -541,15 +541,10 @@ bool CTesselDoc::SaveTo(const std::wstring &path)
     QByteArray bytes;
     if (!EncodeForSave(path, bytes))
         return false;
-    // Written beside the target and moved over it: a failed write leaves the old file.
-    QSaveFile file(QString::fromStdWString(path));
-    if (!file.open(QIODevice::WriteOnly)) {
-        Warn(L"'" + path + L"' " + file.errorString().toStdWString());
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        Warn(L"'" + path + L"' " + file.errorString().toStdWString());
-        file.cancelWriting();
+    // The file keeps its owner, group, mode and links; a failed write leaves the old bytes.
+    const TE::FileWrite::SResult written = TE::FileWrite::WriteUserFile(QString::fromStdWString(path), bytes);
+    if (!written.bOk) {
+        Warn(L"'" + path + L"' " + written.sError.toStdWString());
         return false;
     }
     return true;

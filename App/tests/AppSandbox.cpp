@@ -76,9 +76,8 @@ bool AppSandbox::useRealDisplay()
     return !m_sDisplay.isEmpty();
 }
 
-AppSandbox::Run AppSandbox::run(const QStringList &arguments, const QProcessEnvironment &extra)
+void AppSandbox::start(QProcess &process, const QStringList &arguments, const QProcessEnvironment &extra)
 {
-    Run result;
     const QString trace = m_dir.path() + QStringLiteral("/trace.txt");
     const QString probe = m_dir.path() + QStringLiteral("/probe.json");
     QFile::remove(trace);
@@ -100,12 +99,25 @@ AppSandbox::Run AppSandbox::run(const QStringList &arguments, const QProcessEnvi
     for (const QString &key : extra.keys())
         env.insert(key, extra.value(key));
 
-    QProcess process;
     process.setProcessEnvironment(env);
-    process.setProgram(appDir() + QStringLiteral("/Tessel"));
-    process.setArguments(arguments);
+    if (m_launcher.isEmpty()) {
+        process.setProgram(appDir() + QStringLiteral("/Tessel"));
+        process.setArguments(arguments);
+    } else {
+        process.setProgram(m_launcher.first());
+        process.setArguments(m_launcher.mid(1) + QStringList{appDir() + QStringLiteral("/Tessel")} + arguments);
+    }
     process.setStandardInputFile(QProcess::nullDevice());
     process.start();
+}
+
+AppSandbox::Run AppSandbox::run(const QStringList &arguments, const QProcessEnvironment &extra)
+{
+    Run result;
+    const QString trace = m_dir.path() + QStringLiteral("/trace.txt");
+    const QString probe = m_dir.path() + QStringLiteral("/probe.json");
+    QProcess process;
+    start(process, arguments, extra);
     // A program built with the sanitizers runs several times slower.
     // A test that runs much work in one go may give its runs longer (seconds).
     const int limit = qEnvironmentVariableIsSet("TESSEL_RUN_LIMIT_S") ? qEnvironmentVariableIntValue("TESSEL_RUN_LIMIT_S") * 1000

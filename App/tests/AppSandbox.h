@@ -3,6 +3,7 @@
 // decides what lies in Plugins/ and Data/, with its own config and data folders.
 
 #include <QJsonObject>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -36,11 +37,20 @@ public:
         QByteArray stderrText;
     };
     Run run(const QStringList &arguments = {}, const QProcessEnvironment &extra = {});
+    // Starts the program as run does, without waiting: the caller watches and ends it.
+    void start(QProcess &process, const QStringList &arguments = {}, const QProcessEnvironment &extra = {});
+
+    // The sandbox's own folder (the application, config, data and home folders are in it).
+    QString root() const { return m_dir.path(); }
+    // Runs the program through a launcher (a program and its arguments, the program's
+    // path and arguments follow): setpriv to run it as another user, for one.
+    void setLauncher(const QStringList &launcher) { m_launcher = launcher; }
 
 private:
     QTemporaryDir m_dir;
     bool m_ok = false;
     QString m_sDisplay;
+    QStringList m_launcher;
 };
 
 // Index of the first trace line equal to line, or -1.

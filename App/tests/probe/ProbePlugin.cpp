@@ -643,6 +643,10 @@ public:
                 edit->sigTextChanged.connect([this, name] { m_viewEvents[name].append(QStringLiteral("sigTextChanged")); });
             }
         });
+        // "answerAtStart": message boxes of the start itself (before the steps) are
+        // answered and recorded too.
+        if (script.value(QStringLiteral("answerAtStart")).toBool())
+            AnswerMessages();
     }
 
     ~CProbeDocuments()
@@ -710,11 +714,8 @@ public:
     void RunSteps()
     {
         ConnectParser();
-        for (const QJsonValue &answer : m_script.value(QStringLiteral("answers")).toArray())
-            m_answers << answer.toString();
-        TE::Base::SetMessageBoxAnswerer([this](const QString &title, const QString &text, int buttons) {
-            return Answer(title, text, buttons);
-        });
+        if (!m_bAnswering)
+            AnswerMessages();
         for (const QJsonValue &dialog : m_script.value(QStringLiteral("dialogs")).toArray())
             m_dialogAnswers.append(dialog.toObject());
         TE::Base::SetDialogAnswerer([this](QDialog &dialog) { AnswerDialog(dialog); });
@@ -772,6 +773,16 @@ public:
     }
 
 private:
+    void AnswerMessages()
+    {
+        m_bAnswering = true;
+        for (const QJsonValue &answer : m_script.value(QStringLiteral("answers")).toArray())
+            m_answers << answer.toString();
+        TE::Base::SetMessageBoxAnswerer([this](const QString &title, const QString &text, int buttons) {
+            return Answer(title, text, buttons);
+        });
+    }
+
     static void Settle()
     {
         for (int i = 0; i < 3; ++i) {
@@ -2798,6 +2809,7 @@ private:
     IApplication *m_pApp = nullptr;
     QJsonObject m_script;
     QStringList m_answers;
+    bool m_bAnswering = false;
     std::vector<boost::shared_ptr<CProbeTipHandler>> m_tipHandlers;
     QStringList m_tipLog;
     QJsonArray m_keysSeen;

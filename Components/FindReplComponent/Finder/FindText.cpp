@@ -1,7 +1,8 @@
 #include "FindText.h"
 
+#include "nativedlg/FileWriter.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QTextCodec>
 
 #include <algorithm>
@@ -508,14 +509,7 @@ bool CEditTextStore::RoundTrips() const
 
 bool CEditTextStore::WriteFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return TE::FileWrite::WriteUserFile(path, bytes).bOk;
 }
 
 QByteArray CEditTextStore::EncodingName() const

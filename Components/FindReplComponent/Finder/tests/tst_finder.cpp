@@ -1,6 +1,7 @@
 #include "App/Document/Encoding.h"
 #include "Components/FindReplComponent/Finder/Finder.h"
 #include "Components/FindReplComponent/Finder/SearchIter.h"
+#include "nativedlg/FileWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <QTextCodec>
 #include <QRandomGenerator>
 #include <QtTest>
+
+#include <unistd.h>
 
 using namespace TE::Find;
 
@@ -747,18 +750,23 @@ void TestFinder::replaceAllSkipsWhatCannotGoBack()
     CEditTextStore store;
     QVERIFY(!CEditTextStore::WriteFile(tmp.path() + "/w", "x"));
 
-    // A file whose name leaves no room for the name of the new file written beside it: the
-    // write fails whoever runs the test. The file stays as it was and adds nothing to the
-    // totals; the next file is replaced.
+    // A file with a second name is written in place, after a copy of its old bytes; with a
+    // plain file where the folder of that copy would be, the write fails whoever runs the
+    // test. The file stays as it was and adds nothing to the totals; the next file is
+    // replaced.
     QTemporaryDir other;
-    const QString longName = other.path() + "/" + QString(250, 'n');
-    WriteBytes(longName, "hit hit\n");
+    const QString refused = other.path() + "/linked.txt";
+    WriteBytes(refused, "hit hit\n");
+    QVERIFY(::link(QFile::encodeName(refused).constData(), QFile::encodeName(tmp.path() + "/second").constData()) == 0);
+    WriteBytes(tmp.path() + "/copies", "x");
+    TE::FileWrite::SetCopyFolder(tmp.path() + "/copies/inside");
     WriteBytes(other.path() + "/short.txt", "hit\n");
     Request(finder, "hit", 0, other.path(), "", "x");
     QCOMPARE(finder.RunReplaceAll(), 1);
+    TE::FileWrite::SetCopyFolder(QString());
     const QStringList lines = Shown(finder);
-    QVERIFY2(lines.contains("Cannot write file: " + longName), qPrintable(lines.join("\n")));
-    QCOMPARE(ReadBytes(longName), QByteArray("hit hit\n"));
+    QVERIFY2(lines.contains("Cannot write file: " + refused), qPrintable(lines.join("\n")));
+    QCOMPARE(ReadBytes(refused), QByteArray("hit hit\n"));
     QCOMPARE(ReadBytes(other.path() + "/short.txt"), QByteArray("x\n"));
     QCOMPARE(lines.last(), QString("Total replaced: 1    Matching files: 1    Total files searched: 2"));
 }
