@@ -10,7 +10,11 @@
 #include <QDomDocument>
 
 #include <map>
+#include <memory>
 #include <set>
+
+class QFileSystemWatcher;
+class QTimer;
 
 namespace TE {
 namespace SDK {
@@ -192,7 +196,24 @@ private:
     void WriteVariable(QDomDocument &doc, QDomElement &settings, SDK::IPreferenceVariable *var);
     QDomElement BuildOpenFiles(QDomDocument &doc, int closingApplication);
     bool WriteProjectFile(const QDomDocument &doc, const std::wstring &path);
-    bool ReadProjectFile(QDomDocument &doc, const std::wstring &path, QString *error = nullptr);
+    bool ReadProjectFile(QDomDocument &doc,
+                         const std::wstring &path,
+                         QString *error = nullptr,
+                         QByteArray *bytes = nullptr);
+
+    // The open project's file as it is on disk now.
+    enum class EFileState { Readable, Missing, Unreadable };
+    EFileState ReadOwnFile(QDomDocument &doc, QString *error = nullptr, QByteArray *bytes = nullptr);
+    // The open project's file stopped reading: from now on nothing is written to it
+    // until it reads again and the user has chosen. Said once per damage.
+    void MarkFileUnreadable(const QString &error);
+    // Follows changes other programs make to the open project's file.
+    void WatchProjectFile();
+    void StopWatchingProjectFile();
+    void OnProjectFileChanged();
+    void CheckProjectFileSoon();
+    // The project's settings and usage state read again from its file.
+    void ReloadProjectFile(const QDomDocument &doc);
 
     void LoadTree(const std::wstring &projectFile, ProjectTree &target);
     void ScanFolder(ProjectTree &target,
@@ -254,6 +275,17 @@ private:
     std::vector<SDK::IPreferenceVariable *> m_ownVariables;
     std::vector<boost::signals2::scoped_connection> m_connections;
     bool m_closeRefused = false;
+    // The open project's file exists but does not read (changed outside): nothing is
+    // written to it.
+    bool m_fileUnreadable = false;
+    // The digest of the project file's bytes as this model last read or wrote them.
+    QByteArray m_fileDigest;
+    // The file is being looked at (or a close runs); a change seen meanwhile is looked
+    // at afterwards.
+    bool m_checkingFile = false;
+    bool m_recheckFile = false;
+    std::unique_ptr<QTimer> m_fileTimer;
+    std::unique_ptr<QFileSystemWatcher> m_fileWatcher;
 };
 
 } // namespace Portfolio

@@ -56,6 +56,7 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -1923,6 +1924,27 @@ private:
                                          ? QByteArray::fromHex(step.value(QStringLiteral("hex")).toString().toLatin1())
                                          : step.value(QStringLiteral("text")).toString().toUtf8();
             result[QStringLiteral("ok")] = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) >= 0;
+        } else if (op == QLatin1String("statFile")) {
+            // The file at "path" as the system has it now: size, inode, modification
+            // time in nanoseconds.
+            struct stat info;
+            const bool found = ::stat(QFile::encodeName(QString::fromStdWString(path)).constData(), &info) == 0;
+            result[QStringLiteral("exists")] = found;
+            if (found) {
+                result[QStringLiteral("size")] = QString::number(qint64(info.st_size));
+                result[QStringLiteral("inode")] = QString::number(quint64(info.st_ino));
+                result[QStringLiteral("mtime")]
+                    = QString::number(qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec);
+            }
+        } else if (op == QLatin1String("waitAsked")) {
+            // Waits until "count" message boxes in all have been shown, at most "ms".
+            const int wanted = step.value(QStringLiteral("count")).toInt(1);
+            QElapsedTimer waited;
+            waited.start();
+            while (m_messages.size() < wanted && waited.elapsed() < step.value(QStringLiteral("ms")).toInt(60000)) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                QThread::msleep(10);
+            }
         } else if (op == QLatin1String("text")) {
             // The document's text as the buffer holds it, lines joined by "\n".
             auto *document = dynamic_cast<IStandartDocument *>(Doc(step));
