@@ -785,7 +785,7 @@ private slots:
             QVERIFY(m_model->IsProjectOpen());
             m_model->CloseProject(1);
             // Written back whole, and it opens again.
-            QVERIFY(ReadAll(file).contains(QByteArray("<n>").repeated(255)));
+            QCOMPARE(ReadAll(file).count("<n"), 255);
             m_model->OpenProject(W(file));
             QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(';')));
             QVERIFY(m_model->IsProjectOpen());

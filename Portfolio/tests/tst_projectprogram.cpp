@@ -248,12 +248,15 @@ private slots:
             QVERIFY(bytes.size() > 64 * 1024 * 1024);
         }
         QVERIFY(writeAll(file, whileOpen ? QByteArray(kProject) : bytes));
+        // The bytes another program writes while the project is open.
+        const QString later = dir.path() + QStringLiteral("/later.xml");
+        QVERIFY(writeAll(later, bytes));
         AppSandbox box;
         QVERIFY(box.isValid());
         QJsonArray steps{step(QStringLiteral("project"), {{QStringLiteral("path"), file}})};
         if (whileOpen) {
             steps.append(step(QStringLiteral("writeDisk"),
-                              {{QStringLiteral("path"), file}, {QStringLiteral("text"), QString::fromUtf8(bytes)}}));
+                              {{QStringLiteral("path"), file}, {QStringLiteral("from"), later}}));
             steps.append(step(QStringLiteral("waitAsked"), {{QStringLiteral("count"), 1}}));
         }
         steps.append(step(QStringLiteral("project"), {{QStringLiteral("close"), 0}}));
@@ -265,7 +268,7 @@ private slots:
             QCOMPARE(resultAt(run, 0).value(QStringLiteral("projectFile")).toString(), file);
             QVERIFY2(texts.isEmpty(), qPrintable(texts.join(QLatin1Char('\n'))));
             // Written back with its elements as deep as they were.
-            QVERIFY(readAll(file).contains(QByteArray("<n>").repeated(depth - 1)));
+            QCOMPARE(readAll(file).count("<n"), depth - 1);
             return;
         }
         QCOMPARE(texts.size(), 1);

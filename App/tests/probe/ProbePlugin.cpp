@@ -1918,11 +1918,16 @@ private:
                 result[QStringLiteral("textHeight")] = edit->GetScreenItems()->GetTextArea().height();
             }
         } else if (op == QLatin1String("writeDisk")) {
-            // Another program changes the file: "text" as UTF-8, or "hex" bytes.
+            // Another program changes the file: "text" as UTF-8, "hex" bytes, or the
+            // bytes of the file "from".
             QFile file(QString::fromStdWString(path));
-            const QByteArray bytes = step.contains(QStringLiteral("hex"))
-                                         ? QByteArray::fromHex(step.value(QStringLiteral("hex")).toString().toLatin1())
-                                         : step.value(QStringLiteral("text")).toString().toUtf8();
+            QByteArray bytes = step.contains(QStringLiteral("hex"))
+                                   ? QByteArray::fromHex(step.value(QStringLiteral("hex")).toString().toLatin1())
+                                   : step.value(QStringLiteral("text")).toString().toUtf8();
+            if (step.contains(QStringLiteral("from"))) {
+                QFile from(step.value(QStringLiteral("from")).toString());
+                bytes = from.open(QIODevice::ReadOnly) ? from.readAll() : QByteArray();
+            }
             result[QStringLiteral("ok")] = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) >= 0;
         } else if (op == QLatin1String("statFile")) {
             // The file at "path" as the system has it now: size, inode, modification
