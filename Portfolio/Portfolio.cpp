@@ -19,7 +19,6 @@
 #include "Portfolio/ProjectPropertiesDialog.h"
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -278,11 +277,6 @@ bool ParseBounded(QDomDocument &doc, const Text &text, int maxDepth, QString *er
         return false;
     }
     return true;
-}
-
-QByteArray Digest(const QByteArray &bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
 }
 
 const char *const kVariableOrder[] = {"PM_URL",
@@ -882,7 +876,7 @@ std::wstring CPortfolio::GetFrameworksList()
 
 // --- The project file ---
 
-bool CPortfolio::ReadProjectFile(QDomDocument &doc, const std::wstring &path, QString *error, QByteArray *bytes)
+bool CPortfolio::ReadProjectFile(QDomDocument &doc, const std::wstring &path, QString *error)
 {
     QByteArray read;
     QString why;
@@ -895,14 +889,12 @@ bool CPortfolio::ReadProjectFile(QDomDocument &doc, const std::wstring &path, QS
         doc.clear();
     if (error)
         *error = why;
-    if (bytes)
-        *bytes = read;
     return ok;
 }
 
-CPortfolio::EFileState CPortfolio::ReadOwnFile(QDomDocument &doc, QString *error, QByteArray *bytes)
+CPortfolio::EFileState CPortfolio::ReadOwnFile(QDomDocument &doc, QString *error)
 {
-    if (ReadProjectFile(doc, m_projectFile, error, bytes))
+    if (ReadProjectFile(doc, m_projectFile, error))
         return EFileState::Readable;
     return QFileInfo::exists(Q(m_projectFile)) ? EFileState::Unreadable : EFileState::Missing;
 }
@@ -943,12 +935,9 @@ bool CPortfolio::WriteProjectFile(const QDomDocument &doc, const std::wstring &p
         return false;
     if (file.write(bytes) != bytes.size() || !file.commit())
         return false;
-    if (path == m_projectFile) {
-        m_fileDigest = Digest(bytes);
-        // The new file is a new inode: it is watched from now on.
-        if (m_fileWatcher && !m_fileWatcher->files().contains(Q(path)))
-            m_fileWatcher->addPath(Q(path));
-    }
+    // The new file is a new inode: it is watched from now on.
+    if (path == m_projectFile && m_fileWatcher && !m_fileWatcher->files().contains(Q(path)))
+        m_fileWatcher->addPath(Q(path));
     return true;
 }
 
@@ -1004,20 +993,15 @@ void CPortfolio::OnProjectFileChanged()
         m_fileWatcher->addPath(path);
     QDomDocument doc;
     QString error;
-    QByteArray bytes;
-    const EFileState state = ReadOwnFile(doc, &error, &bytes);
+    const EFileState state = ReadOwnFile(doc, &error);
     if (state == EFileState::Missing)
         return; // the next save writes it again
-    const QByteArray digest = Digest(bytes);
-    if (state == EFileState::Readable && digest == m_fileDigest && !m_fileUnreadable)
-        return; // this model's own write, or no change
-    m_fileDigest = digest;
     if (state == EFileState::Unreadable) {
         MarkFileUnreadable(error);
         return;
     }
     if (!m_fileUnreadable)
-        return; // changed outside but readable: the next save keeps what it did not write
+        return; // readable (this model's own write, or another's): saves keep what they did not write
     const int answer = TE::Base::ShowMessage(nullptr,
                                              QMessageBox::Question,
                                              QStringLiteral("Question"),
@@ -1273,8 +1257,7 @@ void CPortfolio::OpenProject(const std::wstring &path)
         const std::wstring file = ToBackslashPath(path);
         QDomDocument doc;
         QString error;
-        QByteArray bytes;
-        if (!ReadProjectFile(doc, file, &error, &bytes)) {
+        if (!ReadProjectFile(doc, file, &error)) {
             Warn(QStringLiteral("Warning"),
                  Tr("Can't open project") + QLatin1Char('\n') + Q(file) + QLatin1Char('\n') + error);
             return;
@@ -1282,7 +1265,6 @@ void CPortfolio::OpenProject(const std::wstring &path)
         m_projectFile = file;
         m_projectFolder = ParentOf(file);
         m_fileUnreadable = false;
-        m_fileDigest = Digest(bytes);
         WatchProjectFile();
         ReadProjectState(doc);
         if (m_pPath)
@@ -1392,7 +1374,6 @@ void CPortfolio::CloseProject(int closingApplication)
     m_scanned.clear();
     StopWatchingProjectFile();
     m_fileUnreadable = false;
-    m_fileDigest.clear();
     m_projectFile.clear();
     m_projectFolder.clear();
     if (m_pLibs)

@@ -196,14 +196,11 @@ private:
     void WriteVariable(QDomDocument &doc, QDomElement &settings, SDK::IPreferenceVariable *var);
     QDomElement BuildOpenFiles(QDomDocument &doc, int closingApplication);
     bool WriteProjectFile(const QDomDocument &doc, const std::wstring &path);
-    bool ReadProjectFile(QDomDocument &doc,
-                         const std::wstring &path,
-                         QString *error = nullptr,
-                         QByteArray *bytes = nullptr);
+    bool ReadProjectFile(QDomDocument &doc, const std::wstring &path, QString *error = nullptr);
 
     // The open project's file as it is on disk now.
     enum class EFileState { Readable, Missing, Unreadable };
-    EFileState ReadOwnFile(QDomDocument &doc, QString *error = nullptr, QByteArray *bytes = nullptr);
+    EFileState ReadOwnFile(QDomDocument &doc, QString *error = nullptr);
     // The open project's file stopped reading: from now on nothing is written to it
     // until it reads again and the user has chosen. Said once per damage.
     void MarkFileUnreadable(const QString &error);
@@ -278,8 +275,6 @@ private:
     // The open project's file exists but does not read (changed outside): nothing is
     // written to it.
     bool m_fileUnreadable = false;
-    // The digest of the project file's bytes as this model last read or wrote them.
-    QByteArray m_fileDigest;
     // The file is being looked at (or a close runs); a change seen meanwhile is looked
     // at afterwards.
     bool m_checkingFile = false;
