@@ -59,6 +59,23 @@ QByteArray nestedProject(int depth)
            + QByteArray("<n>").repeated(depth - 1) + QByteArray("</n>").repeated(depth - 1) + "</project>\n";
 }
 
+// A site folder with one PHP file and the project file kProject; its path.
+QString makeSite(const QTemporaryDir &dir)
+{
+    const QString site = dir.path() + QStringLiteral("/site");
+    const QString file = site + QStringLiteral("/site.tepprj");
+    if (!writeAll(site + QStringLiteral("/b.php"), "<?php echo 1;\n") || !writeAll(file, kProject))
+        return QString();
+    return file;
+}
+
+// Another program writes text into the file.
+QJsonObject writeDisk(const QString &file, const QByteArray &text)
+{
+    return step(QStringLiteral("writeDisk"),
+                {{QStringLiteral("path"), file}, {QStringLiteral("text"), QString::fromUtf8(text)}});
+}
+
 // The message on a damaged project file up to its reason, and whole.
 QString damagedHead(const QString &file)
 {
@@ -151,19 +168,17 @@ private slots:
     void damagedFileIsNotWrittenAtExit()
     {
         QTemporaryDir dir;
-        const QString site = dir.path() + QStringLiteral("/site");
-        QVERIFY(writeAll(site + QStringLiteral("/b.php"), "<?php echo 1;\n"));
-        const QString file = site + QStringLiteral("/site.tepprj");
-        QVERIFY(writeAll(file, kProject));
-        // Line 3 opens a "settings" element that "project" closes on line 5.
+        const QString file = makeSite(dir);
+        QVERIFY(!file.isEmpty());
+        // Line 3 opens a second "settings" element that the end tag of "project" meets
+        // on line 6.
         const QByteArray broken = QByteArray(kProject).replace("<settings><PM_URL>", "<settings>\n<settings><PM_URL>");
         AppSandbox box;
         QVERIFY(box.isValid());
         const SRun run = runSteps(box,
                                   {step(QStringLiteral("project"), {{QStringLiteral("path"), file}}),
-                                   open(site + QStringLiteral("/b.php"), QStringLiteral("b")),
-                                   step(QStringLiteral("writeDisk"),
-                                        {{QStringLiteral("path"), file}, {QStringLiteral("text"), QString::fromUtf8(broken)}}),
+                                   open(QFileInfo(file).path() + QStringLiteral("/b.php"), QStringLiteral("b")),
+                                   writeDisk(file, broken),
                                    step(QStringLiteral("waitAsked"), {{QStringLiteral("count"), 1}}),
                                    step(QStringLiteral("statFile"), {{QStringLiteral("path"), file}}),
                                    menuCommand(QStringLiteral("File"), QStringLiteral("E&xit"))});
@@ -180,21 +195,17 @@ private slots:
     void repairedFileReloads()
     {
         QTemporaryDir dir;
-        const QString site = dir.path() + QStringLiteral("/site");
-        QVERIFY(writeAll(site + QStringLiteral("/b.php"), "<?php echo 1;\n"));
-        const QString file = site + QStringLiteral("/site.tepprj");
-        QVERIFY(writeAll(file, kProject));
+        const QString file = makeSite(dir);
+        QVERIFY(!file.isEmpty());
         const QByteArray broken = QByteArray(kProject).replace("</twigtemplate>", "");
         const QByteArray repaired = QByteArray(kProject).replace("http://localhost/site/", "http://repaired/site/");
         AppSandbox box;
         QVERIFY(box.isValid());
         const SRun run = runSteps(box,
                                   {step(QStringLiteral("project"), {{QStringLiteral("path"), file}}),
-                                   step(QStringLiteral("writeDisk"),
-                                        {{QStringLiteral("path"), file}, {QStringLiteral("text"), QString::fromUtf8(broken)}}),
+                                   writeDisk(file, broken),
                                    step(QStringLiteral("waitAsked"), {{QStringLiteral("count"), 1}}),
-                                   step(QStringLiteral("writeDisk"),
-                                        {{QStringLiteral("path"), file}, {QStringLiteral("text"), QString::fromUtf8(repaired)}}),
+                                   writeDisk(file, repaired),
                                    step(QStringLiteral("waitAsked"), {{QStringLiteral("count"), 2}}),
                                    step(QStringLiteral("project"), {{QStringLiteral("value"), QStringLiteral("twigtemplate")}}),
                                    menuCommand(QStringLiteral("File"), QStringLiteral("E&xit"))},
