@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -32,6 +33,8 @@
 #include <QSettings>
 #include <QTextCodec>
 #include <QTextStream>
+#include <QTimer>
+#include <QXmlStreamReader>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -200,6 +203,80 @@ QString ElementText(const QDomElement &e)
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     return text;
+}
+
+// A project file is read only within these bounds. The DOM's parser and serialiser
+// recurse once per level of nesting, so depth is checked by a streaming reader first.
+const int kMaxProjectDepth = 256;
+const qint64 kMaxProjectBytes = qint64(64) * 1024 * 1024;
+
+QString ReaderError(const QString &message, qint64 line, qint64 column)
+{
+    QString text = message.trimmed();
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return QStringLiteral("%1 (line %2, column %3)").arg(text).arg(line).arg(column);
+}
+
+// Reads a file whole, refusing one over the size bound.
+bool ReadBoundedFile(const QString &path, QByteArray &bytes, QString *error)
+{
+    const auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        bytes.clear();
+        return false;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    const QString tooLarge = QStringLiteral("the file is larger than 64 MB");
+    if (file.size() > kMaxProjectBytes)
+        return fail(tooLarge);
+    // A device that reports no size is read up to the bound only.
+    bytes = file.read(kMaxProjectBytes + 1);
+    if (bytes.size() > kMaxProjectBytes)
+        return fail(tooLarge);
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    return true;
+}
+
+// Parses text (a QByteArray or a QString) into doc when a streaming pass finds it
+// well-formed and nested no deeper than maxDepth elements.
+template <typename Text>
+bool ParseBounded(QDomDocument &doc, const Text &text, int maxDepth, QString *error)
+{
+    QXmlStreamReader reader(text);
+    // The DOM parser reads prefixes without declarations too.
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (++depth > maxDepth) {
+                if (error)
+                    *error = ReaderError(QStringLiteral("elements are nested deeper than %1 levels").arg(maxDepth),
+                                         reader.lineNumber(), reader.columnNumber());
+                return false;
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+        }
+    }
+    if (reader.hasError()) {
+        if (error)
+            *error = ReaderError(reader.errorString(), reader.lineNumber(), reader.columnNumber());
+        return false;
+    }
+    QString message;
+    int line = 0, column = 0;
+    if (!doc.setContent(text, &message, &line, &column)) {
+        if (error)
+            *error = ReaderError(message, line, column);
+        return false;
+    }
+    return true;
 }
 
 const char *const kVariableOrder[] = {"PM_URL",
@@ -801,33 +878,154 @@ std::wstring CPortfolio::GetFrameworksList()
 
 bool CPortfolio::ReadProjectFile(QDomDocument &doc, const std::wstring &path, QString *error)
 {
-    QFile file(Q(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
+    QByteArray read;
+    QString why;
+    bool ok = ReadBoundedFile(Q(path), read, &why) && ParseBounded(doc, read, kMaxProjectDepth, &why);
+    if (ok && doc.documentElement().tagName() != QLatin1String("project")) {
+        why = QStringLiteral("no project element");
+        ok = false;
     }
-    QString message;
-    int line = 0, column = 0;
-    if (!doc.setContent(&file, &message, &line, &column)) {
-        if (error)
-            *error = QStringLiteral("%1 (line %2, column %3)").arg(message).arg(line).arg(column);
-        return false;
-    }
-    return true;
+    if (!ok)
+        doc.clear();
+    if (error)
+        *error = why;
+    return ok;
+}
+
+CPortfolio::EFileState CPortfolio::ReadOwnFile(QDomDocument &doc, QString *error)
+{
+    if (ReadProjectFile(doc, m_projectFile, error))
+        return EFileState::Readable;
+    return QFileInfo::exists(Q(m_projectFile)) ? EFileState::Unreadable : EFileState::Missing;
+}
+
+void CPortfolio::MarkFileUnreadable(const QString &error)
+{
+    if (m_fileUnreadable)
+        return;
+    m_fileUnreadable = true;
+    // Changes seen while the box is up are looked at once it is answered.
+    const bool checking = m_checkingFile;
+    m_checkingFile = true;
+    Warn(QStringLiteral("Warning"),
+         Tr("The project file %1 was changed outside and cannot be read: %2. Tessel will not overwrite it.")
+             .arg(Q(m_projectFile), error));
+    m_checkingFile = checking;
+    if (!m_checkingFile && m_recheckFile)
+        CheckProjectFileSoon();
+}
+
+void CPortfolio::CheckProjectFileSoon()
+{
+    m_recheckFile = false;
+    if (m_fileTimer && IsProjectOpen())
+        m_fileTimer->start();
 }
 
 bool CPortfolio::WriteProjectFile(const QDomDocument &doc, const std::wstring &path)
 {
-    QSaveFile file(Q(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     QByteArray bytes = doc.toByteArray(1);
     if (!bytes.startsWith("<?xml"))
         bytes.prepend("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
-    if (file.write(bytes) != bytes.size())
+    // Nothing is written that could not be read back.
+    if (bytes.size() > kMaxProjectBytes)
         return false;
-    return file.commit();
+    QSaveFile file(Q(path));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return false;
+    // The new file is a new inode: it is watched from now on.
+    if (path == m_projectFile && m_fileWatcher && !m_fileWatcher->files().contains(Q(path)))
+        m_fileWatcher->addPath(Q(path));
+    return true;
+}
+
+void CPortfolio::WatchProjectFile()
+{
+    if (!QCoreApplication::instance())
+        return;
+    if (!m_fileWatcher) {
+        m_fileTimer = std::make_unique<QTimer>();
+        m_fileTimer->setSingleShot(true);
+        // A program that writes the file in steps is read once it is done.
+        m_fileTimer->setInterval(300);
+        QObject::connect(m_fileTimer.get(), &QTimer::timeout, m_fileTimer.get(), [this] { OnProjectFileChanged(); });
+        m_fileWatcher = std::make_unique<QFileSystemWatcher>();
+        QTimer *timer = m_fileTimer.get();
+        QObject::connect(m_fileWatcher.get(), &QFileSystemWatcher::fileChanged, timer, [timer] { timer->start(); });
+    }
+    if (!m_fileWatcher->files().isEmpty())
+        m_fileWatcher->removePaths(m_fileWatcher->files());
+    m_fileWatcher->addPath(Q(m_projectFile));
+}
+
+void CPortfolio::StopWatchingProjectFile()
+{
+    if (m_fileTimer)
+        m_fileTimer->stop();
+    if (m_fileWatcher && !m_fileWatcher->files().isEmpty())
+        m_fileWatcher->removePaths(m_fileWatcher->files());
+}
+
+void CPortfolio::OnProjectFileChanged()
+{
+    if (!IsProjectOpen())
+        return;
+    if (m_checkingFile) {
+        m_recheckFile = true;
+        return;
+    }
+    struct SGuard
+    {
+        CPortfolio &model;
+        ~SGuard()
+        {
+            model.m_checkingFile = false;
+            if (model.m_recheckFile)
+                model.CheckProjectFileSoon();
+        }
+    } guard{*this};
+    m_checkingFile = true;
+    const QString path = Q(m_projectFile);
+    // A file replaced by a rename is a new inode to watch.
+    if (m_fileWatcher && !m_fileWatcher->files().contains(path) && QFileInfo::exists(path))
+        m_fileWatcher->addPath(path);
+    QDomDocument doc;
+    QString error;
+    const EFileState state = ReadOwnFile(doc, &error);
+    if (state == EFileState::Missing)
+        return; // the next save writes it again
+    if (state == EFileState::Unreadable) {
+        MarkFileUnreadable(error);
+        return;
+    }
+    if (!m_fileUnreadable)
+        return; // readable (this model's own write, or another's): saves keep what they did not write
+    const int answer = TE::Base::ShowMessage(nullptr,
+                                             QMessageBox::Question,
+                                             QStringLiteral("Question"),
+                                             Tr("The project file %1 can be read again. Reload the project from it?")
+                                                 .arg(path),
+                                             QMessageBox::Yes | QMessageBox::No,
+                                             QMessageBox::Yes);
+    if (!IsProjectOpen() || Q(m_projectFile) != path)
+        return;
+    // Either way the file reads again, and saves go on keeping what they did not write;
+    // No keeps the settings the program holds.
+    m_fileUnreadable = false;
+    if (answer == QMessageBox::Yes)
+        ReloadProjectFile(doc);
+}
+
+void CPortfolio::ReloadProjectFile(const QDomDocument &doc)
+{
+    // The last close time and the changes found at the open stay as they were.
+    const QDomElement project = doc.documentElement();
+    ReadVariables(project.firstChildElement(QStringLiteral("settings")));
+    ReadHiddenAndAdded(project);
+    NotifyProjectChanged(nullptr);
+    ReloadProject();
 }
 
 std::wstring CPortfolio::GetValue(const std::wstring &key)
@@ -835,7 +1033,7 @@ std::wstring CPortfolio::GetValue(const std::wstring &key)
     if (!IsProjectOpen())
         return {};
     QDomDocument doc;
-    if (!ReadProjectFile(doc, m_projectFile))
+    if (ReadOwnFile(doc) != EFileState::Readable)
         return {};
     const QDomElement e = FindElementByPath(doc, QStringLiteral("/project/") + Q(key));
     return e.isNull() ? std::wstring() : W(Serialise(e));
@@ -845,11 +1043,18 @@ void CPortfolio::SetValue(const std::wstring &xml, const std::wstring &key)
 {
     if (!IsProjectOpen())
         return;
+    // The element goes below the project element, one level down.
     QDomDocument fragment;
-    if (!fragment.setContent(Q(xml)) || fragment.documentElement().isNull())
+    if (!ParseBounded(fragment, Q(xml), kMaxProjectDepth - 1, nullptr) || fragment.documentElement().isNull())
+        return;
+    if (m_fileUnreadable)
         return;
     QDomDocument doc;
-    if (!ReadProjectFile(doc, m_projectFile))
+    QString error;
+    const EFileState state = ReadOwnFile(doc, &error);
+    if (state == EFileState::Unreadable)
+        MarkFileUnreadable(error);
+    if (state != EFileState::Readable)
         return;
     QDomElement project = FindElementByPath(doc, QStringLiteral("/project"));
     if (project.isNull())
@@ -1052,15 +1257,15 @@ void CPortfolio::OpenProject(const std::wstring &path)
         const std::wstring file = ToBackslashPath(path);
         QDomDocument doc;
         QString error;
-        if (!ReadProjectFile(doc, file, &error) || doc.documentElement().tagName() != QLatin1String("project")) {
-            if (error.isEmpty())
-                error = QStringLiteral("no project element");
+        if (!ReadProjectFile(doc, file, &error)) {
             Warn(QStringLiteral("Warning"),
                  Tr("Can't open project") + QLatin1Char('\n') + Q(file) + QLatin1Char('\n') + error);
             return;
         }
         m_projectFile = file;
         m_projectFolder = ParentOf(file);
+        m_fileUnreadable = false;
+        WatchProjectFile();
         ReadProjectState(doc);
         if (m_pPath)
             m_pPath->SetString(file);
@@ -1077,15 +1282,36 @@ void CPortfolio::CloseProject(int closingApplication)
     if (!IsProjectOpen())
         return;
     m_closingWithApp = closingApplication;
+    // The file is not looked at behind the close's back.
+    const bool checking = m_checkingFile;
+    m_checkingFile = true;
+    struct SRestoreChecks
+    {
+        CPortfolio &model;
+        bool checking;
+        ~SRestoreChecks()
+        {
+            model.m_checkingFile = checking;
+            if (!checking && model.m_recheckFile)
+                model.CheckProjectFileSoon();
+        }
+    } restoreChecks{*this, checking};
     int allow = 1;
     sigProjectClosing(this, allow);
 
     // The file is rebuilt in one write: the project element with its settings (the
     // variables brought up to date), removed, added, lastopfiles and lasttime, then
-    // every other element of the old file as it was.
+    // every other element of the old file as it was. A file that exists but does not
+    // read is never written over: what it holds may be all some other component has.
     QDomDocument old;
-    const bool readable = ReadProjectFile(old, m_projectFile)
-                          && old.documentElement().tagName() == QLatin1String("project");
+    bool readable = false;
+    if (!m_fileUnreadable) {
+        QString error;
+        const EFileState state = ReadOwnFile(old, &error);
+        if (state == EFileState::Unreadable)
+            MarkFileUnreadable(error);
+        readable = state == EFileState::Readable;
+    }
     QDomDocument doc;
     QDomElement project = MakeSkeleton(doc, m_projectFile);
     QDomElement oldProject = readable ? old.documentElement() : QDomElement();
@@ -1124,7 +1350,7 @@ void CPortfolio::CloseProject(int closingApplication)
         if (!own.contains(e.tagName()))
             project.appendChild(doc.importNode(e, true));
     }
-    if (!WriteProjectFile(doc, m_projectFile)) {
+    if (!m_fileUnreadable && !WriteProjectFile(doc, m_projectFile)) {
         TE::Base::ShowMessage(nullptr,
                               QMessageBox::Warning,
                               QStringLiteral("Error"),
@@ -1146,6 +1372,8 @@ void CPortfolio::CloseProject(int closingApplication)
     m_lastTime = -1;
     m_tree.clear();
     m_scanned.clear();
+    StopWatchingProjectFile();
+    m_fileUnreadable = false;
     m_projectFile.clear();
     m_projectFolder.clear();
     if (m_pLibs)

@@ -10,7 +10,11 @@
 #include <QDomDocument>
 
 #include <map>
+#include <memory>
 #include <set>
+
+class QFileSystemWatcher;
+class QTimer;
 
 namespace TE {
 namespace SDK {
@@ -194,6 +198,20 @@ private:
     bool WriteProjectFile(const QDomDocument &doc, const std::wstring &path);
     bool ReadProjectFile(QDomDocument &doc, const std::wstring &path, QString *error = nullptr);
 
+    // The open project's file as it is on disk now.
+    enum class EFileState { Readable, Missing, Unreadable };
+    EFileState ReadOwnFile(QDomDocument &doc, QString *error = nullptr);
+    // The open project's file stopped reading: from now on nothing is written to it
+    // until it reads again and the user has chosen. Said once per damage.
+    void MarkFileUnreadable(const QString &error);
+    // Follows changes other programs make to the open project's file.
+    void WatchProjectFile();
+    void StopWatchingProjectFile();
+    void OnProjectFileChanged();
+    void CheckProjectFileSoon();
+    // The project's settings and usage state read again from its file.
+    void ReloadProjectFile(const QDomDocument &doc);
+
     void LoadTree(const std::wstring &projectFile, ProjectTree &target);
     void ScanFolder(ProjectTree &target,
                     sibling_iterator parent,
@@ -254,6 +272,15 @@ private:
     std::vector<SDK::IPreferenceVariable *> m_ownVariables;
     std::vector<boost::signals2::scoped_connection> m_connections;
     bool m_closeRefused = false;
+    // The open project's file exists but does not read (changed outside): nothing is
+    // written to it.
+    bool m_fileUnreadable = false;
+    // The file is being looked at (or a close runs); a change seen meanwhile is looked
+    // at afterwards.
+    bool m_checkingFile = false;
+    bool m_recheckFile = false;
+    std::unique_ptr<QTimer> m_fileTimer;
+    std::unique_ptr<QFileSystemWatcher> m_fileWatcher;
 };
 
 } // namespace Portfolio

@@ -17,6 +17,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <sys/stat.h>
+
 using namespace TE::Portfolio;
 
 namespace {
@@ -109,6 +111,42 @@ QStringList TopElements(const QString &file)
     for (QDomElement e = doc.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
         names << e.tagName();
     return names;
+}
+
+// A project file whose elements nest depth levels deep, the project element the first.
+QByteArray NestedProject(int depth)
+{
+    const int inner = depth - 1;
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"x\"><settings/>"
+           + QByteArray("<n>").repeated(inner) + QByteArray("</n>").repeated(inner) + "</project>\n";
+}
+
+// A well-formed project file of exactly size bytes.
+QByteArray LargeProject(int size)
+{
+    QByteArray out = "<?xml version=\"1.0\"?>\n<project name=\"x\"><settings/><big>";
+    const QByteArray tail = "</big></project>\n";
+    out += QByteArray(size - out.size() - tail.size(), 'a');
+    return out + tail;
+}
+
+// What the system says of a file: size, inode and modification time.
+QString StatOf(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QStringLiteral("<missing>");
+    return QStringLiteral("%1 bytes, inode %2, mtime %3.%4")
+        .arg(qint64(info.st_size))
+        .arg(quint64(info.st_ino))
+        .arg(qint64(info.st_mtim.tv_sec))
+        .arg(qint64(info.st_mtim.tv_nsec));
+}
+
+// The message on a damaged project file up to its reason.
+QString DamagedHead(const QString &file)
+{
+    return QStringLiteral("Warning|The project file ") + file + QStringLiteral(" was changed outside and cannot be read: ");
 }
 
 } // namespace
@@ -581,6 +619,203 @@ private slots:
         fresh.Init(App());
         QVERIFY(fresh.GetFrameworksList().empty());
         App()->m_userData.clear();
+    }
+
+    // Damage made on disk while the project is open: the program says so once and
+    // writes nothing to the file, neither for a value nor at the close.
+    void damagedFileIsNeverWrittenOver_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("unclosed tag") << "unclosed" << "Opening and ending tag mismatch (line ";
+        QTest::newRow("empty") << "empty" << "Premature end of document (line 1, column 0)";
+        QTest::newRow("cut short") << "truncated" << "Premature end of document (line ";
+        QTest::newRow("not a project") << "other" << "no project element";
+        QTest::newRow("binary") << "binary" << "Encountered incorrectly encoded content (line 1, column 1)";
+        QTest::newRow("100000 levels") << "deep" << "elements are nested deeper than 256 levels (line 2, column ";
+        QTest::newRow("over 64 MB") << "large" << "the file is larger than 64 MB";
+    }
+
+    void damagedFileIsNeverWrittenOver()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        const QString folder = Dir() + QStringLiteral("/d");
+        Touch(folder + QStringLiteral("/a.php"));
+        const QString file = MakeProject(QStringLiteral("d"), folder);
+        m_model->SetValue(L"<twigtemplate><t name=\"page\"><![CDATA[{{ x }}]]></t></twigtemplate>", L"twigtemplate");
+        const QByteArray good = ReadAll(file);
+        QVERIFY(good.contains("twigtemplate"));
+        QByteArray bytes;
+        if (kind == QLatin1String("unclosed"))
+            bytes = QByteArray(good).replace("</project>", "<twigtemplate>\n</project>");
+        else if (kind == QLatin1String("truncated"))
+            bytes = good.left(good.size() / 2);
+        else if (kind == QLatin1String("other"))
+            bytes = "<?xml version=\"1.0\"?>\n<other/>\n";
+        else if (kind == QLatin1String("binary"))
+            bytes = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24);
+        else if (kind == QLatin1String("deep"))
+            bytes = NestedProject(100000);
+        else if (kind == QLatin1String("large"))
+            bytes = LargeProject(64 * 1024 * 1024 + 1);
+        Touch(file, bytes);
+        const QString before = StatOf(file);
+        QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 1, 30000);
+        // The reason begins with the row's text.
+        QVERIFY2(m_boxes[0].startsWith(DamagedHead(file) + reason), qPrintable(m_boxes[0]));
+        QVERIFY2(m_boxes[0].endsWith(QStringLiteral(". Tessel will not overwrite it.")), qPrintable(m_boxes[0]));
+        QVERIFY(m_model->IsProjectOpen());
+
+        // The settings stay with the program; nothing reaches the file.
+        m_model->FindProjectVariable(L"PM_URL")->SetString(L"http://memory/");
+        QCOMPARE(S(m_model->FindProjectVariable(L"PM_URL")->GetString()), QStringLiteral("http://memory/"));
+        m_model->SetValue(L"<errors><e/></errors>", L"errors");
+        m_model->CloseProject(1);
+        QVERIFY(!m_model->IsProjectOpen());
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(StatOf(file), before);
+        QVERIFY(ReadAll(file) == bytes);
+    }
+
+    // Damage the close is the first to see: the same message, nothing written.
+    void closeFindsTheDamageFirst()
+    {
+        const QString folder = Dir() + QStringLiteral("/c");
+        const QString file = MakeProject(QStringLiteral("c"), folder);
+        m_model->SetValue(L"<twigtemplate><t/></twigtemplate>", L"twigtemplate");
+        const QByteArray broken = ReadAll(file).replace("</project>", "<lasttime>\n</project>");
+        Touch(file, broken);
+        const QString before = StatOf(file);
+        m_model->CloseProject(0);
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY2(m_boxes[0].startsWith(DamagedHead(file) + QStringLiteral("Opening and ending tag mismatch (line ")),
+                 qPrintable(m_boxes[0]));
+        QVERIFY(!m_model->IsProjectOpen());
+        QCOMPARE(StatOf(file), before);
+        QCOMPARE(ReadAll(file), broken);
+        // The file as it is still refuses to open, and stays as it is.
+        m_model->OpenProject(W(file));
+        QVERIFY(!m_model->IsProjectOpen());
+        QCOMPARE(ReadAll(file), broken);
+    }
+
+    // A damaged file repaired by hand: the program offers to read it again; either way
+    // the next save keeps the elements other components stored.
+    void repairedFileOffersReload_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("reload") << int(QMessageBox::Yes);
+        QTest::newRow("keep the program's settings") << int(QMessageBox::No);
+    }
+
+    void repairedFileOffersReload()
+    {
+        QFETCH(int, answer);
+        const QString folder = Dir() + QStringLiteral("/r");
+        Touch(folder + QStringLiteral("/a.php"));
+        Touch(folder + QStringLiteral("/b.php"));
+        const QString file = MakeProject(QStringLiteral("r"), folder);
+        m_model->SetValue(L"<twigtemplate><t name=\"page\"><![CDATA[{{ x }}]]></t></twigtemplate>", L"twigtemplate");
+        const QString twig = S(m_model->GetValue(L"twigtemplate"));
+        m_model->FindProjectVariable(L"PM_URL")->SetString(L"http://memory/");
+        const QByteArray good = ReadAll(file);
+        Touch(file, QByteArray(good).replace("</project>", "<removed value=\"\">\n</project>"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 1, 30000);
+
+        // Repaired: another address, and a.php taken out of the project.
+        m_answers << answer;
+        const QByteArray repaired = QByteArray(good)
+                                        .replace("http://localhost/r/", "http://repaired/")
+                                        .replace("</project>",
+                                                 "<removed value=\"" + folder.toUtf8() + "/a.php;\"/>\n</project>");
+        Touch(file, repaired);
+        QTRY_COMPARE_WITH_TIMEOUT(m_boxes.size(), 2, 30000);
+        QCOMPARE(m_boxes[1],
+                 QStringLiteral("Question|The project file ") + file
+                     + QStringLiteral(" can be read again. Reload the project from it?"));
+        const bool reloaded = answer == QMessageBox::Yes;
+        const QString url = reloaded ? QStringLiteral("http://repaired/") : QStringLiteral("http://memory/");
+        QCOMPARE(S(m_model->FindProjectVariable(L"PM_URL")->GetString()), url);
+        QCOMPARE(Children(m_model->GetProjectTree()->begin()),
+                 reloaded ? QStringList{"b.php"} : (QStringList{"b.php", "a.php"}));
+        // The file reads again: values are stored again.
+        m_model->SetValue(L"<errors><e/></errors>", L"errors");
+        QVERIFY(ReadAll(file).contains("<errors>"));
+        m_model->CloseProject(0);
+        QCOMPARE(m_boxes.size(), 2);
+        QCOMPARE(TopElements(file),
+                 (QStringList{"settings", "removed", "added", "lastopfiles", "lasttime", "twigtemplate", "errors"}));
+        m_model->OpenProject(W(file));
+        QCOMPARE(S(m_model->FindProjectVariable(L"PM_URL")->GetString()), url);
+        QCOMPARE(S(m_model->GetValue(L"twigtemplate")), twig);
+        QCOMPARE(m_boxes.size(), 2);
+    }
+
+    // Files the DOM could not parse or write back without running out of stack, or
+    // too large to hold, are refused before they are parsed.
+    void projectFilesAreReadWithinBounds_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QString deeper = QStringLiteral("elements are nested deeper than 256 levels (line 2, column ");
+        QTest::newRow("256 levels") << NestedProject(256) << QString();
+        QTest::newRow("257 levels") << NestedProject(257) << deeper;
+        QTest::newRow("300 levels") << NestedProject(300) << deeper;
+        QTest::newRow("100000 levels") << NestedProject(100000) << deeper;
+        // Levels an entity brings count as well.
+        QTest::newRow("levels from an entity")
+            << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE project [<!ENTITY deep \"" + QByteArray("<e>").repeated(100)
+                          + QByteArray("</e>").repeated(100) + "\">]>\n<project name=\"x\">" + QByteArray("<n>").repeated(200)
+                          + "&deep;" + QByteArray("</n>").repeated(200) + "</project>\n")
+            << QStringLiteral("elements are nested deeper than 256 levels (line 3, column ");
+        QTest::newRow("64 MB and one byte") << LargeProject(64 * 1024 * 1024 + 1)
+                                           << QStringLiteral("the file is larger than 64 MB");
+    }
+
+    void projectFilesAreReadWithinBounds()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        const QString file = Dir() + QStringLiteral("/b/b.tepprj");
+        Touch(file, bytes);
+        m_model->OpenProject(W(file));
+        if (reason.isEmpty()) {
+            QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(';')));
+            QVERIFY(m_model->IsProjectOpen());
+            m_model->CloseProject(1);
+            // Written back whole, and it opens again.
+            QCOMPARE(ReadAll(file).count("<n"), 255);
+            m_model->OpenProject(W(file));
+            QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(';')));
+            QVERIFY(m_model->IsProjectOpen());
+            m_model->CloseProject(1);
+            return;
+        }
+        QVERIFY(!m_model->IsProjectOpen());
+        QCOMPARE(m_boxes.size(), 1);
+        const QString head = QStringLiteral("Warning|Can't open project\n") + file + QLatin1Char('\n') + reason;
+        QVERIFY2(m_boxes[0].startsWith(head), qPrintable(m_boxes[0].left(300)));
+        m_model->CloseProject(1);
+        QVERIFY(ReadAll(file) == bytes);
+    }
+
+    // A value nested too deep for the file is not stored; the file stays readable.
+    void valuesAreStoredWithinBounds()
+    {
+        const QString file = MakeProject(QStringLiteral("v"), Dir() + QStringLiteral("/v"));
+        const auto nested = [](int depth) {
+            return L"<deep>" + W(QString(QStringLiteral("<n>")).repeated(depth - 1))
+                   + W(QString(QStringLiteral("</n>")).repeated(depth - 1)) + L"</deep>";
+        };
+        m_model->SetValue(nested(256), L"deep");
+        QVERIFY(m_model->GetValue(L"deep").empty());
+        m_model->SetValue(nested(255), L"deep");
+        QVERIFY(!m_model->GetValue(L"deep").empty());
+        m_model->CloseProject(0);
+        m_model->OpenProject(W(file));
+        QVERIFY2(m_boxes.isEmpty(), qPrintable(m_boxes.join(';')));
+        QVERIFY(!m_model->GetValue(L"deep").empty());
     }
 
     void badInput()

@@ -57,6 +57,7 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -2078,12 +2079,38 @@ private:
                 result[QStringLiteral("textHeight")] = edit->GetScreenItems()->GetTextArea().height();
             }
         } else if (op == QLatin1String("writeDisk")) {
-            // Another program changes the file: "text" as UTF-8, or "hex" bytes.
+            // Another program changes the file: "text" as UTF-8, "hex" bytes, or the
+            // bytes of the file "from".
             QFile file(QString::fromStdWString(path));
-            const QByteArray bytes = step.contains(QStringLiteral("hex"))
-                                         ? QByteArray::fromHex(step.value(QStringLiteral("hex")).toString().toLatin1())
-                                         : step.value(QStringLiteral("text")).toString().toUtf8();
+            QByteArray bytes = step.contains(QStringLiteral("hex"))
+                                   ? QByteArray::fromHex(step.value(QStringLiteral("hex")).toString().toLatin1())
+                                   : step.value(QStringLiteral("text")).toString().toUtf8();
+            if (step.contains(QStringLiteral("from"))) {
+                QFile from(step.value(QStringLiteral("from")).toString());
+                bytes = from.open(QIODevice::ReadOnly) ? from.readAll() : QByteArray();
+            }
             result[QStringLiteral("ok")] = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) >= 0;
+        } else if (op == QLatin1String("statFile")) {
+            // The file at "path" as the system has it now: size, inode, modification
+            // time in nanoseconds.
+            struct stat info;
+            const bool found = ::stat(QFile::encodeName(QString::fromStdWString(path)).constData(), &info) == 0;
+            result[QStringLiteral("exists")] = found;
+            if (found) {
+                result[QStringLiteral("size")] = QString::number(qint64(info.st_size));
+                result[QStringLiteral("inode")] = QString::number(quint64(info.st_ino));
+                result[QStringLiteral("mtime")]
+                    = QString::number(qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec);
+            }
+        } else if (op == QLatin1String("waitAsked")) {
+            // Waits until "count" message boxes in all have been shown, at most "ms".
+            const int wanted = step.value(QStringLiteral("count")).toInt(1);
+            QElapsedTimer waited;
+            waited.start();
+            while (m_messages.size() < wanted && waited.elapsed() < step.value(QStringLiteral("ms")).toInt(60000)) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                QThread::msleep(10);
+            }
         } else if (op == QLatin1String("text")) {
             // The document's text as the buffer holds it, lines joined by "\n".
             auto *document = dynamic_cast<IStandartDocument *>(Doc(step));
