@@ -92,8 +92,9 @@ void tst_colorschemes::listing_data()
                                         << QStringList{"dark=user", "Dark=shipped"};
     QTest::newRow("underscore reads as space") << QStringList{"u:My_Scheme.tecs=user"}
                                                << QStringList{"My Scheme=user"};
-    QTest::newRow("name before the first dot") << QStringList{"s:Old.v2.tecs=shipped"}
-                                               << QStringList{"Old=shipped"};
+    // A name the page accepts comes back whole: "v1.2" is no "v1".
+    QTest::newRow("whole name before the extension") << QStringList{"s:Old.v2.tecs=shipped"}
+                                                     << QStringList{"Old.v2=shipped"};
     QTest::newRow("sorted without case, equal names keep order")
         << QStringList{"s:beta.tecs=shipped", "s:Alpha.tecs=shipped", "u:alpha.tecs=user"}
         << QStringList{"alpha=user", "Alpha=shipped", "beta=shipped"};
