@@ -370,6 +370,17 @@ void CMainFrame::RestoreWindowState()
 bool CMainFrame::event(QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::WindowActivate: {
+        // Qt gives the keyboard back to the widget that had it in this window, once this
+        // event is done; when there is none that shows (the first activation, a view
+        // focused before it was shown) the active document's view takes it.
+        QWidget *last = focusWidget();
+        if (!last || !last->isVisible() || last->focusPolicy() == Qt::NoFocus) {
+            if (CChildFrame *frame = m_pDocumentsArea ? m_pDocumentsArea->GetActiveChildFrame() : nullptr)
+                frame->FocusView();
+        }
+        break;
+    }
     case QEvent::ActivationChange:
         sigActivationChanged(isActiveWindow());
         break;

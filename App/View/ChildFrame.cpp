@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -283,8 +284,30 @@ void CChildFrame::Activate()
     if (!m_nShown)
         return;
     activateWindow();
+    FocusView();
+}
+
+void CChildFrame::FocusView()
+{
+    if (!m_nShown || HasFocusedView())
+        return;
     if (QWidget *first = FirstViewWidget())
         first->setFocus(Qt::OtherFocusReason);
+    // A frame just put into its tab, a view that attaches when it shows, the dialog or
+    // popup that opened the document closing after this: once the events of this turn
+    // are done, the keyboard goes to the view unless it went somewhere on purpose since.
+    if (m_bFocusPending)
+        return;
+    m_bFocusPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_bFocusPending = false;
+        QWidget *first = FirstViewWidget();
+        if (!m_nShown || !first || !first->isVisible() || HasFocusedView())
+            return;
+        if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            return;
+        first->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void CChildFrame::SetHidden(int hide)

@@ -62,6 +62,7 @@
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
@@ -583,6 +584,10 @@ public:
         : m_pApp(app)
         , m_script(script)
     {
+        // Where the keyboard focus went, from the start.
+        QObject::connect(qApp, &QApplication::focusChanged, [this](QWidget *, QWidget *now) {
+            m_focusLog.append(now ? QString::fromLatin1(now->metaObject()->className()) : QStringLiteral("-"));
+        });
         // What each document's views raised, in order, from their creation on.
         app->sigViewCreate.connect([this](IView *view) {
             auto *standard = dynamic_cast<IStandartView *>(view);
@@ -725,6 +730,26 @@ public:
     }
 
 private:
+    // The widget with the keyboard focus: its class and object name, and whether it is
+    // the editing widget of the active view.
+    QJsonObject describeFocus() const
+    {
+        QJsonObject focus;
+        QWidget *widget = QApplication::focusWidget();
+        focus[QStringLiteral("class")] = widget ? QString::fromLatin1(widget->metaObject()->className()) : QString();
+        focus[QStringLiteral("name")] = widget ? widget->objectName() : QString();
+        focus[QStringLiteral("window")] = QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QString();
+        bool view = false;
+        try {
+            TE::Editor::IViewEdit *edit = m_pApp->GetActiveViewEdit();
+            view = widget && edit && widget == edit->GetEditWidget();
+        } catch (const TE::Base::CException &) {
+            view = false;
+        }
+        focus[QStringLiteral("inView")] = view;
+        return focus;
+    }
+
     static void Settle()
     {
         for (int i = 0; i < 3; ++i) {
@@ -2058,6 +2083,55 @@ private:
             result[QStringLiteral("handled")] = combined != 0
                 && qt_sendShortcutOverrideEvent(target, 0, combined & ~Qt::KeyboardModifierMask,
                                                 Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
+        } else if (op == QLatin1String("xtype")) {
+            // What a user types on the display's keyboard: xdotool sends the keys through
+            // the X server to whatever has the focus, nothing is aimed at a widget. "text"
+            // is typed, then each of "keys" pressed (xdotool's names: "ctrl+z"). The focus
+            // is reported first; the active document's text once it holds "expect" (or
+            // after ten seconds).
+            QElapsedTimer shown;
+            shown.start();
+            QWidget *window = m_pApp->GetMainFrame()->GetMainWindow();
+            while ((!window->isVisible() || !QGuiApplication::focusWindow()) && shown.elapsed() < 10000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                QThread::msleep(10);
+            }
+            Settle();
+            result[QStringLiteral("focus")] = describeFocus();
+            result[QStringLiteral("focusLog")] = QJsonArray::fromStringList(m_focusLog);
+            auto run = [](const QStringList &arguments) {
+                QProcess xdotool;
+                xdotool.start(QStringLiteral("xdotool"), arguments);
+                QElapsedTimer ran;
+                ran.start();
+                while (xdotool.state() != QProcess::NotRunning && ran.elapsed() < 20000) {
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                    xdotool.waitForFinished(10);
+                }
+                Settle();
+                return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+            };
+            bool typed = true;
+            const QString text = step.value(QStringLiteral("text")).toString();
+            if (!text.isEmpty())
+                typed = run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+            for (const QJsonValue &key : step.value(QStringLiteral("keys")).toArray())
+                typed = run({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40"), key.toString()}) && typed;
+            result[QStringLiteral("typed")] = typed;
+            const QString expect = step.value(QStringLiteral("expect")).toString();
+            auto activeText = [this]() {
+                auto *standard = dynamic_cast<IStandartDocument *>(Manager()->GetActiveDocument());
+                return standard ? QString::fromStdWString(standard->GetBuffer()->GetText(L"\n")) : QString();
+            };
+            QElapsedTimer waited;
+            waited.start();
+            while (!expect.isEmpty() && !activeText().contains(expect) && waited.elapsed() < 10000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                QThread::msleep(10);
+            }
+            result[QStringLiteral("text")] = activeText();
+            if (IDocument *active = Manager()->GetActiveDocument())
+                result[QStringLiteral("title")] = QString::fromStdWString(active->GetTitle());
         } else if (op == QLatin1String("type")) {
             // Keys typed into the document's focused view; "keys" are key sequences. Right
             // after them a click on the button "button" of the toolbar "toolbar", if named.
@@ -2642,6 +2716,7 @@ private:
     std::vector<boost::shared_ptr<CProbeTipHandler>> m_tipHandlers;
     QStringList m_tipLog;
     QJsonArray m_keysSeen;
+    QStringList m_focusLog;
     QSet<TE::Editor::IViewEdit *> m_keyWatched;
     QJsonArray m_messages;
     QList<QJsonObject> m_dialogAnswers;
