@@ -63,6 +63,7 @@
 #include <QPlainTextEdit>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScreen>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
@@ -1916,6 +1917,41 @@ private:
             const QRect area = edit->GetScreenItems()->GetTextArea();
             const QPoint point(std::min(area.right(), image.width() - 1) - 4, std::min(area.bottom(), image.height() - 1) - 4);
             result[QStringLiteral("pixel")] = image.pixelColor(point).name();
+        } else if (op == QLatin1String("layout")) {
+            // The window as laid out once shown: its frame, the documents area and each
+            // shown frame of docking bars with its area and the titles of its current tabs.
+            QWidget *window = m_pApp->GetMainFrame()->GetMainWindow();
+            QElapsedTimer shown;
+            shown.start();
+            while (!window->isVisible() && shown.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            Settle();
+            auto rect = [](const QRect &r) { return QJsonArray{r.x(), r.y(), r.width(), r.height()}; };
+            result[QStringLiteral("screen")] = rect(window->screen()->availableGeometry());
+            result[QStringLiteral("frame")] = rect(window->frameGeometry());
+            result[QStringLiteral("geometry")] = rect(window->geometry());
+            result[QStringLiteral("maximized")] = window->isMaximized();
+            for (QWidget *area : widgetsOfClass("CDocumentsArea")) {
+                if (area->isVisible())
+                    result[QStringLiteral("documents")]
+                        = rect(QRect(area->mapTo(window, QPoint(0, 0)), area->size()));
+            }
+            QJsonArray frames;
+            for (QWidget *frame : widgetsOfClass("CDocBar")) {
+                if (!frame->isVisible())
+                    continue;
+                QJsonObject entry;
+                entry[QStringLiteral("area")] = frame->property("area").toInt();
+                entry[QStringLiteral("rect")] = rect(QRect(frame->mapTo(window, QPoint(0, 0)), frame->size()));
+                QJsonArray current;
+                for (QTabWidget *tabs : frame->findChildren<QTabWidget *>()) {
+                    if (tabs->isVisible() && tabs->currentIndex() >= 0)
+                        current.append(tabs->tabText(tabs->currentIndex()).trimmed());
+                }
+                entry[QStringLiteral("current")] = current;
+                frames.append(entry);
+            }
+            result[QStringLiteral("frames")] = frames;
         } else if (op == QLatin1String("bars")) {
             // The active view's vertical bar, optionally moved as the user drags it.
             TE::Editor::IViewEdit *edit = m_pApp->GetActiveViewEdit();
