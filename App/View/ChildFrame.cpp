@@ -302,12 +302,28 @@ void CChildFrame::FocusView()
     QTimer::singleShot(0, this, [this] {
         m_bFocusPending = false;
         QWidget *first = FirstViewWidget();
-        if (!m_nShown || !first || !first->isVisible() || HasFocusedView())
+        if (!m_nShown || !first || HasFocusedView())
             return;
+        // A view not shown yet takes the keyboard when it shows.
+        if (!first->isVisible()) {
+            m_bFocusWhenShown = true;
+            first->installEventFilter(this);
+            return;
+        }
         if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
             return;
         first->setFocus(Qt::OtherFocusReason);
     });
+}
+
+bool CChildFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && m_bFocusWhenShown && watched == FirstViewWidget()) {
+        watched->removeEventFilter(this);
+        m_bFocusWhenShown = false;
+        FocusView();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CChildFrame::SetHidden(int hide)

@@ -82,6 +82,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void OnDocTitleChanged();
@@ -98,6 +99,7 @@ private:
     TE::SDK::IDocTemplate *m_pTemplate = nullptr;
     int m_nShown = 1;
     bool m_bFocusPending = false;
+    bool m_bFocusWhenShown = false;
     int m_nFlag = 0;
     int m_nClosing = 0;
     boost::signals2::scoped_connection m_titleChanged;

@@ -740,6 +740,11 @@ private:
         focus[QStringLiteral("class")] = widget ? QString::fromLatin1(widget->metaObject()->className()) : QString();
         focus[QStringLiteral("name")] = widget ? widget->objectName() : QString();
         focus[QStringLiteral("window")] = QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QString();
+        QWidget *main = m_pApp->GetMainFrame()->GetMainWindow();
+        focus[QStringLiteral("active")] = main->isActiveWindow();
+        // Where the keyboard goes back to when the window becomes active.
+        focus[QStringLiteral("windowFocus")]
+            = main->focusWidget() ? QString::fromLatin1(main->focusWidget()->metaObject()->className()) : QString();
         bool view = false;
         try {
             TE::Editor::IViewEdit *edit = m_pApp->GetActiveViewEdit();
@@ -1132,6 +1137,18 @@ private:
                         report[QStringLiteral("pageFound")] = !items.isEmpty();
                         if (!items.isEmpty())
                             tree->setCurrentItem(items.first());
+                    }
+                }
+                // "setSpins" [{"from", "to"}]: on the page opened, the user types new numbers
+                // over those shown, each into the first spin box showing "from".
+                for (const QJsonValue &value : modal.value(QStringLiteral("setSpins")).toArray()) {
+                    QCoreApplication::processEvents();
+                    const QJsonObject change = value.toObject();
+                    for (QSpinBox *spin : dialog->findChildren<QSpinBox *>()) {
+                        if (spin->isVisibleTo(dialog) && spin->value() == change.value(QStringLiteral("from")).toInt()) {
+                            spin->setValue(change.value(QStringLiteral("to")).toInt());
+                            break;
+                        }
                     }
                 }
                 // The snippets page: its groups and the item that is current.
@@ -1917,6 +1934,17 @@ private:
             const QRect area = edit->GetScreenItems()->GetTextArea();
             const QPoint point(std::min(area.right(), image.width() - 1) - 4, std::min(area.bottom(), image.height() - 1) - 4);
             result[QStringLiteral("pixel")] = image.pixelColor(point).name();
+        } else if (op == QLatin1String("metrics")) {
+            // Pixels read from the active view: its line height, the width of one
+            // character cell and that of a tab at the start of line "line".
+            TE::Editor::IViewEdit *edit = m_pApp->GetActiveViewEdit();
+            Settle();
+            const int line = step.value(QStringLiteral("line")).toInt();
+            result[QStringLiteral("lineHeight")] = edit->GetCharRect(TE::CTextPoint(0, line)).height();
+            result[QStringLiteral("cellWidth")] = edit->GetFontMetrics()->GetCellSize().width();
+            result[QStringLiteral("tabWidth")]
+                = edit->GetCharRect(TE::CTextPoint(1, line)).x() - edit->GetCharRect(TE::CTextPoint(0, line)).x();
+            result[QStringLiteral("pointSize")] = edit->GetViewSettings()->GetFont().pointSize();
         } else if (op == QLatin1String("layout")) {
             // The window as laid out once shown: its frame, the documents area and each
             // shown frame of docking bars with its area and the titles of its current tabs.
@@ -1952,6 +1980,15 @@ private:
                 frames.append(entry);
             }
             result[QStringLiteral("frames")] = frames;
+            // "resize" [width, height]: the user resizes the window afterwards.
+            const QJsonArray resize = step.value(QStringLiteral("resize")).toArray();
+            if (resize.size() == 2) {
+                window->resize(resize.at(0).toInt(), resize.at(1).toInt());
+                QElapsedTimer resized;
+                resized.start();
+                while (window->size() != QSize(resize.at(0).toInt(), resize.at(1).toInt()) && resized.elapsed() < 5000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            }
         } else if (op == QLatin1String("bars")) {
             // The active view's vertical bar, optionally moved as the user drags it.
             TE::Editor::IViewEdit *edit = m_pApp->GetActiveViewEdit();
@@ -2161,7 +2198,10 @@ private:
             };
             QElapsedTimer waited;
             waited.start();
-            while (!expect.isEmpty() && !activeText().contains(expect) && waited.elapsed() < 10000) {
+            // "gone": waits instead until the text no longer holds it.
+            const QString gone = step.value(QStringLiteral("gone")).toString();
+            while (((!expect.isEmpty() && !activeText().contains(expect)) || (!gone.isEmpty() && activeText().contains(gone)))
+                   && waited.elapsed() < 10000) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
                 QThread::msleep(10);
             }
