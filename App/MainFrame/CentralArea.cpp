@@ -372,10 +372,6 @@ void CCentralArea::ShareFirstSizes()
 void CCentralArea::ReleaseSavedSizes()
 {
     m_bReleasePending = false;
-    if (m_bFirstStart) {
-        m_bFirstStart = false;
-        ShareFirstSizes();
-    }
     for (CDocBar *frame : m_docBars) {
         frame->setMinimumSize(10, 10);
         frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -386,6 +382,11 @@ bool CCentralArea::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_bReleasePending && watched == window() && event->type() == QEvent::Show) {
         watched->removeEventFilter(this);
+        // Laid out by now, before anything is put into the documents area.
+        if (m_bFirstStart) {
+            m_bFirstStart = false;
+            ShareFirstSizes();
+        }
         // Runs once the showing has laid the window out.
         QMetaObject::invokeMethod(this, &CCentralArea::ReleaseSavedSizes, Qt::QueuedConnection);
     }

@@ -380,8 +380,8 @@ void CMainFrame::PlaceFirstWindow()
     }
     const QRect available = current->availableGeometry();
     if (available.width() < 1280 || available.height() < 800) {
+        // The whole available area, as maximised, but a window the user may still size.
         setGeometry(available);
-        setWindowState(windowState() | Qt::WindowMaximized);
         return;
     }
     const double side = std::sqrt(0.85);

@@ -278,6 +278,12 @@ void CChildFrame::SetTopWidget(QWidget *widget)
 // ---------------------------------------------------------------------------------------
 // Showing, activating and closing
 
+QPointer<CChildFrame> &CChildFrame::LastFocusRequest()
+{
+    static QPointer<CChildFrame> last;
+    return last;
+}
+
 void CChildFrame::Activate()
 {
     sigFrameActivate(this);
@@ -295,14 +301,11 @@ void CChildFrame::FocusView()
         first->setFocus(Qt::OtherFocusReason);
     // A frame just put into its tab, a view that attaches when it shows, the dialog or
     // popup that opened the document closing after this: once the events of this turn
-    // are done, the keyboard goes to the view unless it went somewhere on purpose since.
-    if (m_bFocusPending)
-        return;
-    m_bFocusPending = true;
+    // are done, the keyboard goes to the view of the frame activated last.
+    LastFocusRequest() = this;
     QTimer::singleShot(0, this, [this] {
-        m_bFocusPending = false;
         QWidget *first = FirstViewWidget();
-        if (!m_nShown || !first || HasFocusedView())
+        if (LastFocusRequest() != this || !m_nShown || !first || HasFocusedView())
             return;
         // A view not shown yet takes the keyboard when it shows.
         if (!first->isVisible()) {
@@ -321,7 +324,8 @@ bool CChildFrame::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Show && m_bFocusWhenShown && watched == FirstViewWidget()) {
         watched->removeEventFilter(this);
         m_bFocusWhenShown = false;
-        FocusView();
+        if (LastFocusRequest() == this)
+            FocusView();
     }
     return QWidget::eventFilter(watched, event);
 }

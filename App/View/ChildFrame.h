@@ -7,6 +7,7 @@
 
 #include <boost/signals2/connection.hpp>
 
+#include <QPointer>
 #include <QWidget>
 
 #include <vector>
@@ -83,6 +84,8 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The frame whose view is to have the keyboard once the events of this turn are done.
+    static QPointer<CChildFrame> &LastFocusRequest();
 
 private:
     void OnDocTitleChanged();
@@ -98,7 +101,6 @@ private:
     TE::SDK::IDocument *m_pCloneDocument = nullptr;
     TE::SDK::IDocTemplate *m_pTemplate = nullptr;
     int m_nShown = 1;
-    bool m_bFocusPending = false;
     bool m_bFocusWhenShown = false;
     int m_nFlag = 0;
     int m_nClosing = 0;
