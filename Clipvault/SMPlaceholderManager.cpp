@@ -85,6 +85,7 @@ void CSMPlaceholder::Connect()
     m_connections.emplace_back(buffer->sigTextRemoving.connect(
         [this](const Editor::CTextIterator &from, const Editor::CTextIterator &to) { OnTextRemoved(from.GetPos(), to.GetPos()); }));
     m_connections.emplace_back(m_pEdit->sigChangeCompleted.connect([this](Editor::IURBase *change) { OnEditCommitted(change); }));
+    m_connections.emplace_back(m_pEdit->sigEditsAfterChange.connect([this]() { return MirrorsCurrentField() ? 1 : 0; }));
     m_connections.emplace_back(m_pEdit->sigKeyPressed.connect([this](int key) { return OnKey(key); }));
     m_connections.emplace_back(m_pEdit->sigPaintAfterText.connect([this](QPainter *painter) { OnPaint(painter); }));
 }
@@ -163,6 +164,20 @@ void CSMPlaceholder::OnTextRemoved(const CTextPoint &start, const CTextPoint &en
     }
     if (!contained)
         End();
+}
+
+bool CSMPlaceholder::MirrorsCurrentField() const
+{
+    if (m_nCurrent < 0 || !m_bEnabled || m_nCurrent >= int(m_fields.size()))
+        return false;
+    const std::wstring &name = m_fields[size_t(m_nCurrent)].sName;
+    if (name.empty())
+        return false;
+    for (size_t i = size_t(m_nCurrent) + 1; i < m_fields.size(); ++i) {
+        if (m_fields[i].sName == name)
+            return true;
+    }
+    return false;
 }
 
 void CSMPlaceholder::OnEditCommitted(Editor::IURBase *change)

@@ -67,6 +67,8 @@ public:
     void OnTextInserted(const Base::CTextPoint &from, const Base::CTextPoint &to);
     void OnTextRemoved(const Base::CTextPoint &from, const Base::CTextPoint &to);
     void OnEditCommitted(Editor::IURBase *change);
+    // Typing in the current field changes its copies after it (one undo step with them).
+    bool MirrorsCurrentField() const;
     int OnKey(int key);
     void OnPaint(QPainter *painter);
 

@@ -277,10 +277,16 @@ CPFFontCombo::CPFFontCombo(IPreferenceVariable *variable, QWidget *parent, const
     , m_pVariable(variable)
 {
     ApplyPFControlsFont(this);
-    addItems(QFontDatabase().families());
+    // Fixed-pitch families first: the ones a code editor wants.
+    const QFontDatabase fonts;
+    QStringList fixed;
+    QStringList others;
+    for (const QString &family : fonts.families())
+        (fonts.isFixedPitch(family) ? fixed : others) << family;
+    addItems(fixed + others);
     if (!rect.isEmpty())
         setGeometry(rect);
-    setCurrentText(Q(variable->GetString(0, 0)));
+    ShowValue(Q(variable->GetString(0, 0)));
     Track(variable->sigValueChanged.connect([this](IPreferenceVariable *) { ShowEditValue(); }));
     Track(
         variable->sigEditValueChanged.connect([this](IPreferenceVariable *) { ShowEditValue(); }));
@@ -295,14 +301,24 @@ void CPFFontCombo::ApplyToVariable()
     m_pVariable->SetString(W(currentText()), 0, 0);
 }
 
+void CPFFontCombo::ShowValue(const QString &family)
+{
+    // A family the system does not list (an alias such as "Monospace") stays choosable.
+    if (!family.isEmpty() && findText(family) < 0) {
+        const QSignalBlocker blocked(this);
+        insertItem(0, family);
+    }
+    setCurrentText(family);
+}
+
 void CPFFontCombo::ShowCurrentValue()
 {
-    setCurrentText(Q(m_pVariable->GetString(0, 0)));
+    ShowValue(Q(m_pVariable->GetString(0, 0)));
 }
 
 void CPFFontCombo::ShowEditValue()
 {
-    setCurrentText(Q(m_pVariable->GetString(1, 0)));
+    ShowValue(Q(m_pVariable->GetString(1, 0)));
 }
 
 void CPFFontCombo::StoreEditValue()

@@ -121,6 +121,8 @@ public slots:
     void OnCurrSelChanged(int index);
 
 private:
+    void ShowValue(const QString &family);
+
     IPreferenceVariable *m_pVariable;
 };
 

@@ -259,8 +259,13 @@ public:
     TE::SDK::Signal<void()> sigCaretMoved;
     TE::SDK::Signal<void()> sigSelectionChanged;
     TE::SDK::Signal<void()> sigTextChanged;
-    // After the user's change, inside its undo step: edits made by handlers undo with it.
+    // After the user's change (once per key that changed the text). Typed characters
+    // merge into one undo step as the widget merges them; edits a handler makes here
+    // undo with the change when a handler of sigEditsAfterChange answered non-zero.
     TE::SDK::Signal<void(IURBase *change)> sigChangeCompleted;
+    // Asked before each key: non-zero when a handler of sigChangeCompleted will edit after
+    // it. The change is then an undo step of its own, together with those edits.
+    MaxSignal<int()> sigEditsAfterChange;
     // A key (Qt key code) before the editor handles it; non-zero consumes it.
     MaxSignal<int(int key)> sigKeyPressed;
     // After the text was painted; the painter works in widget coordinates.

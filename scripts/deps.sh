@@ -13,6 +13,8 @@ build_pkgs=(
 )
 # What the test suite starts for real (a display for widget tests that need one).
 test_pkgs=(xvfb xauth php-cli libxml2-utils)
+# Focus and first-window tests type through the X server, with a window manager and without.
+test_pkgs+=(openbox xdotool)
 # The SFTP and FTP servers the transfer tests start on 127.0.0.1 themselves.
 test_pkgs+=(openssh-server openssh-client python3-pyftpdlib)
 # The live view's tests drive a real headless browser.

@@ -174,7 +174,7 @@ void CEncoding::RegisterPreferences(TE::SDK::IApplication *app)
         m_pDefaultEncoding = declare(
             L"default_encoding", L"Default encoding:", kDefaultEncodingName, 230, names, 1);
         m_pDefaultLineBreak = declare(
-            L"default_linebreak", L"Default linebreak:", L"Windows", 280, {L"Windows", L"Unix"}, 0);
+            L"default_linebreak", L"Default linebreak:", L"Unix", 280, {L"Windows", L"Unix"}, 0);
     }
     // The document manager's opened and renamed events reach OnDocumentNamed once the
     // documents are built; the memory is written when the application closes.
@@ -241,7 +241,7 @@ IEnc *CEncoding::GetDefaultEncoding()
 
 std::wstring CEncoding::GetDefaultLineBreak()
 {
-    const std::wstring style = m_pDefaultLineBreak ? m_pDefaultLineBreak->GetString() : L"Windows";
+    const std::wstring style = m_pDefaultLineBreak ? m_pDefaultLineBreak->GetString() : L"Unix";
     return style == L"Windows" ? L"\r\n" : L"\n";
 }
 

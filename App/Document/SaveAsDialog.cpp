@@ -5,12 +5,14 @@
 #include "Interface/IApplication.h"
 #include "Interface/IEncoding.h"
 #include "Interface/IMainFrame.h"
+#include "Interface/IPortfolio.h"
 #include "Interface/IRecentFiles.h"
 #include "Interface/ITERegistryManager.h"
 #include "Lib/MessageBox.h"
 #include "nativedlg/IEncodingsHelper.h"
 #include "nativedlg/nativedlg.h"
 
+#include <QFileInfo>
 #include <QLibrary>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -31,13 +33,65 @@ QWidget *MainWindow(TE::SDK::IApplication *app)
     return frame ? frame->GetMainWindow() : nullptr;
 }
 
+const wchar_t kFolderKey[] = L"SaveFile";
+const wchar_t kLastFolder[] = L"LastFolder";
+
+std::wstring WithSlash(const QString &folder)
+{
+    if (folder.isEmpty())
+        return std::wstring();
+    return (folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')).toStdWString();
+}
+
+std::wstring ProjectFolder(TE::SDK::IApplication *app)
+{
+    try {
+        auto component = boost::dynamic_pointer_cast<TE::Portfolio::IPMComponent>(app->GetComponent(L"IPMComponent"));
+        TE::Portfolio::IPortfolio *project = component ? component->GetPortfolio() : nullptr;
+        if (project && project->IsProjectOpen())
+            return WithSlash(QString::fromStdWString(project->GetProjectFolder()));
+    } catch (const TE::Base::CException &) {
+        // No project component: no project folder.
+    }
+    return std::wstring();
+}
+
+// Where the dialog starts: the document's folder, else the open project's, else the
+// folder a file was last saved into, when it still exists.
+void ChooseStartFolder(TE::SDK::IApplication *app, SSaveAsRequest &request)
+{
+    if (!request.sFolder.empty() || !app)
+        return;
+    request.sFolder = ProjectFolder(app);
+    if (!request.sFolder.empty())
+        return;
+    TE::SDK::ITERegistryManager *registry = app->GetRegistryManager();
+    const QString last = registry ? QString::fromStdWString(registry->GetValue(kFolderKey, kLastFolder)) : QString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        request.sFolder = WithSlash(last);
+}
+
+void RememberFolder(TE::SDK::IApplication *app, const std::wstring &path)
+{
+    if (TE::SDK::ITERegistryManager *registry = app ? app->GetRegistryManager() : nullptr) {
+        const QString folder = QFileInfo(QString::fromStdWString(path)).absolutePath();
+        registry->SetValue(kFolderKey, kLastFolder, folder.toStdWString());
+    }
+}
+
 } // namespace
 
 bool CSaveAsDialog::Run(TE::SDK::IApplication *app, SSaveAsRequest &request)
 {
+    ChooseStartFolder(app, request);
+    bool chosen = false;
     if (CurrentRunner())
-        return CurrentRunner()(request);
-    return RunNative(app, request);
+        chosen = CurrentRunner()(request);
+    else
+        chosen = RunNative(app, request);
+    if (chosen && !request.sPath.empty())
+        RememberFolder(app, request.sPath);
+    return chosen;
 }
 
 void CSaveAsDialog::SetRunner(Runner runner)

@@ -35,7 +35,9 @@ public:
     using Runner = std::function<bool(SSaveAsRequest &request)>;
 
     // True when the user chose a file. A chosen file is also recorded in the recent files
-    // with its encoding, and that encoding as the one the open dialog starts from.
+    // with its encoding, and that encoding as the one the open dialog starts from. Without
+    // a folder in the request the dialog starts in the open project's folder, else in the
+    // folder a file was last saved into.
     static bool Run(TE::SDK::IApplication *app, SSaveAsRequest &request);
     // An empty runner restores the native dialog.
     static void SetRunner(Runner runner);

@@ -286,7 +286,7 @@ int CTesselDoc::InitNew(const std::wstring &text)
         IApplication *app = GetApplication();
         TE::Encoding::IEncoding *encodings = app->GetEncoding();
         m_pEncoding = encodings ? encodings->GetDefaultEncoding() : nullptr;
-        m_sLineBreak = encodings ? encodings->GetDefaultLineBreak() : std::wstring(L"\r\n");
+        m_sLineBreak = encodings ? encodings->GetDefaultLineBreak() : std::wstring(L"\n");
         m_byteOrderMark.clear();
         m_bReadExactly = true;
         m_bKeepLineEnds = true;
@@ -378,7 +378,7 @@ std::wstring CTesselDoc::ReadBytes(const QByteArray &bytes, const std::wstring &
                      && again == bytes;
 
     // The first line end of the text decides, whatever the width of its units.
-    m_sLineBreak = encodings ? encodings->GetDefaultLineBreak() : std::wstring(L"\r\n");
+    m_sLineBreak = encodings ? encodings->GetDefaultLineBreak() : std::wstring(L"\n");
     const size_t end = text.find_first_of(L"\r\n");
     if (end != std::wstring::npos) {
         if (text[end] == L'\n')

@@ -6,6 +6,7 @@
 #include "App/MainFrame/FloatingDocBar.h"
 #include "App/MainFrame/MainFrm.h"
 #include "Interface/IDocBarManager.h"
+#include "Polyglot/Polyglot.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -15,6 +16,7 @@
 #include <QStyleOption>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 const char kGroup[] = "DocBars";
@@ -169,6 +171,11 @@ void CCentralArea::LoadLayout()
         }
     }
     m_sActive = settings.value(QStringLiteral("Active"), 0).toString();
+    // A first start: the project's tree in front, and the documents given most of the
+    // window once it is shown.
+    m_bFirstStart = !settings.contains(QStringLiteral("Total"));
+    if (m_bFirstStart && !settings.contains(QStringLiteral("Active")))
+        m_sActive = QString::fromStdWString(TE::Polyglot::CPolyglot::LoadStr(L"Project"));
 }
 
 void CCentralArea::SaveLayout()
@@ -334,6 +341,34 @@ void CCentralArea::ApplyActiveTabs()
     }
 }
 
+void CCentralArea::ShareFirstSizes()
+{
+    // Each side frame takes 18% of the width, a top or bottom one a quarter of the
+    // height, the documents the rest (at least 60% either way with two frames a side).
+    for (QSplitter *splitter : {m_pSecond, m_pInner, m_pOuter, m_pThird}) {
+        QList<int> sizes = splitter->sizes();
+        const int total = std::accumulate(sizes.begin(), sizes.end(), 0);
+        if (total <= 0)
+            continue;
+        const int share = splitter->orientation() == Qt::Horizontal ? total * 18 / 100 : total / 4;
+        int middle = -1;
+        int rest = total;
+        for (int i = 0; i < splitter->count(); ++i) {
+            QWidget *child = splitter->widget(i);
+            if (child == m_pSecond || child == m_pThird || child == m_pInner || child == m_pDocuments) {
+                middle = i;
+            } else if (sizes.value(i) > 0) {
+                sizes[i] = share;
+                rest -= share;
+            }
+        }
+        if (middle < 0 || rest <= 0)
+            continue;
+        sizes[middle] = rest;
+        splitter->setSizes(sizes);
+    }
+}
+
 void CCentralArea::ReleaseSavedSizes()
 {
     m_bReleasePending = false;
@@ -347,6 +382,11 @@ bool CCentralArea::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_bReleasePending && watched == window() && event->type() == QEvent::Show) {
         watched->removeEventFilter(this);
+        // Laid out by now, before anything is put into the documents area.
+        if (m_bFirstStart) {
+            m_bFirstStart = false;
+            ShareFirstSizes();
+        }
         // Runs once the showing has laid the window out.
         QMetaObject::invokeMethod(this, &CCentralArea::ReleaseSavedSizes, Qt::QueuedConnection);
     }

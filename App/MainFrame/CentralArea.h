@@ -85,6 +85,7 @@ protected:
 private:
     void LoadLayout();
     void ReleaseSavedSizes();
+    void ShareFirstSizes();
     void SaveLayout();
     void ConnectDocBar(CDocBar *frame);
     void OnGroupGoing(CTEFloatingDocBar *group);
@@ -113,5 +114,7 @@ private:
     CMainFrame *m_pFrame = nullptr;
     QString m_sActive;
     bool m_bReleasePending = false;
+    // Nothing was stored: the first start's sizes are set once the window shows.
+    bool m_bFirstStart = false;
     std::vector<CTEFloatingDocBar *> m_groups;
 };

@@ -20,6 +20,8 @@ CDocumentsTabWidget::CDocumentsTabWidget(int number, QWidget *parent)
 {
     setObjectName(number == 1 ? QStringLiteral("DocumentsGroup1") : QStringLiteral("DocumentsGroup2"));
     m_pTabBar = new CDocumentsTabBarBtns(this);
+    // A tab chosen hands the keyboard to its document's view, never to the row of tabs.
+    m_pTabBar->setFocusPolicy(Qt::NoFocus);
     setTabBar(m_pTabBar);
     setTabPosition(QTabWidget::North);
     setTabShape(QTabWidget::Rounded);

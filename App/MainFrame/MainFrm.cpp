@@ -43,6 +43,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
+#include <QStyle>
 #include <QUrl>
 
 #include <boost/make_shared.hpp>
@@ -52,6 +53,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace TE::SDK;
 
@@ -360,16 +362,47 @@ void CMainFrame::RestoreWindowState()
     ITERegistryManager *registry = m_pApp->GetRegistryManager();
     const std::wstring geometry = registry ? registry->GetValue(kWindowKey, L"geometry") : std::wstring();
     const std::wstring state = registry ? registry->GetValue(kWindowKey, L"state") : std::wstring();
-    // Damaged values restore nothing; the window keeps the first-start size then.
+    // Damaged values restore nothing; the window takes the first-start size then.
     if (geometry.empty() || !restoreGeometry(QByteArray::fromBase64(QString::fromStdWString(geometry).toLatin1())))
-        resize(800, 500);
+        PlaceFirstWindow();
     if (!state.empty())
         restoreState(QByteArray::fromBase64(QString::fromStdWString(state).toLatin1()), 0);
+}
+
+void CMainFrame::PlaceFirstWindow()
+{
+    // Most of the screen to work in: about 85% of the available area (each side about
+    // 92%), centred; a small screen is all taken.
+    QScreen *current = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!current) {
+        resize(1024, 768);
+        return;
+    }
+    const QRect available = current->availableGeometry();
+    if (available.width() < 1280 || available.height() < 800) {
+        // The whole available area, as maximised, but a window the user may still size.
+        setGeometry(available);
+        return;
+    }
+    const double side = std::sqrt(0.85);
+    const QSize size(int(available.width() * side), int(available.height() * side));
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, available));
 }
 
 bool CMainFrame::event(QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::WindowActivate: {
+        // Qt gives the keyboard back to the widget that had it in this window, once this
+        // event is done; when there is none that shows (the first activation, a view
+        // focused before it was shown) the active document's view takes it.
+        QWidget *last = focusWidget();
+        if (!last || !last->isVisible() || last->focusPolicy() == Qt::NoFocus) {
+            if (CChildFrame *frame = m_pDocumentsArea ? m_pDocumentsArea->GetActiveChildFrame() : nullptr)
+                frame->FocusView();
+        }
+        break;
+    }
     case QEvent::ActivationChange:
         sigActivationChanged(isActiveWindow());
         break;

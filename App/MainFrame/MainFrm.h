@@ -79,6 +79,8 @@ public:
     // The geometry and the bars' layout, under "mainwnd" in the settings store.
     void SaveWindowState();
     void RestoreWindowState();
+    // The window of a first start, or of a start whose stored geometry is damaged.
+    void PlaceFirstWindow();
     bool IsFullScreen() const { return m_bFullScreen; }
 
     // IMainFrame

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -277,14 +278,56 @@ void CChildFrame::SetTopWidget(QWidget *widget)
 // ---------------------------------------------------------------------------------------
 // Showing, activating and closing
 
+QPointer<CChildFrame> &CChildFrame::LastFocusRequest()
+{
+    static QPointer<CChildFrame> last;
+    return last;
+}
+
 void CChildFrame::Activate()
 {
     sigFrameActivate(this);
     if (!m_nShown)
         return;
     activateWindow();
+    FocusView();
+}
+
+void CChildFrame::FocusView()
+{
+    if (!m_nShown || HasFocusedView())
+        return;
     if (QWidget *first = FirstViewWidget())
         first->setFocus(Qt::OtherFocusReason);
+    // A frame just put into its tab, a view that attaches when it shows, the dialog or
+    // popup that opened the document closing after this: once the events of this turn
+    // are done, the keyboard goes to the view of the frame activated last.
+    LastFocusRequest() = this;
+    QTimer::singleShot(0, this, [this] {
+        QWidget *first = FirstViewWidget();
+        if (LastFocusRequest() != this || !m_nShown || !first || HasFocusedView())
+            return;
+        // A view not shown yet takes the keyboard when it shows.
+        if (!first->isVisible()) {
+            m_bFocusWhenShown = true;
+            first->installEventFilter(this);
+            return;
+        }
+        if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            return;
+        first->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+bool CChildFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && m_bFocusWhenShown && watched == FirstViewWidget()) {
+        watched->removeEventFilter(this);
+        m_bFocusWhenShown = false;
+        if (LastFocusRequest() == this)
+            FocusView();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CChildFrame::SetHidden(int hide)

@@ -7,6 +7,7 @@
 
 #include <boost/signals2/connection.hpp>
 
+#include <QPointer>
 #include <QWidget>
 
 #include <vector>
@@ -33,6 +34,9 @@ public:
     QSplitter *GetSplitter() override { return m_pSplitter; }
     TE::SDK::IView *CreateCloneView() override;
     void Activate() override;
+    // Gives the keyboard to the frame's first view, now and again once the events of this
+    // turn are done (nothing when a view has it already).
+    void FocusView();
     TE::SDK::IStandartView *GetStandartView() override;
     TE::SDK::IView *GetFocusedView() override;
     TE::SDK::IDocument *GetDocument() override { return m_pDocument; }
@@ -79,6 +83,9 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The frame whose view is to have the keyboard once the events of this turn are done.
+    static QPointer<CChildFrame> &LastFocusRequest();
 
 private:
     void OnDocTitleChanged();
@@ -94,6 +101,7 @@ private:
     TE::SDK::IDocument *m_pCloneDocument = nullptr;
     TE::SDK::IDocTemplate *m_pTemplate = nullptr;
     int m_nShown = 1;
+    bool m_bFocusWhenShown = false;
     int m_nFlag = 0;
     int m_nClosing = 0;
     boost::signals2::scoped_connection m_titleChanged;

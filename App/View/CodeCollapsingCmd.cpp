@@ -14,14 +14,15 @@ using TE::SDK::SHotKey;
 namespace {
 constexpr int kMinus = Qt::Key_Minus;
 constexpr int kPlus = Qt::Key_Plus;
+constexpr int kEqual = Qt::Key_Equal;
 } // namespace
 
 CCodeCollapsingCmd::CCodeCollapsingCmd(TE::SDK::IApplication *app,
                                        const std::wstring &text,
-                                       const SHotKey &hotKey)
+                                       const TE::SDK::HotKeys &hotKeys)
     : CEmptyCmd(text)
     , m_pApp(app)
-    , m_hotKey(hotKey)
+    , m_hotKeys(hotKeys)
 {}
 
 namespace {
@@ -154,17 +155,20 @@ void CExpandAllBlocksCmd::Execute(int)
 }
 
 CCollapseBlockCmd::CCollapseBlockCmd(TE::SDK::IApplication *app)
-    : CCodeCollapsingCmd(app, L"Collapse Block", SHotKey{kMinus, SHotKey::Ctrl})
+    : CCodeCollapsingCmd(app, L"Collapse Block", {SHotKey{kMinus, SHotKey::Ctrl}})
 {}
 
 CExpandBlockCmd::CExpandBlockCmd(TE::SDK::IApplication *app)
-    : CCodeCollapsingCmd(app, L"Expand Block", SHotKey{kPlus, SHotKey::Ctrl})
+    : CCodeCollapsingCmd(app, L"Expand Block", {SHotKey{kPlus, SHotKey::Ctrl}})
 {}
 
 CCollapseAllBlocksCmd::CCollapseAllBlocksCmd(TE::SDK::IApplication *app)
-    : CCodeCollapsingCmd(app, L"Collapse All Blocks", SHotKey{kMinus, SHotKey::Ctrl | SHotKey::Shift})
+    : CCodeCollapsingCmd(app, L"Collapse All Blocks", {SHotKey{kMinus, SHotKey::Ctrl | SHotKey::Shift}})
 {}
 
 CExpandAllBlocksCmd::CExpandAllBlocksCmd(TE::SDK::IApplication *app)
-    : CCodeCollapsingCmd(app, L"Expand All Blocks", SHotKey{kPlus, SHotKey::Ctrl | SHotKey::Shift})
+    // Shift and "=" give the "+" of the main keyboard, which arrives as "=" with Shift.
+    : CCodeCollapsingCmd(app,
+                         L"Expand All Blocks",
+                         {SHotKey{kPlus, SHotKey::Ctrl | SHotKey::Shift}, SHotKey{kEqual, SHotKey::Ctrl | SHotKey::Shift}})
 {}

@@ -16,10 +16,10 @@ class CCodeCollapsingCmd : public TE::SDK::CEmptyCmd
 public:
     CCodeCollapsingCmd(TE::SDK::IApplication *app,
                        const std::wstring &text,
-                       const TE::SDK::SHotKey &hotKey);
+                       const TE::SDK::HotKeys &hotKeys);
     std::wstring GetName() override { return L"CCodeCollapsingCmd"; }
     std::wstring GetCategory() override { return L"Edit"; }
-    TE::SDK::HotKeys GetDefaultHotKeys() override { return {m_hotKey}; }
+    TE::SDK::HotKeys GetDefaultHotKeys() override { return m_hotKeys; }
     // Enabled exactly while the editor's code collapsing is switched on.
     void Update(TE::SDK::ICommandUI *ui) override;
 
@@ -32,7 +32,7 @@ protected:
     TE::SDK::IApplication *m_pApp = nullptr;
 
 private:
-    TE::SDK::SHotKey m_hotKey;
+    TE::SDK::HotKeys m_hotKeys;
 };
 
 class CCollapseBlockCmd : public CCodeCollapsingCmd

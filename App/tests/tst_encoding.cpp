@@ -215,7 +215,7 @@ void tst_encoding::preferencesAreDeclared()
     };
     const Expected rows[] = {
         {L"default_encoding", L"Default encoding:", L"UTF-8", m_pEncoding->GetEncodings().size()},
-        {L"default_linebreak", L"Default linebreak:", L"Windows", 2},
+        {L"default_linebreak", L"Default linebreak:", L"Unix", 2},
     };
     for (const Expected &row : rows) {
         auto *variable
@@ -398,7 +398,7 @@ void tst_encoding::defaultLineBreak()
 {
     QFETCH(QString, preference);
     QFETCH(QString, lineBreak);
-    QCOMPARE(QString::fromStdWString(m_pEncoding->GetDefaultLineBreak()), QStringLiteral("\r\n"));
+    QCOMPARE(QString::fromStdWString(m_pEncoding->GetDefaultLineBreak()), QStringLiteral("\n"));
     m_pPrefs->FindVariable(L"default_linebreak")->SetString(preference.toStdWString());
     QCOMPARE(QString::fromStdWString(m_pEncoding->GetDefaultLineBreak()), lineBreak);
 }

@@ -289,9 +289,10 @@ void tst_MainWindow::geometrySurvivesRestart()
                                               {QStringLiteral("move"), QJsonArray{30, 20}}}),
                                       step(QStringLiteral("closeWindow"))});
     QVERIFY(first.ok);
-    // A first start has nothing stored.
+    // A first start has nothing stored: the offscreen screen (800 x 600) is a small one,
+    // which the window takes whole.
     QCOMPARE(windowOf(first, 0).value(QStringLiteral("width")).toInt(), 800);
-    QCOMPARE(windowOf(first, 0).value(QStringLiteral("height")).toInt(), 500);
+    QCOMPARE(windowOf(first, 0).value(QStringLiteral("height")).toInt(), 600);
     const QJsonObject changed = windowOf(first, 1);
     QCOMPARE(changed.value(QStringLiteral("width")).toInt(), 720);
     QCOMPARE(changed.value(QStringLiteral("height")).toInt(), 560);
@@ -322,7 +323,7 @@ void tst_MainWindow::damagedGeometryReadsAsEmpty()
                                       step(QStringLiteral("closeWindow"))});
     QVERIFY(first.ok);
     QCOMPARE(windowOf(first, 0).value(QStringLiteral("width")).toInt(), 800);
-    QCOMPARE(windowOf(first, 0).value(QStringLiteral("height")).toInt(), 500);
+    QCOMPARE(windowOf(first, 0).value(QStringLiteral("height")).toInt(), 600);
     QVERIFY(toolbarsOf(windowOf(first, 0)).contains(QStringLiteral("Main Toolbar")));
     // Written again on closing, and good from then on.
     const SRun second = runSteps(box, {window()});

@@ -134,7 +134,7 @@ void tst_TesselDoc::writeDocumentFile()
     QVERIFY(m_pDocs->WriteDocumentFile(file.toStdWString(), L"<?php\necho 1;\n"));
     QFile first(file);
     QVERIFY(first.open(QIODevice::ReadOnly));
-    QCOMPARE(first.readAll(), QByteArray("<?php\r\necho 1;\r\n"));
+    QCOMPARE(first.readAll(), QByteArray("<?php\necho 1;\n"));
 
     // A character no Unicode form holds, after text the writer had taken already.
     const std::wstring bad = L"<?php\n" + std::wstring(3000, L'x') + wchar_t(0xD800);
@@ -142,7 +142,7 @@ void tst_TesselDoc::writeDocumentFile()
     QFile written(file);
     QVERIFY(written.open(QIODevice::ReadOnly));
     // The default line break joins the lines; the failed write left the file as it was.
-    QCOMPARE(written.readAll(), QByteArray("<?php\r\necho 1;\r\n"));
+    QCOMPARE(written.readAll(), QByteArray("<?php\necho 1;\n"));
 
     QVERIFY(!m_pDocs->WriteDocumentFile(m_dir.filePath(QStringLiteral("no/such/folder/x.php")).toStdWString(), L"x"));
 }

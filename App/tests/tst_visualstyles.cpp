@@ -17,6 +17,9 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -24,6 +27,9 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <memory>
 
 using namespace TE::SDK;
@@ -160,6 +166,8 @@ class tst_VisualStyles : public QObject
 private slots:
     void scaleNumber_data();
     void scaleNumber();
+    void shippedStylesShowDisabledEntries_data();
+    void shippedStylesShowDisabledEntries();
     void prepare_data();
     void prepare();
     void specialVariables();
@@ -191,6 +199,102 @@ private slots:
     void newStyleNameIsRestricted();
     void pageEditOfABuiltInStyleAsksForAName();
 };
+
+namespace {
+
+// WCAG's relative luminance, for contrasts.
+double Luminance(QRgb color)
+{
+    auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(color)) + 0.7152 * channel(qGreen(color)) + 0.0722 * channel(qBlue(color));
+}
+
+double Contrast(QRgb a, QRgb b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour of the text drawn in rect: its pixel farthest from the rectangle's most
+// common colour (the background).
+QRgb TextColor(const QImage &image, const QRect &rect)
+{
+    std::map<QRgb, int> counts;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    const QRgb back = std::max_element(counts.begin(), counts.end(), [](const auto &a, const auto &b) {
+                          return a.second < b.second;
+                      })->first;
+    QRgb text = back;
+    double farthest = 1.0;
+    for (const auto &entry : counts) {
+        const double contrast = Contrast(entry.first, back);
+        if (contrast > farthest) {
+            farthest = contrast;
+            text = entry.first;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+void tst_VisualStyles::shippedStylesShowDisabledEntries_data()
+{
+    QTest::addColumn<QString>("sheet");
+    const QDir styles(QString::fromLocal8Bit(qgetenv("TESSEL_SOURCE_DIR")) + QStringLiteral("/Data/Styles"));
+    for (const QString &name : styles.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        QTest::newRow(qPrintable(name)) << styles.filePath(name + QStringLiteral("/style.qss"));
+}
+
+// A menu and a toolbar with the same entry enabled and disabled: in every style the
+// program ships, the disabled one's text stands visibly apart from the enabled one's.
+void tst_VisualStyles::shippedStylesShowDisabledEntries()
+{
+    QFETCH(QString, sheet);
+    CTestHost host(nullptr, 1.0f);
+    CStyleSheetLoader::SStyleParams params;
+    const QString prepared = CStyleSheetLoader(&host).LoadStyleSheet(sheet, params);
+    QVERIFY2(!prepared.isEmpty(), qPrintable(sheet));
+    qApp->setStyleSheet(prepared);
+    struct SReset
+    {
+        ~SReset() { qApp->setStyleSheet(QString()); }
+    } reset;
+
+    QMenu menu;
+    QAction *enabled = menu.addAction(QStringLiteral("Save All"));
+    QAction *disabled = menu.addAction(QStringLiteral("Save All"));
+    disabled->setEnabled(false);
+    menu.ensurePolished();
+    menu.resize(menu.sizeHint());
+    const QImage shot = menu.grab().toImage();
+    const QRgb on = TextColor(shot, menu.actionGeometry(enabled));
+    const QRgb off = TextColor(shot, menu.actionGeometry(disabled));
+    QVERIFY2(Contrast(on, off) >= 2.0,
+             qPrintable(QStringLiteral("menu text %1 and disabled %2").arg(QColor(on).name(), QColor(off).name())));
+
+    QToolBar bar;
+    QAction *button = bar.addAction(QStringLiteral("Save All"));
+    QAction *greyed = bar.addAction(QStringLiteral("Save All"));
+    greyed->setEnabled(false);
+    bar.ensurePolished();
+    bar.resize(bar.sizeHint());
+    bar.show();
+    QTest::qWait(0);
+    const QImage bars = bar.grab().toImage();
+    const QRgb buttonText = TextColor(bars, bar.widgetForAction(button)->geometry());
+    const QRgb greyedText = TextColor(bars, bar.widgetForAction(greyed)->geometry());
+    QVERIFY2(Contrast(buttonText, greyedText) >= 2.0,
+             qPrintable(QStringLiteral("button text %1 and disabled %2")
+                            .arg(QColor(buttonText).name(), QColor(greyedText).name())));
+}
 
 void tst_VisualStyles::scaleNumber_data()
 {

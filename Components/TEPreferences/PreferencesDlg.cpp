@@ -74,6 +74,8 @@ void CPrefSectionsTreeWidget::OnSelChanged()
         // A page chosen by path shows where it stands in the tree.
         if (item->parent())
             item->parent()->setExpanded(true);
+        if (item->childCount() > 0)
+            item->setExpanded(true);
         emit sigPageSelected(item);
         return;
     }
@@ -227,16 +229,21 @@ void CTEPreferencesDlg::FillSections(IASManager *manager)
     const std::vector<IPreferenceTab *> tabs = manager->GetTabs();
     for (IPreferenceTab *tab : tabs) {
         const QStringList parts = QString::fromStdWString(tab->GetName()).split(QLatin1Char('/'));
-        auto *item = new CPrefSectionsTreewidgetItem(parts.last(), tab);
-        if (parts.size() == 1) {
-            m_pTree->addTopLevelItem(item);
-            continue;
-        }
         CPrefSectionsTreewidgetItem *section = nullptr;
         for (int i = 0; i < m_pTree->topLevelItemCount() && !section; ++i) {
             if (m_pTree->topLevelItem(i)->text(0) == parts.first())
                 section = PageItem(m_pTree->topLevelItem(i));
         }
+        if (parts.size() == 1) {
+            // A page named as a section is that section's own page ("Editor" above
+            // "Editor/Colors"), whichever came first.
+            if (section && !section->GetTab())
+                section->SetTab(tab);
+            else
+                m_pTree->addTopLevelItem(new CPrefSectionsTreewidgetItem(parts.last(), tab));
+            continue;
+        }
+        auto *item = new CPrefSectionsTreewidgetItem(parts.last(), tab);
         if (!section) {
             section = new CPrefSectionsTreewidgetItem(parts.first());
             m_pTree->addTopLevelItem(section);
@@ -258,11 +265,14 @@ void CTEPreferencesDlg::SelectPage(const std::wstring &path)
     if (path.empty())
         return;
     const QStringList parts = QString::fromStdWString(path).split(QLatin1Char('/'));
-    if (parts.size() < 2)
-        return;
     CPrefSectionsTreewidgetItem *section = m_pTree->FindTopLevel(parts[0]);
     if (!section)
         return;
+    if (parts.size() < 2) {
+        if (section->GetTab())
+            m_pTree->setCurrentItem(section);
+        return;
+    }
     for (int i = 0; i < section->childCount(); ++i) {
         if (section->child(i)->text(0) == parts[1]) {
             m_pTree->setCurrentItem(section->child(i));

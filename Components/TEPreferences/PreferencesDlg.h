@@ -32,6 +32,7 @@ public:
     explicit CPrefSectionsTreewidgetItem(const QString &text, IPreferenceTab *tab = nullptr);
 
     IPreferenceTab *GetTab() const { return m_pTab; }
+    void SetTab(IPreferenceTab *tab) { m_pTab = tab; }
 
 private:
     IPreferenceTab *m_pTab;

@@ -60,6 +60,30 @@ bool IsPlainKey(const QKeyEvent *e)
     return !text.isEmpty() && text.at(0).isPrint();
 }
 
+CEditWidget::IOwner::EKeyKind KeyKind(const QKeyEvent *e)
+{
+    using Owner = CEditWidget::IOwner;
+    const Qt::KeyboardModifiers modifiers = e->modifiers();
+    if (!(modifiers & kCommandModifiers)) {
+        switch (e->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return Owner::LineBreakKey;
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
+        case Qt::Key_Tab:
+            return Owner::TypingKey;
+        default:
+            break;
+        }
+    }
+    // Control without Alt never types; AltGr (Control and Alt) does.
+    if ((modifiers & Qt::ControlModifier) && !(modifiers & Qt::AltModifier))
+        return Owner::OtherKey;
+    const QString text = e->text();
+    return !text.isEmpty() && text.at(0).isPrint() ? Owner::TypingKey : Owner::OtherKey;
+}
+
 int KeyCombination(const QKeyEvent *e)
 {
     return e->key() | int(e->modifiers() & ~Qt::KeypadModifier);
@@ -318,7 +342,7 @@ void CEditWidget::keyPressEvent(QKeyEvent *e)
         QsciScintilla::keyPressEvent(e);
         return;
     }
-    m_pOwner->BeginUserChange();
+    m_pOwner->BeginUserChange(KeyKind(e));
     if (!HandleIndentKey(e))
         QsciScintilla::keyPressEvent(e);
     m_pOwner->EndUserChange();
@@ -347,6 +371,8 @@ bool CEditWidget::HandleIndentKey(QKeyEvent *e)
 
 void CEditWidget::mousePressEvent(QMouseEvent *e)
 {
+    if (m_pOwner)
+        m_pOwner->EndTypingRun();
     if (e->button() == Qt::LeftButton && m_pOwner) {
         const int modifiers = ModifierMask(e->modifiers());
         bool taken = false;

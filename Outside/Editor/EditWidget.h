@@ -30,9 +30,15 @@ public:
         // The view edit's key event; non-zero consumes the key.
         virtual int OnKeyPressed(int key) = 0;
         virtual void OnEscape() = 0;
-        // Around every key Scintilla handles: one undo step with the handlers' edits.
-        virtual void BeginUserChange() = 0;
+        // What a key does to the undo history: typing (characters, Backspace, Delete)
+        // goes on the run typed before it, a line break ends the run, anything else
+        // leaves the caret where the next key starts a new run.
+        enum EKeyKind : int { TypingKey, LineBreakKey, OtherKey };
+        // Around every key Scintilla handles; the change-completed event in between.
+        virtual void BeginUserChange(EKeyKind kind) = 0;
         virtual void EndUserChange() = 0;
+        // A click in the text: the next typed key starts a new undo step.
+        virtual void EndTypingRun() = 0;
         // After keys, clicks and scrolling: caret, selection and state events.
         virtual void OnUserAction() = 0;
         virtual void OnZoom(int step) = 0;

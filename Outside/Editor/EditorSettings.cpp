@@ -22,6 +22,18 @@ const wchar_t kTabWidth[] = L"editor_tabwidth";
 const wchar_t kIndentSpaces[] = L"editor_indentwithspaces";
 const wchar_t kWordWrap[] = L"editor_wordwrap";
 const wchar_t kCollapsing[] = L"editor_codecollapsing";
+const wchar_t kLineNumbers[] = L"editor_linenumbers";
+
+// The declared defaults, and the ranges outside which a stored value reads as them.
+const wchar_t kDefaultFont[] = L"Monospace";
+constexpr int kDefaultFontSize = 10;
+constexpr int kMinFontSize = 4;
+constexpr int kMaxFontSize = 96;
+constexpr int kDefaultTabWidth = 4;
+constexpr int kMaxTabWidth = 32;
+
+// The page of the preferences dialog that shows them.
+const wchar_t kPage[] = L"Editor";
 
 const wchar_t kGroup[] = L"Editor";
 
@@ -42,6 +54,11 @@ const SColorDefault kColorDefaults[] = {
     {L"Pair highlighting", {0xC00000, 0xD8ECD8, 0}, 3},
     {L"Invalid code", {-1, 0xFFC8C8, SPrefColor::FirstTransparent}, 1},
 };
+
+int InRange(int value, int low, int high, int fallback)
+{
+    return value < low || value > high ? fallback : value;
+}
 
 std::uint32_t First(const SPrefColor &c)
 {
@@ -67,16 +84,20 @@ void CEditorSettings::Attach(TE::SDK::IASManager *manager)
 
 void CEditorSettings::Declare()
 {
-    m_pManager->AddStringVariable(kFontName, nullptr, L"Monospace", L"Font");
-    m_pManager->AddIntVariable(kFontSize, nullptr, 10, L"Size");
-    m_pManager->AddCheckBoxVariable(kFontBold, nullptr, 0, L"Bold");
-    m_pManager->AddCheckBoxVariable(kFontItalic, nullptr, 0, L"Italic");
-    m_pManager->AddCheckBoxVariable(kFontUnderline, nullptr, 0, L"Underline");
-    m_pManager->AddCheckBoxVariable(kFontStriked, nullptr, 0, L"Strikeout");
-    m_pManager->AddIntVariable(kTabWidth, nullptr, 4, L"Tab width");
-    m_pManager->AddCheckBoxVariable(kIndentSpaces, nullptr, 0, L"Indent with spaces");
-    m_pManager->AddCheckBoxVariable(kWordWrap, nullptr, 0, L"Word wrap");
-    m_pManager->AddCheckBoxVariable(kCollapsing, nullptr, 1, L"Code collapsing");
+    TE::SDK::IPreferenceTab *page = m_pManager->AddTab(kPage);
+    IPreferenceVariable *font = m_pManager->AddStringVariable(kFontName, page, kDefaultFont, L"Font:");
+    // Its list puts the fixed-pitch families first.
+    font->GetViewInfo()->SetControlKind(TE::SDK::IVarViewInfo::FontCombo);
+    m_pManager->AddIntVariable(kFontSize, page, kDefaultFontSize, L"Font size:");
+    m_pManager->AddCheckBoxVariable(kFontBold, page, 0, L"Bold");
+    m_pManager->AddCheckBoxVariable(kFontItalic, page, 0, L"Italic");
+    m_pManager->AddCheckBoxVariable(kFontUnderline, page, 0, L"Underline");
+    m_pManager->AddCheckBoxVariable(kFontStriked, page, 0, L"Strikeout");
+    m_pManager->AddIntVariable(kTabWidth, page, kDefaultTabWidth, L"Tab width:");
+    m_pManager->AddCheckBoxVariable(kIndentSpaces, page, 0, L"Indent with spaces");
+    m_pManager->AddCheckBoxVariable(kWordWrap, page, 0, L"Word wrap");
+    m_pManager->AddCheckBoxVariable(kLineNumbers, page, 1, L"Line numbers");
+    m_pManager->AddCheckBoxVariable(kCollapsing, page, 1, L"Code collapsing");
     for (const SColorDefault &color : kColorDefaults)
         m_pManager->AddColorVariable(color.item, kGroup, color.colors, color.editable);
     m_pManager->AddIntVariable(L"Editor:Pair highlighting_fnt", nullptr, FontBold, L"");
@@ -102,14 +123,15 @@ void CEditorSettings::Reload()
         if (!family.isEmpty())
             m_sFontName = family;
     }
-    m_nFontSize = std::max(1, ReadInt(kFontSize, m_nFontSize));
+    m_nFontSize = InRange(ReadInt(kFontSize, kDefaultFontSize), kMinFontSize, kMaxFontSize, kDefaultFontSize);
     m_nFontFlags = (ReadInt(kFontBold, 0) ? FontBold : 0) | (ReadInt(kFontItalic, 0) ? FontItalic : 0)
                    | (ReadInt(kFontUnderline, 0) ? FontUnderline : 0)
                    | (ReadInt(kFontStriked, 0) ? FontStrike : 0);
-    m_nTabWidth = std::max(1, ReadInt(kTabWidth, m_nTabWidth));
+    m_nTabWidth = InRange(ReadInt(kTabWidth, kDefaultTabWidth), 1, kMaxTabWidth, kDefaultTabWidth);
     m_nSpaces = ReadInt(kIndentSpaces, m_nSpaces) ? 1 : 0;
     m_nWordWrap = ReadInt(kWordWrap, m_nWordWrap) ? 1 : 0;
     m_nCollapsing = ReadInt(kCollapsing, m_nCollapsing) ? 1 : 0;
+    m_nLineNumbers = ReadInt(kLineNumbers, m_nLineNumbers) ? 1 : 0;
 
     auto color = [this](const wchar_t *item) {
         IPreferenceVariable *variable = m_pManager->FindVariable(std::wstring(kGroup) + L":" + item);
@@ -152,7 +174,7 @@ QFont CEditorSettings::GetFont()
 
 void CEditorSettings::SetTabWidth(int width)
 {
-    m_nTabWidth = std::max(1, width);
+    m_nTabWidth = InRange(width, 1, kMaxTabWidth, kDefaultTabWidth);
     Write(kTabWidth, m_nTabWidth);
     sigChanged();
 }

@@ -38,8 +38,9 @@ struct SEditorColors
 class CEditorSettings final : public IEditorSettings
 {
 public:
-    // Declares the variables with their defaults and reads them; re-reads them on every
-    // save of the preferences.
+    // Declares the variables with their defaults on the "Editor" page of the preferences
+    // and reads them; re-reads them on every save of the preferences. A stored number
+    // outside its range (font size 4 to 96, tab width 1 to 32) reads as the default.
     void Attach(TE::SDK::IASManager *manager);
 
     QFont GetFont() override;
@@ -54,6 +55,7 @@ public:
     void SetWordWrap(int wrap) override;
 
     const SEditorColors &GetColors() const { return m_colors; }
+    int IsLineNumbers() const { return m_nLineNumbers; }
 
 private:
     void Declare();
@@ -71,6 +73,7 @@ private:
     int m_nSpaces = 0;
     int m_nWordWrap = 0;
     int m_nCollapsing = 1;
+    int m_nLineNumbers = 1;
     SEditorColors m_colors;
 };
 

@@ -567,23 +567,41 @@ void CViewEdit::OnEscape()
     CheckCaret();
 }
 
-void CViewEdit::BeginUserChange()
+void CViewEdit::BeginUserChange(EKeyKind kind)
 {
     m_nUserChangeVersion = m_nTextVersion;
-    // Grouping breaks Scintilla's merging of typed characters; only when someone listens.
-    m_bGroupedUserChange = !sigChangeCompleted.empty();
-    if (m_bGroupedUserChange)
+    m_nUserChangeKind = kind;
+    QsciScintilla *view = View();
+    const long caret = Sci(view, Base::SCI_GETCURRENTPOS);
+    const bool onRun = m_bInTypingRun && kind != OtherKey && caret == m_nRunCaret
+                       && Sci(view, Base::SCI_GETANCHOR) == caret && m_nTextVersion == m_nRunTextVersion;
+    int edits = 0;
+    RunWarned([&]() { edits = sigEditsAfterChange(); });
+    m_bGroupedUserChange = edits != 0;
+    if (m_bGroupedUserChange) {
+        // One step with the handlers' edits (an open action never merges with the run).
         BeginUndoAction();
+    } else if (!onRun && kind != OtherKey) {
+        // Scintilla merges an insertion right after the last one into its step, wherever
+        // the caret went in between: an empty action ends that step.
+        BeginUndoAction();
+        EndUndoAction();
+    }
 }
 
 void CViewEdit::EndUserChange()
 {
     FlushPendingEdits();
-    if (m_bGroupedUserChange && m_nTextVersion != m_nUserChangeVersion)
+    if (m_nTextVersion != m_nUserChangeVersion)
         RunWarned([this]() { sigChangeCompleted(CUndoRecord::Get()); });
     if (m_bGroupedUserChange)
         EndUndoAction();
     m_bGroupedUserChange = false;
+    if (!m_widget)
+        return;
+    m_bInTypingRun = m_nUserChangeKind == TypingKey;
+    m_nRunCaret = Sci(m_widget.data(), Base::SCI_GETCURRENTPOS);
+    m_nRunTextVersion = m_nTextVersion;
 }
 
 void CViewEdit::OnUserAction()
@@ -764,6 +782,8 @@ void CViewEdit::CheckCaret()
     m_nLastAnchor = anchor;
     m_nLastCaret = caret;
     m_nLastOvertype = overtype;
+    if (caret != m_nRunCaret || anchor != caret)
+        m_bInTypingRun = false;
     if (moved)
         RunWarned([this]() { sigCaretMoved(); });
     if (selectionChanged)

@@ -118,8 +118,9 @@ private:
     CViewEdit *GetViewEdit() override { return this; }
     int OnKeyPressed(int key) override;
     void OnEscape() override;
-    void BeginUserChange() override;
+    void BeginUserChange(EKeyKind kind) override;
     void EndUserChange() override;
+    void EndTypingRun() override { m_bInTypingRun = false; }
     void OnUserAction() override;
     void OnZoom(int step) override;
     void BeforePaint() override;
@@ -156,6 +157,12 @@ private:
     int m_nTextVersion = 0;
     int m_nUserChangeVersion = 0;
     bool m_bGroupedUserChange = false;
+    EKeyKind m_nUserChangeKind = OtherKey;
+    // The run of typed keys the next one may join: where the last one left the caret
+    // and the text.
+    bool m_bInTypingRun = false;
+    long m_nRunCaret = -1;
+    int m_nRunTextVersion = -1;
     int m_nViewLineCount = -1;
     long m_nLastAnchor = -1;
     long m_nLastCaret = -1;

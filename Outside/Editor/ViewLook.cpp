@@ -124,6 +124,11 @@ void CViewLook::SetItemsWidth(int width)
 
 void CViewLook::UpdateNumbersWidth()
 {
+    if (!m_settings.IsLineNumbers()) {
+        m_nNumberDigits = 0;
+        Sci(m_pView, Base::SCI_SETMARGINWIDTHN, kNumbersMargin, 0);
+        return;
+    }
     const int lines = int(Sci(m_pView, Base::SCI_GETLINECOUNT));
     const int digits = std::max(3, int(QString::number(lines).size()));
     if (digits == m_nNumberDigits)

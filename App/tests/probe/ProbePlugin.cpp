@@ -66,6 +66,8 @@
 #include <QPlainTextEdit>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProcess>
+#include <QScreen>
 #include <QTimer>
 #include <QFileInfo>
 #include <QImage>
@@ -631,6 +633,10 @@ public:
         : m_pApp(app)
         , m_script(script)
     {
+        // Where the keyboard focus went, from the start.
+        QObject::connect(qApp, &QApplication::focusChanged, [this](QWidget *, QWidget *now) {
+            m_focusLog.append(now ? QString::fromLatin1(now->metaObject()->className()) : QStringLiteral("-"));
+        });
         // What each document's views raised, in order, from their creation on.
         app->sigViewCreate.connect([this](IView *view) {
             auto *standard = dynamic_cast<IStandartView *>(view);
@@ -782,6 +788,31 @@ private:
         TE::Base::SetMessageBoxAnswerer([this](const QString &title, const QString &text, int buttons) {
             return Answer(title, text, buttons);
         });
+    }
+
+    // The widget with the keyboard focus: its class and object name, and whether it is
+    // the editing widget of the active view.
+    QJsonObject describeFocus() const
+    {
+        QJsonObject focus;
+        QWidget *widget = QApplication::focusWidget();
+        focus[QStringLiteral("class")] = widget ? QString::fromLatin1(widget->metaObject()->className()) : QString();
+        focus[QStringLiteral("name")] = widget ? widget->objectName() : QString();
+        focus[QStringLiteral("window")] = QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QString();
+        QWidget *main = m_pApp->GetMainFrame()->GetMainWindow();
+        focus[QStringLiteral("active")] = main->isActiveWindow();
+        // Where the keyboard goes back to when the window becomes active.
+        focus[QStringLiteral("windowFocus")]
+            = main->focusWidget() ? QString::fromLatin1(main->focusWidget()->metaObject()->className()) : QString();
+        bool view = false;
+        try {
+            TE::Editor::IViewEdit *edit = m_pApp->GetActiveViewEdit();
+            view = widget && edit && widget == edit->GetEditWidget();
+        } catch (const TE::Base::CException &) {
+            view = false;
+        }
+        focus[QStringLiteral("inView")] = view;
+        return focus;
     }
 
     static void Settle()
@@ -1165,6 +1196,18 @@ private:
                         report[QStringLiteral("pageFound")] = !items.isEmpty();
                         if (!items.isEmpty())
                             tree->setCurrentItem(items.first());
+                    }
+                }
+                // "setSpins" [{"from", "to"}]: on the page opened, the user types new numbers
+                // over those shown, each into the first spin box showing "from".
+                for (const QJsonValue &value : modal.value(QStringLiteral("setSpins")).toArray()) {
+                    QCoreApplication::processEvents();
+                    const QJsonObject change = value.toObject();
+                    for (QSpinBox *spin : dialog->findChildren<QSpinBox *>()) {
+                        if (spin->isVisibleTo(dialog) && spin->value() == change.value(QStringLiteral("from")).toInt()) {
+                            spin->setValue(change.value(QStringLiteral("to")).toInt());
+                            break;
+                        }
                     }
                 }
                 // The snippets page: its groups and the item that is current.
@@ -2053,6 +2096,61 @@ private:
             const QRect area = edit->GetScreenItems()->GetTextArea();
             const QPoint point(std::min(area.right(), image.width() - 1) - 4, std::min(area.bottom(), image.height() - 1) - 4);
             result[QStringLiteral("pixel")] = image.pixelColor(point).name();
+        } else if (op == QLatin1String("metrics")) {
+            // Pixels read from the active view: its line height, the width of one
+            // character cell and that of a tab at the start of line "line".
+            TE::Editor::IViewEdit *edit = m_pApp->GetActiveViewEdit();
+            Settle();
+            const int line = step.value(QStringLiteral("line")).toInt();
+            result[QStringLiteral("lineHeight")] = edit->GetCharRect(TE::CTextPoint(0, line)).height();
+            result[QStringLiteral("cellWidth")] = edit->GetFontMetrics()->GetCellSize().width();
+            result[QStringLiteral("tabWidth")]
+                = edit->GetCharRect(TE::CTextPoint(1, line)).x() - edit->GetCharRect(TE::CTextPoint(0, line)).x();
+            result[QStringLiteral("pointSize")] = edit->GetViewSettings()->GetFont().pointSize();
+        } else if (op == QLatin1String("layout")) {
+            // The window as laid out once shown: its frame, the documents area and each
+            // shown frame of docking bars with its area and the titles of its current tabs.
+            QWidget *window = m_pApp->GetMainFrame()->GetMainWindow();
+            QElapsedTimer shown;
+            shown.start();
+            while (!window->isVisible() && shown.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            Settle();
+            auto rect = [](const QRect &r) { return QJsonArray{r.x(), r.y(), r.width(), r.height()}; };
+            result[QStringLiteral("screen")] = rect(window->screen()->availableGeometry());
+            result[QStringLiteral("frame")] = rect(window->frameGeometry());
+            result[QStringLiteral("geometry")] = rect(window->geometry());
+            result[QStringLiteral("maximized")] = window->isMaximized();
+            for (QWidget *area : widgetsOfClass("CDocumentsArea")) {
+                if (area->isVisible())
+                    result[QStringLiteral("documents")]
+                        = rect(QRect(area->mapTo(window, QPoint(0, 0)), area->size()));
+            }
+            QJsonArray frames;
+            for (QWidget *frame : widgetsOfClass("CDocBar")) {
+                if (!frame->isVisible())
+                    continue;
+                QJsonObject entry;
+                entry[QStringLiteral("area")] = frame->property("area").toInt();
+                entry[QStringLiteral("rect")] = rect(QRect(frame->mapTo(window, QPoint(0, 0)), frame->size()));
+                QJsonArray current;
+                for (QTabWidget *tabs : frame->findChildren<QTabWidget *>()) {
+                    if (tabs->isVisible() && tabs->currentIndex() >= 0)
+                        current.append(tabs->tabText(tabs->currentIndex()).trimmed());
+                }
+                entry[QStringLiteral("current")] = current;
+                frames.append(entry);
+            }
+            result[QStringLiteral("frames")] = frames;
+            // "resize" [width, height]: the user resizes the window afterwards.
+            const QJsonArray resize = step.value(QStringLiteral("resize")).toArray();
+            if (resize.size() == 2) {
+                window->resize(resize.at(0).toInt(), resize.at(1).toInt());
+                QElapsedTimer resized;
+                resized.start();
+                while (window->size() != QSize(resize.at(0).toInt(), resize.at(1).toInt()) && resized.elapsed() < 5000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            }
         } else if (op == QLatin1String("bars")) {
             // The active view's vertical bar, optionally moved as the user drags it.
             TE::Editor::IViewEdit *edit = m_pApp->GetActiveViewEdit();
@@ -2246,6 +2344,58 @@ private:
             result[QStringLiteral("handled")] = combined != 0
                 && qt_sendShortcutOverrideEvent(target, 0, combined & ~Qt::KeyboardModifierMask,
                                                 Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
+        } else if (op == QLatin1String("xtype")) {
+            // What a user types on the display's keyboard: xdotool sends the keys through
+            // the X server to whatever has the focus, nothing is aimed at a widget. "text"
+            // is typed, then each of "keys" pressed (xdotool's names: "ctrl+z"). The focus
+            // is reported first; the active document's text once it holds "expect" (or
+            // after ten seconds).
+            QElapsedTimer shown;
+            shown.start();
+            QWidget *window = m_pApp->GetMainFrame()->GetMainWindow();
+            while ((!window->isVisible() || !QGuiApplication::focusWindow()) && shown.elapsed() < 10000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                QThread::msleep(10);
+            }
+            Settle();
+            result[QStringLiteral("focus")] = describeFocus();
+            result[QStringLiteral("focusLog")] = QJsonArray::fromStringList(m_focusLog);
+            auto run = [](const QStringList &arguments) {
+                QProcess xdotool;
+                xdotool.start(QStringLiteral("xdotool"), arguments);
+                QElapsedTimer ran;
+                ran.start();
+                while (xdotool.state() != QProcess::NotRunning && ran.elapsed() < 20000) {
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                    xdotool.waitForFinished(10);
+                }
+                Settle();
+                return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+            };
+            bool typed = true;
+            const QString text = step.value(QStringLiteral("text")).toString();
+            if (!text.isEmpty())
+                typed = run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+            for (const QJsonValue &key : step.value(QStringLiteral("keys")).toArray())
+                typed = run({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40"), key.toString()}) && typed;
+            result[QStringLiteral("typed")] = typed;
+            const QString expect = step.value(QStringLiteral("expect")).toString();
+            auto activeText = [this]() {
+                auto *standard = dynamic_cast<IStandartDocument *>(Manager()->GetActiveDocument());
+                return standard ? QString::fromStdWString(standard->GetBuffer()->GetText(L"\n")) : QString();
+            };
+            QElapsedTimer waited;
+            waited.start();
+            // "gone": waits instead until the text no longer holds it.
+            const QString gone = step.value(QStringLiteral("gone")).toString();
+            while (((!expect.isEmpty() && !activeText().contains(expect)) || (!gone.isEmpty() && activeText().contains(gone)))
+                   && waited.elapsed() < 10000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                QThread::msleep(10);
+            }
+            result[QStringLiteral("text")] = activeText();
+            if (IDocument *active = Manager()->GetActiveDocument())
+                result[QStringLiteral("title")] = QString::fromStdWString(active->GetTitle());
         } else if (op == QLatin1String("type")) {
             // Keys typed into the document's focused view; "keys" are key sequences. Right
             // after them a click on the button "button" of the toolbar "toolbar", if named.
@@ -2840,6 +2990,7 @@ private:
     std::vector<boost::shared_ptr<CProbeTipHandler>> m_tipHandlers;
     QStringList m_tipLog;
     QJsonArray m_keysSeen;
+    QStringList m_focusLog;
     QSet<TE::Editor::IViewEdit *> m_keyWatched;
     QJsonArray m_messages;
     QList<QJsonObject> m_dialogAnswers;

@@ -1,5 +1,6 @@
-// The editor component: the preferences it declares, settings that follow saved
-// preferences into the views, the code-collapsing event and the clipboard.
+// The editor component: the preferences it declares on its page, settings that follow
+// saved preferences into the views, out-of-range values, the code-collapsing event and
+// the clipboard.
 
 #include "App/App/TERegistryManager.h"
 #include "App/tests/TestApp.h"
@@ -9,8 +10,13 @@
 #include "Outside/Editor/tests/EditorTestKit.h"
 #include "Outside/Editor/tests/TestWnd.h"
 
+#include <Qsci/qsciscintillabase.h>
+
+#include <QCheckBox>
+#include <QLabel>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <memory>
@@ -106,9 +112,70 @@ private slots:
         QCOMPARE(edit->GetViewSettings()->GetBkColor(), 0x202020u);
         QVERIFY(changes > 0);
 
-        Variable(L"editor_tabwidth")->SetInt(0);
+    }
+
+    // Stored numbers out of their range read as the declared defaults.
+    void outOfRangeSettingsReadAsDefaults_data()
+    {
+        QTest::addColumn<int>("fontSize");
+        QTest::addColumn<int>("tabWidth");
+        QTest::addColumn<int>("shownSize");
+        QTest::addColumn<int>("shownTab");
+        QTest::newRow("size 0, tab -1") << 0 << -1 << 10 << 4;
+        QTest::newRow("size 500, tab 0") << 500 << 0 << 10 << 4;
+        QTest::newRow("size 16, tab 2") << 16 << 2 << 16 << 2;
+        QTest::newRow("size 4, tab 33") << 4 << 33 << 4 << 4;
+    }
+
+    void outOfRangeSettingsReadAsDefaults()
+    {
+        QFETCH(int, fontSize);
+        QFETCH(int, tabWidth);
+        QFETCH(int, shownSize);
+        QFETCH(int, shownTab);
+        Variable(L"editor_fontsize")->SetInt(fontSize);
+        Variable(L"editor_tabwidth")->SetInt(tabWidth);
         Preferences()->SaveAll();
-        QCOMPARE(settings->GetTabWidth(), 1);
+        IEditorSettings *settings = m_editor->GetSettings();
+        QCOMPARE(settings->GetFont().pointSize(), shownSize);
+        QCOMPARE(settings->GetTabWidth(), shownTab);
+        // What the dialog shows stays as stored.
+        QCOMPARE(Variable(L"editor_tabwidth")->GetInt(), tabWidth);
+    }
+
+    void settingsAreOnTheEditorPage()
+    {
+        IPreferenceTab *page = Preferences()->FindTab(L"Editor");
+        QVERIFY(page);
+        QWidget parent;
+        auto *layout = new QVBoxLayout(&parent);
+        Q_UNUSED(layout)
+        std::vector<QWidget *> controls;
+        page->CreatePage(&parent, controls);
+        QStringList captions;
+        for (QLabel *label : parent.findChildren<QLabel *>())
+            captions << label->text();
+        for (QCheckBox *box : parent.findChildren<QCheckBox *>())
+            captions << box->text();
+        for (const char *caption : {"Font:", "Font size:", "Tab width:", "Indent with spaces", "Word wrap",
+                                    "Line numbers", "Code collapsing", "Bold"})
+            QVERIFY2(captions.contains(QString::fromLatin1(caption)), caption);
+        page->DestroyPage();
+    }
+
+    void lineNumbersSettingHidesTheMargin()
+    {
+        BufferPtr buffer(m_editor->CreateBuffer(L"one\ntwo"));
+        CTestWnd wnd;
+        EditPtr edit(buffer->CreateViewEdit(&wnd, nullptr));
+        auto *sci = static_cast<QsciScintillaBase *>(edit->GetEditWidget());
+        QVERIFY(sci->SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0UL) > 0);
+        Variable(L"editor_linenumbers")->SetInt(0);
+        Preferences()->SaveAll();
+        QCOMPARE(sci->SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0UL), 0L);
+        Variable(L"editor_linenumbers")->SetInt(1);
+        Preferences()->SaveAll();
+        QVERIFY(sci->SendScintilla(QsciScintillaBase::SCI_GETMARGINWIDTHN, 0UL) > 0);
     }
 
     void codeCollapsingEventDeliversTheValue()

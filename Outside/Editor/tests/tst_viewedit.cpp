@@ -11,6 +11,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPainter>
@@ -190,6 +191,95 @@ private slots:
         QCOMPARE(PointText(view.Caret()->GetDocCaret()), QStringLiteral("11,0"));
     }
 
+    // Typed keys merge into runs; a caret moved by other means, a line break, a paste
+    // and a click end them. Every step is a key event; "|" undoes one step.
+    void typingUndoesByRuns_data()
+    {
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("words") << QStringList{"abc def ghi", "|"} << QStringList{""};
+        QTest::newRow("after an arrow") << QStringList{"abc", "<Left>", "x", "|", "|"} << QStringList{"abc", ""};
+        QTest::newRow("arrow away and back") << QStringList{"abc", "<Left>", "<Right>", "d", "|"}
+                                             << QStringList{"abc"};
+        QTest::newRow("line break") << QStringList{"abc", "<Return>", "def", "|", "|"}
+                                    << QStringList{"abc\n", ""};
+        QTest::newRow("erasing") << QStringList{"abcd", "<Left>", "<Backspace>", "<Backspace>", "|", "|"}
+                                 << QStringList{"abcd", ""};
+        QTest::newRow("paste") << QStringList{"ab", "<Paste>", "|"} << QStringList{"ab"};
+        QTest::newRow("typing after a paste") << QStringList{"ab", "<Paste>", "cd", "|", "|"}
+                                              << QStringList{"abXY Z", "ab"};
+        QTest::newRow("click at the caret") << QStringList{"abc", "<Click>", "d", "|"} << QStringList{"abc"};
+        QTest::newRow("caret set and back") << QStringList{"abc", "<Home>", "<End>", "d", "|"} << QStringList{"abc"};
+    }
+
+    void typingUndoesByRuns()
+    {
+        QFETCH(QStringList, script);
+        QFETCH(QStringList, texts);
+        SView view(m_editor, "");
+        QVERIFY(view.Focus());
+        QApplication::clipboard()->setText(QStringLiteral("XY Z"));
+        int completed = 0;
+        int keys = 0;
+        boost::signals2::scoped_connection c
+            = view.edit->sigChangeCompleted.connect([&](IURBase *) { ++completed; });
+        QStringList seen;
+        for (const QString &step : script) {
+            const QString before = view.Text();
+            if (step == QLatin1String("|")) {
+                QTest::keyClick(view.Widget(), Qt::Key_Z, Qt::ControlModifier);
+                seen << view.Text();
+                continue;
+            }
+            if (step == QLatin1String("<Left>"))
+                QTest::keyClick(view.Widget(), Qt::Key_Left);
+            else if (step == QLatin1String("<Right>"))
+                QTest::keyClick(view.Widget(), Qt::Key_Right);
+            else if (step == QLatin1String("<Home>"))
+                QTest::keyClick(view.Widget(), Qt::Key_Home);
+            else if (step == QLatin1String("<End>"))
+                QTest::keyClick(view.Widget(), Qt::Key_End);
+            else if (step == QLatin1String("<Return>"))
+                QTest::keyClick(view.Widget(), Qt::Key_Return);
+            else if (step == QLatin1String("<Backspace>"))
+                QTest::keyClick(view.Widget(), Qt::Key_Backspace);
+            else if (step == QLatin1String("<Paste>"))
+                QTest::keyClick(view.Widget(), Qt::Key_V, Qt::ControlModifier);
+            else if (step == QLatin1String("<Click>")) {
+                auto *sci = static_cast<QsciScintilla *>(view.Widget());
+                const long pos = sci->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+                const QPoint at(int(sci->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, pos)),
+                                int(sci->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, pos)) + 2);
+                QTest::mouseClick(sci->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+                QCOMPARE(sci->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), pos);
+            } else {
+                QTest::keyClicks(view.Widget(), step);
+                keys += step.size();
+                QCOMPARE(view.Text().size(), before.size() + step.size());
+            }
+        }
+        QCOMPARE(seen, texts);
+        QVERIFY(completed >= keys);
+    }
+
+    void changeCompletedOncePerKey()
+    {
+        SView view(m_editor, "");
+        QVERIFY(view.Focus());
+        int completed = 0;
+        boost::signals2::scoped_connection c
+            = view.edit->sigChangeCompleted.connect([&](IURBase *) { ++completed; });
+        QTest::keyClicks(view.Widget(), "abc def");
+        QCOMPARE(completed, 7);
+        QTest::keyClick(view.Widget(), Qt::Key_Left);
+        QCOMPARE(completed, 7);
+        QTest::keyClick(view.Widget(), Qt::Key_Backspace);
+        QCOMPARE(completed, 8);
+        QCOMPARE(view.Text(), QStringLiteral("abc df"));
+        QTest::keyClick(view.Widget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(view.Text(), QStringLiteral("abc def"));
+    }
+
     void editGroupIsOneUndoStep_data()
     {
         QTest::addColumn<bool>("endExplicitly");
@@ -294,6 +384,7 @@ private slots:
         QVERIFY(view.Focus());
         view.Caret()->SetDocCaret(CTextPoint(1, 0));
         QList<IURBase *> changes;
+        boost::signals2::scoped_connection asked = view.edit->sigEditsAfterChange.connect([]() { return 1; });
         boost::signals2::scoped_connection c = view.edit->sigChangeCompleted.connect([&](IURBase *change) {
             changes << change;
             CViewTextRange end = view.Range(CTextPoint(2, 0), CTextPoint(2, 0));
