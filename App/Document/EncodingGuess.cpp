@@ -53,20 +53,23 @@ bool IsTextCharacter(quint32 cp)
     return false;
 }
 
-// Whether the characters of a Unicode form read as text: no zero, no control character
-// that text never holds, no damaged surrogate pair, no non-character, and at least nine
-// in ten of them in the blocks of real text (withScripts).
+// Whether the characters of a Unicode form read as text: no control character that text
+// never holds (one stray zero aside, as in a byte encoding's text), no damaged surrogate
+// pair, no non-character, and at least nine in ten of them in the blocks of real text
+// (withScripts).
 struct SCharacterCheck
 {
     int characters = 0;
     int inScripts = 0;
+    int zeros = 0;
     bool broken = false;
 
     void Add(quint32 cp)
     {
         ++characters;
-        if (cp == 0 || IsForeignControl(cp) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)
-            || (cp & 0xFFFE) == 0xFFFE)
+        if (cp == 0 && ++zeros == 1)
+            return;
+        if (IsForeignControl(cp) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || (cp & 0xFFFE) == 0xFFFE)
             broken = true;
         inScripts += IsTextCharacter(cp) ? 1 : 0;
     }

@@ -41,6 +41,7 @@ private slots:
     void openingABinaryFileAsksFirst();
     void findAndReplaceAllLeaveBinaryFilesAlone();
     void nameThatIsNotUtf8Opens();
+    void nameThatIsNotUtf8OpensFromTheCommandLine();
 
 private:
     QTemporaryDir m_dir;
@@ -187,6 +188,28 @@ void tst_BinaryFiles::nameThatIsNotUtf8Opens()
     QCOMPARE(result.value(QStringLiteral("text")).toString(), QStringLiteral("<?php echo 'needle';\n"));
     QCOMPARE(result.value(QStringLiteral("readOnly")).toBool(), true);
     QCOMPARE(messageTexts(run), QStringList());
+}
+
+// The program reads its arguments as Qt does, with U+FFFD for the bytes of such a name.
+void tst_BinaryFiles::nameThatIsNotUtf8OpensFromTheCommandLine()
+{
+    const QByteArray folder = QFile::encodeName(m_dir.path()) + "/arguments";
+    QDir().mkpath(QFile::decodeName(folder));
+    const QByteArray raw = folder + "/d\xE9j\xE0.php";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "x\n", 2), ssize_t(2));
+    ::close(fd);
+    AppSandbox box;
+    const SRun run = runSteps(box, {waitMs(10)}, {}, {}, {QFile::decodeName(raw)});
+    QVERIFY(run.ok);
+    // Its title keeps the bytes that are not UTF-8, each as U+F700 + byte.
+    const QString title = QFile::decodeName(folder) + QStringLiteral("/d") + QChar(0xF7E9) + QStringLiteral("j")
+                          + QChar(0xF7E0) + QStringLiteral(".php");
+    QStringList documents;
+    for (const QJsonValue &document : run.probe.value(QStringLiteral("documents")).toArray())
+        documents << document.toString();
+    QVERIFY2(documents.contains(title), qPrintable(documents.join('\n')));
 }
 
 QTEST_GUILESS_MAIN(tst_BinaryFiles)
