@@ -66,9 +66,9 @@ struct SCharacterCheck
 
     void Add(quint32 cp)
     {
-        ++characters;
         if (cp == 0 && ++zeros == 1)
             return;
+        ++characters;
         if (IsForeignControl(cp) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || (cp & 0xFFFE) == 0xFFFE)
             broken = true;
         inScripts += IsTextCharacter(cp) ? 1 : 0;
