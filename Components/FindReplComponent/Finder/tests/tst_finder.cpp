@@ -1307,9 +1307,15 @@ void TestFinder::binaryFilesAreSkippedAndNeverWritten()
     QFETCH(int, flags);
     QTemporaryDir tmp;
     const QString root = tmp.path() + "/site";
-    const std::vector<ContentTable::SFile> binaries = ContentTable::Binaries(tmp.path());
+    std::vector<ContentTable::SFile> binaries = ContentTable::Binaries(tmp.path());
+    // Binary files without a zero byte: a signature, or control bytes alone.
+    binaries.push_back({"plain.pdf", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj << /Title (needle) >> endobj\n", true, {}, {}});
+    QByteArray controls = "needle ";
+    for (int i = 0; i < 400; ++i)
+        controls += char(0x20 + (i * 37) % 95) + QByteArray(i % 7 ? "" : "\x01\x02\x03\x04\x05");
+    binaries.push_back({"records.dat", controls, true, {}, {}});
     const std::vector<ContentTable::SFile> texts = ContentTable::OddTexts();
-    for (const auto *table : {&binaries, &texts}) {
+    for (const auto *table : {&std::as_const(binaries), &texts}) {
         for (const ContentTable::SFile &file : *table) {
             QVERIFY2(file.binary || file.bytes.isEmpty() || file.codec != "UTF-8" || file.bytes.contains("needle"),
                      qPrintable(file.name));
