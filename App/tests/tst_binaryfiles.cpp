@@ -23,12 +23,6 @@ QString Question(const QString &name)
     return name + QStringLiteral(" looks like a binary file. Opening it as text and saving it may damage it. Open anyway?");
 }
 
-QByteArray ReadBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 } // namespace
 
 class tst_BinaryFiles : public QObject
@@ -121,7 +115,7 @@ void tst_BinaryFiles::openingABinaryFileAsksFirst()
         QVERIFY2(!message.contains(QStringLiteral("looks like a binary file")), qPrintable(message));
     // Nothing was written.
     for (const ContentTable::SFile &file : m_binaries)
-        QVERIFY2(ReadBytes(m_site + QLatin1Char('/') + file.name) == file.bytes, qPrintable(file.name));
+        QVERIFY2(readAll(m_site + QLatin1Char('/') + file.name) == file.bytes, qPrintable(file.name));
 }
 
 void tst_BinaryFiles::findAndReplaceAllLeaveBinaryFilesAlone()
@@ -154,7 +148,7 @@ void tst_BinaryFiles::findAndReplaceAllLeaveBinaryFilesAlone()
         }
     }
     for (const ContentTable::SFile &file : m_binaries)
-        QVERIFY2(ReadBytes(folder + QLatin1Char('/') + file.name) == file.bytes, qPrintable(file.name));
+        QVERIFY2(readAll(folder + QLatin1Char('/') + file.name) == file.bytes, qPrintable(file.name));
     for (const ContentTable::SFile &file : m_texts) {
         if (file.bytes.isEmpty() || file.codec == "windows-1252")
             continue;
@@ -163,7 +157,7 @@ void tst_BinaryFiles::findAndReplaceAllLeaveBinaryFilesAlone()
         QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
         const QByteArray expected
             = file.bom + QTextCodec::codecForName(file.codec)->fromUnicode(text.constData(), text.size(), &state);
-        QVERIFY2(ReadBytes(folder + QLatin1Char('/') + file.name) == expected, qPrintable(file.name));
+        QVERIFY2(readAll(folder + QLatin1Char('/') + file.name) == expected, qPrintable(file.name));
     }
 }
 
@@ -174,10 +168,7 @@ void tst_BinaryFiles::nameThatIsNotUtf8Opens()
     const QByteArray folder = QFile::encodeName(m_dir.path()) + "/names";
     QDir().mkpath(QFile::decodeName(folder));
     const QByteArray raw = folder + "/caf\xE9.php";
-    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    QVERIFY(fd >= 0);
-    QCOMPARE(::write(fd, "<?php echo 'needle';\n", 21), ssize_t(21));
-    ::close(fd);
+    QVERIFY(ContentTable::WriteRaw(raw, "<?php echo 'needle';\n"));
     const QString lossy = QFile::decodeName(raw);
     QVERIFY(lossy.contains(QChar(QChar::ReplacementCharacter)));
     QVERIFY(!QFile::exists(lossy));
@@ -196,10 +187,7 @@ void tst_BinaryFiles::nameThatIsNotUtf8OpensFromTheCommandLine()
     const QByteArray folder = QFile::encodeName(m_dir.path()) + "/arguments";
     QDir().mkpath(QFile::decodeName(folder));
     const QByteArray raw = folder + "/d\xE9j\xE0.php";
-    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    QVERIFY(fd >= 0);
-    QCOMPARE(::write(fd, "x\n", 2), ssize_t(2));
-    ::close(fd);
+    QVERIFY(ContentTable::WriteRaw(raw, "x\n"));
     AppSandbox box;
     const SRun run = runSteps(box, {waitMs(10)}, {}, {}, {QFile::decodeName(raw)});
     QVERIFY(run.ok);

@@ -1,6 +1,7 @@
 #include "App/App/TERegistryManager.h"
 #include "App/Document/Encoding.h"
 #include "App/Document/EncodingGuess.h"
+#include "App/Document/EncodingsHelper.h"
 #include "Components/FindReplComponent/Finder/tests/ContentTable.h"
 #include "App/tests/TestApp.h"
 #include "Components/TEPreferences/ASManager.h"
@@ -109,6 +110,7 @@ private slots:
     void classification();
     void binaryIsNoUnicodeForm_data();
     void binaryIsNoUnicodeForm();
+    void openDialogShowsNoEncodingForABinaryFile();
 
 private:
     void Start();
@@ -685,6 +687,35 @@ void tst_encoding::binaryIsNoUnicodeForm()
         QCOMPARE(TE::Encoding::UnmarkedUnicodeMib(start), 0);
         const QString name = m_pEncoding->DetectEncoding(IEnc::StringBuffer(start), std::wstring(), 0)->GetName();
         QVERIFY2(!name.startsWith(QLatin1String("UTF-16")) && !name.startsWith(QLatin1String("UTF-32")), qPrintable(name));
+    }
+}
+
+// The open dialog asks the program's helper for the encoding of the file chosen: none for a
+// binary file, the Unicode form of a text without a mark.
+void tst_encoding::openDialogShowsNoEncodingForABinaryFile()
+{
+    QTemporaryDir work;
+    CEncodingsHelper helper(m_pEncoding.get());
+    for (const ContentTable::SFile &file : ContentTable::Binaries(work.path())) {
+        const QString path = work.path() + QLatin1Char('/') + file.name;
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file.bytes) == file.bytes.size());
+        out.close();
+        std::wstring name = L"unset";
+        helper.DetectFileEncoding(name, path.toStdWString());
+        QVERIFY2(name.empty(), qPrintable(file.name + QLatin1Char(' ') + QString::fromStdWString(name)));
+    }
+    for (const ContentTable::SFile &file : ContentTable::OddTexts()) {
+        if (!file.codec.startsWith("UTF-16") && !file.codec.startsWith("UTF-32"))
+            continue;
+        const QString path = work.path() + QLatin1Char('/') + file.name;
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file.bytes) == file.bytes.size());
+        out.close();
+        std::wstring name;
+        helper.DetectFileEncoding(name, path.toStdWString());
+        QVERIFY2(QString::fromStdWString(name).startsWith(QString::fromLatin1(file.codec.left(6))),
+                 qPrintable(file.name + QLatin1Char(' ') + QString::fromStdWString(name)));
     }
 }
 

@@ -18,6 +18,9 @@
 
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace ContentTable {
 
 struct SFile
@@ -29,6 +32,16 @@ struct SFile
     QByteArray codec;
     QByteArray bom;
 };
+
+// Writes a file under a name given as bytes (Qt's own classes take names as text).
+inline bool WriteRaw(const QByteArray &path, const QByteArray &bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && written;
+}
 
 inline QByteArray Run(const QString &program, const QStringList &args, const QByteArray &input = QByteArray())
 {

@@ -1457,10 +1457,7 @@ void TestFinder::namesThatAreNotUtf8()
     for (const QByteArray &name : names) {
         const QByteArray path = root + name;
         ::mkdir(path.left(path.lastIndexOf('/')).constData(), 0700);
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        QVERIFY(fd >= 0);
-        QCOMPARE(::write(fd, "x needle\n", 9), ssize_t(9));
-        ::close(fd);
+        QVERIFY(ContentTable::WriteRaw(path, "x needle\n"));
     }
     for (const QByteArray &name : names)
         QCOMPARE(EncodeFileName(DecodeFileName(root + name)), root + name);

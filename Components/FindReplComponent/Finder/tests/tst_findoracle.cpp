@@ -277,16 +277,6 @@ ByteHits GrepByteHits(const QByteArray &out)
     return hits;
 }
 
-// Writes a file under a name given as bytes.
-bool WriteRaw(const QByteArray &path, const QByteArray &bytes)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
-    return ::close(fd) == 0 && written;
-}
-
 QByteArray ReadRaw(const QByteArray &path)
 {
     QFile file;
@@ -415,7 +405,7 @@ void TestFindOracle::treeOfTwoThousandFilesLikeGrep()
             }
             name += f % 3 ? ".php" : ".txt";
         }
-        QVERIFY(WriteRaw(root + folder + name, bytes));
+        QVERIFY(ContentTable::WriteRaw(root + folder + name, bytes));
     }
     QVERIFY(binaries >= 100);
     for (const QStringList &flags : {QStringList{"--case"}, QStringList{}, QStringList{"--case", "--regex"}}) {
