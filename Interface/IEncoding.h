@@ -79,9 +79,9 @@ class IEncoding
 public:
     virtual ~IEncoding() = default;
 
-    // The encoding of a file's bytes: a byte-order mark, then a Unicode form without a
-    // mark, then valid UTF-8, then the one remembered for path, then the default unless
-    // it is a Unicode form that the bytes are not in; then a guess from the bytes (UTF-8
+    // The encoding of a file's bytes: a byte-order mark, then ISO-2022-JP, then a Unicode
+    // form without a mark, then valid UTF-8, then the one remembered for path, then the
+    // default unless it is a Unicode form that the bytes are not in; then a guess from the bytes (UTF-8
     // when they are UTF-8 with a few damaged sequences, else a detector's, else
     // ISO-8859-1), which ask = 1 offers to the chooser, preselected.
     virtual IEnc *DetectEncoding(const IEnc::StringBuffer &bytes, const std::wstring &path, int ask)

@@ -5,10 +5,14 @@
 #include <QBuffer>
 #include <QFile>
 
+#include <QStringList>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -155,11 +159,136 @@ bool ReadsBackTheSame(QTextCodec *codec, const QString &text, QByteArray *out)
 
 } // namespace
 
+namespace {
+
+constexpr ushort kEscapedByte = 0xF700;
+
+bool IsEscapedByte(uint cp)
+{
+    return cp >= kEscapedByte + 0x80 && cp <= kEscapedByte + 0xFF;
+}
+
+// The length of the strict UTF-8 sequence at p (no overlong forms, no surrogates, nothing
+// above U+10FFFF) and its code point; 0 when there is none.
+int Utf8Sequence(const unsigned char *p, const unsigned char *end, uint &cp)
+{
+    const unsigned c = *p;
+    int extra;
+    uint min;
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    }
+    if ((c & 0xE0) == 0xC0)
+        cp = c & 0x1F, extra = 1, min = 0x80;
+    else if ((c & 0xF0) == 0xE0)
+        cp = c & 0x0F, extra = 2, min = 0x800;
+    else if ((c & 0xF8) == 0xF0)
+        cp = c & 0x07, extra = 3, min = 0x10000;
+    else
+        return 0;
+    if (end - p <= extra)
+        return 0;
+    for (int k = 1; k <= extra; ++k) {
+        if ((p[k] & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (p[k] & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return extra + 1;
+}
+
+} // namespace
+
+QString DecodeFileName(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const auto *end = p + bytes.size();
+    QString name;
+    name.reserve(bytes.size());
+    while (p < end) {
+        uint cp = 0;
+        const int length = Utf8Sequence(p, end, cp);
+        if (length == 0 || IsEscapedByte(cp)) {
+            // The bytes of an escaped sequence are kept one by one.
+            const int count = length == 0 ? 1 : length;
+            for (int k = 0; k < count; ++k)
+                name += QChar(ushort(kEscapedByte + p[k]));
+            p += count;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            name += QChar(QChar::highSurrogate(cp));
+            name += QChar(QChar::lowSurrogate(cp));
+        } else {
+            name += QChar(ushort(cp));
+        }
+        p += length;
+    }
+    return name;
+}
+
+QByteArray EncodeFileName(const QString &name)
+{
+    QByteArray bytes;
+    bytes.reserve(name.size());
+    int from = 0;
+    for (int i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && !IsEscapedByte(name[i].unicode()))
+            continue;
+        bytes += name.midRef(from, i - from).toUtf8();
+        if (i < name.size())
+            bytes += char(name[i].unicode() - kEscapedByte);
+        from = i + 1;
+    }
+    return bytes;
+}
+
+bool QtReachesFileName(const QString &name)
+{
+    return std::none_of(name.begin(), name.end(), [](QChar c) { return IsEscapedByte(c.unicode()); });
+}
+
+QString ResolveLossyFileName(const QString &path)
+{
+    const QChar lost(QChar::ReplacementCharacter);
+    if (!path.contains(lost) || ::access(EncodeFileName(path).constData(), F_OK) == 0)
+        return path;
+    const QStringList parts = path.split(QLatin1Char('/'));
+    QString resolved;
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString &part = parts[i];
+        QString found = part;
+        if (part.contains(lost)) {
+            // The entry of the folder that Qt's lossy decoding shows under this name.
+            const QByteArray folder = EncodeFileName(resolved.isEmpty() && i > 0 ? QStringLiteral("/") : resolved);
+            DIR *dir = ::opendir(folder.isEmpty() ? "." : folder.constData());
+            int matches = 0;
+            while (dir) {
+                const dirent *entry = ::readdir(dir);
+                if (!entry)
+                    break;
+                if (QString::fromUtf8(entry->d_name) == part) {
+                    found = DecodeFileName(QByteArray(entry->d_name));
+                    ++matches;
+                }
+            }
+            if (dir)
+                ::closedir(dir);
+            if (matches != 1)
+                return path;
+        }
+        resolved += (i > 0 ? QStringLiteral("/") : QString()) + found;
+    }
+    return resolved;
+}
+
 bool OpenRegularFile(QFile &file, QString &error, bool *notRegular)
 {
     if (notRegular)
         *notRegular = false;
-    const QByteArray name = QFile::encodeName(file.fileName());
+    const QByteArray name = EncodeFileName(file.fileName());
     // Without O_NONBLOCK, opening a named pipe waits for a writer.
     const int fd = name.isEmpty() ? -1 : ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {

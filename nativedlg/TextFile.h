@@ -20,6 +20,19 @@ class QFile;
 class QIODevice;
 class QBuffer;
 
+// File names are bytes. A name that is UTF-8 reads as its characters; each byte of a name
+// that is not (caf\xE9.php) becomes the character U+F700 + byte, so that the name is shown
+// and encodes back to the very same bytes. (A UTF-8 name that holds one of those 128
+// characters has its bytes kept the same way.)
+QString DecodeFileName(const QByteArray &bytes);
+QByteArray EncodeFileName(const QString &name);
+// Whether Qt's own file classes reach the file of this name (its bytes are UTF-8).
+bool QtReachesFileName(const QString &name);
+// The path of an existing file given with the U+FFFD that Qt puts for a byte of a name that
+// is not UTF-8 (the file dialog, the command line): each such part of the path is matched
+// against the folder's entries; the path itself when it exists or nothing matches once.
+QString ResolveLossyFileName(const QString &path);
+
 // Opens a regular file for reading without waiting on it: a named pipe, a device or a
 // socket is refused ("not a regular file" in error, notRegular set) before anything is
 // read from it.

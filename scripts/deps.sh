@@ -15,6 +15,8 @@ build_pkgs=(
 test_pkgs=(xvfb xauth php-cli libxml2-utils)
 # Focus and first-window tests type through the X server, with a window manager and without.
 test_pkgs+=(openbox xdotool)
+# Real binary files the find and open tests make: a font and a message catalogue.
+test_pkgs+=(fonts-dejavu-core gettext)
 # The SFTP and FTP servers the transfer tests start on 127.0.0.1 themselves.
 test_pkgs+=(openssh-server openssh-client python3-pyftpdlib)
 # The live view's tests drive a real headless browser.

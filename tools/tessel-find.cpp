@@ -2,6 +2,7 @@
 
 #include "App/Document/Encoding.h"
 #include "Components/FindReplComponent/Finder/Finder.h"
+#include "nativedlg/TextFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -42,7 +43,7 @@ void Print(const FindString &text)
     if (ascii)
         line.assign(text.begin() + static_cast<std::ptrdiff_t>(begin), text.begin() + static_cast<std::ptrdiff_t>(end));
     else
-        line = ToUtf8(ShownText(text));
+        line = EncodeFileName(ToQString(ShownText(text))).toStdString(); // names with their own bytes
     line.push_back('\n');
     // Only the thread that lists the hits prints.
     fwrite_unlocked(line.data(), 1, line.size(), stdout);

@@ -2,11 +2,14 @@
 
 #include "App/Document/CloseDocumentsSession.h"
 #include "App/Document/DocPath.h"
+#include "App/Document/EncodingGuess.h"
 #include "App/Document/TesselDoc.h"
 #include "App/View/ChildFrame.h"
 #include "Interface/IApplication.h"
+#include "Interface/IEditorBuffer.h"
 #include "Interface/IEncoding.h"
 #include "Interface/IMainFrame.h"
+#include "Interface/IPreferences.h"
 #include "Interface/IReopenManager.h"
 #include "Interface/SDKExceptions.h"
 #include "Lib/MessageBox.h"
@@ -22,6 +25,8 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 using namespace TE::SDK;
 using TE::Encoding::IEnc;
@@ -85,6 +90,16 @@ void CTEDocManager::AttachToMainFrame(IMainFrame *frame)
 {
     m_pMainFrame = frame;
     m_template.SetMainFrame(frame);
+    RegisterPreferences();
+}
+
+void CTEDocManager::RegisterPreferences()
+{
+    TE::SDK::IASManager *prefs = m_pApp ? m_pApp->GetASManager() : nullptr;
+    if (!prefs || m_pBinaryReadOnly)
+        return;
+    m_pBinaryReadOnly = prefs->AddCheckBoxVariable(L"te_openbinaryreadonly", prefs->AddTab(L"IDE/General"), 1,
+                                                   L"Open binary files read-only");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -200,6 +215,32 @@ bool CTEDocManager::ConfirmLargeFile(const std::wstring &path)
     return answer == QMessageBox::Yes;
 }
 
+bool CTEDocManager::ConfirmBinaryFile(const std::wstring &path, bool &readOnly)
+{
+    readOnly = false;
+    QFile file(QString::fromStdWString(path));
+    QString error;
+    if (!OpenRegularFile(file, error))
+        return true;
+    if (!TE::Encoding::IsBinaryContent(file.read(TE::Encoding::kContentProbe)))
+        return true;
+    QWidget *parent = m_pMainFrame ? m_pMainFrame->GetMainWindow() : nullptr;
+    const QString name = QString::fromStdWString(TE::Doc::FileNameOf(path));
+    const int answer = TE::Base::ShowMessage(parent,
+                                             QMessageBox::Question,
+                                             QStringLiteral("Warning"),
+                                             name
+                                                 + QStringLiteral(" looks like a binary file. Opening it as text and "
+                                                                  "saving it may damage it. Open anyway?"),
+                                             QMessageBox::Yes | QMessageBox::No,
+                                             QMessageBox::No);
+    if (answer != QMessageBox::Yes)
+        return false;
+    RegisterPreferences();
+    readOnly = !m_pBinaryReadOnly || m_pBinaryReadOnly->GetInt() != 0;
+    return true;
+}
+
 void CTEDocManager::Reshow(IDocument *document)
 {
     if (auto *doc = dynamic_cast<CTesselDoc *>(document)) {
@@ -238,13 +279,18 @@ IDocument *CTEDocManager::Load(const std::wstring &path, int flag)
     return document;
 }
 
-IDocument *CTEDocManager::OpenFromDisk(const std::wstring &path, IEnc *encoding, int flag, bool openFile)
+IDocument *CTEDocManager::OpenFromDisk(const std::wstring &given, IEnc *encoding, int flag, bool openFile)
 {
-    const QFileInfo info(QString::fromStdWString(path));
-    if (!info.exists() || info.isDir())
+    // A name that is not UTF-8 may come with U+FFFD for its bytes (the file dialog): the
+    // file it stands for, with its own bytes.
+    const QString name = ResolveLossyFileName(QString::fromStdWString(given));
+    const std::wstring path = name.toStdWString();
+    struct stat status;
+    if (::stat(EncodeFileName(name).constData(), &status) != 0 || S_ISDIR(status.st_mode))
         return nullptr;
+    const QFileInfo info(name);
     // Reading a pipe (or a device) would wait for good: only regular files open.
-    if (!info.isFile()) {
+    if (!S_ISREG(status.st_mode)) {
         TE::Base::ShowMessage(m_pMainFrame ? m_pMainFrame->GetMainWindow() : nullptr,
                               QMessageBox::Warning,
                               QStringLiteral("Warning"),
@@ -254,6 +300,12 @@ IDocument *CTEDocManager::OpenFromDisk(const std::wstring &path, IEnc *encoding,
         return nullptr;
     }
     if (!ConfirmLargeFile(path))
+        return nullptr;
+    bool readOnly = false;
+    const bool open = std::any_of(m_documents.begin(), m_documents.end(), [&](IDocument *document) {
+        return TE::Doc::SamePath(document->GetTitle(), path);
+    });
+    if (!open && !ConfirmBinaryFile(path, readOnly))
         return nullptr;
     PendingEncoding() = encoding;
     // Paths of the program's own documents are absolute: the working folder may change.
@@ -269,6 +321,11 @@ IDocument *CTEDocManager::OpenFromDisk(const std::wstring &path, IEnc *encoding,
         if (auto *standard = dynamic_cast<IStandartDocument *>(document)) {
             if (IFileType *type = CreateDocumentFileType(document))
                 standard->SetLinkedObject(type);
+        }
+        if (auto *standard = dynamic_cast<IStandartDocument *>(document)) {
+            // A binary file opened as text, or a name the save could not write back to.
+            if (readOnly || !QtReachesFileName(name))
+                standard->GetBuffer()->SetReadOnly(1);
         }
         RememberEncoding(document);
         sigDocumentOpened(document);

@@ -20,6 +20,7 @@ namespace TE {
 namespace SDK {
 class IApplication;
 class IMainFrame;
+class IPreferenceVariable;
 } // namespace SDK
 namespace Encoding {
 class IEnc;
@@ -90,6 +91,11 @@ private:
     bool IsExcluded(const std::wstring &path) const;
     // Whether a file of that size may be opened: small, unreadable, or the user agreed.
     bool ConfirmLargeFile(const std::wstring &path);
+    // Whether a file may be opened as text: it reads as text, or the user agreed to open a
+    // binary file (readOnly then tells whether it opens read-only).
+    bool ConfirmBinaryFile(const std::wstring &path, bool &readOnly);
+    // The preference that opens binary files read-only.
+    void RegisterPreferences();
     // Reuses an open document of that path or loads it through the template.
     TE::SDK::IDocument *Load(const std::wstring &path, int flag);
     TE::SDK::IDocument *OpenFromDisk(const std::wstring &path, TE::Encoding::IEnc *encoding, int flag, bool openFile);
@@ -101,6 +107,7 @@ private:
     void RememberEncoding(TE::SDK::IDocument *document);
 
     TE::SDK::IApplication *m_pApp;
+    TE::SDK::IPreferenceVariable *m_pBinaryReadOnly = nullptr;
     std::vector<TE::SDK::IDocument *> m_documents;
     CTesselDocTemplate m_template;
     std::vector<TE::SDK::IFileType *> m_fileTypes;

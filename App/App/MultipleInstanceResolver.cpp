@@ -5,6 +5,7 @@
 #include "Interface/IEncoding.h"
 #include "Interface/IPreferences.h"
 #include "Lib/Exceptions.h"
+#include "nativedlg/TextFile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -169,10 +171,13 @@ void CMultipleInstanceResolver::CollectFiles(const QStringList &arguments)
         const QString &arg = arguments.at(i);
         if (arg.isEmpty() || arg.startsWith(QLatin1Char('-')))
             continue;
-        const QFileInfo info(arg);
-        if (!info.isFile())
+        // Qt reads a name that is not UTF-8 with U+FFFD in place of its bytes: the file of
+        // that name is looked up, and its path kept with its own bytes.
+        const QString name = ResolveLossyFileName(arg);
+        struct stat status;
+        if (::stat(EncodeFileName(name).constData(), &status) != 0 || !S_ISREG(status.st_mode))
             continue;
-        const QString path = info.absoluteFilePath();
+        const QString path = QFileInfo(name).absoluteFilePath();
         m_files << path;
         const int at = path.indexOf(kProjectExtension);
         if (at >= 0 && at + kProjectExtension.size() == path.size())

@@ -298,6 +298,11 @@ IEnc *CEncoding::Detect(const QByteArray &data, IEnc *remembered, IEnc *preferre
         if (QTextCodec *marked = QTextCodec::codecForUtfText(data, nullptr))
             return EntryNamed(QString::fromLatin1(marked->name()));
     }
+    // Seven-bit bytes pass the UTF-8 test: ISO-2022-JP shows in its escape sequences.
+    if (IsIso2022Jp(data)) {
+        if (IEnc *jis = EntryOfCharset(QByteArrayLiteral("ISO-2022-JP")))
+            return jis;
+    }
     // Zero bytes are valid UTF-8: UTF-16 and UTF-32 without a mark are told before
     // the UTF-8 test, unless real multi-byte UTF-8 shows what the bytes are.
     const bool utf8 = data.size() > 1 && IsMultiByteUtf8(data);

@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstring>
+#include <iterator>
+#include <tuple>
 #include <memory>
 
 namespace TE {
@@ -26,6 +29,92 @@ quint32 Unit(const QByteArray &bytes, int at, int size, bool bigEndian)
     return value;
 }
 
+// Control characters that no text holds: C0 but tab, line feed, form feed and carriage
+// return; DEL and C1.
+bool IsForeignControl(quint32 cp)
+{
+    return (cp < 0x20 && cp != 0x09 && cp != 0x0A && cp != 0x0C && cp != 0x0D) || (cp >= 0x7F && cp <= 0x9F);
+}
+
+// Whether a character belongs to the blocks real text is written in: letters of the
+// alphabets, syllabaries and ideographs, punctuation and symbols. Private use,
+// non-characters and rare historic scripts do not count.
+bool IsTextCharacter(quint32 cp)
+{
+    static const std::pair<quint32, quint32> blocks[] = {
+        {0x0009, 0x000D}, {0x0020, 0x007E}, {0x00A0, 0x06FF}, {0x0900, 0x0EFF}, {0x10A0, 0x11FF},
+        {0x1E00, 0x2BFF}, {0x2E80, 0x9FFF}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF}, {0xFE30, 0xFE4F},
+        {0xFF00, 0xFFEF}, {0x1F000, 0x1FAFF}, {0x20000, 0x2FA1F},
+    };
+    for (const auto &block : blocks) {
+        if (cp >= block.first && cp <= block.second)
+            return true;
+    }
+    return false;
+}
+
+// Whether the characters of a Unicode form read as text: no control character that text
+// never holds (one stray zero aside, as in a byte encoding's text), no damaged surrogate
+// pair, no non-character, and at least nine in ten of them in the blocks of real text
+// (withScripts).
+struct SCharacterCheck
+{
+    int characters = 0;
+    int inScripts = 0;
+    int zeros = 0;
+    bool broken = false;
+
+    void Add(quint32 cp)
+    {
+        if (cp == 0 && ++zeros == 1)
+            return;
+        ++characters;
+        if (IsForeignControl(cp) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || (cp & 0xFFFE) == 0xFFFE)
+            broken = true;
+        inScripts += IsTextCharacter(cp) ? 1 : 0;
+    }
+    bool IsText(bool withScripts) const
+    {
+        return !broken && (!withScripts || inScripts * 10 >= characters * 9);
+    }
+};
+
+bool Utf32IsText(const char *data, int size, bool bigEndian, bool withScripts)
+{
+    if (size % 4)
+        return false;
+    const QByteArray bytes = QByteArray::fromRawData(data, size);
+    SCharacterCheck check;
+    for (int at = 0; at < size && !check.broken; at += 4)
+        check.Add(Unit(bytes, at, 4, bigEndian));
+    return check.IsText(withScripts);
+}
+
+// A probe cut from a longer file may end inside a surrogate pair: that half does not count.
+bool Utf16IsText(const char *data, int size, bool bigEndian, bool withScripts)
+{
+    if (size % 2)
+        return false;
+    const QByteArray bytes = QByteArray::fromRawData(data, size);
+    SCharacterCheck check;
+    for (int at = 0; at < size && !check.broken; at += 2) {
+        quint32 unit = Unit(bytes, at, 2, bigEndian);
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (at + 2 >= size)
+                break;
+            const quint32 low = Unit(bytes, at + 2, 2, bigEndian);
+            if (low < 0xDC00 || low > 0xDFFF) {
+                check.broken = true;
+                break;
+            }
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+            at += 2;
+        }
+        check.Add(unit);
+    }
+    return check.IsText(withScripts);
+}
+
 bool LooksUtf32(const QByteArray &bytes, bool bigEndian)
 {
     if (bytes.size() < 4 || bytes.size() % 4)
@@ -39,11 +128,13 @@ bool LooksUtf32(const QByteArray &bytes, bool bigEndian)
         zeros += cp == 0 ? 1 : 0;
     }
     // Characters, not a run of zero bytes.
-    return zeros * 2 < units;
+    return zeros * 2 < units && Utf32IsText(bytes.constData(), bytes.size(), bigEndian, true);
 }
 
 // Text in UTF-16 keeps its high bytes in a few blocks (ASCII and one script) while its
-// low bytes spread; text in a byte encoding read as UTF-16 spreads both alike.
+// low bytes spread; text in a byte encoding read as UTF-16 spreads both alike. Its units
+// must read as text as well: a binary file's even and odd zero bytes can make such a
+// spread too.
 bool LooksUtf16(const QByteArray &bytes, bool bigEndian)
 {
     if (bytes.size() < 2 || bytes.size() % 2)
@@ -54,8 +145,6 @@ bool LooksUtf16(const QByteArray &bytes, bool bigEndian)
     int latin = 0;
     int zeros = 0;
     bool sevenBit = true;
-    // A damaged surrogate pair does not decide: the document reads it as U+FFFD and asks
-    // before saving.
     for (int at = 0; at < bytes.size(); at += 2) {
         const quint32 unit = Unit(bytes, at, 2, bigEndian);
         highs.set(unit >> 8);
@@ -68,7 +157,9 @@ bool LooksUtf16(const QByteArray &bytes, bool bigEndian)
         return false;
     // Seven-bit bytes are mostly ASCII text with stray zero bytes, unless the high bytes
     // stay in very few blocks (ASCII with one alphabet such as Cyrillic).
-    return !sevenBit || highs.count() <= 4;
+    if (sevenBit && highs.count() > 4)
+        return false;
+    return Utf16IsText(bytes.constData(), bytes.size(), bigEndian, true);
 }
 
 bool IsWesternGuess(const QByteArray &name)
@@ -117,6 +208,156 @@ int UnmarkedUnicodeMib(const QByteArray &bytes)
     if (LooksUtf16(bytes, true))
         return 1013;
     return 0;
+}
+
+bool IsIso2022Jp(const QByteArray &bytes)
+{
+    // The escapes that switch to JIS X 0208 (1978, 1983) or JIS X 0212, or to JIS X 0201
+    // Roman; a text in it switches at least once.
+    static const char *const escapes[] = {"\x1B$@", "\x1B$B", "\x1B$(D", "\x1B(J", "\x1B(I"};
+    if (!bytes.contains('\x1B'))
+        return false;
+    const bool sevenBit = std::all_of(bytes.begin(), bytes.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && c != 0;
+    });
+    if (!sevenBit)
+        return false;
+    return std::any_of(std::begin(escapes), std::end(escapes), [&](const char *escape) { return bytes.contains(escape); });
+}
+
+const char *BinarySignature(const char *data, qint64 size)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(data);
+    const auto at = [&](qint64 offset, const char *mark, qint64 length) {
+        return size >= offset + length && std::memcmp(data + offset, mark, size_t(length)) == 0;
+    };
+    const auto is = [&](const char *mark, qint64 length) { return at(0, mark, length); };
+    // Signatures of printable bytes come with binary fields right after them (sizes, flags,
+    // checksums), so that a text that happens to begin with the same letters stays a text.
+    const auto binaryFields = [&] {
+        for (qint64 i = 0; i < std::min<qint64>(size, 64); ++i) {
+            if (b[i] == 0 || b[i] >= 0x80 || IsForeignControl(b[i]))
+                return true;
+        }
+        return false;
+    };
+    if (is("\x89PNG\r\n\x1A\n", 8))
+        return "PNG";
+    if ((is("GIF87a", 6) || is("GIF89a", 6)) && size >= 13 && binaryFields())
+        return "GIF";
+    if (is("\xFF\xD8\xFF", 3))
+        return "JPEG";
+    if (is("RIFF", 4) && (at(8, "WEBP", 4) || at(8, "WAVE", 4) || at(8, "AVI ", 4)) && binaryFields())
+        return "RIFF";
+    if (is("FORM", 4) && (at(8, "AIFF", 4) || at(8, "AIFC", 4)) && binaryFields())
+        return "AIFF";
+    if (is(".snd\0\0", 6))
+        return "AU";
+    if ((is("\0\0\1\0", 4) || is("\0\0\2\0", 4)) && size >= 6 && (b[4] | b[5]))
+        return "ICO";
+    if (is("%PDF-", 5))
+        return "PDF";
+    if (is("PK\3\4", 4) || is("PK\5\6", 4) || is("PK\7\x8", 4))
+        return "zip";
+    if (is("\x1F\x8B\x08", 3))
+        return "gzip";
+    if (is("BZh", 3) && size >= 10 && b[3] >= '1' && b[3] <= '9'
+        && (at(4, "\x31\x41\x59\x26\x53\x59", 6) || at(4, "\x17\x72\x45\x38\x50\x90", 6)) && binaryFields())
+        return "bzip2";
+    if (is("\xFD" "7zXZ\0", 6))
+        return "xz";
+    if (is("7z\xBC\xAF\x27\x1C", 6))
+        return "7z";
+    if (is("\x7F" "ELF", 4))
+        return "ELF";
+    if (is("\xFE\xED\xFA\xCE", 4) || is("\xFE\xED\xFA\xCF", 4) || is("\xCE\xFA\xED\xFE", 4)
+        || is("\xCF\xFA\xED\xFE", 4) || is("\xCA\xFE\xBA\xBE", 4))
+        return "Mach-O";
+    if (is("MZ", 2) && size >= 64) {
+        const qint64 pe = qint64(b[0x3C]) | qint64(b[0x3D]) << 8 | qint64(b[0x3E]) << 16 | qint64(b[0x3F]) << 24;
+        if (at(pe, "PE\0\0", 4))
+            return "PE";
+    }
+    if ((is("wOFF", 4) || is("wOF2", 4))
+        && (at(4, "\0\1\0\0", 4) || at(4, "OTTO", 4) || at(4, "true", 4)))
+        return "WOFF";
+    // A font's table count follows its version: far below 256 tables.
+    if ((is("\0\1\0\0", 4) || is("OTTO", 4) || is("true", 4)) && size >= 12 && b[4] == 0 && b[5] > 0)
+        return "TrueType";
+    if (is("ttcf\0", 5))
+        return "TrueType";
+    if (is("\xDE\x12\x04\x95", 4) || is("\x95\x04\x12\xDE", 4))
+        return "MO";
+    if (is("SQLite format 3\0", 16))
+        return "SQLite";
+    if (is("OggS\0", 5))
+        return "Ogg";
+    if (is("ID3", 3) && size >= 10 && b[3] >= 2 && b[3] <= 4 && b[4] == 0)
+        return "MP3";
+    // An MPEG audio frame: the sync bits, a version and a layer (not layer I without a
+    // checksum, whose FF FE and FF FF are the marks of UTF-16LE and nothing).
+    if (size >= 4 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0 && ((b[1] >> 3) & 3) != 1 && (b[1] & 0x06) != 0
+        && b[1] < 0xFE
+        && (b[2] & 0xF0) != 0xF0)
+        return "MP3";
+    if (at(4, "ftyp", 4) && b[0] == 0)
+        return "MP4";
+    return nullptr;
+}
+
+EContent ClassifyContent(const char *data, qint64 size)
+{
+    const int probe = int(std::min<qint64>(size, kContentProbe));
+    if (probe <= 0)
+        return EContent::Text;
+    if (const char *signature = BinarySignature(data, probe)) {
+        static const char *const archives[] = {"zip", "gzip", "bzip2", "xz", "7z"};
+        for (const char *archive : archives) {
+            if (std::strcmp(signature, archive) == 0)
+                return EContent::Archive;
+        }
+        return EContent::Binary;
+    }
+    const QByteArray bytes = QByteArray::fromRawData(data, probe);
+    // A Unicode form with its mark: its characters must read as text, in any script. A
+    // probe cut from a longer file is cut to whole units.
+    const auto marked = [&](const char *mark, int length, int unit, bool bigEndian) {
+        if (!bytes.startsWith(QByteArray::fromRawData(mark, length)))
+            return -1;
+        const int body = (probe - length) / unit * unit;
+        const bool text = unit == 4 ? Utf32IsText(data + length, body, bigEndian, false)
+                                    : Utf16IsText(data + length, body, bigEndian, false);
+        return text ? 1 : 0;
+    };
+    for (const auto &form : {std::make_tuple("\xFF\xFE\0\0", 4, 4, false), std::make_tuple("\0\0\xFE\xFF", 4, 4, true),
+                             std::make_tuple("\xFF\xFE", 2, 2, false), std::make_tuple("\xFE\xFF", 2, 2, true)}) {
+        const int text = marked(std::get<0>(form), std::get<1>(form), std::get<2>(form), std::get<3>(form));
+        if (text >= 0)
+            return text ? EContent::Text : EContent::Binary;
+    }
+    const auto *b = reinterpret_cast<const unsigned char *>(data);
+    int zeros = 0;
+    int controls = 0;
+    for (int i = 0; i < probe; ++i) {
+        const unsigned char c = b[i];
+        if (c == 0)
+            ++zeros;
+        // Backspace (overstrike in formatted manuals), escape (terminal colours,
+        // ISO-2022) and the C1 bytes (letters in windows-1252) occur in text.
+        else if ((c < 0x20 && c != 0x08 && c != 0x09 && c != 0x0A && c != 0x0B && c != 0x0C && c != 0x0D && c != 0x1B)
+                 || c == 0x7F)
+            ++controls;
+    }
+    // Zero bytes stand in a text only in its UTF-16 and UTF-32 forms, whose units also make
+    // control bytes; text holds hardly any of these, binary data of any kind about one
+    // byte in ten.
+    const bool controlShare = controls + zeros >= 4 && (controls + zeros) * 32 > probe;
+    if (zeros > 1 || controlShare) {
+        // A probe cut from a longer file is cut to whole units of both forms.
+        const int whole = probe == size ? probe : probe / 4 * 4;
+        return UnmarkedUnicodeMib(QByteArray::fromRawData(data, whole)) ? EContent::Text : EContent::Binary;
+    }
+    return EContent::Text;
 }
 
 QByteArray GuessCharsetName(const QByteArray &bytes)

@@ -23,6 +23,38 @@ bool IsMostlyUtf8(const QByteArray &bytes);
 // 1018 UTF-32BE, 1014 UTF-16LE, 1013 UTF-16BE; 0 when they do not look like one.
 int UnmarkedUnicodeMib(const QByteArray &bytes);
 
+// Whether the bytes are ISO-2022-JP: seven-bit bytes holding its escape sequences.
+bool IsIso2022Jp(const QByteArray &bytes);
+
+// What the start of a file's bytes shows it to be. Binary: a known signature (images,
+// archives, programs, fonts, message catalogues, databases, audio and video), zero bytes
+// in a pattern that no UTF-16 or UTF-32 text has, or a share of control bytes that no
+// text has. A text in UTF-16 or UTF-32 (with or without a mark), one stray zero byte in
+// a text, and the C1 bytes of windows-1252 do not make a file binary.
+enum class EContent
+{
+    Text,
+    Binary,
+    // A binary file that holds other files (zip, gzip, bzip2, xz, 7z).
+    Archive,
+};
+
+// How many bytes of a file the classification reads.
+constexpr int kContentProbe = 32768;
+
+// The classification of a file that starts with these bytes (the rest is not read).
+EContent ClassifyContent(const char *data, qint64 size);
+inline EContent ClassifyContent(const QByteArray &bytes)
+{
+    return ClassifyContent(bytes.constData(), bytes.size());
+}
+inline bool IsBinaryContent(const QByteArray &bytes)
+{
+    return ClassifyContent(bytes) != EContent::Text;
+}
+// The name of the format whose signature the bytes start with; null for none.
+const char *BinarySignature(const char *data, qint64 size);
+
 // The charset name the detector finds most likely for bytes that are not UTF-8, with
 // the Western European family narrowed by the bytes; empty when it finds none.
 QByteArray GuessCharsetName(const QByteArray &bytes);

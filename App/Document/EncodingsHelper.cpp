@@ -1,5 +1,6 @@
 #include "App/Document/EncodingsHelper.h"
 
+#include "App/Document/EncodingGuess.h"
 #include "Interface/IEncoding.h"
 #include "nativedlg/TextFile.h"
 
@@ -31,7 +32,11 @@ void CEncodingsHelper::DetectFileEncoding(std::wstring &name, const std::wstring
     QString error;
     if (!m_pEncodings || !OpenRegularFile(file, error))
         return;
-    const IEnc::StringBuffer bytes(file.readAll());
+    const QByteArray data = file.readAll();
+    // A binary file has no encoding to show.
+    if (TE::Encoding::IsBinaryContent(data))
+        return;
+    const IEnc::StringBuffer bytes(data);
     if (IEnc *found = m_pEncodings->DetectEncoding(bytes, path, 0))
         name = found->GetName().toStdWString();
 }

@@ -1,5 +1,8 @@
 #include "App/App/TERegistryManager.h"
 #include "App/Document/Encoding.h"
+#include "App/Document/EncodingGuess.h"
+#include "App/Document/EncodingsHelper.h"
+#include "Components/FindReplComponent/Finder/tests/ContentTable.h"
 #include "App/tests/TestApp.h"
 #include "Components/TEPreferences/ASManager.h"
 #include "Components/TEPreferences/PreferenceVariable.h"
@@ -103,6 +106,11 @@ private slots:
     void unicodeForms_data();
     void unicodeForms();
     void unmappableIsReported();
+    void classification_data();
+    void classification();
+    void binaryIsNoUnicodeForm_data();
+    void binaryIsNoUnicodeForm();
+    void openDialogShowsNoEncodingForABinaryFile();
 
 private:
     void Start();
@@ -308,6 +316,13 @@ void tst_encoding::detect_data()
     QByteArray damaged = japanese.toUtf8();
     damaged[5] = 'A';
     QTest::newRow("UTF-8 with a damaged byte reads as UTF-8") << damaged << 0 << utf8 << 0 << utf8 << false;
+    // Seven-bit escapes, valid UTF-8 too: the escapes tell.
+    const QByteArray jis = QTextCodec::codecForName("ISO-2022-JP")->fromUnicode(japanese);
+    QVERIFY(jis.contains("\x1B$B"));
+    QTest::newRow("ISO-2022-JP before UTF-8") << jis << 0 << utf8 << 1 << "ISO-2022-JP" << false;
+    QTest::newRow("ISO-2022-JP beats the memory") << jis << 2251 << utf8 << 1 << "ISO-2022-JP" << false;
+    QTest::newRow("terminal colours are no ISO-2022-JP")
+        << QByteArray("\x1B[31mred\x1B[0m\n") << 0 << utf8 << 1 << utf8 << false;
     QTest::newRow("UTF-8 Cyrillic with a zero byte")
         << (QByteArray("\0", 1) + russian.toUtf8()) << 0 << utf8 << 1 << utf8 << false;
 }
@@ -586,6 +601,122 @@ void tst_encoding::unmappableIsReported()
     QCOMPARE(bad, 2);
     QVERIFY(!cyrillic->Encode(L"\u0416a\u00E9"));
     QVERIFY(!cyrillic->Encode(L"\U0001F600"));
+}
+
+void tst_encoding::classification_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("expected");
+    const int text = int(TE::Encoding::EContent::Text);
+    const int binary = int(TE::Encoding::EContent::Binary);
+    const int archive = int(TE::Encoding::EContent::Archive);
+    QTemporaryDir work;
+    for (const ContentTable::SFile &file : ContentTable::Binaries(work.path())) {
+        QVERIFY2(file.bytes.contains("needle"), qPrintable(file.name));
+        const bool holdsFiles = file.name.endsWith(QLatin1String(".zip")) || file.name.endsWith(QLatin1String(".gz"));
+        QTest::newRow(qPrintable(file.name)) << file.bytes << (holdsFiles ? archive : binary);
+    }
+    for (const ContentTable::SFile &file : ContentTable::OddTexts())
+        QTest::newRow(qPrintable(file.name)) << file.bytes << text;
+    // Texts that begin as a signature does.
+    QTest::newRow("text: GIF89a") << QByteArray("GIF89a is an image format of 1989.\n") << text;
+    QTest::newRow("text: ID3") << QByteArray("ID3 tags name the title of a song.\n") << text;
+    QTest::newRow("text: MZ") << QByteArray("MZ stands for Mark Zbikowski, who made the format of DOS programs.\n") << text;
+    QTest::newRow("text: RIFF") << QByteArray("RIFF    WAVE files hold audio in chunks; all of them text here.\n") << text;
+    // Overstrike in a formatted manual, terminal colours, a form feed.
+    QTest::newRow("text: backspaces") << QByteArray("N\bNA\bAM\bME\bE\n     true\n") << text;
+    QTest::newRow("text: escapes") << QByteArray("\x1B[1mbold\x1B[0m and \x1B[32mgreen\x1B[0m\n") << text;
+    QTest::newRow("text: form feed") << QByteArray("page one\n\fpage two\n") << text;
+    QTest::newRow("ISO-2022-JP") << QTextCodec::codecForName("ISO-2022-JP")->fromUnicode(QString::fromUtf8(kJapanese))
+                                 << text;
+    // Binary data without a signature: zero bytes, or control bytes.
+    QByteArray records;
+    for (int i = 0; i < 64; ++i)
+        records += QByteArray("\x02\x00\x00\x00", 4) + char(i) + QByteArray("\x00\x10\x00", 3);
+    QTest::newRow("records with zero bytes") << records << binary;
+    QByteArray controls;
+    for (int i = 0; i < 400; ++i)
+        controls += char(0x20 + (i * 37) % 95) + QByteArray(i % 7 ? "" : "\x01\x02\x03\x04\x05");
+    QTest::newRow("control bytes without a zero") << controls << binary;
+    // UTF-16 without a mark whose units are no text: a zero unit, a lone surrogate, C0 bytes.
+    QTest::newRow("UTF-16LE with a zero unit") << QByteArray("a\0b\0\0\0c\0d\0\n\0", 12) << text;
+    QTest::newRow("UTF-16LE with two zero units") << QByteArray("a\0b\0\0\0c\0\0\0d\0\n\0", 14) << binary;
+    QTest::newRow("UTF-16LE with a lone surrogate") << QByteArray("a\0b\0\x00\xD8" "c\0d\0\n\0", 12) << binary;
+    QTest::newRow("UTF-16LE with C0 controls") << QByteArray("a\0\x01\0b\0\x02\0c\0\n\0", 12) << binary;
+    QTest::newRow("UTF-16LE mark, zero units") << QByteArray("\xFF\xFE" "a\0\0\0\0\0b\0", 10) << binary;
+    QTest::newRow("two zero bytes in ASCII") << QByteArray("abc\0def\0ghi\n", 12) << binary;
+}
+
+void tst_encoding::classification()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, expected);
+    QCOMPARE(int(TE::Encoding::ClassifyContent(bytes)), expected);
+    // A long file is told by its start, cut anywhere.
+    // (A text with one stray zero is another text twice.)
+    const bool oneZero = bytes.count('\0') == 1 || QByteArray(QTest::currentDataTag()).endsWith("a zero unit");
+    if (!bytes.isEmpty() && !oneZero) {
+        int mark = 0;
+        if (bytes.startsWith(QByteArray("\xFF\xFE\0\0", 4)) || bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4)))
+            mark = 4;
+        else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+            mark = 2;
+        QByteArray longer = bytes;
+        while (longer.size() < 3 * TE::Encoding::kContentProbe)
+            longer += bytes.mid(mark);
+        QCOMPARE(int(TE::Encoding::ClassifyContent(longer)), expected);
+    }
+}
+
+void tst_encoding::binaryIsNoUnicodeForm_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTemporaryDir work;
+    for (const ContentTable::SFile &file : ContentTable::Binaries(work.path()))
+        QTest::newRow(qPrintable(file.name)) << file.bytes;
+}
+
+// The detection reads the bytes of a binary file in any encoding but a Unicode form: UTF-16
+// decodes any bytes of even length, so taking a binary for it would pass every check of a
+// lossless write-back.
+void tst_encoding::binaryIsNoUnicodeForm()
+{
+    QFETCH(QByteArray, bytes);
+    for (const int probe : {4096, int(bytes.size())}) {
+        const QByteArray start = bytes.left(probe);
+        QCOMPARE(TE::Encoding::UnmarkedUnicodeMib(start), 0);
+        const QString name = m_pEncoding->DetectEncoding(IEnc::StringBuffer(start), std::wstring(), 0)->GetName();
+        QVERIFY2(!name.startsWith(QLatin1String("UTF-16")) && !name.startsWith(QLatin1String("UTF-32")), qPrintable(name));
+    }
+}
+
+// The open dialog asks the program's helper for the encoding of the file chosen: none for a
+// binary file, the Unicode form of a text without a mark.
+void tst_encoding::openDialogShowsNoEncodingForABinaryFile()
+{
+    QTemporaryDir work;
+    CEncodingsHelper helper(m_pEncoding.get());
+    for (const ContentTable::SFile &file : ContentTable::Binaries(work.path())) {
+        const QString path = work.path() + QLatin1Char('/') + file.name;
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file.bytes) == file.bytes.size());
+        out.close();
+        std::wstring name = L"unset";
+        helper.DetectFileEncoding(name, path.toStdWString());
+        QVERIFY2(name.empty(), qPrintable(file.name + QLatin1Char(' ') + QString::fromStdWString(name)));
+    }
+    for (const ContentTable::SFile &file : ContentTable::OddTexts()) {
+        if (!file.codec.startsWith("UTF-16") && !file.codec.startsWith("UTF-32"))
+            continue;
+        const QString path = work.path() + QLatin1Char('/') + file.name;
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(file.bytes) == file.bytes.size());
+        out.close();
+        std::wstring name;
+        helper.DetectFileEncoding(name, path.toStdWString());
+        QVERIFY2(QString::fromStdWString(name).startsWith(QString::fromLatin1(file.codec.left(6))),
+                 qPrintable(file.name + QLatin1Char(' ') + QString::fromStdWString(name)));
+    }
 }
 
 int main(int argc, char **argv)

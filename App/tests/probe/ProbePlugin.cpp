@@ -1518,6 +1518,10 @@ private:
                 const auto known = m_docs.find(step.value(QStringLiteral("as")).toString());
                 result[QStringLiteral("title")] = QString::fromStdWString(document->GetTitle());
                 result[QStringLiteral("same")] = known != m_docs.end() && known->second == document;
+                if (auto *standard = dynamic_cast<IStandartDocument *>(document)) {
+                    result[QStringLiteral("readOnly")] = standard->GetBuffer()->IsReadOnly() != 0;
+                    result[QStringLiteral("text")] = QString::fromStdWString(standard->GetBuffer()->GetWholeText(L"\n"));
+                }
                 Keep(step.value(QStringLiteral("as")).toString(), document);
             }
             result[QStringLiteral("count")] = Manager()->GetDocumentCount();

@@ -3,6 +3,9 @@
 #include "FileList.h"
 #include "FindOutput.h"
 
+#include "App/Document/EncodingGuess.h"
+#include "nativedlg/TextFile.h"
+
 #include <QFile>
 #include <QTextCodec>
 
@@ -170,10 +173,10 @@ EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint
                             std::vector<SFileHit> &hits, bool utf8Only, long maxHits)
 {
     hits.clear();
-    const QByteArray native = QFile::encodeName(name);
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    const QByteArray native = EncodeFileName(name);
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return EByteSearch::Searched; // searched as an empty text
+        return EByteSearch::CannotRead; // searched as an empty text
     struct SClose
     {
         int fd;
@@ -212,7 +215,7 @@ EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
-            return EByteSearch::NeedsText;
+            return EByteSearch::CannotRead;
         if (n == 0)
             break;
         got += static_cast<size_t>(n);
@@ -225,8 +228,15 @@ EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint
     auto startsWith = [&](const char *mark, size_t n) { return size >= n && std::memcmp(begin, mark, n) == 0; };
     if (startsWith("\xFF\xFE", 2) || startsWith("\xFE\xFF", 2))
         return EByteSearch::NeedsText;
-    if (std::memchr(begin, 0, size))
-        return utf8Only ? EByteSearch::NeedsText : EByteSearch::Searched; // binary: searched as an empty text
+    switch (TE::Encoding::ClassifyContent(reinterpret_cast<const char *>(begin), static_cast<qint64>(size))) {
+    case TE::Encoding::EContent::Text: break;
+    case TE::Encoding::EContent::Binary: return EByteSearch::Binary;
+    case TE::Encoding::EContent::Archive: return EByteSearch::Archive;
+    }
+    // A text with zero bytes is in a wide form; escapes switch ISO-2022-JP to characters made
+    // of ASCII bytes.
+    if (std::memchr(begin, 0, size) || (utf8Only && std::memchr(begin, 0x1B, size)))
+        return EByteSearch::NeedsText;
     const bool bom = startsWith("\xEF\xBB\xBF", 3);
     const unsigned char *text = begin + (bom ? 3 : 0);
     auto next = [&](const unsigned char *from) {

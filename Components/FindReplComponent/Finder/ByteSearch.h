@@ -26,7 +26,10 @@ struct SFileHit
 
 enum class EByteSearch
 {
-    Searched,  // hits holds every hit (none for a file that cannot be read or is binary)
+    Searched,  // hits holds every hit
+    CannotRead, // the file could not be opened or read (errno tells why)
+    Binary,    // a binary file, not searched
+    Archive,   // a binary file that holds other files, not searched
     TooLarge,  // the file is above the size asked for; nothing was searched
     NeedsText, // the file must be decoded first (UTF-16, damaged UTF-8 with a mark, ...)
 };
@@ -39,8 +42,8 @@ bool ByteSearchable(const FindString &findText);
 // hits are the same as in the decoded text. A file larger than maxSize gives TooLarge
 // (maxSize below 0: no limit). With utf8Only (the file's encoding is detected as the program
 // opens it) only ASCII and UTF-8 files are searched here: other encodings may hold ASCII
-// bytes inside their characters (Shift_JIS, GBK), and a file with NUL bytes may be UTF-16.
-// At most maxHits hits are taken (below 0: all).
+// bytes inside their characters (Shift_JIS, GBK, ISO-2022-JP). A file with NUL bytes that
+// is text (UTF-16, say) is decoded first. At most maxHits hits are taken (below 0: all).
 EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint64 maxSize,
                             std::vector<SFileHit> &hits, bool utf8Only = false, long maxHits = -1);
 

@@ -2,9 +2,15 @@
 
 #include "Search.h"
 
+#include "nativedlg/TextFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -94,7 +100,7 @@ bool ReadListing(const QString &folder, bool checkSizes, CFileDirList::SListing 
     listing.entries.clear();
     listing.kinds.clear();
     listing.cursor = 0;
-    const QByteArray native = QFile::encodeName(folder);
+    const QByteArray native = EncodeFileName(folder);
     DIR *dir = opendir(native.constData());
     if (!dir)
         return false;
@@ -116,13 +122,24 @@ bool ReadListing(const QString &folder, bool checkSizes, CFileDirList::SListing 
             continue; // links, devices, sockets
         if (type == DT_REG && haveInfo && info.st_size > kMaxSearchedFileSize)
             continue;
-        listing.entries << prefix + QFile::decodeName(entry->d_name);
+        listing.entries << prefix + DecodeFileName(QByteArray(entry->d_name));
         listing.kinds.push_back(type == DT_DIR ? CFileDirList::Folder
                                 : haveInfo     ? CFileDirList::File
                                                : CFileDirList::UncheckedFile);
     }
     closedir(dir);
     return true;
+}
+
+// The real path of a file or folder; empty when it does not exist.
+QString CanonicalPath(const QString &path)
+{
+    char *real = ::realpath(EncodeFileName(path).constData(), nullptr);
+    if (!real)
+        return QString();
+    const QString canonical = DecodeFileName(QByteArray(real));
+    std::free(real);
+    return canonical;
 }
 
 } // namespace
@@ -141,12 +158,16 @@ void CFileDirList::Init(const QString &folders, bool subfolders)
 bool CFileDirList::PushListing(const QString &folder)
 {
     if (m_checkOverlap) {
-        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        const QString canonical = CanonicalPath(folder);
         if (canonical.isEmpty() || !m_seenFolders.insert(canonical).second)
             return false;
     }
     SListing listing;
-    if (!ReadListing(folder, m_checkSizes, listing) || listing.entries.isEmpty())
+    if (!ReadListing(folder, m_checkSizes, listing)) {
+        m_unreadable << folder + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    if (listing.entries.isEmpty())
         return false;
     m_stack.push_back(std::move(listing));
     return true;
@@ -176,7 +197,7 @@ QString CFileDirList::GetNext()
             continue;
         }
         if (m_checkOverlap) {
-            const QString canonical = QFileInfo(entry).canonicalFilePath();
+            const QString canonical = CanonicalPath(entry);
             if (!canonical.isEmpty() && !m_seenFiles.insert(canonical).second)
                 continue;
         }

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace TE {
@@ -53,6 +54,8 @@ public:
     // leaves out those above the limit (LastNeedsSizeCheck tells which names).
     void SetCheckSizes(bool check) { m_checkSizes = check; }
     bool LastNeedsSizeCheck() const { return m_lastUnchecked; }
+    // The folders met since the last call that could not be read, each with the reason.
+    QStringList TakeUnreadable() { return std::exchange(m_unreadable, QStringList()); }
 
     enum EEntry : unsigned char
     {
@@ -81,6 +84,7 @@ private:
     bool m_checkOverlap = false;
     std::set<QString> m_seenFiles;
     std::set<QString> m_seenFolders;
+    QStringList m_unreadable;
 };
 
 class CFileList : public IFileList
@@ -91,6 +95,7 @@ public:
     void SetCheckSizes(bool check) { m_dirs.SetCheckSizes(check); }
     // Whether the last name came from a folder listing that did not read its size.
     bool LastNeedsSizeCheck() const { return m_lastFromFolders && m_dirs.LastNeedsSizeCheck(); }
+    QStringList TakeUnreadable() { return m_dirs.TakeUnreadable(); }
 
 protected:
     CFileAppList m_app;

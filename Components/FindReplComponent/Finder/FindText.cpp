@@ -1,6 +1,8 @@
 #include "FindText.h"
 
+#include "App/Document/EncodingGuess.h"
 #include "nativedlg/FileWriter.h"
+#include "nativedlg/TextFile.h"
 
 #include <QFile>
 #include <QTextCodec>
@@ -308,7 +310,8 @@ bool DecodeUtf8(const QByteArray &bytes, int from, FindString &out)
 CClosedFileFindText::CClosedFileFindText(const QString &path, bool keepStoreText, const FileEncodingDetector &detect)
     : m_path(path)
 {
-    m_loaded = m_store.Load(path, detect) == CEditTextStore::Loaded;
+    m_load = m_store.Load(path, detect);
+    m_loaded = m_load == CEditTextStore::Loaded;
     if (keepStoreText)
         SetText(m_store.GetText());
     else
@@ -318,6 +321,10 @@ CClosedFileFindText::CClosedFileFindText(const QString &path, bool keepStoreText
 EWriteBack CClosedFileFindText::ReplaceWholeText(const FindString &text, const std::vector<SReplacement> &replacements)
 {
     (void)text;
+    // Nothing is written over a file that was not read as text, nor under a name that the
+    // writer would take for another file.
+    if (!m_loaded || !QtReachesFileName(m_path))
+        return EWriteBack::CannotWrite;
     QByteArray bytes;
     if (!m_store.RoundTrips() || !m_store.Encode(ApplyToRaw(m_store.GetText(), replacements), bytes))
         return EWriteBack::NotUnchanged;
@@ -372,12 +379,6 @@ EWriteBack CAppFromDiskFindText::ReplaceWholeText(const FindString &text, const 
 
 namespace {
 
-// The UTF-16 and UTF-32 forms: their text holds zero bytes.
-bool IsWideUnicode(int mib)
-{
-    return (mib >= 1013 && mib <= 1015) || (mib >= 1017 && mib <= 1019);
-}
-
 // The byte-order mark the bytes start with in the form of mib, and the codec of the byte
 // order it shows; an empty mark when they start with none.
 QByteArray MarkOf(const QByteArray &bytes, int mib, int &markedMib)
@@ -413,51 +414,49 @@ CEditTextStore::ELoad CEditTextStore::Load(const QString &path, const FileEncodi
     m_bom.clear();
     m_pCodec = nullptr;
     m_sText.clear();
+    m_error.clear();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OpenRegularFile(file, m_error))
         return CannotRead;
     m_bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
+        m_error = file.errorString();
         m_bytes.clear();
         return CannotRead;
     }
+    switch (TE::Encoding::ClassifyContent(m_bytes)) {
+    case TE::Encoding::EContent::Text: break;
+    case TE::Encoding::EContent::Binary: m_bytes.clear(); return Binary;
+    case TE::Encoding::EContent::Archive: m_bytes.clear(); return Archive;
+    }
     if (detect) {
         // Zero bytes stand in a text only in its UTF-16 and UTF-32 forms, and whether the
-        // bytes are in one of those shows in their start: a binary file (an image, say)
-        // is not run through the whole detection only to be skipped.
+        // bytes are in one of those shows in their start.
         constexpr int kWideProbe = 4096;
         const bool zeros = std::memchr(m_bytes.constData(), 0, static_cast<size_t>(m_bytes.size())) != nullptr;
         const QByteArray name = detect(zeros ? m_bytes.left(kWideProbe) : m_bytes, path);
         if (QTextCodec *codec = name.isEmpty() ? nullptr : QTextCodec::codecForName(name))
             return Decode(codec);
     }
-    QByteArray body;
-    if (m_bytes.startsWith("\xEF\xBB\xBF")) {
+    // UTF-16 and UTF-32 by their marks, or without one by their units.
+    QTextCodec *marked = QTextCodec::codecForUtfText(m_bytes, nullptr);
+    if (marked && marked->mibEnum() != 106)
+        return Decode(marked);
+    if (const int wide = marked ? 0 : TE::Encoding::UnmarkedUnicodeMib(m_bytes)) {
+        if (QTextCodec *codec = QTextCodec::codecForMib(wide))
+            return Decode(codec);
+    }
+    if (marked) {
         m_bom = m_bytes.left(3);
+        m_pCodec = marked;
+    }
+    if (DecodeUtf8(m_bytes, m_bom.size(), m_sText)) {
         m_pCodec = QTextCodec::codecForName("UTF-8");
-    } else if (m_bytes.startsWith("\xFF\xFE")) {
-        m_bom = m_bytes.left(2);
-        m_pCodec = QTextCodec::codecForName("UTF-16LE");
-    } else if (m_bytes.startsWith("\xFE\xFF")) {
-        m_bom = m_bytes.left(2);
-        m_pCodec = QTextCodec::codecForName("UTF-16BE");
+        return Loaded;
     }
-    if (!m_pCodec || m_bom.size() == 3) {
-        // A NUL byte makes a file binary, with a UTF-8 mark too (as grep sees it).
-        if (std::memchr(m_bytes.constData(), 0, static_cast<size_t>(m_bytes.size()))) {
-            m_bytes.clear();
-            m_bom.clear();
-            m_pCodec = nullptr;
-            return Binary;
-        }
-        if (DecodeUtf8(m_bytes, m_bom.size(), m_sText)) {
-            m_pCodec = QTextCodec::codecForName("UTF-8");
-            return Loaded;
-        }
-        if (!m_pCodec)
-            m_pCodec = QTextCodec::codecForName("windows-1252");
-    }
-    body = m_bytes.mid(m_bom.size());
+    if (!m_pCodec)
+        m_pCodec = QTextCodec::codecForName("windows-1252");
+    const QByteArray body = m_bytes.mid(m_bom.size());
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
     m_sText = FromQString(m_pCodec->toUnicode(body.constData(), body.size(), &state));
     return Loaded;
@@ -466,10 +465,6 @@ CEditTextStore::ELoad CEditTextStore::Load(const QString &path, const FileEncodi
 CEditTextStore::ELoad CEditTextStore::Decode(QTextCodec *codec)
 {
     const int mib = codec->mibEnum();
-    if (!IsWideUnicode(mib) && std::memchr(m_bytes.constData(), 0, static_cast<size_t>(m_bytes.size()))) {
-        m_bytes.clear();
-        return Binary;
-    }
     // The mark is kept apart and written back as it was read.
     int markedMib = mib;
     m_bom = MarkOf(m_bytes, mib, markedMib);

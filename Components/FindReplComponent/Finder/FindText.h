@@ -263,13 +263,18 @@ public:
         Loaded,
         CannotRead,
         Binary,
+        // A binary file that holds other files.
+        Archive,
     };
 
     // Reads and decodes the file in the encoding detect names (with its byte-order mark
     // kept apart); without a detector or an answer, a byte-order mark chooses UTF-8 or
-    // UTF-16, else valid UTF-8, else windows-1252. A file holding a NUL byte is binary and
-    // loads as empty, unless it is in a UTF-16 or UTF-32 form.
+    // UTF-16, else a UTF-16 or UTF-32 form without a mark, else valid UTF-8, else
+    // windows-1252. A binary file (as the encodings service classifies the bytes) loads as
+    // empty.
     ELoad Load(const QString &path, const FileEncodingDetector &detect = FileEncodingDetector());
+    // Why the last load could not read the file.
+    const QString &GetError() const { return m_error; }
     const FindString &GetText() const { return m_sText; }
     FindString TakeText() { return std::move(m_sText); }
     // The text encoded back, with the byte-order mark read; false when it cannot give the
@@ -289,6 +294,7 @@ private:
     QByteArray m_bom;
     QTextCodec *m_pCodec = nullptr;
     FindString m_sText;
+    QString m_error;
 };
 
 // Applies replacements, given in increasing order in offsets of the normalised text, to
@@ -332,13 +338,16 @@ public:
     explicit CClosedFileFindText(const QString &path, bool keepStoreText = true,
                                  const FileEncodingDetector &detect = FileEncodingDetector());
     bool IsLoaded() const { return m_loaded; }
+    CEditTextStore::ELoad GetLoad() const { return m_load; }
     CEditTextStore &GetStore() { return m_store; }
+    const CEditTextStore &GetStore() const { return m_store; }
     // Writes the file with only the replaced ranges changed, in the encoding it was read in.
     EWriteBack ReplaceWholeText(const FindString &text, const std::vector<SReplacement> &replacements) override;
 
 private:
     QString m_path;
     CEditTextStore m_store;
+    CEditTextStore::ELoad m_load = CEditTextStore::CannotRead;
     bool m_loaded = false;
 };
 

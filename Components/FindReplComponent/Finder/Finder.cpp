@@ -3,6 +3,8 @@
 #include "ByteSearch.h"
 #include "OrderedRun.h"
 
+#include "nativedlg/TextFile.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTextCodec>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cerrno>
 #include <cstring>
 
 #include <condition_variable>
@@ -116,6 +119,12 @@ struct SFileResult
     bool regexFailed = false;
     FindString regexError;
 
+    // Not searched: a binary file (an archive for the second), or a file that could not be
+    // read, with the line that tells so.
+    bool binary = false;
+    bool archive = false;
+    FindString problem;
+
     void Add(int start, int length, STextPoint point, FindString line, bool sameLine)
     {
         if (!sameLine || lines.empty())
@@ -131,6 +140,39 @@ struct SFileResult
         return bytes;
     }
 };
+
+// The line for a file that could not be read: errno's reason.
+FindString CannotReadLine(const QString &name, const QString &reason)
+{
+    return L"Cannot read file: " + FromQString(name) + L" (" + FromQString(reason) + L")";
+}
+
+FindString ArchiveLine(const QString &name)
+{
+    return L"Archive not searched: " + FromQString(name);
+}
+
+FindString BinarySkippedLine(int count)
+{
+    return Tr("Binary files skipped") + L": " + std::to_wstring(count);
+}
+
+// What a source made from a file says about its reading; true when it read as text.
+bool TakeLoad(const CFindText &source, const QString &name, SFileResult &result)
+{
+    const auto *closed = dynamic_cast<const CClosedFileFindText *>(&source);
+    if (!closed)
+        return true;
+    switch (closed->GetLoad()) {
+    case CEditTextStore::Loaded: return true;
+    case CEditTextStore::Archive: result.archive = true; result.binary = true; return false;
+    case CEditTextStore::Binary: result.binary = true; return false;
+    case CEditTextStore::CannotRead:
+        result.problem = CannotReadLine(name, closed->GetStore().GetError());
+        return false;
+    }
+    return true;
+}
 
 // The regular-expression engine's message for a text it gave up on.
 struct SRegexFailure
@@ -219,19 +261,26 @@ SFileResult SearchFile(const QString &name, bool checkSize, const CClosedBufferS
                 case EByteSearch::TooLarge: result.tooLarge = true; return result;
                 case EByteSearch::Searched: searched = true; break;
                 case EByteSearch::NeedsText: hits.clear(); break;
+                case EByteSearch::Archive: result.archive = true; result.binary = true; return result;
+                case EByteSearch::Binary: result.binary = true; return result;
+                case EByteSearch::CannotRead:
+                    result.problem = CannotReadLine(name, QString::fromLocal8Bit(std::strerror(errno)));
+                    return result;
                 }
                 result.hits.reserve(hits.size());
                 for (SFileHit &hit : hits)
                     result.Add(hit.start, static_cast<int>(findText.size()), hit.point, std::move(hit.line), hit.sameLine);
             } else if (!open && checkSize) {
                 struct stat info;
-                if (::stat(QFile::encodeName(name).constData(), &info) == 0 && info.st_size > kMaxSearchedFileSize) {
+                if (::stat(EncodeFileName(name).constData(), &info) == 0 && info.st_size > kMaxSearchedFileSize) {
                     result.tooLarge = true;
                     return result;
                 }
             }
             if (!searched) {
                 const std::unique_ptr<CFindText> source = storage.CreateFileSource(name);
+                if (!TakeLoad(*source, name, result))
+                    return result;
                 TakeHits(result, *source, SearchAll(source->GetText(), findText, flags, nullptr, nullptr, maxHits, &regex));
             }
         }
@@ -391,10 +440,13 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
     {
         QString name;
         bool checkSize = false;
+        // Folders the walk could not read on its way to this name.
+        QStringList unreadableFolders;
     };
     auto walk = [&](SName &next) {
         next.name = request->names.GetNext();
         next.checkSize = request->names.LastNeedsSizeCheck();
+        next.unreadableFolders = request->names.TakeUnreadable();
         return !next.name.isEmpty();
     };
     // No file needs to give more hits than one beyond the limit.
@@ -405,7 +457,10 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
     auto search = [&](const SName &next) {
         return SearchFile(next.name, next.checkSize, request->storage, findText, needle, flags, maxFileHits);
     };
+    int binarySkipped = 0;
     auto list = [&](SName &next, SFileResult &result) {
+        for (const QString &folder : next.unreadableFolders)
+            m_output.AddText(L"Cannot read folder: " + FromQString(folder));
         if (result.tooLarge)
             return true;
         if (TakeStop()) {
@@ -413,8 +468,18 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
             return false;
         }
         lastName = next.name;
+        // A binary file was read, as a file that could not be read was tried: both count as
+        // searched.
         ++params.textsSearched;
         params.hitsInText = 0;
+        if (result.binary) {
+            ++binarySkipped;
+            if (result.archive)
+                m_output.AddText(ArchiveLine(next.name));
+            return true;
+        }
+        if (!result.problem.empty())
+            m_output.AddText(result.problem);
         if (result.failed) {
             failed = true;
             error = result.error;
@@ -459,12 +524,19 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
         failed = true;
         error.clear();
     }
+    if (!stopped && !failed) {
+        // The folders after the last file.
+        for (const QString &folder : request->names.TakeUnreadable())
+            m_output.AddText(L"Cannot read folder: " + FromQString(folder));
+    }
     if (failed) {
         m_output.AddText(error.empty() ? L"Undefined Error!!!!" : L"Error!!!!");
         if (!error.empty())
             m_output.AddText(error);
         m_output.AddText(L"Last file: " + FromQString(lastName));
     }
+    if (binarySkipped)
+        m_output.AddText(BinarySkippedLine(binarySkipped));
     m_output.AddText(Tr("Total found") + L": " + FormatTotals(params));
     if (stopped)
         m_output.AddText(Tr("Find was stopped in progress") + L".");
@@ -494,10 +566,24 @@ int CFinder::RunReplaceAll()
     m_output.AddText(ReplaceAllHeader(params));
     const int flags = params.flags & ~FF_BACKWARDS;
     QString name;
+    int binarySkipped = 0;
     try {
         while (!(name = names.GetNext()).isEmpty()) {
+            for (const QString &folder : names.TakeUnreadable())
+                m_output.AddText(L"Cannot read folder: " + FromQString(folder));
             ++params.textsSearched;
             const std::unique_ptr<CFindText> source = storage.CreateSource(name);
+            // A binary file is neither searched nor written.
+            SFileResult load;
+            if (!TakeLoad(*source, name, load)) {
+                if (load.binary) {
+                    ++binarySkipped;
+                    if (load.archive)
+                        m_output.AddText(ArchiveLine(name));
+                    continue;
+                }
+                m_output.AddText(load.problem);
+            }
             // Hits are searched in the text as it was, each after the end of the one before,
             // and the new text is built in one pass.
             const FindString before = source->GetText();
@@ -548,6 +634,10 @@ int CFinder::RunReplaceAll()
         m_output.AddText(FromUtf8(e.what()));
         m_output.AddText(L"Last file: " + ShownName(name, selection));
     }
+    for (const QString &folder : names.TakeUnreadable())
+        m_output.AddText(L"Cannot read folder: " + FromQString(folder));
+    if (binarySkipped)
+        m_output.AddText(BinarySkippedLine(binarySkipped));
     m_output.AddText(L"Total replaced: " + FormatTotals(params));
     return params.totalHits;
 }

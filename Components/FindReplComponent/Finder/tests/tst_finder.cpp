@@ -1,7 +1,10 @@
 #include "App/Document/Encoding.h"
+#include "Components/FindReplComponent/Finder/ByteSearch.h"
 #include "Components/FindReplComponent/Finder/Finder.h"
 #include "Components/FindReplComponent/Finder/SearchIter.h"
 #include "nativedlg/FileWriter.h"
+#include "Components/FindReplComponent/Finder/tests/ContentTable.h"
+#include "nativedlg/TextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +15,9 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace TE::Find;
@@ -134,6 +140,10 @@ private slots:
     void findXmlRoundTrip();
     void historyLimits();
     void findXmlDamaged();
+    void binaryFilesAreSkippedAndNeverWritten_data();
+    void binaryFilesAreSkippedAndNeverWritten();
+    void unreadableInputIsNamed();
+    void namesThatAreNotUtf8();
 };
 
 void TestFinder::findAllStopsAtTheLimit_data()
@@ -454,7 +464,7 @@ void TestFinder::findAllFixture()
     WriteBytes(root + "/c.js", "t\n");
     WriteBytes(root + "/.hidden.php", "t\n");
     WriteBytes(root + "/.dir/d.php", "t\n");
-    WriteBytes(root + "/bin.php", QByteArray("t\0t", 3));
+    WriteBytes(root + "/bin.php", QByteArray("t\0t\0", 4));
     QVERIFY(QFile::link(root + "/a.php", root + "/link.php"));
     QByteArray big(10000000, 'x');
     big[0] = 't';
@@ -467,7 +477,8 @@ void TestFinder::findAllFixture()
     QStringList lines = FindAll(finder);
     QCOMPARE(lines.first(), QString("Find all \"t\", Match case, Subfolders, \"%1\", \"*.php\"").arg(root));
     QCOMPARE(lines.last(), QString("Total found: 6    Matching files: 3    Total files searched: 4"));
-    QStringList hits = lines.mid(1, lines.size() - 2);
+    QCOMPARE(lines[lines.size() - 2], QString("Binary files skipped: 1"));
+    QStringList hits = lines.mid(1, lines.size() - 3);
     hits.sort();
     QCOMPARE(hits, QStringList({root + "/a.php(1):t at", root + "/a.php(1):t at", root + "/a.php(2):  tt",
                                 root + "/a.php(2):  tt", QString(root + "/big_ok.php(1):t" + QString(499, 'x')).left(500),
@@ -506,8 +517,8 @@ void TestFinder::findAllBytesAgreeWithText()
     WriteBytes(root + "/long.txt", QByteArray(700, 'x') + "ab" + QByteArray(10, 'y') + "ab\n");
     WriteBytes(root + "/none.txt", "a b\n");
     WriteBytes(root + "/end.txt", "\n\nab");
-    // A UTF-8 mark does not make a file with a NUL byte text.
-    WriteBytes(root + "/bomnul.txt", QByteArray("\xEF\xBB\xBF" "ab\0ab", 8));
+    // A UTF-8 mark does not make a file with NUL bytes text.
+    WriteBytes(root + "/bomnul.txt", QByteArray("\xEF\xBB\xBF" "ab\0ab\0", 9));
     // Files long enough for the byte counts to run in blocks and to sum their counters, with
     // every kind of line break and character on the way to the hits.
     QRandomGenerator random(7);
@@ -740,10 +751,10 @@ void TestFinder::replaceAllSkipsWhatCannotGoBack()
     QCOMPARE(Shown(finder).last(), QString("Total replaced: 0    Matching files: 0    Total files searched: 1"));
 
     // Binary files are searched as empty and never written.
-    WriteBytes(tmp.path() + "/ansi.txt", QByteArray("hit\0hit", 7));
+    WriteBytes(tmp.path() + "/ansi.txt", QByteArray("hit\0hit\0", 8));
     Request(finder, "hit", 0, tmp.path(), "", "x");
     QCOMPARE(finder.RunReplaceAll(), 0);
-    QCOMPARE(ReadBytes(tmp.path() + "/ansi.txt"), QByteArray("hit\0hit", 7));
+    QCOMPARE(ReadBytes(tmp.path() + "/ansi.txt"), QByteArray("hit\0hit\0", 8));
 
     // A file that cannot be replaced: a folder stands in the way of the new file.
     WriteBytes(tmp.path() + "/w/f.txt", "hit");
@@ -1395,6 +1406,216 @@ void TestFinder::findXmlDamaged()
     QVERIFY(!garbage.Load(path, {}, &error));
     QCOMPARE(garbage.FindHistory().GetCount(), 0);
     QCOMPARE(garbage.MaskHistory().Items(), QStringList{"*.*"});
+}
+
+void TestFinder::binaryFilesAreSkippedAndNeverWritten_data()
+{
+    QTest::addColumn<bool>("detect");
+    QTest::addColumn<int>("flags");
+    QTest::newRow("bytes searched") << false << int(FF_MATCH_CASE);
+    QTest::newRow("texts searched") << false << 0;
+    QTest::newRow("bytes searched, program's detection") << true << int(FF_MATCH_CASE);
+    QTest::newRow("texts searched, program's detection") << true << 0;
+    QTest::newRow("expression, program's detection") << true << int(FF_REGEX);
+}
+
+// Binary files hold the word too: they are left out and counted, never written; every
+// odd text is searched and replaced.
+void TestFinder::binaryFilesAreSkippedAndNeverWritten()
+{
+    QFETCH(bool, detect);
+    QFETCH(int, flags);
+    QTemporaryDir tmp;
+    const QString root = tmp.path() + "/site";
+    std::vector<ContentTable::SFile> binaries = ContentTable::Binaries(tmp.path());
+    // Binary files without a zero byte: a signature, or control bytes alone.
+    binaries.push_back({"plain.pdf", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj << /Title (needle) >> endobj\n", true, {}, {}});
+    QByteArray controls = "needle ";
+    for (int i = 0; i < 400; ++i)
+        controls += char(0x20 + (i * 37) % 95) + QByteArray(i % 7 ? "" : "\x01\x02\x03\x04\x05");
+    binaries.push_back({"records.dat", controls, true, {}, {}});
+    const std::vector<ContentTable::SFile> texts = ContentTable::OddTexts();
+    for (const auto *table : {&std::as_const(binaries), &texts}) {
+        for (const ContentTable::SFile &file : *table) {
+            QVERIFY2(file.binary || file.bytes.isEmpty() || file.codec != "UTF-8" || file.bytes.contains("needle"),
+                     qPrintable(file.name));
+            WriteBytes(root + "/" + file.name, file.bytes);
+        }
+    }
+    TE::Encoding::CEncoding encodings;
+    CFinder finder;
+    if (detect)
+        finder.SetEncodingDetector(ProgramDetection(encodings));
+    finder.SetReadAhead(3);
+
+    // Each text's lines with the word, as its codec reads it.
+    std::map<QString, QStringList> expected;
+    std::map<QString, QString> decoded;
+    std::map<QString, QByteArray> codecs;
+    int totalHits = 0;
+    int matching = 0;
+    for (const ContentTable::SFile &file : texts) {
+        const QByteArray body = file.bytes.mid(file.bom.size());
+        // With the detection a byte encoding is the one it guesses.
+        const QByteArray codec = detect && file.codec == "windows-1252"
+                                     ? encodings.GetFileEncoding(root + "/" + file.name)->GetName().toLatin1()
+                                     : file.codec;
+        codecs[file.name] = codec;
+        const QString text = QTextCodec::codecForName(codec)->toUnicode(body);
+        decoded[file.name] = text;
+        const QStringList lines = text.split('\n');
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lines[i].contains("needle")) {
+                expected[file.name] << QString("%1/%2(%3):%4").arg(root, file.name).arg(i + 1).arg(lines[i].trimmed());
+                ++totalHits;
+            }
+        }
+        matching += expected.count(file.name) ? 1 : 0;
+    }
+    Request(finder, "needle", flags, root, "");
+    const QStringList lines = FindAll(finder);
+    std::map<QString, QStringList> found;
+    QStringList others;
+    for (const QString &line : lines.mid(1)) {
+        const int paren = line.indexOf("(");
+        const QString path = line.left(paren);
+        if (paren > 0 && path.startsWith(root + "/"))
+            found[path.mid(root.size() + 1)] << line;
+        else
+            others << line;
+    }
+    for (const ContentTable::SFile &file : texts)
+        QVERIFY2(found[file.name] == expected[file.name],
+                 qPrintable(QString(file.name + ":\n" + found[file.name].join("\n") + "\n" + lines.join("\n")).replace(QChar(0), "<NUL>")));
+    for (const ContentTable::SFile &file : binaries)
+        QVERIFY2(!found.count(file.name), qPrintable(file.name));
+    const int searched = int(texts.size() + binaries.size());
+    std::sort(others.begin(), others.begin() + std::min(2, int(others.size())));
+    QCOMPARE(others, (QStringList{"Archive not searched: " + root + "/bundle.zip",
+                                  "Archive not searched: " + root + "/notes.txt.gz",
+                                  QString("Binary files skipped: %1").arg(binaries.size()),
+                                  QString("Total found: %1    Matching files: %2    Total files searched: %3")
+                                      .arg(totalHits).arg(matching).arg(searched)}));
+
+    // Replace all writes the texts alone, each with only its hits changed.
+    Request(finder, "needle", flags, root, "", "pin");
+    QCOMPARE(finder.RunReplaceAll(), totalHits);
+    const QStringList replaced = Shown(finder);
+    QCOMPARE(replaced.mid(replaced.size() - 2),
+             (QStringList{QString("Binary files skipped: %1").arg(binaries.size()),
+                          QString("Total replaced: %1    Matching files: %2    Total files searched: %3")
+                              .arg(totalHits).arg(matching).arg(searched)}));
+    for (const ContentTable::SFile &file : binaries)
+        QVERIFY2(ReadBytes(root + "/" + file.name) == file.bytes, qPrintable(file.name));
+    for (const ContentTable::SFile &file : texts) {
+        QString text = decoded[file.name];
+        text.replace("needle", "pin");
+        QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+        const QByteArray bytes = file.bom + QTextCodec::codecForName(codecs[file.name])->fromUnicode(text.constData(), text.size(), &state);
+        QVERIFY2(ReadBytes(root + "/" + file.name) == bytes, qPrintable(file.name));
+    }
+}
+
+// Unreadable files and folders and files that go during the search each give a line; no
+// file is written.
+void TestFinder::unreadableInputIsNamed()
+{
+    if (geteuid() == 0)
+        QSKIP("root reads every file");
+    QTemporaryDir tmp;
+    const QString root = tmp.path();
+    WriteBytes(root + "/a.txt", "needle\n");
+    WriteBytes(root + "/locked.txt", "needle\n");
+    WriteBytes(root + "/closed/b.txt", "needle\n");
+    QVERIFY(QFile::setPermissions(root + "/locked.txt", QFileDevice::WriteOwner));
+    QVERIFY(QFile::setPermissions(root + "/closed", QFileDevice::WriteOwner));
+    for (const int flags : {int(FF_MATCH_CASE | FF_SUBFOLDERS), int(FF_SUBFOLDERS)}) {
+        CFinder finder;
+        Request(finder, "needle", flags, root, "");
+        const QStringList lines = FindAll(finder);
+        QVERIFY2(lines.contains("Cannot read folder: " + root + "/closed: Permission denied"), qPrintable(lines.join("\n")));
+        QVERIFY2(lines.contains("Cannot read file: " + root + "/locked.txt (Permission denied)"), qPrintable(lines.join("\n")));
+        QVERIFY(lines.contains(root + "/a.txt(1):needle"));
+        QCOMPARE(lines.last(), QString("Total found: 1    Matching files: 1    Total files searched: 2"));
+
+        Request(finder, "needle", flags, root, "", "pin");
+        QCOMPARE(finder.RunReplaceAll(), 1);
+        const QStringList replaced = Shown(finder);
+        QVERIFY2(replaced.contains("Cannot read folder: " + root + "/closed: Permission denied"), qPrintable(replaced.join("\n")));
+        QVERIFY2(replaced.contains("Cannot read file: " + root + "/locked.txt (Permission denied)"),
+                 qPrintable(replaced.join("\n")));
+        WriteBytes(root + "/a.txt", "needle\n");
+    }
+    QVERIFY(QFile::setPermissions(root + "/locked.txt", QFileDevice::WriteOwner | QFileDevice::ReadOwner));
+    QCOMPARE(ReadBytes(root + "/locked.txt"), QByteArray("needle\n"));
+    QVERIFY(QFile::setPermissions(root + "/closed", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QCOMPARE(ReadBytes(root + "/closed/b.txt"), QByteArray("needle\n"));
+
+    // A file that goes between the walk and its reading.
+    CFinder finder;
+    Request(finder, "needle", FF_MATCH_CASE, root, "");
+    QStringList names;
+    CMainFileList list;
+    list.Init(FS_FOLDERS, QStringList(), root, QString(), false);
+    QVERIFY(!list.GetNext().isEmpty());
+    std::vector<SFileHit> hits;
+    QFile::remove(root + "/a.txt");
+    QCOMPARE(SearchFileBytes(root + "/a.txt", "needle", -1, hits), EByteSearch::CannotRead);
+    CClosedFileFindText gone(root + "/a.txt");
+    QCOMPARE(gone.GetLoad(), CEditTextStore::CannotRead);
+    QCOMPARE(gone.ReplaceWholeText(W("pin\n"), {SReplacement{0, 6, W("pin")}}), EWriteBack::CannotWrite);
+    QVERIFY(!QFile::exists(root + "/a.txt"));
+}
+
+// Names that are not UTF-8 are searched and listed with their own bytes, and replace all
+// leaves them alone rather than write another file.
+void TestFinder::namesThatAreNotUtf8()
+{
+    QTemporaryDir tmp;
+    const QByteArray root = QFile::encodeName(tmp.path());
+    const QList<QByteArray> names{"/caf\xE9.php", "/dir\xFF/in.php", "/plain.php", "/\xEF\x9F\xA9.php"};
+    for (const QByteArray &name : names) {
+        const QByteArray path = root + name;
+        ::mkdir(path.left(path.lastIndexOf('/')).constData(), 0700);
+        QVERIFY(ContentTable::WriteRaw(path, "x needle\n"));
+    }
+    for (const QByteArray &name : names)
+        QCOMPARE(EncodeFileName(DecodeFileName(root + name)), root + name);
+    for (const int flags : {int(FF_MATCH_CASE | FF_SUBFOLDERS), int(FF_SUBFOLDERS)}) {
+        CFinder finder;
+        Request(finder, "needle", flags, tmp.path(), "*.php");
+        const QStringList lines = FindAll(finder);
+        QSet<QByteArray> listed;
+        for (const QString &line : lines) {
+            if (line.endsWith("(1):x needle"))
+                listed << EncodeFileName(line.left(line.size() - 12));
+        }
+        QCOMPARE(listed.size(), names.size());
+        for (const QByteArray &name : names)
+            QVERIFY2(listed.contains(root + name), name.constData());
+        QCOMPARE(lines.last(), QString("Total found: 4    Matching files: 4    Total files searched: 4"));
+    }
+    CFinder finder;
+    Request(finder, "needle", FF_SUBFOLDERS, tmp.path(), "*.php", "pin");
+    QCOMPARE(finder.RunReplaceAll(), 1);
+    QStringList lines = Shown(finder);
+    QCOMPARE(lines.filter("Cannot write file: ").size(), 3);
+    QCOMPARE(ReadBytes(tmp.path() + "/plain.php"), QByteArray("x pin\n"));
+    int fd = ::open((root + "/caf\xE9.php").constData(), O_RDONLY);
+    char bytes[16] = {};
+    QCOMPARE(::read(fd, bytes, sizeof bytes), ssize_t(9));
+    ::close(fd);
+    QCOMPARE(QByteArray(bytes), QByteArray("x needle\n"));
+    // Nothing new beside them; the folder is emptied here, as Qt cannot remove such names.
+    DIR *dir = ::opendir(root.constData());
+    int entries = 0;
+    while (const dirent *entry = ::readdir(dir))
+        entries += entry->d_name[0] != '.' ? 1 : 0;
+    ::closedir(dir);
+    QCOMPARE(entries, 4);
+    for (const QByteArray &name : names)
+        QCOMPARE(::unlink((root + name).constData()), 0);
+    QCOMPARE(::rmdir((root + "/dir\xFF").constData()), 0);
 }
 
 QTEST_GUILESS_MAIN(TestFinder)

@@ -1,5 +1,7 @@
 // tessel-find against grep and perl on a generated tree of files.
 
+#include "ContentTable.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,6 +12,13 @@
 #include <QtTest>
 
 #include <map>
+#include <set>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -69,7 +78,7 @@ void MakeTree(const QString &root)
     }
     Write(root + "/.hidden.php", "foo foo\n");
     Write(root + "/.git/config.php", "foo\n");
-    Write(root + "/bin.php", QByteArray("foo\0foo\n", 8));
+    Write(root + "/bin.php", QByteArray("foo\0foo\0\n", 9));
     QVERIFY(QFile::link("file1.php", root + "/link.php"));
 }
 
@@ -128,6 +137,7 @@ class TestFindOracle : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void findAllLikeGrep_data();
     void findAllLikeGrep();
     void replaceAllLikePerl_data();
@@ -135,6 +145,9 @@ private slots:
     void manyHitsStayWithinMemory_data();
     void manyHitsStayWithinMemory();
     void regexTooHardForOneFile();
+    void binaryAndOddFilesLikeGrepAndPerl();
+    void treeOfTwoThousandFilesLikeGrep();
+    void unreadableInputIsNamed();
 
 private:
     QTemporaryDir m_tmp;
@@ -144,6 +157,12 @@ void TestFindOracle::initTestCase()
 {
     QVERIFY(QFile::exists(Tool()));
     MakeTree(m_tmp.path() + "/tree");
+}
+
+// Qt cannot remove names that are not UTF-8.
+void TestFindOracle::cleanupTestCase()
+{
+    Run("rm", {"-rf", "--", m_tmp.path()});
 }
 
 void TestFindOracle::findAllLikeGrep_data()
@@ -177,10 +196,10 @@ void TestFindOracle::findAllLikeGrep()
         int grepFiles = 0;
         const Hits grep = GrepHits(Run("grep", grepArgs), &grepFiles);
         QVERIFY(!grep.empty());
-        QCOMPARE(tool.size(), grep.size());
         for (const auto &h : grep)
             QVERIFY2(tool.count(h.first) && tool.at(h.first) == h.second,
                      qPrintable(QString("%1:%2").arg(h.first.first).arg(h.first.second)));
+        QCOMPARE(tool.size(), grep.size());
         QVERIFY(tool == grep);
         QCOMPARE(total, Total(grep));
         QCOMPARE(files, grepFiles);
@@ -307,6 +326,235 @@ void TestFindOracle::regexTooHardForOneFile()
     QVERIFY(tool == grep);
     QCOMPARE(total, 4);
     QVERIFY(out.contains("Total files searched: 3"));
+}
+
+namespace {
+
+using ByteHits = std::map<std::pair<QByteArray, int>, int>; // (path bytes, line) -> count
+
+// Hit lines "path(line):text" of the tool and "path:line:text" of grep -o, by their bytes.
+ByteHits ToolByteHits(const QByteArray &out, const QByteArray &root)
+{
+    ByteHits hits;
+    for (const QByteArray &line : out.split('\n')) {
+        if (!line.startsWith(root + "/"))
+            continue;
+        const int open = line.indexOf("(", root.size());
+        const int close = line.indexOf("):", open);
+        if (open < 0 || close < 0)
+            continue;
+        ++hits[{line.left(open), line.mid(open + 1, close - open - 1).toInt()}];
+    }
+    return hits;
+}
+
+ByteHits GrepByteHits(const QByteArray &out)
+{
+    ByteHits hits;
+    for (const QByteArray &line : out.split('\n')) {
+        const int first = line.indexOf(':');
+        const int second = line.indexOf(':', first + 1);
+        if (first < 0 || second < 0)
+            continue;
+        ++hits[{line.left(first), line.mid(first + 1, second - first - 1).toInt()}];
+    }
+    return hits;
+}
+
+QByteArray ReadRaw(const QByteArray &path)
+{
+    QFile file;
+    const int fd = ::open(path.constData(), O_RDONLY);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+QByteArray Convert(const QByteArray &bytes, const QByteArray &from, const QByteArray &to)
+{
+    return ContentTable::Run("iconv", {"-f", QString::fromLatin1(from), "-t", QString::fromLatin1(to)}, bytes);
+}
+
+QByteArray Perl(const QByteArray &bytes, const QString &expression)
+{
+    return ContentTable::Run("perl", {"-0777", "-pe", expression}, bytes);
+}
+
+} // namespace
+
+// Every binary stays byte for byte as it was; every odd text is searched and replaced as grep
+// and perl do on its text (through iconv for the wide forms, which they read as bytes).
+void TestFindOracle::binaryAndOddFilesLikeGrepAndPerl()
+{
+    const QString root = m_tmp.path() + "/table";
+    QDir().mkpath(root);
+    const std::vector<ContentTable::SFile> binaries = ContentTable::Binaries(m_tmp.path());
+    const std::vector<ContentTable::SFile> texts = ContentTable::OddTexts();
+    for (const auto *table : {&binaries, &texts}) {
+        for (const ContentTable::SFile &file : *table) {
+            QVERIFY2(!file.binary || file.bytes.contains("needle"), qPrintable(file.name));
+            Write(root + "/" + file.name, file.bytes);
+        }
+    }
+    const QByteArray rootBytes = QFile::encodeName(root);
+    for (const QStringList &flags : {QStringList{"--case"}, QStringList{}, QStringList{"--case", "--regex"}}) {
+        const QByteArray out = Run(Tool(), QStringList{"--find", "needle", "--folder", root} + flags);
+        const ByteHits tool = ToolByteHits(out, rootBytes);
+        ByteHits expected;
+        for (const ContentTable::SFile &file : texts) {
+            const QByteArray path = rootBytes + "/" + file.name.toUtf8();
+            const QByteArray utf8 = file.codec == "UTF-8" || file.codec == "windows-1252"
+                                        ? file.bytes
+                                        : Convert(file.bytes.mid(file.bom.size()), file.codec, "UTF-8");
+            QVERIFY2(file.bytes.isEmpty() || !utf8.isEmpty(), qPrintable(file.name));
+            // grep -a: the one zero byte does not hide the text from it.
+            const QStringList grep{"-a", "-H", "--label=x", "-no", "needle"};
+            for (const auto &hit : GrepByteHits(ContentTable::Run("grep", grep, utf8)))
+                expected[{path, hit.first.second}] = hit.second;
+        }
+        for (const auto &hit : expected)
+            QVERIFY2(tool.count(hit.first) && tool.at(hit.first) == hit.second,
+                     qPrintable(hit.first.first + ":" + QByteArray::number(hit.first.second) + "\n" + out));
+        QCOMPARE(tool.size(), expected.size());
+        QVERIFY2(out.contains("\nBinary files skipped: 7\n"), out.constData());
+        QVERIFY(out.contains("Archive not searched: " + rootBytes + "/bundle.zip\n"));
+        QVERIFY(out.contains("Archive not searched: " + rootBytes + "/notes.txt.gz\n"));
+    }
+
+    int code = -1;
+    Run(Tool(), {"--find", "needle", "--replace", "pin", "--replace-all", "--case", "--folder", root}, &code);
+    QCOMPARE(code, 0);
+    for (const ContentTable::SFile &file : binaries) {
+        const QString copy = m_tmp.path() + "/original-" + file.name;
+        Write(copy, file.bytes);
+        Run("cmp", {copy, root + "/" + file.name}, &code);
+        QVERIFY2(code == 0, qPrintable(file.name));
+    }
+    for (const ContentTable::SFile &file : texts) {
+        QByteArray expected;
+        if (file.codec == "UTF-8" || file.codec == "windows-1252") {
+            expected = Perl(file.bytes, "s/needle/pin/g");
+        } else {
+            const QByteArray utf8 = Convert(file.bytes.mid(file.bom.size()), file.codec, "UTF-8");
+            expected = file.bom + Convert(Perl(utf8, "s/needle/pin/g"), "UTF-8", file.codec);
+        }
+        QVERIFY2(file.bytes.isEmpty() || expected != file.bytes, qPrintable(file.name));
+        QVERIFY2(ReadRaw(QFile::encodeName(root + "/" + file.name)) == expected, qPrintable(file.name));
+    }
+}
+
+// A generated tree of text files, the binary files and names that are not UTF-8: the places
+// of the hits are grep's, binary files left out as grep -I leaves them out.
+void TestFindOracle::treeOfTwoThousandFilesLikeGrep()
+{
+    const QByteArray root = QFile::encodeName(m_tmp.path()) + "/big";
+    QVERIFY(::mkdir(root.constData(), 0755) == 0);
+    const QList<QByteArray> folders{"", "/site", "/site/img", "/dir\xFF", "/dir\xFF/caf\xE9", "/lib/deep/er"};
+    for (const QByteArray &folder : folders) {
+        // Each part of the path by its bytes.
+        for (int slash = folder.indexOf('/', 1); folder.size() > 1; slash = folder.indexOf('/', slash + 1)) {
+            const QByteArray part = root + (slash < 0 ? folder : folder.left(slash));
+            QVERIFY(::mkdir(part.constData(), 0755) == 0 || errno == EEXIST);
+            if (slash < 0)
+                break;
+        }
+    }
+    QRandomGenerator random(56);
+    const char *words[] = {"needle", "need", "le", "eedle", "haystack", "caf\xE9", "\xC3\xA9t\xC3\xA9", "needles",
+                           "NEEDLE", "x", "\t", "n\xE9" "edle", "$needle", "(needle)"};
+    int binaries = 0;
+    const std::vector<ContentTable::SFile> table = ContentTable::Binaries(m_tmp.path());
+    for (int f = 0; f < 2000; ++f) {
+        const QByteArray folder = folders[f % folders.size()];
+        QByteArray name = "/file" + QByteArray::number(f);
+        if (f % 9 == 4)
+            name = "/caf\xE9" + QByteArray::number(f);
+        else if (f % 13 == 6)
+            name = "/\xFF\xFE" + QByteArray::number(f);
+        QByteArray bytes;
+        if (f % 20 == 7) {
+            const ContentTable::SFile &binary = table[size_t(f / 20) % table.size()];
+            bytes = binary.bytes;
+            name += "." + binary.name.section('.', -1).toUtf8();
+            ++binaries;
+        } else {
+            const int lines = random.bounded(0, 30);
+            for (int l = 0; l < lines; ++l) {
+                const int count = random.bounded(0, 8);
+                for (int w = 0; w < count; ++w) {
+                    bytes += words[random.bounded(int(sizeof words / sizeof *words))];
+                    bytes += ' ';
+                }
+                bytes += f % 5 == 1 ? "\r\n" : "\n";
+            }
+            name += f % 3 ? ".php" : ".txt";
+        }
+        QVERIFY(ContentTable::WriteRaw(root + folder + name, bytes));
+    }
+    QVERIFY(binaries >= 100);
+    for (const QStringList &flags : {QStringList{"--case"}, QStringList{}, QStringList{"--case", "--regex"}}) {
+        const QString pattern = flags.contains("--regex") ? "ne+dle" : "needle";
+        QStringList toolArgs{"--find", pattern, "--subfolders", "--folder", QFile::decodeName(root)};
+        // The root's own name is UTF-8; the tool takes it as text.
+        const QByteArray out = Run(Tool(), toolArgs + flags);
+        const ByteHits tool = ToolByteHits(out, root);
+        QStringList grepArgs{"-rnoI", flags.contains("--regex") ? "-P" : "-F"};
+        if (!flags.contains("--case"))
+            grepArgs << "-i";
+        grepArgs << "--" << pattern << QFile::decodeName(root);
+        const ByteHits grep = GrepByteHits(Run("grep", grepArgs));
+        QVERIFY(grep.size() > 1000);
+        std::set<QByteArray> grepFiles;
+        for (const auto &hit : grep) {
+            grepFiles.insert(hit.first.first);
+            QVERIFY2(tool.count(hit.first) && tool.at(hit.first) == hit.second,
+                     (hit.first.first + ":" + QByteArray::number(hit.first.second)).constData());
+        }
+        QCOMPARE(tool.size(), grep.size());
+        QVERIFY2(out.contains("\nBinary files skipped: " + QByteArray::number(binaries) + "\n"), out.right(400).constData());
+        QVERIFY2(out.contains("Matching files: " + QByteArray::number(int(grepFiles.size())) + "    Total files searched: 2000\n"),
+                 out.right(400).constData());
+    }
+}
+
+// Unreadable files and folders are named, one line each, and nothing is written. Root reads
+// everything: the tool then runs as nobody.
+void TestFindOracle::unreadableInputIsNamed()
+{
+    const QString root = m_tmp.path() + "/locked";
+    Write(root + "/a.php", "needle\n");
+    Write(root + "/secret.php", "needle\n");
+    Write(root + "/closed/b.php", "needle\n");
+    QVERIFY(::chmod(QFile::encodeName(m_tmp.path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(root).constData(), 0777) == 0);
+    QVERIFY(::chmod(QFile::encodeName(root + "/a.php").constData(), 0666) == 0);
+    QVERIFY(::chmod(QFile::encodeName(root + "/secret.php").constData(), 0200) == 0);
+    QVERIFY(::chmod(QFile::encodeName(root + "/closed").constData(), 0300) == 0);
+    QStringList prefix;
+    QString program = Tool();
+    if (geteuid() == 0) {
+        prefix = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", Tool()};
+        program = "setpriv";
+    }
+    for (const QStringList &flags : {QStringList{"--case"}, QStringList{}}) {
+        const QByteArray out = QByteArray("\n") + Run(program, prefix + QStringList{"--find", "needle", "--subfolders", "--folder", root} + flags);
+        QVERIFY2(out.contains("\nCannot read folder: " + QFile::encodeName(root) + "/closed: Permission denied\n"), out.constData());
+        QVERIFY2(out.contains("\nCannot read file: " + QFile::encodeName(root) + "/secret.php (Permission denied)\n"), out.constData());
+        QVERIFY2(out.contains("\n" + QFile::encodeName(root) + "/a.php(1):needle\n"), out.constData());
+        QVERIFY2(out.contains("Total found: 1    Matching files: 1    Total files searched: 2\n"), out.constData());
+        int code = -1;
+        const QByteArray replaced = QByteArray("\n") + Run(program, prefix + QStringList{"--find", "needle", "--replace", "pin", "--replace-all",
+                                                                                   "--subfolders", "--folder", root} + flags, &code);
+        QCOMPARE(code, 0);
+        QVERIFY2(replaced.contains("\nCannot read folder: " + QFile::encodeName(root) + "/closed: Permission denied\n"), replaced.constData());
+        QVERIFY2(replaced.contains("\nCannot read file: " + QFile::encodeName(root) + "/secret.php (Permission denied)\n"),
+                 replaced.constData());
+        QCOMPARE(ReadRaw(QFile::encodeName(root + "/a.php")), QByteArray("pin\n"));
+        Write(root + "/a.php", "needle\n");
+    }
+    QVERIFY(::chmod(QFile::encodeName(root + "/closed").constData(), 0700) == 0);
+    QCOMPARE(ReadRaw(QFile::encodeName(root + "/closed/b.php")), QByteArray("needle\n"));
+    QCOMPARE(ReadRaw(QFile::encodeName(root + "/secret.php")), QByteArray("needle\n"));
 }
 
 QTEST_GUILESS_MAIN(TestFindOracle)
