@@ -533,7 +533,12 @@ void TestFindOracle::unreadableInputIsNamed()
     QStringList prefix;
     QString program = Tool();
     if (geteuid() == 0) {
-        prefix = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", Tool()};
+        // The other user has a data folder of its own, where a save that writes in place
+        // keeps its copy of the old bytes.
+        const QString data = m_tmp.path() + "/nobody-data";
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(::chmod(QFile::encodeName(data).constData(), 0777) == 0);
+        prefix = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", "env", "XDG_DATA_HOME=" + data, Tool()};
         program = "setpriv";
     }
     for (const QStringList &flags : {QStringList{"--case"}, QStringList{}}) {
