@@ -51,15 +51,19 @@ CNodeJSServerStarter::~CNodeJSServerStarter()
 bool CNodeJSServerStarter::Start(const QString &script, const QString &program, int port)
 {
     Stop();
+    m_sError.clear();
     auto *process = new QProcess;
     process->setProgram(program);
-    // The inspector listens on the loopback interface only.
-    process->setArguments({QStringLiteral("--inspect=127.0.0.1:%1").arg(port), script});
+    // The inspector listens on the loopback interface only, and node waits for the
+    // debugger before the script's first statement: the breakpoints are set before any
+    // line of the script runs.
+    process->setArguments({QStringLiteral("--inspect-brk=127.0.0.1:%1").arg(port), script});
     connect(process, &QProcess::readyReadStandardError, this, &CNodeJSServerStarter::OnReadyReadStandardError);
     connect(process, &QProcess::readyReadStandardOutput, this, &CNodeJSServerStarter::OnReadyReadStandardOutput);
     m_pProcess = process;
     process->start(QIODevice::ReadWrite);
     if (!process->waitForStarted(kStartTimeoutMsecs)) {
+        m_sError = process->errorString();
         m_pProcess = nullptr;
         process->disconnect(this);
         process->deleteLater();
@@ -186,6 +190,7 @@ void CNodeJSDebugHandler::StartNodeDebugging(const QString &)
         const QString program = m_pNodePath ? QString::fromStdWString(m_pNodePath->GetString()) : QStringLiteral("node");
         const int port = QUrl(base, QUrl::TolerantMode).port(kDefaultInspectorPort);
         if (!m_starter.Start(script, program, port)) {
+            Output(QStringLiteral("Cannot start nodejs: ") + program + QStringLiteral(": ") + m_starter.GetError());
             SDK::IMainFrame *frame = m_pApp->GetMainFrame();
             Base::ShowMessage(frame ? frame->GetMainWindow() : nullptr,
                               QMessageBox::Warning,
@@ -202,8 +207,13 @@ void CNodeJSDebugHandler::StartNodeDebugging(const QString &)
     m_pCommunicator = new CChromeCommunicator;
     m_pDebugger = new CJSDebugger;
     m_pDebugger->Attach(m_pCommunicator, m_pApp, this);
-    if (!m_pCommunicator->ConnectToNode(script, base))
+    if (!m_pCommunicator->ConnectToNode(script, base)) {
         Output(QStringLiteral("Cannot connect to NodeJS server"));
+        return;
+    }
+    // The script waits: its breakpoints go in by its URL, then it runs.
+    m_pDebugger->SetAllBreakpoints();
+    m_pDebugger->RunIfWaiting();
 }
 
 bool CNodeJSDebugHandler::StepInto()
