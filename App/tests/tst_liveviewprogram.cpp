@@ -274,11 +274,14 @@ void tst_LiveViewProgram::liveView()
     QCOMPARE(resultAt(second, noBrowserLive).value(QStringLiteral("handlers")).toInt(), 0);
     const QString newTitle = resultAt(second, untitled).value(QStringLiteral("title")).toString();
     QVERIFY(!newTitle.isEmpty());
-    QCOMPARE(messageTexts(second),
-             (QStringList{QStringLiteral("Cannot connect to Google Chrome!!!"),
-                          QStringLiteral("Cannot start Google Chrome!"),
-                          QStringLiteral("File ") + newTitle + QStringLiteral(" does not exists!"),
-                          QStringLiteral("Cannot find Google Chrome!")}));
+    // Each failure names the browser by its own name and says why.
+    const QStringList said = messageTexts(second);
+    QCOMPARE(said.size(), 4);
+    QCOMPARE(said.value(0), QStringLiteral("Cannot connect to browser.sh!!!"));
+    QVERIFY2(said.value(1).startsWith(QStringLiteral("Cannot start not-a-program.txt: ")), qPrintable(said.value(1)));
+    QVERIFY2(said.value(1).contains(QStringLiteral("ermission denied")), qPrintable(said.value(1)));
+    QCOMPARE(said.value(2), QStringLiteral("File ") + newTitle + QStringLiteral(" does not exists!"));
+    QCOMPARE(said.value(3), QStringLiteral("Cannot find Google Chrome!"));
     // None of these started a browser.
     const QStringList after = QString::fromUtf8(readAll(root + QStringLiteral("/browser.log"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(after.filter(QRegularExpression(QStringLiteral("^run "))).size(), 1);

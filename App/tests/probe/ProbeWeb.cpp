@@ -29,12 +29,14 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/types.h>
 
@@ -202,9 +204,35 @@ bool RunWebStep(TE::SDK::IApplication *app, const QString &op, const QJsonObject
         QToolBar *bar = frame ? WBToolbar(frame) : nullptr;
         const QString click = step.value(QStringLiteral("click")).toString();
         if (bar && !click.isEmpty()) {
+            // With "pingMs" a timer ticks that often while the click runs: the longest gap
+            // between two ticks ("longestGapMs"), the ticks answered and how long the
+            // click took ("clickMs") tell whether the window answered meanwhile.
+            const int pingMs = step.value(QStringLiteral("pingMs")).toInt(0);
+            QElapsedTimer clock;
+            qint64 last = 0;
+            qint64 longest = 0;
+            int ticks = 0;
+            QTimer ping;
+            QObject::connect(&ping, &QTimer::timeout, [&] {
+                const qint64 now = clock.elapsed();
+                longest = std::max(longest, now - last);
+                last = now;
+                ++ticks;
+            });
+            clock.start();
+            if (pingMs > 0)
+                ping.start(pingMs);
             for (QAction *action : bar->actions()) {
                 if (action->text() == click)
                     QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
+            }
+            const qint64 took = clock.elapsed();
+            ping.stop();
+            if (pingMs > 0) {
+                longest = std::max(longest, took - last);
+                result[QStringLiteral("longestGapMs")] = double(longest);
+                result[QStringLiteral("ticks")] = ticks;
+                result[QStringLiteral("clickMs")] = double(took);
             }
             Pump(step.value(QStringLiteral("ms")).toInt(300));
         }
