@@ -721,6 +721,16 @@ void tst_JSDebugger::preferences()
     QVERIFY(host);
     QCOMPARE(QString::fromStdWString(host->GetString()), QStringLiteral("http://localhost:9229"));
     QCOMPARE(QString::fromStdWString(host->GetViewInfo()->GetCaption()), QStringLiteral("Host:"));
+    // The live view's browser: empty (the installed one) until the user names one, which
+    // the live view then starts.
+    TE::SDK::IPreferenceVariable *browser = m_prefs->FindVariable(L"liveview_browser");
+    QVERIFY(browser);
+    QCOMPARE(QString::fromStdWString(browser->GetViewInfo()->GetCaption()), QStringLiteral("Live view browser:"));
+    QCOMPARE(QString::fromStdWString(browser->GetString()), QString());
+    TE::Glance::CLiveViewManager manager;
+    manager.Init(App());
+    browser->SetString(L"/opt/browsers/chromium");
+    QCOMPARE(manager.FindChrome(), QStringLiteral("/opt/browsers/chromium"));
 }
 
 void tst_JSDebugger::node()
@@ -820,6 +830,9 @@ void tst_JSDebugger::nodeErrors()
     m_prefs->FindVariable(L"nodejs_command")->SetString(m_dir.filePath(QStringLiteral("no-such-node")).toStdWString());
     QVERIFY(!node.Start());
     QCOMPARE(boxes, QStringList{QStringLiteral("Warning/Cannot start nodejs")});
+    // The output window says which program and why.
+    const QStringList why = m_frame->output.lines.filter(QStringLiteral("Cannot start nodejs: ") + m_dir.filePath(QStringLiteral("no-such-node")) + QStringLiteral(": "));
+    QCOMPARE(why.size(), 1);
     QVERIFY(!node.GetDebugger());
 
     // Another host: nothing is started, and without an inspector there the connection fails.
