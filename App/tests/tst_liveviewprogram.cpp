@@ -27,6 +27,7 @@ private slots:
     void liveView();
     void failingBrowserReportedAtOnce();
     void chromiumAsRootAndAsUser();
+    void waitStopped();
 };
 
 namespace {
@@ -422,6 +423,45 @@ exec /usr/bin/chromium --headless=new --disable-gpu --disable-quic --no-first-ru
         else
             QCOMPARE(said, QStringList());
     }
+}
+
+// A browser that starts and never shows the page: the wait runs with the status bar's
+// progress, and its Stop ends the wait at once, without a warning.
+void tst_LiveViewProgram::waitStopped()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    const QString html = root + QStringLiteral("/site/index.html");
+    QVERIFY(writeAll(html, "<p>x</p>\n"));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/bin")));
+    const QString pidFile = root + QStringLiteral("/browser.pid");
+    QVERIFY(writeBrowserWrapper(root + QStringLiteral("/bin/chromium"),
+                                QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec sleep 60\n").arg(pidFile).toUtf8()));
+    const SKillBrowser killBrowser{pidFile};
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const int port = freePort();
+    QVERIFY(port > 0);
+    storeDebugPort(box, port);
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), root + QStringLiteral("/bin:/usr/bin:/bin"));
+    const QJsonArray script{
+        open(html, QStringLiteral("h")),
+        step(QStringLiteral("wb"), {{QStringLiteral("click"), QStringLiteral("Live view")}, {QStringLiteral("pingMs"), 50},
+                                    {QStringLiteral("stopAfterMs"), 1500}, {QStringLiteral("ms"), 100}}),
+        live(),
+    };
+    const SRun run = runSteps(box, script, {}, {}, {}, env);
+    QVERIFY2(run.ok, run.stderrText.right(3000).constData());
+    const QJsonObject click = resultAt(run, 1);
+    QCOMPARE(click.value(QStringLiteral("progress")).toString(), QStringLiteral("Waiting for Chromium %p%"));
+    QVERIFY(click.value(QStringLiteral("stopPressed")).toBool());
+    QVERIFY2(click.value(QStringLiteral("clickMs")).toDouble() < 8000, qPrintable(QString::number(click.value(QStringLiteral("clickMs")).toDouble())));
+    QCOMPARE(messageTexts(run), QStringList());
+    QCOMPARE(outputLines(run).filter(QStringLiteral("The live view in Chromium was stopped")).size(), 1);
+    QCOMPARE(button(click), QStringLiteral("off"));
+    QCOMPARE(resultAt(run, 2).value(QStringLiteral("handlers")).toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_LiveViewProgram)
