@@ -57,6 +57,14 @@ QString value(const QJsonObject &result, const QString &path)
     return QString();
 }
 
+// The Node.js handler's inspector on the local machine at port.
+void storeNodeHost(const AppSandbox &box, int port)
+{
+    QDir().mkpath(QFileInfo(box.configFile()).path());
+    QSettings stored(box.configFile(), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("Variables/nodejs_host"), QStringLiteral("http://localhost:%1").arg(port));
+}
+
 // Stands in for the desktop browser: it starts headless Chromium with the program's
 // arguments and keeps its process id, so the test can end it.
 QByteArray wrapperScript(const QString &dir)
@@ -91,11 +99,7 @@ void tst_DebugProgram::nodeScript()
     QVERIFY(port > 0);
     AppSandbox box;
     QVERIFY(box.isValid());
-    {
-        QDir().mkpath(QFileInfo(box.configFile()).path());
-        QSettings stored(box.configFile(), QSettings::IniFormat);
-        stored.setValue(QStringLiteral("Variables/nodejs_host"), QStringLiteral("http://localhost:%1").arg(port));
-    }
+    storeNodeHost(box, port);
     const QJsonArray steps{
         open(script, QStringLiteral("a")),                                                        // 0
         setCaret(QStringLiteral("a"), 3, 0),                                                      // 1
@@ -197,11 +201,7 @@ void tst_DebugProgram::nodeShortScript()
     QVERIFY(port > 0);
     AppSandbox box;
     QVERIFY(box.isValid());
-    {
-        QDir().mkpath(QFileInfo(box.configFile()).path());
-        QSettings stored(box.configFile(), QSettings::IniFormat);
-        stored.setValue(QStringLiteral("Variables/nodejs_host"), QStringLiteral("http://localhost:%1").arg(port));
-    }
+    storeNodeHost(box, port);
     const QJsonArray steps{
         open(script, QStringLiteral("a")),                                                        // 0
         setCaret(QStringLiteral("a"), 0, 0),                                                      // 1

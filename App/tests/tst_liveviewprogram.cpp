@@ -301,6 +301,19 @@ void storeDebugPort(const AppSandbox &box, int port)
     stored.setValue(QStringLiteral("LiveView/DebugPort"), QString::number(port));
 }
 
+// The live view of html started by a click (the step "click" of a "wb" step), the
+// browser found on path, then the live view's state.
+SRun runLiveView(const QString &html, const QString &path, const QJsonObject &click)
+{
+    AppSandbox box;
+    if (!box.isValid())
+        return {};
+    storeDebugPort(box, freePort());
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), path);
+    return runSteps(box, {open(html, QStringLiteral("h")), click, live()}, {}, {}, {}, env);
+}
+
 QStringList outputLines(const SRun &run)
 {
     QStringList out;
@@ -324,20 +337,10 @@ void tst_LiveViewProgram::failingBrowserReportedAtOnce()
     QVERIFY(QDir().mkpath(root + QStringLiteral("/bin")));
     QVERIFY(writeBrowserWrapper(root + QStringLiteral("/bin/chromium"),
                                 "#!/bin/sh\necho 'chromium: cannot open display: :7' >&2\nexit 1\n"));
-    AppSandbox box;
-    QVERIFY(box.isValid());
-    const int port = freePort();
-    QVERIFY(port > 0);
-    storeDebugPort(box, port);
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("PATH"), root + QStringLiteral("/bin"));
-    const QJsonArray script{
-        open(html, QStringLiteral("h")),
-        step(QStringLiteral("wb"), {{QStringLiteral("click"), QStringLiteral("Live view")}, {QStringLiteral("pingMs"), 50},
-                                    {QStringLiteral("ms"), 100}}),
-        live(),
-    };
-    const SRun run = runSteps(box, script, {}, {}, {}, env);
+    const SRun run = runLiveView(html, root + QStringLiteral("/bin"),
+                                 step(QStringLiteral("wb"), {{QStringLiteral("click"), QStringLiteral("Live view")},
+                                                             {QStringLiteral("pingMs"), 50},
+                                                             {QStringLiteral("ms"), 100}}));
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
     const QJsonObject click = resultAt(run, 1);
     QCOMPARE(messageTexts(run), QStringList{QStringLiteral("Cannot start Chromium: chromium: cannot open display: :7")});
@@ -439,20 +442,11 @@ void tst_LiveViewProgram::waitStopped()
     QVERIFY(writeBrowserWrapper(root + QStringLiteral("/bin/chromium"),
                                 QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec sleep 60\n").arg(pidFile).toUtf8()));
     const SKillBrowser killBrowser{pidFile};
-    AppSandbox box;
-    QVERIFY(box.isValid());
-    const int port = freePort();
-    QVERIFY(port > 0);
-    storeDebugPort(box, port);
-    QProcessEnvironment env;
-    env.insert(QStringLiteral("PATH"), root + QStringLiteral("/bin:/usr/bin:/bin"));
-    const QJsonArray script{
-        open(html, QStringLiteral("h")),
-        step(QStringLiteral("wb"), {{QStringLiteral("click"), QStringLiteral("Live view")}, {QStringLiteral("pingMs"), 50},
-                                    {QStringLiteral("stopAfterMs"), 1500}, {QStringLiteral("ms"), 100}}),
-        live(),
-    };
-    const SRun run = runSteps(box, script, {}, {}, {}, env);
+    const SRun run = runLiveView(html, root + QStringLiteral("/bin:/usr/bin:/bin"),
+                                 step(QStringLiteral("wb"), {{QStringLiteral("click"), QStringLiteral("Live view")},
+                                                             {QStringLiteral("pingMs"), 50},
+                                                             {QStringLiteral("stopAfterMs"), 1500},
+                                                             {QStringLiteral("ms"), 100}}));
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
     const QJsonObject click = resultAt(run, 1);
     QCOMPARE(click.value(QStringLiteral("progress")).toString(), QStringLiteral("Waiting for Chromium %p%"));
