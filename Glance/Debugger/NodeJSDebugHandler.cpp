@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QHostAddress>
 #include <QMainWindow>
 #include <QTcpSocket>
@@ -19,6 +20,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <memory>
 
 namespace TE {
 namespace Glance {
@@ -207,6 +210,22 @@ void CNodeJSDebugHandler::StartNodeDebugging(const QString &)
     m_pCommunicator = new CChromeCommunicator;
     m_pDebugger = new CJSDebugger;
     m_pDebugger->Attach(m_pCommunicator, m_pApp, this);
+    // Node waits for its debugger to go once the script has ended: the end of the
+    // script's context ends the connection, and node with it.
+    CChromeCommunicator *communicator = m_pCommunicator;
+    auto mainContext = std::make_shared<int>(-1);
+    QObject::connect(communicator, &CChromeCommunicator::sigDebuggerEvent, communicator,
+                     [communicator, mainContext](const QJsonObject &event) {
+                         const QString method = event.value(QStringLiteral("method")).toString();
+                         const QJsonObject params = event.value(QStringLiteral("params")).toObject();
+                         if (method == QLatin1String("Runtime.executionContextCreated") && *mainContext < 0) {
+                             *mainContext = params.value(QStringLiteral("context")).toObject().value(QStringLiteral("id")).toInt(-1);
+                         } else if (method == QLatin1String("Runtime.executionContextDestroyed") && *mainContext >= 0
+                                    && params.value(QStringLiteral("executionContextId")).toInt(-2) == *mainContext) {
+                             QMetaObject::invokeMethod(communicator, [communicator] { communicator->Disconnect(); },
+                                                       Qt::QueuedConnection);
+                         }
+                     });
     if (!m_pCommunicator->ConnectToNode(script, base)) {
         Output(QStringLiteral("Cannot connect to NodeJS server"));
         return;

@@ -800,6 +800,28 @@ void tst_JSDebugger::node()
     QTRY_VERIFY_WITH_TIMEOUT(m_stepper->shown > paused, 10000);
     QCOMPARE(m_stepper->GetShownState()->line, 5);
 
+    // A script that ends: node goes with it, the debugger does not hold it.
+    const QString once = m_dir.filePath(QStringLiteral("once.js"));
+    {
+        QFile file(once);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("console.log(\"once\");\n");
+    }
+    {
+        CNodeJSDebugHandler ending(App());
+        ending.LoadSettings();
+        CView onceView;
+        onceView.document.title = once.toStdWString();
+        App()->activeView = &onceView;
+        const int endingPort = FreePort();
+        m_prefs->FindVariable(L"nodejs_host")->SetString(QStringLiteral("http://localhost:%1").arg(endingPort).toStdWString());
+        ending.Start();
+        QVERIFY(ending.GetDebugger());
+        QTRY_VERIFY_WITH_TIMEOUT(!ending.GetStarter().IsRunning(), 15000);
+        QVERIFY(m_frame->output.lines.join(QString()).contains(QStringLiteral("once")));
+        App()->activeView = &view;
+    }
+
     // Stop: the process is gone and the port free.
     const qint64 pid = node->GetStarter().GetProcess()->processId();
     QVERIFY(pid > 0);
