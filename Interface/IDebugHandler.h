@@ -49,6 +49,9 @@ public:
     // A handler's debugger has filled state after a pause: the component shows its call
     // stack and variables, and may later change its selected frame.
     virtual void ShowState(CDebugState *state) = 0;
+    // The target runs again (resumed, stepping or stopped): the state of the pause no
+    // longer holds, and whatever shows it clears.
+    virtual void ShowRunning(CDebugState *state) { (void)state; }
 
 protected:
     virtual ~IDebugHandlerList() = default;

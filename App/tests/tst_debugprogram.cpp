@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -22,6 +23,7 @@ class tst_DebugProgram : public QObject
 
 private slots:
     void nodeScript();
+    void nodeShortScript();
     void liveViewPage();
 };
 
@@ -53,6 +55,14 @@ QString value(const QJsonObject &result, const QString &path)
             return row.mid(path.size() + 1);
     }
     return QString();
+}
+
+// The Node.js handler's inspector on the local machine at port.
+void storeNodeHost(const AppSandbox &box, int port)
+{
+    QDir().mkpath(QFileInfo(box.configFile()).path());
+    QSettings stored(box.configFile(), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("Variables/nodejs_host"), QStringLiteral("http://localhost:%1").arg(port));
 }
 
 // Stands in for the desktop browser: it starts headless Chromium with the program's
@@ -89,18 +99,14 @@ void tst_DebugProgram::nodeScript()
     QVERIFY(port > 0);
     AppSandbox box;
     QVERIFY(box.isValid());
-    {
-        QDir().mkpath(QFileInfo(box.configFile()).path());
-        QSettings stored(box.configFile(), QSettings::IniFormat);
-        stored.setValue(QStringLiteral("Variables/nodejs_host"), QStringLiteral("http://localhost:%1").arg(port));
-    }
+    storeNodeHost(box, port);
     const QJsonArray steps{
         open(script, QStringLiteral("a")),                                                        // 0
         setCaret(QStringLiteral("a"), 3, 0),                                                      // 1
         keys(QStringLiteral("F9")),                                                               // 2
         keys(QStringLiteral("F5")),                                                               // 3
         debug({{QStringLiteral("after"), 0}}),                                                    // 4
-        debug({{QStringLiteral("set"), QJsonObject{{QStringLiteral("path"), QJsonArray{QStringLiteral("step")}},
+        debug({{QStringLiteral("set"), QJsonObject{{QStringLiteral("path"), QJsonArray{QStringLiteral("Local"), QStringLiteral("step")}},
                                                    {QStringLiteral("value"), QStringLiteral("42")}}}}), // 5
         keys(QStringLiteral("F5")),                                                               // 6
         debug({{QStringLiteral("after"), 1}}),                                                    // 7
@@ -122,26 +128,139 @@ void tst_DebugProgram::nodeScript()
     QVERIFY2(first.value(QStringLiteral("shown")).toInt() >= 1, qPrintable(run.stderrText.right(2000)));
     QCOMPARE(strings(first, QStringLiteral("frames")).value(0), QStringLiteral("tick|%1|4").arg(script));
     const QStringList rows = strings(first, QStringLiteral("variables"));
-    QCOMPARE(rows.value(0), QStringLiteral("step=1"));
+    QCOMPARE(rows.mid(0, 2), (QStringList{QStringLiteral("Local="), QStringLiteral("Local/step=1")}));
     QVERIFY2(rows.contains(QStringLiteral("_GLOBAL_=")), qPrintable(rows.join(',')));
     bool ok = false;
-    const int n = value(first, QStringLiteral("_GLOBAL_/n")).toInt(&ok);
+    const int n = value(first, QStringLiteral("Closure/n")).toInt(&ok);
     QVERIFY2(ok, qPrintable(rows.join(',')));
     QVERIFY(resultAt(run, 5).value(QStringLiteral("editable")).toBool());
 
     // Changed to 42 and resumed: the next pause finds n grown by 42.
     const QJsonObject second = resultAt(run, 7);
-    QCOMPARE(value(second, QStringLiteral("_GLOBAL_/n")).toInt(), n + 42);
+    QCOMPARE(value(second, QStringLiteral("Closure/n")).toInt(), n + 42);
     QCOMPARE(strings(second, QStringLiteral("frames")).value(0), QStringLiteral("tick|%1|4").arg(script));
     // Step over: the next line.
     QCOMPARE(strings(resultAt(run, 9), QStringLiteral("frames")).value(0), QStringLiteral("tick|%1|5").arg(script));
 
     // Choosing the caller's frame shows its variables, not tick's; back to tick's.
     QVERIFY(strings(resultAt(run, 9), QStringLiteral("frames")).size() >= 2);
-    QVERIFY(value(resultAt(run, 10), QStringLiteral("step")).isEmpty());
-    QCOMPARE(value(resultAt(run, 11), QStringLiteral("step")), QStringLiteral("1"));
+    QVERIFY(value(resultAt(run, 10), QStringLiteral("Local/step")).isEmpty());
+    QCOMPARE(value(resultAt(run, 11), QStringLiteral("Local/step")), QStringLiteral("1"));
 
     // Stopped and closed: nothing listens on the inspector's port any more.
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+    QVERIFY(!socket.waitForConnected(500));
+}
+
+namespace {
+
+// The script's processes: node running it, found by its command line.
+QStringList nodeProcesses(const QString &script)
+{
+    QStringList found;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile file(QStringLiteral("/proc/") + pid + QStringLiteral("/cmdline"));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> args = file.readAll().split('\0');
+        if (args.contains(script.toUtf8()))
+            found << pid;
+    }
+    return found;
+}
+
+} // namespace
+
+// A short script that ends at once: node must wait for its breakpoints. The pause on its
+// first line, then on line 4 inside two blocks, a function and the module's scope.
+void tst_DebugProgram::nodeShortScript()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
+        QSKIP("node is not installed (scripts/deps.sh --test)");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString script = QDir(dir.path()).canonicalPath() + QStringLiteral("/short.js");
+    const QByteArray text = "const a = 2;\n"
+                            "const b = 3;\n"
+                            "function run(n) {\n"
+                            "  for (let i = 0; i < n; i++) { const t = a * i + b;\n"
+                            "    console.log(\"t=\" + t);\n"
+                            "  }\n"
+                            "  return n;\n"
+                            "}\n"
+                            "let total = 0;\n"
+                            "for (let k = 0; k < 2; k++) {\n"
+                            "  total += run(2);\n"
+                            "}\n"
+                            "console.log(\"total=\" + total);\n"
+                            "// end\n";
+    QCOMPARE(text.count('\n'), 14);
+    QVERIFY(writeAll(script, text));
+    const int port = freePort();
+    QVERIFY(port > 0);
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    storeNodeHost(box, port);
+    const QJsonArray steps{
+        open(script, QStringLiteral("a")),                                                        // 0
+        setCaret(QStringLiteral("a"), 0, 0),                                                      // 1
+        keys(QStringLiteral("F9")),                                                               // 2
+        setCaret(QStringLiteral("a"), 4, 0),                                                      // 3
+        keys(QStringLiteral("F9")),                                                               // 4
+        debug(),                                                                                  // 5
+        keys(QStringLiteral("F5")),                                                               // 6
+        debug({{QStringLiteral("after"), 0}}),                                                    // 7
+        keys(QStringLiteral("F5")),                                                               // 8
+        debug({{QStringLiteral("after"), 1}}),                                                    // 9
+        // The breakpoint on line 4 goes (the caret stands on the paused line) and the
+        // script runs to its end: nothing is paused any more.
+        keys(QStringLiteral("F9")),                                                               // 10
+        keys(QStringLiteral("F5")),                                                               // 11
+        debug({{QStringLiteral("running"), true}}),                                               // 12
+        keys(QStringLiteral("Shift+F5")),                                                         // 13
+        waitMs(300),                                                                              // 14
+        debug(),                                                                                  // 15
+    };
+    const SRun run = runSteps(box, steps);
+    QVERIFY2(run.ok, run.stderrText.right(3000).constData());
+    for (int i = 0; i < steps.size(); ++i)
+        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
+
+    // Nothing paused before the start.
+    QCOMPARE(resultAt(run, 5).value(QStringLiteral("markLine")).toInt(), -1);
+    // The first line: the module's own frame.
+    const QJsonObject first = resultAt(run, 7);
+    QVERIFY2(first.value(QStringLiteral("shown")).toInt() >= 1, qPrintable(run.stderrText.right(2000)));
+    QCOMPARE(strings(first, QStringLiteral("frames")).value(0), QStringLiteral("(anonymous)|%1|1").arg(script));
+    QCOMPARE(first.value(QStringLiteral("markLine")).toInt(), 0);
+    // Line 4: every scope of the frame with its variables, innermost first, the global
+    // one last and closed.
+    const QJsonObject inner = resultAt(run, 9);
+    QCOMPARE(strings(inner, QStringLiteral("frames")).value(0), QStringLiteral("run|%1|5").arg(script));
+    QCOMPARE(inner.value(QStringLiteral("markLine")).toInt(), 4);
+    const QStringList rows = strings(inner, QStringLiteral("variables"));
+    QStringList scopes;
+    for (const QString &row : rows) {
+        if (!row.contains(QLatin1Char('/')))
+            scopes << row;
+    }
+    QCOMPARE(scopes, (QStringList{QStringLiteral("Block="), QStringLiteral("Block="), QStringLiteral("Local="),
+                                  QStringLiteral("Closure="), QStringLiteral("_GLOBAL_=")}));
+    QCOMPARE(strings(inner, QStringLiteral("collapsed")), QStringList{QStringLiteral("_GLOBAL_")});
+    for (const QString &wanted : {QStringLiteral("Block/t=3"), QStringLiteral("Block/i=0"), QStringLiteral("Local/n=2"),
+                                  QStringLiteral("Closure/a=2"), QStringLiteral("Closure/b=3")})
+        QVERIFY2(rows.contains(wanted), qPrintable(wanted + QLatin1String(" in ") + rows.join(',')));
+    QVERIFY2(!rows.filter(QRegularExpression(QStringLiteral("^_GLOBAL_/process="))).isEmpty(), qPrintable(rows.join(',')));
+
+    // Resumed to the end, then stopped: the bars are empty, the mark gone, and no node
+    // runs the script any more.
+    for (int i : {12, 15}) {
+        QCOMPARE(strings(resultAt(run, i), QStringLiteral("frames")), QStringList());
+        QCOMPARE(strings(resultAt(run, i), QStringLiteral("variables")), QStringList());
+        QCOMPARE(resultAt(run, i).value(QStringLiteral("markLine")).toInt(), -1);
+    }
+    QCOMPARE(nodeProcesses(script), QStringList());
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, quint16(port));
     QVERIFY(!socket.waitForConnected(500));
@@ -176,8 +295,8 @@ void tst_DebugProgram::liveViewPage()
         keys(QStringLiteral("F9")),                                                               // 2
         keys(QStringLiteral("F5")),                                                               // 3
         debug({{QStringLiteral("after"), 0}, {QStringLiteral("timeout"), 30000}}),                // 4
-        debug({{QStringLiteral("expand"), QJsonArray{QStringLiteral("o")}}}),                     // 5
-        debug({{QStringLiteral("set"), QJsonObject{{QStringLiteral("path"), QJsonArray{QStringLiteral("s")}},
+        debug({{QStringLiteral("expand"), QJsonArray{QStringLiteral("Local"), QStringLiteral("o")}}}),                     // 5
+        debug({{QStringLiteral("set"), QJsonObject{{QStringLiteral("path"), QJsonArray{QStringLiteral("Local"), QStringLiteral("s")}},
                                                    {QStringLiteral("value"), QStringLiteral("x\"y")}}}}), // 6
         keys(QStringLiteral("Shift+F5")),                                                         // 7
         waitMs(300),                                                                              // 8
@@ -189,10 +308,10 @@ void tst_DebugProgram::liveViewPage()
     const QJsonObject paused = resultAt(run, 4);
     QVERIFY2(paused.value(QStringLiteral("shown")).toInt() >= 1, qPrintable(messageTexts(run).join('|')));
     QCOMPARE(strings(paused, QStringLiteral("frames")).value(0), QStringLiteral("f|%1|3").arg(html));
-    QCOMPARE(value(paused, QStringLiteral("a")), QStringLiteral("21"));
-    QCOMPARE(value(paused, QStringLiteral("s")), QStringLiteral("a21"));
-    QCOMPARE(value(paused, QStringLiteral("b")), QStringLiteral("42"));
-    QCOMPARE(value(resultAt(run, 5), QStringLiteral("o/k")), QStringLiteral("21"));
+    QCOMPARE(value(paused, QStringLiteral("Local/a")), QStringLiteral("21"));
+    QCOMPARE(value(paused, QStringLiteral("Local/s")), QStringLiteral("a21"));
+    QCOMPARE(value(paused, QStringLiteral("Local/b")), QStringLiteral("42"));
+    QCOMPARE(value(resultAt(run, 5), QStringLiteral("Local/o/k")), QStringLiteral("21"));
     QVERIFY(resultAt(run, 6).value(QStringLiteral("editable")).toBool());
     QCOMPARE(messageTexts(run), QStringList());
 }

@@ -4,6 +4,7 @@
 // killed, window closed) or fails to start.
 #include "App/tests/LiveBrowser.h"
 #include "App/tests/ProbeRun.h"
+#include "nativedlg/tests/TestUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,9 @@ class tst_LiveViewProgram : public QObject
 
 private slots:
     void liveView();
+    void failingBrowserReportedAtOnce();
+    void chromiumAsRootAndAsUser();
+    void waitStopped();
 };
 
 namespace {
@@ -274,14 +278,184 @@ void tst_LiveViewProgram::liveView()
     QCOMPARE(resultAt(second, noBrowserLive).value(QStringLiteral("handlers")).toInt(), 0);
     const QString newTitle = resultAt(second, untitled).value(QStringLiteral("title")).toString();
     QVERIFY(!newTitle.isEmpty());
-    QCOMPARE(messageTexts(second),
-             (QStringList{QStringLiteral("Cannot connect to Google Chrome!!!"),
-                          QStringLiteral("Cannot start Google Chrome!"),
-                          QStringLiteral("File ") + newTitle + QStringLiteral(" does not exists!"),
-                          QStringLiteral("Cannot find Google Chrome!")}));
+    // Each failure names the browser by its own name and says why.
+    const QStringList said = messageTexts(second);
+    QCOMPARE(said.size(), 4);
+    QCOMPARE(said.value(0), QStringLiteral("Cannot connect to browser.sh!!!"));
+    QVERIFY2(said.value(1).startsWith(QStringLiteral("Cannot start not-a-program.txt: ")), qPrintable(said.value(1)));
+    QVERIFY2(said.value(1).contains(QStringLiteral("ermission denied")), qPrintable(said.value(1)));
+    QCOMPARE(said.value(2), QStringLiteral("File ") + newTitle + QStringLiteral(" does not exists!"));
+    QCOMPARE(said.value(3), QStringLiteral("Cannot find Google Chrome!"));
     // None of these started a browser.
     const QStringList after = QString::fromUtf8(readAll(root + QStringLiteral("/browser.log"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(after.filter(QRegularExpression(QStringLiteral("^run "))).size(), 1);
+}
+
+namespace {
+
+// The live view's debugging port, the browser left to the program to find.
+void storeDebugPort(const AppSandbox &box, int port)
+{
+    QDir().mkpath(QFileInfo(box.configFile()).path());
+    QSettings stored(box.configFile(), QSettings::IniFormat);
+    stored.setValue(QStringLiteral("LiveView/DebugPort"), QString::number(port));
+}
+
+// The live view of html started by a click (the step "click" of a "wb" step), the
+// browser found on path, then the live view's state.
+SRun runLiveView(const QString &html, const QString &path, const QJsonObject &click)
+{
+    AppSandbox box;
+    if (!box.isValid())
+        return {};
+    storeDebugPort(box, freePort());
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PATH"), path);
+    return runSteps(box, {open(html, QStringLiteral("h")), click, live()}, {}, {}, {}, env);
+}
+
+QStringList outputLines(const SRun &run)
+{
+    QStringList out;
+    for (const QJsonValue &line : run.probe.value(QStringLiteral("output")).toArray())
+        out << line.toString();
+    return out;
+}
+
+} // namespace
+
+// A "chromium" on PATH that ends at once with an error: the live view says so with the
+// browser's own words, without the long wait for a page that never comes, and the
+// window answers all the while.
+void tst_LiveViewProgram::failingBrowserReportedAtOnce()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    const QString html = root + QStringLiteral("/site/index.html");
+    QVERIFY(writeAll(html, "<p>x</p>\n"));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/bin")));
+    QVERIFY(writeBrowserWrapper(root + QStringLiteral("/bin/chromium"),
+                                "#!/bin/sh\necho 'chromium: cannot open display: :7' >&2\nexit 1\n"));
+    const SRun run = runLiveView(html, root + QStringLiteral("/bin"),
+                                 step(QStringLiteral("wb"), {{QStringLiteral("click"), QStringLiteral("Live view")},
+                                                             {QStringLiteral("pingMs"), 50},
+                                                             {QStringLiteral("ms"), 100}}));
+    QVERIFY2(run.ok, run.stderrText.right(3000).constData());
+    const QJsonObject click = resultAt(run, 1);
+    QCOMPARE(messageTexts(run), QStringList{QStringLiteral("Cannot start Chromium: chromium: cannot open display: :7")});
+    // The page would have been waited for over ten seconds: the report comes well before.
+    QVERIFY2(click.value(QStringLiteral("clickMs")).toDouble() < 8000, qPrintable(QString::number(click.value(QStringLiteral("clickMs")).toDouble())));
+    // The timer that pings every 50 ms was answered while the program waited (a quarter
+    // of its ticks at least, whatever the machine's load).
+    const int ticks = click.value(QStringLiteral("ticks")).toInt();
+    QVERIFY2(ticks >= int(click.value(QStringLiteral("clickMs")).toDouble() / 50 / 4), qPrintable(QString::number(ticks)));
+    QVERIFY2(click.value(QStringLiteral("longestGapMs")).toDouble() < 2000,
+             qPrintable(QString::number(click.value(QStringLiteral("longestGapMs")).toDouble())));
+    QCOMPARE(button(click), QStringLiteral("off"));
+    QCOMPARE(resultAt(run, 2).value(QStringLiteral("handlers")).toInt(), 0);
+}
+
+// The installed Chromium, found on PATH, as the live view's browser: as root (where it
+// needs --no-sandbox, which the program adds and says so) and as a normal user (where
+// it keeps its sandbox).
+void tst_LiveViewProgram::chromiumAsRootAndAsUser()
+{
+    if (!QFile::exists(QStringLiteral("/usr/bin/chromium")))
+        QSKIP("chromium is not installed (scripts/deps.sh --test)");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    QVERIFY(::chmod(QFile::encodeName(root).constData(), 0777) == 0);
+    const QString html = root + QStringLiteral("/site/index.html");
+    QVERIFY(writeAll(html, "<html><head><title>Live page</title></head><body></body></html>\n"));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/bin")));
+    // Chromium without a display of its own: headless, but with no switch of the
+    // sandbox's; it keeps its process id for the test to end it.
+    const QString wrapper = root + QStringLiteral("/bin/chromium");
+    QVERIFY(writeAll(wrapper, QString::fromUtf8(R"SH(#!/bin/bash
+echo $$ > '%1/browser.pid'
+exec /usr/bin/chromium --headless=new --disable-gpu --disable-quic --no-first-run \
+    --disable-background-networking --disable-component-update --disable-sync "$@"
+)SH").arg(root).toUtf8()));
+    QVERIFY(QFile::setPermissions(wrapper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                               | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    const QString pidFile = root + QStringLiteral("/browser.pid");
+
+    const bool isRoot = ::geteuid() == 0;
+    CTestUser user;
+    for (const bool asUser : {false, true}) {
+        if (asUser && !isRoot)
+            break;   // a normal user ran the first round already
+        if (asUser)
+            QVERIFY2(user.IsMade(), qPrintable(user.Error()));
+        const SKillBrowser killBrowser{pidFile};
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        const int port = freePort();
+        QVERIFY(port > 0);
+        storeDebugPort(box, port);
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("PATH"), root + QStringLiteral("/bin:/usr/bin:/bin"));
+        if (asUser) {
+            box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
+            const QString runtime = box.root() + QStringLiteral("/runtime");
+            QVERIFY(QDir().mkpath(runtime));
+            QVERIFY(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"),
+                                                                QStringLiteral("%1:%2").arg(user.Uid()).arg(user.Gid()),
+                                                                box.root()}) == 0);
+            QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+            box.setLauncher(user.Launcher());
+        }
+        const QJsonArray script{
+            open(html, QStringLiteral("h")),
+            wb(QStringLiteral("Live view")),
+            live(),
+            evaluate(QStringLiteral("document.title"), 7001),
+        };
+        const SRun run = runSteps(box, script, {}, {}, {}, env);
+        const QByteArray tag = asUser ? "as a user" : "as root";
+        QVERIFY2(run.ok, (tag + ": " + run.stderrText.right(3000)).constData());
+        QVERIFY2(messageTexts(run).isEmpty(), (tag + ": " + messageTexts(run).join('|').toUtf8()).constData());
+        QVERIFY2(resultAt(run, 2).value(QStringLiteral("connected")).toBool(), tag.constData());
+        QCOMPARE(resultAt(run, 3).value(QStringLiteral("value")).toString(), QStringLiteral("Live page"));
+        const QStringList said = outputLines(run).filter(QStringLiteral("--no-sandbox"));
+        if (isRoot && !asUser)
+            QCOMPARE(said.size(), 1);
+        else
+            QCOMPARE(said, QStringList());
+    }
+}
+
+// A browser that starts and never shows the page: the wait runs with the status bar's
+// progress, and its Stop ends the wait at once, without a warning.
+void tst_LiveViewProgram::waitStopped()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = QFileInfo(dir.path()).canonicalFilePath();
+    const QString html = root + QStringLiteral("/site/index.html");
+    QVERIFY(writeAll(html, "<p>x</p>\n"));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/bin")));
+    const QString pidFile = root + QStringLiteral("/browser.pid");
+    QVERIFY(writeBrowserWrapper(root + QStringLiteral("/bin/chromium"),
+                                QStringLiteral("#!/bin/sh\necho $$ > '%1'\nexec sleep 60\n").arg(pidFile).toUtf8()));
+    const SKillBrowser killBrowser{pidFile};
+    const SRun run = runLiveView(html, root + QStringLiteral("/bin:/usr/bin:/bin"),
+                                 step(QStringLiteral("wb"), {{QStringLiteral("click"), QStringLiteral("Live view")},
+                                                             {QStringLiteral("pingMs"), 50},
+                                                             {QStringLiteral("stopAfterMs"), 1500},
+                                                             {QStringLiteral("ms"), 100}}));
+    QVERIFY2(run.ok, run.stderrText.right(3000).constData());
+    const QJsonObject click = resultAt(run, 1);
+    QCOMPARE(click.value(QStringLiteral("progress")).toString(), QStringLiteral("Waiting for Chromium %p%"));
+    QVERIFY(click.value(QStringLiteral("stopPressed")).toBool());
+    QVERIFY2(click.value(QStringLiteral("clickMs")).toDouble() < 8000, qPrintable(QString::number(click.value(QStringLiteral("clickMs")).toDouble())));
+    QCOMPARE(messageTexts(run), QStringList());
+    QCOMPARE(outputLines(run).filter(QStringLiteral("The live view in Chromium was stopped")).size(), 1);
+    QCOMPARE(button(click), QStringLiteral("off"));
+    QCOMPARE(resultAt(run, 2).value(QStringLiteral("handlers")).toInt(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_LiveViewProgram)

@@ -42,6 +42,7 @@ private slots:
     void commandsStartTheBrowserWithTheAddress_data();
     void commandsStartTheBrowserWithTheAddress();
     void noBrowserLeavesTheMenuEmpty();
+    void failingBrowserSaysWhy();
 
 private:
     void WriteStub(const QString &name, const QByteArray &body);
@@ -119,8 +120,8 @@ void tst_viewinbrowser::menuListsFoundBrowsers()
                           QStringLiteral("Mozilla Firefox (Default)"),
                           QStringLiteral("Opera"),
                           QStringLiteral("Opera (virtual host URL)"),
-                          QStringLiteral("Google Chrome"),
-                          QStringLiteral("Google Chrome (virtual host URL)")}));
+                          QStringLiteral("Chromium"),
+                          QStringLiteral("Chromium (virtual host URL)")}));
     QCOMPARE(strings(menu.value(QStringLiteral("shortcuts"))),
              QStringList({QStringLiteral("Alt+F2"),
                           QStringLiteral("F2"),
@@ -129,7 +130,8 @@ void tst_viewinbrowser::menuListsFoundBrowsers()
                           QStringLiteral("Ctrl+F7"),
                           QStringLiteral("Alt+F7")}));
     const QJsonArray checked = menu.value(QStringLiteral("checked")).toArray();
-    QCOMPARE(checked, QJsonArray({true, true, false, false, false, false}));
+    // One entry checked: the default browser's own.
+    QCOMPARE(checked, QJsonArray({false, true, false, false, false, false}));
 }
 
 void tst_viewinbrowser::commandsStartTheBrowserWithTheAddress_data()
@@ -198,6 +200,22 @@ void tst_viewinbrowser::noBrowserLeavesTheMenuEmpty()
     const SRun run = runSteps(box, {browserMenu(QString())}, {}, {}, {}, env);
     QVERIFY(run.ok);
     QCOMPARE(resultAt(run, 0).value(QStringLiteral("items")).toArray().size(), 0);
+}
+
+// A browser that ends at once with an error is reported with what it wrote.
+void tst_viewinbrowser::failingBrowserSaysWhy()
+{
+    WriteStub(QStringLiteral("firefox"), "#!/bin/sh\necho 'Error: no DISPLAY environment variable specified' >&2\nexit 1\n");
+    const QString path = m_dir->filePath(QStringLiteral("site/page.html"));
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(writeAll(path, "<p>x</p>\n"));
+    AppSandbox box;
+    const SRun run = runSteps(box, {open(path, QStringLiteral("p")), keys(QStringLiteral("F2")),
+                                    step(QStringLiteral("waitAsked"), {{QStringLiteral("count"), 1}, {QStringLiteral("ms"), 20000}})}, {}, {}, {},
+                              Environment());
+    QVERIFY(run.ok);
+    QCOMPARE(messageTexts(run),
+             QStringList{QStringLiteral("Cannot start Mozilla Firefox: Error: no DISPLAY environment variable specified")});
 }
 
 QTEST_GUILESS_MAIN(tst_viewinbrowser)

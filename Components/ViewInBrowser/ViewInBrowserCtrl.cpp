@@ -4,9 +4,14 @@
 #include "Interface/IDebuggerComponent.h"
 #include "Interface/IDocManager.h"
 #include "Interface/IDocument.h"
+#include "Interface/IMainFrame.h"
+#include "Lib/BrowserStart.h"
+#include "Lib/MessageBox.h"
 #include "Portfolio/Portfolio.h"
 
 #include <QFileInfo>
+#include <QMainWindow>
+#include <QMessageBox>
 #include <QProcess>
 #include <QUrl>
 
@@ -58,14 +63,30 @@ void CViewInBrowserCtrl::Execute(int)
     const QString url = GetUrl();
     if (url.isEmpty())
         return;
-    // The address is one argument of the browser: nothing in it reaches a shell.
-    QProcess::startDetached(m_sBrowserPath, {url});
+    // The address is one argument of the browser: nothing in it reaches a shell. A
+    // browser that cannot start, or ends at once with an error, says why.
+    QString error;
+    TE::Base::CBrowserProcess *browser = TE::Base::CBrowserProcess::Start(m_sBrowserPath, {url}, error);
+    if (!browser) {
+        Warn(QStringLiteral("Cannot start ") + TE::Base::BrowserDisplayName(m_sBrowserPath) + QStringLiteral(": ") + error);
+        return;
+    }
+    QObject::connect(browser, &TE::Base::CBrowserProcess::sigFailed, browser, [](const QString &text) { Warn(text); });
+}
+
+void CViewInBrowserCtrl::Warn(const QString &text)
+{
+    IApplication *app = GetApplication();
+    IMainFrame *frame = app ? app->GetMainFrame() : nullptr;
+    TE::Base::ShowMessage(frame ? frame->GetMainWindow() : nullptr, QMessageBox::Warning, QStringLiteral("Warning"), text,
+                          QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void CViewInBrowserCtrl::Update(ICommandUI *ui)
 {
+    // The default browser's file command is the one checked.
     if (ui)
-        ui->SetCheck(m_bDefault ? 1 : 0);
+        ui->SetCheck(m_bDefault && !IsHttp() ? 1 : 0);
 }
 
 QString CViewInBrowserCtrl::SaveActiveDocument()

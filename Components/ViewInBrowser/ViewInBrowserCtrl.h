@@ -23,6 +23,8 @@ protected:
     // The active document, saved; its path, or empty when there is none.
     static QString SaveActiveDocument();
     virtual const int *HotKeyTable(int &count) const;
+    virtual bool IsHttp() const { return false; }
+    static void Warn(const QString &text);
 
     QString m_sBrowserPath;
     bool m_bDefault = false;
@@ -38,4 +40,5 @@ public:
 
 protected:
     const int *HotKeyTable(int &count) const override;
+    bool IsHttp() const override { return true; }
 };

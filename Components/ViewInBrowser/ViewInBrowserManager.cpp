@@ -4,10 +4,13 @@
 #include "Interface/IMainFrame.h"
 #include "Interface/IMenu.h"
 #include "Interface/SDKImpl.h"
+#include "Lib/BrowserStart.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 using namespace TE::SDK;
 
@@ -27,7 +30,8 @@ const std::vector<SBrowserKind> &BrowserKinds()
         {"Microsoft Edge", {"microsoft-edge", "microsoft-edge-stable"}},
         {"Mozilla Firefox", {"firefox", "firefox-esr"}},
         {"Opera", {"opera"}},
-        {"Google Chrome", {"google-chrome", "google-chrome-stable", "chromium"}},
+        {"Google Chrome", {"google-chrome", "google-chrome-stable"}},
+        {"Chromium", {"chromium", "chromium-browser"}},
         {"Safari", {}},
     };
     return kinds;
@@ -94,6 +98,8 @@ std::wstring CViewInBrowserManager::GetDefaultBrowser() const
     QString path;
     if (lower.contains(QLatin1String("firefox")))
         path = PathOf("Mozilla Firefox");
+    else if (lower.contains(QLatin1String("chromium")))
+        path = PathOf("Chromium");
     else if (lower.contains(QLatin1String("chrom")))
         path = PathOf("Google Chrome");
     else if (lower.contains(QLatin1String("opera")))
@@ -115,14 +121,36 @@ void CViewInBrowserManager::FillMenu(IMenu *menu)
 {
     MenuItemPtr view = menu->GetMenuItem({L"&View"});
     MenuItemPtr sub = view->InsertSubMenu(new CEmptyCmd(L"&View In Browser"), -1);
-    const QString defaultBase = QFileInfo(QString::fromStdWString(GetDefaultBrowser())).completeBaseName();
+    const QString defaultPath = QString::fromStdWString(GetDefaultBrowser());
+    QString defaultBase = QFileInfo(defaultPath).completeBaseName();
+    std::vector<SBrowserEntry> browsers = FindBrowsers();
+    const auto named = [&browsers](const QString &base) {
+        return std::any_of(browsers.begin(), browsers.end(), [&base](const SBrowserEntry &browser) {
+            return !browser.sPath.isEmpty() && browser.sBaseName.compare(base, Qt::CaseInsensitive) == 0;
+        });
+    };
+    // The desktop's default browser is offered even when it is none of the known ones.
+    if (!defaultBase.isEmpty() && !named(defaultBase))
+        browsers.push_back({defaultPath, TE::Base::BrowserDisplayName(defaultPath), defaultBase});
+    // One browser is the default: the desktop's, else the first one installed.
+    if (defaultBase.isEmpty() || !named(defaultBase)) {
+        defaultBase.clear();
+        for (const SBrowserEntry &browser : browsers) {
+            if (!browser.sPath.isEmpty()) {
+                defaultBase = browser.sBaseName;
+                break;
+            }
+        }
+    }
 
     m_nHotKeyCounter = 1;
-    for (const SBrowserEntry &browser : FindBrowsers()) {
+    bool defaultTaken = false;
+    for (const SBrowserEntry &browser : browsers) {
         if (browser.sPath.isEmpty())
             continue;
-        const bool isDefault = !defaultBase.isEmpty()
+        const bool isDefault = !defaultTaken && !defaultBase.isEmpty()
                                && browser.sBaseName.compare(defaultBase, Qt::CaseInsensitive) == 0;
+        defaultTaken = defaultTaken || isDefault;
         const int index = isDefault ? 0 : m_nHotKeyCounter++;
         ICommand *file = new CViewInBrowserCtrl(browser.sPath, browser.sDisplayName, isDefault, index);
         ICommand *http = new CViewInBrowserCtrlHttp(browser.sPath, browser.sDisplayName, isDefault, index);

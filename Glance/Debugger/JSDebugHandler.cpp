@@ -149,6 +149,9 @@ void CJSDebugHandler::LoadSettings()
         return;
     SDK::IPreferenceTab *tab = preferences->AddTab(L"Debuggers/JavaScript");
     m_pAutoStart = preferences->AddCheckVariable(L"stepper_js_lvstart", tab, 1, L"Auto start on Live View", 0, -1, -1);
+    // The browser the live view starts; empty: the installed Chromium or Google Chrome.
+    preferences->AddFileVariable(L"liveview_browser", tab, std::wstring(), L"Live view browser:", std::wstring(),
+                                 L"All Files (*)", 0, -1, -1);
 }
 
 void CJSDebugHandler::NotifyVariablesExpanded(Stepper::CVariableTree &tree)

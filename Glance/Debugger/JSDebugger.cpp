@@ -93,11 +93,27 @@ void CJSDebugger::Resume()
     Send(QStringLiteral("Debugger.resume"), {}, ResumeId);
 }
 
+void CJSDebugger::RunIfWaiting()
+{
+    Send(QStringLiteral("Runtime.runIfWaitingForDebugger"), {}, RunIfWaitingId);
+}
+
+void CJSDebugger::SetAllBreakpoints()
+{
+    const auto component = DebuggerComponent(m_pApp);
+    if (!component)
+        return;
+    for (const Stepper::SBreakpointEntry &entry : component->GetBreakpoints())
+        SetBreakpoint(entry.file, entry.line);
+}
+
 int CJSDebugger::Stop()
 {
     RemoveBreakpoints();
     Resume();
     m_nPaused = 0;
+    // A stopped target may never say it resumed: the pause's state goes now.
+    OnResumed();
     return 0;
 }
 
@@ -159,7 +175,7 @@ void CJSDebugger::SetVariableValue(const SVariableItem &item)
             return;
     }
     const QJsonObject params{
-        {QStringLiteral("scopeNumber"), 0},
+        {QStringLiteral("scopeNumber"), item.data},
         {QStringLiteral("variableName"), QString::fromStdWString(item.name)},
         {QStringLiteral("newValue"), QJsonObject{{QStringLiteral("value"), value}}},
         {QStringLiteral("callFrameId"), QString::fromStdWString(m_pState->frames[size_t(k)].callFrameId)}};
@@ -212,6 +228,10 @@ bool CJSDebugger::UrlPathNamesFile(const QString &urlPath, const QString &file)
 void CJSDebugger::OnDebuggerEvent(const QJsonObject &message)
 {
     const QJsonValue method = message.value(QStringLiteral("method"));
+    if (method.isString() && method.toString() == QLatin1String("Debugger.resumed")) {
+        OnResumed();
+        return;
+    }
     const QJsonValue params = message.value(QStringLiteral("params"));
     if (!method.isString() || !params.isObject())
         return;
@@ -225,19 +245,72 @@ void CJSDebugger::OnPaused(const QJsonObject &params)
 {
     if (!m_pState)
         return;
+    // A target started to wait for us stops once before its first statement; that is
+    // no pause of the user's unless a breakpoint of theirs stands there.
+    if (params.value(QStringLiteral("reason")).toString() == QLatin1String("Break on start")
+        && params.value(QStringLiteral("hitBreakpoints")).toArray().isEmpty()) {
+        Resume();
+        return;
+    }
     m_nExpandCounter = 0;
     // Expansions asked for in an earlier pause name objects that are gone.
     m_pendingExpansions.clear();
-    QStringList locals;
+    m_scopes.clear();
+    m_scopeIds.clear();
+    m_globalMembers.Clear();
+    QStringList scopeObjects;
     QString global;
-    ReadCallFrames(params, locals, global);
+    ReadCallFrames(params, scopeObjects, global);
+    m_bGlobalPending = true;
+    m_nPendingScopes = int(m_scopes.size()) + 1;
     RequestProperties(global, GlobalScopeId);
-    for (int i = 0; i < locals.size(); ++i)
-        RequestProperties(locals[i], FirstLocalScopeId + i);
+    int frame = -1;
+    for (size_t slot = 0; slot < m_scopes.size(); ++slot) {
+        int id = 0;
+        if (m_scopes[slot].frame != frame) {
+            // The innermost scope of each frame keeps the frame's own id.
+            frame = m_scopes[slot].frame;
+            id = FirstLocalScopeId + frame;
+        } else {
+            id = m_nNextScopeId++;
+        }
+        m_scopeIds[id] = slot;
+        RequestProperties(scopeObjects[int(slot)], id);
+    }
     m_nPaused = 1;
 }
 
-void CJSDebugger::ReadCallFrames(const QJsonObject &params, QStringList &locals, QString &global)
+void CJSDebugger::OnResumed()
+{
+    if (!m_pState)
+        return;
+    m_scopes.clear();
+    m_scopeIds.clear();
+    m_nPendingScopes = 0;
+    m_bGlobalPending = false;
+    m_pState->frames.clear();
+    m_pState->selectedFrame = 0;
+    const auto component = DebuggerComponent(m_pApp);
+    if (Stepper::IDebugHandlerList *handlers = component ? component->GetHandlers() : nullptr)
+        handlers->ShowRunning(m_pState);
+}
+
+namespace {
+
+// How a scope of the chain is shown: its kind, and a closure's function.
+QString ScopeLabel(const QJsonObject &scope)
+{
+    const QString type = JsonText(scope.value(QStringLiteral("type")));
+    QString label = type.isEmpty() ? QStringLiteral("Scope") : type.left(1).toUpper() + type.mid(1);
+    const QString name = JsonText(scope.value(QStringLiteral("name")));
+    if (type == QLatin1String("closure") && !name.isEmpty())
+        label += QStringLiteral(" (") + name + QLatin1Char(')');
+    return label;
+}
+
+} // namespace
+
+void CJSDebugger::ReadCallFrames(const QJsonObject &params, QStringList &scopeObjects, QString &global)
 {
     m_pState->frames.clear();
     m_pState->selectedFrame = 0;
@@ -261,15 +334,24 @@ void CJSDebugger::ReadCallFrames(const QJsonObject &params, QStringList &locals,
         Stepper::SCallFrame entry(Stepper::SFrameLocation(file.toStdWString(), function.toStdWString(), line, 0, 0));
         entry.callFrameId = JsonText(frame.value(QStringLiteral("callFrameId"))).toStdWString();
         m_pState->frames.push_back(entry);
+        // Every scope of the chain, innermost first; the global one is the same object
+        // for every frame and is asked for once.
         const QJsonArray chain = frame.value(QStringLiteral("scopeChain")).toArray();
-        const auto objectId = [&chain](int n) {
-            return n < chain.size()
-                       ? JsonText(chain[n].toObject().value(QStringLiteral("object")).toObject().value(QStringLiteral("objectId")))
-                       : QString();
-        };
-        locals << objectId(0);
-        if (i == 0 && !chain.isEmpty())
-            global = objectId(1);
+        for (int n = 0; n < chain.size(); ++n) {
+            const QJsonObject scope = chain[n].toObject();
+            const QString objectId = JsonText(scope.value(QStringLiteral("object")).toObject().value(QStringLiteral("objectId")));
+            if (JsonText(scope.value(QStringLiteral("type"))) == QLatin1String("global")) {
+                if (i == 0)
+                    global = objectId;
+                continue;
+            }
+            SScope slot;
+            slot.frame = i;
+            slot.scopeNumber = n;
+            slot.label = ScopeLabel(scope);
+            m_scopes.push_back(std::move(slot));
+            scopeObjects << objectId;
+        }
     }
 }
 
@@ -330,10 +412,12 @@ bool CJSDebugger::SetBreakpointsForScript(const QString &url)
 
 void CJSDebugger::OnMessageRecv(const QJsonValue &jsVal, int nMesaageID)
 {
-    const int frames = m_pState ? int(m_pState->frames.size()) : 0;
-    if (nMesaageID == GlobalScopeId || (nMesaageID >= FirstLocalScopeId && nMesaageID < FirstLocalScopeId + frames)) {
-        OnVariablesReply(jsVal, nMesaageID);
-    } else if (nMesaageID >= FirstExpansionId) {
+    const auto scope = m_scopeIds.find(nMesaageID);
+    if (nMesaageID == GlobalScopeId) {
+        OnGlobalReply(jsVal);
+    } else if (scope != m_scopeIds.end()) {
+        OnScopeReply(jsVal, scope->second);
+    } else if (nMesaageID >= FirstExpansionId && nMesaageID < FirstExtraScopeId) {
         OnExpansionReply(jsVal, nMesaageID);
     } else if (nMesaageID == SetBreakpointId) {
         const QString id = JsonText(jsVal.toObject().value(QStringLiteral("breakpointId")));
@@ -360,40 +444,56 @@ void CJSDebugger::ReadMembers(const QJsonValue &reply, CVariableTree &tree, CVar
     }
 }
 
-void CJSDebugger::OnVariablesReply(const QJsonValue &reply, int id)
+void CJSDebugger::OnGlobalReply(const QJsonValue &reply)
 {
-    if (!m_pState)
+    // Each pause asks once; a second answer is stale.
+    if (!m_bGlobalPending)
         return;
-    if (id == GlobalScopeId) {
-        CVariableTree global;
-        CVariableTree::SNode *root = global.Insert(nullptr, SVariableItem(L"Array", L"_GLOBAL_", std::wstring(), 0));
-        ReadMembers(reply, global, root);
-        for (Stepper::SCallFrame &frame : m_pState->frames) {
-            if (frame.variablesLoaded == 0) {
-                frame.variables = global;
-                frame.variablesLoaded = 1;
-            } else {
-                frame.variables.InsertSubtree(nullptr, root);
-            }
-        }
+    m_bGlobalPending = false;
+    m_globalMembers.Clear();
+    ReadMembers(reply, m_globalMembers, nullptr);
+    if (--m_nPendingScopes == 0)
+        CompletePause();
+}
+
+void CJSDebugger::OnScopeReply(const QJsonValue &reply, size_t slot)
+{
+    SScope &scope = m_scopes[slot];
+    if (scope.received)
         return;
-    }
-    const int k = id - FirstLocalScopeId;
-    Stepper::SCallFrame &frame = m_pState->frames[size_t(k)];
-    if (frame.variablesLoaded == 1) {
-        CVariableTree locals;
-        ReadMembers(reply, locals, nullptr);
-        CVariableTree::SNode *first = frame.variables.Begin();
-        for (CVariableTree::SNode *node : locals.TopLevel())
-            frame.variables.InsertSubtree(first, node);
-    } else {
-        CVariableTree locals;
-        ReadMembers(reply, locals, nullptr);
-        frame.variables = locals;
+    scope.received = true;
+    ReadMembers(reply, scope.members, nullptr);
+    // A variable remembers its scope, so that changing it reaches the right one.
+    for (CVariableTree::SNode *node : scope.members.TopLevel())
+        node->item.data = scope.scopeNumber;
+    if (--m_nPendingScopes == 0)
+        CompletePause();
+}
+
+void CJSDebugger::CompletePause()
+{
+    if (!m_pState || m_pState->frames.empty())
+        return;
+    CVariableTree global;
+    CVariableTree::SNode *globalRoot = global.Insert(nullptr, SVariableItem(L"Array", L"_GLOBAL_", std::wstring(), 0));
+    for (const CVariableTree::SNode *node : m_globalMembers.TopLevel())
+        global.InsertSubtree(nullptr, node, globalRoot);
+    // Each frame: its scopes innermost first, each with its variables, then the global.
+    for (Stepper::SCallFrame &frame : m_pState->frames) {
+        frame.variables.Clear();
         frame.variablesLoaded = 1;
     }
-    if (k == int(m_pState->frames.size()) - 1)
-        NotifyComponent();
+    for (const SScope &scope : m_scopes) {
+        if (scope.frame < 0 || scope.frame >= int(m_pState->frames.size()))
+            continue;
+        CVariableTree &tree = m_pState->frames[size_t(scope.frame)].variables;
+        CVariableTree::SNode *row = tree.Insert(nullptr, SVariableItem(L"scope", scope.label.toStdWString(), std::wstring(), 0));
+        for (const CVariableTree::SNode *node : scope.members.TopLevel())
+            tree.InsertSubtree(nullptr, node, row);
+    }
+    for (Stepper::SCallFrame &frame : m_pState->frames)
+        frame.variables.InsertSubtree(nullptr, globalRoot);
+    NotifyComponent();
 }
 
 void CJSDebugger::NotifyComponent()

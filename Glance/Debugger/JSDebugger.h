@@ -6,8 +6,9 @@
 // steps, resumes and stops on request.
 //
 // Every request kind has a fixed id and replies are told apart by id alone: 320 asks for
-// the global scope of a pause, 321 + i for frame i's local scope, 521 + n for the n-th
-// object expanded since the pause.
+// the global scope of a pause, 321 + i for the innermost scope of frame i, 521 + n for
+// the n-th object expanded since the pause. The further scopes of a frame (blocks,
+// closures, the script's) are asked for with ids of their own from 100000 on.
 
 #include "Interface/DebugState.h"
 
@@ -20,6 +21,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace TE {
 namespace SDK {
@@ -44,9 +46,11 @@ public:
         RemoveBreakpointId = 306,
         PauseId = 308,
         SetVariableValueId = 309,
+        RunIfWaitingId = 310,
         GlobalScopeId = 320,
         FirstLocalScopeId = 321,
         FirstExpansionId = 521,
+        FirstExtraScopeId = 100000,
     };
 
     CJSDebugger();
@@ -78,6 +82,11 @@ public:
     virtual void SetVariableValue(const Stepper::SVariableItem &item);
 
     void Resume();
+    // A target started to wait for its debugger (node --inspect-brk) runs on.
+    void RunIfWaiting();
+    // Sets every breakpoint of the debugger component by its file's URL, for scripts
+    // the target has not loaded yet.
+    void SetAllBreakpoints();
 
     // The texts a value shows: "NULL", "TRUE"/"FALSE", numbers with 6 significant
     // digits, strings as they are, nothing for arrays and objects.
@@ -95,15 +104,28 @@ public slots:
     void OnDocumentUpdated();
 
 private:
+    struct SScope
+    {
+        int frame = 0;
+        int scopeNumber = 0;   // its place in the frame's scope chain
+        QString label;
+        bool received = false;
+        Stepper::CVariableTree members;
+    };
+
     void OnPaused(const QJsonObject &params);
+    void OnResumed();
+    // Builds every frame's tree once all scopes of the pause have answered.
+    void CompletePause();
     void OnScriptParsed(const QJsonObject &params);
     // Fills the state from the pause; gives the local scope ids and the global one.
-    void ReadCallFrames(const QJsonObject &params, QStringList &locals, QString &global);
+    void ReadCallFrames(const QJsonObject &params, QStringList &scopeObjects, QString &global);
     QString MapScriptUrl(const QString &url) const;
     bool SetBreakpointsForScript(const QString &url);
     void RequestProperties(const QString &objectId, int id);
     void ReadMembers(const QJsonValue &reply, Stepper::CVariableTree &tree, Stepper::CVariableTree::SNode *parent);
-    void OnVariablesReply(const QJsonValue &reply, int id);
+    void OnScopeReply(const QJsonValue &reply, size_t slot);
+    void OnGlobalReply(const QJsonValue &reply);
     void OnExpansionReply(const QJsonValue &reply, int id);
     void NotifyComponent();
     void Send(const QString &method, const QJsonObject &params, int id);
@@ -117,6 +139,13 @@ private:
     int m_nReloadPending = 1;
     int m_nExpandCounter = 0;
     std::map<int, Stepper::SVariableItem> m_pendingExpansions;
+    // The scopes of the current pause and the ids they were asked for with.
+    std::vector<SScope> m_scopes;
+    std::map<int, size_t> m_scopeIds;
+    int m_nNextScopeId = FirstExtraScopeId;
+    Stepper::CVariableTree m_globalMembers;
+    bool m_bGlobalPending = false;
+    int m_nPendingScopes = 0;
     QStringList m_scripts;
     // The URL each parsed script was reported with, by script id: frames name their
     // script by id only.

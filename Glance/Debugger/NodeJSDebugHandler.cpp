@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QHostAddress>
 #include <QMainWindow>
 #include <QTcpSocket>
@@ -19,6 +20,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <memory>
 
 namespace TE {
 namespace Glance {
@@ -51,15 +54,19 @@ CNodeJSServerStarter::~CNodeJSServerStarter()
 bool CNodeJSServerStarter::Start(const QString &script, const QString &program, int port)
 {
     Stop();
+    m_sError.clear();
     auto *process = new QProcess;
     process->setProgram(program);
-    // The inspector listens on the loopback interface only.
-    process->setArguments({QStringLiteral("--inspect=127.0.0.1:%1").arg(port), script});
+    // The inspector listens on the loopback interface only, and node waits for the
+    // debugger before the script's first statement: the breakpoints are set before any
+    // line of the script runs.
+    process->setArguments({QStringLiteral("--inspect-brk=127.0.0.1:%1").arg(port), script});
     connect(process, &QProcess::readyReadStandardError, this, &CNodeJSServerStarter::OnReadyReadStandardError);
     connect(process, &QProcess::readyReadStandardOutput, this, &CNodeJSServerStarter::OnReadyReadStandardOutput);
     m_pProcess = process;
     process->start(QIODevice::ReadWrite);
     if (!process->waitForStarted(kStartTimeoutMsecs)) {
+        m_sError = process->errorString();
         m_pProcess = nullptr;
         process->disconnect(this);
         process->deleteLater();
@@ -186,6 +193,7 @@ void CNodeJSDebugHandler::StartNodeDebugging(const QString &)
         const QString program = m_pNodePath ? QString::fromStdWString(m_pNodePath->GetString()) : QStringLiteral("node");
         const int port = QUrl(base, QUrl::TolerantMode).port(kDefaultInspectorPort);
         if (!m_starter.Start(script, program, port)) {
+            Output(QStringLiteral("Cannot start nodejs: ") + program + QStringLiteral(": ") + m_starter.GetError());
             SDK::IMainFrame *frame = m_pApp->GetMainFrame();
             Base::ShowMessage(frame ? frame->GetMainWindow() : nullptr,
                               QMessageBox::Warning,
@@ -202,8 +210,29 @@ void CNodeJSDebugHandler::StartNodeDebugging(const QString &)
     m_pCommunicator = new CChromeCommunicator;
     m_pDebugger = new CJSDebugger;
     m_pDebugger->Attach(m_pCommunicator, m_pApp, this);
-    if (!m_pCommunicator->ConnectToNode(script, base))
+    // Node waits for its debugger to go once the script has ended: the end of the
+    // script's context ends the connection, and node with it.
+    CChromeCommunicator *communicator = m_pCommunicator;
+    auto mainContext = std::make_shared<int>(-1);
+    QObject::connect(communicator, &CChromeCommunicator::sigDebuggerEvent, communicator,
+                     [communicator, mainContext](const QJsonObject &event) {
+                         const QString method = event.value(QStringLiteral("method")).toString();
+                         const QJsonObject params = event.value(QStringLiteral("params")).toObject();
+                         if (method == QLatin1String("Runtime.executionContextCreated") && *mainContext < 0) {
+                             *mainContext = params.value(QStringLiteral("context")).toObject().value(QStringLiteral("id")).toInt(-1);
+                         } else if (method == QLatin1String("Runtime.executionContextDestroyed") && *mainContext >= 0
+                                    && params.value(QStringLiteral("executionContextId")).toInt(-2) == *mainContext) {
+                             QMetaObject::invokeMethod(communicator, [communicator] { communicator->Disconnect(); },
+                                                       Qt::QueuedConnection);
+                         }
+                     });
+    if (!m_pCommunicator->ConnectToNode(script, base)) {
         Output(QStringLiteral("Cannot connect to NodeJS server"));
+        return;
+    }
+    // The script waits: its breakpoints go in by its URL, then it runs.
+    m_pDebugger->SetAllBreakpoints();
+    m_pDebugger->RunIfWaiting();
 }
 
 bool CNodeJSDebugHandler::StepInto()

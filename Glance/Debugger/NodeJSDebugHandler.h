@@ -26,13 +26,16 @@ public:
     explicit CNodeJSServerStarter(SDK::IApplication *app);
     ~CNodeJSServerStarter() override;
 
-    // Starts program with the inspector on 127.0.0.1:port, then the script. False when
+    // Starts program with the inspector on 127.0.0.1:port, waiting for the debugger
+    // before the script's first statement. False when
     // the program did not start within 10 seconds.
     bool Start(const QString &script, const QString &program, int port);
     // Ends the process and waits for it.
     void Stop();
     bool IsRunning() const { return m_pProcess != nullptr; }
     QProcess *GetProcess() const { return m_pProcess; }
+    // Why the last start failed.
+    QString GetError() const { return m_sError; }
 
 public slots:
     void OnReadyReadStandardError();
@@ -44,6 +47,7 @@ private:
 
     SDK::IApplication *m_pApp = nullptr;
     QProcess *m_pProcess = nullptr;
+    QString m_sError;
 };
 
 class Q_DECL_EXPORT CNodeJSDebugHandler : public CJSDebugHandler

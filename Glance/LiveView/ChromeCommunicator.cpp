@@ -4,6 +4,7 @@
 #include "Interface/ITERegistryManager.h"
 #include "Lib/HttpHelper.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -30,13 +31,8 @@ constexpr int kHandshakeTimeoutMsecs = 10000;
 // A shorter answer is no list yet (the browser is still starting).
 constexpr int kShortestList = 10;
 
-// Waits without taking user input: the connection blocks the user, not the program.
-void Pause(int msecs)
-{
-    QEventLoop loop;
-    QTimer::singleShot(msecs, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
+// How often a wait asks whether it should end.
+constexpr int kPollMsecs = 25;
 
 QString RegistryValue(const wchar_t *name)
 {
@@ -114,6 +110,47 @@ CChromeCommunicator::~CChromeCommunicator()
     Disconnect();
 }
 
+void CChromeCommunicator::SetWaitPolicy(std::function<bool()> abort, bool withInput)
+{
+    m_abort = std::move(abort);
+    m_bWithInput = withInput;
+}
+
+bool CChromeCommunicator::Wait(int msecs, const std::function<bool()> &done)
+{
+    QPointer<CChromeCommunicator> alive(this);
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer poll;
+    bool finished = false;
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!alive) {
+            loop.quit();
+            return;
+        }
+        if (done && done()) {
+            finished = true;
+            loop.quit();
+        } else if (m_abort && m_abort()) {
+            m_bAborted = true;
+            loop.quit();
+        } else if (clock.elapsed() >= msecs) {
+            loop.quit();
+        }
+    });
+    if (done && done())
+        return true;
+    poll.start(kPollMsecs);
+    // Without the user's input the connection blocks the user, not the program.
+    const int result = loop.exec(m_bWithInput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    if (!alive)
+        return false;
+    if (result != 0 && !finished)
+        m_bAborted = true;   // the application is quitting
+    return finished;
+}
+
 bool CChromeCommunicator::IsConnected() const
 {
     return m_pSocket && m_bOpen;
@@ -139,10 +176,11 @@ bool CChromeCommunicator::ConnectToNode(const QString &scriptPath, const QString
 bool CChromeCommunicator::ConnectTo(const QUrl &listUrl, int attempts, ETargetRule rule, const QString &page, bool enableCss)
 {
     Disconnect();
+    m_bAborted = false;
     // Every wait below runs the event loop: a receiver of our signals may destroy us.
     QPointer<CChromeCommunicator> alive(this);
     const QString list = ReadTargetList(listUrl, attempts);
-    if (!alive)
+    if (!alive || m_bAborted)
         return false;
     const QUrl socketUrl = FindTarget(list, listUrl, rule, page);
     if (socketUrl.isEmpty())
@@ -157,8 +195,8 @@ bool CChromeCommunicator::ConnectTo(const QUrl &listUrl, int attempts, ETargetRu
     }
     Send(QStringLiteral("Runtime.enable"), QJsonValue(QJsonValue::Undefined), RuntimeEnableId);
     Send(QStringLiteral("Debugger.enable"), QJsonValue(QJsonValue::Undefined), DebuggerEnableId);
-    Pause(kPauseMsecs);
-    return !alive.isNull();
+    Wait(kPauseMsecs, {});
+    return !alive.isNull() && !m_bAborted;
 }
 
 QString CChromeCommunicator::ReadTargetList(const QUrl &listUrl, int attempts)
@@ -166,13 +204,16 @@ QString CChromeCommunicator::ReadTargetList(const QUrl &listUrl, int attempts)
     QPointer<CChromeCommunicator> alive(this);
     QString response;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        Pause(kPauseMsecs);
-        if (!alive)
+        Wait(kPauseMsecs, {});
+        if (!alive || m_bAborted)
             return QString();
         CHttpHelper http;
         http.SetTimeout(kListTimeoutMsecs);
-        http.Get(listUrl.toString().toStdWString());
-        if (!alive)
+        bool answered = false;
+        boost::signals2::scoped_connection finished = http.sigRequestFinished.connect([&answered] { answered = true; });
+        http.GetAsync(listUrl.toString().toStdWString());
+        Wait(kListTimeoutMsecs + kPauseMsecs, [&answered] { return answered; });
+        if (!alive || m_bAborted)
             return QString();
         response = http.IsSuccess() ? QString::fromStdWString(http.GetResponse()) : QString();
         if (attempts == 1 || response.size() > kShortestList)
@@ -209,25 +250,26 @@ bool CChromeCommunicator::OpenSocket(const QUrl &socketUrl)
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::Version13);
     m_pSocket = socket;
     m_bOpen = false;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(socket, &QWebSocket::connected, &loop, &QEventLoop::quit);
-    connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), &loop, &QEventLoop::quit);
-    connect(socket, &QWebSocket::disconnected, &loop, &QEventLoop::quit);
+    bool ended = false;
+    // Local to this wait: gone before it returns.
+    const QMetaObject::Connection waits[] = {
+        connect(socket, &QWebSocket::connected, this, [&ended] { ended = true; }),
+        connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, [&ended] { ended = true; }),
+        connect(socket, &QWebSocket::disconnected, this, [&ended] { ended = true; }),
+    };
     connect(socket, &QWebSocket::textMessageReceived, this, &CChromeCommunicator::OnWSMessageRecv);
     connect(socket, &QWebSocket::connected, this, &CChromeCommunicator::OnConnected);
     connect(socket, &QWebSocket::disconnected, this, [this, socket] { OnSocketDisconnected(socket); });
     QPointer<CChromeCommunicator> alive(this);
     socket->open(socketUrl);
-    timer.start(kHandshakeTimeoutMsecs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    Wait(kHandshakeTimeoutMsecs, [&ended] { return ended; });
     if (!alive)
         return false;
+    for (const QMetaObject::Connection &wait : waits)
+        disconnect(wait);
     if (m_pSocket != socket)
         return false;   // ended while it was opening
-    if (!m_bOpen) {
+    if (!m_bOpen || m_bAborted) {
         Disconnect();
         return false;
     }

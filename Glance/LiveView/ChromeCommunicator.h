@@ -14,6 +14,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class QWebSocket;
 
 namespace TE {
@@ -63,6 +65,12 @@ public:
     // Sends text as one frame; nothing without a socket.
     void SendMessage(const QString &text);
 
+    // How the connection waits. abort is asked while it waits (it ends the connection
+    // at once when it answers true); with withInput the user works on meanwhile.
+    void SetWaitPolicy(std::function<bool()> abort, bool withInput);
+    // Whether the last connection ended because abort said so.
+    bool WasAborted() const { return m_bAborted; }
+
     // Whether the WebSocket handshake completed and the connection still stands.
     bool IsConnected() const;
     // The port of the DevTools list Connect reads; the live view setting by default.
@@ -109,6 +117,9 @@ private:
     QString ReadTargetList(const QUrl &listUrl, int attempts);
     QUrl FindTarget(const QString &listText, const QUrl &listUrl, ETargetRule rule, const QString &page) const;
     bool OpenSocket(const QUrl &socketUrl);
+    // Runs the event loop for up to msecs or until done answers true (true) or the
+    // wait is aborted (false, WasAborted).
+    bool Wait(int msecs, const std::function<bool()> &done);
     void OnSocketDisconnected(QWebSocket *socket);
     void DispatchEvent(const QJsonObject &event);
     void OnFrameTree(const QJsonObject &result);
@@ -120,6 +131,9 @@ private:
     QWebSocket *m_pSocket = nullptr;
     bool m_bOpen = false;   // the current socket completed its handshake
     int m_nDebugPort = 9222;
+    std::function<bool()> m_abort;
+    bool m_bWithInput = false;
+    bool m_bAborted = false;
 };
 
 // The live view's settings: "LiveView"/"DebugPort" (9222 when unset or not a port) and

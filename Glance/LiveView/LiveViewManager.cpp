@@ -9,6 +9,10 @@
 #include "Interface/IDocManager.h"
 #include "Interface/IDocument.h"
 #include "Interface/IMainFrame.h"
+#include "Interface/IOutputBar.h"
+#include "Interface/IPreferences.h"
+#include "Interface/IStatusBar.h"
+#include "Lib/BrowserStart.h"
 #include "Lib/MessageBox.h"
 
 #include <QDir>
@@ -77,6 +81,12 @@ void CLiveViewManager::RegisterDebugHandlers()
 
 QString CLiveViewManager::FindChrome() const
 {
+    // The preference first, then the program's own setting, then what is installed.
+    SDK::IASManager *preferences = m_pApp ? m_pApp->GetASManager() : nullptr;
+    SDK::IPreferenceVariable *chosen = preferences ? preferences->FindVariable(L"liveview_browser") : nullptr;
+    const QString preferred = chosen ? QString::fromStdWString(chosen->GetString()).trimmed() : QString();
+    if (!preferred.isEmpty())
+        return preferred;
     const QString configured = LiveViewBrowserSetting();
     if (!configured.isEmpty())
         return configured;
@@ -164,21 +174,22 @@ void CLiveViewManager::Start(bool withDebugger, const std::wstring &page, bool o
                 return;
             }
         }
-        const QStringList arguments = BrowserArguments(target);
+        QStringList arguments = BrowserArguments(target);
         const QString profile = arguments.first().mid(int(qstrlen("--user-data-dir=")));
         QDir().mkpath(profile);
+        const QString name = Base::BrowserDisplayName(program);
+        if (Base::RunningAsRoot() && Base::IsChromiumBrowser(program)) {
+            // Chromium refuses to run as root with its sandbox.
+            arguments.prepend(QStringLiteral("--no-sandbox"));
+            Output(name + QStringLiteral(" runs without its sandbox (--no-sandbox): the program runs as root"));
+        }
 
         // The browser lives on its own, as a desktop browser does: it outlives the live
-        // view and the program, so nothing here holds its process.
-        QProcess process;
-        process.setProgram(program);
-        process.setArguments(arguments);
-        // Nobody reads the browser's output: a pipe that fills up would stall it.
-        process.setStandardInputFile(QProcess::nullDevice());
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.setStandardErrorFile(QProcess::nullDevice());
-        if (!process.startDetached()) {
-            Warn(QStringLiteral("Cannot start Google Chrome!"));
+        // view and the program. What it says when it fails to start is reported.
+        QString error;
+        QPointer<Base::CBrowserProcess> browser = Base::CBrowserProcess::Start(program, arguments, error);
+        if (!browser) {
+            Warn(QStringLiteral("Cannot start ") + name + QStringLiteral(": ") + error);
             return;
         }
 
@@ -190,8 +201,56 @@ void CLiveViewManager::Start(bool withDebugger, const std::wstring &page, bool o
         }
         m_pageHandlers.push_back(std::move(owned));
         connect(handler, &CPageHandler::sigDisconnected, this, &CLiveViewManager::OnPageDisconnected);
+
+        // The wait for the page runs with the status bar's progress; the user works on
+        // meanwhile and may stop it, and a browser that fails ends it at once.
+        SDK::IMainFrame *frame = m_pApp->GetMainFrame();
+        SDK::IStatusBar *status = frame ? frame->GetStatusBar() : nullptr;
+        bool failed = false;
+        QString failure;
+        const QMetaObject::Connection watch = connect(browser, &Base::CBrowserProcess::sigFailed, this,
+                                                      [&failed, &failure](const QString &text) {
+                                                          failed = true;
+                                                          failure = text;
+                                                      });
+        bool stopped = false;
+        handler->GetCommunicator()->SetWaitPolicy(
+            [&failed, &stopped, status] {
+                if (status && status->IsStopRequested())
+                    stopped = true;
+                return failed || stopped;
+            },
+            true);
+        handler->SetFailureText([&failed, &failure, &stopped, name] {
+            if (failed)
+                return failure;
+            if (stopped)
+                return QString();
+            return QStringLiteral("Cannot connect to ") + name + QStringLiteral("!!!");
+        });
+        if (status)
+            status->StartProgress(0, 0, (QStringLiteral("Waiting for ") + name).toStdWString());
+        QPointer<CPageHandler> alive(handler);
         handler->Connect(page);
+        disconnect(watch);
+        if (status)
+            status->EndProgress();
+        if (stopped)
+            Output(QStringLiteral("The live view in ") + name + QStringLiteral(" was stopped"));
+        if (alive) {
+            alive->GetCommunicator()->SetWaitPolicy({}, false);
+            alive->SetFailureText({});
+            if (browser && alive->IsConnected())
+                browser->Started();
+        }
     });
+}
+
+void CLiveViewManager::Output(const QString &text) const
+{
+    SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
+    if (SDK::IOutputBar *output = frame ? frame->GetOutputBar() : nullptr)
+        output->AddTimedString(text, -1);
 }
 
 void CLiveViewManager::StopDocumentLiveView(SDK::IStandartDocument *document)

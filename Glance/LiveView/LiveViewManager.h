@@ -51,8 +51,8 @@ public:
     std::vector<CPageHandler *> GetPageHandlers() const;
     // The live view the document's button started, null when none runs.
     CPageHandler *GetDocumentPageHandler(SDK::IStandartDocument *document) const;
-    // "LiveView"/"Browser", else the first Chromium-based browser on PATH; empty when
-    // there is none.
+    // The preference "Live view browser:", else "LiveView"/"Browser", else the first
+    // Chromium-based browser on PATH; empty when there is none.
     QString FindChrome() const;
     // The browser's arguments for a target: its own profile, the debug port, the page.
     QStringList BrowserArguments(const QString &target) const;
@@ -68,6 +68,8 @@ private:
     void Start(bool withDebugger, const std::wstring &page, bool ownedByDocument);
     void EndPageHandler(CPageHandler *handler);
     void Warn(const QString &text) const;
+    // A line in the output window.
+    void Output(const QString &text) const;
     void RegisterDebugHandlers();
 
     SDK::IApplication *m_pApp = nullptr;

@@ -59,15 +59,12 @@ void CPageHandler::Connect(const std::wstring &page)
     const bool connected = m_pCommunicator->Connect(target);
     if (!alive || connected)
         return;
+    const QString text = m_failureText ? m_failureText() : QStringLiteral("Cannot connect to Google Chrome!!!");
     QWidget *parent = nullptr;
     if (SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr)
         parent = frame->GetMainWindow();
-    Base::ShowMessage(parent,
-                      QMessageBox::Warning,
-                      QStringLiteral("Warning"),
-                      QStringLiteral("Cannot connect to Google Chrome!!!"),
-                      QMessageBox::Ok,
-                      QMessageBox::Ok);
+    if (!text.isEmpty())
+        Base::ShowMessage(parent, QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Ok, QMessageBox::Ok);
     if (alive)
         emit sigDisconnected(this);
 }

@@ -5,6 +5,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 #include <string>
 
 namespace TE {
@@ -35,6 +37,9 @@ public:
     // Connects the communicator to page; an empty page is the document's file. Raises
     // sigDisconnected (after a warning) when that fails; the receiver may destroy this.
     void Connect(const std::wstring &page);
+    // The warning when the connection fails: empty for none (the user called it off).
+    // Without it the warning names the browser in general.
+    void SetFailureText(std::function<QString()> text) { m_failureText = std::move(text); }
 
     CChromeCommunicator *GetCommunicator() const { return m_pCommunicator; }
     CHtmlEditHandler *GetHtmlEditHandler() const { return m_pHtmlHandler; }
@@ -63,6 +68,7 @@ private:
     SDK::IStandartDocument *m_pDocument = nullptr;
     bool m_bConnected = false;
     CJSDebugger *m_pJSDebugger = nullptr;   // owned
+    std::function<QString()> m_failureText;
 };
 
 } // namespace Glance

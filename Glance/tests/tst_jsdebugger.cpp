@@ -217,6 +217,7 @@ private slots:
     void records();
     void pause();
     void pauseEdges();
+    void scopes();
     void formatValue_data();
     void formatValue();
     void breakpoints();
@@ -377,15 +378,20 @@ void tst_JSDebugger::pause()
     m_peer->Send(Reply(321, {Member(QStringLiteral("a"), number), Member(QStringLiteral("helper"), function)}));
     // An error reply: the frame is loaded, with the global scope only.
     m_peer->Send({{QStringLiteral("id"), 322}, {QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), -32000}}}});
-    QTRY_VERIFY(state->frames[1].variablesLoaded == 1);
+    QTest::qWait(200);
     QCOMPARE(m_stepper->shown, 0);
     m_peer->Send(Reply(323, {Member(QStringLiteral("z"), number)}));
     QTRY_COMPARE(m_stepper->shown, 1);
     QCOMPARE(m_stepper->framesWhenShown, 3);
-    QCOMPARE(TopLevel(state->frames[0].variables), (QStringList{QStringLiteral("a=5"), QStringLiteral("_GLOBAL_=")}));
-    QCOMPARE(TopLevel(state->frames[1].variables), QStringList{QStringLiteral("_GLOBAL_=")});
-    QCOMPARE(TopLevel(state->frames[2].variables), (QStringList{QStringLiteral("z=5"), QStringLiteral("_GLOBAL_=")}));
-    QCOMPARE(Children(state->frames[2].variables.TopLevel().back()), QStringList{QStringLiteral("g=5")});
+    // Each frame: its scope with its variables, then the global scope.
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(state->frames[size_t(i)].variablesLoaded, 1);
+        QCOMPARE(TopLevel(state->frames[size_t(i)].variables), (QStringList{QStringLiteral("Local="), QStringLiteral("_GLOBAL_=")}));
+        QCOMPARE(Children(state->frames[size_t(i)].variables.TopLevel().back()), QStringList{QStringLiteral("g=5")});
+    }
+    QCOMPARE(Children(state->frames[0].variables.Begin()), QStringList{QStringLiteral("a=5")});
+    QCOMPARE(Children(state->frames[1].variables.Begin()), QStringList());
+    QCOMPARE(Children(state->frames[2].variables.Begin()), QStringList{QStringLiteral("z=5")});
     QCOMPARE(m_stepper->GetShownState(), state);
 
     // A reply for a frame the pause does not have changes nothing.
@@ -423,6 +429,79 @@ void tst_JSDebugger::pauseEdges()
     m_peer->Send({{QStringLiteral("id"), 320}, {QStringLiteral("result"), QJsonObject{{QStringLiteral("result"), 7}}}});
     QTest::qWait(300);
     QCOMPARE(m_stepper->shown, 0);
+}
+
+// Every scope of a frame is asked for and shown, innermost first, each with its own
+// variables; the stop before a waiting target's first statement is passed over; a
+// resumed target leaves no pause shown.
+void tst_JSDebugger::scopes()
+{
+    Connect();
+    m_peer->Send(Event(QStringLiteral("Debugger.paused"),
+                       {{QStringLiteral("reason"), QStringLiteral("Break on start")},
+                        {QStringLiteral("hitBreakpoints"), QJsonArray()},
+                        {QStringLiteral("callFrames"),
+                         QJsonArray{CallFrame(QStringLiteral("cf"), QString(), QStringLiteral("1"), 0,
+                                              {Scope(QStringLiteral("local"), QStringLiteral("M"))})}}}));
+    QVERIFY(WaitForFrames(1));
+    QTest::qWait(200);
+    QList<QJsonObject> sent = Take();
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0].value(QStringLiteral("method")).toString(), QStringLiteral("Debugger.resume"));
+    QVERIFY(!m_debugger->IsPaused());
+
+    QJsonObject closure = Scope(QStringLiteral("closure"), QStringLiteral("C"));
+    closure.insert(QStringLiteral("name"), QStringLiteral("outer"));
+    const QJsonArray frames{
+        CallFrame(QStringLiteral("cf0"), QStringLiteral("run"), QStringLiteral("1"), 4,
+                  {Scope(QStringLiteral("block"), QStringLiteral("B1")), Scope(QStringLiteral("block"), QStringLiteral("B2")),
+                   Scope(QStringLiteral("local"), QStringLiteral("L0")), closure, Scope(QStringLiteral("global"), QStringLiteral("G"))}),
+        CallFrame(QStringLiteral("cf1"), QString(), QStringLiteral("1"), 9,
+                  {Scope(QStringLiteral("local"), QStringLiteral("L1")), Scope(QStringLiteral("global"), QStringLiteral("G"))})};
+    m_peer->Send(Event(QStringLiteral("Debugger.paused"),
+                       {{QStringLiteral("reason"), QStringLiteral("Break on start")},
+                        {QStringLiteral("hitBreakpoints"), QJsonArray{QStringLiteral("bp")}},
+                        {QStringLiteral("callFrames"), frames}}));
+    QVERIFY(WaitForFrames(6));
+    QMap<QString, int> ids;
+    for (const QJsonObject &frame : Take())
+        ids.insert(frame.value(QStringLiteral("params")).toObject().value(QStringLiteral("objectId")).toString(),
+                   frame.value(QStringLiteral("id")).toInt());
+    QCOMPARE(ids.value(QStringLiteral("G")), 320);
+    QCOMPARE(ids.value(QStringLiteral("B1")), 321);
+    QCOMPARE(ids.value(QStringLiteral("L1")), 322);
+    QCOMPARE(ids.size(), 6);
+    const QJsonObject number{{QStringLiteral("type"), QStringLiteral("number")}, {QStringLiteral("value"), 1}};
+    // Answered out of order: the pause is shown once all have answered.
+    for (const QString &object : {QStringLiteral("C"), QStringLiteral("L0"), QStringLiteral("G"), QStringLiteral("B2"),
+                                  QStringLiteral("L1")})
+        m_peer->Send(Reply(ids.value(object), {Member(object.toLower(), number)}));
+    QTest::qWait(200);
+    QCOMPARE(m_stepper->shown, 0);
+    m_peer->Send(Reply(ids.value(QStringLiteral("B1")), {Member(QStringLiteral("b1"), number)}));
+    QTRY_COMPARE(m_stepper->shown, 1);
+    CDebugState *state = m_handler->GetState();
+    const CVariableTree &inner = state->frames[0].variables;
+    QCOMPARE(TopLevel(inner), (QStringList{QStringLiteral("Block="), QStringLiteral("Block="), QStringLiteral("Local="),
+                                           QStringLiteral("Closure (outer)="), QStringLiteral("_GLOBAL_=")}));
+    QStringList members;
+    for (const CVariableTree::SNode *scope : inner.TopLevel())
+        members << Children(scope).join(',');
+    QCOMPARE(members, (QStringList{QStringLiteral("b1=1"), QStringLiteral("b2=1"), QStringLiteral("l0=1"),
+                                   QStringLiteral("c=1"), QStringLiteral("g=1")}));
+    // A variable knows its scope: changing it names that scope.
+    const CVariableTree::SNode *local = inner.TopLevel().at(2);
+    m_debugger->SetVariableValue(CVariableTree::Children(local).front()->item);
+    QVERIFY(WaitForFrames(1));
+    QCOMPARE(Take().front().value(QStringLiteral("params")).toObject().value(QStringLiteral("scopeNumber")).toInt(), 2);
+    QCOMPARE(TopLevel(state->frames[1].variables), (QStringList{QStringLiteral("Local="), QStringLiteral("_GLOBAL_=")}));
+    QCOMPARE(m_stepper->GetShownState(), state);
+
+    // Running again: no pause is shown.
+    m_peer->Send({{QStringLiteral("method"), QStringLiteral("Debugger.resumed")}, {QStringLiteral("params"), QJsonObject()}});
+    QTRY_VERIFY(!m_stepper->GetShownState());
+    QVERIFY(state->frames.empty());
+    QCOMPARE(m_stepper->GetCallStackBar() ? m_stepper->GetCallStackBar()->topLevelItemCount() : 0, 0);
 }
 
 void tst_JSDebugger::formatValue_data()
@@ -642,6 +721,16 @@ void tst_JSDebugger::preferences()
     QVERIFY(host);
     QCOMPARE(QString::fromStdWString(host->GetString()), QStringLiteral("http://localhost:9229"));
     QCOMPARE(QString::fromStdWString(host->GetViewInfo()->GetCaption()), QStringLiteral("Host:"));
+    // The live view's browser: empty (the installed one) until the user names one, which
+    // the live view then starts.
+    TE::SDK::IPreferenceVariable *browser = m_prefs->FindVariable(L"liveview_browser");
+    QVERIFY(browser);
+    QCOMPARE(QString::fromStdWString(browser->GetViewInfo()->GetCaption()), QStringLiteral("Live view browser:"));
+    QCOMPARE(QString::fromStdWString(browser->GetString()), QString());
+    TE::Glance::CLiveViewManager manager;
+    manager.Init(App());
+    browser->SetString(L"/opt/browsers/chromium");
+    QCOMPARE(manager.FindChrome(), QStringLiteral("/opt/browsers/chromium"));
 }
 
 void tst_JSDebugger::node()
@@ -685,15 +774,15 @@ void tst_JSDebugger::node()
     QCOMPARE(QString::fromStdWString(state->file), script);
     QCOMPARE(state->line, 4);
     const CVariableTree &vars = state->frames[0].variables;
-    QVERIFY2(TopLevel(vars).contains(QStringLiteral("step=1")), qPrintable(TopLevel(vars).join(',')));
-    QCOMPARE(QString::fromStdWString(vars.TopLevel().back()->item.name), QStringLiteral("_GLOBAL_"));
-    // n lives in the script's scope, the second of the chain.
+    QCOMPARE(TopLevel(vars), (QStringList{QStringLiteral("Local="), QStringLiteral("Closure="), QStringLiteral("_GLOBAL_=")}));
+    QVERIFY2(Children(vars.Begin()).contains(QStringLiteral("step=1")), qPrintable(Children(vars.Begin()).join(',')));
+    // n lives in the module's scope, a closure of tick.
     int n = -1;
-    for (const CVariableTree::SNode *child : CVariableTree::Children(vars.TopLevel().back())) {
+    for (const CVariableTree::SNode *child : CVariableTree::Children(vars.TopLevel().at(1))) {
         if (child->item.name == L"n")
             n = QString::fromStdWString(child->item.value).toInt();
     }
-    QVERIFY2(n >= 0, qPrintable(Children(vars.TopLevel().back()).join(',')));
+    QVERIFY2(n >= 0, qPrintable(Children(vars.TopLevel().at(1)).join(',')));
 
     // Setting step to 42 and resuming prints a value 42 above n.
     SVariableItem step(L"number", L"step", L"42", 0);
@@ -710,6 +799,28 @@ void tst_JSDebugger::node()
     m_stepper->StepOver();
     QTRY_VERIFY_WITH_TIMEOUT(m_stepper->shown > paused, 10000);
     QCOMPARE(m_stepper->GetShownState()->line, 5);
+
+    // A script that ends: node goes with it, the debugger does not hold it.
+    const QString once = m_dir.filePath(QStringLiteral("once.js"));
+    {
+        QFile file(once);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("console.log(\"once\");\n");
+    }
+    {
+        CNodeJSDebugHandler ending(App());
+        ending.LoadSettings();
+        CView onceView;
+        onceView.document.title = once.toStdWString();
+        App()->activeView = &onceView;
+        const int endingPort = FreePort();
+        m_prefs->FindVariable(L"nodejs_host")->SetString(QStringLiteral("http://localhost:%1").arg(endingPort).toStdWString());
+        ending.Start();
+        QVERIFY(ending.GetDebugger());
+        QTRY_VERIFY_WITH_TIMEOUT(!ending.GetStarter().IsRunning(), 15000);
+        QVERIFY(m_frame->output.lines.join(QString()).contains(QStringLiteral("once")));
+        App()->activeView = &view;
+    }
 
     // Stop: the process is gone and the port free.
     const qint64 pid = node->GetStarter().GetProcess()->processId();
@@ -741,6 +852,9 @@ void tst_JSDebugger::nodeErrors()
     m_prefs->FindVariable(L"nodejs_command")->SetString(m_dir.filePath(QStringLiteral("no-such-node")).toStdWString());
     QVERIFY(!node.Start());
     QCOMPARE(boxes, QStringList{QStringLiteral("Warning/Cannot start nodejs")});
+    // The output window says which program and why.
+    const QStringList why = m_frame->output.lines.filter(QStringLiteral("Cannot start nodejs: ") + m_dir.filePath(QStringLiteral("no-such-node")) + QStringLiteral(": "));
+    QCOMPARE(why.size(), 1);
     QVERIFY(!node.GetDebugger());
 
     // Another host: nothing is started, and without an inspector there the connection fails.
@@ -803,8 +917,11 @@ void tst_JSDebugger::chromium()
     CDebugState *state = m_handler->GetState();
     QCOMPARE(QString::fromStdWString(state->frames.at(0).function), QStringLiteral("f"));
     QCOMPARE(state->line, 3);
+    // The function's own scope comes first.
     QMap<QString, SVariableItem> locals;
-    for (const CVariableTree::SNode *node : state->frames[0].variables.TopLevel())
+    const CVariableTree::SNode *local = state->frames[0].variables.Begin();
+    QCOMPARE(QString::fromStdWString(local->item.name), QStringLiteral("Local"));
+    for (const CVariableTree::SNode *node : CVariableTree::Children(local))
         locals.insert(QString::fromStdWString(node->item.name), node->item);
     QCOMPARE(QString::fromStdWString(locals.value(QStringLiteral("a")).value), QStringLiteral("21"));
     QCOMPARE(QString::fromStdWString(locals.value(QStringLiteral("s")).value), QStringLiteral("a21"));

@@ -31,6 +31,11 @@ CCallStackBar::CCallStackBar(QWidget *parent)
     });
 }
 
+void CCallStackBar::ClearFrames()
+{
+    clear();
+}
+
 void CCallStackBar::ShowFrames(const CDebugState *state)
 {
     // How many pauses the bar has shown, for whoever waits for the next one.
@@ -74,8 +79,8 @@ QTreeWidgetItem *CVariablesBar::AddRow(const SVariableItem &item, QTreeWidgetIte
         row->setText(1, QStringLiteral("{...}"));
         row->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     }
-    const bool editable = item.type != L"object" && item.type != L"Array" && !item.type.empty()
-                          && item.type != L"undefined";
+    const bool editable = item.type != L"object" && item.type != L"Array" && item.type != L"scope"
+                          && !item.type.empty() && item.type != L"undefined";
     if (editable)
         row->setFlags(row->flags() | Qt::ItemIsEditable);
     return row;
@@ -98,6 +103,9 @@ void CVariablesBar::ShowVariables(const CVariableTree *tree)
         for (const CVariableTree::SNode *node : tree->TopLevel()) {
             QTreeWidgetItem *row = AddRow(node->item, nullptr);
             AddRows(node, row);
+            // The frame's own scopes show their variables; the global one stays closed.
+            if (node->item.type == L"scope")
+                row->setExpanded(true);
         }
     }
     m_bFilling = false;
@@ -170,12 +178,19 @@ void CVariablesBar::OnItemChanged(QTreeWidgetItem *row, int column)
         onValueEdited(item);
 }
 
+QColor CBreakpointMarginItem::PausedMarkColor()
+{
+    return QColor(255, 190, 0);
+}
+
 CBreakpointMarginItem::CBreakpointMarginItem(Editor::IViewEdit *edit,
                                              std::function<bool(const std::wstring &, int)> hasBreakpoint,
-                                             std::function<void(const std::wstring &, int)> toggle)
+                                             std::function<void(const std::wstring &, int)> toggle,
+                                             std::function<int(const std::wstring &)> pausedLine)
     : m_pEdit(edit)
     , m_hasBreakpoint(std::move(hasBreakpoint))
     , m_toggle(std::move(toggle))
+    , m_pausedLine(std::move(pausedLine))
 {}
 
 void CBreakpointMarginItem::Release()
@@ -211,14 +226,25 @@ void CBreakpointMarginItem::Paint(QPainter *painter, const QRect &rect)
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(QColor(204, 0, 0));
+    const int paused = m_pausedLine ? m_pausedLine(file) : -1;
     int y = rect.top();
     for (int index = first; index < end && y <= rect.bottom(); ++index, y += lineHeight) {
         const std::shared_ptr<const Editor::CViewLine> line = lines->GetLine(index);
-        if (!line || line->m_docStart.x != 0 || !m_hasBreakpoint(file, line->m_docStart.y))
+        if (!line || line->m_docStart.x != 0)
             continue;
         const int size = std::min(lineHeight, rect.width()) - 4;
-        painter->drawEllipse(QRect(rect.left() + (rect.width() - size) / 2, y + (lineHeight - size) / 2, size, size));
+        const int left = rect.left() + (rect.width() - size) / 2;
+        const int top = y + (lineHeight - size) / 2;
+        if (m_hasBreakpoint(file, line->m_docStart.y)) {
+            painter->setBrush(QColor(204, 0, 0));
+            painter->drawEllipse(QRect(left, top, size, size));
+        }
+        if (line->m_docStart.y == paused) {
+            // An arrow over the breakpoint's dot, pointing at the line.
+            const QPolygon arrow({QPoint(left, top), QPoint(left + size, top + size / 2), QPoint(left, top + size)});
+            painter->setBrush(PausedMarkColor());
+            painter->drawPolygon(arrow);
+        }
     }
     painter->restore();
 }

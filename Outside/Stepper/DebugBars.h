@@ -23,6 +23,8 @@ class CCallStackBar : public QTreeWidget
 public:
     explicit CCallStackBar(QWidget *parent = nullptr);
     void ShowFrames(const CDebugState *state);
+    // The target runs: no frames to show.
+    void ClearFrames();
     // Called with the index of the frame the user picks.
     std::function<void(int)> onFrameChosen;
 };
@@ -55,13 +57,18 @@ private:
     bool m_bFilling = false;
 };
 
-// The breakpoints of one view, painted in the margin; a click toggles the line's.
+// The breakpoints of one view, painted in the margin, and the line a paused program
+// stands on; a click toggles the line's breakpoint.
 class CBreakpointMarginItem : public Editor::IViewScreenItem
 {
 public:
+    // The colour of the paused line's mark.
+    static QColor PausedMarkColor();
+
     CBreakpointMarginItem(Editor::IViewEdit *edit,
                           std::function<bool(const std::wstring &, int)> hasBreakpoint,
-                          std::function<void(const std::wstring &, int)> toggle);
+                          std::function<void(const std::wstring &, int)> toggle,
+                          std::function<int(const std::wstring &)> pausedLine);
     void Release() override;
     int GetWidth() override;
     void SetLeft(int x) override { m_nLeft = x; }
@@ -75,6 +82,7 @@ private:
     Editor::IViewEdit *m_pEdit;
     std::function<bool(const std::wstring &, int)> m_hasBreakpoint;
     std::function<void(const std::wstring &, int)> m_toggle;
+    std::function<int(const std::wstring &)> m_pausedLine;
     int m_nLeft = 0;
 };
 

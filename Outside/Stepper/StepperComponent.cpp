@@ -134,7 +134,8 @@ void CStepperComponent::OnViewCreate(TE::SDK::IView *view)
         new TE::Stepper::CBreakpointMarginItem(
             edit,
             [this](const std::wstring &file, int line) { return HasBreakpoint(file, line); },
-            [this](const std::wstring &file, int line) { ToggleBreakpoint(file, line); }),
+            [this](const std::wstring &file, int line) { ToggleBreakpoint(file, line); },
+            [this](const std::wstring &file) { return PausedLine(file); }),
         0);
 }
 
@@ -163,8 +164,39 @@ void CStepperComponent::ShowState(CDebugState *state)
                                         ? &state->frames[size_t(selected)].variables
                                         : nullptr);
     }
-    if (!state->frames.empty())
+    if (!state->frames.empty()) {
+        m_sPausedFile = state->file;
+        m_nPausedLine = state->line - 1;
         ShowLine(state->file, state->line);
+    } else {
+        m_sPausedFile.clear();
+        m_nPausedLine = -1;
+    }
+    RepaintViews();
+}
+
+void CStepperComponent::ShowRunning(CDebugState *state)
+{
+    if (state && state != m_pShownState && m_pShownState)
+        return;   // another handler's pause still stands
+    ClearPause();
+}
+
+void CStepperComponent::ClearPause()
+{
+    m_pShownState = nullptr;
+    if (m_pCallStack)
+        m_pCallStack->ClearFrames();
+    if (m_pVariables)
+        m_pVariables->ShowVariables(nullptr);
+    m_sPausedFile.clear();
+    m_nPausedLine = -1;
+    RepaintViews();
+}
+
+int CStepperComponent::PausedLine(const std::wstring &file) const
+{
+    return !m_sPausedFile.empty() && file == m_sPausedFile ? m_nPausedLine : -1;
 }
 
 void CStepperComponent::SelectFrame(int index)
@@ -176,7 +208,10 @@ void CStepperComponent::SelectFrame(int index)
     const TE::Stepper::SCallFrame &frame = state->frames[size_t(index)];
     if (m_pVariables)
         m_pVariables->ShowVariables(&frame.variables);
+    m_sPausedFile = frame.file;
+    m_nPausedLine = frame.line - 1;
     ShowLine(frame.file, frame.line);
+    RepaintViews();
 }
 
 void CStepperComponent::ShowLine(const std::wstring &file, int line)
@@ -254,6 +289,8 @@ void CStepperComponent::StopDebugging()
     const std::vector<DebugHandlerPtr> handlers = m_handlers;
     for (const DebugHandlerPtr &handler : handlers)
         handler->Stop();
+    // Nothing is paused any more, whatever the handlers said.
+    ClearPause();
 }
 
 bool CStepperComponent::HasBreakpoint(const std::wstring &file, int line) const

@@ -38,6 +38,9 @@ public:
 
     void AddHandler(TE::Stepper::DebugHandlerPtr handler) override;
     void ShowState(TE::Stepper::CDebugState *state) override;
+    void ShowRunning(TE::Stepper::CDebugState *state) override;
+    // The 0-based line of file the shown pause stands on; -1 when none.
+    int PausedLine(const std::wstring &file) const;
 
     const std::vector<TE::Stepper::DebugHandlerPtr> &GetHandlerList() const { return m_handlers; }
 
@@ -75,10 +78,15 @@ private:
     // The handlers in the state of a pause, the others after them.
     std::vector<TE::Stepper::DebugHandlerPtr> DebuggingHandlers() const;
     void RepaintViews();
+    // Empties both bars and takes the paused line's mark away.
+    void ClearPause();
 
     std::vector<TE::Stepper::DebugHandlerPtr> m_handlers;
     std::vector<TE::Stepper::SBreakpointEntry> m_breakpoints;
     TE::Stepper::CDebugState *m_pShownState = nullptr;
+    // Where the shown pause stands: file and 0-based line, -1 while nothing is paused.
+    std::wstring m_sPausedFile;
+    int m_nPausedLine = -1;
     QPointer<TE::Stepper::CCallStackBar> m_pCallStack;
     QPointer<TE::Stepper::CVariablesBar> m_pVariables;
     std::vector<boost::signals2::scoped_connection> m_connections;

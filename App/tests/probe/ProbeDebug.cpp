@@ -2,14 +2,18 @@
 
 #include "Interface/IApplication.h"
 #include "Interface/IMainFrame.h"
+#include "Interface/IViewEdit.h"
+#include "Interface/IWnd.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QJsonArray>
 #include <QMainWindow>
 #include <QThread>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -48,6 +52,40 @@ QTreeWidgetItem *FindRow(QTreeWidget *tree, const QStringList &names)
     return found;
 }
 
+// The line the debugger's paused mark stands on in the active view, as the screen shows
+// it: the rows of the mark's colour in the margin, mapped to a line; -1 without a mark.
+int MarkedLine(TE::SDK::IApplication *app, int &pixels)
+{
+    pixels = 0;
+    TE::Editor::IViewEdit *edit = nullptr;
+    try {
+        edit = app->GetActiveViewEdit();
+    } catch (...) {
+        return -1;
+    }
+    QWidget *host = edit && edit->GetWnd() ? edit->GetWnd()->GetWidget() : nullptr;
+    if (!host)
+        return -1;
+    const QImage image = host->grab().toImage();
+    // The mark's colour (the bars' paused-line arrow).
+    const QRgb mark = qRgb(255, 190, 0);
+    const int textLeft = edit->GetScreenItems()->GetTextArea().left();
+    const qreal ratio = image.devicePixelRatio();
+    long long sumY = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < std::min(image.width(), int(textLeft * ratio)); ++x) {
+            if ((image.pixel(x, y) & 0xffffff) == (mark & 0xffffff)) {
+                ++pixels;
+                sumY += y;
+            }
+        }
+    }
+    if (pixels == 0)
+        return -1;
+    const int y = int(sumY / pixels / ratio);
+    return edit->GetPosFromPoint(QPoint(textLeft + 1, y)).y;
+}
+
 void WaitFor(const std::function<bool()> &done, int timeout)
 {
     QElapsedTimer clock;
@@ -76,6 +114,9 @@ bool RunDebugStep(TE::SDK::IApplication *app, const QString &op, const QJsonObje
         const int after = step.value(QStringLiteral("after")).toInt();
         WaitFor([&] { return stack->property("shownCount").toInt() > after; }, timeout);
     }
+    // "running": wait until the bars show no pause.
+    if (step.value(QStringLiteral("running")).toBool())
+        WaitFor([&] { return stack->topLevelItemCount() == 0 && variables->topLevelItemCount() == 0; }, timeout);
     const QStringList expand = step.value(QStringLiteral("expand")).toVariant().toStringList();
     if (!expand.isEmpty()) {
         if (QTreeWidgetItem *row = FindRow(variables, expand)) {
@@ -101,8 +142,17 @@ bool RunDebugStep(TE::SDK::IApplication *app, const QString &op, const QJsonObje
         frames << row->text(0) + QLatin1Char('|') + row->text(1) + QLatin1Char('|') + row->text(2);
     }
     QJsonArray rows;
-    for (int i = 0; i < variables->topLevelItemCount(); ++i)
+    QJsonArray collapsed;
+    for (int i = 0; i < variables->topLevelItemCount(); ++i) {
         Rows(variables->topLevelItem(i), QString(), rows);
+        if (!variables->topLevelItem(i)->isExpanded())
+            collapsed << variables->topLevelItem(i)->text(0);
+    }
+    QCoreApplication::processEvents();
+    int pixels = 0;
+    result[QStringLiteral("markLine")] = MarkedLine(app, pixels);
+    result[QStringLiteral("markPixels")] = pixels;
+    result[QStringLiteral("collapsed")] = collapsed;
     result[QStringLiteral("shown")] = stack->property("shownCount").toInt();
     result[QStringLiteral("frames")] = frames;
     result[QStringLiteral("variables")] = rows;

@@ -25,16 +25,19 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/types.h>
 
@@ -202,9 +205,52 @@ bool RunWebStep(TE::SDK::IApplication *app, const QString &op, const QJsonObject
         QToolBar *bar = frame ? WBToolbar(frame) : nullptr;
         const QString click = step.value(QStringLiteral("click")).toString();
         if (bar && !click.isEmpty()) {
+            // With "pingMs" a timer ticks that often while the click runs: the longest gap
+            // between two ticks ("longestGapMs"), the ticks answered and how long the
+            // click took ("clickMs") tell whether the window answered meanwhile.
+            // With "stopAfterMs" the user presses the status bar's Stop button that long
+            // after the click, once it is enabled; "progress" is the progress text seen.
+            const int pingMs = step.value(QStringLiteral("pingMs")).toInt(0);
+            const int stopAfter = step.value(QStringLiteral("stopAfterMs")).toInt(-1);
+            QMainWindow *window = app->GetMainFrame()->GetMainWindow();
+            QElapsedTimer clock;
+            qint64 last = 0;
+            qint64 longest = 0;
+            int ticks = 0;
+            bool stopPressed = false;
+            QString progress;
+            QTimer ping;
+            QObject::connect(&ping, &QTimer::timeout, [&] {
+                const qint64 now = clock.elapsed();
+                longest = std::max(longest, now - last);
+                last = now;
+                ++ticks;
+                auto *stop = window->findChild<QPushButton *>(QStringLiteral("TerminateButton"));
+                if (stop && stop->isEnabled()) {
+                    if (auto *bar = stop->parentWidget()->findChild<QProgressBar *>())
+                        progress = bar->format();
+                    if (stopAfter >= 0 && now >= stopAfter && !stopPressed) {
+                        stopPressed = true;
+                        QTest::mouseClick(stop, Qt::LeftButton);
+                    }
+                }
+            });
+            clock.start();
+            if (pingMs > 0)
+                ping.start(pingMs);
             for (QAction *action : bar->actions()) {
                 if (action->text() == click)
                     QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
+            }
+            const qint64 took = clock.elapsed();
+            ping.stop();
+            if (pingMs > 0) {
+                longest = std::max(longest, took - last);
+                result[QStringLiteral("longestGapMs")] = double(longest);
+                result[QStringLiteral("ticks")] = ticks;
+                result[QStringLiteral("clickMs")] = double(took);
+                result[QStringLiteral("progress")] = progress;
+                result[QStringLiteral("stopPressed")] = stopPressed;
             }
             Pump(step.value(QStringLiteral("ms")).toInt(300));
         }
