@@ -228,3 +228,12 @@ void CBrowserView::hideEvent(QHideEvent *event)
 
 } // namespace Glance
 } // namespace TE
+
+// What the program resolves when it loads this library for its first preview.
+extern "C" Q_DECL_EXPORT TE::Glance::IBrowserPane *TesselCreateBrowserPane(TE::SDK::IChildFrame *frame)
+{
+    // Before the first page or profile: the engine reads its schemes once.
+    static const bool registered = (TE::Glance::RegisterPreviewScheme(), true);
+    (void)registered;
+    return new TE::Glance::CBrowserView(frame);
+}

@@ -3,6 +3,7 @@
 // bar above the embedded browser, showing the document's file, its page on the web
 // server, or (for Markdown) a page generated from the template.
 
+#include "Glance/BrowserPane.h"
 #include "Interface/IDocument.h"
 
 #include <QWidget>
@@ -22,7 +23,7 @@ class CPreviewRequestGuard;
 class CPreviewSchemeHandler;
 class WebView;
 
-class CBrowserView : public QWidget, public SDK::IView
+class CBrowserView : public QWidget, public SDK::IView, public IBrowserPane
 {
     Q_OBJECT
 
@@ -36,10 +37,10 @@ public:
     SDK::IChildFrame *GetChildFrame() override { return nullptr; }
     void Destroy() override { delete this; }
 
-    // Builds the page address for the document and loads it.
-    void Refresh();
-    void SetServerMode(bool on);
-    void SetMarkdownMode(bool on) { m_bMarkdownMode = on; }
+    QWidget *Widget() override { return this; }
+    void Refresh() override;
+    void SetServerMode(bool on) override;
+    void SetMarkdownMode(bool on) override { m_bMarkdownMode = on; }
     bool IsServerMode() const { return m_bServerMode; }
 
     WebView *GetWebView() const { return m_pWebView; }

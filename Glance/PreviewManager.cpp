@@ -1,12 +1,18 @@
 #include "Glance/PreviewManager.h"
 
-#include "Glance/BrowserView.h"
+#include "Glance/BrowserPane.h"
 #include "Glance/ViewModeSwitcher.h"
 #include "Interface/IApplication.h"
 #include "Interface/IDocManager.h"
 #include "Interface/IDocument.h"
 #include "Interface/IMainFrame.h"
 #include "Interface/IMenu.h"
+#include "Lib/MessageBox.h"
+
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QString>
+#include <QWidget>
 
 namespace TE {
 namespace Glance {
@@ -25,8 +31,8 @@ CPreviewManager::~CPreviewManager()
     m_fillMenu.disconnect();
     // Previews that went into a window belong to its widget tree; the window deletes them.
     for (auto &frame : m_frames) {
-        if (frame.second.pBrowser && !frame.second.pBrowser->parent())
-            delete frame.second.pBrowser;
+        if (frame.second.pBrowser && !frame.second.pBrowser->Widget()->parent())
+            delete frame.second.pBrowser->Widget();
     }
     m_frames.clear();
 }
@@ -57,9 +63,9 @@ void CPreviewManager::OnChildFrameDestroy(SDK::IChildFrame *frame)
     auto it = m_frames.find(frame);
     if (it == m_frames.end())
         return;
-    if (CBrowserView *browser = it->second.pBrowser) {
-        browser->setParent(nullptr);
-        browser->deleteLater();
+    if (IBrowserPane *browser = it->second.pBrowser) {
+        browser->Widget()->setParent(nullptr);
+        browser->Widget()->deleteLater();
     }
     m_frames.erase(it);
 }
@@ -93,7 +99,7 @@ bool CPreviewManager::IsActiveDocumentPreviewable() const
     return documents && documents->GetDocumentCount() >= 1 && IsPreviewable(documents->GetActiveDocument());
 }
 
-CBrowserView *CPreviewManager::GetBrowserView(SDK::IChildFrame *frame) const
+IBrowserPane *CPreviewManager::GetBrowserView(SDK::IChildFrame *frame) const
 {
     auto it = m_frames.find(frame);
     return it == m_frames.end() ? nullptr : it->second.pBrowser;
@@ -119,13 +125,23 @@ void CPreviewManager::ShowPreview(SDK::IChildFrame *frame)
     // What the preview shows is the file: a save that failed or was cancelled leaves
     // the window in code mode rather than showing stale text as current.
     if (!document->Save()) {
-        if (entry.switcher && (!entry.pBrowser || frame->GetTopWidget() != entry.pBrowser))
+        if (entry.switcher && (!entry.pBrowser || frame->GetTopWidget() != entry.pBrowser->Widget()))
             entry.switcher->CheckCode();
         return;
     }
     if (!entry.pBrowser) {
-        entry.pBrowser = new CBrowserView(frame);
-        entry.pBrowser->hide();
+        QString error;
+        entry.pBrowser = CreateBrowserPane(frame, &error);
+        if (!entry.pBrowser) {
+            SDK::IMainFrame *main = m_pApp ? m_pApp->GetMainFrame() : nullptr;
+            Base::ShowMessage(main ? main->GetMainWindow() : nullptr, QMessageBox::Warning, QStringLiteral("Warning"),
+                              QStringLiteral("Cannot show the preview: the embedded browser did not load (%1)").arg(error),
+                              QMessageBox::Ok, QMessageBox::Ok);
+            if (entry.switcher)
+                entry.switcher->CheckCode();
+            return;
+        }
+        entry.pBrowser->Widget()->hide();
         const std::wstring title = document->GetTitle();
         if (title.find(L".php") != std::wstring::npos)
             entry.pBrowser->SetServerMode(true);
@@ -135,8 +151,8 @@ void CPreviewManager::ShowPreview(SDK::IChildFrame *frame)
             entry.pBrowser->SetMarkdownMode(true);
     }
     entry.pBrowser->Refresh();
-    entry.pBrowser->hide();
-    frame->SetTopWidget(entry.pBrowser);
+    entry.pBrowser->Widget()->hide();
+    frame->SetTopWidget(entry.pBrowser->Widget());
     if (entry.switcher)
         entry.switcher->CheckPreview();
 }
@@ -147,7 +163,8 @@ void CPreviewManager::SwitchViewMode()
     SDK::IChildFrame *frame = main ? main->GetActiveChildFrame() : nullptr;
     if (!frame || !IsPreviewable(frame->GetDocument()))
         return;
-    if (dynamic_cast<CBrowserView *>(frame->GetTopWidget()))
+    const auto it = m_frames.find(frame);
+    if (it != m_frames.end() && it->second.pBrowser && frame->GetTopWidget() == it->second.pBrowser->Widget())
         ShowCode(frame);
     else
         ShowPreview(frame);

@@ -18,7 +18,7 @@ class IView;
 
 namespace Glance {
 
-class CBrowserView;
+class IBrowserPane;
 class CViewModeSwitcher;
 
 class CPreviewManager
@@ -42,12 +42,12 @@ public:
     // previewable. May throw.
     bool IsActiveDocumentPreviewable() const;
     // The preview of a window, null before its first.
-    CBrowserView *GetBrowserView(SDK::IChildFrame *frame) const;
+    IBrowserPane *GetBrowserView(SDK::IChildFrame *frame) const;
 
 private:
     struct SFrameEntry
     {
-        CBrowserView *pBrowser = nullptr;
+        IBrowserPane *pBrowser = nullptr;
         std::unique_ptr<CViewModeSwitcher> switcher;
         boost::signals2::scoped_connection destroyed;
     };

@@ -1,18 +1,13 @@
 #include "Glance/WebBrowserComponent.h"
 
 #include "Glance/LiveView/LiveViewManager.h"
-#include "Glance/PreviewGuard.h"
 #include "Glance/PreviewManager.h"
 #include "Glance/WBNew/ClassFinder/ClassFinderManager.h"
 
 namespace TE {
 namespace Glance {
 
-CWebBrowserComponent::CWebBrowserComponent()
-{
-    // Made at start-up, before any web page: the scheme has to be known by then.
-    RegisterPreviewScheme();
-}
+CWebBrowserComponent::CWebBrowserComponent() = default;
 
 CWebBrowserComponent::~CWebBrowserComponent()
 {

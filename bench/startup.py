@@ -57,10 +57,20 @@ class PageController
 """
 
 
-def visible(pid):
-    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+def visible(pid, title):
+    """Whether the process shows a window whose title matches title (a regular
+    expression): the main window, not a splash window before it."""
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid), "--name", title],
                          capture_output=True, text=True)
     return out.returncode == 0 and out.stdout.strip() != ""
+
+
+def resident_kib(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
 
 
 def cpu_seconds(pid):
@@ -70,16 +80,16 @@ def cpu_seconds(pid):
     return sum(int(v) for v in fields[11:15]) / TICK
 
 
-def time_to_window(cmd, env, timeout=30.0, after=None):
-    """Seconds from exec to a visible window, and the processor seconds used by then.
-    after(proc, start) runs once the window shows, before the program is ended."""
+def time_to_window(cmd, env, title, timeout=30.0, after=None):
+    """Seconds from exec to a visible window titled title, and the processor seconds used
+    by then. after(proc, start) runs once the window shows, before the program is ended."""
     start = time.monotonic()
     errors = tempfile.TemporaryFile()
     proc = subprocess.Popen(cmd, env=env, stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=errors)
     try:
         while time.monotonic() - start < timeout:
-            if visible(proc.pid):
+            if visible(proc.pid, title):
                 shown = time.monotonic() - start
                 cpu = cpu_seconds(proc.pid)
                 if after:
@@ -101,11 +111,11 @@ def time_to_window(cmd, env, timeout=30.0, after=None):
         errors.close()
 
 
-def timed_start(cmd, env):
+def timed_start(cmd, env, title):
     """time_to_window, tried again (at most twice) when the program failed to start."""
     for attempt in range(3):
         try:
-            return time_to_window(cmd, env)
+            return time_to_window(cmd, env, title)
         except RuntimeError as error:
             print(f"start failed, tried again: {error}", file=sys.stderr)
             if attempt == 2:
@@ -159,13 +169,29 @@ def main():
              "--config", os.path.join(work, "geany"), php]
     tessel = [TESSEL, php]
 
+    # The main windows' titles name the file; a splash window before them does not.
+    title = "page\\.php"
     # One untimed start each, so first-run work (config files, caches) is not counted.
-    time_to_window(tessel, env)
-    time_to_window(geany, env)
+    time_to_window(tessel, env, title)
+    time_to_window(geany, env, title)
     results = {"Tessel": [], "Geany": []}
     for _ in range(args.runs):
-        results["Tessel"].append(timed_start(tessel, env))
-        results["Geany"].append(timed_start(geany, env))
+        results["Tessel"].append(timed_start(tessel, env, title))
+        results["Geany"].append(timed_start(geany, env, title))
+
+    # Resident memory of the empty program, two seconds after its window showed (the
+    # work deferred past the window is done by then).
+    def settle(proc, start):
+        time.sleep(2)
+        settle.kib = resident_kib(proc.pid)
+    empty = {}
+    for name, cmd, empty_title in (("Tessel", [TESSEL], "Tessel"),
+                                   ("Geany", geany[:-1], "Geany")):
+        sizes = []
+        for _ in range(3):
+            time_to_window(cmd, env, empty_title, after=settle)
+            sizes.append(settle.kib)
+        empty[name] = statistics.median(sizes)
 
     # The help index files: how long the loading thread took, and when it was done.
     trace = os.path.join(work, "trace.txt")
@@ -175,7 +201,7 @@ def main():
         if os.path.exists(trace):
             os.remove(trace)
         wait = help_loading(trace)
-        time_to_window(tessel, traced, after=wait)
+        time_to_window(tessel, traced, title, after=wait)
         if wait.result:
             loading.append(wait.result)
     shutil.rmtree(work, ignore_errors=True)
@@ -193,7 +219,9 @@ def main():
         return statistics.median(run[index] for run in results[name])
     ratio = median("Tessel", 0) / median("Geany", 0)
     cpu_ratio = median("Tessel", 1) / median("Geany", 1)
-    print(f"Tessel / Geany median: {ratio:.2f} (target at most 0.80); processor {cpu_ratio:.2f}")
+    print(f"Tessel / Geany median: {ratio:.2f} (target at most 0.50); processor {cpu_ratio:.2f}")
+    print(f"empty program resident: Tessel {empty['Tessel'] / 1024:.0f} MiB, Geany "
+          f"{empty['Geany'] / 1024:.0f} MiB, ratio {empty['Tessel'] / empty['Geany']:.2f} (target at most 1.20)")
     if loading:
         print(f"help index files ({len(HELP_FILES)}, {help_bytes // 1024} KiB): loaded in median "
               f"{statistics.median(ms for ms, _ in loading):.0f} ms on the loading thread "

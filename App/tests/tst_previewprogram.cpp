@@ -125,7 +125,8 @@ void tst_PreviewProgram::switchAndPreview()
     previewable << add(open(root + QStringLiteral("/site/page.php"), QStringLiteral("p"))) << add(wb());
     previewable << add(open(root + QStringLiteral("/site/notes.markdown"), QStringLiteral("n"))) << add(wb());
     add(onDoc(QStringLiteral("activate"), QStringLiteral("h")));
-    add(setLine(QStringLiteral("h"), 0, QStringLiteral("<p>changed</p><a href=\"%1\">a link</a>").arg(link)));
+    add(setLine(QStringLiteral("h"), 0,
+                QStringLiteral("<body style=\"background:#ff0000\"><p>changed</p><a href=\"%1\">a link</a>").arg(link)));
     const int toPreview = add(keys(QStringLiteral("Alt+Right")));
     const int shownAt = add(web(QStringLiteral("index.html")));
     const int hovered = add(step(QStringLiteral("hoverWeb"), {{QStringLiteral("selector"), QStringLiteral("a")}}));
@@ -179,6 +180,8 @@ void tst_PreviewProgram::switchAndPreview()
     QVERIFY(shown.value(QStringLiteral("href")).toString().endsWith(QLatin1String("/index.html")));
     QCOMPARE(shown.value(QStringLiteral("address")).toString(), fileUrl);
     QVERIFY(shown.value(QStringLiteral("text")).toString().contains(QStringLiteral("changed")));
+    // The page is on the screen, not only loaded.
+    QCOMPARE(shown.value(QStringLiteral("painted")).toString(), QStringLiteral("#ff0000"));
     // The hovered link's address shows in the status bar, and goes with the switch to Code.
     QCOMPARE(resultAt(run, hovered).value(QStringLiteral("status")).toString(), link);
     QVERIFY(resultAt(run, toCode).value(QStringLiteral("handled")).toBool());

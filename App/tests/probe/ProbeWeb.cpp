@@ -27,6 +27,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QThread>
@@ -296,6 +297,13 @@ bool RunWebStep(TE::SDK::IApplication *app, const QString &op, const QJsonObject
         // Scripts of the page run on load; give them a moment.
         Pump(step.value(QStringLiteral("settle")).toInt(300));
         text = RunScript(view, script).toString();
+        // "painted": the colour the display shows in the middle of the page (read from
+        // the screen, not from the page: a page that loads but is never drawn differs).
+        if (QScreen *screen = view->screen()) {
+            const QPoint middle = view->mapToGlobal(QPoint(view->width() / 2, view->height() / 2));
+            const QImage shot = screen->grabWindow(0, middle.x(), middle.y(), 1, 1).toImage();
+            result[QStringLiteral("painted")] = shot.isNull() ? QString() : shot.pixelColor(0, 0).name();
+        }
         result[QStringLiteral("loaded")] = loaded;
         result[QStringLiteral("javascript")] = view->page()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled);
         result[QStringLiteral("href")] = href;
