@@ -146,7 +146,9 @@ void CCssSyntaxChecker::Test(const SRegionNode &node)
             && !m_pKnownProperties->count(name))
             m_errors.push_back(ErrorAt(node, kIllegalProperty));
     } else if (node.m_pRegion == m_pRegistry->GetCssKind(IStatesRegistry::SelectorTag)) {
-        if (m_bCheckTags && !m_pKnownTags->count(Lower(node.m_sText)))
+        // Custom elements (a name with a hyphen) are elements of the page too.
+        const std::wstring name = Lower(node.m_sText);
+        if (m_bCheckTags && !m_pKnownTags->count(name) && name.find(L'-') == std::wstring::npos)
             m_errors.push_back(ErrorAt(node, kIllegalTag));
     }
 }

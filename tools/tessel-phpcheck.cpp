@@ -112,7 +112,9 @@ int CheckPhp(const QString &path)
         std::fprintf(stderr, "tessel-phpcheck: cannot read %s\n", qPrintable(path));
         return 0;
     }
-    const std::wstring text = QString::fromUtf8(file.readAll()).toStdWString();
+    // The whole text: a NUL byte is text too (fromUtf8 of a byte array stops there).
+    const QByteArray bytes = file.readAll();
+    const std::wstring text = QString::fromUtf8(bytes.constData(), bytes.size()).toStdWString();
     SyntaxParser::CParseDriver driver;
     SyntaxParser::InstallWebLanguages(driver);
     Linter::CPhpSyntaxParser checker(&SyntaxParser::CStatesRegistry::Get(), nullptr);

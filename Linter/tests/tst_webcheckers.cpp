@@ -212,6 +212,9 @@ void tst_webcheckers::html_data()
                           "<template><x-y v-if=\"a\"><dvi></dvi></x-y></template>\n"
                           "<textarea name=\"t\"><dvi clas=1></dvi></textarea>\n<dvi>")
         << QStringList{QStringLiteral("2001:dvi")};
+    QTest::newRow("PHP between a tag's name and an attribute")
+        << QStringLiteral("<body <?php echo $admin_body_id; ?>class=\"wp-admin\"><p <?php echo $x; ?>clas=\"a\">")
+        << QStringList{QStringLiteral("2002:clas")};
     QTest::newRow("custom elements, data and aria")
         << QStringLiteral("<my-widget some-prop=\"1\" data-x=\"1\" aria-label=\"x\"><p data-role=\"x\" aria-hidden=\"true\">"
                           "<wp-block-a data-b=\"1\"></wp-block-a></p></my-widget>")
@@ -307,7 +310,7 @@ void tst_webcheckers::styleSheets_data()
                                  "@keyframes k { from { opacity: 0 } 50% { opacity: .5 } to { opacity: 1 } }")
         << QStringList();
     QTest::newRow("css real errors")
-        << css << QStringLiteral("div {\n\tcolr: red,\n\t\tblue;\n}\ninput,\nsubmit { color: red }")
+        << css << QStringLiteral("div {\n\tcolr: red,\n\t\tblue;\n}\ninput,\nsubmit, my-widget, x-y:after { color: red }")
         << QStringList{QStringLiteral("2502:colr"), QStringLiteral("2501:submit")};
     // Every selector form of Qt's documentation.
     QTest::newRow("qss sub-controls with states")
