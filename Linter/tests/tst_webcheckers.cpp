@@ -58,6 +58,8 @@ private slots:
 
     void html_data();
     void html();
+    void hostileHtml_data();
+    void hostileHtml();
     void customAttributes_data();
     void customAttributes();
     void styleSheets_data();
@@ -230,6 +232,46 @@ void tst_webcheckers::html()
     const QString factory = text.startsWith(QLatin1String("<?php")) ? QStringLiteral("PHPGRDocFactory")
                                                                     : QStringLiteral("HTMLGRDocFactory");
     QCOMPARE(Check(factory, text), errors);
+}
+
+// Hostile pages end in a report, never in a crash or a hang: deep foreign content,
+// cues and attributes cut at the end of the text, NUL bytes, endless names.
+void tst_webcheckers::hostileHtml_data()
+{
+    QTest::addColumn<QString>("text");
+    // The errors a pass may report at most (exactly these when all are given).
+    QTest::addColumn<QStringList>("errors");
+    const int deep = 50000;
+    const QStringList dvi{QStringLiteral("2001:dvi")};
+    QTest::newRow("deep svg") << QStringLiteral("<svg><g>").repeated(deep) + QStringLiteral("<dvi>") << dvi;
+    QTest::newRow("deep math") << QStringLiteral("<math><mrow>").repeated(deep) + QStringLiteral("<dvi>") << dvi;
+    QTest::newRow("deep foreignObject")
+        << QStringLiteral("<svg><foreignObject><div>").repeated(deep) + QStringLiteral("<dvi>") << dvi;
+    QTest::newRow("unclosed everything") << QStringLiteral("<svg <math <p <script <template <textarea <dvi") << dvi;
+    QTest::newRow("xmlns cut") << QStringLiteral("<svg xmlns=") << QStringList();
+    QTest::newRow("xmlns of PHP") << QStringLiteral("<feed xmlns=\"<?php echo $ns; ?>\"><dvi>")
+                                  << QStringList{QStringLiteral("2001:feed"), QStringLiteral("2001:dvi")};
+    QTest::newRow("declaration cut") << QStringLiteral("<p><?xml") << QStringList();
+    QTest::newRow("header cut") << QStringLiteral("<?php header('Content-Type:") << QStringList();
+    QTest::newRow("header without a type") << QStringLiteral("<?php header( 'Content-Type: ' ); ?><dvi>") << dvi;
+    QTest::newRow("many cues") << QStringLiteral("<?xml a?>\n").repeated(20000) + QStringLiteral("<html><dvi>") << dvi;
+    QTest::newRow("nul bytes") << QStringLiteral("<p a%1=1><svg%1><dvi%1>").arg(QChar(0)) << QStringList{QStringLiteral("?")};
+    QTest::newRow("endless names") << QStringLiteral("<svg><") + QString(200000, QLatin1Char('a')) + QStringLiteral(" ")
+                                          + QString(200000, QLatin1Char('b')) + QStringLiteral("=1>")
+                                   << QStringList{QStringLiteral("?")};
+}
+
+void tst_webcheckers::hostileHtml()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, errors);
+    for (const QString &factory : {QStringLiteral("HTMLGRDocFactory"), QStringLiteral("PHPGRDocFactory")}) {
+        const QStringList found = Check(factory, text);
+        if (errors.contains(QStringLiteral("?")))
+            QVERIFY2(found.size() <= 3, qPrintable(factory + QLatin1Char(' ') + found.mid(0, 5).join(QLatin1Char(' '))));
+        else
+            QCOMPARE(found, errors);
+    }
 }
 
 void tst_webcheckers::customAttributes_data()

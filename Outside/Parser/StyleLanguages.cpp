@@ -413,13 +413,15 @@ private:
             return c >= L'A' && c <= L'Z' ? wchar_t(c - L'A' + L'a') : c;
         });
         static const wchar_t *const kNames[] = {
-            L"active", L"after", L"any-link", L"autofill", L"backdrop", L"before", L"blank", L"checked", L"dir",
-            L"disabled", L"empty", L"enabled", L"first-child", L"first-letter", L"first-line", L"first-of-type",
-            L"focus", L"focus-visible", L"focus-within", L"fullscreen", L"has", L"hover", L"in-range",
-            L"indeterminate", L"invalid", L"is", L"lang", L"last-child", L"last-of-type", L"link", L"marker",
-            L"not", L"nth-child", L"nth-last-child", L"nth-last-of-type", L"nth-of-type", L"only-child",
-            L"only-of-type", L"optional", L"out-of-range", L"placeholder", L"placeholder-shown", L"read-only",
-            L"read-write", L"required", L"root", L"selection", L"target", L"valid", L"visited", L"where"};
+            L"active", L"after", L"any-link", L"autofill", L"backdrop", L"before", L"blank", L"checked", L"current",
+            L"defined", L"dir", L"disabled", L"empty", L"enabled", L"first-child", L"first-letter", L"first-line",
+            L"first-of-type", L"focus", L"focus-visible", L"focus-within", L"fullscreen", L"future", L"has",
+            L"host", L"hover", L"in-range", L"indeterminate", L"invalid", L"is", L"lang", L"last-child",
+            L"last-of-type", L"link", L"local-link", L"marker", L"modal", L"not", L"nth-child", L"nth-last-child",
+            L"nth-last-of-type", L"nth-of-type", L"only-child", L"only-of-type", L"optional", L"out-of-range",
+            L"past", L"paused", L"placeholder", L"placeholder-shown", L"playing", L"read-only", L"read-write",
+            L"required", L"root", L"scope", L"selection", L"target", L"user-invalid", L"user-valid", L"valid",
+            L"visited", L"where"};
         return std::any_of(std::begin(kNames), std::end(kNames), [&word](const wchar_t *name) { return word == name; });
     }
 
