@@ -183,6 +183,24 @@ int NamespaceAfter(SyntaxParser::IGRDocument &document, const SRegionNode &attri
     return 2;
 }
 
+// A name inside a template's expression written in a tag ("<input {{ data.attr }}>"
+// of Underscore, Handlebars or Vue): no attribute of the page as it stands.
+bool InTemplateExpression(SyntaxParser::IGRDocument &document, const SRegionNode &name)
+{
+    std::wstring before;
+    document.GetText(CTextPoint(std::max(0, name.m_ptStart.x - 200), name.m_ptStart.y), name.m_ptStart, before);
+    size_t end = before.size();
+    while (end > 0 && IsBlankChar(before[end - 1]))
+        --end;
+    // "{{ data.attr }}": the name may follow the object it belongs to.
+    while (end > 0 && (std::iswalnum(before[end - 1]) || before[end - 1] == L'_' || before[end - 1] == L'$'
+                       || before[end - 1] == L'.'))
+        --end;
+    while (end > 0 && IsBlankChar(before[end - 1]))
+        --end;
+    return end >= 2 && before[end - 1] == L'{' && before[end - 2] == L'{';
+}
+
 struct STagContext
 {
     CTextPoint start;
@@ -470,7 +488,8 @@ void CHtmlSyntaxChecker::OnParsed(SyntaxParser::IGRDocument *document)
                 } else if (node.m_nKind == SyntaxParser::RegionAttributeName) {
                     const int parent = tree->GetParent(at);
                     const std::wstring tag = parent == tree->Root() ? std::wstring() : (*tree)[parent].m_sText;
-                    if (!IsAcceptedAttribute(tag, node.m_sText, parent == tree->Root() ? ContextHtml : context))
+                    if (!IsAcceptedAttribute(tag, node.m_sText, parent == tree->Root() ? ContextHtml : context)
+                        && !InTemplateExpression(*document, node))
                         m_errors.push_back(ErrorAt(node, kIllegalAttribute));
                 }
                 int next = enter ? tree->GetFirstChild(at) : CRegionTree::npos;

@@ -217,6 +217,10 @@ void tst_webcheckers::html_data()
     QTest::newRow("PHP between a tag's name and an attribute")
         << QStringLiteral("<body <?php echo $admin_body_id; ?>class=\"wp-admin\"><p <?php echo $x; ?>clas=\"a\">")
         << QStringList{QStringLiteral("2002:clas")};
+    QTest::newRow("template expressions in a tag")
+        << QStringLiteral("<input class=\"hex\" {{ defaultValueAttr }} /><button {{{ data.describedByAttr }}}>"
+                          "<p {{x}} clas=\"a\">")
+        << QStringList{QStringLiteral("2002:clas")};
     QTest::newRow("custom elements, data and aria")
         << QStringLiteral("<my-widget some-prop=\"1\" data-x=\"1\" aria-label=\"x\"><p data-role=\"x\" aria-hidden=\"true\">"
                           "<wp-block-a data-b=\"1\"></wp-block-a></p></my-widget>")
