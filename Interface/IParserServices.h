@@ -63,6 +63,12 @@ public:
     virtual const GRNamedItems &GetQssPseudoStates() const { return NoNames(); }
     virtual const GRNamedItems &GetQssSubControls() const { return NoNames(); }
     virtual const GRNamedItems &GetQssProperties() const { return NoNames(); }
+    // The elements of SVG and MathML, and the attributes of each, for names inside an
+    // svg or math element of an HTML page; null catalogues when they are missing.
+    virtual const GRNamedItems &GetSvgTags() const { return NoNames(); }
+    virtual const IGRAttributeCatalogue *GetSvgAttributeCatalogue() const { return nullptr; }
+    virtual const GRNamedItems &GetMathmlTags() const { return NoNames(); }
+    virtual const IGRAttributeCatalogue *GetMathmlAttributeCatalogue() const { return nullptr; }
 
     IGRServices() = default;
     IGRServices(const IGRServices &) = delete;

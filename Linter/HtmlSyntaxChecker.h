@@ -1,8 +1,11 @@
 #pragma once
 // The HTML checker: after each parse of its document it walks the document's "HTML"
 // region tree and reports tag names (2001) and attribute names (2002) that neither the
-// parser's catalogue nor the plug-ins' custom items know. The custom items keeper holds
-// what plug-ins (JavaScript frameworks) add.
+// parser's catalogue nor the plug-ins' custom items know. Names inside an svg or math
+// element are judged by the SVG and MathML catalogues; what a page holds that is no
+// HTML (the text of script, style, template and textarea elements, XML a PHP file
+// prints) is not judged at all. The custom items keeper holds what plug-ins
+// (JavaScript frameworks) add.
 
 #include "Interface/IHtmlCustomItemsKeeper.h"
 #include "Interface/IParserComponent.h"
@@ -65,9 +68,12 @@ public:
     // The errors of the last pass.
     const CAErrors &GetErrors() const { return m_errors; }
 
+    // Where a tag stands: what judges its names.
+    enum EContext { ContextHtml, ContextSvg, ContextMathml, ContextNotHtml };
+
 private:
-    bool IsAcceptedTag(const std::wstring &lower) const;
-    bool IsAcceptedAttribute(const std::wstring &tag, const std::wstring &name) const;
+    bool IsAcceptedTag(const std::wstring &lower, EContext context) const;
+    bool IsAcceptedAttribute(const std::wstring &tag, const std::wstring &name, EContext context) const;
 
     SDK::IApplication *m_pApp;
     CCAErrorsManager *m_pErrors;
@@ -77,6 +83,10 @@ private:
     std::shared_ptr<const NameSet> m_pKnownTags;
     std::set<std::wstring> m_includeAttributes;
     SyntaxParser::IGRAttributeCatalogue *m_pAttributes = nullptr;
+    std::shared_ptr<const NameSet> m_pSvgTags;
+    const SyntaxParser::IGRAttributeCatalogue *m_pSvgAttributes = nullptr;
+    std::shared_ptr<const NameSet> m_pMathmlTags;
+    const SyntaxParser::IGRAttributeCatalogue *m_pMathmlAttributes = nullptr;
     // A missing tag catalogue checks no tag (and so no attribute either).
     bool m_bCheckTags = false;
     boost::signals2::scoped_connection m_parsed;

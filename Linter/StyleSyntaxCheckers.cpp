@@ -140,10 +140,15 @@ void CCssSyntaxChecker::Test(const SRegionNode &node)
 {
     if (node.m_pRegion == m_pRegistry->GetCssKind(IStatesRegistry::PropertyName)) {
         const std::wstring name = Lower(node.m_sText);
-        if (m_bCheckProperties && !name.empty() && name[0] != L'-' && !m_pKnownProperties->count(name))
+        // Vendor prefixes and custom properties ("-webkit-x", "--gap") are never
+        // reported, nor the hacks old browsers read ("*zoom", "_height").
+        if (m_bCheckProperties && !name.empty() && name[0] != L'-' && name[0] != L'*' && name[0] != L'_'
+            && !m_pKnownProperties->count(name))
             m_errors.push_back(ErrorAt(node, kIllegalProperty));
     } else if (node.m_pRegion == m_pRegistry->GetCssKind(IStatesRegistry::SelectorTag)) {
-        if (m_bCheckTags && !m_pKnownTags->count(Lower(node.m_sText)))
+        // Custom elements (a name with a hyphen) are elements of the page too.
+        const std::wstring name = Lower(node.m_sText);
+        if (m_bCheckTags && !m_pKnownTags->count(name) && name.find(L'-') == std::wstring::npos)
             m_errors.push_back(ErrorAt(node, kIllegalTag));
     }
 }
@@ -203,13 +208,18 @@ void CQSSSyntaxChecker::Test(const SRegionNode &node)
         std::wstring name = Lower(node.m_sText);
         if (!name.empty() && name[0] == L':')
             name.erase(0, 1);
+        // A negated state (":!editable").
+        if (!name.empty() && name[0] == L'!')
+            name.erase(0, 1);
         if (!m_pKnownPseudoStates->empty() && !m_pKnownPseudoStates->count(name))
             m_errors.push_back(ErrorAt(node, kIllegalPseudoState));
     } else if (node.m_pRegion == m_pRegistry->GetCssKind(IStatesRegistry::SubControl)) {
         std::wstring name = Lower(node.m_sText);
         if (name.size() > 2 && name[1] == L':')
             name.erase(0, 2);
-        if (!m_pKnownSubControls->empty() && !m_pKnownSubControls->count(name))
+        // Qt reads a state written with two colons too, as its documentation does
+        // ("QRadioButton::indicator::unchecked").
+        if (!m_pKnownSubControls->empty() && !m_pKnownSubControls->count(name) && !m_pKnownPseudoStates->count(name))
             m_errors.push_back(ErrorAt(node, kIllegalSubControl));
     }
 }

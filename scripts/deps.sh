@@ -31,6 +31,9 @@ bench_pkgs=(xvfb xauth xdotool geany ripgrep heaptrack fzf)
 # The sources the help indexes of Data/ContextHelp are made from
 # (scripts/make-help-indexes.sh); not needed to build or test.
 help_pkgs=(nodejs python3 mariadb-server-core node-mdn-browser-compat-data qtbase5-doc-html)
+# The reader of the W3C's DTDs that the SVG and MathML catalogues are made from
+# (scripts/make-foreign-catalogues.sh).
+help_pkgs+=(python3-lxml)
 
 want=("${build_pkgs[@]}")
 case "${1:-}" in

@@ -8,9 +8,13 @@
 #                        tag (npm: html-element-attributes, svg-element-attributes;
 #                        "role" added to "*")
 #   css-properties.txt   npm: known-css-properties
-#   qss-classes.txt      the Qt Widgets class index, qss-properties.txt,
-#   qss-pseudo-states.txt and qss-sub-controls.txt the style sheet reference, both
-#                        from Debian's qtbase5-doc-html (downloaded, never installed)
+#   qss-classes.txt      the Qt Widgets class index and the classes the selectors of
+#                        the style sheet reference's list of stylable widgets name;
+#                        qss-properties.txt
+#                        the reference's properties and icons and the properties its
+#                        examples set; qss-pseudo-states.txt and qss-sub-controls.txt
+#                        the reference; all from Debian's qtbase5-doc-html (downloaded,
+#                        never installed)
 # Needs npm, node, apt-get and dpkg-deb. The generated files are committed; run this
 # again only to take newer lists.
 set -euo pipefail
@@ -73,7 +77,6 @@ write('css-properties.txt', lower(css.properties));
 const index = fs.readFileSync(path.join(widgets, 'qtwidgets-module.html'), 'utf8');
 const classes = [...index.matchAll(/<td class="tblName"><p><a href="[^"]*">(Q[A-Za-z0-9_]*)<\/a>/g)]
     .map((m) => m[1]);
-write('qss-classes.txt', [...new Set(classes)].sort());
 
 const reference = fs.readFileSync(path.join(widgets, 'stylesheet-reference.html'), 'utf8');
 const section = (id) => {
@@ -84,8 +87,30 @@ const section = (id) => {
     return reference.slice(start, end < 0 ? undefined : end);
 };
 const cells = (text, pattern) => [...text.matchAll(pattern)].map((m) => m[1]);
+const plain = (text) => text.replace(/<[^>]*>/g, '').replace(/&lt;/g, '<').replace(/&gt;/g, '>')
+    .replace(/&quot;/g, '"').replace(/&#39;/g, "'").replace(/&amp;/g, '&');
+const stylable = plain(section('list-of-stylable-widgets'));
+// Classes its selectors name with a sub-control ("QTableCornerButton::section").
+classes.push(...cells(stylable, /\b(Q[A-Z][A-Za-z0-9]*)::[a-z]/g));
+write('qss-classes.txt', [...new Set(classes)].sort());
+// The names the examples of the style sheet pages set inside a rule's braces.
+const examples = [];
+for (const page of ['stylesheet-examples.html', 'stylesheet-reference.html', 'stylesheet-syntax.html']) {
+    const text = fs.readFileSync(path.join(widgets, page), 'utf8');
+    for (const pre of text.matchAll(/<pre class="cpp">([\s\S]*?)<\/pre>/g)) {
+        for (const block of plain(pre[1]).matchAll(/\{([^{}]*)\}/g)) {
+            for (const declaration of block[1].split(';')) {
+                const name = declaration.match(/^\s*([a-z][a-z-]*)\s*:(?!:)/);
+                if (name)
+                    examples.push(name[1]);
+            }
+        }
+    }
+}
 write('qss-properties.txt',
-      lower(cells(section('list-of-properties'), /<tr[^>]*><td >(?:<b>)?(?:<code>)?([a-z-]+)\*?(?:<\/code>|<\/b>)/g)));
+      lower([...cells(section('list-of-properties'), /<tr[^>]*><td >(?:<b>)?(?:<code>)?([a-z-]+)\*?(?:<\/code>|<\/b>)/g),
+             ...cells(section('list-of-icons'), /<tr[^>]*><td >([a-z-]+)<\/td>/g),
+             ...examples]));
 write('qss-pseudo-states.txt',
       lower(cells(section('list-of-pseudo-states'), /<tr[^>]*><td ><code>:([a-z-]+)<\/code>/g)));
 write('qss-sub-controls.txt',

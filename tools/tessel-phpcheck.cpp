@@ -3,7 +3,9 @@
 // syntax parser's web languages and the checker follows the regions of the pass. Files
 // named .html, .htm and .css also go through the HTML and CSS checkers, and .qss files
 // through the QSS checker, over the parser's own document of the file and the name
-// catalogues it ships. Prints one line per finding, the PHP checker's first:
+// catalogues it ships; with --markup-in-php, .php files go through the HTML and CSS
+// checkers as well, as the project check runs them. Prints one line per finding, the
+// PHP checker's first:
 //   path <TAB> line <TAB> column <TAB> code <TAB> type
 // (line and column from 1; type 1 error, 2 warning). Paths come from the arguments,
 // or one per line from standard input after "-".
@@ -76,10 +78,11 @@ public:
 enum class EWebKind { None, Markup, QtStyle };
 
 // Which web checkers a file gets, by its name.
-EWebKind WebKindOf(const QString &path)
+EWebKind WebKindOf(const QString &path, bool markupInPhp)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("html") || suffix == QLatin1String("htm") || suffix == QLatin1String("css"))
+    if (suffix == QLatin1String("html") || suffix == QLatin1String("htm") || suffix == QLatin1String("css")
+        || (markupInPhp && suffix == QLatin1String("php")))
         return EWebKind::Markup;
     if (suffix == QLatin1String("qss"))
         return EWebKind::QtStyle;
@@ -88,7 +91,9 @@ EWebKind WebKindOf(const QString &path)
 
 void Usage()
 {
-    std::fputs("usage: tessel-phpcheck FILE... | tessel-phpcheck - (paths on standard input)\n", stderr);
+    std::fputs("usage: tessel-phpcheck [--markup-in-php] FILE... | tessel-phpcheck [--markup-in-php] -"
+               " (paths on standard input)\n",
+               stderr);
 }
 
 void Print(const QByteArray &name, const Linter::CAErrors &errors)
@@ -107,7 +112,9 @@ int CheckPhp(const QString &path)
         std::fprintf(stderr, "tessel-phpcheck: cannot read %s\n", qPrintable(path));
         return 0;
     }
-    const std::wstring text = QString::fromUtf8(file.readAll()).toStdWString();
+    // The whole text: a NUL byte is text too (fromUtf8 of a byte array stops there).
+    const QByteArray bytes = file.readAll();
+    const std::wstring text = QString::fromUtf8(bytes.constData(), bytes.size()).toStdWString();
     SyntaxParser::CParseDriver driver;
     SyntaxParser::InstallWebLanguages(driver);
     Linter::CPhpSyntaxParser checker(&SyntaxParser::CStatesRegistry::Get(), nullptr);
@@ -165,6 +172,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     args.removeFirst();
+    const bool markupInPhp = !args.isEmpty() && args.first() == QLatin1String("--markup-in-php");
+    if (markupInPhp)
+        args.removeFirst();
     if (args.isEmpty() || args.first() == QLatin1String("--help")) {
         Usage();
         return 2;
@@ -174,7 +184,7 @@ int main(int argc, char **argv)
     const auto check = [&](const QString &path) {
         if (!CheckPhp(path))
             return 0;
-        const EWebKind kind = WebKindOf(path);
+        const EWebKind kind = WebKindOf(path, markupInPhp);
         if (kind == EWebKind::None)
             return 1;
         if (!parser) {

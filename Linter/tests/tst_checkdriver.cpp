@@ -60,6 +60,7 @@ private slots:
     void initTestCase();
     void findings_data();
     void findings();
+    void markupInPhp();
     void pathsOnStandardInput();
     void unreadableFile();
 
@@ -103,6 +104,14 @@ void tst_checkdriver::findings_data()
     QTest::newRow("qss, clean")
         << "clean.qss" << QByteArray("QPushButton:hover { qproperty-alignment: AlignLeft; color: red; }\n")
         << QStringList();
+    // A NUL byte is text: inside a string or a comment it is no error, and what
+    // follows it is checked.
+    QTest::newRow("php: NUL bytes in strings and comments")
+        << "nul.php" << QByteArray("<?php f('\0');\nf(\"a\0b\"); // x\0y\n/* \0 */ g();\n", 44) << QStringList();
+    QTest::newRow("php: a missing ; after a NUL byte")
+        << "nul-missing.php" << QByteArray("<?php f('\0')\ng();\n", 18) << QStringList{"2\t1\t102\t1"};
+    QTest::newRow("htm: a NUL byte, then a tag")
+        << "nul.htm" << QByteArray("<p>\0</p>\n<blink2>\n", 18) << QStringList{"2\t2\t2001\t1"};
     // Other files get the PHP checker only: no web names are checked there.
     QTest::newRow("text") << "notes.txt" << QByteArray("<bar baz=1>\nfoo { colr: red; }\n") << QStringList();
 }
@@ -120,6 +129,21 @@ void tst_checkdriver::findings()
     for (const QString &line : expected)
         prefixed << path + QLatin1Char('\t') + line;
     QCOMPARE(result.lines, prefixed);
+}
+
+// With --markup-in-php a PHP file's HTML and CSS are checked too, as the project check
+// does.
+void tst_checkdriver::markupInPhp()
+{
+    const QString path = m_dir.filePath(QStringLiteral("page.php"));
+    QVERIFY(writeFile(path, "<?php f(1); ?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1 1\"><path d=\"\"/></svg>\n"
+                            "<style>p { colr: red }</style><dvi>\n"));
+    const SResult plain = run({path});
+    QCOMPARE(plain.exitCode, 0);
+    QCOMPARE(plain.lines, QStringList());
+    const SResult markup = run({QStringLiteral("--markup-in-php"), path});
+    QCOMPARE(markup.exitCode, 0);
+    QCOMPARE(markup.lines, (QStringList{path + QStringLiteral("\t3\t32\t2001\t1"), path + QStringLiteral("\t3\t12\t2502\t1")}));
 }
 
 void tst_checkdriver::pathsOnStandardInput()

@@ -181,6 +181,18 @@ private slots:
         QCOMPARE(Findings(Check(crlf), 1), QStringList());
     }
 
+    // A NUL byte inside a string or a comment is text, as php reads it.
+    void nulBytesAreText()
+    {
+        const QChar nul(0);
+        const QString clean = QStringLiteral("<?php f('%1');\nf(\"a%1b\"); // x%1y\n/* %1 */ g();\n").arg(nul);
+        QVERIFY2(PhpAccepts(clean), "php -l rejects it");
+        QCOMPARE(Findings(Check(clean), 1), QStringList());
+        const QString missing = QStringLiteral("<?php f('%1')\ng();\n").arg(nul);
+        QVERIFY(!PhpAccepts(missing));
+        QCOMPARE(Findings(Check(missing), 1), QStringList{QStringLiteral("102@2:1")});
+    }
+
     void textOutsidePhpIsNotChecked()
     {
         QCOMPARE(Check(QStringLiteral("<p>if $x { foo(1, 2; class A b {</p>\n")), CAErrors());

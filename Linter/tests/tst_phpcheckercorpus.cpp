@@ -29,7 +29,8 @@ CAErrors CheckFile(const QString &path)
     TE::SyntaxParser::InstallWebLanguages(driver);
     CPhpSyntaxParser checker(&TE::SyntaxParser::CStatesRegistry::Get(), nullptr);
     driver.AddRegionHandler(&checker);
-    driver.SetText(QString::fromUtf8(file.readAll()).toStdWString());
+    const QByteArray bytes = file.readAll();
+    driver.SetText(QString::fromUtf8(bytes.constData(), bytes.size()).toStdWString());
     driver.RemoveRegionHandler(&checker);
     return checker.GetErrors();
 }

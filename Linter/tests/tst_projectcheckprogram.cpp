@@ -21,6 +21,10 @@ namespace {
 
 const char kBad[] = "<?php\n$a = 1 ; & $b;\n";
 const char kGood[] = "<?php\n$a = 1;\n";
+// A project of the folder's files, never closed.
+const char kProject[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"site\">\n"
+                        "<settings><PM_URL><![CDATA[http://localhost/site/]]></PM_URL></settings>\n"
+                        "</project>\n";
 
 QStringList Files(const QJsonObject &result)
 {
@@ -106,6 +110,43 @@ private slots:
                               sheet + QStringLiteral(" - 2|Illegal CSS style attribute name")}));
     }
 
+    // The project check of pages that hold SVG, custom elements and the XML a PHP file
+    // prints lists what is wrong and nothing else.
+    void projectCheckWithoutFalseAlarms()
+    {
+        QTemporaryDir dir;
+        const QString site = dir.filePath(QStringLiteral("site"));
+        const QString about = site + QStringLiteral("/about.php");
+        const QString rsd = site + QStringLiteral("/xmlrpc.php");
+        const QString bad = site + QStringLiteral("/bad.php");
+        QVERIFY(writeAll(about, "<?php $title = 'About'; ?>\n<div class=\"about__image\">\n"
+                                "<svg width=\"48\" height=\"48\" viewBox=\"0 0 48 48\" fill=\"none\" "
+                                "xmlns=\"http://www.w3.org/2000/svg\" aria-hidden=\"true\" focusable=\"false\">\n"
+                                "<rect width=\"48\" height=\"48\" rx=\"4\" fill=\"#1E1E1E\"/>\n"
+                                "<path fill-rule=\"evenodd\" clip-rule=\"evenodd\" d=\"M29.25 18.75v2.5\"/>\n"
+                                "</svg><wp-notice data-id=\"1\" aria-live=\"polite\"></wp-notice></div>\n"
+                                "<style>\n.x {\n\tbox-shadow: 0 0 0 1px #4f94d4,\n\t\t0 0 2px 1px red;\n"
+                                "\tbackground: url(data:image/png;base64,iVBORw0KGgo=);\n}\n</style>\n"));
+        QVERIFY(writeAll(rsd, "<?php\nif ( isset( $_GET['rsd'] ) ) {\n"
+                              "\theader( 'Content-Type: text/xml; charset=UTF-8', true );\n"
+                              "\techo '<?xml version=\"1.0\" encoding=\"UTF-8\"?' . '>';\n\t?>\n"
+                              "<rsd version=\"1.0\" xmlns=\"http://archipelago.phrasewise.com/rsd\">\n"
+                              "\t<service>\n\t\t<engineName>WordPress</engineName>\n\t\t<apis>\n"
+                              "\t\t\t<api name=\"WordPress\" blogID=\"1\" preferred=\"true\" apiLink=\"x\" />\n"
+                              "\t\t</apis>\n\t</service>\n</rsd>\n\t<?php\n\texit;\n}\n"));
+        QVERIFY(writeAll(bad, "<?php $a = 1; ?>\n<div clas=\"x\"><dvi></dvi></div>\n"));
+        const QString project = site + QStringLiteral("/site.tepprj");
+        QVERIFY(writeAll(project, kProject));
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        const SRun run = runSteps(box, {Project({{QStringLiteral("path"), project}}), WaitReady(), WatchCheck(),
+                                        waitMs(1500), Rows(2)});
+        QVERIFY2(run.ok, run.stderrText.constData());
+        QCOMPARE(Messages(resultAt(run, 4)),
+                 (QStringList{bad + QStringLiteral(" - 2|Illegal HTML tag attribute name"),
+                              bad + QStringLiteral(" - 2|Illegal HTML tag name")}));
+    }
+
     // A project closed after its files last changed: a cache of the current version is
     // restored and nothing is linted; any other cache counts as none and every file is.
     void cacheVersions_data()
@@ -180,10 +221,7 @@ private slots:
         QVERIFY(writeAll(site + QStringLiteral("/style.css.php"), kBad));
         QVERIFY(writeAll(site + QStringLiteral("/big.php"), QByteArray(kBad) + QByteArray(1000001, ' ')));
         const QString project = site + QStringLiteral("/site.tepprj");
-        QVERIFY(writeAll(project,
-                         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"site\">\n"
-                         "<settings><PM_URL><![CDATA[http://localhost/site/]]></PM_URL></settings>\n"
-                         "</project>\n"));
+        QVERIFY(writeAll(project, kProject));
         // The interpreter: the real one, counted, and told when two run at once.
         const QString log = dir.filePath(QStringLiteral("lint.log"));
         const QString lock = dir.filePath(QStringLiteral("lint.lock"));

@@ -58,6 +58,8 @@ private slots:
 
     void html_data();
     void html();
+    void hostileHtml_data();
+    void hostileHtml();
     void customAttributes_data();
     void customAttributes();
     void styleSheets_data();
@@ -149,6 +151,82 @@ void tst_webcheckers::html_data()
         << QStringList{QStringLiteral("2002:href")};
     QTest::newRow("in php") << QStringLiteral("<?php echo 1; ?><blink2 x=1><b>")
                             << QStringList{QStringLiteral("2001:blink2")};
+
+    // Names inside svg and math are those of SVG and MathML.
+    QTest::newRow("svg with xmlns")
+        << QStringLiteral("<div class=\"about__image\">\n"
+                          "<svg width=\"48\" height=\"48\" viewBox=\"0 0 48 48\" fill=\"none\" "
+                          "xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                          "aria-hidden=\"true\" focusable=\"false\" xml:space=\"preserve\">\n"
+                          "<rect width=\"48\" height=\"48\" rx=\"4\" fill=\"#1E1E1E\"/>\n"
+                          "<path fill-rule=\"evenodd\" clip-rule=\"evenodd\" d=\"M29.25 18.75v2.5\"/>\n"
+                          "<linearGradient id=\"g\" gradientUnits=\"userSpaceOnUse\"><stop offset=\"0\"/></linearGradient>\n"
+                          "<use xlink:href=\"#g\" transform=\"scale(2)\"/>\n"
+                          "</svg></div>")
+        << QStringList();
+    QTest::newRow("svg: SVG's names only")
+        << QStringLiteral("<svg viewBox=\"0 0 1 1\"><path dd=\"1\" xlink:href=\"#a\"/><rectt/><circle r=\"1\"/></svg>")
+        << QStringList{QStringLiteral("2002:dd"), QStringLiteral("2002:xlink:href"), QStringLiteral("2001:rectt")};
+    QTest::newRow("svg: HTML inside foreignObject and after it")
+        << QStringLiteral("<svg><foreignObject width=\"9\"><div class=\"x\" clas=\"y\"><svg><g/></svg></div>"
+                          "</foreignObject><g clas=\"z\"/></svg><p clas=\"w\"><g></g>")
+        << QStringList{QStringLiteral("2002:clas"), QStringLiteral("2002:clas"), QStringLiteral("2002:clas")};
+    QTest::newRow("math")
+        << QStringLiteral("<math xmlns=\"http://www.w3.org/1998/Math/MathML\" display=\"block\">"
+                          "<mrow><mi mathvariant=\"bold\">x</mi><mo stretchy=\"false\">=</mo>"
+                          "<mfrac linethickness=\"0\"><mn>1</mn><mn>2</mn></mfrac><mfrak/></mrow></math>")
+        << QStringList{QStringLiteral("2001:mfrak")};
+    QTest::newRow("math: HTML inside its tokens")
+        << QStringLiteral("<math><mtext><span class=\"a\" clas=\"b\">t</span></mtext><mi nonsense=\"1\">x</mi></math>")
+        << QStringList{QStringLiteral("2002:clas"), QStringLiteral("2002:nonsense")};
+    // What a PHP file prints that is no HTML page.
+    QTest::newRow("RSD XML output")
+        << QStringLiteral("<?php\nif ( isset( $_GET['rsd'] ) ) {\n"
+                          "\theader( 'Content-Type: text/xml; charset=' . get_option( 'blog_charset' ), true );\n"
+                          "\techo '<?xml version=\"1.0\" encoding=\"' . get_option( 'blog_charset' ) . '\"?' . '>';\n"
+                          "\t?>\n<rsd version=\"1.0\" xmlns=\"http://archipelago.phrasewise.com/rsd\">\n"
+                          "\t<service>\n\t\t<engineName>WordPress</engineName>\n"
+                          "\t\t<homePageLink><?php bloginfo_rss( 'url' ); ?></homePageLink>\n"
+                          "\t\t<apis>\n\t\t\t<api name=\"WordPress\" blogID=\"1\" preferred=\"true\" "
+                          "apiLink=\"<?php echo site_url( 'xmlrpc.php', 'rpc' ); ?>\" />\n"
+                          "\t\t</apis>\n\t</service>\n</rsd>\n\t<?php\n\texit;\n}\n?>\n<dvi>")
+        << QStringList{QStringLiteral("2001:dvi")};
+    QTest::newRow("feed: a media type in the header alone")
+        << QStringLiteral("<?php header(\"Content-Type: application/rss+xml\"); ?>\n<rss version=\"2.0\">"
+                          "<channel><title>t</title><item><guid isPermaLink=\"false\">1</guid></item></channel></rss>\n"
+                          "<?php header('Content-Type: text/html'); ?>\n<p><dvi></dvi></p>")
+        << QStringList{QStringLiteral("2001:dvi")};
+    QTest::newRow("xml declaration before another language")
+        << QStringLiteral("<?xml version=\"1.0\"?>\n<opml version=\"1.0\"><head><title>x</title></head>"
+                          "<body><outline text=\"a\" xmlUrl=\"b\"/></body></opml>")
+        << QStringList();
+    QTest::newRow("xml declaration before XHTML")
+        << QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"en\" lang=\"en\"><body><dvi/></body></html>")
+        << QStringList{QStringLiteral("2001:dvi")};
+    QTest::newRow("an element of another namespace")
+        << QStringLiteral("<div><feed xmlns='http://www.w3.org/2005/Atom'><entry><author><name>a</name></author>"
+                          "</entry></feed><dvi></dvi></div>")
+        << QStringList{QStringLiteral("2001:dvi")};
+    QTest::newRow("text of script, style, template and textarea")
+        << QStringLiteral("<script>document.write('<p foo=\"1\"></p><blink2>');</script>\n"
+                          "<script type=\"text/template\"><dvi clas=1></dvi></script>\n"
+                          "<template><x-y v-if=\"a\"><dvi></dvi></x-y></template>\n"
+                          "<textarea name=\"t\"><dvi clas=1></dvi></textarea>\n<dvi>")
+        << QStringList{QStringLiteral("2001:dvi")};
+    QTest::newRow("PHP between a tag's name and an attribute")
+        << QStringLiteral("<body <?php echo $admin_body_id; ?>class=\"wp-admin\"><p <?php echo $x; ?>clas=\"a\">")
+        << QStringList{QStringLiteral("2002:clas")};
+    QTest::newRow("template expressions in a tag")
+        << QStringLiteral("<input class=\"hex\" {{ defaultValueAttr }} /><button {{{ data.describedByAttr }}}>"
+                          "<p {{x}} clas=\"a\">")
+        << QStringList{QStringLiteral("2002:clas")};
+    QTest::newRow("custom elements, data and aria")
+        << QStringLiteral("<my-widget some-prop=\"1\" data-x=\"1\" aria-label=\"x\"><p data-role=\"x\" aria-hidden=\"true\">"
+                          "<wp-block-a data-b=\"1\"></wp-block-a></p></my-widget>")
+        << QStringList();
+    QTest::newRow("real errors") << QStringLiteral("<div clas=\"\"><dvi></dvi></div>")
+                                 << QStringList{QStringLiteral("2002:clas"), QStringLiteral("2001:dvi")};
 }
 
 void tst_webcheckers::html()
@@ -158,6 +236,46 @@ void tst_webcheckers::html()
     const QString factory = text.startsWith(QLatin1String("<?php")) ? QStringLiteral("PHPGRDocFactory")
                                                                     : QStringLiteral("HTMLGRDocFactory");
     QCOMPARE(Check(factory, text), errors);
+}
+
+// Hostile pages end in a report, never in a crash or a hang: deep foreign content,
+// cues and attributes cut at the end of the text, NUL bytes, endless names.
+void tst_webcheckers::hostileHtml_data()
+{
+    QTest::addColumn<QString>("text");
+    // The errors a pass may report at most (exactly these when all are given).
+    QTest::addColumn<QStringList>("errors");
+    const int deep = 50000;
+    const QStringList dvi{QStringLiteral("2001:dvi")};
+    QTest::newRow("deep svg") << QStringLiteral("<svg><g>").repeated(deep) + QStringLiteral("<dvi>") << dvi;
+    QTest::newRow("deep math") << QStringLiteral("<math><mrow>").repeated(deep) + QStringLiteral("<dvi>") << dvi;
+    QTest::newRow("deep foreignObject")
+        << QStringLiteral("<svg><foreignObject><div>").repeated(deep) + QStringLiteral("<dvi>") << dvi;
+    QTest::newRow("unclosed everything") << QStringLiteral("<svg <math <p <script <template <textarea <dvi") << dvi;
+    QTest::newRow("xmlns cut") << QStringLiteral("<svg xmlns=") << QStringList();
+    QTest::newRow("xmlns of PHP") << QStringLiteral("<feed xmlns=\"<?php echo $ns; ?>\"><dvi>")
+                                  << QStringList{QStringLiteral("2001:feed"), QStringLiteral("2001:dvi")};
+    QTest::newRow("declaration cut") << QStringLiteral("<p><?xml") << QStringList();
+    QTest::newRow("header cut") << QStringLiteral("<?php header('Content-Type:") << QStringList();
+    QTest::newRow("header without a type") << QStringLiteral("<?php header( 'Content-Type: ' ); ?><dvi>") << dvi;
+    QTest::newRow("many cues") << QStringLiteral("<?xml a?>\n").repeated(20000) + QStringLiteral("<html><dvi>") << dvi;
+    QTest::newRow("nul bytes") << QStringLiteral("<p a%1=1><svg%1><dvi%1>").arg(QChar(0)) << QStringList{QStringLiteral("?")};
+    QTest::newRow("endless names") << QStringLiteral("<svg><") + QString(200000, QLatin1Char('a')) + QStringLiteral(" ")
+                                          + QString(200000, QLatin1Char('b')) + QStringLiteral("=1>")
+                                   << QStringList{QStringLiteral("?")};
+}
+
+void tst_webcheckers::hostileHtml()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, errors);
+    for (const QString &factory : {QStringLiteral("HTMLGRDocFactory"), QStringLiteral("PHPGRDocFactory")}) {
+        const QStringList found = Check(factory, text);
+        if (errors.contains(QStringLiteral("?")))
+            QVERIFY2(found.size() <= 3, qPrintable(factory + QLatin1Char(' ') + found.mid(0, 5).join(QLatin1Char(' '))));
+        else
+            QCOMPARE(found, errors);
+    }
 }
 
 void tst_webcheckers::customAttributes_data()
@@ -213,6 +331,48 @@ void tst_webcheckers::styleSheets_data()
         << qss << QStringLiteral("QComboBox::drop-down:hover { }\nQComboBox::drop-dwn:HOVR { }")
         << QStringList{QStringLiteral("3004:::drop-dwn"), QStringLiteral("3003::HOVR")};
     QTest::newRow("unparsable qss") << qss << QStringLiteral("{{ ::: } QFoo") << QStringList{QStringLiteral("3002:QFoo")};
+
+    // Every value form CSS allows.
+    QTest::newRow("css value over two lines")
+        << css << QStringLiteral("a:focus {\n\tbox-shadow: 0 0 0 1px #4f94d4,\n\t\t0 0 2px 1px red;\n}\n"
+                                 "@media screen {\n\ta:hover,\n\tb {\n\t\tcolor: red\n\t}\n\t.x {\n"
+                                 "\t\tbox-shadow: 0 0 0 1px #4f94d4,\n\t\t\t0 0 2px 1px red;\n"
+                                 "\t\tfont-family: \"A\",\n\t\t\tserif;\n\t\tdisplay:inline-block\n\t}\n}\n"
+                                 ".y {\n\tpadding:.625rem;\n\tbox-shadow:3px 3px 8px 3px rgba(200,200,200,0.5)\n}\n")
+        << QStringList();
+    QTest::newRow("css data uri")
+        << css << QStringLiteral("div { background: url(data:image/png;base64,iVBORw0KGgo=) no-repeat; color: red }\n"
+                                 "p{background-image:url(data:image/svg+xml;charset=utf-8,%3Csvg%3E);colr:1}")
+        << QStringList{QStringLiteral("2502:colr")};
+    QTest::newRow("css commas, important, custom properties, hacks")
+        << css << QStringLiteral(":root { --main-gap: 4px; --x:\n  1px; }\n"
+                                 "div { margin: var(--main-gap, 2px) !important; font: 12px/1.5 \"A\", serif; *zoom: 1; _height: 1px }")
+        << QStringList();
+    QTest::newRow("css at-rules")
+        << css << QStringLiteral("@charset \"utf-8\";\n@import url(\"a.css\") screen;\n@font-face {\n"
+                                 "\tfont-family: x;\n\tsrc: url(\"a.eot?#iefix\") format(\"embedded-opentype\"),\n"
+                                 "\t\turl(\"data:application/x-font-woff;charset=utf-8;base64,d09GR\") format(\"woff\");\n}\n"
+                                 "@supports (display: grid) { div { display: grid } }\n"
+                                 "@keyframes k { from { opacity: 0 } 50% { opacity: .5 } to { opacity: 1 } }")
+        << QStringList();
+    QTest::newRow("css real errors")
+        << css << QStringLiteral("div {\n\tcolr: red,\n\t\tblue;\n}\ninput,\nsubmit, my-widget, x-y:after { color: red }")
+        << QStringList{QStringLiteral("2502:colr"), QStringLiteral("2501:submit")};
+    // Every selector form of Qt's documentation.
+    QTest::newRow("qss sub-controls with states")
+        << qss << QStringLiteral(" QRadioButton::indicator::unchecked {\n     image: url(:/images/radiobutton_unchecked.png);\n }\n"
+                                 " QRadioButton::indicator:unchecked:hover { }\n"
+                                 " QComboBox:!editable, QComboBox::drop-down:editable {\n"
+                                 "      background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1,\n"
+                                 "                                  stop: 0 #E1E1E1, stop: 1.0 #D3D3D3);\n }\n"
+                                 " QTreeView::branch:has-siblings:!adjoins-item { border-image: url(vline.png) 0; }\n"
+                                 " QDockWidget {\n     titlebar-close-icon: url(close.png);\n }\n"
+                                 " QTableView QTableCornerButton::section { background: red; }\n"
+                                 " QMessageBox { dialog-cancel-icon: url(cancel.png),\n      url(grayed_cancel.png) disabled; }\n")
+        << QStringList();
+    QTest::newRow("qss real errors")
+        << qss << QStringLiteral("QRadioButton::indicatr { colr: red }\nQComboBox:!editble { }")
+        << QStringList{QStringLiteral("3004:::indicatr"), QStringLiteral("3001:colr"), QStringLiteral("3003::!editble")};
 }
 
 void tst_webcheckers::styleSheets()

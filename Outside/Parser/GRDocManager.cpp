@@ -374,8 +374,11 @@ GRDocumentPtr CGRDocManager::OpenDocument(const std::wstring &path)
     QFile file(QString::fromStdWString(path));
     if (!file.open(QIODevice::ReadOnly))
         return GRDocumentPtr();
-    // Project files are UTF-8; a private copy only needs the text's structure.
-    QString text = QString::fromUtf8(file.readAll());
+    // Project files are UTF-8; a private copy only needs the text's structure. The
+    // text's own length: a NUL byte is text too (Qt's fromUtf8 of a byte array would
+    // stop there).
+    const QByteArray bytes = file.readAll();
+    QString text = QString::fromUtf8(bytes.constData(), bytes.size());
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return Build(FindFactory(builtIn->GetName()), path, text.toStdWString());

@@ -34,6 +34,13 @@ public:
     const GRNamedItems &GetQssPseudoStates() const override { return m_pCatalogue->GetQssPseudoStates(); }
     const GRNamedItems &GetQssSubControls() const override { return m_pCatalogue->GetQssSubControls(); }
     const GRNamedItems &GetQssProperties() const override { return m_pCatalogue->GetQssProperties(); }
+    const GRNamedItems &GetSvgTags() const override { return m_pCatalogue->GetSvgTags(); }
+    const IGRAttributeCatalogue *GetSvgAttributeCatalogue() const override { return m_pCatalogue->GetSvgAttributes(); }
+    const GRNamedItems &GetMathmlTags() const override { return m_pCatalogue->GetMathmlTags(); }
+    const IGRAttributeCatalogue *GetMathmlAttributeCatalogue() const override
+    {
+        return m_pCatalogue->GetMathmlAttributes();
+    }
     // Reads the catalogues from another folder (the built-in ones by default). Only
     // while no checker reads them.
     void LoadCatalogues(const QString &folder);

@@ -542,7 +542,10 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
             continue;
         STagRecord &tag = tags.back();
         lastEnd = region.m_ptEnd;
-        if (name == L"Tag name") {
+        // A name piece after PHP code between ("<body <?php echo $id; ?>class=x") is the
+        // tag's next attribute: the name ended where the code began.
+        const bool namePiece = name == L"Tag name" && (tag.name.empty() || region.m_ptStart == tag.nameEnd);
+        if (namePiece) {
             if (tag.name.empty()) {
                 tag.nameStart = region.m_ptStart;
                 tag.nameKind = region.m_pKind;
@@ -550,7 +553,7 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
             tag.name += text.substr(from, to - from);
             tag.nameEnd = region.m_ptEnd;
             slash = false;
-        } else if (name == L"Attribute name") {
+        } else if (name == L"Attribute name" || name == L"Tag name") {
             // Names without values run together in one region: one attribute per word.
             size_t k = from;
             while (k < to) {

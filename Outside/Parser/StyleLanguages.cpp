@@ -272,6 +272,9 @@ private:
         const bool close = IsChar(token, L'}');
         if (!open && !close && !IsChar(token, L';'))
             return false;
+        // A value's parentheses hold their semicolons ("url(data:image/png;base64,...)").
+        if (!open && !close && m_nMode == Value && m_nParen > 0)
+            return false;
         Flush();
         Single(token, K(KindCode));
         if (open)
@@ -365,13 +368,61 @@ private:
                 return true;
             }
         }
-        // The statement goes on past the line: a selector list goes on after a comma,
-        // a declaration has its colon followed by a blank or nothing.
-        const size_t last = text.find_last_not_of(L" \t\r");
-        if (last != std::wstring::npos && text[last] == L',')
-            return false;
+        // The statement goes on past the line (a value over several lines, a selector
+        // whose brace comes later) or ends at the block's end on the next one.
+        return LooksLikeDeclaration(text);
+    }
+
+    // A statement of a block that its line does not end: a declaration is a name alone,
+    // a colon, then its value or nothing; a selector has no colon, or one that a
+    // pseudo-class or pseudo-element follows.
+    static bool LooksLikeDeclaration(const std::wstring &text)
+    {
         const size_t colon = text.find(L':');
-        return colon != std::wstring::npos && (colon + 1 >= text.size() || text[colon + 1] == L' ' || text[colon + 1] == L'\t');
+        if (colon == std::wstring::npos)
+            return false;
+        size_t a = 0;
+        size_t b = colon;
+        while (a < b && (text[a] == L' ' || text[a] == L'\t'))
+            ++a;
+        while (b > a && (text[b - 1] == L' ' || text[b - 1] == L'\t'))
+            --b;
+        // The name, browser hacks ("*zoom", "_height") and custom properties included.
+        if (a < b && (text[a] == L'*' || text[a] == L'_'))
+            ++a;
+        if (a == b || (text[a] >= L'0' && text[a] <= L'9'))
+            return false;
+        for (size_t i = a; i < b; ++i) {
+            if (!IsNameChar(text[i]))
+                return false;
+        }
+        const size_t v = colon + 1;
+        if (v >= text.size() || text[v] == L' ' || text[v] == L'\t' || text[v] == L'\r')
+            return true;
+        if (text[v] == L':')
+            return false;
+        size_t e = v;
+        while (e < text.size() && IsNameChar(text[e]))
+            ++e;
+        return !IsPseudoClass(text.substr(v, e - v));
+    }
+
+    static bool IsPseudoClass(std::wstring word)
+    {
+        std::transform(word.begin(), word.end(), word.begin(), [](wchar_t c) {
+            return c >= L'A' && c <= L'Z' ? wchar_t(c - L'A' + L'a') : c;
+        });
+        static const wchar_t *const kNames[] = {
+            L"active", L"after", L"any-link", L"autofill", L"backdrop", L"before", L"blank", L"checked", L"current",
+            L"defined", L"dir", L"disabled", L"empty", L"enabled", L"first-child", L"first-letter", L"first-line",
+            L"first-of-type", L"focus", L"focus-visible", L"focus-within", L"fullscreen", L"future", L"has",
+            L"host", L"hover", L"in-range", L"indeterminate", L"invalid", L"is", L"lang", L"last-child",
+            L"last-of-type", L"link", L"local-link", L"marker", L"modal", L"not", L"nth-child", L"nth-last-child",
+            L"nth-last-of-type", L"nth-of-type", L"only-child", L"only-of-type", L"optional", L"out-of-range",
+            L"past", L"paused", L"placeholder", L"placeholder-shown", L"playing", L"read-only", L"read-write",
+            L"required", L"root", L"scope", L"selection", L"target", L"user-invalid", L"user-valid", L"valid",
+            L"visited", L"where"};
+        return std::any_of(std::begin(kNames), std::end(kNames), [&word](const wchar_t *name) { return word == name; });
     }
 
     void SelectorToken(const CToken &token)
@@ -456,6 +507,10 @@ private:
             m_bUrl = true;
         else if (IsChar(token, L')'))
             m_bUrl = false;
+        if (IsChar(token, L'('))
+            ++m_nParen;
+        else if (IsChar(token, L')') && m_nParen > 0)
+            --m_nParen;
         Put(token, K(KindCode));
     }
 
@@ -596,7 +651,7 @@ private:
     int m_nDepth = 0;
     // Open braces of an interpolation outside strings.
     int m_nInterp = 0;
-    // Open parentheses and brackets of a selector.
+    // Open parentheses and brackets of a selector, open parentheses of a value.
     int m_nParen = 0;
     // Inside "url(": "//" is no comment there.
     bool m_bUrl = false;

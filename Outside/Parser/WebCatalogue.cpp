@@ -42,12 +42,16 @@ CWebCatalogue::CWebCatalogue(const QString &folder)
     InitCatalogueResources();
     const QString base = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     ReadList(base + QStringLiteral("html-tags.txt"), m_htmlTags);
-    ReadAttributes(base + QStringLiteral("html-attributes.txt"));
+    ReadAttributes(base + QStringLiteral("html-attributes.txt"), m_htmlTags, m_html);
     ReadList(base + QStringLiteral("css-properties.txt"), m_cssProperties);
     ReadList(base + QStringLiteral("qss-classes.txt"), m_qssClasses);
     ReadList(base + QStringLiteral("qss-pseudo-states.txt"), m_qssPseudoStates);
     ReadList(base + QStringLiteral("qss-sub-controls.txt"), m_qssSubControls);
     ReadList(base + QStringLiteral("qss-properties.txt"), m_qssProperties);
+    ReadList(base + QStringLiteral("svg-tags.txt"), m_svgTags);
+    ReadAttributes(base + QStringLiteral("svg-attributes.txt"), m_svgTags, m_svg);
+    ReadList(base + QStringLiteral("mathml-tags.txt"), m_mathmlTags);
+    ReadAttributes(base + QStringLiteral("mathml-attributes.txt"), m_mathmlTags, m_mathml);
 }
 
 const IGRNamedItem *CWebCatalogue::Item(const QString &name)
@@ -67,8 +71,9 @@ void CWebCatalogue::ReadList(const QString &path, GRNamedItems &list)
         list.push_back(Item(line));
 }
 
-void CWebCatalogue::ReadAttributes(const QString &path)
+void CWebCatalogue::ReadAttributes(const QString &path, const GRNamedItems &tags, CAttributes &table)
 {
+    GRNamedItems &global = table.m_global;
     std::map<std::wstring, GRNamedItems> own;
     for (const QString &line : ReadLines(path)) {
         const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -76,26 +81,31 @@ void CWebCatalogue::ReadAttributes(const QString &path)
         for (int i = 1; i < words.size(); ++i)
             names.push_back(Item(words[i].toLower()));
         if (words.first() == QLatin1String("*"))
-            m_globalAttributes = names;
+            global = names;
         else
             own[words.first().toLower().toStdWString()] = names;
     }
-    if (own.empty() && m_globalAttributes.empty())
+    if (own.empty() && global.empty())
         return;
     for (auto &entry : own) {
         GRNamedItems all = entry.second;
-        all.insert(all.end(), m_globalAttributes.begin(), m_globalAttributes.end());
-        m_attributes.emplace(entry.first, std::move(all));
+        all.insert(all.end(), global.begin(), global.end());
+        table.m_attributes.emplace(entry.first, std::move(all));
     }
     // Every tag answers at least the attributes of every tag.
-    for (const IGRNamedItem *tag : m_htmlTags)
-        m_attributes.emplace(tag->GetName(), m_globalAttributes);
+    for (const IGRNamedItem *tag : tags)
+        table.m_attributes.emplace(tag->GetName(), global);
 }
 
 const GRNamedItems &CWebCatalogue::GetAttributes(const std::wstring &tag) const
 {
+    return m_html.GetAttributes(tag);
+}
+
+const GRNamedItems &CWebCatalogue::CAttributes::GetAttributes(const std::wstring &tag) const
+{
     auto found = m_attributes.find(QString::fromStdWString(tag).toLower().toStdWString());
-    return found != m_attributes.end() ? found->second : m_globalAttributes;
+    return found != m_attributes.end() ? found->second : m_global;
 }
 
 } // namespace SyntaxParser
