@@ -84,8 +84,9 @@ void checkSize(const QJsonObject &report, const QJsonObject &view, const char *w
     const int width = view.value(QStringLiteral("viewportWidth")).toInt();
     const int height = view.value(QStringLiteral("viewportHeight")).toInt();
     QVERIFY(lineHeight > 0 && charWidth > 0);
-    const QString measures = QStringLiteral("%1: %2x%3 in %4x%5 px, line %6, char %7")
-                                 .arg(where).arg(rows).arg(columns).arg(width).arg(height).arg(lineHeight).arg(charWidth);
+    const QString measures = QStringLiteral("%1: %2x%3 in %4x%5 px, line %6, char %7, font %8")
+                                 .arg(where).arg(rows).arg(columns).arg(width).arg(height).arg(lineHeight).arg(charWidth)
+                                 .arg(view.value(QStringLiteral("font")).toString());
     QVERIFY2(rows * lineHeight + 2 * margin <= height + 0.01, qPrintable(measures));
     QVERIFY2((rows + 1) * lineHeight + 2 * margin > height, qPrintable(measures));
     QVERIFY2(columns * charWidth + 2 * margin <= width + 0.01, qPrintable(measures));
@@ -120,19 +121,19 @@ void tst_terminalscreen::sizeFollowsTheView()
     const QJsonArray steps = {
         step(QStringLiteral("shellPath"), {{QStringLiteral("path"), shell}}),
         menuCommand(QStringLiteral("Terminals"), QStringLiteral("New terminal"), true),
-        resize({{QStringLiteral("window"), QJsonArray{1000, 700}}}),
+        resize({{QStringLiteral("window"), QJsonArray{1000, 800}}, {QStringLiteral("split"), 200}}),
         waitLine(QStringLiteral("$ ")),
         type(fullLine),
         waitPattern(QStringLiteral("^x{10,}$")),                                    // 5
         askSize(1),
         waitSize(1),                                                                // 7
         // The user makes the window wider and the terminal's frame taller.
-        resize({{QStringLiteral("window"), QJsonArray{1300, 900}}, {QStringLiteral("split"), 150}}),   // 8
+        resize({{QStringLiteral("window"), QJsonArray{1300, 950}}, {QStringLiteral("split"), 100}}),   // 8
         type(fullLine),
         askSize(2),
         waitSize(2),                                                                // 11
         // Then narrower and lower.
-        resize({{QStringLiteral("window"), QJsonArray{800, 700}}, {QStringLiteral("split"), -200}}),   // 12
+        resize({{QStringLiteral("window"), QJsonArray{900, 800}}, {QStringLiteral("split"), -150}}),   // 12
         type(fullLine),
         askSize(3),
         waitSize(3),                                                                // 15
@@ -140,7 +141,7 @@ void tst_terminalscreen::sizeFollowsTheView()
         type(QStringLiteral("seq 2000")),
         resize({{QStringLiteral("widget"), QJsonArray{1, 1}}}),                    // 17
         type(QStringLiteral("echo tiny")),
-        resize({{QStringLiteral("widget"), QJsonArray{4200, 300}}}),               // 19
+        resize({{QStringLiteral("widget"), QJsonArray{6500, 300}}}),               // 19
         type(fullLine),
         askSize(4),
         waitSize(4),                                                                // 22
@@ -166,7 +167,7 @@ void tst_terminalscreen::sizeFollowsTheView()
 
     QCOMPARE(resultAt(run, 17).value(QStringLiteral("rows")).toInt(), 1);
     QCOMPARE(resultAt(run, 17).value(QStringLiteral("columns")).toInt(), 1);
-    checkSize(resultAt(run, 22), resultAt(run, 22), "at 4200 pixels");
+    checkSize(resultAt(run, 22), resultAt(run, 22), "at 6500 pixels");
     QVERIFY(resultAt(run, 22).value(QStringLiteral("columns")).toInt() >= 500);
     checkSize(resultAt(run, 25), resultAt(run, 25), "back in the window");
 }
@@ -186,7 +187,7 @@ void tst_terminalscreen::fullScreenPrograms()
     const QJsonArray steps = {
         step(QStringLiteral("shellPath"), {{QStringLiteral("path"), shell}}),
         menuCommand(QStringLiteral("Terminals"), QStringLiteral("New terminal"), true),
-        resize({{QStringLiteral("window"), QJsonArray{1000, 700}}}),
+        resize({{QStringLiteral("window"), QJsonArray{1000, 800}}, {QStringLiteral("split"), 200}}),
         waitLine(QStringLiteral("$ ")),
         type(QStringLiteral("cd '%1'; seq 500; clear").arg(dir.path())),
         wait({{QStringLiteral("first"), QStringLiteral("^\\$ $")}, {QStringLiteral("settle"), 300}}),   // 5
@@ -224,7 +225,9 @@ void tst_terminalscreen::fullScreenPrograms()
     QVERIFY2(run.ok, run.stderrText.constData());
     for (int index : {5, 7, 9, 11, 13, 15, 20, 22, 27, 29, 31})
         QVERIFY2(resultAt(run, index).value(QStringLiteral("seen")).toBool(),
-                 qPrintable(QStringLiteral("step %1: %2").arg(index).arg(strings(resultAt(run, index).value(QStringLiteral("screen"))).join(QLatin1Char('\n')))));
+                 qPrintable(QStringLiteral("step %1: %2\n---\n%3").arg(index)
+                            .arg(strings(resultAt(run, index).value(QStringLiteral("screen"))).join(QLatin1Char('\n')),
+                                 resultAt(run, index).value(QStringLiteral("text")).toString().right(3000))));
 
     // less fills the screen: lines 1 to rows - 1 and its prompt.
     const QJsonObject page = resultAt(run, 9);

@@ -95,8 +95,7 @@ QString CTermScreen::RowText(int row) const
 {
     const Line &line = Screen()[size_t(row)];
     int end = int(line.cells.size());
-    const Attr plain;
-    while (end > 0 && line.cells[size_t(end - 1)].ch == U' ' && line.cells[size_t(end - 1)].attr == plain)
+    while (end > 0 && IsBlank(line.cells[size_t(end - 1)]))
         --end;
     QString text;
     for (int c = 0; c < end; ++c) {

@@ -63,6 +63,13 @@ public:
         bool wrapped = false;
     };
 
+    // A cell that shows nothing: a space whose attributes draw nothing on it.
+    static bool IsBlank(const Cell &cell)
+    {
+        return cell.ch == U' ' && cell.mark == 0 && cell.attr.bg == kDefaultColour
+               && !(cell.attr.flags & (Reverse | Underline | Strike));
+    }
+
     static constexpr int kMaxRows = 500;
     static constexpr int kMaxColumns = 1000;
 

@@ -34,6 +34,27 @@ QString WithoutSoftBreaks(QString text)
     return text;
 }
 
+// The desktop's fixed-pitch font; where the desktop names a font that is not fixed-pitch,
+// the first fixed-pitch font found, since the screen is a grid of equal cells.
+QFont TerminalFont()
+{
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (QFontInfo(system).fixedPitch())
+        return system;
+    const int points = system.pointSize() > 0 ? system.pointSize() : 10;
+    for (const char *family : {"monospace", "DejaVu Sans Mono", "Liberation Mono", "Noto Mono", "Courier New"}) {
+        QFont candidate(QString::fromLatin1(family), points);
+        candidate.setStyleHint(QFont::TypeWriter);
+        candidate.setFixedPitch(true);
+        if (QFontInfo(candidate).fixedPitch())
+            return candidate;
+    }
+    QFont any = system;
+    any.setStyleHint(QFont::TypeWriter);
+    any.setFixedPitch(true);
+    return any;
+}
+
 // The editor's clipboard, or none outside the program.
 TE::Editor::IClipboard *EditorClipboard()
 {
@@ -68,7 +89,7 @@ CTerminal::CTerminal(QWidget *parent)
     setUndoRedoEnabled(false);
     setAcceptRichText(false);
     setContextMenuPolicy(Qt::NoContextMenu);
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setFont(TerminalFont());
     m_defaultFormat = currentCharFormat();
     m_defaultFormat.setFont(font());
     // Explicit colours, so that reverse video has something to swap.
@@ -195,8 +216,7 @@ void CTerminal::AppendLine(QTextCursor &cursor, const CTermScreen::Line &line, i
     // The blanks at the end are left out, up to the caret.
     const CTermScreen::Attr plain;
     int end = int(line.cells.size());
-    while (end > 0 && line.cells[size_t(end - 1)].ch == U' ' && line.cells[size_t(end - 1)].mark == 0
-           && line.cells[size_t(end - 1)].attr == plain)
+    while (end > 0 && CTermScreen::IsBlank(line.cells[size_t(end - 1)]))
         --end;
     int column = 0;
     QString run;

@@ -137,6 +137,7 @@ void DescribeScreen(QTextEdit *terminal, QJsonObject &result)
     result[QStringLiteral("rows")] = terminal->property("screenRows").toInt();
     result[QStringLiteral("columns")] = terminal->property("screenColumns").toInt();
     result[QStringLiteral("alternate")] = terminal->property("alternateScreen").toBool();
+    result[QStringLiteral("font")] = terminal->font().toString();
 }
 
 void Pump(int ms)
@@ -312,8 +313,16 @@ bool RunTerminalStep(TE::SDK::IApplication *app, const QString &op, const QJsonO
                 formatAt(next.position(), QStringLiteral("next"), result);
         }
     } else if (op == QLatin1String("terminalCopy")) {
-        // The user drags over the line "line" and presses Ctrl+C.
-        const QString line = step.value(QStringLiteral("line")).toString();
+        // The user drags over the line "line" (or the last line matching "pattern", its
+        // soft breaks included) and presses Ctrl+C.
+        QString line = step.value(QStringLiteral("line")).toString();
+        if (step.contains(QStringLiteral("pattern"))) {
+            const QRegularExpression pattern(step.value(QStringLiteral("pattern")).toString());
+            for (const QString &each : Text(terminal).split(QLatin1Char('\n'))) {
+                if (pattern.match(each).hasMatch())
+                    line = each;
+            }
+        }
         const int start = LineStart(terminal, line);
         result[QStringLiteral("seen")] = start >= 0;
         if (start >= 0) {
