@@ -254,6 +254,20 @@ void tst_terminal::scrolledOffLinesStayAbove()
     QCOMPARE(Shown(terminal), expected.mid(0, 7).join(QLatin1Char('\n')) + QStringLiteral("\n$ "));
     terminal.OnDataRead(QStringLiteral("\x1b[3J"));
     QCOMPARE(Shown(terminal), QStringLiteral("$ "));
+    // The oldest lines go when there are too many; the newest stay whole.
+    QString many;
+    for (int i = 1; i <= 7000; ++i)
+        many += QStringLiteral("line %1\r\n").arg(i);
+    terminal.OnDataRead(many);
+    terminal.OnDataRead(QStringLiteral("$ "));
+    QCOMPARE(terminal.document()->blockCount(), 5000 + 24);
+    const QStringList shown = Shown(terminal).split(QLatin1Char('\n'));
+    // The screen holds lines 6978 to 7000 and the prompt; the 5000 lines before it stay.
+    QCOMPARE(shown.first(), QStringLiteral("line 1978"));
+    QCOMPARE(shown.value(shown.size() - 25), QStringLiteral("line 6977"));
+    QCOMPARE(shown.value(shown.size() - 2), QStringLiteral("line 7000"));
+    QCOMPARE(shown.last(), QStringLiteral("$ "));
+    QCOMPARE(terminal.textCursor().block().text(), QStringLiteral("$ "));
 }
 
 void tst_terminal::alternateScreenLeavesTheViewAsItWas()

@@ -220,10 +220,16 @@ void tst_terminalscreen::fullScreenPrograms()
         wait({{QStringLiteral("alternate"), false}, {QStringLiteral("line"), QStringLiteral("$ ")}}),    // 29
         type(QStringLiteral("cat vim.txt")),
         waitLine(QStringLiteral("hello world!")),                                   // 31
+        // top draws its summary at the top of the screen and its table below.
+        type(QStringLiteral("top -d 0.5")),
+        wait({{QStringLiteral("first"), QStringLiteral("^top - ")}, {QStringLiteral("pattern"), QStringLiteral("^ *PID +USER ")},
+              {QStringLiteral("settle"), 1200}}),                                  // 33
+        type(QStringLiteral("q"), {}),
+        waitLine(QStringLiteral("$ ")),                                             // 35
     };
     const SRun run = runSteps(box, steps);
     QVERIFY2(run.ok, run.stderrText.constData());
-    for (int index : {5, 7, 9, 11, 13, 15, 20, 22, 27, 29, 31})
+    for (int index : {5, 7, 9, 11, 13, 15, 20, 22, 27, 29, 31, 33, 35})
         QVERIFY2(resultAt(run, index).value(QStringLiteral("seen")).toBool(),
                  qPrintable(QStringLiteral("step %1: %2\n---\n%3").arg(index)
                             .arg(strings(resultAt(run, index).value(QStringLiteral("screen"))).join(QLatin1Char('\n')),
@@ -261,6 +267,15 @@ void tst_terminalscreen::fullScreenPrograms()
     QCOMPARE(afterVim.value(0), vim);
     beforeVim[1] = QStringLiteral("$ ");
     QCOMPARE(afterVim, beforeVim);
+    // top, still running when looked at: the first row its summary, then the table's
+    // head, and no row wider than the screen.
+    const QJsonObject top = resultAt(run, 33);
+    const QStringList topScreen = screenOf(top);
+    QCOMPARE(topScreen.size(), rows);
+    QVERIFY2(topScreen.value(0).startsWith(QLatin1String("top - ")), qPrintable(topScreen.join(QLatin1Char('\n'))));
+    QVERIFY(topScreen.filter(QRegularExpression(QStringLiteral("^ *PID +USER "))).size() == 1);
+    for (const QString &line : topScreen)
+        QVERIFY(line.size() <= top.value(QStringLiteral("columns")).toInt());
     QFile written(dir.filePath(QStringLiteral("vim.txt")));
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), QByteArray("hello world!\n"));

@@ -343,6 +343,9 @@ QSize CTerminal::FittingSize() const
 
 void CTerminal::UpdateScreenSize()
 {
+    // A view that was never shown has no size of its own yet: the screen keeps its own.
+    if (!isVisible())
+        return;
     const QSize fits = FittingSize();
     const int rows = std::min(fits.height(), CTermScreen::kMaxRows);
     const int columns = std::min(fits.width(), CTermScreen::kMaxColumns);
@@ -469,6 +472,18 @@ QByteArray CTerminal::KeyBytes(int key, Qt::KeyboardModifiers modifiers, const Q
 
 bool CTerminal::event(QEvent *event)
 {
+    if (event->type() == QEvent::FontChange) {
+        // A style or a zoom changed the font: the cells have another size.
+        m_defaultFormat.setFont(font());
+        m_currentFormat.setFont(font());
+        m_formats.clear();
+        const bool handled = QTextEdit::event(event);
+        if (!m_bBusy) {
+            UpdateScreenSize();
+            Render();
+        }
+        return handled;
+    }
     // The shell gets the keys it needs before the window's shortcuts do; function keys
     // and Alt combinations are left to the window.
     if (event->type() == QEvent::ShortcutOverride) {
