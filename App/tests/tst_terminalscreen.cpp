@@ -95,6 +95,15 @@ void checkSize(const QJsonObject &report, const QJsonObject &view, const char *w
     QCOMPARE(screenOf(view).size(), rows);
 }
 
+// The shell wrapper in dir and the program's home folder.
+bool Prepare(const QTemporaryDir &dir, AppSandbox &box)
+{
+    const QString shell = dir.filePath(QStringLiteral("shell.sh"));
+    return dir.isValid() && writeAll(shell, kShell)
+           && QFile::setPermissions(shell, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+           && QDir().mkpath(QDir::cleanPath(box.appDir() + QStringLiteral("/../home")));
+}
+
 } // namespace
 
 class tst_terminalscreen : public QObject
@@ -109,17 +118,13 @@ private slots:
 void tst_terminalscreen::sizeFollowsTheView()
 {
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString shell = dir.filePath(QStringLiteral("shell.sh"));
-    QVERIFY(writeAll(shell, kShell));
-    QVERIFY(QFile::setPermissions(shell, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     AppSandbox box;
-    QVERIFY(QDir().mkpath(QDir::cleanPath(box.appDir() + QStringLiteral("/../home"))));
+    QVERIFY(Prepare(dir, box));
     // A line as wide as the terminal, for the width of a character.
     const QString fullLine = QStringLiteral("printf '%*s\\n' $(tput cols) '' | tr ' ' x");
 
     const QJsonArray steps = {
-        step(QStringLiteral("shellPath"), {{QStringLiteral("path"), shell}}),
+        step(QStringLiteral("shellPath"), {{QStringLiteral("path"), dir.filePath(QStringLiteral("shell.sh"))}}),
         menuCommand(QStringLiteral("Terminals"), QStringLiteral("New terminal"), true),
         resize({{QStringLiteral("window"), QJsonArray{1000, 800}}, {QStringLiteral("split"), 200}}),
         waitLine(QStringLiteral("$ ")),
@@ -175,17 +180,13 @@ void tst_terminalscreen::sizeFollowsTheView()
 void tst_terminalscreen::fullScreenPrograms()
 {
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString shell = dir.filePath(QStringLiteral("shell.sh"));
-    QVERIFY(writeAll(shell, kShell));
-    QVERIFY(QFile::setPermissions(shell, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     AppSandbox box;
-    QVERIFY(QDir().mkpath(QDir::cleanPath(box.appDir() + QStringLiteral("/../home"))));
+    QVERIFY(Prepare(dir, box));
     const QString less = QStringLiteral("$ seq 300 | less");
     const QString vim = QStringLiteral("$ vim -u NONE -i NONE -N vim.txt");
 
     const QJsonArray steps = {
-        step(QStringLiteral("shellPath"), {{QStringLiteral("path"), shell}}),
+        step(QStringLiteral("shellPath"), {{QStringLiteral("path"), dir.filePath(QStringLiteral("shell.sh"))}}),
         menuCommand(QStringLiteral("Terminals"), QStringLiteral("New terminal"), true),
         resize({{QStringLiteral("window"), QJsonArray{1000, 800}}, {QStringLiteral("split"), 200}}),
         waitLine(QStringLiteral("$ ")),
