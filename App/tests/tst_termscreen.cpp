@@ -4,6 +4,7 @@
 
 #include "Components/StdComponent/TermScreen.h"
 
+#include <QProcess>
 #include <QtTest>
 
 using TE::SDK::CTermScreen;
@@ -54,6 +55,9 @@ private slots:
     void cutAnywhere();
     void brokenAndHuge_data();
     void brokenAndHuge();
+    void terminfo_data();
+    void terminfo();
+    void terminfoIsCovered();
 };
 
 void tst_termscreen::sequences_data()
@@ -375,6 +379,174 @@ void tst_termscreen::brokenAndHuge()
     screen.Feed(Esc("\\e\\\x18\\e[m"));
     QCOMPARE(screen.Text(), after);
     QVERIFY(screen.Rows() == 5 && screen.Columns() == 10);
+}
+
+namespace {
+
+// What terminfo says a capability of TERM=xterm is: "cup 1 2" runs tput -T xterm cup 1 2.
+QString Capability(const QString &call)
+{
+    QProcess tput;
+    tput.start(QStringLiteral("tput"), QStringList{QStringLiteral("-T"), QStringLiteral("xterm")} + call.split(QLatin1Char(' ')));
+    if (!tput.waitForFinished(10000))
+        return QString();
+    return QString::fromLatin1(tput.readAllStandardOutput());
+}
+
+// The capabilities of the entry that the table below runs, and those that do nothing
+// here on purpose: printer control, memory lock, meta mode, left and right margins,
+// the visible bell, and the old colour forms that ncurses uses only without setaf.
+const QStringList kIgnored = {"mc0", "mc4", "mc5", "meml", "memu", "smm", "rmm", "mgc", "smglp", "smglr", "smgrp",
+                              "flash", "bel", "setb", "setf", "u6", "u8", "acsc"};
+
+QStringList &Covered()
+{
+    static QStringList names;
+    return names;
+}
+
+} // namespace
+
+void tst_termscreen::terminfo_data()
+{
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("cursor");
+
+    // The screen starts with rows of a to e and the cursor after the e's (4,4). A call
+    // that is not a capability ("=X") is text.
+    const auto row = [](const char *name, const QStringList &calls, const char *screen, const char *cursor) {
+        for (const QString &call : calls) {
+            if (!call.startsWith(QLatin1Char('=')))
+                Covered() << call.section(QLatin1Char(' '), 0, 0);
+        }
+        QTest::newRow(name) << calls << QString::fromUtf8(screen) << QString::fromLatin1(cursor);
+    };
+    const QString all = QStringLiteral("aaaa\nbbbb\ncccc\ndddd\neeee");
+    row("cup", {"cup 1 2", "=X"}, "aaaa\nbbXb\ncccc\ndddd\neeee", "1,3");
+    row("home", {"home", "=X"}, "Xaaa\nbbbb\ncccc\ndddd\neeee", "0,1");
+    row("clear", {"clear"}, "", "0,0");
+    row("cuu1", {"cuu1", "=X"}, "aaaa\nbbbb\ncccc\nddddX\neeee", "3,5");
+    row("cuu", {"cuu 3", "=X"}, "aaaa\nbbbbX\ncccc\ndddd\neeee", "1,5");
+    row("cud1", {"home", "cud1", "=X"}, "aaaa\nXbbb\ncccc\ndddd\neeee", "1,1");
+    row("cud", {"home", "cud 2", "=X"}, "aaaa\nbbbb\nXccc\ndddd\neeee", "2,1");
+    row("cub1", {"cup 0 3", "cub1", "=X"}, "aaXa\nbbbb\ncccc\ndddd\neeee", "0,3");
+    row("cub", {"cup 0 3", "cub 2", "=X"}, "aXaa\nbbbb\ncccc\ndddd\neeee", "0,2");
+    row("cuf1", {"home", "cuf1", "=X"}, "aXaa\nbbbb\ncccc\ndddd\neeee", "0,2");
+    row("cuf", {"home", "cuf 3", "=X"}, "aaaX\nbbbb\ncccc\ndddd\neeee", "0,4");
+    row("hpa", {"hpa 6", "=X"}, "aaaa\nbbbb\ncccc\ndddd\neeee  X", "4,7");
+    row("vpa", {"vpa 1", "=X"}, "aaaa\nbbbbX\ncccc\ndddd\neeee", "1,5");
+    row("cr and nel", {"cr", "=X", "cup 1 2", "nel", "=Y"}, "aaaa\nbbbb\nYccc\ndddd\nXeee", "2,1");
+    row("el", {"cup 1 1", "el"}, "aaaa\nb\ncccc\ndddd\neeee", "1,1");
+    row("el1", {"cup 1 1", "el1"}, "aaaa\n  bb\ncccc\ndddd\neeee", "1,1");
+    row("ed", {"cup 1 1", "ed"}, "aaaa\nb", "1,1");
+    row("il1", {"cup 1 0", "il1"}, "aaaa\n\nbbbb\ncccc\ndddd", "1,0");
+    row("il", {"cup 1 0", "il 2"}, "aaaa\n\n\nbbbb\ncccc", "1,0");
+    row("dl1", {"cup 1 0", "dl1"}, "aaaa\ncccc\ndddd\neeee", "1,0");
+    row("dl", {"cup 1 0", "dl 2"}, "aaaa\ndddd\neeee", "1,0");
+    row("dch1", {"cup 0 1", "dch1"}, "aaa\nbbbb\ncccc\ndddd\neeee", "0,1");
+    row("dch", {"cup 0 1", "dch 2"}, "aa\nbbbb\ncccc\ndddd\neeee", "0,1");
+    row("ich", {"cup 0 1", "ich 2"}, "a  aaa\nbbbb\ncccc\ndddd\neeee", "0,1");
+    row("ech", {"cup 0 1", "ech 2"}, "a  a\nbbbb\ncccc\ndddd\neeee", "0,1");
+    row("smir and rmir", {"cup 0 1", "smir", "=X", "rmir", "=Y"}, "aXYaa\nbbbb\ncccc\ndddd\neeee", "0,3");
+    row("csr and ind", {"csr 1 3", "cup 3 0", "ind", "=X"}, "aaaa\ncccc\ndddd\nX\neeee", "3,1");
+    row("csr and ri", {"csr 1 3", "cup 1 0", "ri", "=X"}, "aaaa\nX\nbbbb\ncccc\neeee", "1,1");
+    row("indn", {"csr 1 3", "cup 1 0", "indn 2"}, "aaaa\ndddd\n\n\neeee", "1,0");
+    row("rin", {"csr 1 3", "cup 1 0", "rin 1"}, "aaaa\n\nbbbb\ncccc\neeee", "1,0");
+    row("rep", {"home", "rep 88 3"}, "XXXa\nbbbb\ncccc\ndddd\neeee", "0,3");
+    row("sc and rc", {"sc", "home", "=X", "rc", "=Y"}, "Xaaa\nbbbb\ncccc\ndddd\neeeeY", "4,5");
+    row("smcup and rmcup", {"smcup", "clear", "=pager", "rmcup", "=X"}, "aaaa\nbbbb\ncccc\ndddd\neeeeX", "4,5");
+    row("smacs and rmacs", {"smacs", "=qx", "rmacs", "=q"}, "aaaa\nbbbb\ncccc\ndddd\neeee─│q", "4,7");
+    row("ht", {"home", "ht", "=X"}, "aaaa    X\nbbbb\ncccc\ndddd\neeee", "0,9");
+    row("tbc and hts", {"tbc", "cup 0 2", "hts", "home", "ht", "=X"}, "aaXa\nbbbb\ncccc\ndddd\neeee", "0,3");
+    row("cbt", {"cup 0 9", "cbt", "=X"}, "aaaa    X\nbbbb\ncccc\ndddd\neeee", "0,9");
+    // Without autowrap the last column is written over; with it back the next character
+    // still goes there, the one after it to the next line.
+    row("rmam and smam", {"rmam", "=123456789", "smam", "=xy"}, "bbbb\ncccc\ndddd\neeee12345x\ny", "4,1");
+    row("is2 and rs2 keep the text", {"csr 1 2", "smir", "is2", "rs2", "cup 0 0", "=X"}, "Xaaa\nbbbb\ncccc\ndddd\neeee", "0,1");
+    row("rs1 clears", {"rs1"}, "", "0,0");
+    row("u7 and u9 only answer", {"u7", "u9"}, all.toUtf8().constData(), "4,4");
+    row("colours and attributes print nothing", {"bold", "dim", "blink", "invis", "rev", "smso", "rmso", "smul", "rmul",
+                                                  "sitm", "ritm", "setaf 1", "setab 2", "op", "sgr 1 1 1 1 1 1 1 0 0", "sgr0",
+                                                  "civis", "cnorm", "cvvis", "smkx", "rmkx"},
+        all.toUtf8().constData(), "4,4");
+}
+
+void tst_termscreen::terminfo()
+{
+    QFETCH(QStringList, calls);
+    QFETCH(QString, screen);
+    QFETCH(QString, cursor);
+    CTermScreen terminal(5, 10);
+    terminal.Feed(QStringLiteral("aaaa\r\nbbbb\r\ncccc\r\ndddd\r\neeee"));
+    for (const QString &call : calls) {
+        if (call.startsWith(QLatin1Char('='))) {
+            terminal.Feed(call.mid(1));
+            continue;
+        }
+        const QString bytes = Capability(call);
+        QVERIFY2(!bytes.isEmpty(), qPrintable(call));
+        terminal.Feed(bytes);
+    }
+    QCOMPARE(terminal.Text(), screen);
+    QCOMPARE(Cursor(terminal), cursor);
+}
+
+void tst_termscreen::terminfoIsCovered()
+{
+    // Every string capability of the entry, apart from the keys, is run above or left
+    // alone on purpose.
+    QProcess infocmp;
+    infocmp.start(QStringLiteral("infocmp"), {QStringLiteral("-1"), QStringLiteral("xterm")});
+    QVERIFY(infocmp.waitForFinished(10000));
+    QStringList missing;
+    for (const QString &line : QString::fromLatin1(infocmp.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QString entry = line.trimmed();
+        if (entry.startsWith(QLatin1Char('#')) || !entry.contains(QLatin1Char('=')))
+            continue;
+        const QString name = entry.section(QLatin1Char('='), 0, 0);
+        if (name.startsWith(QLatin1Char('k')) || kIgnored.contains(name) || Covered().contains(name))
+            continue;
+        missing << name;
+    }
+    QVERIFY(Covered().size() > 50);
+    QCOMPARE(missing, QStringList());
+
+    // The capabilities that work alone.
+    CTermScreen terminal(5, 10);
+    terminal.Feed(Capability(QStringLiteral("smkx")));
+    QVERIFY(terminal.ApplicationCursorKeys());
+    terminal.Feed(Capability(QStringLiteral("rmkx")));
+    QVERIFY(!terminal.ApplicationCursorKeys());
+    terminal.Feed(Capability(QStringLiteral("civis")));
+    QVERIFY(!terminal.CursorVisible());
+    terminal.Feed(Capability(QStringLiteral("cnorm")));
+    QVERIFY(terminal.CursorVisible());
+    terminal.Feed(QStringLiteral("ab") + Capability(QStringLiteral("u7")) + Capability(QStringLiteral("u9")));
+    QCOMPARE(terminal.TakeReplies(), QByteArray("\x1b[1;3R\x1b[?1;2c"));
+    const auto attrAfter = [](const QStringList &calls) {
+        CTermScreen one(2, 10);
+        for (const QString &call : calls)
+            one.Feed(Capability(call));
+        one.Feed(QStringLiteral("x"));
+        return one.Row(0).cells[0].attr;
+    };
+    QCOMPARE(attrAfter({"bold"}).flags, quint16(CTermScreen::Bold));
+    QCOMPARE(attrAfter({"dim"}).flags, quint16(CTermScreen::Dim));
+    QCOMPARE(attrAfter({"blink"}).flags, quint16(CTermScreen::Blink));
+    QCOMPARE(attrAfter({"invis"}).flags, quint16(CTermScreen::Invisible));
+    QCOMPARE(attrAfter({"rev"}).flags, quint16(CTermScreen::Reverse));
+    QCOMPARE(attrAfter({"smso"}).flags, quint16(CTermScreen::Reverse));
+    QCOMPARE(attrAfter({"smso", "rmso"}).flags, quint16(0));
+    QCOMPARE(attrAfter({"smul"}).flags, quint16(CTermScreen::Underline));
+    QCOMPARE(attrAfter({"smul", "rmul"}).flags, quint16(0));
+    QCOMPARE(attrAfter({"sitm"}).flags, quint16(CTermScreen::Italic));
+    QCOMPARE(attrAfter({"sitm", "ritm"}).flags, quint16(0));
+    QCOMPARE(attrAfter({"bold", "sgr0"}).flags, quint16(0));
+    QCOMPARE(attrAfter({"sgr 0 1 0 0 0 1 0 0 0"}).flags, quint16(CTermScreen::Underline | CTermScreen::Bold));
+    QCOMPARE(attrAfter({"setaf 1"}).fg, CTermScreen::Rgb(255, 0, 0));
+    QCOMPARE(attrAfter({"setab 2"}).bg, CTermScreen::Rgb(0, 255, 0));
+    QCOMPARE(attrAfter({"setaf 1", "setab 2", "op"}), CTermScreen::Attr());
 }
 
 QTEST_GUILESS_MAIN(tst_termscreen)
