@@ -80,6 +80,7 @@ private slots:
     void hostileOutputAndSizes();
     void keys_data();
     void keys();
+    void functionKeysGoToFullScreenPrograms();
     void zoomStopsAtThreePoints();
     void realShell();
     void closingReapsTheShell();
@@ -384,6 +385,28 @@ void tst_terminal::keys_data()
     QTest::newRow("application F1") << int(Qt::Key_F1) << 0 << QString() << QByteArray("\x1bOP") << true;
     QTest::newRow("application Delete") << int(Qt::Key_Delete) << 0 << QString() << QByteArray("\x1b[3~") << true;
     QTest::newRow("Alt+b") << int(Qt::Key_B) << int(Qt::AltModifier) << QStringLiteral("b") << QByteArray("\x1b" "b") << false;
+}
+
+void tst_terminal::functionKeysGoToFullScreenPrograms()
+{
+    // A function key is the window's shortcut at the shell's prompt, the program's while
+    // a full-screen program runs.
+    CTerminal terminal;
+    const auto claimed = [&terminal](int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::ShortcutOverride, key, modifiers);
+        event.ignore();
+        QCoreApplication::sendEvent(&terminal, &event);
+        return event.isAccepted();
+    };
+    QVERIFY(!claimed(Qt::Key_F5, Qt::NoModifier));
+    QVERIFY(claimed(Qt::Key_Up, Qt::NoModifier));
+    QVERIFY(!claimed(Qt::Key_X, Qt::AltModifier));
+    terminal.OnDataRead(QStringLiteral("\x1b[?1049h"));
+    QVERIFY(claimed(Qt::Key_F5, Qt::NoModifier));
+    QVERIFY(claimed(Qt::Key_F10, Qt::ShiftModifier));
+    QVERIFY(!claimed(Qt::Key_X, Qt::AltModifier));
+    terminal.OnDataRead(QStringLiteral("\x1b[?1049l"));
+    QVERIFY(!claimed(Qt::Key_F5, Qt::NoModifier));
 }
 
 void tst_terminal::keys()

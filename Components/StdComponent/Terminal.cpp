@@ -485,11 +485,12 @@ bool CTerminal::event(QEvent *event)
         return handled;
     }
     // The shell gets the keys it needs before the window's shortcuts do; function keys
-    // and Alt combinations are left to the window.
+    // and Alt combinations are left to the window, except that a full-screen program (on
+    // the alternate screen) gets the function keys too.
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool alt = key->modifiers() & Qt::AltModifier;
-        const bool function = key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35;
+        const bool function = key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35 && !m_screen.AlternateScreen();
         if (!alt && !function && !KeyBytes(key->key(), key->modifiers(), key->text(), m_screen.ApplicationCursorKeys()).isEmpty()) {
             event->accept();
             return true;
