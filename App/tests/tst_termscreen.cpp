@@ -315,17 +315,17 @@ void tst_termscreen::replies()
 
 void tst_termscreen::cutAnywhere()
 {
-    // A stream with every kind of sequence gives the same screen fed whole, in pieces of
+    // A stream with every kind of sequence gives the same screen fed whole, in chunks of
     // every size, and one character at a time.
     const QString stream = Esc("\\e]0;a title\a\\e[?1049h\\e[1;24r\\e[m\\e[H\\e[2J\\e[1;31mred\\e[0m\r\n"
                                "\\e[3;5Hmid\\e[K\\e[2;1H\\e[2L\\e[4;1H\\e[M\\e[7mrev\\e[27m\\e(0qq\\e(B"
                                "\\e[5;1H\xe4\xb8\xad\xe6\x96\x87\\e[3@\\e[2P\\e[?1049l\\e[?25h");
     CTermScreen whole(8, 20);
     whole.Feed(stream);
-    for (int piece = 1; piece < 12; ++piece) {
+    for (int chunk = 1; chunk < 12; ++chunk) {
         CTermScreen cut(8, 20);
-        for (int at = 0; at < stream.size(); at += piece)
-            cut.Feed(stream.mid(at, piece));
+        for (int at = 0; at < stream.size(); at += chunk)
+            cut.Feed(stream.mid(at, chunk));
         QCOMPARE(cut.Text(), whole.Text());
         QCOMPARE(Cursor(cut), Cursor(whole));
     }
