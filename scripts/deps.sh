@@ -23,6 +23,8 @@ test_pkgs+=(openssh-server openssh-client python3-pyftpdlib)
 test_pkgs+=(chromium)
 # The Node.js debugger's tests run scripts under a real node with its inspector.
 test_pkgs+=(nodejs)
+# The terminal's tests run full-screen programs in it.
+test_pkgs+=(vim less ncurses-bin)
 # The PHP extensions whose functions and classes the PHP help index lists
 # (scripts/make-php-help.php); the index is checked against the installed php.
 test_pkgs+=(php-mbstring php-xml php-curl php-intl php-zip php-bcmath php-gd php-mysql php-sqlite3)

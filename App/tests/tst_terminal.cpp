@@ -33,6 +33,15 @@ QString RawText(const CTerminal &terminal)
     return text;
 }
 
+// The text the view shows, without the blank rows at the bottom of the screen.
+QString Shown(const CTerminal &terminal)
+{
+    QString text = RawText(terminal);
+    while (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text;
+}
+
 // The format of the character at position.
 QTextCharFormat FormatAt(CTerminal &terminal, int position)
 {
@@ -63,11 +72,15 @@ private slots:
     void output_data();
     void output();
     void formats();
-    void reverseTwiceRestoresTheColours();
+    void reverseVideo();
     void longLineBreaksAndCopiesWhole();
     void splitCharacterComesOutWhole();
+    void scrolledOffLinesStayAbove();
+    void alternateScreenLeavesTheViewAsItWas();
+    void hostileOutputAndSizes();
     void keys_data();
     void keys();
+    void functionKeysGoToFullScreenPrograms();
     void zoomStopsAtThreePoints();
     void realShell();
     void closingReapsTheShell();
@@ -91,8 +104,9 @@ void tst_terminal::output_data()
     QTest::newRow("window title cut between reads")
         << QStringList{QStringLiteral("a") + esc + QStringLiteral("]0;ti"), QStringLiteral("tle\ab")}
         << QStringLiteral("ab");
+    // The caret stays where it was: its line is filled up to it.
     QTest::newRow("2J empties") << QStringList{QStringLiteral("abc\r\ndef"), esc + QStringLiteral("[2J")}
-                                << QStringLiteral("");
+                                << QStringLiteral("\n   ");
     QTest::newRow("K deletes to the line end")
         << QStringList{QStringLiteral("abcdef\r\nxyz"), esc + QStringLiteral("[1;3H") + esc + QStringLiteral("[K")}
         << QStringLiteral("ab\nxyz");
@@ -134,14 +148,14 @@ void tst_terminal::output()
     CTerminal terminal;
     for (const QString &chunk : chunks)
         terminal.OnDataRead(chunk);
-    QCOMPARE(RawText(terminal), expected);
+    QCOMPARE(Shown(terminal), expected);
 }
 
 void tst_terminal::formats()
 {
     CTerminal terminal;
     terminal.OnDataRead(QStringLiteral("a\x1b[1;31mRED\x1b[0mok"));
-    QCOMPARE(RawText(terminal), QStringLiteral("aREDok"));
+    QCOMPARE(Shown(terminal), QStringLiteral("aREDok"));
     const QTextCharFormat red = FormatAt(terminal, 1);
     QCOMPARE(red.foreground().color(), QColor(255, 0, 0));
     QCOMPARE(red.fontWeight(), 57);
@@ -155,18 +169,21 @@ void tst_terminal::formats()
     QCOMPARE(FormatAt(terminal, 6).foreground().color(), QColor(1, 2, 3));
 }
 
-void tst_terminal::reverseTwiceRestoresTheColours()
+void tst_terminal::reverseVideo()
 {
+    // 7 turns reverse video on (twice stays on), 27 turns it off, as in an xterm.
     CTerminal terminal;
-    terminal.OnDataRead(QStringLiteral("a\x1b[7mb\x1b[7mc"));
+    terminal.OnDataRead(QStringLiteral("a\x1b[7mb\x1b[7mc\x1b[27md"));
     const QTextCharFormat a = FormatAt(terminal, 0);
     const QTextCharFormat b = FormatAt(terminal, 1);
     const QTextCharFormat c = FormatAt(terminal, 2);
+    const QTextCharFormat d = FormatAt(terminal, 3);
     QCOMPARE(b.foreground().color(), a.background().color());
     QCOMPARE(b.background().color(), a.foreground().color());
     QVERIFY(a.foreground().color() != a.background().color());
-    QCOMPARE(c.foreground().color(), a.foreground().color());
-    QCOMPARE(c.background().color(), a.background().color());
+    QCOMPARE(c.foreground().color(), b.foreground().color());
+    QCOMPARE(d.foreground().color(), a.foreground().color());
+    QCOMPARE(d.background().color(), a.background().color());
 }
 
 void tst_terminal::longLineBreaksAndCopiesWhole()
@@ -175,10 +192,13 @@ void tst_terminal::longLineBreaksAndCopiesWhole()
     terminal.resize(900, 300);
     terminal.show();
     QVERIFY(QTest::qWaitForWindowExposed(&terminal));
-    const QString line = QString(90, QLatin1Char('x'));
+    const int columns = terminal.ScreenColumns();
+    QVERIFY(columns > 20);
+    const QString line = QString(columns + 8, QLatin1Char('x'));
     terminal.OnDataRead(QStringLiteral("$ ") + line + QStringLiteral("\r\n$ "));
-    QCOMPARE(RawText(terminal), QStringLiteral("$ ") + QString(80, QLatin1Char('x')) + kSoft + QString(10, QLatin1Char('x'))
-                                    + QStringLiteral("\n$ "));
+    QCOMPARE(RawText(terminal).section(QLatin1Char('\n'), 0, 1),
+             QStringLiteral("$ ") + QString(columns - 2, QLatin1Char('x')) + kSoft + QString(10, QLatin1Char('x'))
+                 + QStringLiteral("\n$ "));
 
     // The user drags over the long line and copies it.
     const auto pointAt = [&terminal](int position) {
@@ -189,12 +209,12 @@ void tst_terminal::longLineBreaksAndCopiesWhole()
     QWidget *viewport = terminal.viewport();
     QTest::mousePress(viewport, Qt::LeftButton, {}, pointAt(2));
     QTest::mouseMove(viewport, pointAt(50));
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, pointAt(93));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, pointAt(2 + line.size() + 1));
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(&terminal, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), line);
     // The caret stays where the output ended.
-    QCOMPARE(terminal.textCursor().position(), RawText(terminal).size());
+    QCOMPARE(terminal.textCursor().position(), RawText(terminal).indexOf(QStringLiteral("\n$ ")) + 3);
 
     // A click without moving clears the selection: Ctrl+C is for the shell then.
     QTest::mouseClick(viewport, Qt::LeftButton, {}, pointAt(5));
@@ -210,7 +230,113 @@ void tst_terminal::splitCharacterComesOutWhole()
     QCOMPARE(euro.size(), 3);
     terminal.OnDataRead(process.Decode("a" + euro.left(2)));
     terminal.OnDataRead(process.Decode(euro.mid(2) + "b"));
-    QCOMPARE(RawText(terminal), QStringLiteral("a") + QChar(0x20AC) + QStringLiteral("b"));
+    QCOMPARE(Shown(terminal), QStringLiteral("a") + QChar(0x20AC) + QStringLiteral("b"));
+}
+
+void tst_terminal::scrolledOffLinesStayAbove()
+{
+    CTerminal terminal;
+    QCOMPARE(terminal.ScreenRows(), 24);
+    QString lines;
+    for (int i = 1; i <= 30; ++i)
+        lines += QStringLiteral("%1\r\n").arg(i);
+    terminal.OnDataRead(lines + QStringLiteral("$ "));
+    QStringList expected;
+    for (int i = 1; i <= 30; ++i)
+        expected << QString::number(i);
+    expected << QStringLiteral("$ ");
+    QCOMPARE(Shown(terminal), expected.join(QLatin1Char('\n')));
+    // The screen is the document's last 24 lines; the caret is on the prompt.
+    QCOMPARE(terminal.document()->blockCount(), 7 + 24);
+    QCOMPARE(terminal.textCursor().block().text(), QStringLiteral("$ "));
+    QCOMPARE(terminal.textCursor().positionInBlock(), 2);
+    // Clearing the screen keeps what scrolled off; ESC [3J forgets it too.
+    terminal.OnDataRead(QStringLiteral("\x1b[H\x1b[2J$ "));
+    QCOMPARE(Shown(terminal), expected.mid(0, 7).join(QLatin1Char('\n')) + QStringLiteral("\n$ "));
+    terminal.OnDataRead(QStringLiteral("\x1b[3J"));
+    QCOMPARE(Shown(terminal), QStringLiteral("$ "));
+    // The oldest lines go when there are too many; the newest stay whole.
+    QString many;
+    for (int i = 1; i <= 7000; ++i)
+        many += QStringLiteral("line %1\r\n").arg(i);
+    terminal.OnDataRead(many);
+    terminal.OnDataRead(QStringLiteral("$ "));
+    QCOMPARE(terminal.document()->blockCount(), 5000 + 24);
+    const QStringList shown = Shown(terminal).split(QLatin1Char('\n'));
+    // The screen holds lines 6978 to 7000 and the prompt; the 5000 lines before it stay.
+    QCOMPARE(shown.first(), QStringLiteral("line 1978"));
+    QCOMPARE(shown.value(shown.size() - 25), QStringLiteral("line 6977"));
+    QCOMPARE(shown.value(shown.size() - 2), QStringLiteral("line 7000"));
+    QCOMPARE(shown.last(), QStringLiteral("$ "));
+    QCOMPARE(terminal.textCursor().block().text(), QStringLiteral("$ "));
+}
+
+void tst_terminal::alternateScreenLeavesTheViewAsItWas()
+{
+    CTerminal terminal;
+    terminal.OnDataRead(QStringLiteral("$ ls\r\na b c\r\n$ \x1b[1;32mgreen\x1b[0m less file"));
+    const QString before = RawText(terminal);
+    const int caret = terminal.textCursor().position();
+    const QTextCharFormat green = FormatAt(terminal, before.indexOf(QLatin1String("green")));
+    // A pager: the alternate screen, a page drawn, scrolled, a prompt, then back.
+    QString pager = QStringLiteral("\r\n\x1b[?1049h\x1b[22;0;0t\x1b[?1h\x1b=\x1b[H\x1b[2J");
+    for (int i = 1; i <= 60; ++i)
+        pager += QStringLiteral("line %1\r\n").arg(i);
+    pager += QStringLiteral("\x1b[7m:\x1b[27m\x1b[K");
+    terminal.OnDataRead(pager);
+    QVERIFY(terminal.AlternateScreen());
+    QVERIFY(Shown(terminal).endsWith(QLatin1String("line 60\n:")));
+    QVERIFY(!RawText(terminal).contains(QLatin1String("a b c")));
+    terminal.OnDataRead(QStringLiteral("\r\x1b[K\x1b[?1l\x1b>\x1b[?1049l\x1b[23;0;0t"));
+    QVERIFY(!terminal.AlternateScreen());
+    // The main screen is back, its colours too, and nothing of the pager stayed.
+    QString shownBefore = before;
+    while (shownBefore.endsWith(QLatin1Char('\n')))
+        shownBefore.chop(1);
+    QCOMPARE(Shown(terminal), shownBefore);
+    QVERIFY(!RawText(terminal).contains(QLatin1String("line")));
+    QCOMPARE(FormatAt(terminal, before.indexOf(QLatin1String("green"))).foreground().color(), green.foreground().color());
+    QCOMPARE(terminal.textCursor().position(), caret + 1);
+}
+
+void tst_terminal::hostileOutputAndSizes()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    CTerminal terminal;
+    terminal.resize(600, 300);
+    terminal.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&terminal));
+    QVERIFY(terminal.StartProcess(WriteShell(dir).toStdWString(), dir.path().toStdWString()));
+    QTRY_VERIFY_WITH_TIMEOUT(RawText(terminal).contains(QLatin1String("$ ")), 10000);
+    // Sequences far too long, broken, and endless, straight from a program.
+    const QString script = dir.filePath(QStringLiteral("hostile.sh"));
+    QFile file(script);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"(printf '\033[%s' $(head -c 3000000 /dev/zero | tr '\0' 9); printf 'A'
+printf '\033]0;%s' $(head -c 3000000 /dev/zero | tr '\0' t); printf '\a'
+head -c 200000 /dev/zero | tr '\0' ';' | sed 's/^/\x1b[/;s/$/m/'
+printf '\033[99999999L\033[99999999@\033[99999999b\033[?1049h\033[99999;99999r\033[99999S'
+printf '\033[?1049l\033P%s' $(head -c 100000 /dev/zero | tr '\0' d); printf '\033\\'
+head -c 300000 /dev/urandom | tr -d '\033'
+printf '\030\033\\\033c\033[0m\nsurvived\n'
+)");
+    file.close();
+    terminal.SendCommand(QStringLiteral("sh '%1'").arg(script).toStdWString());
+    QTRY_VERIFY_WITH_TIMEOUT(Shown(terminal).contains(QLatin1String("\nsurvived")), 60000);
+    // Squeezed to one cell and widened to 500 columns and more, with output flowing.
+    terminal.SendCommand(L"seq 100000");
+    terminal.resize(1, 1);
+    QTRY_COMPARE(terminal.ScreenColumns(), 1);
+    QCOMPARE(terminal.ScreenRows(), 1);
+    QTest::qWait(100);
+    terminal.resize(QFontMetrics(terminal.font()).horizontalAdvance(QLatin1Char('M')) * 520, 300);
+    QTRY_VERIFY(terminal.ScreenColumns() >= 500);
+    terminal.SendCommand(L"echo cols=$(tput cols)");
+    QTRY_VERIFY_WITH_TIMEOUT(Shown(terminal).contains(QStringLiteral("\ncols=%1\n").arg(terminal.ScreenColumns())), 60000);
+    terminal.resize(600, 300);
+    terminal.SendCommand(L"echo back");
+    QTRY_VERIFY_WITH_TIMEOUT(Shown(terminal).contains(QLatin1String("\nback\n")), 20000);
 }
 
 void tst_terminal::keys_data()
@@ -219,24 +345,68 @@ void tst_terminal::keys_data()
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
+    // The program asked for the application form of the cursor keys (ESC [ ? 1 h).
+    QTest::addColumn<bool>("application");
 
-    QTest::newRow("Return") << int(Qt::Key_Return) << 0 << QStringLiteral("\r") << QByteArray("\r");
-    QTest::newRow("Enter") << int(Qt::Key_Enter) << 0 << QStringLiteral("\r") << QByteArray("\r");
-    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << QString() << QByteArray("\x7f");
-    QTest::newRow("Page Up") << int(Qt::Key_PageUp) << 0 << QString() << QByteArray("\x1b[5~");
-    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 0 << QString() << QByteArray("\x1b[6~");
-    QTest::newRow("F1") << int(Qt::Key_F1) << 0 << QString() << QByteArray("\x1bOP");
-    QTest::newRow("F4") << int(Qt::Key_F4) << 0 << QString() << QByteArray("\x1bOS");
-    QTest::newRow("Up") << int(Qt::Key_Up) << 0 << QString() << QByteArray("\x1b[A");
-    QTest::newRow("Ctrl+Up") << int(Qt::Key_Up) << int(Qt::ControlModifier) << QString() << QByteArray("\x1b[1;5A");
-    QTest::newRow("Shift+Home") << int(Qt::Key_Home) << int(Qt::ShiftModifier) << QString() << QByteArray("\x1b[1;2H");
-    QTest::newRow("End") << int(Qt::Key_End) << 0 << QString() << QByteArray("\x1b[F");
-    QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << QString() << QByteArray("\x1b[3~");
-    QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier) << QStringLiteral("c") << QByteArray("\x03");
-    QTest::newRow("Ctrl+D") << int(Qt::Key_D) << int(Qt::ControlModifier) << QString() << QByteArray("\x04");
-    QTest::newRow("letter") << int(Qt::Key_A) << 0 << QStringLiteral("a") << QByteArray("a");
-    QTest::newRow("non-ASCII") << int(Qt::Key_Eacute) << 0 << QStringLiteral("\u00e9") << QByteArray("\xc3\xa9");
-    QTest::newRow("Alt+b") << int(Qt::Key_B) << int(Qt::AltModifier) << QStringLiteral("b") << QByteArray("\x1b" "b");
+    QTest::newRow("Return") << int(Qt::Key_Return) << 0 << QStringLiteral("\r") << QByteArray("\r") << false;
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << 0 << QStringLiteral("\r") << QByteArray("\r") << false;
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 0 << QString() << QByteArray("\x7f") << false;
+    QTest::newRow("Page Up") << int(Qt::Key_PageUp) << 0 << QString() << QByteArray("\x1b[5~") << false;
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 0 << QString() << QByteArray("\x1b[6~") << false;
+    QTest::newRow("F1") << int(Qt::Key_F1) << 0 << QString() << QByteArray("\x1bOP") << false;
+    QTest::newRow("F4") << int(Qt::Key_F4) << 0 << QString() << QByteArray("\x1bOS") << false;
+    QTest::newRow("Up") << int(Qt::Key_Up) << 0 << QString() << QByteArray("\x1b[A") << false;
+    QTest::newRow("Ctrl+Up") << int(Qt::Key_Up) << int(Qt::ControlModifier) << QString() << QByteArray("\x1b[1;5A") << false;
+    QTest::newRow("Shift+Home") << int(Qt::Key_Home) << int(Qt::ShiftModifier) << QString() << QByteArray("\x1b[1;2H") << false;
+    QTest::newRow("End") << int(Qt::Key_End) << 0 << QString() << QByteArray("\x1b[F") << false;
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << 0 << QString() << QByteArray("\x1b[3~") << false;
+    QTest::newRow("Ctrl+C") << int(Qt::Key_C) << int(Qt::ControlModifier) << QStringLiteral("c") << QByteArray("\x03") << false;
+    QTest::newRow("Ctrl+D") << int(Qt::Key_D) << int(Qt::ControlModifier) << QString() << QByteArray("\x04") << false;
+    QTest::newRow("letter") << int(Qt::Key_A) << 0 << QStringLiteral("a") << QByteArray("a") << false;
+    QTest::newRow("non-ASCII") << int(Qt::Key_Eacute) << 0 << QStringLiteral("\u00e9") << QByteArray("\xc3\xa9") << false;
+    QTest::newRow("Down") << int(Qt::Key_Down) << 0 << QString() << QByteArray("\x1b[B") << false;
+    QTest::newRow("Home") << int(Qt::Key_Home) << 0 << QString() << QByteArray("\x1b[H") << false;
+    QTest::newRow("F5") << int(Qt::Key_F5) << 0 << QString() << QByteArray("\x1b[15~") << false;
+    QTest::newRow("F12") << int(Qt::Key_F12) << 0 << QString() << QByteArray("\x1b[24~") << false;
+    QTest::newRow("Shift+F1") << int(Qt::Key_F1) << int(Qt::ShiftModifier) << QString() << QByteArray("\x1b[1;2P") << false;
+    QTest::newRow("Ctrl+F5") << int(Qt::Key_F5) << int(Qt::ControlModifier) << QString() << QByteArray("\x1b[15;5~") << false;
+    QTest::newRow("Shift+Page Up") << int(Qt::Key_PageUp) << int(Qt::ShiftModifier) << QString() << QByteArray("\x1b[5;2~") << false;
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << QString() << QByteArray("\x1b[Z") << false;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << 0 << QStringLiteral("\x1b") << QByteArray("\x1b") << false;
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << 0 << QStringLiteral("\t") << QByteArray("\t") << false;
+    QTest::newRow("application Up") << int(Qt::Key_Up) << 0 << QString() << QByteArray("\x1bOA") << true;
+    QTest::newRow("application Down") << int(Qt::Key_Down) << 0 << QString() << QByteArray("\x1bOB") << true;
+    QTest::newRow("application Right") << int(Qt::Key_Right) << 0 << QString() << QByteArray("\x1bOC") << true;
+    QTest::newRow("application Left") << int(Qt::Key_Left) << 0 << QString() << QByteArray("\x1bOD") << true;
+    QTest::newRow("application Home") << int(Qt::Key_Home) << 0 << QString() << QByteArray("\x1bOH") << true;
+    QTest::newRow("application End") << int(Qt::Key_End) << 0 << QString() << QByteArray("\x1bOF") << true;
+    QTest::newRow("application Ctrl+Left") << int(Qt::Key_Left) << int(Qt::ControlModifier) << QString() << QByteArray("\x1b[1;5D") << true;
+    QTest::newRow("application Page Down") << int(Qt::Key_PageDown) << 0 << QString() << QByteArray("\x1b[6~") << true;
+    QTest::newRow("application F1") << int(Qt::Key_F1) << 0 << QString() << QByteArray("\x1bOP") << true;
+    QTest::newRow("application Delete") << int(Qt::Key_Delete) << 0 << QString() << QByteArray("\x1b[3~") << true;
+    QTest::newRow("Alt+b") << int(Qt::Key_B) << int(Qt::AltModifier) << QStringLiteral("b") << QByteArray("\x1b" "b") << false;
+}
+
+void tst_terminal::functionKeysGoToFullScreenPrograms()
+{
+    // A function key is the window's shortcut at the shell's prompt, the program's while
+    // a full-screen program runs.
+    CTerminal terminal;
+    const auto claimed = [&terminal](int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::ShortcutOverride, key, modifiers);
+        event.ignore();
+        QCoreApplication::sendEvent(&terminal, &event);
+        return event.isAccepted();
+    };
+    QVERIFY(!claimed(Qt::Key_F5, Qt::NoModifier));
+    QVERIFY(claimed(Qt::Key_Up, Qt::NoModifier));
+    QVERIFY(!claimed(Qt::Key_X, Qt::AltModifier));
+    terminal.OnDataRead(QStringLiteral("\x1b[?1049h"));
+    QVERIFY(claimed(Qt::Key_F5, Qt::NoModifier));
+    QVERIFY(claimed(Qt::Key_F10, Qt::ShiftModifier));
+    QVERIFY(!claimed(Qt::Key_X, Qt::AltModifier));
+    terminal.OnDataRead(QStringLiteral("\x1b[?1049l"));
+    QVERIFY(!claimed(Qt::Key_F5, Qt::NoModifier));
 }
 
 void tst_terminal::keys()
@@ -245,7 +415,8 @@ void tst_terminal::keys()
     QFETCH(int, modifiers);
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(CTerminal::KeyBytes(key, Qt::KeyboardModifiers(modifiers), text), bytes);
+    QFETCH(bool, application);
+    QCOMPARE(CTerminal::KeyBytes(key, Qt::KeyboardModifiers(modifiers), text, application), bytes);
 }
 
 void tst_terminal::zoomStopsAtThreePoints()
@@ -301,10 +472,25 @@ void tst_terminal::realShell()
     const auto lines = [&terminal] { return RawText(terminal).split(QLatin1Char('\n')); };
     QTRY_VERIFY_WITH_TIMEOUT(RawText(terminal).contains(QLatin1String("$ ")), 10000);
 
-    // The shell runs in the folder, on a terminal of the expected kind and size.
+    // The shell runs in the folder, on a terminal of the expected kind and of the size
+    // of the view.
+    const auto size = [&terminal] { return QStringLiteral("%1 %2").arg(terminal.ScreenRows()).arg(terminal.ScreenColumns()); };
+    QVERIFY(terminal.ScreenColumns() > 40 && terminal.ScreenRows() > 10);
+    QCOMPARE(QSize(terminal.ScreenColumns(), terminal.ScreenRows()), terminal.FittingSize());
     terminal.SendCommand(L"pwd; echo \"$TERM\" $(stty size)");
     QTRY_VERIFY_WITH_TIMEOUT(lines().contains(QDir(folder).canonicalPath()), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(lines().contains(QStringLiteral("xterm 100 82")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(lines().contains(QStringLiteral("xterm ") + size()), 10000);
+
+    // A resize reaches the program in the foreground as SIGWINCH, with the new size.
+    terminal.SendCommand(L"sh -c 'trap \"echo winch \\$(stty size)\" WINCH; echo waiting; while :; do sleep 0.1; done'");
+    QTRY_VERIFY_WITH_TIMEOUT(lines().contains(QStringLiteral("waiting")), 10000);
+    const QString before = size();
+    terminal.resize(600, 300);
+    QTRY_VERIFY(size() != before);
+    QCOMPARE(QSize(terminal.ScreenColumns(), terminal.ScreenRows()), terminal.FittingSize());
+    QTRY_VERIFY_WITH_TIMEOUT(lines().contains(QStringLiteral("winch ") + size()), 10000);
+    QTest::keyClick(&terminal, Qt::Key_C, Qt::ControlModifier);
+    terminal.resize(900, 500);
 
     // Typed keys and Return run the command once.
     QTest::keyClicks(&terminal, QStringLiteral("echo hi"));
@@ -325,9 +511,10 @@ void tst_terminal::realShell()
     QCOMPARE(FormatAt(terminal, after).fontWeight(), int(QFont::Normal));
     QVERIFY(FormatAt(terminal, after).foreground().color() != QColor(255, 0, 0));
 
-    // A 90-character line breaks at the width.
-    terminal.SendCommand(L"printf 'y%.0s' $(seq 90); echo");
-    QTRY_VERIFY_WITH_TIMEOUT(RawText(terminal).contains(QString(82, QLatin1Char('y')) + kSoft + QString(8, QLatin1Char('y')) + QLatin1Char('\n')),
+    // A line 8 characters wider than the terminal breaks at its width.
+    const int columns = terminal.ScreenColumns();
+    terminal.SendCommand(QStringLiteral("printf 'y%.0s' $(seq %1); echo").arg(columns + 8).toStdWString());
+    QTRY_VERIFY_WITH_TIMEOUT(RawText(terminal).contains(QString(columns, QLatin1Char('y')) + kSoft + QString(8, QLatin1Char('y')) + QLatin1Char('\n')),
                              10000);
 
     // Ctrl+C stops a running command and the prompt comes back.

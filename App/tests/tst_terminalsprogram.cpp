@@ -69,7 +69,8 @@ void tst_terminalsprogram::userPath()
     QVERIFY(writeAll(site + QStringLiteral("/site.tepprj"),
                      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"site\">\n</project>\n"));
     const QString folder = QDir(site).canonicalPath();
-    const QString longLine = QString(82, QLatin1Char('y')) + QChar(0x2028) + QString(8, QLatin1Char('y'));
+    // A line longer than any terminal here: broken at the terminal's width.
+    const QString longLine = QStringLiteral("^y+(\u2028y+)+$");
     const QString t = QStringLiteral("Terminal");
 
     const QJsonArray steps = {
@@ -87,9 +88,9 @@ void tst_terminalsprogram::userPath()
         typeInto(t, QStringLiteral("printf '\\033[1;31mRED\\033[0m\\nplain\\n'")),
         waitFor(t, QStringLiteral("plain")),
         onLine(QStringLiteral("terminalFormat"), t, QStringLiteral("RED")),   // 13
-        typeInto(t, QStringLiteral("printf 'y%.0s' $(seq 90); echo")),
-        waitFor(t, longLine),
-        onLine(QStringLiteral("terminalCopy"), t, longLine),           // 16
+        typeInto(t, QStringLiteral("printf 'y%.0s' $(seq 1500); echo; echo end-of-y")),
+        waitFor(t, QStringLiteral("end-of-y")),
+        step(QStringLiteral("terminalCopy"), {{QStringLiteral("name"), t}, {QStringLiteral("pattern"), longLine}}),   // 16
         typeInto(t, QStringLiteral("sleep 30")),
         waitMs(500),
         step(QStringLiteral("terminalType"),
@@ -123,7 +124,7 @@ void tst_terminalsprogram::userPath()
     QVERIFY(format.value(QStringLiteral("nextColor")).toString() != QStringLiteral("#ff0000"));
     QCOMPARE(format.value(QStringLiteral("nextWeight")).toInt(), int(QFont::Normal));
 
-    QCOMPARE(resultAt(run, 16).value(QStringLiteral("clipboard")).toString(), QString(90, QLatin1Char('y')));
+    QCOMPARE(resultAt(run, 16).value(QStringLiteral("clipboard")).toString(), QString(1500, QLatin1Char('y')));
     QVERIFY2(resultAt(run, 21).value(QStringLiteral("seen")).toBool(),
              qPrintable(resultAt(run, 21).value(QStringLiteral("text")).toString()));
     // After exit the last output is still shown.

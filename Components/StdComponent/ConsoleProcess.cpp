@@ -5,12 +5,14 @@
 #include <QTextCodec>
 
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -52,8 +54,8 @@ bool CConsoleProcess::Start(const std::wstring &shellPath, const std::wstring &f
     }
 
     winsize size = {};
-    size.ws_col = Columns;
-    size.ws_row = Rows;
+    size.ws_col = (unsigned short)m_nColumns;
+    size.ws_row = (unsigned short)m_nRows;
     int master = -1;
     const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
     if (pid < 0) {
@@ -65,6 +67,11 @@ bool CConsoleProcess::Start(const std::wstring &shellPath, const std::wstring &f
         if (chdir(dir.constData()) == 0)
             setenv("PWD", dir.constData(), 1);
         setenv("TERM", "xterm", 1);
+        // The size comes from the terminal itself; stale values from the program's own
+        // start would win over it in curses programs.
+        unsetenv("LINES");
+        unsetenv("COLUMNS");
+        unsetenv("TERMCAP");
         signal(SIGINT, SIG_DFL);
         signal(SIGQUIT, SIG_DFL);
         signal(SIGPIPE, SIG_DFL);
@@ -96,6 +103,20 @@ bool CConsoleProcess::Start(const std::wstring &shellPath, const std::wstring &f
     m_nWakeWrite = wake[1];
     start(QThread::InheritPriority);
     return true;
+}
+
+void CConsoleProcess::SetSize(int rows, int columns)
+{
+    m_nRows = std::clamp(rows, 1, 0xffff);
+    m_nColumns = std::clamp(columns, 1, 0xffff);
+    const int master = m_nMaster;
+    if (master < 0)
+        return;
+    winsize size = {};
+    size.ws_col = (unsigned short)m_nColumns;
+    size.ws_row = (unsigned short)m_nRows;
+    // The kernel sends SIGWINCH to the terminal's foreground process group.
+    ioctl(master, TIOCSWINSZ, &size);
 }
 
 void CConsoleProcess::Write(const QByteArray &bytes)

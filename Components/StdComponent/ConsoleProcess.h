@@ -22,8 +22,6 @@ class CConsoleProcess : public QThread
     Q_OBJECT
 
 public:
-    static constexpr int Columns = 82;
-    static constexpr int Rows = 100;
     static constexpr int BufferSize = 33128;
 
     CConsoleProcess();
@@ -32,6 +30,9 @@ public:
     // Starts the shell in the folder on a new pseudo-terminal and the reader thread.
     // False when the terminal or the shell could not be started.
     bool Start(const std::wstring &shellPath, const std::wstring &folder);
+    // The terminal's size: given before Start, it is the size the shell starts with;
+    // later the shell's foreground programs are told of the change (SIGWINCH).
+    void SetSize(int rows, int columns);
     // Writes the bytes to the shell's input; a failing write is ignored.
     void Write(const QByteArray &bytes);
     // Hangs up: the shell gets SIGHUP (SIGKILL when it ignores it), is reaped, and the
@@ -61,6 +62,8 @@ private:
     QSemaphore m_taken;
     std::atomic<int> m_nMaster{-1};
     pid_t m_nPid = -1;
+    int m_nRows = 24;
+    int m_nColumns = 80;
     int m_nWakeRead = -1;   // a pipe that ends a blocked read when Close writes to it
     int m_nWakeWrite = -1;
     std::unique_ptr<QTextDecoder> m_pDecoder;

@@ -23,15 +23,36 @@ namespace SDK {
 
 namespace {
 
-const QChar kEsc(0x1b);
-const QChar kBel(0x07);
 const QChar kLineSeparator(0x2028);
 const QChar kParagraphEnd(0x2029);
+// The document keeps this many lines that scrolled off, and the screen.
+constexpr int kHistoryBlocks = 5000;
 
 QString WithoutSoftBreaks(QString text)
 {
     text.remove(kLineSeparator);
     return text;
+}
+
+// The desktop's fixed-pitch font; where the desktop names a font that is not fixed-pitch,
+// the first fixed-pitch font found, since the screen is a grid of equal cells.
+QFont TerminalFont()
+{
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (QFontInfo(system).fixedPitch())
+        return system;
+    const int points = system.pointSize() > 0 ? system.pointSize() : 10;
+    for (const char *family : {"monospace", "DejaVu Sans Mono", "Liberation Mono", "Noto Mono", "Courier New"}) {
+        QFont candidate(QString::fromLatin1(family), points);
+        candidate.setStyleHint(QFont::TypeWriter);
+        candidate.setFixedPitch(true);
+        if (QFontInfo(candidate).fixedPitch())
+            return candidate;
+    }
+    QFont any = system;
+    any.setStyleHint(QFont::TypeWriter);
+    any.setFixedPitch(true);
+    return any;
 }
 
 // The editor's clipboard, or none outside the program.
@@ -46,14 +67,6 @@ TE::Editor::IClipboard *EditorClipboard()
     } catch (const TE::Base::CException &) {
         return nullptr;
     }
-}
-
-int LineStart(const QTextCursor &cursor)
-{
-    QTextCursor start(cursor);
-    start.clearSelection();
-    start.movePosition(QTextCursor::StartOfLine);
-    return start.position();
 }
 
 } // namespace
@@ -76,7 +89,7 @@ CTerminal::CTerminal(QWidget *parent)
     setUndoRedoEnabled(false);
     setAcceptRichText(false);
     setContextMenuPolicy(Qt::NoContextMenu);
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setFont(TerminalFont());
     m_defaultFormat = currentCharFormat();
     m_defaultFormat.setFont(font());
     // Explicit colours, so that reverse video has something to swap.
@@ -84,6 +97,10 @@ CTerminal::CTerminal(QWidget *parent)
     m_defaultFormat.setBackground(palette().color(QPalette::Base));
     m_currentFormat = m_defaultFormat;
     connect(this, &QTextEdit::cursorPositionChanged, this, &CTerminal::OnCursorPoschanged);
+    // Fixed scroll bars, so that showing one never changes the size of the screen.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Render();
 }
 
 CTerminal::~CTerminal()
@@ -99,6 +116,7 @@ bool CTerminal::StartProcess(const std::wstring &shellPath, const std::wstring &
 {
     auto process = std::make_unique<CConsoleProcess>();
     CConsoleProcess *raw = process.get();
+    raw->SetSize(m_screen.Rows(), m_screen.Columns());
     // One chunk at a time: the reader waits until this view has applied it.
     connect(raw, &CConsoleProcess::sigDataRead, this, [this, raw](const QString &text) {
         OnDataRead(text);
@@ -143,302 +161,212 @@ void CTerminal::WriteToShell(const QByteArray &bytes)
 void CTerminal::OnDataRead(const QString &sMess)
 {
     m_bBusy = true;
-    const QString chunk = m_sPending + sMess;
-    m_sPending.clear();
-    QTextCursor cursor = textCursor();
-    cursor.clearSelection();
-    QString run;
-    const auto flush = [&] {
-        if (!run.isEmpty())
-            Insert(cursor, run);
-        run.clear();
-    };
-
-    const int size = chunk.size();
-    int i = 0;
-    while (i < size) {
-        const QChar c = chunk.at(i);
-        if (c != kEsc && c != QLatin1Char('\r') && c != QLatin1Char('\b') && c != QLatin1Char('\n')
-            && c != kBel) {
-            run += c;
-            ++i;
-            continue;
-        }
-        flush();
-        if (c == kBel) {
-            ++i;
-        } else if (c == QLatin1Char('\n')) {
-            NewLine(cursor);
-            ++i;
-        } else if (c == QLatin1Char('\r')) {
-            if (i + 1 < size && chunk.at(i + 1) == QLatin1Char('\n')) {
-                NewLine(cursor);
-                i += 2;
-            } else {
-                cursor.movePosition(QTextCursor::StartOfLine);
-                ++i;
-            }
-        } else if (c == QLatin1Char('\b')) {
-            const int start = LineStart(cursor);
-            if (cursor.position() > start)
-                cursor.movePosition(QTextCursor::PreviousCharacter);
-            ++i;
-        } else {
-            if (i + 1 == size) {
-                m_sPending = chunk.mid(i);
-                break;
-            }
-            const QChar next = chunk.at(i + 1);
-            if (next == QLatin1Char(']')) {
-                // An operating-system command (the window title, ...): shown nowhere. It
-                // ends at BEL or at ESC "\".
-                int end = i + 2;
-                while (end < size && chunk.at(end) != kBel
-                       && !(chunk.at(end) == kEsc && end + 1 < size && chunk.at(end + 1) == QLatin1Char('\\')))
-                    ++end;
-                if (end >= size) {
-                    m_sPending = chunk.mid(i);
-                    break;
-                }
-                i = chunk.at(end) == kBel ? end + 1 : end + 2;
-            } else if (next == QLatin1Char('[')) {
-                const int after = ControlSequence(cursor, chunk, i + 2);
-                if (after < 0) {
-                    m_sPending = chunk.mid(i);
-                    break;
-                }
-                i = after;
-            } else if (next == QLatin1Char('(') || next == QLatin1Char(')')) {
-                // A character-set choice: ESC "(" and one more character.
-                if (i + 2 >= size) {
-                    m_sPending = chunk.mid(i);
-                    break;
-                }
-                i += 3;
-            } else {
-                // ESC 7, ESC 8, ESC =, ESC >, ...: nothing to show.
-                i += 2;
-                while (i < size && chunk.at(i).isDigit())
-                    ++i;
-            }
-        }
-    }
-    flush();
-    setTextCursor(cursor);
-    m_nOutputPos = cursor.position();
-    ensureCursorVisible();
+    UpdatePalette();
+    m_screen.Feed(sMess);
+    WriteToShell(m_screen.TakeReplies());
+    Render();
     m_bBusy = false;
 }
 
-void CTerminal::NewLine(QTextCursor &cursor)
+void CTerminal::UpdatePalette()
 {
-    cursor.movePosition(QTextCursor::EndOfLine);
-    if (!cursor.movePosition(QTextCursor::NextCharacter)) {
-        cursor.insertBlock();
+    std::array<CTermScreen::Colour, 8> palette;
+    for (size_t k = 0; k < palette.size(); ++k) {
+        const QColor colour = m_colours[kAnsiColours[k]];
+        palette[k] = CTermScreen::Rgb(colour.red(), colour.green(), colour.blue());
+    }
+    m_screen.SetPalette(palette);
+}
+
+QTextCharFormat CTerminal::FormatFor(const CTermScreen::Attr &attr)
+{
+    const quint64 key = quint64(attr.fg & 0x1ffffff) | (quint64(attr.bg & 0x1ffffff) << 25) | (quint64(attr.flags) << 50);
+    const auto found = m_formats.find(key);
+    if (found != m_formats.end())
+        return found->second;
+    QTextCharFormat format = m_defaultFormat;
+    const auto colour = [](CTermScreen::Colour value, const QBrush &fallback) {
+        return value == CTermScreen::kDefaultColour ? fallback.color() : QColor::fromRgb(QRgb(value & 0xffffff));
+    };
+    QColor foreground = colour(attr.fg, m_defaultFormat.foreground());
+    QColor background = colour(attr.bg, m_defaultFormat.background());
+    if (attr.flags & CTermScreen::Reverse)
+        std::swap(foreground, background);
+    if (attr.flags & CTermScreen::Dim)
+        foreground = QColor((foreground.red() + background.red()) / 2, (foreground.green() + background.green()) / 2,
+                            (foreground.blue() + background.blue()) / 2);
+    if (attr.flags & CTermScreen::Invisible)
+        foreground = background;
+    format.setForeground(foreground);
+    format.setBackground(background);
+    if (attr.flags & CTermScreen::Bold)
+        format.setFontWeight(QFont::Medium);
+    if (attr.flags & CTermScreen::Italic)
+        format.setFontItalic(true);
+    if (attr.flags & CTermScreen::Underline)
+        format.setFontUnderline(true);
+    if (attr.flags & CTermScreen::Strike)
+        format.setFontStrikeOut(true);
+    m_formats.emplace(key, format);
+    return format;
+}
+
+void CTerminal::AppendLine(QTextCursor &cursor, const CTermScreen::Line &line, int caretColumn, int *caret)
+{
+    // The blanks at the end are left out, up to the caret.
+    const CTermScreen::Attr plain;
+    int end = int(line.cells.size());
+    while (end > 0 && CTermScreen::IsBlank(line.cells[size_t(end - 1)]))
+        --end;
+    int column = 0;
+    QString run;
+    CTermScreen::Attr runAttr;
+    const auto flush = [&] {
+        if (!run.isEmpty())
+            cursor.insertText(run, FormatFor(runAttr));
+        run.clear();
+    };
+    const auto caretHere = [&] {
+        if (caret && column == caretColumn)
+            *caret = cursor.position() + run.size();
+    };
+    for (; column < end; ++column) {
+        caretHere();
+        const CTermScreen::Cell &cell = line.cells[size_t(column)];
+        if (cell.ch == 0)
+            continue;
+        if (cell.attr != runAttr) {
+            flush();
+            runAttr = cell.attr;
+        }
+        run += QString::fromUcs4(&cell.ch, 1);
+        if (cell.mark)
+            run += QString::fromUcs4(&cell.mark, 1);
+    }
+    if (caret && caretColumn >= end) {
+        flush();
+        runAttr = plain;
+        if (caretColumn < int(line.cells.size()))
+            run = QString(caretColumn - end, QLatin1Char(' '));
+        else
+            run = QString(std::max(0, int(line.cells.size()) - end), QLatin1Char(' '));
+        flush();
+        *caret = cursor.position();
         return;
     }
-    // The next visual line: past a soft break it continues this line.
+    flush();
 }
 
-void CTerminal::Insert(QTextCursor &cursor, const QString &text)
+void CTerminal::Render()
 {
-    const int column = cursor.position() - LineStart(cursor);
-    QString out;
-    const int first = std::max(0, Columns - column);
-    out = text.left(first);
-    for (int at = first; at < text.size(); at += Columns) {
-        out += kLineSeparator;
-        out += text.mid(at, Columns);
+    const bool wasBusy = m_bBusy;
+    m_bBusy = true;
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.setPosition(m_nScreenPos);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    if (m_screen.TakeHistoryCleared()) {
+        cursor.select(QTextCursor::Document);
+        cursor.removeSelectedText();
+        m_nScreenPos = 0;
+        m_nHistoryLines = 0;
+        m_bHistoryOpen = false;
     }
-    // Overwrite as many characters as the text has, within this line of output.
-    QTextDocument *doc = document();
-    const int last = doc->characterCount() - 1;
-    int end = cursor.position();
-    int passed = 0;
-    while (passed < text.size() && end < last) {
-        const QChar ch = doc->characterAt(end);
-        if (ch == kParagraphEnd)
-            break;
-        if (ch != kLineSeparator)
-            ++passed;
-        ++end;
+    const auto separate = [&cursor](bool soft) {
+        if (soft)
+            cursor.insertText(QString(kLineSeparator), QTextCharFormat());
+        else
+            cursor.insertBlock();
+    };
+    const std::vector<CTermScreen::Line> gone = m_screen.TakeScrolledOff();
+    for (const CTermScreen::Line &line : gone) {
+        if (m_nHistoryLines > 0)
+            separate(m_bHistoryOpen);
+        AppendLine(cursor, line, -1, nullptr);
+        m_bHistoryOpen = line.wrapped;
+        ++m_nHistoryLines;
     }
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
-    cursor.insertText(out, m_currentFormat);
+    m_nScreenPos = cursor.position();
+    // The oldest lines go once there are too many.
+    const int excess = document()->blockCount() - kHistoryBlocks;
+    if (excess > 0) {
+        QTextCursor top(document());
+        top.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, excess);
+        const int removed = top.selectionEnd() - top.selectionStart();
+        top.removeSelectedText();
+        m_nScreenPos -= removed;
+        m_nHistoryLines = std::max(0, m_nHistoryLines - excess);
+        cursor.setPosition(m_nScreenPos);
+    }
+    if (m_nHistoryLines > 0)
+        separate(m_bHistoryOpen);
+    int caret = -1;
+    for (int row = 0; row < m_screen.Rows(); ++row) {
+        if (row > 0)
+            separate(m_screen.Row(row - 1).wrapped);
+        const bool here = row == m_screen.CursorRow();
+        AppendLine(cursor, m_screen.Row(row), here ? m_screen.CursorColumn() : -1, here ? &caret : nullptr);
+    }
+    cursor.endEditBlock();
+    if (caret < 0)
+        caret = document()->characterCount() - 1;
+    QTextCursor shown(document());
+    shown.setPosition(std::min(caret, document()->characterCount() - 1));
+    setTextCursor(shown);
+    m_nOutputPos = shown.position();
+    setCursorWidth(m_screen.CursorVisible() ? 1 : 0);
+    // The screen is at the bottom of the view.
+    QTextCursor last(document());
+    last.movePosition(QTextCursor::End);
+    document()->documentLayout()->blockBoundingRect(last.block());
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    m_bBusy = wasBusy;
 }
 
-void CTerminal::MoveToColumn(QTextCursor &cursor, int column)
+QSize CTerminal::FittingSize() const
 {
-    cursor.movePosition(QTextCursor::StartOfLine);
-    const int start = cursor.position();
-    cursor.movePosition(QTextCursor::EndOfLine);
-    const int length = cursor.position() - start;
-    if (length < column)
-        cursor.insertText(QString(column - length, QLatin1Char(' ')), m_currentFormat);
-    else
-        cursor.setPosition(start + column);
+    // The height of a line as the document lays it out, measured in a document of the
+    // view's font.
+    QTextDocument probe;
+    probe.setDocumentMargin(0);
+    probe.setDefaultFont(font());
+    probe.setPlainText(QStringLiteral("M\nM"));
+    const qreal lineHeight = std::max<qreal>(1, probe.documentLayout()->documentSize().height() / 2);
+    const qreal advance = std::max<qreal>(1, QFontMetricsF(font()).horizontalAdvance(QLatin1Char('M')));
+    const qreal margin = document()->documentMargin();
+    // Room for the caret after the last column.
+    const qreal width = viewport()->width() - 2 * margin - 1;
+    const qreal height = viewport()->height() - 2 * margin;
+    return QSize(std::max(1, int(width / advance)), std::max(1, int(height / lineHeight)));
 }
 
-int CTerminal::ControlSequence(QTextCursor &cursor, const QString &chunk, int from)
+void CTerminal::UpdateScreenSize()
 {
-    const int size = chunk.size();
-    int i = from;
-    // A private sequence ("?25l", "?2004h", ">c"): read and left without effect.
-    bool isPrivate = false;
-    if (i < size && QStringLiteral("?<=>").contains(chunk.at(i))) {
-        isPrivate = true;
-        ++i;
-    }
-    QList<int> parameters;
-    QString digits;
-    QChar final;
-    while (i < size) {
-        const QChar c = chunk.at(i);
-        if (c.isDigit() && c.unicode() < 128) {
-            digits += c;
-        } else if (c == QLatin1Char(';')) {
-            if (!digits.isEmpty())
-                parameters << digits.toInt();
-            digits.clear();
-        } else if (c.unicode() >= 0x20 && c.unicode() <= 0x2f) {
-            // Intermediate characters.
-        } else {
-            final = c;
-            break;
-        }
-        ++i;
-    }
-    if (final.isNull())
-        return -1;
-    if (!digits.isEmpty())
-        parameters << digits.toInt();
-    const int after = i + 1;
-    if (isPrivate)
-        return after;
-
-    const int last = parameters.isEmpty() ? 0 : parameters.last();
-    const int n = parameters.isEmpty() ? 1 : std::max(1, parameters.last());
-    switch (final.toLatin1()) {
-    case 'K': {
-        QTextCursor range(cursor);
-        if (last == 1) {
-            range.movePosition(QTextCursor::StartOfLine, QTextCursor::KeepAnchor);
-        } else if (last == 2) {
-            range.movePosition(QTextCursor::StartOfLine);
-            range.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
-        } else {
-            range.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
-        }
-        range.removeSelectedText();
-        cursor.setPosition(range.position());
-        break;
-    }
-    case 'J': {
-        QTextCursor range(cursor);
-        if (last == 1) {
-            range.movePosition(QTextCursor::Start, QTextCursor::KeepAnchor);
-        } else if (last == 2 || last == 3) {
-            range.select(QTextCursor::Document);
-        } else {
-            range.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        }
-        range.removeSelectedText();
-        cursor.setPosition(range.position());
-        break;
-    }
-    case 'H':
-    case 'f': {
-        int row = 0;
-        int column = 0;
-        if (parameters.size() == 2) {
-            row = std::max(parameters.at(0) - 1, 0);
-            column = std::max(parameters.at(1) - 1, 0);
-        }
-        cursor.movePosition(QTextCursor::Start);
-        cursor.movePosition(QTextCursor::Down, QTextCursor::MoveAnchor, row);
-        MoveToColumn(cursor, column);
-        break;
-    }
-    case 'A': {
-        const int column = cursor.position() - LineStart(cursor);
-        cursor.movePosition(QTextCursor::Up, QTextCursor::MoveAnchor, n);
-        MoveToColumn(cursor, column);
-        break;
-    }
-    case 'C': {
-        const int column = cursor.position() - LineStart(cursor);
-        MoveToColumn(cursor, column + n);
-        break;
-    }
-    case 'D': {
-        const int start = LineStart(cursor);
-        cursor.setPosition(std::max(start, cursor.position() - n));
-        break;
-    }
-    case 'G':
-        MoveToColumn(cursor, std::max(n - 1, 0));
-        break;
-    case 'P':
-        for (int k = 0; k < n; ++k) {
-            while (document()->characterAt(cursor.position()) == kLineSeparator)
-                cursor.deleteChar();
-            const QChar at = document()->characterAt(cursor.position());
-            if (at == kParagraphEnd || cursor.atEnd())
-                break;
-            cursor.deleteChar();
-        }
-        break;
-    case 'm':
-        SelectGraphicRendition(parameters);
-        break;
-    case '@':
-        cursor.insertText(QString(n, QLatin1Char(' ')), m_currentFormat);
-        cursor.setPosition(cursor.position() - n);
-        break;
-    default:
-        break;
-    }
-    return after;
+    // A view that was never shown has no size of its own yet: the screen keeps its own.
+    if (!isVisible())
+        return;
+    const QSize fits = FittingSize();
+    const int rows = std::min(fits.height(), CTermScreen::kMaxRows);
+    const int columns = std::min(fits.width(), CTermScreen::kMaxColumns);
+    if (rows == m_screen.Rows() && columns == m_screen.Columns())
+        return;
+    m_screen.Resize(rows, columns);
+    if (m_pProcess)
+        m_pProcess->SetSize(rows, columns);
+    Render();
 }
 
-void CTerminal::SelectGraphicRendition(const QList<int> &parameters)
+void CTerminal::resizeEvent(QResizeEvent *event)
 {
-    // "ESC [ m" resets, as in every terminal.
-    const QList<int> codes = parameters.isEmpty() ? QList<int>{0} : parameters;
-    for (int k = 0; k < codes.size(); ++k) {
-        const int code = codes.at(k);
-        if (code == 0) {
-            m_currentFormat = m_defaultFormat;
-        } else if (code == 1) {
-            m_currentFormat.setFontWeight(QFont::Medium);
-        } else if (code == 22) {
-            m_currentFormat.setFontWeight(QFont::Normal);
-        } else if (code == 4) {
-            m_currentFormat.setFontUnderline(true);
-        } else if (code == 24) {
-            m_currentFormat.setFontUnderline(false);
-        } else if (code == 7 || code == 27) {
-            const QBrush foreground = m_currentFormat.foreground();
-            m_currentFormat.setForeground(m_currentFormat.background());
-            m_currentFormat.setBackground(foreground);
-        } else if (code >= 30 && code <= 37) {
-            m_currentFormat.setForeground(m_colours[kAnsiColours[code - 30]]);
-        } else if (code >= 90 && code <= 97) {
-            m_currentFormat.setForeground(m_colours[kAnsiColours[code - 90]]);
-        } else if (code >= 40 && code <= 47) {
-            m_currentFormat.setBackground(m_colours[kAnsiColours[code - 40]]);
-        } else if (code >= 100 && code <= 107) {
-            m_currentFormat.setBackground(m_colours[kAnsiColours[code - 100]]);
-        } else if (code == 39) {
-            m_currentFormat.setForeground(m_defaultFormat.foreground());
-        } else if (code == 49) {
-            m_currentFormat.setBackground(m_defaultFormat.background());
-        } else if (code == 38 || code == 48) {
-            // 256-colour and true-colour choices: their numbers are skipped.
-            if (k + 1 < codes.size())
-                k += codes.at(k + 1) == 5 ? 2 : (codes.at(k + 1) == 2 ? 4 : 0);
-        }
-    }
+    QTextEdit::resizeEvent(event);
+    UpdateScreenSize();
+}
+
+void CTerminal::showEvent(QShowEvent *event)
+{
+    QTextEdit::showEvent(event);
+    UpdateScreenSize();
 }
 
 void CTerminal::OnCursorPoschanged()
@@ -456,14 +384,21 @@ void CTerminal::OnCursorPoschanged()
 
 // --- keys ------------------------------------------------------------------------------
 
-QByteArray CTerminal::KeyBytes(int key, Qt::KeyboardModifiers modifiers, const QString &text)
+QByteArray CTerminal::KeyBytes(int key, Qt::KeyboardModifiers modifiers, const QString &text, bool applicationCursor)
 {
     const int bits = (modifiers & Qt::ShiftModifier ? 1 : 0) + (modifiers & Qt::AltModifier ? 2 : 0)
                      + (modifiers & Qt::ControlModifier ? 4 : 0);
     const QByteArray mod = bits ? QByteArray::number(1 + bits) : QByteArray();
     const QByteArray esc("\x1b");
-    // Cursor keys in xterm form: ESC [ letter, or ESC [ 1 ; mod letter when modified.
-    const auto cursorKey = [&](char letter) { return esc + '[' + (mod.isEmpty() ? QByteArray() : "1;" + mod) + letter; };
+    // Cursor keys in xterm form: ESC [ letter (ESC O letter in the application form), or
+    // ESC [ 1 ; mod letter when modified.
+    const auto cursorKey = [&](char letter) {
+        if (mod.isEmpty())
+            return esc + (applicationCursor ? 'O' : '[') + letter;
+        return esc + "[1;" + mod + letter;
+    };
+    // F1 to F4: ESC O letter, or ESC [ 1 ; mod letter when modified.
+    const auto pfKey = [&](char letter) { return mod.isEmpty() ? esc + 'O' + letter : esc + "[1;" + mod + letter; };
     const auto tilde = [&](int number) { return esc + '[' + QByteArray::number(number) + (mod.isEmpty() ? QByteArray() : ';' + mod) + '~'; };
     switch (key) {
     case Qt::Key_Backspace:
@@ -489,13 +424,13 @@ QByteArray CTerminal::KeyBytes(int key, Qt::KeyboardModifiers modifiers, const Q
     case Qt::Key_PageDown:
         return tilde(6);
     case Qt::Key_F1:
-        return esc + "OP";
+        return pfKey('P');
     case Qt::Key_F2:
-        return esc + "OQ";
+        return pfKey('Q');
     case Qt::Key_F3:
-        return esc + "OR";
+        return pfKey('R');
     case Qt::Key_F4:
-        return esc + "OS";
+        return pfKey('S');
     case Qt::Key_F5:
         return tilde(15);
     case Qt::Key_F6:
@@ -512,6 +447,8 @@ QByteArray CTerminal::KeyBytes(int key, Qt::KeyboardModifiers modifiers, const Q
         return tilde(23);
     case Qt::Key_F12:
         return tilde(24);
+    case Qt::Key_Backtab:
+        return esc + "[Z";
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return QByteArray("\r");
@@ -535,13 +472,26 @@ QByteArray CTerminal::KeyBytes(int key, Qt::KeyboardModifiers modifiers, const Q
 
 bool CTerminal::event(QEvent *event)
 {
+    if (event->type() == QEvent::FontChange) {
+        // A style or a zoom changed the font: the cells have another size.
+        m_defaultFormat.setFont(font());
+        m_currentFormat.setFont(font());
+        m_formats.clear();
+        const bool handled = QTextEdit::event(event);
+        if (!m_bBusy) {
+            UpdateScreenSize();
+            Render();
+        }
+        return handled;
+    }
     // The shell gets the keys it needs before the window's shortcuts do; function keys
-    // and Alt combinations are left to the window.
+    // and Alt combinations are left to the window, except that a full-screen program (on
+    // the alternate screen) gets the function keys too.
     if (event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
         const bool alt = key->modifiers() & Qt::AltModifier;
-        const bool function = key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35;
-        if (!alt && !function && !KeyBytes(key->key(), key->modifiers(), key->text()).isEmpty()) {
+        const bool function = key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35 && !m_screen.AlternateScreen();
+        if (!alt && !function && !KeyBytes(key->key(), key->modifiers(), key->text(), m_screen.ApplicationCursorKeys()).isEmpty()) {
             event->accept();
             return true;
         }
@@ -559,7 +509,7 @@ void CTerminal::keyPressEvent(QKeyEvent *event)
     if (((modifiers == Qt::ControlModifier && key == Qt::Key_V) || (modifiers == Qt::ShiftModifier && key == Qt::Key_Insert))
         && DoPaste())
         return;
-    WriteToShell(KeyBytes(key, event->modifiers(), event->text()));
+    WriteToShell(KeyBytes(key, event->modifiers(), event->text(), m_screen.ApplicationCursorKeys()));
 }
 
 void CTerminal::keyReleaseEvent(QKeyEvent *)
@@ -681,6 +631,10 @@ void CTerminal::SetPointSize(int size)
     all.select(QTextCursor::Document);
     m_bBusy = true;
     all.mergeCharFormat(sized);
+    m_formats.clear();
+    // Fewer or more characters fit now.
+    UpdateScreenSize();
+    Render();
     m_bBusy = false;
 }
 

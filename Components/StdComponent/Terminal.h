@@ -2,6 +2,7 @@
 // A terminal view: shows a shell's output with the escape sequences an xterm-like shell
 // sends, and sends the user's keys, pastes and commands to the shell.
 
+#include "Components/StdComponent/TermScreen.h"
 #include "Interface/ITerminalsManager.h"
 
 #include <QColor>
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <unordered_map>
 
 class QTextCursor;
 
@@ -31,9 +33,12 @@ class CTerminal : public QTextEdit, public ITerminal
     Q_PROPERTY(QColor textCyanColor READ CyanColor WRITE SetCyanColor)
     // The shell's process id while it runs; -1 otherwise.
     Q_PROPERTY(int shellPid READ ShellPid)
+    // The size of the terminal the shell sees.
+    Q_PROPERTY(int screenRows READ ScreenRows)
+    Q_PROPERTY(int screenColumns READ ScreenColumns)
+    Q_PROPERTY(bool alternateScreen READ AlternateScreen)
 
 public:
-    static constexpr int Columns = 82;
 
     explicit CTerminal(QWidget *parent = nullptr);
     ~CTerminal() override;
@@ -45,10 +50,18 @@ public:
     bool StartProcess(const std::wstring &shellPath, const std::wstring &folder);
     // The bar went away: hidden, and no more output is shown.
     void Detach();
-    // The bytes a key press sends to the shell (empty for none).
-    static QByteArray KeyBytes(int key, Qt::KeyboardModifiers modifiers, const QString &text);
+    // The bytes a key press sends to the shell (empty for none); applicationCursor: the
+    // program asked for the cursor keys' application form (ESC O A rather than ESC [ A).
+    static QByteArray KeyBytes(int key, Qt::KeyboardModifiers modifiers, const QString &text,
+                               bool applicationCursor = false);
 
     int ShellPid() const;
+    int ScreenRows() const { return m_screen.Rows(); }
+    int ScreenColumns() const { return m_screen.Columns(); }
+    bool AlternateScreen() const { return m_screen.AlternateScreen(); }
+    const CTermScreen &Screen() const { return m_screen; }
+    // The rows and columns of characters the view has room for.
+    QSize FittingSize() const;
 
     QColor WhiteColor() const { return m_colours[White]; }
     QColor BlackColor() const { return m_colours[Black]; }
@@ -83,17 +96,19 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     enum Colour { White, Black, Red, Green, Blue, Yellow, Magenta, Cyan, ColourCount };
 
-    void Insert(QTextCursor &cursor, const QString &text);
-    void NewLine(QTextCursor &cursor);
-    // Handles the control sequence whose parameters start at index from; returns the
-    // index after it, or -1 when the chunk ends inside it.
-    int ControlSequence(QTextCursor &cursor, const QString &chunk, int from);
-    void SelectGraphicRendition(const QList<int> &parameters);
-    void MoveToColumn(QTextCursor &cursor, int column);
+    // The screen's size follows the view's; the shell is told of a change.
+    void UpdateScreenSize();
+    // Shows the lines that scrolled off and the screen as it is now.
+    void Render();
+    void AppendLine(QTextCursor &cursor, const CTermScreen::Line &line, int caretColumn, int *caret);
+    QTextCharFormat FormatFor(const CTermScreen::Attr &attr);
+    void UpdatePalette();
     void ShowSelection(int from, int to);
     void WriteToShell(const QByteArray &bytes);
     void SetPointSize(int size);
@@ -107,8 +122,13 @@ private:
     int m_nOutputPos = 0;
     QTextCharFormat m_defaultFormat;
     QTextCharFormat m_currentFormat;
-    // The end of the last chunk when it stopped inside an escape sequence.
-    QString m_sPending;
+    CTermScreen m_screen;
+    // Where the screen starts in the document; the lines before it scrolled off.
+    int m_nScreenPos = 0;
+    int m_nHistoryLines = 0;
+    // The last line that scrolled off goes on in the next one.
+    bool m_bHistoryOpen = false;
+    std::unordered_map<quint64, QTextCharFormat> m_formats;
 };
 
 } // namespace SDK

@@ -5,6 +5,7 @@
 #include "Interface/IPreferences.h"
 #include "Interface/ITerminalsManager.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -14,6 +15,9 @@
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -68,6 +72,81 @@ void Settle()
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
+    }
+}
+
+// The lines of text wholly inside the terminal's viewport, top to bottom, as the user
+// sees them; lineHeight and charWidth get the layout's measures.
+QJsonArray VisibleLines(QTextEdit *terminal, double *lineHeight = nullptr)
+{
+    QJsonArray lines;
+    const int offset = terminal->verticalScrollBar()->value();
+    const int height = terminal->viewport()->height();
+    QAbstractTextDocumentLayout *layout = terminal->document()->documentLayout();
+    for (QTextBlock block = terminal->document()->begin(); block.isValid(); block = block.next()) {
+        const QRectF box = layout->blockBoundingRect(block);
+        if (box.bottom() - offset < 0)
+            continue;
+        if (box.top() - offset > height)
+            break;
+        QTextLayout *text = block.layout();
+        for (int i = 0; i < text->lineCount(); ++i) {
+            const QTextLine line = text->lineAt(i);
+            const QRectF at = line.rect().translated(box.topLeft()).translated(0, -offset);
+            if (lineHeight)
+                *lineHeight = line.height();
+            if (at.top() >= 0 && at.bottom() <= height)
+                lines.append(block.text().mid(line.textStart(), line.textLength()).remove(QChar(0x2028)));
+        }
+    }
+    return lines;
+}
+
+// The widest line's natural width divided by its length: the width of one character.
+double CharWidth(QTextEdit *terminal)
+{
+    double width = 0;
+    for (QTextBlock block = terminal->document()->begin(); block.isValid(); block = block.next()) {
+        QTextLayout *text = block.layout();
+        for (int i = 0; text && i < text->lineCount(); ++i) {
+            const QTextLine line = text->lineAt(i);
+            const QString chars = block.text().mid(line.textStart(), line.textLength()).remove(QChar(0x2028));
+            if (chars.size() >= 10 && !chars.trimmed().isEmpty())
+                width = std::max(width, line.naturalTextWidth() / chars.size());
+        }
+    }
+    return width;
+}
+
+void DescribeScreen(QTextEdit *terminal, QJsonObject &result)
+{
+    double lineHeight = 0;
+    const QJsonArray visible = VisibleLines(terminal, &lineHeight);
+    result[QStringLiteral("visible")] = visible;
+    // The screen is the view's last rows.
+    const int rows = terminal->property("screenRows").toInt();
+    QJsonArray screen;
+    for (int i = std::max(0, int(visible.size()) - rows); i < visible.size(); ++i)
+        screen.append(visible.at(i));
+    result[QStringLiteral("screen")] = screen;
+    result[QStringLiteral("lineHeight")] = lineHeight;
+    result[QStringLiteral("charWidth")] = CharWidth(terminal);
+    result[QStringLiteral("viewportWidth")] = terminal->viewport()->width();
+    result[QStringLiteral("viewportHeight")] = terminal->viewport()->height();
+    result[QStringLiteral("margin")] = terminal->document()->documentMargin();
+    result[QStringLiteral("rows")] = terminal->property("screenRows").toInt();
+    result[QStringLiteral("columns")] = terminal->property("screenColumns").toInt();
+    result[QStringLiteral("alternate")] = terminal->property("alternateScreen").toBool();
+    result[QStringLiteral("font")] = terminal->font().toString();
+}
+
+void Pump(int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
     }
 }
 
@@ -141,16 +220,80 @@ bool RunTerminalStep(TE::SDK::IApplication *app, const QString &op, const QJsonO
                             Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
         }
     } else if (op == QLatin1String("terminalWait")) {
-        // Until a line reads exactly "line", at most "ms" milliseconds.
+        // Until a line reads exactly "line", at most "ms" milliseconds. With "pattern": until
+        // a line on screen matches that regular expression (the last such line is
+        // "match"); with "alternate": until the alternate screen is on (true) or off.
         const QString line = step.value(QStringLiteral("line")).toString();
+        const QRegularExpression pattern(step.value(QStringLiteral("pattern")).toString());
+        const bool byPattern = step.contains(QStringLiteral("pattern"));
+        const bool byScreen = step.contains(QStringLiteral("alternate"));
+        const bool byFirst = step.contains(QStringLiteral("first"));
+        const QRegularExpression first(step.value(QStringLiteral("first")).toString());
+        const auto seen = [&]() -> bool {
+            if (byScreen && terminal->property("alternateScreen").toBool() != step.value(QStringLiteral("alternate")).toBool())
+                return false;
+            if (byFirst) {
+                // "first": the screen's top row (the view shows the screen at its bottom).
+                const QJsonArray lines = VisibleLines(terminal);
+                const int top = lines.size() - terminal->property("screenRows").toInt();
+                if (top < 0 || !first.match(lines.at(top).toString()).hasMatch())
+                    return false;
+            }
+            if (byPattern) {
+                QString found;
+                for (const QJsonValue &each : VisibleLines(terminal)) {
+                    if (pattern.match(each.toString()).hasMatch())
+                        found = each.toString();
+                }
+                result[QStringLiteral("match")] = found;
+                return !found.isNull();
+            }
+            return !step.contains(QStringLiteral("line")) || LineStart(terminal, line) >= 0;
+        };
         QElapsedTimer waited;
         waited.start();
-        while (LineStart(terminal, line) < 0 && waited.elapsed() < step.value(QStringLiteral("ms")).toInt(10000)) {
+        while (!seen() && waited.elapsed() < step.value(QStringLiteral("ms")).toInt(10000)) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             QThread::msleep(5);
         }
-        result[QStringLiteral("seen")] = LineStart(terminal, line) >= 0;
+        result[QStringLiteral("seen")] = seen();
         result[QStringLiteral("text")] = Text(terminal);
+        // Output may still be arriving; "settle" ms later the screen is described.
+        Pump(step.value(QStringLiteral("settle")).toInt(0));
+        DescribeScreen(terminal, result);
+    } else if (op == QLatin1String("terminalScreen")) {
+        // What the user sees: the lines in the view and the sizes of the view and its text.
+        DescribeScreen(terminal, result);
+    } else if (op == QLatin1String("terminalResize")) {
+        // "window": [width, height] resizes the main window; "split": the user drags the
+        // splitter handle above or below the terminal's frame by that many pixels;
+        // "widget": [width, height] forces the terminal itself to that size.
+        QMainWindow *window = app->GetMainFrame()->GetMainWindow();
+        const QJsonArray size = step.value(QStringLiteral("window")).toArray();
+        if (size.size() == 2)
+            window->resize(size.at(0).toInt(), size.at(1).toInt());
+        if (step.contains(QStringLiteral("split"))) {
+            const int delta = step.value(QStringLiteral("split")).toInt();
+            bool moved = false;
+            for (QWidget *w = terminal; w && !moved; w = w->parentWidget()) {
+                auto *splitter = qobject_cast<QSplitter *>(w->parentWidget());
+                if (!splitter || splitter->orientation() != Qt::Vertical || splitter->count() < 2)
+                    continue;
+                const int index = splitter->indexOf(w);
+                QList<int> sizes = splitter->sizes();
+                const int other = index > 0 ? index - 1 : index + 1;
+                sizes[index] += delta;
+                sizes[other] -= delta;
+                splitter->setSizes(sizes);
+                moved = true;
+            }
+            result[QStringLiteral("moved")] = moved;
+        }
+        const QJsonArray widget = step.value(QStringLiteral("widget")).toArray();
+        if (widget.size() == 2)
+            terminal->resize(widget.at(0).toInt(), widget.at(1).toInt());
+        Pump(step.value(QStringLiteral("settle")).toInt(300));
+        DescribeScreen(terminal, result);
     } else if (op == QLatin1String("terminalFormat")) {
         // The format of the first character of the line "line" and of the next line.
         const int start = LineStart(terminal, step.value(QStringLiteral("line")).toString());
@@ -170,8 +313,16 @@ bool RunTerminalStep(TE::SDK::IApplication *app, const QString &op, const QJsonO
                 formatAt(next.position(), QStringLiteral("next"), result);
         }
     } else if (op == QLatin1String("terminalCopy")) {
-        // The user drags over the line "line" and presses Ctrl+C.
-        const QString line = step.value(QStringLiteral("line")).toString();
+        // The user drags over the line "line" (or the last line matching "pattern", its
+        // soft breaks included) and presses Ctrl+C.
+        QString line = step.value(QStringLiteral("line")).toString();
+        if (step.contains(QStringLiteral("pattern"))) {
+            const QRegularExpression pattern(step.value(QStringLiteral("pattern")).toString());
+            for (const QString &each : Text(terminal).split(QLatin1Char('\n'))) {
+                if (pattern.match(each).hasMatch())
+                    line = each;
+            }
+        }
         const int start = LineStart(terminal, line);
         result[QStringLiteral("seen")] = start >= 0;
         if (start >= 0) {
