@@ -91,7 +91,10 @@ void CFindBase::Run(ISearchTexts &texts)
                 continue;
             }
             CFindText &text = texts.GetCurrentText();
-            Search(found, FromQString(m_data.GetFindText()), text.GetText(), pos, m_data.GetFlags());
+            if (m_pRunner && *m_pRunner)
+                (*m_pRunner)(found, FromQString(m_data.GetFindText()), text.GetText(), pos, m_data.GetFlags());
+            else
+                Search(found, FromQString(m_data.GetFindText()), text.GetText(), pos, m_data.GetFlags());
             if (found.IsEmpty()) {
                 pos = Wrap(pos, text.GetSize());
                 continue;
@@ -110,6 +113,8 @@ void CFindBase::Run(ISearchTexts &texts)
     } catch (const CNoBuffer &) {
         // No text to search: the run ends with its message.
         Finish();
+    } catch (const CSearchInterrupted &why) {
+        OnInterrupted(why, texts);
     } catch (const std::exception &e) {
         WriteError(L"Error!!!!", e.what(), texts);
         Finish();
@@ -117,6 +122,11 @@ void CFindBase::Run(ISearchTexts &texts)
         WriteError(L"Undefined Error!!!!", std::string(), texts);
         Finish();
     }
+}
+
+void CFindBase::OnInterrupted(const CSearchInterrupted &, const ISearchTexts &)
+{
+    m_state.ClearStarted();
 }
 
 void CFindBase::WriteError(const FindString &first, const std::string &what, const ISearchTexts &texts) const
@@ -142,6 +152,17 @@ void CFindIterBase::Finish()
         m_message(m_params.totalHits > 0
                       ? QCoreApplication::translate("Finder", "Initial point of the search has been reached.")
                       : QCoreApplication::translate("Finder", "Specified text hasn't been found"));
+    }
+}
+
+void CFindIterBase::OnInterrupted(const CSearchInterrupted &why, const ISearchTexts &texts)
+{
+    CFindBase::OnInterrupted(why, texts);
+    if (why.TimedOut() && m_message) {
+        m_message(QCoreApplication::translate("Finder", "The search in %1 was stopped after %2 ms: the regular expression "
+                                                        "takes too long on this text.")
+                      .arg(texts.GetCurrentName())
+                      .arg(why.LimitMs()));
     }
 }
 
@@ -234,8 +255,10 @@ CIterSearcher::CIterSearcher(CFindData &data, CSearchState &state, std::function
     , m_replacePrev(m_params, data, state, m_point, m_message)
 {
     for (CFindBase *run : {static_cast<CFindBase *>(&m_findNext), static_cast<CFindBase *>(&m_findPrev),
-                           static_cast<CFindBase *>(&m_replaceNext), static_cast<CFindBase *>(&m_replacePrev)})
+                           static_cast<CFindBase *>(&m_replaceNext), static_cast<CFindBase *>(&m_replacePrev)}) {
         run->SetErrorOutput(&m_error);
+        run->SetSearchRunner(&m_runner);
+    }
 }
 
 void CIterSearcher::PrepareStep(bool backwards, ISearchTexts &texts)

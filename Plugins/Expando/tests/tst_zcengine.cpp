@@ -509,6 +509,7 @@ void tst_ZCEngine::budget_data()
     QTest::newRow("tabs to spaces count") << "ul>li*30" << 100000 << 400 << true << 0;
     QTest::newRow("the reported input") << "(f|e)*400" << 100000 << 1048576 << false << 400 * 19 + 399;
     QTest::newRow("default budget, much larger") << "(f|e)*4000000" << 0 << 0 << true << 0;
+    QTest::newRow("default budget, many children") << "(div>p*100)*10000" << 0 << 0 << true << 0;
 }
 
 void tst_ZCEngine::budget()
