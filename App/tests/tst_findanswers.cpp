@@ -80,6 +80,7 @@ class tst_FindAnswers : public QObject
 private slots:
     void stopAndCloseEndTheSearch();
     void timeLimitEndsTheSearch();
+    void findAllInTheDocumentStops();
 };
 
 void tst_FindAnswers::stopAndCloseEndTheSearch()
@@ -173,6 +174,45 @@ void tst_FindAnswers::timeLimitEndsTheSearch()
     QVERIFY2(messages.first().startsWith(QStringLiteral("The search in ")), qPrintable(messages.first()));
     QVERIFY2(messages.first().contains(QStringLiteral("was stopped after 1000 ms")), qPrintable(messages.first()));
     QVERIFY(ButtonEnabled(resultAt(run, 5), QStringLiteral("&Find next")));
+    QVERIFY(!ButtonEnabled(resultAt(run, 5), QStringLiteral("Sto&p")));
+}
+
+// Find all in the current document: "Sto&p" ends it in the middle of the expression's work.
+void tst_FindAnswers::findAllInTheDocumentStops()
+{
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const QString work = QDir::cleanPath(box.appDir() + QStringLiteral("/../work"));
+    box.writeFile(QStringLiteral("work/long.txt"), LongLine());
+    const QJsonArray steps{
+        open(work + QStringLiteral("/long.txt"), QStringLiteral("long")),
+        setCaret(QStringLiteral("long"), 0, 0),
+        keys(QStringLiteral("Ctrl+F")),
+        dialog({{QStringLiteral("type"), QString::fromLatin1(kPattern)},
+                {QStringLiteral("check"), QJsonArray{QStringLiteral("Use regular expressions")}},
+                {QStringLiteral("radio"), QStringLiteral("Current &document")}}),
+        step(QStringLiteral("pingsWhile"),
+             {{QStringLiteral("start"), click(QStringLiteral("Find &All"))},
+              {QStringLiteral("then"),
+               QJsonArray{QJsonObject{{QStringLiteral("afterMs"), 1500}, {QStringLiteral("step"), dialog()}},
+                          QJsonObject{{QStringLiteral("afterMs"), 1800},
+                                      {QStringLiteral("step"), click(QStringLiteral("Sto&p"))}}}},
+              {QStringLiteral("ms"), 120000}}),
+        dialog({{QStringLiteral("wait"), true}}),
+    };
+    const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
+    QVERIFY2(run.ok, run.stderrText.constData());
+    CheckAnswered(resultAt(run, 4));
+    const QJsonObject during = resultAt(run, 4).value(QStringLiteral("then")).toArray().at(0).toObject();
+    QVERIFY(ButtonEnabled(during, QStringLiteral("Sto&p")));
+    QStringList lines;
+    for (const QJsonValue &line : resultAt(run, 5).value(QStringLiteral("lines")).toArray())
+        lines << line.toString();
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines.at(0).startsWith(QStringLiteral("Find all \"(a+)\\1+b\"")), qPrintable(lines.at(0)));
+    // The text the stop ended in is not counted as searched.
+    QCOMPARE(lines.at(1), QStringLiteral("Total found: 0    Matching files: 0    Total files searched: 0"));
+    QCOMPARE(lines.at(2), QStringLiteral("Find was stopped in progress."));
     QVERIFY(!ButtonEnabled(resultAt(run, 5), QStringLiteral("Sto&p")));
 }
 
