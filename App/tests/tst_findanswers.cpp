@@ -49,6 +49,23 @@ QJsonObject whileSearching(int afterMs, const QString &then)
                  {QStringLiteral("ms"), 120000}});
 }
 
+// The long line opened in the sandbox's program, the caret at its start, the find dialog
+// open with the expression typed (steps 0 to 3), then more.
+QJsonArray OnTheLongLine(AppSandbox &box, const QJsonArray &more, const QJsonObject &options = {})
+{
+    const QString work = QDir::cleanPath(box.appDir() + QStringLiteral("/../work"));
+    box.writeFile(QStringLiteral("work/long.txt"), LongLine());
+    QJsonObject typed{{QStringLiteral("type"), QString::fromLatin1(kPattern)},
+                      {QStringLiteral("check"), QJsonArray{QStringLiteral("Use regular expressions")}}};
+    for (auto it = options.begin(); it != options.end(); ++it)
+        typed[it.key()] = it.value();
+    QJsonArray steps{open(work + QStringLiteral("/long.txt"), QStringLiteral("long")),
+                     setCaret(QStringLiteral("long"), 0, 0), keys(QStringLiteral("Ctrl+F")), dialog(typed)};
+    for (const QJsonValue &next : more)
+        steps.append(next);
+    return steps;
+}
+
 bool ButtonEnabled(const QJsonObject &result, const QString &button)
 {
     return result.value(QStringLiteral("dialog"))
@@ -87,14 +104,7 @@ void tst_FindAnswers::stopAndCloseEndTheSearch()
 {
     AppSandbox box;
     QVERIFY(box.isValid());
-    const QString work = QDir::cleanPath(box.appDir() + QStringLiteral("/../work"));
-    box.writeFile(QStringLiteral("work/long.txt"), LongLine());
-    const QJsonArray steps{
-        open(work + QStringLiteral("/long.txt"), QStringLiteral("long")),
-        setCaret(QStringLiteral("long"), 0, 0),
-        keys(QStringLiteral("Ctrl+F")),
-        dialog({{QStringLiteral("type"), QString::fromLatin1(kPattern)},
-                {QStringLiteral("check"), QJsonArray{QStringLiteral("Use regular expressions")}}}),
+    const QJsonArray steps = OnTheLongLine(box, {
         // 4: stopped.
         whileSearching(1500, QStringLiteral("Sto&p")),
         dialog(),
@@ -103,7 +113,7 @@ void tst_FindAnswers::stopAndCloseEndTheSearch()
         // 8: an ordinary expression finds its hit as before.
         keys(QStringLiteral("Ctrl+F")),
         dialog({{QStringLiteral("type"), QStringLiteral("last a+b")}, {QStringLiteral("click"), QStringLiteral("&Find next")}}),
-    };
+    });
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());
     QCOMPARE(run.probe.value(QStringLiteral("platform")).toString(), testDisplayPlatform());
@@ -154,18 +164,11 @@ void tst_FindAnswers::timeLimitEndsTheSearch()
         QSettings stored(box.configFile(), QSettings::IniFormat);
         stored.setValue(QStringLiteral("FindReplace/MatchTimeLimitMs"), 1000);
     }
-    const QString work = QDir::cleanPath(box.appDir() + QStringLiteral("/../work"));
-    box.writeFile(QStringLiteral("work/long.txt"), LongLine());
-    const QJsonArray steps{
-        open(work + QStringLiteral("/long.txt"), QStringLiteral("long")),
-        setCaret(QStringLiteral("long"), 0, 0),
-        keys(QStringLiteral("Ctrl+F")),
-        dialog({{QStringLiteral("type"), QString::fromLatin1(kPattern)},
-                {QStringLiteral("check"), QJsonArray{QStringLiteral("Use regular expressions")}}}),
+    const QJsonArray steps = OnTheLongLine(box, {
         step(QStringLiteral("pingsWhile"), {{QStringLiteral("start"), click(QStringLiteral("&Find next"))},
                                             {QStringLiteral("ms"), 120000}}),
         dialog(),
-    };
+    });
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());
     CheckAnswered(resultAt(run, 4));
@@ -182,15 +185,7 @@ void tst_FindAnswers::findAllInTheDocumentStops()
 {
     AppSandbox box;
     QVERIFY(box.isValid());
-    const QString work = QDir::cleanPath(box.appDir() + QStringLiteral("/../work"));
-    box.writeFile(QStringLiteral("work/long.txt"), LongLine());
-    const QJsonArray steps{
-        open(work + QStringLiteral("/long.txt"), QStringLiteral("long")),
-        setCaret(QStringLiteral("long"), 0, 0),
-        keys(QStringLiteral("Ctrl+F")),
-        dialog({{QStringLiteral("type"), QString::fromLatin1(kPattern)},
-                {QStringLiteral("check"), QJsonArray{QStringLiteral("Use regular expressions")}},
-                {QStringLiteral("radio"), QStringLiteral("Current &document")}}),
+    const QJsonArray steps = OnTheLongLine(box, {
         step(QStringLiteral("pingsWhile"),
              {{QStringLiteral("start"), click(QStringLiteral("Find &All"))},
               {QStringLiteral("then"),
@@ -199,7 +194,7 @@ void tst_FindAnswers::findAllInTheDocumentStops()
                                       {QStringLiteral("step"), click(QStringLiteral("Sto&p"))}}}},
               {QStringLiteral("ms"), 120000}}),
         dialog({{QStringLiteral("wait"), true}}),
-    };
+    }, {{QStringLiteral("radio"), QStringLiteral("Current &document")}});
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());
     CheckAnswered(resultAt(run, 4));
