@@ -176,6 +176,8 @@ void tst_ExpandoProgram::largeAbbreviationsKeepTheWindowAnswering()
         {QStringLiteral("tag.html"), "<div>"},
         {QStringLiteral("text.html"), "<p>Some text</p>"},
         {QStringLiteral("after.html"), "<div>ul>li"},
+        // Just within the budget: 100,000 elements, about 900 KB.
+        {QStringLiteral("big.html"), "(div>p*99)*1000"},
     };
     QJsonArray steps;
     QList<int> pings;
@@ -225,6 +227,9 @@ void tst_ExpandoProgram::largeAbbreviationsKeepTheWindowAnswering()
     QCOMPARE(resultAt(run, texts[3]).value(QStringLiteral("text")).toString(), QStringLiteral("<p>Some text</p>"));
     QCOMPARE(resultAt(run, texts[4]).value(QStringLiteral("text")).toString(),
              QStringLiteral("<div><ul>\n\t \t<li></li>\n\t </ul>"));
+    const QString big = resultAt(run, texts[5]).value(QStringLiteral("text")).toString();
+    QCOMPARE(big.count(QStringLiteral("<p></p>")), 99000);
+    QCOMPARE(big.count(QStringLiteral("</div>")), 1000);
 }
 
 QTEST_GUILESS_MAIN(tst_ExpandoProgram)
