@@ -326,7 +326,7 @@ public:
 private:
     void Step()
     {
-        if (m_pCount && --m_pCount->left <= 0)
+        if (__builtin_expect(--m_pCount->left <= 0, 0))
             m_pCount->Refill();
     }
     const wchar_t *m_at = nullptr;
