@@ -98,6 +98,7 @@ private slots:
     void stopAndCloseEndTheSearch();
     void timeLimitEndsTheSearch();
     void findAllInTheDocumentStops();
+    void replaceStops();
 };
 
 void tst_FindAnswers::stopAndCloseEndTheSearch()
@@ -209,6 +210,36 @@ void tst_FindAnswers::findAllInTheDocumentStops()
     QCOMPARE(lines.at(1), QStringLiteral("Total found: 0    Matching files: 0    Total files searched: 0"));
     QCOMPARE(lines.at(2), QStringLiteral("Find was stopped in progress."));
     QVERIFY(!ButtonEnabled(resultAt(run, 5), QStringLiteral("Sto&p")));
+}
+
+// Replace looks for the hit it replaces with the same expression: Stop ends that too, and
+// nothing is replaced.
+void tst_FindAnswers::replaceStops()
+{
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const QJsonArray steps = OnTheLongLine(box, {
+        step(QStringLiteral("pingsWhile"),
+             {{QStringLiteral("start"), click(QStringLiteral("R&eplace"))},
+              {QStringLiteral("then"),
+               QJsonArray{QJsonObject{{QStringLiteral("afterMs"), 1500}, {QStringLiteral("step"), dialog()}},
+                          QJsonObject{{QStringLiteral("afterMs"), 1800},
+                                      {QStringLiteral("step"), click(QStringLiteral("Sto&p"))}}}},
+              {QStringLiteral("ms"), 120000}}),
+        dialog(),
+        step(QStringLiteral("text"), {{QStringLiteral("doc"), QStringLiteral("long")}}),
+    }, {{QStringLiteral("tab"), 1}, {QStringLiteral("replaceType"), QStringLiteral("Z")}});
+    const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
+    QVERIFY2(run.ok, run.stderrText.constData());
+    CheckAnswered(resultAt(run, 4));
+    const QJsonObject during = resultAt(run, 4).value(QStringLiteral("then")).toArray().at(0).toObject();
+    QVERIFY(during.value(QStringLiteral("startRunning")).toBool());
+    QVERIFY(ButtonEnabled(during, QStringLiteral("Sto&p")));
+    QVERIFY(!ButtonEnabled(during, QStringLiteral("R&eplace")));
+    QVERIFY(ButtonEnabled(resultAt(run, 5), QStringLiteral("R&eplace")));
+    QVERIFY(!ButtonEnabled(resultAt(run, 5), QStringLiteral("Sto&p")));
+    QCOMPARE(resultAt(run, 6).value(QStringLiteral("text")).toString(), QString::fromLatin1(LongLine()));
+    QVERIFY2(messageTexts(run).isEmpty(), qPrintable(messageTexts(run).join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(tst_FindAnswers)

@@ -126,6 +126,7 @@ struct CFindReplCmp::SIterJob
     TE::Find::CMatchLimit limit;
     TE::Find::FindString find;
     TE::Find::FindString text;
+    std::unique_ptr<TE::Find::FindString> replace;
     int start = 0;
     int flags = 0;
     TE::Find::CSearchResults results;
@@ -158,8 +159,9 @@ CFindReplCmp::CFindReplCmp()
     // Edits between two presses start a new search.
     m_pState->StartTracking();
     m_pIter->SetSearchRunner([this](TE::Find::CSearchResults &results, const TE::Find::FindString &find,
-                                    const TE::Find::FindString &text, int start, int flags) {
-        RunIterSearch(results, find, text, start, flags);
+                                    const TE::Find::FindString &text, int start, int flags,
+                                    const TE::Find::FindString *replaceWith) {
+        RunIterSearch(results, find, text, start, flags, replaceWith);
     });
 }
 
@@ -189,15 +191,17 @@ void CFindReplCmp::ShowIterRunning(bool running)
 }
 
 void CFindReplCmp::RunIterSearch(TE::Find::CSearchResults &results, const TE::Find::FindString &find,
-                                 const TE::Find::FindString &text, int start, int flags)
+                                 const TE::Find::FindString &text, int start, int flags,
+                                 const TE::Find::FindString *replaceWith)
 {
     // A plain search takes about as long as reading the text once.
     if (!(flags & TE::Find::FF_REGEX)) {
-        TE::Find::Search(results, find, text, start, flags);
+        TE::Find::Search(results, find, text, start, flags, replaceWith);
         return;
     }
     auto job = std::make_shared<SIterJob>(MatchTimeLimitMs());
     job->find = find;
+    job->replace = replaceWith ? std::make_unique<TE::Find::FindString>(*replaceWith) : nullptr;
     job->text = text;
     job->start = start;
     job->flags = flags;
@@ -206,7 +210,7 @@ void CFindReplCmp::RunIterSearch(TE::Find::CSearchResults &results, const TE::Fi
         {
             TE::Find::CMatchLimitScope scope(&job->limit);
             try {
-                TE::Find::Search(job->results, job->find, job->text, job->start, job->flags);
+                TE::Find::Search(job->results, job->find, job->text, job->start, job->flags, job->replace.get());
             } catch (...) {
                 job->error = std::current_exception();
             }

@@ -94,7 +94,8 @@ private:
     // A search of find or replace next and previous: a regular expression runs on a helper
     // thread while the window goes on serving the user, who may stop it.
     void RunIterSearch(TE::Find::CSearchResults &results, const TE::Find::FindString &find,
-                       const TE::Find::FindString &text, int start, int flags);
+                       const TE::Find::FindString &text, int start, int flags,
+                       const TE::Find::FindString *replaceWith);
     void ShowIterRunning(bool running);
     struct SIterJob;
     std::shared_ptr<SIterJob> m_pIterJob;

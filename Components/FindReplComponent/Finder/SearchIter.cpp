@@ -91,10 +91,7 @@ void CFindBase::Run(ISearchTexts &texts)
                 continue;
             }
             CFindText &text = texts.GetCurrentText();
-            if (m_pRunner && *m_pRunner)
-                (*m_pRunner)(found, FromQString(m_data.GetFindText()), text.GetText(), pos, m_data.GetFlags());
-            else
-                Search(found, FromQString(m_data.GetFindText()), text.GetText(), pos, m_data.GetFlags());
+            RunSearch(found, FromQString(m_data.GetFindText()), text.GetText(), pos, m_data.GetFlags());
             if (found.IsEmpty()) {
                 pos = Wrap(pos, text.GetSize());
                 continue;
@@ -122,6 +119,15 @@ void CFindBase::Run(ISearchTexts &texts)
         WriteError(L"Undefined Error!!!!", std::string(), texts);
         Finish();
     }
+}
+
+void CFindBase::RunSearch(CSearchResults &results, const FindString &find, const FindString &text, int start,
+                          int flags, const FindString *replaceWith) const
+{
+    if (m_pRunner && *m_pRunner)
+        (*m_pRunner)(results, find, text, start, flags, replaceWith);
+    else
+        Search(results, find, text, start, flags, replaceWith);
 }
 
 void CFindBase::OnInterrupted(const CSearchInterrupted &, const ISearchTexts &)
@@ -207,7 +213,9 @@ int CFindPrev::GetStartPos(CFindText &target)
     return s;
 }
 
-void ReplaceCurrentHit(const CSearchParams &params, CSearchState &state, CFindText &target)
+void ReplaceCurrentHit(const CSearchParams &params, CSearchState &state, CFindText &target,
+                       const std::function<void(CSearchResults &, const FindString &, const FindString &, int, int,
+                                                const FindString *)> &search)
 {
     // The replacement's own selection change does not start a new search.
     state.MarkStarted();
@@ -219,7 +227,7 @@ void ReplaceCurrentHit(const CSearchParams &params, CSearchState &state, CFindTe
     if (params.flags & FF_REGEX) {
         // The replacement formats the real match, with the text around it in view.
         CSearchResults found;
-        Search(found, params.findText, text, s, params.flags & ~FF_BACKWARDS, &params.replaceText);
+        search(found, params.findText, text, s, params.flags & ~FF_BACKWARDS, &params.replaceText);
         if (!found.IsEmpty() && found.First().start == s && found.First().end == e)
             target.Replace(found.replacement);
         return;
@@ -235,13 +243,21 @@ void ReplaceCurrentHit(const CSearchParams &params, CSearchState &state, CFindTe
 
 int CReplaceNext::GetStartPos(CFindText &target)
 {
-    ReplaceCurrentHit(m_params, m_state, target);
+    ReplaceCurrentHit(m_params, m_state, target,
+                      [this](CSearchResults &results, const FindString &find, const FindString &text, int start,
+                             int flags, const FindString *replaceWith) {
+                          RunSearch(results, find, text, start, flags, replaceWith);
+                      });
     return CFindNext::GetStartPos(target);
 }
 
 int CReplacePrev::GetStartPos(CFindText &target)
 {
-    ReplaceCurrentHit(m_params, m_state, target);
+    ReplaceCurrentHit(m_params, m_state, target,
+                      [this](CSearchResults &results, const FindString &find, const FindString &text, int start,
+                             int flags, const FindString *replaceWith) {
+                          RunSearch(results, find, text, start, flags, replaceWith);
+                      });
     return CFindPrev::GetStartPos(target);
 }
 

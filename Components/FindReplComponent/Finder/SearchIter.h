@@ -98,10 +98,11 @@ public:
     void Run(ISearchTexts &texts);
     // Receives the lines that tell of a run ended by an error; none when not set.
     void SetErrorOutput(const std::function<void(const FindString &)> *output) { m_pErrorOutput = output; }
-    // Where the searches of a run are made (results, find text, text, start, flags); Search
-    // itself when not set. A search that ends early raises CSearchInterrupted, which ends the
-    // run (OnInterrupted).
-    using SearchRunner = std::function<void(CSearchResults &, const FindString &, const FindString &, int, int)>;
+    // Where the searches of a run are made (results, find text, text, start, flags, the
+    // replacement to format or null); Search itself when not set. A search that ends early
+    // raises CSearchInterrupted, which ends the run (OnInterrupted).
+    using SearchRunner =
+        std::function<void(CSearchResults &, const FindString &, const FindString &, int, int, const FindString *)>;
     void SetSearchRunner(const SearchRunner *runner) { m_pRunner = runner; }
 
 protected:
@@ -119,6 +120,10 @@ protected:
     virtual bool IsBackwards() const = 0;
     // A search stopped or past its time ended the run.
     virtual void OnInterrupted(const CSearchInterrupted &why, const ISearchTexts &texts);
+
+    // One search through the runner, or Search itself.
+    void RunSearch(CSearchResults &results, const FindString &find, const FindString &text, int start, int flags,
+                   const FindString *replaceWith = nullptr) const;
 
     CSearchParams &m_params;
     CFindData &m_data;
@@ -174,8 +179,11 @@ protected:
     bool IsBackwards() const override { return true; }
 };
 
-// Replaces the current hit before the start offset is taken.
-void ReplaceCurrentHit(const CSearchParams &params, CSearchState &state, CFindText &target);
+// Replaces the current hit before the start offset is taken; search makes the search of a
+// regular expression's replacement.
+void ReplaceCurrentHit(const CSearchParams &params, CSearchState &state, CFindText &target,
+                       const std::function<void(CSearchResults &, const FindString &, const FindString &, int, int,
+                                                const FindString *)> &search);
 
 class CReplaceNext : public CFindNext
 {
