@@ -422,6 +422,7 @@ int CFindReplCmp::ReplaceAll(const std::wstring &find, const std::wstring &repla
     m_finder.GetFindData().SetRequest(QString::fromStdWString(find), QString::fromStdWString(replace),
                                       QString::fromStdWString(lookIn), QString::fromStdWString(masks),
                                       flags, scope);
+    m_finder.SetMatchTimeLimit(MatchTimeLimitMs());
     m_pSink->DropPending();
     window->Clear();
     if (m_pBar)

@@ -600,6 +600,9 @@ int CFinder::RunReplaceAll()
             const FindString before = source->GetText();
             std::vector<FindString> inserts;
             SRegexFailure regex;
+            // Each text gets the time limit of a regular expression; one past it stays as it was.
+            CMatchLimit limit(m_matchTimeLimitMs);
+            CMatchLimitScope scope(&limit);
             const std::vector<SHit> hits =
                 SearchAll(before, params.findText, flags, &params.replaceText, &inserts, -1, &regex);
             // A text only partly searched is left as it is.

@@ -332,6 +332,17 @@ void TestFinder::findAllTimeLimitPerText()
                               + "/2/2.txt: The regular expression ran past its time limit of 300 ms");
     QCOMPARE(lines.at(4), dir.path() + "/3/3.txt(1):x aab three");
     QCOMPARE(lines.at(5), QString("Total found: 3    Matching files: 3    Total files searched: 3"));
+
+    // Replace all leaves the text past the time as it was and replaces in the others.
+    const QByteArray bad = ReadBytes(dir.path() + "/2/2.txt");
+    Request(finder, "(a+)\\1+b", FF_REGEX | FF_MATCH_CASE, folders, "", "Z");
+    QCOMPARE(finder.RunReplaceAll(), 2);
+    QCOMPARE(ReadBytes(dir.path() + "/1/1.txt"), QByteArray("Z one\n"));
+    QCOMPARE(ReadBytes(dir.path() + "/2/2.txt"), bad);
+    QCOMPARE(ReadBytes(dir.path() + "/3/3.txt"), QByteArray("x Z three\n"));
+    const QStringList replaced = Shown(finder);
+    QCOMPARE(replaced.at(2), "Regular expression failed in " + dir.path()
+                                 + "/2/2.txt: The regular expression ran past its time limit of 300 ms");
 }
 
 void TestFinder::matching_data()
