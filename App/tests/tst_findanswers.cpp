@@ -37,11 +37,12 @@ QJsonObject click(const QString &button)
     return dialog({{QStringLiteral("click"), button}});
 }
 
-// Find next pressed; afterMs later the state of the dialog, a little later "then" clicked.
-QJsonObject whileSearching(int afterMs, const QString &then)
+// The button start pressed (Find next unless named); afterMs later the state of the
+// dialog, a little later "then" clicked.
+QJsonObject whileSearching(int afterMs, const QString &then, const QString &start = QStringLiteral("&Find next"))
 {
     return step(QStringLiteral("pingsWhile"),
-                {{QStringLiteral("start"), click(QStringLiteral("&Find next"))},
+                {{QStringLiteral("start"), click(start)},
                  {QStringLiteral("then"),
                   QJsonArray{QJsonObject{{QStringLiteral("afterMs"), afterMs}, {QStringLiteral("step"), dialog()}},
                              QJsonObject{{QStringLiteral("afterMs"), afterMs + 300},
@@ -187,13 +188,7 @@ void tst_FindAnswers::findAllInTheDocumentStops()
     AppSandbox box;
     QVERIFY(box.isValid());
     const QJsonArray steps = OnTheLongLine(box, {
-        step(QStringLiteral("pingsWhile"),
-             {{QStringLiteral("start"), click(QStringLiteral("Find &All"))},
-              {QStringLiteral("then"),
-               QJsonArray{QJsonObject{{QStringLiteral("afterMs"), 1500}, {QStringLiteral("step"), dialog()}},
-                          QJsonObject{{QStringLiteral("afterMs"), 1800},
-                                      {QStringLiteral("step"), click(QStringLiteral("Sto&p"))}}}},
-              {QStringLiteral("ms"), 120000}}),
+        whileSearching(1500, QStringLiteral("Sto&p"), QStringLiteral("Find &All")),
         dialog({{QStringLiteral("wait"), true}}),
     }, {{QStringLiteral("radio"), QStringLiteral("Current &document")}});
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
@@ -219,13 +214,7 @@ void tst_FindAnswers::replaceStops()
     AppSandbox box;
     QVERIFY(box.isValid());
     const QJsonArray steps = OnTheLongLine(box, {
-        step(QStringLiteral("pingsWhile"),
-             {{QStringLiteral("start"), click(QStringLiteral("R&eplace"))},
-              {QStringLiteral("then"),
-               QJsonArray{QJsonObject{{QStringLiteral("afterMs"), 1500}, {QStringLiteral("step"), dialog()}},
-                          QJsonObject{{QStringLiteral("afterMs"), 1800},
-                                      {QStringLiteral("step"), click(QStringLiteral("Sto&p"))}}}},
-              {QStringLiteral("ms"), 120000}}),
+        whileSearching(1500, QStringLiteral("Sto&p"), QStringLiteral("R&eplace")),
         dialog(),
         step(QStringLiteral("text"), {{QStringLiteral("doc"), QStringLiteral("long")}}),
     }, {{QStringLiteral("tab"), 1}, {QStringLiteral("replaceType"), QStringLiteral("Z")}});
