@@ -17,13 +17,16 @@
 #include "Lib/MessageBox.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include <QWidget>
 
 #include <algorithm>
+#include <condition_variable>
 #include <deque>
 #include <iterator>
 #include <mutex>
@@ -113,6 +116,28 @@ private:
     }
 };
 
+// One search of find or replace next and previous on its helper thread: the request, its
+// limit (stop and time) and the outcome.
+struct CFindReplCmp::SIterJob
+{
+    explicit SIterJob(int timeLimitMs)
+        : limit(timeLimitMs)
+    {}
+    TE::Find::CMatchLimit limit;
+    TE::Find::FindString find;
+    TE::Find::FindString text;
+    std::unique_ptr<TE::Find::FindString> replace;
+    int start = 0;
+    int flags = 0;
+    TE::Find::CSearchResults results;
+    std::exception_ptr error;
+    std::mutex guard;
+    std::condition_variable ended;
+    bool finished = false;
+    // Only on the user-interface thread: the loop that waits for the end.
+    QEventLoop *loop = nullptr;
+};
+
 CFindReplCmp::CFindReplCmp()
     : m_pState(std::make_shared<TE::Find::CSearchState>())
     , m_pSink(std::make_shared<SSink>())
@@ -133,6 +158,120 @@ CFindReplCmp::CFindReplCmp()
     });
     // Edits between two presses start a new search.
     m_pState->StartTracking();
+    m_pIter->SetSearchRunner([this](TE::Find::CSearchResults &results, const TE::Find::FindString &find,
+                                    const TE::Find::FindString &text, int start, int flags,
+                                    const TE::Find::FindString *replaceWith) {
+        RunIterSearch(results, find, text, start, flags, replaceWith);
+    });
+}
+
+int CFindReplCmp::MatchTimeLimitMs() const
+{
+    // The setting "MatchTimeLimitMs" under "FindReplace", 0 for no limit.
+    if (ITERegistryManager *settings = m_pApp ? m_pApp->GetRegistryManager() : nullptr) {
+        bool ok = false;
+        const int value =
+            QString::fromStdWString(settings->GetValue(L"FindReplace", L"MatchTimeLimitMs")).toInt(&ok);
+        if (ok && value >= 0)
+            return value;
+    }
+    return TE::Find::kDefaultMatchTimeLimitMs;
+}
+
+void CFindReplCmp::StopIterSearch()
+{
+    if (m_pIterJob)
+        m_pIterJob->limit.RequestStop();
+}
+
+void CFindReplCmp::ShowIterRunning(bool running)
+{
+    if (CFindReplaceDlg *dialog = m_pUI ? m_pUI->GetDialog() : nullptr)
+        dialog->SetSearchRunning(running);
+}
+
+void CFindReplCmp::RunIterSearch(TE::Find::CSearchResults &results, const TE::Find::FindString &find,
+                                 const TE::Find::FindString &text, int start, int flags,
+                                 const TE::Find::FindString *replaceWith)
+{
+    // A plain search takes about as long as reading the text once.
+    if (!(flags & TE::Find::FF_REGEX)) {
+        TE::Find::Search(results, find, text, start, flags, replaceWith);
+        return;
+    }
+    auto job = std::make_shared<SIterJob>(MatchTimeLimitMs());
+    job->find = find;
+    job->replace = replaceWith ? std::make_unique<TE::Find::FindString>(*replaceWith) : nullptr;
+    job->text = text;
+    job->start = start;
+    job->flags = flags;
+    QPointer<QObject> notices = m_pNotices.get();
+    std::thread worker([job, notices] {
+        {
+            TE::Find::CMatchLimitScope scope(&job->limit);
+            try {
+                TE::Find::Search(job->results, job->find, job->text, job->start, job->flags, job->replace.get());
+            } catch (...) {
+                job->error = std::current_exception();
+            }
+        }
+        {
+            std::lock_guard<std::mutex> lock(job->guard);
+            job->finished = true;
+        }
+        job->ended.notify_all();
+        if (QObject *target = notices.data()) {
+            QMetaObject::invokeMethod(
+                target,
+                [job] {
+                    if (job->loop)
+                        job->loop->quit();
+                },
+                Qt::QueuedConnection);
+        }
+    });
+    bool finished = false;
+    {
+        // Most expressions are done at once: then the window never shows a running search.
+        std::unique_lock<std::mutex> lock(job->guard);
+        finished = job->ended.wait_for(lock, std::chrono::milliseconds(30), [&job] { return job->finished; });
+    }
+    bool changed = false;
+    if (!finished) {
+        // The user goes on working meanwhile; what the search began with must still be there
+        // when it ends.
+        TE::Editor::IViewEdit *edit = m_pApp ? m_pApp->FindActiveViewEdit() : nullptr;
+        QPointer<QWidget> view = edit ? edit->GetEditWidget() : nullptr;
+        const unsigned changes = m_pState->GetChanges();
+        IDocManager *documents = m_pApp ? m_pApp->GetDocManager() : nullptr;
+        const std::vector<std::wstring> titles = documents ? documents->GetDocumentTitles() : std::vector<std::wstring>();
+        m_pIterJob = job;
+        ShowIterRunning(true);
+        QEventLoop loop;
+        job->loop = &loop;
+        bool done = false;
+        {
+            std::lock_guard<std::mutex> lock(job->guard);
+            done = job->finished;
+        }
+        if (!done)
+            loop.exec();
+        job->loop = nullptr;
+        // The loop also ends when the program quits.
+        job->limit.RequestStop();
+        m_pIterJob.reset();
+        ShowIterRunning(false);
+        TE::Editor::IViewEdit *now = m_pApp ? m_pApp->FindActiveViewEdit() : nullptr;
+        changed = view.isNull() || !now || now->GetEditWidget() != view.data() || m_pState->GetChanges() != changes
+            || (documents && documents->GetDocumentTitles() != titles);
+    }
+    worker.join();
+    // A view that went away or changed under the search is not touched: the run ends.
+    if (changed)
+        throw TE::Find::CSearchInterrupted(false, job->limit.GetTimeLimitMs());
+    if (job->error)
+        std::rethrow_exception(job->error);
+    results = std::move(job->results);
 }
 
 QWidget *CFindReplCmp::IterMessageParent() const
@@ -187,6 +326,7 @@ void CFindReplCmp::InitComponent(IApplication *app)
     m_finder.GetOutput().SetSink([sink](const TE::Find::FindString &text) { sink->Post(text); });
     m_viewCreate = app->sigViewCreate.connect([this](IView *view) { OnViewCreate(view); });
     m_appClosing = app->sigAppClosing.connect([this] {
+        StopIterSearch();
         m_finder.StopFindAll();
         m_finder.WaitFindAll();
         SaveFindData();
@@ -256,12 +396,13 @@ bool CFindReplCmp::FindAll(const std::wstring &find, int flags, int scope, const
                            const std::wstring &masks)
 {
     IOutputWnd *window = GetOutputWnd();
-    if (!window || m_finder.IsFindAllRunning())
+    if (!window || m_finder.IsFindAllRunning() || m_pIterJob)
         return false;
     TE::Find::CFindData &data = m_finder.GetFindData();
     data.SetRequest(QString::fromStdWString(find), data.GetReplaceText(), QString::fromStdWString(lookIn),
                     QString::fromStdWString(masks), flags, scope);
     m_finder.SetMaxHits(MaxHits());
+    m_finder.SetMatchTimeLimit(MatchTimeLimitMs());
     // The window is cleared here, on its own thread, before the worker posts anything; lines
     // of an earlier search that have not reached it yet go too.
     m_pSink->DropPending();
@@ -276,11 +417,12 @@ int CFindReplCmp::ReplaceAll(const std::wstring &find, const std::wstring &repla
                              const std::wstring &lookIn, const std::wstring &masks)
 {
     IOutputWnd *window = GetOutputWnd();
-    if (!window || m_finder.IsFindAllRunning())
+    if (!window || m_finder.IsFindAllRunning() || m_pIterJob)
         return 0;
     m_finder.GetFindData().SetRequest(QString::fromStdWString(find), QString::fromStdWString(replace),
                                       QString::fromStdWString(lookIn), QString::fromStdWString(masks),
                                       flags, scope);
+    m_finder.SetMatchTimeLimit(MatchTimeLimitMs());
     m_pSink->DropPending();
     window->Clear();
     if (m_pBar)
@@ -363,8 +505,8 @@ void CFindReplCmp::OnViewCreate(IView *view)
 void CFindReplCmp::RunIter(const std::wstring &find, const std::wstring &replace, int flags, bool backwards,
                            bool replacing)
 {
-    // Nothing to look for.
-    if (find.empty())
+    // Nothing to look for; or a search that is still running, which ends first.
+    if (find.empty() || m_pIterJob)
         return;
     TE::Find::CFindData &data = m_finder.GetFindData();
     const QString findText = QString::fromStdWString(find);

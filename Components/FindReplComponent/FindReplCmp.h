@@ -57,7 +57,17 @@ public:
     int ReplaceAll(const std::wstring &find, const std::wstring &replace, int flags, int scope,
                    const std::wstring &lookIn, const std::wstring &masks) override;
     bool IsFindAllRunning() override { return m_finder.IsFindAllRunning(); }
-    void StopFindAll() override { m_finder.StopFindAll(); }
+    // Stops find all, and a find or replace next or previous that is still searching.
+    void StopFindAll() override
+    {
+        m_finder.StopFindAll();
+        StopIterSearch();
+    }
+    // Whether a find or replace next or previous waits for its search.
+    bool IsIterSearchRunning() const { return m_pIterJob != nullptr; }
+    void StopIterSearch();
+    // The time limit of a regular-expression search in one text (milliseconds, 0: none).
+    int MatchTimeLimitMs() const;
     void WaitFindAll() override { m_finder.WaitFindAll(); }
     bool IsOutputPending() const override;
     void GoToResult(int outputLine, bool select) override;
@@ -81,6 +91,14 @@ private:
     void Follow(TE::SDK::IDocument *document);
     void FollowOpenDocuments();
     void RunIter(const std::wstring &find, const std::wstring &replace, int flags, bool backwards, bool replacing);
+    // A search of find or replace next and previous: a regular expression runs on a helper
+    // thread while the window goes on serving the user, who may stop it.
+    void RunIterSearch(TE::Find::CSearchResults &results, const TE::Find::FindString &find,
+                       const TE::Find::FindString &text, int start, int flags,
+                       const TE::Find::FindString *replaceWith);
+    void ShowIterRunning(bool running);
+    struct SIterJob;
+    std::shared_ptr<SIterJob> m_pIterJob;
 
     TE::Find::CFinder m_finder;
     TE::Find::CIncrementalSearchManager m_incremental;

@@ -170,7 +170,7 @@ std::pair<std::wstring, std::wstring> CZCEngine::GetBuiltinSnippet(int node,
     while (at < lname.size() && lname[at] >= L'0' && lname[at] <= L'9')
         digits += lname[at++];
     const int count = digits.empty() ? 30 : ParseDecimal(digits);
-    if (count > CZCParser::kMaxElements)
+    if (count > m_nMaxElements)
         throw SZCTooLarge();
     const std::wstring text = GeneratePlaceholderText(language, count, firstPlaceholderText);
     firstPlaceholderText = false;

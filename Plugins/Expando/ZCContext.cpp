@@ -9,10 +9,15 @@
 #include "Interface/IEditor.h"
 #include "Interface/IGRDocumentParts.h"
 #include "Interface/IGRSemanticTree.h"
+#include "Interface/IMainFrame.h"
 #include "Interface/IParserComponent.h"
+#include "Interface/IStatusBarHandler.h"
+#include "Interface/ITERegistryManager.h"
 #include "Interface/IViewEdit.h"
 
+#include <QMainWindow>
 #include <QString>
+#include <QTimer>
 
 namespace TE {
 namespace Expando {
@@ -131,8 +136,52 @@ std::wstring CZCEngine::GetEnclosingTagName(const CTextPoint &pos)
     }
 }
 
+void CZCEngine::ReadBudgetSettings()
+{
+    int elements = kZCDefaultMaxElements;
+    size_t characters = kZCDefaultMaxOutput;
+    try {
+        if (SDK::ITERegistryManager *settings = m_pApp ? m_pApp->GetRegistryManager() : nullptr) {
+            bool ok = false;
+            const int e = QString::fromStdWString(settings->GetValue(L"Expando", L"MaxElements")).toInt(&ok);
+            if (ok && e > 0)
+                elements = e;
+            const qlonglong c = QString::fromStdWString(settings->GetValue(L"Expando", L"MaxOutput")).toLongLong(&ok);
+            if (ok && c > 0)
+                characters = size_t(c);
+        }
+    } catch (...) {
+    }
+    SetBudget(elements, characters);
+}
+
+void CZCEngine::ReleaseNotice()
+{
+    if (m_pNotice) {
+        SDK::IStatusBarLayer *layer = m_pNotice;
+        m_pNotice = nullptr;
+        layer->Release();
+    }
+}
+
+void CZCEngine::ShowTooLarge()
+{
+    SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
+    SDK::IStatusBarHandler *status = frame ? frame->GetStatusBarHandler() : nullptr;
+    if (!status)
+        return;
+    m_pNotice = status->PushLayer(0, TooLargeMessage());
+    const int notice = ++m_nNotice;
+    QTimer::singleShot(10000, frame->GetMainWindow(), [this, notice] {
+        if (notice == m_nNotice)
+            ReleaseNotice();
+    });
+}
+
 void CZCEngine::Expand()
 {
+    ReleaseNotice();
+    ReadBudgetSettings();
     try {
         Editor::IViewEdit *edit = m_pApp->GetActiveViewEdit();
         if (!edit)
@@ -160,8 +209,11 @@ void CZCEngine::Expand()
             return GetEnclosingTagName(CTextPoint(column(start), caretPos.y));
         };
         SZCExpansion expansion;
-        if (!ExpandText(line, context, expansion))
+        if (!ExpandText(line, context, expansion)) {
+            if (lastOutcome == EZCOutcome::TooLarge)
+                ShowTooLarge();
             return;
+        }
 
         const CTextPoint from(column(expansion.start), caretPos.y);
         Editor::CViewIterator begin = edit->GetViewBuffer()->CreateIterator();

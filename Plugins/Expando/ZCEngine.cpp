@@ -23,11 +23,24 @@ bool SameNoCase(const std::wstring &a, const std::wstring &b)
     return QString::fromStdWString(a).compare(QString::fromStdWString(b), Qt::CaseInsensitive) == 0;
 }
 
-std::wstring ReplaceAll(std::wstring text, const std::wstring &what, const std::wstring &with)
+// One pass over the text: the cost follows its length, however many places change.
+std::wstring ReplaceAll(const std::wstring &text, const std::wstring &what, const std::wstring &with)
 {
-    for (size_t at = text.find(what); at != std::wstring::npos; at = text.find(what, at + with.size()))
-        text.replace(at, what.size(), with);
-    return text;
+    if (what.empty())
+        return text;
+    std::wstring out;
+    size_t from = 0;
+    for (size_t at = text.find(what); at != std::wstring::npos; at = text.find(what, from)) {
+        if (out.empty())
+            out.reserve(text.size() + text.size() / 8);
+        out.append(text, from, at - from);
+        out += with;
+        from = at + what.size();
+    }
+    if (from == 0)
+        return text;
+    out.append(text, from, std::wstring::npos);
+    return out;
 }
 
 bool IsDigit(wchar_t c)
@@ -82,8 +95,21 @@ void CZCEngine::BuildTables()
 
 // --- the walk -----------------------------------------------------------------------------
 
+void CZCEngine::SetBudget(int elements, size_t characters)
+{
+    m_nMaxElements = elements > 0 ? elements : kZCDefaultMaxElements;
+    m_nMaxOutput = characters > 0 ? characters : kZCDefaultMaxOutput;
+}
+
+std::wstring CZCEngine::TooLargeMessage() const
+{
+    return L"Abbreviation not expanded: it makes more than " + std::to_wstring(m_nMaxElements) + L" elements or "
+        + std::to_wstring(m_nMaxOutput) + L" characters";
+}
+
 bool CZCEngine::ExpandText(const std::wstring &line, const SZCContext &context, SZCExpansion &out)
 {
+    lastOutcome = EZCOutcome::Nothing;
     if (line.empty())
         return false;
     xslMode = false;
@@ -94,6 +120,8 @@ bool CZCEngine::ExpandText(const std::wstring &line, const SZCContext &context, 
     m_nWritten = 0;
     m_nDepth = 0;
     CZCParser parser;
+    parser.maxWork = m_nMaxElements;
+    parser.maxScan = m_nMaxOutput * 16;
     std::wstring expansion;
     try {
         if (context.css) {
@@ -111,20 +139,24 @@ bool CZCEngine::ExpandText(const std::wstring &line, const SZCContext &context, 
                 parser.tree[0].name = enclosing;
             commentOn = parser.commentFilters > 0;
             m_pParser = &parser;
-            expansion = ExpandChildren(0, indent);
+            WriteChildren(0, indent, expansion);
             m_pParser = nullptr;
             expansion = EscapeText(expansion, parser.escapeFilters);
         }
+        if (context.indentWithSpaces)
+            expansion = ReplaceAll(expansion, L"\t", std::wstring(size_t(std::max(1, context.tabWidth)), L' '));
+        if (expansion.size() > m_nMaxOutput)
+            throw SZCTooLarge();
     } catch (const SZCTooLarge &) {
         m_pParser = nullptr;
         indexStack.assign(1, 1);
         countStack.clear();
+        lastOutcome = EZCOutcome::TooLarge;
         return false;
     }
     if (expansion.empty())
         return false;
-    if (context.indentWithSpaces)
-        expansion = ReplaceAll(expansion, L"\t", std::wstring(size_t(std::max(1, context.tabWidth)), L' '));
+    lastOutcome = EZCOutcome::Expanded;
     out.text = expansion;
     out.caret = PlaceCaret(expansion, context.css);
     return true;
@@ -132,15 +164,24 @@ bool CZCEngine::ExpandText(const std::wstring &line, const SZCContext &context, 
 
 std::wstring CZCEngine::ExpandChildren(int parent, const std::wstring &indent)
 {
+    std::wstring out;
+    WriteChildren(parent, indent, out);
+    return out;
+}
+
+void CZCEngine::WriteChildren(int parent, const std::wstring &indent, std::wstring &out)
+{
     CZCTree &tree = m_pParser->tree;
     if (++m_nDepth > 1000)
         throw SZCTooLarge();
-    std::wstring out;
+    // What this call writes starts here; the first element carries no line break before it.
+    const size_t base = out.size();
+    const std::wstring inner = indent + GetIndentUnit();
     const std::vector<int> children = tree.Children(parent);
     for (int child : children) {
         const int count = tree[child].repeatCount;
         for (int i = 1; i <= count; ++i) {
-            if (++m_nWritten > CZCParser::kMaxElements)
+            if (++m_nWritten > m_nMaxElements || out.size() > m_nMaxOutput)
                 throw SZCTooLarge();
             const bool repeated = count > 1;
             if (repeated) {
@@ -165,12 +206,24 @@ std::wstring CZCEngine::ExpandChildren(int parent, const std::wstring &indent)
                     text = GetBuiltinSnippet(child, name, indent);
                 if (text.first.empty())
                     text = GetTagText(child, name, indent);
-                const std::wstring inner = ExpandChildren(child, indent + GetIndentUnit());
-                if (!out.empty())
-                    out += L"\n" + indent;
+                if (out.size() > base) {
+                    out += L'\n';
+                    out += indent;
+                }
                 out += text.first;
-                if (!inner.empty())
-                    out += L"\n" + indent + GetIndentUnit() + inner + L"\n" + indent;
+                // The children between a line break and one more indent, and a line break
+                // with the indent after them; nothing of it when they write nothing.
+                const size_t mark = out.size();
+                out += L'\n';
+                out += inner;
+                const size_t childrenStart = out.size();
+                WriteChildren(child, inner, out);
+                if (out.size() == childrenStart) {
+                    out.resize(mark);
+                } else {
+                    out += L'\n';
+                    out += indent;
+                }
                 out += text.second;
             }
             if (repeated) {
@@ -179,8 +232,9 @@ std::wstring CZCEngine::ExpandChildren(int parent, const std::wstring &indent)
             }
         }
     }
+    if (out.size() > m_nMaxOutput)
+        throw SZCTooLarge();
     --m_nDepth;
-    return out;
 }
 
 const SZCFlag *CZCEngine::FindFlag(const ZCFlagTable &table, const std::wstring &name, const std::wstring &flag) const
@@ -318,13 +372,20 @@ std::wstring CZCEngine::GetImplicitTagName(int node) const
 
 std::wstring CZCEngine::ApplyNumbering(std::wstring s) const
 {
+    size_t c = s.find(L'$');
+    if (c == std::wstring::npos)
+        return s;
     const int index = indexStack.empty() ? 1 : indexStack.back();
     // Outside any repetition "$@-" counts within a repetition of one.
     const int count = countStack.empty() ? 1 : countStack.back();
-    size_t c = s.find(L'$');
+    // A number holds no "$", so the next "$" of the new text is the next one after the
+    // token: one pass from the start, written into a new text.
+    std::wstring out;
+    out.reserve(s.size() + 8);
+    size_t copied = 0;
     while (c != std::wstring::npos) {
         if (c + 1 < s.size() && s[c + 1] == L'{')
-            return s;
+            break;
         size_t end = c;
         while (end < s.size() && s[end] == L'$')
             ++end;
@@ -347,20 +408,30 @@ std::wstring CZCEngine::ApplyNumbering(std::wstring s) const
         std::wstring number = std::to_wstring(value);
         if (number.size() < run)
             number.insert(0, run - number.size(), L'0');
-        s.replace(c, end - c, number);
-        c = s.find(L'$');
+        out.append(s, copied, c - copied);
+        out += number;
+        copied = end;
+        c = s.find(L'$', end);
     }
-    return s;
+    out.append(s, copied, std::wstring::npos);
+    return out;
 }
 
-std::wstring CZCEngine::EscapeText(std::wstring s, int count)
+std::wstring CZCEngine::EscapeText(const std::wstring &s, int count)
 {
-    for (int i = 0; i < count; ++i) {
-        s = ReplaceAll(s, L"&", L"&amp;");
-        s = ReplaceAll(s, L"<", L"&lt;");
-        s = ReplaceAll(s, L">", L"&gt;");
+    if (count <= 0)
+        return s;
+    std::wstring out;
+    out.reserve(s.size() + s.size() / 4);
+    for (wchar_t c : s) {
+        switch (c) {
+        case L'&': out += L"&amp;"; break;
+        case L'<': out += L"&lt;"; break;
+        case L'>': out += L"&gt;"; break;
+        default: out += c; break;
+        }
     }
-    return s;
+    return out;
 }
 
 int CZCEngine::PlaceCaret(const std::wstring &s, bool css)

@@ -16,6 +16,7 @@
 namespace TE {
 namespace SDK {
 class IApplication;
+class IStatusBarLayer;
 }
 
 namespace Expando {
@@ -65,6 +66,19 @@ struct SZCExpansion
     int caret = -1;
 };
 
+// How an expansion ended.
+enum class EZCOutcome
+{
+    Expanded,
+    Nothing,  // no abbreviation, or one that expands to nothing
+    TooLarge, // the output would pass the budget; nothing was written
+};
+
+// The most one expansion may write: elements (and passes over a group's content), and
+// characters of text.
+constexpr int kZCDefaultMaxElements = 100000;
+constexpr size_t kZCDefaultMaxOutput = size_t(1) << 20;
+
 class CZCEngine
 {
 public:
@@ -78,8 +92,17 @@ public:
 
     // The command: expands the abbreviation before the caret of the active view.
     void Expand();
-    // The expansion of a caret line's text (up to the caret). False: nothing to do.
+    // The expansion of a caret line's text (up to the caret). False: nothing to do, or
+    // the budget was reached (lastOutcome tells which).
     bool ExpandText(const std::wstring &line, const SZCContext &context, SZCExpansion &out);
+    // The budget of one expansion; the command takes it from the settings "MaxElements"
+    // and "MaxOutput" (characters) under "Expando".
+    void SetBudget(int elements, size_t characters);
+    int GetMaxElements() const { return m_nMaxElements; }
+    size_t GetMaxOutput() const { return m_nMaxOutput; }
+    EZCOutcome lastOutcome = EZCOutcome::Nothing;
+    // The status-bar line for an expansion that reached the budget.
+    std::wstring TooLargeMessage() const;
 
     // Context at the caret (never throw).
     bool IsCssContext(const Base::CTextPoint &pos);
@@ -93,7 +116,9 @@ public:
     std::pair<std::wstring, std::wstring> GetTagText(int node, const std::wstring &name, const std::wstring &indent);
     std::wstring GetImplicitTagName(int node) const;
     std::wstring ApplyNumbering(std::wstring s) const;
-    static std::wstring EscapeText(std::wstring s, int count);
+    // Escapes "&", "<" and ">" once when count is above 0: a filter applies once however
+    // often it is written.
+    static std::wstring EscapeText(const std::wstring &s, int count);
     static std::wstring GetElementText(const std::wstring &text);
     std::wstring GetChildTemplate(const std::wstring &name, const std::wstring &indent) const;
     std::pair<std::wstring, std::wstring> GetBuiltinSnippet(int node,
@@ -127,6 +152,11 @@ public:
     std::vector<int> countStack;
 
 private:
+    // The walk writes straight into out, so that its cost follows the length of the output.
+    void WriteChildren(int parent, const std::wstring &indent, std::wstring &out);
+    void ReadBudgetSettings();
+    void ShowTooLarge();
+    void ReleaseNotice();
     void BuildWordLists();
     void BuildTables();
     const SZCFlag *FindFlag(const ZCFlagTable &table, const std::wstring &name, const std::wstring &flag) const;
@@ -135,6 +165,12 @@ private:
     CZCParser *m_pParser = nullptr; // the tree of the expansion being written
     int m_nWritten = 0;
     int m_nDepth = 0;
+    int m_nMaxElements = kZCDefaultMaxElements;
+    size_t m_nMaxOutput = kZCDefaultMaxOutput;
+    // The status-bar line of the last expansion that reached the budget, until the next
+    // expansion or a few seconds later.
+    SDK::IStatusBarLayer *m_pNotice = nullptr;
+    int m_nNotice = 0;
 };
 
 } // namespace Expando

@@ -152,13 +152,147 @@ int CZCTree::Add(int parent, const SZCNode &node)
 
 // --- HTML / XML abbreviations -------------------------------------------------------------
 
+namespace {
+
+bool IsAsciiLetter(wchar_t c)
+{
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+}
+
+// The first ">" after the "<" at open, outside quoted attribute values, when what lies
+// between them reads as a tag ("<name ...>", "</name>", "<name/>", "<!DOCTYPE ...>");
+// -1 otherwise.
+int TagEnd(const std::wstring &text, int open)
+{
+    const int length = int(text.size());
+    int i = open + 1;
+    if (At(text, i) == L'/' || At(text, i) == L'!')
+        ++i;
+    if (!IsAsciiLetter(At(text, i)))
+        return -1;
+    while (i < length && (IsLetterOrNumber(text[size_t(i)]) || text[size_t(i)] == L'-' || text[size_t(i)] == L':'
+                          || text[size_t(i)] == L'_' || text[size_t(i)] == L'.'))
+        ++i;
+    if (i < length && text[size_t(i)] != L'>' && text[size_t(i)] != L'/' && !IsBlank(text[size_t(i)]))
+        return -1;
+    wchar_t quote = 0;
+    for (; i < length; ++i) {
+        const wchar_t c = text[size_t(i)];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == L'"' || c == L'\'') {
+            quote = c;
+        } else if (c == L'>') {
+            return i;
+        } else if (c == L'<' && At(text, i + 1) == L'?') {
+            // PHP inside the tag.
+            const size_t close = text.find(L"?>", size_t(i) + 2);
+            if (close == std::wstring::npos)
+                return -1;
+            i = int(close) + 1;
+        } else if (c == L'<') {
+            return -1;
+        }
+    }
+    return -1;
+}
+
+// Whether a ">" closes markup that is already in the text: a tag, a comment or a
+// processing instruction (PHP). Asked for positions from the end of the text backwards;
+// the nearest openers found are kept, so that the text is read about once however many
+// ">" it holds.
+class CMarkupEnds
+{
+public:
+    explicit CMarkupEnds(const std::wstring &text)
+        : m_text(text)
+    {}
+
+    bool Closes(int i)
+    {
+        if (i >= 2 && m_text[size_t(i - 1)] == L'-' && m_text[size_t(i - 2)] == L'-') {
+            const int comment = Nearest(m_comment, L"<!--", i);
+            if (comment >= 0 && comment + 4 <= i - 2)
+                return true;
+        }
+        if (i >= 1 && m_text[size_t(i - 1)] == L'?') {
+            const int instruction = Nearest(m_instruction, L"<?", i);
+            if (instruction >= 0 && instruction + 2 <= i - 1)
+                return true;
+        }
+        const int open = NearestOpener(i);
+        if (open < 0)
+            return false;
+        if (open != m_tagOpen) {
+            m_tagOpen = open;
+            m_tagEnd = TagEnd(m_text, open);
+        }
+        return m_tagEnd == i;
+    }
+
+private:
+    // The last start of what before i, found again only when i has passed the one kept.
+    struct SFound
+    {
+        int at = -2; // -2: not looked for yet; -1: none
+    };
+    int Nearest(SFound &found, const wchar_t *what, int i)
+    {
+        if (found.at == -1 || (found.at >= 0 && found.at < i))
+            return found.at;
+        const size_t at = m_text.rfind(what, size_t(i));
+        found.at = at == std::wstring::npos ? -1 : int(at);
+        return found.at;
+    }
+
+    // The nearest "<" before i that can open a tag: a letter, "/" or "!" after it.
+    int NearestOpener(int i)
+    {
+        if (m_open.at == -1 || (m_open.at >= 0 && m_open.at < i))
+            return m_open.at;
+        size_t from = size_t(i);
+        for (;;) {
+            const size_t at = m_text.rfind(L'<', from);
+            if (at == std::wstring::npos) {
+                m_open.at = -1;
+                break;
+            }
+            const wchar_t next = At(m_text, int(at) + 1);
+            if (IsAsciiLetter(next) || next == L'/' || next == L'!') {
+                m_open.at = int(at);
+                break;
+            }
+            if (at == 0) {
+                m_open.at = -1;
+                break;
+            }
+            from = at - 1;
+        }
+        return m_open.at;
+    }
+
+    const std::wstring &m_text;
+    SFound m_open;
+    SFound m_comment;
+    SFound m_instruction;
+    int m_tagOpen = -1;
+    int m_tagEnd = -1;
+};
+
+} // namespace
+
 int CZCParser::FindAbbreviationStart(const std::wstring &text)
 {
     int i = int(text.size()) - 1;
+    CMarkupEnds markup(text);
     while (i > 0) {
         const wchar_t c = text[size_t(i)];
         if (IsBlank(c))
             return i;
+        // Markup before the caret stays as it is: the abbreviation begins after it.
+        if (c == L'>' && markup.Closes(i))
+            return i + 1;
         if (c == L']' || c == L'}') {
             i = MatchingOpener(text, i) - 1;
             if (i < 0)
@@ -187,7 +321,14 @@ void CZCParser::Reset()
 // Every element and every pass over a group's content costs one unit of the budget.
 void CZCParser::Spend()
 {
-    if (++m_nWork > kMaxElements)
+    if (++m_nWork > maxWork)
+        throw SZCTooLarge();
+}
+
+void CZCParser::SpendScan(size_t characters)
+{
+    m_nScanned += characters;
+    if (m_nScanned > maxScan)
         throw SZCTooLarge();
 }
 
@@ -198,6 +339,7 @@ void CZCParser::Parse(const std::wstring &text, bool nested)
         commentFilters = 0;
         escapeFilters = 0;
         m_nWork = 0;
+        m_nScanned = 0;
         m_nNesting = 0;
     }
     groupDepth = 0;
@@ -272,6 +414,7 @@ int CZCParser::ParseGroup(const std::wstring &text, int open)
     const int saved = groupDepth;
     for (int pass = 0; pass < multiplier; ++pass) {
         Spend();
+        SpendScan(content.size());
         groupDepth = 0;
         Parse(content, true);
         for (; groupDepth > 0; --groupDepth) {

@@ -63,8 +63,11 @@ struct SZCTooLarge
 class CZCParser
 {
 public:
-    // Elements and group passes one expansion may make.
+    // Elements and group passes one expansion may make, and characters its group passes
+    // may read.
     static constexpr int kMaxElements = 100000;
+    int maxWork = kMaxElements;
+    size_t maxScan = size_t(16) << 20;
 
     CZCTree tree;
     std::vector<int> parentStack;
@@ -73,6 +76,8 @@ public:
     int escapeFilters = 0;
     int groupDepth = 0;
 
+    // Where the abbreviation before the end of text begins: after a blank, or after the
+    // closing ">" of a tag, a comment or a processing instruction already in the text.
     static int FindAbbreviationStart(const std::wstring &text);
     void Parse(const std::wstring &text, bool nested);
     std::vector<SZCCssItem> ParseCss(const std::wstring &text, const std::vector<std::wstring> &cssKeys);
@@ -86,8 +91,10 @@ private:
     int ParseCssValues(const std::wstring &text, int start, std::vector<std::wstring> &values);
     void Reset();
     void Spend();
+    void SpendScan(size_t characters);
 
     int m_nWork = 0;
+    size_t m_nScanned = 0;
     int m_nNesting = 0;
 };
 

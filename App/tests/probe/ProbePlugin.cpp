@@ -2419,6 +2419,92 @@ private:
             }
             result[QStringLiteral("clicked")] = button != nullptr;
             result[QStringLiteral("modified")] = document->IsModified();
+        } else if (op == QLatin1String("pingsWhile")) {
+            // Whether the window answers while a step works: a timer pings every "pingMs"
+            // (default 50) and the longest gap between two answers is kept. The step "start"
+            // runs first, from inside this step's event loop, so that it may keep running
+            // while the window serves events; each step of "then" runs "afterMs" after the
+            // start (a step that is still running meanwhile, say). The watch ends once the
+            // start step has returned and every "then" step has run, or after "ms".
+            const int pingMs = std::max(1, step.value(QStringLiteral("pingMs")).toInt(50));
+            QElapsedTimer clock;
+            qint64 lastTick = 0;
+            qint64 longest = 0;
+            qint64 longestAt = 0;
+            int ticks = 0;
+            QTimer ticker;
+            ticker.setTimerType(Qt::PreciseTimer);
+            ticker.setInterval(pingMs);
+            QObject::connect(&ticker, &QTimer::timeout, [&]() {
+                const qint64 now = clock.elapsed();
+                if (now - lastTick > longest) {
+                    longest = now - lastTick;
+                    longestAt = now;
+                }
+                lastTick = now;
+                ++ticks;
+            });
+            QEventLoop loop;
+            bool startReturned = false;
+            int thenLeft = 0;
+            const QJsonArray thenSteps = step.value(QStringLiteral("then")).toArray();
+            QJsonArray thenResults;
+            for (int i = 0; i < thenSteps.size(); ++i)
+                thenResults.append(QJsonObject());
+            auto maybeEnd = [&]() {
+                if (startReturned && thenLeft == 0)
+                    loop.quit();
+            };
+            QTimer::singleShot(0, &loop, [&]() {
+                QJsonObject started;
+                try {
+                    started = RunStep(step.value(QStringLiteral("start")).toObject());
+                } catch (const std::exception &error) {
+                    started[QStringLiteral("error")] = QString::fromUtf8(error.what());
+                }
+                started[QStringLiteral("returnedMs")] = double(clock.elapsed());
+                result[QStringLiteral("start")] = started;
+                startReturned = true;
+                maybeEnd();
+            });
+            for (int i = 0; i < thenSteps.size(); ++i) {
+                const QJsonObject then = thenSteps.at(i).toObject();
+                ++thenLeft;
+                QTimer::singleShot(std::max(0, then.value(QStringLiteral("afterMs")).toInt(0)), &loop, [&, i, then]() {
+                    QJsonObject done;
+                    done[QStringLiteral("atMs")] = double(clock.elapsed());
+                    try {
+                        const QJsonObject inner = RunStep(then.value(QStringLiteral("step")).toObject());
+                        for (auto it = inner.begin(); it != inner.end(); ++it)
+                            done[it.key()] = it.value();
+                    } catch (const std::exception &error) {
+                        done[QStringLiteral("error")] = QString::fromUtf8(error.what());
+                    }
+                    done[QStringLiteral("startRunning")] = !startReturned;
+                    thenResults[i] = done;
+                    --thenLeft;
+                    maybeEnd();
+                });
+            }
+            QTimer::singleShot(std::max(1, step.value(QStringLiteral("ms")).toInt(60000)), &loop, &QEventLoop::quit);
+            clock.start();
+            ticker.start();
+            loop.exec();
+            ticker.stop();
+            // The gap up to the end counts too.
+            longest = std::max(longest, clock.elapsed() - lastTick);
+            result[QStringLiteral("longestMs")] = double(longest);
+            result[QStringLiteral("longestAtMs")] = double(longestAt);
+            result[QStringLiteral("ticks")] = ticks;
+            result[QStringLiteral("then")] = thenResults;
+            result[QStringLiteral("ended")] = startReturned && thenLeft == 0;
+            for (int round = 0; round < 3; ++round)
+                QCoreApplication::processEvents();
+            if (QStatusBar *bar = m_pApp->GetMainFrame()->GetMainWindow()->statusBar()) {
+                const auto labels = bar->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+                if (!labels.isEmpty())
+                    result[QStringLiteral("status")] = labels.first()->text();
+            }
         } else if (op == QLatin1String("typeStall")) {
             // How long the GUI thread stalls while the user types: a timer ticks every
             // "tickMs" and the longest gap between two ticks is kept, while "key" is typed

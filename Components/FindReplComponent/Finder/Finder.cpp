@@ -209,6 +209,14 @@ std::vector<SHit> SearchAll(const FindString &text, const FindString &findText, 
             failure->failed = true;
             failure->message = FromUtf8(e.what());
             break;
+        } catch (const CSearchInterrupted &e) {
+            // Past the time limit of one text, or stopped: the run goes on with the next name
+            // (or ends at its stop).
+            if (!failure)
+                throw;
+            failure->failed = true;
+            failure->message = FromUtf8(e.what());
+            break;
         }
         if (found.IsEmpty())
             break;
@@ -455,6 +463,9 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
     bool limited = false;
     FindString hitText;
     auto search = [&](const SName &next) {
+        // A regular expression gets a time of its own in each text, and ends at a stop.
+        CMatchLimit limit(m_matchTimeLimitMs, &m_stopRequests);
+        CMatchLimitScope scope(&limit);
         return SearchFile(next.name, next.checkSize, request->storage, findText, needle, flags, maxFileHits);
     };
     int binarySkipped = 0;
@@ -589,6 +600,9 @@ int CFinder::RunReplaceAll()
             const FindString before = source->GetText();
             std::vector<FindString> inserts;
             SRegexFailure regex;
+            // Each text gets the time limit of a regular expression; one past it stays as it was.
+            CMatchLimit limit(m_matchTimeLimitMs);
+            CMatchLimitScope scope(&limit);
             const std::vector<SHit> hits =
                 SearchAll(before, params.findText, flags, &params.replaceText, &inserts, -1, &regex);
             // A text only partly searched is left as it is.

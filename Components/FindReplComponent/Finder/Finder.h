@@ -70,6 +70,11 @@ public:
     void SetMaxHits(int count) { m_maxHits = count < 0 ? 0 : count; }
     int GetMaxHits() const { return m_maxHits; }
 
+    // The time a regular expression may take in one text of find all and replace all
+    // (milliseconds, 0: no limit); a text past it is listed as failed, left as it is, and
+    // the run goes on.
+    void SetMatchTimeLimit(int ms) { m_matchTimeLimitMs = ms < 0 ? 0 : ms; }
+
     // Replaces in every name of the scope; gives the number of replacements.
     int RunReplaceAll();
 
@@ -93,6 +98,7 @@ private:
     std::atomic<int> m_stopRequests{0};
     int m_readAhead = 1;
     int m_maxHits = kDefaultMaxHits;
+    int m_matchTimeLimitMs = kDefaultMatchTimeLimitMs;
     std::thread m_worker;
 };
 

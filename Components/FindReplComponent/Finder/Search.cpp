@@ -6,6 +6,7 @@
 #include <boost/regex.hpp>
 
 #include <algorithm>
+#include <iterator>
 #include <locale>
 #include <map>
 #include <memory>
@@ -13,6 +14,54 @@
 
 namespace TE {
 namespace Find {
+
+CSearchInterrupted::CSearchInterrupted(bool timedOut, int limitMs)
+    : std::runtime_error(timedOut ? "The regular expression ran past its time limit of " + std::to_string(limitMs) + " ms"
+                                  : std::string("The search was stopped"))
+    , m_timedOut(timedOut)
+    , m_limitMs(limitMs)
+{}
+
+CMatchLimit::CMatchLimit(int timeLimitMs, const std::atomic<int> *stopRequests)
+    : m_pStopRequests(stopRequests)
+    , m_limitMs(timeLimitMs > 0 ? timeLimitMs : 0)
+{
+    Start();
+}
+
+void CMatchLimit::Start()
+{
+    m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_limitMs);
+}
+
+bool CMatchLimit::StopRequested() const
+{
+    return m_stop.load(std::memory_order_relaxed)
+        || (m_pStopRequests && m_pStopRequests->load(std::memory_order_relaxed) != 0);
+}
+
+void CMatchLimit::Check() const
+{
+    if (StopRequested())
+        throw CSearchInterrupted(false, m_limitMs);
+    if (m_limitMs > 0 && std::chrono::steady_clock::now() >= m_deadline)
+        throw CSearchInterrupted(true, m_limitMs);
+}
+
+namespace {
+thread_local const CMatchLimit *t_pLimit = nullptr;
+}
+
+CMatchLimitScope::CMatchLimitScope(const CMatchLimit *limit)
+    : m_pBefore(t_pLimit)
+{
+    t_pLimit = limit;
+}
+
+CMatchLimitScope::~CMatchLimitScope()
+{
+    t_pLimit = m_pBefore;
+}
 
 bool CSearchResults::IsEmpty() const
 {
@@ -187,18 +236,148 @@ std::shared_ptr<const Regex> Compile(const FindString &pattern, int flags)
 
 using Iter = FindString::const_iterator;
 
-bool RegexFrom(const Regex &re, const FindString &text, int start, boost::match_results<Iter> &m)
+// The matcher's steps under a limit: every step of the matcher moves an iterator, so an
+// iterator that counts its moves lets the limit be looked at every few thousand steps.
+struct SStepCount
+{
+    long left = 0;
+    const CMatchLimit *limit = nullptr;
+    bool ended = false;
+
+    void Refill()
+    {
+        left = 4096;
+        if (ended)
+            return;
+        try {
+            limit->Check();
+        } catch (...) {
+            // Once: the matcher's own unwinding moves iterators too.
+            ended = true;
+            throw;
+        }
+    }
+};
+
+class CCountingIter
+{
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = wchar_t;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const wchar_t *;
+    using reference = const wchar_t &;
+
+    CCountingIter() = default;
+    CCountingIter(const wchar_t *at, SStepCount *count)
+        : m_at(at)
+        , m_pCount(count)
+    {}
+    reference operator*() const { return *m_at; }
+    pointer operator->() const { return m_at; }
+    reference operator[](difference_type n) const { return m_at[n]; }
+    CCountingIter &operator++()
+    {
+        ++m_at;
+        Step();
+        return *this;
+    }
+    CCountingIter operator++(int)
+    {
+        CCountingIter before = *this;
+        ++*this;
+        return before;
+    }
+    CCountingIter &operator--()
+    {
+        --m_at;
+        Step();
+        return *this;
+    }
+    CCountingIter operator--(int)
+    {
+        CCountingIter before = *this;
+        --*this;
+        return before;
+    }
+    CCountingIter &operator+=(difference_type n)
+    {
+        m_at += n;
+        Step();
+        return *this;
+    }
+    CCountingIter &operator-=(difference_type n)
+    {
+        m_at -= n;
+        Step();
+        return *this;
+    }
+    friend CCountingIter operator+(CCountingIter it, difference_type n) { return it += n; }
+    friend CCountingIter operator+(difference_type n, CCountingIter it) { return it += n; }
+    friend CCountingIter operator-(CCountingIter it, difference_type n) { return it -= n; }
+    friend difference_type operator-(const CCountingIter &a, const CCountingIter &b) { return a.m_at - b.m_at; }
+    friend bool operator==(const CCountingIter &a, const CCountingIter &b) { return a.m_at == b.m_at; }
+    friend bool operator!=(const CCountingIter &a, const CCountingIter &b) { return a.m_at != b.m_at; }
+    friend bool operator<(const CCountingIter &a, const CCountingIter &b) { return a.m_at < b.m_at; }
+    friend bool operator>(const CCountingIter &a, const CCountingIter &b) { return a.m_at > b.m_at; }
+    friend bool operator<=(const CCountingIter &a, const CCountingIter &b) { return a.m_at <= b.m_at; }
+    friend bool operator>=(const CCountingIter &a, const CCountingIter &b) { return a.m_at >= b.m_at; }
+
+private:
+    void Step()
+    {
+        if (__builtin_expect(--m_pCount->left <= 0, 0))
+            m_pCount->Refill();
+    }
+    const wchar_t *m_at = nullptr;
+    SStepCount *m_pCount = nullptr;
+};
+
+template <class It>
+bool RegexFrom(const Regex &re, It begin, It from, It end, boost::match_results<It> &m)
 {
     auto flags = boost::match_not_dot_newline | boost::match_not_null;
-    if (start > 0)
+    if (from != begin)
         flags |= boost::match_prev_avail;
     // The text before start is there for look-behind, "^" and "\b".
     try {
-        return boost::regex_search(text.begin() + start, text.end(), m, re, flags, text.begin());
+        return boost::regex_search(from, end, m, re, flags, begin);
+    } catch (const CSearchInterrupted &) {
+        throw;
     } catch (const std::runtime_error &e) {
         // Too much backtracking or too deep a recursion for this text.
         throw CRegexFailed(e.what());
     }
+}
+
+template <class It>
+void RegexSearchIn(CSearchResults &results, const Regex &re, It begin, It end, int start, int flags,
+                   const FindString *replaceWith)
+{
+    const int length = static_cast<int>(end - begin);
+    boost::match_results<It> m;
+    bool found = false;
+    if (flags & FF_BACKWARDS) {
+        // The last match of a left-to-right scan that ends at or before start.
+        boost::match_results<It> scan;
+        int pos = 0;
+        while (pos <= length && RegexFrom(re, begin, begin + pos, end, scan)) {
+            const int s = static_cast<int>(scan[0].first - begin);
+            const int e = static_cast<int>(scan[0].second - begin);
+            if (e > start)
+                break;
+            m = scan;
+            found = true;
+            pos = e > s ? e : s + 1;
+        }
+    } else {
+        found = RegexFrom(re, begin, begin + start, end, m);
+    }
+    if (!found)
+        return;
+    results.hits.push_back(SHit{static_cast<int>(m[0].first - begin), static_cast<int>(m[0].second - begin)});
+    if (replaceWith)
+        results.replacement = m.format(*replaceWith);
 }
 
 void RegexSearch(CSearchResults &results, const FindString &findText, const FindString &text, int start,
@@ -212,30 +391,17 @@ void RegexSearch(CSearchResults &results, const FindString &findText, const Find
         start = 0;
     if (start > length)
         return;
-    boost::match_results<Iter> m;
-    bool found = false;
-    if (flags & FF_BACKWARDS) {
-        // The last match of a left-to-right scan that ends at or before start.
-        boost::match_results<Iter> scan;
-        int pos = 0;
-        while (pos <= length && RegexFrom(*re, text, pos, scan)) {
-            const int s = static_cast<int>(scan[0].first - text.begin());
-            const int e = static_cast<int>(scan[0].second - text.begin());
-            if (e > start)
-                break;
-            m = scan;
-            found = true;
-            pos = e > s ? e : s + 1;
-        }
-    } else {
-        found = RegexFrom(*re, text, start, m);
-    }
-    if (!found)
+    if (const CMatchLimit *limit = t_pLimit) {
+        limit->Check();
+        SStepCount count;
+        count.left = 4096;
+        count.limit = limit;
+        const wchar_t *data = text.data();
+        RegexSearchIn(results, *re, CCountingIter(data, &count), CCountingIter(data + length, &count), start, flags,
+                      replaceWith);
         return;
-    results.hits.push_back(SHit{static_cast<int>(m[0].first - text.begin()),
-                                static_cast<int>(m[0].second - text.begin())});
-    if (replaceWith)
-        results.replacement = m.format(*replaceWith);
+    }
+    RegexSearchIn(results, *re, text.begin(), text.end(), start, flags, replaceWith);
 }
 
 } // namespace

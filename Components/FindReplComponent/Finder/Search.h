@@ -1,6 +1,8 @@
 #pragma once
 // One search for a find text in one text, plain or as a regular expression.
 
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -63,6 +65,60 @@ class CRegexFailed : public std::runtime_error
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A regular-expression search ended before its end: asked to stop, or past its time.
+class CSearchInterrupted : public std::runtime_error
+{
+public:
+    CSearchInterrupted(bool timedOut, int limitMs);
+    bool TimedOut() const { return m_timedOut; }
+    int LimitMs() const { return m_limitMs; }
+
+private:
+    bool m_timedOut;
+    int m_limitMs;
+};
+
+// What ends regular-expression searches early: a stop asked for from any thread, a count of
+// stop requests the limit watches, or a time limit from Start. The matcher looks at it
+// every few thousand steps, so that no expression holds its thread for long after a stop
+// or past its time. It applies to the searches of the thread it is set on (CMatchLimitScope).
+class CMatchLimit
+{
+public:
+    // timeLimitMs 0: no time limit. stopRequests: a count other code raises to stop.
+    explicit CMatchLimit(int timeLimitMs = 0, const std::atomic<int> *stopRequests = nullptr);
+    // The time limit counts from now.
+    void Start();
+    void RequestStop() { m_stop.store(true); }
+    bool StopRequested() const;
+    int GetTimeLimitMs() const { return m_limitMs; }
+    // Raises CSearchInterrupted once the search must end.
+    void Check() const;
+
+private:
+    std::atomic<bool> m_stop{false};
+    const std::atomic<int> *m_pStopRequests;
+    int m_limitMs;
+    std::chrono::steady_clock::time_point m_deadline;
+};
+
+// Puts a limit on the regular-expression searches of the calling thread while it lives.
+class CMatchLimitScope
+{
+public:
+    explicit CMatchLimitScope(const CMatchLimit *limit);
+    ~CMatchLimitScope();
+    CMatchLimitScope(const CMatchLimitScope &) = delete;
+    CMatchLimitScope &operator=(const CMatchLimitScope &) = delete;
+
+private:
+    const CMatchLimit *m_pBefore;
+};
+
+// The time limit of one text's regular-expression search, in milliseconds, unless set
+// otherwise (the setting "MatchTimeLimitMs" under "FindReplace"; 0 for none).
+constexpr int kDefaultMatchTimeLimitMs = 10000;
 
 // Searches text from start. With replaceWith, also formats the replacement of the hit
 // (for a regular expression through the real match, else the text itself).

@@ -91,7 +91,7 @@ void CFindBase::Run(ISearchTexts &texts)
                 continue;
             }
             CFindText &text = texts.GetCurrentText();
-            Search(found, FromQString(m_data.GetFindText()), text.GetText(), pos, m_data.GetFlags());
+            RunSearch(found, FromQString(m_data.GetFindText()), text.GetText(), pos, m_data.GetFlags());
             if (found.IsEmpty()) {
                 pos = Wrap(pos, text.GetSize());
                 continue;
@@ -110,6 +110,8 @@ void CFindBase::Run(ISearchTexts &texts)
     } catch (const CNoBuffer &) {
         // No text to search: the run ends with its message.
         Finish();
+    } catch (const CSearchInterrupted &why) {
+        OnInterrupted(why, texts);
     } catch (const std::exception &e) {
         WriteError(L"Error!!!!", e.what(), texts);
         Finish();
@@ -117,6 +119,20 @@ void CFindBase::Run(ISearchTexts &texts)
         WriteError(L"Undefined Error!!!!", std::string(), texts);
         Finish();
     }
+}
+
+void CFindBase::RunSearch(CSearchResults &results, const FindString &find, const FindString &text, int start,
+                          int flags, const FindString *replaceWith) const
+{
+    if (m_pRunner && *m_pRunner)
+        (*m_pRunner)(results, find, text, start, flags, replaceWith);
+    else
+        Search(results, find, text, start, flags, replaceWith);
+}
+
+void CFindBase::OnInterrupted(const CSearchInterrupted &, const ISearchTexts &)
+{
+    m_state.ClearStarted();
 }
 
 void CFindBase::WriteError(const FindString &first, const std::string &what, const ISearchTexts &texts) const
@@ -142,6 +158,17 @@ void CFindIterBase::Finish()
         m_message(m_params.totalHits > 0
                       ? QCoreApplication::translate("Finder", "Initial point of the search has been reached.")
                       : QCoreApplication::translate("Finder", "Specified text hasn't been found"));
+    }
+}
+
+void CFindIterBase::OnInterrupted(const CSearchInterrupted &why, const ISearchTexts &texts)
+{
+    CFindBase::OnInterrupted(why, texts);
+    if (why.TimedOut() && m_message) {
+        m_message(QCoreApplication::translate("Finder", "The search in %1 was stopped after %2 ms: the regular expression "
+                                                        "takes too long on this text.")
+                      .arg(texts.GetCurrentName())
+                      .arg(why.LimitMs()));
     }
 }
 
@@ -186,7 +213,9 @@ int CFindPrev::GetStartPos(CFindText &target)
     return s;
 }
 
-void ReplaceCurrentHit(const CSearchParams &params, CSearchState &state, CFindText &target)
+void ReplaceCurrentHit(const CSearchParams &params, CSearchState &state, CFindText &target,
+                       const std::function<void(CSearchResults &, const FindString &, const FindString &, int, int,
+                                                const FindString *)> &search)
 {
     // The replacement's own selection change does not start a new search.
     state.MarkStarted();
@@ -198,7 +227,7 @@ void ReplaceCurrentHit(const CSearchParams &params, CSearchState &state, CFindTe
     if (params.flags & FF_REGEX) {
         // The replacement formats the real match, with the text around it in view.
         CSearchResults found;
-        Search(found, params.findText, text, s, params.flags & ~FF_BACKWARDS, &params.replaceText);
+        search(found, params.findText, text, s, params.flags & ~FF_BACKWARDS, &params.replaceText);
         if (!found.IsEmpty() && found.First().start == s && found.First().end == e)
             target.Replace(found.replacement);
         return;
@@ -214,13 +243,21 @@ void ReplaceCurrentHit(const CSearchParams &params, CSearchState &state, CFindTe
 
 int CReplaceNext::GetStartPos(CFindText &target)
 {
-    ReplaceCurrentHit(m_params, m_state, target);
+    ReplaceCurrentHit(m_params, m_state, target,
+                      [this](CSearchResults &results, const FindString &find, const FindString &text, int start,
+                             int flags, const FindString *replaceWith) {
+                          RunSearch(results, find, text, start, flags, replaceWith);
+                      });
     return CFindNext::GetStartPos(target);
 }
 
 int CReplacePrev::GetStartPos(CFindText &target)
 {
-    ReplaceCurrentHit(m_params, m_state, target);
+    ReplaceCurrentHit(m_params, m_state, target,
+                      [this](CSearchResults &results, const FindString &find, const FindString &text, int start,
+                             int flags, const FindString *replaceWith) {
+                          RunSearch(results, find, text, start, flags, replaceWith);
+                      });
     return CFindPrev::GetStartPos(target);
 }
 
@@ -234,8 +271,10 @@ CIterSearcher::CIterSearcher(CFindData &data, CSearchState &state, std::function
     , m_replacePrev(m_params, data, state, m_point, m_message)
 {
     for (CFindBase *run : {static_cast<CFindBase *>(&m_findNext), static_cast<CFindBase *>(&m_findPrev),
-                           static_cast<CFindBase *>(&m_replaceNext), static_cast<CFindBase *>(&m_replacePrev)})
+                           static_cast<CFindBase *>(&m_replaceNext), static_cast<CFindBase *>(&m_replacePrev)}) {
         run->SetErrorOutput(&m_error);
+        run->SetSearchRunner(&m_runner);
+    }
 }
 
 void CIterSearcher::PrepareStep(bool backwards, ISearchTexts &texts)

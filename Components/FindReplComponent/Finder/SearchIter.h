@@ -27,14 +27,18 @@ public:
     // Edits and selection changes of the view.
     void OnBufferChanged()
     {
+        ++m_changes;
         if (m_tracking)
             m_bufferChanged = true;
     }
     void OnSelectionChanged()
     {
+        ++m_changes;
         if (!m_ownSelectionChange)
             m_selectionChanged = true;
     }
+    // Counts every edit and selection change, the search's own included.
+    unsigned GetChanges() const { return m_changes; }
 
 private:
     static bool Take(bool &flag)
@@ -48,6 +52,7 @@ private:
     bool m_bufferChanged = false;
     bool m_selectionChanged = false;
     bool m_tracking = false;
+    unsigned m_changes = 0;
 };
 
 // A text held in memory, searched alone; the state hears of its selection changes and edits.
@@ -93,6 +98,12 @@ public:
     void Run(ISearchTexts &texts);
     // Receives the lines that tell of a run ended by an error; none when not set.
     void SetErrorOutput(const std::function<void(const FindString &)> *output) { m_pErrorOutput = output; }
+    // Where the searches of a run are made (results, find text, text, start, flags, the
+    // replacement to format or null); Search itself when not set. A search that ends early
+    // raises CSearchInterrupted, which ends the run (OnInterrupted).
+    using SearchRunner =
+        std::function<void(CSearchResults &, const FindString &, const FindString &, int, int, const FindString *)>;
+    void SetSearchRunner(const SearchRunner *runner) { m_pRunner = runner; }
 
 protected:
     // Takes the start offset, and the initial point when a new run begins.
@@ -107,6 +118,12 @@ protected:
     virtual bool OnFound(CFindText &target, const CSearchResults &results) = 0;
     virtual int GetStartPos(CFindText &target) = 0;
     virtual bool IsBackwards() const = 0;
+    // A search stopped or past its time ended the run.
+    virtual void OnInterrupted(const CSearchInterrupted &why, const ISearchTexts &texts);
+
+    // One search through the runner, or Search itself.
+    void RunSearch(CSearchResults &results, const FindString &find, const FindString &text, int start, int flags,
+                   const FindString *replaceWith = nullptr) const;
 
     CSearchParams &m_params;
     CFindData &m_data;
@@ -117,6 +134,7 @@ private:
     void WriteError(const FindString &first, const std::string &what, const ISearchTexts &texts) const;
 
     const std::function<void(const FindString &)> *m_pErrorOutput = nullptr;
+    const SearchRunner *m_pRunner = nullptr;
 };
 
 // Find next and find previous: a hit is selected and ends the run; coming back to the initial
@@ -130,6 +148,8 @@ public:
 protected:
     void Finish() override;
     bool OnFound(CFindText &target, const CSearchResults &results) override;
+    // A stop ends the run quietly; a search past its time limit says so.
+    void OnInterrupted(const CSearchInterrupted &why, const ISearchTexts &texts) override;
 
 private:
     std::function<void(const QString &)> &m_message;
@@ -159,8 +179,11 @@ protected:
     bool IsBackwards() const override { return true; }
 };
 
-// Replaces the current hit before the start offset is taken.
-void ReplaceCurrentHit(const CSearchParams &params, CSearchState &state, CFindText &target);
+// Replaces the current hit before the start offset is taken; search makes the search of a
+// regular expression's replacement.
+void ReplaceCurrentHit(const CSearchParams &params, CSearchState &state, CFindText &target,
+                       const std::function<void(CSearchResults &, const FindString &, const FindString &, int, int,
+                                                const FindString *)> &search);
 
 class CReplaceNext : public CFindNext
 {
@@ -196,6 +219,8 @@ public:
     int GetTotalHits() const { return m_params.totalHits; }
     // Receives, line by line, what a run ended by an error writes to the search results.
     void SetErrorOutput(std::function<void(const FindString &)> output) { m_error = std::move(output); }
+    // Where the runs make their searches (see CFindBase::SetSearchRunner).
+    void SetSearchRunner(CFindBase::SearchRunner runner) { m_runner = std::move(runner); }
 
 private:
     void PrepareStep(bool backwards, ISearchTexts &texts);
@@ -205,6 +230,7 @@ private:
     CSearchState &m_state;
     std::function<void(const QString &)> m_message;
     std::function<void(const FindString &)> m_error;
+    CFindBase::SearchRunner m_runner;
     CSearchParams m_params;
     SRunPoint m_point;
     bool m_lastBackwards = false;

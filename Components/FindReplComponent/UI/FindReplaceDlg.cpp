@@ -391,6 +391,8 @@ void CFindReplaceDlg::ExchangeFindData(bool store, bool closing)
 
 void CFindReplaceDlg::CloseRoutine()
 {
+    // A search still running for find next ends with the dialog.
+    m_pComponent->StopIterSearch();
     ExchangeFindData(true, true);
     // Find next keeps following the views' edits; only the started search ends here.
     m_pComponent->GetSearchState().ClearStarted();
@@ -411,6 +413,13 @@ void CFindReplaceDlg::HideAndRememberSize()
 void CFindReplaceDlg::EnableFindAll(bool enable)
 {
     m_pFindAll->setEnabled(enable);
+}
+
+void CFindReplaceDlg::SetSearchRunning(bool running)
+{
+    for (QPushButton *button : {m_pFindNext, m_pFindPrev, m_pReplace, m_pReplaceAll})
+        button->setEnabled(!running);
+    m_pStop->setEnabled(running || m_pComponent->IsFindAllRunning());
 }
 
 void CFindReplaceDlg::SetWhere(int scope)

@@ -56,6 +56,9 @@ public:
     virtual void CloseRoutine();
     void HideAndRememberSize();
     void EnableFindAll(bool enable);
+    // While find or replace next and previous search: "Sto&p" ends the search, the buttons
+    // that would start another one wait.
+    void SetSearchRunning(bool running);
 
     // Enables the controls of a scope; a scope outside 0 to 4 changes nothing.
     void SetWhere(int scope);

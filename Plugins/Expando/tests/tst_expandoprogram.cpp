@@ -5,6 +5,7 @@
 #include "App/tests/ProbeRun.h"
 
 #include <QDir>
+#include <QJsonDocument>
 #include <QSettings>
 #include <QtTest>
 
@@ -56,6 +57,7 @@ class tst_ExpandoProgram : public QObject
 private slots:
     void expandsThroughCtrlE();
     void spacesForIndentation();
+    void largeAbbreviationsKeepTheWindowAnswering();
 };
 
 void tst_ExpandoProgram::expandsThroughCtrlE()
@@ -152,6 +154,82 @@ void tst_ExpandoProgram::spacesForIndentation()
     QVERIFY2(run.ok, run.stderrText.constData());
     QCOMPARE(resultAt(run, 5).value(QStringLiteral("text")).toString(),
              QStringLiteral("\t<ul>\n        <li>a</li>\n    </ul>\n"));
+}
+
+// Ctrl+E on abbreviations whose output grew out of all proportion before: the window
+// answers throughout, an escape applies once, an abbreviation past the budget writes
+// nothing and says so in the status bar; markup before the caret stays as it is.
+void tst_ExpandoProgram::largeAbbreviationsKeepTheWindowAnswering()
+{
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    QVERIFY(installExpando(box));
+    const QString work = QDir::cleanPath(box.appDir() + QStringLiteral("/../work"));
+    struct SLine
+    {
+        QString name;
+        QByteArray content;
+    };
+    const QList<SLine> lines{
+        {QStringLiteral("escape.html"), "(f|e)*400"},
+        {QStringLiteral("budget.html"), "(div>p*100)*10000"},
+        {QStringLiteral("tag.html"), "<div>"},
+        {QStringLiteral("text.html"), "<p>Some text</p>"},
+        {QStringLiteral("after.html"), "<div>ul>li"},
+        // Just within the budget: 100,000 elements, about 900 KB.
+        {QStringLiteral("big.html"), "(div>p*99)*1000"},
+    };
+    QJsonArray steps;
+    QList<int> pings;
+    QList<int> texts;
+    for (const SLine &line : lines) {
+        box.writeFile(QStringLiteral("work/") + line.name, line.content);
+        steps.append(open(work + QLatin1Char('/') + line.name, line.name));
+    }
+    for (const SLine &line : lines) {
+        steps.append(activate(line.name));
+        steps.append(setCaret(line.name, 0, line.content.size()));
+        steps.append(waitMs(100));
+        pings << steps.size();
+        steps.append(step(QStringLiteral("pingsWhile"), {{QStringLiteral("start"), keys(QStringLiteral("Ctrl+E"))},
+                                                          {QStringLiteral("ms"), 60000}}));
+        texts << steps.size();
+        steps.append(textOf(line.name));
+    }
+    const QString notice = QStringLiteral("Abbreviation not expanded: it makes more than 100000 elements or 1048576 characters");
+    // The status bar of the one past the budget, which the expansion after it cleared.
+    steps.insert(texts[1] + 1, step(QStringLiteral("statusWatch"), {{QStringLiteral("until"), notice}, {QStringLiteral("ms"), 10000}}));
+    for (int i = 2; i < lines.size(); ++i) {
+        ++pings[i];
+        ++texts[i];
+    }
+    const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
+    QVERIFY2(run.ok, run.stderrText.constData());
+
+    for (int i = 0; i < lines.size(); ++i) {
+        const QJsonObject watched = resultAt(run, pings[i]);
+        QVERIFY(watched.value(QStringLiteral("ended")).toBool());
+        // Generous: the fault held the window for half a minute.
+        QVERIFY2(watched.value(QStringLiteral("longestMs")).toDouble() < 2000,
+                 qPrintable(lines[i].name + QLatin1Char(' ') + QString::number(watched.value(QStringLiteral("longestMs")).toDouble())));
+    }
+    // Each copy escaped once.
+    QStringList copies;
+    for (int i = 0; i < 400; ++i)
+        copies << QStringLiteral("&lt;f&gt;&lt;/f&gt;");
+    QCOMPARE(resultAt(run, texts[0]).value(QStringLiteral("text")).toString(), copies.join(QLatin1Char('\n')));
+    // Past the budget: nothing written, and the status bar says why.
+    QCOMPARE(resultAt(run, texts[1]).value(QStringLiteral("text")).toString(), QStringLiteral("(div>p*100)*10000"));
+    const QJsonArray shown = resultAt(run, texts[1] + 1).value(QStringLiteral("texts")).toArray();
+    QVERIFY2(shown.contains(notice), qPrintable(QJsonDocument(shown).toJson()));
+    // Markup before the caret stays; only the abbreviation after it expands.
+    QCOMPARE(resultAt(run, texts[2]).value(QStringLiteral("text")).toString(), QStringLiteral("<div>"));
+    QCOMPARE(resultAt(run, texts[3]).value(QStringLiteral("text")).toString(), QStringLiteral("<p>Some text</p>"));
+    QCOMPARE(resultAt(run, texts[4]).value(QStringLiteral("text")).toString(),
+             QStringLiteral("<div><ul>\n\t \t<li></li>\n\t </ul>"));
+    const QString big = resultAt(run, texts[5]).value(QStringLiteral("text")).toString();
+    QCOMPARE(big.count(QStringLiteral("<p></p>")), 99000);
+    QCOMPARE(big.count(QStringLiteral("</div>")), 1000);
 }
 
 QTEST_GUILESS_MAIN(tst_ExpandoProgram)

@@ -70,6 +70,10 @@ private slots:
     void placeholderText();
     void shippedData_data();
     void shippedData();
+    void budget_data();
+    void budget();
+    void outputGrowsWithTheCount_data();
+    void outputGrowsWithTheCount();
 
 private:
     QString writeData(const QByteArray &content);
@@ -134,7 +138,29 @@ void tst_ZCEngine::html_data()
     QTest::newRow("defaults after own") << "input[name=q]" << "<input name=\"q\" type=\"text\" />" << -2;
     QTest::newRow("comment filter") << "div.a|c" << "<!-- .a -->\n<div class=\"a\"></div>\n<!-- /.a -->" << -2;
     QTest::newRow("escape filter") << "p{a<b}|e" << "&lt;p&gt;a&lt;b&lt;/p&gt;" << -2;
-    QTest::newRow("escape twice") << "p{a<b}|e|e" << "&amp;lt;p&amp;gt;a&amp;lt;b&amp;lt;/p&amp;gt;" << -2;
+    // A filter applies once, however often it is written or a group repeats it.
+    QTest::newRow("escape written twice") << "p{a<b}|e|e" << "&lt;p&gt;a&lt;b&lt;/p&gt;" << -2;
+    QTest::newRow("escape in a repeated group") << "(f|e)*3" << "&lt;f&gt;&lt;/f&gt;\n&lt;f&gt;&lt;/f&gt;\n&lt;f&gt;&lt;/f&gt;"
+                                                << -2;
+    QTest::newRow("comments in a repeated group")
+        << "(b.x|c)*2" << "<!-- .x -->\n<b class=\"x\"></b>\n<!-- /.x -->\n<!-- .x -->\n<b class=\"x\"></b>\n<!-- /.x -->" << -2;
+    // Markup already in the line stays as it is: the abbreviation begins after it.
+    QTest::newRow("after a tag") << "<div>" << "" << 0;
+    QTest::newRow("after a closing tag") << "<p>Some text</p>" << "" << 0;
+    QTest::newRow("after a tag with attributes") << "<a href=\"x>y\" title='z'>" << "" << 0;
+    QTest::newRow("after a comment") << "<!-- a > b -->" << "" << 0;
+    QTest::newRow("after PHP") << "<?php echo $a > 1 ?>" << "" << 0;
+    QTest::newRow("after a doctype") << "<!DOCTYPE html>" << "" << 0;
+    QTest::newRow("text after a tag") << "<p>text" << "<p><text></text>" << -2;
+    QTest::newRow("abbreviation after a tag") << "<div>ul>li" << "<div><ul>\n\t \t<li></li>\n\t </ul>" << -2;
+    QTest::newRow("abbreviation after a closing tag") << "</b>p.x" << "</b><p class=\"x\"></p>" << -2;
+    QTest::newRow("abbreviation after PHP in an attribute")
+        << "<a href=\"<?php echo $u; ?>\">b" << "<a href=\"<?php echo $u; ?>\"><b></b>" << -2;
+    QTest::newRow("abbreviation after a comment") << "<!--x-->p" << "<!--x--><p></p>" << -2;
+    QTest::newRow("child operators are no tags") << "div>p>a" << "<div>\n\t<p>\n\t\t<a href=\"\"></a>\n\t</p>\n</div>" << -2;
+    QTest::newRow("a bracket in a text") << "p{a>b}" << "<p>a>b</p>" << -2;
+    // "<3>" is no tag: the whole text is the abbreviation.
+    QTest::newRow("a less-than that opens no tag") << "a<3>p" << "<a href=\"\">\n\t<p></p>\n</a>" << -2;
     QTest::newRow("garbage after filters") << "div|e.x" << "" << 0;
     QTest::newRow("count 0") << "li*0" << "" << 0;
     QTest::newRow("count not a number") << "li*x" << "" << 0;
@@ -458,6 +484,97 @@ void tst_ZCEngine::shippedData()
     SZCExpansion out;
     QVERIFY(engine.ExpandText(typed.toStdWString(), context, out));
     QCOMPARE(Q(out.text), result);
+}
+
+// The budget of one expansion: within it the abbreviation expands, past it nothing is
+// written and the outcome says why.
+void tst_ZCEngine::budget_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("elements");
+    QTest::addColumn<int>("characters");
+    QTest::addColumn<bool>("tooLarge");
+    QTest::addColumn<int>("length");
+    // "<p></p>" and a line break: 8 characters an element, the last without the break.
+    QTest::newRow("elements at the budget") << "p*100" << 100 << 1000000 << false << 799;
+    QTest::newRow("one element more") << "p*101" << 100 << 1000000 << true << 0;
+    QTest::newRow("characters within") << "p*125" << 100000 << 1000 << false << 999;
+    QTest::newRow("characters past") << "p*126" << 100000 << 1000 << true << 0;
+    QTest::newRow("children count") << "ul>li*99" << 100 << 1000000 << false << -1;
+    QTest::newRow("children past") << "ul>li*100" << 100 << 1000000 << true << 0;
+    QTest::newRow("group passes") << "(b)*101" << 100 << 1000000 << true << 0;
+    QTest::newRow("nested groups") << "((div>p*1000)*1000)*1000" << 100000 << 1048576 << true << 0;
+    QTest::newRow("placeholder words") << "lorem5000" << 100000 << 1000 << true << 0;
+    // 340 characters with tabs, 430 once they are spaces.
+    QTest::newRow("tabs to spaces count") << "ul>li*30" << 100000 << 400 << true << 0;
+    QTest::newRow("the reported input") << "(f|e)*400" << 100000 << 1048576 << false << 400 * 19 + 399;
+    QTest::newRow("default budget, much larger") << "(f|e)*4000000" << 0 << 0 << true << 0;
+    QTest::newRow("default budget, many children") << "(div>p*100)*10000" << 0 << 0 << true << 0;
+}
+
+void tst_ZCEngine::budget()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, elements);
+    QFETCH(int, characters);
+    QFETCH(bool, tooLarge);
+    QFETCH(int, length);
+    CZCEngine engine;
+    engine.InitFromFile(writeData(kFixture).toStdWString());
+    engine.SetBudget(elements, size_t(characters));
+    SZCContext context;
+    // Every row runs with four spaces for a tab (which "tabs to spaces count" needs).
+    context.indentWithSpaces = true;
+    SZCExpansion out;
+    const bool expanded = engine.ExpandText(typed.toStdWString(), context, out);
+    QCOMPARE(expanded, !tooLarge);
+    QCOMPARE(engine.lastOutcome, tooLarge ? EZCOutcome::TooLarge : EZCOutcome::Expanded);
+    if (tooLarge) {
+        QVERIFY(out.text.empty());
+        const QString message = Q(engine.TooLargeMessage());
+        QVERIFY2(message.contains(QString::number(engine.GetMaxElements()))
+                     && message.contains(QString::number(engine.GetMaxOutput())),
+                 qPrintable(message));
+        return;
+    }
+    if (length >= 0)
+        QCOMPARE(int(out.text.size()), length);
+    QVERIFY(out.text.size() <= engine.GetMaxOutput());
+    // A later expansion within the budget is not held up by the one before.
+    QVERIFY(engine.ExpandText(L"p", context, out));
+    QCOMPARE(Q(out.text), QStringLiteral("<p></p>"));
+}
+
+// The output of repeated abbreviations grows as the count does, and an escape applies
+// once: twice the count, twice the text (plus the line break between the halves).
+void tst_ZCEngine::outputGrowsWithTheCount_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<int>("each");
+    QTest::newRow("escaped group") << "(f|e)*%1" << 19;
+    QTest::newRow("list") << "ul>li.a$*%1" << 0;
+    QTest::newRow("nested group") << "(p>(b|e)*2)*%1" << 0;
+}
+
+void tst_ZCEngine::outputGrowsWithTheCount()
+{
+    QFETCH(QString, pattern);
+    QFETCH(int, each);
+    SZCContext context;
+    QList<int> sizes;
+    for (int count : {100, 200, 400, 800, 1600, 3200}) {
+        SZCExpansion out;
+        QVERIFY(m_engine.ExpandText(pattern.arg(count).toStdWString(), context, out));
+        QVERIFY2(!Q(out.text).contains(QStringLiteral("&amp;")), qPrintable(pattern));
+        sizes << int(out.text.size());
+        if (each > 0)
+            QCOMPARE(int(out.text.size()), count * each + count - 1);
+    }
+    for (int i = 1; i < sizes.size(); ++i) {
+        // Numbers in the output grow by a digit now and then: between twice and a bit more.
+        QVERIFY2(sizes[i] >= 2 * sizes[i - 1] - 20 && sizes[i] <= 2 * sizes[i - 1] + sizes[i - 1] / 10,
+                 qPrintable(QStringLiteral("%1: %2 then %3").arg(pattern).arg(sizes[i - 1]).arg(sizes[i])));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ZCEngine)

@@ -15,6 +15,9 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -122,6 +125,9 @@ private slots:
     void findAllStopsAtTheLimit();
     void regexFailureEndsOneFile_data();
     void regexFailureEndsOneFile();
+    void regexEndsAtItsLimit_data();
+    void regexEndsAtItsLimit();
+    void findAllTimeLimitPerText();
     void selectionWithoutDocument();
     void replaceAllTexts_data();
     void replaceAllTexts();
@@ -243,6 +249,102 @@ void TestFinder::regexFailureEndsOneFile()
     QCOMPARE(replaced.last(), QString("Total replaced: 2    Matching files: 2    Total files searched: 3"));
 }
 
+// A regular expression whose work grows with the cube of the text: it runs for minutes on
+// 50,000 letters unless its limit ends it.
+void TestFinder::regexEndsAtItsLimit_data()
+{
+    QTest::addColumn<int>("timeLimitMs");
+    QTest::addColumn<int>("stopAfterMs");
+    QTest::addColumn<bool>("byCounter");
+    QTest::addColumn<bool>("timedOut");
+    QTest::newRow("time limit") << 300 << 0 << false << true;
+    QTest::newRow("stop asked for") << 0 << 300 << false << false;
+    QTest::newRow("stop requests counted elsewhere") << 0 << 300 << true << false;
+    QTest::newRow("stop before the time limit") << 600000 << 300 << false << false;
+}
+
+void TestFinder::regexEndsAtItsLimit()
+{
+    QFETCH(int, timeLimitMs);
+    QFETCH(int, stopAfterMs);
+    QFETCH(bool, byCounter);
+    QFETCH(bool, timedOut);
+    const FindString text = L"x\n" + FindString(50000, L'a') + L"\n";
+    std::atomic<int> requests{0};
+    CMatchLimit limit(timeLimitMs, byCounter ? &requests : nullptr);
+    std::atomic<bool> done{false};
+    std::atomic<int> outcome{0}; // 1 timed out, 2 stopped, 3 other
+    std::thread worker([&] {
+        CMatchLimitScope scope(&limit);
+        CSearchResults results;
+        try {
+            Search(results, L"(a+)\\1+b", text, 0, FF_REGEX | FF_MATCH_CASE);
+            outcome = 3;
+        } catch (const CSearchInterrupted &e) {
+            outcome = e.TimedOut() ? 1 : 2;
+        } catch (...) {
+            outcome = 3;
+        }
+        done = true;
+    });
+    if (stopAfterMs > 0) {
+        QTest::qWait(stopAfterMs);
+        QVERIFY(!done);
+        if (byCounter)
+            ++requests;
+        else
+            limit.RequestStop();
+    }
+    // Far below the minutes the search would take.
+    QTRY_VERIFY_WITH_TIMEOUT(done, 60000);
+    worker.join();
+    QCOMPARE(outcome.load(), timedOut ? 1 : 2);
+    // The same limit ends the next search at once; a fresh one lets it run.
+    if (!timedOut) {
+        CMatchLimitScope scope(&limit);
+        CSearchResults results;
+        QVERIFY_EXCEPTION_THROWN(Search(results, L"a", L"a", 0, FF_REGEX), CSearchInterrupted);
+    }
+    CMatchLimit fresh(60000);
+    CMatchLimitScope scope(&fresh);
+    CSearchResults results;
+    Search(results, L"(a+)\\1+b", L"aab", 0, FF_REGEX);
+    QVERIFY(!results.IsEmpty());
+    QCOMPARE(results.First().start, 0);
+    QCOMPARE(results.First().end, 3);
+}
+
+// Find all gives each text its time: the text past it is named, the others are searched.
+void TestFinder::findAllTimeLimitPerText()
+{
+    QTemporaryDir dir;
+    WriteBytes(dir.path() + "/1/1.txt", "aab one\n");
+    WriteBytes(dir.path() + "/2/2.txt", "aab first\n" + QByteArray(50000, 'a') + "\n");
+    WriteBytes(dir.path() + "/3/3.txt", "x aab three\n");
+    const QString folders = dir.path() + "/1;" + dir.path() + "/2;" + dir.path() + "/3";
+    CFinder finder;
+    finder.SetMatchTimeLimit(300);
+    Request(finder, "(a+)\\1+b", FF_REGEX | FF_MATCH_CASE, folders, "");
+    const QStringList lines = FindAll(finder);
+    QCOMPARE(lines.size(), 6);
+    QCOMPARE(lines.mid(1, 2), QStringList({dir.path() + "/1/1.txt(1):aab one", dir.path() + "/2/2.txt(1):aab first"}));
+    QCOMPARE(lines.at(3), "Regular expression failed in " + dir.path()
+                              + "/2/2.txt: The regular expression ran past its time limit of 300 ms");
+    QCOMPARE(lines.at(4), dir.path() + "/3/3.txt(1):x aab three");
+    QCOMPARE(lines.at(5), QString("Total found: 3    Matching files: 3    Total files searched: 3"));
+
+    // Replace all leaves the text past the time as it was and replaces in the others.
+    const QByteArray bad = ReadBytes(dir.path() + "/2/2.txt");
+    Request(finder, "(a+)\\1+b", FF_REGEX | FF_MATCH_CASE, folders, "", "Z");
+    QCOMPARE(finder.RunReplaceAll(), 2);
+    QCOMPARE(ReadBytes(dir.path() + "/1/1.txt"), QByteArray("Z one\n"));
+    QCOMPARE(ReadBytes(dir.path() + "/2/2.txt"), bad);
+    QCOMPARE(ReadBytes(dir.path() + "/3/3.txt"), QByteArray("x Z three\n"));
+    const QStringList replaced = Shown(finder);
+    QCOMPARE(replaced.at(2), "Regular expression failed in " + dir.path()
+                                 + "/2/2.txt: The regular expression ran past its time limit of 300 ms");
+}
+
 void TestFinder::matching_data()
 {
     QTest::addColumn<QString>("find");
@@ -302,15 +404,20 @@ void TestFinder::matching()
     QFETCH(int, flags);
     QFETCH(int, hitStart);
     QFETCH(int, hitEnd);
-    CSearchResults results;
-    Search(results, W(find), W(text), start, flags);
-    if (hitStart < 0) {
-        QVERIFY(results.IsEmpty());
-        return;
+    // The same hits with and without a limit on the search.
+    for (bool limited : {false, true}) {
+        CMatchLimit limit(600000);
+        std::unique_ptr<CMatchLimitScope> scope(limited ? new CMatchLimitScope(&limit) : nullptr);
+        CSearchResults results;
+        Search(results, W(find), W(text), start, flags);
+        if (hitStart < 0) {
+            QVERIFY(results.IsEmpty());
+            continue;
+        }
+        QVERIFY(!results.IsEmpty());
+        QCOMPARE(results.First().start, hitStart);
+        QCOMPARE(results.First().end, hitEnd);
     }
-    QVERIFY(!results.IsEmpty());
-    QCOMPARE(results.First().start, hitStart);
-    QCOMPARE(results.First().end, hitEnd);
 }
 
 void TestFinder::badExpression()
