@@ -79,6 +79,17 @@ QString boldParameter(const QString &html)
     return match.hasMatch() ? match.captured(2).replace(QStringLiteral("&amp;"), QStringLiteral("&")) : QString();
 }
 
+// Runs the script in a fresh sandbox on the test display, every step without an error.
+void runChecked(const QJsonArray &script, SRun &run)
+{
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    run = runSteps(box, script, {QStringLiteral("No")}, {}, {}, onTestDisplay());
+    QVERIFY(run.ok);
+    for (int i = 0; i < script.size(); ++i)
+        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
+}
+
 } // namespace
 
 void tst_CompletionProgram::completeAndSignature()
@@ -211,12 +222,10 @@ void tst_CompletionProgram::scriptAndMarkup()
                  QStringLiteral("list"), c),                                                     // 12
         complete({"Return"}, QStringLiteral("noList"), c),                                       // 13
     };
-    AppSandbox box;
-    QVERIFY(box.isValid());
-    const SRun run = runSteps(box, script, {QStringLiteral("No")}, {}, {}, onTestDisplay());
-    QVERIFY(run.ok);
-    for (int i = 0; i < script.size(); ++i)
-        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
+    SRun run;
+    runChecked(script, run);
+    if (QTest::currentTestFailed())
+        return;
 
     // "this." in a method lists the class's members and its base's; Enter completes.
     QCOMPARE(entries(resultAt(run, 2)), (QStringList{"bar", "baz", "qux"}));
@@ -264,12 +273,10 @@ void tst_CompletionProgram::endOfText()
         setCaret(g, 1, 7),                                                         // 12
         complete({"d", "e", "r", "-", "t", "o", "p", "-", "l", "Ctrl+Space"}, QStringLiteral("list"), g), // 13
     };
-    AppSandbox box;
-    QVERIFY(box.isValid());
-    const SRun run = runSteps(box, script, {QStringLiteral("No")}, {}, {}, onTestDisplay());
-    QVERIFY(run.ok);
-    for (int i = 0; i < script.size(); ++i)
-        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
+    SRun run;
+    runChecked(script, run);
+    if (QTest::currentTestFailed())
+        return;
 
     // One line before the end and at the end, the same names.
     const QStringList before = entries(resultAt(run, 2));
