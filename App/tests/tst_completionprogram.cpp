@@ -2,7 +2,7 @@
 // into a PHP document open the list after "->", Ctrl+Space asks for it, Enter completes
 // as one undo step, and "(" shows the called function's signature. In JavaScript "."
 // lists members, in HTML "<" lists tags, and Ctrl+Space lists attribute and CSS property
-// names.
+// names. At the very end of the text completion works as on any other line.
 #include "App/tests/ProbeRun.h"
 
 #include <QJsonArray>
@@ -16,6 +16,7 @@ class tst_CompletionProgram : public QObject
 private slots:
     void completeAndSignature();
     void scriptAndMarkup();
+    void endOfText();
 };
 
 namespace {
@@ -76,6 +77,17 @@ QString boldParameter(const QString &html)
     const QRegularExpression bold(QStringLiteral("font-weight:(600|700|bold);\">([^<]*)<"));
     const QRegularExpressionMatch match = bold.match(html);
     return match.hasMatch() ? match.captured(2).replace(QStringLiteral("&amp;"), QStringLiteral("&")) : QString();
+}
+
+// Runs the script in a fresh sandbox on the test display, every step without an error.
+void runChecked(const QJsonArray &script, SRun &run)
+{
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    run = runSteps(box, script, {QStringLiteral("No")}, {}, {}, onTestDisplay());
+    QVERIFY(run.ok);
+    for (int i = 0; i < script.size(); ++i)
+        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
 }
 
 } // namespace
@@ -210,12 +222,10 @@ void tst_CompletionProgram::scriptAndMarkup()
                  QStringLiteral("list"), c),                                                     // 12
         complete({"Return"}, QStringLiteral("noList"), c),                                       // 13
     };
-    AppSandbox box;
-    QVERIFY(box.isValid());
-    const SRun run = runSteps(box, script, {QStringLiteral("No")}, {}, {}, onTestDisplay());
-    QVERIFY(run.ok);
-    for (int i = 0; i < script.size(); ++i)
-        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
+    SRun run;
+    runChecked(script, run);
+    if (QTest::currentTestFailed())
+        return;
 
     // "this." in a method lists the class's members and its base's; Enter completes.
     QCOMPARE(entries(resultAt(run, 2)), (QStringList{"bar", "baz", "qux"}));
@@ -229,6 +239,56 @@ void tst_CompletionProgram::scriptAndMarkup()
     // A CSS property name with "-" in it is completed whole.
     QCOMPARE(entries(resultAt(run, 12)), QStringList{"border-top-left-radius"});
     QCOMPARE(lineOf(resultAt(run, 13), 1), QStringLiteral("  border-top-left-radius"));
+}
+
+void tst_CompletionProgram::endOfText()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString php = dir.path() + QStringLiteral("/e.php");
+    const QString closed = dir.path() + QStringLiteral("/f.php");
+    const QString style = dir.path() + QStringLiteral("/g.html");
+    QVERIFY(writeAll(php, "<?php\n$a = 1;\nstr_\n"));
+    QVERIFY(writeAll(closed, "<p>\n<?php echo 1; ?>"));
+    QVERIFY(writeAll(style, "<style>\na { bor"));
+    const QString d = QStringLiteral("d");
+    const QString f = QStringLiteral("f");
+    const QString g = QStringLiteral("g");
+    const QJsonArray script{
+        open(php, d),                                                              // 0
+        setCaret(d, 2, 4),                                                         // 1
+        complete({"Ctrl+Space"}, QStringLiteral("list"), d),                       // 2
+        complete({"Escape"}, QStringLiteral("noList"), d),                         // 3
+        // The last line, empty: the caret is at the end of the text.
+        setCaret(d, 3, 0),                                                         // 4
+        complete({"s", "t", "r", "_", "Ctrl+Space"}, QStringLiteral("list"), d),   // 5
+        complete({"c", "o", "n", "Return"}, QStringLiteral("noList"), d),          // 6
+        // After a "?>" that ends the text, the text goes on in HTML.
+        open(closed, f),                                                           // 7
+        setCaret(f, 1, 16),                                                        // 8
+        complete({"Ctrl+Space"}, QString(), f),                                    // 9
+        complete({"Escape", "<", "t", "a", "b"}, QStringLiteral("list"), f),       // 10
+        // A style sheet left open at the end of the text.
+        open(style, g),                                                            // 11
+        setCaret(g, 1, 7),                                                         // 12
+        complete({"d", "e", "r", "-", "t", "o", "p", "-", "l", "Ctrl+Space"}, QStringLiteral("list"), g), // 13
+    };
+    SRun run;
+    runChecked(script, run);
+    if (QTest::currentTestFailed())
+        return;
+
+    // One line before the end and at the end, the same names.
+    const QStringList before = entries(resultAt(run, 2));
+    QVERIFY2(before.contains(QStringLiteral("str_contains")), qPrintable(before.mid(0, 20).join(QLatin1Char(' '))));
+    const QStringList atEnd = entries(resultAt(run, 5));
+    QVERIFY2(atEnd.contains(QStringLiteral("str_contains")), qPrintable(atEnd.mid(0, 20).join(QLatin1Char(' '))));
+    QCOMPARE(atEnd, before);
+    QCOMPARE(lineOf(resultAt(run, 6), 3), QStringLiteral("str_contains"));
+    // Ctrl+Space right after the "?>" offers no PHP names; "<" lists the tags.
+    QVERIFY(!entries(resultAt(run, 9)).contains(QStringLiteral("str_contains")));
+    QCOMPARE(entries(resultAt(run, 10)).value(0), QStringLiteral("table"));
+    QCOMPARE(entries(resultAt(run, 13)), QStringList{"border-top-left-radius"});
 }
 
 QTEST_MAIN(tst_CompletionProgram)

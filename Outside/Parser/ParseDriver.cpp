@@ -374,6 +374,8 @@ void CParseDriver::SetStatesSystem(CStatesSystemBase *system)
         return;
     std::unique_ptr<CStatesSystemBase> owned(system);
     ++m_nRevision;
+    // Known again after the next lexing that reaches the end.
+    m_pEndState = nullptr;
     owned->SetTokenSource(&m_tokenizer);
     owned->SetRegionMaker(&m_maker);
     if (!m_aSystems.empty())
@@ -1283,6 +1285,7 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore)
     }
     // The regions closed by the end of the text belong to the last line.
     m_nLastDiffering = count - 1;
+    m_pEndState = current;
     m_aFinal.clear();
     m_pCollect = &m_aFinal;
     m_nCollectLine = 0;
@@ -1763,6 +1766,16 @@ std::wstring CParseDriver::GetLanguageAt(const CTextPoint &pos) const
     for (const SLanguageArea &area : GetAreas()) {
         if (!(pos < area.start) && pos < area.end)
             return area.language;
+    }
+    // Past the last character nothing holds the position: what comes there is lexed in
+    // the state the text ends in.
+    if (m_pEndState && !m_aLines.empty()
+        && !(pos < CTextPoint(int(m_aLines.back()->length), int(m_aLines.size()) - 1))) {
+        if (CStatesSystemBase *system = m_pEndState->GetStatesSystem()) {
+            std::wstring language = system->GetLanguageName();
+            if (!language.empty())
+                return language;
+        }
     }
     return m_aSystems.empty() ? std::wstring() : m_aSystems.front()->GetLanguageName();
 }

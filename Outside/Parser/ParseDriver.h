@@ -177,7 +177,9 @@ public:
     // Language stretches in document order; neighbouring regions of one language make
     // one area. Kept until the text or its regions change.
     std::vector<SLanguageArea> GetAreas() const;
-    // The language of the region holding the position; the host's when none does.
+    // The language of the region holding the position; at the end of the text the one
+    // the text goes on in there (that of the text before it, the host's after a language
+    // that ended there); the host's when none is known.
     std::wstring GetLanguageAt(const CTextPoint &pos) const;
     // The languages of the systems, host first.
     std::vector<std::wstring> GetLanguages() const;
@@ -564,6 +566,8 @@ private:
     size_t m_nLiveRegions = 0;
     // Closed by the end of the text; positions count from the text start.
     std::vector<SKeptRegion> m_aFinal;
+    // The state the lexing is in at the end of the text (null when none is known).
+    CState *m_pEndState = nullptr;
     SCheckpoint m_scratch;
     const SLangSet *m_pLastSnapshots = nullptr;
     // The one before.

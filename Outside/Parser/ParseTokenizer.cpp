@@ -169,18 +169,47 @@ bool Follows(std::wstring_view text, size_t pos, wchar_t c)
     return pos < text.size() && text[pos] == c;
 }
 
+// "<?php" in any case (no other character lowers to an ASCII letter of it).
+bool IsPhpOpen(std::wstring_view text, size_t pos)
+{
+    if (pos + 5 > text.size() || text[pos + 1] != L'?')
+        return false;
+    const wchar_t *rest = L"php";
+    for (size_t i = 0; i < 3; ++i) {
+        wchar_t c = text[pos + 2 + i];
+        if (c >= L'A' && c <= L'Z')
+            c = wchar_t(c - L'A' + L'a');
+        if (c != rest[i])
+            return false;
+    }
+    return true;
+}
+
+// "<?php" with the blank or line break (or the line end) it wants behind it.
+bool IsPhpOpenTag(std::wstring_view text, size_t pos)
+{
+    return IsPhpOpen(text, pos)
+           && (pos + 5 == text.size() || text[pos + 5] == L' ' || text[pos + 5] == L'\t' || text[pos + 5] == L'\r');
+}
+
 // The length of the multi-character mark at pos, 1 when none starts there. Longest
 // first where one mark begins another: "<!--", "-->", "<<<", "<?=", "?>", "</", "/*",
 // "*/", "//". Of a longer run of "<" only the last three make "<<<" (PHP reads
-// "1<<<<<EOT" as a shift and a heredoc), and "</" gives way to a comment after it.
+// "1<<<<<EOT" as a shift and a heredoc), and "</" gives way to a comment after it. A
+// PHP opening tag takes the last "<" of a run ("x<<<?php" is text, then PHP).
 size_t MarkLength(std::wstring_view text, size_t pos)
 {
     switch (text[pos]) {
     case L'<':
         if (Follows(text, pos + 1, L'!') && Follows(text, pos + 2, L'-') && Follows(text, pos + 3, L'-'))
             return 4;
-        if (Follows(text, pos + 1, L'<') && Follows(text, pos + 2, L'<'))
-            return Follows(text, pos + 3, L'<') ? 1 : 3;
+        if (Follows(text, pos + 1, L'<') && Follows(text, pos + 2, L'<')) {
+            if (Follows(text, pos + 3, L'<'))
+                return 1;
+            if (Follows(text, pos + 3, L'?') && (Follows(text, pos + 4, L'=') || IsPhpOpenTag(text, pos + 2)))
+                return 1;
+            return 3;
+        }
         if (Follows(text, pos + 1, L'?') && Follows(text, pos + 2, L'='))
             return 3;
         if (Follows(text, pos + 2, L'*') || Follows(text, pos + 2, L'/'))
@@ -197,22 +226,6 @@ size_t MarkLength(std::wstring_view text, size_t pos)
     default:
         return 1;
     }
-}
-
-// "<?php" in any case (no other character lowers to an ASCII letter of it).
-bool IsPhpOpen(std::wstring_view text, size_t pos)
-{
-    if (pos + 5 > text.size() || text[pos + 1] != L'?')
-        return false;
-    const wchar_t *rest = L"php";
-    for (size_t i = 0; i < 3; ++i) {
-        wchar_t c = text[pos + 2 + i];
-        if (c >= L'A' && c <= L'Z')
-            c = wchar_t(c - L'A' + L'a');
-        if (c != rest[i])
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -393,10 +406,7 @@ const CToken *CParseTokenizer::Scan(const SRunStops *run, bool marks)
         end = WordEnd(text, end, size);
     } else if (!marks) {
         // A single delimiter.
-    } else if (first == L'<' && IsPhpOpen(m_text, pos)
-               && (pos + 5 == size || text[pos + 5] == L' ' || text[pos + 5] == L'\t'
-                   || text[pos + 5] == L'\r')) {
-        // The PHP opening tag wants a blank or a line break (or the line end) behind it.
+    } else if (first == L'<' && IsPhpOpenTag(m_text, pos)) {
         end = pos + 5;
     } else {
         end = pos + MarkLength(m_text, pos);

@@ -396,8 +396,10 @@ public:
                 if (m_anonymous == 0)
                     AddProperty(i, m_modifiers);
             }
-            m_prev = i;
+            // A construct read whole (a function's head, a class's) leaves its last token
+            // as the one before the next.
             i = std::max(next, i + 1);
+            m_prev = i - 1;
         }
         return std::move(m_decls);
     }
@@ -770,6 +772,7 @@ private:
     std::vector<size_t> m_modifiers;
     std::vector<SPhpDecl> m_decls;
     std::wstring m_namespace;
+    // The token before the one being read.
     size_t m_prev = size_t(-1);
     int m_anonymous = 0;
 };

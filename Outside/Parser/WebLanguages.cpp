@@ -430,6 +430,7 @@ CState *CodeOperator(CPhpStatesSystem &php, const CToken &token, std::wstring_vi
     case PhpScan::EOp::ObjectOperator:
         kind = php.T(R::ObjectOperator);
         php.m_eExpect = Expect::Member;
+        php.m_bProperty = true;
         break;
     case PhpScan::EOp::ScopeOperator:
         kind = php.T(R::ScopeOperator);
@@ -473,6 +474,7 @@ CState *CodeOperator(CPhpStatesSystem &php, const CToken &token, std::wstring_vi
 // A token of PHP code that is no tag end, comment, string or variable.
 CState *CodeToken(CPhpStatesSystem &php, const CToken &token)
 {
+    php.m_bProperty = false;
     const std::wstring_view line = php.LineText();
     const size_t x = size_t(token.m_ptStart.x);
     if (x + token.m_sText.size() > line.size() || token.m_sText.empty() || line[x] != token.m_sText[0]) {
@@ -517,6 +519,7 @@ CPhpStatesSystem::CPhpStatesSystem()
     auto *tag = MakeState<S>(this, [](S &php, St &, const CToken &token) -> CState * {
         php.Single(token, php.T(R::PhpOpenTag));
         php.m_eExpect = Expect::None;
+        php.m_bProperty = false;
         return php.code;
     });
     tag->m_canEnter = [](S &, const CToken &token) {
@@ -531,6 +534,7 @@ CPhpStatesSystem::CPhpStatesSystem()
     static constexpr auto closeTag = [](S &php, const CToken &token) -> CState * {
         php.Single(token, php.T(R::PhpCloseTag));
         php.m_eExpect = Expect::None;
+        php.m_bProperty = false;
         CState *back = php.m_pReturn;
         php.m_pReturn = nullptr;
         return back ? back : php.code;
@@ -544,11 +548,13 @@ CPhpStatesSystem::CPhpStatesSystem()
             if (t.size() == 1 && (t[0] == L'b' || t[0] == L'B')) {
                 const std::wstring next = php.Peek(token, 3);
                 if (!next.empty() && (next[0] == L'\'' || next[0] == L'"' || Is(next, L"<<<"))) {
+                    php.m_bProperty = false;
                     php.Flush();
                     php.Put(token, next[0] == L'<' ? php.T(R::Plain) : php.T(R::StringStart));
                     return php.prefixed;
                 }
-            } else if (t.size() == 15 && t[0] == L'_' && EqualsAsciiCaseless(t, L"__halt_compiler")) {
+            } else if (t.size() == 15 && t[0] == L'_' && !php.m_bProperty
+                       && EqualsAsciiCaseless(t, L"__halt_compiler")) {
                 php.Single(token, php.T(R::Word));
                 php.m_nHalt = 3;
                 return php.haltHead;
@@ -593,6 +599,7 @@ CPhpStatesSystem::CPhpStatesSystem()
                 if (x + 1 < line.size() && line[x + 1] == L'[') {
                     // "#[": the attribute's first bracket is open.
                     php.m_eExpect = Expect::None;
+                    php.m_bProperty = false;
                     if (php.m_nAttribute < 10000)
                         ++php.m_nAttribute;
                     // Open now: what T gives is the attribute's kind.
@@ -610,6 +617,7 @@ CPhpStatesSystem::CPhpStatesSystem()
             if (t.size() == 1) {
                 php.Flush();
                 php.m_eExpect = Expect::None;
+                php.m_bProperty = false;
                 return php.prefixed->Process(token);
             }
             break;
@@ -617,6 +625,7 @@ CPhpStatesSystem::CPhpStatesSystem()
             if (Is(t, L"<<<")) {
                 php.Flush();
                 php.m_eExpect = Expect::None;
+                php.m_bProperty = false;
                 return php.prefixed->Process(token);
             }
             break;
@@ -626,6 +635,7 @@ CPhpStatesSystem::CPhpStatesSystem()
                 const size_t x = size_t(token.m_ptStart.x);
                 const size_t name = PhpScan::LabelLength(line, x + 1);
                 php.m_eExpect = Expect::None;
+                php.m_bProperty = false;
                 php.Single(token, name > 0 ? php.T(R::VariableSigil) : php.T(R::Plain));
                 if (name == 0)
                     return php.code;
@@ -1119,6 +1129,9 @@ std::wstring CPhpStatesSystem::SaveExtra() const
     // Nor does "@": the open brackets of an attribute.
     if (m_nAttribute > 0)
         extra += std::wstring{L'@', wchar_t(L'0' + m_nAttribute), L'\n'};
+    // Nor ">": a member's name still to come.
+    if (m_bProperty)
+        extra += L">\n";
     return extra;
 }
 
@@ -1141,6 +1154,11 @@ bool CPhpStatesSystem::ExtraMatches(const std::wstring &extra) const
             return false;
         from += 3;
     }
+    if (m_bProperty) {
+        if (extra.size() < from + 2 || extra[from] != L'>' || extra[from + 1] != L'\n')
+            return false;
+        from += 2;
+    }
     return from == extra.size();
 }
 
@@ -1149,12 +1167,15 @@ void CPhpStatesSystem::RestoreExtra(const std::wstring &extra)
     m_aNest.clear();
     m_nHalt = 0;
     m_nAttribute = 0;
+    m_bProperty = false;
     size_t from = 0;
     for (size_t end = extra.find(L'\n'); end != std::wstring::npos; end = extra.find(L'\n', from)) {
         if (end == from + 2 && extra[from] == L'!')
             m_nHalt = int(extra[from + 1] - L'0');
         else if (end == from + 2 && extra[from] == L'@')
             m_nAttribute = int(extra[from + 1] - L'0');
+        else if (end == from + 1 && extra[from] == L'>')
+            m_bProperty = true;
         else
             m_aNest.push_back(extra.substr(from, end - from));
         from = end + 1;

@@ -122,6 +122,9 @@ public:
     enum class EExpect { None, Member, FunctionName, ClassName, InterfaceName, TraitName, EnumName,
                          ConstantName, NamespaceName, AliasName, HeaderName, CaseName };
     EExpect m_eExpect = EExpect::None;
+    // After "->" or "?->": the next name is a member's, a keyword's too (blanks, line
+    // ends and comments between).
+    bool m_bProperty = false;
 
 private:
     ISynRegion *m_aTok[IStatesRegistry::PhpKindCount] = {};

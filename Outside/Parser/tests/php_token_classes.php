@@ -35,8 +35,11 @@ foreach ($paths as $path) {
         $id = is_array($t) ? $t[0] : null;
         $s = is_array($t) ? $t[1] : $t;
         $top = $open ? $open[count($open) - 1] : null;
-        // An interpolated string with a binary prefix opens as one token: b" or b`.
-        $quote = strlen($s) === 2 && ($s[0] === 'b' || $s[0] === 'B') ? $s[1] : $s;
+        // An interpolated string opens with a token of its own ('"', '`'), with a binary
+        // prefix as one token: b" or b`. Text that is only a quote is no such token: HTML
+        // between two PHP blocks may be just a '"' (a block in an attribute value, then one
+        // right after the value).
+        $quote = $id !== null ? null : (strlen($s) === 2 && ($s[0] === 'b' || $s[0] === 'B') ? $s[1] : $s);
         if ($halt === 0) {
             $c = 'd';
         } elseif ($open) {

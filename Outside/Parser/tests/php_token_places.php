@@ -31,7 +31,11 @@ foreach ($paths as $path) {
             continue;
         }
         $top = $open ? $open[count($open) - 1] : null;
-        $quote = strlen($s) === 2 && ($s[0] === 'b' || $s[0] === 'B') ? $s[1] : $s;
+        // An interpolated string opens with a token of its own ('"', '`'), with a binary
+        // prefix as one token: b" or b`. Text that is only a quote is no such token: HTML
+        // between two PHP blocks may be just a '"' (a block in an attribute value, then one
+        // right after the value).
+        $quote = $id !== null ? null : (strlen($s) === 2 && ($s[0] === 'b' || $s[0] === 'B') ? $s[1] : $s);
         if ($top === null || $top === '{') {
             if ($quote === '"' || $quote === '`') {
                 $open[] = $quote;

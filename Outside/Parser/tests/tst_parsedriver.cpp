@@ -242,6 +242,8 @@ private slots:
     void areas_data();
     void areas();
     void languageAt();
+    void languageAtTheEnd_data();
+    void languageAtTheEnd();
     void readerInput();
     void templateStaysOutOfCommentsAndStrings();
     void handlersSeeEveryRegionInOrder();
@@ -349,6 +351,57 @@ void TestParseDriver::languageAt()
     QCOMPARE(driver.GetLanguageAt(PointOf(page, "x()")), std::wstring(L"JS"));
     QCOMPARE(driver.GetLanguageAt(PointOf(page, "$y")), std::wstring(L"PHP"));
     QCOMPARE(driver.GetLanguageAt(PointOf(page, "</style")), std::wstring(L"HTML"));
+}
+
+void TestParseDriver::languageAtTheEnd_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("php left open") << "<?php\n$a = 1;\nstr_" << "PHP";
+    QTest::newRow("php left open, then a line end") << "<?php\nstr_\n" << "PHP";
+    QTest::newRow("php in a line comment") << "<?php // c" << "PHP";
+    QTest::newRow("php in a string") << "<?php $s = 'x" << "PHP";
+    QTest::newRow("after a close tag") << "<p>\n<?php echo 1; ?>" << "HTML";
+    QTest::newRow("after a close tag and a line end") << "<?php echo 1; ?>\n" << "HTML";
+    QTest::newRow("style left open") << "<style>\na { bor" << "CSS";
+    QTest::newRow("script left open") << "<script>\nvar a" << "JS";
+    QTest::newRow("html text") << "<p>text" << "HTML";
+    QTest::newRow("html in a tag") << "<p cla" << "HTML";
+    QTest::newRow("empty") << "" << "HTML";
+}
+
+void TestParseDriver::languageAtTheEnd()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, language);
+    const std::wstring source = text.toStdWString();
+    const std::wstring want = language.toStdWString();
+    const CTextPoint end = EndOf(text);
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(source);
+    QCOMPARE(driver.GetLanguageAt(end), want);
+    // Past the end too.
+    QCOMPARE(driver.GetLanguageAt(CTextPoint(end.x + 5, end.y)), want);
+    // Typed a character at a time.
+    CParseDriver typed;
+    InstallWebLanguages(typed);
+    typed.SetText(std::wstring());
+    for (wchar_t c : source)
+        typed.Replace(CTextPoint(INT_MAX, INT_MAX), CTextPoint(INT_MAX, INT_MAX), std::wstring(1, c));
+    QCOMPARE(typed.GetLanguageAt(end), want);
+    // An edit far before the end, after which the lexing is soon back in step, leaves
+    // the answer as it was.
+    std::wstring lines = L"<p>\n";
+    for (int i = 0; i < 400; ++i)
+        lines += L"<b>x</b>\n";
+    CParseDriver longer;
+    InstallWebLanguages(longer);
+    longer.SetText(lines + source);
+    longer.Replace(CTextPoint(1, 1), CTextPoint(1, 1), L"i");
+    QVERIFY2(longer.GetRelexedLines() < 100, qPrintable(QString::number(longer.GetRelexedLines())));
+    const CTextPoint longerEnd(end.x, end.y + 401);
+    QCOMPARE(longer.GetLanguageAt(longerEnd), want);
 }
 
 void TestParseDriver::readerInput()

@@ -120,6 +120,10 @@ void TestPhpDecls::snippets_data()
     QTest::newRow("define with a literal name")
         << "<?php define('A', 1); \\define(\"B\", 2); define($n, 3); define(\"C$x\", 4); $o->define('D', 5); Foo::define('E', 6);"
         << QStringList{"const A", "const B"};
+    QTest::newRow("define first in a body")
+        << "<?php function f() { define('A', 1); } class C { function m() { define('B', 2); } } "
+           "$g = function () { define('C', 3); }; $h = fn() => define('D', 4); function g() { new define('E', 5); }"
+        << QStringList{"function f", "const A", "class C", "method C::m", "const B", "const C", "const D", "function g"};
     QTest::newRow("text outside php") << "class X {}<?php class Y {} ?>class Z {}<?php class W {}"
                                       << QStringList{"class Y", "class W"};
     QTest::newRow("close tag ends a line comment") << "<?php // x ?>class X {}<?php class Y {}"

@@ -1,7 +1,9 @@
 // The PHP of the web languages on generated code: small snippets built from the
 // constructs that interact (interpolation, nested heredocs and nowdocs, comments and
 // quotes inside expressions of strings, __halt_compiler, "?>" in comments, CR and
-// mixed line ends, labels with characters beyond ASCII, "<<<" after an operator) are
+// mixed line ends, labels with characters beyond ASCII, "<<<" after an operator, PHP
+// blocks in HTML attribute values and right after them, "<<<" and other text right
+// before "<?php" and "<?=", members named like keywords or __halt_compiler) are
 // kept when php parses them, and their strings, comments and areas must be what
 // php's own tokenizer makes of them. A disagreement is shrunk to the smallest snippet
 // that still shows it before it is reported. Every snippet, valid or not, edited at
@@ -102,6 +104,14 @@ private:
     }
     std::wstring Html()
     {
+        // PHP in attribute values: only at the outermost level, so that the PHP in them
+        // makes no more HTML of this kind.
+        if (m_depth == 0 && Pick(5) == 0) {
+            std::wstring out = AttributeWithPhp();
+            if (Pick(3) == 0)
+                out += Nl();
+            return out;
+        }
         static const wchar_t *const html[]
             = {L"<p>'x\"</p>",
                L"text ",
@@ -117,11 +127,80 @@ private:
                L"<a href=\"<?= $u ?>\" title='<?php /* ' */ ?>'>",
                L"<script>var s = \"<?php echo \"x\"; ?>\"; // <?= 1 ?>\n</script>",
                L"<style>a { b: '<?= \"c\" ?>' } /* <?php # ?> */</style>",
-               L"<?xml x ?>"};
+               L"<?xml x ?>",
+               // Text that ends right before the next open tag.
+               L"x<<<",
+               L"<<",
+               L"a<",
+               L"1<<<<",
+               L"<<<?= 1 ?>",
+               L"y<<<<?php echo 2; ?>"};
         std::wstring out = OneOf(html);
         if (Pick(3) == 0)
             out += Nl();
         return out;
+    }
+    // A tag with PHP blocks in an attribute's value, side by side, and one right after
+    // the value's closing quote.
+    std::wstring AttributeWithPhp()
+    {
+        static const wchar_t *const tags[] = {L"<p id=", L"<a href=", L"<input value=", L"<div class="};
+        const std::wstring quote = Pick(3) == 0 ? L"'" : L"\"";
+        std::wstring out = OneOf(tags) + quote;
+        if (Pick(3) == 0)
+            out += L"x";
+        for (int i = 1 + Pick(2); i > 0; --i)
+            out += PhpBlock();
+        if (Pick(3) == 0)
+            out += L" y";
+        out += quote;
+        if (Pick(3) != 0)
+            out += PhpBlock();
+        if (Pick(3) == 0)
+            out += L" title=" + quote + PhpBlock() + quote;
+        return out + L">";
+    }
+    std::wstring PhpBlock()
+    {
+        ++m_depth;
+        std::wstring out;
+        switch (Pick(5)) {
+        case 0:
+            out = L"<?php ?>";
+            break;
+        case 1:
+            out = L"<?= " + Expr() + L" ?>";
+            break;
+        case 2:
+            out = L"<?php echo \"$t\"; ?>";
+            break;
+        default:
+            out = L"<?php echo " + DqString() + L"; ?>";
+            break;
+        }
+        --m_depth;
+        return out;
+    }
+    // A member named like a keyword: after "->" php reads any name as a member's, after
+    // "::" it reads keywords as such.
+    std::wstring Member()
+    {
+        static const wchar_t *const names[] = {L"class", L"list", L"function", L"echo", L"fn", L"new",
+                                               L"__halt_compiler", L"__HALT_COMPILER", L"exit", L"b"};
+        static const wchar_t *const arrows[] = {L"->", L"?->", L" -> ", L"->/* c */", L"->"};
+        const std::wstring name = OneOf(names);
+        const std::wstring call = Pick(2) ? L"()" : L"";
+        switch (Pick(4)) {
+        case 0:
+            return Var() + L"->" + Nl() + L"  " + name + call;
+        case 1:
+            // "::" takes the keywords that are no halt.
+            return name.find(L"HALT") == std::wstring::npos && name.find(L"halt") == std::wstring::npos
+                       ? L"A::" + name + L"()"
+                       : L"A::x";
+        default:
+            return Var() + OneOf(arrows) + name + call;
+        }
     }
     std::wstring Ident()
     {
@@ -197,7 +276,7 @@ private:
             = {L"x",  L" ",      L"'",     L"/*",     L"#",  L"//", L"?>",   L"<?php",
                L"}",  L"{ $a}",  L"\\$a",  L"\\{$a}", L"$",  L"{",  L"\\\\", L"\t",
                L"$1", L"\u00e9", L"\\x41", L"*/",     L"${", L"{$"};
-        const int k = Pick(m_depth < 2 ? 23 : 12);
+        const int k = Pick(m_depth < 2 ? 24 : 12);
         switch (k) {
         case 0:
             return Var();
@@ -240,6 +319,8 @@ private:
             return L"{$" + Ident() + L"[" + Nested() + L"] . " + Nested() + L"}";
         case 21:
             return L"{" + Var() + L"[2*/* } \" */3]}";
+        case 22:
+            return L"{" + Var() + L"->__halt_compiler()} " + Var() + L"->class";
         default:
             return L"$" + Ident() + L"[" + Ident() + L"]";
         }
@@ -314,7 +395,7 @@ private:
     }
     std::wstring Expr()
     {
-        switch (Pick(m_depth < 2 ? 17 : 6)) {
+        switch (Pick(m_depth < 2 ? 18 : 6)) {
         case 0:
             return L"1";
         case 1:
@@ -346,6 +427,8 @@ private:
         case 15:
             // A "$" that ends one string, a "{" that starts the next.
             return L"[\"a$\", \"{" + Ident() + L"\" . " + Nested() + L"]";
+        case 16:
+            return Member();
         default:
             return L"(" + Nested() + L")" + (Pick(2) ? L"?->p" : L"") + Comment();
         }
@@ -639,6 +722,24 @@ void TestPhpGenerated::knownCases_data()
         << QStringLiteral("<?php __HALT_COMPILER(/* ) */)?>\n<?php $a = 'x';\n");
     QTest::newRow("form feed after the open tag")
         << QStringLiteral("<?php\f$a = 'x'; // c\n<?php $b = \"y\";\n");
+    // A block in an attribute value, then one right after the value: the quote between
+    // them is HTML.
+    QTest::newRow("php in an attribute, then a block") << QStringLiteral("<p id=\"<?php ?>\"<?php echo \"$t\"; ?>>");
+    QTest::newRow("blocks side by side in attribute values")
+        << QStringLiteral("<a href='<?= $u ?>'<?= \"$v[0]\" ?> title=\"<?php ?><?php echo \"{$w}\"; ?>\">\n"
+                          "<i class=\"<?php echo 'a'; ?>\"<?php echo `$x`; ?>>");
+    QTest::newRow("heredoc mark right before an open tag")
+        << QStringLiteral("x<<<?php echo 1; ?>\n<<<?= 2 ?>y<<<<?php echo 3; ?>\n<<<EOT<?php $a = 'b'; ?>");
+    QTest::newRow("member named __halt_compiler")
+        << QStringLiteral("<?php $a->__halt_compiler(); $b?->__HALT_COMPILER; $c->\n  /* c */ __halt_compiler();\n"
+                          "$d = 'x'; // e\n");
+    // The line start after "->" remembers that a member's name comes (the lexing may
+    // start there again: a long line before it keeps a checkpoint).
+    QTest::newRow("member name on the next line")
+        << QStringLiteral("<?php $s = '") + QString(140, QLatin1Char('x'))
+               + QStringLiteral("'; $c->\n__halt_compiler(); $d = 'x'; // e\n$f = \"y\";\n");
+    QTest::newRow("members named like keywords")
+        << QStringLiteral("<?php $a->class; $a->list(); A::function(); A::list(); $a->fn; $e = \"x{$a->echo}\";\n");
 }
 
 void TestPhpGenerated::knownCases()

@@ -79,42 +79,12 @@ std::vector<QString> Kinds(const std::wstring &text)
     return names;
 }
 
-} // namespace
-
-class TestPhpKinds : public QObject
+// Where the regions of each file disagree with the places php_token_places.php gave
+// for it (perFile, one entry a file); counts what was checked by its mark.
+QStringList Disagreements(const std::vector<SFile> &files, const QList<QByteArray> &perFile,
+                          std::map<char, int> &checked)
 {
-    Q_OBJECT
-
-private slots:
-    void kindsAgreeWithPhp();
-    void snippetKinds_data();
-    void snippetKinds();
-    void registryHoldsTheCheckersKinds();
-    void badInput_data();
-    void badInput();
-};
-
-void TestPhpKinds::kindsAgreeWithPhp()
-{
-    const QString root = qEnvironmentVariable("TESSEL_PHP_CORPUS");
-    if (root.isEmpty() || !QFile::exists(root + QStringLiteral("/.complete")))
-        QFAIL("The PHP corpus is missing: run scripts/fetch-php-corpus.sh <folder> and set TESSEL_PHP_CORPUS");
-    QStringList names;
-    QDirIterator it(root, {QStringLiteral("*.php")}, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        names << it.next();
-    names.sort();
-    std::vector<SFile> files;
-    for (const QString &path : names)
-        files.push_back(ReadFile(path, QDir(root).relativeFilePath(path)));
-    QVERIFY(files.size() >= 400);
-
-    QString error;
-    const QList<QByteArray> perFile = RunPhpScript(QStringLiteral("php_token_places.php"), names, {}, error);
-    QVERIFY2(error.isEmpty(), qPrintable(error));
-
     R &registry = CStatesRegistry::Get();
-    std::map<char, int> checked;
     QStringList disagreements;
     for (size_t k = 0; k < files.size(); ++k) {
         const SFile &file = files[k];
@@ -195,6 +165,46 @@ void TestPhpKinds::kindsAgreeWithPhp()
             }
         }
     }
+    return disagreements;
+}
+
+} // namespace
+
+class TestPhpKinds : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void kindsAgreeWithPhp();
+    void templateFormsAgreeWithPhp();
+    void snippetKinds_data();
+    void snippetKinds();
+    void registryHoldsTheCheckersKinds();
+    void badInput_data();
+    void badInput();
+};
+
+void TestPhpKinds::kindsAgreeWithPhp()
+{
+    const QString root = qEnvironmentVariable("TESSEL_PHP_CORPUS");
+    if (root.isEmpty() || !QFile::exists(root + QStringLiteral("/.complete")))
+        QFAIL("The PHP corpus is missing: run scripts/fetch-php-corpus.sh <folder> and set TESSEL_PHP_CORPUS");
+    QStringList names;
+    QDirIterator it(root, {QStringLiteral("*.php")}, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        names << it.next();
+    names.sort();
+    std::vector<SFile> files;
+    for (const QString &path : names)
+        files.push_back(ReadFile(path, QDir(root).relativeFilePath(path)));
+    QVERIFY(files.size() >= 400);
+
+    QString error;
+    const QList<QByteArray> perFile = RunPhpScript(QStringLiteral("php_token_places.php"), names, {}, error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    std::map<char, int> checked;
+    const QStringList disagreements = Disagreements(files, perFile, checked);
     qInfo("checked against token_get_all over %d files: %d ';', %d variables, %d numbers, %d brackets, %d "
           "comments, %d attributes",
           int(files.size()), checked['S'], checked['V'], checked['N'], checked['O'] + checked['C'], checked['I'],
@@ -202,6 +212,42 @@ void TestPhpKinds::kindsAgreeWithPhp()
     // A corpus without them would prove nothing.
     QVERIFY(checked['S'] > 1000 && checked['V'] > 1000 && checked['N'] > 100 && checked['I'] > 1000);
     QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join(QLatin1Char('\n'))));
+}
+
+void TestPhpKinds::templateFormsAgreeWithPhp()
+{
+    // Forms of PHP in HTML templates: a block in an attribute value and another right
+    // after the value (the quote between them is HTML), blocks side by side, text right
+    // before an open tag, members named like keywords.
+    const char *const sources[] = {
+        "<p id=\"<?php ?>\"<?php echo \"$t\"; ?>>",
+        "<a href='<?= $u ?>'<?= \"$v[0] {$w}\" ?> title=\"<?php ?><?php echo $x; ?>\">\n<i class=\"<?php echo 'a'; ?>\"<?php $y = 1; ?>>",
+        "x<<<?php $a = 1; ?>\n<<<?= $b ?>y<<<<?php f($c); ?>",
+        "<?php $a->__halt_compiler(); $b?->class; A::list(); $c->\n  /* c */ __halt_compiler(); $d = [1];\n",
+    };
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList paths;
+    std::vector<SFile> files;
+    for (size_t i = 0; i < std::size(sources); ++i) {
+        const QString path = dir.filePath(QStringLiteral("t%1.php").arg(i));
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QVERIFY(out.write(sources[i]) == qint64(qstrlen(sources[i])));
+        out.close();
+        paths << path;
+        files.push_back(ReadFile(path, QFileInfo(path).fileName()));
+    }
+    QString error;
+    const QList<QByteArray> perFile = RunPhpScript(QStringLiteral("php_token_places.php"), paths, {}, error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    std::map<char, int> checked;
+    const QStringList disagreements = Disagreements(files, perFile, checked);
+    QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join(QLatin1Char('\n'))));
+    // Every variable outside strings was checked ($u, $x, $y; $a, $b, $c; $a, $b, $c,
+    // $d), none inside them ($t, $v, $w).
+    QCOMPARE(checked['V'], 10);
+    QVERIFY(checked['S'] >= 8);
 }
 
 void TestPhpKinds::snippetKinds_data()

@@ -53,6 +53,12 @@ void TestSymbolIndex::init()
     m_index.SetFile(L"/p/b.php",
                     Scan(QStringLiteral("<?php\nclass Loop extends Loop {}\nclass A extends B {}\nclass B extends A {}\n"
                                         "function helper() {}\nenum Suit { case Hearts; }\n")));
+    // define() as the first statement of a body, and further in.
+    m_index.SetFile(L"/p/d.php",
+                    Scan(QStringLiteral("<?php function f() { define('A', 1); }\n"
+                                        "class K { function m() { define('B', 2); } }\n"
+                                        "$g = function () { define('C', 3); };\n"
+                                        "function h($x) { if ($x) { define('D', 4); } $y = 1; define('E', 5); }\n")));
 }
 
 void TestSymbolIndex::hasSymbol_data()
@@ -76,6 +82,12 @@ void TestSymbolIndex::hasSymbol_data()
     QTest::newRow("constant name keeps its case") << "limit" << constant << false;
     QTest::newRow("constant") << "App\\Model\\LIMIT" << constant << true;
     QTest::newRow("empty name") << "" << classKind << false;
+    QTest::newRow("define first in a function body") << "A" << constant << true;
+    QTest::newRow("define first in a method body") << "B" << constant << true;
+    QTest::newRow("define first in a closure") << "C" << constant << true;
+    QTest::newRow("define in a block of a function") << "D" << constant << true;
+    QTest::newRow("define after a statement of a function") << "E" << constant << true;
+    QTest::newRow("the function around a define") << "f" << function << true;
 }
 
 void TestSymbolIndex::hasSymbol()
