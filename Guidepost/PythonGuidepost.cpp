@@ -72,9 +72,14 @@ void CPythonGuidepost::EndElement(const QString &name)
 const THelpIndex &CPythonGuidepost::GetIndex()
 {
     if (Index().empty()) {
+        // The root's own names (the built-in functions, exceptions and classes) take their
+        // address from the base link before them, as the members of a module do.
+        std::wstring base;
         for (const auto &child : m_root.children) {
-            if (child->name != BaseLinkNode)
-                BuildIndex(*child, std::wstring(), std::wstring());
+            if (child->name == BaseLinkNode)
+                base = child->link;
+            else
+                BuildIndex(*child, std::wstring(), base);
         }
     }
     return Index();
@@ -131,6 +136,7 @@ std::wstring CPythonGuidepost::QualifiedName(const std::wstring &fallback)
         return {};
     // The whole word the caret stands in or before.
     std::wstring word;
+    std::wstring owner;
     if (const boost::shared_ptr<TE::SyntaxParser::IReader> reader = at.parsed->GetReader()) {
         const int length = reader->GetLineLength(at.caret.y);
         const std::wstring line = reader->GetText(Base::CTextPoint(0, at.caret.y), Base::CTextPoint(length, at.caret.y));
@@ -141,11 +147,24 @@ std::wstring CPythonGuidepost::QualifiedName(const std::wstring &fallback)
         while (end < line.size() && IsWordChar(line[end]))
             ++end;
         word = QString::fromStdWString(line.substr(start, end - start)).trimmed().toStdWString();
+        // The name before a "." in front of the word: "str" of "str.join".
+        if (start > 1 && line[start - 1] == L'.') {
+            size_t ownerStart = start - 1;
+            while (ownerStart > 0 && IsWordChar(line[ownerStart - 1]))
+                --ownerStart;
+            owner = line.substr(ownerStart, start - 1 - ownerStart);
+        }
     }
     if (word.empty())
         word = fallback;
     if (word.empty() || !m_pApp)
         return {};
+    // "str.join": the member of a built-in class, whatever the text binds to "join".
+    if (!owner.empty()) {
+        const std::wstring member = BuiltinName(owner, word);
+        if (!member.empty())
+            return member;
+    }
     std::vector<std::wstring> chain;
     for (const auto &component : m_pApp->GetComponents(L"IParserComponent")) {
         if (auto *names = dynamic_cast<TE::SyntaxParser::IPythonNames *>(component.get())) {
@@ -153,6 +172,8 @@ std::wstring CPythonGuidepost::QualifiedName(const std::wstring &fallback)
             break;
         }
     }
+    if (chain.empty())
+        return BuiltinName(owner, word);
     std::wstring qualified;
     for (const std::wstring &name : chain)
         qualified = name + L"." + qualified;
@@ -162,6 +183,29 @@ std::wstring CPythonGuidepost::QualifiedName(const std::wstring &fallback)
     if (qualified.compare(0, global.size(), global) == 0)
         qualified.erase(0, global.size());
     return qualified;
+}
+
+const SPythonHelpNode *CPythonGuidepost::Child(const SPythonHelpNode &node, const std::wstring &name)
+{
+    for (const auto &child : node.children) {
+        if (child->name == name && child->name != BaseLinkNode)
+            return child.get();
+    }
+    return nullptr;
+}
+
+std::wstring CPythonGuidepost::BuiltinName(const std::wstring &owner, const std::wstring &word) const
+{
+    // A name the text does not bind is a built-in when the tree holds it at its root: a
+    // function, an exception or a class, or a method after its class's name ("str.join").
+    if (word.empty())
+        return {};
+    if (!owner.empty()) {
+        // After the "." of anything else the word is that object's member, no built-in.
+        const SPythonHelpNode *type = Child(m_root, owner);
+        return type && Child(*type, word) ? owner + L"." + word : std::wstring();
+    }
+    return Child(m_root, word) ? word : std::wstring();
 }
 
 void CPythonGuidepost::GetTopics(const std::wstring &symbol, HelpTopics &topics, const std::wstring &)

@@ -37,7 +37,8 @@ public:
 
     // The address of a dotted name in the tree; empty when the tree has none.
     std::wstring FindLink(const std::wstring &qualifiedName) const;
-    // The dotted name the parser resolves a word at the caret to; empty when it cannot.
+    // The dotted name the parser resolves a word at the caret to, or the built-in the
+    // tree holds at its root for a name the text leaves unbound; empty when neither.
     std::wstring QualifiedName(const std::wstring &word);
 
     // A node child whose name this is sets the base address of the siblings after it.
@@ -49,6 +50,10 @@ protected:
 
 private:
     void BuildIndex(const SPythonHelpNode &node, const std::wstring &path, const std::wstring &inheritedBase);
+    // The child of node with this name (never a base link); null for none.
+    static const SPythonHelpNode *Child(const SPythonHelpNode &node, const std::wstring &name);
+    // The dotted name of a root-level name (or owner's member) that the text leaves unbound.
+    std::wstring BuiltinName(const std::wstring &owner, const std::wstring &word) const;
 
     SPythonHelpNode m_root;
     std::vector<SPythonHelpNode *> m_open;

@@ -18,6 +18,49 @@ namespace Encoding {
 
 namespace {
 
+// Whether codec writes every character of text and reads it back the same; firstBad gets
+// the index of the first character it cannot.
+bool CodecCanEncode(QTextCodec *codec, const std::wstring &text, int *firstBad)
+{
+    auto holds = [codec](const QString &part) {
+        QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
+        const QByteArray bytes = codec->fromUnicode(part.constData(), part.size(), &state);
+        return state.invalidChars == 0 && codec->toUnicode(bytes) == part;
+    };
+    if (holds(CTextFileBase::WideToQString(text)))
+        return true;
+    if (firstBad) {
+        *firstBad = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (!holds(CTextFileBase::WideToQString(text.substr(i, 1)))) {
+                *firstBad = int(i);
+                break;
+            }
+        }
+    }
+    return false;
+}
+
+// Whether codec reads bytes as text: no byte it cannot read, no control character but
+// tab, line feed, carriage return and form feed, and the text written back is the same
+// bytes.
+bool ReadsBackAsText(QTextCodec *codec, const QByteArray &bytes)
+{
+    if (!codec)
+        return false;
+    QTextCodec::ConverterState state(QTextCodec::ConvertInvalidToNull);
+    const QString text = codec->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars != 0 || state.remainingChars != 0)
+        return false;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if ((u < 0x20 && u != '\t' && u != '\n' && u != '\r' && u != '\f') || (u >= 0x7F && u < 0xA0)
+            || u == 0xFFFD)
+            return false;
+    }
+    return codec->fromUnicode(text) == bytes;
+}
+
 const wchar_t kFileKey[] = L"Codecs/File";
 const wchar_t kFileNameValue[] = L"FileName";
 const wchar_t kEncValue[] = L"Enc";
@@ -122,6 +165,10 @@ bool CEncSys::CanEncode(const std::wstring &text, int *firstBad)
             *firstBad = 0;
         return false;
     }
+    // A codec without a number of its own (windows-949 has 0, as others do) is asked
+    // itself: by its number another codec would answer.
+    if (codec->mibEnum() <= 0 || QTextCodec::codecForMib(codec->mibEnum()) != codec)
+        return CodecCanEncode(codec, text, firstBad);
     return CTextFileWrite::CanEncode(text, codec->mibEnum(), firstBad);
 }
 
@@ -329,8 +376,14 @@ IEnc *CEncoding::Detect(const QByteArray &data, IEnc *remembered, IEnc *preferre
     if (!preferred->GetName().contains(QLatin1String("utf"), Qt::CaseInsensitive))
         return preferred;
 
-    // Not UTF-8, though the default expects a Unicode form: the detector's guess, which
-    // the user confirms or changes when asked.
+    // Not UTF-8, though the default expects a Unicode form. An answer of the detector that
+    // reads the bytes without a fault or a control character and writes them back the
+    // same is taken as it is; else its best guess is what the user confirms or changes.
+    if (!IsMostlyUtf8(data)) {
+        IEnc *sure = EntryOfCharset(GuessCharsetName(data));
+        if (sure && ReadsBackAsText(CodecOf(sure), data))
+            return sure;
+    }
     guessed = true;
     return GuessEncoding(data, preferred);
 }

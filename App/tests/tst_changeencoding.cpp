@@ -5,7 +5,11 @@
 
 #include "App/tests/ProbeRun.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -157,6 +161,8 @@ private slots:
     void noticeWhenLoadingAsks_data();
     void noticeWhenLoadingAsks();
     void noticeWithoutAnswererTakesTheGuess();
+    void detectedFilesOpenWithoutAsking();
+    void bytesOfNoEncodingAsk();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -541,12 +547,13 @@ void tst_ChangeEncoding::noticeWhenLoadingAsks_data()
     QTest::newRow("KOI8-R chosen") << QStringLiteral("KOI8-R") << QStringLiteral("KOI8-R");
 }
 
-// The default encoding is UTF-8, which these bytes are not: loading them asks.
+// The default encoding is UTF-8, which these bytes are not, and the detector's guess reads
+// a control character in them: loading them asks.
 void tst_ChangeEncoding::noticeWhenLoadingAsks()
 {
     QFETCH(QString, choice);
     QFETCH(QString, iconvName);
-    QByteArray text;
+    QByteArray text("\x01");
     for (int line = 0; line < 300; ++line)
         text
             += QStringLiteral("Съешь же ещё этих мягких французских булок %1\n").arg(line).toUtf8();
@@ -581,10 +588,10 @@ void tst_ChangeEncoding::noticeWhenLoadingAsks()
 
 // Without anybody to answer (a file opened before the probe answers dialogs), loading
 // neither blocks nor asks: the guess stands. Left unanswered, the dialog keeps the
-// guess it started with.
+// guess it started with. The control character makes the guess one to ask about.
 void tst_ChangeEncoding::noticeWithoutAnswererTakesTheGuess()
 {
-    const QString file = write(QStringLiteral("guess/greeting.php"), m_cp1251);
+    const QString file = write(QStringLiteral("guess/greeting.php"), m_cp1251 + "// \x01\n");
     AppSandbox box;
     QVERIFY(box.isValid());
     QJsonObject more = dialogs({pick(QStringLiteral("KOI8-R"))});
@@ -609,6 +616,102 @@ void tst_ChangeEncoding::noticeWithoutAnswererTakesTheGuess()
              offered);
     QCOMPARE(guessed.value(QStringLiteral("encoding")).toString(), offered);
     QCOMPARE(settingsValue(second, QStringLiteral("RFiles/LastEncoding")).toInt(), 0);
+}
+
+// Files whose encoding the detector tells from their bytes open without a question, in
+// one line and in a long text: the text is what iconv reads from the bytes, the status
+// bar names the encoding, and saving the file writes the same bytes back.
+void tst_ChangeEncoding::detectedFilesOpenWithoutAsking()
+{
+    const QString russian = QString::fromUtf8("Съешь же ещё этих мягких французских булок, да выпей чаю.\n");
+    const QString japanese = QString::fromUtf8("この文章は日本語の文字コードを判定するための試験用の文です。\n");
+    const QString korean = QString::fromUtf8("다람쥐 헌 쳇바퀴에 타고파. 한국어 문장을 써 봅니다.\n");
+    const QString chinese = QString::fromUtf8("我能吞下玻璃而不伤身体。这是一个中文句子。\n");
+    const QString german = QString::fromUtf8("Grüße aus Köln: Ärger über Öl und Süßes.\n");
+    const QString french = QString::fromUtf8("Le prix est de 15 € pour la pièce, ça fait très cher à l'été.\n");
+    const struct {
+        const char *name;
+        QString text;
+        const char *iconvName;
+    } samples[] = {{"cp1251", russian, "CP1251"},   {"koi8r", russian, "KOI8-R"},
+                   {"sjis", japanese, "SHIFT_JIS"}, {"eucjp", japanese, "EUC-JP"},
+                   {"euckr", korean, "EUC-KR"},     {"gb18030", chinese, "GB18030"},
+                   {"latin1", german, "ISO-8859-1"}, {"latin9", french, "ISO-8859-15"},
+                   {"utf16", german, "UTF-16"}};
+    struct SFile {
+        QString path;
+        QString name;
+        QByteArray bytes;
+        QString text;
+    };
+    std::vector<SFile> files;
+    QJsonArray steps;
+    const QDateTime old = QDateTime::currentDateTime().addDays(-2);
+    for (const auto &sample : samples) {
+        for (const int lines : {1, 300}) {
+            QByteArray text;
+            for (int line = 0; line < lines; ++line)
+                text += (line % 2 ? sample.text : QString::number(line) + QLatin1Char(' ') + sample.text).toUtf8();
+            SFile file;
+            file.name = QStringLiteral("%1-%2").arg(QLatin1String(sample.name)).arg(lines);
+            file.bytes = iconv(text, QStringLiteral("UTF-8"), QLatin1String(sample.iconvName));
+            QVERIFY2(!file.bytes.isEmpty(), sample.iconvName);
+            file.path = write(QStringLiteral("detected/%1.txt").arg(file.name), file.bytes);
+            QVERIFY(!file.path.isEmpty());
+            file.text = decoded(file.bytes, QLatin1String(sample.iconvName));
+            QCOMPARE(file.text, QString::fromUtf8(text));
+            // Saving must write the file: its time shows it.
+            QFile stamped(file.path);
+            QVERIFY(stamped.open(QIODevice::ReadWrite) && stamped.setFileTime(old, QFileDevice::FileModificationTime));
+            steps.append(open(file.path, file.name));
+            steps.append(active());
+            steps.append(step(QStringLiteral("save"), {{QStringLiteral("doc"), file.name}}));
+            files.push_back(file);
+        }
+    }
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const SRun run = runSteps(box, steps, {}, dialogs({pick(QStringLiteral("KOI8-R"))}));
+    QVERIFY(run.ok);
+    QCOMPARE(dialogsOf(run).size(), 0);
+    for (size_t i = 0; i < files.size(); ++i) {
+        const SFile &file = files[i];
+        const int at = int(i) * 3;
+        const QString encoding = documentOf(stateAt(run, at + 1), file.path).value(QStringLiteral("encoding")).toString();
+        const QString what = file.name + QStringLiteral(" as ") + encoding;
+        QVERIFY2(resultAt(run, at + 1).value(QStringLiteral("text")).toString() == file.text, qPrintable(what));
+        const QJsonArray labels = resultAt(run, at + 1).value(QStringLiteral("window")).toObject().value(QStringLiteral("statusLabels")).toArray();
+        QVERIFY2(labels.contains(encoding), qPrintable(what + QLatin1Char(' ') + QJsonDocument(labels).toJson()));
+        QVERIFY2(resultAt(run, at + 2).value(QStringLiteral("result")).toInt() != 0, qPrintable(what));
+        QVERIFY2(QFileInfo(file.path).lastModified() > old.addSecs(60), qPrintable(what));
+        QVERIFY2(readAll(file.path) == file.bytes, qPrintable(what));
+    }
+}
+
+// Bytes that read as text in no encoding (high bytes at random, without control bytes, so
+// no binary file either) still ask, with the detector's best guess preselected; cancelled,
+// the guess stands and the file is not touched.
+void tst_ChangeEncoding::bytesOfNoEncodingAsk()
+{
+    QRandomGenerator random(20261219);
+    QByteArray bytes;
+    for (int i = 0; i < 4096; ++i) {
+        const int kind = random.bounded(8);
+        bytes += kind == 0 ? '\n' : kind < 4 ? char(0x20 + random.bounded(0x5F)) : char(0x80 + random.bounded(0x80));
+    }
+    const QString file = write(QStringLiteral("random/noise.txt"), bytes);
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const SRun run = runSteps(box, {open(file, QStringLiteral("a")), active()}, {},
+                              dialogs({pick(QString(), QStringLiteral("cancel"))}));
+    QVERIFY(run.ok);
+    QCOMPARE(dialogsOf(run).size(), 1);
+    const QJsonObject dialog = dialogsOf(run).at(0).toObject();
+    QCOMPARE(dialog.value(QStringLiteral("title")).toString(), QStringLiteral("Select encoding"));
+    const QString offered = dialog.value(QStringLiteral("selected")).toString();
+    QVERIFY2(!offered.isEmpty() && offered != QStringLiteral("UTF-8"), qPrintable(offered));
+    QCOMPARE(documentOf(stateAt(run, 1), file).value(QStringLiteral("encoding")).toString(), offered);
+    QCOMPARE(readAll(file), bytes);
 }
 
 QTEST_GUILESS_MAIN(tst_ChangeEncoding)

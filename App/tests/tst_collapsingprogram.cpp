@@ -41,6 +41,13 @@ QJsonObject Collapsing(const QJsonObject &more = {})
     return step(QStringLiteral("collapsing"), fields);
 }
 
+// Keys typed into the view as the keyboard delivers them (one key sequence).
+QJsonObject Keys(const QString &sequence)
+{
+    return step(QStringLiteral("type"), {{QStringLiteral("doc"), QStringLiteral("p")},
+                                         {QStringLiteral("keys"), QJsonArray{sequence}}});
+}
+
 QJsonObject Command(const QString &text)
 {
     return step(QStringLiteral("menu"), {{QStringLiteral("menu"), QStringLiteral("Edit")},
@@ -131,7 +138,17 @@ void tst_CollapsingProgram::collapseFromMenuMarginAndKeys()
         // 12: closed and opened again: the same blocks are collapsed.
         closeDocs({QStringLiteral("p")}),
         open(path, QStringLiteral("p")),
-        Collapsing({{QStringLiteral("waitCollapsed"), 2}})};
+        Collapsing({{QStringLiteral("waitCollapsed"), 2}}),
+        // 15: Expand All by its keys: "+" of the main keyboard (Shift and "="), then of
+        // the keypad, each after a Collapse All.
+        Keys(QStringLiteral("Ctrl+Shift+=")),
+        Collapsing(),
+        Command(QStringLiteral("Collapse All Blocks")),
+        Collapsing(),
+        Keys(QStringLiteral("Ctrl+Shift++")),
+        Collapsing(),
+        // 21: collapsed again for the restart below.
+        Command(QStringLiteral("Collapse All Blocks"))};
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());
     QCOMPARE(run.probe.value(QStringLiteral("platform")).toString(), testDisplayPlatform());
@@ -164,6 +181,14 @@ void tst_CollapsingProgram::collapseFromMenuMarginAndKeys()
     QCOMPARE(Blocks(resultAt(run, 11)), QStringLiteral("1.8-3.1c 3.7-5.1 7.0-18.1c 8.12-10.5"));
     QCOMPARE(Blocks(resultAt(run, 14)), QStringLiteral("1.8-3.1c 3.7-5.1 7.0-18.1c 8.12-10.5"));
     QCOMPARE(resultAt(run, 14).value(QStringLiteral("shown")).toString(), QStringLiteral("++-+++++-----------++"));
+    // The keys ran the command and typed nothing.
+    for (int i : {15, 19})
+        QVERIFY2(!resultAt(run, i).value(QStringLiteral("modified")).toBool(), qPrintable(QString::number(i)));
+    QCOMPARE(Blocks(resultAt(run, 16)), QStringLiteral("1.8-3.1 3.7-5.1 7.0-18.1 8.12-10.5"));
+    QCOMPARE(resultAt(run, 16).value(QStringLiteral("shown")).toString(), QStringLiteral("+++++++++++++++++++++"));
+    QCOMPARE(Blocks(resultAt(run, 18)), QStringLiteral("1.8-3.1c 3.7-5.1 7.0-18.1c 8.12-10.5"));
+    QCOMPARE(Blocks(resultAt(run, 20)), QStringLiteral("1.8-3.1 3.7-5.1 7.0-18.1 8.12-10.5"));
+    QCOMPARE(resultAt(run, 20).value(QStringLiteral("shown")).toString(), QStringLiteral("+++++++++++++++++++++"));
 
     // After a restart the file opens with the same blocks collapsed; switching collapsing
     // off opens them all, disables the commands and hides the margin.

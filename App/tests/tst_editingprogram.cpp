@@ -103,6 +103,14 @@ QJsonObject xtype(const QString &text, const QString &expect = QString())
     return step(QStringLiteral("xtype"), {{QStringLiteral("text"), text}, {QStringLiteral("expect"), expect}});
 }
 
+// Keys typed into the view of document "u", then the completion list once it shows or hides.
+QJsonObject complete(const QStringList &keys, const QString &until)
+{
+    return step(QStringLiteral("complete"), {{QStringLiteral("doc"), QStringLiteral("u")},
+                                             {QStringLiteral("keys"), QJsonArray::fromStringList(keys)},
+                                             {QStringLiteral("until"), until}});
+}
+
 // Keys pressed in turn (xdotool's names); the step waits until the text no longer holds gone.
 QJsonObject xkeys(const QStringList &keys, const QString &gone = QString())
 {
@@ -231,12 +239,30 @@ void tst_EditingProgram::undoTakesBackTypedRuns()
                            xtype(QStringLiteral("one"), QStringLiteral("one")),
                            xkeys({QStringLiteral("Left")}),
                            xtype(QStringLiteral("two"), QStringLiteral("ontwoe")),
-                           xkeys({QStringLiteral("ctrl+z")}, QStringLiteral("two"))};
+                           xkeys({QStringLiteral("ctrl+z")}, QStringLiteral("two")),
+                           // 6: a completion chosen from the list after a typed word is a
+                           // step of its own, and the typed word another (on a line of
+                           // its own before the last line end).
+                           xkeys({QStringLiteral("ctrl+End"), QStringLiteral("Return"), QStringLiteral("Up")}),
+                           xtype(QStringLiteral("str_rep"), QStringLiteral("str_rep")),
+                           step(QStringLiteral("active"), {{QStringLiteral("as"), QStringLiteral("u")}}),
+                           complete({QStringLiteral("Ctrl+Space")}, QStringLiteral("list")),
+                           complete({QStringLiteral("Return")}, QStringLiteral("noList")),
+                           xkeys({QStringLiteral("ctrl+z")}, QStringLiteral("str_repeat")),
+                           xkeys({QStringLiteral("ctrl+z")}, QStringLiteral("str_rep"))};
     const SRun run = runSteps(box, steps, {}, {}, {file}, server.Environment());
     QVERIFY2(run.ok, run.stderrText.constData());
     QCOMPARE(resultAt(run, 1).value(QStringLiteral("text")).toString(), QStringLiteral("<?php\n"));
     QCOMPARE(resultAt(run, 4).value(QStringLiteral("text")).toString(), QStringLiteral("ontwoe<?php\n"));
     QCOMPARE(resultAt(run, 5).value(QStringLiteral("text")).toString(), QStringLiteral("one<?php\n"));
+    QCOMPARE(resultAt(run, 7).value(QStringLiteral("text")).toString(), QStringLiteral("one<?php\nstr_rep\n"));
+    QVERIFY(resultAt(run, 9).value(QStringLiteral("listVisible")).toBool());
+    const QString chosen = resultAt(run, 10).value(QStringLiteral("text")).toString();
+    QVERIFY2(chosen.startsWith(QStringLiteral("one<?php\nstr_rep")) && chosen.endsWith(QLatin1Char('\n'))
+                 && !chosen.contains(QStringLiteral("str_rep\n")),
+             qPrintable(chosen));
+    QCOMPARE(resultAt(run, 11).value(QStringLiteral("text")).toString(), QStringLiteral("one<?php\nstr_rep\n"));
+    QCOMPARE(resultAt(run, 12).value(QStringLiteral("text")).toString(), QStringLiteral("one<?php\n\n"));
 }
 
 // Font size 16 and tab width 2 set on the "Editor" page: an open PHP view's lines grow

@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <memory>
@@ -95,6 +96,7 @@ private slots:
     void detect();
     void guessReadsTheText_data();
     void guessReadsTheText();
+    void randomBytesStillAsk();
     void defaultLineBreak_data();
     void defaultLineBreak();
     void fileMemoryForgetsTheFileUsedLongestAgo();
@@ -276,10 +278,14 @@ void tst_encoding::detect_data()
     // Not the locale's code page (UTF-8 on most systems) but the detector's guess.
     QTest::newRow("not UTF-8, UTF-8 default, no asking")
         << latin1 << 0 << utf8 << 0 << "ISO-8859-1" << false;
-    QTest::newRow("not UTF-8, UTF-8 default, asking")
-        << latin1 << 0 << utf8 << 1 << "windows-1251" << true;
-    QTest::newRow("not UTF-8, UTF-16 default, asking")
-        << latin1 << 0 << "UTF-16" << 1 << "windows-1251" << true;
+    // A guess that reads the bytes as text and writes them back the same asks nobody.
+    QTest::newRow("not UTF-8, UTF-8 default, a sure guess")
+        << latin1 << 0 << utf8 << 1 << "ISO-8859-1" << false;
+    QTest::newRow("not UTF-8, UTF-16 default, a sure guess")
+        << latin1 << 0 << "UTF-16" << 1 << "ISO-8859-1" << false;
+    // Control bytes are no text in any encoding: the best guess is asked about.
+    QTest::newRow("not UTF-8, control bytes, asking")
+        << (latin1 + "\x01\x02\x03") << 0 << utf8 << 1 << "windows-1251" << true;
     // Plain ASCII and empty files take the default and never ask.
     QTest::newRow("ASCII, single-byte default")
         << QByteArray("abc") << 0 << "windows-1251" << 1 << "windows-1251" << false;
@@ -352,7 +358,7 @@ void tst_encoding::detect()
     QCOMPARE(m_nAsked, 0);
     // The detector's guess is preselected, not the locale's code page.
     if (asked)
-        QCOMPARE(m_sPreselected, QStringLiteral("ISO-8859-1"));
+        QVERIFY2(!m_sPreselected.isEmpty() && m_sPreselected != preferred, qPrintable(m_sPreselected));
 }
 
 void tst_encoding::guessReadsTheText_data()
@@ -361,38 +367,63 @@ void tst_encoding::guessReadsTheText_data()
     QTest::addColumn<QString>("encoding");
     const QString russian = QString::fromUtf8(kRussian);
     const QString japanese = QString::fromUtf8(kJapanese);
-    QTest::newRow("windows-1251") << russian << "WINDOWS-1251";
-    QTest::newRow("koi8-r") << russian << "KOI8-R";
-    QTest::newRow("Shift_JIS") << japanese << "SHIFT_JIS";
-    QTest::newRow("EUC-JP") << japanese << "EUC-JP";
-    QTest::newRow("ISO-8859-15, euro sign")
-        << QString::fromUtf8("Le prix est de 15 \u20AC pour la pi\u00E8ce, \u00E7a fait tr\u00E8s cher \u00E0 l'\u00E9t\u00E9.\n") << "ISO-8859-15";
+    const QString korean = QString::fromUtf8("\uB2E4\uB78C\uC950 \uD5CC \uCCC7\uBC14\uD034\uC5D0 \uD0C0\uACE0\uD30C. "
+                                             "\uD55C\uAD6D\uC5B4 \uBB38\uC7A5\uC744 \uC368 \uBD05\uB2C8\uB2E4.\n");
+    const QString chinese = QString::fromUtf8("\u6211\u80FD\u541E\u4E0B\u73BB\u7483\u800C\u4E0D\u4F24\u8EAB\u4F53\u3002"
+                                              "\u8FD9\u662F\u4E00\u4E2A\u4E2D\u6587\u53E5\u5B50\u3002\n");
+    const QString french = QString::fromUtf8("Le prix est de 15 \u20AC pour la pi\u00E8ce, \u00E7a fait tr\u00E8s cher \u00E0 l'\u00E9t\u00E9.\n");
+    const QString german = QString::fromUtf8("Gr\u00FC\u00DFe aus K\u00F6ln: \u00C4rger \u00FCber \u00D6l und S\u00FC\u00DFes.\n");
+    const struct {
+        const char *name;
+        QString text;
+        const char *encoding;
+    } samples[] = {{"windows-1251", russian, "WINDOWS-1251"}, {"KOI8-R", russian, "KOI8-R"},
+                   {"Shift_JIS", japanese, "SHIFT_JIS"},     {"EUC-JP", japanese, "EUC-JP"},
+                   {"EUC-KR", korean, "EUC-KR"},             {"GB18030", chinese, "GB18030"},
+                   {"ISO-8859-15, euro sign", french, "ISO-8859-15"}, {"Latin-1", german, "ISO-8859-1"}};
+    // One line each, and a long text of many lines.
+    for (const auto &sample : samples) {
+        QTest::newRow(sample.name) << sample.text << sample.encoding;
+        QTest::newRow((QByteArray(sample.name) + ", long").constData()) << sample.text.repeated(200) << sample.encoding;
+    }
 }
 
-// Bytes that are not UTF-8 read as the text they were made from, without a chooser and
-// with the chooser offered the same guess.
+// Bytes that are not UTF-8 read as the text they were made from, without asking anybody,
+// and are written back the same.
 void tst_encoding::guessReadsTheText()
 {
     QFETCH(QString, text);
     QFETCH(QString, encoding);
     const QByteArray bytes = Iconv(text, encoding);
     QVERIFY(!bytes.isEmpty());
-    m_pEncoding->SetEncodingChooser(nullptr);
+    m_nAsked = 0;
     IEnc *guess = m_pEncoding->DetectEncoding(IEnc::StringBuffer(bytes), kPath, 1);
     QVERIFY(guess);
-    QCOMPARE(QString::fromStdWString(guess->Decode(IEnc::StringBuffer(bytes))), text);
-
-    QString preselected;
-    m_pEncoding->SetEncodingChooser([&preselected](const IEnc::StringBuffer &, IEnc *offered) {
-        preselected = offered ? offered->GetName() : QString();
-        return 2084;
-    });
-    QCOMPARE(m_pEncoding->DetectEncoding(IEnc::StringBuffer(bytes), kPath, 1)->GetName(), QStringLiteral("KOI8-R"));
-    QCOMPARE(preselected, guess->GetName());
-    // Without asking, nobody is asked.
-    preselected.clear();
+    QCOMPARE(m_nAsked, 0);
+    const std::wstring decoded = guess->Decode(IEnc::StringBuffer(bytes));
+    QCOMPARE(QString::fromStdWString(decoded), text);
+    int firstBad = -1;
+    QVERIFY2(guess->CanEncode(decoded, &firstBad), qPrintable(guess->GetName() + QStringLiteral(": ") + QString::number(firstBad)));
+    std::unique_ptr<IEnc::StringBuffer> again(guess->Encode(decoded));
+    QVERIFY(again);
+    QCOMPARE(again->ToByteArray(), bytes);
+    // Without asking, the same answer.
     QCOMPARE(m_pEncoding->DetectEncoding(IEnc::StringBuffer(bytes), kPath, 0), guess);
-    QVERIFY(preselected.isEmpty());
+}
+
+// Bytes that decode as no text still ask, with the detector's best guess preselected.
+void tst_encoding::randomBytesStillAsk()
+{
+    QRandomGenerator random(20261219);
+    QByteArray bytes(4096, '\0');
+    for (char &byte : bytes)
+        byte = char(random.bounded(256));
+    m_nAsked = 0;
+    IEnc *chosen = m_pEncoding->DetectEncoding(IEnc::StringBuffer(bytes), kPath, 1);
+    QCOMPARE(m_nAsked, 1);
+    QVERIFY(!m_sPreselected.isEmpty());
+    QVERIFY(chosen);
+    QCOMPARE(chosen->GetName(), QStringLiteral("windows-1251"));
 }
 
 void tst_encoding::defaultLineBreak_data()

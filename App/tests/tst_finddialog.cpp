@@ -774,7 +774,9 @@ void tst_FindDialog::closedFilesAreFoundInTheirEncodings()
     const QString folder = m_dir.path() + QStringLiteral("/legacy");
     const QString russian = folder + QStringLiteral("/ru.php");
     const QString japanese = folder + QStringLiteral("/ja.php");
-    const QByteArray koi8 = iconv(kRussian, QStringLiteral("KOI8-R"));
+    // A control character in the Russian file leaves the detector's guess to be confirmed
+    // when the file is opened.
+    const QByteArray koi8 = iconv(kRussian + QStringLiteral("// \x01\n"), QStringLiteral("KOI8-R"));
     const QByteArray sjis = iconv(kJapanese, QStringLiteral("SHIFT_JIS"));
     QVERIFY2(!koi8.isEmpty() && !sjis.isEmpty(), "iconv makes the files");
     write(russian, koi8);

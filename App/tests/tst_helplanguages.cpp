@@ -66,7 +66,7 @@ void tst_HelpLanguages::handlersAndTopics()
         {"d.scss", "a {\n  content: \"x\";\n  color: red;\n}\n"},
         {"e.less", "a {\n  color: red;\n}\n"},
         {"f.qss", "QPushButton:hover {\n  color: red;\n}\n"},
-        {"g.py", "from os.path import join\njoin(a, b)\nunknown(1)\n"},
+        {"g.py", "from os.path import join\njoin(a, b)\nunknown(1)\nn = len(a)\ns = str.join(',', a)\nt = a.len(1)\n"},
         {"h.sql", "SELECT COUNT(*) FROM t;\n"},
         {"i.html", ""},
     };
@@ -90,6 +90,9 @@ void tst_HelpLanguages::handlersAndTopics()
         {"Python import", "g.py", 1, 0, {"CPythonGuidepost"}, "os.path.join::Python", {}},
         {"Python, caret inside the word", "g.py", 1, 2, {"CPythonGuidepost"}, "os.path.join::Python", {}},
         {"Python, unresolved", "g.py", 2, 2, {"CPythonGuidepost"}, "", {}},
+        {"Python built-in, caret before \"(\"", "g.py", 3, 7, {"CPythonGuidepost"}, "len::Python", {}},
+        {"Python built-in method", "g.py", 4, 9, {"CPythonGuidepost"}, "str.join::Python", {}},
+        {"Python member of another object", "g.py", 5, 7, {"CPythonGuidepost"}, "", {}},
         {"empty document", "i.html", 0, 0, {"*"}, "", {}},
     };
     // A few cases per run of the program, each run well inside its time.
@@ -193,6 +196,10 @@ void tst_HelpLanguages::indexBar()
         step(QStringLiteral("openedUrls")),
         step(QStringLiteral("helpIndex"), {{QStringLiteral("filter"), QStringLiteral("(no filter)")},
                                            {QStringLiteral("type"), QStringLiteral("array_m")}}),
+        // 6: Python's built-ins are listed too.
+        step(QStringLiteral("helpIndex"), {{QStringLiteral("filter"), QStringLiteral("Python")},
+                                           {QStringLiteral("type"), QStringLiteral("len")},
+                                           {QStringLiteral("rows"), 100000}}),
     };
     const SRun run = runSteps(steps);
     QVERIFY2(run.ok, run.stderrText.constData());
@@ -213,6 +220,12 @@ void tst_HelpLanguages::indexBar()
     QCOMPARE(Strings(resultAt(run, 4).value(QStringLiteral("urls"))),
              QStringList{"https://doc.qt.io/qt-5/stylesheet-reference.html#qpushbutton-widget"});
     QCOMPARE(resultAt(run, 5).value(QStringLiteral("current")).toString(), QStringLiteral("array_map : PHP"));
+    const QStringList python = Strings(resultAt(run, 6).value(QStringLiteral("rows")));
+    for (const char *name : {"len", "print", "dict", "str.join", "ValueError", "os.path.join"})
+        QVERIFY2(python.contains(QLatin1String(name) + QStringLiteral(" : Python")), name);
+    // "len" in the "Look for" field goes to a row of len.
+    QVERIFY2(resultAt(run, 6).value(QStringLiteral("current")).toString().endsWith(QStringLiteral("len : Python")),
+             qPrintable(resultAt(run, 6).value(QStringLiteral("current")).toString()));
 }
 
 QTEST_GUILESS_MAIN(tst_HelpLanguages)

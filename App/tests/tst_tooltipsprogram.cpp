@@ -84,17 +84,16 @@ void tst_ToolTipsProgram::handlersGiveTooltips()
 
     QJsonObject preferences = menuCommand(QStringLiteral("Tools"), QStringLiteral("Preferences..."));
     preferences[QStringLiteral("modal")] = QJsonObject{{QStringLiteral("button"), QStringLiteral("reject")}};
-    // The hot rectangle covers the upper part of the first line only (text-area pixels).
-    const QJsonArray hot{0, 0, 3000, 12};
+    // The hot rectangle covers the first line only, whatever its height.
     const QJsonArray script{
         preferences,                                                                   // 0
         open(file, QStringLiteral("d")),                                               // 1
         tipHandler(QStringLiteral("zero"), 0),                                         // 2
         tipHandler(QStringLiteral("five-a"), 5, {{QStringLiteral("answer"), false}}),  // 3
-        tipHandler(QStringLiteral("five-b"), 5, {{QStringLiteral("hot"), hot}}),       // 4
+        tipHandler(QStringLiteral("five-b"), 5, {{QStringLiteral("hotLines"), 1}}),    // 4
         hover(0, 1, 1200),                                                             // 5
         hover(0, 3, 1200),                                                             // 6
-        hover(6, 2, 100),                                                              // 7
+        hover(6, 2, 0),                                                                // 7
         waitMs(1200),                                                                  // 8
         step(QStringLiteral("tip")),                                                   // 9
         tipKeys({QStringLiteral("Escape")}),                                           // 10
@@ -117,7 +116,7 @@ void tst_ToolTipsProgram::handlersGiveTooltips()
         step(QStringLiteral("tipHandler"), {{QStringLiteral("name"), QStringLiteral("boom")},
                                             {QStringLiteral("remove"), true}}),         // 26
         hover(0, 1, 1200),                                                             // 27
-        hover(1, 1, 300),                                                              // 28
+        hover(1, 1, 0),                                                                // 28
         open(jsFile, QStringLiteral("e")),                                               // 29
         setCaret(QStringLiteral("e"), 0, 6),                                           // 30
         tipKeys({QStringLiteral("(")}, QStringLiteral("e")),                           // 31
@@ -155,7 +154,12 @@ void tst_ToolTipsProgram::handlersGiveTooltips()
     // Moving inside the hot rectangle keeps it and asks nobody again.
     QVERIFY(resultAt(run, 6).value(QStringLiteral("tipVisible")).toBool());
     QCOMPARE(asked(resultAt(run, 6)), QStringList());
-    // Leaving it hides the tooltip and restarts the timer: the next rest shows it again.
+    // Leaving it for another line hides the tooltip as soon as the view sees the move, and
+    // restarts the timer: the next rest shows it again.
+    for (int i : {5, 6, 7, 27, 28}) {
+        QVERIFY2(resultAt(run, i).value(QStringLiteral("inView")).toBool(), qPrintable(QString::number(i)));
+        QVERIFY2(resultAt(run, i).value(QStringLiteral("moveSeen")).toBool(), qPrintable(QString::number(i)));
+    }
     QVERIFY(!resultAt(run, 7).value(QStringLiteral("tipVisible")).toBool());
     QVERIFY(resultAt(run, 9).value(QStringLiteral("tipVisible")).toBool());
     QCOMPARE(asked(resultAt(run, 9)), (QStringList{"five-a", "five-b"}));
@@ -195,6 +199,32 @@ void tst_ToolTipsProgram::handlersGiveTooltips()
     QCOMPARE(tipText(resultAt(run, 32)), QStringLiteral("keys tip"));
     QVERIFY(resultAt(run, 34).value(QStringLiteral("parsed")).toBool());
     QCOMPARE(tipText(resultAt(run, 35)), QStringLiteral("later tip"));
+
+    // The mouse leaving the view for another part of the window hides the tooltip, and a
+    // rest there shows none; back on the same character, the rest shows it again.
+    const QJsonArray away{
+        open(file, QStringLiteral("d")),
+        tipHandler(QStringLiteral("five-b"), 5, {{QStringLiteral("hotLines"), 1}}),
+        step(QStringLiteral("hover"), QJsonObject{{QStringLiteral("doc"), QStringLiteral("d")}, {QStringLiteral("line"), 0},
+                                                  {QStringLiteral("column"), 1}, {QStringLiteral("untilTip"), true},
+                                                  {QStringLiteral("ms"), 10000}}),
+        step(QStringLiteral("hover"), {{QStringLiteral("doc"), QStringLiteral("d")}, {QStringLiteral("line"), 0},
+                                       {QStringLiteral("column"), 1}, {QStringLiteral("ms"), 1200},
+                                       {QStringLiteral("toStatusBar"), true}}),
+        step(QStringLiteral("hover"), QJsonObject{{QStringLiteral("doc"), QStringLiteral("d")}, {QStringLiteral("line"), 0},
+                                                  {QStringLiteral("column"), 1}, {QStringLiteral("untilTip"), true},
+                                                  {QStringLiteral("ms"), 10000}}),
+    };
+    AppSandbox second;
+    QVERIFY(second.isValid());
+    const SRun left = runSteps(second, away, {}, {}, {}, onTestDisplay());
+    QVERIFY(left.ok);
+    QVERIFY(resultAt(left, 2).value(QStringLiteral("tipVisible")).toBool());
+    QVERIFY(!resultAt(left, 3).value(QStringLiteral("inView")).toBool());
+    QVERIFY(resultAt(left, 3).value(QStringLiteral("moveSeen")).toBool());
+    QVERIFY(!resultAt(left, 3).value(QStringLiteral("tipVisible")).toBool());
+    QVERIFY(resultAt(left, 4).value(QStringLiteral("tipVisible")).toBool());
+    QCOMPARE(tipText(resultAt(left, 4)), QStringLiteral("five-b tip"));
 }
 
 void tst_ToolTipsProgram::valuesExplainThemselves()

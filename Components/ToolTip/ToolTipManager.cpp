@@ -190,6 +190,18 @@ void CToolTipManager::OnViewCreate(TE::SDK::IView *view)
         }
         return 0;   // the view still handles the key
     }));
+    // The mouse leaving the view has left every hot rectangle in it: no move of the view
+    // would tell, so the tooltip goes now, and no rest outside the view shows one.
+    m_connections.emplace_back(wnd->sigEvent.connect([this](QEvent *event, QWidget *) {
+        if (event && event->type() == QEvent::Leave) {
+            if (m_pToolTip->IsVisible() && m_pToolTip->GetKind() == MouseKind)
+                m_pToolTip->Hide();
+            if (TE::SDK::ITimerController *timers = Timers())
+                timers->StopTimer(this);
+            m_lastMouse = QPoint(-1, -1);
+        }
+        return 0;
+    }));
     m_connections.emplace_back(wnd->sigKillFocus.connect(hide));
     m_connections.emplace_back(wnd->sigSize.connect(hide));
     if (TE::Editor::IScrollBar *bar = wnd->GetVertScrollBar())

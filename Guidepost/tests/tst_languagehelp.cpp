@@ -227,6 +227,10 @@ const QByteArray PythonTree = "<help>"
                               "<class name='K' link='#K' modlink='https://p/k.html'><method name='y' link='#y'/></class>"
                               "</module>"
                               "<module name='pkg' link='https://p/second.html'><function name='h' link='#h'/></module>"
+                              "<function name='early' link='#early'/>"
+                              "<base name='hlp_speclink' link='https://p/builtins.html'/>"
+                              "<function name='len' link='#len'/>"
+                              "<class name='str' link='#str'><method name='join' link='#str.join'/></class>"
                               "</help>";
 
 } // namespace
@@ -244,6 +248,10 @@ void tst_languagehelp::pythonIndex_data()
     QTest::newRow("no base for the module itself") << "bare" << QStringList{};
     QTest::newRow("a base set below") << "y" << QStringList{"bare.K.y https://p/k.html#y"};
     QTest::newRow("the base link is no symbol") << "hlp_speclink" << QStringList{};
+    QTest::newRow("root-level name after the base link") << "len" << QStringList{"len https://p/builtins.html#len"};
+    QTest::newRow("root-level class") << "str" << QStringList{"str https://p/builtins.html#str"};
+    QTest::newRow("method of a root-level class") << "join" << QStringList{"str.join https://p/builtins.html#str.join"};
+    QTest::newRow("root-level name before any base link") << "early" << QStringList{};
 }
 
 void tst_languagehelp::pythonIndex()

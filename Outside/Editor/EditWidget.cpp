@@ -84,6 +84,29 @@ CEditWidget::IOwner::EKeyKind KeyKind(const QKeyEvent *e)
     return !text.isEmpty() && text.at(0).isPrint() ? Owner::TypingKey : Owner::OtherKey;
 }
 
+// Shift, Control, Alt and the like pressed alone: they change nothing, so a run of typed
+// characters goes on across them ("_" and capitals are typed with Shift held).
+bool IsModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int KeyCombination(const QKeyEvent *e)
 {
     return e->key() | int(e->modifiers() & ~Qt::KeypadModifier);
@@ -338,7 +361,7 @@ void CEditWidget::keyPressEvent(QKeyEvent *e)
         e->ignore();
         return;
     }
-    if (!m_pOwner) {
+    if (!m_pOwner || IsModifierKey(e->key())) {
         QsciScintilla::keyPressEvent(e);
         return;
     }

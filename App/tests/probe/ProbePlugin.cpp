@@ -254,6 +254,47 @@ QWidget *focusView(IDocument *document, QJsonObject &result)
     return widget;
 }
 
+// Waits for the mouse move to a point of the screen to reach the program's widgets: made
+// before the cursor is moved there, Wait returns once a widget has handled the move (true),
+// at once when the cursor already stood there, or after ten seconds (false).
+class CMoveWatch : public QObject
+{
+public:
+    explicit CMoveWatch(const QPoint &global)
+        : m_global(global)
+        , m_bSeen(QCursor::pos() == global)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~CMoveWatch() override { qApp->removeEventFilter(this); }
+
+    bool Wait()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_bSeen && waited.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (!m_bSeen)
+                QThread::msleep(2);
+        }
+        return m_bSeen;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Seen before the widget handles it; the handling is over when processEvents returns.
+        if (event->type() == QEvent::MouseMove && watched->isWidgetType()
+            && static_cast<QMouseEvent *>(event)->globalPos() == m_global)
+            m_bSeen = true;
+        return false;
+    }
+
+private:
+    QPoint m_global;
+    bool m_bSeen;
+};
+
 // Key presses and releases on a widget as the keyboard delivers them (shortcut map
 // first), one right after the other: no event is processed in between.
 void typeKeys(QWidget *widget, const QJsonArray &keys)
@@ -593,8 +634,9 @@ private:
 class CProbeTipHandler : public IToolTipHandler
 {
 public:
-    CProbeTipHandler(const QJsonObject &description, QStringList *log)
-        : m_description(description)
+    CProbeTipHandler(IApplication *app, const QJsonObject &description, QStringList *log)
+        : m_pApp(app)
+        , m_description(description)
         , m_pLog(log)
     {}
     bool CheckPosition(int, int) override
@@ -612,6 +654,14 @@ public:
     bool IsHtml() override { return false; }
     QRect GetHotRect() override
     {
+        // "hotLines": the first so many lines of the text, as wide as "hotWidth", in the
+        // active view's line height.
+        if (m_description.contains(QStringLiteral("hotLines"))) {
+            TE::Editor::IViewEdit *edit = m_pApp ? m_pApp->FindActiveViewEdit() : nullptr;
+            const int lineHeight = edit ? edit->GetLineHeight() : 0;
+            return QRect(0, 0, m_description.value(QStringLiteral("hotWidth")).toInt(3000),
+                         m_description.value(QStringLiteral("hotLines")).toInt() * lineHeight);
+        }
         const QJsonArray hot = m_description.value(QStringLiteral("hot")).toArray();
         return hot.size() == 4 ? QRect(hot.at(0).toInt(), hot.at(1).toInt(), hot.at(2).toInt(), hot.at(3).toInt())
                                : QRect();
@@ -622,6 +672,7 @@ public:
 private:
     QString Name() const { return m_description.value(QStringLiteral("name")).toString(); }
 
+    IApplication *m_pApp;
     QJsonObject m_description;
     QStringList *m_pLog;
 };
@@ -2938,7 +2989,7 @@ private:
                 }
                 return result;
             }
-            auto handler = boost::make_shared<CProbeTipHandler>(step, &m_tipLog);
+            auto handler = boost::make_shared<CProbeTipHandler>(m_pApp, step, &m_tipLog);
             m_tipHandlers.push_back(handler);
             m_pApp->GetMainFrame()->GetToolTipManager()->AddHandler(
                 handler, step.value(QStringLiteral("alsoWhenOff")).toBool());
@@ -2978,12 +3029,21 @@ private:
                     }
                     const QRect character = edit->GetCharRect(
                         TE::CTextPoint(step.value(QStringLiteral("column")).toInt(), step.value(QStringLiteral("line")).toInt()));
-                    const QPoint at = character.center()
-                                      + QPoint(step.value(QStringLiteral("dx")).toInt(), step.value(QStringLiteral("dy")).toInt());
+                    QPoint at = character.center()
+                                + QPoint(step.value(QStringLiteral("dx")).toInt(), step.value(QStringLiteral("dy")).toInt());
+                    // "toStatusBar": out of the view, onto the middle of the main window's status bar.
+                    QStatusBar *bar = m_pApp->GetMainFrame()->GetMainWindow()->statusBar();
+                    if (step.value(QStringLiteral("toStatusBar")).toBool() && bar)
+                        at = widget->mapFromGlobal(bar->mapToGlobal(bar->rect().center()));
+                    CMoveWatch moved(widget->mapToGlobal(at));
                     QCursor::setPos(widget->mapToGlobal(at));
                     result[QStringLiteral("charTopLeft")] = QJsonArray{widget->mapToGlobal(character.topLeft()).x(),
                                                                       widget->mapToGlobal(character.topLeft()).y()};
                     result[QStringLiteral("lineHeight")] = edit->GetLineHeight();
+                    result[QStringLiteral("inView")] = widget->rect().contains(at);
+                    // The rest counts from the moment the program has seen the move (the
+                    // display delivers it in its own time).
+                    result[QStringLiteral("moveSeen")] = moved.Wait();
                 }
                 // With "untilTip" the rest ends as soon as a tooltip shows.
                 const bool untilTip = step.value(QStringLiteral("untilTip")).toBool();
