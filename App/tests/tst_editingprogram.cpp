@@ -143,6 +143,7 @@ private slots:
     void undoTakesBackTypedRuns();
     void editorPageChangesOpenViews();
     void saveAsStartsInTheProjectWithLf();
+    void projectFollowsFileActions();
     void firstWindowGivesTheDocumentsTheScreen_data();
     void firstWindowGivesTheDocumentsTheScreen();
 
@@ -301,6 +302,88 @@ void tst_EditingProgram::saveAsStartsInTheProjectWithLf()
              qPrintable(asked.value(QStringLiteral("fileName")).toString()));
     QCOMPARE(asked.value(QStringLiteral("lineEnd")).toString(), QStringLiteral("\n"));
     QCOMPARE(readFile(target), QByteArray("<?php\necho 1;\n"));
+}
+
+// The file the program saves as into the project folder is in the Project bar and the
+// workspace finder at once; renamed in the bar, the finder lists the new name only;
+// deleted from the disk in the bar, it is in neither. Nothing rescans the folder.
+void tst_EditingProgram::projectFollowsFileActions()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.path() + QStringLiteral("/shop");
+    const QString project = folder + QStringLiteral("/shop.tepprj");
+    QVERIFY(writeFile(project, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"shop\">\n</project>\n"));
+    QVERIFY(writeFile(folder + QStringLiteral("/lib/old.php"), "<?php\n"));
+    const QString saved = folder + QStringLiteral("/cart.php");
+    const QString renamed = folder + QStringLiteral("/basket.php");
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    useFakeOpenDialog(box, QJsonObject{{QStringLiteral("save"), QJsonObject{{QStringLiteral("files"), QJsonArray{saved}}}}});
+    // The finder shows three times and is cancelled; the bar's question whether to remove
+    // the file is answered "remove it from the drive" and OK.
+    const QJsonObject cancel{{QStringLiteral("button"), QStringLiteral("cancel")}};
+    const QJsonObject dialogs{{QStringLiteral("dialogs"),
+                               QJsonArray{cancel, cancel,
+                                          QJsonObject{{QStringLiteral("checks"), QJsonObject{{QStringLiteral("RemovePhysically"), true}}},
+                                                      {QStringLiteral("button"), QStringLiteral("ok")}},
+                                          cancel}}};
+    auto finder = [] { return menuCommand(QStringLiteral("Project"), QStringLiteral("Open File In Workspace"), true); };
+    const QJsonObject remove = step(QStringLiteral("browser"), {{QStringLiteral("select"), QStringLiteral("basket.php")},
+                                                                {QStringLiteral("keys"), QJsonArray{QStringLiteral("Del")}}});
+    const QJsonArray steps{projectStep(project),
+                           step(QStringLiteral("new"), {{QStringLiteral("as"), QStringLiteral("n")}}),
+                           step(QStringLiteral("insert"), {{QStringLiteral("doc"), QStringLiteral("n")},
+                                                           {QStringLiteral("line"), 0},
+                                                           {QStringLiteral("text"), QStringLiteral("<?php\necho 1;\n")}}),
+                           menuCommand(QStringLiteral("File"), QStringLiteral("Save &As..."), true),
+                           projectStep(QString()),
+                           finder(),
+                           step(QStringLiteral("browser"), {{QStringLiteral("rename"), QStringLiteral("cart.php")},
+                                                            {QStringLiteral("name"), QStringLiteral("basket.php")}}),
+                           projectStep(QString()),
+                           finder(),
+                           closeDocs({QStringLiteral("n")}),
+                           remove,
+                           projectStep(QString()),
+                           finder()};
+    const SRun run = runSteps(box, steps, {}, dialogs);
+    QVERIFY2(run.ok, run.stderrText.constData());
+    const QString report = QString::fromUtf8(QJsonDocument(run.results).toJson(QJsonDocument::Compact));
+    QVERIFY2(!QFile::exists(saved) && !QFile::exists(renamed), qPrintable(report));
+    auto files = [&run](int index) {
+        QStringList out;
+        for (const QJsonValue &file : resultAt(run, index).value(QStringLiteral("files")).toArray())
+            out << file.toString();
+        out.sort();
+        return out;
+    };
+    // The rows the finder listed the nth time it showed.
+    const QJsonArray shown = run.docs.value(QStringLiteral("dialogs")).toArray();
+    auto rows = [&shown](int nth) {
+        QStringList out;
+        for (const QJsonValue &row : shown.at(nth).toObject().value(QStringLiteral("tableRows")).toArray())
+            out << row.toString();
+        out.sort();
+        return out;
+    };
+    auto bar = [&run](int index) {
+        return QString::fromUtf8(QJsonDocument(resultAt(run, index).value(QStringLiteral("browser")).toArray()).toJson(QJsonDocument::Compact));
+    };
+    const QString old = folder + QStringLiteral("/lib/old.php");
+    QCOMPARE(files(4), (QStringList{saved, old}));
+    QVERIFY2(bar(4).contains(QStringLiteral("[\"lib\",\"cart.php\"")), qPrintable(bar(4)));
+    QCOMPARE(shown.size(), 4);
+    QCOMPARE(rows(0), (QStringList{saved, old}));
+    QVERIFY2(resultAt(run, 6).value(QStringLiteral("editing")).toBool(), qPrintable(report));
+    QCOMPARE(files(7), (QStringList{renamed, old}));
+    QVERIFY2(bar(7).contains(QStringLiteral("[\"lib\",\"basket.php\"")) && !bar(7).contains(QStringLiteral("cart")),
+             qPrintable(bar(7)));
+    QCOMPARE(rows(1), (QStringList{renamed, old}));
+    QVERIFY2(resultAt(run, 10).value(QStringLiteral("selected")).toBool(), qPrintable(report));
+    QCOMPARE(files(11), QStringList{old});
+    QVERIFY2(!bar(11).contains(QStringLiteral("basket")), qPrintable(bar(11)));
+    QCOMPARE(rows(3), QStringList{old});
 }
 
 void tst_EditingProgram::firstWindowGivesTheDocumentsTheScreen_data()
