@@ -166,7 +166,9 @@ void tst_EditingProgram::typingLandsAtOnce_data()
     QTest::addColumn<bool>("windowManager");
     QTest::addColumn<QString>("how");
     for (const bool manager : {false, true}) {
-        for (const char *how : {"command line", "open dialog", "Project bar", "search result"})
+        for (const char *how : {"command line", "open dialog", "Project bar", "search result", "recent files",
+                                "later instance", "workspace finder", "session restore", "tab switch",
+                                "dialog closing"})
             QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(how),
                                                                    manager ? QStringLiteral("openbox")
                                                                            : QStringLiteral("no window manager"))))
@@ -187,8 +189,41 @@ void tst_EditingProgram::typingLandsAtOnce()
     QVERIFY(box.isValid());
     QJsonArray steps;
     QStringList arguments;
+    QJsonObject more;
+    const QString other = m_site + QStringLiteral("/other-%1.php").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    QVERIFY(writeFile(other, "<?php\necho 'other';\n"));
     if (how == QLatin1String("command line")) {
         arguments << file;
+    } else if (how == QLatin1String("recent files") || how == QLatin1String("session restore")) {
+        // A run before this one leaves the file among the recent files, or open.
+        QJsonArray before{open(file, QStringLiteral("f"))};
+        // The window is closed as the user leaves: the session is kept.
+        before.append(how == QLatin1String("recent files") ? closeDocs({QStringLiteral("f")})
+                                                           : step(QStringLiteral("closeWindow")));
+        const SRun first = runSteps(box, before, {}, {}, {}, server.Environment());
+        QVERIFY2(first.ok, first.stderrText.constData());
+        if (how == QLatin1String("recent files"))
+            steps.append(step(QStringLiteral("menu"), {{QStringLiteral("menu"), QStringLiteral("File")},
+                                                       {QStringLiteral("sub"), QStringLiteral("Recent Files")},
+                                                       {QStringLiteral("text"), file}}));
+    } else if (how == QLatin1String("later instance")) {
+        arguments << other;
+        steps.append(step(QStringLiteral("startAgain"), {{QStringLiteral("arguments"), QJsonArray{file}}}));
+    } else if (how == QLatin1String("workspace finder")) {
+        arguments << other;
+        steps.append(projectStep(m_project));
+        steps.append(menuCommand(QStringLiteral("Project"), QStringLiteral("Open File In Workspace"), true));
+        more[QStringLiteral("dialogs")] = QJsonArray{QJsonObject{{QStringLiteral("keys"), QFileInfo(file).fileName()},
+                                                                 {QStringLiteral("button"), QStringLiteral("ok")}}};
+    } else if (how == QLatin1String("tab switch")) {
+        arguments << file << other;
+        steps.append(step(QStringLiteral("clickTab"), {{QStringLiteral("title"), file}}));
+    } else if (how == QLatin1String("dialog closing")) {
+        arguments << file;
+        QJsonObject preferences = menuCommand(QStringLiteral("Tools"), QStringLiteral("Preferences..."));
+        preferences[QStringLiteral("modal")] = QJsonObject{{QStringLiteral("afterMs"), 1000},
+                                                           {QStringLiteral("button"), QStringLiteral("reject")}};
+        steps.append(preferences);
     } else if (how == QLatin1String("open dialog")) {
         useFakeOpenDialog(box, QJsonObject{{QStringLiteral("open"), QJsonObject{{QStringLiteral("files"), QJsonArray{file}},
                                                                                  {QStringLiteral("encoding"), QStringLiteral("UTF-8")}}}});
@@ -205,7 +240,7 @@ void tst_EditingProgram::typingLandsAtOnce()
         steps.append(step(QStringLiteral("goToResult"), {{QStringLiteral("line"), 1}}));
     }
     steps.append(xtype(QStringLiteral("zq"), QStringLiteral("zq")));
-    const SRun run = runSteps(box, steps, {}, {}, arguments, server.Environment());
+    const SRun run = runSteps(box, steps, {}, more, arguments, server.Environment());
     QVERIFY2(run.ok, run.stderrText.constData());
     const QJsonObject typed = resultAt(run, steps.size() - 1);
     QCOMPARE(typed.value(QStringLiteral("title")).toString(), file);

@@ -39,6 +39,7 @@
 #include "Interface/IWizardHandler.h"
 #include "Interface/IWnd.h"
 #include "Interface/IToolTipManager.h"
+#include "Interface/SDKExceptions.h"
 #include "Interface/SDKImpl.h"
 #include "Interface/ICommandsStorage.h"
 #include "Lib/Choosers.h"
@@ -811,6 +812,9 @@ private:
             view = widget && edit && widget == edit->GetEditWidget();
         } catch (const TE::Base::CException &) {
             view = false;
+        } catch (const TE::SDK::CNoSuchActiveViewEditException &) {
+            // No document is active.
+            view = false;
         }
         focus[QStringLiteral("inView")] = view;
         return focus;
@@ -1170,7 +1174,8 @@ private:
     // ("accept" or "reject"), after the edit "setSpin" asks for.
     void CloseModalSoon(const QJsonObject &modal)
     {
-        QTimer::singleShot(0, qApp, [this, modal] {
+        // "afterMs": how long the user looks at the dialog first.
+        QTimer::singleShot(modal.value(QStringLiteral("afterMs")).toInt(0), qApp, [this, modal] {
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             QJsonObject report;
             report[QStringLiteral("title")] = dialog ? dialog->windowTitle() : QString();
