@@ -1629,9 +1629,12 @@ private:
                 result[QStringLiteral("started")] = engine->FindAll(find, flags, scope, lookIn, masks);
                 engine->WaitFindAll();
             } else {
+                const qint64 before = clock.isValid() ? clock.elapsed() : 0;
                 result[QStringLiteral("replaced")] = engine->ReplaceAll(
                     find, step.value(QStringLiteral("replace")).toString().toStdWString(), flags, scope, lookIn,
                     masks);
+                if (clock.isValid())
+                    result[QStringLiteral("callMs")] = double(clock.elapsed() - before);
             }
             if (watchMs > 0) {
                 const qint64 until = clock.elapsed() + watchMs;
