@@ -349,6 +349,9 @@ void CMainFrame::closeEvent(QCloseEvent *event)
         LeaveFullScreen();
     SaveWindowState();
     event->accept();
+    // The window goes: files handed over from now on would open nowhere.
+    if (m_pApp)
+        m_pApp->GiveUpInstanceRole();
 }
 
 void CMainFrame::SaveWindowState()
