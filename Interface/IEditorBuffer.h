@@ -102,6 +102,9 @@ public:
     virtual std::wstring GetTextWithLineEnds(const std::wstring &newLineEnd) = 0;
     virtual int IsReadOnly() = 0;
     virtual void SetReadOnly(int readOnly) = 0;
+    // Replaces the whole text by an edit of one undo step, also with no view shown (the
+    // change events follow as for any edit); false when the buffer is read-only.
+    virtual bool ReplaceWholeText(const std::wstring &text) = 0;
 };
 
 } // namespace Editor

@@ -3,15 +3,18 @@
 #include "Interface/IApplication.h"
 #include "Interface/IDebuggerComponent.h"
 #include "Interface/IDocBarManager.h"
+#include "Interface/IDocManager.h"
 #include "Interface/IDocument.h"
 #include "Interface/IMainFrame.h"
 #include "Interface/IMenu.h"
+#include "Interface/IParserComponent.h"
 #include "Interface/IPreferences.h"
 #include "Interface/ITERegistryManager.h"
 #include "Interface/IViewEdit.h"
 #include "Interface/IWnd.h"
 #include "Interface/SDKImpl.h"
 #include "Linter/CAErrorsBar.h"
+#include "Linter/PhpCodeChecker.h"
 
 #include <QAbstractScrollArea>
 #include <QStandardPaths>
@@ -58,6 +61,8 @@ const wchar_t kSettingsKey[] = L"CodeAnalyzer";
 const wchar_t kLintTimeoutValue[] = L"LintTimeout";
 // "0" or "false" turns the background checks of open documents off.
 const wchar_t kBackgroundChecksValue[] = L"BackgroundChecks";
+// Bytes above which the PHP lint runs only on demand.
+const wchar_t kLintMaxSizeValue[] = L"LintMaxSize";
 
 } // namespace
 
@@ -97,6 +102,10 @@ void CCAComponent::InitComponent(SDK::IApplication *app)
             m_docManager.SetLintTimeout(seconds * 1000);
         const QString checks
             = QString::fromStdWString(registry->GetValue(kSettingsKey, kBackgroundChecksValue)).trimmed();
+        const qint64 lintMax
+            = QString::fromStdWString(registry->GetValue(kSettingsKey, kLintMaxSizeValue)).trimmed().toLongLong(&ok);
+        if (ok && lintMax > 0)
+            m_docManager.SetLintMaxBytes(lintMax);
         m_docManager.SetBackgroundChecks(checks != QLatin1String("0")
                                          && checks.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0);
     }
@@ -107,6 +116,8 @@ void CCAComponent::InitComponent(SDK::IApplication *app)
         m_errors.sigErrorsRemoved.connect([this](const std::wstring &file) { RepaintViews(&file); }));
     m_connections.emplace_back(m_errors.sigAllErrorsRemoved.connect([this]() { RepaintViews(nullptr); }));
     m_connections.emplace_back(app->sigAppClosing.connect([this]() {
+        // The checks the program waits for end at once: their interpreters go first.
+        CPhpCodeChecker::StopAll();
         m_projectHandler.Shutdown();
         m_docManager.Shutdown();
     }));
@@ -173,8 +184,18 @@ void CCAComponent::DoCheck(int project)
 {
     if (project)
         m_manualChecker.CheckProject();
-    else
+    else {
         m_manualChecker.CheckDocument();
+        // The PHP interpreter's own check too, also of a file too large for the
+        // background checks.
+        SDK::IStandartDocument *active = m_pApp ? m_pApp->GetDocManager()->GetActiveStandartDocument() : nullptr;
+        auto parser = active ? boost::dynamic_pointer_cast<SyntaxParser::IParserComponent>(
+                                   m_pApp->GetComponent(L"IParserComponent"))
+                             : nullptr;
+        SyntaxParser::GRDocumentPtr parsed = parser ? parser->GetDocManager()->FindDocument(active) : nullptr;
+        if (parsed && parsed->GetFactoryName() == L"PHPGRDocFactory")
+            m_docManager.LintOnDemand(active);
+    }
 }
 
 void CCAComponent::RepaintViews(const std::wstring *file)

@@ -18,16 +18,16 @@
 
 #include <cerrno>
 #include <memory>
+#include <mutex>
 #include <set>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 namespace TE {
 namespace Linter {
@@ -81,11 +81,81 @@ std::wstring ProjectLanguage(SDK::IApplication *app)
     return std::wstring();
 }
 
+// The interpreters running now, and whether the program has stopped them for good.
+struct SRunning
+{
+    std::mutex mutex;
+    std::set<pid_t> children;
+    bool stopped = false;
+};
+
+SRunning &Running()
+{
+    static SRunning running;
+    return running;
+}
+
+// The child's side of a start, between vfork and exec: system calls only (it shares the
+// parent's memory). It dies with the thread that started it (the program's death takes
+// that thread along), reads nothing and writes into out.
+[[noreturn]] void ExecChild(pid_t parent, int out, const char *path, char *const argv[])
+{
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The parent died before the line above: nobody would kill this child.
+    if (getppid() != parent)
+        _exit(127);
+    const int in = open("/dev/null", O_RDONLY);
+    if (in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0)
+        _exit(127);
+    if (in > 2)
+        close(in);
+    // A default broken-pipe action and no blocked signals, whatever the program set.
+    struct sigaction standard = {};
+    standard.sa_handler = SIG_DFL;
+    sigaction(SIGPIPE, &standard, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execv(path, argv);
+    _exit(127);
+}
+
+// Starts path with argv, its output and errors into out; 0 when it did not start, or when
+// the program has stopped its interpreters. The child is started without copying this
+// process's memory map (as a fork would): the project check starts one interpreter per
+// file from a large program, where a fork costs as much as a good part of the lint.
+pid_t StartChild(const QByteArray &path, char *const argv[], int out)
+{
+    SRunning &running = Running();
+    std::lock_guard<std::mutex> lock(running.mutex);
+    if (running.stopped)
+        return 0;
+    // No handler of the program may run in the child before its exec.
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    const pid_t parent = getpid();
+    const pid_t pid = vfork();
+    if (pid == 0)
+        ExecChild(parent, out, path.constData(), argv);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (pid < 0)
+        return 0;
+    running.children.insert(pid);
+    return pid;
+}
+
+void ForgetChild(pid_t pid)
+{
+    SRunning &running = Running();
+    std::lock_guard<std::mutex> lock(running.mutex);
+    running.children.erase(pid);
+}
+
 // Runs program with arguments, input from the null device, output and errors together
-// into output. False when it did not start, was stopped after timeoutMs, or did not exit
-// on its own. The child is spawned without copying this process's memory map (as a fork
-// would): the project check starts one interpreter per file from a large program, where
-// a fork costs as much as a good part of the lint itself.
+// into output. False when it did not start, was stopped (after timeoutMs, or at the
+// program's end), or did not exit on its own.
 bool RunMerged(const QString &program, const QStringList &arguments, int timeoutMs, QByteArray &output)
 {
     int fds[2];
@@ -100,32 +170,18 @@ bool RunMerged(const QString &program, const QStringList &arguments, int timeout
         argv.push_back(text.data());
     argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // The child starts with no blocked signals and a default broken-pipe action, whatever
-    // this thread and the program set.
-    sigset_t none;
-    sigemptyset(&none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = 0;
-    const int started = posix_spawn(&pid, path.constData(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    const pid_t pid = StartChild(path, argv.data(), fds[1]);
     close(fds[1]);
-    if (started != 0) {
+    if (pid <= 0) {
         close(fds[0]);
         return false;
     }
+    // However the run ends, the child is no longer counted as running.
+    struct SForget
+    {
+        pid_t pid;
+        ~SForget() { ForgetChild(pid); }
+    } forget{pid};
 
     QElapsedTimer timer;
     timer.start();
@@ -159,12 +215,19 @@ bool RunMerged(const QString &program, const QStringList &arguments, int timeout
     if (timedOut)
         kill(pid, SIGKILL);
     for (;;) {
-        const pid_t done = waitpid(pid, &status, timedOut ? 0 : WNOHANG);
-        if (done == pid)
-            break;
-        if (done < 0 && errno == EINTR)
+        // Seen ended but not reaped yet: forgotten first, so that a stop never aims at
+        // its number once another process may have it.
+        siginfo_t info = {};
+        const int seen = waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT | (timedOut ? 0 : WNOHANG));
+        if (seen == 0 && info.si_pid == pid) {
+            ForgetChild(pid);
+            if (waitpid(pid, &status, 0) == pid)
+                break;
+            return false;
+        }
+        if (seen < 0 && errno == EINTR)
             continue;
-        if (done < 0)
+        if (seen < 0)
             return false;
         if (timer.elapsed() >= timeoutMs) {
             timedOut = true;
@@ -189,6 +252,23 @@ QString FileNamePart(const std::wstring &title)
 CPhpCodeChecker::CPhpCodeChecker(CCAErrorsManager *errors)
     : m_pErrors(errors)
 {}
+
+void CPhpCodeChecker::StopAll()
+{
+    SRunning &running = Running();
+    std::lock_guard<std::mutex> lock(running.mutex);
+    running.stopped = true;
+    // A child is forgotten before it is reaped: every number here is still one of ours.
+    for (const pid_t pid : running.children)
+        kill(pid, SIGKILL);
+}
+
+std::vector<long> CPhpCodeChecker::RunningInterpreters()
+{
+    SRunning &running = Running();
+    std::lock_guard<std::mutex> lock(running.mutex);
+    return std::vector<long>(running.children.begin(), running.children.end());
+}
 
 std::wstring CPhpCodeChecker::FindInterpreter(SDK::IApplication *app)
 {

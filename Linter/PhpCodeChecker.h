@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace TE {
 namespace SDK {
@@ -44,7 +45,17 @@ public:
     // Prefix of the private copies of unsaved documents.
     static constexpr const wchar_t *kTempPrefix = L"_te_ca";
 
+    // Texts above this size (bytes) are linted only when the user asks for a check.
+    static constexpr qint64 kDefaultMaxBackgroundBytes = 2 * 1024 * 1024;
+
     explicit CPhpCodeChecker(CCAErrorsManager *errors);
+
+    // Kills every interpreter running now; none starts after it. For the program's end:
+    // its checks then end at once instead of running their files to the end. (A program
+    // that dies takes its interpreters with it: they are asked to be killed then.)
+    static void StopAll();
+    // The interpreters running now (for tests).
+    static std::vector<long> RunningInterpreters();
 
     // GUI thread: the job that checks the document as it stands now.
     static SLintJob PrepareDocument(SDK::IApplication *app, SDK::IDocument *document);

@@ -538,6 +538,8 @@ void CPortfolio::Init(SDK::IApplication *app)
     }
     if (SDK::IExplorer *explorer = FindExplorer())
         m_connections.emplace_back(explorer->sigChanged.connect([this] { ReloadProject(); }));
+    // Every document, from a file or new, however it was made.
+    m_connections.emplace_back(app->sigDocumentLoaded.connect([this](SDK::IDocument *d, int) { FollowDocument(d); }));
 }
 
 SDK::IExplorer *CPortfolio::FindExplorer()
@@ -1677,6 +1679,75 @@ void CPortfolio::InsertPath(const std::wstring &path)
     CopySubtree(node, top);
 }
 
+void CPortfolio::FollowDocument(SDK::IDocument *document)
+{
+    if (!document)
+        return;
+    // The document's signals go with it; the model outlives every document.
+    document->sigDocSaved.connect([this](SDK::IDocument *d) { FollowWrittenFile(d->GetTitle()); });
+    document->sigDocRename.connect([this](SDK::IDocument *d, const std::wstring &old) {
+        if (m_renamingItem)
+            return;
+        FollowGoneFile(old);
+        FollowWrittenFile(d->GetTitle());
+    });
+}
+
+CPortfolio::sibling_iterator CPortfolio::FindNode(const std::wstring &path)
+{
+    sibling_iterator root = m_tree.begin();
+    if (!root)
+        return {};
+    sibling_iterator node = FindDeepestNode(root.begin(), path);
+    return node && node->path == path ? node : sibling_iterator();
+}
+
+void CPortfolio::FollowWrittenFile(const std::wstring &path)
+{
+    if (!IsProjectOpen() || path.empty())
+        return;
+    const std::wstring file = ToBackslashPath(path);
+    if (file == m_projectFile || !IsPathInside(file, m_projectFolder) || file.size() == m_projectFolder.size()
+        || FindNode(file))
+        return;
+    const QFileInfo info(Q(file));
+    if (!info.isFile() || info.fileName().startsWith(QLatin1Char('.')))
+        return;
+    // The folders on the way in pass as a scan lets them, hidden ones and ignored ones not.
+    for (std::wstring folder = ParentOf(file); folder.size() > m_projectFolder.size(); folder = ParentOf(folder)) {
+        const std::wstring name = NameOf(folder);
+        if (name.empty() || name[0] == L'.' || IsIgnoredFolder(name) || m_removed.count(folder)
+            || !m_filters.Accept(folder))
+            return;
+    }
+    if (m_removed.count(file) || !m_filters.Accept(file) || (!IsProjectFile(file) && !m_added.count(file)))
+        return;
+    sibling_iterator parent = FindOrCreateFolderNode(file);
+    if (!parent)
+        return;
+    sibling_iterator added = InsertChildSorted(m_tree, parent, SProjectNode(file, GetItemIcon(file), SProjectNode::File));
+    m_scanned.insert(file);
+    sigItemAdded(added);
+    std::list<std::wstring> paths{file};
+    sigFilesAdded(paths);
+}
+
+void CPortfolio::FollowGoneFile(const std::wstring &path)
+{
+    if (!IsProjectOpen() || path.empty())
+        return;
+    const std::wstring file = ToBackslashPath(path);
+    sibling_iterator node = FindNode(file);
+    if (!node || node->kind != SProjectNode::File || QFileInfo::exists(Q(file)))
+        return;
+    m_added.erase(file);
+    m_scanned.erase(file);
+    sigItemRemoved(node);
+    m_tree.erase(node);
+    std::list<std::wstring> paths{file};
+    sigFilesRemoved(paths);
+}
+
 std::wstring CPortfolio::MakeUniqueName(sibling_iterator node,
                                         const std::wstring &prefix,
                                         const std::wstring &suffix)
@@ -1877,7 +1948,10 @@ bool CPortfolio::RenameItem(sibling_iterator node, const std::wstring &newName)
         }
     }
     if (document) {
-        if (!document->Rename(newPath))
+        m_renamingItem = true;
+        const int renamed = document->Rename(newPath);
+        m_renamingItem = false;
+        if (!renamed)
             return false;
     } else {
         const QString qnew = Q(newPath);

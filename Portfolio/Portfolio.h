@@ -229,6 +229,12 @@ private:
                                 const std::wstring &prefix,
                                 const std::wstring &suffix);
     void RenameFolderNodes(sibling_iterator node, const std::wstring &newName);
+    // The program's own file actions reach the tree at once, as a scan would show them:
+    // a file it wrote appears, a file it moved away or deleted goes.
+    void FollowDocument(SDK::IDocument *document);
+    void FollowWrittenFile(const std::wstring &path);
+    void FollowGoneFile(const std::wstring &path);
+    sibling_iterator FindNode(const std::wstring &path);
     void CompareTrees(sibling_iterator oldFirst,
                       sibling_iterator newFirst,
                       std::list<std::wstring> &removed,
@@ -272,6 +278,8 @@ private:
     std::vector<SDK::IPreferenceVariable *> m_ownVariables;
     std::vector<boost::signals2::scoped_connection> m_connections;
     bool m_closeRefused = false;
+    // A rename of the tree's own runs: the document's rename notice is not followed.
+    bool m_renamingItem = false;
     // The open project's file exists but does not read (changed outside): nothing is
     // written to it.
     bool m_fileUnreadable = false;

@@ -62,10 +62,14 @@ int CWorkSpaceSpeedListModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : 2;
 }
 
-QVariant CWorkSpaceSpeedListModel::data(const QModelIndex &, int) const
+QVariant CWorkSpaceSpeedListModel::data(const QModelIndex &index, int role) const
 {
-    // The delegate paints every cell from the shown rows.
-    return QVariant();
+    // The delegate paints every cell from the shown rows; the text is there for whoever
+    // reads the list otherwise (accessibility).
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() < 0 || size_t(index.row()) >= m_shown.size())
+        return QVariant();
+    const Item &row = m_shown[size_t(index.row())];
+    return QString::fromStdWString(index.column() == 0 ? row.name : row.path);
 }
 
 QVariant CWorkSpaceSpeedListModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -267,7 +267,8 @@ IDocument *CTEDocManager::Load(const std::wstring &path, int flag)
         if (!TE::Doc::SamePath(document->GetTitle(), path))
             continue;
         if (dynamic_cast<CTesselDoc *>(document)) {
-            document->Activate();
+            if (!m_bOpenBehind)
+                document->Activate();
             return document;
         }
     }
@@ -275,8 +276,33 @@ IDocument *CTEDocManager::Load(const std::wstring &path, int flag)
     if (!document)
         return nullptr;
     Watch(document);
-    document->Activate();
+    if (!m_bOpenBehind)
+        document->Activate();
     return document;
+}
+
+IDocument *CTEDocManager::OpenBehind(const std::wstring &path, IEnc *encoding)
+{
+    struct SBehind
+    {
+        CTEDocManager &manager;
+        explicit SBehind(CTEDocManager &m) : manager(m)
+        {
+            manager.m_bOpenBehind = true;
+            manager.m_template.SetOpenBehind(true);
+        }
+        ~SBehind()
+        {
+            manager.m_bOpenBehind = false;
+            manager.m_template.SetOpenBehind(false);
+        }
+    } behind(*this);
+    const std::wstring native = TE::Doc::ToNativePath(path);
+    try {
+        return FindDocument(native);
+    } catch (const CNoSuchDocumentException &) {
+    }
+    return OpenDocument(native, encoding, 1);
 }
 
 IDocument *CTEDocManager::OpenFromDisk(const std::wstring &given, IEnc *encoding, int flag, bool openFile)

@@ -83,6 +83,10 @@ public:
     void CloseActiveDocument() override;
 
     CTesselDocTemplate *GetTesselDocTemplate() { return &m_template; }
+    // Opens a file as OpenDocument does, into a tab behind the document in front: the
+    // tab is not shown (nor its editor laid out) until the user goes there. A document
+    // open already stays where it is.
+    TE::SDK::IDocument *OpenBehind(const std::wstring &path, TE::Encoding::IEnc *encoding);
     // The program ends: closes and destroys every open document, hidden ones too,
     // without asking about changes.
     void DiscardAll();
@@ -110,6 +114,7 @@ private:
     TE::SDK::IPreferenceVariable *m_pBinaryReadOnly = nullptr;
     std::vector<TE::SDK::IDocument *> m_documents;
     CTesselDocTemplate m_template;
+    bool m_bOpenBehind = false;
     std::vector<TE::SDK::IFileType *> m_fileTypes;
     std::vector<std::wstring> m_excluded;
     std::vector<std::wstring> m_tabOrder;

@@ -64,6 +64,21 @@ CMultipleInstanceResolver::~CMultipleInstanceResolver()
     m_pServer = nullptr;
 }
 
+void CMultipleInstanceResolver::GiveUp()
+{
+    if (!m_bFirstInstance)
+        return;
+    m_bFirstInstance = false;
+    if (m_pServer) {
+        m_pServer->close();
+        delete m_pServer;
+        m_pServer = nullptr;
+    }
+    // The last handle's detach removes the segment: the next start creates it anew.
+    if (m_pSharedMemory && m_pSharedMemory->isAttached())
+        m_pSharedMemory->detach();
+}
+
 QString CMultipleInstanceResolver::SharedMemoryKey(uint userId, const QString &configDir)
 {
     return kSharedMemoryKey + nameSuffix(userId, configDir);

@@ -48,6 +48,9 @@ public:
     int OpenFiles(CTEDocManager &docManager);
     const QStringList &GetFiles() const { return m_files; }
     bool IsFirstInstance() const { return m_bFirstInstance; }
+    // Stops serving later starts (the instance is closing): they find no instance and
+    // run themselves.
+    void GiveUp();
     bool IsProject() const { return m_bProject; }
 
 private slots:

@@ -204,6 +204,8 @@ int CTesselApp::PostInit()
 
 void CTesselApp::ShutDown()
 {
+    // Before anything is waited for: a start meanwhile opens its files itself.
+    GiveUpInstanceRole();
     Trace(QStringLiteral("write variables"));
     m_asManager.WriteVariables();
     Trace(QStringLiteral("save plugin states"));

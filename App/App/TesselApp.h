@@ -53,6 +53,9 @@ public:
     int StartUp();
     int PostInit();
     void ShutDown();
+    // The program is closing: a later start runs on its own from now on instead of
+    // handing its files to this instance.
+    void GiveUpInstanceRole() { m_instanceResolver.GiveUp(); }
 
     // IApplication
     std::vector<std::wstring> GetPluginNames() override;

@@ -100,7 +100,7 @@ IDocument *CTesselDocTemplate::OpenDocument(const std::wstring &path, const std:
         else
             view->Attach();
     }
-    if (visible)
+    if (visible && !m_bOpenBehind)
         frame->Activate();
     return document;
 }

@@ -23,6 +23,8 @@ public:
     TE::SDK::IDocument *CreateNewDocument() override;
 
     void SetMainFrame(TE::SDK::IMainFrame *frame) { m_pMainFrame = frame; }
+    // Documents opened meanwhile go into tabs behind the one in front.
+    void SetOpenBehind(bool behind) { m_bOpenBehind = behind; }
     // The type that the next opened document gets; the document manager clears it after.
     void SetCreationParam(TE::SDK::IFileType *fileType) { m_pPendingFileType = fileType; }
     // A further window for a document that is open already; not added to the documents area.
@@ -37,4 +39,5 @@ private:
     TE::SDK::IMainFrame *m_pMainFrame = nullptr;
     TE::SDK::IFileType *m_pPendingFileType = nullptr;
     int m_nNewFiles = 0;
+    bool m_bOpenBehind = false;
 };

@@ -33,7 +33,9 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -49,6 +51,7 @@
 #include <boost/make_shared.hpp>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QToolButton>
 
@@ -346,6 +349,9 @@ void CMainFrame::closeEvent(QCloseEvent *event)
         LeaveFullScreen();
     SaveWindowState();
     event->accept();
+    // The window goes: files handed over from now on would open nowhere.
+    if (m_pApp)
+        m_pApp->GiveUpInstanceRole();
 }
 
 void CMainFrame::SaveWindowState()
@@ -615,6 +621,14 @@ bool CMainFrame::eventFilter(QObject *watched, QEvent *event)
         if (auto *menu = qobject_cast<QMenu *>(watched))
             m_pCommandsStorage->UpdateCommandsOf(menu->actions());
         break;
+    case QEvent::Hide:
+        // A dialog of this window closed: the keyboard comes back to this window (a
+        // window manager may have left it with nobody) and so to the document's view.
+        if (auto *dialog = qobject_cast<QDialog *>(watched)) {
+            if (dialog->isWindow() && (!dialog->parentWidget() || dialog->parentWidget()->window() == this))
+                QTimer::singleShot(0, this, &CMainFrame::TakeBackKeyboard);
+        }
+        break;
     case QEvent::MouseButtonPress:
         if (auto *button = qobject_cast<QToolButton *>(watched)) {
             if (QAction *action = button->defaultAction())
@@ -625,6 +639,23 @@ bool CMainFrame::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::TakeBackKeyboard()
+{
+    if (!isVisible() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return;
+    // Another window of the program the user went on to keeps the keyboard.
+    QWidget *active = QApplication::activeWindow();
+    if (active && active != this && active->isVisible())
+        return;
+    if (!isActiveWindow())
+        activateWindow();
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && focused->window() == this && focused->isVisible())
+        return;
+    if (CChildFrame *frame = m_pDocumentsArea ? m_pDocumentsArea->GetActiveChildFrame() : nullptr)
+        frame->FocusView();
 }
 
 void CMainFrame::timerEvent(QTimerEvent *event)

@@ -141,6 +141,9 @@ protected:
     void dropEvent(QDropEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // After a dialog of this window closed: this window active, the document's view
+    // with the keyboard, unless the user went on to another window or dialog.
+    void TakeBackKeyboard();
     void timerEvent(QTimerEvent *event) override;
 
 private:

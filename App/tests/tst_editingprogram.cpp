@@ -151,6 +151,7 @@ private slots:
     void undoTakesBackTypedRuns();
     void editorPageChangesOpenViews();
     void saveAsStartsInTheProjectWithLf();
+    void projectFollowsFileActions();
     void firstWindowGivesTheDocumentsTheScreen_data();
     void firstWindowGivesTheDocumentsTheScreen();
 
@@ -173,7 +174,9 @@ void tst_EditingProgram::typingLandsAtOnce_data()
     QTest::addColumn<bool>("windowManager");
     QTest::addColumn<QString>("how");
     for (const bool manager : {false, true}) {
-        for (const char *how : {"command line", "open dialog", "Project bar", "search result"})
+        for (const char *how : {"command line", "open dialog", "Project bar", "search result", "recent files",
+                                "later instance", "workspace finder", "session restore", "tab switch",
+                                "dialog closing"})
             QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(how),
                                                                    manager ? QStringLiteral("openbox")
                                                                            : QStringLiteral("no window manager"))))
@@ -194,8 +197,41 @@ void tst_EditingProgram::typingLandsAtOnce()
     QVERIFY(box.isValid());
     QJsonArray steps;
     QStringList arguments;
+    QJsonObject more;
+    const QString other = m_site + QStringLiteral("/other-%1.php").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    QVERIFY(writeFile(other, "<?php\necho 'other';\n"));
     if (how == QLatin1String("command line")) {
         arguments << file;
+    } else if (how == QLatin1String("recent files") || how == QLatin1String("session restore")) {
+        // A run before this one leaves the file among the recent files, or open.
+        QJsonArray before{open(file, QStringLiteral("f"))};
+        // The window is closed as the user leaves: the session is kept.
+        before.append(how == QLatin1String("recent files") ? closeDocs({QStringLiteral("f")})
+                                                           : step(QStringLiteral("closeWindow")));
+        const SRun first = runSteps(box, before, {}, {}, {}, server.Environment());
+        QVERIFY2(first.ok, first.stderrText.constData());
+        if (how == QLatin1String("recent files"))
+            steps.append(step(QStringLiteral("menu"), {{QStringLiteral("menu"), QStringLiteral("File")},
+                                                       {QStringLiteral("sub"), QStringLiteral("Recent Files")},
+                                                       {QStringLiteral("text"), file}}));
+    } else if (how == QLatin1String("later instance")) {
+        arguments << other;
+        steps.append(step(QStringLiteral("startAgain"), {{QStringLiteral("arguments"), QJsonArray{file}}}));
+    } else if (how == QLatin1String("workspace finder")) {
+        arguments << other;
+        steps.append(projectStep(m_project));
+        steps.append(menuCommand(QStringLiteral("Project"), QStringLiteral("Open File In Workspace"), true));
+        more[QStringLiteral("dialogs")] = QJsonArray{QJsonObject{{QStringLiteral("keys"), QFileInfo(file).fileName()},
+                                                                 {QStringLiteral("button"), QStringLiteral("ok")}}};
+    } else if (how == QLatin1String("tab switch")) {
+        arguments << file << other;
+        steps.append(step(QStringLiteral("clickTab"), {{QStringLiteral("title"), file}}));
+    } else if (how == QLatin1String("dialog closing")) {
+        arguments << file;
+        QJsonObject preferences = menuCommand(QStringLiteral("Tools"), QStringLiteral("Preferences..."));
+        preferences[QStringLiteral("modal")] = QJsonObject{{QStringLiteral("afterMs"), 1000},
+                                                           {QStringLiteral("button"), QStringLiteral("reject")}};
+        steps.append(preferences);
     } else if (how == QLatin1String("open dialog")) {
         useFakeOpenDialog(box, QJsonObject{{QStringLiteral("open"), QJsonObject{{QStringLiteral("files"), QJsonArray{file}},
                                                                                  {QStringLiteral("encoding"), QStringLiteral("UTF-8")}}}});
@@ -212,7 +248,7 @@ void tst_EditingProgram::typingLandsAtOnce()
         steps.append(step(QStringLiteral("goToResult"), {{QStringLiteral("line"), 1}}));
     }
     steps.append(xtype(QStringLiteral("zq"), QStringLiteral("zq")));
-    const SRun run = runSteps(box, steps, {}, {}, arguments, server.Environment());
+    const SRun run = runSteps(box, steps, {}, more, arguments, server.Environment());
     QVERIFY2(run.ok, run.stderrText.constData());
     const QJsonObject typed = resultAt(run, steps.size() - 1);
     QCOMPARE(typed.value(QStringLiteral("title")).toString(), file);
@@ -327,6 +363,88 @@ void tst_EditingProgram::saveAsStartsInTheProjectWithLf()
              qPrintable(asked.value(QStringLiteral("fileName")).toString()));
     QCOMPARE(asked.value(QStringLiteral("lineEnd")).toString(), QStringLiteral("\n"));
     QCOMPARE(readFile(target), QByteArray("<?php\necho 1;\n"));
+}
+
+// The file the program saves as into the project folder is in the Project bar and the
+// workspace finder at once; renamed in the bar, the finder lists the new name only;
+// deleted from the disk in the bar, it is in neither. Nothing rescans the folder.
+void tst_EditingProgram::projectFollowsFileActions()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.path() + QStringLiteral("/shop");
+    const QString project = folder + QStringLiteral("/shop.tepprj");
+    QVERIFY(writeFile(project, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"shop\">\n</project>\n"));
+    QVERIFY(writeFile(folder + QStringLiteral("/lib/old.php"), "<?php\n"));
+    const QString saved = folder + QStringLiteral("/cart.php");
+    const QString renamed = folder + QStringLiteral("/basket.php");
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    useFakeOpenDialog(box, QJsonObject{{QStringLiteral("save"), QJsonObject{{QStringLiteral("files"), QJsonArray{saved}}}}});
+    // The finder shows three times and is cancelled; the bar's question whether to remove
+    // the file is answered "remove it from the drive" and OK.
+    const QJsonObject cancel{{QStringLiteral("button"), QStringLiteral("cancel")}};
+    const QJsonObject dialogs{{QStringLiteral("dialogs"),
+                               QJsonArray{cancel, cancel,
+                                          QJsonObject{{QStringLiteral("checks"), QJsonObject{{QStringLiteral("RemovePhysically"), true}}},
+                                                      {QStringLiteral("button"), QStringLiteral("ok")}},
+                                          cancel}}};
+    auto finder = [] { return menuCommand(QStringLiteral("Project"), QStringLiteral("Open File In Workspace"), true); };
+    const QJsonObject remove = step(QStringLiteral("browser"), {{QStringLiteral("select"), QStringLiteral("basket.php")},
+                                                                {QStringLiteral("keys"), QJsonArray{QStringLiteral("Del")}}});
+    const QJsonArray steps{projectStep(project),
+                           step(QStringLiteral("new"), {{QStringLiteral("as"), QStringLiteral("n")}}),
+                           step(QStringLiteral("insert"), {{QStringLiteral("doc"), QStringLiteral("n")},
+                                                           {QStringLiteral("line"), 0},
+                                                           {QStringLiteral("text"), QStringLiteral("<?php\necho 1;\n")}}),
+                           menuCommand(QStringLiteral("File"), QStringLiteral("Save &As..."), true),
+                           projectStep(QString()),
+                           finder(),
+                           step(QStringLiteral("browser"), {{QStringLiteral("rename"), QStringLiteral("cart.php")},
+                                                            {QStringLiteral("name"), QStringLiteral("basket.php")}}),
+                           projectStep(QString()),
+                           finder(),
+                           closeDocs({QStringLiteral("n")}),
+                           remove,
+                           projectStep(QString()),
+                           finder()};
+    const SRun run = runSteps(box, steps, {}, dialogs);
+    QVERIFY2(run.ok, run.stderrText.constData());
+    const QString report = QString::fromUtf8(QJsonDocument(run.results).toJson(QJsonDocument::Compact));
+    QVERIFY2(!QFile::exists(saved) && !QFile::exists(renamed), qPrintable(report));
+    auto files = [&run](int index) {
+        QStringList out;
+        for (const QJsonValue &file : resultAt(run, index).value(QStringLiteral("files")).toArray())
+            out << file.toString();
+        out.sort();
+        return out;
+    };
+    // The rows the finder listed the nth time it showed.
+    const QJsonArray shown = run.docs.value(QStringLiteral("dialogs")).toArray();
+    auto rows = [&shown](int nth) {
+        QStringList out;
+        for (const QJsonValue &row : shown.at(nth).toObject().value(QStringLiteral("tableRows")).toArray())
+            out << row.toString();
+        out.sort();
+        return out;
+    };
+    auto bar = [&run](int index) {
+        return QString::fromUtf8(QJsonDocument(resultAt(run, index).value(QStringLiteral("browser")).toArray()).toJson(QJsonDocument::Compact));
+    };
+    const QString old = folder + QStringLiteral("/lib/old.php");
+    QCOMPARE(files(4), (QStringList{saved, old}));
+    QVERIFY2(bar(4).contains(QStringLiteral("[\"lib\",\"cart.php\"")), qPrintable(bar(4)));
+    QCOMPARE(shown.size(), 4);
+    QCOMPARE(rows(0), (QStringList{saved, old}));
+    QVERIFY2(resultAt(run, 6).value(QStringLiteral("editing")).toBool(), qPrintable(report));
+    QCOMPARE(files(7), (QStringList{renamed, old}));
+    QVERIFY2(bar(7).contains(QStringLiteral("[\"lib\",\"basket.php\"")) && !bar(7).contains(QStringLiteral("cart")),
+             qPrintable(bar(7)));
+    QCOMPARE(rows(1), (QStringList{renamed, old}));
+    QVERIFY2(resultAt(run, 10).value(QStringLiteral("selected")).toBool(), qPrintable(report));
+    QCOMPARE(files(11), QStringList{old});
+    QVERIFY2(!bar(11).contains(QStringLiteral("basket")), qPrintable(bar(11)));
+    QCOMPARE(rows(3), QStringList{old});
 }
 
 void tst_EditingProgram::firstWindowGivesTheDocumentsTheScreen_data()

@@ -2,6 +2,7 @@
 
 #include "App/App/MultipleInstanceResolver.h"
 #include "App/tests/AppSandbox.h"
+#include "App/tests/ProbeRun.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,6 +15,9 @@
 #include <QThread>
 #include <QtTest>
 
+#include <QSettings>
+
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -91,6 +95,70 @@ bool ranItself(const AppSandbox::Run &run)
 {
     return run.trace.contains(QStringLiteral("started"));
 }
+
+// A PHP file of about 10 MB that php accepts.
+bool writeLargePhp(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write("<?php\n");
+    for (int i = 0; file.size() < 10 * 1024 * 1024; ++i)
+        file.write("function f" + QByteArray::number(i) + "($a, $b) { $c = $a + $b * " + QByteArray::number(i)
+                   + "; if ($c > 10) { return strlen('text'); } return $c; }\n");
+    return true;
+}
+
+// The fields of /proc/<pid>/stat after the command's name: state, parent, process group.
+struct SProcessState
+{
+    QByteArray name;
+    char state = 0;
+    qint64 parent = 0;
+    qint64 group = 0;
+};
+
+bool readProcess(qint64 pid, SProcessState &out)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const int open = line.indexOf('(');
+    const int close = line.lastIndexOf(')');
+    if (open < 0 || close < open)
+        return false;
+    out.name = line.mid(open + 1, close - open - 1);
+    const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+    if (fields.size() < 3)
+        return false;
+    out.state = fields.at(0).isEmpty() ? 0 : fields.at(0).at(0);
+    out.parent = fields.at(1).toLongLong();
+    out.group = fields.at(2).toLongLong();
+    return true;
+}
+
+// The php processes whose parent is pid.
+QList<qint64> phpChildren(qint64 pid)
+{
+    QList<qint64> found;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 child = entry.toLongLong(&number);
+        SProcessState state;
+        if (number && readProcess(child, state) && state.parent == pid && state.name.startsWith("php"))
+            found << child;
+    }
+    return found;
+}
+
+// Whether the process runs (a zombie waiting to be reaped counts as gone).
+bool isRunning(qint64 pid)
+{
+    SProcessState state;
+    return readProcess(pid, state) && state.state != 'Z';
+}
 } // namespace
 
 class tst_SingleInstance : public QObject
@@ -107,6 +175,8 @@ private slots:
     void preferenceLetsProjectsRunApart();
     void messageInPiecesArrivesWhole();
     void simultaneousStartsServeOnce();
+    void closingInstanceLetsTheNextStartOpen();
+    void lintDiesWithTheProgram();
 };
 
 void tst_SingleInstance::namesCarryUserAndProfile()
@@ -368,6 +438,99 @@ void tst_SingleInstance::simultaneousStartsServeOnce()
     const QByteArray other = readReport(envs[1 - serving], QStringLiteral("TESSEL_TRACE_FILE"));
     for (const QByteArray &line : other.split('\n'))
         QVERIFY2(!line.startsWith("plugin ") && line != "mainframe build", other.constData());
+}
+
+// A 10 MB PHP file open, the window closed 3 s later, then a start with another file: that
+// start opens its file itself (the closing instance no longer serves), and the large file
+// was never given to php in the background.
+void tst_SingleInstance::closingInstanceLetsTheNextStartOpen()
+{
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
+    const QString root = QDir::cleanPath(box.appDir() + QStringLiteral("/.."));
+    const QString large = root + QStringLiteral("/work/large.php");
+    const QString other = root + QStringLiteral("/work/other.php");
+    QVERIFY(writeLargePhp(large));
+    box.writeFile(QStringLiteral("work/other.php"), "<?php\necho 1;\n");
+
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("TESSEL_TRACE_FILE"), root + QStringLiteral("/trace-first.txt"));
+    env.insert(QStringLiteral("TESSEL_PROBE_OUT"), root + QStringLiteral("/probe-first.json"));
+    // The question about a file this long is answered "Yes".
+    setProbeScript(env, probeScript({open(large, QStringLiteral("large")), waitMs(3000), step(QStringLiteral("closeWindow"))},
+                                    {QStringLiteral("Yes")}));
+    QProcess first;
+    box.start(first, {}, env);
+    QVERIFY(first.waitForStarted(10000));
+    const auto stop = qScopeGuard([&first] { stopIfRunning(first); });
+    // Until the window has closed: the trace shows the shut-down begun.
+    bool linted = false;
+    bool closing = false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!closing && waited.elapsed() < 60000 && first.state() == QProcess::Running) {
+        linted = linted || !phpChildren(first.processId()).isEmpty();
+        closing = readReport(env, QStringLiteral("TESSEL_TRACE_FILE")).contains("write variables");
+        QThread::msleep(10);
+    }
+    QVERIFY(closing || first.state() == QProcess::NotRunning);
+
+    const SRun second = runSteps(box, {waitMs(100)}, {}, {}, {other});
+    QVERIFY2(second.ok, second.stderrText.constData());
+    QVERIFY2(second.trace.contains(QStringLiteral("started")), qPrintable(second.trace.join(QLatin1Char('\n'))));
+    QCOMPARE(documentTitles(resultAt(second, 0)), QStringList{other});
+
+    QVERIFY(first.state() == QProcess::NotRunning || first.waitForFinished(60000));
+    QCOMPARE(first.exitCode(), 0);
+    QVERIFY2(!linted, "the large file was linted in the background");
+}
+
+// With the size limit raised the open 10 MB file is linted in the background: php runs in
+// the program's process group, and a kill -9 of the program takes it along. The test holds
+// php stopped, so that it cannot end by itself meanwhile.
+void tst_SingleInstance::lintDiesWithTheProgram()
+{
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    box.addTestPlugin(QStringLiteral("libTesselProbe.so"));
+    const QString root = QDir::cleanPath(box.appDir() + QStringLiteral("/.."));
+    const QString large = root + QStringLiteral("/work/large.php");
+    QVERIFY(writeLargePhp(large));
+    {
+        QDir().mkpath(QFileInfo(box.configFile()).path());
+        QSettings stored(box.configFile(), QSettings::IniFormat);
+        stored.setValue(QStringLiteral("CodeAnalyzer/LintMaxSize"), 100 * 1024 * 1024);
+    }
+    QProcessEnvironment env;
+    setProbeScript(env, probeScript({open(large, QStringLiteral("large")), waitMs(60000)}, {QStringLiteral("Yes")}));
+    QProcess first;
+    box.start(first, {}, env);
+    QVERIFY(first.waitForStarted(10000));
+    const auto stop = qScopeGuard([&first] { stopIfRunning(first); });
+    qint64 php = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (!php && waited.elapsed() < 60000 && first.state() == QProcess::Running) {
+        const QList<qint64> children = phpChildren(first.processId());
+        if (!children.isEmpty()) {
+            php = children.first();
+            ::kill(pid_t(php), SIGSTOP);
+        }
+        QThread::msleep(5);
+    }
+    QVERIFY2(php, "php never ran");
+    const auto stopPhp = qScopeGuard([php] { ::kill(pid_t(php), SIGKILL); });
+    SProcessState program;
+    SProcessState child;
+    QVERIFY(readProcess(first.processId(), program));
+    QVERIFY(readProcess(php, child));
+    QCOMPARE(child.group, program.group);
+
+    first.kill();
+    QVERIFY(first.waitForFinished(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(!isRunning(php), 10000);
+    QCOMPARE(phpChildren(first.processId()), QList<qint64>());
 }
 
 QTEST_GUILESS_MAIN(tst_SingleInstance)

@@ -1,5 +1,7 @@
 #include "Components/FindReplComponent/AppOpenDocuments.h"
 
+#include "App/App/DocManager.h"
+
 #include "Interface/IApplication.h"
 #include "Interface/IDocBuffer.h"
 #include "Interface/IDocManager.h"
@@ -8,7 +10,12 @@
 #include "Interface/IEncoding.h"
 #include "Interface/IPortfolio.h"
 #include "Interface/IViewEdit.h"
+#include "Interface/IWnd.h"
 #include "Components/FindReplComponent/CurrentVEFindText.h"
+
+#include <QFileInfo>
+#include <QTimer>
+#include <QWidget>
 
 using namespace TE::SDK;
 
@@ -65,6 +72,19 @@ TE::Editor::IViewEdit *CAppOpenDocuments::EditOf(const QString &name)
 
 bool CAppOpenDocuments::ReplaceWholeText(const QString &name, const TE::Find::FindString &text)
 {
+    // A document whose view was never shown has no editor to lay out: its buffer takes
+    // the text, and the view shows it when the user goes there.
+    if (IStandartDocument *document = Find(name)) {
+        try {
+            auto *window = dynamic_cast<TE::Editor::IWnd *>(document->GetActiveView());
+            QWidget *widget = window ? window->GetWidget() : nullptr;
+            TE::Editor::IEditorBuffer *buffer = document->GetBuffer();
+            if (widget && !widget->isVisible() && buffer)
+                return buffer->ReplaceWholeText(text);
+        } catch (const std::exception &) {
+            return false;
+        }
+    }
     TE::Editor::IViewEdit *edit = EditOf(name);
     return edit && ReplaceWholeViewText(edit, text);
 }
@@ -127,6 +147,38 @@ bool CAppOpenDocuments::Open(const QString &path, const QByteArray &encoding)
     } catch (const std::exception &) {
         return false;
     }
+}
+
+bool CAppOpenDocuments::OpenWithText(const QString &path, const QByteArray &encoding, const TE::Find::FindString &text)
+{
+    if (!m_pApp || !m_pApp->GetDocManager() || !QFileInfo(path).isFile())
+        return false;
+    m_queued.push_back({path, encoding, text});
+    if (m_queued.size() == 1)
+        QTimer::singleShot(0, &m_turns, [this] { OpenNextQueued(); });
+    return true;
+}
+
+void CAppOpenDocuments::OpenNextQueued()
+{
+    if (m_queued.empty())
+        return;
+    const SQueuedOpen next = std::move(m_queued.front());
+    m_queued.pop_front();
+    auto *documents = dynamic_cast<CTEDocManager *>(m_pApp->GetDocManager());
+    TE::Encoding::IEnc *decoder = nullptr;
+    if (!next.encoding.isEmpty() && m_pApp->GetEncoding())
+        decoder = m_pApp->GetEncoding()->FindByName(QString::fromLatin1(next.encoding));
+    try {
+        // Into a tab behind the one in front; its buffer takes the text (its view, never
+        // shown, has no editor yet).
+        if (documents && documents->OpenBehind(next.path.toStdWString(), decoder) && Find(next.path))
+            ReplaceWholeText(next.path, next.text);
+    } catch (const std::exception &) {
+        // This file stays as it is on disk; the others still open.
+    }
+    if (!m_queued.empty())
+        QTimer::singleShot(0, &m_turns, [this] { OpenNextQueued(); });
 }
 
 std::unique_ptr<TE::Find::CFindText> CAppOpenDocuments::CreateCurrentViewSource()

@@ -3,6 +3,10 @@
 
 #include "Components/FindReplComponent/Finder/Finder.h"
 
+#include <QObject>
+
+#include <deque>
+
 namespace TE {
 namespace Editor {
 class IViewEdit;
@@ -35,12 +39,26 @@ public:
     bool ReplaceSelection(const QString &name, const TE::Find::FindString &text, bool collapse) override;
     // Through the document manager, as the open command opens a file.
     bool Open(const QString &path, const QByteArray &encoding) override;
+    // Queued: each file opens in a turn of the event loop of its own, into a tab that is
+    // not shown (the document active before stays in front), and takes its text there.
+    bool OpenWithText(const QString &path, const QByteArray &encoding, const TE::Find::FindString &text) override;
     std::unique_ptr<TE::Find::CFindText> CreateCurrentViewSource() override;
 
 private:
+    void OpenNextQueued();
+
     TE::SDK::IStandartDocument *Find(const QString &name);
     // The editing object of the document's active view; null when it has none.
     TE::Editor::IViewEdit *EditOf(const QString &name);
 
     TE::SDK::IApplication *m_pApp;
+    struct SQueuedOpen
+    {
+        QString path;
+        QByteArray encoding;
+        TE::Find::FindString text;
+    };
+    std::deque<SQueuedOpen> m_queued;
+    // The queue's turns end with this object.
+    QObject m_turns;
 };

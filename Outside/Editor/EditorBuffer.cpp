@@ -270,6 +270,22 @@ void CEditorBuffer::SetReadOnly(int readOnly)
     Sci(m_engine.get(), Base::SCI_SETREADONLY, readOnly ? 1 : 0);
 }
 
+bool CEditorBuffer::ReplaceWholeText(const std::wstring &text)
+{
+    QsciScintilla *engine = m_engine.get();
+    if (Sci(engine, Base::SCI_GETREADONLY))
+        return false;
+    FlushAll();
+    const QByteArray bytes = ToDocumentBytes(text);
+    // Through the target, which takes a length: the text may hold NULs.
+    Sci(engine, Base::SCI_BEGINUNDOACTION);
+    Sci(engine, Base::SCI_SETTARGETRANGE, 0, Sci(engine, Base::SCI_GETLENGTH));
+    SciS(engine, Base::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()), bytes.constData());
+    Sci(engine, Base::SCI_ENDUNDOACTION);
+    FlushAll();
+    return true;
+}
+
 std::wstring CEditorBuffer::GetRangeText(const CTextPoint &from, const CTextPoint &to, const std::wstring &separator)
 {
     return Join(m_text.GetText(from, to), separator);

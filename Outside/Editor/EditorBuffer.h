@@ -41,6 +41,7 @@ public:
     std::wstring GetTextWithLineEnds(const std::wstring &newLineEnd) override;
     int IsReadOnly() override;
     void SetReadOnly(int readOnly) override;
+    bool ReplaceWholeText(const std::wstring &text) override;
 
     std::wstring GetRangeText(const CTextPoint &from,
                               const CTextPoint &to,

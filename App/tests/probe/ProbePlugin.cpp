@@ -37,7 +37,9 @@
 #include "Interface/ITERegistryManager.h"
 #include "Interface/IThreadManager.h"
 #include "Interface/IWizardHandler.h"
+#include "Interface/IWnd.h"
 #include "Interface/IToolTipManager.h"
+#include "Interface/SDKExceptions.h"
 #include "Interface/SDKImpl.h"
 #include "Interface/ICommandsStorage.h"
 #include "Lib/Choosers.h"
@@ -861,6 +863,9 @@ private:
             view = widget && edit && widget == edit->GetEditWidget();
         } catch (const TE::Base::CException &) {
             view = false;
+        } catch (const TE::SDK::CNoSuchActiveViewEditException &) {
+            // No document is active.
+            view = false;
         }
         focus[QStringLiteral("inView")] = view;
         return focus;
@@ -952,9 +957,21 @@ private:
             if (auto *edit = dialog.findChild<QLineEdit *>())
                 edit->setText(answer.value(QStringLiteral("type")).toString());
         }
-        // A table of rows (the workspace pop-ups): how many it shows now.
-        if (auto *table = dialog.findChild<QTableView *>())
-            seen[QStringLiteral("rows")] = table->model() ? table->model()->rowCount() : -1;
+        // "keys": text typed into the dialog's line edit key by key, as on the keyboard.
+        if (answer.contains(QStringLiteral("keys"))) {
+            if (auto *edit = dialog.findChild<QLineEdit *>())
+                QTest::keyClicks(edit, answer.value(QStringLiteral("keys")).toString());
+        }
+        // A table of rows (the workspace pop-ups): how many it shows now, and the text of
+        // their last column ("tableRows": the paths of the files).
+        if (auto *table = dialog.findChild<QTableView *>()) {
+            QAbstractItemModel *model = table->model();
+            seen[QStringLiteral("rows")] = model ? model->rowCount() : -1;
+            QJsonArray texts;
+            for (int row = 0; model && row < model->rowCount(); ++row)
+                texts.append(model->index(row, model->columnCount() - 1).data().toString());
+            seen[QStringLiteral("tableRows")] = texts;
+        }
         // What the named line edits and check boxes held when the dialog came up.
         QJsonObject fields;
         for (QLineEdit *edit : dialog.findChildren<QLineEdit *>()) {
@@ -1208,7 +1225,8 @@ private:
     // ("accept" or "reject"), after the edit "setSpin" asks for.
     void CloseModalSoon(const QJsonObject &modal)
     {
-        QTimer::singleShot(0, qApp, [this, modal] {
+        // "afterMs": how long the user looks at the dialog first.
+        QTimer::singleShot(modal.value(QStringLiteral("afterMs")).toInt(0), qApp, [this, modal] {
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             QJsonObject report;
             report[QStringLiteral("title")] = dialog ? dialog->windowTitle() : QString();
@@ -1638,13 +1656,43 @@ private:
             const int scope = step.value(QStringLiteral("scope")).toInt();
             const std::wstring lookIn = step.value(QStringLiteral("lookIn")).toString().toStdWString();
             const std::wstring masks = step.value(QStringLiteral("masks")).toString().toStdWString();
+            // "watchMs": a timer ticks every 5 ms from before the search until so long after
+            // it, and the longest time between two ticks is reported ("longestGap").
+            const int watchMs = step.value(QStringLiteral("watchMs")).toInt(0);
+            QElapsedTimer clock;
+            qint64 lastTick = 0;
+            qint64 longestGap = 0;
+            QTimer ticker;
+            ticker.setTimerType(Qt::PreciseTimer);
+            ticker.setInterval(5);
+            QObject::connect(&ticker, &QTimer::timeout, [&]() {
+                const qint64 now = clock.elapsed();
+                longestGap = std::max(longestGap, now - lastTick);
+                lastTick = now;
+            });
+            if (watchMs > 0) {
+                clock.start();
+                ticker.start();
+                while (clock.elapsed() < 50)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
             if (op == QLatin1String("findAll")) {
                 result[QStringLiteral("started")] = engine->FindAll(find, flags, scope, lookIn, masks);
                 engine->WaitFindAll();
             } else {
+                const qint64 before = clock.isValid() ? clock.elapsed() : 0;
                 result[QStringLiteral("replaced")] = engine->ReplaceAll(
                     find, step.value(QStringLiteral("replace")).toString().toStdWString(), flags, scope, lookIn,
                     masks);
+                if (clock.isValid())
+                    result[QStringLiteral("callMs")] = double(clock.elapsed() - before);
+            }
+            if (watchMs > 0) {
+                const qint64 until = clock.elapsed() + watchMs;
+                while (clock.elapsed() < until)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                ticker.stop();
+                result[QStringLiteral("longestGap")] = double(longestGap);
             }
             // The worker's lines arrive through the event queue.
             for (int round = 0; round < 20; ++round)
@@ -1862,6 +1910,38 @@ private:
                 }
                 result[QStringLiteral("stillShown")] = list->isVisible();
             }
+        } else if (op == QLatin1String("startAgain")) {
+            // A later start of the program with "arguments", as from a shell, while this
+            // one runs: it hands them over and ends. Events are handled meanwhile.
+            QProcess later;
+            later.setProgram(QCoreApplication::applicationFilePath());
+            QStringList arguments;
+            for (const QJsonValue &argument : step.value(QStringLiteral("arguments")).toArray())
+                arguments << argument.toString();
+            later.setArguments(arguments);
+            later.setStandardInputFile(QProcess::nullDevice());
+            later.start();
+            QElapsedTimer ran;
+            ran.start();
+            while (later.state() != QProcess::NotRunning && ran.elapsed() < 60000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                later.waitForFinished(10);
+            }
+            result[QStringLiteral("exitCode")] = later.state() == QProcess::NotRunning ? later.exitCode() : -1;
+        } else if (op == QLatin1String("clickTab")) {
+            // A click on the tab of the document "title" in the documents area.
+            QWidget *area = m_pApp->GetMainFrame()->GetDocumentsArea();
+            bool clicked = false;
+            for (QTabBar *bar : area->findChildren<QTabBar *>()) {
+                for (int index = 0; index < bar->count() && !clicked; ++index) {
+                    if (bar->tabToolTip(index) != step.value(QStringLiteral("title")).toString()
+                        && bar->tabText(index) != QFileInfo(step.value(QStringLiteral("title")).toString()).fileName())
+                        continue;
+                    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+                    clicked = true;
+                }
+            }
+            result[QStringLiteral("clicked")] = clicked;
         } else if (op == QLatin1String("closeTab")) {
             QWidget *area = m_pApp->GetMainFrame()->GetDocumentsArea();
             auto *group = area->findChild<QTabWidget *>(step.value(QStringLiteral("group")).toString());
@@ -2871,6 +2951,17 @@ private:
                                            tree->visualItemRect(found.first()).center());
                     }
                 }
+                // "select": a click on that item.
+                const QString selected = step.value(QStringLiteral("select")).toString();
+                if (!selected.isEmpty()) {
+                    const QList<QTreeWidgetItem *> found
+                        = tree->findItems(selected, Qt::MatchExactly | Qt::MatchRecursive);
+                    result[QStringLiteral("selected")] = !found.isEmpty();
+                    if (!found.isEmpty()) {
+                        tree->scrollToItem(found.first());
+                        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(found.first()).center());
+                    }
+                }
                 if (step.contains(QStringLiteral("text")))
                     QTest::keyClicks(tree, step.value(QStringLiteral("text")).toString());
                 typeKeys(tree, step.value(QStringLiteral("keys")).toArray());
@@ -2931,6 +3022,26 @@ private:
                 }
             }
             result[QStringLiteral("opened")] = opened;
+        } else if (op == QLatin1String("openShownEach")) {
+            // Files opened one after the other, each shown and laid out in its tab before
+            // the next: how long that takes in all ("ms").
+            QElapsedTimer clock;
+            clock.start();
+            int shown = 0;
+            for (const QJsonValue &value : step.value(QStringLiteral("paths")).toArray()) {
+                IDocument *document = Manager()->OpenFile(value.toString().toStdWString(), nullptr);
+                IView *view = document ? document->GetActiveView() : nullptr;
+                auto *window = dynamic_cast<TE::Editor::IWnd *>(view);
+                QElapsedTimer waited;
+                waited.start();
+                while (waited.elapsed() < 10000
+                       && !(window && window->GetWidget() && window->GetWidget()->isVisible()))
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                QCoreApplication::processEvents();
+                shown += window && window->GetWidget() && window->GetWidget()->isVisible();
+            }
+            result[QStringLiteral("ms")] = double(clock.elapsed());
+            result[QStringLiteral("shown")] = shown;
         } else if (op == QLatin1String("clone")) {
             // A second view of the document in its window, over a clone document.
             IDocument *document = Doc(step);

@@ -371,9 +371,16 @@ void CAppFromDiskFindText::Replace(const FindString &text)
 EWriteBack CAppFromDiskFindText::ReplaceWholeText(const FindString &text, const std::vector<SReplacement> &replacements)
 {
     (void)replacements;
-    if (!OpenDocument() || !m_pDocuments->ReplaceWholeText(m_document, text))
+    if (m_open) {
+        if (!m_pDocuments->ReplaceWholeText(m_document, text))
+            return EWriteBack::CannotWrite;
+        Reread();
+        return EWriteBack::Written;
+    }
+    // A file not open yet opens with its new text (many at once each in a turn of its own).
+    if (!m_pDocuments->OpenWithText(m_document, m_store.EncodingName(), text))
         return EWriteBack::CannotWrite;
-    Reread();
+    SetText(text);
     return EWriteBack::Written;
 }
 

@@ -107,6 +107,12 @@ public:
         (void)path, (void)encoding;
         return false;
     }
+    // Opens a file as Open does and gives its document the text in one undo step; it may
+    // do so later, once the work of now is done. False when it cannot be done at all.
+    virtual bool OpenWithText(const QString &path, const QByteArray &encoding, const FindString &text)
+    {
+        return Open(path, encoding) && ReplaceWholeText(path, text);
+    }
     // The text of the active editing view; null without one.
     virtual std::unique_ptr<CFindText> CreateCurrentViewSource() { return nullptr; }
 };

@@ -71,6 +71,18 @@ std::wstring BufferText(SDK::IStandartDocument *document)
     return buffer ? buffer->GetWholeText(L"\n") : std::wstring();
 }
 
+// The size of the text in UTF-8, counted up to limit (a larger text stops the count).
+qint64 Utf8Size(const std::wstring &text, qint64 limit)
+{
+    qint64 bytes = 0;
+    for (const wchar_t c : text) {
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        if (bytes > limit)
+            break;
+    }
+    return bytes;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -196,7 +208,9 @@ void CCADocParser::OnTimer()
     // large document costs the typing no more than one copy of its text.
     m_sText = BufferText(m_pEditorDoc);
     m_pLintJob.reset();
-    if (m_pCopy->GetFactoryName() == kPhpFactory && m_pEditorDoc) {
+    // A large file is linted when the user asks: the interpreter takes long over it.
+    const qint64 lintLimit = m_pOwner ? m_pOwner->GetLintMaxBytes() : CPhpCodeChecker::kDefaultMaxBackgroundBytes;
+    if (m_pCopy->GetFactoryName() == kPhpFactory && m_pEditorDoc && Utf8Size(m_sText, lintLimit) <= lintLimit) {
         auto job = std::make_unique<SLintJob>();
         job->sReportPath = m_pEditorDoc->GetTitle();
         job->sInterpreter = CPhpCodeChecker::FindInterpreter(m_pApp);
@@ -250,6 +264,7 @@ std::wstring CCADocParser::GetFilePath()
 
 CCADocManager::CCADocManager()
     : m_nLintTimeoutMs(CPhpCodeChecker::kDefaultTimeoutMs)
+    , m_nLintMaxBytes(CPhpCodeChecker::kDefaultMaxBackgroundBytes)
     , m_runSlots(std::max(2, QThread::idealThreadCount()))
 {}
 
@@ -354,6 +369,22 @@ void CCADocManager::Shutdown()
     }
     for (QThread *thread : running)
         thread->wait();
+}
+
+void CCADocManager::LintOnDemand(SDK::IDocument *document)
+{
+    if (!document || !m_pApp)
+        return;
+    SLintJob job = CPhpCodeChecker::PrepareDocument(m_pApp, document);
+    if (job.sInterpreter.empty())
+        return;
+    job.nTimeoutMs = m_nLintTimeoutMs;
+    CCAErrorsManager *errors = m_pErrors;
+    QThread *thread = QThread::create([job, errors]() { CPhpCodeChecker(errors).CheckDocument(job); });
+    ThreadStarted(thread);
+    QObject::connect(thread, &QThread::finished, thread, [this, thread]() { ThreadFinished(thread); });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
 }
 
 void CCADocManager::ThreadStarted(QThread *thread)

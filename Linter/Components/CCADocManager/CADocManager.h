@@ -138,6 +138,12 @@ public:
     // The lint's time-out, read when a check starts.
     void SetLintTimeout(int ms) { m_nLintTimeoutMs = ms; }
     int GetLintTimeout() const { return m_nLintTimeoutMs; }
+    // Texts larger than this (bytes of UTF-8) are linted only on demand.
+    void SetLintMaxBytes(qint64 bytes) { m_nLintMaxBytes = bytes; }
+    qint64 GetLintMaxBytes() const { return m_nLintMaxBytes; }
+    // The lint of the document on demand, whatever its size, on a thread of its own
+    // (a check the end of the program waits for, as for the background ones).
+    void LintOnDemand(SDK::IDocument *document);
     // Whether documents opened from now on get a background checker (on by default).
     void SetBackgroundChecks(bool on) { m_bBackgroundChecks = on; }
     bool GetBackgroundChecks() const { return m_bBackgroundChecks; }
@@ -159,6 +165,7 @@ private:
     CCAErrorsManager *m_pErrors = nullptr;
     CHtmlCustomItemsKeeper *m_pKeeper = nullptr;
     int m_nLintTimeoutMs;
+    qint64 m_nLintMaxBytes;
     bool m_bBackgroundChecks = true;
     std::mutex m_threadsMutex;
     std::set<QThread *> m_threads;
