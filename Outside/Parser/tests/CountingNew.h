@@ -26,7 +26,7 @@ inline void Give(void *block)
 {
     if (block)
         g_nLive.fetch_sub((long long)malloc_usable_size(block), std::memory_order_relaxed);
-    CountingNew::Give(block);
+    std::free(block);
 }
 
 } // namespace CountingNew
