@@ -7,11 +7,11 @@
 // 2. A one-character edit in a 5 MB PHP file: the re-lex time against the file's full
 //    parse time, in percent (target: under 1%); the handlers' pass (one region handler
 //    that counts) is measured apart.
-// 3. Memory: the heap a driver holds after a full parse (malloc's count of bytes in
-//    use, taken before the driver is made and after SetText) per byte of the file's
-//    UTF-8 text, median and largest over the sample (target: median <= 4, none above
-//    40), and the same for a 1 MB text of nested heredocs and interpolations whose
-//    line starts go round three states.
+// 3. Memory: the heap a driver holds after a full parse (the bytes of the blocks given
+//    out and not given back, counted block by block, taken before the driver is made
+//    and after SetText) per byte of the file's UTF-8 text, median and largest over the
+//    sample (target: median <= 4, none above 40), and the same for a 1 MB text of
+//    nested heredocs and interpolations whose line starts go round three states.
 // 4. One 5 MB line: the cost of a one-character edit in its middle (time, bytes and
 //    blocks allocated) against a full parse of it (target: the edit costs no more).
 //
@@ -30,8 +30,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -201,9 +199,8 @@ std::wstring BigFile(const std::vector<SFile> &files, size_t &bytes)
 
 size_t HeapInUse()
 {
-    // Large blocks are mapped apart from the arena.
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    // Counted block by block: malloc's own figures miss blocks it hands out again.
+    return size_t(CountingNew::g_nLive.load());
 }
 
 // Heap bytes a driver over the text holds after a full parse: what SetText added, and

@@ -598,11 +598,22 @@ private:
 protected:
     std::wstring SaveExtra() const override
     {
-        std::wstring extra(1, wchar_t(m_nMode));
-        extra += std::to_wstring(m_nDepth) + L',' + std::to_wstring(m_nInterp) + L','
-                 + std::to_wstring(m_nParen) + L',' + (m_bUrl ? L'u' : L'-') + (m_bTagNext ? L't' : L'-')
-                 + (m_bClassDot ? L'd' : L'-') + L',' + m_sNest;
+        wchar_t head[kHeadRoom];
+        const size_t length = Head(head);
+        std::wstring extra;
+        extra.reserve(length + m_sNest.size());
+        extra.append(head, length);
+        extra += m_sNest;
         return extra;
+    }
+
+    // Asked at every line end that CSS ran on: compared without making the string.
+    bool ExtraMatches(const std::wstring &extra) const override
+    {
+        wchar_t head[kHeadRoom];
+        const size_t length = Head(head);
+        return extra.size() == length + m_sNest.size() && extra.compare(0, length, head, length) == 0
+               && extra.compare(length, std::wstring::npos, m_sNest) == 0;
     }
 
     void RestoreExtra(const std::wstring &extra) override
@@ -638,6 +649,42 @@ protected:
     }
 
 private:
+    // The saved form without the nesting: the mode, "depth,interp,paren," and the flags
+    // with their comma.
+    static constexpr size_t kHeadRoom = 1 + 3 * 12 + 4;
+    static size_t PutNumber(wchar_t *to, int value)
+    {
+        wchar_t digits[11];
+        size_t count = 0;
+        unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+        do {
+            digits[count++] = wchar_t(L'0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude);
+        size_t at = 0;
+        if (value < 0)
+            to[at++] = L'-';
+        while (count)
+            to[at++] = digits[--count];
+        return at;
+    }
+    size_t Head(wchar_t *head) const
+    {
+        size_t at = 0;
+        head[at++] = wchar_t(m_nMode);
+        at += PutNumber(head + at, m_nDepth);
+        head[at++] = L',';
+        at += PutNumber(head + at, m_nInterp);
+        head[at++] = L',';
+        at += PutNumber(head + at, m_nParen);
+        head[at++] = L',';
+        head[at++] = m_bUrl ? L'u' : L'-';
+        head[at++] = m_bTagNext ? L't' : L'-';
+        head[at++] = m_bClassDot ? L'd' : L'-';
+        head[at++] = L',';
+        return at;
+    }
+
     EDialect m_nDialect;
     ISynRegion *m_aKindsMade[KindCount] = {};
     CState *m_pCode = nullptr;

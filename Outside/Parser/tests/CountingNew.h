@@ -2,6 +2,8 @@
 // Counts what a program asks operator new for: include in one source file of a test
 // or benchmark program, whose every allocation then goes through here.
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -10,6 +12,22 @@ namespace CountingNew {
 
 inline std::atomic<long long> g_nBlocks{0};
 inline std::atomic<long long> g_nBytes{0};
+// The bytes of the blocks given out and not yet given back, as malloc sized them.
+inline std::atomic<long long> g_nLive{0};
+
+inline void *Taken(void *block)
+{
+    if (block)
+        g_nLive.fetch_add((long long)malloc_usable_size(block), std::memory_order_relaxed);
+    return block;
+}
+
+inline void Give(void *block)
+{
+    if (block)
+        g_nLive.fetch_sub((long long)malloc_usable_size(block), std::memory_order_relaxed);
+    std::free(block);
+}
 
 } // namespace CountingNew
 
@@ -21,7 +39,7 @@ void *operator new(std::size_t size)
 {
     CountingNew::g_nBlocks.fetch_add(1, std::memory_order_relaxed);
     CountingNew::g_nBytes.fetch_add((long long)size, std::memory_order_relaxed);
-    if (void *block = std::malloc(size ? size : 1))
+    if (void *block = CountingNew::Taken(std::malloc(size ? size : 1)))
         return block;
     throw std::bad_alloc();
 }
@@ -36,7 +54,7 @@ void *operator new(std::size_t size, const std::nothrow_t &) noexcept
 {
     CountingNew::g_nBlocks.fetch_add(1, std::memory_order_relaxed);
     CountingNew::g_nBytes.fetch_add((long long)size, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
+    return CountingNew::Taken(std::malloc(size ? size : 1));
 }
 
 void *operator new[](std::size_t size, const std::nothrow_t &tag) noexcept
@@ -46,32 +64,32 @@ void *operator new[](std::size_t size, const std::nothrow_t &tag) noexcept
 
 void operator delete(void *block, const std::nothrow_t &) noexcept
 {
-    std::free(block);
+    CountingNew::Give(block);
 }
 
 void operator delete[](void *block, const std::nothrow_t &) noexcept
 {
-    std::free(block);
+    CountingNew::Give(block);
 }
 
 void operator delete(void *block) noexcept
 {
-    std::free(block);
+    CountingNew::Give(block);
 }
 
 void operator delete[](void *block) noexcept
 {
-    std::free(block);
+    CountingNew::Give(block);
 }
 
 void operator delete(void *block, std::size_t) noexcept
 {
-    std::free(block);
+    CountingNew::Give(block);
 }
 
 void operator delete[](void *block, std::size_t) noexcept
 {
-    std::free(block);
+    CountingNew::Give(block);
 }
 
 #pragma GCC diagnostic pop

@@ -163,6 +163,8 @@ private slots:
     void pythonAgreesWithTokenize();
     void editAfterLongLineMatchesScratch_data();
     void editAfterLongLineMatchesScratch();
+    void editEachLongLineMatchesScratch_data();
+    void editEachLongLineMatchesScratch();
     void randomEditsMatchScratch_data();
     void randomEditsMatchScratch();
     void badInput_data();
@@ -407,6 +409,46 @@ void TestMoreLanguages::editAfterLongLineMatchesScratch()
     QCOMPARE(RegionList(driver), Scratch(language, model));
     Edit(driver, model, first.size() + 1, 0, QStringLiteral(" "));
     QCOMPARE(RegionList(driver), Scratch(language, model));
+}
+
+void TestMoreLanguages::editEachLongLineMatchesScratch_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QStringList>("lines");
+    // Lines long enough that every line start keeps a checkpoint, each line start in
+    // another state than the one before (the depth of blocks, a name or a value next,
+    // parentheses open, a string going on): each is saved apart from the one before.
+    const QString pad(200, QLatin1Char('p'));
+    const QString comment = QStringLiteral(" /* %1 */").arg(pad);
+    QTest::newRow("css depths and declarations")
+        << "CSS" << QStringList{"@media x {" + comment, "a {" + comment, "b:" + comment, "c; d: e;" + comment,
+                                "} f {" + comment, "} }" + comment, "g:not(" + comment, "h) { i: j }" + comment};
+    QTest::newRow("qss states and strings")
+        << "QSS" << QStringList{"QLabel {" + comment, "color:" + comment, "red; } QPushButton:" + comment,
+                                "hover { a: \"" + pad + "\\", "b\"; }" + comment};
+    QTest::newRow("scss interpolations")
+        << "SCSS" << QStringList{"a { b: #{" + comment, "$c + 1 } {" + comment, "d: e; } }" + comment};
+}
+
+void TestMoreLanguages::editEachLongLineMatchesScratch()
+{
+    QFETCH(QString, language);
+    QFETCH(QStringList, lines);
+    QString model = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    CParseDriver driver;
+    InstallerOf(language)(driver);
+    driver.SetText(model.toStdWString());
+    QCOMPARE(RegionList(driver), Scratch(language, model));
+    // A blank typed at the start of each line, from the last line up.
+    for (int line = lines.size() - 1; line >= 0; --line) {
+        int at = 0;
+        for (int before = 0; before < line; ++before)
+            at += lines[before].size() + 1;
+        Edit(driver, model, at, 0, QStringLiteral(" "));
+        QCOMPARE(QString::fromStdWString(driver.GetText()), model);
+        if (RegionList(driver) != Scratch(language, model))
+            QFAIL(qPrintable(QStringLiteral("after the edit of line %1").arg(line)));
+    }
 }
 
 void TestMoreLanguages::randomEditsMatchScratch_data()
