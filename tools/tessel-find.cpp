@@ -21,7 +21,7 @@ void Usage()
 {
     std::fputs("usage: tessel-find --find TEXT [--replace TEXT] [--regex] [--case] [--word]\n"
                "                   [--subfolders] --folder \"DIR[;DIR]\" [--masks \"*.php;*.js\"]\n"
-               "                   [--replace-all] [--jobs N]\n",
+               "                   [--replace-all] [--jobs N] [--max-hits N] [--time-limit MS]\n",
                stderr);
 }
 
@@ -74,6 +74,7 @@ int main(int argc, char **argv)
     QString find, replace, folder, masks;
     bool haveFind = false, replaceAll = false, stats = false;
     int maxHits = kDefaultMaxHits;
+    int timeLimitMs = kDefaultMatchTimeLimitMs;
     int flags = 0;
     int jobs = static_cast<int>(std::thread::hardware_concurrency());
     for (int i = 1; i < args.size(); ++i) {
@@ -110,6 +111,13 @@ int main(int argc, char **argv)
             ok = value(n);
             maxHits = n.toInt(&ok);
             ok = ok && maxHits >= 0;
+        } else if (a == QLatin1String("--time-limit")) {
+            // A file whose regular-expression search runs longer is reported, and the
+            // search goes on (0: no limit).
+            QString n;
+            ok = value(n);
+            timeLimitMs = n.toInt(&ok);
+            ok = ok && timeLimitMs >= 0;
         } else if (a == QLatin1String("--jobs")) {
             QString n;
             ok = value(n);
@@ -145,6 +153,7 @@ int main(int argc, char **argv)
     finder.GetOutput().SetSink(Print);
     finder.SetReadAhead(jobs);
     finder.SetMaxHits(maxHits);
+    finder.SetMatchTimeLimit(timeLimitMs);
     if (replaceAll) {
         finder.RunReplaceAll();
     } else {

@@ -262,6 +262,7 @@ bool CFindReplCmp::FindAll(const std::wstring &find, int flags, int scope, const
     data.SetRequest(QString::fromStdWString(find), data.GetReplaceText(), QString::fromStdWString(lookIn),
                     QString::fromStdWString(masks), flags, scope);
     m_finder.SetMaxHits(MaxHits());
+    m_finder.SetMatchTimeLimit(MatchTimeLimitMs());
     // The window is cleared here, on its own thread, before the worker posts anything; lines
     // of an earlier search that have not reached it yet go too.
     m_pSink->DropPending();
@@ -281,6 +282,7 @@ int CFindReplCmp::ReplaceAll(const std::wstring &find, const std::wstring &repla
     m_finder.GetFindData().SetRequest(QString::fromStdWString(find), QString::fromStdWString(replace),
                                       QString::fromStdWString(lookIn), QString::fromStdWString(masks),
                                       flags, scope);
+    m_finder.SetMatchTimeLimit(MatchTimeLimitMs());
     m_pSink->DropPending();
     window->Clear();
     if (m_pBar)
@@ -306,6 +308,20 @@ int CFindReplCmp::MaxHits() const
             return value;
     }
     return TE::Find::kDefaultMaxHits;
+}
+
+int CFindReplCmp::MatchTimeLimitMs() const
+{
+    // The setting "MatchTimeLimitMs" under "FindReplace": how long a regular-expression
+    // search of one file or document may take, 0 for no limit.
+    if (ITERegistryManager *settings = m_pApp ? m_pApp->GetRegistryManager() : nullptr) {
+        bool ok = false;
+        const int value =
+            QString::fromStdWString(settings->GetValue(L"FindReplace", L"MatchTimeLimitMs")).toInt(&ok);
+        if (ok && value >= 0)
+            return value;
+    }
+    return TE::Find::kDefaultMatchTimeLimitMs;
 }
 
 bool CFindReplCmp::IsOutputPending() const

@@ -111,6 +111,7 @@ private:
     // The sink the worker thread posts through; emptied when the window goes.
     // The hits find all lists before it stops, from the settings.
     int MaxHits() const;
+    int MatchTimeLimitMs() const;
     struct SSink;
     std::shared_ptr<SSink> m_pSink;
 };

@@ -118,6 +118,7 @@ struct SFileResult
     // The regular-expression engine gave up on this text after the hits found so far.
     bool regexFailed = false;
     FindString regexError;
+    int timedOutAfter = 0; // the time limit the search of this text ran past, in ms
 
     // Not searched: a binary file (an archive for the second), or a file that could not be
     // read, with the line that tells so.
@@ -179,6 +180,8 @@ struct SRegexFailure
 {
     bool failed = false;
     FindString message;
+    // The text took longer than its time limit (in ms).
+    int timedOutAfter = 0;
 };
 
 // Every hit in a text, each searched after the end of the one before; at most maxHits
@@ -208,6 +211,8 @@ std::vector<SHit> SearchAll(const FindString &text, const FindString &findText, 
                 throw;
             failure->failed = true;
             failure->message = FromUtf8(e.what());
+            if (const auto *timedOut = dynamic_cast<const CRegexTimedOut *>(&e))
+                failure->timedOutAfter = timedOut->LimitMs();
             break;
         }
         if (found.IsEmpty())
@@ -238,10 +243,13 @@ void TakeHits(SFileResult &result, const Source &source, const std::vector<SHit>
 // Searches one name of a find-all run. needle is the find text in bytes when the bytes can
 // be searched; at most maxHits hits are kept (below 0: all).
 SFileResult SearchFile(const QString &name, bool checkSize, const CClosedBufferStorageForThread &storage,
-                       const FindString &findText, const std::string &needle, int flags, long maxHits)
+                       const FindString &findText, const std::string &needle, int flags, long maxHits,
+                       int timeLimitMs)
 {
     SFileResult result;
     SRegexFailure regex;
+    // The searches of one file share its time.
+    const CMatchTimeLimit limit(timeLimitMs);
     try {
         if (name == QString::fromWCharArray(kSelectionName)) {
             std::unique_ptr<CPartOfBuffer> part;
@@ -286,6 +294,7 @@ SFileResult SearchFile(const QString &name, bool checkSize, const CClosedBufferS
         }
         result.regexFailed = regex.failed;
         result.regexError = regex.message;
+        result.timedOutAfter = regex.timedOutAfter;
     } catch (const std::exception &e) {
         result = SFileResult();
         result.failed = true;
@@ -300,6 +309,17 @@ SFileResult SearchFile(const QString &name, bool checkSize, const CClosedBufferS
 FindString RegexFailedLine(const FindString &name, const FindString &message)
 {
     return Tr("Regular expression failed in") + L" " + name + L": " + message;
+}
+
+FindString TimedOutLine(const FindString &name, int limitMs)
+{
+    return Tr("Match timed out in") + L" " + name + L" (" + Tr("time limit") + L" " + std::to_wstring(limitMs) +
+           L" ms)";
+}
+
+FindString RegexProblemLine(const FindString &name, const SRegexFailure &failure)
+{
+    return failure.timedOutAfter ? TimedOutLine(name, failure.timedOutAfter) : RegexFailedLine(name, failure.message);
 }
 
 } // namespace
@@ -453,9 +473,11 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
     const long maxHits = m_maxHits > 0 ? static_cast<long>(m_maxHits) : -1;
     const long maxFileHits = maxHits > 0 ? maxHits + 1 : -1;
     bool limited = false;
+    const int timeLimitMs = m_timeLimitMs;
     FindString hitText;
     auto search = [&](const SName &next) {
-        return SearchFile(next.name, next.checkSize, request->storage, findText, needle, flags, maxFileHits);
+        return SearchFile(next.name, next.checkSize, request->storage, findText, needle, flags, maxFileHits,
+                          timeLimitMs);
     };
     int binarySkipped = 0;
     auto list = [&](SName &next, SFileResult &result) {
@@ -506,7 +528,9 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
             CFindOutputStatus::FormatInto(hitText, wideName, result.lines[hit.text], hit.point.y);
             m_output.AddFindHit(wideName, hitText, hit.start, hit.point, hit.length);
         }
-        if (result.regexFailed)
+        if (result.timedOutAfter)
+            m_output.AddText(TimedOutLine(wideName, result.timedOutAfter));
+        else if (result.regexFailed)
             m_output.AddText(RegexFailedLine(wideName, result.regexError));
         return true;
     };
@@ -589,11 +613,14 @@ int CFinder::RunReplaceAll()
             const FindString before = source->GetText();
             std::vector<FindString> inserts;
             SRegexFailure regex;
-            const std::vector<SHit> hits =
-                SearchAll(before, params.findText, flags, &params.replaceText, &inserts, -1, &regex);
+            std::vector<SHit> hits;
+            {
+                const CMatchTimeLimit limit(m_timeLimitMs);
+                hits = SearchAll(before, params.findText, flags, &params.replaceText, &inserts, -1, &regex);
+            }
             // A text only partly searched is left as it is.
             if (regex.failed) {
-                m_output.AddText(RegexFailedLine(ShownName(name, selection), regex.message));
+                m_output.AddText(RegexProblemLine(ShownName(name, selection), regex));
                 continue;
             }
             if (hits.empty())

@@ -69,6 +69,10 @@ public:
     // Find all ends at this many hits (0: no limit) with a line that says so.
     void SetMaxHits(int count) { m_maxHits = count < 0 ? 0 : count; }
     int GetMaxHits() const { return m_maxHits; }
+    // A regular-expression search of one file or document ends after this many
+    // milliseconds (0: no limit) with a line that says so; the run goes on with the next.
+    void SetMatchTimeLimit(int ms) { m_timeLimitMs = ms < 0 ? 0 : ms; }
+    int GetMatchTimeLimit() const { return m_timeLimitMs; }
 
     // Replaces in every name of the scope; gives the number of replacements.
     int RunReplaceAll();
@@ -93,6 +97,7 @@ private:
     std::atomic<int> m_stopRequests{0};
     int m_readAhead = 1;
     int m_maxHits = kDefaultMaxHits;
+    int m_timeLimitMs = kDefaultMatchTimeLimitMs;
     std::thread m_worker;
 };
 

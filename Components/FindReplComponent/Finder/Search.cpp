@@ -6,6 +6,8 @@
 #include <boost/regex.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <iterator>
 #include <locale>
 #include <map>
 #include <memory>
@@ -185,20 +187,180 @@ std::shared_ptr<const Regex> Compile(const FindString &pattern, int flags)
     return re;
 }
 
+} // namespace
+
+struct CMatchTimeLimit::SState
+{
+    std::chrono::steady_clock::time_point deadline;
+    int limitMs = 0;
+    // Steps of the matcher left before the clock is read again.
+    long countdown = 0;
+
+    void Check()
+    {
+        countdown = kStepsPerCheck;
+        if (std::chrono::steady_clock::now() >= deadline)
+            throw CRegexTimedOut(limitMs);
+    }
+    static constexpr long kStepsPerCheck = 1 << 14;
+};
+
+namespace {
+thread_local CMatchTimeLimit::SState *t_timeLimit = nullptr;
+} // namespace
+
+CRegexTimedOut::CRegexTimedOut(int limitMs)
+    : CRegexFailed("the match ran past the time limit of " + std::to_string(limitMs) + " ms")
+    , m_limitMs(limitMs)
+{
+}
+
+CMatchTimeLimit::CMatchTimeLimit(int limitMs)
+    : m_pState(nullptr)
+    , m_pOuter(t_timeLimit)
+{
+    if (limitMs <= 0)
+        return;
+    m_pState = new SState;
+    m_pState->limitMs = limitMs;
+    m_pState->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    m_pState->countdown = SState::kStepsPerCheck;
+    t_timeLimit = m_pState;
+}
+
+CMatchTimeLimit::~CMatchTimeLimit()
+{
+    if (m_pState) {
+        t_timeLimit = m_pOuter;
+        delete m_pState;
+    }
+}
+
+namespace {
+
+// An iterator over the text that counts the matcher's moves and reads the clock every
+// so many of them: the matcher moves through the text for all its work, backtracking
+// included, so a match that runs long is caught wherever it spends its time.
+template <class Base>
+class CTimedIter
+{
+public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = typename std::iterator_traits<Base>::value_type;
+    using difference_type = std::ptrdiff_t;
+    using pointer = typename std::iterator_traits<Base>::pointer;
+    using reference = typename std::iterator_traits<Base>::reference;
+
+    CTimedIter() = default;
+    CTimedIter(Base base, CMatchTimeLimit::SState *state)
+        : m_base(base)
+        , m_pState(state)
+    {}
+    Base base() const { return m_base; }
+
+    reference operator*() const { return *m_base; }
+    reference operator[](difference_type n) const { return m_base[n]; }
+    CTimedIter &operator++()
+    {
+        ++m_base;
+        Step(1);
+        return *this;
+    }
+    CTimedIter operator++(int)
+    {
+        CTimedIter old = *this;
+        ++*this;
+        return old;
+    }
+    CTimedIter &operator--()
+    {
+        --m_base;
+        Step(1);
+        return *this;
+    }
+    CTimedIter operator--(int)
+    {
+        CTimedIter old = *this;
+        --*this;
+        return old;
+    }
+    CTimedIter &operator+=(difference_type n)
+    {
+        m_base += n;
+        Step(n < 0 ? -n : n);
+        return *this;
+    }
+    CTimedIter &operator-=(difference_type n) { return *this += -n; }
+    friend CTimedIter operator+(CTimedIter it, difference_type n) { return it += n; }
+    friend CTimedIter operator+(difference_type n, CTimedIter it) { return it += n; }
+    friend CTimedIter operator-(CTimedIter it, difference_type n) { return it -= n; }
+    friend difference_type operator-(const CTimedIter &a, const CTimedIter &b) { return a.m_base - b.m_base; }
+    friend bool operator==(const CTimedIter &a, const CTimedIter &b) { return a.m_base == b.m_base; }
+    friend bool operator!=(const CTimedIter &a, const CTimedIter &b) { return a.m_base != b.m_base; }
+    friend bool operator<(const CTimedIter &a, const CTimedIter &b) { return a.m_base < b.m_base; }
+    friend bool operator>(const CTimedIter &a, const CTimedIter &b) { return a.m_base > b.m_base; }
+    friend bool operator<=(const CTimedIter &a, const CTimedIter &b) { return a.m_base <= b.m_base; }
+    friend bool operator>=(const CTimedIter &a, const CTimedIter &b) { return a.m_base >= b.m_base; }
+
+private:
+    void Step(difference_type n)
+    {
+        if (m_pState && (m_pState->countdown -= static_cast<long>(n)) <= 0)
+            m_pState->Check();
+    }
+
+    Base m_base{};
+    CMatchTimeLimit::SState *m_pState = nullptr;
+};
+
 using Iter = FindString::const_iterator;
 
-bool RegexFrom(const Regex &re, const FindString &text, int start, boost::match_results<Iter> &m)
+// The first match at or after start, with the text before start there for look-behind,
+// "^" and "\b".
+template <class It>
+bool RegexFrom(const Regex &re, It begin, It end, std::ptrdiff_t start, boost::match_results<It> &m)
 {
     auto flags = boost::match_not_dot_newline | boost::match_not_null;
     if (start > 0)
         flags |= boost::match_prev_avail;
-    // The text before start is there for look-behind, "^" and "\b".
     try {
-        return boost::regex_search(text.begin() + start, text.end(), m, re, flags, text.begin());
+        return boost::regex_search(begin + start, end, m, re, flags, begin);
+    } catch (const CRegexFailed &) {
+        throw;
     } catch (const std::runtime_error &e) {
         // Too much backtracking or too deep a recursion for this text.
         throw CRegexFailed(e.what());
     }
+}
+
+template <class It>
+void RegexSearchIn(CSearchResults &results, const Regex &re, It begin, It end, int start, int flags,
+                   const FindString *replaceWith)
+{
+    const int length = static_cast<int>(end - begin);
+    boost::match_results<It> m;
+    bool found = false;
+    if (flags & FF_BACKWARDS) {
+        // The last match of a left-to-right scan that ends at or before start.
+        boost::match_results<It> scan;
+        int pos = 0;
+        while (pos <= length && RegexFrom(re, begin, end, pos, scan)) {
+            const int s = static_cast<int>(scan[0].first - begin);
+            const int e = static_cast<int>(scan[0].second - begin);
+            if (e > start)
+                break;
+            m = scan;
+            found = true;
+            pos = e > s ? e : s + 1;
+        }
+    } else {
+        found = RegexFrom(re, begin, end, start, m);
+    }
+    if (!found)
+        return;
+    results.hits.push_back(SHit{static_cast<int>(m[0].first - begin), static_cast<int>(m[0].second - begin)});
+    if (replaceWith)
+        results.replacement = m.format(*replaceWith);
 }
 
 void RegexSearch(CSearchResults &results, const FindString &findText, const FindString &text, int start,
@@ -212,30 +374,12 @@ void RegexSearch(CSearchResults &results, const FindString &findText, const Find
         start = 0;
     if (start > length)
         return;
-    boost::match_results<Iter> m;
-    bool found = false;
-    if (flags & FF_BACKWARDS) {
-        // The last match of a left-to-right scan that ends at or before start.
-        boost::match_results<Iter> scan;
-        int pos = 0;
-        while (pos <= length && RegexFrom(*re, text, pos, scan)) {
-            const int s = static_cast<int>(scan[0].first - text.begin());
-            const int e = static_cast<int>(scan[0].second - text.begin());
-            if (e > start)
-                break;
-            m = scan;
-            found = true;
-            pos = e > s ? e : s + 1;
-        }
+    if (CMatchTimeLimit::SState *limit = t_timeLimit) {
+        using Timed = CTimedIter<Iter>;
+        RegexSearchIn(results, *re, Timed(text.begin(), limit), Timed(text.end(), limit), start, flags, replaceWith);
     } else {
-        found = RegexFrom(*re, text, start, m);
+        RegexSearchIn(results, *re, text.begin(), text.end(), start, flags, replaceWith);
     }
-    if (!found)
-        return;
-    results.hits.push_back(SHit{static_cast<int>(m[0].first - text.begin()),
-                                static_cast<int>(m[0].second - text.begin())});
-    if (replaceWith)
-        results.replacement = m.format(*replaceWith);
 }
 
 } // namespace

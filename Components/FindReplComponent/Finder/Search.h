@@ -64,6 +64,39 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Raised when a regular-expression search runs past the time limit set on its thread.
+class CRegexTimedOut : public CRegexFailed
+{
+public:
+    explicit CRegexTimedOut(int limitMs);
+    int LimitMs() const { return m_limitMs; }
+
+private:
+    int m_limitMs;
+};
+
+// The time a regular-expression search may take per text, unless set otherwise (the
+// setting "MatchTimeLimitMs" under "FindReplace").
+constexpr int kDefaultMatchTimeLimitMs = 5000;
+
+// While it lives, every regular-expression search on this thread ends with CRegexTimedOut
+// once limitMs milliseconds have passed since it was made (0 or less: no limit). The
+// searches of one text share the time.
+class CMatchTimeLimit
+{
+public:
+    explicit CMatchTimeLimit(int limitMs);
+    ~CMatchTimeLimit();
+    CMatchTimeLimit(const CMatchTimeLimit &) = delete;
+    CMatchTimeLimit &operator=(const CMatchTimeLimit &) = delete;
+
+    struct SState;
+
+private:
+    SState *m_pState;
+    SState *m_pOuter;
+};
+
 // Searches text from start. With replaceWith, also formats the replacement of the hit
 // (for a regular expression through the real match, else the text itself).
 void Search(CSearchResults &results, const FindString &findText, const FindString &text, int start,

@@ -122,6 +122,8 @@ private slots:
     void findAllStopsAtTheLimit();
     void regexFailureEndsOneFile_data();
     void regexFailureEndsOneFile();
+    void regexTimeLimitEndsOneFile_data();
+    void regexTimeLimitEndsOneFile();
     void selectionWithoutDocument();
     void replaceAllTexts_data();
     void replaceAllTexts();
@@ -241,6 +243,45 @@ void TestFinder::regexFailureEndsOneFile()
     const QStringList replaced = Shown(finder);
     QVERIFY(replaced.at(2).startsWith("Regular expression failed in " + dir.path() + "/2/2.txt: "));
     QCOMPARE(replaced.last(), QString("Total replaced: 2    Matching files: 2    Total files searched: 3"));
+}
+
+void TestFinder::regexTimeLimitEndsOneFile_data()
+{
+    QTest::addColumn<int>("helpers");
+    QTest::newRow("one at a time") << 1;
+    QTest::newRow("four helpers") << 4;
+}
+
+void TestFinder::regexTimeLimitEndsOneFile()
+{
+    QFETCH(int, helpers);
+    // A back reference repeated over a long run of one letter: minutes of work, within the
+    // engine's own bounds, unless the time limit ends it.
+    const QString pattern = "(a+)\\1+b";
+    QTemporaryDir dir;
+    const QByteArray slow = "aab first\n" + QByteArray(50000, 'a') + "\naab after\n";
+    WriteBytes(dir.path() + "/1/1.txt", "aab one\n");
+    WriteBytes(dir.path() + "/2/2.txt", slow);
+    WriteBytes(dir.path() + "/3/3.txt", "x aab three\n");
+    const QString folders = dir.path() + "/1;" + dir.path() + "/2;" + dir.path() + "/3";
+    CFinder finder;
+    finder.SetReadAhead(helpers);
+    QCOMPARE(finder.GetMatchTimeLimit(), kDefaultMatchTimeLimitMs);
+    finder.SetMatchTimeLimit(300);
+    Request(finder, pattern, FF_REGEX | FF_MATCH_CASE, folders, "");
+    const QStringList lines = FindAll(finder);
+    QCOMPARE(lines, QStringList({lines.value(0), dir.path() + "/1/1.txt(1):aab one", dir.path() + "/2/2.txt(1):aab first",
+                                 "Match timed out in " + dir.path() + "/2/2.txt (time limit 300 ms)",
+                                 dir.path() + "/3/3.txt(1):x aab three",
+                                 "Total found: 3    Matching files: 3    Total files searched: 3"}));
+
+    // Replace all leaves the file it could not search through as it was.
+    Request(finder, pattern, FF_REGEX | FF_MATCH_CASE, folders, "", "Z");
+    QCOMPARE(finder.RunReplaceAll(), 2);
+    QCOMPARE(ReadBytes(dir.path() + "/1/1.txt"), QByteArray("Z one\n"));
+    QCOMPARE(ReadBytes(dir.path() + "/2/2.txt"), slow);
+    QCOMPARE(ReadBytes(dir.path() + "/3/3.txt"), QByteArray("x Z three\n"));
+    QVERIFY(Shown(finder).contains("Match timed out in " + dir.path() + "/2/2.txt (time limit 300 ms)"));
 }
 
 void TestFinder::matching_data()
