@@ -243,7 +243,7 @@ void TakeHits(SFileResult &result, const Source &source, const std::vector<SHit>
 // Searches one name of a find-all run. needle is the find text in bytes when the bytes can
 // be searched; at most maxHits hits are kept (below 0: all).
 SFileResult SearchFile(const QString &name, bool checkSize, const CClosedBufferStorageForThread &storage,
-                       const FindString &findText, const std::string &needle, int flags, long maxHits,
+                       const FindString &findText, const SByteQuery &query, int flags, long maxHits,
                        int timeLimitMs)
 {
     SFileResult result;
@@ -262,10 +262,21 @@ SFileResult SearchFile(const QString &name, bool checkSize, const CClosedBufferS
         } else {
             bool searched = false;
             const bool open = storage.IsOpen(name);
-            if (!open && !needle.empty()) {
+            if (!open && (!query.needle.empty() || query.IsRegex())) {
                 std::vector<SFileHit> hits;
-                switch (SearchFileBytes(name, needle, checkSize ? kMaxSearchedFileSize : -1, hits,
-                                        storage.DetectsEncodings(), maxHits)) {
+                EByteSearch outcome;
+                try {
+                    outcome = SearchFileBytes(name, query, checkSize ? kMaxSearchedFileSize : -1, hits,
+                                              storage.DetectsEncodings(), maxHits);
+                } catch (const CRegexFailed &e) {
+                    // As in a decoded text: the hits found before stay.
+                    outcome = EByteSearch::Searched;
+                    regex.failed = true;
+                    regex.message = FromUtf8(e.what());
+                    if (const auto *timedOut = dynamic_cast<const CRegexTimedOut *>(&e))
+                        regex.timedOutAfter = timedOut->LimitMs();
+                }
+                switch (outcome) {
                 case EByteSearch::TooLarge: result.tooLarge = true; return result;
                 case EByteSearch::Searched: searched = true; break;
                 case EByteSearch::NeedsText: hits.clear(); break;
@@ -277,7 +288,7 @@ SFileResult SearchFile(const QString &name, bool checkSize, const CClosedBufferS
                 }
                 result.hits.reserve(hits.size());
                 for (SFileHit &hit : hits)
-                    result.Add(hit.start, static_cast<int>(findText.size()), hit.point, std::move(hit.line), hit.sameLine);
+                    result.Add(hit.start, hit.length, hit.point, std::move(hit.line), hit.sameLine);
             } else if (!open && checkSize) {
                 struct stat info;
                 if (::stat(EncodeFileName(name).constData(), &info) == 0 && info.st_size > kMaxSearchedFileSize) {
@@ -444,10 +455,15 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
     const FindString findText = params.findText;
     const int flags = params.flags;
     // A case-sensitive plain search of ASCII text reads the bytes of files that are not open.
-    const std::string needle = (flags & (FF_REGEX | FF_WHOLE_WORD)) == 0 && (flags & FF_MATCH_CASE) &&
-                                       ByteSearchable(findText)
-                                   ? ToUtf8(findText)
-                                   : std::string();
+    SByteQuery query;
+    if ((flags & (FF_REGEX | FF_WHOLE_WORD)) == 0 && (flags & FF_MATCH_CASE) && ByteSearchable(findText))
+        query.needle = ToUtf8(findText);
+    // A regular expression runs over the bytes of ASCII and UTF-8 files as over their
+    // decoded text, its case and whole-word options included.
+    if ((flags & FF_REGEX) && !findText.empty()) {
+        query.pattern = findText;
+        query.flags = flags & ~FF_BACKWARDS;
+    }
     // The helpers leave out files above the size limit as they open them.
     request->names.SetCheckSizes(false);
     bool stopped = false;
@@ -476,7 +492,7 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
     const int timeLimitMs = m_timeLimitMs;
     FindString hitText;
     auto search = [&](const SName &next) {
-        return SearchFile(next.name, next.checkSize, request->storage, findText, needle, flags, maxFileHits,
+        return SearchFile(next.name, next.checkSize, request->storage, findText, query, flags, maxFileHits,
                           timeLimitMs);
     };
     int binarySkipped = 0;

@@ -245,7 +245,7 @@ template <class Base>
 class CTimedIter
 {
 public:
-    using iterator_category = std::random_access_iterator_tag;
+    using iterator_category = typename std::iterator_traits<Base>::iterator_category;
     using value_type = typename std::iterator_traits<Base>::value_type;
     using difference_type = std::ptrdiff_t;
     using pointer = typename std::iterator_traits<Base>::pointer;
@@ -382,7 +382,142 @@ void RegexSearch(CSearchResults &results, const FindString &findText, const Find
     }
 }
 
+// The UTF-16 units of valid UTF-8 bytes, in both directions: a character beyond the BMP
+// gives its two surrogates, the iterator standing on the second one with low set.
+class CUtf8Units
+{
+public:
+    using iterator_category = std::bidirectional_iterator_tag;
+    using value_type = wchar_t;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const wchar_t *;
+    using reference = wchar_t;
+
+    CUtf8Units() = default;
+    explicit CUtf8Units(const unsigned char *p, bool low = false)
+        : m_p(p)
+        , m_low(low)
+    {}
+    const unsigned char *Bytes() const { return m_p; }
+    bool Low() const { return m_low; }
+
+    wchar_t operator*() const
+    {
+        const unsigned c = m_p[0];
+        if (c < 0x80)
+            return static_cast<wchar_t>(c);
+        if (c < 0xE0)
+            return static_cast<wchar_t>(((c & 0x1F) << 6) | (m_p[1] & 0x3F));
+        if (c < 0xF0)
+            return static_cast<wchar_t>(((c & 0x0F) << 12) | ((m_p[1] & 0x3F) << 6) | (m_p[2] & 0x3F));
+        const unsigned cp =
+            (((c & 0x07) << 18) | ((m_p[1] & 0x3F) << 12) | ((m_p[2] & 0x3F) << 6) | (m_p[3] & 0x3F)) - 0x10000;
+        return static_cast<wchar_t>(m_low ? 0xDC00 + (cp & 0x3FF) : 0xD800 + (cp >> 10));
+    }
+    CUtf8Units &operator++()
+    {
+        const unsigned c = m_p[0];
+        if (c < 0x80)
+            ++m_p;
+        else if (c < 0xE0)
+            m_p += 2;
+        else if (c < 0xF0)
+            m_p += 3;
+        else if (!m_low)
+            m_low = true;
+        else {
+            m_p += 4;
+            m_low = false;
+        }
+        return *this;
+    }
+    CUtf8Units operator++(int)
+    {
+        CUtf8Units old = *this;
+        ++*this;
+        return old;
+    }
+    CUtf8Units &operator--()
+    {
+        if (m_low) {
+            m_low = false;
+            return *this;
+        }
+        --m_p;
+        while ((*m_p & 0xC0) == 0x80)
+            --m_p;
+        m_low = *m_p >= 0xF0;
+        return *this;
+    }
+    CUtf8Units operator--(int)
+    {
+        CUtf8Units old = *this;
+        --*this;
+        return old;
+    }
+    friend bool operator==(const CUtf8Units &a, const CUtf8Units &b) { return a.m_p == b.m_p && a.m_low == b.m_low; }
+    friend bool operator!=(const CUtf8Units &a, const CUtf8Units &b) { return !(a == b); }
+
+private:
+    const unsigned char *m_p = nullptr;
+    bool m_low = false;
+};
+
+template <class It>
+bool RegexNextIn(const Regex &re, It begin, It end, It from, It &matchStart, It &matchEnd)
+{
+    auto flags = boost::match_not_dot_newline | boost::match_not_null;
+    if (from != begin)
+        flags |= boost::match_prev_avail;
+    boost::match_results<It> m;
+    try {
+        if (!boost::regex_search(from, end, m, re, flags, begin))
+            return false;
+    } catch (const CRegexFailed &) {
+        throw;
+    } catch (const std::runtime_error &e) {
+        throw CRegexFailed(e.what());
+    }
+    matchStart = m[0].first;
+    matchEnd = m[0].second;
+    return true;
+}
+
+template <class It>
+bool RegexNext(const Regex &re, It begin, It end, It from, It &matchStart, It &matchEnd)
+{
+    if (CMatchTimeLimit::SState *limit = t_timeLimit) {
+        using Timed = CTimedIter<It>;
+        Timed s, e;
+        if (!RegexNextIn(re, Timed(begin, limit), Timed(end, limit), Timed(from, limit), s, e))
+            return false;
+        matchStart = s.base();
+        matchEnd = e.base();
+        return true;
+    }
+    return RegexNextIn(re, begin, end, from, matchStart, matchEnd);
+}
+
 } // namespace
+
+EByteMatch RegexSearchBytes(const FindString &pattern, int flags, EByteText kind, const unsigned char *begin,
+                            const unsigned char *end, const unsigned char *from, const unsigned char *&matchStart,
+                            const unsigned char *&matchEnd)
+{
+    if (pattern.empty() || from >= end)
+        return EByteMatch::None;
+    const auto re = Compile(pattern, flags);
+    if (kind == EByteText::Ascii)
+        return RegexNext(*re, begin, end, from, matchStart, matchEnd) ? EByteMatch::Found : EByteMatch::None;
+    CUtf8Units s, e;
+    if (!RegexNext(*re, CUtf8Units(begin), CUtf8Units(end), CUtf8Units(from), s, e))
+        return EByteMatch::None;
+    if (s.Low() || e.Low())
+        return EByteMatch::SplitsCharacter;
+    matchStart = s.Bytes();
+    matchEnd = e.Bytes();
+    return EByteMatch::Found;
+}
 
 void Search(CSearchResults &results, const FindString &findText, const FindString &text, int start,
             int flags, const FindString *replaceWith)

@@ -102,6 +102,30 @@ private:
 void Search(CSearchResults &results, const FindString &findText, const FindString &text, int start,
             int flags, const FindString *replaceWith = nullptr);
 
+// How a text held as bytes is read for a regular-expression search.
+enum class EByteText
+{
+    Ascii, // every byte is one character of the same value
+    Utf8,  // valid UTF-8, read as the UTF-16 units it decodes to
+};
+
+enum class EByteMatch
+{
+    Found,
+    None,
+    // The match begins or ends between the two units of a character beyond the BMP: the
+    // text must be decoded to be searched.
+    SplitsCharacter,
+};
+
+// The next match at or after from in the bytes [begin, end), as Search would give it with
+// the same flags (no FF_BACKWARDS) on the decoded text: the same expression over the same
+// characters. begin is where the text starts (for look-behind); matchStart and matchEnd are
+// byte places. Raises what Search raises.
+EByteMatch RegexSearchBytes(const FindString &pattern, int flags, EByteText kind, const unsigned char *begin,
+                            const unsigned char *end, const unsigned char *from, const unsigned char *&matchStart,
+                            const unsigned char *&matchEnd);
+
 // Lower-case copy, one UTF-16 unit at a time (lengths and offsets never change).
 FindString WStringToLower(const FindString &text);
 
