@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <malloc.h>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 using namespace TE::Find;
@@ -141,10 +143,17 @@ int main(int argc, char **argv)
     CFinder finder;
     // Files are read in the encodings the program opens them in (here with its default
     // settings: UTF-8 by default, no remembered files).
-    TE::Encoding::CEncoding encodings;
-    finder.SetEncodingDetector([&encodings]() -> FileEncodingDetector {
-        TE::Encoding::FileEncodingDetector detect = encodings.MakeFileEncodingDetector();
-        return [detect](const QByteArray &bytes, const QString &path) {
+    // The service opens every codec it lists, which takes longer than many a search: it is
+    // made when the first file needs it.
+    std::once_flag made;
+    std::unique_ptr<TE::Encoding::CEncoding> encodings;
+    TE::Encoding::FileEncodingDetector detect;
+    finder.SetEncodingDetector([&]() -> FileEncodingDetector {
+        return [&](const QByteArray &bytes, const QString &path) {
+            std::call_once(made, [&] {
+                encodings = std::make_unique<TE::Encoding::CEncoding>();
+                detect = encodings->MakeFileEncodingDetector();
+            });
             TE::Encoding::IEnc *found = detect(bytes, path.toStdWString());
             return found ? found->GetName().toLatin1() : QByteArray();
         };

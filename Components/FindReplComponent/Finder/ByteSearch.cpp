@@ -260,7 +260,8 @@ EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64
     // One byte more than the size tells a file that grew since.
     size_t got = 0;
     while (got < size + 1) {
-        const ssize_t n = ::read(fd, buffer.data() + got, size + 1 - got);
+        const size_t wanted = size + 1 - got;
+        const ssize_t n = ::read(fd, buffer.data() + got, wanted);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -268,6 +269,9 @@ EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64
         if (n == 0)
             break;
         got += static_cast<size_t>(n);
+        // A regular file gives less than asked only at its end.
+        if (static_cast<size_t>(n) < wanted)
+            break;
     }
     if (got != size)
         return EByteSearch::NeedsText;

@@ -38,6 +38,8 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
     if (window < kTakeAtOnce * 2)
         window = kTakeAtOnce * 2;
     std::vector<SSlot> ring(window);
+    // The producer waits for half the ring to be free, so that it is woken seldom.
+    const size_t roomNeeded = window / 2;
     std::mutex guard;
     std::condition_variable room;  // the producer waits for room in the ring
     std::condition_variable items; // helpers wait for items
@@ -60,7 +62,7 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
             {
                 std::unique_lock<std::mutex> lock(guard);
                 producerWaits = true;
-                room.wait(lock, [&] { return quit || produced + kTakeAtOnce <= consumed + window; });
+                room.wait(lock, [&] { return quit || produced + roomNeeded <= consumed + window; });
                 producerWaits = false;
                 if (quit)
                     return;
@@ -83,8 +85,12 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
                 slot.done = false;
             }
             produceOver = !more;
-            if (idleHelpers)
+            // As many helpers as there are new items.
+            if (produceOver || taken.size() >= static_cast<size_t>(idleHelpers))
                 items.notify_all();
+            else
+                for (size_t i = 0; i < taken.size(); ++i)
+                    items.notify_one();
             if (produceOver && consumerWaits)
                 ready.notify_one();
         }
@@ -145,9 +151,10 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
                 results.push_back(std::move(slot));
                 slot.done = false;
             }
-            if (producerWaits)
+            if (producerWaits && produced + roomNeeded <= consumed + window)
                 room.notify_one();
-            if (idleHelpers && !results.empty())
+            // Helpers wait here only for results to be taken over the budget.
+            if (idleHelpers && !results.empty() && waiting > budget)
                 items.notify_all();
             if (failure)
                 break;
@@ -174,8 +181,9 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
         results.clear();
         {
             std::lock_guard<std::mutex> lock(guard);
+            const bool over = waiting > budget;
             waiting -= handed;
-            if (idleHelpers)
+            if (idleHelpers && over)
                 items.notify_all();
         }
     }

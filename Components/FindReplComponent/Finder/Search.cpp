@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <cwchar>
+#include <cwctype>
 #include <iterator>
 #include <locale>
 #include <map>
@@ -498,6 +501,118 @@ bool RegexNext(const Regex &re, It begin, It end, It from, It &matchStart, It &m
     return RegexNextIn(re, begin, end, from, matchStart, matchEnd);
 }
 
+// The ASCII text every match of pattern begins with, read conservatively: plain characters
+// and escaped punctuation from the pattern's start, up to the first character that is
+// anything else; a quantifier takes back the character before it. Nothing for patterns
+// that may change case or matching inside (groups with options, alternations, \G).
+std::string LiteralPrefix(const FindString &pattern, int flags)
+{
+    std::string prefix;
+    if (!(flags & FF_MATCH_CASE) || pattern.find(L'|') != FindString::npos || pattern.find(L"(?") != FindString::npos ||
+        pattern.find(L"\\G") != FindString::npos)
+        return prefix;
+    static const wchar_t kMeta[] = L".[](){}*+?|^$\\";
+    for (size_t i = 0; i < pattern.size();) {
+        wchar_t c = pattern[i];
+        size_t width = 1;
+        if (c == L'\\') {
+            if (i + 1 >= pattern.size())
+                break;
+            c = pattern[i + 1];
+            // Only punctuation stands for itself after a backslash.
+            if (c >= 0x80 || std::iswalnum(static_cast<wint_t>(c)) || c <= 0x20)
+                break;
+            width = 2;
+        } else if (std::wcschr(kMeta, c) || c >= 0x80 || c < 0x20) {
+            break;
+        }
+        const size_t after = i + width;
+        if (after < pattern.size() && (pattern[after] == L'*' || pattern[after] == L'?' || pattern[after] == L'{' ||
+                                       pattern[after] == L'+')) {
+            // "ab+" begins with "ab", "ab*" only with "a".
+            if (pattern[after] == L'+')
+                prefix.push_back(static_cast<char>(c));
+            break;
+        }
+        prefix.push_back(static_cast<char>(c));
+        i = after;
+    }
+    return prefix;
+}
+
+struct SCompiledForBytes
+{
+    std::shared_ptr<const Regex> re;
+    std::string prefix;
+};
+
+const SCompiledForBytes &CompileForBytes(const FindString &pattern, int flags)
+{
+    // One per thread: the helpers of a run search with the same pattern.
+    thread_local FindString lastPattern;
+    thread_local int lastFlags = -1;
+    thread_local SCompiledForBytes compiled;
+    const int key = flags & (FF_MATCH_CASE | FF_WHOLE_WORD);
+    if (!compiled.re || lastFlags != key || lastPattern != pattern) {
+        compiled.re = Compile(pattern, flags);
+        compiled.prefix = LiteralPrefix(pattern, flags);
+        lastPattern = pattern;
+        lastFlags = key;
+    }
+    return compiled;
+}
+
+// The first match at or after from, trying only the places where the literal prefix
+// stands: each is matched there alone, as the search would match at it.
+template <class It, class ToIt>
+bool RegexNextAtPrefix(const Regex &re, const std::string &prefix, const unsigned char *begin, const unsigned char *end,
+                       const unsigned char *from, ToIt toIt, It &matchStart, It &matchEnd)
+{
+    const auto *n = reinterpret_cast<const unsigned char *>(prefix.data());
+    const size_t m = prefix.size();
+    for (const unsigned char *p = from; static_cast<size_t>(end - p) >= m; ++p) {
+        p = static_cast<const unsigned char *>(memmem(p, static_cast<size_t>(end - p), n, m));
+        if (!p)
+            return false;
+        auto flags = boost::match_not_dot_newline | boost::match_not_null | boost::match_continuous;
+        if (p != begin)
+            flags |= boost::match_prev_avail;
+        boost::match_results<It> found;
+        try {
+            if (boost::regex_search(toIt(p), toIt(end), found, re, flags, toIt(begin))) {
+                matchStart = found[0].first;
+                matchEnd = found[0].second;
+                return true;
+            }
+        } catch (const CRegexFailed &) {
+            throw;
+        } catch (const std::runtime_error &e) {
+            throw CRegexFailed(e.what());
+        }
+    }
+    return false;
+}
+
+template <class It, class ToIt>
+bool RegexNextBytes(const Regex &re, const std::string &prefix, const unsigned char *begin, const unsigned char *end,
+                    const unsigned char *from, ToIt toIt, It &matchStart, It &matchEnd)
+{
+    if (!prefix.empty()) {
+        if (CMatchTimeLimit::SState *limit = t_timeLimit) {
+            using Timed = CTimedIter<It>;
+            Timed s, e;
+            auto toTimed = [&](const unsigned char *p) { return Timed(toIt(p), limit); };
+            if (!RegexNextAtPrefix(re, prefix, begin, end, from, toTimed, s, e))
+                return false;
+            matchStart = s.base();
+            matchEnd = e.base();
+            return true;
+        }
+        return RegexNextAtPrefix(re, prefix, begin, end, from, toIt, matchStart, matchEnd);
+    }
+    return RegexNext(re, toIt(begin), toIt(end), toIt(from), matchStart, matchEnd);
+}
+
 } // namespace
 
 EByteMatch RegexSearchBytes(const FindString &pattern, int flags, EByteText kind, const unsigned char *begin,
@@ -506,11 +621,16 @@ EByteMatch RegexSearchBytes(const FindString &pattern, int flags, EByteText kind
 {
     if (pattern.empty() || from >= end)
         return EByteMatch::None;
-    const auto re = Compile(pattern, flags);
-    if (kind == EByteText::Ascii)
-        return RegexNext(*re, begin, end, from, matchStart, matchEnd) ? EByteMatch::Found : EByteMatch::None;
+    const SCompiledForBytes &compiled = CompileForBytes(pattern, flags);
+    const Regex &re = *compiled.re;
+    if (kind == EByteText::Ascii) {
+        auto same = [](const unsigned char *p) { return p; };
+        return RegexNextBytes(re, compiled.prefix, begin, end, from, same, matchStart, matchEnd) ? EByteMatch::Found
+                                                                                                : EByteMatch::None;
+    }
     CUtf8Units s, e;
-    if (!RegexNext(*re, CUtf8Units(begin), CUtf8Units(end), CUtf8Units(from), s, e))
+    auto units = [](const unsigned char *p) { return CUtf8Units(p); };
+    if (!RegexNextBytes(re, compiled.prefix, begin, end, from, units, s, e))
         return EByteMatch::None;
     if (s.Low() || e.Low())
         return EByteMatch::SplitsCharacter;
