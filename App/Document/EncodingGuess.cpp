@@ -178,11 +178,29 @@ bool StartsWithByteOrderMark(const QByteArray &bytes)
     return bytes.size() > 1 && QTextCodec::codecForUtfText(bytes, nullptr) != nullptr;
 }
 
+bool IsAscii(const QByteArray &bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const auto *end = p + bytes.size();
+#if defined(__SSE2__)
+    for (; end - p >= 64; p += 64) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 32));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 48));
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))))
+            return false;
+    }
+#endif
+    unsigned char any = 0;
+    for (; p < end; ++p)
+        any |= *p;
+    return any < 0x80;
+}
+
 bool IsMultiByteUtf8(const QByteArray &bytes)
 {
-    const bool ascii = std::all_of(
-        bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii)
+    if (IsAscii(bytes))
         return false;
     QTextCodec::ConverterState state;
     QTextCodec::codecForMib(106)->toUnicode(bytes.constData(), bytes.size(), &state);

@@ -11,6 +11,9 @@ namespace Encoding {
 // Whether the bytes begin with the byte-order mark of a Unicode form.
 bool StartsWithByteOrderMark(const QByteArray &bytes);
 
+// Whether every byte is below 0x80.
+bool IsAscii(const QByteArray &bytes);
+
 // Whether the bytes are UTF-8 holding at least one character beyond ASCII: other
 // encodings rarely produce that by chance.
 bool IsMultiByteUtf8(const QByteArray &bytes);
