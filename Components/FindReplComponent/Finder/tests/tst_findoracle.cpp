@@ -421,7 +421,7 @@ void TestFindOracle::encodingsLikeGrep_data()
     QTest::newRow("letters next to them") << "a.b" << QStringList{"--case", "--regex"} << QStringList{"-P"};
     QTest::newRow("digits regex") << "[0-9]+" << QStringList{"--case", "--regex"} << QStringList{"-P"};
     QTest::newRow("backslash regex") << "\\\\@?" << QStringList{"--case", "--regex"} << QStringList{"-P"};
-    QTest::newRow("beyond ASCII") << "\xD0\x96\x30|\xE8\xA1\xA8|\xEA\xB0\x80|\xC3\x9F"
+    QTest::newRow("beyond ASCII") << "\xD0\x96\x30|\xE8\xA1\xA8|\xEA\xB0\x80|\xC3\x9F|\xF0\x9F\x98\x80\\d"
                                   << QStringList{"--case", "--regex"} << QStringList{"-P"};
 }
 
@@ -451,7 +451,7 @@ void TestFindOracle::encodingsLikeGrep()
                               "한\\@ab 한12 가0 AB\n";
     const QByteArray chinese = "我能吞下玻璃而不伤身体。这是中文的句子。\n"
                                "中文ß0ab\\@ 12 a中b a.b øø0\n"
-                               "ß12 ø\\@ 文0 AB\n";
+                               "ß12 ø\\@ 文0 AB 😀12 a😀😀 😀\n";
     const std::vector<SText> texts = {
         {"russian", russian, {"UTF-8", "UTF-16LE", "UTF-16BE", "windows-1251"}},
         {"japanese", japanese, {"UTF-8", "UTF-16LE", "SHIFT_JIS"}},
@@ -482,7 +482,8 @@ void TestFindOracle::encodingsLikeGrep()
         }
     }
     const QString wide = QString::fromUtf8(QByteArray::fromPercentEncoding(pattern.toUtf8().replace("\\x", "%")));
-    const QString toolPattern = toolFlags.contains("--regex") ? pattern : wide;
+    // Characters beyond ASCII stand in the pattern as themselves, for both.
+    const QString &toolPattern = wide;
     for (const char *jobs : {"1", "4"}) {
         const QByteArray out = Run(Tool(), QStringList{"--find", toolPattern, "--folder", root, "--jobs", jobs} + toolFlags);
         const ByteHits tool = ToolByteHits(out, QFile::encodeName(root));
@@ -492,7 +493,7 @@ void TestFindOracle::encodingsLikeGrep()
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert("LC_ALL", "C.UTF-8");
             grep.setProcessEnvironment(env);
-            grep.start("grep", grepFlags + QStringList{"-H", "--label=x", "-no", "--", grepFlags.contains("-P") ? pattern : wide});
+            grep.start("grep", grepFlags + QStringList{"-H", "--label=x", "-no", "--", wide});
             QVERIFY(grep.waitForStarted());
             grep.write(copy.second);
             grep.closeWriteChannel();
