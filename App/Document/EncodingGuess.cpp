@@ -178,10 +178,10 @@ bool StartsWithByteOrderMark(const QByteArray &bytes)
     return bytes.size() > 1 && QTextCodec::codecForUtfText(bytes, nullptr) != nullptr;
 }
 
-bool IsAscii(const QByteArray &bytes)
+bool IsAscii(const char *data, qint64 size)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const auto *end = p + bytes.size();
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    const auto *end = p + size;
 #if defined(__SSE2__)
     for (; end - p >= 64; p += 64) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));

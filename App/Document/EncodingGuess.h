@@ -12,7 +12,11 @@ namespace Encoding {
 bool StartsWithByteOrderMark(const QByteArray &bytes);
 
 // Whether every byte is below 0x80.
-bool IsAscii(const QByteArray &bytes);
+bool IsAscii(const char *data, qint64 size);
+inline bool IsAscii(const QByteArray &bytes)
+{
+    return IsAscii(bytes.constData(), bytes.size());
+}
 
 // Whether the bytes are UTF-8 holding at least one character beyond ASCII: other
 // encodings rarely produce that by chance.

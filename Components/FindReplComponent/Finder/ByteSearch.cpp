@@ -175,20 +175,7 @@ const unsigned char *FindNeedle(const unsigned char *from, const unsigned char *
 
 bool Ascii(const unsigned char *p, const unsigned char *end)
 {
-#if defined(__SSE2__)
-    for (; end - p >= 64; p += 64) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 32));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 48));
-        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))))
-            return false;
-    }
-#endif
-    unsigned char any = 0;
-    for (; p < end; ++p)
-        any |= *p;
-    return any < 0x80;
+    return TE::Encoding::IsAscii(reinterpret_cast<const char *>(p), end - p);
 }
 
 } // namespace

@@ -320,20 +320,30 @@ using Iter = FindString::const_iterator;
 
 // The first match at or after start, with the text before start there for look-behind,
 // "^" and "\b".
+// The search of [from, end) with the engine's own failures as CRegexFailed; continuous
+// tries only from itself. The text before from is there for look-behind, "^" and "\b".
 template <class It>
-bool RegexFrom(const Regex &re, It begin, It end, std::ptrdiff_t start, boost::match_results<It> &m)
+bool RegexSearchFrom(const Regex &re, It begin, It from, It end, boost::match_results<It> &m, bool continuous = false)
 {
     auto flags = boost::match_not_dot_newline | boost::match_not_null;
-    if (start > 0)
+    if (from != begin)
         flags |= boost::match_prev_avail;
+    if (continuous)
+        flags |= boost::match_continuous;
     try {
-        return boost::regex_search(begin + start, end, m, re, flags, begin);
+        return boost::regex_search(from, end, m, re, flags, begin);
     } catch (const CRegexFailed &) {
         throw;
     } catch (const std::runtime_error &e) {
         // Too much backtracking or too deep a recursion for this text.
         throw CRegexFailed(e.what());
     }
+}
+
+template <class It>
+bool RegexFrom(const Regex &re, It begin, It end, std::ptrdiff_t start, boost::match_results<It> &m)
+{
+    return RegexSearchFrom(re, begin, begin + start, end, m);
 }
 
 template <class It>
@@ -469,18 +479,9 @@ private:
 template <class It>
 bool RegexNextIn(const Regex &re, It begin, It end, It from, It &matchStart, It &matchEnd)
 {
-    auto flags = boost::match_not_dot_newline | boost::match_not_null;
-    if (from != begin)
-        flags |= boost::match_prev_avail;
     boost::match_results<It> m;
-    try {
-        if (!boost::regex_search(from, end, m, re, flags, begin))
-            return false;
-    } catch (const CRegexFailed &) {
-        throw;
-    } catch (const std::runtime_error &e) {
-        throw CRegexFailed(e.what());
-    }
+    if (!RegexSearchFrom(re, begin, from, end, m))
+        return false;
     matchStart = m[0].first;
     matchEnd = m[0].second;
     return true;
@@ -574,20 +575,11 @@ bool RegexNextAtPrefix(const Regex &re, const std::string &prefix, const unsigne
         p = static_cast<const unsigned char *>(memmem(p, static_cast<size_t>(end - p), n, m));
         if (!p)
             return false;
-        auto flags = boost::match_not_dot_newline | boost::match_not_null | boost::match_continuous;
-        if (p != begin)
-            flags |= boost::match_prev_avail;
         boost::match_results<It> found;
-        try {
-            if (boost::regex_search(toIt(p), toIt(end), found, re, flags, toIt(begin))) {
-                matchStart = found[0].first;
-                matchEnd = found[0].second;
-                return true;
-            }
-        } catch (const CRegexFailed &) {
-            throw;
-        } catch (const std::runtime_error &e) {
-            throw CRegexFailed(e.what());
+        if (RegexSearchFrom(re, toIt(begin), toIt(p), toIt(end), found, true)) {
+            matchStart = found[0].first;
+            matchEnd = found[0].second;
+            return true;
         }
     }
     return false;
