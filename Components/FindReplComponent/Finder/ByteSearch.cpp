@@ -244,25 +244,29 @@ EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64
             grown *= 2;
         buffer.resize(grown);
     }
-    // One byte more than the size tells a file that grew since.
+    // Reads on to target bytes; false on an error. A regular file gives less than asked
+    // only at its end.
     size_t got = 0;
-    while (got < size + 1) {
-        const size_t wanted = size + 1 - got;
-        const ssize_t n = ::read(fd, buffer.data() + got, wanted);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return EByteSearch::CannotRead;
-        if (n == 0)
-            break;
-        got += static_cast<size_t>(n);
-        // A regular file gives less than asked only at its end.
-        if (static_cast<size_t>(n) < wanted)
-            break;
-    }
-    if (got != size)
+    bool atEnd = false;
+    auto readTo = [&](size_t target) {
+        while (got < target && !atEnd) {
+            const size_t wanted = target - got;
+            const ssize_t n = ::read(fd, buffer.data() + got, wanted);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return false;
+            got += static_cast<size_t>(n);
+            atEnd = n == 0 || static_cast<size_t>(n) < wanted;
+        }
+        return true;
+    };
+    // The classification reads only the start: a binary file is not read further.
+    const size_t probe = std::min(size, static_cast<size_t>(TE::Encoding::kContentProbe));
+    if (!readTo(probe))
+        return EByteSearch::CannotRead;
+    if (got != probe)
         return EByteSearch::NeedsText;
-
     const unsigned char *begin = buffer.data();
     const unsigned char *end = begin + size;
     auto startsWith = [&](const char *mark, size_t n) { return size >= n && std::memcmp(begin, mark, n) == 0; };
@@ -273,6 +277,11 @@ EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64
     case TE::Encoding::EContent::Binary: return EByteSearch::Binary;
     case TE::Encoding::EContent::Archive: return EByteSearch::Archive;
     }
+    // One byte more than the size tells a file that grew since.
+    if (!readTo(size + 1))
+        return EByteSearch::CannotRead;
+    if (got != size)
+        return EByteSearch::NeedsText;
     // A text with zero bytes is in a wide form; escapes switch ISO-2022-JP to characters made
     // of ASCII bytes.
     if (std::memchr(begin, 0, size) || (utf8Only && std::memchr(begin, 0x1B, size)))
