@@ -112,8 +112,6 @@ struct SFileResult
     };
     std::vector<SHitAt> hits;
     std::vector<FindString> lines;
-    // Each hit's line as the output shows it.
-    std::vector<FindString> texts;
     bool tooLarge = false; // left out: above the size limit of folder walks
     bool failed = false;
     FindString error;
@@ -140,8 +138,6 @@ struct SFileResult
         size_t bytes = hits.capacity() * sizeof(SHitAt) + lines.capacity() * sizeof(FindString);
         for (const FindString &line : lines)
             bytes += line.capacity() * sizeof(wchar_t);
-        for (const FindString &text : texts)
-            bytes += sizeof(FindString) + text.capacity() * sizeof(wchar_t);
         return bytes;
     }
 };
@@ -494,19 +490,10 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
     const long maxFileHits = maxHits > 0 ? maxHits + 1 : -1;
     bool limited = false;
     const int timeLimitMs = m_timeLimitMs;
+    FindString hitText;
     auto search = [&](const SName &next) {
-        SFileResult result = SearchFile(next.name, next.checkSize, request->storage, findText, query, flags,
-                                        maxFileHits, timeLimitMs);
-        // The helpers make the hit lines too: the thread that lists them has only to post them.
-        if (!result.hits.empty()) {
-            const FindString wideName = ShownName(next.name, request->storage.GetSelection());
-            result.texts.resize(result.hits.size());
-            for (size_t i = 0; i < result.hits.size(); ++i) {
-                const SFileResult::SHitAt &hit = result.hits[i];
-                CFindOutputStatus::FormatInto(result.texts[i], wideName, result.lines[hit.text], hit.point.y);
-            }
-        }
-        return result;
+        return SearchFile(next.name, next.checkSize, request->storage, findText, query, flags, maxFileHits,
+                          timeLimitMs);
     };
     int binarySkipped = 0;
     auto list = [&](SName &next, SFileResult &result) {
@@ -553,8 +540,9 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
                 stopped = true;
                 return false;
             }
-            m_output.AddFindHit(wideName, result.texts[static_cast<size_t>(&hit - result.hits.data())], hit.start,
-                                hit.point, hit.length);
+            hitText.clear();
+            CFindOutputStatus::FormatInto(hitText, wideName, result.lines[hit.text], hit.point.y);
+            m_output.AddFindHit(wideName, hitText, hit.start, hit.point, hit.length);
         }
         if (result.timedOutAfter)
             m_output.AddText(TimedOutLine(wideName, result.timedOutAfter));
