@@ -181,6 +181,9 @@ void TestFindOracle::findAllLikeGrep_data()
     QTest::newRow("regex word") << "ba[rz]" << QStringList{"--case", "--regex", "--word"} << QStringList{"-P", "-w"};
     QTest::newRow("regex no case") << "f[o]+" << QStringList{"--regex"} << QStringList{"-P", "-i"};
     QTest::newRow("regex empty matches") << "x*" << QStringList{"--case", "--regex"} << QStringList{"-P"};
+    // A literal start that may be left out ("o*"), or must be there at least once ("a+").
+    QTest::newRow("regex optional start") << "bo*a[rz]" << QStringList{"--case", "--regex"} << QStringList{"-P"};
+    QTest::newRow("regex repeated start") << "_?fo+d?" << QStringList{"--case", "--regex"} << QStringList{"-P"};
 }
 
 void TestFindOracle::findAllLikeGrep()
