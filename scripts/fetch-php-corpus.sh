@@ -3,7 +3,9 @@
 # Puts a large real-world PHP code base into <folder> for the parser's robustness test
 # and the benchmarks: a Debian package (phpmyadmin unless named), downloaded with
 # apt-get and unpacked with dpkg-deb (never installed). Does nothing when <folder>
-# already holds it.
+# already holds it. The package is unpacked into a fresh folder of the script's own, which
+# becomes <folder> only when <folder> does not exist yet: a folder that this script did not
+# make (no .complete marker) is refused and left as it is, whatever it holds.
 set -euo pipefail
 
 package=${2:-phpmyadmin}
@@ -16,6 +18,11 @@ fi
 dest=$(realpath -m -- "$1")
 if [ -f "$dest/.complete" ]; then
     exit 0
+fi
+if [ -e "$dest" ] || [ -L "$dest" ]; then
+    echo "fetch-php-corpus: $dest exists and was not made by this script (no .complete marker);" \
+        "it is left as it is: name a folder that does not exist yet" >&2
+    exit 1
 fi
 
 fail() {
@@ -50,7 +57,9 @@ mkdir tree
 dpkg-deb -x "${debs[0]}" tree || fail "dpkg-deb could not unpack ${debs[0]}"
 basename "${debs[0]}" >tree/.package
 
-rm -rf "$dest"
-mv tree "$dest"
-touch "$dest/.complete"
+touch tree/.complete
+# Only into a place that is still free: a folder that appeared meanwhile is not replaced.
+if ! mv -T --no-clobber tree "$dest" 2>/dev/null || [ -e tree ]; then
+    fail "$dest appeared while the package was unpacked; it is left as it is"
+fi
 echo "fetch-php-corpus: $package unpacked into $dest"

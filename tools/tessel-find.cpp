@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <malloc.h>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 using namespace TE::Find;
@@ -21,7 +23,7 @@ void Usage()
 {
     std::fputs("usage: tessel-find --find TEXT [--replace TEXT] [--regex] [--case] [--word]\n"
                "                   [--subfolders] --folder \"DIR[;DIR]\" [--masks \"*.php;*.js\"]\n"
-               "                   [--replace-all] [--jobs N]\n",
+               "                   [--replace-all] [--jobs N] [--max-hits N] [--time-limit MS]\n",
                stderr);
 }
 
@@ -74,6 +76,7 @@ int main(int argc, char **argv)
     QString find, replace, folder, masks;
     bool haveFind = false, replaceAll = false, stats = false;
     int maxHits = kDefaultMaxHits;
+    int timeLimitMs = kDefaultMatchTimeLimitMs;
     int flags = 0;
     int jobs = static_cast<int>(std::thread::hardware_concurrency());
     for (int i = 1; i < args.size(); ++i) {
@@ -110,6 +113,13 @@ int main(int argc, char **argv)
             ok = value(n);
             maxHits = n.toInt(&ok);
             ok = ok && maxHits >= 0;
+        } else if (a == QLatin1String("--time-limit")) {
+            // A file whose regular-expression search runs longer is reported, and the
+            // search goes on (0: no limit).
+            QString n;
+            ok = value(n);
+            timeLimitMs = n.toInt(&ok);
+            ok = ok && timeLimitMs >= 0;
         } else if (a == QLatin1String("--jobs")) {
             QString n;
             ok = value(n);
@@ -133,10 +143,17 @@ int main(int argc, char **argv)
     CFinder finder;
     // Files are read in the encodings the program opens them in (here with its default
     // settings: UTF-8 by default, no remembered files).
-    TE::Encoding::CEncoding encodings;
-    finder.SetEncodingDetector([&encodings]() -> FileEncodingDetector {
-        TE::Encoding::FileEncodingDetector detect = encodings.MakeFileEncodingDetector();
-        return [detect](const QByteArray &bytes, const QString &path) {
+    // The service opens every codec it lists, which takes longer than many a search: it is
+    // made when the first file needs it.
+    std::once_flag made;
+    std::unique_ptr<TE::Encoding::CEncoding> encodings;
+    TE::Encoding::FileEncodingDetector detect;
+    finder.SetEncodingDetector([&]() -> FileEncodingDetector {
+        return [&](const QByteArray &bytes, const QString &path) {
+            std::call_once(made, [&] {
+                encodings = std::make_unique<TE::Encoding::CEncoding>();
+                detect = encodings->MakeFileEncodingDetector();
+            });
             TE::Encoding::IEnc *found = detect(bytes, path.toStdWString());
             return found ? found->GetName().toLatin1() : QByteArray();
         };
@@ -145,6 +162,7 @@ int main(int argc, char **argv)
     finder.GetOutput().SetSink(Print);
     finder.SetReadAhead(jobs);
     finder.SetMaxHits(maxHits);
+    finder.SetMatchTimeLimit(timeLimitMs);
     if (replaceAll) {
         finder.RunReplaceAll();
     } else {

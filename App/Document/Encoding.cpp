@@ -12,6 +12,7 @@
 #include <QTextCodec>
 
 #include <algorithm>
+#include <cstring>
 
 namespace TE {
 namespace Encoding {
@@ -352,8 +353,10 @@ IEnc *CEncoding::Detect(const QByteArray &data, IEnc *remembered, IEnc *preferre
     }
     // Zero bytes are valid UTF-8: UTF-16 and UTF-32 without a mark are told before
     // the UTF-8 test, unless real multi-byte UTF-8 shows what the bytes are.
-    const bool utf8 = data.size() > 1 && IsMultiByteUtf8(data);
-    if (!utf8) {
+    const bool ascii = IsAscii(data);
+    const bool utf8 = data.size() > 1 && !ascii && IsMultiByteUtf8(data);
+    // Every unit of those forms that is ASCII or one of its supplements holds a zero byte.
+    if (!utf8 && std::memchr(data.constData(), 0, static_cast<size_t>(data.size()))) {
         if (const int mib = UnmarkedUnicodeMib(data)) {
             if (IEnc *unicode = FindEntry(mib))
                 return unicode;
@@ -363,11 +366,13 @@ IEnc *CEncoding::Detect(const QByteArray &data, IEnc *remembered, IEnc *preferre
         return EntryNamed(QStringLiteral("UTF-8"));
     if (remembered)
         return remembered;
-    const bool ascii = std::all_of(
-        data.begin(), data.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii) {
         // Nothing to ask about: the default holds it, unless it reads ASCII differently
-        // (UTF-16, EBCDIC), when UTF-8 does.
+        // (UTF-16, EBCDIC), when UTF-8 does. UTF-8 and ISO-8859-1 read every ASCII text as
+        // it is.
+        const int mib = preferred->GetMib();
+        if (mib == 106 || mib == 4)
+            return preferred;
         QTextCodec *codec = CodecOf(preferred);
         if (codec && codec->toUnicode(data) == QString::fromLatin1(data))
             return preferred;

@@ -4,6 +4,10 @@
 
 #include <uchardet/uchardet.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bitset>
 #include <cstring>
@@ -174,11 +178,29 @@ bool StartsWithByteOrderMark(const QByteArray &bytes)
     return bytes.size() > 1 && QTextCodec::codecForUtfText(bytes, nullptr) != nullptr;
 }
 
+bool IsAscii(const char *data, qint64 size)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    const auto *end = p + size;
+#if defined(__SSE2__)
+    for (; end - p >= 64; p += 64) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 32));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 48));
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))))
+            return false;
+    }
+#endif
+    unsigned char any = 0;
+    for (; p < end; ++p)
+        any |= *p;
+    return any < 0x80;
+}
+
 bool IsMultiByteUtf8(const QByteArray &bytes)
 {
-    const bool ascii = std::all_of(
-        bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii)
+    if (IsAscii(bytes))
         return false;
     QTextCodec::ConverterState state;
     QTextCodec::codecForMib(106)->toUnicode(bytes.constData(), bytes.size(), &state);
@@ -338,7 +360,38 @@ EContent ClassifyContent(const char *data, qint64 size)
     const auto *b = reinterpret_cast<const unsigned char *>(data);
     int zeros = 0;
     int controls = 0;
-    for (int i = 0; i < probe; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: byte counters summed before they can overflow.
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i top = _mm_set1_epi8(0x1F);
+        const __m128i eight = _mm_set1_epi8(0x08);
+        const __m128i five = _mm_set1_epi8(0x05);
+        const __m128i escape = _mm_set1_epi8(0x1B);
+        const __m128i del = _mm_set1_epi8(0x7F);
+        while (probe - i >= 16) {
+            __m128i nZero = zero, nControl = zero;
+            for (int k = 0; k < 255 && probe - i >= 16; ++k, i += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+                const __m128i isZero = _mm_cmpeq_epi8(v, zero);
+                // Below 0x20, but not 0x08..0x0D, escape or zero; or DEL.
+                const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(v, top), v);
+                const __m128i shifted = _mm_sub_epi8(v, eight);
+                const __m128i allowed = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(shifted, five), shifted),
+                                                     _mm_or_si128(_mm_cmpeq_epi8(v, escape), isZero));
+                const __m128i control = _mm_or_si128(_mm_andnot_si128(allowed, low), _mm_cmpeq_epi8(v, del));
+                nZero = _mm_sub_epi8(nZero, isZero);
+                nControl = _mm_sub_epi8(nControl, control);
+            }
+            const __m128i sumZero = _mm_sad_epu8(nZero, zero);
+            const __m128i sumControl = _mm_sad_epu8(nControl, zero);
+            zeros += _mm_cvtsi128_si32(sumZero) + _mm_extract_epi16(sumZero, 4);
+            controls += _mm_cvtsi128_si32(sumControl) + _mm_extract_epi16(sumControl, 4);
+        }
+    }
+#endif
+    for (; i < probe; ++i) {
         const unsigned char c = b[i];
         if (c == 0)
             ++zeros;

@@ -11,6 +11,13 @@ namespace Encoding {
 // Whether the bytes begin with the byte-order mark of a Unicode form.
 bool StartsWithByteOrderMark(const QByteArray &bytes);
 
+// Whether every byte is below 0x80.
+bool IsAscii(const char *data, qint64 size);
+inline bool IsAscii(const QByteArray &bytes)
+{
+    return IsAscii(bytes.constData(), bytes.size());
+}
+
 // Whether the bytes are UTF-8 holding at least one character beyond ASCII: other
 // encodings rarely produce that by chance.
 bool IsMultiByteUtf8(const QByteArray &bytes);

@@ -167,7 +167,8 @@ CFindReplCmp::CFindReplCmp()
 
 int CFindReplCmp::MatchTimeLimitMs() const
 {
-    // The setting "MatchTimeLimitMs" under "FindReplace", 0 for no limit.
+    // The setting "MatchTimeLimitMs" under "FindReplace": how long a regular-expression
+    // search of one document or file may take, 0 for no limit.
     if (ITERegistryManager *settings = m_pApp ? m_pApp->GetRegistryManager() : nullptr) {
         bool ok = false;
         const int value =

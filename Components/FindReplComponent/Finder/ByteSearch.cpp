@@ -142,12 +142,40 @@ void Count(const unsigned char *p, const unsigned char *end, SByteCounts &c)
     }
 }
 
+// The first place of needle in [from, end): sixteen places at a time are tested for the
+// needle's first and last bytes, and only those that hold both are compared whole.
+const unsigned char *FindNeedle(const unsigned char *from, const unsigned char *end, const std::string &needle)
+{
+    const size_t m = needle.size();
+    if (m == 0 || static_cast<size_t>(end - from) < m)
+        return nullptr;
+    const auto *n = reinterpret_cast<const unsigned char *>(needle.data());
+    if (m == 1)
+        return static_cast<const unsigned char *>(std::memchr(from, n[0], static_cast<size_t>(end - from)));
+    const unsigned char *p = from;
+#if defined(__SSE2__)
+    const __m128i first = _mm_set1_epi8(static_cast<char>(n[0]));
+    const __m128i last = _mm_set1_epi8(static_cast<char>(n[m - 1]));
+    while (static_cast<size_t>(end - p) >= m - 1 + 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m - 1));
+        unsigned mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        while (mask) {
+            const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+            if (std::memcmp(p + bit + 1, n + 1, m - 2) == 0)
+                return p + bit;
+            mask &= mask - 1;
+        }
+        p += 16;
+    }
+#endif
+    return static_cast<const unsigned char *>(memmem(p, static_cast<size_t>(end - p), n, m));
+}
+
 bool Ascii(const unsigned char *p, const unsigned char *end)
 {
-    unsigned char any = 0;
-    for (; p < end; ++p)
-        any |= *p;
-    return any < 0x80;
+    return TE::Encoding::IsAscii(reinterpret_cast<const char *>(p), end - p);
 }
 
 } // namespace
@@ -170,6 +198,14 @@ bool ByteSearchable(const FindString &findText)
 }
 
 EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint64 maxSize,
+                            std::vector<SFileHit> &hits, bool utf8Only, long maxHits)
+{
+    SByteQuery query;
+    query.needle = needle;
+    return SearchFileBytes(name, query, maxSize, hits, utf8Only, maxHits);
+}
+
+EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64 maxSize,
                             std::vector<SFileHit> &hits, bool utf8Only, long maxHits)
 {
     hits.clear();
@@ -208,21 +244,29 @@ EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint
             grown *= 2;
         buffer.resize(grown);
     }
-    // One byte more than the size tells a file that grew since.
+    // Reads on to target bytes; false on an error. A regular file gives less than asked
+    // only at its end.
     size_t got = 0;
-    while (got < size + 1) {
-        const ssize_t n = ::read(fd, buffer.data() + got, size + 1 - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return EByteSearch::CannotRead;
-        if (n == 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    if (got != size)
+    bool atEnd = false;
+    auto readTo = [&](size_t target) {
+        while (got < target && !atEnd) {
+            const size_t wanted = target - got;
+            const ssize_t n = ::read(fd, buffer.data() + got, wanted);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return false;
+            got += static_cast<size_t>(n);
+            atEnd = n == 0 || static_cast<size_t>(n) < wanted;
+        }
+        return true;
+    };
+    // The classification reads only the start: a binary file is not read further.
+    const size_t probe = std::min(size, static_cast<size_t>(TE::Encoding::kContentProbe));
+    if (!readTo(probe))
+        return EByteSearch::CannotRead;
+    if (got != probe)
         return EByteSearch::NeedsText;
-
     const unsigned char *begin = buffer.data();
     const unsigned char *end = begin + size;
     auto startsWith = [&](const char *mark, size_t n) { return size >= n && std::memcmp(begin, mark, n) == 0; };
@@ -233,23 +277,58 @@ EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint
     case TE::Encoding::EContent::Binary: return EByteSearch::Binary;
     case TE::Encoding::EContent::Archive: return EByteSearch::Archive;
     }
+    // One byte more than the size tells a file that grew since.
+    if (!readTo(size + 1))
+        return EByteSearch::CannotRead;
+    if (got != size)
+        return EByteSearch::NeedsText;
     // A text with zero bytes is in a wide form; escapes switch ISO-2022-JP to characters made
     // of ASCII bytes.
     if (std::memchr(begin, 0, size) || (utf8Only && std::memchr(begin, 0x1B, size)))
         return EByteSearch::NeedsText;
     const bool bom = startsWith("\xEF\xBB\xBF", 3);
     const unsigned char *text = begin + (bom ? 3 : 0);
-    auto next = [&](const unsigned char *from) {
-        return static_cast<const unsigned char *>(
-            memmem(from, static_cast<size_t>(end - from), needle.data(), needle.size()));
+    const std::string &needle = query.needle;
+    // A regular expression runs over the characters the bytes decode to: ASCII bytes as
+    // they are, valid UTF-8 through its units. Line breaks other than "\n" would read
+    // differently once made uniform.
+    const bool regex = query.IsRegex();
+    EByteText kind = EByteText::Ascii;
+    int utf8 = -1;
+    if (regex) {
+        if (std::memchr(text, '\r', static_cast<size_t>(end - text)))
+            return EByteSearch::NeedsText;
+        if (!Ascii(text, end)) {
+            if (!ValidUtf8(text, end))
+                return EByteSearch::NeedsText;
+            kind = EByteText::Utf8;
+            utf8 = 1;
+        }
+    }
+    bool split = false;
+    const unsigned char *hitEnd = nullptr;
+    auto next = [&](const unsigned char *from) -> const unsigned char * {
+        if (!regex) {
+            const unsigned char *found = FindNeedle(from, end, needle);
+            hitEnd = found ? found + needle.size() : nullptr;
+            return found;
+        }
+        const unsigned char *s = nullptr;
+        switch (RegexSearchBytes(query.pattern, query.flags, kind, text, end, from, s, hitEnd)) {
+        case EByteMatch::Found: return s;
+        case EByteMatch::None: return nullptr;
+        case EByteMatch::SplitsCharacter: split = true; return nullptr;
+        }
+        return nullptr;
     };
     const unsigned char *hit = next(text);
+    if (split)
+        return EByteSearch::NeedsText;
     if (!hit)
         return EByteSearch::Searched;
 
     // Whether the file is UTF-8 (else windows-1252) matters only once a byte above 0x7F is
     // counted or shown.
-    int utf8 = -1;
     auto isUtf8 = [&] {
         if (utf8 < 0)
             utf8 = ValidUtf8(text, end) ? 1 : 0;
@@ -283,7 +362,13 @@ EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint
     };
     static QTextCodec *const cp1252 = QTextCodec::codecForName("windows-1252");
     const unsigned char *lastLineStart = nullptr;
-    for (; hit && (maxHits < 0 || static_cast<long>(hits.size()) < maxHits); hit = next(hit + needle.size())) {
+    for (; hit && (maxHits < 0 || static_cast<long>(hits.size()) < maxHits); hit = next(hitEnd)) {
+        // The hit's length in UTF-16 units.
+        int length = static_cast<int>(hitEnd - hit);
+        if (regex && kind == EByteText::Utf8) {
+            const SByteCounts inHit = CountBytes(hit, hitEnd, false);
+            length -= static_cast<int>(inHit.continuation) - static_cast<int>(inHit.fourByteLead);
+        }
         // A hit never starts inside "\r\n" or inside a character, so neither is split here.
         const size_t span = static_cast<size_t>(hit - pos);
         const unsigned char *lastBreak = static_cast<const unsigned char *>(memrchr(pos, '\n', span));
@@ -303,7 +388,8 @@ EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint
         const int column = static_cast<int>(units - lineStartUnits);
         if (lineStart == lastLineStart) {
             // Another hit on the same line: its text is that of the hit before.
-            hits.push_back(SFileHit{static_cast<int>(lineStartUnits) + column, FindString(), STextPoint{column, line}, true});
+            hits.push_back(SFileHit{static_cast<int>(lineStartUnits) + column, FindString(), STextPoint{column, line}, true,
+                                    length});
             continue;
         }
 
@@ -334,8 +420,11 @@ EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint
         }
         if (lineText.size() < kMaxHitLineText && lineEnd < end && (*lineEnd == '\n' || *lineEnd == '\r'))
             lineText += L'\n';
-        hits.push_back(SFileHit{static_cast<int>(lineStartUnits) + column, std::move(lineText), STextPoint{column, line}});
+        hits.push_back(
+            SFileHit{static_cast<int>(lineStartUnits) + column, std::move(lineText), STextPoint{column, line}, false, length});
     }
+    if (split)
+        return EByteSearch::NeedsText;
     return EByteSearch::Searched;
 }
 

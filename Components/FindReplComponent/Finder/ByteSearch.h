@@ -22,6 +22,7 @@ struct SFileHit
     FindString line;
     STextPoint point;
     bool sameLine = false;
+    int length = 0; // in UTF-16 units
 };
 
 enum class EByteSearch
@@ -45,6 +46,19 @@ bool ByteSearchable(const FindString &findText);
 // bytes inside their characters (Shift_JIS, GBK, ISO-2022-JP). A file with NUL bytes that
 // is text (UTF-16, say) is decoded first. At most maxHits hits are taken (below 0: all).
 EByteSearch SearchFileBytes(const QString &name, const std::string &needle, qint64 maxSize,
+                            std::vector<SFileHit> &hits, bool utf8Only = false, long maxHits = -1);
+
+// What a search of the bytes looks for: the find text's bytes, or a regular expression
+// (with the find flags it is compiled with) that runs over the characters of ASCII and
+// valid UTF-8 files without "\r"; other files give NeedsText.
+struct SByteQuery
+{
+    std::string needle;
+    FindString pattern;
+    int flags = 0;
+    bool IsRegex() const { return !pattern.empty(); }
+};
+EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64 maxSize,
                             std::vector<SFileHit> &hits, bool utf8Only = false, long maxHits = -1);
 
 // The counts of a run of bytes that lines and UTF-16 offsets need.

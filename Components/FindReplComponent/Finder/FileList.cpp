@@ -150,19 +150,22 @@ void CFileDirList::Init(const QString &folders, bool subfolders)
     m_root = -1;
     m_subfolders = subfolders;
     m_stack.clear();
-    m_seenFiles.clear();
     m_seenFolders.clear();
     m_checkOverlap = m_roots.size() > 1;
 }
 
-bool CFileDirList::PushListing(const QString &folder)
+bool CFileDirList::PushListing(const QString &folder, QString canonical)
 {
     if (m_checkOverlap) {
-        const QString canonical = CanonicalPath(folder);
+        // A root's real path is asked for; a subfolder's is its parent's and its name, for
+        // the walk never follows a link.
+        if (canonical.isEmpty())
+            canonical = CanonicalPath(folder);
         if (canonical.isEmpty() || !m_seenFolders.insert(canonical).second)
             return false;
     }
     SListing listing;
+    listing.canonical = std::move(canonical);
     if (!ReadListing(folder, m_checkSizes, listing)) {
         m_unreadable << folder + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
         return false;
@@ -189,17 +192,17 @@ QString CFileDirList::GetNext()
         SListing &top = m_stack.back();
         const EEntry kind = top.kinds[static_cast<size_t>(top.cursor)];
         const QString entry = top.entries[top.cursor++];
+        // Overlapping roots reach the same folders: each is listed once, so each of their
+        // files is given once.
+        const QString canonical = kind == Folder && m_subfolders && m_checkOverlap
+                                      ? top.canonical + entry.mid(top.folder.size())
+                                      : QString();
         if (top.cursor >= top.entries.size())
             m_stack.pop_back();
         if (kind == Folder) {
             if (m_subfolders)
-                PushListing(entry);
+                PushListing(entry, canonical);
             continue;
-        }
-        if (m_checkOverlap) {
-            const QString canonical = CanonicalPath(entry);
-            if (!canonical.isEmpty() && !m_seenFiles.insert(canonical).second)
-                continue;
         }
         m_lastUnchecked = kind == UncheckedFile;
         return entry;

@@ -66,13 +66,14 @@ public:
     struct SListing
     {
         QString folder;
+        QString canonical; // the folder's real path, when roots may overlap
         QStringList entries;
         std::vector<EEntry> kinds;
         int cursor = 0;
     };
 
 private:
-    bool PushListing(const QString &folder);
+    bool PushListing(const QString &folder, QString canonical = QString());
 
     QStringList m_roots;
     int m_root = -1;
@@ -82,7 +83,6 @@ private:
     std::vector<SListing> m_stack;
     // Only roots that may overlap need the real paths of what they reach.
     bool m_checkOverlap = false;
-    std::set<QString> m_seenFiles;
     std::set<QString> m_seenFolders;
     QStringList m_unreadable;
 };

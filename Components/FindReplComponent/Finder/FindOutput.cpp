@@ -28,16 +28,33 @@ const wchar_t *const kSelectionName = L"****SFN****";
 
 namespace {
 
+// Decimal digits without the wide printf, which costs more than the rest of a hit line.
+void AppendNumber(FindString &text, long long value)
+{
+    wchar_t digits[24];
+    int n = 0;
+    const bool negative = value < 0;
+    unsigned long long rest = negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    do {
+        digits[n++] = static_cast<wchar_t>(L'0' + rest % 10);
+        rest /= 10;
+    } while (rest);
+    if (negative)
+        text += L'-';
+    while (n)
+        text += digits[--n];
+}
+
 void AppendHitText(FindString &text, const FindString &name, const FindString &lineText, int line, const int *column)
 {
     const size_t kept = std::min(lineText.size(), kMaxHitLineText);
     text.reserve(name.size() + kept + 24);
     text = name;
     text += L'(';
-    text += std::to_wstring(line + 1);
+    AppendNumber(text, static_cast<long long>(line) + 1);
     if (column) {
         text += L',';
-        text += std::to_wstring(*column);
+        AppendNumber(text, *column);
     }
     text += L"):";
     text.append(lineText, 0, kept);

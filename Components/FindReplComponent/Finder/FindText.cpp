@@ -425,16 +425,21 @@ CEditTextStore::ELoad CEditTextStore::Load(const QString &path, const FileEncodi
     QFile file(path);
     if (!OpenRegularFile(file, m_error))
         return CannotRead;
-    m_bytes = file.readAll();
+    // The classification reads only the start (a whole number of wide units): a binary file
+    // is not read further.
+    m_bytes = file.read(TE::Encoding::kContentProbe);
+    if (file.error() == QFileDevice::NoError) {
+        switch (TE::Encoding::ClassifyContent(m_bytes)) {
+        case TE::Encoding::EContent::Text: break;
+        case TE::Encoding::EContent::Binary: m_bytes.clear(); return Binary;
+        case TE::Encoding::EContent::Archive: m_bytes.clear(); return Archive;
+        }
+        m_bytes += file.readAll();
+    }
     if (file.error() != QFileDevice::NoError) {
         m_error = file.errorString();
         m_bytes.clear();
         return CannotRead;
-    }
-    switch (TE::Encoding::ClassifyContent(m_bytes)) {
-    case TE::Encoding::EContent::Text: break;
-    case TE::Encoding::EContent::Binary: m_bytes.clear(); return Binary;
-    case TE::Encoding::EContent::Archive: m_bytes.clear(); return Archive;
     }
     if (detect) {
         // Zero bytes stand in a text only in its UTF-16 and UTF-32 forms, and whether the

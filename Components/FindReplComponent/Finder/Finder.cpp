@@ -181,6 +181,14 @@ struct SRegexFailure
     FindString message;
 };
 
+// The engine gave up on the text, or the search of the text ran past its time limit or was
+// stopped: the hits found before stay.
+void NoteRegexFailure(SRegexFailure &failure, const std::exception &e)
+{
+    failure.failed = true;
+    failure.message = FromUtf8(e.what());
+}
+
 // Every hit in a text, each searched after the end of the one before; at most maxHits
 // (below 0: all). With failure, a text the regular-expression engine gives up on ends with
 // the hits found before; without it the error goes on.
@@ -206,16 +214,14 @@ std::vector<SHit> SearchAll(const FindString &text, const FindString &findText, 
         } catch (const CRegexFailed &e) {
             if (!failure)
                 throw;
-            failure->failed = true;
-            failure->message = FromUtf8(e.what());
+            NoteRegexFailure(*failure, e);
             break;
         } catch (const CSearchInterrupted &e) {
             // Past the time limit of one text, or stopped: the run goes on with the next name
             // (or ends at its stop).
             if (!failure)
                 throw;
-            failure->failed = true;
-            failure->message = FromUtf8(e.what());
+            NoteRegexFailure(*failure, e);
             break;
         }
         if (found.IsEmpty())
@@ -246,7 +252,7 @@ void TakeHits(SFileResult &result, const Source &source, const std::vector<SHit>
 // Searches one name of a find-all run. needle is the find text in bytes when the bytes can
 // be searched; at most maxHits hits are kept (below 0: all).
 SFileResult SearchFile(const QString &name, bool checkSize, const CClosedBufferStorageForThread &storage,
-                       const FindString &findText, const std::string &needle, int flags, long maxHits)
+                       const FindString &findText, const SByteQuery &query, int flags, long maxHits)
 {
     SFileResult result;
     SRegexFailure regex;
@@ -262,10 +268,21 @@ SFileResult SearchFile(const QString &name, bool checkSize, const CClosedBufferS
         } else {
             bool searched = false;
             const bool open = storage.IsOpen(name);
-            if (!open && !needle.empty()) {
+            if (!open && (!query.needle.empty() || query.IsRegex())) {
                 std::vector<SFileHit> hits;
-                switch (SearchFileBytes(name, needle, checkSize ? kMaxSearchedFileSize : -1, hits,
-                                        storage.DetectsEncodings(), maxHits)) {
+                EByteSearch outcome;
+                try {
+                    outcome = SearchFileBytes(name, query, checkSize ? kMaxSearchedFileSize : -1, hits,
+                                              storage.DetectsEncodings(), maxHits);
+                } catch (const CRegexFailed &e) {
+                    // As in a decoded text: the hits found before stay.
+                    outcome = EByteSearch::Searched;
+                    NoteRegexFailure(regex, e);
+                } catch (const CSearchInterrupted &e) {
+                    outcome = EByteSearch::Searched;
+                    NoteRegexFailure(regex, e);
+                }
+                switch (outcome) {
                 case EByteSearch::TooLarge: result.tooLarge = true; return result;
                 case EByteSearch::Searched: searched = true; break;
                 case EByteSearch::NeedsText: hits.clear(); break;
@@ -277,7 +294,7 @@ SFileResult SearchFile(const QString &name, bool checkSize, const CClosedBufferS
                 }
                 result.hits.reserve(hits.size());
                 for (SFileHit &hit : hits)
-                    result.Add(hit.start, static_cast<int>(findText.size()), hit.point, std::move(hit.line), hit.sameLine);
+                    result.Add(hit.start, hit.length, hit.point, std::move(hit.line), hit.sameLine);
             } else if (!open && checkSize) {
                 struct stat info;
                 if (::stat(EncodeFileName(name).constData(), &info) == 0 && info.st_size > kMaxSearchedFileSize) {
@@ -432,10 +449,15 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
     const FindString findText = params.findText;
     const int flags = params.flags;
     // A case-sensitive plain search of ASCII text reads the bytes of files that are not open.
-    const std::string needle = (flags & (FF_REGEX | FF_WHOLE_WORD)) == 0 && (flags & FF_MATCH_CASE) &&
-                                       ByteSearchable(findText)
-                                   ? ToUtf8(findText)
-                                   : std::string();
+    SByteQuery query;
+    if ((flags & (FF_REGEX | FF_WHOLE_WORD)) == 0 && (flags & FF_MATCH_CASE) && ByteSearchable(findText))
+        query.needle = ToUtf8(findText);
+    // A regular expression runs over the bytes of ASCII and UTF-8 files as over their
+    // decoded text, its case and whole-word options included.
+    if ((flags & FF_REGEX) && !findText.empty()) {
+        query.pattern = findText;
+        query.flags = flags & ~FF_BACKWARDS;
+    }
     // The helpers leave out files above the size limit as they open them.
     request->names.SetCheckSizes(false);
     bool stopped = false;
@@ -461,12 +483,14 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
     const long maxHits = m_maxHits > 0 ? static_cast<long>(m_maxHits) : -1;
     const long maxFileHits = maxHits > 0 ? maxHits + 1 : -1;
     bool limited = false;
+    const int timeLimitMs = m_matchTimeLimitMs;
     FindString hitText;
     auto search = [&](const SName &next) {
-        // A regular expression gets a time of its own in each text, and ends at a stop.
-        CMatchLimit limit(m_matchTimeLimitMs, &m_stopRequests);
+        // A regular expression gets a time of its own in each text, its bytes or its decoded
+        // text alike, and ends at a stop.
+        CMatchLimit limit(timeLimitMs, &m_stopRequests);
         CMatchLimitScope scope(&limit);
-        return SearchFile(next.name, next.checkSize, request->storage, findText, needle, flags, maxFileHits);
+        return SearchFile(next.name, next.checkSize, request->storage, findText, query, flags, maxFileHits);
     };
     int binarySkipped = 0;
     auto list = [&](SName &next, SFileResult &result) {

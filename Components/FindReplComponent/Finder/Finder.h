@@ -69,11 +69,11 @@ public:
     // Find all ends at this many hits (0: no limit) with a line that says so.
     void SetMaxHits(int count) { m_maxHits = count < 0 ? 0 : count; }
     int GetMaxHits() const { return m_maxHits; }
-
-    // The time a regular expression may take in one text of find all and replace all
-    // (milliseconds, 0: no limit); a text past it is listed as failed, left as it is, and
-    // the run goes on.
+    // The time a regular expression may take in one text of find all and replace all, a
+    // file or a document (milliseconds, 0: no limit); a text past it is listed as failed,
+    // left as it is, and the run goes on.
     void SetMatchTimeLimit(int ms) { m_matchTimeLimitMs = ms < 0 ? 0 : ms; }
+    int GetMatchTimeLimit() const { return m_matchTimeLimitMs; }
 
     // Replaces in every name of the scope; gives the number of replacements.
     int RunReplaceAll();

@@ -35,9 +35,12 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
     };
     // Items are taken a few at a time outside the guard.
     constexpr size_t kTakeAtOnce = 8;
+    constexpr size_t kClaimAtOnce = 4;
     if (window < kTakeAtOnce * 2)
         window = kTakeAtOnce * 2;
     std::vector<SSlot> ring(window);
+    // The producer waits for half the ring to be free, so that it is woken seldom.
+    const size_t roomNeeded = window / 2;
     std::mutex guard;
     std::condition_variable room;  // the producer waits for room in the ring
     std::condition_variable items; // helpers wait for items
@@ -60,7 +63,7 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
             {
                 std::unique_lock<std::mutex> lock(guard);
                 producerWaits = true;
-                room.wait(lock, [&] { return quit || produced + kTakeAtOnce <= consumed + window; });
+                room.wait(lock, [&] { return quit || produced + roomNeeded <= consumed + window; });
                 producerWaits = false;
                 if (quit)
                     return;
@@ -83,15 +86,20 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
                 slot.done = false;
             }
             produceOver = !more;
-            if (idleHelpers)
+            // As many helpers as there are new items.
+            if (produceOver || taken.size() >= static_cast<size_t>(idleHelpers))
                 items.notify_all();
+            else
+                for (size_t i = 0; i < taken.size(); ++i)
+                    items.notify_one();
             if (produceOver && consumerWaits)
                 ready.notify_one();
         }
     };
+    const int helpers = helperCount < 1 ? 1 : helperCount;
     auto helper = [&] {
         for (;;) {
-            size_t index;
+            size_t first, count;
             {
                 std::unique_lock<std::mutex> lock(guard);
                 ++idleHelpers;
@@ -101,33 +109,46 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
                 --idleHelpers;
                 if (quit || claimed >= produced)
                     return;
-                index = claimed++;
+                // A few items at once while there are many for every helper: fewer turns at the
+                // guard.
+                first = claimed;
+                const size_t share = (produced - claimed) / static_cast<size_t>(helpers * 2);
+                count = waiting <= budget ? std::max<size_t>(1, std::min(share, kClaimAtOnce)) : 1;
+                claimed += count;
             }
-            // The slot stays this helper's until its result is consumed.
-            SSlot &slot = ring[index % window];
-            Result result;
-            size_t weight = 0;
-            try {
-                result = work(static_cast<const Item &>(slot.item));
-                weight = weigh(static_cast<const Result &>(result));
-            } catch (...) {
-                std::lock_guard<std::mutex> lock(guard);
-                if (!failure)
-                    failure = std::current_exception();
+            // The slots stay this helper's until their results are consumed; the guard
+            // hands them over when they are marked done.
+            for (size_t index = first; index < first + count; ++index) {
+                SSlot &slot = ring[index % window];
+                slot.result = Result();
+                slot.weight = 0;
+                try {
+                    slot.result = work(static_cast<const Item &>(slot.item));
+                    slot.weight = weigh(static_cast<const Result &>(slot.result));
+                } catch (...) {
+                    std::lock_guard<std::mutex> lock(guard);
+                    if (!failure)
+                        failure = std::current_exception();
+                }
+                // The first of them as soon as it is ready, for the consumer may wait for it;
+                // the others together.
+                if (index == first || index + 1 == first + count) {
+                    std::lock_guard<std::mutex> lock(guard);
+                    for (size_t done = index == first ? first : first + 1; done <= index; ++done) {
+                        SSlot &finished = ring[done % window];
+                        waiting += finished.weight;
+                        finished.done = true;
+                    }
+                    if (first <= consumed && consumed <= index && consumerWaits)
+                        ready.notify_one();
+                }
             }
-            std::lock_guard<std::mutex> lock(guard);
-            slot.result = std::move(result);
-            slot.weight = weight;
-            waiting += weight;
-            slot.done = true;
-            if (index == consumed && consumerWaits)
-                ready.notify_one();
         }
     };
 
     std::vector<std::thread> threads;
     threads.emplace_back(producer);
-    for (int i = 0; i < (helperCount < 1 ? 1 : helperCount); ++i)
+    for (int i = 0; i < helpers; ++i)
         threads.emplace_back(helper);
     std::vector<SSlot> results;
     for (bool going = true; going;) {
@@ -145,9 +166,10 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
                 results.push_back(std::move(slot));
                 slot.done = false;
             }
-            if (producerWaits)
+            if (producerWaits && produced + roomNeeded <= consumed + window)
                 room.notify_one();
-            if (idleHelpers && !results.empty())
+            // Helpers wait here only for results to be taken over the budget.
+            if (idleHelpers && !results.empty() && waiting > budget)
                 items.notify_all();
             if (failure)
                 break;
@@ -174,8 +196,9 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
         results.clear();
         {
             std::lock_guard<std::mutex> lock(guard);
+            const bool over = waiting > budget;
             waiting -= handed;
-            if (idleHelpers)
+            if (idleHelpers && over)
                 items.notify_all();
         }
     }

@@ -6,6 +6,10 @@
 #include <boost/regex.hpp>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <cwchar>
+#include <cwctype>
 #include <iterator>
 #include <locale>
 #include <map>
@@ -49,18 +53,42 @@ void CMatchLimit::Check() const
 }
 
 namespace {
-thread_local const CMatchLimit *t_pLimit = nullptr;
+thread_local CMatchLimitScope *t_pScope = nullptr;
 }
 
 CMatchLimitScope::CMatchLimitScope(const CMatchLimit *limit)
-    : m_pBefore(t_pLimit)
+    : m_pLimit(limit)
+    , m_pBefore(t_pScope)
 {
-    t_pLimit = limit;
+    t_pScope = limit ? this : nullptr;
 }
 
 CMatchLimitScope::~CMatchLimitScope()
 {
-    t_pLimit = m_pBefore;
+    t_pScope = m_pBefore;
+}
+
+void CMatchLimitScope::Begin()
+{
+    // A stop is seen at once; the clock is read as the matcher moves.
+    if (m_ended || m_pLimit->StopRequested()) {
+        m_ended = false;
+        m_pLimit->Check();
+    }
+}
+
+void CMatchLimitScope::Refill()
+{
+    m_left = kStepsPerCheck;
+    if (m_ended)
+        return;
+    try {
+        m_pLimit->Check();
+    } catch (...) {
+        // Once: the matcher's own unwinding moves iterators too.
+        m_ended = true;
+        throw;
+    }
 }
 
 bool CSearchResults::IsEmpty() const
@@ -234,112 +262,93 @@ std::shared_ptr<const Regex> Compile(const FindString &pattern, int flags)
     return re;
 }
 
-using Iter = FindString::const_iterator;
+} // namespace
 
-// The matcher's steps under a limit: every step of the matcher moves an iterator, so an
-// iterator that counts its moves lets the limit be looked at every few thousand steps.
-struct SStepCount
-{
-    long left = 0;
-    const CMatchLimit *limit = nullptr;
-    bool ended = false;
+namespace {
 
-    void Refill()
-    {
-        left = 4096;
-        if (ended)
-            return;
-        try {
-            limit->Check();
-        } catch (...) {
-            // Once: the matcher's own unwinding moves iterators too.
-            ended = true;
-            throw;
-        }
-    }
-};
-
-class CCountingIter
+// An iterator over the text that counts the matcher's moves and looks at the limit every
+// so many of them: the matcher moves through the text for all its work, backtracking
+// included, so a match that runs long or is stopped is caught wherever it spends its time.
+template <class Base>
+class CTimedIter
 {
 public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = wchar_t;
+    using iterator_category = typename std::iterator_traits<Base>::iterator_category;
+    using value_type = typename std::iterator_traits<Base>::value_type;
     using difference_type = std::ptrdiff_t;
-    using pointer = const wchar_t *;
-    using reference = const wchar_t &;
+    using pointer = typename std::iterator_traits<Base>::pointer;
+    using reference = typename std::iterator_traits<Base>::reference;
 
-    CCountingIter() = default;
-    CCountingIter(const wchar_t *at, SStepCount *count)
-        : m_at(at)
-        , m_pCount(count)
+    CTimedIter() = default;
+    CTimedIter(Base base, CMatchLimitScope *scope)
+        : m_base(base)
+        , m_pScope(scope)
     {}
-    reference operator*() const { return *m_at; }
-    pointer operator->() const { return m_at; }
-    reference operator[](difference_type n) const { return m_at[n]; }
-    CCountingIter &operator++()
+    Base base() const { return m_base; }
+
+    reference operator*() const { return *m_base; }
+    reference operator[](difference_type n) const { return m_base[n]; }
+    CTimedIter &operator++()
     {
-        ++m_at;
-        Step();
+        ++m_base;
+        Step(1);
         return *this;
     }
-    CCountingIter operator++(int)
+    CTimedIter operator++(int)
     {
-        CCountingIter before = *this;
+        CTimedIter old = *this;
         ++*this;
-        return before;
+        return old;
     }
-    CCountingIter &operator--()
+    CTimedIter &operator--()
     {
-        --m_at;
-        Step();
+        --m_base;
+        Step(1);
         return *this;
     }
-    CCountingIter operator--(int)
+    CTimedIter operator--(int)
     {
-        CCountingIter before = *this;
+        CTimedIter old = *this;
         --*this;
-        return before;
+        return old;
     }
-    CCountingIter &operator+=(difference_type n)
+    CTimedIter &operator+=(difference_type n)
     {
-        m_at += n;
-        Step();
+        m_base += n;
+        Step(n < 0 ? -n : n);
         return *this;
     }
-    CCountingIter &operator-=(difference_type n)
-    {
-        m_at -= n;
-        Step();
-        return *this;
-    }
-    friend CCountingIter operator+(CCountingIter it, difference_type n) { return it += n; }
-    friend CCountingIter operator+(difference_type n, CCountingIter it) { return it += n; }
-    friend CCountingIter operator-(CCountingIter it, difference_type n) { return it -= n; }
-    friend difference_type operator-(const CCountingIter &a, const CCountingIter &b) { return a.m_at - b.m_at; }
-    friend bool operator==(const CCountingIter &a, const CCountingIter &b) { return a.m_at == b.m_at; }
-    friend bool operator!=(const CCountingIter &a, const CCountingIter &b) { return a.m_at != b.m_at; }
-    friend bool operator<(const CCountingIter &a, const CCountingIter &b) { return a.m_at < b.m_at; }
-    friend bool operator>(const CCountingIter &a, const CCountingIter &b) { return a.m_at > b.m_at; }
-    friend bool operator<=(const CCountingIter &a, const CCountingIter &b) { return a.m_at <= b.m_at; }
-    friend bool operator>=(const CCountingIter &a, const CCountingIter &b) { return a.m_at >= b.m_at; }
+    CTimedIter &operator-=(difference_type n) { return *this += -n; }
+    friend CTimedIter operator+(CTimedIter it, difference_type n) { return it += n; }
+    friend CTimedIter operator+(difference_type n, CTimedIter it) { return it += n; }
+    friend CTimedIter operator-(CTimedIter it, difference_type n) { return it -= n; }
+    friend difference_type operator-(const CTimedIter &a, const CTimedIter &b) { return a.m_base - b.m_base; }
+    friend bool operator==(const CTimedIter &a, const CTimedIter &b) { return a.m_base == b.m_base; }
+    friend bool operator!=(const CTimedIter &a, const CTimedIter &b) { return a.m_base != b.m_base; }
+    friend bool operator<(const CTimedIter &a, const CTimedIter &b) { return a.m_base < b.m_base; }
+    friend bool operator>(const CTimedIter &a, const CTimedIter &b) { return a.m_base > b.m_base; }
+    friend bool operator<=(const CTimedIter &a, const CTimedIter &b) { return a.m_base <= b.m_base; }
+    friend bool operator>=(const CTimedIter &a, const CTimedIter &b) { return a.m_base >= b.m_base; }
 
 private:
-    void Step()
-    {
-        if (__builtin_expect(--m_pCount->left <= 0, 0))
-            m_pCount->Refill();
-    }
-    const wchar_t *m_at = nullptr;
-    SStepCount *m_pCount = nullptr;
+    void Step(difference_type n) { m_pScope->Step(static_cast<long>(n)); }
+
+    Base m_base{};
+    CMatchLimitScope *m_pScope = nullptr;
 };
 
+using Iter = FindString::const_iterator;
+
+// The search of [from, end) with the engine's own failures as CRegexFailed; continuous
+// tries only from itself. The text before from is there for look-behind, "^" and "\b".
 template <class It>
-bool RegexFrom(const Regex &re, It begin, It from, It end, boost::match_results<It> &m)
+bool RegexSearchFrom(const Regex &re, It begin, It from, It end, boost::match_results<It> &m, bool continuous = false)
 {
     auto flags = boost::match_not_dot_newline | boost::match_not_null;
     if (from != begin)
         flags |= boost::match_prev_avail;
-    // The text before start is there for look-behind, "^" and "\b".
+    if (continuous)
+        flags |= boost::match_continuous;
     try {
         return boost::regex_search(from, end, m, re, flags, begin);
     } catch (const CSearchInterrupted &) {
@@ -348,6 +357,12 @@ bool RegexFrom(const Regex &re, It begin, It from, It end, boost::match_results<
         // Too much backtracking or too deep a recursion for this text.
         throw CRegexFailed(e.what());
     }
+}
+
+template <class It>
+bool RegexFrom(const Regex &re, It begin, It end, std::ptrdiff_t start, boost::match_results<It> &m)
+{
+    return RegexSearchFrom(re, begin, begin + start, end, m);
 }
 
 template <class It>
@@ -361,7 +376,7 @@ void RegexSearchIn(CSearchResults &results, const Regex &re, It begin, It end, i
         // The last match of a left-to-right scan that ends at or before start.
         boost::match_results<It> scan;
         int pos = 0;
-        while (pos <= length && RegexFrom(re, begin, begin + pos, end, scan)) {
+        while (pos <= length && RegexFrom(re, begin, end, pos, scan)) {
             const int s = static_cast<int>(scan[0].first - begin);
             const int e = static_cast<int>(scan[0].second - begin);
             if (e > start)
@@ -371,7 +386,7 @@ void RegexSearchIn(CSearchResults &results, const Regex &re, It begin, It end, i
             pos = e > s ? e : s + 1;
         }
     } else {
-        found = RegexFrom(re, begin, begin + start, end, m);
+        found = RegexFrom(re, begin, end, start, m);
     }
     if (!found)
         return;
@@ -391,20 +406,252 @@ void RegexSearch(CSearchResults &results, const FindString &findText, const Find
         start = 0;
     if (start > length)
         return;
-    if (const CMatchLimit *limit = t_pLimit) {
-        limit->Check();
-        SStepCount count;
-        count.left = 4096;
-        count.limit = limit;
-        const wchar_t *data = text.data();
-        RegexSearchIn(results, *re, CCountingIter(data, &count), CCountingIter(data + length, &count), start, flags,
-                      replaceWith);
-        return;
+    if (CMatchLimitScope *limit = t_pScope) {
+        limit->Begin();
+        using Timed = CTimedIter<Iter>;
+        RegexSearchIn(results, *re, Timed(text.begin(), limit), Timed(text.end(), limit), start, flags, replaceWith);
+    } else {
+        RegexSearchIn(results, *re, text.begin(), text.end(), start, flags, replaceWith);
     }
-    RegexSearchIn(results, *re, text.begin(), text.end(), start, flags, replaceWith);
+}
+
+// The UTF-16 units of valid UTF-8 bytes, in both directions: a character beyond the BMP
+// gives its two surrogates, the iterator standing on the second one with low set.
+class CUtf8Units
+{
+public:
+    using iterator_category = std::bidirectional_iterator_tag;
+    using value_type = wchar_t;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const wchar_t *;
+    using reference = wchar_t;
+
+    CUtf8Units() = default;
+    explicit CUtf8Units(const unsigned char *p, bool low = false)
+        : m_p(p)
+        , m_low(low)
+    {}
+    const unsigned char *Bytes() const { return m_p; }
+    bool Low() const { return m_low; }
+
+    wchar_t operator*() const
+    {
+        const unsigned c = m_p[0];
+        if (c < 0x80)
+            return static_cast<wchar_t>(c);
+        if (c < 0xE0)
+            return static_cast<wchar_t>(((c & 0x1F) << 6) | (m_p[1] & 0x3F));
+        if (c < 0xF0)
+            return static_cast<wchar_t>(((c & 0x0F) << 12) | ((m_p[1] & 0x3F) << 6) | (m_p[2] & 0x3F));
+        const unsigned cp =
+            (((c & 0x07) << 18) | ((m_p[1] & 0x3F) << 12) | ((m_p[2] & 0x3F) << 6) | (m_p[3] & 0x3F)) - 0x10000;
+        return static_cast<wchar_t>(m_low ? 0xDC00 + (cp & 0x3FF) : 0xD800 + (cp >> 10));
+    }
+    CUtf8Units &operator++()
+    {
+        const unsigned c = m_p[0];
+        if (c < 0x80)
+            ++m_p;
+        else if (c < 0xE0)
+            m_p += 2;
+        else if (c < 0xF0)
+            m_p += 3;
+        else if (!m_low)
+            m_low = true;
+        else {
+            m_p += 4;
+            m_low = false;
+        }
+        return *this;
+    }
+    CUtf8Units operator++(int)
+    {
+        CUtf8Units old = *this;
+        ++*this;
+        return old;
+    }
+    CUtf8Units &operator--()
+    {
+        if (m_low) {
+            m_low = false;
+            return *this;
+        }
+        --m_p;
+        while ((*m_p & 0xC0) == 0x80)
+            --m_p;
+        m_low = *m_p >= 0xF0;
+        return *this;
+    }
+    CUtf8Units operator--(int)
+    {
+        CUtf8Units old = *this;
+        --*this;
+        return old;
+    }
+    friend bool operator==(const CUtf8Units &a, const CUtf8Units &b) { return a.m_p == b.m_p && a.m_low == b.m_low; }
+    friend bool operator!=(const CUtf8Units &a, const CUtf8Units &b) { return !(a == b); }
+
+private:
+    const unsigned char *m_p = nullptr;
+    bool m_low = false;
+};
+
+template <class It>
+bool RegexNextIn(const Regex &re, It begin, It end, It from, It &matchStart, It &matchEnd)
+{
+    boost::match_results<It> m;
+    if (!RegexSearchFrom(re, begin, from, end, m))
+        return false;
+    matchStart = m[0].first;
+    matchEnd = m[0].second;
+    return true;
+}
+
+template <class It>
+bool RegexNext(const Regex &re, It begin, It end, It from, It &matchStart, It &matchEnd)
+{
+    if (CMatchLimitScope *limit = t_pScope) {
+        using Timed = CTimedIter<It>;
+        Timed s, e;
+        if (!RegexNextIn(re, Timed(begin, limit), Timed(end, limit), Timed(from, limit), s, e))
+            return false;
+        matchStart = s.base();
+        matchEnd = e.base();
+        return true;
+    }
+    return RegexNextIn(re, begin, end, from, matchStart, matchEnd);
+}
+
+// The ASCII text every match of pattern begins with, read conservatively: plain characters
+// and escaped punctuation from the pattern's start, up to the first character that is
+// anything else; a quantifier takes back the character before it. Nothing for patterns
+// that may change case or matching inside (groups with options, alternations, \G).
+std::string LiteralPrefix(const FindString &pattern, int flags)
+{
+    std::string prefix;
+    if (!(flags & FF_MATCH_CASE) || pattern.find(L'|') != FindString::npos || pattern.find(L"(?") != FindString::npos ||
+        pattern.find(L"\\G") != FindString::npos)
+        return prefix;
+    static const wchar_t kMeta[] = L".[](){}*+?|^$\\";
+    for (size_t i = 0; i < pattern.size();) {
+        wchar_t c = pattern[i];
+        size_t width = 1;
+        if (c == L'\\') {
+            if (i + 1 >= pattern.size())
+                break;
+            c = pattern[i + 1];
+            // Only punctuation stands for itself after a backslash.
+            if (c >= 0x80 || std::iswalnum(static_cast<wint_t>(c)) || c <= 0x20)
+                break;
+            width = 2;
+        } else if (std::wcschr(kMeta, c) || c >= 0x80 || c < 0x20) {
+            break;
+        }
+        const size_t after = i + width;
+        if (after < pattern.size() && (pattern[after] == L'*' || pattern[after] == L'?' || pattern[after] == L'{' ||
+                                       pattern[after] == L'+')) {
+            // "ab+" begins with "ab", "ab*" only with "a".
+            if (pattern[after] == L'+')
+                prefix.push_back(static_cast<char>(c));
+            break;
+        }
+        prefix.push_back(static_cast<char>(c));
+        i = after;
+    }
+    return prefix;
+}
+
+struct SCompiledForBytes
+{
+    std::shared_ptr<const Regex> re;
+    std::string prefix;
+};
+
+const SCompiledForBytes &CompileForBytes(const FindString &pattern, int flags)
+{
+    // One per thread: the helpers of a run search with the same pattern.
+    thread_local FindString lastPattern;
+    thread_local int lastFlags = -1;
+    thread_local SCompiledForBytes compiled;
+    const int key = flags & (FF_MATCH_CASE | FF_WHOLE_WORD);
+    if (!compiled.re || lastFlags != key || lastPattern != pattern) {
+        compiled.re = Compile(pattern, flags);
+        compiled.prefix = LiteralPrefix(pattern, flags);
+        lastPattern = pattern;
+        lastFlags = key;
+    }
+    return compiled;
+}
+
+// The first match at or after from, trying only the places where the literal prefix
+// stands: each is matched there alone, as the search would match at it.
+template <class It, class ToIt>
+bool RegexNextAtPrefix(const Regex &re, const std::string &prefix, const unsigned char *begin, const unsigned char *end,
+                       const unsigned char *from, ToIt toIt, It &matchStart, It &matchEnd)
+{
+    const auto *n = reinterpret_cast<const unsigned char *>(prefix.data());
+    const size_t m = prefix.size();
+    for (const unsigned char *p = from; static_cast<size_t>(end - p) >= m; ++p) {
+        p = static_cast<const unsigned char *>(memmem(p, static_cast<size_t>(end - p), n, m));
+        if (!p)
+            return false;
+        boost::match_results<It> found;
+        if (RegexSearchFrom(re, toIt(begin), toIt(p), toIt(end), found, true)) {
+            matchStart = found[0].first;
+            matchEnd = found[0].second;
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class It, class ToIt>
+bool RegexNextBytes(const Regex &re, const std::string &prefix, const unsigned char *begin, const unsigned char *end,
+                    const unsigned char *from, ToIt toIt, It &matchStart, It &matchEnd)
+{
+    if (!prefix.empty()) {
+        if (CMatchLimitScope *limit = t_pScope) {
+            using Timed = CTimedIter<It>;
+            Timed s, e;
+            auto toTimed = [&](const unsigned char *p) { return Timed(toIt(p), limit); };
+            if (!RegexNextAtPrefix(re, prefix, begin, end, from, toTimed, s, e))
+                return false;
+            matchStart = s.base();
+            matchEnd = e.base();
+            return true;
+        }
+        return RegexNextAtPrefix(re, prefix, begin, end, from, toIt, matchStart, matchEnd);
+    }
+    return RegexNext(re, toIt(begin), toIt(end), toIt(from), matchStart, matchEnd);
 }
 
 } // namespace
+
+EByteMatch RegexSearchBytes(const FindString &pattern, int flags, EByteText kind, const unsigned char *begin,
+                            const unsigned char *end, const unsigned char *from, const unsigned char *&matchStart,
+                            const unsigned char *&matchEnd)
+{
+    if (pattern.empty() || from >= end)
+        return EByteMatch::None;
+    if (CMatchLimitScope *limit = t_pScope)
+        limit->Begin();
+    const SCompiledForBytes &compiled = CompileForBytes(pattern, flags);
+    const Regex &re = *compiled.re;
+    if (kind == EByteText::Ascii) {
+        auto same = [](const unsigned char *p) { return p; };
+        return RegexNextBytes(re, compiled.prefix, begin, end, from, same, matchStart, matchEnd) ? EByteMatch::Found
+                                                                                                : EByteMatch::None;
+    }
+    CUtf8Units s, e;
+    auto units = [](const unsigned char *p) { return CUtf8Units(p); };
+    if (!RegexNextBytes(re, compiled.prefix, begin, end, from, units, s, e))
+        return EByteMatch::None;
+    if (s.Low() || e.Low())
+        return EByteMatch::SplitsCharacter;
+    matchStart = s.Bytes();
+    matchEnd = e.Bytes();
+    return EByteMatch::Found;
+}
 
 void Search(CSearchResults &results, const FindString &findText, const FindString &text, int start,
             int flags, const FindString *replaceWith)

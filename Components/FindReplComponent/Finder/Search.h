@@ -81,8 +81,9 @@ private:
 
 // What ends regular-expression searches early: a stop asked for from any thread, a count of
 // stop requests the limit watches, or a time limit from Start. The matcher looks at it
-// every few thousand steps, so that no expression holds its thread for long after a stop
-// or past its time. It applies to the searches of the thread it is set on (CMatchLimitScope).
+// every 16,384 of its moves through the text (wide text and bytes alike), so that no
+// expression holds its thread for long after a stop or past its time. It applies to the
+// searches of the thread it is set on (CMatchLimitScope); the searches of one text share it.
 class CMatchLimit
 {
 public:
@@ -103,7 +104,8 @@ private:
     std::chrono::steady_clock::time_point m_deadline;
 };
 
-// Puts a limit on the regular-expression searches of the calling thread while it lives.
+// Puts a limit on the regular-expression searches of the calling thread while it lives
+// (none for a null limit), and counts the matcher's moves under it.
 class CMatchLimitScope
 {
 public:
@@ -112,8 +114,24 @@ public:
     CMatchLimitScope(const CMatchLimitScope &) = delete;
     CMatchLimitScope &operator=(const CMatchLimitScope &) = delete;
 
+    // For the searches themselves: Begin at the start of each (a stop ends it at once), Step
+    // for every n moves of the matcher.
+    void Begin();
+    void Step(long n)
+    {
+        if (__builtin_expect((m_left -= n) <= 0, 0))
+            Refill();
+    }
+
 private:
-    const CMatchLimit *m_pBefore;
+    static constexpr long kStepsPerCheck = 1 << 14;
+    void Refill();
+
+    const CMatchLimit *m_pLimit;
+    CMatchLimitScope *m_pBefore;
+    long m_left = kStepsPerCheck;
+    // The limit has ended a search: the matcher's unwinding after it is not ended again.
+    bool m_ended = false;
 };
 
 // The time limit of one text's regular-expression search, in milliseconds, unless set
@@ -124,6 +142,30 @@ constexpr int kDefaultMatchTimeLimitMs = 10000;
 // (for a regular expression through the real match, else the text itself).
 void Search(CSearchResults &results, const FindString &findText, const FindString &text, int start,
             int flags, const FindString *replaceWith = nullptr);
+
+// How a text held as bytes is read for a regular-expression search.
+enum class EByteText
+{
+    Ascii, // every byte is one character of the same value
+    Utf8,  // valid UTF-8, read as the UTF-16 units it decodes to
+};
+
+enum class EByteMatch
+{
+    Found,
+    None,
+    // The match begins or ends between the two units of a character beyond the BMP: the
+    // text must be decoded to be searched.
+    SplitsCharacter,
+};
+
+// The next match at or after from in the bytes [begin, end), as Search would give it with
+// the same flags (no FF_BACKWARDS) on the decoded text: the same expression over the same
+// characters. begin is where the text starts (for look-behind); matchStart and matchEnd are
+// byte places. Raises what Search raises.
+EByteMatch RegexSearchBytes(const FindString &pattern, int flags, EByteText kind, const unsigned char *begin,
+                            const unsigned char *end, const unsigned char *from, const unsigned char *&matchStart,
+                            const unsigned char *&matchEnd);
 
 // Lower-case copy, one UTF-16 unit at a time (lengths and offsets never change).
 FindString WStringToLower(const FindString &text);

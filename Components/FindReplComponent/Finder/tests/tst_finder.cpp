@@ -127,7 +127,8 @@ private slots:
     void regexFailureEndsOneFile();
     void regexEndsAtItsLimit_data();
     void regexEndsAtItsLimit();
-    void findAllTimeLimitPerText();
+    void regexTimeLimitEndsOneFile_data();
+    void regexTimeLimitEndsOneFile();
     void selectionWithoutDocument();
     void replaceAllTexts_data();
     void replaceAllTexts();
@@ -314,35 +315,70 @@ void TestFinder::regexEndsAtItsLimit()
     QCOMPARE(results.First().end, 3);
 }
 
-// Find all gives each text its time: the text past it is named, the others are searched.
-void TestFinder::findAllTimeLimitPerText()
+// Find all gives each text its time, in its bytes or its decoded text: the text past it is
+// named, the others are searched; a stop ends the search of the slow text as well.
+void TestFinder::regexTimeLimitEndsOneFile_data()
 {
-    QTemporaryDir dir;
-    WriteBytes(dir.path() + "/1/1.txt", "aab one\n");
-    WriteBytes(dir.path() + "/2/2.txt", "aab first\n" + QByteArray(50000, 'a') + "\n");
-    WriteBytes(dir.path() + "/3/3.txt", "x aab three\n");
-    const QString folders = dir.path() + "/1;" + dir.path() + "/2;" + dir.path() + "/3";
-    CFinder finder;
-    finder.SetMatchTimeLimit(300);
-    Request(finder, "(a+)\\1+b", FF_REGEX | FF_MATCH_CASE, folders, "");
-    const QStringList lines = FindAll(finder);
-    QCOMPARE(lines.size(), 6);
-    QCOMPARE(lines.mid(1, 2), QStringList({dir.path() + "/1/1.txt(1):aab one", dir.path() + "/2/2.txt(1):aab first"}));
-    QCOMPARE(lines.at(3), "Regular expression failed in " + dir.path()
-                              + "/2/2.txt: The regular expression ran past its time limit of 300 ms");
-    QCOMPARE(lines.at(4), dir.path() + "/3/3.txt(1):x aab three");
-    QCOMPARE(lines.at(5), QString("Total found: 3    Matching files: 3    Total files searched: 3"));
+    QTest::addColumn<int>("helpers");
+    QTest::addColumn<QByteArray>("eol");
+    QTest::newRow("bytes, one at a time") << 1 << QByteArray("\n");
+    QTest::newRow("bytes, four helpers") << 4 << QByteArray("\n");
+    // A carriage return has the file decoded before the expression runs.
+    QTest::newRow("decoded text") << 1 << QByteArray("\r\n");
+}
 
-    // Replace all leaves the text past the time as it was and replaces in the others.
-    const QByteArray bad = ReadBytes(dir.path() + "/2/2.txt");
-    Request(finder, "(a+)\\1+b", FF_REGEX | FF_MATCH_CASE, folders, "", "Z");
+void TestFinder::regexTimeLimitEndsOneFile()
+{
+    QFETCH(int, helpers);
+    QFETCH(QByteArray, eol);
+    // A back reference repeated over a long run of one letter: minutes of work, within the
+    // engine's own bounds, unless the time limit ends it.
+    const QString pattern = "(a+)\\1+b";
+    QTemporaryDir dir;
+    const QByteArray slow = "aab first" + eol + QByteArray(50000, 'a') + eol + "aab after" + eol;
+    WriteBytes(dir.path() + "/1/1.txt", "aab one" + eol);
+    WriteBytes(dir.path() + "/2/2.txt", slow);
+    WriteBytes(dir.path() + "/3/3.txt", "x aab three" + eol);
+    const QString folders = dir.path() + "/1;" + dir.path() + "/2;" + dir.path() + "/3";
+    const QString pastLimit =
+        "Regular expression failed in " + dir.path() + "/2/2.txt: The regular expression ran past its time limit of 300 ms";
+    CFinder finder;
+    finder.SetReadAhead(helpers);
+    QCOMPARE(finder.GetMatchTimeLimit(), kDefaultMatchTimeLimitMs);
+    finder.SetMatchTimeLimit(300);
+    Request(finder, pattern, FF_REGEX | FF_MATCH_CASE, folders, "");
+    const QStringList lines = FindAll(finder);
+    QCOMPARE(lines, QStringList({lines.value(0), dir.path() + "/1/1.txt(1):aab one", dir.path() + "/2/2.txt(1):aab first",
+                                 pastLimit, dir.path() + "/3/3.txt(1):x aab three",
+                                 "Total found: 3    Matching files: 3    Total files searched: 3"}));
+
+    // Replace all leaves the file it could not search through as it was.
+    Request(finder, pattern, FF_REGEX | FF_MATCH_CASE, folders, "", "Z");
     QCOMPARE(finder.RunReplaceAll(), 2);
-    QCOMPARE(ReadBytes(dir.path() + "/1/1.txt"), QByteArray("Z one\n"));
-    QCOMPARE(ReadBytes(dir.path() + "/2/2.txt"), bad);
-    QCOMPARE(ReadBytes(dir.path() + "/3/3.txt"), QByteArray("x Z three\n"));
+    QCOMPARE(ReadBytes(dir.path() + "/1/1.txt"), "Z one" + eol);
+    QCOMPARE(ReadBytes(dir.path() + "/2/2.txt"), slow);
+    QCOMPARE(ReadBytes(dir.path() + "/3/3.txt"), "x Z three" + eol);
     const QStringList replaced = Shown(finder);
-    QCOMPARE(replaced.at(2), "Regular expression failed in " + dir.path()
-                                 + "/2/2.txt: The regular expression ran past its time limit of 300 ms");
+    QCOMPARE(replaced.value(2), pastLimit);
+    QCOMPARE(replaced.last(), QString("Total replaced: 2    Matching files: 2    Total files searched: 3"));
+
+    // Without a time limit, a stop asked for while the slow file is searched ends the run.
+    WriteBytes(dir.path() + "/1/1.txt", "aab one" + eol);
+    finder.SetMatchTimeLimit(0);
+    std::atomic<bool> stopOnce{true};
+    finder.GetOutput().SetSink([&](const FindString &text) {
+        if (text.find(L"1.txt(") != FindString::npos && stopOnce.exchange(false))
+            finder.StopFindAll();
+    });
+    Request(finder, pattern, FF_REGEX | FF_MATCH_CASE, folders, "");
+    QVERIFY(finder.StartFindAll());
+    // Far below the minutes the search would take.
+    QTRY_VERIFY_WITH_TIMEOUT(!finder.IsFindAllRunning(), 60000);
+    finder.WaitFindAll();
+    finder.GetOutput().SetSink(nullptr);
+    const QStringList stopped = Shown(finder);
+    QCOMPARE(stopped.last(), QString("Find was stopped in progress."));
+    QVERIFY(!stopped.join('\n').contains("Regular expression failed"));
 }
 
 void TestFinder::matching_data()

@@ -145,6 +145,9 @@ private slots:
     void manyHitsStayWithinMemory_data();
     void manyHitsStayWithinMemory();
     void regexTooHardForOneFile();
+    void timedOutFileIsNamed();
+    void encodingsLikeGrep_data();
+    void encodingsLikeGrep();
     void binaryAndOddFilesLikeGrepAndPerl();
     void treeOfTwoThousandFilesLikeGrep();
     void unreadableInputIsNamed();
@@ -178,6 +181,9 @@ void TestFindOracle::findAllLikeGrep_data()
     QTest::newRow("regex word") << "ba[rz]" << QStringList{"--case", "--regex", "--word"} << QStringList{"-P", "-w"};
     QTest::newRow("regex no case") << "f[o]+" << QStringList{"--regex"} << QStringList{"-P", "-i"};
     QTest::newRow("regex empty matches") << "x*" << QStringList{"--case", "--regex"} << QStringList{"-P"};
+    // A literal start that may be left out ("o*"), or must be there at least once ("a+").
+    QTest::newRow("regex optional start") << "bo*a[rz]" << QStringList{"--case", "--regex"} << QStringList{"-P"};
+    QTest::newRow("regex repeated start") << "_?fo+d?" << QStringList{"--case", "--regex"} << QStringList{"-P"};
 }
 
 void TestFindOracle::findAllLikeGrep()
@@ -328,6 +334,27 @@ void TestFindOracle::regexTooHardForOneFile()
     QVERIFY(out.contains("Total files searched: 3"));
 }
 
+// A file whose regular-expression search runs past the time limit gets a line naming it,
+// and the others are searched.
+void TestFindOracle::timedOutFileIsNamed()
+{
+    const QString root = m_tmp.path() + "/slow";
+    Write(root + "/a.txt", "aab one\n");
+    Write(root + "/b.txt", "aab before\n" + QByteArray(50000, 'a') + "\n");
+    Write(root + "/c.txt", "then aab\n");
+    int code = -1;
+    const QByteArray out = Run(Tool(), {"--find", "(a+)\\1+b", "--regex", "--case", "--folder", root, "--time-limit",
+                                        "200"}, &code);
+    QCOMPARE(code, 0);
+    QVERIFY2(out.contains("\nRegular expression failed in " + QFile::encodeName(root)
+                          + "/b.txt: The regular expression ran past its time limit of 200 ms\n"),
+             out.constData());
+    int total = -1, files = -1;
+    const Hits tool = ToolHits(out, &total, &files);
+    QCOMPARE(tool, Hits({{{root + "/a.txt", 1}, 1}, {{root + "/b.txt", 1}, 1}, {{root + "/c.txt", 1}, 1}}));
+    QVERIFY(out.contains("Total files searched: 3"));
+}
+
 namespace {
 
 using ByteHits = std::map<std::pair<QByteArray, int>, int>; // (path bytes, line) -> count
@@ -381,6 +408,112 @@ QByteArray Perl(const QByteArray &bytes, const QString &expression)
 }
 
 } // namespace
+
+void TestFindOracle::encodingsLikeGrep_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("toolFlags");
+    QTest::addColumn<QStringList>("grepFlags");
+    // Bytes that stand inside multi-byte characters of some encodings: digits (GB18030's
+    // four-byte forms), "\\" and "@" (Shift_JIS trail bytes), letters.
+    QTest::newRow("digit") << "0" << QStringList{"--case"} << QStringList{"-F"};
+    QTest::newRow("backslash") << "\\" << QStringList{"--case"} << QStringList{"-F"};
+    QTest::newRow("at") << "@" << QStringList{"--case"} << QStringList{"-F"};
+    QTest::newRow("letters") << "ab" << QStringList{"--case"} << QStringList{"-F"};
+    QTest::newRow("no case") << "AB" << QStringList{} << QStringList{"-F", "-i"};
+    QTest::newRow("word") << "12" << QStringList{"--case", "--word"} << QStringList{"-F", "-w"};
+    QTest::newRow("letters next to them") << "a.b" << QStringList{"--case", "--regex"} << QStringList{"-P"};
+    QTest::newRow("digits regex") << "[0-9]+" << QStringList{"--case", "--regex"} << QStringList{"-P"};
+    QTest::newRow("backslash regex") << "\\\\@?" << QStringList{"--case", "--regex"} << QStringList{"-P"};
+    QTest::newRow("beyond ASCII") << "\xD0\x96\x30|\xE8\xA1\xA8|\xEA\xB0\x80|\xC3\x9F|\xF0\x9F\x98\x80\\d"
+                                  << QStringList{"--case", "--regex"} << QStringList{"-P"};
+}
+
+// Texts in UTF-8, UTF-16 (with and without a mark), windows-1251, Shift_JIS, EUC-KR and
+// GB18030, the hits next to and among multi-byte characters: the hits of grep on their
+// UTF-8 copies.
+void TestFindOracle::encodingsLikeGrep()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, toolFlags);
+    QFETCH(QStringList, grepFlags);
+    const QString root = m_tmp.path() + "/encodings";
+    struct SText
+    {
+        const char *name;
+        QByteArray utf8;
+        std::vector<QByteArray> encodings;
+    };
+    const QByteArray russian = "Съешь же ещё этих мягких французских булок, да выпей чаю.\n"
+                               "привет0мир ab\\@ 12 Ж0Ж aЖb a.b\n"
+                               "\\Ж@ab жж12 a12 12я ЖAB\n";
+    const QByteArray japanese = "いろはにほへと ちりぬるを わかよたれそ つねならむ 日本語の文章です。\n"
+                                "ソ表ァ0\\@ab 12 カタカナ aソb a.b\n"
+                                "表\\示@ ソ12 予約 ソ\\ AB\n";
+    const QByteArray korean = "다람쥐 헌 쳇바퀴에 타고파. 한국어 문장입니다.\n"
+                              "한국어0ab\\@ 12 가a가b a.b\n"
+                              "한\\@ab 한12 가0 AB\n";
+    const QByteArray chinese = "我能吞下玻璃而不伤身体。这是中文的句子。\n"
+                               "中文ß0ab\\@ 12 a中b a.b øø0\n"
+                               "ß12 ø\\@ 文0 AB 😀12 a😀😀 😀\n";
+    const std::vector<SText> texts = {
+        {"russian", russian, {"UTF-8", "UTF-16LE", "UTF-16BE", "windows-1251"}},
+        {"japanese", japanese, {"UTF-8", "UTF-16LE", "SHIFT_JIS"}},
+        {"korean", korean, {"UTF-8", "UTF-16BE", "EUC-KR"}},
+        {"chinese", chinese, {"UTF-8", "GB18030"}},
+    };
+    std::map<QByteArray, QByteArray> utf8Copies; // path -> the text in UTF-8
+    if (!QFileInfo::exists(root)) {
+        for (const SText &text : texts) {
+            for (const QByteArray &encoding : text.encodings) {
+                QByteArray bytes = encoding == "UTF-8" ? text.utf8 : Convert(text.utf8, "UTF-8", encoding);
+                QVERIFY2(!bytes.isEmpty(), encoding.constData());
+                Write(QString("%1/%2-%3.txt").arg(root, text.name, QString::fromLatin1(encoding)), bytes);
+                // The wide forms once more, with their mark.
+                if (encoding.startsWith("UTF-16"))
+                    Write(QString("%1/%2-%3-mark.txt").arg(root, text.name, QString::fromLatin1(encoding)),
+                          (encoding.endsWith("LE") ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF")) + bytes);
+            }
+        }
+    }
+    for (const SText &text : texts) {
+        for (const QByteArray &encoding : text.encodings) {
+            utf8Copies[QFile::encodeName(QString("%1/%2-%3.txt").arg(root, text.name, QString::fromLatin1(encoding)))] =
+                text.utf8;
+            if (encoding.startsWith("UTF-16"))
+                utf8Copies[QFile::encodeName(
+                    QString("%1/%2-%3-mark.txt").arg(root, text.name, QString::fromLatin1(encoding)))] = text.utf8;
+        }
+    }
+    const QString wide = QString::fromUtf8(QByteArray::fromPercentEncoding(pattern.toUtf8().replace("\\x", "%")));
+    // Characters beyond ASCII stand in the pattern as themselves, for both.
+    const QString &toolPattern = wide;
+    for (const char *jobs : {"1", "4"}) {
+        const QByteArray out = Run(Tool(), QStringList{"--find", toolPattern, "--folder", root, "--jobs", jobs} + toolFlags);
+        const ByteHits tool = ToolByteHits(out, QFile::encodeName(root));
+        ByteHits expected;
+        for (const auto &copy : utf8Copies) {
+            QProcess grep;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("LC_ALL", "C.UTF-8");
+            grep.setProcessEnvironment(env);
+            grep.start("grep", grepFlags + QStringList{"-H", "--label=x", "-no", "--", wide});
+            QVERIFY(grep.waitForStarted());
+            grep.write(copy.second);
+            grep.closeWriteChannel();
+            QVERIFY(grep.waitForFinished());
+            for (const auto &hit : GrepByteHits(grep.readAllStandardOutput()))
+                expected[{copy.first, hit.first.second}] = hit.second;
+        }
+        QVERIFY(!expected.empty());
+        for (const auto &hit : expected)
+            QVERIFY2(tool.count(hit.first) && tool.at(hit.first) == hit.second,
+                     qPrintable(hit.first.first + ":" + QByteArray::number(hit.first.second) + "\n" + out));
+        for (const auto &hit : tool)
+            QVERIFY2(expected.count(hit.first), qPrintable(hit.first.first + ":" + QByteArray::number(hit.first.second)));
+        QVERIFY(out.contains("Total files searched: " + QByteArray::number(int(utf8Copies.size()))));
+    }
+}
 
 // Every binary stays byte for byte as it was; every odd text is searched and replaced as grep
 // and perl do on its text (through iconv for the wide forms, which they read as bytes).
