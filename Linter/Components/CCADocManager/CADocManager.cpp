@@ -114,15 +114,6 @@ CCADocParser::CCADocParser(SDK::IApplication *app,
     }
     if (!m_pCopy)
         return;
-    // The checkers follow every parse of the copy, the HTML checker before the CSS one.
-    if (m_pCopy->GetFactoryName() == L"QSSGRDocFactory") {
-        m_pQssChecker = std::make_unique<CQSSSyntaxChecker>(this, m_pCopy, m_pApp, m_pErrors);
-    } else {
-        CHtmlCustomItemsKeeper *keeper = m_pOwner ? m_pOwner->GetCustomItemsKeeper() : nullptr;
-        m_pHtmlChecker = std::make_unique<CHtmlSyntaxChecker>(this, m_pCopy, m_pApp, m_pErrors, keeper);
-        m_pCssChecker = std::make_unique<CCssSyntaxChecker>(this, m_pCopy, m_pApp, m_pErrors);
-        MarkHtmlPart(*m_pCopy);
-    }
     if (Editor::IEditorBuffer *buffer = m_pEditorDoc ? m_pEditorDoc->GetBuffer() : nullptr)
         m_connections.emplace_back(buffer->sigChanged.connect(
             [this](Editor::IDocBuffer::IChangeContext *context) { OnBufferChanged(context); }));
@@ -156,6 +147,37 @@ CCADocParser::~CCADocParser()
     }
     m_pCopy.reset();
     m_pReader.reset();
+}
+
+void CCADocParser::MakeCheckers()
+{
+    // The checkers follow the check's parse of the copy, the HTML checker before the CSS
+    // one.
+    if (m_pCopy->GetFactoryName() == L"QSSGRDocFactory") {
+        if (!m_pQssChecker)
+            m_pQssChecker = std::make_unique<CQSSSyntaxChecker>(this, m_pCopy, m_pApp, m_pErrors);
+        return;
+    }
+    if (!m_pHtmlChecker) {
+        CHtmlCustomItemsKeeper *keeper = m_pOwner ? m_pOwner->GetCustomItemsKeeper() : nullptr;
+        m_pHtmlChecker = std::make_unique<CHtmlSyntaxChecker>(this, m_pCopy, m_pApp, m_pErrors, keeper);
+    }
+    if (!m_pCssChecker)
+        m_pCssChecker = std::make_unique<CCssSyntaxChecker>(this, m_pCopy, m_pApp, m_pErrors);
+    MarkHtmlPart(*m_pCopy);
+}
+
+void CCADocParser::ReleaseCopy()
+{
+    // The findings have gone to the errors manager: the checkers and what the copy built
+    // from the text (its lines, regions and trees) are dropped until the next check, so an
+    // open document costs its check no more than the findings. The copy is parsed empty
+    // with no checker listening.
+    m_pHtmlChecker.reset();
+    m_pCssChecker.reset();
+    m_pQssChecker.reset();
+    m_pReader->SetText(std::wstring());
+    m_pCopy->Parse(1);
 }
 
 SDK::ITimerController *CCADocParser::Timers() const
@@ -206,6 +228,8 @@ void CCADocParser::OnTimer()
         m_pLintJob = std::move(job);
     }
 
+    MakeCheckers();
+
     auto *thread = new CCADocParserThread(m_self);
     if (m_pOwner) {
         CCADocManager *owner = m_pOwner;
@@ -233,8 +257,10 @@ void CCADocParser::Check()
     }
     m_pReader->SetText(m_sText);
     std::wstring().swap(m_sText);
-    if (m_pCopy)
+    if (m_pCopy) {
         m_pCopy->Parse(1);
+        ReleaseCopy();
+    }
     m_nBusy.store(0);
 }
 
