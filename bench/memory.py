@@ -119,12 +119,30 @@ def text_mib(size):
     return size / 1048576.0
 
 
+# Settings the fresh user starts with (--no-background-checks).
+SETTINGS = {}
+
+
+def write_settings(env):
+    if not SETTINGS:
+        return
+    folder = os.path.join(env["XDG_CONFIG_HOME"], "Tessel")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "TesselIDE.conf"), "w") as f:
+        for group, values in SETTINGS.items():
+            f.write(f"[{group}]\n")
+            for key, value in values.items():
+                f.write(f"{key}={value}\n")
+
+
 def run_program(name, command, work, tag, runs, quiet, timeout):
     """The smallest (RSS, PSS, seconds) of so many runs, each with a fresh user."""
     best = None
     for run in range(runs):
         run_dir = os.path.join(work, f"{name}-{tag}-{run}")
         env = fresh_env(run_dir, "user")
+        if name == "Tessel":
+            write_settings(env)
         rss, pss, took = measure(command(run_dir), env, quiet, timeout)
         if best is None or rss < best[0]:
             best = (rss, pss, took)
@@ -220,7 +238,12 @@ def main():
                         help="seconds without CPU time that count as done")
     parser.add_argument("--timeout", type=float, default=300.0)
     parser.add_argument("--tessel-only", action="store_true")
+    parser.add_argument("--no-background-checks", action="store_true",
+                        help="Tessel without the code analyzer's background checks "
+                             "(what they cost is the difference)")
     args = parser.parse_args()
+    if args.no_background_checks:
+        SETTINGS.setdefault("CodeAnalyzer", {})["BackgroundChecks"] = "0"
 
     if not os.environ.get("DISPLAY"):
         if not shutil.which("xvfb-run"):

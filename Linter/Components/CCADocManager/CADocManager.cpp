@@ -20,6 +20,8 @@
 #include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
 
+#include <malloc.h>
+
 #include <algorithm>
 
 namespace TE {
@@ -248,6 +250,7 @@ void CCADocParser::Check()
     if (m_pOwner) {
         m_pOwner->GetRunSlots().acquire();
         slot = std::make_unique<QSemaphoreReleaser>(m_pOwner->GetRunSlots());
+        m_pOwner->CheckStarted();
     }
     if (m_pLintJob) {
         if (m_pLintJob->bModified)
@@ -261,6 +264,10 @@ void CCADocParser::Check()
         m_pCopy->Parse(1);
         ReleaseCopy();
     }
+    // What the checks parsed lies freed in the workers' heaps: once the last running
+    // check is over, the pages go back to the system.
+    if (m_pOwner && m_pOwner->CheckEnded())
+        malloc_trim(0);
     m_nBusy.store(0);
 }
 

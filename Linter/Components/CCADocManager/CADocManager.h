@@ -153,6 +153,10 @@ public:
     // Checks run at most as many at a time as the machine has cores: opening many
     // documents at once does not start an interpreter for each of them together.
     QSemaphore &GetRunSlots() { return m_runSlots; }
+    // Checks past their wait for a slot, counted on the workers; true when the one that
+    // ended was the last running.
+    void CheckStarted() { ++m_nChecking; }
+    bool CheckEnded() { return --m_nChecking == 0; }
 
 private:
     // The name a path is tested by: relative to the project folder for project files,
@@ -168,6 +172,7 @@ private:
     std::mutex m_threadsMutex;
     std::set<QThread *> m_threads;
     QSemaphore m_runSlots;
+    std::atomic<int> m_nChecking{0};
     std::vector<boost::signals2::scoped_connection> m_connections;
 };
 
