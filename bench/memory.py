@@ -9,7 +9,11 @@ reads the resident and proportional set size from /proc/<pid>/smaps_rollup. Gean
 Prints both, their ratio, and Tessel's cost per document and per MB of text over its
 footprint with no file open.
 
-    python3 bench/memory.py [--counts 0,1,10,100] [--corpus build/php-corpus] [--runs 1]
+    python3 bench/memory.py [--counts 0,1,10,100] [--corpus FOLDER[=PACKAGE]]... [--runs 1]
+
+Both corpora by default: the benchmark's own (phpmyadmin in build/php-corpus) and
+WordPress (build/wordpress-tree); for each, the cost of the largest and of the median of
+the files measured, each open alone, over the empty program and against its size.
 
 Runs under the current display, or starts its own under xvfb-run when there is none.
 Needs geany and Xvfb (scripts/deps.sh --bench installs them); the PHP code base is the
@@ -115,18 +119,131 @@ def text_mib(size):
     return size / 1048576.0
 
 
+# Settings the fresh user starts with (--no-background-checks).
+SETTINGS = {}
+
+
+def write_settings(env):
+    if not SETTINGS:
+        return
+    folder = os.path.join(env["XDG_CONFIG_HOME"], "Tessel")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "TesselIDE.conf"), "w") as f:
+        for group, values in SETTINGS.items():
+            f.write(f"[{group}]\n")
+            for key, value in values.items():
+                f.write(f"{key}={value}\n")
+
+
+def run_program(name, command, work, tag, runs, quiet, timeout):
+    """The smallest (RSS, PSS, seconds) of so many runs, each with a fresh user."""
+    best = None
+    for run in range(runs):
+        run_dir = os.path.join(work, f"{name}-{tag}-{run}")
+        env = fresh_env(run_dir, "user")
+        if name == "Tessel":
+            write_settings(env)
+        rss, pss, took = measure(command(run_dir), env, quiet, timeout)
+        if best is None or rss < best[0]:
+            best = (rss, pss, took)
+    return best
+
+
+def bench_corpus(label, corpus, package, args, work):
+    """Measures one corpus; returns its rows and single-file rows."""
+    if not os.path.isfile(os.path.join(corpus, ".complete")):
+        subprocess.run([os.path.join(ROOT, "scripts", "fetch-php-corpus.sh"), corpus, package],
+                       check=True)
+    counts = [int(c) for c in args.counts.split(",") if c.strip()]
+    if 0 not in counts:
+        counts.insert(0, 0)
+    files = largest_php_files(corpus, max(counts))
+    if len(files) < max(counts):
+        sys.exit(f"{label}: the corpus has only {len(files)} PHP files")
+
+    def programs(chosen):
+        result = [("Tessel", lambda d: [TESSEL] + chosen)]
+        if not args.tessel_only:
+            result.append(("Geany", lambda d: ["geany", "-i", "--config",
+                                               os.path.join(d, "geany")] + chosen))
+        return result
+
+    print(f"{label} ({corpus}):", flush=True)
+    rows = []
+    for count in counts:
+        chosen = files[:count]
+        row = {"count": count, "text": sum(os.path.getsize(p) for p in chosen)}
+        for name, command in programs(chosen):
+            best = run_program(name, command, work, f"{label}-{count}", args.runs,
+                               args.quiet, args.timeout)
+            row[name] = best
+            print(f"  {name:6s} {count:4d} files: RSS {mib(best[0]):7.1f} MiB  "
+                  f"PSS {mib(best[1]):7.1f} MiB  (quiet after {best[2]:.1f} s)", flush=True)
+        rows.append(row)
+
+    # One document alone: the largest file and the median one of those measured.
+    singles = []
+    if files:
+        chosen = files[:max(counts)]
+        for which, path in (("largest", chosen[0]), ("median", chosen[len(chosen) // 2])):
+            best = run_program("Tessel", lambda d, p=path: [TESSEL, p], work,
+                               f"{label}-{which}", args.runs, args.quiet, args.timeout)
+            singles.append({"which": which, "path": path, "text": os.path.getsize(path),
+                            "Tessel": best})
+            print(f"  Tessel {which} file alone ({os.path.getsize(path)} bytes): "
+                  f"RSS {mib(best[0]):7.1f} MiB", flush=True)
+    return rows, singles
+
+
+def report(label, rows, singles, tessel_only):
+    print()
+    print(f"{label}:")
+    header = f"{'files':>5} {'text MiB':>8} {'Tessel RSS':>10} {'PSS':>7}"
+    if not tessel_only:
+        header += f" {'Geany RSS':>9} {'PSS':>7} {'RSS ratio':>9}"
+    header += f" {'per doc MiB':>11} {'per MiB text':>12}"
+    print(header)
+    empty = next((r for r in rows if r["count"] == 0), None)
+    for row in rows:
+        t_rss, t_pss, _ = row["Tessel"]
+        line = f"{row['count']:5d} {text_mib(row['text']):8.2f} {mib(t_rss):10.1f} {mib(t_pss):7.1f}"
+        if not tessel_only:
+            g_rss, g_pss, _ = row["Geany"]
+            line += f" {mib(g_rss):9.1f} {mib(g_pss):7.1f} {t_rss / g_rss:9.2f}"
+        if empty is not None and row["count"] > 0:
+            grown = t_rss - empty["Tessel"][0]
+            line += f" {mib(grown) / row['count']:11.3f} {grown * 1024.0 / row['text']:12.2f}"
+        else:
+            line += f" {'-':>11} {'-':>12}"
+        print(line)
+    for single in singles:
+        grown = single["Tessel"][0] - empty["Tessel"][0]
+        print(f"  {single['which']} file alone: {single['text'] / 1024.0:.1f} KiB of text, "
+              f"{mib(grown):.1f} MiB over the empty program, "
+              f"{grown * 1024.0 / single['text']:.1f}x its text "
+              f"({os.path.relpath(single['path'], ROOT)})")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--counts", default="0,1,10,100",
                         help="numbers of files to open, comma-separated")
-    parser.add_argument("--corpus", default=os.path.join(ROOT, "build", "php-corpus"))
+    parser.add_argument("--corpus", action="append", metavar="FOLDER[=PACKAGE]",
+                        help="a PHP code base (the Debian package fetched into it when "
+                             "missing, phpmyadmin unless named); may be given again; "
+                             "default: the benchmark's corpus and WordPress")
     parser.add_argument("--runs", type=int, default=1,
                         help="runs per count; the smallest figures are kept")
     parser.add_argument("--quiet", type=float, default=3.0,
                         help="seconds without CPU time that count as done")
     parser.add_argument("--timeout", type=float, default=300.0)
     parser.add_argument("--tessel-only", action="store_true")
+    parser.add_argument("--no-background-checks", action="store_true",
+                        help="Tessel without the code analyzer's background checks "
+                             "(what they cost is the difference)")
     args = parser.parse_args()
+    if args.no_background_checks:
+        SETTINGS.setdefault("CodeAnalyzer", {})["BackgroundChecks"] = "0"
 
     if not os.environ.get("DISPLAY"):
         if not shutil.which("xvfb-run"):
@@ -137,63 +254,29 @@ def main():
         sys.exit(f"{TESSEL} is missing: build first (scripts/build.sh)")
     if not args.tessel_only and not shutil.which("geany"):
         sys.exit("geany is missing: run scripts/deps.sh --bench")
-    if not os.path.isfile(os.path.join(args.corpus, ".complete")):
-        subprocess.run([os.path.join(ROOT, "scripts", "fetch-php-corpus.sh"), args.corpus],
-                       check=True)
 
-    counts = [int(c) for c in args.counts.split(",") if c.strip()]
-    files = largest_php_files(args.corpus, max(counts))
-    if len(files) < max(counts):
-        sys.exit(f"the corpus has only {len(files)} PHP files")
+    corpora = []
+    for given in args.corpus or [os.path.join(ROOT, "build", "php-corpus") + "=phpmyadmin",
+                                 os.path.join(ROOT, "build", "wordpress-tree") + "=wordpress"]:
+        folder, _, package = given.partition("=")
+        corpora.append((folder, package or "phpmyadmin"))
 
     work = tempfile.mkdtemp(prefix="tessel-membench-")
-    rows = []
+    results = []
     try:
-        for count in counts:
-            chosen = files[:count]
-            text = sum(os.path.getsize(p) for p in chosen)
-            row = {"count": count, "text": text}
-            programs = [("Tessel", lambda env, d: [TESSEL] + chosen)]
-            if not args.tessel_only:
-                programs.append(("Geany", lambda env, d: ["geany", "-i", "--config",
-                                                          os.path.join(d, "geany")] + chosen))
-            for name, command in programs:
-                best = None
-                for run in range(args.runs):
-                    run_dir = os.path.join(work, f"{name}-{count}-{run}")
-                    env = fresh_env(run_dir, "user")
-                    rss, pss, took = measure(command(env, run_dir), env, args.quiet, args.timeout)
-                    if best is None or rss < best[0]:
-                        best = (rss, pss, took)
-                row[name] = best
-                print(f"  {name:6s} {count:4d} files: RSS {mib(best[0]):7.1f} MiB  "
-                      f"PSS {mib(best[1]):7.1f} MiB  (quiet after {best[2]:.1f} s)", flush=True)
-            rows.append(row)
+        for folder, package in corpora:
+            label = package
+            rows, singles = bench_corpus(label, folder, package, args, work)
+            results.append((label, rows, singles))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
-    print()
-    header = f"{'files':>5} {'text MiB':>8} {'Tessel RSS':>10} {'PSS':>7}"
-    if not args.tessel_only:
-        header += f" {'Geany RSS':>9} {'PSS':>7} {'RSS ratio':>9}"
-    header += f" {'per doc MiB':>11} {'per MiB text':>12}"
-    print(header)
-    empty = next((r for r in rows if r["count"] == 0), None)
-    for row in rows:
-        t_rss, t_pss, _ = row["Tessel"]
-        line = f"{row['count']:5d} {text_mib(row['text']):8.2f} {mib(t_rss):10.1f} {mib(t_pss):7.1f}"
-        if not args.tessel_only:
-            g_rss, g_pss, _ = row["Geany"]
-            line += f" {mib(g_rss):9.1f} {mib(g_pss):7.1f} {t_rss / g_rss:9.2f}"
-        if empty is not None and row["count"] > 0:
-            grown = t_rss - empty["Tessel"][0]
-            line += f" {mib(grown) / row['count']:11.3f} {grown * 1024.0 / row['text']:12.2f}"
-        else:
-            line += f" {'-':>11} {'-':>12}"
-        print(line)
+    for label, rows, singles in results:
+        report(label, rows, singles, args.tessel_only)
     print()
     print("per doc: Tessel's RSS over its RSS with no file open, per document;")
     print("per MiB text: the same growth per MiB of the files' text (target at most 4);")
+    print("alone: one file open, the largest and the median of the files measured;")
     print("RSS ratio: Tessel / Geany (target at most 1.5 with 0 and 100 files).")
 
 

@@ -205,6 +205,31 @@ private slots:
         QCOMPARE(Files(resultAt(run, 8)), QStringList{bad + QStringLiteral(" - 2")});
     }
 
+    // Every check of a document finds what its text holds then: a check after an edit
+    // still has its HTML and CSS checkers, and finds the new names as well as the old.
+    void everyCheckFindsTheTextsNames()
+    {
+        QTemporaryDir dir;
+        const QString page = dir.filePath(QStringLiteral("page.html"));
+        QVERIFY(writeAll(page, "<p><frob>x</frob></p>\n<style>p { colr: red; }</style>\n"));
+        AppSandbox box;
+        QVERIFY(box.isValid());
+        const SRun run = runSteps(box,
+                                  {open(page, QStringLiteral("a")),
+                                   waitMs(3500),
+                                   RowsOnce(2),
+                                   Insert(QStringLiteral("a"), 0, 0, QStringLiteral("<zork></zork>")),
+                                   Insert(QStringLiteral("a"), 1, 0, QStringLiteral("<style>b { widht: 1px; }</style>")),
+                                   waitMs(3500),
+                                   RowsOnce(4)});
+        QVERIFY2(run.ok, run.stderrText.constData());
+        const QString tag = page + QStringLiteral(" - 1: Illegal HTML tag name");
+        const QString property = page + QStringLiteral(" - 2: Illegal CSS style attribute name");
+        QCOMPARE(CheckerRows(resultAt(run, 2)), (QStringList{tag, property}));
+        // The new tag is on the first line beside the old one, the new rule on the second.
+        QCOMPARE(CheckerRows(resultAt(run, 6)), (QStringList{tag, tag, property, property}));
+    }
+
     // "CodeAnalyzer"/"BackgroundChecks" turns the background checks off: an open file
     // with an error is never listed, however long it stays open.
     void backgroundChecksSetting_data()

@@ -312,6 +312,10 @@ void CDocStructure::EndRead()
     if (m_nReading > 0 && --m_nReading == 0 && m_bStale) {
         m_bStale = false;
         m_pModel.reset();
+    } else if (m_nReading == 0 && m_pModel) {
+        // The read is over and the driver holds its pass: the whole view it took is
+        // not kept beside the driver's own regions and text.
+        m_pModel->DropView();
     }
 }
 

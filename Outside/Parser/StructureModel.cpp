@@ -100,6 +100,16 @@ const CRegionView &CStructureModel::View() const
     return *m_pView;
 }
 
+void CStructureModel::DropView()
+{
+    if (!m_pView || m_driver.GetRevision() != m_nRevision)
+        return;
+    m_pView.reset();
+    m_pLines.reset();
+    std::vector<uint16_t>().swap(m_aLanguageOf);
+    m_aLanguageNames.clear();
+}
+
 CRegionView CStructureModel::ViewOf(const std::function<bool(const ISynRegion *)> &take) const
 {
     std::vector<SRegion> regions = RegionsOf(take);

@@ -85,6 +85,9 @@ public:
     // Every region of the pass in document order; made the first time it is asked for
     // (what needs only some regions reads them from the driver).
     const CRegionView &View() const;
+    // Drops the view (its copy of the text and of every region) while the driver still
+    // holds the pass it was made of: it is made again from the driver when asked.
+    void DropView();
     // The driver's revision the model was made at.
     uint64_t GetRevision() const { return m_nRevision; }
     const std::vector<SLanguageArea> &Areas() const { return m_aAreas; }

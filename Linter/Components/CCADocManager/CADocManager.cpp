@@ -20,6 +20,8 @@
 #include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
 
+#include <malloc.h>
+
 #include <algorithm>
 
 namespace TE {
@@ -126,15 +128,6 @@ CCADocParser::CCADocParser(SDK::IApplication *app,
     }
     if (!m_pCopy)
         return;
-    // The checkers follow every parse of the copy, the HTML checker before the CSS one.
-    if (m_pCopy->GetFactoryName() == L"QSSGRDocFactory") {
-        m_pQssChecker = std::make_unique<CQSSSyntaxChecker>(this, m_pCopy, m_pApp, m_pErrors);
-    } else {
-        CHtmlCustomItemsKeeper *keeper = m_pOwner ? m_pOwner->GetCustomItemsKeeper() : nullptr;
-        m_pHtmlChecker = std::make_unique<CHtmlSyntaxChecker>(this, m_pCopy, m_pApp, m_pErrors, keeper);
-        m_pCssChecker = std::make_unique<CCssSyntaxChecker>(this, m_pCopy, m_pApp, m_pErrors);
-        MarkHtmlPart(*m_pCopy);
-    }
     if (Editor::IEditorBuffer *buffer = m_pEditorDoc ? m_pEditorDoc->GetBuffer() : nullptr)
         m_connections.emplace_back(buffer->sigChanged.connect(
             [this](Editor::IDocBuffer::IChangeContext *context) { OnBufferChanged(context); }));
@@ -168,6 +161,37 @@ CCADocParser::~CCADocParser()
     }
     m_pCopy.reset();
     m_pReader.reset();
+}
+
+void CCADocParser::MakeCheckers()
+{
+    // The checkers follow the check's parse of the copy, the HTML checker before the CSS
+    // one.
+    if (m_pCopy->GetFactoryName() == L"QSSGRDocFactory") {
+        if (!m_pQssChecker)
+            m_pQssChecker = std::make_unique<CQSSSyntaxChecker>(this, m_pCopy, m_pApp, m_pErrors);
+        return;
+    }
+    if (!m_pHtmlChecker) {
+        CHtmlCustomItemsKeeper *keeper = m_pOwner ? m_pOwner->GetCustomItemsKeeper() : nullptr;
+        m_pHtmlChecker = std::make_unique<CHtmlSyntaxChecker>(this, m_pCopy, m_pApp, m_pErrors, keeper);
+    }
+    if (!m_pCssChecker)
+        m_pCssChecker = std::make_unique<CCssSyntaxChecker>(this, m_pCopy, m_pApp, m_pErrors);
+    MarkHtmlPart(*m_pCopy);
+}
+
+void CCADocParser::ReleaseCopy()
+{
+    // The findings have gone to the errors manager: the checkers and what the copy built
+    // from the text (its lines, regions and trees) are dropped until the next check, so an
+    // open document costs its check no more than the findings. The copy is parsed empty
+    // with no checker listening.
+    m_pHtmlChecker.reset();
+    m_pCssChecker.reset();
+    m_pQssChecker.reset();
+    m_pReader->SetText(std::wstring());
+    m_pCopy->Parse(1);
 }
 
 SDK::ITimerController *CCADocParser::Timers() const
@@ -220,6 +244,8 @@ void CCADocParser::OnTimer()
         m_pLintJob = std::move(job);
     }
 
+    MakeCheckers();
+
     auto *thread = new CCADocParserThread(m_self);
     if (m_pOwner) {
         CCADocManager *owner = m_pOwner;
@@ -238,6 +264,7 @@ void CCADocParser::Check()
     if (m_pOwner) {
         m_pOwner->GetRunSlots().acquire();
         slot = std::make_unique<QSemaphoreReleaser>(m_pOwner->GetRunSlots());
+        m_pOwner->CheckStarted();
     }
     if (m_pLintJob) {
         if (m_pLintJob->bModified)
@@ -247,8 +274,14 @@ void CCADocParser::Check()
     }
     m_pReader->SetText(m_sText);
     std::wstring().swap(m_sText);
-    if (m_pCopy)
+    if (m_pCopy) {
         m_pCopy->Parse(1);
+        ReleaseCopy();
+    }
+    // What the checks parsed lies freed in the workers' heaps: once the last running
+    // check is over, the pages go back to the system.
+    if (m_pOwner && m_pOwner->CheckEnded())
+        malloc_trim(0);
     m_nBusy.store(0);
 }
 

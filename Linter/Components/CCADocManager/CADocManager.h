@@ -90,6 +90,10 @@ public:
 
 private:
     SDK::ITimerController *Timers() const;
+    // On the GUI thread before a check: the checkers on the copy.
+    void MakeCheckers();
+    // On the worker after a check: drops the checkers and the copy's parse of the text.
+    void ReleaseCopy();
 
     // The parsed document belongs to the parser, which may re-make it.
     boost::weak_ptr<SyntaxParser::IGRDocument> m_pDocument;
@@ -106,7 +110,8 @@ private:
     std::wstring m_sText;
     // What the running check lints, taken on the GUI thread when it started.
     std::unique_ptr<SLintJob> m_pLintJob;
-    // The checkers on the copy: HTML and CSS, or QSS alone for a QSS document.
+    // The checkers on the copy while a check runs: HTML and CSS, or QSS alone for a QSS
+    // document.
     std::unique_ptr<CHtmlSyntaxChecker> m_pHtmlChecker;
     std::unique_ptr<CCssSyntaxChecker> m_pCssChecker;
     std::unique_ptr<CQSSSyntaxChecker> m_pQssChecker;
@@ -154,6 +159,10 @@ public:
     // Checks run at most as many at a time as the machine has cores: opening many
     // documents at once does not start an interpreter for each of them together.
     QSemaphore &GetRunSlots() { return m_runSlots; }
+    // Checks past their wait for a slot, counted on the workers; true when the one that
+    // ended was the last running.
+    void CheckStarted() { ++m_nChecking; }
+    bool CheckEnded() { return --m_nChecking == 0; }
 
 private:
     // The name a path is tested by: relative to the project folder for project files,
@@ -170,6 +179,7 @@ private:
     std::mutex m_threadsMutex;
     std::set<QThread *> m_threads;
     QSemaphore m_runSlots;
+    std::atomic<int> m_nChecking{0};
     std::vector<boost::signals2::scoped_connection> m_connections;
 };
 
