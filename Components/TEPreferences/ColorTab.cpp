@@ -12,6 +12,7 @@
 #include "Polyglot/Polyglot.h"
 
 #include <QBoxLayout>
+#include <QFile>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QScrollArea>
@@ -521,8 +522,9 @@ void CColorTab::RegisterColors(const std::wstring &group, const std::wstring &sa
 {
     // Only whether the file opens is settled now; its runs are read when the samples are
     // first wanted (the page is built), which keeps the queries out of start-up.
-    TE::XML::CXmlQueryFile file;
-    file.Open(samplePath, true);
+    QFile file(QString::fromStdWString(samplePath));
+    if (!samplePath.empty() && !file.open(QIODevice::ReadOnly))
+        throw TE::XML::CXmlError(L"Cannot open xml file", __LINE__, "Components/TEPreferences/ColorTab");
     m_mapPendingSamples[group] = samplePath;
 }
 
