@@ -19,14 +19,6 @@ private slots:
 
 namespace {
 
-QStringList Strings(const QJsonValue &value)
-{
-    QStringList out;
-    for (const QJsonValue &item : value.toArray())
-        out << item.toString();
-    return out;
-}
-
 // The questions, asked from the first step the probe runs after the start (or after
 // settleMs more).
 QJsonArray Questions(const QString &php, const QString &project, int settleMs)
@@ -92,15 +84,15 @@ bool Ask(const QString &php, const QString &site, int settleMs, SAnswers &answer
             return false;
         }
     }
-    answers.topics = Strings(resultAt(run, first + 3).value(QStringLiteral("topics")));
+    answers.topics = strings(resultAt(run, first + 3).value(QStringLiteral("topics")));
     answers.indexRows = resultAt(run, first + 4).value(QStringLiteral("count")).toInt();
-    answers.completions = Strings(resultAt(run, first + 6).value(QStringLiteral("entries")));
+    answers.completions = strings(resultAt(run, first + 6).value(QStringLiteral("entries")));
     if (!resultAt(run, first + 9).value(QStringLiteral("ready")).toBool()) {
         qWarning("the project's symbol index never became ready");
         return false;
     }
-    answers.classes = Strings(resultAt(run, first + 10).value(QStringLiteral("names")));
-    answers.functions = Strings(resultAt(run, first + 11).value(QStringLiteral("names")));
+    answers.classes = strings(resultAt(run, first + 10).value(QStringLiteral("names")));
+    answers.functions = strings(resultAt(run, first + 11).value(QStringLiteral("names")));
     return true;
 }
 
