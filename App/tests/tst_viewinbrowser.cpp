@@ -39,6 +39,7 @@ class tst_viewinbrowser : public QObject
 private slots:
     void init();
     void menuListsFoundBrowsers();
+    void slowDesktopAnswerStillNamesTheDefault();
     void commandsStartTheBrowserWithTheAddress_data();
     void commandsStartTheBrowserWithTheAddress();
     void noBrowserLeavesTheMenuEmpty();
@@ -132,6 +133,24 @@ void tst_viewinbrowser::menuListsFoundBrowsers()
     const QJsonArray checked = menu.value(QStringLiteral("checked")).toArray();
     // One entry checked: the default browser's own.
     QCOMPARE(checked, QJsonArray({false, true, false, false, false, false}));
+}
+
+void tst_viewinbrowser::slowDesktopAnswerStillNamesTheDefault()
+{
+    // The desktop takes its time to name its browser (asked while the program starts):
+    // its answer, not the first browser installed, is the default.
+    for (const char *name : {"firefox", "chromium"})
+        WriteStub(QLatin1String(name), kRecorder);
+    WriteStub(QStringLiteral("xdg-settings"), "#!/bin/sh\n/bin/sleep 1\necho chromium.desktop\n");
+
+    AppSandbox box;
+    const SRun run = runSteps(box, {browserMenu(QString())}, {}, {}, {}, Environment());
+    QVERIFY(run.ok);
+    QCOMPARE(strings(resultAt(run, 0).value(QStringLiteral("items"))),
+             QStringList({QStringLiteral("Chromium (virtual host URL) (Default)"),
+                          QStringLiteral("Chromium (Default)"),
+                          QStringLiteral("Mozilla Firefox"),
+                          QStringLiteral("Mozilla Firefox (virtual host URL)")}));
 }
 
 void tst_viewinbrowser::commandsStartTheBrowserWithTheAddress_data()

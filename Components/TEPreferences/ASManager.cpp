@@ -54,15 +54,7 @@ CASManager::~CASManager()
 
 CPreferenceVariable *CASManager::FindOwnVariable(const std::wstring &name) const
 {
-    const QString wanted = QString::fromStdWString(name);
-    for (CPreferenceVariable *variable : m_aVariables) {
-        if (QString::compare(QString::fromStdWString(variable->GetName()),
-                             wanted,
-                             Qt::CaseInsensitive)
-            == 0)
-            return variable;
-    }
-    return nullptr;
+    return m_hashVariables.value(QString::fromStdWString(name).toCaseFolded(), nullptr);
 }
 
 IPreferenceVariable *CASManager::FindVariable(const std::wstring &name)
@@ -78,6 +70,7 @@ IPreferenceVariable *CASManager::AddVariable(const std::wstring &name)
     ITERegistryManager *registry = m_pApp ? m_pApp->GetRegistryManager() : nullptr;
     variable->FromRegString(registry ? registry->GetValue(kVariablesKey, name) : std::wstring(), 0);
     m_aVariables.push_back(variable);
+    m_hashVariables.insert(QString::fromStdWString(name).toCaseFolded(), variable);
     return variable;
 }
 

@@ -5,7 +5,9 @@
 #include "Interface/IPreferences.h"
 #include "Interface/SDKImpl.h"
 
+#include <QHash>
 #include <QPointer>
+#include <QString>
 
 #include <boost/signals2/connection.hpp>
 
@@ -134,6 +136,8 @@ private:
 
     IApplication *m_pApp;
     std::vector<CPreferenceVariable *> m_aVariables;
+    // The same variables by case-folded name (the first of a name), for the lookups.
+    QHash<QString, CPreferenceVariable *> m_hashVariables;
     std::vector<CHelpSettings *> m_aHelpSettings;
     std::vector<IPreferenceTab *> m_aTabs;
     bool m_bDialogCreated = false;

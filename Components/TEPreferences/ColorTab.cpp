@@ -12,6 +12,7 @@
 #include "Polyglot/Polyglot.h"
 
 #include <QBoxLayout>
+#include <QFile>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QScrollArea>
@@ -139,7 +140,7 @@ void CColorTab::CreatePage(QWidget *parent, std::vector<QWidget *> &)
     m_pPreview->SetScrollArea(scroll);
     try {
         m_pPreview->LoadFont();
-        for (const auto &sample : m_mapSamples)
+        for (const auto &sample : GetSamples())
             m_pPreview->AddGroup(sample.second, sample.first);
     } catch (const TE::Base::CException &error) {
         // Without the editor's font variables the preview stays empty; the page still works.
@@ -519,6 +520,30 @@ void CColorTab::SetGroupCaption(const std::wstring &group, const std::wstring &c
 
 void CColorTab::RegisterColors(const std::wstring &group, const std::wstring &samplePath)
 {
+    // Only whether the file opens is settled now; its runs are read when the samples are
+    // first wanted (the page is built), which keeps the queries out of start-up.
+    QFile file(QString::fromStdWString(samplePath));
+    if (!samplePath.empty() && !file.open(QIODevice::ReadOnly))
+        throw TE::XML::CXmlError(L"Cannot open xml file", __LINE__, "Components/TEPreferences/ColorTab");
+    m_mapPendingSamples[group] = samplePath;
+}
+
+void CColorTab::ReadPendingSamples() const
+{
+    std::map<std::wstring, std::wstring> pending;
+    pending.swap(m_mapPendingSamples);
+    for (const auto &entry : pending) {
+        try {
+            m_mapSamples[entry.first] = ReadSample(entry.first, entry.second);
+        } catch (const TE::Base::CException &error) {
+            // Gone since it was registered: the group keeps the sample it had.
+            TE::Base::Trace(QStringLiteral("colour sample not read: ") + error.GetQText());
+        }
+    }
+}
+
+std::vector<CSampleRun> CColorTab::ReadSample(const std::wstring &group, const std::wstring &samplePath) const
+{
     TE::XML::CXmlQueryFile file;
     file.Open(samplePath, true);
     std::vector<std::wstring> names;
@@ -540,7 +565,13 @@ void CColorTab::RegisterColors(const std::wstring &group, const std::wstring &sa
         run.sText = text.toStdWString();
         runs.push_back(std::move(run));
     }
-    m_mapSamples[group] = std::move(runs);
+    return runs;
+}
+
+const std::map<std::wstring, std::vector<CSampleRun>> &CColorTab::GetSamples() const
+{
+    ReadPendingSamples();
+    return m_mapSamples;
 }
 
 std::wstring CColorTab::UnescapeXmlEntities(const std::wstring &text)

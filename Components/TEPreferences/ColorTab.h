@@ -72,8 +72,8 @@ public:
     virtual void AddColorVariable(IPreferenceVariable *variable, const std::wstring &group);
     virtual void Reserved();
 
-    // Reads the sample file and keeps its runs as the group's sample text. A file that
-    // cannot be opened throws CXmlError and changes nothing.
+    // Keeps the sample file's runs as the group's sample text (read on first use of the
+    // samples). A file that cannot be opened throws CXmlError at once and changes nothing.
     void RegisterColors(const std::wstring &group, const std::wstring &samplePath);
     // Only a group that has a variable takes a caption.
     void SetGroupCaption(const std::wstring &group, const std::wstring &caption);
@@ -107,7 +107,7 @@ public:
     const std::wstring &GetPageSchemeName() const { return m_sPageScheme; }
 
     const std::vector<CColorGroup> &GetGroups() const { return m_aGroups; }
-    const std::map<std::wstring, std::vector<CSampleRun>> &GetSamples() const { return m_mapSamples; }
+    const std::map<std::wstring, std::vector<CSampleRun>> &GetSamples() const;
 
     int m_nValid = TE::Base::IBase::Alive;
 
@@ -118,6 +118,8 @@ private:
     template<typename Visit>
     void ForEachVariable(Visit visit);
 
+    void ReadPendingSamples() const;
+    std::vector<CSampleRun> ReadSample(const std::wstring &group, const std::wstring &samplePath) const;
     void FillItemsList();
     void OnItemSelected();
     void UpdateFontBoxes();
@@ -144,7 +146,9 @@ private:
     int m_nFontFlags = 0;
     CFontCheckBox *m_aFontBoxes[3] = {nullptr, nullptr, nullptr};
     CColorPreview *m_pPreview = nullptr;
-    std::map<std::wstring, std::vector<CSampleRun>> m_mapSamples;
+    mutable std::map<std::wstring, std::vector<CSampleRun>> m_mapSamples;
+    // Registered sample files not read yet, by group.
+    mutable std::map<std::wstring, std::wstring> m_mapPendingSamples;
     std::wstring m_sPageScheme;
     bool m_bPageSchemeKnown = false;
     std::vector<boost::signals2::scoped_connection> m_aConnections;

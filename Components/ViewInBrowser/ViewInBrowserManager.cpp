@@ -61,8 +61,53 @@ QString PathOf(const char *displayName)
 CViewInBrowserManager::CViewInBrowserManager(IMainFrame *frame)
     : m_pFrame(frame)
 {
-    if (m_pFrame)
+    if (m_pFrame) {
         m_fillConnection = m_pFrame->sigFillDSMenu.connect([this](IMenu *menu) { FillMenu(menu); });
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-settings"));
+        if (!tool.isEmpty()) {
+            m_pEarlyQuery = std::make_unique<QProcess>();
+            m_pEarlyQuery->start(tool, {QStringLiteral("get"), QStringLiteral("default-web-browser")});
+        }
+    }
+}
+
+CViewInBrowserManager::~CViewInBrowserManager()
+{
+    if (m_pEarlyQuery && m_pEarlyQuery->state() != QProcess::NotRunning) {
+        m_pEarlyQuery->kill();
+        m_pEarlyQuery->waitForFinished(1000);
+    }
+}
+
+namespace {
+
+// The entry the finished query printed, empty when it failed or took too long.
+QString AnswerOf(QProcess &process)
+{
+    if (!process.waitForFinished(5000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished(1000);
+        return {};
+    }
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+QString CViewInBrowserManager::DesktopDefaultEntry() const
+{
+    if (m_pEarlyQuery) {
+        const std::unique_ptr<QProcess> early = std::move(m_pEarlyQuery);
+        // Failed to start (the tool went away): asked again below like any later time.
+        if (early->state() != QProcess::NotRunning || early->error() != QProcess::FailedToStart)
+            return AnswerOf(*early);
+    }
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-settings"));
+    if (tool.isEmpty())
+        return {};
+    QProcess process;
+    process.start(tool, {QStringLiteral("get"), QStringLiteral("default-web-browser")});
+    return AnswerOf(process);
 }
 
 std::vector<SBrowserEntry> CViewInBrowserManager::FindBrowsers()
@@ -81,17 +126,7 @@ std::vector<SBrowserEntry> CViewInBrowserManager::FindBrowsers()
 std::wstring CViewInBrowserManager::GetDefaultBrowser() const
 {
     // The desktop names its web browser by a .desktop entry ("firefox-esr.desktop").
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdg-settings"));
-    if (tool.isEmpty())
-        return {};
-    QProcess process;
-    process.start(tool, {QStringLiteral("get"), QStringLiteral("default-web-browser")});
-    if (!process.waitForFinished(5000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        process.kill();
-        process.waitForFinished(1000);
-        return {};
-    }
-    const QString entry = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    const QString entry = DesktopDefaultEntry();
     if (entry.isEmpty())
         return {};
     const QString lower = entry.toLower();

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ class IMainFrame;
 class IMenu;
 } // namespace SDK
 } // namespace TE
+
+class QProcess;
 
 struct SBrowserEntry
 {
@@ -27,6 +30,9 @@ class CViewInBrowserManager
 {
 public:
     explicit CViewInBrowserManager(TE::SDK::IMainFrame *frame);
+    ~CViewInBrowserManager();
+    CViewInBrowserManager(const CViewInBrowserManager &) = delete;
+    CViewInBrowserManager &operator=(const CViewInBrowserManager &) = delete;
 
     // The default browser's executable, empty when the desktop names none we can find.
     std::wstring GetDefaultBrowser() const;
@@ -38,7 +44,12 @@ public:
 
 private:
     void FillMenu(TE::SDK::IMenu *menu);
+    // The desktop's answer (a .desktop entry's name), empty when it gave none.
+    QString DesktopDefaultEntry() const;
 
+    // Asked of the desktop when the frame is made, so that its slow answer comes in while
+    // the rest of the program starts; the first question about the default takes it.
+    mutable std::unique_ptr<QProcess> m_pEarlyQuery;
     TE::SDK::IMainFrame *m_pFrame = nullptr;
     int m_nHotKeyCounter = 0;
     boost::signals2::scoped_connection m_fillConnection;
