@@ -4,6 +4,8 @@
 
 #include <QChar>
 
+#include <boost/make_shared.hpp>
+
 #include <algorithm>
 
 namespace TE {
@@ -34,6 +36,12 @@ bool CanEndOperand(wchar_t c)
 }
 
 } // namespace
+
+BackReaderPtr MakeCaretReader(const IReader &document, const Base::CTextPoint &caret, int linesAbove)
+{
+    const Base::CTextPoint start(0, std::max(0, caret.y - std::max(0, linesAbove)));
+    return boost::make_shared<CBackSimpleReader>(document.GetText(start, caret));
+}
 
 wchar_t CPhpACBackParser::SkipBlanks(IReader &reader)
 {

@@ -9,6 +9,7 @@
 // across a line end (only spaces and tabs are blanks).
 
 #include "Lib/Exceptions.h"
+#include "Lib/buffer/TextPoint.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -21,6 +22,11 @@ namespace SyntaxParser {
 
 class IReader;
 using BackReaderPtr = boost::shared_ptr<IReader>;
+
+// A backward reader over a document's text that ends at the caret: the caret line from
+// its start, with up to linesAbove lines above it. The caret must lie in the document
+// (the document reader's GetText throws otherwise).
+BackReaderPtr MakeCaretReader(const IReader &document, const Base::CTextPoint &caret, int linesAbove);
 
 // One link of a chain; chains run from the caret outwards (nearest link first).
 struct SChainLink

@@ -42,6 +42,8 @@ class tst_PhpBackParser : public QObject
 private slots:
     void chains_data();
     void chains();
+    void caretReaders_data();
+    void caretReaders();
     void stepsLeaveTheReaderOnTheirAnswer();
     void aliveWhileUsed();
     void symbolEntryCopyIsMarked();
@@ -132,6 +134,38 @@ void tst_PhpBackParser::chains()
     else
         got = QString::fromStdWString(parser.ParseBackward(reader, sep));
     QCOMPARE(got, expected);
+}
+
+// Over a document's forward reader, as the plug-ins take the text before the caret.
+void tst_PhpBackParser::caretReaders_data()
+{
+    QTest::addColumn<int>("caretX");
+    QTest::addColumn<int>("caretY");
+    QTest::addColumn<int>("linesAbove");
+    QTest::addColumn<QString>("calls");
+    QTest::addColumn<QString>("expression");
+    // Lines: 0 "<?php", 1 "$o->f(1,", 2 "2)->x;", 3 "$obj->getFoo()->ba = 1;".
+    QTest::newRow("caret line alone") << 18 << 3 << 0 << "getFoo:1|obj:0" << "$obj->getFoo()";
+    QTest::newRow("with two lines above") << 18 << 3 << 2 << "getFoo:1|obj:0" << "$obj->getFoo()";
+    QTest::newRow("inside the word typed") << 9 << 3 << 2 << "obj:0" << "$obj";
+    QTest::newRow("a call opened above, line alone") << 4 << 2 << 0 << "" << "";
+    QTest::newRow("a call opened above, one line more") << 4 << 2 << 1 << "f:1|o:0" << "$o->f(1,\n2)";
+    QTest::newRow("more lines asked than there are") << 4 << 2 << 5 << "f:1|o:0" << "$o->f(1,\n2)";
+}
+
+void tst_PhpBackParser::caretReaders()
+{
+    QFETCH(int, caretX);
+    QFETCH(int, caretY);
+    QFETCH(int, linesAbove);
+    QFETCH(QString, calls);
+    QFETCH(QString, expression);
+    const CSimpleReader document(L"<?php\r\n$o->f(1,\r\n2)->x;\r\n$obj->getFoo()->ba = 1;\r\n");
+    CPhpACBackParser parser;
+    const TE::Base::CTextPoint caret(caretX, caretY);
+    QCOMPARE(Links(parser.GetCallChain(MakeCaretReader(document, caret, linesAbove), L"->")), calls);
+    QCOMPARE(QString::fromStdWString(parser.ParseBackward(MakeCaretReader(document, caret, linesAbove), L"->")),
+             expression);
 }
 
 void tst_PhpBackParser::stepsLeaveTheReaderOnTheirAnswer()
