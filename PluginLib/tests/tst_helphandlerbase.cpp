@@ -165,6 +165,7 @@ void tst_HelpHandlerBase::helpLink()
     QFETCH(QString, link);
     WriteIndex(kBoot);
     CTestHelpHandler handler(App());
+    QCOMPARE(handler.m_nValid, 10);
     QVERIFY(handler.LoadHelpIndex(L"Plugins/TestData/help.xml"));
     QCOMPARE(QString::fromStdWString(handler.GetHelpLink(symbol.toStdWString(), title.toStdWString())), link);
     QVERIFY(m_warnings.isEmpty());
