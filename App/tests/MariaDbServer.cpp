@@ -10,6 +10,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -33,15 +34,11 @@ quint16 freePort()
     return port;
 }
 
+// The account the servers run as: the process's own, root included.
 QString userName()
 {
-    const QString name = qEnvironmentVariable("USER");
-    if (!name.isEmpty())
-        return name;
-    QProcess whoami;
-    whoami.start(QStringLiteral("id"), {QStringLiteral("-un")});
-    whoami.waitForFinished(10000);
-    return QString::fromLocal8Bit(whoami.readAllStandardOutput()).trimmed();
+    const passwd *entry = ::getpwuid(::geteuid());
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString::number(::geteuid());
 }
 
 QString findProgram(const QString &name)
