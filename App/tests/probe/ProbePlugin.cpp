@@ -1895,14 +1895,16 @@ private:
                 m_modal = QJsonObject();
             }
         } else if (op == QLatin1String("waitOutput")) {
-            // Until "count" lines (default 1) of the output bar hold "text" ("ms" at most,
-            // default 60 s); "found" and the lines as they then were.
-            const QString text = step.value(QStringLiteral("text")).toString();
+            // Until "count" lines (default 1) of the output bar hold "text", or any of the
+            // texts "text" lists ("ms" at most, default 60 s); "found" and the lines as
+            // they then were.
+            const QJsonValue wanted = step.value(QStringLiteral("text"));
+            const QStringList texts = wanted.isArray() ? wanted.toVariant().toStringList() : QStringList{wanted.toString()};
             const int count = step.value(QStringLiteral("count")).toInt(1);
-            const auto holds = [&text, count] {
+            const auto holds = [&texts, count] {
                 int seen = 0;
                 for (const QString &line : outputBarLines()) {
-                    if (line.contains(text))
+                    if (std::any_of(texts.begin(), texts.end(), [&line](const QString &text) { return line.contains(text); }))
                         ++seen;
                 }
                 return seen >= count;

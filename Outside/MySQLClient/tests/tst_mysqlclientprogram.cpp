@@ -62,10 +62,17 @@ QJsonObject connectCommand()
                                          {QStringLiteral("force"), true}});
 }
 
-QJsonObject waitOutput(const QString &text, int count, int ms = 60000)
+// How the client's lines begin.
+const QStringList kClientStarts{QStringLiteral("Connected to "), QStringLiteral("Cannot connect to "),
+                                QStringLiteral("No database connection"), QStringLiteral("A project database handler")};
+
+// Until the output bar holds count lines of the client (or, with text, count lines
+// holding it).
+QJsonObject waitOutput(int count, int ms = 60000, const QString &text = QString())
 {
+    const QJsonValue texts = text.isEmpty() ? QJsonValue(QJsonArray::fromStringList(kClientStarts)) : QJsonValue(text);
     return step(QStringLiteral("waitOutput"),
-                {{QStringLiteral("text"), text}, {QStringLiteral("count"), count}, {QStringLiteral("ms"), ms}});
+                {{QStringLiteral("text"), texts}, {QStringLiteral("count"), count}, {QStringLiteral("ms"), ms}});
 }
 
 // The lines the client wrote, in order.
@@ -73,8 +80,8 @@ QStringList clientLines(const SRun &run)
 {
     QStringList out;
     for (const QString &line : strings(run.probe.value(QStringLiteral("output")))) {
-        for (const char *start : {"Connected to ", "Cannot connect to ", "No database connection", "A project database handler"}) {
-            if (line.startsWith(QLatin1String(start)))
+        for (const QString &start : kClientStarts) {
+            if (line.startsWith(start))
                 out << line;
         }
     }
@@ -182,9 +189,8 @@ void tst_MySQLClientProgram::connectsThroughTheFirstAnsweringHandler()
         menuSteps << steps.size();
         steps.append(connectCommand());
         expected += c.lines;
-        // The outcome is the last line; wait for it before the next case.
-        const QString last = c.lines.last();
-        steps.append(waitOutput(last, expected.count(last)));
+        // The case's lines are written before the next case starts.
+        steps.append(waitOutput(expected.size()));
     }
     QProcessEnvironment env;
     env.insert(QStringLiteral("TESSEL_DBTEST_A"), fileA);
@@ -239,8 +245,8 @@ void tst_MySQLClientProgram::serverDownIsSaidWithoutBlocking()
         steps.append(connectCommand());
         ++count;
         // Right after the command: no outcome yet.
-        steps.append(waitOutput(QStringLiteral("Cannot connect to"), count, 0));
-        steps.append(waitOutput(QStringLiteral("Cannot connect to"), count));
+        steps.append(waitOutput(count, 0));
+        steps.append(waitOutput(count));
     }
     QProcessEnvironment env;
     env.insert(QStringLiteral("TESSEL_DBTEST_A"), fileA);
