@@ -66,13 +66,12 @@ QJsonObject connectCommand()
 const QStringList kClientStarts{QStringLiteral("Connected to "), QStringLiteral("Cannot connect to "),
                                 QStringLiteral("No database connection"), QStringLiteral("A project database handler")};
 
-// Until the output bar holds count lines of the client (or, with text, count lines
-// holding it).
-QJsonObject waitOutput(int count, int ms = 60000, const QString &text = QString())
+// Until the output bar holds count lines of the client.
+QJsonObject waitOutput(int count, int ms = 30000)
 {
-    const QJsonValue texts = text.isEmpty() ? QJsonValue(QJsonArray::fromStringList(kClientStarts)) : QJsonValue(text);
-    return step(QStringLiteral("waitOutput"),
-                {{QStringLiteral("text"), texts}, {QStringLiteral("count"), count}, {QStringLiteral("ms"), ms}});
+    return step(QStringLiteral("waitOutput"), {{QStringLiteral("text"), QJsonArray::fromStringList(kClientStarts)},
+                                               {QStringLiteral("count"), count},
+                                               {QStringLiteral("ms"), ms}});
 }
 
 // The lines the client wrote, in order.
@@ -130,6 +129,9 @@ private:
 
 void tst_MySQLClientProgram::initTestCase()
 {
+    // A missing line costs a wait; the run outlives the waits to report what came.
+    if (!qEnvironmentVariableIsSet("TESSEL_RUN_LIMIT_S") && !qEnvironmentVariableIsSet("TESSEL_SANITIZE"))
+        qputenv("TESSEL_RUN_LIMIT_S", "240");
     QVERIFY2(m_server.start(), qPrintable(m_server.lastError()));
     QVERIFY2(m_server.addDatabaseUser(QStringLiteral("site1"), QStringLiteral("u1"), kPassword1), qPrintable(m_server.lastError()));
     QVERIFY2(m_server.addDatabaseUser(QStringLiteral("site2"), QStringLiteral("u2"), kPassword2), qPrintable(m_server.lastError()));
