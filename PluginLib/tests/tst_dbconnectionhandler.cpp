@@ -4,6 +4,7 @@
 // of the manager's name that is not one.
 #include "PluginLib/DBConnectionHandler.h"
 
+#include "App/tests/StubPlugin.h"
 #include "App/tests/TestApp.h"
 #include "Interface/IPlugin.h"
 
@@ -55,20 +56,6 @@ class CImpostor final : public TE::SDK::IComponent1<TE::SDK::IPlugin>
 public:
     void InitComponent(TE::SDK::IPlugin *) override {}
     std::wstring GetComponentName() override { return L"IProjectDBConnectionManager"; }
-};
-
-class CClient final : public TE::SDK::CStorageImpl<TE::SDK::IPlugin>
-{
-public:
-    std::wstring GetPluginName() override { return L"MySQL Plugin"; }
-    std::wstring GetClassName() override { return L"CClient"; }
-    void AttachApplication(TE::SDK::IApplication *) override {}
-    void InitComponent(TE::SDK::IApplication *) override {}
-    QIcon GetIcon() override { return QIcon(); }
-    void PostInitComponent(TE::SDK::IApplication *) override {}
-    void SaveState() override {}
-    void LoadState() override {}
-    std::vector<TE::SDK::IPluginActivateHandler *> GetActivateHandlers() override { return {}; }
 };
 
 class CHost final : public CTestApplication<CNoQtBase>
@@ -139,7 +126,7 @@ void tst_DBConnectionHandler::registration()
 
     g_alive = g_made = 0;
     auto manager = boost::make_shared<CManager>();
-    CClient mysql;
+    CStubPlugin mysql(L"MySQL Plugin");
     if (component == QLatin1String("manager"))
         mysql.AddComponent(manager);
     else if (component == QLatin1String("impostor"))

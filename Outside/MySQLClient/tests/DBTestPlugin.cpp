@@ -6,8 +6,7 @@
 
 #include "PluginLib/DBConnectionHandler.h"
 
-#include "Interface/IPlugin.h"
-#include "Interface/SDKImpl.h"
+#include "App/tests/StubPlugin.h"
 #include "Lib/Trace.h"
 
 #include <QFile>
@@ -65,21 +64,16 @@ private:
     std::wstring m_sSocket;
 };
 
-class CDBTestPlugin final : public TE::SDK::CStorageImpl<TE::SDK::IPlugin>
+class CDBTestPlugin final : public CStubPlugin
 {
 public:
-    std::wstring GetPluginName() override { return DBTEST_NAME; }
-    std::wstring GetClassName() override { return L"CDBTestPlugin"; }
-    void AttachApplication(TE::SDK::IApplication *) override {}
-    void InitComponent(TE::SDK::IApplication *) override {}
-    QIcon GetIcon() override { return QIcon(); }
+    CDBTestPlugin()
+        : CStubPlugin(DBTEST_NAME)
+    {}
     void PostInitComponent(TE::SDK::IApplication *app) override
     {
         TE::PluginLib::RegisterDBConnectionHandler<CTestDBHandler>(app);
     }
-    void SaveState() override {}
-    void LoadState() override {}
-    std::vector<TE::SDK::IPluginActivateHandler *> GetActivateHandlers() override { return {}; }
 };
 
 CDBTestPlugin g_plugin;
