@@ -156,6 +156,9 @@ void tst_MySQLClientProgram::connectsThroughTheFirstAnsweringHandler()
     socketRecord[QStringLiteral("port")] = QString();
     socketRecord[QStringLiteral("socket")] = m_server.socketPath();
 
+    QJsonObject portless = record(QStringLiteral("u1"), kPassword1, QStringLiteral("site1"), 0);
+    portless[QStringLiteral("port")] = QStringLiteral("33o6");
+
     struct SCase
     {
         const char *name;
@@ -176,6 +179,9 @@ void tst_MySQLClientProgram::connectsThroughTheFirstAnsweringHandler()
         {"nobody answers", silent(), silent(), {QStringLiteral("No database connection is known for this project")}},
         {"a socket path instead of host and port", socketRecord, silent(),
          {QStringLiteral("Connected to site1 on %1 as u1").arg(m_server.socketPath())}},
+        // Not the driver's default port in its place.
+        {"a port that is no number", portless, silent(),
+         {QStringLiteral("Cannot connect to site1 on 127.0.0.1:33o6: The port is not a number from 1 to 65535")}},
         {"a throwing handler is skipped", {{QStringLiteral("throw"), QStringLiteral("settings file damaged")}},
          record(QStringLiteral("u2"), kPassword2, QStringLiteral("site2"), port),
          {QStringLiteral("A project database handler failed and was skipped: settings file damaged"),
