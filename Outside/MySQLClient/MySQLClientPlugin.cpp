@@ -107,7 +107,7 @@ void CMySQLClientPlugin::ShutDown()
     m_pContext.reset();
     const std::size_t count = m_manager->HandlerCount();
     m_manager->DropHandlers();
-    TE::Base::Trace(QStringLiteral("MySQL client: %1 connection handlers dropped").arg(count));
+    TE::Base::Trace(QStringLiteral("MySQL client: connection handlers dropped: %1").arg(count));
     m_fillMenu.disconnect();
     m_closing.disconnect();
 }

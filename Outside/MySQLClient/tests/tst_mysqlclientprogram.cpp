@@ -119,6 +119,7 @@ private slots:
     void initTestCase();
     void connectsThroughTheFirstAnsweringHandler();
     void serverDownIsSaidWithoutBlocking();
+    void quitWhileConnecting();
     void noClientCreatesNoHandler();
     void clientWithoutManagerIsReportedByTheHost();
 
@@ -225,7 +226,7 @@ void tst_MySQLClientProgram::connectsThroughTheFirstAnsweringHandler()
     QVERIFY(createdA >= 0 && createdA < createdB && createdB < closing);
     QVERIFY(traceIndex(run.trace, QStringLiteral("DB test handler A destroyed")) > closing);
     QVERIFY(traceIndex(run.trace, QStringLiteral("DB test handler B destroyed")) > closing);
-    QVERIFY(traceIndex(run.trace, QStringLiteral("MySQL client: 2 connection handlers dropped")) > closing);
+    QVERIFY(traceIndex(run.trace, QStringLiteral("MySQL client: connection handlers dropped: 2")) > closing);
 }
 
 // A server that has stopped refuses at once; one that takes the connection and never
@@ -275,6 +276,29 @@ void tst_MySQLClientProgram::serverDownIsSaidWithoutBlocking()
     }
     QVERIFY2(lines[0].contains(QLatin1String("Can't connect")), qPrintable(lines[0]));
     verifyNoSecret(box, run, {kPassword1});
+}
+
+// The program ends while an opening waits for a server that never greets: the client
+// waits for it to give up, then drops its handlers; nothing is posted any more.
+void tst_MySQLClientProgram::quitWhileConnecting()
+{
+    QTcpServer mute;
+    QVERIFY(mute.listen(QHostAddress::LocalHost));
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    QVERIFY(install(box, true, {QStringLiteral("libTesselDBTestA.so")}));
+    const QString fileA = m_settings.path() + QStringLiteral("/quit.json");
+    QVERIFY(writeAll(fileA, QJsonDocument(record(QStringLiteral("u1"), kPassword1, QStringLiteral("site1"), mute.serverPort())).toJson()));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("TESSEL_DBTEST_A"), fileA);
+    const SRun run = runSteps(box, {connectCommand()}, {}, {}, {}, env);
+    QVERIFY2(run.ok, run.stderrText.constData());
+    QVERIFY(resultAt(run, 0).value(QStringLiteral("found")).toBool());
+    QVERIFY(clientLines(run).isEmpty());
+    const int closing = traceIndex(run.trace, QStringLiteral("app closing"));
+    QVERIFY(closing > 0);
+    QVERIFY(traceIndex(run.trace, QStringLiteral("MySQL client: connection handlers dropped: 1")) > closing);
+    QVERIFY(traceIndex(run.trace, QStringLiteral("DB test handler A destroyed")) > closing);
 }
 
 void tst_MySQLClientProgram::noClientCreatesNoHandler()
