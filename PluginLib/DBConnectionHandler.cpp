@@ -2,7 +2,7 @@
 
 #include "Interface/IApplication.h"
 #include "Interface/IPlugin.h"
-#include "Lib/sweak_ptr.h"
+#include "PluginLib/ComponentQuery.h"
 
 namespace TE {
 namespace PluginLib {
@@ -37,8 +37,8 @@ void RegisterDBConnectionHandler(SDK::IApplication *app, const DBConnectionHandl
         return;
     // The client's own storage; a component of that name that is not a manager reads
     // as an empty reference, and taking the manager from it throws.
-    const sweak_ptr<SQLClient::IProjectDBConnectionManager> manager(
-        boost::dynamic_pointer_cast<SQLClient::IProjectDBConnectionManager>(client->GetComponent(kManagerName)));
+    const sweak_ptr<SQLClient::IProjectDBConnectionManager> manager
+        = SDK::QueryComponent<SQLClient::IProjectDBConnectionManager>(client, kManagerName);
     manager.get()->AddConnectionHandler(handler.release());
 }
 
