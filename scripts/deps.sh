@@ -19,6 +19,9 @@ test_pkgs+=(openbox xdotool)
 test_pkgs+=(fonts-dejavu-core gettext)
 # The SFTP and FTP servers the transfer tests start on 127.0.0.1 themselves.
 test_pkgs+=(openssh-server openssh-client python3-pyftpdlib)
+# The database client's tests start a private MariaDB server (never the system's
+# service) and talk to it with its command-line client; Qt's MySQL driver is in build_pkgs.
+test_pkgs+=(mariadb-server mariadb-client)
 # The live view's tests drive a real headless browser.
 test_pkgs+=(chromium)
 # The Node.js debugger's tests run scripts under a real node with its inspector.

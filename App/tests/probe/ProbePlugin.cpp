@@ -231,6 +231,20 @@ QList<QWidget *> widgetsOfClass(const char *className)
     return found;
 }
 
+// The lines of the output window of the "Output" bar.
+QStringList outputBarLines()
+{
+    for (QWidget *window : widgetsOfClass("COutputWindow")) {
+        for (QWidget *w = window; w; w = w->parentWidget()) {
+            if (w->objectName() == QLatin1String("Output")) {
+                const QString text = static_cast<QPlainTextEdit *>(window)->toPlainText();
+                return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+            }
+        }
+    }
+    return {};
+}
+
 // The editing widget of a document's view with the keyboard focus in the active main
 // window, as after a click into the text; "focused" in the result says whether it got it.
 QWidget *focusView(IDocument *document, QJsonObject &result)
@@ -1880,6 +1894,29 @@ private:
                 result[QStringLiteral("modal")] = m_modal;
                 m_modal = QJsonObject();
             }
+        } else if (op == QLatin1String("waitOutput")) {
+            // Until "count" lines (default 1) of the output bar hold "text", or any of the
+            // texts "text" lists ("ms" at most, default 60 s); "found" and the lines as
+            // they then were.
+            const QJsonValue wanted = step.value(QStringLiteral("text"));
+            const QStringList texts = wanted.isArray() ? wanted.toVariant().toStringList() : QStringList{wanted.toString()};
+            const int count = step.value(QStringLiteral("count")).toInt(1);
+            const auto holds = [&texts, count] {
+                int seen = 0;
+                for (const QString &line : outputBarLines()) {
+                    if (std::any_of(texts.begin(), texts.end(), [&line](const QString &text) { return line.contains(text); }))
+                        ++seen;
+                }
+                return seen >= count;
+            };
+            QElapsedTimer waited;
+            waited.start();
+            while (!holds() && waited.elapsed() < step.value(QStringLiteral("ms")).toInt(60000)) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                QThread::msleep(10);
+            }
+            result[QStringLiteral("found")] = holds();
+            result[QStringLiteral("lines")] = QJsonArray::fromStringList(outputBarLines());
         } else if (op == QLatin1String("removeFile")) {
             // Another program deletes the file.
             result[QStringLiteral("ok")] = QFile::remove(QString::fromStdWString(path));
@@ -3565,19 +3602,7 @@ private:
         });
     }
 
-    // The lines of the output window of the "Output" bar.
-    static QStringList OutputLines()
-    {
-        for (QWidget *window : widgetsOfClass("COutputWindow")) {
-            for (QWidget *w = window; w; w = w->parentWidget()) {
-                if (w->objectName() == QLatin1String("Output")) {
-                    const QString text = static_cast<QPlainTextEdit *>(window)->toPlainText();
-                    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
-                }
-            }
-        }
-        return {};
-    }
+    static QStringList OutputLines() { return outputBarLines(); }
 
     void WriteReport()
     {
