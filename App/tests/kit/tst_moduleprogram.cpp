@@ -2,8 +2,8 @@
 // program, driven by the probe on the test's display: the host's calls, its completion
 // after typing and an entry chosen from the list, its part switched off in the Plugins
 // Manager, a menu command found by its path, a wizard whose Finish is refused closed
-// again; and in a ".module" file of a project its notices, its completion and its
-// declarations through F12.
+// again; in a ".module" file of a project its notices, its completion and its
+// declarations through F12; and the type it writes on $v used by "$v->".
 #include "App/tests/ProbeRun.h"
 
 #include <QDir>
@@ -26,10 +26,7 @@ QJsonObject complete(const QStringList &keys, const QString &until = QString(), 
 
 QStringList entries(const QJsonObject &result)
 {
-    QStringList names;
-    for (const QJsonValue &name : result.value(QStringLiteral("entries")).toArray())
-        names << name.toString();
-    return names;
+    return textsOf(result.value(QStringLiteral("entries")));
 }
 
 QJsonObject published(const QStringList &names, const QString &waitName = QString(), int rows = 0)
@@ -42,10 +39,7 @@ QJsonObject published(const QStringList &names, const QString &waitName = QStrin
 
 QStringList valuesOf(const QJsonObject &result, const QString &name)
 {
-    QStringList rows;
-    for (const QJsonValue &row : result.value(QStringLiteral("values")).toObject().value(name).toArray())
-        rows << row.toString();
-    return rows;
+    return textsOf(result.value(QStringLiteral("values")).toObject().value(name));
 }
 
 QJsonObject openProject(const QString &file)
@@ -82,6 +76,8 @@ private slots:
     void completionPartsManagerAndWizard();
     // With plug-in file types, change notices per pass and the declaration search.
     void moduleFileNoticesCompletionAndDeclarations();
+    // With the writable type names of the PHP symbol tree.
+    void writtenTypeListsItsMembers();
 
 private:
     QTemporaryDir m_dir;
@@ -203,6 +199,26 @@ void tst_ModuleProgram::moduleFileNoticesCompletionAndDeclarations()
     const int rows = std::max(selector.value(QStringLiteral("rows")).toArray().size(),
                               selector.value(QStringLiteral("tableRows")).toArray().size());
     QCOMPARE(rows, 2);
+}
+
+void tst_ModuleProgram::writtenTypeListsItsMembers()
+{
+    QVERIFY(m_dir.isValid());
+    // The plug-in writes "Foo" on $v at the end of each pass; nothing in the text says
+    // what $v is.
+    const QString file = m_dir.path() + QStringLiteral("/typed.php");
+    QVERIFY(writeAll(file, "<?php\nclass Foo {\n    public function fooMember() {}\n}\n"
+                           "class Bar {\n    public function barMember() {}\n}\n$v = make();\n\n"));
+    const QJsonArray script{
+        open(file, QStringLiteral("d")),                                        // 0
+        setCaret(QStringLiteral("d"), 8, 0),                                    // 1
+        complete({"$", "v", "-", ">"}, QStringLiteral("list")),                 // 2
+    };
+    const SRun run = runWithPlugin(script);
+    QVERIFY(run.ok);
+    QVERIFY2(entries(resultAt(run, 2)).contains(QStringLiteral("fooMember")),
+             qPrintable(entries(resultAt(run, 2)).join(QLatin1Char(' '))));
+    QVERIFY(!entries(resultAt(run, 2)).contains(QStringLiteral("barMember")));
 }
 
 QTEST_GUILESS_MAIN(tst_ModuleProgram)
