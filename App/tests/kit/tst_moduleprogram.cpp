@@ -1,7 +1,7 @@
 // The test plug-in (App/tests/moduleplugin) installed with its data folder into the real
 // program, driven by the probe on the test's display: the host's calls, its completion
-// after typing and an entry chosen from the list, its part switched off in the Plugins
-// Manager, a menu command found by its path, a wizard whose Finish is refused closed
+// after typing and an entry chosen from the list, its part switched off and on again in
+// the Plugins Manager, a menu command found by its path, a wizard whose Finish is refused closed
 // again; in a ".module" file of a project its notices, its completion and its
 // declarations through F12; and the type it writes on $v used by "$v->".
 #include "App/tests/ProbeRun.h"
@@ -108,6 +108,13 @@ void tst_ModuleProgram::completionPartsManagerAndWizard()
         published({QStringLiteral("moduleProbe.calls")}),                                              // 9
         step(QStringLiteral("menu"), {{QStringLiteral("path"), QStringLiteral("Plug&ins/No Such Entry")}}), // 10
         step(QStringLiteral("wizard"), {{QStringLiteral("xml"), xml}, {QStringLiteral("refuse"), QStringLiteral("Name taken")}}), // 11
+        step(QStringLiteral("menu"),
+             {{QStringLiteral("path"), QJsonArray{QStringLiteral("Plug&ins"), QStringLiteral("Plugins Manager")}},
+              {QStringLiteral("modal"), QJsonObject{{QStringLiteral("plugins"), QJsonObject{{QStringLiteral("Module Hooks"), true}}},
+                                                    {QStringLiteral("button"), QStringLiteral("ok")}}}}), // 12
+        complete({"Ctrl+Space"}, QStringLiteral("list")),                                              // 13
+        complete({"Escape"}, QStringLiteral("noList")),                                                // 14
+        published({QStringLiteral("moduleProbe.calls")}),                                              // 15
     };
     const QJsonObject answer{{QStringLiteral("fill"), QJsonObject{{QStringLiteral("module"), QStringLiteral("mymod")}}},
                              {QStringLiteral("button"), QStringLiteral("finish")},
@@ -138,6 +145,14 @@ void tst_ModuleProgram::completionPartsManagerAndWizard()
     QVERIFY(valuesOf(resultAt(run, 9), QStringLiteral("moduleProbe.calls")).contains(QStringLiteral("Activate off")));
     QVERIFY(!entries(resultAt(run, 7)).contains(QStringLiteral("module_hook")));
     QVERIFY(!resultAt(run, 10).value(QStringLiteral("found")).toBool());
+
+    // Ticked again, the part is on and its names come back.
+    QVERIFY(resultAt(run, 12).value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray().contains(
+        QJsonArray{QStringLiteral("Module Hooks"), false}));
+    const QStringList later = valuesOf(resultAt(run, 15), QStringLiteral("moduleProbe.calls"));
+    QCOMPARE(later.mid(later.indexOf(QStringLiteral("Activate off"))),
+             (QStringList{QStringLiteral("Activate off"), QStringLiteral("Activate on")}));
+    QVERIFY(entries(resultAt(run, 13)).contains(QStringLiteral("module_hook")));
 
     // The refused Finish showed its message and left the wizard open; it was closed then.
     QVERIFY(messageTexts(run).contains(QStringLiteral("Name taken")));
