@@ -313,9 +313,12 @@ void tst_PluginKit::moduleFileParsesAsPhpWithTheHandlers()
     QVERIFY(HasComponent(parsed, L"ModuleProbeNotices"));
     // Its notices and its completion after typing, as in a ".php" file.
     const int before = Notices(document).size();
-    m_pKit->Type(document, CTextPoint(4, 2), QStringLiteral("mo"));
+    m_pKit->Type(document, CTextPoint(4, 2), QStringLiteral("m"));
     m_pKit->RunPendingPass(document);
-    QCOMPARE(Notices(document).mid(before), (QStringList{Notice(0, CTextPoint(4, 2), CTextPoint(6, 2))}));
+    m_pKit->Type(document, CTextPoint(5, 2), QStringLiteral("o"));
+    m_pKit->RunPendingPass(document);
+    QCOMPARE(Notices(document).mid(before), (QStringList{Notice(0, CTextPoint(4, 2), CTextPoint(5, 2)),
+                                                         Notice(0, CTextPoint(5, 2), CTextPoint(6, 2))}));
     QVERIFY(m_pKit->CompletionTexts(document, CTextPoint(6, 2)).contains(QStringLiteral("module_hook")));
     m_pKit->Close(document);
 }
