@@ -10,6 +10,7 @@
 #include "App/Document/TesselDoc.h"
 #include "Interface/IDocManager.h"
 #include "Interface/IDocument.h"
+#include "Interface/IPlugin.h"
 #include "Interface/IPortfolio.h"
 #include "Interface/ISymbolStore.h"
 
@@ -67,6 +68,7 @@ private slots:
     void insertionAndDeletionNotices_data();
     void insertionAndDeletionNotices();
     void completionAfterTyping();
+    void partSwitchedOffLeavesCompletion();
     void functionToolTip();
     void declarationSearchAddsThePluginsPlace();
     void projectsOpenAndClose();
@@ -214,6 +216,22 @@ void tst_PluginKit::completionAfterTyping()
     // One undo step takes it back.
     m_pKit->Undo(document);
     QCOMPARE(m_pKit->Text(document), QStringLiteral("<?php\nmod\n"));
+    m_pKit->Close(document);
+}
+
+void tst_PluginKit::partSwitchedOffLeavesCompletion()
+{
+    TE::SDK::IPlugin *plugin = m_pKit->Plugins()->GetPlugin(L"Module Probe");
+    QVERIFY(plugin);
+    const std::vector<TE::SDK::IPluginActivateHandler *> parts = plugin->GetActivateHandlers();
+    QCOMPARE(int(parts.size()), 1);
+    QVERIFY(parts.front()->IsActive());
+    CTesselDoc *document = m_pKit->Open(QStringLiteral("part.php"), QStringLiteral("<?php\nmo\n"));
+    QVERIFY(document);
+    parts.front()->Activate(false);
+    QVERIFY(!m_pKit->CompletionTexts(document, CTextPoint(2, 1)).contains(QStringLiteral("module_hook")));
+    parts.front()->Activate(true);
+    QVERIFY(m_pKit->CompletionTexts(document, CTextPoint(2, 1)).contains(QStringLiteral("module_hook")));
     m_pKit->Close(document);
 }
 
