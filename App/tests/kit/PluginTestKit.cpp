@@ -276,6 +276,11 @@ CTesselDoc *CPluginTestKit::OpenFile(const QString &path)
         qWarning() << "the kit could not open" << path << warnings;
         return nullptr;
     }
+    // As the program's document manager goes on after a load: the document's file type,
+    // then the news of the opened document.
+    if (TE::SDK::IFileType *type = m_p->docs->CreateDocumentFileType(entry->document.get()))
+        entry->document->SetLinkedObject(type);
+    m_p->docs->sigDocumentOpened(entry->document.get());
     entry->wnd = std::make_unique<CTestWnd>();
     entry->edit = entry->document->GetBuffer()->CreateViewEdit(entry->wnd.get(), nullptr);
     // The view's document, as the program's views tell their edit.
