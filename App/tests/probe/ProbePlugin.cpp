@@ -753,9 +753,11 @@ public:
         store->sigLoad.connect([log] { log(QStringLiteral("load")); });
         store->sigSave.connect([log] { log(QStringLiteral("save")); });
         store->sigClear.connect([log] { log(QStringLiteral("clear")); });
-        store->sigQueryFullParse.connect([log](const std::wstring &) {
+        // "fullParse": the query asks for every PHP file to be passed with the handlers.
+        const int fullParse = m_script.value(QStringLiteral("fullParse")).toBool() ? 1 : 0;
+        store->sigQueryFullParse.connect([log, fullParse](const std::wstring &) {
             log(QStringLiteral("query"));
-            return 0;
+            return fullParse;
         });
         parser->GetServices()->sigReady.connect([this, log] {
             log(QStringLiteral("ready"));
@@ -769,6 +771,7 @@ public:
                     return;
                 const QString file = QFileInfo(QString::fromStdWString(document->GetPathName())).fileName();
                 log(QStringLiteral("pass ") + file);
+                m_passFactories[file] = QString::fromStdWString(document->GetFactoryName());
                 if (!closeOnPass.isEmpty() && file == closeOnPass) {
                     if (TE::Portfolio::IPortfolio *model = Portfolio())
                         model->CloseProject(0);
@@ -1822,6 +1825,8 @@ private:
             ActiveCaret(result);
         } else if (op == QLatin1String("parserEvents")) {
             result[QStringLiteral("events")] = m_parserEvents;
+            // The factory each project file passed for the plug-ins was read with.
+            result[QStringLiteral("factories")] = m_passFactories;
         } else if (op == QLatin1String("waitReady")) {
             // The parser's ready notification after the project's first parse.
             QElapsedTimer waited;
@@ -3327,6 +3332,7 @@ private:
     std::map<QString, IDocument *> m_docs;
     std::map<QString, QJsonArray> m_viewEvents;
     QJsonArray m_parserEvents;
+    QJsonObject m_passFactories;
     bool m_bParserReady = false;
     CProbeUrlSink m_urls;
 };

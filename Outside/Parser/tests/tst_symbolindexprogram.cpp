@@ -164,9 +164,10 @@ void TestSymbolIndexProgram::fileTypeReadsAsPhp()
                                step(QStringLiteral("waitReady")),
                                step(QStringLiteral("symbols"), {{QStringLiteral("kind"), QStringLiteral("function")}}),
                                open(site + QStringLiteral("/other.strange"), QStringLiteral("s")),
-                               step(QStringLiteral("symbols"), {{QStringLiteral("kind"), QStringLiteral("function")}})},
+                               step(QStringLiteral("symbols"), {{QStringLiteral("kind"), QStringLiteral("function")}}),
+                               step(QStringLiteral("parserEvents"))},
                               {},
-                              {{QStringLiteral("fileTypes"), types}});
+                              {{QStringLiteral("fileTypes"), types}, {QStringLiteral("fullParse"), true}});
     QVERIFY2(run.ok, run.stderrText.constData());
     QVERIFY(resultAt(run, 1).value(QStringLiteral("ready")).toBool());
     QCOMPARE(strings(resultAt(run, 2).value(QStringLiteral("rows"))),
@@ -176,6 +177,11 @@ void TestSymbolIndexProgram::fileTypeReadsAsPhp()
     QCOMPARE(strings(resultAt(run, 4).value(QStringLiteral("rows"))),
              (QStringList{QStringLiteral("mymod_menu mymod.module:2"), QStringLiteral("plain a.php:2")}));
     QVERIFY2(run.trace.filter(QStringLiteral("Klingon")).size() == 1, qPrintable(run.trace.join(QLatin1Char('\n'))));
+    // The full parse the query asked for passes the module as PHP, with the plug-ins'
+    // handlers; the other file is not PHP and nobody wants it.
+    const QJsonObject factories = resultAt(run, 5).value(QStringLiteral("factories")).toObject();
+    QCOMPARE(factories.keys(), (QStringList{QStringLiteral("a.php"), QStringLiteral("mymod.module")}));
+    QCOMPARE(factories.value(QStringLiteral("mymod.module")).toString(), QStringLiteral("PHPGRDocFactory"));
 }
 
 void TestSymbolIndexProgram::editsAndDeclarations()
