@@ -778,8 +778,18 @@ public:
                 }
             });
         // The project's opened signal as a plug-in sees it: after the parser's own handler.
-        if (TE::Portfolio::IPortfolio *model = Portfolio())
+        // "refuseClose": the first close of the project is refused.
+        if (TE::Portfolio::IPortfolio *model = Portfolio()) {
             model->sigProjectOpened.connect([log](TE::Portfolio::IPortfolio *) { log(QStringLiteral("opened")); });
+            auto refusals = std::make_shared<int>(m_script.value(QStringLiteral("refuseClose")).toBool() ? 1 : 0);
+            model->sigProjectClosing.connect([log, refusals](TE::Portfolio::IPortfolio *, int &allow) {
+                if (*refusals > 0) {
+                    --*refusals;
+                    allow = 0;
+                    log(QStringLiteral("refused"));
+                }
+            });
+        }
         // TESSEL_PROBE_DECLARATION "name;file;line;column": one more declaration of that
         // name, added while the parser collects declarations.
         const QStringList declared = qEnvironmentVariable("TESSEL_PROBE_DECLARATION").split(QLatin1Char(';'));

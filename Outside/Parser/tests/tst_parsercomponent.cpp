@@ -14,6 +14,7 @@
 #include "Interface/IParserComponent.h"
 #include "Lib/MessageBox.h"
 #include "Outside/Editor/Editor.h"
+#include "Outside/Parser/DeclarationSearch.h"
 #include "Outside/Parser/GRDocument.h"
 #include "Outside/Parser/ParserComponent.h"
 #include "Outside/Parser/SymbolIndex.h"
@@ -291,6 +292,8 @@ private slots:
     void pluginFactoryBuildsOnBase();
     void pluginFactoryTakesOverOpenDocuments();
     void pluginFileTypeNamesBuiltInLanguage();
+    void declarationNameAtCaret_data();
+    void declarationNameAtCaret();
 
     void editsMatchFreshParse_data();
     void editsMatchFreshParse();
@@ -785,6 +788,31 @@ void tst_ParserComponent::pluginFileTypeNamesBuiltInLanguage()
     const QStringList traced = QString::fromUtf8(trace.readAll()).split(QLatin1Char('\n')).filter(QStringLiteral("Klingon"));
     QCOMPARE(traced.size(), 1);
     QVERIFY2(traced.first().contains(QStringLiteral("x.strange")), qPrintable(traced.first()));
+}
+
+void tst_ParserComponent::declarationNameAtCaret_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("inside") << QStringLiteral("$x = foo_bar(1);") << 7 << QStringLiteral("foo_bar");
+    QTest::newRow("at its start") << QStringLiteral("$x = foo_bar(1);") << 5 << QStringLiteral("foo_bar");
+    QTest::newRow("just after it") << QStringLiteral("$x = foo_bar(1);") << 12 << QStringLiteral("foo_bar");
+    QTest::newRow("qualified") << QStringLiteral("new \\App\\Shop();") << 10 << QStringLiteral("\\App\\Shop");
+    QTest::newRow("variable: its name") << QStringLiteral("echo $total;") << 7 << QStringLiteral("total");
+    QTest::newRow("between two names") << QStringLiteral("a + b") << 2 << QString();
+    QTest::newRow("number") << QStringLiteral("x(42)") << 3 << QString();
+    QTest::newRow("non-ASCII letters") << QStringLiteral("grüße();") << 2 << QStringLiteral("grüße");
+    QTest::newRow("line end") << QStringLiteral("foo") << 3 << QStringLiteral("foo");
+    QTest::newRow("empty line") << QString() << 0 << QString();
+}
+
+void tst_ParserComponent::declarationNameAtCaret()
+{
+    QFETCH(QString, line);
+    QFETCH(int, column);
+    QFETCH(QString, name);
+    QCOMPARE(QString::fromStdWString(DeclarationNameAt(line.toStdWString(), column)), name);
 }
 
 void tst_ParserComponent::editsMatchFreshParse_data()

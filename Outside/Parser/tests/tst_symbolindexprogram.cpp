@@ -21,6 +21,7 @@ private slots:
     void projectOpensIndexesAndCloses();
     void projectClosesWhileParsing_data();
     void projectClosesWhileParsing();
+    void refusedCloseParsesAgain();
     void fileTypeReadsAsPhp();
     void editsAndDeclarations();
     void declarationsThroughF12();
@@ -140,6 +141,35 @@ void TestSymbolIndexProgram::projectClosesWhileParsing()
     QVERIFY2(run.ok, run.stderrText.constData());
     QCOMPARE(resultAt(run, 2).value(QStringLiteral("projectFile")).toString(), QString());
     QCOMPARE(strings(resultAt(run, 3).value(QStringLiteral("events"))), expected);
+}
+
+// A close a listener refuses: the plug-ins saved, so the project's parse runs again and
+// the index is whole afterwards.
+void TestSymbolIndexProgram::refusedCloseParsesAgain()
+{
+    QTemporaryDir dir;
+    const QString site = dir.path() + QStringLiteral("/site");
+    QVERIFY(writeAll(site + QStringLiteral("/a.php"), "<?php\nfunction kept() {}\n"));
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const QString project = MakeProject(site, box);
+    const SRun run = runSteps(box,
+                              {step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
+                               step(QStringLiteral("waitReady")),
+                               step(QStringLiteral("project"), {{QStringLiteral("close"), 0}}),
+                               step(QStringLiteral("waitReady")),
+                               step(QStringLiteral("parserEvents")),
+                               step(QStringLiteral("symbols"), {{QStringLiteral("kind"), QStringLiteral("function")}})},
+                              {},
+                              {{QStringLiteral("refuseClose"), true}});
+    QVERIFY2(run.ok, run.stderrText.constData());
+    QVERIFY(!resultAt(run, 2).value(QStringLiteral("projectFile")).toString().isEmpty());
+    QVERIFY(resultAt(run, 3).value(QStringLiteral("ready")).toBool());
+    const QStringList parse{QStringLiteral("start"), QStringLiteral("load"), QStringLiteral("query"), QStringLiteral("end"), QStringLiteral("ready")};
+    const QStringList expected = QStringList{QStringLiteral("opened")} + parse
+                                 + QStringList{QStringLiteral("save"), QStringLiteral("refused")} + parse;
+    QCOMPARE(strings(resultAt(run, 4).value(QStringLiteral("events"))), expected);
+    QCOMPARE(strings(resultAt(run, 5).value(QStringLiteral("names"))), QStringList{QStringLiteral("kept")});
 }
 
 // A file type that names PHP: its files are read as PHP by the project's index.
