@@ -5,12 +5,12 @@
 #include "Interface/IDocManager.h"
 #include "Interface/IDocument.h"
 #include "Interface/IMainFrame.h"
-#include "Interface/IMenu.h"
 #include "Interface/IParserComponent.h"
 #include "Interface/IResolveDialog.h"
 #include "Interface/IStatusBarHandler.h"
 #include "Interface/ISymbolStore.h"
 #include "Interface/IViewEdit.h"
+#include "Outside/Parser/CorrespondingFile.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -106,12 +106,6 @@ SDK::HotKeys CGoToDeclarationCommand::GetDefaultHotKeys()
     return {SDK::SHotKey{Qt::Key_F12, 0}};
 }
 
-void CGoToDeclarationCommand::Update(SDK::ICommandUI *ui)
-{
-    if (ui)
-        ui->Enable(1);
-}
-
 void CGoToDeclarationCommand::Execute(int)
 {
     if (!m_pApp || !m_pParser)
@@ -176,22 +170,9 @@ void CGoToDeclarationCommand::Execute(int)
 
 boost::signals2::connection AddGoToDeclarationCommand(SDK::IApplication *app, IParserComponent *parser)
 {
-    SDK::IMainFrame *frame = app ? app->GetMainFrame() : nullptr;
-    if (!frame)
-        return {};
-    return frame->sigFillLiteMenu.connect([app, parser](SDK::IMenu *menu) {
-        SDK::MenuItemPtr edit;
-        try {
-            edit = menu ? menu->GetMenuItem({L"&Edit"}) : SDK::MenuItemPtr();
-        } catch (const Base::CException &) {
-            return;
-        }
-        if (!edit)
-            return;
-        // Beside "Go to Corresponding File", which opens the group.
-        SDK::ICommand *command = new CGoToDeclarationCommand(app, parser);
-        edit->InsertCommand(command, -1);
-    });
+    // Beside "Go to Corresponding File", which opens the group.
+    return AddEditMenuCommand(
+        app, [app, parser]() -> SDK::ICommand * { return new CGoToDeclarationCommand(app, parser); }, false);
 }
 
 } // namespace SyntaxParser

@@ -4,7 +4,7 @@
 // name selected, several let the user choose in the "Resolve Ambiguity" dialog, none
 // says so in the status bar.
 
-#include "Interface/Command.h"
+#include "Interface/SDKImpl.h"
 
 #include <boost/signals2/connection.hpp>
 
@@ -30,30 +30,27 @@ std::wstring DeclarationNameAt(const std::wstring &line, int column);
 // The status-bar text when nothing declares the name.
 std::wstring NoDeclarationText(const std::wstring &name);
 
-class CGoToDeclarationCommand : public SDK::ICommand
+class CGoToDeclarationCommand : public SDK::CEmptyCmd
 {
 public:
     CGoToDeclarationCommand(SDK::IApplication *app, IParserComponent *parser)
-        : m_pApp(app)
+        : SDK::CEmptyCmd(L"Go to Declaration")
+        , m_pApp(app)
         , m_pParser(parser)
     {}
-    void Release() override { delete this; }
     SDK::HotKeys GetDefaultHotKeys() override;
-    std::wstring GetText() override { return L"Go to Declaration"; }
-    std::wstring GetIcon() override { return std::wstring(); }
-    void Update(SDK::ICommandUI *ui) override;
+    void Update(SDK::ICommandUI *ui) override
+    {
+        if (ui)
+            ui->Enable(1);
+    }
     std::wstring GetCategory() override { return L"Edit"; }
-    int GetOwnerID() override { return 0; }
-    int GetExtData() override { return -1; }
-    void SetRemoved(int removed) override { m_nRemoved = removed; }
-    int IsRemoved() override { return m_nRemoved; }
     void Execute(int) override;
     std::wstring GetName() override { return L"CGoToDeclarationCommand"; }
 
 private:
     SDK::IApplication *m_pApp;
     IParserComponent *m_pParser;
-    int m_nRemoved = 0;
 };
 
 // Puts the command at the end of the "&Edit" menu whenever the main frame fills its

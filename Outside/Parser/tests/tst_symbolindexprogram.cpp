@@ -31,6 +31,8 @@ private slots:
 private:
     // A project of the folder with its files; answers the project file.
     static QString MakeProject(const QString &folder, AppSandbox &box);
+    // Writes the files (name below the folder, text); false when one cannot be written.
+    static bool WriteFiles(const QString &folder, const QList<QPair<QString, QByteArray>> &files);
 };
 
 QString TestSymbolIndexProgram::MakeProject(const QString &folder, AppSandbox &box)
@@ -41,6 +43,15 @@ QString TestSymbolIndexProgram::MakeProject(const QString &folder, AppSandbox &b
     QSettings stored(box.configFile(), QSettings::IniFormat);
     stored.setValue(QStringLiteral("Variables/project_extensions"), QStringLiteral("*.php;*.tpl;*.txt;"));
     return file;
+}
+
+bool TestSymbolIndexProgram::WriteFiles(const QString &folder, const QList<QPair<QString, QByteArray>> &files)
+{
+    for (const auto &file : files) {
+        if (!writeAll(folder + QLatin1Char('/') + file.first, file.second))
+            return false;
+    }
+    return true;
 }
 
 void TestSymbolIndexProgram::projectOpensIndexesAndCloses()
@@ -177,9 +188,10 @@ void TestSymbolIndexProgram::fileTypeReadsAsPhp()
 {
     QTemporaryDir dir;
     const QString site = dir.path() + QStringLiteral("/site");
-    QVERIFY(writeAll(site + QStringLiteral("/mymod.module"), "<?php\nfunction mymod_menu() {}\n"));
-    QVERIFY(writeAll(site + QStringLiteral("/other.strange"), "<?php\nfunction strange_one() {}\n"));
-    QVERIFY(writeAll(site + QStringLiteral("/a.php"), "<?php\nfunction plain() {}\n"));
+    QVERIFY(WriteFiles(site,
+                       {{QStringLiteral("mymod.module"), "<?php\nfunction mymod_menu() {}\n"},
+                        {QStringLiteral("other.strange"), "<?php\nfunction strange_one() {}\n"},
+                        {QStringLiteral("a.php"), "<?php\nfunction plain() {}\n"}}));
     AppSandbox box;
     QVERIFY(box.isValid());
     const QString project = MakeProject(site, box);
@@ -254,11 +266,12 @@ void TestSymbolIndexProgram::declarationsThroughF12()
 {
     QTemporaryDir dir;
     const QString site = dir.path() + QStringLiteral("/site");
-    QVERIFY(writeAll(site + QStringLiteral("/a.php"), "<?php\nfunction foo() {}\n"));
-    QVERIFY(writeAll(site + QStringLiteral("/lib/b.php"), "<?php\n\n  function foo($x) {}\n"));
-    QVERIFY(writeAll(site + QStringLiteral("/c.php"), "<?php\nfunction only() {}\n"));
-    QVERIFY(writeAll(site + QStringLiteral("/extra.php"), "<?php\n// the foo hook\n"));
-    QVERIFY(writeAll(site + QStringLiteral("/use.php"), "<?php\nfoo(1);\nbar(2);\n$x = only();\n"));
+    QVERIFY(WriteFiles(site,
+                       {{QStringLiteral("a.php"), "<?php\nfunction foo() {}\n"},
+                        {QStringLiteral("lib/b.php"), "<?php\n\n  function foo($x) {}\n"},
+                        {QStringLiteral("c.php"), "<?php\nfunction only() {}\n"},
+                        {QStringLiteral("extra.php"), "<?php\n// the foo hook\n"},
+                        {QStringLiteral("use.php"), "<?php\nfoo(1);\nbar(2);\n$x = only();\n"}}));
     AppSandbox box;
     QVERIFY(box.isValid());
     const QString project = MakeProject(site, box);
