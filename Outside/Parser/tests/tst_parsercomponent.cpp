@@ -15,6 +15,7 @@
 #include "Lib/MessageBox.h"
 #include "Outside/Editor/Editor.h"
 #include "Outside/Parser/DeclarationSearch.h"
+#include "Outside/Parser/GRDocManager.h"
 #include "Outside/Parser/GRDocument.h"
 #include "Outside/Parser/ParserComponent.h"
 #include "Outside/Parser/SymbolIndex.h"
@@ -788,6 +789,21 @@ void tst_ParserComponent::pluginFileTypeNamesBuiltInLanguage()
     const QStringList traced = QString::fromUtf8(trace.readAll()).split(QLatin1Char('\n')).filter(QStringLiteral("Klingon"));
     QCOMPARE(traced.size(), 1);
     QVERIFY2(traced.first().contains(QStringLiteral("x.strange")), qPrintable(traced.first()));
+
+    // Files by path, as the project's parse and index read them.
+    auto *documents = dynamic_cast<CGRDocManager *>(Manager());
+    QVERIFY(documents);
+    const QList<QPair<QString, QString>> paths{{QStringLiteral("/s/mymod.module"), QStringLiteral("PHP")},
+                                               {QStringLiteral("/s/MYMOD.MODULE"), QStringLiteral("PHP")},
+                                               {QStringLiteral("/s/a.php"), QStringLiteral("PHP")},
+                                               {QStringLiteral("/s/a.inc"), QStringLiteral("PHP")},
+                                               {QStringLiteral("/s/a.js"), QStringLiteral("JS")},
+                                               {QStringLiteral("/s/a.strange"), QString()},
+                                               {QStringLiteral("/s/module"), QString()},
+                                               {QStringLiteral("/s/x.module/readme"), QString()},
+                                               {QStringLiteral("/s/a.modules"), QString()}};
+    for (const auto &row : paths)
+        QCOMPARE(QString::fromStdWString(documents->LanguageOfFile(row.first.toStdWString())), row.second);
 }
 
 void tst_ParserComponent::declarationNameAtCaret_data()
