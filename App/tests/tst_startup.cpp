@@ -369,7 +369,7 @@ void tst_Startup::menuTree()
              QStringList({"&Undo Ctrl+Z", "&Redo Ctrl+Y", "-", "Cu&t Ctrl+X", "&Copy Ctrl+C", "&Paste Ctrl+V",
                           "&Delete Del", "-", "Select &All Ctrl+A", "-", "&Indent Tab", "&Outdent Shift+Tab",
                           "O&verwrite Mode Ins", "-", "Complete &Word Ctrl+Space", "-",
-                          "Go to Co&rresponding File Ctrl+Alt+O", "Code collapsing"}));
+                          "Go to Co&rresponding File Ctrl+Alt+O", "Go to Declaration F12", "Code collapsing"}));
     QCOMPARE(titles(entry(edit, QStringLiteral("Code collapsing")).value(QStringLiteral("items")).toArray()),
              QStringList({"Collapse Block", "Expand Block", "Collapse All Blocks", "Expand All Blocks"}));
 

@@ -9,6 +9,7 @@
 #include "Interface/IEditorBuffer.h"
 #include "Interface/IViewEdit.h"
 #include "Interface/IWebBrowserComponent.h"
+#include "Lib/MessageBox.h"
 #include "Polyglot/Polyglot.h"
 
 #include <QDialogButtonBox>
@@ -189,6 +190,9 @@ int CCSSResolveDlg::Run()
         m_pList->addItem(QString::fromStdWString(link.m_sPath + L", " + std::to_wstring(link.m_nLine + 1)));
     m_pList->setCurrentRow(0);
     setModal(true);
+    // A test that answers dialogs answers this one too.
+    if (TE::Base::CurrentDialogAnswerer())
+        return TE::Base::ShowDialog(*this);
     return exec();
 }
 

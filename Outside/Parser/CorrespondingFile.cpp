@@ -33,12 +33,14 @@ void CCorrespondingFileCommand::Execute(int)
     }
 }
 
-boost::signals2::connection AddCorrespondingFileCommand(SDK::IApplication *app, IParserComponent *parser)
+boost::signals2::connection AddEditMenuCommand(SDK::IApplication *app,
+                                               std::function<SDK::ICommand *()> make,
+                                               bool separator)
 {
     SDK::IMainFrame *frame = app ? app->GetMainFrame() : nullptr;
     if (!frame)
         return {};
-    return frame->sigFillLiteMenu.connect([parser](SDK::IMenu *menu) {
+    return frame->sigFillLiteMenu.connect([make, separator](SDK::IMenu *menu) {
         SDK::MenuItemPtr edit;
         try {
             edit = menu ? menu->GetMenuItem({L"&Edit"}) : SDK::MenuItemPtr();
@@ -47,10 +49,17 @@ boost::signals2::connection AddCorrespondingFileCommand(SDK::IApplication *app, 
         }
         if (!edit)
             return;
-        edit->InsertSeparator(-1);
-        SDK::ICommand *command = new CCorrespondingFileCommand(parser);
+        if (separator)
+            edit->InsertSeparator(-1);
+        SDK::ICommand *command = make();
         edit->InsertCommand(command, -1);
     });
+}
+
+boost::signals2::connection AddCorrespondingFileCommand(SDK::IApplication *app, IParserComponent *parser)
+{
+    return AddEditMenuCommand(
+        app, [parser]() -> SDK::ICommand * { return new CCorrespondingFileCommand(parser); }, true);
 }
 
 } // namespace SyntaxParser

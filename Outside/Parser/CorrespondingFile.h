@@ -7,6 +7,8 @@
 
 #include <boost/signals2/connection.hpp>
 
+#include <functional>
+
 namespace TE {
 namespace SDK {
 class IApplication;
@@ -40,8 +42,13 @@ private:
     int m_nRemoved = 0;
 };
 
-// Puts the command at the end of the "&Edit" menu whenever the main frame fills its
-// menus; the connection lasts as long as the answer is kept.
+// Puts a command the maker makes at the end of the "&Edit" menu (after a separator when
+// asked) whenever the main frame fills its menus; the connection lasts as long as the
+// answer is kept.
+boost::signals2::connection AddEditMenuCommand(SDK::IApplication *app,
+                                               std::function<SDK::ICommand *()> make,
+                                               bool separator);
+// The same for "Go to Corresponding File", after a separator.
 boost::signals2::connection AddCorrespondingFileCommand(SDK::IApplication *app, IParserComponent *parser);
 
 } // namespace SyntaxParser

@@ -1,14 +1,20 @@
 #include "Outside/Parser/GRDocManager.h"
 
 #include "Interface/IApplication.h"
+#include "Interface/IDocManager.h"
 #include "Interface/IDocument.h"
+#include "Lib/Trace.h"
 #include "Outside/Parser/DocFactories.h"
 #include "Outside/Parser/GRDocument.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QString>
+#include <QThread>
 
 #include <boost/make_shared.hpp>
+
+#include <algorithm>
 
 namespace TE {
 namespace SyntaxParser {
@@ -24,6 +30,12 @@ bool SamePath(const std::wstring &a, const std::wstring &b)
     left.replace(QLatin1Char('\\'), QLatin1Char('/'));
     right.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return !left.isEmpty() && left == right;
+}
+
+bool OnGuiThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
 }
 
 } // namespace
@@ -49,6 +61,7 @@ void CGRDocManager::Connect(SDK::IApplication *app)
 {
     if (!app)
         return;
+    m_pApp = app;
     m_aAppConnections.emplace_back(
         app->sigDocumentLoaded.connect([this](SDK::IDocument *document, int) { Watch(document); }));
 }
@@ -190,31 +203,118 @@ std::vector<GRFactoryPtr> CGRDocManager::PluginFactories()
 std::vector<GRFactoryPtr> CGRDocManager::Candidates(SDK::IStandartDocument *document)
 {
     std::vector<GRFactoryPtr> candidates;
-    std::wstring language;
-    try {
-        SDK::IFileType *type = document->GetLinkedObject();
-        if (type && type->m_nValid == Base::IBase::Alive)
-            language = type->GetLanguageName();
-    } catch (const Base::CException &) {
+    // The language of the file type that claims the document. The type linked to the
+    // document counts only when it claims it too (a document no type claims is linked
+    // to the last one registered).
+    std::wstring language = FileTypeLanguage(document);
+    if (language.empty()) {
+        try {
+            SDK::IFileType *type = document->GetLinkedObject();
+            if (type && type->m_nValid == Base::IBase::Alive && type->IsDocumentOfType(document))
+                language = type->GetLanguageName();
+        } catch (const Base::CException &) {
+        }
     }
     std::vector<SFactory> factories;
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
         factories = m_aFactories;
     }
+    auto add = [&candidates](const GRFactoryPtr &factory) {
+        if (std::find(candidates.begin(), candidates.end(), factory) == candidates.end())
+            candidates.push_back(factory);
+    };
     if (!language.empty()) {
         for (const SFactory &entry : factories) {
             if (entry.factory->GetName() == language)
-                candidates.push_back(entry.factory);
+                add(entry.factory);
         }
     }
-    for (bool builtIn : {false, true}) {
+    for (const SFactory &entry : factories) {
+        if (!entry.builtIn && entry.factory->IsMyDocument(document))
+            add(entry.factory);
+    }
+    // A file type that names a built-in language ("PHP" for a plug-in's "*.module").
+    if (!language.empty()) {
         for (const SFactory &entry : factories) {
-            if (entry.builtIn == builtIn && entry.factory->IsMyDocument(document))
-                candidates.push_back(entry.factory);
+            auto *builtIn = dynamic_cast<CBuiltInDocFactory *>(entry.factory.get());
+            if (entry.builtIn && builtIn && builtIn->GetLanguageName() == language)
+                add(entry.factory);
+        }
+    }
+    for (const SFactory &entry : factories) {
+        if (entry.builtIn && entry.factory->IsMyDocument(document))
+            add(entry.factory);
+    }
+    if (candidates.empty() && !language.empty()) {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        if (std::find(m_unknownLanguages.begin(), m_unknownLanguages.end(), language) == m_unknownLanguages.end()) {
+            m_unknownLanguages.push_back(language);
+            Base::Trace(QStringLiteral("parser: no language \"%1\" for the file type of %2; read as plain text")
+                            .arg(QString::fromStdWString(language), QString::fromStdWString(document->GetTitle())));
         }
     }
     return candidates;
+}
+
+std::wstring CGRDocManager::FileTypeLanguage(SDK::IDocument *document)
+{
+    SDK::IDocManager *documents = m_pApp && OnGuiThread() ? m_pApp->GetDocManager() : nullptr;
+    if (!documents || !document)
+        return std::wstring();
+    try {
+        return documents->GetFileTypeName(document, 1);
+    } catch (const Base::CException &) {
+        return std::wstring();
+    }
+}
+
+std::wstring CGRDocManager::FileTypeLanguage(const std::wstring &path)
+{
+    SDK::IDocManager *documents = m_pApp && OnGuiThread() ? m_pApp->GetDocManager() : nullptr;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (documents) {
+        // Read again each time on the GUI thread: plug-ins register types as they load.
+        m_fileTypes.clear();
+        for (SDK::IFileType *type : documents->GetFileTypes()) {
+            if (!type || type->m_nValid != Base::IBase::Alive)
+                continue;
+            SFileType known;
+            for (const std::wstring &extension : type->GetExtensions())
+                known.extensions.push_back(QString::fromStdWString(extension).toLower().toStdWString());
+            known.language = type->GetLanguageName();
+            m_fileTypes.push_back(std::move(known));
+        }
+    }
+    const size_t slash = path.find_last_of(L"/\\");
+    const std::wstring name =
+        QString::fromStdWString(slash == std::wstring::npos ? path : path.substr(slash + 1)).toLower().toStdWString();
+    for (const SFileType &type : m_fileTypes) {
+        for (const std::wstring &extension : type.extensions) {
+            if (extension.empty() || name.size() <= extension.size() + 1)
+                continue;
+            if (name.compare(name.size() - extension.size(), extension.size(), extension) == 0
+                && name[name.size() - extension.size() - 1] == L'.')
+                return type.language;
+        }
+    }
+    return std::wstring();
+}
+
+CBuiltInDocFactory *CGRDocManager::BuiltInForFile(const std::wstring &path)
+{
+    const std::wstring language = FileTypeLanguage(path);
+    if (!language.empty()) {
+        if (CBuiltInDocFactory *builtIn = BuiltInFor(std::wstring(), language))
+            return builtIn;
+    }
+    return BuiltInFor(path, std::wstring());
+}
+
+std::wstring CGRDocManager::LanguageOfFile(const std::wstring &path)
+{
+    CBuiltInDocFactory *builtIn = BuiltInForFile(path);
+    return builtIn ? builtIn->GetLanguageName() : std::wstring();
 }
 
 CBuiltInDocFactory *CGRDocManager::BuiltInFor(const std::wstring &path,
@@ -325,7 +425,7 @@ GRDocumentPtr CGRDocManager::Build(const GRFactoryPtr &factory,
 GRDocumentPtr CGRDocManager::PassProjectFile(const std::wstring &path, const std::wstring &text)
 {
     // A file no built-in language claims (a template a plug-in wants) is read as HTML.
-    CBuiltInDocFactory *builtIn = BuiltInFor(path, std::wstring());
+    CBuiltInDocFactory *builtIn = BuiltInForFile(path);
     if (!builtIn)
         builtIn = BuiltInFor(std::wstring(), L"HTML");
     return Build(builtIn ? FindFactory(builtIn->GetName()) : GRFactoryPtr(), path, text, true);
@@ -348,7 +448,7 @@ GRDocumentPtr CGRDocManager::CreateDocument(const boost::shared_ptr<IReader> &re
 {
     GRFactoryPtr factory = factoryName.empty() ? GRFactoryPtr() : FindFactory(factoryName);
     if (!factory) {
-        if (CBuiltInDocFactory *builtIn = BuiltInFor(path, std::wstring()))
+        if (CBuiltInDocFactory *builtIn = BuiltInForFile(path))
             factory = FindFactory(builtIn->GetName());
     }
     GRDocumentPtr built = Build(factory, path, reader ? reader->GetWholeText() : std::wstring());
@@ -368,7 +468,7 @@ GRDocumentPtr CGRDocManager::OpenDocument(const std::wstring &path, int)
 
 GRDocumentPtr CGRDocManager::OpenDocument(const std::wstring &path)
 {
-    CBuiltInDocFactory *builtIn = BuiltInFor(path, std::wstring());
+    CBuiltInDocFactory *builtIn = BuiltInForFile(path);
     if (!builtIn)
         return GRDocumentPtr();
     QFile file(QString::fromStdWString(path));

@@ -58,6 +58,10 @@ public:
     // Starts following a text document (opened or created).
     void Watch(SDK::IDocument *document);
 
+    // The built-in language a file is read in ("PHP"): the one a registered file type
+    // that claims the file names, else the one of its extension; empty when none.
+    std::wstring LanguageOfFile(const std::wstring &path);
+
 private:
     struct SFactory
     {
@@ -69,6 +73,13 @@ private:
     std::vector<GRFactoryPtr> Candidates(SDK::IStandartDocument *document);
     std::vector<GRFactoryPtr> PluginFactories();
     CBuiltInDocFactory *BuiltInFor(const std::wstring &path, const std::wstring &language);
+    // The built-in factory of a file: by the language of the file type that claims it,
+    // else by its extension.
+    CBuiltInDocFactory *BuiltInForFile(const std::wstring &path);
+    // The language name of the first registered file type that claims the document or
+    // the file; empty when none does.
+    std::wstring FileTypeLanguage(SDK::IDocument *document);
+    std::wstring FileTypeLanguage(const std::wstring &path);
     void OfferToPlugins(const GRDocumentPtr &document, const std::vector<GRFactoryPtr> &factories);
     void OnRename(SDK::IStandartDocument *document);
     void OnDestroy(SDK::IDocument *document);
@@ -79,6 +90,17 @@ private:
                         const std::wstring &text,
                         bool announce = false);
 
+    SDK::IApplication *m_pApp = nullptr;
+    // The registered file types as last read on the GUI thread: extensions (lower case,
+    // without the dot) and language name, in registration order.
+    struct SFileType
+    {
+        std::vector<std::wstring> extensions;
+        std::wstring language;
+    };
+    std::vector<SFileType> m_fileTypes;
+    // Languages of file types no factory reads, traced once each.
+    std::vector<std::wstring> m_unknownLanguages;
     std::recursive_mutex m_mutex;
     std::vector<SFactory> m_aFactories;
     std::map<SDK::IStandartDocument *, GRDocumentPtr> m_documents;

@@ -13,6 +13,7 @@
 #include "Outside/Parser/ParserServices.h"
 #include "Outside/Parser/ParserFileTypes.h"
 #include "Outside/Parser/CorrespondingFile.h"
+#include "Outside/Parser/DeclarationSearch.h"
 #include "Outside/Parser/PickerCommands.h"
 #include "Outside/Parser/StatesRegistry.h"
 #include "Outside/Parser/ValueFinder.h"
@@ -94,25 +95,6 @@ SCompletionServices &CompletionServices()
 {
     static SCompletionServices services;
     return services;
-}
-
-// Opens the file of a definition place and selects the declared name in its view.
-void OpenAndSelect(TE::SDK::IApplication *app, const SSymbolRange &place)
-{
-    TE::SDK::IDocManager *documents = app->GetDocManager();
-    TE::SDK::IDocument *document = documents ? documents->OpenFile(place.file, nullptr) : nullptr;
-    auto *view = document ? dynamic_cast<TE::SDK::IStandartView *>(document->GetActiveView()) : nullptr;
-    if (!view)
-        return;
-    view->ActivateFrame();
-    Editor::IViewEdit *edit = view->GetViewEdit();
-    if (!edit)
-        return;
-    if (QWidget *widget = edit->GetEditWidget())
-        widget->setFocus();
-    edit->GetPositioning()->GetCaret()->SetDocSelection(Base::CTextPoint(place.startColumn, place.startLine),
-                                                        Base::CTextPoint(place.endColumn, place.endLine));
-    edit->GetPositioning()->GetScroller()->EnsureCaretVisible();
 }
 
 } // namespace
@@ -205,6 +187,7 @@ void CParserComponent::InitComponent(TE::SDK::IApplication *app)
     m_pAppSeen = app;
     RegisterPickerCommands(app);
     m_correspondingFile = AddCorrespondingFileCommand(app, this);
+    m_goToDeclaration = AddGoToDeclarationCommand(app, this);
     m_pServices->Connect(app);
     RegisterParserFileTypes(app->GetDocManager());
     // The tooltip manager comes with the main frame, which may follow the components.
@@ -301,7 +284,7 @@ void CParserComponent::GoToDeclaration(const std::wstring &name, ISynRegion *kin
     for (const SSymbolData &found : FindDeclarations(name)) {
         if (!CSymbolIndex::KindMatches(found.kind, kind) || found.place.file.empty())
             continue;
-        OpenAndSelect(app, found.place);
+        OpenDeclaration(app, found.place);
         return;
     }
 }

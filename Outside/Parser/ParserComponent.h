@@ -93,6 +93,7 @@ private:
     boost::signals2::scoped_connection m_saved;
     boost::signals2::scoped_connection m_documentCreated;
     boost::signals2::scoped_connection m_correspondingFile;
+    boost::signals2::scoped_connection m_goToDeclaration;
 };
 
 } // namespace SyntaxParser

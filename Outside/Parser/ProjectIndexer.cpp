@@ -35,10 +35,14 @@ CProjectIndexer::CProjectIndexer(CSymbolIndex &index, CGRDocManager &documents, 
     , m_documents(documents)
     , m_services(services)
     , m_pTimer(new QTimer(this))
+    , m_pStartTimer(new QTimer(this))
 {
     m_pTimer->setInterval(0);
     m_pTimer->setSingleShot(true);
     QObject::connect(m_pTimer, &QTimer::timeout, this, [this]() { RunSlice(); });
+    m_pStartTimer->setInterval(0);
+    m_pStartTimer->setSingleShot(true);
+    QObject::connect(m_pStartTimer, &QTimer::timeout, this, [this]() { StartProject(); });
 }
 
 CProjectIndexer::~CProjectIndexer()
@@ -66,6 +70,11 @@ bool CProjectIndexer::IsPhpPath(const std::wstring &path)
             return true;
     }
     return false;
+}
+
+bool CProjectIndexer::IsPhpFile(const std::wstring &path) const
+{
+    return IsPhpPath(path) || m_documents.LanguageOfFile(path) == L"PHP";
 }
 
 bool CProjectIndexer::ReadFile(const std::wstring &path, std::vector<SPhpDecl> &decls, std::wstring *text)
@@ -138,6 +147,23 @@ void CProjectIndexer::OnProjectOpened(Portfolio::IPortfolio *project)
         EndProject(false);
     m_queue.clear();
     m_projectFiles.clear();
+    // The handlers of the opened signal after this one have not run yet: the parse
+    // begins on the next turn of the event loop (or when something needs it sooner).
+    m_bStartPending = true;
+    m_pStarting = project;
+    m_pStartTimer->start();
+}
+
+void CProjectIndexer::StartProject()
+{
+    if (!m_bStartPending)
+        return;
+    m_bStartPending = false;
+    m_pStartTimer->stop();
+    Portfolio::IPortfolio *project = m_pStarting;
+    m_pStarting = nullptr;
+    m_queue.clear();
+    m_projectFiles.clear();
     sigProjectStart();
     m_index.sigLoad();
     const std::wstring projectFile = project ? project->GetProjectFilePath() : std::wstring();
@@ -146,8 +172,7 @@ void CProjectIndexer::OnProjectOpened(Portfolio::IPortfolio *project)
     if (project)
         project->GetFiles(files);
     for (const std::wstring &path : files) {
-        const bool php = IsPhpPath(path);
-        if (php) {
+        if (IsPhpFile(path)) {
             m_projectFiles.insert(path);
             m_queue.push_back({path, m_bFullParse});
         } else if (sigWantsFile(path) != 0) {
@@ -165,7 +190,7 @@ void CProjectIndexer::IndexItem(const SItem &item)
     // Unreadable or vanished files are skipped; an open document speaks for its file.
     if (!ReadFile(item.path, decls, item.fullParse ? &text : nullptr))
         return;
-    if (IsPhpPath(item.path) && !IsOpenDocument(item.path))
+    if (IsPhpFile(item.path) && !IsOpenDocument(item.path))
         m_index.SetFile(item.path, std::move(decls));
     if (item.fullParse)
         m_documents.PassProjectFile(item.path, text);
@@ -190,6 +215,7 @@ void CProjectIndexer::RunSlice()
 
 void CProjectIndexer::Finish()
 {
+    StartProject();
     while (!m_queue.empty()) {
         const SItem item = m_queue.front();
         m_queue.pop_front();
@@ -210,11 +236,31 @@ void CProjectIndexer::EndProject(bool ready)
 
 void CProjectIndexer::OnProjectClosing()
 {
+    // What the plug-ins save follows what they loaded: a parse not begun begins (and
+    // ends at once), one still running ends, before the save.
+    StartProject();
+    if (m_bIndexing) {
+        m_queue.clear();
+        EndProject(false);
+    }
+    m_bClosing = true;
     m_index.sigSave();
+    // A listener may refuse the close: the project stays open and is read again.
+    QTimer::singleShot(0, this, [this]() {
+        if (!m_bClosing)
+            return;
+        m_bClosing = false;
+        if (m_pProject && m_pProject->IsProjectOpen())
+            OnProjectOpened(m_pProject);
+    });
 }
 
 void CProjectIndexer::OnProjectClosed()
 {
+    m_bClosing = false;
+    m_bStartPending = false;
+    m_pStarting = nullptr;
+    m_pStartTimer->stop();
     if (m_bIndexing) {
         m_queue.clear();
         EndProject(false);
@@ -240,7 +286,7 @@ void CProjectIndexer::OnFilesAdded(const std::vector<std::wstring> &paths)
     if (!m_pProject || !m_pProject->IsProjectOpen())
         return;
     for (const std::wstring &path : paths) {
-        if (!IsPhpPath(path))
+        if (!IsPhpFile(path))
             continue;
         m_projectFiles.insert(path);
         m_queue.push_back({path, false});
@@ -301,7 +347,7 @@ void CProjectIndexer::OnDocumentPass(IGRDocument *document)
         m_open.erase(known);
         OnDocumentGoneFrom(old);
     }
-    if (!IsPhpPath(path)) {
+    if (!IsPhpFile(path)) {
         m_open.erase(editor);
         return;
     }

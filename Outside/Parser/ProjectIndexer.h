@@ -1,13 +1,16 @@
 #pragma once
 // Keeps the symbol index in step with the open project and the open documents.
 //
-// When a project opens: sigProjectStart, the store's load, its full-parse query, then
-// every project PHP file and every file a plug-in wants (sigWantsFile) is read in time
-// slices between events, then sigProjectEnd and the ready notification. Files are read,
-// their declarations kept, their texts dropped. A full parse with the plug-ins' handlers
-// (a parsed document raised through sigDocumentCreated, passed once, then dropped) runs
-// for wanted files, and for every PHP file when the full-parse query asked for it.
-// When the project closes: the store's save, then its clear.
+// When a project opens, once every handler of the project's opened signal has run (the
+// plug-ins know the site by then): sigProjectStart, the store's load, its full-parse
+// query, then every project PHP file (by extension, or by a file type that names PHP) and
+// every file a plug-in wants (sigWantsFile) is read in time slices between events, then
+// sigProjectEnd and the ready notification. Files are read, their declarations kept,
+// their texts dropped. A full parse with the plug-ins' handlers (a parsed document raised
+// through sigDocumentCreated, passed once, then dropped) runs for wanted files, and for
+// every PHP file when the full-parse query asked for it.
+// When the project closes: a parse still running ends (sigProjectEnd, no ready), then the
+// store's save, then its clear. A close that a listener refused starts the parse again.
 // Open documents are indexed from their text after each of their passes.
 
 #include "Interface/ISymbolStore.h"
@@ -75,6 +78,8 @@ public:
 
     // Whether the path names a PHP file by its extension.
     static bool IsPhpPath(const std::wstring &path);
+    // By its extension or by a registered file type whose language is PHP.
+    bool IsPhpFile(const std::wstring &path) const;
     // The declarations of a file on disk; false when it cannot be read.
     static bool ReadFile(const std::wstring &path, std::vector<SPhpDecl> &decls, std::wstring *text);
 
@@ -91,6 +96,8 @@ private:
     void OnDocumentGone(SDK::IDocument *document);
     // No open document holds the path any more.
     void OnDocumentGoneFrom(const std::wstring &path);
+    // The work of an opened project, after every handler of the opened signal.
+    void StartProject();
     void IndexItem(const SItem &item);
     void RunSlice();
     void EndProject(bool ready);
@@ -105,6 +112,12 @@ private:
     std::function<void()> m_afterPass;
     std::function<void(SDK::IView *)> m_onView;
     QTimer *m_pTimer = nullptr;
+    QTimer *m_pStartTimer = nullptr;
+    // Opened, its parse not begun yet.
+    bool m_bStartPending = false;
+    Portfolio::IPortfolio *m_pStarting = nullptr;
+    // Between the project's closing and closed signals.
+    bool m_bClosing = false;
     std::deque<SItem> m_queue;
     bool m_bIndexing = false;
     bool m_bFullParse = false;

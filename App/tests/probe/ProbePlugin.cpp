@@ -620,8 +620,9 @@ private:
 class CProbeFileType : public IFileType
 {
 public:
-    explicit CProbeFileType(std::vector<std::wstring> extensions)
+    CProbeFileType(std::vector<std::wstring> extensions, std::wstring language)
         : m_extensions(std::move(extensions))
+        , m_language(std::move(language))
     {}
 
     void Release() override { delete this; }
@@ -635,13 +636,14 @@ public:
         return 0;
     }
     int IsCompatibleDocument(IDocument *) override { return 0; }
-    std::wstring GetLanguageName() override { return L"Probe"; }
+    std::wstring GetLanguageName() override { return m_language; }
     std::wstring GetFilter() override { return L"Probe files (*.probe)"; }
     std::vector<std::wstring> GetExtensions() override { return m_extensions; }
-    IFileType *CreateInstance(IDocument *) override { return new CProbeFileType(m_extensions); }
+    IFileType *CreateInstance(IDocument *) override { return new CProbeFileType(m_extensions, m_language); }
 
 private:
     std::vector<std::wstring> m_extensions;
+    std::wstring m_language;
 };
 
 // Document steps, driven by TESSEL_PROBE_DOCS (a JSON object): "steps" run once the
@@ -768,18 +770,67 @@ public:
         store->sigLoad.connect([log] { log(QStringLiteral("load")); });
         store->sigSave.connect([log] { log(QStringLiteral("save")); });
         store->sigClear.connect([log] { log(QStringLiteral("clear")); });
-        store->sigQueryFullParse.connect([log](const std::wstring &) {
+        // "fullParse": the query asks for every PHP file to be passed with the handlers.
+        const int fullParse = m_script.value(QStringLiteral("fullParse")).toBool() ? 1 : 0;
+        store->sigQueryFullParse.connect([log, fullParse](const std::wstring &) {
             log(QStringLiteral("query"));
-            return 0;
+            return fullParse;
         });
         parser->GetServices()->sigReady.connect([this, log] {
             log(QStringLiteral("ready"));
             m_bParserReady = true;
         });
-        parser->GetDocManager()->sigDocumentCreated.connect([log](const TE::SyntaxParser::GRDocumentPtr &document) {
-            if (!document->HasEditor())
-                log(QStringLiteral("pass ") + QFileInfo(QString::fromStdWString(document->GetPathName())).fileName());
-        });
+        // "closeOnPass": the project closes while that file is passed for the plug-ins.
+        const QString closeOnPass = m_script.value(QStringLiteral("closeOnPass")).toString();
+        parser->GetDocManager()->sigDocumentCreated.connect(
+            [this, log, closeOnPass](const TE::SyntaxParser::GRDocumentPtr &document) {
+                if (document->HasEditor())
+                    return;
+                const QString file = QFileInfo(QString::fromStdWString(document->GetPathName())).fileName();
+                log(QStringLiteral("pass ") + file);
+                m_passFactories[file] = QString::fromStdWString(document->GetFactoryName());
+                if (!closeOnPass.isEmpty() && file == closeOnPass) {
+                    if (TE::Portfolio::IPortfolio *model = Portfolio())
+                        model->CloseProject(0);
+                }
+            });
+        // The project's opened signal as a plug-in sees it: after the parser's own handler.
+        // "refuseClose": the first close of the project is refused.
+        if (TE::Portfolio::IPortfolio *model = Portfolio()) {
+            model->sigProjectOpened.connect([log](TE::Portfolio::IPortfolio *) { log(QStringLiteral("opened")); });
+            auto refusals = std::make_shared<int>(m_script.value(QStringLiteral("refuseClose")).toBool() ? 1 : 0);
+            model->sigProjectClosing.connect([log, refusals](TE::Portfolio::IPortfolio *, int &allow) {
+                if (*refusals > 0) {
+                    --*refusals;
+                    allow = 0;
+                    log(QStringLiteral("refused"));
+                }
+            });
+        }
+        // TESSEL_PROBE_DECLARATION "name;file;line;column": one more declaration of that
+        // name, added while the parser collects declarations.
+        const QStringList declared = qEnvironmentVariable("TESSEL_PROBE_DECLARATION").split(QLatin1Char(';'));
+        if (declared.size() == 4) {
+            parser->sigDeclarationSearch.connect(
+                [declared](const std::wstring &name, std::vector<TE::SyntaxParser::SSymbolData> &found) {
+                    if (QString::fromStdWString(name) != declared.at(0))
+                        return;
+                    TE::SyntaxParser::SSymbolData data;
+                    data.name = name;
+                    data.place.file = declared.at(1).toStdWString();
+                    data.place.startLine = data.place.endLine = declared.at(2).toInt();
+                    data.place.startColumn = declared.at(3).toInt();
+                    data.place.endColumn = data.place.startColumn + int(declared.at(0).size());
+                    found.push_back(data);
+                });
+        }
+    }
+
+    TE::Portfolio::IPortfolio *Portfolio() const
+    {
+        auto component =
+            boost::dynamic_pointer_cast<TE::Portfolio::IPMComponent>(m_pApp->GetComponent(L"IPMComponent"));
+        return component ? component->GetPortfolio() : nullptr;
     }
 
     void OpenEarly()
@@ -808,11 +859,15 @@ public:
             return m_chooserAnswers.isEmpty() ? QString() : m_chooserAnswers.takeFirst();
         });
         // Navigation: file types the script names, and the desktop replaced by a recorder.
+        // A type is a list of extensions, or {"extensions": [...], "language": name}.
         for (const QJsonValue &type : m_script.value(QStringLiteral("fileTypes")).toArray()) {
             std::vector<std::wstring> extensions;
-            for (const QJsonValue &extension : type.toArray())
+            const QJsonArray listed = type.isObject() ? type.toObject().value(QStringLiteral("extensions")).toArray()
+                                                      : type.toArray();
+            for (const QJsonValue &extension : listed)
                 extensions.push_back(extension.toString().toStdWString());
-            Manager()->RegisterFileType(new CProbeFileType(extensions));
+            const QString language = type.toObject().value(QStringLiteral("language")).toString(QStringLiteral("Probe"));
+            Manager()->RegisterFileType(new CProbeFileType(extensions, language.toStdWString()));
         }
         const QJsonArray schemes = m_script.value(QStringLiteral("urlSchemes")).toArray();
         for (const QJsonValue &scheme : schemes)
@@ -1036,6 +1091,11 @@ private:
                 seen[QStringLiteral("textAfter")] = text->toPlainText();
                 seen[QStringLiteral("scrollAfter")] = text->verticalScrollBar()->value();
             }
+        }
+        // "row": the row the user picks in the dialog's list.
+        if (answer.contains(QStringLiteral("row"))) {
+            if (auto *rowsList = dialog.findChild<QListWidget *>())
+                rowsList->setCurrentRow(answer.value(QStringLiteral("row")).toInt());
         }
         // A wizard: "fill" {name: text} types into its line edits, "button" "finish"
         // presses its Finish button.
@@ -1859,6 +1919,8 @@ private:
             ActiveCaret(result);
         } else if (op == QLatin1String("parserEvents")) {
             result[QStringLiteral("events")] = m_parserEvents;
+            // The factory each project file passed for the plug-ins was read with.
+            result[QStringLiteral("factories")] = m_passFactories;
         } else if (op == QLatin1String("waitReady")) {
             // The parser's ready notification after the project's first parse.
             QElapsedTimer waited;
@@ -2598,6 +2660,24 @@ private:
             result[QStringLiteral("handled")] = combined != 0
                 && qt_sendShortcutOverrideEvent(target, 0, combined & ~Qt::KeyboardModifierMask,
                                                 Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
+            // "report": the active document, its caret and the status bar's message after
+            // (once it reads "waitStatus", when given: the bar is redrawn on a timer).
+            if (step.value(QStringLiteral("report")).toBool()) {
+                QCoreApplication::processEvents();
+                ActiveCaret(result);
+                const QString awaited = step.value(QStringLiteral("waitStatus")).toString();
+                QLabel *message = nullptr;
+                if (QStatusBar *bar = m_pApp->GetMainFrame()->GetMainWindow()->statusBar()) {
+                    const auto labels = bar->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+                    message = labels.isEmpty() ? nullptr : labels.first();
+                }
+                QElapsedTimer waited;
+                waited.start();
+                while (message && !awaited.isEmpty() && message->text() != awaited && waited.elapsed() < 10000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                if (message)
+                    result[QStringLiteral("status")] = message->text();
+            }
         } else if (op == QLatin1String("xtype")) {
             // What a user types on the display's keyboard: xdotool sends the keys through
             // the X server to whatever has the focus, nothing is aimed at a widget. "text"
@@ -3401,6 +3481,7 @@ private:
     std::map<QString, IDocument *> m_docs;
     std::map<QString, QJsonArray> m_viewEvents;
     QJsonArray m_parserEvents;
+    QJsonObject m_passFactories;
     bool m_bParserReady = false;
     CProbeUrlSink m_urls;
 };

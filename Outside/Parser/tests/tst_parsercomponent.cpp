@@ -9,10 +9,13 @@
 #include "App/Document/TesselDoc.h"
 #include "App/tests/TestApp.h"
 #include "Components/TEPreferences/ASManager.h"
+#include "Interface/IACManager.h"
 #include "Interface/IEditorBuffer.h"
 #include "Interface/IParserComponent.h"
 #include "Lib/MessageBox.h"
 #include "Outside/Editor/Editor.h"
+#include "Outside/Parser/DeclarationSearch.h"
+#include "Outside/Parser/GRDocManager.h"
 #include "Outside/Parser/GRDocument.h"
 #include "Outside/Parser/ParserComponent.h"
 #include "Outside/Parser/SymbolIndex.h"
@@ -223,6 +226,38 @@ public:
     QStringList offered;
 };
 
+// A file type as a plug-in registers one: its extensions read in the language it names.
+class CNamedFileType final : public TE::SDK::IFileType
+{
+public:
+    CNamedFileType(std::vector<std::wstring> extensions, std::wstring language)
+        : m_extensions(std::move(extensions))
+        , m_language(std::move(language))
+    {}
+    void Release() override { delete this; }
+    int IsDocumentOfType(TE::SDK::IDocument *document) override
+    {
+        const QString title = QString::fromStdWString(document->GetTitle()).toLower();
+        for (const std::wstring &extension : m_extensions) {
+            if (title.endsWith(QLatin1Char('.') + QString::fromStdWString(extension)))
+                return 1;
+        }
+        return 0;
+    }
+    int IsCompatibleDocument(TE::SDK::IDocument *) override { return 0; }
+    std::wstring GetLanguageName() override { return m_language; }
+    std::wstring GetFilter() override { return L"Plug-in files"; }
+    std::vector<std::wstring> GetExtensions() override { return m_extensions; }
+    TE::SDK::IFileType *CreateInstance(TE::SDK::IDocument *) override
+    {
+        return new CNamedFileType(m_extensions, m_language);
+    }
+
+private:
+    std::vector<std::wstring> m_extensions;
+    std::wstring m_language;
+};
+
 // The document's states system of that language, or null.
 CLangSystem *LanguageSystem(CGRDocument &parsed, const QString &language)
 {
@@ -257,6 +292,9 @@ private slots:
     void handlerComponents();
     void pluginFactoryBuildsOnBase();
     void pluginFactoryTakesOverOpenDocuments();
+    void pluginFileTypeNamesBuiltInLanguage();
+    void declarationNameAtCaret_data();
+    void declarationNameAtCaret();
 
     void editsMatchFreshParse_data();
     void editsMatchFreshParse();
@@ -289,6 +327,8 @@ private:
 void tst_ParserComponent::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // Before anything writes to the trace: its file is read once.
+    qputenv("TESSEL_TRACE_FILE", m_dir.filePath(QStringLiteral("trace.txt")).toUtf8());
     m_store.Init(
         testApp(),
         L"Software\\Tessel\\TesselIDE\\",
@@ -693,6 +733,103 @@ struct SEditStep
 };
 
 } // namespace
+
+// A file type registered with a built-in language's name: its files open in that
+// language (coloured, completed and indexed as a ".php" file with the same text is). A
+// type naming a language nobody reads leaves its files plain, with one trace line.
+void tst_ParserComponent::pluginFileTypeNamesBuiltInLanguage()
+{
+    m_pDocs->RegisterFileType(new CNamedFileType({L"module"}, L"PHP"));
+    m_pDocs->RegisterFileType(new CNamedFileType({L"strange"}, L"Klingon"));
+    const QString text = QStringLiteral("<p>page</p>\n<?php\n/* hooks */\nfunction mymod_helper($a) { return \"x\" . $a; }\n$v = mymod_\n");
+    CTesselDoc *module = Open(QStringLiteral("mymod.module"), text);
+    CTesselDoc *php = Open(QStringLiteral("same.php"), text);
+    QVERIFY(module && php);
+    const GRDocumentPtr parsed = Parsed(module);
+    QVERIFY(parsed);
+    QCOMPARE(QString::fromStdWString(parsed->GetFactoryName()), QStringLiteral("PHPGRDocFactory"));
+    QVERIFY(parsed->HasEditor());
+
+    // Coloured character by character as the PHP file is, and not all alike.
+    TE::Editor::IEditorBuffer *moduleBuffer = module->GetBuffer();
+    TE::Editor::IEditorBuffer *phpBuffer = php->GetBuffer();
+    QSet<std::uint32_t> colours;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int line = 0; line < lines.size(); ++line) {
+        for (int column = 0; column < lines.at(line).size(); ++column) {
+            const std::uint32_t colour = moduleBuffer->GetCharData(column, line).m_nColor;
+            QCOMPARE(colour, phpBuffer->GetCharData(column, line).m_nColor);
+            colours.insert(colour);
+        }
+    }
+    QVERIFY2(colours.size() >= 4, qPrintable(QString::number(colours.size())));
+
+    // The layer's PHP completion, with the function the document declares.
+    auto *completion = dynamic_cast<IACManager *>(parsed->GetComponent(L"IACManager").get());
+    QVERIFY(completion);
+    QStringList offered;
+    for (const ACItemPtr &item : completion->CollectItems(CTextPoint(11, 4), nullptr))
+        offered << QString::fromStdWString(item->GetText());
+    QVERIFY2(offered.contains(QStringLiteral("mymod_helper")), qPrintable(offered.join(QLatin1Char(' '))));
+
+    // The index holds the module's function under the module's path.
+    QStringList files;
+    for (const SSymbolData &found : m_pParser->FindDeclarations(L"mymod_helper"))
+        files << QFileInfo(QString::fromStdWString(found.place.file)).fileName();
+    files.sort();
+    QCOMPARE(files, (QStringList{QStringLiteral("mymod.module"), QStringLiteral("same.php")}));
+
+    // A language nobody reads: no parsed document, the file stays plain; traced once.
+    CTesselDoc *strange = Open(QStringLiteral("x.strange"), text);
+    QVERIFY(strange);
+    QVERIFY(!Parsed(strange));
+    QVERIFY(Open(QStringLiteral("y.strange"), text));
+    QFile trace(m_dir.filePath(QStringLiteral("trace.txt")));
+    QVERIFY(trace.open(QIODevice::ReadOnly));
+    const QStringList traced = QString::fromUtf8(trace.readAll()).split(QLatin1Char('\n')).filter(QStringLiteral("Klingon"));
+    QCOMPARE(traced.size(), 1);
+    QVERIFY2(traced.first().contains(QStringLiteral("x.strange")), qPrintable(traced.first()));
+
+    // Files by path, as the project's parse and index read them.
+    auto *documents = dynamic_cast<CGRDocManager *>(Manager());
+    QVERIFY(documents);
+    const QList<QPair<QString, QString>> paths{{QStringLiteral("/s/mymod.module"), QStringLiteral("PHP")},
+                                               {QStringLiteral("/s/MYMOD.MODULE"), QStringLiteral("PHP")},
+                                               {QStringLiteral("/s/a.php"), QStringLiteral("PHP")},
+                                               {QStringLiteral("/s/a.inc"), QStringLiteral("PHP")},
+                                               {QStringLiteral("/s/a.js"), QStringLiteral("JS")},
+                                               {QStringLiteral("/s/a.strange"), QString()},
+                                               {QStringLiteral("/s/module"), QString()},
+                                               {QStringLiteral("/s/x.module/readme"), QString()},
+                                               {QStringLiteral("/s/a.modules"), QString()}};
+    for (const auto &row : paths)
+        QCOMPARE(QString::fromStdWString(documents->LanguageOfFile(row.first.toStdWString())), row.second);
+}
+
+void tst_ParserComponent::declarationNameAtCaret_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("inside") << QStringLiteral("$x = foo_bar(1);") << 7 << QStringLiteral("foo_bar");
+    QTest::newRow("at its start") << QStringLiteral("$x = foo_bar(1);") << 5 << QStringLiteral("foo_bar");
+    QTest::newRow("just after it") << QStringLiteral("$x = foo_bar(1);") << 12 << QStringLiteral("foo_bar");
+    QTest::newRow("qualified") << QStringLiteral("new \\App\\Shop();") << 10 << QStringLiteral("\\App\\Shop");
+    QTest::newRow("variable: its name") << QStringLiteral("echo $total;") << 7 << QStringLiteral("total");
+    QTest::newRow("between two names") << QStringLiteral("a + b") << 2 << QString();
+    QTest::newRow("number") << QStringLiteral("x(42)") << 3 << QString();
+    QTest::newRow("non-ASCII letters") << QStringLiteral("grüße();") << 2 << QStringLiteral("grüße");
+    QTest::newRow("line end") << QStringLiteral("foo") << 3 << QStringLiteral("foo");
+    QTest::newRow("empty line") << QString() << 0 << QString();
+}
+
+void tst_ParserComponent::declarationNameAtCaret()
+{
+    QFETCH(QString, line);
+    QFETCH(int, column);
+    QFETCH(QString, name);
+    QCOMPARE(QString::fromStdWString(DeclarationNameAt(line.toStdWString(), column)), name);
+}
 
 void tst_ParserComponent::editsMatchFreshParse_data()
 {
