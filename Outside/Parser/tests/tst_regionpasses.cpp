@@ -14,6 +14,8 @@
 #include "Interface/IParserComponent.h"
 #include "Interface/IViewEdit.h"
 #include "Lib/MessageBox.h"
+#include "Interface/IACManager.h"
+#include "Outside/Editor/EditCommands.h"
 #include "Outside/Editor/Editor.h"
 #include "Outside/Editor/tests/TestWnd.h"
 #include "Outside/Parser/GRDocManager.h"
@@ -356,6 +358,29 @@ private:
     int m_nRegion = 0;
 };
 
+// A completion handler that offers nothing.
+class CQuietHandler final : public IACHandler
+{
+public:
+    bool IsTriggerChar(const wchar_t *) override { return false; }
+    bool IsMyItem(const ACItemPtr &) override { return false; }
+    bool FillItems(int, int) override { return false; }
+    void GetItemsForChar(ACItems &, const CTextPoint &, wchar_t) override {}
+    void GetItems(ACItems &, int, int) override {}
+    void GetItemsFor(ACItems &, int, int, const ACItemPtr &) override {}
+    std::wstring GetName() override { return L"CQuietHandler"; }
+};
+
+class CCommandState final : public TE::SDK::ICommandUI
+{
+public:
+    void Enable(int enable) override { enabled = enable; }
+    void SetCheck(int) override {}
+    void SetRadio(int) override {}
+
+    int enabled = -1;
+};
+
 bool WriteFile(const QString &path, const QString &text)
 {
     QFile file(path);
@@ -391,6 +416,8 @@ private slots:
     void cleanup();
 
     void handlerQuery();
+    void completeWhereHandlersAre();
+    void passKindsOfTheDriver();
     void noticeOfEachEdit_data();
     void noticeOfEachEdit();
     void noticesFollowRandomEditing();
@@ -485,6 +512,8 @@ TE::Editor::IViewEdit *tst_RegionPasses::View(CTesselDoc *document)
     view->window.setCentralWidget(view->wnd);
     view->window.resize(800, 600);
     view->edit.reset(document->GetBuffer()->CreateViewEdit(view->wnd, nullptr));
+    // As the program's view tells its edit.
+    view->edit->SetDocument(document);
     view->window.show();
     QApplication::setActiveWindow(&view->window);
     if (!QTest::qWaitForWindowActive(&view->window))
@@ -551,7 +580,81 @@ void tst_RegionPasses::handlerQuery()
     QCOMPARE(asked, (QStringList{"code.php yes", "page.html yes", "style.css yes", "app.js yes", "closed.php no"}));
 }
 
+void tst_RegionPasses::completeWhereHandlersAre()
+{
+    // Every open document answers the handler query; the completion command is there
+    // where the parser completes the language itself or handlers were added.
+    const auto &commands = TE::Editor::EditCommands();
+    const auto info = std::find_if(commands.begin(), commands.end(), [](const TE::Editor::SEditCommandInfo &command) {
+        return command.text && command.action == TE::Editor::EEditAction::Complete;
+    });
+    QVERIFY(info != commands.end());
+    TE::Editor::CFocusEditCmd complete(*info);
+    auto state = [&]() {
+        CCommandState ui;
+        complete.Update(&ui);
+        return ui.enabled;
+    };
+    CTesselDoc *data = Open(QStringLiteral("data.json"), QStringLiteral("{\"a\": 1}"));
+    CTesselDoc *code = Open(QStringLiteral("code.php"), QStringLiteral("<?php\n$a = 1;\n"));
+    QVERIFY(data && code);
+    QVERIFY(Parsed(data) && Parsed(data)->HasHandlers());
+    QVERIFY(View(data));
+    QCOMPARE(state(), 0);
+    auto *manager = dynamic_cast<IACManager *>(Parsed(data)->GetComponent(L"IACManager").get());
+    QVERIFY(manager);
+    manager->AddHandler(boost::make_shared<CQuietHandler>());
+    QCOMPARE(state(), 1);
+    TE::Editor::IViewEdit *edit = View(code);
+    QVERIFY(edit);
+    edit->GetPositioning()->GetCaret()->SetDocSelection(CTextPoint(2, 1), CTextPoint(2, 1));
+    QCOMPARE(state(), 1);
+}
+
 // --- Change notices -----------------------------------------------------------------------
+
+void tst_RegionPasses::passKindsOfTheDriver()
+{
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    CNoticeFollower first;
+    driver.AddRegionHandler(&first);
+    driver.SetText(L"<?php\n$a = 1;\n");
+    auto notice = [](const CNoticeFollower &follower) {
+        const SDocChange &last = follower.last;
+        return QStringLiteral("%1 %2 %3 %4")
+            .arg(last.m_nKind)
+            .arg(Point(last.m_ptFirst), Point(last.m_ptSecond), QString::fromStdWString(last.m_sText));
+    };
+    QCOMPARE(notice(first), QStringLiteral("2 (0,0) (0,0) "));
+    driver.Replace(CTextPoint(2, 1), CTextPoint(2, 1), L"b\n");
+    QCOMPARE(notice(first), QStringLiteral("0 (2,1) (0,2) b\n"));
+    driver.Replace(CTextPoint(0, 2), CTextPoint(2, 2), std::wstring());
+    QCOMPARE(notice(first), QStringLiteral("1 (0,2) (2,2) "));
+    // A replacement is neither.
+    driver.Replace(CTextPoint(1, 1), CTextPoint(2, 1), L"x");
+    QCOMPARE(notice(first), QStringLiteral("2 (0,0) (0,0) "));
+    // Edits collected for one pass: only one of them is told.
+    driver.ReplaceText(CTextPoint(0, 1), CTextPoint(0, 1), L"q");
+    driver.RunEditsPass();
+    QCOMPARE(notice(first), QStringLiteral("0 (0,1) (1,1) q"));
+    driver.ReplaceText(CTextPoint(0, 1), CTextPoint(0, 1), L"q");
+    driver.ReplaceText(CTextPoint(0, 1), CTextPoint(1, 1), std::wstring());
+    driver.RunEditsPass();
+    QCOMPARE(notice(first), QStringLiteral("2 (0,0) (0,0) "));
+    // A handler registered since the last pass gets the whole document first.
+    CNoticeFollower second;
+    driver.AddRegionHandler(&second);
+    driver.Replace(CTextPoint(0, 1), CTextPoint(0, 1), L"r");
+    QCOMPARE(notice(first), QStringLiteral("0 (0,1) (1,1) r"));
+    QCOMPARE(notice(second), QStringLiteral("2 (0,0) (0,0) "));
+    driver.Replace(CTextPoint(0, 1), CTextPoint(0, 1), L"s");
+    QCOMPARE(notice(second), QStringLiteral("0 (0,1) (1,1) s"));
+    QCOMPARE(first.error, QString());
+    QCOMPARE(second.error, QString());
+    QCOMPARE(QString::fromStdWString(JoinLines(first.lines)), QString::fromStdWString(driver.GetText()));
+    QCOMPARE(QString::fromStdWString(JoinLines(second.lines)), QString::fromStdWString(driver.GetText()));
+}
 
 void tst_RegionPasses::noticeOfEachEdit_data()
 {
