@@ -4,35 +4,20 @@
 // document, and handlers that throw, are removed during a pass or outlive their closed
 // document.
 
-#include "App/App/DocManager.h"
-#include "App/App/TERegistryManager.h"
-#include "App/Document/Encoding.h"
-#include "App/Document/TesselDoc.h"
-#include "App/tests/TestApp.h"
-#include "Components/TEPreferences/ASManager.h"
 #include "Interface/IEditorBuffer.h"
 #include "Interface/IParserComponent.h"
 #include "Interface/IViewEdit.h"
-#include "Lib/MessageBox.h"
 #include "Interface/IACManager.h"
 #include "Outside/Editor/EditCommands.h"
-#include "Outside/Editor/Editor.h"
 #include "Outside/Editor/tests/TestWnd.h"
 #include "Outside/Parser/GRDocManager.h"
 #include "Outside/Parser/GRDocument.h"
-#include "Outside/Parser/ParserComponent.h"
 #include "Outside/Parser/WebLanguages.h"
+#include "ParserDocsFixture.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QFileInfo>
 #include <QMainWindow>
-#include <QMessageBox>
-#include <QSettings>
-#include <QTemporaryDir>
-#include <QtTest>
-
-#include <boost/make_shared.hpp>
 
 #include <map>
 #include <memory>
@@ -43,25 +28,6 @@ using namespace TE::SyntaxParser;
 using TE::Base::CTextPoint;
 
 namespace {
-
-class CPassTestApp : public CTestApp
-{
-public:
-    using CTestApp::CTestApp;
-
-    TE::Encoding::IEncoding *GetEncoding() override { return &m_encoding; }
-    TE::SDK::IDocManager *GetDocManager() override { return m_pDocs; }
-    TE::SDK::IASManager *GetASManager() override { return m_pPrefs; }
-
-    TE::Encoding::CEncoding m_encoding;
-    TE::SDK::IDocManager *m_pDocs = nullptr;
-    TE::SDK::IASManager *m_pPrefs = nullptr;
-};
-
-CPassTestApp *testApp()
-{
-    return static_cast<CPassTestApp *>(QCoreApplication::instance());
-}
 
 QString TracePath()
 {
@@ -279,6 +245,16 @@ private:
     }
 };
 
+// A notice follower attached as plug-ins attach their handlers: one whole pass at the end.
+boost::shared_ptr<CNoticeFollower> Follow(IGRDocument &parsed)
+{
+    auto follower = boost::make_shared<CNoticeFollower>();
+    parsed.BeginUpdate();
+    parsed.AddComponent(follower);
+    parsed.EndUpdate();
+    return follower;
+}
+
 // What a handler of the pass tests was asked, kept apart from the handler, which may be
 // gone.
 struct SCalls
@@ -290,6 +266,26 @@ struct SCalls
 
     QString Text() const { return QStringLiteral("%1/%2/%3/%4").arg(begin).arg(regions).arg(end).arg(complete); }
 };
+
+// What is wrong with a whole pass in which one handler (odd) was cut short: the others'
+// calls are whole, its own (N: every region) as given, and the notice follower holds the
+// regions of a fresh parse of the text. Empty when nothing is.
+QString CheckPass(const std::map<QString, SCalls> &seen, const QString &odd, QString oddCalls,
+                  const CNoticeFollower &follower, const std::wstring &text)
+{
+    const int regions = int(follower.kept.size());
+    if (regions <= 50)
+        return QStringLiteral("too few regions");
+    oddCalls.replace(QLatin1Char('N'), QString::number(regions));
+    for (const auto &entry : seen) {
+        const QString expected = entry.first == odd ? oddCalls : QStringLiteral("1/%1/1/1").arg(regions);
+        if (entry.second.Text() != expected)
+            return QStringLiteral("%1 was called %2, not %3").arg(entry.first, entry.second.Text(), expected);
+    }
+    if (follower.Regions() != FreshRegions(text))
+        return QStringLiteral("the regions handed out are not those of a fresh parse");
+    return QString();
+}
 
 // A handler that records its calls and runs an action at one of them.
 class CStepHandler final : public IStateRegionHandler, public TE::SDK::IComponent1<IGRDocument>
@@ -381,15 +377,6 @@ public:
     int enabled = -1;
 };
 
-bool WriteFile(const QString &path, const QString &text)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    file.write(text.toUtf8());
-    return true;
-}
-
 const QString kPage = QStringLiteral("<html>\n<body class=\"main\">\n<?php\n"
                                      "// list the items\n"
                                      "function show($items, $title = 'none') {\n"
@@ -406,7 +393,7 @@ const QString kPage = QStringLiteral("<html>\n<body class=\"main\">\n<?php\n"
 
 } // namespace
 
-class tst_RegionPasses : public QObject
+class tst_RegionPasses : public QObject, public CParserDocsFixture
 {
     Q_OBJECT
 
@@ -428,8 +415,6 @@ private slots:
     void closedWithPassDue();
 
 private:
-    // Opens a file holding text through a real document; it is closed at cleanup.
-    CTesselDoc *Open(const QString &name, const QString &text);
     boost::shared_ptr<CGRDocument> Parsed(CTesselDoc *document)
     {
         return boost::dynamic_pointer_cast<CGRDocument>(Manager()->FindDocument(document));
@@ -438,11 +423,6 @@ private:
     // A view of the document in a shown window, with the keyboard focus.
     TE::Editor::IViewEdit *View(CTesselDoc *document);
 
-    QTemporaryDir m_dir;
-    CTERegistryManager m_store;
-    std::unique_ptr<TE::SDK::CASManager> m_pPrefs;
-    std::unique_ptr<CTEDocManager> m_pDocs;
-    boost::shared_ptr<CParserComponent> m_pParser;
     struct SView
     {
         QMainWindow window;
@@ -451,33 +431,18 @@ private:
             nullptr, [](TE::Editor::IViewEdit *edit) { edit->Release(); }};
     };
     std::vector<std::unique_ptr<SView>> m_views;
-    std::vector<std::unique_ptr<CTesselDoc>> m_open;
 };
 
 void tst_RegionPasses::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    m_store.Init(testApp(), L"Software\\Tessel\\TesselIDE\\",
-                 new QSettings(m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat));
-    testApp()->SetRegistry(&m_store);
-    m_pPrefs = std::make_unique<TE::SDK::CASManager>(testApp());
-    testApp()->m_pPrefs = m_pPrefs.get();
-    testApp()->AddComponent(boost::make_shared<TE::Editor::CEditor>());
-    m_pDocs = std::make_unique<CTEDocManager>(testApp());
-    testApp()->m_pDocs = m_pDocs.get();
-    m_pParser = boost::make_shared<CParserComponent>();
-    testApp()->AddComponent(m_pParser);
-    m_pParser->InitComponent(testApp());
+    StartDocs();
     NewTraceLines();
 }
 
 void tst_RegionPasses::cleanupTestCase()
 {
     m_views.clear();
-    m_open.clear();
-    testApp()->m_pDocs = nullptr;
-    m_pParser.reset();
-    testApp()->m_pPrefs = nullptr;
+    StopDocs();
 }
 
 void tst_RegionPasses::cleanup()
@@ -486,23 +451,6 @@ void tst_RegionPasses::cleanup()
     m_open.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     NewTraceLines();
-}
-
-CTesselDoc *tst_RegionPasses::Open(const QString &name, const QString &text)
-{
-    const QString path = m_dir.filePath(name);
-    if (!WriteFile(path, text))
-        return nullptr;
-    auto document = std::make_unique<CTesselDoc>();
-    TE::Base::SetMessageBoxAnswerer([](const QString &, const QString &, int) { return int(QMessageBox::Ok); });
-    CTEDocManager::PendingEncoding() = testApp()->m_encoding.FindByMib(106);
-    const int loaded = document->LoadFile(path.toStdWString());
-    CTEDocManager::PendingEncoding() = nullptr;
-    TE::Base::SetMessageBoxAnswerer({});
-    if (!loaded)
-        return nullptr;
-    m_open.push_back(std::move(document));
-    return m_open.back().get();
 }
 
 TE::Editor::IViewEdit *tst_RegionPasses::View(CTesselDoc *document)
@@ -687,10 +635,7 @@ void tst_RegionPasses::noticeOfEachEdit()
     QVERIFY(document);
     auto parsed = Parsed(document);
     QVERIFY(parsed);
-    auto follower = boost::make_shared<CNoticeFollower>();
-    parsed->BeginUpdate();
-    parsed->AddComponent(follower);
-    parsed->EndUpdate();
+    auto follower = Follow(*parsed);
     QCOMPARE(follower->last.m_nKind, int(SDocChange::WholeDocument));
     TE::Editor::IViewEdit *edit = View(document);
     QVERIFY(edit);
@@ -739,10 +684,7 @@ void tst_RegionPasses::noticesFollowRandomEditing()
     QVERIFY(document);
     auto parsed = Parsed(document);
     QVERIFY(parsed);
-    auto follower = boost::make_shared<CNoticeFollower>();
-    parsed->BeginUpdate();
-    parsed->AddComponent(follower);
-    parsed->EndUpdate();
+    auto follower = Follow(*parsed);
     TE::Editor::IViewEdit *edit = View(document);
     QVERIFY(edit);
     QWidget *widget = edit->GetEditWidget();
@@ -877,13 +819,8 @@ void tst_RegionPasses::throwingHandlerIsSkipped()
         entry.second = SCalls();
     NewTraceLines();
     parsed->EndUpdate();
-    const int regions = follower->kept.size();
-    QVERIFY(regions > 50);
-    const QString whole = QStringLiteral("1/%1/1/1").arg(regions);
-    QCOMPARE(seen["first"].Text(), whole);
-    QCOMPARE(seen["last"].Text(), whole);
-    QCOMPARE(seen["thrower"].Text(), QString(calls).replace(QLatin1Char('N'), QString::number(regions)));
-    QCOMPARE(follower->Regions(), FreshRegions(document->GetBuffer()->GetWholeText(L"\n")));
+    const QString failed = CheckPass(seen, QStringLiteral("thrower"), calls, *follower, document->GetBuffer()->GetWholeText(L"\n"));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     QStringList trace = NewTraceLines();
     QCOMPARE(trace.size(), 1);
     QVERIFY2(trace[0].contains(QStringLiteral("CThrowingHandler")) && trace[0].contains(step), qPrintable(trace[0]));
@@ -962,14 +899,8 @@ void tst_RegionPasses::handlerRemovedDuringPass()
         entry.second = SCalls();
     NewTraceLines();
     parsed->EndUpdate();
-    const int regions = follower->kept.size();
-    QVERIFY(regions > 50);
-    QCOMPARE(seen[removed].Text(), QString(calls).replace(QLatin1Char('N'), QString::number(regions)));
-    for (const QString &name : QStringList{"a", "b", "c"}) {
-        if (name != removed)
-            QCOMPARE(seen[name].Text(), QStringLiteral("1/%1/1/1").arg(regions));
-    }
-    QCOMPARE(follower->Regions(), FreshRegions(document->GetBuffer()->GetWholeText(L"\n")));
+    const QString failed = CheckPass(seen, removed, calls, *follower, document->GetBuffer()->GetWholeText(L"\n"));
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
     const QStringList trace = NewTraceLines();
     QCOMPARE(trace.size(), 1);
     QVERIFY2(trace[0].contains(QString::fromStdWString(gone)), qPrintable(trace[0]));
@@ -991,10 +922,7 @@ void tst_RegionPasses::closedWithPassDue()
     QVERIFY(document);
     auto parsed = Parsed(document);
     QVERIFY(parsed);
-    auto follower = boost::make_shared<CNoticeFollower>();
-    parsed->BeginUpdate();
-    parsed->AddComponent(follower);
-    parsed->EndUpdate();
+    auto follower = Follow(*parsed);
     const int passes = follower->passes;
     TE::Editor::IViewEdit *edit = View(document);
     QVERIFY(edit);
@@ -1026,7 +954,7 @@ void tst_RegionPasses::closedWithPassDue()
 int main(int argc, char **argv)
 {
     qputenv("TESSEL_TRACE_FILE", TracePath().toUtf8());
-    CPassTestApp app(argc, argv);
+    CParserTestApp app(argc, argv);
     tst_RegionPasses test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
