@@ -164,8 +164,9 @@ public:
                                   const std::wstring &language,
                                   const std::wstring &name)
         = 0;
-    // Whether code-intelligence handlers apply here: completion or function-tooltip
-    // handlers were added to the document.
+    // Whether code-intelligence handlers apply here: the document of an editor document
+    // that has a completion manager; no for temporary documents, private copies and
+    // project files parsed for plug-ins. Asked before the first handler is added.
     virtual bool HasHandlers() { return false; }
     ILanguageKeeper *GetLanguageRanges() { return GetLanguageKeeper(); }
 

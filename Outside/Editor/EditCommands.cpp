@@ -194,13 +194,25 @@ TE::SyntaxParser::GRDocumentPtr ParsedOf(CViewEdit *edit)
     return parser && document ? parser->GetDocManager()->FindDocument(document) : TE::SyntaxParser::GRDocumentPtr();
 }
 
+// Whether completion handlers were added to the parsed document.
+bool HasCompletionHandlers(const TE::SyntaxParser::GRDocumentPtr &parsed)
+{
+    for (const auto &component : parsed->GetComponents(L"IACManager")) {
+        auto *completion = dynamic_cast<TE::SyntaxParser::IACManager *>(component.get());
+        if (completion && !completion->GetHandlers().empty())
+            return true;
+    }
+    return false;
+}
+
 // Where completion can offer something: PHP code, or a document with handlers.
 bool CanComplete(CViewEdit *edit)
 {
     TE::SyntaxParser::GRDocumentPtr parsed = ParsedOf(edit);
     if (!parsed)
         return false;
-    if (parsed->HasHandlers())
+    // Any open document may take handlers: those that have some offer more.
+    if (HasCompletionHandlers(parsed))
         return true;
     TE::SyntaxParser::IGRLanguagePart *part
         = parsed->GetLanguageAt(edit->GetPositioning()->GetCaret()->GetDocCaret());

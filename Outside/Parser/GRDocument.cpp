@@ -3,7 +3,7 @@
 #include "Interface/IDocument.h"
 #include "Interface/IEditorBuffer.h"
 #include "Interface/IACManager.h"
-#include "Interface/IFunctionHelpTTManager.h"
+#include "Lib/Trace.h"
 
 #include <QTimer>
 
@@ -86,14 +86,12 @@ void CGRDocument::SetComponentMaker(ComponentMaker maker)
 
 bool CGRDocument::HasHandlers()
 {
+    // What the user edits, not temporary documents, private copies or project files.
+    if (!m_pDocument || m_pDocument->m_nValid != Base::IBase::Alive)
+        return false;
     for (const ComponentPtr &component : Components()) {
-        if (auto *completion = dynamic_cast<IACManager *>(component.get())) {
-            if (!completion->GetHandlers().empty())
-                return true;
-        } else if (auto *tooltips = dynamic_cast<IFunctionHelpTTManager *>(component.get())) {
-            if (!tooltips->GetHandlers().empty())
-                return true;
-        }
+        if (dynamic_cast<IACManager *>(component.get()))
+            return true;
     }
     return false;
 }
@@ -101,7 +99,12 @@ bool CGRDocument::HasHandlers()
 CGRDocument::~CGRDocument()
 {
     Detach();
-    // Someone may still hold the reader: it keeps the last text.
+    // Someone may still hold the reader: it keeps the last text, edits not parsed yet
+    // included.
+    try {
+        ApplyPending();
+    } catch (...) {
+    }
     m_pReader->SetText(m_pParser->GetText());
     m_pReader->SetSource(nullptr);
     // Handlers (the colouriser among them) go before the parser they are registered with.
@@ -215,6 +218,14 @@ void CGRDocument::Forget()
     if (!m_pDocument)
         return;
     m_sPath = GetPathName();
+    // The text kept holds the last edits; their pass would only reach handlers of a
+    // document that is closing.
+    ApplyPending();
+    if (m_bPassDue) {
+        m_bPassDue = false;
+        Base::Trace(QStringLiteral("pass dropped: document closed or retyped with edits not passed: ")
+                    + QString::fromStdWString(m_sPath));
+    }
     m_sSourceText = m_pParser->GetText();
     while (!GetComponents(L"CColorizer").empty())
         RemoveComponent(L"CColorizer");
@@ -247,7 +258,7 @@ void CGRDocument::PassLoaded()
         sigParsedNotify();
         return;
     }
-    RunPass(SDocChange());
+    RunPass(false);
 }
 
 void CGRDocument::PaintSlice()
@@ -263,7 +274,7 @@ void CGRDocument::PaintSlice()
     if (!m_pParser->RunColourPass(first, first + kSliceLines - 1)) {
         // A handler that needs the whole document came meanwhile.
         m_nSliceNext = -1;
-        RunPass(SDocChange());
+        RunPass(false);
         return;
     }
     m_nSliceNext = first + kSliceLines;
@@ -286,7 +297,7 @@ void CGRDocument::ApplyPending()
     edits.swap(m_aPending);
     for (const SEdit &edit : edits) {
         const int before = m_pParser->GetLinesCount();
-        m_lastChange = m_pParser->ReplaceText(edit.first, edit.second, edit.text);
+        m_pParser->ReplaceText(edit.first, edit.second, edit.text);
         // The sliced first pass goes on where it was in the text.
         if (m_nSliceNext >= 0 && edit.first.y < m_nSliceNext)
             m_nSliceNext
@@ -296,12 +307,15 @@ void CGRDocument::ApplyPending()
     m_pReader->Invalidate();
 }
 
-void CGRDocument::RunPass(const SDocChange &change)
+void CGRDocument::RunPass(bool edits)
 {
     if (m_pTimer)
         m_pTimer->stop();
     m_bPassDue = false;
-    m_pParser->RunPass(change);
+    if (edits)
+        m_pParser->RunEditsPass();
+    else
+        m_pParser->RunPass(SDocChange());
     sigParsed(this);
     sigParsedNotify();
 }
@@ -329,11 +343,11 @@ void CGRDocument::Refresh(bool full)
         part->SetChanged(false);
     }
     if (changedPart) {
-        RunPass(SDocChange());
+        RunPass(false);
         return;
     }
     if (m_bPassDue)
-        RunPass(m_lastChange);
+        RunPass(true);
 }
 
 void CGRDocument::BeginUpdate()

@@ -145,7 +145,8 @@ private:
     std::wstring EditorText() const;
     // Lexes the collected edits; their handler pass stays due.
     void ApplyPending();
-    void RunPass(const SDocChange &change);
+    // A whole-document pass, or the pass of the edits made since the last one.
+    void RunPass(bool edits);
     void OnReset();
     void PaintSlice();
 
@@ -160,7 +161,6 @@ private:
     std::vector<std::unique_ptr<CGRLanguagePart>> m_aParts;
     std::vector<SEdit> m_aPending;
     bool m_bPassDue = false;
-    SDocChange m_lastChange;
     int m_nUpdateDepth = 0;
     std::unique_ptr<QTimer> m_pTimer;
     std::unique_ptr<QTimer> m_pSliceTimer;

@@ -4,6 +4,9 @@
 
 #include "Outside/Parser/StatesRegistry.h"
 
+#include "Lib/Exceptions.h"
+#include "Lib/Trace.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -402,15 +405,31 @@ void CParseDriver::AddRegionHandler(IStateRegionHandler *handler)
 {
     if (handler && std::find(m_aHandlers.begin(), m_aHandlers.end(), handler) == m_aHandlers.end()) {
         m_aHandlers.push_back(handler);
-        ++m_nHandlersChanged;
+        m_aNewHandlers.push_back(handler);
     }
 }
 
 void CParseDriver::RemoveRegionHandler(IStateRegionHandler *handler)
 {
-    m_aHandlers.erase(std::remove(m_aHandlers.begin(), m_aHandlers.end(), handler),
-                      m_aHandlers.end());
-    ++m_nHandlersChanged;
+    const auto found = std::find(m_aHandlers.begin(), m_aHandlers.end(), handler);
+    if (found == m_aHandlers.end())
+        return;
+    m_aHandlers.erase(found);
+    m_aNewHandlers.erase(std::remove(m_aNewHandlers.begin(), m_aNewHandlers.end(), handler),
+                         m_aNewHandlers.end());
+    // It may go away as soon as this returns: the passes under way call it no more.
+    const std::wstring *name = nullptr;
+    for (SPass *pass : m_aPasses) {
+        for (SPassHandler &entry : pass->handlers) {
+            if (entry.handler == handler && !entry.out) {
+                entry.out = true;
+                name = &entry.name;
+            }
+        }
+    }
+    if (name)
+        Base::Trace(QStringLiteral("region handler %1 removed during a pass: its further calls in the pass are skipped")
+                        .arg(QString::fromStdWString(*name)));
 }
 
 std::vector<CParseDriver::LinePtr> CParseDriver::Split(const std::wstring &text)
@@ -711,6 +730,9 @@ void CParseDriver::SetText(const std::wstring &text)
 void CParseDriver::LoadText(const std::wstring &text)
 {
     TakeText(text);
+    // Whatever edits come before the pass, it is over the whole text.
+    m_passChange = SDocChange();
+    m_nPassEdits = 1;
     CheckpointOf(*m_aLines.front()) = SCheckpoint();
     Lex(0, int(m_aLines.size()));
     KeepRoomForEdits();
@@ -1462,16 +1484,18 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
     CompactWideRegions();
     MarkChanged(first.y, std::max(first.y, m_nLastDiffering));
 
+    // A replacement is no insertion and no deletion: its pass is a whole-document one.
     SDocChange change;
-    change.m_ptFirst = first;
-    change.m_sText = text;
-    if (text.empty()) {
-        change.m_nKind = SDocChange::Deletion;
-        change.m_ptSecond = second;
-    } else {
-        change.m_nKind = SDocChange::Insertion;
-        change.m_ptSecond = newEnd;
+    if (text.empty() || first == second) {
+        change.m_ptFirst = first;
+        change.m_sText = text;
+        change.m_nKind = text.empty() ? SDocChange::Deletion : SDocChange::Insertion;
+        change.m_ptSecond = text.empty() ? second : newEnd;
     }
+    if (text.empty() && first == second)
+        return change;
+    // Only a pass behind exactly one insertion or deletion tells what it was.
+    m_passChange = m_nPassEdits++ == 0 ? change : SDocChange();
     return change;
 }
 
@@ -1830,16 +1854,30 @@ bool IsColorizer(IStateRegionHandler *handler)
 
 void CParseDriver::RunPass(const SDocChange &change)
 {
+    RunPass(change, change.m_nKind == SDocChange::WholeDocument);
+}
+
+void CParseDriver::RunEditsPass()
+{
+    const SDocChange change = m_passChange;
+    RunPass(change, false);
+}
+
+void CParseDriver::RunPass(const SDocChange &change, bool wholeText)
+{
     int firstLine = 0;
     int lastLine = 0;
     const bool changed = GetChangedLines(firstLine, lastLine);
     ForgetChangedLines();
-    if (m_aHandlers.empty())
+    if (m_aHandlers.empty()) {
+        m_aNewHandlers.clear();
+        m_passChange = SDocChange();
+        m_nPassEdits = 0;
         return;
+    }
     // Colourisers need only what was re-lexed: the rest of the text keeps its colours,
     // which move with it. Any other handler rebuilds from the whole document.
-    const bool onlyChanged = change.m_nKind != SDocChange::WholeDocument
-                             && std::all_of(m_aHandlers.begin(), m_aHandlers.end(), IsColorizer);
+    const bool onlyChanged = !wholeText && std::all_of(m_aHandlers.begin(), m_aHandlers.end(), IsColorizer);
     std::vector<SRegion> regions;
     if (!onlyChanged)
         regions = GetOrderedRegions([](const ISynRegion *) { return true; }, false);
@@ -1858,29 +1896,84 @@ bool CParseDriver::RunColourPass(int firstLine, int lastLine)
     return true;
 }
 
+template<typename Call>
+void CParseDriver::Guarded(SPassHandler &entry, const char *step, Call &&call)
+{
+    if (entry.out)
+        return;
+    QString message;
+    try {
+        call();
+        return;
+    } catch (const std::exception &e) {
+        message = QString::fromUtf8(e.what());
+    } catch (...) {
+        message = QStringLiteral("unknown exception");
+    }
+    // The others go on; this one may have lost its footing and is not called again
+    // before the next pass.
+    entry.out = true;
+    Base::Trace(QStringLiteral("region handler %1 failed in %2 (%3): skipped for the rest of the pass")
+                    .arg(QString::fromStdWString(entry.name), QLatin1String(step), message));
+}
+
 void CParseDriver::Deliver(const SDocChange &change, std::vector<SRegion> regions)
 {
+    // Edits made from here on are the next pass's.
+    m_passChange = SDocChange();
+    m_nPassEdits = 0;
     // The lexing closes regions mostly in the order they start.
     if (!std::is_sorted(regions.begin(), regions.end(), StartsBefore))
         std::stable_sort(regions.begin(), regions.end(), StartsBefore);
-    std::vector<IStateRegionHandler *> active;
-    for (IStateRegionHandler *handler : std::vector<IStateRegionHandler *>(m_aHandlers)) {
-        if (handler->Begin(change, m_pReader))
-            active.push_back(handler);
+    SPass pass;
+    pass.handlers.reserve(m_aHandlers.size());
+    for (IStateRegionHandler *handler : m_aHandlers) {
+        SPassHandler entry;
+        entry.handler = handler;
+        try {
+            entry.name = handler->GetName();
+        } catch (...) {
+        }
+        pass.handlers.push_back(std::move(entry));
     }
-    const int handlersChanged = m_nHandlersChanged;
+    // Those registered since the last pass have nothing to adjust yet.
+    std::vector<IStateRegionHandler *> fresh;
+    fresh.swap(m_aNewHandlers);
+    const SDocChange whole;
+    // A handler's call may remove handlers (they are marked out) or run a pass of its own.
+    struct SRunning
+    {
+        std::vector<SPass *> &passes;
+        ~SRunning() { passes.pop_back(); }
+    } running{m_aPasses};
+    m_aPasses.push_back(&pass);
+
+    for (SPassHandler &entry : pass.handlers) {
+        const bool isNew = std::find(fresh.begin(), fresh.end(), entry.handler) != fresh.end();
+        Guarded(entry, "Begin", [&]() { entry.taking = entry.handler->Begin(isNew ? whole : change, m_pReader); });
+    }
+    std::vector<SPassHandler *> active;
+    for (SPassHandler &entry : pass.handlers) {
+        if (entry.taking)
+            active.push_back(&entry);
+    }
     for (const SRegion &region : regions) {
-        for (IStateRegionHandler *handler : active) {
-            // A handler removed meanwhile gets nothing more.
-            if (handlersChanged == m_nHandlersChanged
-                || std::find(m_aHandlers.begin(), m_aHandlers.end(), handler) != m_aHandlers.end())
-                handler->OnRegion(region);
+        bool dropped = false;
+        for (SPassHandler *entry : active) {
+            Guarded(*entry, "OnRegion", [&]() { entry->handler->OnRegion(region); });
+            dropped = dropped || entry->out;
+        }
+        if (dropped) {
+            active.erase(std::remove_if(active.begin(), active.end(), [](const SPassHandler *entry) { return entry->out; }),
+                         active.end());
+            if (active.empty())
+                break;
         }
     }
-    for (IStateRegionHandler *handler : std::vector<IStateRegionHandler *>(m_aHandlers))
-        handler->End();
-    for (IStateRegionHandler *handler : std::vector<IStateRegionHandler *>(m_aHandlers))
-        handler->Complete();
+    for (SPassHandler &entry : pass.handlers)
+        Guarded(entry, "End", [&]() { entry.handler->End(); });
+    for (SPassHandler &entry : pass.handlers)
+        Guarded(entry, "Complete", [&]() { entry.handler->Complete(); });
 }
 
 } // namespace SyntaxParser

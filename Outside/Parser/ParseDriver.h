@@ -99,12 +99,19 @@ public:
     // The same edits without the handlers' pass: typing collects them and one pass
     // follows (RunPass). The lines they re-lexed add up until that pass.
     void LoadText(const std::wstring &text);
-    // Gives the change for the pass.
+    // Gives the change of this one edit: an insertion or a deletion, a whole-document
+    // change for a replacement.
     SDocChange ReplaceText(const CTextPoint &first, const CTextPoint &second, const std::wstring &text);
+    // The change for a pass over the edits made since the last pass: the edit's own
+    // when exactly one insertion or deletion was made, else a whole-document change.
+    const SDocChange &GetPassChange() const { return m_passChange; }
     // Runs the handlers' pass for the change. When every taking part handler is a
     // colouriser and the change is no whole-document one, only the regions of the
     // lines re-lexed since the last pass are handed out.
     void RunPass(const SDocChange &change);
+    // The pass for the edits made since the last pass (GetPassChange); colourisers get
+    // the regions of the re-lexed lines only, whatever its kind.
+    void RunEditsPass();
     // A pass that hands colourisers the regions of the lines first..last only, so a
     // large text is painted a slice at a time. False (and nothing done) when another
     // kind of handler is registered: that one needs a whole-document pass.
@@ -506,7 +513,29 @@ private:
     mutable std::vector<SLanguageArea> m_aAreas;
     mutable uint64_t m_nAreasRevision = ~uint64_t(0);
     void MakeAreas() const;
+    void RunPass(const SDocChange &change, bool wholeText);
     void Deliver(const SDocChange &change, std::vector<SRegion> regions);
+    // A pass under way: the handlers it began with, less those removed since. Passes
+    // nest when a handler has the document parsed again from one of its calls.
+    struct SPassHandler
+    {
+        IStateRegionHandler *handler = nullptr;
+        // Taken as the pass begins, while every handler is whole: for the trace.
+        std::wstring name;
+        // Answered true to Begin.
+        bool taking = false;
+        // Threw or was removed: no further call in this pass.
+        bool out = false;
+    };
+    struct SPass
+    {
+        std::vector<SPassHandler> handlers;
+    };
+    std::vector<SPass *> m_aPasses;
+    // Calls the handler's step unless it is out of the pass; one that throws is named in
+    // the trace and is out of the pass from then on.
+    template<typename Call>
+    static void Guarded(SPassHandler &entry, const char *step, Call &&call);
     std::vector<LinePtr> Split(const std::wstring &text);
     // Drops the lines, their text and regions and takes the text's lines instead.
     void TakeText(const std::wstring &text);
@@ -542,8 +571,11 @@ private:
     // The systems after the host.
     std::vector<CStatesSystemBase *> m_aEmbedded;
     std::vector<IStateRegionHandler *> m_aHandlers;
-    // Counts the changes of the handler list.
-    int m_nHandlersChanged = 0;
+    // Registered since the last pass: their first pass is a whole-document one.
+    std::vector<IStateRegionHandler *> m_aNewHandlers;
+    // The change for the next pass and the edits behind it (see GetPassChange).
+    SDocChange m_passChange;
+    int m_nPassEdits = 0;
     std::vector<std::unique_ptr<SLineSlot[]>> m_aLineBlocks;
     SLineSlot *m_pNextSlot = nullptr;
     size_t m_nSlotsLeft = 0;

@@ -270,7 +270,9 @@ void TestCompletion::removeHandler()
     manager->RemoveHandler(L"B");
     manager->RemoveHandler(L"nobody");
     QCOMPARE(manager->GetHandlers(), (std::vector<ACHandlerPtr>{second, other}));
-    QVERIFY(document->HasHandlers());
+    // A document of no editor document is no place for code-intelligence handlers,
+    // whatever was added to it.
+    QVERIFY(!document->HasHandlers());
 
     // After a completion only the handlers whose item it is are asked for what follows;
     // the throwing one is skipped and the others still answer.

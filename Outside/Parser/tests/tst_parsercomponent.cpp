@@ -3,12 +3,6 @@
 // re-lex incrementally to the regions of a fresh parse, and the colours the editor
 // buffer ends up holding.
 
-#include "App/App/DocManager.h"
-#include "App/App/TERegistryManager.h"
-#include "App/Document/Encoding.h"
-#include "App/Document/TesselDoc.h"
-#include "App/tests/TestApp.h"
-#include "Components/TEPreferences/ASManager.h"
 #include "Interface/IACManager.h"
 #include "Interface/IEditorBuffer.h"
 #include "Interface/IParserComponent.h"
@@ -20,6 +14,7 @@
 #include "Outside/Parser/ParserComponent.h"
 #include "Outside/Parser/SymbolIndex.h"
 #include "Outside/Parser/WebLanguages.h"
+#include "ParserDocsFixture.h"
 #include "ParserTestText.h"
 
 #include <QDir>
@@ -40,25 +35,6 @@ using TE::Base::CTextPoint;
 using namespace ParserTest;
 
 namespace {
-
-class CParserTestApp : public CTestApp
-{
-public:
-    using CTestApp::CTestApp;
-
-    TE::Encoding::IEncoding *GetEncoding() override { return &m_encoding; }
-    TE::SDK::IDocManager *GetDocManager() override { return m_pDocs; }
-    TE::SDK::IASManager *GetASManager() override { return m_pPrefs; }
-
-    TE::Encoding::CEncoding m_encoding;
-    TE::SDK::IDocManager *m_pDocs = nullptr;
-    TE::SDK::IASManager *m_pPrefs = nullptr;
-};
-
-CParserTestApp *testApp()
-{
-    return static_cast<CParserTestApp *>(QCoreApplication::instance());
-}
 
 // The position of a character index of the text.
 CTextPoint PointAt(const QString &text, int at)
@@ -92,15 +68,6 @@ QStringList FreshRegions(const std::wstring &text)
     InstallWebLanguages(fresh);
     fresh.SetText(text);
     return Describe(fresh.GetRegions());
-}
-
-bool WriteFile(const QString &path, const QString &text)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    file.write(text.toUtf8());
-    return true;
 }
 
 // Counts what a colouriser paints.
@@ -271,7 +238,7 @@ CLangSystem *LanguageSystem(CGRDocument &parsed, const QString &language)
 
 } // namespace
 
-class tst_ParserComponent : public QObject
+class tst_ParserComponent : public QObject, public CParserDocsFixture
 {
     Q_OBJECT
 
@@ -311,74 +278,26 @@ private slots:
     void languageKeys();
 
 private:
-    // Opens a file holding text through a real document; it is closed at cleanup.
-    CTesselDoc *Open(const QString &name, const QString &text);
     GRDocumentPtr Parsed(CTesselDoc *document);
     IGRDocManager *Manager() { return m_pParser->GetDocManager(); }
-
-    QTemporaryDir m_dir;
-    CTERegistryManager m_store;
-    std::unique_ptr<TE::SDK::CASManager> m_pPrefs;
-    std::unique_ptr<CTEDocManager> m_pDocs;
-    boost::shared_ptr<CParserComponent> m_pParser;
-    std::vector<std::unique_ptr<CTesselDoc>> m_open;
 };
 
 void tst_ParserComponent::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
     // Before anything writes to the trace: its file is read once.
     qputenv("TESSEL_TRACE_FILE", m_dir.filePath(QStringLiteral("trace.txt")).toUtf8());
-    m_store.Init(
-        testApp(),
-        L"Software\\Tessel\\TesselIDE\\",
-        new QSettings(m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat));
-    testApp()->SetRegistry(&m_store);
-    m_pPrefs = std::make_unique<TE::SDK::CASManager>(testApp());
-    testApp()->m_pPrefs = m_pPrefs.get();
-    testApp()->AddComponent(boost::make_shared<TE::Editor::CEditor>());
-    m_pDocs = std::make_unique<CTEDocManager>(testApp());
-    testApp()->m_pDocs = m_pDocs.get();
-    m_pParser = boost::make_shared<CParserComponent>();
-    testApp()->AddComponent(m_pParser);
-    m_pParser->InitComponent(testApp());
+    StartDocs();
 }
 
 void tst_ParserComponent::cleanupTestCase()
 {
-    m_open.clear();
-    testApp()->m_pDocs = nullptr;
-    m_pParser.reset();
-    testApp()->m_pPrefs = nullptr;
+    StopDocs();
 }
 
 void tst_ParserComponent::cleanup()
 {
     m_open.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-CTesselDoc *tst_ParserComponent::Open(const QString &name, const QString &text)
-{
-    const QString path = m_dir.filePath(name);
-    if (!WriteFile(path, text))
-        return nullptr;
-    auto document = std::make_unique<CTesselDoc>();
-    QStringList warnings;
-    TE::Base::SetMessageBoxAnswerer([&](const QString &, const QString &text, int) {
-        warnings << text;
-        return int(QMessageBox::Ok);
-    });
-    CTEDocManager::PendingEncoding() = testApp()->m_encoding.FindByMib(106);
-    const int loaded = document->LoadFile(path.toStdWString());
-    CTEDocManager::PendingEncoding() = nullptr;
-    TE::Base::SetMessageBoxAnswerer({});
-    if (!loaded) {
-        qWarning() << warnings;
-        return nullptr;
-    }
-    m_open.push_back(std::move(document));
-    return m_open.back().get();
 }
 
 GRDocumentPtr tst_ParserComponent::Parsed(CTesselDoc *document)
