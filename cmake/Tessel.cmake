@@ -57,8 +57,9 @@ function(tessel_add_test)
     endif()
     set(environment "TESSEL_BIN_DIR=${TESSEL_BIN_DIR};TESSEL_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
     if(TESSEL_SANITIZE)
-        # Sanitized code runs a few times slower; the wrapper collects the reports.
-        math(EXPR timeout "${timeout} * 3")
+        # Sanitized code with the slow unwinder (cmake/run-test.sh) runs up to ten times
+        # slower, the program tests most; the wrapper collects the reports.
+        math(EXPR timeout "${timeout} * 6")
         list(APPEND environment "TESSEL_SANITIZE=1")
     endif()
     set_tests_properties(${_arg_NAME} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${environment}")
