@@ -19,15 +19,10 @@ const QString kWrongPassword = QStringLiteral("wrong-Zk8v-secret");
 // Puts the client plug-in and the test plug-ins named into the sandbox's program.
 bool install(AppSandbox &box, bool client, const QStringList &testPlugins)
 {
-    bool ok = true;
-    if (client) {
-        const QString bin = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libMySQLClient.so");
-        ok = QFile::copy(bin, box.appDir() + QStringLiteral("/Plugins/libMySQLClient.so"));
-    }
-    for (const QString &name : testPlugins) {
-        box.addTestPlugin(name);
-        ok = QFile::exists(box.appDir() + QStringLiteral("/Plugins/") + name) && ok;
-    }
+    bool ok = !client
+              || box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libMySQLClient.so"));
+    for (const QString &name : testPlugins)
+        ok = box.installPlugin(name) && ok;
     return ok;
 }
 
