@@ -51,6 +51,11 @@ public:
 
     static constexpr int MaxRedirects = 10;
 
+    // The address of the program's download server, ending with "/": the settings
+    // store's value "DownloadServer" under "Network", or DefaultDownloadServer when unset.
+    static std::wstring GetDownloadServer();
+    static const wchar_t DefaultDownloadServer[];
+
 private slots:
     void httpFinished();
     void httpReadyRead();
