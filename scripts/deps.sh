@@ -19,6 +19,9 @@ test_pkgs+=(openbox xdotool)
 test_pkgs+=(fonts-dejavu-core gettext)
 # The SFTP and FTP servers the transfer tests start on 127.0.0.1 themselves.
 test_pkgs+=(openssh-server openssh-client python3-pyftpdlib)
+# The local HTTPS server of the download tests: its throw-away CA and certificate made
+# by openssl, the server itself Python's http.server over TLS.
+test_pkgs+=(openssl python3)
 # The live view's tests drive a real headless browser.
 test_pkgs+=(chromium)
 # The Node.js debugger's tests run scripts under a real node with its inspector.
