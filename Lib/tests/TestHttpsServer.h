@@ -84,6 +84,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
+    # A client that refuses the certificate ends the handshake inside accept().
+    def get_request(self):
+        try:
+            return super().get_request()
+        except ssl.SSLError as error:
+            with open(os.path.join(root, 'handshakes.log'), 'a') as log:
+                log.write(str(error.reason) + '\n')
+            raise
+
 server = Server(('127.0.0.1', 0), Handler)
 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
 context.load_cert_chain(cert, key)
@@ -218,6 +227,15 @@ public:
     QStringList Requests() const
     {
         QFile log(Path(QStringLiteral("requests.log")));
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // The reasons of the TLS handshakes that failed so far, in order.
+    QStringList FailedHandshakes() const
+    {
+        QFile log(Path(QStringLiteral("handshakes.log")));
         if (!log.open(QIODevice::ReadOnly))
             return {};
         return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -206,7 +206,13 @@ void tst_creatorservices::frameworksListRefused()
         // The TLS server does not speak plain http: no answer to take for the list.
         SetServer(QStringLiteral("http://127.0.0.1:%1/").arg(m_trusted.Port()));
     }
+    const int refusedBefore = m_untrusted.FailedHandshakes().size();
     QCOMPARE(Q(DownloadFrameworksList()), QString());
+    if (kind == QLatin1String("untrusted")) {
+        // The client refused the certificate: no request was sent.
+        QTRY_COMPARE(m_untrusted.FailedHandshakes().size(), refusedBefore + 1);
+        QVERIFY(m_untrusted.Requests().isEmpty());
+    }
     if (kind == QLatin1String("http")) {
         // Only the redirecting request reached the server.
         QCOMPARE(m_trusted.Requests().mid(before), QStringList{kListPath});

@@ -11,6 +11,7 @@
 #include "ProbeTransfer.h"
 #include "ProbeWeb.h"
 #include "ProbeDebug.h"
+#include "ProbeTrust.h"
 
 #include "Interface/IApplication.h"
 #include "Interface/IDocManager.h"
@@ -3364,6 +3365,7 @@ public:
         ThrowIfAsked("AttachApplication");
         if (!kMainProbe)
             return;
+        m_nTrustedCas = TrustProbeCaFile();
         if (qEnvironmentVariableIsSet("TESSEL_PROBE_DOCK")) {
             const QJsonObject script
                 = QJsonDocument::fromJson(qgetenv("TESSEL_PROBE_DOCK")).object();
@@ -3601,6 +3603,7 @@ private:
         if (IPreferenceVariable *runs = prefs->FindVariable(L"probe_runs"))
             report[QStringLiteral("runs")] = runs->GetInt();
         report[QStringLiteral("active")] = m_bActive;
+        report[QStringLiteral("trustedCas")] = m_nTrustedCas;
         report[QStringLiteral("refreshes")] = m_measuredRefreshes;
         report[QStringLiteral("refreshTimerEvents")] = m_refreshTimerEvents;
         report[QStringLiteral("strayTimerEvents")] = m_strayTimerEvents;
@@ -3640,6 +3643,7 @@ private:
     IApplication *m_pApp = nullptr;
     std::unique_ptr<CProbeDocking> m_pDocking;
     QJsonObject m_dock;
+    int m_nTrustedCas = 0;   // certificates added from TESSEL_PROBE_CA_FILE
     std::unique_ptr<CProbeDocuments> m_pDocuments;
     QJsonObject m_docs;
     QJsonArray m_opened;
