@@ -53,6 +53,7 @@ int CHttpHelper::DefaultTimeout()
 }
 
 const wchar_t CHttpHelper::DefaultDownloadServer[] = L"https://download.tessel-ide.invalid/";
+const wchar_t CHttpHelper::FrameworksFolder[] = L"download/frameworks2/";
 
 std::wstring CHttpHelper::GetDownloadServer()
 {

@@ -55,6 +55,8 @@ public:
     // store's value "DownloadServer" under "Network", or DefaultDownloadServer when unset.
     static std::wstring GetDownloadServer();
     static const wchar_t DefaultDownloadServer[];
+    // The folder of the frameworks list and the release archives on that server.
+    static const wchar_t FrameworksFolder[];
 
 private slots:
     void httpFinished();

@@ -19,7 +19,7 @@ std::wstring DownloadFrameworksList()
 
 std::wstring GetFrameworksBaseUrl()
 {
-    return CHttpHelper::GetDownloadServer() + L"download/frameworks2/";
+    return CHttpHelper::GetDownloadServer() + CHttpHelper::FrameworksFolder;
 }
 
 int TextToInt(const std::wstring &text, int base)
