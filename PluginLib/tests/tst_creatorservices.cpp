@@ -387,6 +387,10 @@ void tst_creatorservices::removeFileIfExists()
     QVERIFY(QFile::exists(file));
     RemoveFileIfExists(W(file));
     QVERIFY(!QFile::exists(file));
+    // A link left pointing nowhere goes too.
+    QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("gone")), link));
+    RemoveFileIfExists(W(link));
+    QVERIFY(!QFileInfo(link).isSymLink());
 }
 
 int main(int argc, char **argv)
