@@ -254,7 +254,7 @@ public:
     }
 
     // The variable that makes the probe plug-in trust a CA file in the program.
-    static QByteArray ProbeCaVariable() { return QByteArrayLiteral("TESSEL_PROBE_CA_FILE"); }
+    static const char *ProbeCaVariable() { return "TESSEL_PROBE_CA_FILE"; }
 
 private:
     QString Path(const QString &name) const { return m_dir.path() + QLatin1Char('/') + name; }

@@ -11,7 +11,6 @@
 #include "ProbeTransfer.h"
 #include "ProbeWeb.h"
 #include "ProbeDebug.h"
-#include "ProbeTrust.h"
 
 #include "Interface/IApplication.h"
 #include "Interface/IDocManager.h"
@@ -49,6 +48,7 @@
 #include "Lib/Choosers.h"
 #include "Interface/IAppLookManager.h"
 #include "Lib/Trace.h"
+#include "Lib/tests/TestHttpsServer.h"
 #include "Outside/Editor/EditorIndicators.h"
 
 #include <Qsci/qsciscintillabase.h>
@@ -3365,7 +3365,9 @@ public:
         ThrowIfAsked("AttachApplication");
         if (!kMainProbe)
             return;
-        m_nTrustedCas = TrustProbeCaFile();
+        // Tests against a local HTTPS server hand over its CA (Qt reads no SSL_CERT_FILE).
+        const QString caFile = qEnvironmentVariable(TestHttps::CHttpsServer::ProbeCaVariable());
+        m_bTrustedCa = !caFile.isEmpty() && TestHttps::CHttpsServer::TrustInThisProcess(caFile);
         if (qEnvironmentVariableIsSet("TESSEL_PROBE_DOCK")) {
             const QJsonObject script
                 = QJsonDocument::fromJson(qgetenv("TESSEL_PROBE_DOCK")).object();
@@ -3603,7 +3605,7 @@ private:
         if (IPreferenceVariable *runs = prefs->FindVariable(L"probe_runs"))
             report[QStringLiteral("runs")] = runs->GetInt();
         report[QStringLiteral("active")] = m_bActive;
-        report[QStringLiteral("trustedCas")] = m_nTrustedCas;
+        report[QStringLiteral("trustedCa")] = m_bTrustedCa;
         report[QStringLiteral("refreshes")] = m_measuredRefreshes;
         report[QStringLiteral("refreshTimerEvents")] = m_refreshTimerEvents;
         report[QStringLiteral("strayTimerEvents")] = m_strayTimerEvents;
@@ -3643,7 +3645,7 @@ private:
     IApplication *m_pApp = nullptr;
     std::unique_ptr<CProbeDocking> m_pDocking;
     QJsonObject m_dock;
-    int m_nTrustedCas = 0;   // certificates added from TESSEL_PROBE_CA_FILE
+    bool m_bTrustedCa = false;   // the CA file of TESSEL_PROBE_CA_FILE was added
     std::unique_ptr<CProbeDocuments> m_pDocuments;
     QJsonObject m_docs;
     QJsonArray m_opened;
