@@ -19,6 +19,9 @@ test_pkgs+=(openbox xdotool)
 test_pkgs+=(fonts-dejavu-core gettext)
 # The SFTP and FTP servers the transfer tests start on 127.0.0.1 themselves.
 test_pkgs+=(openssh-server openssh-client python3-pyftpdlib)
+# The database client's tests start a private MariaDB server (never the system's
+# service) and talk to it with its command-line client; Qt's MySQL driver is in build_pkgs.
+test_pkgs+=(mariadb-server mariadb-client)
 # The local HTTPS server of the download tests: its throw-away CA and certificate made
 # by openssl, the server itself Python's http.server over TLS.
 test_pkgs+=(openssl python3)

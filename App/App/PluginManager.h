@@ -42,6 +42,8 @@ public:
     std::vector<TE::SDK::IPlugin *> GetPlugins() const { return m_plugins; }
     void RegisterPhpPath();
     TE::SDK::IApplication *GetApplication() const { return m_pApp; }
+    // Whether one of the plug-in's initialisation steps failed (it gets no further calls).
+    bool IsFailed(TE::SDK::IPlugin *plugin) const;
 
     // The menu filler (on the main frame's sigFillMenu): adds "Plugins Manager" to
     // "Plug&ins".
@@ -61,7 +63,6 @@ private:
     // Tells the user, in the output window, which plug-in failed where and why.
     void ReportFailure(const QString &file, const char *step, const QString &text);
     void PostFailures();
-    bool IsFailed(TE::SDK::IPlugin *plugin) const;
     // The plug-in's file name in the Plugins folder, or its display name.
     QString FileOf(TE::SDK::IPlugin *plugin) const;
 

@@ -52,6 +52,27 @@ void AppSandbox::addTestPlugin(const QString &fileName)
                 appDir() + QStringLiteral("/Plugins/") + fileName);
 }
 
+bool AppSandbox::installPlugin(const QString &library)
+{
+    const QString path = QFileInfo(library).isAbsolute() ? library : QStringLiteral(TESSEL_TEST_PLUGIN_DIR "/") + library;
+    return installPluginFiles(path, appDir() + QStringLiteral("/Plugins"));
+}
+
+bool installPluginFiles(const QString &library, const QString &pluginsDir)
+{
+    const QFileInfo file(library);
+    QString name = file.completeBaseName();
+    if (name.startsWith(QLatin1String("lib")))
+        name = name.mid(3);
+    QDir().mkpath(pluginsDir);
+    const QString target = pluginsDir + QLatin1Char('/') + file.fileName();
+    QFile::remove(target);
+    if (!QFile::copy(file.absoluteFilePath(), target))
+        return false;
+    const QString data = file.absolutePath() + QLatin1Char('/') + name + QStringLiteral("Data");
+    return !QFileInfo(data).isDir() || copyTree(data, pluginsDir + QLatin1Char('/') + name + QStringLiteral("Data"), {});
+}
+
 void AppSandbox::writeFile(const QString &relativePath, const QByteArray &content)
 {
     const QString path = m_dir.path() + QLatin1Char('/') + relativePath;

@@ -25,6 +25,10 @@ public:
 
     // Copies test plug-ins (file names in the test plug-in folder) into Plugins/.
     void addTestPlugin(const QString &fileName);
+    // Installs a built plug-in as the program finds it: the library (a path, or a file
+    // name in the test plug-in folder) and the <Name>Data folder beside it, for
+    // "libName.so" the folder "NameData", into Plugins/.
+    bool installPlugin(const QString &library);
     void writeFile(const QString &relativePath, const QByteArray &content);
     void removePath(const QString &relativePath);
 
@@ -52,6 +56,10 @@ private:
     QString m_sDisplay;
     QStringList m_launcher;
 };
+
+// Copies a plug-in library and its <Name>Data folder (beside it, when there is one) into
+// the plug-in folder pluginsDir; false when a file could not be copied.
+bool installPluginFiles(const QString &library, const QString &pluginsDir);
 
 // Index of the first trace line equal to line, or -1.
 int traceIndex(const QStringList &trace, const QString &line);

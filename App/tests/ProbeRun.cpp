@@ -146,3 +146,11 @@ QStringList documentTitles(const QJsonObject &result)
 {
     return stateTitles(result.value(QStringLiteral("state")).toObject());
 }
+
+QStringList textsOf(const QJsonValue &array)
+{
+    QStringList texts;
+    for (const QJsonValue &text : array.toArray())
+        texts << text.toString();
+    return texts;
+}

@@ -69,3 +69,5 @@ QStringList messageTexts(const SRun &run);
 QStringList stateTitles(const QJsonObject &state);
 // The same for the state a step result carries.
 QStringList documentTitles(const QJsonObject &result);
+// The texts of a JSON array (a completion step's "entries", for one).
+QStringList textsOf(const QJsonValue &array);

@@ -32,10 +32,7 @@ QJsonObject complete(const QStringList &keys, const QString &until = QString(), 
 
 QStringList entries(const QJsonObject &result)
 {
-    QStringList names;
-    for (const QJsonValue &name : result.value(QStringLiteral("entries")).toArray())
-        names << name.toString();
-    return names;
+    return textsOf(result.value(QStringLiteral("entries")));
 }
 
 QJsonObject fnHandler(const QString &name, bool prepare)

@@ -56,6 +56,8 @@ void tst_XmlSaxParser::elements_data()
         << "<hook>abc</hook>" << QStringList{"start hook", "end hook characters=abc"};
     QTest::newRow("text after the last child only")
         << "<r>before<c/>after</r>" << QStringList{"start r", "start c", "end c", "end r characters=after"};
+    QTest::newRow("an inner element's text stays its own")
+        << "<r><c>x</c></r>" << QStringList{"start r", "start c", "end c characters=x", "end r"};
     QTest::newRow("white space between children")
         << "<r>\n<c/>\n</r>" << QStringList{"start r", "start c", "end c", "end r characters=\\n"};
     QTest::newRow("inner attributes, not the outer")

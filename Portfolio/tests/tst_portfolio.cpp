@@ -711,7 +711,7 @@ private slots:
         else if (kind == QLatin1String("other"))
             bytes = "<?xml version=\"1.0\"?>\n<other/>\n";
         else if (kind == QLatin1String("binary"))
-            bytes = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24);
+            bytes = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20);
         else if (kind == QLatin1String("deep"))
             bytes = NestedProject(100000);
         else if (kind == QLatin1String("large"))

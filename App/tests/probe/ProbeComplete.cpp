@@ -129,6 +129,31 @@ void RunCompleteStep(TE::SDK::IApplication *app, QWidget *view, const QJsonObjec
     }
     result[QStringLiteral("entries")] = entries;
     result[QStringLiteral("pane")] = CompletionTip();
+    // "choose": the entry of that text is picked as the user does, the arrow keys in the
+    // view moving the selection onto it, then Enter.
+    const QString choose = step.value(QStringLiteral("choose")).toString();
+    if (list && view && !choose.isEmpty()) {
+        int row = -1;
+        for (int i = 0; i < list->count() && row < 0; ++i) {
+            if (list->item(i)->text() == choose)
+                row = i;
+        }
+        for (int moves = 0; row >= 0 && list->currentRow() != row && moves < list->count() + 1; ++moves) {
+            QTest::keyClick(view, list->currentRow() < row ? Qt::Key_Down : Qt::Key_Up);
+            QCoreApplication::processEvents();
+        }
+        const bool onIt = row >= 0 && list->currentRow() == row;
+        if (onIt) {
+            QTest::keyClick(view, Qt::Key_Return);
+            QElapsedTimer closing;
+            closing.start();
+            while (CompletionList() && closing.elapsed() < 5000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                QThread::msleep(5);
+            }
+        }
+        result[QStringLiteral("chosen")] = onIt;
+    }
     result[QStringLiteral("tipVisible")] = app->GetMainFrame()->GetToolTipManager()->IsToolTipVisible();
     QJsonArray tips;
     for (QWidget *window : QApplication::topLevelWidgets()) {

@@ -15,7 +15,8 @@ class IDocument;
 
 // "keys" are typed into view (focused), then the step waits until the list is shown
 // ("until": "list") or hidden ("noList"), at most "ms"; it reports the list's entries,
-// the selected one, the pane beside it, the document's text and caret.
+// the selected one, the pane beside it, the document's text and caret. "choose": the
+// entry of that text is then picked with the arrow keys and Enter ("chosen").
 void RunCompleteStep(TE::SDK::IApplication *app, QWidget *view, const QJsonObject &step,
                      TE::SDK::IDocument *document, QJsonObject &result);
 

@@ -71,6 +71,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTimer>
 #include <QFileInfo>
 #include <QImage>
@@ -230,6 +231,20 @@ QList<QWidget *> widgetsOfClass(const char *className)
             found << widget;
     }
     return found;
+}
+
+// The lines of the output window of the "Output" bar.
+QStringList outputBarLines()
+{
+    for (QWidget *window : widgetsOfClass("COutputWindow")) {
+        for (QWidget *w = window; w; w = w->parentWidget()) {
+            if (w->objectName() == QLatin1String("Output")) {
+                const QString text = static_cast<QPlainTextEdit *>(window)->toPlainText();
+                return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+            }
+        }
+    }
+    return {};
 }
 
 // The editing widget of a document's view with the keyboard focus in the active main
@@ -575,7 +590,7 @@ public:
     std::wstring OnFinish(std::wstring resultXml) override
     {
         m_finished << QString::fromStdWString(resultXml);
-        return std::wstring();
+        return m_sRefusal.toStdWString();
     }
     void SetResult(std::wstring resultXml) override { m_results << QString::fromStdWString(resultXml); }
     void OnControlChanged(std::wstring name, std::wstring value, IHTMLWizard *) override
@@ -586,6 +601,8 @@ public:
     QStringList m_finished;
     QStringList m_results;
     QStringList m_changes;
+    // Finish is refused with this text when there is one.
+    QString m_sRefusal;
 };
 
 class CProbeUrlSink : public QObject
@@ -1044,6 +1061,19 @@ private:
         }
         // A dialog that refused OK stays open: it is recorded as it was left.
         seen[QStringLiteral("stayedOpen")] = dialog.isVisible();
+        // "closeIfOpen": a wizard that refused Finish is then closed with its Cancel
+        // button, as the user gives up.
+        if (dialog.isVisible() && answer.value(QStringLiteral("closeIfOpen")).toBool()) {
+            for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
+                if (button->accessibleName() == QLatin1String("Cancel") && button->isVisible()) {
+                    button->click();
+                    break;
+                }
+            }
+            if (dialog.isVisible())
+                dialog.reject();
+            seen[QStringLiteral("closed")] = !dialog.isVisible();
+        }
         m_dialogs.append(seen);
     }
 
@@ -1159,6 +1189,35 @@ private:
             }
         }
         return nullptr;
+    }
+
+    // The entry at the end of a path of menu texts from the menu bar down (mnemonics
+    // ignored); null when a step of it is missing.
+    QAction *MenuPathAction(const QStringList &path) const
+    {
+        if (path.isEmpty())
+            return nullptr;
+        QList<QAction *> entries = m_pApp->GetMainFrame()->GetMainWindow()->menuBar()->actions();
+        QAction *found = nullptr;
+        for (const QString &text : path) {
+            found = nullptr;
+            for (QAction *entry : entries) {
+                if (!entry->isSeparator() && plainText(entry->text()) == plainText(text)) {
+                    found = entry;
+                    break;
+                }
+            }
+            if (!found)
+                return nullptr;
+            if (found->menu()) {
+                // A menu fills some entries as it opens.
+                emit found->menu()->aboutToShow();
+                entries = found->menu()->actions();
+            } else {
+                entries.clear();
+            }
+        }
+        return found;
     }
 
     // The entries of a sub-menu of a top-level menu ("sub" of a "menu" step).
@@ -1464,7 +1523,32 @@ private:
                         }
                     }
                 }
-                if (modal.value(QStringLiteral("button")).toString() == QLatin1String("accept"))
+                // The Plugins Manager: "plugins" {part name: state} ticks or unticks the
+                // parts' boxes; every row is reported as it was shown, [name, ticked].
+                if (auto *table = dialog->findChild<QTableWidget *>()) {
+                    const QJsonObject wanted = modal.value(QStringLiteral("plugins")).toObject();
+                    QJsonArray rows;
+                    for (int row = 0; row < table->rowCount(); ++row) {
+                        const QString name = table->item(row, 1) ? table->item(row, 1)->text() : QString();
+                        QWidget *cell = table->cellWidget(row, 0);
+                        auto *box = cell ? cell->findChild<QCheckBox *>() : nullptr;
+                        rows.append(QJsonArray{name, box && box->isChecked()});
+                        if (box && wanted.contains(name) && box->isChecked() != wanted.value(name).toBool())
+                            box->click();
+                    }
+                    report[QStringLiteral("pluginRows")] = rows;
+                }
+                // "ok": the dialog's OK button is pressed, as the user does.
+                QAbstractButton *ok = nullptr;
+                if (auto *box = dialog->findChild<QDialogButtonBox *>()) {
+                    for (QAbstractButton *button : box->buttons()) {
+                        if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                            ok = button;
+                    }
+                }
+                if (modal.value(QStringLiteral("button")).toString() == QLatin1String("ok") && ok)
+                    ok->click();
+                else if (modal.value(QStringLiteral("button")).toString() == QLatin1String("accept"))
                     dialog->accept();
                 else
                     dialog->reject();
@@ -1865,6 +1949,18 @@ private:
                 result[QStringLiteral("items")] = items;
                 result[QStringLiteral("shortcuts")] = shortcuts;
                 result[QStringLiteral("checked")] = checked;
+            } else if (step.contains(QStringLiteral("path"))) {
+                // "path": the entries from the menu bar down, as the user opens them
+                // ("Plug&ins/Some Plugin/Create Project", or a list of the texts).
+                const QJsonValue path = step.value(QStringLiteral("path"));
+                QStringList texts;
+                if (path.isArray()) {
+                    for (const QJsonValue &text : path.toArray())
+                        texts << text.toString();
+                } else {
+                    texts = path.toString().split(QLatin1Char('/'));
+                }
+                action = MenuPathAction(texts);
             } else {
                 action = MenuAction(step.value(QStringLiteral("menu")).toString(),
                                     step.value(QStringLiteral("text")).toString());
@@ -1881,6 +1977,29 @@ private:
                 result[QStringLiteral("modal")] = m_modal;
                 m_modal = QJsonObject();
             }
+        } else if (op == QLatin1String("waitOutput")) {
+            // Until "count" lines (default 1) of the output bar hold "text", or any of the
+            // texts "text" lists ("ms" at most, default 60 s); "found" and the lines as
+            // they then were.
+            const QJsonValue wanted = step.value(QStringLiteral("text"));
+            const QStringList texts = wanted.isArray() ? wanted.toVariant().toStringList() : QStringList{wanted.toString()};
+            const int count = step.value(QStringLiteral("count")).toInt(1);
+            const auto holds = [&texts, count] {
+                int seen = 0;
+                for (const QString &line : outputBarLines()) {
+                    if (std::any_of(texts.begin(), texts.end(), [&line](const QString &text) { return line.contains(text); }))
+                        ++seen;
+                }
+                return seen >= count;
+            };
+            QElapsedTimer waited;
+            waited.start();
+            while (!holds() && waited.elapsed() < step.value(QStringLiteral("ms")).toInt(60000)) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+                QThread::msleep(10);
+            }
+            result[QStringLiteral("found")] = holds();
+            result[QStringLiteral("lines")] = QJsonArray::fromStringList(outputBarLines());
         } else if (op == QLatin1String("removeFile")) {
             // Another program deletes the file.
             result[QStringLiteral("ok")] = QFile::remove(QString::fromStdWString(path));
@@ -2985,6 +3104,24 @@ private:
             // The debugger's bars.
         } else if (RunTransferStep(m_pApp, op, step, result)) {
             // The Explorer bar, the transfer dialogs and running transfers.
+        } else if (op == QLatin1String("appProperty")) {
+            // What other plug-ins publish as properties of the application object: each
+            // of "names" with its list of texts. "waitFor" {"name", "rows"}: first waits
+            // (at most "ms") until that property holds at least so many texts.
+            const QJsonObject waitFor = step.value(QStringLiteral("waitFor")).toObject();
+            if (!waitFor.isEmpty()) {
+                const QByteArray name = waitFor.value(QStringLiteral("name")).toString().toUtf8();
+                QElapsedTimer waited;
+                waited.start();
+                while (qApp->property(name.constData()).toStringList().size() < waitFor.value(QStringLiteral("rows")).toInt()
+                       && waited.elapsed() < step.value(QStringLiteral("ms")).toInt(20000))
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            }
+            QJsonObject values;
+            for (const QJsonValue &name : step.value(QStringLiteral("names")).toArray())
+                values[name.toString()]
+                    = QJsonArray::fromStringList(qApp->property(name.toString().toUtf8().constData()).toStringList());
+            result[QStringLiteral("values")] = values;
         } else if (op == QLatin1String("setting")) {
             // The settings store: "value" stores one first; the value is read back, and
             // whether the key (and "otherKey") exists.
@@ -3001,8 +3138,10 @@ private:
             result[QStringLiteral("portable")] = settings->IsPortable();
         } else if (op == QLatin1String("wizard")) {
             // A plug-in's wizard through the main frame; the dialog is answered from
-            // "dialogs".
+            // "dialogs" (a refused Finish leaves it open: "closeIfOpen" closes it then).
             CProbeWizardHandler handler;
+            // "refuse": the handler refuses Finish with that text.
+            handler.m_sRefusal = step.value(QStringLiteral("refuse")).toString();
             result[QStringLiteral("returned")] = QString::fromStdWString(
                 m_pApp->GetMainFrame()->RunHTMLWizard(step.value(QStringLiteral("xml")).toString().toStdWString(),
                                                       &handler));
@@ -3569,19 +3708,7 @@ private:
         });
     }
 
-    // The lines of the output window of the "Output" bar.
-    static QStringList OutputLines()
-    {
-        for (QWidget *window : widgetsOfClass("COutputWindow")) {
-            for (QWidget *w = window; w; w = w->parentWidget()) {
-                if (w->objectName() == QLatin1String("Output")) {
-                    const QString text = static_cast<QPlainTextEdit *>(window)->toPlainText();
-                    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
-                }
-            }
-        }
-        return {};
-    }
+    static QStringList OutputLines() { return outputBarLines(); }
 
     void WriteReport()
     {

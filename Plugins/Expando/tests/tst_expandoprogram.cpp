@@ -29,13 +29,7 @@ QJsonObject activate(const QString &doc)
 // Puts the Expando plug-in and its data folder into the sandbox's program.
 bool installExpando(AppSandbox &box)
 {
-    const QString bin = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/");
-    const QString plugins = box.appDir() + QStringLiteral("/Plugins/");
-    QDir().mkpath(plugins + QStringLiteral("ExpandoData"));
-    bool ok = QFile::copy(bin + QStringLiteral("libExpando.so"), plugins + QStringLiteral("libExpando.so"));
-    for (const QString &name : {QStringLiteral("zc.xml"), QStringLiteral("syntax.html")})
-        ok = QFile::copy(bin + QStringLiteral("ExpandoData/") + name, plugins + QStringLiteral("ExpandoData/") + name) && ok;
-    return ok;
+    return box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libExpando.so"));
 }
 
 // One case: a file, where the caret goes, and what the document holds afterwards.

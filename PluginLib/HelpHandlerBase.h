@@ -1,0 +1,68 @@
+#pragma once
+// What every plug-in's help handler shares: the index of its help file (lower-case symbol
+// name -> entries in file order), the loading of that file through the SAX reader with
+// its one warning, and the standard link lookup over the entries' "online" links. Each
+// plug-in's handler adds its file grammar (StartElement / EndElement) and its topic
+// search.
+
+#include "Interface/IGuidepost.h"
+#include "Lib/Exceptions.h"
+#include "PluginLib/XmlSaxParser.h"
+
+#include <QString>
+
+#include <map>
+#include <string>
+
+namespace TE {
+namespace SDK {
+class IApplication;
+}
+namespace DynHelp {
+
+class CHelpHandlerBase : public IGuidepostHandler, public TE::XML::IXmlElementHandler, public TE::Base::IBase
+{
+public:
+    explicit CHelpHandlerBase(TE::SDK::IApplication *app);
+    ~CHelpHandlerBase() override;
+
+    // Reads the index file at the application folder + relativePath
+    // ("Plugins/VantorData/dpl7.xml") into the index, adding to what it holds. A missing
+    // file changes nothing and says nothing. A malformed one keeps the entries read
+    // before the fault and, when asked (SetWarnOnMalformed), shows one "Warning" box with
+    // the reader's message over the main window, on the GUI thread whatever thread loads.
+    // True when the whole file was read.
+    bool LoadHelpIndex(const std::wstring &relativePath);
+
+    // The "online" link of the first entry of the symbol whose lower-case name begins
+    // the lower-case title; empty when none does.
+    std::wstring GetHelpLink(const std::wstring &symbol, const std::wstring &title) override;
+    const THelpIndex &GetIndex() override { return m_index; }
+
+    // The entry's link of that name; empty when it has none.
+    static std::wstring FindMappedString(const SHelpIndexEntry &entry, const std::wstring &key);
+    static std::wstring ToLowerText(const std::wstring &text);
+
+    void SetWarnOnMalformed(bool warn) { m_bWarnOnMalformed = warn; }
+
+protected:
+    // An entry under the lower-case form of the name; equal keys keep their order.
+    void AddEntry(const std::wstring &name, SHelpIndexEntry entry);
+
+    TE::SDK::IApplication *m_pApp = nullptr;
+    THelpIndex m_index;
+    // The handler's current class while its index file is read.
+    std::wstring m_sContext;
+    // Each handler's own use (the classes already visited during one topic search).
+    std::map<std::wstring, std::wstring> m_aux;
+
+private:
+    bool m_bWarnOnMalformed = true;
+};
+
+// Shows the "Warning" box over the application's main window: at once on the GUI
+// thread, posted to it from any other thread.
+void PostHelpIndexWarning(TE::SDK::IApplication *app, const QString &message);
+
+} // namespace DynHelp
+} // namespace TE
