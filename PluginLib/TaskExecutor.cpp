@@ -235,6 +235,11 @@ bool CTaskExecutor::Execute(const std::wstring &program, const TaskArguments &ar
 
     switch (end) {
     case EEnd::FailedToStart:
+        // One that is still starting after the limit does not start later on its own.
+        if (m_pProcess->state() != QProcess::NotRunning) {
+            m_pProcess->KillGroup();
+            m_pProcess->waitForFinished(5000);
+        }
         TE::Base::ShowMessage(frame ? frame->GetMainWindow() : nullptr,
                               QMessageBox::Warning,
                               QStringLiteral("Error"),
