@@ -52,6 +52,23 @@ int CHttpHelper::DefaultTimeout()
     return secs > INT_MAX / 1000 ? INT_MAX : int(secs) * 1000;
 }
 
+const wchar_t CHttpHelper::DefaultDownloadServer[] = L"https://download.tessel-ide.invalid/";
+const wchar_t CHttpHelper::FrameworksFolder[] = L"download/frameworks2/";
+
+std::wstring CHttpHelper::GetDownloadServer()
+{
+    TE::SDK::IApplication *app = TE::SDK::GetApplication();
+    TE::SDK::ITERegistryManager *registry = app ? app->GetRegistryManager() : nullptr;
+    QString address = registry
+                          ? QString::fromStdWString(registry->GetValue(L"Network", L"DownloadServer")).trimmed()
+                          : QString();
+    if (address.isEmpty())
+        address = QString::fromWCharArray(DefaultDownloadServer);
+    if (!address.endsWith(QLatin1Char('/')))
+        address += QLatin1Char('/');
+    return address.toStdWString();
+}
+
 void CHttpHelper::SetTimeout(int msecs)
 {
     m_nTimeoutMsecs = msecs > 0 ? msecs : DefaultTimeout();

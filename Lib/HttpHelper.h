@@ -51,6 +51,13 @@ public:
 
     static constexpr int MaxRedirects = 10;
 
+    // The address of the program's download server, ending with "/": the settings
+    // store's value "DownloadServer" under "Network", or DefaultDownloadServer when unset.
+    static std::wstring GetDownloadServer();
+    static const wchar_t DefaultDownloadServer[];
+    // The folder of the frameworks list and the release archives on that server.
+    static const wchar_t FrameworksFolder[];
+
 private slots:
     void httpFinished();
     void httpReadyRead();

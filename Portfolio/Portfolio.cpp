@@ -839,17 +839,18 @@ std::wstring CPortfolio::GetFrameworksList()
     if (!m_frameworks.empty())
         return m_frameworks;
     QSettings settings(QStringLiteral("Tessel"), QStringLiteral("TesselIDE"));
-    const QString address = settings.value(QStringLiteral("Project/FrameworksAddress")).toString();
+    // The project model's own address when set, otherwise the list on the download server.
+    QString address = settings.value(QStringLiteral("Project/FrameworksAddress")).toString().trimmed();
+    if (address.isEmpty())
+        address = Q(CHttpHelper::GetDownloadServer() + CHttpHelper::FrameworksFolder + L"frameworks.xml");
     QString downloaded;
-    if (!address.isEmpty()) {
-        try {
-            CHttpHelper http;
-            http.Get(W(address));
-            if (http.IsSuccess())
-                downloaded = Q(http.GetResponse());
-        } catch (...) {
-            downloaded.clear();
-        }
+    try {
+        CHttpHelper http;
+        http.Get(W(address));
+        if (http.IsSuccess())
+            downloaded = Q(http.GetResponse());
+    } catch (...) {
+        downloaded.clear();
     }
     const QString folder = m_pApp ? Q(m_pApp->GetUserDataPath()) : QString();
     const QString local = QDir(folder).filePath(QStringLiteral("framework.xml"));

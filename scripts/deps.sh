@@ -22,6 +22,9 @@ test_pkgs+=(openssh-server openssh-client python3-pyftpdlib)
 # The database client's tests start a private MariaDB server (never the system's
 # service) and talk to it with its command-line client; Qt's MySQL driver is in build_pkgs.
 test_pkgs+=(mariadb-server mariadb-client)
+# The local HTTPS server of the download tests: its throw-away CA and certificate made
+# by openssl, the server itself Python's http.server over TLS.
+test_pkgs+=(openssl python3)
 # The live view's tests drive a real headless browser.
 test_pkgs+=(chromium)
 # The Node.js debugger's tests run scripts under a real node with its inspector.

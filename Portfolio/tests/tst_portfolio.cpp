@@ -1,10 +1,12 @@
 // The project model on real folders and files: creating, opening, scanning, closing
 // and reopening projects, the project file, reloads, tree edits and upload on save.
 
+#include "App/App/TERegistryManager.h"
 #include "App/tests/TestApp.h"
 #include "Components/TEPreferences/ASManager.h"
 #include "Interface/IDocument.h"
 #include "Lib/MessageBox.h"
+#include "Lib/tests/TestHttpsServer.h"
 #include "Outside/Dirview/Dirview.h"
 #include "Portfolio/Portfolio.h"
 
@@ -12,6 +14,8 @@
 #include <QDomDocument>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSettings>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -67,6 +71,24 @@ public:
     std::wstring GetTitle() override { return m_path; }
     std::wstring m_path;
 };
+
+// A settings store in the test's folder naming the download server.
+void UseDownloadServer(CTERegistryManager &registry, const QString &address, const QString &file)
+{
+    registry.Init(App(), L"Software\\Tessel\\TesselIDE\\", new QSettings(file, QSettings::IniFormat));
+    registry.SetValue(L"Network", L"DownloadServer", address.toStdWString());
+    App()->m_pRegistry = &registry;
+}
+
+// An https address on 127.0.0.1 where nobody listens.
+QString ClosedAddress()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("https://127.0.0.1:%1/").arg(port);
+}
 
 QString S(const std::wstring &s)
 {
@@ -218,10 +240,13 @@ private slots:
 
     void cleanup()
     {
+        // A store a test made on its stack is gone by now.
+        App()->m_pRegistry = nullptr;
         m_model.reset();
         App()->RemoveComponent(L"IExplorer");
         m_explorer.reset();
         App()->m_pManager.reset();
+        App()->m_userData.clear();
         TE::Base::SetMessageBoxAnswerer({});
         delete m_dir;
     }
@@ -607,7 +632,9 @@ private slots:
 
     void frameworksListFromTheLocalCopy()
     {
-        // No address set: only the local copy is read, once, and kept.
+        // Nobody answers: only the local copy is read, once, and kept.
+        CTERegistryManager registry;
+        UseDownloadServer(registry, ClosedAddress(), Dir() + QStringLiteral("/settings.ini"));
         App()->m_userData = W(Dir());
         Touch(Dir() + QStringLiteral("/framework.xml"), "<frameworks>\r\n<f name=\"a\"/>\n</frameworks>");
         QCOMPARE(S(m_model->GetFrameworksList()),
@@ -618,7 +645,37 @@ private slots:
         CPortfolio fresh;
         fresh.Init(App());
         QVERIFY(fresh.GetFrameworksList().empty());
-        App()->m_userData.clear();
+    }
+
+    // The list comes from the download server's frameworks folder unless the project
+    // model's own address is set; a fresh download replaces the local copy.
+    void frameworksListFromTheDownloadServer()
+    {
+        TestHttps::CHttpsServer server;
+        QVERIFY2(server.Start(), qPrintable(server.Error()));
+        QVERIFY(TestHttps::CHttpsServer::TrustInThisProcess(server.CaFile()));
+        QVERIFY(server.Serve(QStringLiteral("/download/frameworks2/frameworks.xml"), "<root><a/></root>"));
+        QVERIFY(server.Serve(QStringLiteral("/own/list.xml"), "<root><own/></root>"));
+        CTERegistryManager registry;
+        UseDownloadServer(registry, server.Url(), Dir() + QStringLiteral("/settings.ini"));
+        App()->m_userData = W(Dir());
+        Touch(Dir() + QStringLiteral("/framework.xml"), "<root><old/></root>");
+
+        CPortfolio first;
+        first.Init(App());
+        QCOMPARE(S(first.GetFrameworksList()), QStringLiteral("<root><a/></root>"));
+        QCOMPARE(ReadAll(Dir() + QStringLiteral("/framework.xml")), QByteArray("<root><a/></root>"));
+
+        QSettings settings(QStringLiteral("Tessel"), QStringLiteral("TesselIDE"));
+        settings.setValue(QStringLiteral("Project/FrameworksAddress"), server.Url(QStringLiteral("/own/list.xml")));
+        settings.sync();
+        CPortfolio second;
+        second.Init(App());
+        QCOMPARE(S(second.GetFrameworksList()), QStringLiteral("<root><own/></root>"));
+        settings.remove(QStringLiteral("Project/FrameworksAddress"));
+        settings.sync();
+        QCOMPARE(server.Requests(), (QStringList{QStringLiteral("/download/frameworks2/frameworks.xml"),
+                                                 QStringLiteral("/own/list.xml")}));
     }
 
     // Damage made on disk while the project is open: the program says so once and

@@ -48,6 +48,7 @@
 #include "Lib/Choosers.h"
 #include "Interface/IAppLookManager.h"
 #include "Lib/Trace.h"
+#include "Lib/tests/TestHttpsServer.h"
 #include "Outside/Editor/EditorIndicators.h"
 
 #include <Qsci/qsciscintillabase.h>
@@ -3584,6 +3585,9 @@ public:
         ThrowIfAsked("AttachApplication");
         if (!kMainProbe)
             return;
+        // Tests against a local HTTPS server hand over its CA (Qt reads no SSL_CERT_FILE).
+        const QString caFile = qEnvironmentVariable(TestHttps::CHttpsServer::ProbeCaVariable());
+        m_bTrustedCa = !caFile.isEmpty() && TestHttps::CHttpsServer::TrustInThisProcess(caFile);
         if (qEnvironmentVariableIsSet("TESSEL_PROBE_DOCK")) {
             const QJsonObject script
                 = QJsonDocument::fromJson(qgetenv("TESSEL_PROBE_DOCK")).object();
@@ -3809,6 +3813,7 @@ private:
         if (IPreferenceVariable *runs = prefs->FindVariable(L"probe_runs"))
             report[QStringLiteral("runs")] = runs->GetInt();
         report[QStringLiteral("active")] = m_bActive;
+        report[QStringLiteral("trustedCa")] = m_bTrustedCa;
         report[QStringLiteral("refreshes")] = m_measuredRefreshes;
         report[QStringLiteral("refreshTimerEvents")] = m_refreshTimerEvents;
         report[QStringLiteral("strayTimerEvents")] = m_strayTimerEvents;
@@ -3848,6 +3853,7 @@ private:
     IApplication *m_pApp = nullptr;
     std::unique_ptr<CProbeDocking> m_pDocking;
     QJsonObject m_dock;
+    bool m_bTrustedCa = false;   // the CA file of TESSEL_PROBE_CA_FILE was added
     std::unique_ptr<CProbeDocuments> m_pDocuments;
     QJsonObject m_docs;
     QJsonArray m_opened;
