@@ -46,6 +46,22 @@ struct AnyNonZero
     }
 };
 
+// Combiner of the alias question: the first handler's answer that is not empty.
+struct FirstNonEmpty
+{
+    using result_type = std::wstring;
+    template<typename It>
+    std::wstring operator()(It first, It last) const
+    {
+        for (; first != last; ++first) {
+            std::wstring answer = *first;
+            if (!answer.empty())
+                return answer;
+        }
+        return std::wstring();
+    }
+};
+
 // One definition place: the file and the range of the declared name.
 struct SSymbolRange
 {
@@ -171,6 +187,11 @@ public:
     Notification &sigWrite = sigSave;
     Query &sigQueryRestored = sigQueryFullParse;
 
+    // The class a name written in code stands for (a facade, an alias): asked with the
+    // class as written before the parser's member completion looks its members up; an
+    // empty answer keeps the name.
+    boost::signals2::signal<std::wstring(const std::wstring &), FirstNonEmpty> sigResolveAlias;
+
     ISymbolStore() = default;
     ISymbolStore(const ISymbolStore &) = delete;
     ISymbolStore &operator=(const ISymbolStore &) = delete;
@@ -182,6 +203,9 @@ public:
     virtual ISymbolTable *GetTable(int number) = 0;
 
     ISymbolTable *GetSymbolTable(int number) { return GetTable(number); }
+    // The class members of the project's symbols (AddClassMembers); null when the store
+    // offers none.
+    virtual IClassMemberProvider *GetSymbolIndex() { return nullptr; }
 };
 
 using ICodeStructure = ISymbolStore;

@@ -139,6 +139,7 @@ CParserComponent::CParserComponent()
         },
         [this](const std::wstring &line) { Report(line); });
     m_pIndexer->SetClassMemberProvider(m_pPhp.get());
+    m_pSymbols->SetMemberProvider(m_pPhp.get());
     m_pJs = std::make_unique<CJsCompletion>(*m_pLibraries, [this]() { return m_pManager->GetDocuments(); });
     m_pSelectors = std::make_unique<CSelectorTable>(
         [this]() { return m_pIndexer->ProjectFiles(); },
@@ -160,6 +161,7 @@ CParserComponent::CParserComponent()
     services.php = m_pPhp.get();
     services.js = m_pJs.get();
     services.web = m_pServices.get();
+    services.parser = this;
     s_completion.store(&services);
     CGRDocument::SetComponentMaker(&AddCompletionComponents);
     // The active document's text, for the finder's questions without a reader.
