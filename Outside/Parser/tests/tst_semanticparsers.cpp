@@ -444,10 +444,20 @@ void TestSemanticParsers::writtenTypes()
     // Typing "->" asks too.
     QVERIFY(Texts(manager->CollectItems(caret, L">")).contains(QStringLiteral("fooMethod")));
 
-    // The next pass builds the tree anew: without the handler's writing the type is gone.
+    // The next pass builds the tree anew, also one over an unchanged text: without the
+    // handler's writing the type is gone.
+    writer->m_sType.clear();
+    document->GetLanguagePart(L"PHP")->SetChanged(true);
+    document->Refresh(false);
+    QCOMPARE(writer->m_nEnds, 2);
+    QVERIFY(Texts(manager->CollectItems(caret, nullptr)).isEmpty());
+    // Written again, the type stays until a pass that re-reads the text.
+    writer->m_sType = L"Foo";
+    document->Parse(1);
+    QVERIFY(Texts(manager->CollectItems(caret, nullptr)).contains(QStringLiteral("fooMethod")));
     writer->m_sType.clear();
     document->Parse(1);
-    QCOMPARE(writer->m_nEnds, 2);
+    QCOMPARE(writer->m_nEnds, 4);
     QVERIFY(Texts(manager->CollectItems(caret, nullptr)).isEmpty());
     parser->RemoveRegionHandler(writer.get());
     if (!fooInDocument)
