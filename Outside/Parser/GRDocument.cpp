@@ -109,6 +109,8 @@ CGRDocument::~CGRDocument()
     auto &components = Components();
     while (!components.empty())
         components.pop_back();
+    for (const auto &part : m_aParts)
+        part->Orphan();
 }
 
 void CGRDocument::AddComponent(ComponentPtr component)
@@ -431,18 +433,19 @@ SemanticParserPtr CGRDocument::GetSemanticParser(const std::wstring &language)
 
 CSymbolRecordTree *CGRLanguagePart::GetSymbolTree()
 {
-    if (m_sName != L"PHP")
+    if (m_sName != L"PHP" || !m_pDocument)
         return &m_tree;
+    CGRDocument &document = *m_pDocument;
     // Edits typed a moment ago are parsed first (their pass drops the tree).
-    if (m_document.IsPassDue())
-        m_document.Refresh(false);
-    const uint64_t revision = m_document.GetDriver().GetRevision();
+    if (document.IsPassDue())
+        document.Refresh(false);
+    const uint64_t revision = document.GetDriver().GetRevision();
     if (m_bTreeDue || revision != m_nTreeRevision) {
         m_bTreeDue = false;
         m_nTreeRevision = revision;
         CSymbolRecordTree tree;
-        if (const CSymbolRecordTree *declarations = m_document.GetStructure().SymbolTree(m_sName))
-            BuildPhpLiveTree(*declarations, PhpVariableUses(m_document.GetDriver()), tree);
+        if (const CSymbolRecordTree *declarations = document.GetStructure().SymbolTree(m_sName))
+            BuildPhpLiveTree(*declarations, PhpVariableUses(document.GetDriver()), tree);
         m_tree = tree;
     }
     return &m_tree;

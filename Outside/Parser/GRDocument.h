@@ -38,7 +38,7 @@ class CGRLanguagePart final : public IGRLanguagePart, public ISemanticParserBase
 {
 public:
     CGRLanguagePart(CGRDocument &document, const std::wstring &name)
-        : m_document(document)
+        : m_pDocument(&document)
         , m_sName(name)
     {}
     ~CGRLanguagePart() override = default;
@@ -54,9 +54,11 @@ public:
     bool IsChanged() const { return m_bChanged; }
     // A pass begins: what was written into the tree goes with it.
     void DropTree() { m_bTreeDue = true; }
+    // The document goes; a plug-in may still hold the part: it keeps its last tree.
+    void Orphan() { m_pDocument = nullptr; }
 
 private:
-    CGRDocument &m_document;
+    CGRDocument *m_pDocument;
     std::wstring m_sName;
     bool m_bChanged = false;
     int m_nFlag = 0;

@@ -398,6 +398,10 @@ void TestSemanticParsers::semanticParsers()
     QCOMPARE(document->GetSemanticParser(L"Tpl"), SemanticParserPtr(own));
     document->RemoveComponent(L"CTplSemanticParser");
     QVERIFY(!document->GetSemanticParser(L"Tpl"));
+    // A parser kept after its document went keeps its last tree.
+    const SemanticParserPtr kept = document->GetSemanticParser(L"PHP");
+    document.reset();
+    QCOMPARE(Rows(*kept->GetSymbolTree()).join(QLatin1Char(',')), QStringLiteral("a variable 7 0:15-0:16"));
 }
 
 void TestSemanticParsers::writtenTypes_data()
