@@ -5,6 +5,7 @@
 #include "Outside/Parser/DocFactories.h"
 #include "Outside/Parser/DocStructure.h"
 #include "Outside/Parser/GRDocument.h"
+#include "ParserTestText.h"
 #include "Outside/Parser/PhpSymbolTree.h"
 #include "Outside/Parser/StatesRegistry.h"
 
@@ -19,16 +20,7 @@ namespace {
 
 boost::shared_ptr<CGRDocument> Parsed(const QString &text)
 {
-    auto document = boost::make_shared<CGRDocument>(nullptr, L"test.php");
-    for (const SBuiltInLanguage &builtIn : BuiltInLanguages()) {
-        if (std::wstring(builtIn.language) == L"PHP") {
-            builtIn.install(document->GetDriver());
-            break;
-        }
-    }
-    document->SetSourceText(text.toStdWString());
-    document->Parse(1);
-    return document;
+    return ParserTest::ParsedDocument(text);
 }
 
 CTextPoint At(const QString &text, const QString &marker, int offset = 0)

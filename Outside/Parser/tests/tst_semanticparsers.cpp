@@ -23,6 +23,7 @@
 #include "Outside/Parser/ParserComponent.h"
 #include "Outside/Parser/PhpDeclScanner.h"
 #include "Outside/Parser/SymbolIndex.h"
+#include "ParserTestText.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -42,15 +43,12 @@ QString Q(const std::wstring &text)
 
 CTextPoint At(const QString &text, const QString &marker, int offset = 0)
 {
-    const int at = text.indexOf(marker) + offset;
-    const int line = text.left(at).count(QLatin1Char('\n'));
-    const int lineStart = at > 0 ? text.lastIndexOf(QLatin1Char('\n'), at - 1) + 1 : 0;
-    return CTextPoint(at - lineStart, line);
+    return ParserTest::PointOf(text, marker, 1, offset);
 }
 
 CTextPoint After(const QString &text, const QString &marker)
 {
-    return At(text, marker, marker.size());
+    return ParserTest::PointOf(text, marker, 1, marker.size());
 }
 
 QString Point(const CTextPoint &pos)
@@ -271,15 +269,7 @@ void TestSemanticParsers::initTestCase()
 
 boost::shared_ptr<CGRDocument> TestSemanticParsers::Parsed(const QString &text, const std::wstring &path, bool index)
 {
-    auto document = boost::make_shared<CGRDocument>(nullptr, path);
-    for (const SBuiltInLanguage &builtIn : BuiltInLanguages()) {
-        if (std::wstring(builtIn.language) == L"PHP") {
-            builtIn.install(document->GetDriver());
-            break;
-        }
-    }
-    document->SetSourceText(text.toStdWString());
-    document->Parse(1);
+    auto document = ParserTest::ParsedDocument(text, path);
     if (index)
         m_pParser->GetSymbolIndex().SetFile(
             path, ScanPhpDeclarations(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size())));
@@ -510,7 +500,7 @@ void TestSemanticParsers::languageQuery()
     QCOMPARE(Texts(manager->CollectItems(caret, nullptr)), QStringList{"vantor_hook"});
     QCOMPARE(asked, QStringList{QStringLiteral("PHP@") + Point(caret)});
     // The names of the catalogue and the index stand back too.
-    const QString names = QStringLiteral("<?php\nFo");
+    const QString names = QStringLiteral("<?php\nQu");
     auto plain = Parsed(names, L"/tmp/query-names.php");
     Manager(*plain)->AddHandler(boost::make_shared<CGroupHandler>());
     QCOMPARE(Texts(Manager(*plain)->CollectItems(After(names, QStringLiteral("Qu")), nullptr)), QStringList{"vantor_hook"});
