@@ -277,26 +277,10 @@ protected:
     virtual ~IGRDocManager() { m_nValid = Base::IBase::Dead; }
 };
 
-// Combiner of questions every handler is asked: true when any of them answered true.
-struct AnyTrue
-{
-    using result_type = bool;
-    template<typename It>
-    bool operator()(It first, It last) const
-    {
-        bool answer = false;
-        for (; first != last; ++first) {
-            if (*first)
-                answer = true;
-        }
-        return answer;
-    }
-};
-
 class IParserComponent
 {
 public:
-    using LanguageQuery = boost::signals2::signal<bool(const std::wstring &, const Base::CTextPoint &), AnyTrue>;
+    using LanguageQuery = ISymbolStore::LanguageQuery;
 
     // After every parse pass of any document.
     SDK::Signal<void()> sigParsed;
@@ -312,8 +296,9 @@ public:
     // A request with a text; the parser itself answers 0.
     boost::signals2::signal<int(const std::wstring &), SDK::FirstNonZero> sigStringRequest;
     // Asked with the language at the caret and the caret before the parser adds its own
-    // completions to a list: true (from any handler) leaves them out, so a template
-    // language written there completes by its own handlers alone.
+    // completions to a list: true (from any handler, also one of the project cache's
+    // sigLanguageQuery) leaves them out, so a template language written there completes
+    // by its own handlers alone.
     LanguageQuery sigLanguageQuery;
 
     virtual IGRDocManager *GetDocManager() = 0;

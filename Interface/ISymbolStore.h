@@ -17,6 +17,7 @@
 #include "Interface/IParserServices.h"
 #include "Interface/Signals.h"
 #include "Lib/GRBase/ISynRegion.h"
+#include "Lib/buffer/TextPoint.h"
 
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/signal.hpp>
@@ -41,6 +42,22 @@ struct AnyNonZero
         for (; first != last; ++first) {
             if (*first != 0)
                 answer = 1;
+        }
+        return answer;
+    }
+};
+
+// Combiner of questions every handler is asked: true when any of them answered true.
+struct AnyTrue
+{
+    using result_type = bool;
+    template<typename It>
+    bool operator()(It first, It last) const
+    {
+        bool answer = false;
+        for (; first != last; ++first) {
+            if (*first)
+                answer = true;
         }
         return answer;
     }
@@ -173,6 +190,7 @@ class ISymbolStore
 public:
     using Notification = SDK::Signal<void()>;
     using Query = boost::signals2::signal<int(const std::wstring &), AnyNonZero>;
+    using LanguageQuery = boost::signals2::signal<bool(const std::wstring &, const Base::CTextPoint &), AnyTrue>;
 
     Notification sigLoad;
     Notification sigSave;
@@ -191,6 +209,8 @@ public:
     // class as written before the parser's member completion looks its members up; an
     // empty answer keeps the name.
     boost::signals2::signal<std::wstring(const std::wstring &), FirstNonEmpty> sigResolveAlias;
+    // The parser component's sigLanguageQuery asks these handlers too.
+    LanguageQuery sigLanguageQuery;
 
     ISymbolStore() = default;
     ISymbolStore(const ISymbolStore &) = delete;

@@ -506,6 +506,12 @@ void TestSemanticParsers::languageQuery()
     QCOMPARE(Texts(Manager(*plain)->CollectItems(After(names, QStringLiteral("Qu")), nullptr)), QStringList{"vantor_hook"});
     standBack = false;
     QCOMPARE(Texts(manager->CollectItems(caret, nullptr)), (QStringList{"vantor_hook", "quxMethod"}));
+    // The project cache's question counts as well.
+    {
+        boost::signals2::scoped_connection cached = m_pParser->GetProjectCache()->sigLanguageQuery.connect(
+            [](const std::wstring &language, const CTextPoint &) { return language == L"PHP"; });
+        QCOMPARE(Texts(manager->CollectItems(caret, nullptr)), QStringList{"vantor_hook"});
+    }
     QVERIFY(Texts(Manager(*plain)->CollectItems(After(names, QStringLiteral("Qu")), nullptr)).contains(QStringLiteral("Qux")));
 }
 
