@@ -19,7 +19,7 @@ namespace Clipvault {
 class CSMPlaceholderManager;
 
 // The group and the type of a snippet item.
-constexpr int kSnippetGroup = 0x534E;
+constexpr const wchar_t *kSnippetGroup = L"Snippet";
 
 class CSMACItem : public SyntaxParser::IACItem
 {
@@ -31,8 +31,8 @@ public:
     QIcon GetIcon() override { return m_icon; }
     std::wstring GetText() override { return m_snippet.sName; }
     const std::wstring &GetDescriptionRef() override { return m_sLowerName; }
-    int GetGroup() override { return kSnippetGroup; }
-    int GetType() override { return kSnippetGroup; }
+    std::wstring GetGroup() override { return kSnippetGroup; }
+    std::wstring GetType() override { return kSnippetGroup; }
     void Complete() override;
     std::wstring GetToolTip() override { return m_snippet.sText; }
     bool IsEqual(const SyntaxParser::ACItemPtr &other) override;

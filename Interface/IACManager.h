@@ -57,8 +57,10 @@ public:
     virtual std::wstring GetText() = 0;
     // The lower-case text the list filters and sorts by.
     virtual const std::wstring &GetDescriptionRef() = 0;
-    virtual int GetGroup() { return 0; }
-    virtual int GetType() { return 0; }
+    // The group the item belongs to ("Vantor") and its type in the group ("Hook");
+    // the list shows them beside the selected entry. Empty when the item has none.
+    virtual std::wstring GetGroup() { return std::wstring(); }
+    virtual std::wstring GetType() { return std::wstring(); }
     // Puts the item into the active view in place of the word before the caret, as one
     // undo step, and places the caret.
     virtual void Complete() = 0;
@@ -161,6 +163,7 @@ protected:
 };
 
 using IItemFactory = IItemMaker;
+using IGRItemMaker = IItemMaker;
 
 // The class members of the PHP services: handlers of sigCollectClassMembers append the
 // members they know of a class; GetMembers appends those of the symbol index and the
@@ -172,10 +175,17 @@ public:
 
     // With (items, class, 1, 0): the class's own members and those of its bases.
     virtual void GetMembers(ACItems &items, const std::wstring &className, int withBases, int reserved) = 0;
+    // The same: any filter but 0 takes the bases' members too.
+    void AddClassMembers(ACItems &items, const std::wstring &className, int filter, const void * = nullptr)
+    {
+        GetMembers(items, className, filter != 0 ? 1 : 0, 0);
+    }
 
 protected:
     virtual ~IClassMemberProvider() = default;
 };
+
+using IGRClassMemberProvider = IClassMemberProvider;
 
 } // namespace SyntaxParser
 } // namespace TE

@@ -250,9 +250,53 @@ struct SEnclosingSymbol
     ISynRegion *m_pKind = nullptr;
 };
 
+// What a symbol of a symbol tree is.
+enum ESymbolNodeKind {
+    SymbolNodeNone = 0,
+    // A class, interface, trait or enum.
+    SymbolNodeClass = 1,
+    SymbolNodeFunction = 2,
+    SymbolNodeMethod = 3,
+    SymbolNodeProperty = 4,
+    // A constant, class constant or enum case.
+    SymbolNodeConstant = 5,
+    SymbolNodeVariable = 6,
+    SymbolNodeParameter = 7
+};
+
+// How a symbol's range holds a position: its start always lies before a position it
+// holds, its end after it, except where the range type says the end (1, 5, 7, 9, 11)
+// or the start (7) itself counts as inside.
+enum ESymbolRangeType {
+    // A name without a body (property, constant, a method without body): up to its end.
+    SymbolRangeEndInside = 1,
+    // From the name to after the "}" of its body; after "}" is outside.
+    SymbolRangeBody = 3,
+    // A body the text ends in, before its "}": the end of the text is inside.
+    SymbolRangeOpenBody = 5,
+    // A variable or a parameter: the name from its first character to its end.
+    SymbolRangeStartEndInside = 7
+};
+
+// Whether a range of that range type holds the position (positions compare by line,
+// then column).
+inline bool SymbolRangeHolds(const Base::CTextPoint &start,
+                             const Base::CTextPoint &end,
+                             int rangeType,
+                             const Base::CTextPoint &pos)
+{
+    const bool afterStart = start < pos || (start == pos && rangeType == SymbolRangeStartEndInside);
+    const bool endInside = rangeType == 1 || rangeType == 5 || rangeType == 7 || rangeType == 9 || rangeType == 11;
+    const bool beforeEnd = pos < end || (pos == end && endInside);
+    return afterStart && beforeEnd;
+}
+
 // A declaration in a document's symbol tree: its name (top-level ones qualified with
-// their namespace, members their own), from the declared name to the end of its body
-// (or of the name when it has none), its kind and what it declares.
+// their namespace, members their own; variables and parameters as written after "$"),
+// from the declared name to the end of its body (or of the name when it has none), the
+// region kind of its name, what it declares (S1: the type name, of a variable too; L1:
+// a class's parents), its range type (ESymbolRangeType) and what it is
+// (ESymbolNodeKind).
 struct SHtmlSymbolRecord
 {
     std::wstring m_sName;
@@ -260,8 +304,50 @@ struct SHtmlSymbolRecord
     Base::CTextPoint m_end;
     ISynRegion *m_pKind = nullptr;
     CSymbolInfo m_info;
+    int m_nRangeType = SymbolRangeEndInside;
+    int m_nNodeKind = SymbolNodeNone;
+
+    const std::wstring &GetName() const { return m_sName; }
+    ISynRegion *GetKind() const { return m_pKind; }
+    ISynRegion *GetTokenKind() const { return m_pKind; }
+    Base::CTextPoint GetStart() const { return m_start; }
+    Base::CTextPoint GetEnd() const { return m_end; }
+    int GetRangeType() const { return m_nRangeType; }
+    int GetSymbolKind() const { return m_nRangeType; }
+    int GetNodeKind() const { return m_nNodeKind; }
+    const std::wstring &GetTypeName() const { return m_info.S1; }
+    void SetTypeName(const std::wstring &type) { m_info.S1 = type; }
+    const std::vector<std::wstring> &GetParents() const { return m_info.L1; }
+    bool Contains(const Base::CTextPoint &pos) const { return SymbolRangeHolds(m_start, m_end, m_nRangeType, pos); }
 };
 using CSymbolRecordTree = CGRTree<SHtmlSymbolRecord>;
+
+// The symbols holding the position, outermost first: from the root, the first child (in
+// the tree's order) that holds it, then the first of its children that does, until none
+// does.
+template<typename Tree>
+std::vector<int> SymbolChainAt(const Tree &tree, const Base::CTextPoint &pos)
+{
+    std::vector<int> chain;
+    int child = tree.GetFirstChild(tree.Root());
+    while (child != Tree::npos) {
+        if (tree[child].Contains(pos)) {
+            chain.push_back(child);
+            child = tree.GetFirstChild(child);
+        } else {
+            child = tree.GetNextSibling(child);
+        }
+    }
+    return chain;
+}
+
+// The innermost symbol holding the position; npos when no child of the root does.
+template<typename Tree>
+int InnermostSymbolAt(const Tree &tree, const Base::CTextPoint &pos)
+{
+    const std::vector<int> chain = SymbolChainAt(tree, pos);
+    return chain.empty() ? Tree::npos : chain.back();
+}
 
 // Languages of the document: its own and those template plug-ins register, their
 // code areas and bracket pairs. Reached as GetLanguageKeeper and GetLanguageRanges.
@@ -279,12 +365,13 @@ public:
     virtual bool GetBracketTree(const std::wstring &language, CBracketTree &tree) = 0;
     // The innermost pair holding the position, brackets included; false when none.
     virtual bool GetBracketPair(const std::wstring &language, const Base::CTextPoint &pos, SBracketPair &pair) = 0;
-    // The symbols around the position, outermost first.
+    // The symbols around the position, outermost first: the chain SymbolChainAt gives
+    // over the language's symbol tree.
     virtual std::vector<SEnclosingSymbol> GetEnclosingSymbols(const std::wstring &language,
                                                               const Base::CTextPoint &pos)
         = 0;
-    // The declarations of a language in the document as a tree (members under their
-    // class), in text order; false when the document has none of that language.
+    // The symbol tree of a language (for PHP a copy of the live tree, ISemanticParser.h),
+    // in text order; false when the document has none of that language.
     virtual bool GetSymbolTree(const std::wstring &language, CSymbolRecordTree &tree) = 0;
 
     void RegisterLanguage(const std::wstring &language) { AddLanguage(language); }
@@ -298,10 +385,17 @@ public:
     {
         list = GetEnclosingSymbols(language, pos);
     }
+    std::wstring GetLanguageAt(int column, int line) { return GetLanguageAt(Base::CTextPoint(column, line)); }
 
 protected:
     virtual ~ILanguageKeeper() = default;
 };
+
+// The names callers know the language keeper by (IGRDocument::GetLanguageRanges,
+// GetLanguageService, GetLanguageZones).
+using ILanguageRanges = ILanguageKeeper;
+using IGRLanguageService = ILanguageKeeper;
+using ILanguageZones = ILanguageKeeper;
 
 } // namespace SyntaxParser
 } // namespace TE

@@ -42,6 +42,7 @@ class IGRSemanticTree;
 class ISynRegion;
 class IACLibraries;
 class IItemMaker;
+class ISemanticParserBase;
 
 // A stretch of a document in one language; the end is the position after it.
 class CGRArea
@@ -142,7 +143,11 @@ public:
     virtual CGRArea GetAreaAt(const Base::CTextPoint &pos) = 0;
     // The language part at the position: the host's where no area is.
     virtual IGRLanguagePart *GetLanguageAt(const Base::CTextPoint &pos) = 0;
-    virtual std::vector<IGRLanguagePart *> GetLanguageParts() = 0;
+    // The semantic parser of every language of the document, the host's first
+    // (ISemanticParser.h).
+    virtual std::vector<boost::shared_ptr<ISemanticParserBase>> GetLanguageParts() = 0;
+    // The semantic parser of a language ("PHP"); empty when the document has none.
+    virtual boost::shared_ptr<ISemanticParserBase> GetSemanticParser(const std::wstring &language) = 0;
     // Null when the document has no part of that name.
     virtual IGRLanguagePart *GetLanguagePart(const std::wstring &name) = 0;
 
@@ -169,6 +174,8 @@ public:
     // project files parsed for plug-ins. Asked before the first handler is added.
     virtual bool HasHandlers() { return false; }
     ILanguageKeeper *GetLanguageRanges() { return GetLanguageKeeper(); }
+    ILanguageKeeper *GetLanguageService() { return GetLanguageKeeper(); }
+    ILanguageKeeper *GetLanguageZones() { return GetLanguageKeeper(); }
 
     SDK::IStandartDocument *GetStandartDocument() { return GetDocument(); }
     std::wstring GetFilePath() { return GetPathName(); }
@@ -180,7 +187,7 @@ public:
     CGRArea GetRegionAt(const Base::CTextPoint &pos) { return GetAreaAt(pos); }
     IGRLanguagePart *GetLanguageAt(int x, int y) { return GetLanguageAt(Base::CTextPoint(x, y)); }
     IGRLanguagePart *GetSectionAt(const Base::CTextPoint &pos) { return GetLanguageAt(pos); }
-    std::vector<IGRLanguagePart *> GetSemanticParsers() { return GetLanguageParts(); }
+    std::vector<boost::shared_ptr<ISemanticParserBase>> GetSemanticParsers() { return GetLanguageParts(); }
 
 protected:
     ~IGRDocument() override { m_nValid = Base::IBase::Dead; }
@@ -274,6 +281,8 @@ protected:
 class IParserComponent
 {
 public:
+    using LanguageQuery = ISymbolStore::LanguageQuery;
+
     // After every parse pass of any document.
     SDK::Signal<void()> sigParsed;
     // A view attached to a parsed document.
@@ -287,6 +296,11 @@ public:
     boost::signals2::signal<int(), SDK::FirstNonZero> sigCorrespondingFile;
     // A request with a text; the parser itself answers 0.
     boost::signals2::signal<int(const std::wstring &), SDK::FirstNonZero> sigStringRequest;
+    // Asked with the language at the caret and the caret before the parser adds its own
+    // completions to a list: true (from any handler, also one of the project cache's
+    // sigLanguageQuery) leaves them out, so a template language written there completes
+    // by its own handlers alone.
+    LanguageQuery sigLanguageQuery;
 
     virtual IGRDocManager *GetDocManager() = 0;
     virtual int GetSetting() = 0;

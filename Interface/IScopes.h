@@ -30,7 +30,14 @@ struct SScopeSymbol
     // A type name when one is written or known; for an import, the module (dotted).
     std::wstring typeName;
     Base::CTextPoint place;
+
+    const std::wstring &GetName() const { return name; }
+    EKind GetKind() const { return kind; }
+    const std::wstring &GetValueText() const { return valueText; }
+    const std::wstring &GetTypeName() const { return typeName; }
 };
+
+using ISymbol = SScopeSymbol;
 
 class IScope
 {

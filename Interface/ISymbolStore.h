@@ -17,6 +17,7 @@
 #include "Interface/IParserServices.h"
 #include "Interface/Signals.h"
 #include "Lib/GRBase/ISynRegion.h"
+#include "Lib/buffer/TextPoint.h"
 
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/signal.hpp>
@@ -43,6 +44,38 @@ struct AnyNonZero
                 answer = 1;
         }
         return answer;
+    }
+};
+
+// Combiner of questions every handler is asked: true when any of them answered true.
+struct AnyTrue
+{
+    using result_type = bool;
+    template<typename It>
+    bool operator()(It first, It last) const
+    {
+        bool answer = false;
+        for (; first != last; ++first) {
+            if (*first)
+                answer = true;
+        }
+        return answer;
+    }
+};
+
+// Combiner of the alias question: the first handler's answer that is not empty.
+struct FirstNonEmpty
+{
+    using result_type = std::wstring;
+    template<typename It>
+    std::wstring operator()(It first, It last) const
+    {
+        for (; first != last; ++first) {
+            std::wstring answer = *first;
+            if (!answer.empty())
+                return answer;
+        }
+        return std::wstring();
     }
 };
 
@@ -157,6 +190,7 @@ class ISymbolStore
 public:
     using Notification = SDK::Signal<void()>;
     using Query = boost::signals2::signal<int(const std::wstring &), AnyNonZero>;
+    using LanguageQuery = boost::signals2::signal<bool(const std::wstring &, const Base::CTextPoint &), AnyTrue>;
 
     Notification sigLoad;
     Notification sigSave;
@@ -171,6 +205,13 @@ public:
     Notification &sigWrite = sigSave;
     Query &sigQueryRestored = sigQueryFullParse;
 
+    // The class a name written in code stands for (a facade, an alias): asked with the
+    // class as written before the parser's member completion looks its members up; an
+    // empty answer keeps the name.
+    boost::signals2::signal<std::wstring(const std::wstring &), FirstNonEmpty> sigResolveAlias;
+    // The parser component's sigLanguageQuery asks these handlers too.
+    LanguageQuery sigLanguageQuery;
+
     ISymbolStore() = default;
     ISymbolStore(const ISymbolStore &) = delete;
     ISymbolStore &operator=(const ISymbolStore &) = delete;
@@ -182,6 +223,9 @@ public:
     virtual ISymbolTable *GetTable(int number) = 0;
 
     ISymbolTable *GetSymbolTable(int number) { return GetTable(number); }
+    // The class members of the project's symbols (AddClassMembers); null when the store
+    // offers none.
+    virtual IClassMemberProvider *GetSymbolIndex() { return nullptr; }
 };
 
 using ICodeStructure = ISymbolStore;

@@ -61,6 +61,11 @@ public:
     // From start (inclusive) to end (exclusive).
     virtual std::wstring GetText(const Base::CTextPoint &start,
                                  const Base::CTextPoint &end) const = 0;
+    // The same from (startColumn, startLine) to (endColumn, endLine).
+    std::wstring GetText(int startColumn, int startLine, int endColumn, int endLine) const
+    {
+        return GetText(Base::CTextPoint(startColumn, startLine), Base::CTextPoint(endColumn, endLine));
+    }
     virtual int GetLinesCount() const = 0;
     // Length of the line, its line feed included.
     virtual int GetLineLength(int line) const = 0;

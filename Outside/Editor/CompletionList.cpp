@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -120,14 +121,28 @@ void CCompletionList::mouseDoubleClickEvent(QMouseEvent *event)
     event->accept();
 }
 
+QString CCompletionList::PaneText(const SEntry &entry)
+{
+    QStringList kind;
+    if (!entry.group.isEmpty())
+        kind << entry.group;
+    if (!entry.type.isEmpty())
+        kind << entry.type;
+    QString text = kind.join(QStringLiteral(" \u00B7 "));
+    if (!entry.toolTip.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + entry.toolTip;
+    return text;
+}
+
 void CCompletionList::ShowTip()
 {
     const int index = currentRow();
-    if (!isVisible() || index < 0 || size_t(index) >= m_entries.size() || m_entries[size_t(index)].toolTip.isEmpty()) {
+    const QString text = index < 0 || size_t(index) >= m_entries.size() ? QString() : PaneText(m_entries[size_t(index)]);
+    if (!isVisible() || text.isEmpty()) {
         m_pTip->hide();
         return;
     }
-    m_pTip->setText(m_entries[size_t(index)].toolTip);
+    m_pTip->setText(text);
     m_pTip->adjustSize();
     QPoint at = geometry().topRight() + QPoint(2, 0);
     const QScreen *screen = QGuiApplication::screenAt(at);

@@ -23,7 +23,14 @@ public:
         QIcon icon;
         QString text;
         QString toolTip;
+        // The item's group and its type there ("Vantor", "Hook"), shown in the pane.
+        QString group;
+        QString type;
     };
+
+    // What the pane beside the list shows for the entry: a line with its group and type
+    // (those it has), then its tooltip; empty when it has none of them.
+    static QString PaneText(const SEntry &entry);
 
     CCompletionList();
     ~CCompletionList() override;

@@ -61,7 +61,7 @@ CACTextItem::CACTextItem(const std::wstring &text, const QIcon &icon, const std:
 
 bool CACTextItem::IsEqual(const ACItemPtr &other)
 {
-    return other && other->GetText() == m_sText && other->GetType() == m_nType;
+    return other && other->GetText() == m_sText && other->GetType() == m_sType;
 }
 
 void CACTextItem::Complete()
@@ -103,7 +103,7 @@ ACItemPtr CItemMaker::CreateItem(const std::wstring &text, const QIcon &icon)
 ACItemPtr CItemMaker::CreateKindItem(ISynRegion *kind, const std::wstring &name)
 {
     auto item = boost::make_shared<CACTextItem>(name, kind ? kind->GetIcon() : QIcon());
-    item->SetType(kind ? kind->GetId() : 0);
+    item->SetType(kind ? kind->GetFullName() : std::wstring());
     return item;
 }
 

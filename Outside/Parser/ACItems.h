@@ -29,8 +29,8 @@ public:
     QIcon GetIcon() override { return m_icon; }
     std::wstring GetText() override { return m_sText; }
     const std::wstring &GetDescriptionRef() override { return m_sDescription; }
-    int GetGroup() override { return m_nGroup; }
-    int GetType() override { return m_nType; }
+    std::wstring GetGroup() override { return m_sGroup; }
+    std::wstring GetType() override { return m_sType; }
     void Complete() override;
     std::wstring GetToolTip() override { return m_sToolTip; }
     // Same text, same kind of item.
@@ -38,8 +38,8 @@ public:
 
     // The text put into the view, when it is not the shown one ("foo()" for "foo").
     void SetInsertText(const std::wstring &text) { m_sInsert = text; }
-    void SetGroup(int group) { m_nGroup = group; }
-    void SetType(int type) { m_nType = type; }
+    void SetGroup(const std::wstring &group) { m_sGroup = group; }
+    void SetType(const std::wstring &type) { m_sType = type; }
     void SetToolTip(const std::wstring &text) { m_sToolTip = text; }
     // Where the caret goes, counted back from the end of the inserted text.
     void SetCaretBack(int back) { m_nCaretBack = back; }
@@ -55,8 +55,8 @@ private:
     std::wstring m_sInsert;
     std::wstring m_sToolTip;
     QIcon m_icon;
-    int m_nGroup = 0;
-    int m_nType = 0;
+    std::wstring m_sGroup;
+    std::wstring m_sType;
     int m_nCaretBack = 0;
     bool m_bHyphenWord = false;
 };

@@ -184,6 +184,14 @@ ACItems CACManager::CollectItems(const CTextPoint &caret, const wchar_t *typed)
         }
         items.insert(items.end(), offered.begin(), offered.end());
     }
+    // A plug-in whose language is written here completes it alone.
+    if (!quiet && m_services.parser) {
+        try {
+            quiet = m_services.parser->sigLanguageQuery(language, caret);
+        } catch (...) {
+            // A throwing handler leaves the parser's own completions in.
+        }
+    }
     if (!quiet) {
         const SMarkupPlace place = markupPlace();
             const bool member = php      ? AnalyzePhpAccess(before).kind != SPhpAccess::Names
@@ -277,6 +285,22 @@ ACItems CACManager::Filter(const ACItems &items, const std::wstring &word)
     for (const auto &entry : matching)
         shown.push_back(*entry.second);
     return shown;
+}
+
+Editor::CCompletionList::SEntry CACManager::EntryOf(const ACItemPtr &item)
+{
+    Editor::CCompletionList::SEntry entry;
+    try {
+        entry.icon = item->GetIcon();
+        entry.text = QString::fromStdWString(item->GetText());
+        entry.toolTip = QString::fromStdWString(item->GetToolTip());
+        entry.group = QString::fromStdWString(item->GetGroup());
+        entry.type = QString::fromStdWString(item->GetType());
+    } catch (...) {
+        entry = Editor::CCompletionList::SEntry();
+        entry.text = QString::fromStdWString(item->GetDescriptionRef());
+    }
+    return entry;
 }
 
 void CACManager::Watch(SDK::IView *view)
@@ -389,17 +413,8 @@ void CACManager::Refilter()
     }
     std::vector<Editor::CCompletionList::SEntry> entries;
     entries.reserve(m_shown.size());
-    for (const ACItemPtr &item : m_shown) {
-        Editor::CCompletionList::SEntry entry;
-        try {
-            entry.icon = item->GetIcon();
-            entry.text = QString::fromStdWString(item->GetText());
-            entry.toolTip = QString::fromStdWString(item->GetToolTip());
-        } catch (...) {
-            entry.text = QString::fromStdWString(item->GetDescriptionRef());
-        }
-        entries.push_back(std::move(entry));
-    }
+    for (const ACItemPtr &item : m_shown)
+        entries.push_back(EntryOf(item));
     m_pList->SetEntries(entries);
     QWidget *widget = edit->GetWnd() ? edit->GetWnd()->GetWidget() : nullptr;
     if (!widget) {

@@ -4,6 +4,7 @@
 // list of the document's views.
 
 #include "Interface/IACManager.h"
+#include "Outside/Editor/CompletionList.h"
 
 #include <boost/signals2/connection.hpp>
 
@@ -17,7 +18,6 @@ class IView;
 }
 namespace Editor {
 class IViewEdit;
-class CCompletionList;
 } // namespace Editor
 
 namespace SyntaxParser {
@@ -26,6 +26,7 @@ class CACLibraries;
 class CPhpCompletion;
 class CJsCompletion;
 class IGRServices;
+class IParserComponent;
 
 // What every document's manager shares: the libraries, the PHP and JavaScript
 // completions and the catalogues of web-language names.
@@ -35,6 +36,8 @@ struct SCompletionServices
     CPhpCompletion *php = nullptr;
     CJsCompletion *js = nullptr;
     IGRServices *web = nullptr;
+    // Asked whether its own completions stand back at a place (sigLanguageQuery).
+    IParserComponent *parser = nullptr;
 };
 
 class CACManager final : public IACManager
@@ -61,6 +64,8 @@ public:
     // The items a list shows for the word: those whose text starts with it (case does
     // not matter), sorted by their lower-case text.
     static ACItems Filter(const ACItems &items, const std::wstring &word);
+    // What the list shows of an item.
+    static Editor::CCompletionList::SEntry EntryOf(const ACItemPtr &item);
     // Drops every item equal (IsEqual) to one before it.
     static ACItems DropDuplicates(const ACItems &items);
 

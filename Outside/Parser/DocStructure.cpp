@@ -253,12 +253,14 @@ std::vector<SEnclosingSymbol> CDocStructure::GetEnclosingSymbols(const std::wstr
 
 bool CDocStructure::GetSymbolTree(const std::wstring &language, CSymbolRecordTree &tree)
 {
-    const CSymbolRecordTree *own = SymbolTree(language);
-    if (!own) {
+    if (!SymbolTree(language)) {
         tree.Clear();
         return false;
     }
-    tree = *own;
+    // The live tree, with its variables and the types written into it.
+    const SemanticParserPtr parser = m_document.GetSemanticParser(language);
+    const CSymbolRecordTree *live = parser ? parser->GetSymbolTree() : nullptr;
+    tree = live ? *live : *SymbolTree(language);
     return true;
 }
 

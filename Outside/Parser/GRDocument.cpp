@@ -69,9 +69,10 @@ CGRDocument::CGRDocument(SDK::IStandartDocument *document, const std::wstring &p
     AddAreaComponents(*this);
     m_pStatesInfo = std::make_unique<CDocStatesInfo>(*this);
     m_pStructure = std::make_unique<CDocStructure>(*this);
-    // The symbols around a position are those of the document's own symbol tree.
+    // The symbols around a position are those of the language's live symbol tree.
     m_pStructure->SetSymbolSource([this](const std::wstring &language, const Base::CTextPoint &pos) {
-        const CSymbolRecordTree *tree = m_pStructure->SymbolTree(language);
+        const SemanticParserPtr parser = GetSemanticParser(language);
+        const CSymbolRecordTree *tree = parser ? parser->GetSymbolTree() : nullptr;
         return tree ? EnclosingPhpSymbols(*tree, pos) : std::vector<SEnclosingSymbol>();
     });
     AddComponent(boost::make_shared<CHighlightManager>());
@@ -111,6 +112,8 @@ CGRDocument::~CGRDocument()
     auto &components = Components();
     while (!components.empty())
         components.pop_back();
+    for (const auto &part : m_aParts)
+        part->Orphan();
 }
 
 void CGRDocument::AddComponent(ComponentPtr component)
@@ -312,6 +315,8 @@ void CGRDocument::RunPass(bool edits)
     if (m_pTimer)
         m_pTimer->stop();
     m_bPassDue = false;
+    for (const auto &part : m_aParts)
+        part->DropTree();
     if (edits)
         m_pParser->RunEditsPass();
     else
@@ -411,19 +416,53 @@ IGRLanguagePart *CGRDocument::GetLanguageAt(const CTextPoint &pos)
     if (IGRLanguagePart *part = GetLanguagePart(language))
         return part;
     // A kind of region the document's languages close under another group's name.
-    m_aParts.push_back(std::make_unique<CGRLanguagePart>(language));
+    m_aParts.push_back(boost::make_shared<CGRLanguagePart>(*this, language));
     return m_aParts.back().get();
 }
 
-std::vector<IGRLanguagePart *> CGRDocument::GetLanguageParts()
+std::vector<SemanticParserPtr> CGRDocument::GetLanguageParts()
 {
     // Every language of the document has its part, also one installed since Load.
     for (const std::wstring &language : m_pParser->GetLanguages())
         GetLanguagePart(language);
-    std::vector<IGRLanguagePart *> parts;
+    std::vector<SemanticParserPtr> parts;
     for (const auto &part : m_aParts)
-        parts.push_back(part.get());
+        parts.push_back(part);
+    // Then those plug-ins added as components (a template language's).
+    for (const ComponentPtr &component : Components()) {
+        if (auto parser = boost::dynamic_pointer_cast<ISemanticParserBase>(component))
+            parts.push_back(parser);
+    }
     return parts;
+}
+
+SemanticParserPtr CGRDocument::GetSemanticParser(const std::wstring &language)
+{
+    for (const SemanticParserPtr &part : GetLanguageParts()) {
+        if (part->GetLanguage() == language)
+            return part;
+    }
+    return SemanticParserPtr();
+}
+
+CSymbolRecordTree *CGRLanguagePart::GetSymbolTree()
+{
+    if (m_sName != L"PHP" || !m_pDocument)
+        return &m_tree;
+    CGRDocument &document = *m_pDocument;
+    // Edits typed a moment ago are parsed first (their pass drops the tree).
+    if (document.IsPassDue())
+        document.Refresh(false);
+    const uint64_t revision = document.GetDriver().GetRevision();
+    if (m_bTreeDue || revision != m_nTreeRevision) {
+        m_bTreeDue = false;
+        m_nTreeRevision = revision;
+        CSymbolRecordTree tree;
+        if (const CSymbolRecordTree *declarations = document.GetStructure().SymbolTree(m_sName))
+            BuildPhpLiveTree(*declarations, PhpVariableUses(document.GetDriver()), tree);
+        m_tree = tree;
+    }
+    return &m_tree;
 }
 
 IGRLanguagePart *CGRDocument::GetLanguagePart(const std::wstring &name)
@@ -435,7 +474,7 @@ IGRLanguagePart *CGRDocument::GetLanguagePart(const std::wstring &name)
     // Parts are made for the document's own languages only.
     for (const std::wstring &language : m_pParser->GetLanguages()) {
         if (language == name) {
-            m_aParts.push_back(std::make_unique<CGRLanguagePart>(name));
+            m_aParts.push_back(boost::make_shared<CGRLanguagePart>(*this, name));
             return m_aParts.back().get();
         }
     }

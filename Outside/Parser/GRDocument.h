@@ -5,6 +5,7 @@
 // no lexing and no handler pass of its own.
 
 #include "Interface/IParserComponent.h"
+#include "Interface/ISemanticParser.h"
 #include "Interface/SDKImpl.h"
 #include "Outside/Parser/ParseDriver.h"
 
@@ -29,24 +30,41 @@ public:
 };
 
 class CDocStructure;
+class CGRDocument;
 
-class CGRLanguagePart final : public IGRLanguagePart
+// One language of a parsed document, also its semantic parser: the symbol tree of the
+// last pass, built at the first question after it (PHP's; the others' stay empty).
+class CGRLanguagePart final : public IGRLanguagePart, public ISemanticParserBase
 {
 public:
-    explicit CGRLanguagePart(const std::wstring &name)
-        : m_sName(name)
+    CGRLanguagePart(CGRDocument &document, const std::wstring &name)
+        : m_pDocument(&document)
+        , m_sName(name)
     {}
     ~CGRLanguagePart() override = default;
     std::wstring GetName() override { return m_sName; }
     void SetChanged(bool changed) override { m_bChanged = changed; }
     void SetFlag(int flag) override { m_nFlag = flag; }
 
+    void InitComponent(IGRDocument *) override {}
+    std::wstring GetComponentName() override { return L"C" + m_sName + L"SemanticParser"; }
+    CSymbolRecordTree *GetSymbolTree() override;
+    std::wstring GetLanguage() override { return m_sName; }
+
     bool IsChanged() const { return m_bChanged; }
+    // A pass begins: what was written into the tree goes with it.
+    void DropTree() { m_bTreeDue = true; }
+    // The document goes; a plug-in may still hold the part: it keeps its last tree.
+    void Orphan() { m_pDocument = nullptr; }
 
 private:
+    CGRDocument *m_pDocument;
     std::wstring m_sName;
     bool m_bChanged = false;
     int m_nFlag = 0;
+    CSymbolRecordTree m_tree;
+    bool m_bTreeDue = true;
+    uint64_t m_nTreeRevision = 0;
 };
 
 class CGRDocument final : public SDK::CStorageImpl<IGRDocument>
@@ -89,7 +107,8 @@ public:
     bool Holds(const Base::CTextPoint &from, const Base::CTextPoint &to, wchar_t c) override;
     CGRArea GetAreaAt(const Base::CTextPoint &pos) override;
     IGRLanguagePart *GetLanguageAt(const Base::CTextPoint &pos) override;
-    std::vector<IGRLanguagePart *> GetLanguageParts() override;
+    std::vector<SemanticParserPtr> GetLanguageParts() override;
+    SemanticParserPtr GetSemanticParser(const std::wstring &language) override;
     IGRLanguagePart *GetLanguagePart(const std::wstring &name) override;
     using IGRDocument::GetLanguageAt;
 
@@ -158,7 +177,7 @@ private:
     boost::shared_ptr<IReader> m_pSourceReader;
     boost::shared_ptr<CDocParser> m_pParser;
     boost::shared_ptr<CDocReader> m_pReader;
-    std::vector<std::unique_ptr<CGRLanguagePart>> m_aParts;
+    std::vector<boost::shared_ptr<CGRLanguagePart>> m_aParts;
     std::vector<SEdit> m_aPending;
     bool m_bPassDue = false;
     int m_nUpdateDepth = 0;

@@ -121,6 +121,10 @@ CParserComponent::CParserComponent()
         },
         [this](const std::wstring &line) { Report(line); });
     m_pIndexer->SetClassMemberProvider(m_pPhp.get());
+    m_pSymbols->SetMemberProvider(m_pPhp.get());
+    // The project cache's language question is part of the component's.
+    m_languageQuery = sigLanguageQuery.connect(
+        [this](const std::wstring &language, const Base::CTextPoint &pos) { return m_pSymbols->sigLanguageQuery(language, pos); });
     m_pJs = std::make_unique<CJsCompletion>(*m_pLibraries, [this]() { return m_pManager->GetDocuments(); });
     m_pSelectors = std::make_unique<CSelectorTable>(
         [this]() { return m_pIndexer->ProjectFiles(); },
@@ -142,6 +146,7 @@ CParserComponent::CParserComponent()
     services.php = m_pPhp.get();
     services.js = m_pJs.get();
     services.web = m_pServices.get();
+    services.parser = this;
     s_completion.store(&services);
     CGRDocument::SetComponentMaker(&AddCompletionComponents);
     // The active document's text, for the finder's questions without a reader.

@@ -94,6 +94,8 @@ private:
     boost::signals2::scoped_connection m_documentCreated;
     boost::signals2::scoped_connection m_correspondingFile;
     boost::signals2::scoped_connection m_goToDeclaration;
+    // Asks the project cache's language question (goes before the cache).
+    boost::signals2::scoped_connection m_languageQuery;
 };
 
 } // namespace SyntaxParser

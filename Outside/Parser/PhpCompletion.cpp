@@ -3,6 +3,7 @@
 #include "Interface/IGRDocumentParts.h"
 #include "Interface/IGRStructure.h"
 #include "Interface/IParserComponent.h"
+#include "Interface/ISemanticParser.h"
 #include "Lib/GRBase/reader.h"
 #include "Lib/GRBase/ISynRegion.h"
 #include "Outside/Parser/ACItems.h"
@@ -363,6 +364,52 @@ std::wstring CPhpCompletion::ClassOf(IGRDocument &document,
                                      const std::wstring &target,
                                      const std::wstring &textBefore)
 {
+    std::wstring cls = WrittenClassOf(document, pos, target, textBefore);
+    if (cls.empty())
+        return cls;
+    // Plug-ins know what a facade or an alias stands for.
+    if (ISymbolStore *cache = m_parser.GetProjectCache()) {
+        try {
+            const std::wstring resolved = cache->sigResolveAlias(cls);
+            if (!resolved.empty())
+                cls = resolved;
+        } catch (...) {
+            // A throwing handler leaves the name as written.
+        }
+    }
+    if (!cls.empty() && cls[0] == L'\\')
+        cls.erase(0, 1);
+    return cls;
+}
+
+std::wstring CPhpCompletion::VariableType(IGRDocument &document, const CTextPoint &pos, const std::wstring &variable)
+{
+    const SemanticParserPtr parser = document.GetSemanticParser(L"PHP");
+    const CSymbolRecordTree *tree = parser ? parser->GetSymbolTree() : nullptr;
+    if (!tree || variable.size() < 2)
+        return std::wstring();
+    const std::wstring name = variable.substr(1);
+    // The variables of the innermost function holding the position, or of the file.
+    int scope = tree->Root();
+    for (int at : SymbolChainAt(*tree, pos)) {
+        const int kind = (*tree)[at].m_nNodeKind;
+        if (kind == SymbolNodeFunction || kind == SymbolNodeMethod)
+            scope = at;
+    }
+    for (int child = tree->GetFirstChild(scope); child != CSymbolRecordTree::npos; child = tree->GetNextSibling(child)) {
+        const SHtmlSymbolRecord &record = (*tree)[child];
+        if ((record.m_nNodeKind == SymbolNodeVariable || record.m_nNodeKind == SymbolNodeParameter)
+            && record.m_sName == name && !record.m_info.S1.empty())
+            return record.m_info.S1;
+    }
+    return std::wstring();
+}
+
+std::wstring CPhpCompletion::WrittenClassOf(IGRDocument &document,
+                                            const CTextPoint &pos,
+                                            const std::wstring &target,
+                                            const std::wstring &textBefore)
+{
     if (target.empty())
         return std::wstring();
     const std::wstring lower = Lower(target);
@@ -384,7 +431,11 @@ std::wstring CPhpCompletion::ClassOf(IGRDocument &document,
             cls.erase(0, 1);
         return cls;
     }
-    // A variable: the last "$v = new C" or typed parameter "C $v" before the position.
+    // A variable: the type the symbol tree gives it (plug-ins write types there), else
+    // the last "$v = new C" or typed parameter "C $v" before the position.
+    const std::wstring known = VariableType(document, pos, target);
+    if (!known.empty())
+        return known;
     const QString text = QString::fromStdWString(textBefore);
     const QString variable = QRegularExpression::escape(QString::fromStdWString(target));
     const QRegularExpression assigned(variable + QStringLiteral("\\s*=\\s*new\\s+\\\\?([A-Za-z_\\x{80}-\\x{FFFF}][\\w\\\\]*)"));
@@ -449,7 +500,8 @@ std::vector<std::wstring> CPhpCompletion::BasesOf(IGRDocument *document, const s
         CSymbolRecordTree tree;
         if (ILanguageKeeper *keeper = document->GetLanguageKeeper(); keeper && keeper->GetSymbolTree(L"PHP", tree)) {
             for (int at = tree.Next(tree.Root()); at != CSymbolRecordTree::npos; at = tree.Next(at)) {
-                if (tree.GetParent(at) == tree.Root() && SameClass(tree[at].m_sName, className))
+                if (tree.GetParent(at) == tree.Root() && tree[at].m_nNodeKind == SymbolNodeClass
+                    && SameClass(tree[at].m_sName, className))
                     add(tree[at].m_info.L1);
             }
         }
@@ -492,7 +544,8 @@ void CPhpCompletion::AppendOwnMembers(IGRDocument *document,
         CSymbolRecordTree tree;
         if (ILanguageKeeper *keeper = document->GetLanguageKeeper(); keeper && keeper->GetSymbolTree(L"PHP", tree)) {
             for (int at = tree.Next(tree.Root()); at != CSymbolRecordTree::npos; at = tree.Next(at)) {
-                if (tree.GetParent(at) != tree.Root() || !SameClass(tree[at].m_sName, className))
+                if (tree.GetParent(at) != tree.Root() || tree[at].m_nNodeKind != SymbolNodeClass
+                    || !SameClass(tree[at].m_sName, className))
                     continue;
                 for (int member = tree.GetFirstChild(at); member != CSymbolRecordTree::npos;
                      member = tree.GetNextSibling(member)) {

@@ -106,6 +106,13 @@ public:
     void SetCataloguePath(const std::wstring &path);
 
 private:
+    // The class as written, before plug-ins resolve aliases.
+    std::wstring WrittenClassOf(IGRDocument &document,
+                                const Base::CTextPoint &pos,
+                                const std::wstring &target,
+                                const std::wstring &textBefore);
+    // The type name of a variable ("$v") in the document's symbol tree at the position.
+    std::wstring VariableType(IGRDocument &document, const Base::CTextPoint &pos, const std::wstring &variable);
     std::vector<std::wstring> BasesOf(IGRDocument *document, const std::wstring &className);
     void AppendOwnMembers(IGRDocument *document, ACItems &items, const std::wstring &className, bool statics,
                           std::vector<std::wstring> &visited);

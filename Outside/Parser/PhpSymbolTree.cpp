@@ -1,8 +1,10 @@
 #include "Outside/Parser/PhpSymbolTree.h"
 
+#include "Outside/Parser/ParseDriver.h"
 #include "Outside/Parser/StatesRegistry.h"
 
 #include <algorithm>
+#include <set>
 
 namespace TE {
 namespace SyntaxParser {
@@ -34,6 +36,28 @@ ISynRegion *PhpDeclKind(SPhpDecl::EKind kind)
         return registry.GetPhpKind(Registry::VariableName);
     }
     return nullptr;
+}
+
+int PhpDeclNodeKind(SPhpDecl::EKind kind)
+{
+    switch (kind) {
+    case SPhpDecl::Class:
+    case SPhpDecl::Interface:
+    case SPhpDecl::Trait:
+    case SPhpDecl::Enum:
+        return SymbolNodeClass;
+    case SPhpDecl::Function:
+        return SymbolNodeFunction;
+    case SPhpDecl::Method:
+        return SymbolNodeMethod;
+    case SPhpDecl::Property:
+        return SymbolNodeProperty;
+    case SPhpDecl::ClassConstant:
+    case SPhpDecl::Constant:
+    case SPhpDecl::EnumCase:
+        return SymbolNodeConstant;
+    }
+    return SymbolNodeNone;
 }
 
 CSymbolInfo PhpDeclInfo(const SPhpDecl &decl)
@@ -172,20 +196,6 @@ const SBracketPair *BodyOf(const SPhpDecl &decl, const CTextPoint &nameEnd, cons
     return pair;
 }
 
-bool EnclosesCode(ISynRegion *kind)
-{
-    for (SPhpDecl::EKind each : {SPhpDecl::Class, SPhpDecl::Interface, SPhpDecl::Trait, SPhpDecl::Enum, SPhpDecl::Function}) {
-        if (kind == PhpDeclKind(each))
-            return true;
-    }
-    return false;
-}
-
-bool Holds(const SHtmlSymbolRecord &record, const CTextPoint &pos)
-{
-    return !(pos < record.m_start) && !(record.m_end < pos);
-}
-
 } // namespace
 
 void BuildPhpSymbolTree(const std::wstring &text, const CBracketTree *brackets, CSymbolRecordTree &tree)
@@ -206,9 +216,12 @@ void BuildPhpSymbolTree(const std::wstring &text, const CBracketTree *brackets, 
         record.m_pKind = PhpDeclKind(decl.kind);
         record.m_info = PhpDeclInfo(decl);
         record.m_info.Pos = record.m_start;
+        record.m_nNodeKind = PhpDeclNodeKind(decl.kind);
         const SBracketPair *body = BodyOf(decl, nameEnd, pairs, lines);
-        if (body)
+        if (body) {
             record.m_end = body->IsMatched() ? body->m_close.end : lines.End();
+            record.m_nRangeType = body->IsMatched() ? SymbolRangeBody : SymbolRangeOpenBody;
+        }
         while (!open.empty() && tree[open.back()].m_end < record.m_start)
             open.pop_back();
         int parent = open.empty() ? tree.Root() : open.back();
@@ -230,21 +243,156 @@ void BuildPhpSymbolTree(const std::wstring &text, const CBracketTree *brackets, 
 std::vector<SEnclosingSymbol> EnclosingPhpSymbols(const CSymbolRecordTree &tree, const CTextPoint &pos)
 {
     std::vector<SEnclosingSymbol> list;
-    int parent = tree.Root();
-    for (int child = tree.GetFirstChild(parent); child != CSymbolRecordTree::npos;) {
-        const SHtmlSymbolRecord &record = tree[child];
-        // Classes and functions hold what is written in them; constants nothing.
-        if (EnclosesCode(record.m_pKind)) {
-            if (Holds(record, pos)) {
-                list.push_back({record.m_sName, record.m_pKind});
-                parent = child;
-                child = tree.GetFirstChild(parent);
-                continue;
-            }
-        }
-        child = tree.GetNextSibling(child);
-    }
+    for (int at : SymbolChainAt(tree, pos))
+        list.push_back({tree[at].m_sName, tree[at].m_pKind});
     return list;
+}
+
+std::vector<SPhpVariableUse> PhpVariableUses(const CParseDriver &driver)
+{
+    ISynRegion *variable = CStatesRegistry::Get().GetPhpKind(IStatesRegistry::VariableName);
+    std::vector<SPhpVariableUse> uses;
+    driver.VisitOrderedRegions(
+        [variable](const ISynRegion *kind) { return kind == variable; },
+        [&](const SRegion &region) {
+            SPhpVariableUse use;
+            use.start = region.m_ptStart;
+            use.end = region.m_ptEnd;
+            use.name = driver.GetText(use.start, use.end);
+            if (use.name.empty() || use.name == L"this")
+                return;
+            // "self::$count": a static property, no variable of the scope.
+            CTextPoint before(use.start.x - 2, use.start.y);
+            while (before.x > 0 && (driver.GetCharAt(before) == L' ' || driver.GetCharAt(before) == L'\t'))
+                --before.x;
+            if (before.x >= 1 && driver.GetCharAt(before) == L':'
+                && driver.GetCharAt(CTextPoint(before.x - 1, before.y)) == L':')
+                return;
+            uses.push_back(std::move(use));
+        },
+        true);
+    return uses;
+}
+
+namespace {
+
+// The names of the parameters as written ("Foo &$v = 1" names "v").
+std::vector<std::wstring> ParameterNames(const std::vector<std::wstring> &parameters)
+{
+    std::vector<std::wstring> names;
+    for (const std::wstring &parameter : parameters) {
+        const size_t dollar = parameter.find(L'$');
+        if (dollar == std::wstring::npos)
+            continue;
+        size_t end = dollar + 1;
+        while (end < parameter.size()
+               && (parameter[end] == L'_' || parameter[end] > 0x7F || (parameter[end] >= L'0' && parameter[end] <= L'9')
+                   || (parameter[end] >= L'a' && parameter[end] <= L'z') || (parameter[end] >= L'A' && parameter[end] <= L'Z')))
+            ++end;
+        names.push_back(parameter.substr(dollar + 1, end - dollar - 1));
+    }
+    return names;
+}
+
+bool IsFunctionNode(const SHtmlSymbolRecord &record)
+{
+    return record.m_nNodeKind == SymbolNodeFunction || record.m_nNodeKind == SymbolNodeMethod;
+}
+
+} // namespace
+
+void BuildPhpLiveTree(const CSymbolRecordTree &declarations,
+                      const std::vector<SPhpVariableUse> &variables,
+                      CSymbolRecordTree &tree)
+{
+    const int count = declarations.Size();
+    std::vector<std::vector<int>> children = std::vector<std::vector<int>>(size_t(count));
+    for (int i = 1; i < count; ++i)
+        children[size_t(declarations.GetParent(i))].push_back(i);
+    // The innermost declaration holding a position; siblings lie in text order, one
+    // after the other, but for the properties a constructor promotes (they follow it in
+    // its class while their names lie in its parameter list).
+    auto innermost = [&](const CTextPoint &pos) {
+        int at = declarations.Root();
+        for (;;) {
+            const std::vector<int> &list = children[size_t(at)];
+            auto after = std::upper_bound(list.begin(), list.end(), pos,
+                                          [&](const CTextPoint &p, int child) { return p < declarations[child].m_start; });
+            int next = CSymbolRecordTree::npos;
+            for (int steps = 0; after != list.begin() && steps < 64; ++steps) {
+                const SHtmlSymbolRecord &record = declarations[*--after];
+                if (record.Contains(pos)) {
+                    next = *after;
+                    break;
+                }
+                if (record.m_nRangeType != SymbolRangeEndInside)
+                    break;
+            }
+            if (next == CSymbolRecordTree::npos)
+                return at;
+            at = next;
+        }
+    };
+    ISynRegion *variableKind = CStatesRegistry::Get().GetPhpKind(IStatesRegistry::VariableName);
+    // The variables of each scope (the root, functions and methods), first writings only.
+    std::vector<std::vector<SHtmlSymbolRecord>> scoped = std::vector<std::vector<SHtmlSymbolRecord>>(size_t(count));
+    std::vector<std::set<std::wstring>> seen = std::vector<std::set<std::wstring>>(size_t(count));
+    std::vector<std::vector<std::wstring>> parameters = std::vector<std::vector<std::wstring>>(size_t(count));
+    std::vector<bool> parametersRead(size_t(count), false);
+    for (const SPhpVariableUse &use : variables) {
+        const int scope = innermost(use.start);
+        if (scope != declarations.Root() && !IsFunctionNode(declarations[scope]))
+            continue;
+        if (!seen[size_t(scope)].insert(use.name).second)
+            continue;
+        SHtmlSymbolRecord record;
+        record.m_sName = use.name;
+        record.m_start = use.start;
+        record.m_end = use.end;
+        record.m_pKind = variableKind;
+        record.m_nRangeType = SymbolRangeStartEndInside;
+        record.m_nNodeKind = SymbolNodeVariable;
+        record.m_info.Pos = use.start;
+        if (scope != declarations.Root()) {
+            if (!parametersRead[size_t(scope)]) {
+                parameters[size_t(scope)] = ParameterNames(declarations[scope].m_info.L2);
+                parametersRead[size_t(scope)] = true;
+            }
+            const std::vector<std::wstring> &names = parameters[size_t(scope)];
+            if (std::find(names.begin(), names.end(), use.name) != names.end())
+                record.m_nNodeKind = SymbolNodeParameter;
+        }
+        scoped[size_t(scope)].push_back(std::move(record));
+    }
+    tree.Clear();
+    tree.Reserve(size_t(count) + variables.size());
+    // Declarations and variables of each parent merged by their start, without recursion.
+    struct SFrame
+    {
+        int declaration;
+        int node;
+        int child;
+        size_t variable;
+    };
+    std::vector<SFrame> stack{{declarations.Root(), tree.Root(), declarations.GetFirstChild(declarations.Root()), 0}};
+    while (!stack.empty()) {
+        SFrame &frame = stack.back();
+        const std::vector<SHtmlSymbolRecord> &own = scoped[size_t(frame.declaration)];
+        const bool moreVariables = frame.variable < own.size();
+        const int child = frame.child;
+        if (!moreVariables && child == CSymbolRecordTree::npos) {
+            stack.pop_back();
+            continue;
+        }
+        if (moreVariables && (child == CSymbolRecordTree::npos || own[frame.variable].m_start < declarations[child].m_start)) {
+            tree.Add(frame.node, own[frame.variable]);
+            ++frame.variable;
+            continue;
+        }
+        const int node = tree.Add(frame.node, declarations[child]);
+        frame.child = declarations.GetNextSibling(child);
+        stack.push_back({child, node, declarations.GetFirstChild(child), 0});
+    }
 }
 
 } // namespace SyntaxParser

@@ -97,6 +97,9 @@ public:
     // selectors (when a table for them was given).
     ISymbolTable *GetTable(int number) override;
     void SetSelectorTable(ISymbolTable *table) { m_pSelectors = table; }
+    // The class members of the index's symbols, for GetSymbolIndex.
+    IClassMemberProvider *GetSymbolIndex() override { return m_pMembers; }
+    void SetMemberProvider(IClassMemberProvider *members) { m_pMembers = members; }
 
     std::vector<GRSymbolPtr> GetTopSymbols() override;
     std::vector<GRSymbolPtr> GetChildren(const GRSymbolPtr &symbol) override;
@@ -137,6 +140,7 @@ private:
     std::unique_ptr<CScopeTable> m_pJsScopes;
     std::unique_ptr<CScopeTable> m_pPythonScopes;
     ISymbolTable *m_pSelectors = nullptr;
+    IClassMemberProvider *m_pMembers = nullptr;
 };
 
 } // namespace SyntaxParser

@@ -3,7 +3,10 @@
 // parser tests.
 
 #include "Outside/Parser/DocFactories.h"
+#include "Outside/Parser/GRDocument.h"
 #include "Outside/Parser/ParseDriver.h"
+
+#include <boost/make_shared.hpp>
 
 #include <QString>
 #include <QStringList>
@@ -188,6 +191,19 @@ QString RandomEdit(std::mt19937 &random,
     model.replace(at, removeEnd - at, insert);
     driver.Replace(from, to, insert.toStdWString());
     return QStringLiteral("\"%1\" at %2 over %3").arg(insert).arg(at).arg(removeEnd - at);
+}
+
+// A parsed document of the text in a built-in language, without editor document.
+inline boost::shared_ptr<TE::SyntaxParser::CGRDocument> ParsedDocument(const QString &text,
+                                                                      const std::wstring &path = L"test.php",
+                                                                      const QString &language = QStringLiteral("PHP"))
+{
+    auto document = boost::make_shared<TE::SyntaxParser::CGRDocument>(nullptr, path);
+    if (void (*install)(TE::SyntaxParser::CParseDriver &) = InstallerOf(language))
+        install(document->GetDriver());
+    document->SetSourceText(text.toStdWString());
+    document->Parse(1);
+    return document;
 }
 
 } // namespace ParserTest

@@ -5,6 +5,7 @@
 #include "Outside/Parser/DocFactories.h"
 #include "Outside/Parser/DocStructure.h"
 #include "Outside/Parser/GRDocument.h"
+#include "ParserTestText.h"
 #include "Outside/Parser/PhpSymbolTree.h"
 #include "Outside/Parser/StatesRegistry.h"
 
@@ -19,16 +20,7 @@ namespace {
 
 boost::shared_ptr<CGRDocument> Parsed(const QString &text)
 {
-    auto document = boost::make_shared<CGRDocument>(nullptr, L"test.php");
-    for (const SBuiltInLanguage &builtIn : BuiltInLanguages()) {
-        if (std::wstring(builtIn.language) == L"PHP") {
-            builtIn.install(document->GetDriver());
-            break;
-        }
-    }
-    document->SetSourceText(text.toStdWString());
-    document->Parse(1);
-    return document;
+    return ParserTest::ParsedDocument(text);
 }
 
 CTextPoint At(const QString &text, const QString &marker, int offset = 0)
@@ -51,8 +43,9 @@ QString Slice(const QString &text, const CTextPoint &from, const CTextPoint &to)
     return text.mid(offset(from), offset(to) - offset(from));
 }
 
-// The tree in pre-order: depth dots, the name, and "{}" when the range runs from the
-// name to a closing brace.
+// The declarations of the tree in pre-order (its variables and parameters are left
+// out): depth dots, the name, and "{}" when the range runs from the name to a closing
+// brace.
 QString Outline(const QString &text, const CSymbolRecordTree &tree)
 {
     QStringList out;
@@ -61,6 +54,8 @@ QString Outline(const QString &text, const CSymbolRecordTree &tree)
         const int parent = tree.GetParent(i);
         depth[size_t(i)] = parent == tree.Root() ? 0 : depth[size_t(parent)] + 1;
         const SHtmlSymbolRecord &record = tree[i];
+        if (record.m_nNodeKind == SymbolNodeVariable || record.m_nNodeKind == SymbolNodeParameter)
+            continue;
         const QString range = Slice(text, record.m_start, record.m_end);
         out << QString(depth[size_t(i)], QLatin1Char('.')) + QString::fromStdWString(record.m_sName)
                    + (range.endsWith(QLatin1Char('}')) ? QStringLiteral("{}") : QString());
@@ -145,7 +140,10 @@ void TestPhpSymbols::enclosing_data()
     QTest::newRow("in the class, between members") << code << "const" << "N\\A";
     QTest::newRow("in a function") << code << "$z" << "N\\f";
     QTest::newRow("at the top") << code << "$top" << "";
-    QTest::newRow("on the class name") << code << "A {" << "N\\A";
+    // A body's symbol holds neither its name's first character nor the place after "}".
+    QTest::newRow("at the class name's start") << code << "A {" << "";
+    QTest::newRow("at the class name's end") << code << " {\n  const" << "N\\A";
+    QTest::newRow("after the class") << code << "\nfunction f" << "";
     QTest::newRow("after a string brace") << "<?php class A { function a() { '}'; } function b() { $q; } }"
                                           << "$q" << "A b";
 }

@@ -7,6 +7,7 @@
 #include "Interface/IGRPhpTrees.h"
 #include "Outside/Parser/DocFactories.h"
 #include "Outside/Parser/GRDocument.h"
+#include "ParserTestText.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -25,16 +26,7 @@ namespace {
 
 boost::shared_ptr<CGRDocument> Parsed(const QString &text)
 {
-    auto document = boost::make_shared<CGRDocument>(nullptr, L"test.php");
-    for (const SBuiltInLanguage &builtIn : BuiltInLanguages()) {
-        if (std::wstring(builtIn.language) == L"PHP") {
-            builtIn.install(document->GetDriver());
-            break;
-        }
-    }
-    document->SetSourceText(text.toStdWString());
-    document->Parse(1);
-    return document;
+    return ParserTest::ParsedDocument(text);
 }
 
 int Offset(const QString &text, const CTextPoint &p)

@@ -344,15 +344,17 @@ void TestPluginLanguages::languagePartsOfAPluginHost()
     document.GetDriver().SetStatesSystem(new IniTest::CIniStatesSystem(IniRegions()));
     document.SetSourceText(text);
     document.Parse(1);
-    const std::vector<IGRLanguagePart *> parts = document.GetLanguageParts();
+    const std::vector<SemanticParserPtr> parts = document.GetLanguageParts();
     QCOMPARE(int(parts.size()), 1);
-    QCOMPARE(parts.front()->GetName(), std::wstring(L"INI"));
+    QCOMPARE(parts.front()->GetLanguage(), std::wstring(L"INI"));
+    QCOMPARE(document.GetSemanticParser(L"INI"), parts.front());
     IGRLanguagePart *at = document.GetLanguageAt(CTextPoint(8, 1));
     QVERIFY(at);
     QCOMPARE(at->GetName(), std::wstring(L"INI"));
     // Past the text: the host's language.
     QVERIFY(document.GetLanguageAt(CTextPoint(50, 9)));
-    QCOMPARE(document.GetLanguagePart(L"INI"), parts.front());
+    QCOMPARE(document.GetLanguagePart(L"INI")->GetName(), std::wstring(L"INI"));
+    QCOMPARE(dynamic_cast<ISemanticParserBase *>(document.GetLanguagePart(L"INI")), parts.front().get());
     QVERIFY(!document.GetLanguagePart(L"PHP"));
 }
 
