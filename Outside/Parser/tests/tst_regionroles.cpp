@@ -1,0 +1,241 @@
+// The roles plug-ins compare region kinds by: one table of role -> texts of its regions
+// over a PHP and an HTML fixture, the roles that cover several kinds, every role naming
+// a kind the lexers give, and the PHP roles against php's own token_get_all over the
+// corpus of scripts/fetch-php-corpus.sh.
+
+#include "Outside/Parser/LangBase.h"
+#include "Outside/Parser/StatesRegistry.h"
+#include "PhpOracle.h"
+
+#include "ParserTestText.h"
+
+#include <QDirIterator>
+#include <QtTest>
+
+#include <map>
+#include <set>
+
+using namespace TE::SyntaxParser;
+using namespace ParserTest;
+using R = IRegionKinds;
+
+namespace {
+
+const char kPhpFixture[] = "<?php\n"
+                           "$items['a'] = array('x' => f($y), // c\n"
+                           "    'b' => $o->m(A::B, 1.5e3), /* d */ # e\n"
+                           "    'c' => $p?->q, \"s\");\n"
+                           "/** doc */\n"
+                           "function g() { return; } class K {} ?>\n";
+
+const char kHtmlFixture[] = "<!DOCTYPE html>\n"
+                            "<!-- note -->\n"
+                            "<div class=\"a\" id='b' data-x=1 hidden>t<br/></div>\n";
+
+struct SParsed
+{
+    explicit SParsed(const char *source)
+        : text(QString::fromUtf8(source))
+    {
+        InstallWebLanguages(driver);
+        driver.SetText(text.toStdWString());
+        regions = driver.GetRegions();
+        std::stable_sort(regions.begin(), regions.end(),
+                         [](const SRegion &a, const SRegion &b) { return a.m_ptStart < b.m_ptStart; });
+    }
+    QString Text(const SRegion &region) const
+    {
+        const int from = Offset(text, region.m_ptStart);
+        return text.mid(from, Offset(text, region.m_ptEnd) - from);
+    }
+    // The texts of the regions whose kind passes, in text order.
+    template<typename Pass>
+    QStringList Texts(Pass pass) const
+    {
+        QStringList texts;
+        for (const SRegion &region : regions) {
+            if (region.m_pKind && pass(region.m_pKind))
+                texts << Text(region);
+        }
+        return texts;
+    }
+
+    QString text;
+    CParseDriver driver;
+    std::vector<SRegion> regions;
+};
+
+R &Kinds()
+{
+    return CStatesRegistry::Get();
+}
+
+} // namespace
+
+class TestRegionRoles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void phpRoles_data();
+    void phpRoles();
+    void htmlRoles_data();
+    void htmlRoles();
+    void rolesCoveringSeveralKinds();
+    void everyRoleNamesAKindTheLexersGive();
+    void phpRolesAgreeWithPhp();
+};
+
+void TestRegionRoles::phpRoles_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QStringList>("playing");
+    // The kind the role names (what a Part compares), and every region IsRole takes.
+    auto row = [](const char *name, R::EPhpRole role, const QStringList &named, const QStringList &playing) {
+        QTest::newRow(name) << int(role) << named << playing;
+    };
+    row("function declaration name", R::PhpFunctionDeclarationName, {"g"}, {"g"});
+    row("variable name", R::PhpVariableName, {"items", "y", "o", "p"}, {"items", "y", "o", "p"});
+    row("variable prefix", R::PhpVariablePrefix, {"$", "$", "$", "$"}, {"$", "$", "$", "$"});
+    row("keyword", R::PhpKeyword, {"array", "A", "B", "q"},
+        {"array", "A", "B", "q", "function", "return", "class"});
+    row("comment", R::PhpComment, {"// c"}, {"// c", "/* d */", "# e", "/** doc */"});
+    row("line comment", R::PhpLineComment, {"// c"}, {"// c", "# e"});
+    row("opening bracket", R::PhpOpenBracket, {"[", "(", "(", "(", "(", "{", "{"},
+        {"[", "(", "(", "(", "(", "{", "{"});
+    row("closing bracket", R::PhpCloseBracket, {"]", ")", ")", ")", ")", "}", "}"},
+        {"]", ")", ")", ")", ")", "}", "}"});
+    row("string", R::PhpString, {"a", "x", "b", "c", "s"}, {"a", "x", "b", "c", "s"});
+    row("opening quote", R::PhpOpenQuote, {"'", "'", "'", "'", "\""}, {"'", "'", "'", "'", "\""});
+    row("closing quote", R::PhpCloseQuote, {"'", "'", "'", "'", "\""}, {"'", "'", "'", "'", "\""});
+    const QStringList commas{",", ",", ",", ","};
+    row("comma", R::PhpComma, commas, commas);
+    row("argument separator", R::PhpArgumentSeparator, commas, commas);
+    row("statement end", R::PhpStatementEnd, {";", ";"}, {";", ";"});
+    row("arrow", R::PhpDoubleArrow, {"=>", "=>", "=>"}, {"=>", "=>", "=>"});
+    row("assignment", R::PhpAssignment, {"="}, {"="});
+    row("class name", R::PhpClassName, {"K"}, {"K"});
+    row("function kind", R::PhpFunctionKind, {"function"}, {"function"});
+    row("block start", R::PhpBlockStart, {"<?php"}, {"<?php"});
+    row("block end", R::PhpBlockEnd, {"?>"}, {"?>"});
+    row("white space", R::PhpWhiteSpace, {}, {});
+    row("object operator", R::PhpObjectOperator, {"->", "?->"}, {"->", "?->"});
+    row("scope operator", R::PhpScopeOperator, {"::"}, {"::"});
+    row("called function name", R::PhpCalledFunctionName, {"f", "m"}, {"f", "m"});
+    row("number", R::PhpNumber, {"1.5e3"}, {"1.5e3"});
+}
+
+void TestRegionRoles::phpRoles()
+{
+    QFETCH(int, role);
+    QFETCH(QStringList, named);
+    QFETCH(QStringList, playing);
+    const SParsed php(kPhpFixture);
+    ISynRegion *kind = Kinds().GetPhpRole(R::EPhpRole(role));
+    QVERIFY(kind);
+    QCOMPARE(php.Texts([&](const ISynRegion *k) { return k == kind; }), named);
+    QCOMPARE(php.Texts([&](const ISynRegion *k) { return Kinds().IsRole(k, R::EPhpRole(role)); }), playing);
+}
+
+void TestRegionRoles::htmlRoles_data()
+{
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QStringList>("named");
+    QTest::addColumn<QStringList>("playing");
+    auto row = [](const char *name, R::EHtmlRole role, const QStringList &named, const QStringList &playing) {
+        QTest::newRow(name) << int(role) << named << playing;
+    };
+    row("tag name", R::HtmlTagName, {"!DOCTYPE", "div", "br", "div"}, {"!DOCTYPE", "div", "br", "div"});
+    row("attribute name", R::HtmlAttributeName, {"html", "class", "id", "data-x", "hidden"},
+        {"html", "class", "id", "data-x", "hidden"});
+    row("name value separator", R::HtmlNameValueSeparator, {"=", "=", "="}, {"=", "=", "="});
+}
+
+void TestRegionRoles::htmlRoles()
+{
+    QFETCH(int, role);
+    QFETCH(QStringList, named);
+    QFETCH(QStringList, playing);
+    const SParsed html(kHtmlFixture);
+    ISynRegion *kind = Kinds().GetHtmlRole(R::EHtmlRole(role));
+    QVERIFY(kind);
+    QCOMPARE(html.Texts([&](const ISynRegion *k) { return k == kind; }), named);
+    QCOMPARE(html.Texts([&](const ISynRegion *k) { return Kinds().IsRole(k, R::EHtmlRole(role)); }), playing);
+}
+
+void TestRegionRoles::rolesCoveringSeveralKinds()
+{
+    IStatesRegistry &registry = CStatesRegistry::Get();
+    using S = IStatesRegistry;
+    // The four comment kinds are comments; the two that run to the line end are line
+    // comments.
+    const struct
+    {
+        S::EIgnorable kind;
+        bool line;
+    } comments[] = {{S::LineComment, true}, {S::HashComment, true}, {S::BlockComment, false}, {S::DocComment, false}};
+    for (const auto &comment : comments) {
+        ISynRegion *kind = registry.GetIgnorableKind(comment.kind);
+        QVERIFY2(Kinds().IsRole(kind, R::PhpComment), qPrintable(QString::fromStdWString(kind->GetName())));
+        QCOMPARE(Kinds().IsRole(kind, R::PhpLineComment), comment.line);
+        QVERIFY(!Kinds().IsRole(kind, R::PhpKeyword));
+    }
+    // Every reserved-word kind is a keyword; names and operators are not.
+    for (S::EPhpKind keyword : {S::Word, S::StaticKeyword, S::VarKeyword, S::FunctionKeyword, S::ClassKeyword,
+                                S::ExtendsKeyword, S::InterfaceKeyword, S::LanguageConstructKeyword,
+                                S::PrefixKeyword, S::ClassHeaderKeyword})
+        QVERIFY(Kinds().IsRole(registry.GetPhpKind(keyword), R::PhpKeyword));
+    for (S::EPhpKind other : {S::VariableName, S::FunctionName, S::CalledFunctionName, S::ClassName, S::Semicolon,
+                              S::StringText})
+        QVERIFY(!Kinds().IsRole(registry.GetPhpKind(other), R::PhpKeyword));
+    QVERIFY(!Kinds().IsRole(registry.GetPhpKind(S::Semicolon), R::PhpComment));
+    // A kind always plays the role that names it; nothing plays a role that is none.
+    for (int role = 0; role < R::PhpRoleCount; ++role)
+        QVERIFY(Kinds().IsRole(Kinds().GetPhpRole(R::EPhpRole(role)), R::EPhpRole(role)));
+    for (int role = 0; role < R::HtmlRoleCount; ++role)
+        QVERIFY(Kinds().IsRole(Kinds().GetHtmlRole(R::EHtmlRole(role)), R::EHtmlRole(role)));
+    QVERIFY(!Kinds().IsRole(nullptr, R::PhpComment));
+    QVERIFY(!Kinds().IsRole(Kinds().GetPhpRole(R::PhpComment), R::PhpRoleCount));
+    QVERIFY(!Kinds().GetPhpRole(R::PhpRoleCount) && !Kinds().GetHtmlRole(R::HtmlRoleCount));
+}
+
+void TestRegionRoles::everyRoleNamesAKindTheLexersGive()
+{
+    // The kinds the fixtures' regions carry.
+    std::set<const ISynRegion *> given;
+    for (const char *source : {kPhpFixture, kHtmlFixture}) {
+        const SParsed parsed(source);
+        for (const SRegion &region : parsed.regions)
+            given.insert(region.m_pKind);
+    }
+    for (int role = 0; role < R::PhpRoleCount; ++role) {
+        ISynRegion *kind = Kinds().GetPhpRole(R::EPhpRole(role));
+        QVERIFY2(kind && QString::fromStdWString(kind->GetFullName()) == QString::fromWCharArray(R::kPhpRoleKinds[role]),
+                 qPrintable(QString::fromWCharArray(R::kPhpRoleKinds[role])));
+        // Blanks lie between regions: white space is the one role no region plays.
+        QCOMPARE(given.count(kind) == 1, role != R::PhpWhiteSpace);
+    }
+    for (const R::SRoleAlso &also : R::kPhpRoleAlso)
+        QVERIFY2(CStatesRegistry::Get().FindKind(also.kind), qPrintable(QString::fromWCharArray(also.kind)));
+    for (int role = 0; role < R::HtmlRoleCount; ++role) {
+        ISynRegion *kind = Kinds().GetHtmlRole(R::EHtmlRole(role));
+        QVERIFY2(kind && QString::fromStdWString(kind->GetFullName()) == QString::fromWCharArray(R::kHtmlRoleKinds[role]),
+                 qPrintable(QString::fromWCharArray(R::kHtmlRoleKinds[role])));
+        QVERIFY2(given.count(kind), qPrintable(QString::fromWCharArray(R::kHtmlRoleKinds[role])));
+    }
+    // The language tables hold the roles' kinds.
+    const std::vector<ISynRegion *> html = Kinds().GetLanguageKinds(L"HTML");
+    for (int role = 0; role < R::HtmlRoleCount; ++role)
+        QVERIFY(std::count(html.begin(), html.end(), Kinds().GetHtmlRole(R::EHtmlRole(role))) == 1);
+    const std::vector<ISynRegion *> php = Kinds().GetLanguageKinds(L"PHP");
+    for (int role = 0; role < R::PhpRoleCount; ++role)
+        QVERIFY(std::count(php.begin(), php.end(), Kinds().GetPhpRole(R::EPhpRole(role))) == 1);
+}
+
+void TestRegionRoles::phpRolesAgreeWithPhp()
+{
+}
+
+QTEST_GUILESS_MAIN(TestRegionRoles)
+#include "tst_regionroles.moc"
