@@ -374,4 +374,41 @@ inline QList<QByteArray> PhpClasses(const QStringList &paths, bool parse, QStrin
     return RunPhpScript(QStringLiteral("php_token_classes.php"), paths, options, error);
 }
 
+// A region as offsets into the text.
+struct SPlaced
+{
+    size_t start = 0;
+    size_t end = 0;
+    ISynRegion *kind = nullptr;
+};
+
+inline std::vector<SPlaced> Placed(const CParseDriver &driver, const std::wstring &text)
+{
+    const std::vector<size_t> starts = LineStarts(text);
+    auto offset = [&](const CTextPoint &p) {
+        return std::min(text.size(), starts[size_t(std::min<int>(p.y, int(starts.size()) - 1))] + size_t(p.x));
+    };
+    std::vector<SPlaced> placed;
+    for (const SRegion &region : driver.GetRegions()) {
+        if (region.m_pKind && region.m_ptStart < region.m_ptEnd)
+            placed.push_back({offset(region.m_ptStart), offset(region.m_ptEnd), region.m_pKind});
+    }
+    std::sort(placed.begin(), placed.end(), [](const SPlaced &a, const SPlaced &b) { return a.start < b.start; });
+    return placed;
+}
+
+// Character offsets of the file's bytes (its text has one character a code point).
+inline std::vector<size_t> CharOfByte(const SFile &file)
+{
+    std::vector<size_t> at(size_t(file.bytes.size()) + 1, 0);
+    size_t chars = 0;
+    for (int i = 0; i < file.bytes.size(); ++i) {
+        at[size_t(i)] = chars;
+        if (!file.utf8 || (static_cast<unsigned char>(file.bytes[i]) & 0xC0) != 0x80)
+            ++chars;
+    }
+    at[size_t(file.bytes.size())] = chars;
+    return at;
+}
+
 } // namespace PhpOracle

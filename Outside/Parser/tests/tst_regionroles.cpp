@@ -235,6 +235,135 @@ void TestRegionRoles::everyRoleNamesAKindTheLexersGive()
 
 void TestRegionRoles::phpRolesAgreeWithPhp()
 {
+    using namespace PhpOracle;
+    const QString root = qEnvironmentVariable("TESSEL_PHP_CORPUS");
+    if (root.isEmpty() || !QFile::exists(root + QStringLiteral("/.complete")))
+        QFAIL("The PHP corpus is missing: run scripts/fetch-php-corpus.sh <folder> and set TESSEL_PHP_CORPUS");
+    QStringList paths;
+    QDirIterator it(root, {QStringLiteral("*.php")}, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    paths.sort();
+    QString error;
+    const QList<QByteArray> perFile = RunPhpScript(QStringLiteral("php_token_places.php"), paths, {}, error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    R &kinds = Kinds();
+    // The marks of php's tokens that each role answers for, one way and back.
+    const std::pair<char, R::EPhpRole> marked[] = {
+        {'V', R::PhpVariablePrefix}, {'P', R::PhpObjectOperator}, {'D', R::PhpScopeOperator},
+        {'N', R::PhpNumber}, {'F', R::PhpCalledFunctionName}, {'L', R::PhpLineComment},
+    };
+    std::map<char, int> checked;
+    QStringList disagreements;
+    for (int k = 0; k < paths.size(); ++k) {
+        const SFile file = ReadFile(paths[k], QDir(root).relativeFilePath(paths[k]));
+        CParseDriver driver;
+        InstallWebLanguages(driver);
+        driver.SetText(file.text);
+        const std::vector<SPlaced> placed = Placed(driver, file.text);
+        std::map<size_t, size_t> byStart;
+        for (size_t i = 0; i < placed.size(); ++i)
+            byStart.emplace(placed[i].start, i);
+        const std::vector<size_t> charOf = CharOfByte(file);
+        std::map<size_t, char> marks;
+        auto disagree = [&](size_t at, const QString &what) {
+            if (disagreements.size() < 20) {
+                const size_t lineStart = file.text.rfind(L'\n', at == 0 ? 0 : at - 1);
+                const size_t from = lineStart == std::wstring::npos || at == 0 ? 0 : lineStart + 1;
+                disagreements << QStringLiteral("%1 at %2: %3 in '%4'")
+                                     .arg(file.name)
+                                     .arg(at)
+                                     .arg(what, QString::fromStdWString(file.text.substr(from, 100)).section(QLatin1Char('\n'), 0, 0));
+            }
+        };
+        for (const QByteArray &entry : perFile[k].split(' ')) {
+            const QList<QByteArray> parts = entry.split(':');
+            if (parts.size() != 3)
+                continue;
+            const char mark = parts[0].at(0);
+            const size_t byteAt = parts[1].toULongLong();
+            const size_t byteEnd = byteAt + parts[2].toULongLong();
+            if (byteEnd > size_t(file.bytes.size()) || !QByteArray("VPDNFLBKQ").contains(mark))
+                continue;
+            const size_t at = charOf[byteAt];
+            size_t end = charOf[byteEnd];
+            marks.emplace(at, mark);
+            ++checked[mark];
+            const auto found = byStart.find(at);
+            const SPlaced *region = found == byStart.end() ? nullptr : &placed[found->second];
+            auto plays = [&](const SPlaced *r, R::EPhpRole role) { return r && kinds.IsRole(r->kind, role); };
+            auto name = [](const SPlaced *r) {
+                return r ? QString::fromStdWString(r->kind->GetFullName()) : QStringLiteral("no region");
+            };
+            switch (mark) {
+            case 'V': {
+                const auto after = byStart.find(at + 1);
+                const SPlaced *variable = after == byStart.end() ? nullptr : &placed[after->second];
+                if (!plays(region, R::PhpVariablePrefix) || region->end != at + 1
+                    || !plays(variable, R::PhpVariableName) || variable->end != end)
+                    disagree(at, QStringLiteral("T_VARIABLE, ours %1").arg(name(region)));
+                break;
+            }
+            case 'L':
+            case 'B':
+            case 'K': {
+                // php keeps the blanks that end a line comment; no region holds blanks.
+                while (end > at && (file.text[end - 1] == L' ' || file.text[end - 1] == L'\t' || file.text[end - 1] == L'\r'))
+                    --end;
+                if (!plays(region, R::PhpComment) || plays(region, R::PhpLineComment) != (mark == 'L')
+                    || region->end != end)
+                    disagree(at, QStringLiteral("%1 comment, ours %2").arg(QString(QLatin1Char(mark)), name(region)));
+                break;
+            }
+            case 'Q': {
+                // The opening quote (with a binary prefix), the text, the closing quote.
+                const bool prefixed = file.text[at] == L'b' || file.text[at] == L'B';
+                bool sound = plays(region, R::PhpOpenQuote) && region->end == at + (prefixed ? 2 : 1);
+                size_t i = found == byStart.end() ? placed.size() : found->second + 1;
+                for (; sound && i < placed.size() && placed[i].end < end; ++i)
+                    sound = plays(&placed[i], R::PhpString);
+                sound = sound && i < placed.size() && plays(&placed[i], R::PhpCloseQuote) && placed[i].start + 1 == end
+                        && placed[i].end == end;
+                if (!sound)
+                    disagree(at, QStringLiteral("T_CONSTANT_ENCAPSED_STRING, ours %1").arg(name(region)));
+                break;
+            }
+            default:
+                for (const auto &role : marked) {
+                    if (role.first == mark && (!plays(region, role.second) || region->end != end))
+                        disagree(at, QStringLiteral("mark %1, ours %2").arg(QString(QLatin1Char(mark)), name(region)));
+                }
+            }
+        }
+        // Back: every region of these roles stands where php has such a token.
+        for (const SPlaced &region : placed) {
+            for (const auto &role : marked) {
+                if (!kinds.IsRole(region.kind, role.second))
+                    continue;
+                const auto mark = marks.find(region.start);
+                const bool comment = role.first == 'L';
+                if (comment ? mark == marks.end() || mark->second != 'L'
+                            : mark == marks.end() || mark->second != role.first)
+                    disagree(region.start, QStringLiteral("our %1, php %2")
+                                               .arg(QString::fromStdWString(region.kind->GetFullName()),
+                                                    mark == marks.end() ? QStringLiteral("none") : QString(QLatin1Char(mark->second))));
+            }
+            if (kinds.IsRole(region.kind, R::PhpComment) && !kinds.IsRole(region.kind, R::PhpLineComment)) {
+                const auto mark = marks.find(region.start);
+                if (mark == marks.end() || (mark->second != 'B' && mark->second != 'K'))
+                    disagree(region.start, QStringLiteral("our block comment"));
+            }
+        }
+    }
+    qInfo("roles against token_get_all over %d files: %d variables, %d object operators, %d scope operators, %d "
+          "numbers, %d called names, %d line, %d block and %d doc comments, %d constant strings",
+          int(paths.size()), checked['V'], checked['P'], checked['D'], checked['N'], checked['F'], checked['L'],
+          checked['B'], checked['K'], checked['Q']);
+    // A corpus without them would prove nothing.
+    for (char mark : QByteArray("VPDNFLBKQ"))
+        QVERIFY2(checked[mark] > 100, qPrintable(QString(QLatin1Char(mark))));
+    QVERIFY2(disagreements.isEmpty(), qPrintable(disagreements.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestRegionRoles)
