@@ -215,31 +215,31 @@ public:
     // regions. A quoted value is three regions: its opening quote, its text (none when
     // empty) and its closing quote; an unquoted value is its text alone.
     static constexpr const wchar_t *kHtmlRoleKinds[] = {
-        L"HTML:Tag bracket",          // "<" opening a tag ("</" plays it too)
+        L"HTML:Tag open",             // "<" opening a tag ("</" plays it too)
         L"HTML:Tag name",             // "div", "!DOCTYPE", "?xml"
-        L"HTML:Tag bracket",          // ">" closing a tag
-        L"HTML:Tag bracket",          // "/>"
-        L"HTML:Comment",              // what opens a comment: "<!--" (its text and closer play it too)
-        L"HTML:Tag bracket",          // what opens a doctype: "<" before "!" (its closer plays it too)
-        L"HTML:Tag bracket",          // what opens a processing instruction: "<" before "?" (its closer too)
+        L"HTML:Tag close",            // ">" closing a tag
+        L"HTML:Self close",           // "/>"
+        L"HTML:Comment open",         // what opens a comment: "<!--" (its text and closer play it too)
+        L"HTML:Doctype open",         // what opens a doctype: "<" before "!" (its closer plays it too)
+        L"HTML:Processing open",      // what opens a processing instruction: "<" before "?" (its closer too)
         L"HTML:Attribute name",       // "class"
         L"HTML:Attribute separator",  // "="
-        L"HTML:Attribute value",      // a value's opening quote
-        L"HTML:Attribute value",      // its closing quote
-        L"HTML:Attribute value",      // value start: the opening quote
+        L"HTML:Value open quote",     // a value's opening quote
+        L"HTML:Value close quote",    // its closing quote
+        L"HTML:Value open quote",     // value start: the opening quote
         L"HTML:Attribute value",      // value end: the value's text
-        L"HTML:Attribute value",      // value reset: the closing quote
+        L"HTML:Value close quote",    // value reset: the closing quote
         L"HTML:Attribute value",      // src value end: the value's text
         L"HTML:Attribute value",      // a value's text, quoted or not
         L"HTML:Attribute value",      // the same
-        L"HTML:Tag bracket",          // "</"
-        L"HTML:Comment",              // "<!--"
+        L"HTML:End tag open",         // "</"
+        L"HTML:Comment open",         // "<!--"
         L"HTML:Comment",              // a comment's text
-        L"HTML:Comment",              // "-->"
-        L"HTML:Tag bracket",          // "<" before "!"
-        L"HTML:Tag bracket",          // ">" closing a doctype
-        L"HTML:Tag bracket",          // "<" before "?"
-        L"HTML:Tag bracket",          // "?>" or ">" closing a processing instruction
+        L"HTML:Comment close",        // "-->"
+        L"HTML:Doctype open",         // "<" before "!"
+        L"HTML:Doctype close",        // ">" closing a doctype
+        L"HTML:Processing open",      // "<" before "?"
+        L"HTML:Processing close",     // "?>" or ">" closing a processing instruction
     };
     static_assert(sizeof(kHtmlRoleKinds) / sizeof(kHtmlRoleKinds[0]) == HtmlRoleCount, "a kind for every HTML role");
 
@@ -268,7 +268,11 @@ public:
         {PhpKeyword, L"PHP:ClassHeaderKeyword"},
     };
     static constexpr SRoleAlso kHtmlRoleAlso[] = {
-        {HtmlTagOpen, L"HTML:Tag bracket"},
+        {HtmlTagOpen, L"HTML:End tag open"},
+        {HtmlComment, L"HTML:Comment"},
+        {HtmlComment, L"HTML:Comment close"},
+        {HtmlDoctype, L"HTML:Doctype close"},
+        {HtmlProcessing, L"HTML:Processing close"},
     };
 
     virtual ISynRegion *GetPhpRole(EPhpRole role) = 0;

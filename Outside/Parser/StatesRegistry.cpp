@@ -1,6 +1,7 @@
 #include "Outside/Parser/StatesRegistry.h"
 
 #include "Outside/Parser/LangBase.h"
+#include "Outside/Parser/WebLanguages.h"
 
 #include <algorithm>
 #include <iterator>
@@ -98,7 +99,7 @@ ISynRegion *Make(const std::wstring &group, const SNamed &named)
 // An HTML kind by its full name, as the HTML states make it.
 ISynRegion *Html(const wchar_t *fullName)
 {
-    return CLangSystem::SharedKind(fullName);
+    return CHtmlStatesSystem::SharedKindNamed(fullName);
 }
 
 } // namespace

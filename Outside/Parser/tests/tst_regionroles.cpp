@@ -29,6 +29,7 @@ const char kPhpFixture[] = "<?php\n"
                            "function g() { return; } class K {} ?>\n";
 
 const char kHtmlFixture[] = "<!DOCTYPE html>\n"
+                            "<?xml version=\"1.0\"?>\n"
                             "<!-- note -->\n"
                             "<div class=\"a\" id='b' data-x=1 hidden>t<br/></div>\n";
 
@@ -146,10 +147,35 @@ void TestRegionRoles::htmlRoles_data()
     auto row = [](const char *name, R::EHtmlRole role, const QStringList &named, const QStringList &playing) {
         QTest::newRow(name) << int(role) << named << playing;
     };
-    row("tag name", R::HtmlTagName, {"!DOCTYPE", "div", "br", "div"}, {"!DOCTYPE", "div", "br", "div"});
-    row("attribute name", R::HtmlAttributeName, {"html", "class", "id", "data-x", "hidden"},
-        {"html", "class", "id", "data-x", "hidden"});
-    row("name value separator", R::HtmlNameValueSeparator, {"=", "=", "="}, {"=", "=", "="});
+    row("tag open", R::HtmlTagOpen, {"<", "<"}, {"<", "<", "</"});
+    row("end tag open", R::HtmlEndTagOpen, {"</"}, {"</"});
+    row("tag name", R::HtmlTagName, {"!DOCTYPE", "?xml", "div", "br", "div"},
+        {"!DOCTYPE", "?xml", "div", "br", "div"});
+    row("tag close", R::HtmlTagClose, {">", ">"}, {">", ">"});
+    row("self close", R::HtmlTagSelfClose, {"/>"}, {"/>"});
+    row("comment", R::HtmlComment, {"<!--"}, {"<!--", "note", "-->"});
+    row("comment open", R::HtmlCommentOpen, {"<!--"}, {"<!--"});
+    row("comment text", R::HtmlCommentText, {"note"}, {"note"});
+    row("comment close", R::HtmlCommentClose, {"-->"}, {"-->"});
+    row("doctype", R::HtmlDoctype, {"<"}, {"<", ">"});
+    row("doctype open", R::HtmlDoctypeOpen, {"<"}, {"<"});
+    row("doctype close", R::HtmlDoctypeClose, {">"}, {">"});
+    row("processing", R::HtmlProcessing, {"<"}, {"<", "?>"});
+    row("processing open", R::HtmlProcessingOpen, {"<"}, {"<"});
+    row("processing close", R::HtmlProcessingClose, {"?>"}, {"?>"});
+    row("attribute name", R::HtmlAttributeName, {"html", "version", "class", "id", "data-x", "hidden"},
+        {"html", "version", "class", "id", "data-x", "hidden"});
+    row("name value separator", R::HtmlNameValueSeparator, {"=", "=", "=", "="}, {"=", "=", "=", "="});
+    const QStringList open{"\"", "\"", "'"};
+    const QStringList texts{"1.0", "a", "b", "1"};
+    row("value open quote", R::HtmlValueOpenQuote, open, open);
+    row("value close quote", R::HtmlValueCloseQuote, open, open);
+    row("value start", R::HtmlValueStart, open, open);
+    row("value end", R::HtmlValueEnd, texts, texts);
+    row("value reset", R::HtmlValueReset, open, open);
+    row("src value end", R::HtmlSrcValueEnd, texts, texts);
+    row("value text", R::HtmlValueText, texts, texts);
+    row("quoted value text", R::HtmlQuotedValueText, texts, texts);
 }
 
 void TestRegionRoles::htmlRoles()
