@@ -1248,6 +1248,16 @@ const std::vector<ISynRegion *> &HtmlKinds()
 
 } // namespace
 
+void CHtmlStatesSystem::PutBlanksBefore(const CToken &token, ISynRegion *kind)
+{
+    if (token.m_ptSpaceStart == token.m_ptStart || token.m_ptSpaceStart.y != token.m_ptStart.y)
+        return;
+    CParseToken blanks(Space);
+    blanks.m_sText.assign(size_t(token.m_ptStart.x - token.m_ptSpaceStart.x), L' ');
+    blanks.m_ptStart = blanks.m_ptSpaceStart = token.m_ptSpaceStart;
+    Put(blanks, kind);
+}
+
 ISynRegion *CHtmlStatesSystem::MakeKind(EKind kind)
 {
     return m_aKindsMade[kind] = Kind(HtmlKindNames()[kind]);
@@ -1330,6 +1340,7 @@ CHtmlStatesSystem::CHtmlStatesSystem()
     }));
 
     comment = AddState(MakeState<S>(this, [](S &html, St &, const CToken &token) -> CState * {
+        html.PutBlanksBefore(token, html.K(S::KindComment));
         if (Is(token.m_sText, L"-->")) {
             html.Single(token, html.K(S::KindCommentClose));
             return html.text;
@@ -1433,6 +1444,7 @@ CHtmlStatesSystem::CHtmlStatesSystem()
 
     auto quoted = [](auto quote) {
         return [](S &html, St &self, const CToken &token) -> CState * {
+            html.PutBlanksBefore(token, html.K(S::KindAttributeValue));
             if (IsQuote(token, decltype(quote)::value)) {
                 html.Single(token, html.K(S::KindValueCloseQuote));
                 return html.tagInside;

@@ -179,6 +179,9 @@ public:
     // and of those the ones that open.
     static bool IsBracket(const ISynRegion *kind);
     static bool IsOpener(const ISynRegion *kind);
+    // The blanks right before the token on its line, as kind: the text of a comment or
+    // a quoted value holds its blanks (the tokens of its text do not).
+    void PutBlanksBefore(const CToken &token, ISynRegion *kind);
 
     CState *text = nullptr;
     CState *comment = nullptr;

@@ -7,6 +7,8 @@
 #include "Outside/Parser/ParseDriver.h"
 #include "Outside/Parser/WebLanguages.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -372,6 +374,21 @@ inline QList<QByteArray> PhpClasses(const QStringList &paths, bool parse, QStrin
     if (parse)
         options << QStringLiteral("--parse");
     return RunPhpScript(QStringLiteral("php_token_classes.php"), paths, options, error);
+}
+
+// The sorted paths of every PHP file of the corpus that scripts/fetch-php-corpus.sh
+// unpacked into TESSEL_PHP_CORPUS (root: that folder); none when it is missing.
+inline QStringList CorpusPhpFiles(QString &root)
+{
+    root = qEnvironmentVariable("TESSEL_PHP_CORPUS");
+    QStringList paths;
+    if (root.isEmpty() || !QFile::exists(root + QStringLiteral("/.complete")))
+        return paths;
+    QDirIterator it(root, {QStringLiteral("*.php")}, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    paths.sort();
+    return paths;
 }
 
 // A region as offsets into the text.

@@ -149,14 +149,10 @@ private slots:
 
 void TestPhpKinds::kindsAgreeWithPhp()
 {
-    const QString root = qEnvironmentVariable("TESSEL_PHP_CORPUS");
-    if (root.isEmpty() || !QFile::exists(root + QStringLiteral("/.complete")))
+    QString root;
+    const QStringList names = CorpusPhpFiles(root);
+    if (names.isEmpty())
         QFAIL("The PHP corpus is missing: run scripts/fetch-php-corpus.sh <folder> and set TESSEL_PHP_CORPUS");
-    QStringList names;
-    QDirIterator it(root, {QStringLiteral("*.php")}, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        names << it.next();
-    names.sort();
     std::vector<SFile> files;
     for (const QString &path : names)
         files.push_back(ReadFile(path, QDir(root).relativeFilePath(path)));

@@ -66,6 +66,31 @@ struct SParsed
     std::vector<SRegion> regions;
 };
 
+// The colours the text paints with, as runs: "<colour>[text]" for each run of characters
+// of one colour preference (without its "HTML:"), "[text]" where no region lies.
+QString ColourRuns(const SParsed &parsed)
+{
+    std::vector<QString> colour(size_t(parsed.text.size()));
+    for (const SRegion &region : parsed.regions) {
+        if (!region.m_pKind)
+            continue;
+        QString name = QString::fromStdWString(CLangSystem::ColourNameOf(region.m_pKind));
+        if (name.startsWith(QLatin1String("HTML:")))
+            name = name.mid(5);
+        for (int i = Offset(parsed.text, region.m_ptStart); i < Offset(parsed.text, region.m_ptEnd); ++i)
+            colour[size_t(i)] = name;
+    }
+    QStringList runs;
+    for (int i = 0; i < parsed.text.size();) {
+        int k = i;
+        while (k < parsed.text.size() && colour[size_t(k)] == colour[size_t(i)])
+            ++k;
+        runs << QStringLiteral("%1[%2]").arg(colour[size_t(i)], parsed.text.mid(i, k - i).replace(QLatin1Char('\n'), QLatin1String("\\n")));
+        i = k;
+    }
+    return runs.join(QLatin1Char(' '));
+}
+
 R &Kinds()
 {
     return CStatesRegistry::Get();
@@ -78,23 +103,27 @@ class TestRegionRoles : public QObject
     Q_OBJECT
 
 private slots:
-    void phpRoles_data();
-    void phpRoles();
-    void htmlRoles_data();
-    void htmlRoles();
+    void roles_data();
+    void roles();
+    void htmlColoursStay_data();
+    void htmlColoursStay();
     void rolesCoveringSeveralKinds();
     void everyRoleNamesAKindTheLexersGive();
     void phpRolesAgreeWithPhp();
 };
 
-void TestRegionRoles::phpRoles_data()
+void TestRegionRoles::roles_data()
 {
+    QTest::addColumn<bool>("html");
     QTest::addColumn<int>("role");
     QTest::addColumn<QStringList>("named");
     QTest::addColumn<QStringList>("playing");
     // The kind the role names (what a Part compares), and every region IsRole takes.
     auto row = [](const char *name, R::EPhpRole role, const QStringList &named, const QStringList &playing) {
-        QTest::newRow(name) << int(role) << named << playing;
+        QTest::newRow((QByteArray("PHP ") + name).constData()) << false << int(role) << named << playing;
+    };
+    auto html = [](const char *name, R::EHtmlRole role, const QStringList &named, const QStringList &playing) {
+        QTest::newRow((QByteArray("HTML ") + name).constData()) << true << int(role) << named << playing;
     };
     row("function declaration name", R::PhpFunctionDeclarationName, {"g"}, {"g"});
     row("variable name", R::PhpVariableName, {"items", "y", "o", "p"}, {"items", "y", "o", "p"});
@@ -125,69 +154,104 @@ void TestRegionRoles::phpRoles_data()
     row("scope operator", R::PhpScopeOperator, {"::"}, {"::"});
     row("called function name", R::PhpCalledFunctionName, {"f", "m"}, {"f", "m"});
     row("number", R::PhpNumber, {"1.5e3"}, {"1.5e3"});
-}
-
-void TestRegionRoles::phpRoles()
-{
-    QFETCH(int, role);
-    QFETCH(QStringList, named);
-    QFETCH(QStringList, playing);
-    const SParsed php(kPhpFixture);
-    ISynRegion *kind = Kinds().GetPhpRole(R::EPhpRole(role));
-    QVERIFY(kind);
-    QCOMPARE(php.Texts([&](const ISynRegion *k) { return k == kind; }), named);
-    QCOMPARE(php.Texts([&](const ISynRegion *k) { return Kinds().IsRole(k, R::EPhpRole(role)); }), playing);
-}
-
-void TestRegionRoles::htmlRoles_data()
-{
-    QTest::addColumn<int>("role");
-    QTest::addColumn<QStringList>("named");
-    QTest::addColumn<QStringList>("playing");
-    auto row = [](const char *name, R::EHtmlRole role, const QStringList &named, const QStringList &playing) {
-        QTest::newRow(name) << int(role) << named << playing;
-    };
-    row("tag open", R::HtmlTagOpen, {"<", "<"}, {"<", "<", "</"});
-    row("end tag open", R::HtmlEndTagOpen, {"</"}, {"</"});
-    row("tag name", R::HtmlTagName, {"!DOCTYPE", "?xml", "div", "br", "div"},
+    html("tag open", R::HtmlTagOpen, {"<", "<"}, {"<", "<", "</"});
+    html("end tag open", R::HtmlEndTagOpen, {"</"}, {"</"});
+    html("tag name", R::HtmlTagName, {"!DOCTYPE", "?xml", "div", "br", "div"},
         {"!DOCTYPE", "?xml", "div", "br", "div"});
-    row("tag close", R::HtmlTagClose, {">", ">"}, {">", ">"});
-    row("self close", R::HtmlTagSelfClose, {"/>"}, {"/>"});
-    row("comment", R::HtmlComment, {"<!--"}, {"<!--", "note", "-->"});
-    row("comment open", R::HtmlCommentOpen, {"<!--"}, {"<!--"});
-    row("comment text", R::HtmlCommentText, {"note"}, {"note"});
-    row("comment close", R::HtmlCommentClose, {"-->"}, {"-->"});
-    row("doctype", R::HtmlDoctype, {"<"}, {"<", ">"});
-    row("doctype open", R::HtmlDoctypeOpen, {"<"}, {"<"});
-    row("doctype close", R::HtmlDoctypeClose, {">"}, {">"});
-    row("processing", R::HtmlProcessing, {"<"}, {"<", "?>"});
-    row("processing open", R::HtmlProcessingOpen, {"<"}, {"<"});
-    row("processing close", R::HtmlProcessingClose, {"?>"}, {"?>"});
-    row("attribute name", R::HtmlAttributeName, {"html", "version", "class", "id", "data-x", "hidden"},
+    html("tag close", R::HtmlTagClose, {">", ">"}, {">", ">"});
+    html("self close", R::HtmlTagSelfClose, {"/>"}, {"/>"});
+    html("comment", R::HtmlComment, {"<!--"}, {"<!--", " note ", "-->"});
+    html("comment open", R::HtmlCommentOpen, {"<!--"}, {"<!--"});
+    html("comment text", R::HtmlCommentText, {" note "}, {" note "});
+    html("comment close", R::HtmlCommentClose, {"-->"}, {"-->"});
+    html("doctype", R::HtmlDoctype, {"<"}, {"<", ">"});
+    html("doctype open", R::HtmlDoctypeOpen, {"<"}, {"<"});
+    html("doctype close", R::HtmlDoctypeClose, {">"}, {">"});
+    html("processing", R::HtmlProcessing, {"<"}, {"<", "?>"});
+    html("processing open", R::HtmlProcessingOpen, {"<"}, {"<"});
+    html("processing close", R::HtmlProcessingClose, {"?>"}, {"?>"});
+    html("attribute name", R::HtmlAttributeName, {"html", "version", "class", "id", "data-x", "hidden"},
         {"html", "version", "class", "id", "data-x", "hidden"});
-    row("name value separator", R::HtmlNameValueSeparator, {"=", "=", "=", "="}, {"=", "=", "=", "="});
+    html("name value separator", R::HtmlNameValueSeparator, {"=", "=", "=", "="}, {"=", "=", "=", "="});
     const QStringList open{"\"", "\"", "'"};
     const QStringList texts{"1.0", "a", "b", "1"};
-    row("value open quote", R::HtmlValueOpenQuote, open, open);
-    row("value close quote", R::HtmlValueCloseQuote, open, open);
-    row("value start", R::HtmlValueStart, open, open);
-    row("value end", R::HtmlValueEnd, texts, texts);
-    row("value reset", R::HtmlValueReset, open, open);
-    row("src value end", R::HtmlSrcValueEnd, texts, texts);
-    row("value text", R::HtmlValueText, texts, texts);
-    row("quoted value text", R::HtmlQuotedValueText, texts, texts);
+    html("value open quote", R::HtmlValueOpenQuote, open, open);
+    html("value close quote", R::HtmlValueCloseQuote, open, open);
+    html("value start", R::HtmlValueStart, open, open);
+    html("value end", R::HtmlValueEnd, texts, texts);
+    html("value reset", R::HtmlValueReset, open, open);
+    html("src value end", R::HtmlSrcValueEnd, texts, texts);
+    html("value text", R::HtmlValueText, texts, texts);
+    html("quoted value text", R::HtmlQuotedValueText, texts, texts);
 }
 
-void TestRegionRoles::htmlRoles()
+void TestRegionRoles::roles()
 {
+    QFETCH(bool, html);
     QFETCH(int, role);
     QFETCH(QStringList, named);
     QFETCH(QStringList, playing);
-    const SParsed html(kHtmlFixture);
-    ISynRegion *kind = Kinds().GetHtmlRole(R::EHtmlRole(role));
+    const SParsed parsed(html ? kHtmlFixture : kPhpFixture);
+    ISynRegion *kind = html ? Kinds().GetHtmlRole(R::EHtmlRole(role)) : Kinds().GetPhpRole(R::EPhpRole(role));
     QVERIFY(kind);
-    QCOMPARE(html.Texts([&](const ISynRegion *k) { return k == kind; }), named);
-    QCOMPARE(html.Texts([&](const ISynRegion *k) { return Kinds().IsRole(k, R::EHtmlRole(role)); }), playing);
+    QCOMPARE(parsed.Texts([&](const ISynRegion *k) { return k == kind; }), named);
+    QCOMPARE(parsed.Texts([&](const ISynRegion *k) {
+        return html ? Kinds().IsRole(k, R::EHtmlRole(role)) : Kinds().IsRole(k, R::EPhpRole(role));
+    }),
+             playing);
+}
+
+void TestRegionRoles::htmlColoursStay_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("colours");
+    // The regions are cut finer; every character paints as before.
+    QTest::newRow("doctype, comments, values")
+        << "<!DOCTYPE html>\n<!-- note -->\n<div class=\"a\" id='b' data-x=1 hidden>t <img src=x/> "
+           "<p title=\"multi\nline\"></p><!---->\n"
+        << "Tag bracket[<] Tag name[!DOCTYPE] [ ] Attribute name[html] Tag bracket[>] Text[\\n] Comment[<!-- "
+           "note -->] Text[\\n] Tag bracket[<] Tag name[div] [ ] Attribute name[class] Attribute separator[=] "
+           "Attribute value[\"a\"] [ ] Attribute name[id] Attribute separator[=] Attribute value['b'] [ ] "
+           "Attribute name[data-x] Attribute separator[=] Attribute value[1] [ ] Attribute name[hidden] Tag "
+           "bracket[>] Text[t] [ ] Tag bracket[<] Tag name[img] [ ] Attribute name[src] Attribute separator[=] "
+           "Attribute value[x/] Tag bracket[>] [ ] Tag bracket[<] Tag name[p] [ ] Attribute name[title] "
+           "Attribute separator[=] Attribute value[\"multi\\nline\"] Tag bracket[></] Tag name[p] Tag "
+           "bracket[>] Comment[<!---->] Text[\\n]";
+    QTest::newRow("code in a value, comments over lines, scripts and styles")
+        << "<a href=\"<?php echo $u; ?>\">x</a>\n<![CDATA[ x ]]>\n<!-- a\nb --><script>var a = 1;</script>"
+           "<style>p{}</style>\n"
+        << "Tag bracket[<] Tag name[a] [ ] Attribute name[href] Attribute separator[=] Attribute value[\"] "
+           "PHP:Block start[<?php] [ ] PHP:Keyword[echo] [ ] PHP:Variable sigil[$] PHP:Variable[u] PHP:Code[;] "
+           "[ ] PHP:Block end[?>] Attribute value[\"] Tag bracket[>] Text[x] Tag bracket[</] Tag name[a] Tag "
+           "bracket[>] Text[\\n] Tag bracket[<] Tag name[!] Attribute name[[CDATA[ x] [ ] Attribute name[]]] "
+           "Tag bracket[>] Text[\\n] Comment[<!-- a\\nb -->] Tag bracket[<] Tag name[script] Tag bracket[>] "
+           "JS:Keyword[var] [ ] JS:Code[a =] [ ] JS:Number[1] JS:Code[;] Tag bracket[</] Tag name[script] Tag "
+           "bracket[><] Tag name[style] Tag bracket[>] CSS:Tag name[p] CSS:Code[{}] Tag bracket[</] Tag "
+           "name[style] Tag bracket[>] Text[\\n]";
+    // "/>" is one region now, and one region has one colour: its "/" paints as the
+    // bracket it is part of (it painted as tag text before).
+    QTest::newRow("blanks in a value and a comment")
+        << "<i title=\"  x  y \"><!--\n  z  \n-->"
+        << "Tag bracket[<] Tag name[i] [ ] Attribute name[title] Attribute separator[=] Attribute value[\"  x  y \"] "
+           "Tag bracket[>] Comment[<!--\\n  z  \\n-->]";
+    QTest::newRow("self-closing tags")
+        << "<br/><br />"
+        << "Tag bracket[<] Tag name[br] Tag bracket[/><] Tag name[br] [ ] Tag bracket[/>]";
+    // A processing instruction ends at its "?>" (the text after it was read as the
+    // instruction's attributes before, a comment after it lost).
+    QTest::newRow("processing instruction")
+        << "<?xml a=\"b\"?>after<!-- c -->"
+        << "Tag bracket[<] Tag name[?xml] [ ] Attribute name[a] Attribute separator[=] Attribute value[\"b\"] "
+           "Tag bracket[?>] Text[after] Comment[<!-- c -->]";
+}
+
+void TestRegionRoles::htmlColoursStay()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, colours);
+    const QByteArray utf8 = source.toUtf8();
+    const SParsed parsed(utf8.constData());
+    QCOMPARE(ColourRuns(parsed), colours);
 }
 
 void TestRegionRoles::rolesCoveringSeveralKinds()
@@ -262,14 +326,10 @@ void TestRegionRoles::everyRoleNamesAKindTheLexersGive()
 void TestRegionRoles::phpRolesAgreeWithPhp()
 {
     using namespace PhpOracle;
-    const QString root = qEnvironmentVariable("TESSEL_PHP_CORPUS");
-    if (root.isEmpty() || !QFile::exists(root + QStringLiteral("/.complete")))
+    QString root;
+    const QStringList paths = CorpusPhpFiles(root);
+    if (paths.isEmpty())
         QFAIL("The PHP corpus is missing: run scripts/fetch-php-corpus.sh <folder> and set TESSEL_PHP_CORPUS");
-    QStringList paths;
-    QDirIterator it(root, {QStringLiteral("*.php")}, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        paths << it.next();
-    paths.sort();
     QString error;
     const QList<QByteArray> perFile = RunPhpScript(QStringLiteral("php_token_places.php"), paths, {}, error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
