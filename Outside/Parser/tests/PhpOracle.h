@@ -428,4 +428,30 @@ inline std::vector<size_t> CharOfByte(const SFile &file)
     return at;
 }
 
+// A file as the web languages parse it: its regions as offsets, found by their start,
+// and the character offset of each of its bytes.
+struct SPlacedFile
+{
+    explicit SPlacedFile(const SFile &file)
+    {
+        CParseDriver driver;
+        InstallWebLanguages(driver);
+        driver.SetText(file.text);
+        placed = Placed(driver, file.text);
+        for (size_t i = 0; i < placed.size(); ++i)
+            byStart.emplace(placed[i].start, i);
+        charOf = CharOfByte(file);
+    }
+    // The region that starts at the offset; null when none does.
+    const SPlaced *At(size_t at) const
+    {
+        const auto found = byStart.find(at);
+        return found == byStart.end() ? nullptr : &placed[found->second];
+    }
+
+    std::vector<SPlaced> placed;
+    std::map<size_t, size_t> byStart;
+    std::vector<size_t> charOf;
+};
+
 } // namespace PhpOracle

@@ -51,18 +51,10 @@ QStringList Disagreements(const std::vector<SFile> &files, const QList<QByteArra
     QStringList disagreements;
     for (size_t k = 0; k < files.size(); ++k) {
         const SFile &file = files[k];
-        CParseDriver driver;
-        InstallWebLanguages(driver);
-        driver.SetText(file.text);
-        const std::vector<SPlaced> placed = Placed(driver, file.text);
-        std::map<size_t, size_t> byStart;
-        for (size_t i = 0; i < placed.size(); ++i)
-            byStart.emplace(placed[i].start, i);
-        const std::vector<size_t> charOf = CharOfByte(file);
-        auto regionAt = [&](size_t at) -> const SPlaced * {
-            const auto found = byStart.find(at);
-            return found == byStart.end() ? nullptr : &placed[found->second];
-        };
+        const SPlacedFile parsed(file);
+        const std::vector<SPlaced> &placed = parsed.placed;
+        const std::vector<size_t> &charOf = parsed.charOf;
+        auto regionAt = [&](size_t at) { return parsed.At(at); };
         auto disagree = [&](const QByteArray &entry, const QString &what) {
             if (disagreements.size() < 20)
                 disagreements << file.name + QStringLiteral(" ") + QString::fromLatin1(entry) + QStringLiteral(": ") + what;

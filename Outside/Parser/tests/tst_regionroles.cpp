@@ -344,14 +344,10 @@ void TestRegionRoles::phpRolesAgreeWithPhp()
     QStringList disagreements;
     for (int k = 0; k < paths.size(); ++k) {
         const SFile file = ReadFile(paths[k], QDir(root).relativeFilePath(paths[k]));
-        CParseDriver driver;
-        InstallWebLanguages(driver);
-        driver.SetText(file.text);
-        const std::vector<SPlaced> placed = Placed(driver, file.text);
-        std::map<size_t, size_t> byStart;
-        for (size_t i = 0; i < placed.size(); ++i)
-            byStart.emplace(placed[i].start, i);
-        const std::vector<size_t> charOf = CharOfByte(file);
+        const SPlacedFile parsed(file);
+        const std::vector<SPlaced> &placed = parsed.placed;
+        const std::map<size_t, size_t> &byStart = parsed.byStart;
+        const std::vector<size_t> &charOf = parsed.charOf;
         std::map<size_t, char> marks;
         auto disagree = [&](size_t at, const QString &what) {
             if (disagreements.size() < 20) {
