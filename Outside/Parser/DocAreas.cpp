@@ -2,6 +2,7 @@
 
 #include "Outside/Parser/ParseDriver.h"
 #include "Outside/Parser/StatesRegistry.h"
+#include "Outside/Parser/WebLanguages.h"
 
 #include <QString>
 
@@ -185,7 +186,7 @@ bool IsComment(const ISynRegion *kind)
     if (!kind)
         return false;
     const std::wstring name = Lower(kind->GetName());
-    return EndsWith(name, L"comment");
+    return EndsWith(name, L"comment") || CStatesRegistry::Get().IsRole(kind, IRegionKinds::HtmlComment);
 }
 
 bool IsInComment(const CRegionView &view, const CTextPoint &pos)
@@ -224,16 +225,30 @@ bool InStyleAttribute(const CRegionView &view, const CTextPoint &pos)
     if (at < 0)
         return false;
     const std::vector<SRegion> &regions = view.Regions();
-    const SRegion &value = regions[size_t(at)];
-    if (!Named(value.m_pKind, L"HTML", L"Attribute value"))
+    ISynRegion *open = CHtmlStatesSystem::SharedKindOf(CHtmlStatesSystem::KindValueOpenQuote);
+    ISynRegion *value = CHtmlStatesSystem::SharedKindOf(CHtmlStatesSystem::KindAttributeValue);
+    ISynRegion *close = CHtmlStatesSystem::SharedKindOf(CHtmlStatesSystem::KindValueCloseQuote);
+    // A quoted value is its opening quote, its text and its closing quote: the caret is in
+    // it after the opening quote up to the closing one; an unquoted one up to its end.
+    const SRegion &here = regions[size_t(at)];
+    int first = at;
+    if (here.m_pKind == close) {
+        if (here.m_ptStart < pos)
+            return false;
+        first = at - 1;
+    } else if (here.m_pKind == open) {
+        if (pos < here.m_ptEnd)
+            return false;
+    } else if (here.m_pKind != value || here.m_ptEnd < pos) {
         return false;
-    const std::wstring text = view.Text(value.m_ptStart, value.m_ptEnd);
-    const bool quoted = !text.empty() && (text[0] == L'"' || text[0] == L'\'');
-    const bool closed = quoted && text.size() > 1 && text.back() == text[0];
-    if (quoted ? !(value.m_ptStart < pos) || (closed ? !(pos < value.m_ptEnd) : value.m_ptEnd < pos)
-               : value.m_ptEnd < pos)
+    }
+    if (first >= 0 && regions[size_t(first)].m_pKind == value)
+        --first;
+    if (first < 0)
         return false;
-    for (int i = at - 1; i >= 0 && i >= at - 3; --i) {
+    if (regions[size_t(first)].m_pKind != open)
+        ++first;
+    for (int i = first - 1; i >= 0 && i >= first - 3; --i) {
         const SRegion &name = regions[size_t(i)];
         if (Named(name.m_pKind, L"HTML", L"Attribute name"))
             return Lower(view.Text(name.m_ptStart, name.m_ptEnd)) == L"style";
@@ -290,10 +305,9 @@ void HtmlTagStates(const CRegionView &view, const CTextPoint &pos, std::vector<S
     const int at = view.LastStartingAt(pos);
     for (int i = at; i >= 0 && i > at - 512; --i) {
         const SRegion &region = regions[size_t(i)];
-        if (!Named(region.m_pKind, L"HTML", L"Tag bracket"))
+        if (!CHtmlStatesSystem::IsBracket(region.m_pKind))
             continue;
-        const std::wstring bracket = view.Text(region.m_ptStart, region.m_ptEnd);
-        if (bracket.empty() || bracket[0] != L'<')
+        if (!CHtmlStatesSystem::IsOpener(region.m_pKind))
             return;
         // The tag this bracket opens, up to its closing bracket.
         CTextPoint tagEnd(2147483647, 2147483647);
@@ -304,7 +318,7 @@ void HtmlTagStates(const CRegionView &view, const CTextPoint &pos, std::vector<S
                 name = &next;
                 continue;
             }
-            if (Named(next.m_pKind, L"HTML", L"Tag bracket")) {
+            if (CHtmlStatesSystem::IsBracket(next.m_pKind)) {
                 tagEnd = next.m_ptEnd;
                 break;
             }

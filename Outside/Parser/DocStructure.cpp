@@ -3,6 +3,7 @@
 #include "Lib/GRBase/ICodeArea.h"
 #include "Outside/Parser/GRDocument.h"
 #include "Outside/Parser/StatesRegistry.h"
+#include "Outside/Parser/WebLanguages.h"
 
 #include <algorithm>
 
@@ -414,6 +415,11 @@ bool CDocStructure::MayPairAt(const CTextPoint &pos) const
         if (CStructureModel::IsMarkup(group) && name.compare(0, 3, L"Tag") == 0)
             return true;
         if (CStructureModel::IsMarkup(group) && name.compare(0, 9, L"Attribute") == 0)
+            return true;
+        // HTML's brackets and a value's quotes.
+        if (CHtmlStatesSystem::IsBracket(region.m_pKind)
+            || region.m_pKind == CHtmlStatesSystem::SharedKindOf(CHtmlStatesSystem::KindValueOpenQuote)
+            || region.m_pKind == CHtmlStatesSystem::SharedKindOf(CHtmlStatesSystem::KindValueCloseQuote))
             return true;
     }
     return !touched;

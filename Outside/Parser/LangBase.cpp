@@ -241,12 +241,14 @@ ISynRegion *CLangSystem::SharedKind(const std::wstring &fullName, const std::wst
 }
 
 std::vector<const SKindNames *> CLangSystem::KindNames(const std::wstring &language, const wchar_t *const *names,
-                                                       size_t count)
+                                                       size_t count, const wchar_t *const *colourNames)
 {
     std::vector<const SKindNames *> interned;
     // A null name leaves its place empty: a kind the language takes from elsewhere.
-    for (size_t i = 0; i < count; ++i)
-        interned.push_back(names[i] ? KindNamesOf(language + L":" + names[i]) : nullptr);
+    for (size_t i = 0; i < count; ++i) {
+        const std::wstring colour = colourNames ? language + L":" + colourNames[i] : std::wstring();
+        interned.push_back(names[i] ? KindNamesOf(language + L":" + names[i], colour) : nullptr);
+    }
     return interned;
 }
 

@@ -66,8 +66,9 @@ public:
     static void ApplySharedColors();
     // The names of the language's kinds, shared by all documents: made once per program
     // (a null name gives a null entry).
+    // With colourNames, kind i paints with "<language>:<colourNames[i]>".
     static std::vector<const SKindNames *> KindNames(const std::wstring &language, const wchar_t *const *names,
-                                                     size_t count);
+                                                     size_t count, const wchar_t *const *colourNames = nullptr);
 
     virtual SLangSnapshot Save() const;
     // Whether Save would give the snapshot, without making one.

@@ -1,6 +1,7 @@
 #include "Outside/Parser/StatesRegistry.h"
 
 #include "Outside/Parser/LangBase.h"
+#include "Outside/Parser/WebLanguages.h"
 
 #include <algorithm>
 #include <iterator>
@@ -95,9 +96,10 @@ ISynRegion *Make(const std::wstring &group, const SNamed &named)
     return CLangSystem::SharedKind(group + L":" + named.name, group + L":" + named.colour);
 }
 
-ISynRegion *Html(const wchar_t *name)
+// An HTML kind by its full name, as the HTML states make it.
+ISynRegion *Html(const wchar_t *fullName)
 {
-    return CLangSystem::SharedKind(std::wstring(L"HTML:") + name);
+    return CHtmlStatesSystem::SharedKindNamed(fullName);
 }
 
 } // namespace
@@ -117,6 +119,15 @@ CStatesRegistry::CStatesRegistry()
         m_aIgnorable[k] = Make(L"PHP", kIgnorable[k]);
     for (int k = 0; k < CssKindCount; ++k)
         m_aCss[k] = Make(L"CSS", kCss[k]);
+    // The roles' kinds, as the tables of the interface name them.
+    for (int role = 0; role < PhpRoleCount; ++role)
+        m_aPhpRole[role] = FindKind(kPhpRoleKinds[role]);
+    for (const SRoleAlso &also : kPhpRoleAlso)
+        m_aPhpAlso[also.role].push_back(FindKind(also.kind));
+    for (int role = 0; role < HtmlRoleCount; ++role)
+        m_aHtmlRole[role] = Html(kHtmlRoleKinds[role]);
+    for (const SRoleAlso &also : kHtmlRoleAlso)
+        m_aHtmlAlso[also.role].push_back(Html(also.kind));
 }
 
 const wchar_t *CStatesRegistry::PhpName(EPhpKind kind)
@@ -179,78 +190,28 @@ ISynRegion *CStatesRegistry::FindKind(const std::wstring &fullName)
 
 ISynRegion *CStatesRegistry::GetPhpRole(EPhpRole role)
 {
-    switch (role) {
-    case PhpFunctionDeclarationName:
-        return m_aPhp[FunctionName];
-    case PhpVariableName:
-        return m_aPhp[VariableName];
-    case PhpKeyword:
-        return m_aPhp[Word];
-    case PhpComment:
-        return m_aIgnorable[LineComment];
-    case PhpOpenBracket:
-        return m_aPhp[Open];
-    case PhpCloseBracket:
-        return m_aPhp[Close];
-    case PhpString:
-        return m_aPhp[StringText];
-    case PhpOpenQuote:
-        return m_aPhp[StringStart];
-    case PhpCloseQuote:
-        return m_aPhp[StringEnd];
-    case PhpComma:
-    case PhpArgumentSeparator:
-        return m_aPhp[Comma];
-    case PhpStatementEnd:
-        return m_aPhp[Semicolon];
-    case PhpDoubleArrow:
-        return m_aPhp[DoubleArrow];
-    case PhpAssignment:
-        return m_aPhp[Assign];
-    case PhpClassName:
-        return m_aPhp[ClassName];
-    case PhpFunctionKind:
-        return m_aPhp[FunctionKeyword];
-    case PhpBlockStart:
-        return m_aPhp[PhpOpenTag];
-    case PhpBlockEnd:
-        return m_aPhp[PhpCloseTag];
-    case PhpWhiteSpace:
-        return m_aIgnorable[Blank];
-    default:
-        return nullptr;
-    }
+    return role >= 0 && role < PhpRoleCount ? m_aPhpRole[role] : nullptr;
 }
 
 ISynRegion *CStatesRegistry::GetHtmlRole(EHtmlRole role)
 {
-    switch (role) {
-    case HtmlTagOpen:
-    case HtmlTagClose:
-    case HtmlTagSelfClose:
-        return Html(L"Tag bracket");
-    case HtmlTagName:
-        return Html(L"Tag name");
-    case HtmlComment:
-    case HtmlDoctype:
-    case HtmlProcessing:
-        return Html(L"Comment");
-    case HtmlAttributeName:
-        return Html(L"Attribute name");
-    case HtmlNameValueSeparator:
-        return Html(L"Attribute separator");
-    case HtmlValueOpenQuote:
-    case HtmlValueCloseQuote:
-    case HtmlValueStart:
-    case HtmlValueEnd:
-    case HtmlValueReset:
-    case HtmlSrcValueEnd:
-    case HtmlValueText:
-    case HtmlQuotedValueText:
-        return Html(L"Attribute value");
-    default:
-        return nullptr;
-    }
+    return role >= 0 && role < HtmlRoleCount ? m_aHtmlRole[role] : nullptr;
+}
+
+bool CStatesRegistry::IsRole(const ISynRegion *kind, EPhpRole role)
+{
+    if (!kind || role < 0 || role >= PhpRoleCount)
+        return false;
+    return kind == m_aPhpRole[role]
+           || std::find(m_aPhpAlso[role].begin(), m_aPhpAlso[role].end(), kind) != m_aPhpAlso[role].end();
+}
+
+bool CStatesRegistry::IsRole(const ISynRegion *kind, EHtmlRole role)
+{
+    if (!kind || role < 0 || role >= HtmlRoleCount)
+        return false;
+    return kind == m_aHtmlRole[role]
+           || std::find(m_aHtmlAlso[role].begin(), m_aHtmlAlso[role].end(), kind) != m_aHtmlAlso[role].end();
 }
 
 ISynRegion *CStatesRegistry::GetPhpSymbolKind(EPhpSymbol symbol)

@@ -28,6 +28,8 @@ public:
     ISynRegion *GetPhpSymbolKind(EPhpSymbol symbol) override;
     std::vector<ISynRegion *> GetLanguageKinds(const std::wstring &language) override;
     std::vector<ISynRegion *> GetLeafKinds() override;
+    bool IsRole(const ISynRegion *kind, EPhpRole role) override;
+    bool IsRole(const ISynRegion *kind, EHtmlRole role) override;
 
     int GetDeclaredVariableKind() override { return kDeclaredVariable; }
     int GetIdSelectorKind() override { return kIdSelector; }
@@ -50,6 +52,11 @@ private:
     ISynRegion *m_aPhp[PhpKindCount] = {};
     ISynRegion *m_aIgnorable[IgnorableCount] = {};
     ISynRegion *m_aCss[CssKindCount] = {};
+    ISynRegion *m_aPhpRole[PhpRoleCount] = {};
+    ISynRegion *m_aHtmlRole[HtmlRoleCount] = {};
+    // The further kinds of the roles that cover several.
+    std::vector<ISynRegion *> m_aPhpAlso[PhpRoleCount];
+    std::vector<ISynRegion *> m_aHtmlAlso[HtmlRoleCount];
 };
 
 } // namespace SyntaxParser

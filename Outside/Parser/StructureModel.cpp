@@ -3,6 +3,7 @@
 #include "Lib/GRBase/SynRegion.h"
 #include "Outside/Parser/PhpSymbolTree.h"
 #include "Outside/Parser/StatesRegistry.h"
+#include "Outside/Parser/WebLanguages.h"
 
 #include <QString>
 
@@ -503,11 +504,40 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
     };
     const ISynRegion *lastKind = nullptr;
     std::wstring name;
+    bool bracket = false;
+    // HTML cuts a quoted value in three: its opening quote, its text and its closing
+    // quote; the value is read from the quote on (open while its closing quote is due).
+    const ISynRegion *openQuote = CHtmlStatesSystem::SharedKindOf(CHtmlStatesSystem::KindValueOpenQuote);
+    const ISynRegion *valueText = CHtmlStatesSystem::SharedKindOf(CHtmlStatesSystem::KindAttributeValue);
+    const ISynRegion *closeQuote = CHtmlStatesSystem::SharedKindOf(CHtmlStatesSystem::KindValueCloseQuote);
+    bool quotedOpen = false;
+    CTextPoint quotedFrom;
     for (size_t i = 0; i < regions.size(); ++i) {
         const SRegion &region = regions[i];
         if (region.m_pKind != lastKind) {
             lastKind = region.m_pKind;
             name = lastKind->GetName();
+            bracket = name == L"Tag bracket" || CHtmlStatesSystem::IsBracket(lastKind);
+        }
+        if (quotedOpen) {
+            STagAttribute &attribute = tags.back().attributes.back();
+            // The pieces of the value follow one another; anything else (code of another
+            // language between) leaves it unclosed, as far as it came.
+            const bool follows = region.m_ptStart == attribute.valueEnd;
+            if (follows && region.m_pKind == valueText) {
+                attribute.valueEnd = region.m_ptEnd;
+                lastEnd = region.m_ptEnd;
+                continue;
+            }
+            quotedOpen = false;
+            if (follows && region.m_pKind == closeQuote) {
+                attribute.valid = true;
+                attribute.value = RegionText(SRegion(quotedFrom, region.m_ptStart, nullptr, 0));
+                attribute.valueEnd = region.m_ptEnd;
+                lastEnd = region.m_ptEnd;
+                continue;
+            }
+            attribute.value = RegionText(SRegion(quotedFrom, attribute.valueEnd, nullptr, 0));
         }
         // The region's own text; positions are counted along it.
         const std::wstring text = RegionText(region);
@@ -522,7 +552,7 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
             const int lines = int(std::count(text.begin(), text.begin() + ptrdiff_t(lf) + 1, L'\n'));
             return CTextPoint(int(at - lf - 1), region.m_ptStart.y + lines);
         };
-        if (name == L"Tag bracket") {
+        if (bracket) {
             const size_t lt = text.find_last_of(L'<', to - 1);
             const bool opens = lt != std::wstring::npos && lt >= from;
             const size_t gt = text.find(L'>', from);
@@ -585,6 +615,18 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
         } else if (name == L"Attribute separator") {
             valueDue = !tag.attributes.empty();
             slash = false;
+        } else if (region.m_pKind == openQuote || region.m_pKind == closeQuote) {
+            if (valueDue && region.m_pKind == openQuote) {
+                STagAttribute &attribute = tag.attributes.back();
+                attribute.hasValue = true;
+                attribute.valid = false;
+                attribute.valueStart = region.m_ptStart;
+                attribute.valueEnd = region.m_ptEnd;
+                quotedFrom = region.m_ptEnd;
+                quotedOpen = true;
+            }
+            valueDue = false;
+            slash = false;
         } else if (name == L"Attribute value") {
             if (valueDue) {
                 STagAttribute &attribute = tag.attributes.back();
@@ -609,6 +651,10 @@ void CStructureModel::ReadTags(const std::wstring &language, SMarkup &markup) co
             size_t b = to;
             slash = Trim(text, a, b) && text[b - 1] == L'/';
         }
+    }
+    if (quotedOpen) {
+        STagAttribute &attribute = tags.back().attributes.back();
+        attribute.value = RegionText(SRegion(quotedFrom, attribute.valueEnd, nullptr, 0));
     }
     if (open)
         tags.back().end = lastEnd;

@@ -1193,13 +1193,103 @@ void CPhpStatesSystem::RestoreExtra(const std::wstring &extra)
 
 // --- HTML -----------------------------------------------------------------------------
 
+namespace {
+
+// The HTML kinds' names and the colours they paint with, in the order of EKind.
+const wchar_t *const kHtmlNames[][2] = {
+        {L"Text", L"Text"},
+        {L"Tag open", L"Tag bracket"},
+        {L"End tag open", L"Tag bracket"},
+        {L"Tag close", L"Tag bracket"},
+        {L"Self close", L"Tag bracket"},
+        {L"Tag name", L"Tag name"},
+        {L"Attribute name", L"Attribute name"},
+        {L"Attribute separator", L"Attribute separator"},
+        {L"Value open quote", L"Attribute value"},
+        {L"Attribute value", L"Attribute value"},
+        {L"Value close quote", L"Attribute value"},
+        {L"Tag text", L"Tag text"},
+        {L"Comment open", L"Comment"},
+        {L"Comment", L"Comment"},
+        {L"Comment close", L"Comment"},
+        {L"Doctype open", L"Tag bracket"},
+        {L"Doctype close", L"Tag bracket"},
+        {L"Processing open", L"Tag bracket"},
+        {L"Processing close", L"Tag bracket"},
+};
+static_assert(std::size(kHtmlNames) == CHtmlStatesSystem::KindCount, "a name for every kind");
+
+const std::vector<const SKindNames *> &HtmlKindNames()
+{
+    static const std::vector<const SKindNames *> names = [] {
+        const wchar_t *own[CHtmlStatesSystem::KindCount];
+        const wchar_t *colours[CHtmlStatesSystem::KindCount];
+        for (int k = 0; k < CHtmlStatesSystem::KindCount; ++k) {
+            own[k] = kHtmlNames[k][0];
+            colours[k] = kHtmlNames[k][1];
+        }
+        return CLangSystem::KindNames(L"HTML", own, CHtmlStatesSystem::KindCount, colours);
+    }();
+    return names;
+}
+
+// Every HTML kind, made once.
+const std::vector<ISynRegion *> &HtmlKinds()
+{
+    static const std::vector<ISynRegion *> kinds = [] {
+        HtmlKindNames();
+        std::vector<ISynRegion *> made;
+        for (const auto &names : kHtmlNames)
+            made.push_back(CLangSystem::SharedKind(std::wstring(L"HTML:") + names[0]));
+        return made;
+    }();
+    return kinds;
+}
+
+} // namespace
+
+void CHtmlStatesSystem::PutBlanksBefore(const CToken &token, ISynRegion *kind)
+{
+    if (token.m_ptSpaceStart == token.m_ptStart || token.m_ptSpaceStart.y != token.m_ptStart.y)
+        return;
+    CParseToken blanks(Space);
+    blanks.m_sText.assign(size_t(token.m_ptStart.x - token.m_ptSpaceStart.x), L' ');
+    blanks.m_ptStart = blanks.m_ptSpaceStart = token.m_ptSpaceStart;
+    Put(blanks, kind);
+}
+
 ISynRegion *CHtmlStatesSystem::MakeKind(EKind kind)
 {
-    static const wchar_t *const kNames[] = {L"Text", L"Tag bracket", L"Tag name", L"Attribute name",
-                                            L"Attribute separator", L"Attribute value", L"Tag text", L"Comment"};
-    static_assert(std::size(kNames) == KindCount, "a name for every kind");
-    static const std::vector<const SKindNames *> names = KindNames(L"HTML", kNames, KindCount);
-    return m_aKindsMade[kind] = Kind(names[kind]);
+    return m_aKindsMade[kind] = Kind(HtmlKindNames()[kind]);
+}
+
+ISynRegion *CHtmlStatesSystem::SharedKindOf(EKind kind)
+{
+    return HtmlKinds()[kind];
+}
+
+ISynRegion *CHtmlStatesSystem::SharedKindNamed(const std::wstring &fullName)
+{
+    for (ISynRegion *kind : HtmlKinds()) {
+        if (kind->GetFullName() == fullName)
+            return kind;
+    }
+    return nullptr;
+}
+
+bool CHtmlStatesSystem::IsBracket(const ISynRegion *kind)
+{
+    const std::vector<ISynRegion *> &kinds = HtmlKinds();
+    return kind == kinds[KindTagOpen] || kind == kinds[KindEndTagOpen] || kind == kinds[KindTagClose]
+           || kind == kinds[KindSelfClose] || kind == kinds[KindDoctypeOpen] || kind == kinds[KindDoctypeClose]
+           || kind == kinds[KindProcessingOpen] || kind == kinds[KindProcessingClose];
+}
+
+bool CHtmlStatesSystem::IsOpener(const ISynRegion *kind)
+{
+    const std::vector<ISynRegion *> &kinds = HtmlKinds();
+    return kind == kinds[KindTagOpen] || kind == kinds[KindEndTagOpen] || kind == kinds[KindDoctypeOpen]
+           || kind == kinds[KindProcessingOpen];
 }
 
 CHtmlStatesSystem::CHtmlStatesSystem()
@@ -1208,40 +1298,54 @@ CHtmlStatesSystem::CHtmlStatesSystem()
     using S = CHtmlStatesSystem;
     using St = CFnState<S>;
 
-    static constexpr auto openTag = [](S &html, const CToken &token) -> CState * {
-        html.Single(token, html.K(S::KindTagBracket));
-        html.m_sTag.clear();
+    // next: the character after the token ("!" opens a doctype, "?" a processing
+    // instruction).
+    static constexpr auto openTag = [](S &html, const CToken &token, wchar_t next) -> CState * {
         html.m_bClosing = Is(token.m_sText, L"</");
+        html.Single(token, html.K(html.m_bClosing ? S::KindEndTagOpen
+                                  : next == L'!'  ? S::KindDoctypeOpen
+                                  : next == L'?'  ? S::KindProcessingOpen
+                                                  : S::KindTagOpen));
+        html.m_sTag.clear();
         return html.tagName;
+    };
+    static constexpr auto nextChar = [](S &html, const CToken &token) {
+        const std::wstring next = html.Peek(token, 1);
+        return next.empty() ? L'\0' : next[0];
     };
 
     text = AddState(MakeState<S>(this, [](S &html, St &, const CToken &token) -> CState * {
         const std::wstring &t = token.m_sText;
-        if (Is(t, L"<!--")) {
-            html.Flush();
-            html.Put(token, html.K(S::KindComment));
-            return html.comment;
+        if (t.size() > 1 && t[0] == L'<') {
+            if (Is(t, L"<!--")) {
+                html.Single(token, html.K(S::KindCommentOpen));
+                return html.comment;
+            }
+            if (Is(t, L"</"))
+                return openTag(html, token, 0);
+            // The tokenizer gives the last three of a run of "<" as one mark ("<<<", a
+            // heredoc to PHP): a tag opens with its last one.
+            if (Is(t, L"<<<")) {
+                const wchar_t next = nextChar(html, token);
+                if (QChar::isLetter(static_cast<uint>(next)))
+                    return openTag(html, token, next);
+            }
+        } else if (Is(t, L"<")) {
+            const wchar_t next = nextChar(html, token);
+            if (QChar::isLetter(static_cast<uint>(next)) || next == L'!' || next == L'?')
+                return openTag(html, token, next);
         }
-        if (Is(t, L"</") || (Is(t, L"<") && !html.Peek(token, 1).empty()
-                           && (QChar::isLetter(static_cast<uint>(html.Peek(token, 1)[0]))
-                               || html.Peek(token, 1) == L"!" || html.Peek(token, 1) == L"?"))) {
-            return openTag(html, token);
-        }
-        // The tokenizer gives the last three of a run of "<" as one mark ("<<<", a
-        // heredoc to PHP): a tag opens with its last one.
-        if (Is(t, L"<<<") && !html.Peek(token, 1).empty()
-            && QChar::isLetter(static_cast<uint>(html.Peek(token, 1)[0])))
-            return openTag(html, token);
         html.Put(token, html.K(S::KindText));
         return html.text;
     }));
 
     comment = AddState(MakeState<S>(this, [](S &html, St &, const CToken &token) -> CState * {
-        html.Put(token, html.K(S::KindComment));
+        html.PutBlanksBefore(token, html.K(S::KindComment));
         if (Is(token.m_sText, L"-->")) {
-            html.Flush();
+            html.Single(token, html.K(S::KindCommentClose));
             return html.text;
         }
+        html.Put(token, html.K(S::KindComment));
         return html.comment;
     }));
 
@@ -1266,26 +1370,39 @@ CHtmlStatesSystem::CHtmlStatesSystem()
 
     tagInside = AddState(MakeState<S>(this, [](S &html, St &, const CToken &token) -> CState * {
         const std::wstring &t = token.m_sText;
-        if (Is(t, L">")) {
-            html.Single(token, html.K(S::KindTagBracket));
+        const wchar_t first = html.m_sTag.empty() ? 0 : html.m_sTag[0];
+        if (Is(t, L">") || (Is(t, L"?>") && first == L'?')) {
+            if (html.m_pPending == html.K(S::KindSelfClose)) {
+                // The "/" before it is open: "/>" is one region.
+                html.Put(token, html.K(S::KindSelfClose));
+                html.Flush();
+            } else {
+                html.Single(token, html.K(first == L'!'   ? S::KindDoctypeClose
+                                          : first == L'?' ? S::KindProcessingClose
+                                                          : S::KindTagClose));
+            }
             if (!html.m_bClosing && Is(html.m_sTag, L"style"))
                 return html.styleContent;
             if (!html.m_bClosing && Is(html.m_sTag, L"script"))
                 return html.scriptContent;
             return html.text;
         }
+        if (Is(t, L"/") && first != L'!' && first != L'?' && html.Peek(token, 1) == L">") {
+            html.Flush();
+            html.Put(token, html.K(S::KindSelfClose));
+            return html.tagInside;
+        }
         if (Is(t, L"<") || Is(t, L"</")) {
             // An unclosed tag: a new one starts.
             html.Flush();
-            return openTag(html, token);
+            return openTag(html, token, Is(t, L"<") ? nextChar(html, token) : 0);
         }
         if (Is(t, L"=")) {
             html.Single(token, html.K(S::KindAttributeSeparator));
             return html.attrValue;
         }
         if (Is(t, L"\"") || Is(t, L"'")) {
-            html.Flush();
-            html.Put(token, html.K(S::KindAttributeValue));
+            html.Single(token, html.K(S::KindValueOpenQuote));
             return Is(t, L"\"") ? html.attrDq : html.attrSq;
         }
         if (IsWord(token) || token.GetType() == Number) {
@@ -1311,8 +1428,7 @@ CHtmlStatesSystem::CHtmlStatesSystem()
     attrValue = AddState(MakeState<S>(this, [](S &html, St &, const CToken &token) -> CState * {
         const std::wstring &t = token.m_sText;
         if (Is(t, L"\"") || Is(t, L"'")) {
-            html.Flush();
-            html.Put(token, html.K(S::KindAttributeValue));
+            html.Single(token, html.K(S::KindValueOpenQuote));
             return Is(t, L"\"") ? html.attrDq : html.attrSq;
         }
         if (Is(t, L">") || IsLineEnd(token) || Is(t, L"<"))
@@ -1328,11 +1444,12 @@ CHtmlStatesSystem::CHtmlStatesSystem()
 
     auto quoted = [](auto quote) {
         return [](S &html, St &self, const CToken &token) -> CState * {
-            html.Put(token, html.K(S::KindAttributeValue));
+            html.PutBlanksBefore(token, html.K(S::KindAttributeValue));
             if (IsQuote(token, decltype(quote)::value)) {
-                html.Flush();
+                html.Single(token, html.K(S::KindValueCloseQuote));
                 return html.tagInside;
             }
+            html.Put(token, html.K(S::KindAttributeValue));
             return &self;
         };
     };
@@ -1343,7 +1460,7 @@ CHtmlStatesSystem::CHtmlStatesSystem()
     auto rawContent = [](S &html, St &self, const CToken &token) -> CState * {
         if (Is(token.m_sText, L"</")) {
             html.Flush();
-            return openTag(html, token);
+            return openTag(html, token, 0);
         }
         html.Put(token, html.K(S::KindText));
         return &self;

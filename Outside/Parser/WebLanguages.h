@@ -141,16 +141,29 @@ class CHtmlStatesSystem : public CLangSystem
 public:
     CHtmlStatesSystem();
     // The region kinds the states put tokens in, by index: made on first use, then one
-    // load per token.
+    // load per token. Brackets, quotes and the openers and closers of comments, doctypes
+    // and processing instructions have kinds of their own, painted in the colours of
+    // the bracket, value and comment kinds they were cut from.
     enum EKind {
         KindText,
-        KindTagBracket,
+        KindTagOpen,
+        KindEndTagOpen,
+        KindTagClose,
+        KindSelfClose,
         KindTagName,
         KindAttributeName,
         KindAttributeSeparator,
+        KindValueOpenQuote,
         KindAttributeValue,
+        KindValueCloseQuote,
         KindTagText,
+        KindCommentOpen,
         KindComment,
+        KindCommentClose,
+        KindDoctypeOpen,
+        KindDoctypeClose,
+        KindProcessingOpen,
+        KindProcessingClose,
         KindCount
     };
     ISynRegion *K(EKind kind)
@@ -158,6 +171,17 @@ public:
         ISynRegion *made = m_aKindsMade[kind];
         return made ? made : MakeKind(kind);
     }
+    // The program's one kind of each, what every document's regions carry.
+    static ISynRegion *SharedKindOf(EKind kind);
+    // The kind of that full name ("HTML:Tag open"); null for none.
+    static ISynRegion *SharedKindNamed(const std::wstring &fullName);
+    // A bracket of a tag, doctype or processing instruction ("<", "</", ">", "/>", "?>"),
+    // and of those the ones that open.
+    static bool IsBracket(const ISynRegion *kind);
+    static bool IsOpener(const ISynRegion *kind);
+    // The blanks right before the token on its line, as kind: the text of a comment or
+    // a quoted value holds its blanks (the tokens of its text do not).
+    void PutBlanksBefore(const CToken &token, ISynRegion *kind);
 
     CState *text = nullptr;
     CState *comment = nullptr;

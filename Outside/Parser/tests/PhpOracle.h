@@ -7,6 +7,8 @@
 #include "Outside/Parser/ParseDriver.h"
 #include "Outside/Parser/WebLanguages.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -373,5 +375,83 @@ inline QList<QByteArray> PhpClasses(const QStringList &paths, bool parse, QStrin
         options << QStringLiteral("--parse");
     return RunPhpScript(QStringLiteral("php_token_classes.php"), paths, options, error);
 }
+
+// The sorted paths of every PHP file of the corpus that scripts/fetch-php-corpus.sh
+// unpacked into TESSEL_PHP_CORPUS (root: that folder); none when it is missing.
+inline QStringList CorpusPhpFiles(QString &root)
+{
+    root = qEnvironmentVariable("TESSEL_PHP_CORPUS");
+    QStringList paths;
+    if (root.isEmpty() || !QFile::exists(root + QStringLiteral("/.complete")))
+        return paths;
+    QDirIterator it(root, {QStringLiteral("*.php")}, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    paths.sort();
+    return paths;
+}
+
+// A region as offsets into the text.
+struct SPlaced
+{
+    size_t start = 0;
+    size_t end = 0;
+    ISynRegion *kind = nullptr;
+};
+
+inline std::vector<SPlaced> Placed(const CParseDriver &driver, const std::wstring &text)
+{
+    const std::vector<size_t> starts = LineStarts(text);
+    auto offset = [&](const CTextPoint &p) {
+        return std::min(text.size(), starts[size_t(std::min<int>(p.y, int(starts.size()) - 1))] + size_t(p.x));
+    };
+    std::vector<SPlaced> placed;
+    for (const SRegion &region : driver.GetRegions()) {
+        if (region.m_pKind && region.m_ptStart < region.m_ptEnd)
+            placed.push_back({offset(region.m_ptStart), offset(region.m_ptEnd), region.m_pKind});
+    }
+    std::sort(placed.begin(), placed.end(), [](const SPlaced &a, const SPlaced &b) { return a.start < b.start; });
+    return placed;
+}
+
+// Character offsets of the file's bytes (its text has one character a code point).
+inline std::vector<size_t> CharOfByte(const SFile &file)
+{
+    std::vector<size_t> at(size_t(file.bytes.size()) + 1, 0);
+    size_t chars = 0;
+    for (int i = 0; i < file.bytes.size(); ++i) {
+        at[size_t(i)] = chars;
+        if (!file.utf8 || (static_cast<unsigned char>(file.bytes[i]) & 0xC0) != 0x80)
+            ++chars;
+    }
+    at[size_t(file.bytes.size())] = chars;
+    return at;
+}
+
+// A file as the web languages parse it: its regions as offsets, found by their start,
+// and the character offset of each of its bytes.
+struct SPlacedFile
+{
+    explicit SPlacedFile(const SFile &file)
+    {
+        CParseDriver driver;
+        InstallWebLanguages(driver);
+        driver.SetText(file.text);
+        placed = Placed(driver, file.text);
+        for (size_t i = 0; i < placed.size(); ++i)
+            byStart.emplace(placed[i].start, i);
+        charOf = CharOfByte(file);
+    }
+    // The region that starts at the offset; null when none does.
+    const SPlaced *At(size_t at) const
+    {
+        const auto found = byStart.find(at);
+        return found == byStart.end() ? nullptr : &placed[found->second];
+    }
+
+    std::vector<SPlaced> placed;
+    std::map<size_t, size_t> byStart;
+    std::vector<size_t> charOf;
+};
 
 } // namespace PhpOracle

@@ -4,8 +4,13 @@
 // the editor's PHP token kinds are checked against, as "<mark>:<byte offset>:<byte length>"
 // separated by blanks. Marks: 'S' a ";", 'V' a T_VARIABLE, 'N' a T_LNUMBER or T_DNUMBER,
 // 'O' an opening bracket ("(", "[", "{"), 'C' a closing one, 'I' a comment or doc
-// comment, 'A' an attribute from its "#[" to its "]". Only code counts: nothing inside
-// strings, heredocs, attributes or after __halt_compiler().
+// comment, 'A' an attribute from its "#[" to its "]"; and for the region roles, besides:
+// 'P' a T_OBJECT_OPERATOR or T_NULLSAFE_OBJECT_OPERATOR, 'D' a T_DOUBLE_COLON, 'L' a
+// T_COMMENT that runs to the line end ("//", "#"), 'B' one that does not ("/*"), 'K' a
+// T_DOC_COMMENT, 'Q' a T_CONSTANT_ENCAPSED_STRING, 'F' a name called: a T_STRING or
+// T_NAME_* right before its "(" (blanks between, on one line) that no "function"
+// declares. Only code counts: nothing inside strings, heredocs, attributes or after
+// __halt_compiler().
 
 $paths = file($argv[1], FILE_IGNORE_NEW_LINES | FILE_SKIP_EMPTY_LINES);
 foreach ($paths as $path) {
@@ -21,7 +26,11 @@ foreach ($paths as $path) {
     $halted = false;
     // Tokens still due after __halt_compiler, blanks and comments not counted.
     $halt = -1;
-    foreach ($tokens as $t) {
+    // The last token of code that is neither a blank nor a comment, and the one before it.
+    $previous = null;
+    $beforePrevious = null;
+    $names = [T_STRING, T_NAME_QUALIFIED, T_NAME_FULLY_QUALIFIED, T_NAME_RELATIVE];
+    foreach ($tokens as $i => $t) {
         $id = is_array($t) ? $t[0] : null;
         $s = is_array($t) ? $t[1] : $t;
         $len = strlen($s);
@@ -91,6 +100,31 @@ foreach ($paths as $path) {
             $out[] = "C:$at:1";
         } elseif ($id === T_COMMENT || $id === T_DOC_COMMENT) {
             $out[] = "I:$at:$len";
+        }
+        if ($id === T_OBJECT_OPERATOR || $id === T_NULLSAFE_OBJECT_OPERATOR) {
+            $out[] = "P:$at:$len";
+        } elseif ($id === T_DOUBLE_COLON) {
+            $out[] = "D:$at:$len";
+        } elseif ($id === T_COMMENT) {
+            $mark = $s[0] === '#' || $s[1] === '/' ? 'L' : 'B';
+            $out[] = "$mark:$at:$len";
+        } elseif ($id === T_DOC_COMMENT) {
+            $out[] = "K:$at:$len";
+        } elseif ($id === T_CONSTANT_ENCAPSED_STRING) {
+            $out[] = "Q:$at:$len";
+        } elseif (in_array($id, $names, true)) {
+            $next = $tokens[$i + 1] ?? null;
+            if (is_array($next) && $next[0] === T_WHITESPACE && strpos($next[1], "\n") === false) {
+                $next = $tokens[$i + 2] ?? null;
+            }
+            $declared = $previous === T_FUNCTION || ($previous === '&' && $beforePrevious === T_FUNCTION);
+            if ($next === '(' && !$declared) {
+                $out[] = "F:$at:$len";
+            }
+        }
+        if ($id !== T_WHITESPACE && $id !== T_COMMENT && $id !== T_DOC_COMMENT) {
+            $beforePrevious = $previous;
+            $previous = $id ?? $s;
         }
         if ($halt >= 0 && $id !== T_WHITESPACE && $id !== T_COMMENT && $id !== T_DOC_COMMENT) {
             if ($halt-- === 0) {

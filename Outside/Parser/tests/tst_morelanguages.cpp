@@ -189,9 +189,10 @@ void TestMoreLanguages::regions_data()
 
     QTest::newRow("css in a page's style element")
         << "HTML" << "<style>a:hover { b: 1 }</style><p style=\"c: 2\">"
-        << "Tag bracket[<] Tag name[style] Tag bracket[>] =Tag[a] =Pseudo[:hover] ?CSS:Code[{] =Property[b] "
-           "?CSS:Code[:] ?CSS:Number[1] ?CSS:Code[}] Tag bracket[</] Tag name[style] Tag bracket[>] Tag bracket[<] "
-           "Tag name[p] Attribute name[style] Attribute separator[=] Attribute value[\"c: 2\"] Tag bracket[>]";
+        << "Tag open[<] Tag name[style] Tag close[>] =Tag[a] =Pseudo[:hover] ?CSS:Code[{] =Property[b] "
+           "?CSS:Code[:] ?CSS:Number[1] ?CSS:Code[}] End tag open[</] Tag name[style] Tag close[>] Tag open[<] "
+           "Tag name[p] Attribute name[style] Attribute separator[=] Value open quote[\"] "
+           "Attribute value[c: 2] Value close quote[\"] Tag close[>]";
 
     // QSS
     QTest::newRow("qss class, sub-control, pseudo-state and property")

@@ -21,46 +21,9 @@ using R = IStatesRegistry;
 
 namespace {
 
-// A region as offsets into the text.
-struct SPlaced
-{
-    size_t start = 0;
-    size_t end = 0;
-    ISynRegion *kind = nullptr;
-};
-
-std::vector<SPlaced> Placed(const CParseDriver &driver, const std::wstring &text)
-{
-    const std::vector<size_t> starts = LineStarts(text);
-    auto offset = [&](const CTextPoint &p) {
-        return std::min(text.size(), starts[size_t(std::min<int>(p.y, int(starts.size()) - 1))] + size_t(p.x));
-    };
-    std::vector<SPlaced> placed;
-    for (const SRegion &region : driver.GetRegions()) {
-        if (region.m_pKind && region.m_ptStart < region.m_ptEnd)
-            placed.push_back({offset(region.m_ptStart), offset(region.m_ptEnd), region.m_pKind});
-    }
-    std::sort(placed.begin(), placed.end(), [](const SPlaced &a, const SPlaced &b) { return a.start < b.start; });
-    return placed;
-}
-
 QString Name(ISynRegion *kind)
 {
     return kind ? QString::fromStdWString(kind->GetName()) : QStringLiteral("none");
-}
-
-// Character offsets of the file's bytes (its text has one character a code point).
-std::vector<size_t> CharOfByte(const SFile &file)
-{
-    std::vector<size_t> at(size_t(file.bytes.size()) + 1, 0);
-    size_t chars = 0;
-    for (int i = 0; i < file.bytes.size(); ++i) {
-        at[size_t(i)] = chars;
-        if (!file.utf8 || (static_cast<unsigned char>(file.bytes[i]) & 0xC0) != 0x80)
-            ++chars;
-    }
-    at[size_t(file.bytes.size())] = chars;
-    return at;
 }
 
 std::vector<QString> Kinds(const std::wstring &text)
@@ -88,18 +51,10 @@ QStringList Disagreements(const std::vector<SFile> &files, const QList<QByteArra
     QStringList disagreements;
     for (size_t k = 0; k < files.size(); ++k) {
         const SFile &file = files[k];
-        CParseDriver driver;
-        InstallWebLanguages(driver);
-        driver.SetText(file.text);
-        const std::vector<SPlaced> placed = Placed(driver, file.text);
-        std::map<size_t, size_t> byStart;
-        for (size_t i = 0; i < placed.size(); ++i)
-            byStart.emplace(placed[i].start, i);
-        const std::vector<size_t> charOf = CharOfByte(file);
-        auto regionAt = [&](size_t at) -> const SPlaced * {
-            const auto found = byStart.find(at);
-            return found == byStart.end() ? nullptr : &placed[found->second];
-        };
+        const SPlacedFile parsed(file);
+        const std::vector<SPlaced> &placed = parsed.placed;
+        const std::vector<size_t> &charOf = parsed.charOf;
+        auto regionAt = [&](size_t at) { return parsed.At(at); };
         auto disagree = [&](const QByteArray &entry, const QString &what) {
             if (disagreements.size() < 20)
                 disagreements << file.name + QStringLiteral(" ") + QString::fromLatin1(entry) + QStringLiteral(": ") + what;
@@ -186,14 +141,10 @@ private slots:
 
 void TestPhpKinds::kindsAgreeWithPhp()
 {
-    const QString root = qEnvironmentVariable("TESSEL_PHP_CORPUS");
-    if (root.isEmpty() || !QFile::exists(root + QStringLiteral("/.complete")))
+    QString root;
+    const QStringList names = CorpusPhpFiles(root);
+    if (names.isEmpty())
         QFAIL("The PHP corpus is missing: run scripts/fetch-php-corpus.sh <folder> and set TESSEL_PHP_CORPUS");
-    QStringList names;
-    QDirIterator it(root, {QStringLiteral("*.php")}, QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        names << it.next();
-    names.sort();
     std::vector<SFile> files;
     for (const QString &path : names)
         files.push_back(ReadFile(path, QDir(root).relativeFilePath(path)));
