@@ -317,14 +317,18 @@ private slots:
                          "</project>\n"));
         AppSandbox box;
         QVERIFY(box.isValid());
+        // The project's first parse ends after the project opened; a check asked for
+        // before that is begun again when it ends.
         const SRun run = runSteps(box, {step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
+                                        step(QStringLiteral("waitReady"), {{QStringLiteral("ms"), 60000}}),
                                         DoCheck(1), Rows()});
         QVERIFY2(run.ok, run.stderrText.constData());
-        QVERIFY(resultAt(run, 1).value(QStringLiteral("done")).toBool());
+        QVERIFY(resultAt(run, 1).value(QStringLiteral("ready")).toBool());
+        QVERIFY(resultAt(run, 2).value(QStringLiteral("done")).toBool());
         QStringList expected{one + QStringLiteral(" - 3: Missing ';'"),
                              two + QStringLiteral(" - 2: Syntax error in the CLASS statement")};
         expected.sort();
-        QCOMPARE(CheckerRows(resultAt(run, 2)), expected);
+        QCOMPARE(CheckerRows(resultAt(run, 3)), expected);
     }
 
     void closingKeepsOnlyProjectRows()
