@@ -4,10 +4,30 @@
 #include <QFile>
 #include <QJsonDocument>
 
+namespace {
+
+// A sanitized program with the slow unwinder runs up to ten times slower: the longest
+// wait of each step grows with the test's own time limit (cmake/Tessel.cmake).
+QJsonArray ScaledWaits(const QJsonArray &steps)
+{
+    if (qEnvironmentVariableIsEmpty("TESSEL_SANITIZE"))
+        return steps;
+    QJsonArray scaled;
+    for (const QJsonValue &value : steps) {
+        QJsonObject step = value.toObject();
+        if (step.value(QStringLiteral("ms")).isDouble())
+            step[QStringLiteral("ms")] = step.value(QStringLiteral("ms")).toDouble() * 6;
+        scaled.append(step);
+    }
+    return scaled;
+}
+
+} // namespace
+
 QJsonObject probeScript(const QJsonArray &steps, const QStringList &answers, const QJsonObject &more)
 {
     QJsonObject script = more;
-    script[QStringLiteral("steps")] = steps;
+    script[QStringLiteral("steps")] = ScaledWaits(steps);
     if (!answers.isEmpty())
         script[QStringLiteral("answers")] = QJsonArray::fromStringList(answers);
     return script;

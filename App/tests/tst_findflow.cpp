@@ -124,7 +124,9 @@ void tst_FindFlow::replaceInFilesOpensWithoutStalling()
                         {QStringLiteral("masks"), QStringLiteral("*.php")},
                         {QStringLiteral("watchMs"), 1500}};
     const SRun run = runSteps({step(QStringLiteral("openShownEach"), {{QStringLiteral("paths"), QJsonArray::fromStringList(measured)}}),
-                               replace, step(QStringLiteral("views"))});
+                               replace,
+                               // The replaced documents keep opening after the call returned.
+                               step(QStringLiteral("views"), {{QStringLiteral("atLeast"), 60}, {QStringLiteral("ms"), 30000}})});
     QVERIFY2(run.ok, run.stderrText.constData());
     const QJsonObject shownEach = resultAt(run, 0);
     QCOMPARE(shownEach.value(QStringLiteral("shown")).toInt(), 30);

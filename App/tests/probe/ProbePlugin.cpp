@@ -3278,7 +3278,13 @@ private:
         } else if (op == QLatin1String("views")) {
             // Every document's views as the user would find them, read without making
             // anything: the editing widgets they hold, what their views raised so far,
-            // and the caret and first line of those that have a widget.
+            // and the caret and first line of those that have a widget. With "atLeast",
+            // first waits (up to "ms") until that many documents are open.
+            QElapsedTimer openWait;
+            openWait.start();
+            while (int(Manager()->GetDocumentTitles().size()) < step.value(QStringLiteral("atLeast")).toInt()
+                   && openWait.elapsed() < step.value(QStringLiteral("ms")).toInt())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
             QJsonArray documents;
             for (const std::wstring &title : Manager()->GetDocumentTitles()) {
                 IDocument *document = Manager()->FindDocument(title);
