@@ -297,7 +297,10 @@ void TestFindOracle::manyHitsStayWithinMemory()
     const QRegularExpression memory("^Peak resident memory: (\\d+) kB    Resident memory: (\\d+) kB$");
     const QRegularExpressionMatch m = memory.match(QString::fromUtf8(lines.at(lines.size() - 2)));
     QVERIFY2(m.hasMatch(), lines.at(lines.size() - 2).constData());
-    QVERIFY2(m.captured(1).toLongLong() < 300 * 1024, qPrintable(m.captured(0)));
+    // The address sanitizer's shadow memory and its quarantine of freed blocks (256 MB)
+    // are no measure of the finder's.
+    if (qEnvironmentVariableIsEmpty("TESSEL_SANITIZE"))
+        QVERIFY2(m.captured(1).toLongLong() < 300 * 1024, qPrintable(m.captured(0)));
     QVERIFY(m.captured(2).toLongLong() <= m.captured(1).toLongLong());
 }
 
