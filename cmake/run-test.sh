@@ -26,9 +26,24 @@ run() {
     fi
 }
 
+# A failing test's first lines name what failed: while the test runs only its failures
+# and crashes are passed on, at once (they survive the test being killed at its limit);
+# the whole output follows when it ends. Logs that keep only the start of a long output
+# still show the failing check.
+headline='^(FAIL!|XPASS|QFATAL|   Loc: |Totals: )|Received signal|Segmentation fault|terminate called|ERROR: (Address|Leak)Sanitizer|: runtime error: '
+live() {
+    tee "$tmp/out" | grep --line-buffered -E "$headline"
+}
+whole() {
+    echo "=== whole output ==="
+    cat "$tmp/out"
+}
+
 if [ -z "${TESSEL_SANITIZE:-}" ]; then
-    run "$@"
-    exit
+    run "$@" 2>&1 | live
+    rc=${PIPESTATUS[0]}
+    whole
+    exit "$rc"
 fi
 
 supp="${TESSEL_SOURCE_DIR:-$(cd "$(dirname "$0")/.." && pwd)}/scripts/sanitize"
@@ -47,7 +62,9 @@ export UBSAN_OPTIONS="suppressions=$supp/ubsan.supp:print_stacktrace=1:halt_on_e
 export QTEST_FUNCTION_TIMEOUT=${QTEST_FUNCTION_TIMEOUT:-1740000}
 
 # Standard error goes on to the caller and into a file to search.
-{ run "$@" 2>&1 1>&3 3>&- | tee "$tmp/stderr" >&2; rc=${PIPESTATUS[0]}; } 3>&1
+{ { run "$@" 2>&1 1>&3 3>&- | tee "$tmp/stderr" >&2; echo "${PIPESTATUS[0]}" > "$tmp/rc"; } 3>&1; } 2>&1 | live
+rc=$(cat "$tmp/rc")
+whole
 
 found=0
 for file in "$tmp"/sanitize/report.*; do
