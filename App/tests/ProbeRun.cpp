@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr int kSanitizedScale = 6;
+
 // A sanitized program with the slow unwinder runs up to ten times slower: the longest
 // wait of each step grows with the test's own time limit (cmake/Tessel.cmake).
 QJsonArray ScaledWaits(const QJsonArray &steps)
@@ -16,13 +18,18 @@ QJsonArray ScaledWaits(const QJsonArray &steps)
     for (const QJsonValue &value : steps) {
         QJsonObject step = value.toObject();
         if (step.value(QStringLiteral("ms")).isDouble())
-            step[QStringLiteral("ms")] = step.value(QStringLiteral("ms")).toDouble() * 6;
+            step[QStringLiteral("ms")] = step.value(QStringLiteral("ms")).toDouble() * kSanitizedScale;
         scaled.append(step);
     }
     return scaled;
 }
 
 } // namespace
+
+int scaledMs(int ms)
+{
+    return qEnvironmentVariableIsEmpty("TESSEL_SANITIZE") ? ms : ms * kSanitizedScale;
+}
 
 QJsonObject probeScript(const QJsonArray &steps, const QStringList &answers, const QJsonObject &more)
 {

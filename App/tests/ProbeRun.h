@@ -25,6 +25,10 @@ struct SRun
 
 // The probe's script: the steps, the answers given to message boxes in turn, and any
 // other keys it reads ("early", "fileTypes", ...).
+// A wait of a test of its own (outside the probe's steps), grown as the steps' waits are
+// in a sanitized build.
+int scaledMs(int ms);
+
 QJsonObject probeScript(const QJsonArray &steps, const QStringList &answers = {}, const QJsonObject &more = {});
 // Hands the script to the probe of a program started with env.
 void setProbeScript(QProcessEnvironment &env, const QJsonObject &script);

@@ -147,8 +147,9 @@ void tst_HelpLanguages::handlersAndTopics()
         onDoc(QStringLiteral("activate"), QStringLiteral("g.py")),
         FocusDoc(QStringLiteral("g.py")),
         setCaret(QStringLiteral("g.py"), 1, 1),
-        // The help handlers load on a thread after start-up: F1 once the bar shows the topic.
-        step(QStringLiteral("helpBar"), {{QStringLiteral("expect"), QStringLiteral("os.path.join::Python")}, {QStringLiteral("ms"), 10000}}),
+        // The help handlers load on a thread after start-up (minutes under the sanitizers): F1
+        // once the bar shows the topic.
+        step(QStringLiteral("helpBar"), {{QStringLiteral("expect"), QStringLiteral("os.path.join::Python")}, {QStringLiteral("ms"), 40000}}),
         FocusDoc(QStringLiteral("g.py")),
         step(QStringLiteral("keys"), {{QStringLiteral("keys"), QStringLiteral("F1")}}),
         waitMs(300),
@@ -176,7 +177,7 @@ void tst_HelpLanguages::jsBaseClasses()
         FocusDoc(QStringLiteral("j")),
         setCaret(QStringLiteral("j"), 3, 4),
         step(QStringLiteral("helpBar"), {{QStringLiteral("expect"), QStringLiteral("Array::toString : JavaScript")},
-                                         {QStringLiteral("ms"), 10000}}),
+                                         {QStringLiteral("ms"), 40000}}),
     };
     const SRun run = runSteps(box, steps);
     QVERIFY2(run.ok, run.stderrText.constData());

@@ -33,7 +33,7 @@ QProcessEnvironment heldEnvironment(AppSandbox &box, const QString &tag)
     env.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
     env.insert(QStringLiteral("TESSEL_TRACE_FILE"), root + QStringLiteral("/trace-") + tag + QStringLiteral(".txt"));
     env.insert(QStringLiteral("TESSEL_PROBE_OUT"), root + QStringLiteral("/probe-") + tag + QStringLiteral(".json"));
-    env.insert(QStringLiteral("TESSEL_PROBE_HOLD"), QStringLiteral("60000"));
+    env.insert(QStringLiteral("TESSEL_PROBE_HOLD"), QString::number(scaledMs(60000)));
     env.remove(QStringLiteral("TESSEL_PROBE_QUIT"));
     env.remove(QStringLiteral("DISPLAY"));
     return env;
@@ -67,7 +67,7 @@ bool startHeldInstance(AppSandbox &box, QProcess &first)
         return false;
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 60000 && first.state() == QProcess::Running) {
+    while (waited.elapsed() < scaledMs(60000) && first.state() == QProcess::Running) {
         if (readReport(env, QStringLiteral("TESSEL_PROBE_OUT")).contains("sigAppStarted"))
             return true;
         QThread::msleep(20);
@@ -296,7 +296,7 @@ void tst_SingleInstance::secondStartHandsFileOver()
     for (const QString &line : second.trace)
         QVERIFY2(!line.startsWith(QLatin1String("plugin")), qPrintable(line));
 
-    QVERIFY(first.waitForFinished(60000));
+    QVERIFY(first.waitForFinished(scaledMs(60000)));
     QCOMPARE(first.exitCode(), 0);
     const QJsonArray opened = openedIn(box);
     QCOMPARE(opened.size(), 1);
@@ -334,7 +334,7 @@ void tst_SingleInstance::preferenceLetsProjectsRunApart()
     QVERIFY(plain.finished);
     QCOMPARE(plain.exitCode, 0);
     QVERIFY(!ranItself(plain));
-    QVERIFY(first.waitForFinished(60000));
+    QVERIFY(first.waitForFinished(scaledMs(60000)));
     const QJsonArray opened = openedIn(box);
     QCOMPARE(opened.size(), 1);
     QCOMPARE(QDir::cleanPath(opened.at(0).toString()), root + QStringLiteral("/work/plain.txt"));
@@ -372,7 +372,7 @@ void tst_SingleInstance::messageInPiecesArrivesWhole()
             socket.waitForDisconnected(5000);
         if (cut == 5) {
             // The first instance stops holding once a document opened.
-            QVERIFY(first.waitForFinished(60000));
+            QVERIFY(first.waitForFinished(scaledMs(60000)));
             QCOMPARE(first.exitCode(), 0);
             const QJsonArray opened = openedIn(box);
             QCOMPARE(opened.size(), 1);
@@ -380,7 +380,7 @@ void tst_SingleInstance::messageInPiecesArrivesWhole()
             QVERIFY(startHeldInstance(box, first));
         }
     }
-    QVERIFY(first.waitForFinished(60000));
+    QVERIFY(first.waitForFinished(scaledMs(60000)));
     const QJsonArray opened = openedIn(box);
     QCOMPARE(opened.size(), 1);
     QCOMPARE(QDir::cleanPath(opened.at(0).toString()), file);
@@ -414,7 +414,7 @@ void tst_SingleInstance::simultaneousStartsServeOnce()
     for (int i = 0; i < 2; ++i)
         startProgram(box, instances[i], envs[i], {files.at(i)});
     for (QProcess &process : instances) {
-        QVERIFY(process.waitForFinished(60000));
+        QVERIFY(process.waitForFinished(scaledMs(60000)));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
     }
@@ -469,7 +469,7 @@ void tst_SingleInstance::closingInstanceLetsTheNextStartOpen()
     bool closing = false;
     QElapsedTimer waited;
     waited.start();
-    while (!closing && waited.elapsed() < 60000 && first.state() == QProcess::Running) {
+    while (!closing && waited.elapsed() < scaledMs(60000) && first.state() == QProcess::Running) {
         linted = linted || !phpChildren(first.processId()).isEmpty();
         closing = readReport(env, QStringLiteral("TESSEL_TRACE_FILE")).contains("write variables");
         QThread::msleep(10);
@@ -481,7 +481,7 @@ void tst_SingleInstance::closingInstanceLetsTheNextStartOpen()
     QVERIFY2(second.trace.contains(QStringLiteral("started")), qPrintable(second.trace.join(QLatin1Char('\n'))));
     QCOMPARE(documentTitles(resultAt(second, 0)), QStringList{other});
 
-    QVERIFY(first.state() == QProcess::NotRunning || first.waitForFinished(60000));
+    QVERIFY(first.state() == QProcess::NotRunning || first.waitForFinished(scaledMs(60000)));
     QCOMPARE(first.exitCode(), 0);
     QVERIFY2(!linted, "the large file was linted in the background");
 }
@@ -511,7 +511,7 @@ void tst_SingleInstance::lintDiesWithTheProgram()
     qint64 php = 0;
     QElapsedTimer waited;
     waited.start();
-    while (!php && waited.elapsed() < 60000 && first.state() == QProcess::Running) {
+    while (!php && waited.elapsed() < scaledMs(60000) && first.state() == QProcess::Running) {
         const QList<qint64> children = phpChildren(first.processId());
         if (!children.isEmpty()) {
             php = children.first();
