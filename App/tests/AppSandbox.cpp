@@ -139,10 +139,11 @@ AppSandbox::Run AppSandbox::run(const QStringList &arguments, const QProcessEnvi
     const QString probe = m_dir.path() + QStringLiteral("/probe.json");
     QProcess process;
     start(process, arguments, extra);
-    // A program built with the sanitizers runs several times slower.
+    // A program built with the sanitizers runs several times slower, and one step may wait
+    // six times its own time there: a run of several long steps gets half the test's limit.
     // A test that runs much work in one go may give its runs longer (seconds).
     const int limit = qEnvironmentVariableIsSet("TESSEL_RUN_LIMIT_S") ? qEnvironmentVariableIntValue("TESSEL_RUN_LIMIT_S") * 1000
-                      : qEnvironmentVariableIsSet("TESSEL_SANITIZE")   ? 300000
+                      : qEnvironmentVariableIsSet("TESSEL_SANITIZE")   ? 900000
                                                                         : 60000;
     result.finished = process.waitForFinished(limit);
     if (!result.finished) {
