@@ -219,6 +219,9 @@ void CGuidepostManager::OnInintFinished()
         for (const GuidepostHandlerPtr &handler : std::vector<GuidepostHandlerPtr>(m_active))
             m_pIndex->AddHandlerIndex(handler);
     }
+    // The caret may have stopped on a word while the handlers loaded (a document opened at
+    // start-up): its topics are shown now, not after the next caret move.
+    RefreshTopics();
     emit loadingFinished();
 }
 

@@ -121,6 +121,9 @@ void AppSandbox::start(QProcess &process, const QStringList &arguments, const QP
         env.insert(key, extra.value(key));
 
     process.setProcessEnvironment(env);
+    // TESSEL_TEST_LAUNCHER="valgrind --log-file=..." runs every program of a test under a tool.
+    if (m_launcher.isEmpty() && qEnvironmentVariableIsSet("TESSEL_TEST_LAUNCHER"))
+        m_launcher = qEnvironmentVariable("TESSEL_TEST_LAUNCHER").split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (m_launcher.isEmpty()) {
         process.setProgram(appDir() + QStringLiteral("/Tessel"));
         process.setArguments(arguments);

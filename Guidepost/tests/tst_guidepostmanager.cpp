@@ -440,9 +440,11 @@ void tst_guidepostmanager::noQueryBeforeLoadingFinished()
     manager.RefreshTopics();
     manager.ShowContextHelp();
     QCOMPARE(slow->asked.size(), size_t(0));
+    QVERIFY(TreeTitles().isEmpty());
+    // The word the caret stopped on while loading is answered as loading ends.
     QVERIFY(done.wait(10000));
-    manager.RefreshTopics();
     QCOMPARE(slow->asked.size(), size_t(1));
+    QCOMPARE(TreeTitles(), QStringList{"bar : R"});
 }
 
 void tst_guidepostmanager::destroyWhileLoadingAndTimerRuns()
