@@ -52,6 +52,9 @@ class tst_VantorProgram : public QObject
 
 private slots:
     void versionsCompletionAndMenu();
+    // Library files missing or malformed, a settings value of no version; the web
+    // site's address from the settings.
+    void badDataGivesNoItems();
 
 private:
     QTemporaryDir m_dir;
@@ -132,6 +135,74 @@ void tst_VantorProgram::versionsCompletionAndMenu()
     // Shut down with the site open: its version is stored.
     QSettings settings(box.configFile(), QSettings::NativeFormat);
     QCOMPARE(settings.value(QStringLiteral("Plugins/Vantor")).toString(), QStringLiteral("Vantor9"));
+}
+
+void tst_VantorProgram::badDataGivesNoItems()
+{
+    QVERIFY(m_dir.isValid());
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libVantor.so")));
+    const QString data = box.appDir() + QStringLiteral("/Plugins/VantorData/");
+    QVERIFY(QFile::remove(data + QStringLiteral("vantor7_ac.xml")));
+    QVERIFY(writeAll(data + QStringLiteral("vantor9_ac.xml"),
+                     "<?xml version=\"1.0\"?>\n<library name=\"Vantor9\">\n  <item kind=\"function\" name=\"vantor_"));
+    // Stored in another case: no version comes on.
+    {
+        QSettings settings(box.configFile(), QSettings::NativeFormat);
+        settings.setValue(QStringLiteral("Plugins/Vantor"), QStringLiteral("vantor8"));
+        // The web site is a setting; the menu names its host.
+        settings.setValue(QStringLiteral("Vantor/SiteAddress"), QStringLiteral("https://docs.example.org/vantor/"));
+    }
+
+    const QString loose = m_dir.path() + QStringLiteral("/bad.php");
+    QVERIFY(writeAll(loose, "<?php\nvantor_\n"));
+    const QJsonArray script{
+        pluginsManager({}),                                                                     // 0
+        open(loose, QStringLiteral("p")),                                                       // 1
+        setCaret(QStringLiteral("p"), 1, 7),                                                    // 2
+        pluginsManager({{QStringLiteral("Vantor 7"), true}}),                                   // 3
+        complete(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}),                          // 4
+        complete(QStringLiteral("p"), {QStringLiteral("Escape")}),                              // 5
+        pluginsManager({{QStringLiteral("Vantor 9"), true}}),                                   // 6
+        complete(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}),                          // 7
+        complete(QStringLiteral("p"), {QStringLiteral("Escape")}),                              // 8
+        pluginsManager({{QStringLiteral("Vantor 8"), true}}),                                   // 9
+        complete(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")),  // 10
+        complete(QStringLiteral("p"), {QStringLiteral("Escape")}, QStringLiteral("noList")),    // 11
+        pluginsManager({}),                                                                     // 12
+        step(QStringLiteral("menu"), {{QStringLiteral("menu"), QStringLiteral("Plugins")},
+                                      {QStringLiteral("sub"), QStringLiteral("Vantor")},
+                                      {QStringLiteral("text"), QStringLiteral("-")}}),          // 13
+    };
+    const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
+    QVERIFY2(run.ok, run.stderrText.constData());
+    for (int i = 0; i < script.size(); ++i)
+        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
+    QCOMPARE(textsOf(resultAt(run, 13).value(QStringLiteral("items"))),
+             (QStringList{QStringLiteral("Go to docs.example.org"), QStringLiteral("-")}));
+
+    // "vantor8" is no version: nothing ticked.
+    for (const QJsonValue &row :
+         resultAt(run, 0).value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray())
+        QVERIFY(!row.toArray().at(1).toBool());
+    // Versions 7 and 9 are on, with no items of theirs.
+    for (int at : {4, 7}) {
+        const QStringList items = entries(resultAt(run, at));
+        QVERIFY2(items.filter(QStringLiteral("vantor_")).isEmpty(), qPrintable(items.join(QLatin1Char(' '))));
+    }
+    // The intact library of version 8 still serves.
+    QVERIFY2(entries(resultAt(run, 10)).contains(QStringLiteral("vantor_set_message")),
+             qPrintable(entries(resultAt(run, 10)).join(QLatin1Char(' '))));
+    QJsonArray ticked;
+    for (const QJsonValue &row :
+         resultAt(run, 12).value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
+        if (row.toArray().at(1).toBool())
+            ticked.append(row.toArray().at(0));
+    }
+    QCOMPARE(ticked, (QJsonArray{QStringLiteral("Vantor 8")}));
+    // No message box for any of it.
+    QCOMPARE(messageTexts(run), QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_VantorProgram)
