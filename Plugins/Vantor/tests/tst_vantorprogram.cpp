@@ -44,6 +44,17 @@ QStringList rowNames(const QJsonObject &result)
     return names;
 }
 
+// The part names of the rows that were ticked.
+QStringList tickedRows(const QJsonObject &result)
+{
+    QStringList names;
+    for (const QJsonValue &row : result.value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
+        if (row.toArray().at(1).toBool())
+            names << row.toArray().at(0).toString();
+    }
+    return names;
+}
+
 } // namespace
 
 class tst_VantorProgram : public QObject
@@ -107,9 +118,7 @@ void tst_VantorProgram::versionsCompletionAndMenu()
     // Four rows, none ticked at the first start.
     QCOMPARE(rowNames(resultAt(run, 1)), (QStringList{QStringLiteral("Vantor 6"), QStringLiteral("Vantor 7"),
                                                       QStringLiteral("Vantor 8"), QStringLiteral("Vantor 9")}));
-    for (const QJsonValue &row :
-         resultAt(run, 1).value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray())
-        QVERIFY(!row.toArray().at(1).toBool());
+    QCOMPARE(tickedRows(resultAt(run, 1)), QStringList());
 
     // Version 7 ticked: its own function, none of version 9's.
     QVERIFY2(entries(resultAt(run, 4)).contains(QStringLiteral("vantor_static")),
@@ -124,13 +133,7 @@ void tst_VantorProgram::versionsCompletionAndMenu()
     QVERIFY(!entries(resultAt(run, 10)).contains(QStringLiteral("vantor_static")));
 
     // The Plugins Manager shows version 9 ticked alone.
-    QJsonArray ticked;
-    for (const QJsonValue &row :
-         resultAt(run, 12).value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
-        if (row.toArray().at(1).toBool())
-            ticked.append(row.toArray().at(0));
-    }
-    QCOMPARE(ticked, (QJsonArray{QStringLiteral("Vantor 9")}));
+    QCOMPARE(tickedRows(resultAt(run, 12)), QStringList{QStringLiteral("Vantor 9")});
 
     // Shut down with the site open: its version is stored.
     QSettings settings(box.configFile(), QSettings::NativeFormat);
@@ -183,9 +186,7 @@ void tst_VantorProgram::badDataGivesNoItems()
              (QStringList{QStringLiteral("Go to docs.example.org"), QStringLiteral("-")}));
 
     // "vantor8" is no version: nothing ticked.
-    for (const QJsonValue &row :
-         resultAt(run, 0).value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray())
-        QVERIFY(!row.toArray().at(1).toBool());
+    QCOMPARE(tickedRows(resultAt(run, 0)), QStringList());
     // Versions 7 and 9 are on, with no items of theirs.
     for (int at : {4, 7}) {
         const QStringList items = entries(resultAt(run, at));
@@ -194,13 +195,7 @@ void tst_VantorProgram::badDataGivesNoItems()
     // The intact library of version 8 still serves.
     QVERIFY2(entries(resultAt(run, 10)).contains(QStringLiteral("vantor_set_message")),
              qPrintable(entries(resultAt(run, 10)).join(QLatin1Char(' '))));
-    QJsonArray ticked;
-    for (const QJsonValue &row :
-         resultAt(run, 12).value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
-        if (row.toArray().at(1).toBool())
-            ticked.append(row.toArray().at(0));
-    }
-    QCOMPARE(ticked, (QJsonArray{QStringLiteral("Vantor 8")}));
+    QCOMPARE(tickedRows(resultAt(run, 12)), QStringList{QStringLiteral("Vantor 8")});
     // No message box for any of it.
     QCOMPARE(messageTexts(run), QStringList());
 }

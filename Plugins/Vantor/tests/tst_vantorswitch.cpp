@@ -48,6 +48,18 @@ QStringList HandlerNames(const std::vector<TE::DynHelp::GuidepostHandlerPtr> &ha
     return names;
 }
 
+// The Plugins Manager's row of that part name.
+CPluginCheckBox *Row(CPluginsActivateDialog &dialog, const QString &name)
+{
+    CPluginsTable *table = dialog.GetTable();
+    for (int i = 0; i < table->rowCount(); ++i) {
+        CPluginCheckBox *box = table->GetCheckBox(i);
+        if (box && QString::fromStdWString(box->GetHandler()->GetName()) == name)
+            return box;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 class tst_VantorSwitch : public QObject
@@ -311,18 +323,11 @@ void tst_VantorSwitch::pluginsManagerLeavesOneVersion()
     Steps();
 
     CPluginsActivateDialog dialog(nullptr, m_pKit->Plugins());
-    CPluginsTable *table = dialog.GetTable();
-    const auto row = [table](const QString &name) -> CPluginCheckBox * {
-        for (int i = 0; i < table->rowCount(); ++i) {
-            CPluginCheckBox *box = table->GetCheckBox(i);
-            if (box && QString::fromStdWString(box->GetHandler()->GetName()) == name)
-                return box;
-        }
-        return nullptr;
-    };
-    QVERIFY(row(QStringLiteral("Vantor 7")) && row(QStringLiteral("Vantor 8")));
-    QVERIFY(row(QStringLiteral("Vantor 7"))->IsChecked());
-    row(QStringLiteral("Vantor 8"))->GetCheckBox()->click();
+    CPluginCheckBox *seven = Row(dialog, QStringLiteral("Vantor 7"));
+    CPluginCheckBox *eight = Row(dialog, QStringLiteral("Vantor 8"));
+    QVERIFY(seven && eight);
+    QVERIFY(seven->IsChecked() && !eight->IsChecked());
+    eight->GetCheckBox()->click();
     dialog.accept();
     VerifyOnly(QStringLiteral("Vantor8"));
     QCOMPARE(Steps(), (QStringList{QStringLiteral("library Vantor7 off"), QStringLiteral("help CVantor7DynHelpHandler parked"),
@@ -330,14 +335,9 @@ void tst_VantorSwitch::pluginsManagerLeavesOneVersion()
 
     // Unticking the active version leaves none.
     CPluginsActivateDialog again(nullptr, m_pKit->Plugins());
-    CPluginCheckBox *eight = nullptr;
-    for (int i = 0; i < again.GetTable()->rowCount(); ++i) {
-        CPluginCheckBox *box = again.GetTable()->GetCheckBox(i);
-        if (box && box->GetHandler()->GetName() == L"Vantor 8")
-            eight = box;
-    }
-    QVERIFY(eight && eight->IsChecked());
-    eight->GetCheckBox()->click();
+    CPluginCheckBox *ticked = Row(again, QStringLiteral("Vantor 8"));
+    QVERIFY(ticked && ticked->IsChecked());
+    ticked->GetCheckBox()->click();
     again.accept();
     VerifyOnly(QString());
 }
