@@ -5,6 +5,7 @@
 // no site, closing and shutting down, the Plugins Manager's switch, and its file type.
 
 #include "App/tests/kit/PluginTestKit.h"
+#include "App/tests/TestHelpers.h"
 
 #include "App/App/PluginManager.h"
 #include "App/App/PluginsActivateDialog.h"
@@ -33,13 +34,6 @@ namespace {
 
 const QStringList kVersions{QStringLiteral("Vantor6"), QStringLiteral("Vantor7"), QStringLiteral("Vantor8"),
                             QStringLiteral("Vantor9")};
-
-bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QStringList HandlerNames(const std::vector<TE::DynHelp::GuidepostHandlerPtr> &handlers)
 {
@@ -188,9 +182,9 @@ QStringList tst_VantorSwitch::Steps()
 QString tst_VantorSwitch::MakeSite(const QString &name, const QString &description, const QByteArray &content)
 {
     const QString site = m_pKit->WorkDir() + QLatin1Char('/') + name;
-    WriteFile(site + QStringLiteral("/index.php"), "<?php\n");
+    writeAll(site + QStringLiteral("/index.php"), "<?php\n");
     if (!description.isEmpty())
-        WriteFile(site + QLatin1Char('/') + description, content);
+        writeAll(site + QLatin1Char('/') + description, content);
     return site;
 }
 
@@ -388,7 +382,7 @@ void tst_VantorSwitch::userStyleIconReplacesThePlugins()
     // A user's style that brings its own "vantor" icon: a plain red square.
     CAppLookManager look(nullptr, app);
     const QString style = look.UserStylesFolder() + QStringLiteral("/Red");
-    QVERIFY(WriteFile(style + QStringLiteral("/style.qss"), "QWidget { }\n"));
+    QVERIFY(writeAll(style + QStringLiteral("/style.qss"), "QWidget { }\n"));
     QPixmap red(32, 32);
     red.fill(Qt::red);
     QDir().mkpath(style + QStringLiteral("/icons"));
