@@ -8,7 +8,10 @@ CVantorDynHelpHandler::CVantorDynHelpHandler(SDK::IApplication *app, int version
     , m_nVersion(version)
 {}
 
-void CVantorDynHelpHandler::GetTopics(const std::wstring &, DynHelp::HelpTopics &, const std::wstring &) {}
+void CVantorDynHelpHandler::GetTopics(const std::wstring &,
+                                      DynHelp::HelpTopics &,
+                                      const std::wstring &)
+{}
 
 void CVantorDynHelpHandler::Reload(SDK::IApplication *) {}
 

@@ -11,7 +11,9 @@ class CVantorDynHelpHandler : public DynHelp::CHelpHandlerBase
 public:
     CVantorDynHelpHandler(SDK::IApplication *app, int version);
 
-    void GetTopics(const std::wstring &word, DynHelp::HelpTopics &topics, const std::wstring &qualifier) override;
+    void GetTopics(const std::wstring &word,
+                   DynHelp::HelpTopics &topics,
+                   const std::wstring &qualifier) override;
     void Reload(SDK::IApplication *app) override;
     std::wstring GetTitleSuffix() override;
     bool FindSymbolAtCaret() override { return false; }

@@ -49,18 +49,24 @@ void tst_VantorSiteVersion::detection_data()
     QTest::addColumn<int>("expected");
 
     const QByteArray none;
-    QTest::newRow("INI version") << QByteArray("name = System\nversion = \"7.59\"\ncore = 7.x\n") << none << 7;
+    QTest::newRow("INI version") << QByteArray("name = System\nversion = \"7.59\"\ncore = 7.x\n")
+                                 << none << 7;
     QTest::newRow("INI core alone") << QByteArray("name = System\ncore = 6.x\n") << none << 6;
     QTest::newRow("INI core quoted") << QByteArray("core = \"6.x\"\n") << none << 6;
-    QTest::newRow("INI unquoted version passed over") << QByteArray("version = 7.59\ncore = 6.x\n") << none << 6;
-    QTest::newRow("INI CRLF lines") << QByteArray("name = System\r\nversion = \"7.2\"\r\n") << none << 7;
+    QTest::newRow("INI unquoted version passed over")
+        << QByteArray("version = 7.59\ncore = 6.x\n") << none << 6;
+    QTest::newRow("INI CRLF lines")
+        << QByteArray("name = System\r\nversion = \"7.2\"\r\n") << none << 7;
     QTest::newRow("YAML core alone") << none << QByteArray("name: System\ncore: '8.x'\n") << 8;
     QTest::newRow("YAML core bare") << none << QByteArray("core: 8.x\n") << 8;
-    QTest::newRow("YAML version") << none << QByteArray("name: System\nversion: '9.5.11'\ncore: 8.x\n") << 9;
+    QTest::newRow("YAML version") << none
+                                  << QByteArray("name: System\nversion: '9.5.11'\ncore: 8.x\n")
+                                  << 9;
     QTest::newRow("only the first digit") << none << QByteArray("version: '10.1'\n") << 1;
     QTest::newRow("not a digit") << none << QByteArray("version: 'x.1'\n") << 0;
     QTest::newRow("core_x line only") << QByteArray("core_x = 7.x\n") << none << -1;
-    QTest::newRow("YAML core_version_requirement only") << none << QByteArray("core_version_requirement: ^9\n") << -1;
+    QTest::newRow("YAML core_version_requirement only")
+        << none << QByteArray("core_version_requirement: ^9\n") << -1;
     QTest::newRow("empty version") << QByteArray("version = \"\"\ncore = 7.x\n") << none << -1;
     QTest::newRow("empty core") << QByteArray("core = \n") << none << -1;
     QTest::newRow("no matching line") << QByteArray("name = System\n") << none << -1;
@@ -68,8 +74,8 @@ void tst_VantorSiteVersion::detection_data()
     QTest::newRow("no description") << none << none << -1;
     // Both present: the INI file alone is read.
     QTest::newRow("both files") << QByteArray("core = 7.x\n") << QByteArray("core: 8.x\n") << 7;
-    QTest::newRow("both files, INI without a version") << QByteArray("name = System\n") << QByteArray("core: 8.x\n")
-                                                       << -1;
+    QTest::newRow("both files, INI without a version")
+        << QByteArray("name = System\n") << QByteArray("core: 8.x\n") << -1;
 }
 
 void tst_VantorSiteVersion::detection()
