@@ -233,10 +233,15 @@ void tst_VantorDBConnector::eachReadStartsFromEmptyValues()
 void tst_VantorDBConnector::noOpenProject()
 {
     // Without a project the site's file is nowhere, not relative to the root folder.
+    // Even where a settings file lies below the working folder.
     WriteSettings("<?php\n$db_url = 'mysql://u:p@h:3307/d';\n");
     m_kit->CloseProject();
+    const QString working = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_site));
     CVantorDBConnector connector(m_kit->App());
-    QCOMPARE(connector.ReadConnection(), false);
+    const bool found = connector.ReadConnection();
+    QVERIFY(QDir::setCurrent(working));
+    QCOMPARE(found, false);
     QCOMPARE(Values(connector), kNone);
     QVERIFY(m_kit->OpenProject(m_site));
     QVERIFY(connector.ReadConnection());
