@@ -17,11 +17,6 @@
 namespace TE {
 namespace Vantor {
 
-namespace {
-
-const wchar_t kProjectManager[] = L"IPMComponent";
-const char kSettingsFile[] = "sites/default/settings.php";
-
 struct SConnectionValues
 {
     QString user;
@@ -38,6 +33,11 @@ struct SConnectionValues
     }
     bool IsAcceptable() const { return !user.isEmpty() && !host.isEmpty() && !database.isEmpty() && !IsPlaceholder(); }
 };
+
+namespace {
+
+const wchar_t kProjectManager[] = L"IPMComponent";
+const char kSettingsFile[] = "sites/default/settings.php";
 
 // --- the URL form of 6.x sites -------------------------------------------------------
 
@@ -295,6 +295,15 @@ void CVantorDBConnector::Clear()
     m_sDBName.clear();
 }
 
+void CVantorDBConnector::Store(const SConnectionValues &values)
+{
+    m_sUserName = values.user.toStdWString();
+    m_sPassword = values.password.toStdWString();
+    m_sHost = values.host.toStdWString();
+    m_sPort = values.port.toStdWString();
+    m_sDBName = values.database.toStdWString();
+}
+
 bool CVantorDBConnector::ReadConnection()
 {
     Clear();
@@ -338,11 +347,7 @@ bool CVantorDBConnector::ParseDatabaseUrls(const QString &text)
     }
     if (values.user.isEmpty())
         return false;
-    m_sUserName = values.user.toStdWString();
-    m_sPassword = values.password.toStdWString();
-    m_sHost = values.host.toStdWString();
-    m_sPort = values.port.toStdWString();
-    m_sDBName = values.database.toStdWString();
+    Store(values);
     return true;
 }
 
@@ -368,11 +373,7 @@ bool CVantorDBConnector::ParseDatabasesArray(const QString &text)
     values.database = connection->TextAt(QStringLiteral("database"));
     if (!values.IsAcceptable())
         return false;
-    m_sUserName = values.user.toStdWString();
-    m_sPassword = values.password.toStdWString();
-    m_sHost = values.host.toStdWString();
-    m_sPort = values.port.toStdWString();
-    m_sDBName = values.database.toStdWString();
+    Store(values);
     return true;
 }
 

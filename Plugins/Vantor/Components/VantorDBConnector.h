@@ -16,6 +16,8 @@ class IApplication;
 }
 namespace Vantor {
 
+struct SConnectionValues;
+
 class CVantorDBConnector : public PluginLib::CDBConnectionHandler
 {
 public:
@@ -31,6 +33,7 @@ public:
 
 private:
     void Clear();
+    void Store(const SConnectionValues &values);
     bool ParseDatabaseUrls(const QString &text);
     bool ParseDatabasesArray(const QString &text);
 };

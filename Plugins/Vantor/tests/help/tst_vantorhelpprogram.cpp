@@ -4,6 +4,7 @@
 // of the MySQL client reaches the site's database on a private MariaDB.
 #include "App/tests/MariaDbServer.h"
 #include "App/tests/ProbeRun.h"
+#include "Outside/MySQLClient/tests/ClientSteps.h"
 
 #include <QTemporaryDir>
 #include <QUrl>
@@ -52,36 +53,6 @@ QJsonObject openProject(const QString &file)
 QJsonObject focusDoc(const QString &doc)
 {
     return step(QStringLiteral("type"), {{QStringLiteral("doc"), doc}, {QStringLiteral("keys"), QJsonArray()}});
-}
-
-QJsonObject connectCommand()
-{
-    return step(QStringLiteral("menu"), {{QStringLiteral("menu"), QStringLiteral("Plugins")},
-                                         {QStringLiteral("sub"), QStringLiteral("MySQL")},
-                                         {QStringLiteral("text"), QStringLiteral("Connect to Project Database")},
-                                         {QStringLiteral("force"), true}});
-}
-
-const QStringList kClientStarts{QStringLiteral("Connected to "), QStringLiteral("Cannot connect to "),
-                                QStringLiteral("No database connection"), QStringLiteral("A project database handler")};
-
-QJsonObject waitOutput(int count)
-{
-    return step(QStringLiteral("waitOutput"), {{QStringLiteral("text"), QJsonArray::fromStringList(kClientStarts)},
-                                               {QStringLiteral("count"), count},
-                                               {QStringLiteral("ms"), 30000}});
-}
-
-QStringList clientLines(const SRun &run)
-{
-    QStringList out;
-    for (const QString &line : strings(run.probe.value(QStringLiteral("output")))) {
-        for (const QString &start : kClientStarts) {
-            if (line.startsWith(start))
-                out << line;
-        }
-    }
-    return out;
 }
 
 QByteArray databasesSettings(const QString &db, const QString &user, const QString &password, quint16 port)
@@ -189,7 +160,7 @@ void tst_VantorHelpProgram::connectsToTheSiteDatabase()
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
     const QString place = QStringLiteral("127.0.0.1:%1").arg(port);
-    QCOMPARE(clientLines(run), (QStringList{QStringLiteral("Connected to site1 on %1 as u1").arg(place),
+    QCOMPARE(clientLines(run.probe), (QStringList{QStringLiteral("Connected to site1 on %1 as u1").arg(place),
                                             QStringLiteral("Connected to site2 on %1 as u2").arg(place)}));
     // The plug-in registered its one connector, which the client dropped at shut-down.
     const int closing = traceIndex(run.trace, QStringLiteral("app closing"));
