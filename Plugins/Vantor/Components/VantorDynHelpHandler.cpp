@@ -11,8 +11,9 @@
 #include "PluginLib/ComponentQuery.h"
 
 namespace TE {
-namespace DynHelp {
+namespace Vantor {
 
+using namespace TE::DynHelp;
 using TE::SyntaxParser::IParserComponent;
 
 const wchar_t kVantorApiAddressKey[] = L"Plugins";
@@ -261,5 +262,5 @@ CVantor9DynHelpHandler::CVantor9DynHelpHandler(TE::SDK::IApplication *app)
     : CVantorDynHelpHandler(app, kVantor9)
 {}
 
-} // namespace DynHelp
+} // namespace Vantor
 } // namespace TE

@@ -14,7 +14,7 @@ namespace TE {
 namespace SDK {
 class IApplication;
 }
-namespace DynHelp {
+namespace Vantor {
 
 // What tells one version's handler from another's.
 struct SVantorHelpVersion
@@ -33,12 +33,12 @@ extern const wchar_t kVantorApiAddressKey[];
 extern const wchar_t kVantorApiAddressName[];
 extern const wchar_t kVantorApiAddressDefault[];
 
-class CVantorDynHelpHandler : public CHelpHandlerBase
+class CVantorDynHelpHandler : public DynHelp::CHelpHandlerBase
 {
 public:
     CVantorDynHelpHandler(TE::SDK::IApplication *app, const SVantorHelpVersion &version);
 
-    void GetTopics(const std::wstring &symbol, HelpTopics &topics, const std::wstring &context) override;
+    void GetTopics(const std::wstring &symbol, DynHelp::HelpTopics &topics, const std::wstring &context) override;
     std::wstring GetHelpLink(const std::wstring &symbol, const std::wstring &title) override;
     // Reads the index afresh (the entries of an earlier load are dropped first). Runs on
     // the help loader thread; a malformed index is warned about on the GUI thread.
@@ -58,14 +58,14 @@ public:
     static std::wstring HookNameFor(const std::wstring &documentTitle, const std::wstring &symbol);
 
 private:
-    std::wstring MakeOnlineLink(const SHelpIndexEntry &entry) const;
-    void AppendTopic(HelpTopics &topics, const SHelpIndexEntry &entry, bool qualified) const;
+    std::wstring MakeOnlineLink(const DynHelp::SHelpIndexEntry &entry) const;
+    void AppendTopic(DynHelp::HelpTopics &topics, const DynHelp::SHelpIndexEntry &entry, bool qualified) const;
     // The hook topic of the symbol in the active document, when the index has one.
-    void AppendHookTopic(const std::wstring &symbol, HelpTopics &topics) const;
+    void AppendHookTopic(const std::wstring &symbol, DynHelp::HelpTopics &topics) const;
     std::wstring ActiveDocumentTitle() const;
     // The bases of the class of exactly that name among the parser's classes.
     std::vector<std::wstring> ClassBases(const std::wstring &className) const;
-    void GetClassTopics(const std::wstring &key, HelpTopics &topics, const std::wstring &context);
+    void GetClassTopics(const std::wstring &key, DynHelp::HelpTopics &topics, const std::wstring &context);
 
     const SVantorHelpVersion m_version;
 };
@@ -94,5 +94,5 @@ public:
     explicit CVantor9DynHelpHandler(TE::SDK::IApplication *app);
 };
 
-} // namespace DynHelp
+} // namespace Vantor
 } // namespace TE

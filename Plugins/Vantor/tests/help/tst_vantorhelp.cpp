@@ -21,6 +21,7 @@
 #include <boost/make_shared.hpp>
 
 using namespace TE::DynHelp;
+using namespace TE::Vantor;
 
 namespace {
 
