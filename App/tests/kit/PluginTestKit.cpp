@@ -16,6 +16,7 @@
 #include "Outside/Editor/Editor.h"
 #include "Outside/Editor/tests/TestWnd.h"
 #include "Outside/Parser/ParserComponent.h"
+#include "Guidepost/GuidepostComponent.h"
 #include "Portfolio/PortfolioComponent.h"
 
 #include <QDir>
@@ -98,6 +99,7 @@ struct CPluginTestKit::SPrivate
     std::unique_ptr<CPluginManager> plugins;
     boost::shared_ptr<CParserComponent> parser;
     boost::shared_ptr<TE::Portfolio::CPortfolioComponent> projects;
+    boost::shared_ptr<TE::DynHelp::CGuidepostComponent> help;
     std::vector<std::wstring> componentNames;
     std::vector<std::unique_ptr<SDocument>> open;
     bool started = false;
@@ -149,6 +151,10 @@ CPluginTestKit::CPluginTestKit(const SOptions &options)
         m_p->projects = boost::make_shared<TE::Portfolio::CPortfolioComponent>();
         add(m_p->projects);
     }
+    if (options.help) {
+        m_p->help = boost::make_shared<TE::DynHelp::CGuidepostComponent>();
+        add(m_p->help);
+    }
     for (const std::wstring &name : m_p->componentNames)
         app->GetComponent(name)->InitComponent(app);
     m_bValid = true;
@@ -183,6 +189,7 @@ void CPluginTestKit::Shutdown()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (const std::wstring &name : m_p->componentNames)
         app->RemoveComponent(name);
+    m_p->help.reset();
     m_p->projects.reset();
     m_p->parser.reset();
     app->m_pDocs = nullptr;
@@ -228,6 +235,11 @@ bool CPluginTestKit::Start()
     return !plugins.empty()
            && std::none_of(plugins.begin(), plugins.end(),
                            [this](TE::SDK::IPlugin *plugin) { return m_p->plugins->IsFailed(plugin); });
+}
+
+TE::DynHelp::CGuidepostManager *CPluginTestKit::HelpManager() const
+{
+    return m_p->help ? m_p->help->GetManager() : nullptr;
 }
 
 CPluginManager *CPluginTestKit::Plugins() const

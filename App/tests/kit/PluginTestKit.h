@@ -4,8 +4,9 @@
 //
 // The kit's application (CPluginKitApp, the running QApplication: start a test with
 // TESSEL_PLUGIN_KIT_MAIN) holds the editor and parser components, and the project model
-// when asked for one, over a settings store, the preferences, the document manager and
-// a main frame with a real tooltip manager, each in temporary folders. A plug-in is
+// and the dynamic help component when asked for them, over a settings store, the
+// preferences, the document manager and a main frame with a real tooltip manager, each
+// in temporary folders. A plug-in is
 // installed as AppSandbox installs it (its library and its Plugins/<Name>Data folder),
 // then loaded by the program's own plug-in manager: attach and InitComponent for each,
 // PostInitComponent for each, the main frame's creation, LoadState. Destroying the
@@ -35,6 +36,9 @@ class CTesselDoc;
 class CToolTipManager;
 
 namespace TE {
+namespace DynHelp {
+class CGuidepostManager;
+}
 namespace Editor {
 class IViewEdit;
 }
@@ -88,6 +92,8 @@ public:
     {
         // The project model ("IPMComponent") beside the editor and the parser.
         bool project = false;
+        // The dynamic help component ("IGuidepostComponent") with its help manager.
+        bool help = false;
     };
 
     CPluginTestKit();
@@ -110,6 +116,8 @@ public:
     CPluginManager *Plugins() const;
     TE::SDK::IApplication *App() const;
     TE::SyntaxParser::IParserComponent *Parser() const;
+    // The help manager (with SOptions::help), null without one.
+    TE::DynHelp::CGuidepostManager *HelpManager() const;
 
     // --- documents -------------------------------------------------------------------
     // Opens a file of that name in the work folder holding text; null when it fails.
