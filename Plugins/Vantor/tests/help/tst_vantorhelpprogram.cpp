@@ -21,7 +21,9 @@ const QByteArray kModule = "<?php\n"
                            " */\n"
                            "function mymodule_menu() {\n"
                            "  return array();\n"
-                           "}\n";
+                           "}\n"
+                           "?>\n"
+                           "<p>Not PHP</p>\n";
 
 bool installVantor(AppSandbox &box, bool client)
 {
@@ -108,9 +110,8 @@ void tst_VantorHelpProgram::helpBarShowsTheHookOfAModuleFunction()
         step(QStringLiteral("helpBar"),
              {{QStringLiteral("expect"), QStringLiteral("hook_menu : Vantor7")}, {QStringLiteral("ms"), 20000}}),
         step(QStringLiteral("helpHandlers")),
-        // In the comment above the function the caret is in PHP still; on the first line
-        // before "<?php" it is not.
-        setCaret(QStringLiteral("m"), 0, 1),
+        // After "?>" the text is no PHP.
+        setCaret(QStringLiteral("m"), 8, 4),
         step(QStringLiteral("helpHandlers")),
     };
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
