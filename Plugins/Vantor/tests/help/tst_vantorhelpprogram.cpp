@@ -12,8 +12,8 @@
 
 namespace {
 
-const QString kPassword1 = QStringLiteral("pw1@Qx:7/r-secret");
-const QString kPassword2 = QStringLiteral("pw2-Lm3t-secret");
+const QString kPassword1 = QStringLiteral("pw1-Qx7r-secret");
+const QString kPassword2 = QStringLiteral("pw2@Lm:3t/secret");
 
 const QByteArray kModule = "<?php\n"
                            "/**\n"
