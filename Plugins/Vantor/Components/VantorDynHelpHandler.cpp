@@ -18,7 +18,7 @@ using TE::SyntaxParser::IParserComponent;
 
 const wchar_t kVantorApiAddressKey[] = L"Plugins";
 const wchar_t kVantorApiAddressName[] = L"VantorApiAddress";
-const wchar_t kVantorApiAddressDefault[] = L"https://api.vantor.org/api/vantor/";
+const wchar_t kVantorApiAddressDefault[] = L"https://api.vantor.org/api/";
 
 namespace {
 

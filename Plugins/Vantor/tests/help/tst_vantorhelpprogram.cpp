@@ -113,6 +113,13 @@ void tst_VantorHelpProgram::helpBarShowsTheHookOfAModuleFunction()
         // After "?>" the text is no PHP.
         setCaret(QStringLiteral("m"), 8, 4),
         step(QStringLiteral("helpHandlers")),
+        // F1 on the function opens the hook's page of the online reference.
+        step(QStringLiteral("recordUrls")),
+        setCaret(QStringLiteral("m"), 4, 12),
+        focusDoc(QStringLiteral("m")),
+        step(QStringLiteral("keys"), {{QStringLiteral("keys"), QStringLiteral("F1")}}),
+        waitMs(300),
+        step(QStringLiteral("openedUrls")),
     };
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
@@ -127,6 +134,8 @@ void tst_VantorHelpProgram::helpBarShowsTheHookOfAModuleFunction()
         QVERIFY2(!active.contains(QLatin1String(other)), qPrintable(active.join(',')));
     QVERIFY(strings(resultAt(run, 5).value(QStringLiteral("handlers"))).contains(QStringLiteral("CVantor7DynHelpHandler")));
     QVERIFY(!strings(resultAt(run, 7).value(QStringLiteral("handlers"))).contains(QStringLiteral("CVantor7DynHelpHandler")));
+    QCOMPARE(strings(resultAt(run, 13).value(QStringLiteral("urls"))),
+             QStringList{"https://api.vantor.org/api/vantor/modules!system!system.api.php/function/hook_menu/7"});
     QVERIFY2(run.messages.isEmpty(), qPrintable(messageTexts(run).join('\n')));
 }
 
