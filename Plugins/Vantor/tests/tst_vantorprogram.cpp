@@ -1,7 +1,8 @@
 // The Vantor plug-in installed into the real program, driven by the probe on the test's
 // display: its "Vantor" sub-menu, its four rows in the Plugins Manager, the completion
 // of the version ticked there, the switch when a site of another version opens, module
-// files opened as PHP, and the version stored at shut-down.
+// files opened as PHP, and the version stored at shut-down and restored at the next
+// start.
 #include "App/tests/ProbeRun.h"
 #include "App/tests/TestHelpers.h"
 
@@ -138,6 +139,20 @@ void tst_VantorProgram::versionsCompletionAndMenu()
     // Shut down with the site open: its version is stored.
     QSettings settings(box.configFile(), QSettings::NativeFormat);
     QCOMPARE(settings.value(QStringLiteral("Plugins/Vantor")).toString(), QStringLiteral("Vantor9"));
+
+    // The next start restores it, with its library.
+    const QJsonArray again{
+        pluginsManager({}),                                                                     // 0
+        open(loose, QStringLiteral("p")),                                                       // 1
+        setCaret(QStringLiteral("p"), 1, 7),                                                    // 2
+        complete(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")),  // 3
+        complete(QStringLiteral("p"), {QStringLiteral("Escape")}, QStringLiteral("noList")),    // 4
+    };
+    const SRun next = runSteps(box, again, {}, {}, {}, onTestDisplay());
+    QVERIFY2(next.ok, next.stderrText.constData());
+    QCOMPARE(tickedRows(resultAt(next, 0)), QStringList{QStringLiteral("Vantor 9")});
+    QVERIFY2(entries(resultAt(next, 3)).contains(QStringLiteral("vantor_messenger")),
+             qPrintable(entries(resultAt(next, 3)).join(QLatin1Char(' '))));
 }
 
 void tst_VantorProgram::badDataGivesNoItems()

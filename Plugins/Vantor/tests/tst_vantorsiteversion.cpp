@@ -103,6 +103,11 @@ void tst_VantorSiteVersion::folderForms()
     QCOMPARE(DetectSiteVersion((site + QLatin1Char('/')).toStdWString()), 8);
     QCOMPARE(DetectSiteVersion(backslashed.toStdWString()), 8);
     QCOMPARE(DetectSiteVersion(site.toStdWString()), 8);
+
+    // A folder name beyond ASCII.
+    const QString named = m_dir.path() + QStringLiteral("/sit\u00e9 \u4e2d");
+    QVERIFY(WriteFile(named + QLatin1Char('/') + QLatin1String(kIni), "core = 6.x\n"));
+    QCOMPARE(DetectSiteVersion(named.toStdWString()), 6);
 }
 
 void tst_VantorSiteVersion::failureKeepsTheLastVersion()

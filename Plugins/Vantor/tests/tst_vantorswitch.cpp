@@ -8,6 +8,8 @@
 
 #include "App/App/PluginManager.h"
 #include "App/App/PluginsActivateDialog.h"
+#include "App/App/ResourceManager.h"
+#include "App/MainFrame/AppLookManager.h"
 #include "App/Document/TesselDoc.h"
 #include "Guidepost/GuidepostManager.h"
 #include "Interface/IACManager.h"
@@ -22,6 +24,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -79,6 +83,7 @@ private slots:
     void closingThenShuttingDownStoresNothing();
     void pluginsManagerLeavesOneVersion();
     void moduleFilesArePhp();
+    void userStyleIconReplacesThePlugins();
 
 private:
     TE::SDK::IPlugin *Plugin() const { return m_pKit->Plugins()->GetPlugin(L"Vantor Plugin"); }
@@ -96,6 +101,7 @@ private:
     QString Stored() const;
 
     std::unique_ptr<CPluginTestKit> m_pKit;
+    CResourceManager m_resources;
     QTemporaryDir m_traceDir;
     QString m_traceFile;
     int m_nSeenSteps = 0;
@@ -111,6 +117,8 @@ void tst_VantorSwitch::initTestCase()
     options.help = true;
     m_pKit = std::make_unique<CPluginTestKit>(options);
     QVERIFY(m_pKit->IsValid());
+    // The program's icon registry, there when the plug-in is attached.
+    static_cast<CPluginKitApp *>(qApp)->m_pResources = &m_resources;
     const QString library = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libVantor.so");
     QVERIFY2(QFileInfo::exists(library), qPrintable(library));
     QVERIFY(m_pKit->InstallPlugin(library));
@@ -121,6 +129,7 @@ void tst_VantorSwitch::initTestCase()
 void tst_VantorSwitch::cleanupTestCase()
 {
     m_pKit.reset();
+    static_cast<CPluginKitApp *>(qApp)->m_pResources = nullptr;
 }
 
 void tst_VantorSwitch::init()
@@ -368,6 +377,37 @@ void tst_VantorSwitch::moduleFilesArePhp()
     }
     Plugin()->GetActivateHandlers().at(1)->Activate(false);
     VerifyOnly(QString());
+}
+
+void tst_VantorSwitch::userStyleIconReplacesThePlugins()
+{
+    TE::SDK::IApplication *app = m_pKit->App();
+    const QImage shipped = Plugin()->GetIcon().pixmap(32, 32).toImage();
+    QVERIFY(!shipped.isNull());
+
+    // A user's style that brings its own "vantor" icon: a plain red square.
+    CAppLookManager look(nullptr, app);
+    const QString style = look.UserStylesFolder() + QStringLiteral("/Red");
+    QVERIFY(WriteFile(style + QStringLiteral("/style.qss"), "QWidget { }\n"));
+    QPixmap red(32, 32);
+    red.fill(Qt::red);
+    QDir().mkpath(style + QStringLiteral("/icons"));
+    QVERIFY(red.save(style + QStringLiteral("/icons/vantor.ico"), "ICO"));
+    look.LoadStyles();
+    look.ApplyStyle(QStringLiteral("Red"), false);
+    m_resources.SetLookManager(&look);
+    m_resources.Init(app);
+    m_resources.ReloadAndNotify();
+    QVERIFY(!m_resources.GetIcon(L"vantor").isNull());
+
+    const QImage replaced = Plugin()->GetIcon().pixmap(32, 32).toImage();
+    QCOMPARE(replaced.pixelColor(16, 16), QColor(Qt::red));
+    QVERIFY(shipped.pixelColor(16, 16) != QColor(Qt::red));
+    // The Plugins Manager's rows show it too.
+    QCOMPARE(Plugin()->GetActivateHandlers().at(0)->GetIcon().pixmap(32, 32).toImage().pixelColor(16, 16),
+             QColor(Qt::red));
+    m_resources.SetLookManager(nullptr);
+    qApp->setStyleSheet(QString());
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_VantorSwitch)
