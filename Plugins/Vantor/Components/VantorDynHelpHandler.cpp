@@ -10,14 +10,16 @@
 #include "Interface/IViewEdit.h"
 #include "PluginLib/ComponentQuery.h"
 
+#include <QString>
+
 namespace TE {
 namespace Vantor {
 
 using namespace TE::DynHelp;
 using TE::SyntaxParser::IParserComponent;
 
-const wchar_t kVantorApiAddressKey[] = L"Plugins";
-const wchar_t kVantorApiAddressName[] = L"VantorApiAddress";
+const wchar_t kVantorApiAddressKey[] = L"Vantor";
+const wchar_t kVantorApiAddressName[] = L"ApiAddress";
 const wchar_t kVantorApiAddressDefault[] = L"https://api.vantor.org/api/";
 
 namespace {
@@ -81,7 +83,9 @@ std::wstring CVantorDynHelpHandler::MakeOnlineLink(const SHelpIndexEntry &entry)
         return {};
     std::wstring address;
     if (TE::SDK::ITERegistryManager *settings = m_pApp ? m_pApp->GetRegistryManager() : nullptr)
-        address = settings->GetValue(kVantorApiAddressKey, kVantorApiAddressName);
+        address = QString::fromStdWString(settings->GetValue(kVantorApiAddressKey, kVantorApiAddressName))
+                      .trimmed()
+                      .toStdWString();
     if (address.empty())
         address = kVantorApiAddressDefault;
     return address + path;

@@ -410,7 +410,7 @@ void tst_VantorHelp::apiAddressSetting()
 {
     TE::SDK::ITERegistryManager *settings = m_kit->App()->GetRegistryManager();
     QVERIFY(settings);
-    settings->SetValue(kVantorApiAddressKey, kVantorApiAddressName, L"http://127.0.0.1:8080/api/");
+    settings->SetValue(kVantorApiAddressKey, kVantorApiAddressName, L" http://127.0.0.1:8080/api/\n");
     const std::wstring link = Handler(7).GetHelpLink(L"hook_menu", L"hook_menu : Vantor7");
     settings->SetValue(kVantorApiAddressKey, kVantorApiAddressName, L"");
     QCOMPARE(QString::fromStdWString(link),
