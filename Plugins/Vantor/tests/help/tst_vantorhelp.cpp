@@ -91,6 +91,7 @@ private slots:
     void reloadTwiceListsEachTopicOnce();
     void malformedIndexWarnsOnceAndKeepsTheTopicsBefore();
     void missingIndexGivesNoTopics();
+    void topicWithoutLocationHasNoLink();
     void apiAddressSetting();
 
 private:
@@ -228,6 +229,10 @@ void tst_VantorHelp::topics_data()
         << 9 << "" << "get" << "ContainerInterface" << QStringList{"::ContainerInterface::get Gets a service. : Vantor9"}
         << QStringList{"vantor/core!lib!Vantor!Component!DependencyInjection!ContainerInterface.php/function/"
                        "ContainerInterface::get/9"};
+    QTest::newRow("v9: an interface is a topic itself")
+        << 9 << "" << "ContainerInterface" << "" << QStringList{"ContainerInterface interface : Vantor9"}
+        << QStringList{"vantor/core!lib!Vantor!Component!DependencyInjection!ContainerInterface.php/interface/"
+                       "ContainerInterface/9"};
     QTest::newRow("v9: a hook of 7 is not one of 9") << 9 << "mymodule.module" << "mymodule_menu" << "" << QStringList()
                                                      << QStringList();
 }
@@ -404,6 +409,26 @@ void tst_VantorHelp::missingIndexGivesNoTopics()
     QVERIFY(Search(handler, QStringLiteral("boot"), QString()).empty());
     QVERIFY(handler.GetHelpLink(L"boot", L"VantorKernel::boot").empty());
     QVERIFY(m_warnings.isEmpty());
+}
+
+void tst_VantorHelp::topicWithoutLocationHasNoLink()
+{
+    // Not the reference's front page in place of a page the index does not name.
+    const QString path = IndexPath(7);
+    QVERIFY(QFile::rename(path, path + QStringLiteral(".away")));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<vantor7><topic name='hook_menu' dispname='hook_menu'/></vantor7>\n");
+    file.close();
+    CVantor7DynHelpHandler handler(m_kit->App());
+    handler.Reload(m_kit->App());
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::rename(path + QStringLiteral(".away"), path));
+    const HelpTopics topics = Search(handler, QStringLiteral("hook_menu"), QString());
+    QCOMPARE(int(topics.size()), 1);
+    QCOMPARE(QString::fromStdWString(topics.front().first), QStringLiteral("hook_menu : Vantor7"));
+    QVERIFY(topics.front().second.empty());
+    QVERIFY(handler.GetHelpLink(L"hook_menu", L"hook_menu : Vantor7").empty());
 }
 
 void tst_VantorHelp::apiAddressSetting()
