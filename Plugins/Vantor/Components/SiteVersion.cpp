@@ -54,7 +54,8 @@ bool ReadDeclaredVersion(const QString &path, const SDescriptionForm &form, std:
             bytes.chop(1);
         const std::string line(bytes.constData(), size_t(bytes.size()));
         boost::smatch match;
-        if (boost::regex_search(line, match, form.version) || boost::regex_search(line, match, form.core)) {
+        if (boost::regex_search(line, match, form.version)
+            || boost::regex_search(line, match, form.core)) {
             captured = match[1].str();
             return true;
         }

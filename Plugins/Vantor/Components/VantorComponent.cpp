@@ -46,12 +46,14 @@ void TraceStep(const QString &step)
 
 SyntaxParser::IACLibraries *Libraries(SDK::IApplication *app)
 {
-    return SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")->GetACLibraries();
+    return SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")
+        ->GetACLibraries();
 }
 
 DynHelp::IGuidepostManager *HelpManager(SDK::IApplication *app)
 {
-    return SDK::QueryComponent<DynHelp::IGuidepostComponent>(app, L"IGuidepostComponent")->GetGuidepostManager();
+    return SDK::QueryComponent<DynHelp::IGuidepostComponent>(app, L"IGuidepostComponent")
+        ->GetGuidepostManager();
 }
 
 } // namespace
@@ -94,8 +96,8 @@ std::wstring CVantorActivateHandler::GetName()
 std::wstring CVantorActivateHandler::GetDescription()
 {
     const std::wstring &name = m_version.name;
-    return L"Autocomplete and tooltips for " + name
-           + L" module's hooks, forms and function theme; " + name
+    return L"Autocomplete and tooltips for " + name + L" module's hooks, forms and function theme; "
+           + name
            + L" search for menu path and menu function; help on  API and hooks; powerfull wizard;";
 }
 
@@ -130,7 +132,8 @@ void CVantorComponent::AttachApplication(SDK::IApplication *app)
     m_icon = QIcon(QStringLiteral(":/res/vantor.ico"));
     if (SDK::IResourceManager *resources = app->GetResourceManager()) {
         resources->AddIcon(L"vantor", m_icon);
-        m_connections.emplace_back(resources->sigIconsChanged.connect([this] { OnIconsChanged(); }));
+        m_connections.emplace_back(
+            resources->sigIconsChanged.connect([this] { OnIconsChanged(); }));
     }
     // Module files are PHP; nothing else claims them.
     if (SDK::IDocManager *documents = app->GetDocManager())
@@ -147,14 +150,16 @@ void CVantorComponent::InitComponent(SDK::IApplication *app)
 {
     m_pApp = app;
     if (SDK::IMainFrame *frame = app->GetMainFrame())
-        m_connections.emplace_back(frame->sigFillMenu.connect([this](SDK::IMenu *menu) { BuildMenu(menu); }));
+        m_connections.emplace_back(
+            frame->sigFillMenu.connect([this](SDK::IMenu *menu) { BuildMenu(menu); }));
 
-    Portfolio::IPortfolio *projects = SDK::QueryComponent<Portfolio::IPMComponent>(app, L"IPMComponent")->GetPortfolio();
+    Portfolio::IPortfolio *projects
+        = SDK::QueryComponent<Portfolio::IPMComponent>(app, L"IPMComponent")->GetPortfolio();
     if (projects) {
-        m_connections.emplace_back(
-            projects->sigProjectOpened.connect([this](Portfolio::IPortfolio *project) { OnProjectOpened(project); }));
-        m_connections.emplace_back(
-            projects->sigProjectClosed.connect([this](Portfolio::IPortfolio *project) { OnProjectClosed(project); }));
+        m_connections.emplace_back(projects->sigProjectOpened.connect(
+            [this](Portfolio::IPortfolio *project) { OnProjectOpened(project); }));
+        m_connections.emplace_back(projects->sigProjectClosed.connect(
+            [this](Portfolio::IPortfolio *project) { OnProjectClosed(project); }));
     }
 
     // The help handlers, parked until their version is switched on.
@@ -207,7 +212,8 @@ void CVantorComponent::BuildMenu(SDK::IMenu *menu)
     SDK::MenuItemPtr plugins = menu->GetMenuItem({L"Plug&ins"});
     if (!plugins)
         return;
-    SDK::MenuItemPtr submenu = plugins->InsertSubMenu(new SDK::CEmptyCmd(L"Vantor", L"vantor", 0), -1);
+    SDK::MenuItemPtr submenu
+        = plugins->InsertSubMenu(new SDK::CEmptyCmd(L"Vantor", L"vantor", 0), -1);
     if (!submenu)
         return;
     SDK::ICommand *site = new CGoToVantorSiteCmd(m_pApp);
@@ -229,7 +235,8 @@ void CVantorComponent::ActivateVersion(const std::wstring &name)
     }
     if (DynHelp::IGuidepostManager *help = HelpManager(m_pApp)) {
         help->RemoveHandler(version->helpHandler);
-        TraceStep(QStringLiteral("help %1 active").arg(QString::fromStdWString(version->helpHandler)));
+        TraceStep(
+            QStringLiteral("help %1 active").arg(QString::fromStdWString(version->helpHandler)));
     }
     m_sActiveVersion = version->name;
 }
@@ -244,7 +251,8 @@ void CVantorComponent::DeactivateVersion(const std::wstring &name)
         }
         if (DynHelp::IGuidepostManager *help = HelpManager(m_pApp)) {
             help->RemoveHandler2(version->helpHandler);
-            TraceStep(QStringLiteral("help %1 parked").arg(QString::fromStdWString(version->helpHandler)));
+            TraceStep(QStringLiteral("help %1 parked")
+                          .arg(QString::fromStdWString(version->helpHandler)));
         }
     }
     m_sActiveVersion.clear();
@@ -278,8 +286,11 @@ QUrl CGoToVantorSiteCmd::GetAddress(SDK::IApplication *app)
     try {
         SDK::ITERegistryManager *settings = app ? app->GetRegistryManager() : nullptr;
         if (settings) {
-            const QUrl address(QString::fromStdWString(settings->GetValue(L"Vantor", L"SiteAddress")).trimmed());
-            if (address.isValid() && (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https"))
+            const QUrl address(
+                QString::fromStdWString(settings->GetValue(L"Vantor", L"SiteAddress")).trimmed());
+            if (address.isValid()
+                && (address.scheme() == QLatin1String("http")
+                    || address.scheme() == QLatin1String("https"))
                 && !address.host().isEmpty())
                 return address;
         }

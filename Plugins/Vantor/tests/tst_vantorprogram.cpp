@@ -17,7 +17,8 @@ namespace {
 
 QJsonObject complete(const QString &doc, const QStringList &keys, const QString &until = QString())
 {
-    QJsonObject fields{{QStringLiteral("doc"), doc}, {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}};
+    QJsonObject fields{{QStringLiteral("doc"), doc},
+                       {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}};
     if (!until.isEmpty())
         fields[QStringLiteral("until")] = until;
     return step(QStringLiteral("complete"), fields);
@@ -33,14 +34,18 @@ QJsonObject pluginsManager(const QJsonObject &ticks)
     return step(QStringLiteral("menu"),
                 {{QStringLiteral("path"), QStringLiteral("Plug&ins/Plugins Manager")},
                  {QStringLiteral("modal"),
-                  QJsonObject{{QStringLiteral("plugins"), ticks}, {QStringLiteral("button"), QStringLiteral("ok")}}}});
+                  QJsonObject{{QStringLiteral("plugins"), ticks},
+                              {QStringLiteral("button"), QStringLiteral("ok")}}}});
 }
 
 // The part names of the Plugins Manager's rows and whether each was ticked.
 QStringList rowNames(const QJsonObject &result)
 {
     QStringList names;
-    for (const QJsonValue &row : result.value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray())
+    for (const QJsonValue &row : result.value(QStringLiteral("modal"))
+                                     .toObject()
+                                     .value(QStringLiteral("pluginRows"))
+                                     .toArray())
         names << row.toArray().at(0).toString();
     return names;
 }
@@ -49,7 +54,10 @@ QStringList rowNames(const QJsonObject &result)
 QStringList tickedRows(const QJsonObject &result)
 {
     QStringList names;
-    for (const QJsonValue &row : result.value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
+    for (const QJsonValue &row : result.value(QStringLiteral("modal"))
+                                     .toObject()
+                                     .value(QStringLiteral("pluginRows"))
+                                     .toArray()) {
         if (row.toArray().at(1).toBool())
             names << row.toArray().at(0).toString();
     }
@@ -77,7 +85,8 @@ void tst_VantorProgram::versionsCompletionAndMenu()
     QVERIFY(m_dir.isValid());
     AppSandbox box;
     QVERIFY(box.isValid());
-    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libVantor.so")));
+    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR")
+                              + QStringLiteral("/Plugins/libVantor.so")));
 
     // A loose PHP file, and a site of version 9 with its project file and a module.
     const QString loose = m_dir.path() + QStringLiteral("/page.php");
@@ -86,39 +95,48 @@ void tst_VantorProgram::versionsCompletionAndMenu()
     QVERIFY(writeAll(site + QStringLiteral("/core/modules/system/system.info.yml"),
                      "name: System\ntype: module\nversion: '9.5.11'\ncore: 8.x\n"));
     QVERIFY(writeAll(site + QStringLiteral("/site9.tepprj"),
-                     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"site9\">\n<settings/>\n</project>\n"));
+                     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project "
+                     "name=\"site9\">\n<settings/>\n</project>\n"));
     const QString module = site + QStringLiteral("/modules/mymodule/mymodule.module");
     QVERIFY(writeAll(module, "<?php\nfunction mymodule_menu() {\n  vantor_\n}\n"));
 
     const QJsonArray script{
-        step(QStringLiteral("menu"), {{QStringLiteral("menu"), QStringLiteral("Plugins")},
-                                      {QStringLiteral("sub"), QStringLiteral("Vantor")},
-                                      {QStringLiteral("text"), QStringLiteral("-")}}),          // 0
-        pluginsManager({{QStringLiteral("Vantor 7"), true}}),                                   // 1
-        open(loose, QStringLiteral("p")),                                                       // 2
-        setCaret(QStringLiteral("p"), 1, 7),                                                    // 3
-        complete(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")),  // 4
-        complete(QStringLiteral("p"), {QStringLiteral("Escape")}, QStringLiteral("noList")),    // 5
-        step(QStringLiteral("project"), {{QStringLiteral("path"), site + QStringLiteral("/site9.tepprj")}}), // 6
-        open(module, QStringLiteral("m")),                                                      // 7
-        step(QStringLiteral("colours"), {{QStringLiteral("doc"), QStringLiteral("m")}, {QStringLiteral("points"), QJsonArray()}}), // 8
-        setCaret(QStringLiteral("m"), 2, 9),                                                    // 9
-        complete(QStringLiteral("m"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")),  // 10
-        complete(QStringLiteral("m"), {QStringLiteral("Escape")}, QStringLiteral("noList")),    // 11
-        pluginsManager({}),                                                                     // 12
+        step(QStringLiteral("menu"),
+             {{QStringLiteral("menu"), QStringLiteral("Plugins")},
+              {QStringLiteral("sub"), QStringLiteral("Vantor")},
+              {QStringLiteral("text"), QStringLiteral("-")}}),                                 // 0
+        pluginsManager({{QStringLiteral("Vantor 7"), true}}),                                  // 1
+        open(loose, QStringLiteral("p")),                                                      // 2
+        setCaret(QStringLiteral("p"), 1, 7),                                                   // 3
+        complete(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 4
+        complete(QStringLiteral("p"), {QStringLiteral("Escape")}, QStringLiteral("noList")),   // 5
+        step(QStringLiteral("project"),
+             {{QStringLiteral("path"), site + QStringLiteral("/site9.tepprj")}}), // 6
+        open(module, QStringLiteral("m")),                                        // 7
+        step(QStringLiteral("colours"),
+             {{QStringLiteral("doc"), QStringLiteral("m")},
+              {QStringLiteral("points"), QJsonArray()}}),                                      // 8
+        setCaret(QStringLiteral("m"), 2, 9),                                                   // 9
+        complete(QStringLiteral("m"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 10
+        complete(QStringLiteral("m"), {QStringLiteral("Escape")}, QStringLiteral("noList")),   // 11
+        pluginsManager({}),                                                                    // 12
     };
     const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());
     for (int i = 0; i < script.size(); ++i)
-        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
+        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")),
+                 qPrintable(QString::number(i)));
 
     // "Plug&ins" > "Vantor": the web site of the system, then a separator.
     QCOMPARE(textsOf(resultAt(run, 0).value(QStringLiteral("items"))),
              (QStringList{QStringLiteral("Go to www.vantor.org"), QStringLiteral("-")}));
 
     // Four rows, none ticked at the first start.
-    QCOMPARE(rowNames(resultAt(run, 1)), (QStringList{QStringLiteral("Vantor 6"), QStringLiteral("Vantor 7"),
-                                                      QStringLiteral("Vantor 8"), QStringLiteral("Vantor 9")}));
+    QCOMPARE(rowNames(resultAt(run, 1)),
+             (QStringList{QStringLiteral("Vantor 6"),
+                          QStringLiteral("Vantor 7"),
+                          QStringLiteral("Vantor 8"),
+                          QStringLiteral("Vantor 9")}));
     QCOMPARE(tickedRows(resultAt(run, 1)), QStringList());
 
     // Version 7 ticked: its own function, none of version 9's.
@@ -128,7 +146,8 @@ void tst_VantorProgram::versionsCompletionAndMenu()
     QVERIFY(!entries(resultAt(run, 4)).contains(QStringLiteral("vantor_messenger")));
 
     // The site of version 9 opened: the other way round, in a module file that is PHP.
-    QCOMPARE(resultAt(run, 8).value(QStringLiteral("factory")).toString(), QStringLiteral("PHPGRDocFactory"));
+    QCOMPARE(resultAt(run, 8).value(QStringLiteral("factory")).toString(),
+             QStringLiteral("PHPGRDocFactory"));
     QVERIFY2(entries(resultAt(run, 10)).contains(QStringLiteral("vantor_messenger")),
              qPrintable(entries(resultAt(run, 10)).join(QLatin1Char(' '))));
     QVERIFY(!entries(resultAt(run, 10)).contains(QStringLiteral("vantor_static")));
@@ -138,15 +157,16 @@ void tst_VantorProgram::versionsCompletionAndMenu()
 
     // Shut down with the site open: its version is stored.
     QSettings settings(box.configFile(), QSettings::NativeFormat);
-    QCOMPARE(settings.value(QStringLiteral("Plugins/Vantor")).toString(), QStringLiteral("Vantor9"));
+    QCOMPARE(settings.value(QStringLiteral("Plugins/Vantor")).toString(),
+             QStringLiteral("Vantor9"));
 
     // The next start restores it, with its library.
     const QJsonArray again{
-        pluginsManager({}),                                                                     // 0
-        open(loose, QStringLiteral("p")),                                                       // 1
-        setCaret(QStringLiteral("p"), 1, 7),                                                    // 2
-        complete(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")),  // 3
-        complete(QStringLiteral("p"), {QStringLiteral("Escape")}, QStringLiteral("noList")),    // 4
+        pluginsManager({}),                                                                    // 0
+        open(loose, QStringLiteral("p")),                                                      // 1
+        setCaret(QStringLiteral("p"), 1, 7),                                                   // 2
+        complete(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 3
+        complete(QStringLiteral("p"), {QStringLiteral("Escape")}, QStringLiteral("noList")),   // 4
     };
     const SRun next = runSteps(box, again, {}, {}, {}, onTestDisplay());
     QVERIFY2(next.ok, next.stderrText.constData());
@@ -160,43 +180,48 @@ void tst_VantorProgram::badDataGivesNoItems()
     QVERIFY(m_dir.isValid());
     AppSandbox box;
     QVERIFY(box.isValid());
-    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libVantor.so")));
+    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR")
+                              + QStringLiteral("/Plugins/libVantor.so")));
     const QString data = box.appDir() + QStringLiteral("/Plugins/VantorData/");
     QVERIFY(QFile::remove(data + QStringLiteral("vantor7_ac.xml")));
     QVERIFY(writeAll(data + QStringLiteral("vantor9_ac.xml"),
-                     "<?xml version=\"1.0\"?>\n<library name=\"Vantor9\">\n  <item kind=\"function\" name=\"vantor_"));
+                     "<?xml version=\"1.0\"?>\n<library name=\"Vantor9\">\n  <item "
+                     "kind=\"function\" name=\"vantor_"));
     // Stored in another case: no version comes on.
     {
         QSettings settings(box.configFile(), QSettings::NativeFormat);
         settings.setValue(QStringLiteral("Plugins/Vantor"), QStringLiteral("vantor8"));
         // The web site is a setting; the menu names its host.
-        settings.setValue(QStringLiteral("Vantor/SiteAddress"), QStringLiteral("https://docs.example.org/vantor/"));
+        settings.setValue(QStringLiteral("Vantor/SiteAddress"),
+                          QStringLiteral("https://docs.example.org/vantor/"));
     }
 
     const QString loose = m_dir.path() + QStringLiteral("/bad.php");
     QVERIFY(writeAll(loose, "<?php\nvantor_\n"));
     const QJsonArray script{
-        pluginsManager({}),                                                                     // 0
-        open(loose, QStringLiteral("p")),                                                       // 1
-        setCaret(QStringLiteral("p"), 1, 7),                                                    // 2
-        pluginsManager({{QStringLiteral("Vantor 7"), true}}),                                   // 3
-        complete(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}),                          // 4
-        complete(QStringLiteral("p"), {QStringLiteral("Escape")}),                              // 5
-        pluginsManager({{QStringLiteral("Vantor 9"), true}}),                                   // 6
-        complete(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}),                          // 7
-        complete(QStringLiteral("p"), {QStringLiteral("Escape")}),                              // 8
-        pluginsManager({{QStringLiteral("Vantor 8"), true}}),                                   // 9
-        complete(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")),  // 10
-        complete(QStringLiteral("p"), {QStringLiteral("Escape")}, QStringLiteral("noList")),    // 11
-        pluginsManager({}),                                                                     // 12
-        step(QStringLiteral("menu"), {{QStringLiteral("menu"), QStringLiteral("Plugins")},
-                                      {QStringLiteral("sub"), QStringLiteral("Vantor")},
-                                      {QStringLiteral("text"), QStringLiteral("-")}}),          // 13
+        pluginsManager({}),                                                                    // 0
+        open(loose, QStringLiteral("p")),                                                      // 1
+        setCaret(QStringLiteral("p"), 1, 7),                                                   // 2
+        pluginsManager({{QStringLiteral("Vantor 7"), true}}),                                  // 3
+        complete(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}),                         // 4
+        complete(QStringLiteral("p"), {QStringLiteral("Escape")}),                             // 5
+        pluginsManager({{QStringLiteral("Vantor 9"), true}}),                                  // 6
+        complete(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}),                         // 7
+        complete(QStringLiteral("p"), {QStringLiteral("Escape")}),                             // 8
+        pluginsManager({{QStringLiteral("Vantor 8"), true}}),                                  // 9
+        complete(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 10
+        complete(QStringLiteral("p"), {QStringLiteral("Escape")}, QStringLiteral("noList")),   // 11
+        pluginsManager({}),                                                                    // 12
+        step(QStringLiteral("menu"),
+             {{QStringLiteral("menu"), QStringLiteral("Plugins")},
+              {QStringLiteral("sub"), QStringLiteral("Vantor")},
+              {QStringLiteral("text"), QStringLiteral("-")}}), // 13
     };
     const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());
     for (int i = 0; i < script.size(); ++i)
-        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
+        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")),
+                 qPrintable(QString::number(i)));
     QCOMPARE(textsOf(resultAt(run, 13).value(QStringLiteral("items"))),
              (QStringList{QStringLiteral("Go to docs.example.org"), QStringLiteral("-")}));
 
@@ -205,7 +230,8 @@ void tst_VantorProgram::badDataGivesNoItems()
     // Versions 7 and 9 are on, with no items of theirs.
     for (int at : {4, 7}) {
         const QStringList items = entries(resultAt(run, at));
-        QVERIFY2(items.filter(QStringLiteral("vantor_")).isEmpty(), qPrintable(items.join(QLatin1Char(' '))));
+        QVERIFY2(items.filter(QStringLiteral("vantor_")).isEmpty(),
+                 qPrintable(items.join(QLatin1Char(' '))));
     }
     // The intact library of version 8 still serves.
     QVERIFY2(entries(resultAt(run, 10)).contains(QStringLiteral("vantor_set_message")),

@@ -1,6 +1,7 @@
 // The major version a site's system module description declares: the INI and YAML
 // forms, which file wins, the folder's forms, and what a failed detection leaves.
 
+#include "App/tests/TestHelpers.h"
 #include "Plugins/Vantor/Components/SiteVersion.h"
 
 #include <QDir>
@@ -15,13 +16,6 @@ namespace {
 
 const char kIni[] = "modules/system/system.info";
 const char kYaml[] = "core/modules/system/system.info.yml";
-
-bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 } // namespace
 
@@ -55,18 +49,24 @@ void tst_VantorSiteVersion::detection_data()
     QTest::addColumn<int>("expected");
 
     const QByteArray none;
-    QTest::newRow("INI version") << QByteArray("name = System\nversion = \"7.59\"\ncore = 7.x\n") << none << 7;
+    QTest::newRow("INI version") << QByteArray("name = System\nversion = \"7.59\"\ncore = 7.x\n")
+                                 << none << 7;
     QTest::newRow("INI core alone") << QByteArray("name = System\ncore = 6.x\n") << none << 6;
     QTest::newRow("INI core quoted") << QByteArray("core = \"6.x\"\n") << none << 6;
-    QTest::newRow("INI unquoted version passed over") << QByteArray("version = 7.59\ncore = 6.x\n") << none << 6;
-    QTest::newRow("INI CRLF lines") << QByteArray("name = System\r\nversion = \"7.2\"\r\n") << none << 7;
+    QTest::newRow("INI unquoted version passed over")
+        << QByteArray("version = 7.59\ncore = 6.x\n") << none << 6;
+    QTest::newRow("INI CRLF lines")
+        << QByteArray("name = System\r\nversion = \"7.2\"\r\n") << none << 7;
     QTest::newRow("YAML core alone") << none << QByteArray("name: System\ncore: '8.x'\n") << 8;
     QTest::newRow("YAML core bare") << none << QByteArray("core: 8.x\n") << 8;
-    QTest::newRow("YAML version") << none << QByteArray("name: System\nversion: '9.5.11'\ncore: 8.x\n") << 9;
+    QTest::newRow("YAML version") << none
+                                  << QByteArray("name: System\nversion: '9.5.11'\ncore: 8.x\n")
+                                  << 9;
     QTest::newRow("only the first digit") << none << QByteArray("version: '10.1'\n") << 1;
     QTest::newRow("not a digit") << none << QByteArray("version: 'x.1'\n") << 0;
     QTest::newRow("core_x line only") << QByteArray("core_x = 7.x\n") << none << -1;
-    QTest::newRow("YAML core_version_requirement only") << none << QByteArray("core_version_requirement: ^9\n") << -1;
+    QTest::newRow("YAML core_version_requirement only")
+        << none << QByteArray("core_version_requirement: ^9\n") << -1;
     QTest::newRow("empty version") << QByteArray("version = \"\"\ncore = 7.x\n") << none << -1;
     QTest::newRow("empty core") << QByteArray("core = \n") << none << -1;
     QTest::newRow("no matching line") << QByteArray("name = System\n") << none << -1;
@@ -74,8 +74,8 @@ void tst_VantorSiteVersion::detection_data()
     QTest::newRow("no description") << none << none << -1;
     // Both present: the INI file alone is read.
     QTest::newRow("both files") << QByteArray("core = 7.x\n") << QByteArray("core: 8.x\n") << 7;
-    QTest::newRow("both files, INI without a version") << QByteArray("name = System\n") << QByteArray("core: 8.x\n")
-                                                       << -1;
+    QTest::newRow("both files, INI without a version")
+        << QByteArray("name = System\n") << QByteArray("core: 8.x\n") << -1;
 }
 
 void tst_VantorSiteVersion::detection()
@@ -87,16 +87,16 @@ void tst_VantorSiteVersion::detection()
     const QString site = m_dir.path() + QStringLiteral("/site%1/").arg(++m_site);
     QDir().mkpath(site);
     if (!ini.isNull())
-        QVERIFY(WriteFile(site + QLatin1String(kIni), ini));
+        QVERIFY(writeAll(site + QLatin1String(kIni), ini));
     if (!yaml.isNull())
-        QVERIFY(WriteFile(site + QLatin1String(kYaml), yaml));
+        QVERIFY(writeAll(site + QLatin1String(kYaml), yaml));
     QCOMPARE(DetectSiteVersion(site.toStdWString()), expected);
 }
 
 void tst_VantorSiteVersion::folderForms()
 {
     const QString site = m_dir.path() + QStringLiteral("/forms");
-    QVERIFY(WriteFile(site + QLatin1Char('/') + QLatin1String(kYaml), "core: '8.x'\n"));
+    QVERIFY(writeAll(site + QLatin1Char('/') + QLatin1String(kYaml), "core: '8.x'\n"));
     // "a\b" without a trailing separator is "a/b/".
     QString backslashed = site;
     backslashed.replace(QLatin1Char('/'), QLatin1Char('\\'));
@@ -106,14 +106,14 @@ void tst_VantorSiteVersion::folderForms()
 
     // A folder name beyond ASCII.
     const QString named = m_dir.path() + QStringLiteral("/sit\u00e9 \u4e2d");
-    QVERIFY(WriteFile(named + QLatin1Char('/') + QLatin1String(kIni), "core = 6.x\n"));
+    QVERIFY(writeAll(named + QLatin1Char('/') + QLatin1String(kIni), "core = 6.x\n"));
     QCOMPARE(DetectSiteVersion(named.toStdWString()), 6);
 }
 
 void tst_VantorSiteVersion::failureKeepsTheLastVersion()
 {
     const QString good = m_dir.path() + QStringLiteral("/good/");
-    QVERIFY(WriteFile(good + QLatin1String(kIni), "version = \"6.38\"\n"));
+    QVERIFY(writeAll(good + QLatin1String(kIni), "version = \"6.38\"\n"));
     QCOMPARE(DetectSiteVersion(good.toStdWString()), 6);
     QCOMPARE(GetLastSiteVersion(), 6);
 
@@ -123,7 +123,7 @@ void tst_VantorSiteVersion::failureKeepsTheLastVersion()
     QDir().mkpath(empty);
     QCOMPARE(DetectSiteVersion(empty.toStdWString()), -1);
     const QString bare = m_dir.path() + QStringLiteral("/bare/");
-    QVERIFY(WriteFile(bare + QLatin1String(kYaml), "name: System\n"));
+    QVERIFY(writeAll(bare + QLatin1String(kYaml), "name: System\n"));
     QCOMPARE(DetectSiteVersion(bare.toStdWString()), -1);
     const QString unreadable = m_dir.path() + QStringLiteral("/unreadable/");
     QVERIFY(QDir().mkpath(unreadable + QLatin1String(kIni)));
@@ -131,7 +131,7 @@ void tst_VantorSiteVersion::failureKeepsTheLastVersion()
     QCOMPARE(GetLastSiteVersion(), 6);
 
     const QString next = m_dir.path() + QStringLiteral("/next/");
-    QVERIFY(WriteFile(next + QLatin1String(kYaml), "version: '9.1.0'\n"));
+    QVERIFY(writeAll(next + QLatin1String(kYaml), "version: '9.1.0'\n"));
     QCOMPARE(DetectSiteVersion(next.toStdWString()), 9);
     QCOMPARE(GetLastSiteVersion(), 9);
 }

@@ -4,13 +4,14 @@
 // of another version opens (step by step, from the lifecycle log), a project that is
 // no site, closing and shutting down, the Plugins Manager's switch, and its file type.
 
+#include "App/tests/TestHelpers.h"
 #include "App/tests/kit/PluginTestKit.h"
 
 #include "App/App/PluginManager.h"
 #include "App/App/PluginsActivateDialog.h"
 #include "App/App/ResourceManager.h"
-#include "App/MainFrame/AppLookManager.h"
 #include "App/Document/TesselDoc.h"
+#include "App/MainFrame/AppLookManager.h"
 #include "Guidepost/GuidepostManager.h"
 #include "Interface/IACManager.h"
 #include "Interface/IApplication.h"
@@ -31,15 +32,10 @@
 
 namespace {
 
-const QStringList kVersions{QStringLiteral("Vantor6"), QStringLiteral("Vantor7"), QStringLiteral("Vantor8"),
+const QStringList kVersions{QStringLiteral("Vantor6"),
+                            QStringLiteral("Vantor7"),
+                            QStringLiteral("Vantor8"),
                             QStringLiteral("Vantor9")};
-
-bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 QStringList HandlerNames(const std::vector<TE::DynHelp::GuidepostHandlerPtr> &handlers)
 {
@@ -90,7 +86,10 @@ private:
     // The versions whose library is on, whose help handler is active, whose row is
     // active: one list each.
     QStringList LibrariesOn() const;
-    QStringList ActiveHelp() const { return HandlerNames(m_pKit->HelpManager()->GetActiveHandlers()); }
+    QStringList ActiveHelp() const
+    {
+        return HandlerNames(m_pKit->HelpManager()->GetActiveHandlers());
+    }
     QStringList ActiveRows() const;
     // The state is that of one version, or of none for an empty name.
     void VerifyOnly(const QString &version);
@@ -119,7 +118,8 @@ void tst_VantorSwitch::initTestCase()
     QVERIFY(m_pKit->IsValid());
     // The program's icon registry, there when the plug-in is attached.
     static_cast<CPluginKitApp *>(qApp)->m_pResources = &m_resources;
-    const QString library = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libVantor.so");
+    const QString library
+        = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libVantor.so");
     QVERIFY2(QFileInfo::exists(library), qPrintable(library));
     QVERIFY(m_pKit->InstallPlugin(library));
     QVERIFY(m_pKit->Start());
@@ -185,12 +185,14 @@ QStringList tst_VantorSwitch::Steps()
     return fresh;
 }
 
-QString tst_VantorSwitch::MakeSite(const QString &name, const QString &description, const QByteArray &content)
+QString tst_VantorSwitch::MakeSite(const QString &name,
+                                   const QString &description,
+                                   const QByteArray &content)
 {
     const QString site = m_pKit->WorkDir() + QLatin1Char('/') + name;
-    WriteFile(site + QStringLiteral("/index.php"), "<?php\n");
+    writeAll(site + QStringLiteral("/index.php"), "<?php\n");
     if (!description.isEmpty())
-        WriteFile(site + QLatin1Char('/') + description, content);
+        writeAll(site + QLatin1Char('/') + description, content);
     return site;
 }
 
@@ -201,7 +203,8 @@ void tst_VantorSwitch::SetStored(const QString &value)
 
 QString tst_VantorSwitch::Stored() const
 {
-    return QString::fromStdWString(m_pKit->App()->GetRegistryManager()->GetValue(L"Plugins", L"Vantor"));
+    return QString::fromStdWString(
+        m_pKit->App()->GetRegistryManager()->GetValue(L"Plugins", L"Vantor"));
 }
 
 void tst_VantorSwitch::rowsLibrariesAndParkedHandlers()
@@ -214,17 +217,25 @@ void tst_VantorSwitch::rowsLibrariesAndParkedHandlers()
         names << QString::fromStdWString(handler->GetName());
         QVERIFY(!handler->GetIcon().isNull());
     }
-    QCOMPARE(names, (QStringList{QStringLiteral("Vantor 6"), QStringLiteral("Vantor 7"), QStringLiteral("Vantor 8"),
-                                 QStringLiteral("Vantor 9")}));
-    QCOMPARE(QString::fromStdWString(plugin->GetActivateHandlers().at(1)->GetDescription()),
-             QStringLiteral("Autocomplete and tooltips for Vantor7 module's hooks, forms and function theme; Vantor7 "
-                            "search for menu path and menu function; help on  API and hooks; powerfull wizard;"));
+    QCOMPARE(names,
+             (QStringList{QStringLiteral("Vantor 6"),
+                          QStringLiteral("Vantor 7"),
+                          QStringLiteral("Vantor 8"),
+                          QStringLiteral("Vantor 9")}));
+    QCOMPARE(
+        QString::fromStdWString(plugin->GetActivateHandlers().at(1)->GetDescription()),
+        QStringLiteral(
+            "Autocomplete and tooltips for Vantor7 module's hooks, forms and function theme; "
+            "Vantor7 "
+            "search for menu path and menu function; help on  API and hooks; powerfull wizard;"));
     // The first start stores nothing: no version is on, the handlers are parked in the
     // order 9, 8, 7, 6.
     VerifyOnly(QString());
     QCOMPARE(HandlerNames(m_pKit->HelpManager()->GetParkedHandlers()),
-             (QStringList{QStringLiteral("CVantor9DynHelpHandler"), QStringLiteral("CVantor8DynHelpHandler"),
-                          QStringLiteral("CVantor7DynHelpHandler"), QStringLiteral("CVantor6DynHelpHandler")}));
+             (QStringList{QStringLiteral("CVantor9DynHelpHandler"),
+                          QStringLiteral("CVantor8DynHelpHandler"),
+                          QStringLiteral("CVantor7DynHelpHandler"),
+                          QStringLiteral("CVantor6DynHelpHandler")}));
 }
 
 void tst_VantorSwitch::storedVersionRestored_data()
@@ -256,29 +267,40 @@ void tst_VantorSwitch::storedVersionRestored()
 
 void tst_VantorSwitch::siteOfAnotherVersionSwitchesStepByStep()
 {
-    const QString site = MakeSite(QStringLiteral("nine"), QStringLiteral("core/modules/system/system.info.yml"),
+    const QString site = MakeSite(QStringLiteral("nine"),
+                                  QStringLiteral("core/modules/system/system.info.yml"),
                                   "name: System\nversion: '9.5.11'\ncore: 8.x\n");
     Plugin()->GetActivateHandlers().at(1)->Activate(true);
     VerifyOnly(QStringLiteral("Vantor7"));
-    QCOMPARE(Steps(), (QStringList{QStringLiteral("library Vantor7 on"), QStringLiteral("help CVantor7DynHelpHandler active")}));
+    QCOMPARE(Steps(),
+             (QStringList{QStringLiteral("library Vantor7 on"),
+                          QStringLiteral("help CVantor7DynHelpHandler active")}));
 
     QVERIFY(m_pKit->OpenProject(site));
     // Version 7 goes off, library first, before version 9 comes on.
-    QCOMPARE(Steps(), (QStringList{QStringLiteral("library Vantor7 off"), QStringLiteral("help CVantor7DynHelpHandler parked"),
-                                   QStringLiteral("library Vantor9 on"), QStringLiteral("help CVantor9DynHelpHandler active")}));
+    QCOMPARE(Steps(),
+             (QStringList{QStringLiteral("library Vantor7 off"),
+                          QStringLiteral("help CVantor7DynHelpHandler parked"),
+                          QStringLiteral("library Vantor9 on"),
+                          QStringLiteral("help CVantor9DynHelpHandler active")}));
     VerifyOnly(QStringLiteral("Vantor9"));
 
     // Closing the project leaves no version on.
     m_pKit->CloseProject();
-    QCOMPARE(Steps(), (QStringList{QStringLiteral("library Vantor9 off"), QStringLiteral("help CVantor9DynHelpHandler parked")}));
+    QCOMPARE(Steps(),
+             (QStringList{QStringLiteral("library Vantor9 off"),
+                          QStringLiteral("help CVantor9DynHelpHandler parked")}));
     VerifyOnly(QString());
 
     // The same version again: switched off and on again.
     Plugin()->GetActivateHandlers().at(3)->Activate(true);
     Steps();
     QVERIFY(m_pKit->OpenProject(site));
-    QCOMPARE(Steps(), (QStringList{QStringLiteral("library Vantor9 off"), QStringLiteral("help CVantor9DynHelpHandler parked"),
-                                   QStringLiteral("library Vantor9 on"), QStringLiteral("help CVantor9DynHelpHandler active")}));
+    QCOMPARE(Steps(),
+             (QStringList{QStringLiteral("library Vantor9 off"),
+                          QStringLiteral("help CVantor9DynHelpHandler parked"),
+                          QStringLiteral("library Vantor9 on"),
+                          QStringLiteral("help CVantor9DynHelpHandler active")}));
     m_pKit->CloseProject();
     VerifyOnly(QString());
 }
@@ -299,7 +321,8 @@ void tst_VantorSwitch::projectThatIsNoSiteKeepsTheVersion()
         {"unreadable", "modules/system/system.info/x", "core = 7.x\n"},
     };
     for (const SCase &entry : cases) {
-        const QString site = MakeSite(QLatin1String(entry.name), QLatin1String(entry.description), entry.content);
+        const QString site
+            = MakeSite(QLatin1String(entry.name), QLatin1String(entry.description), entry.content);
         Plugin()->GetActivateHandlers().at(2)->Activate(true);
         Steps();
         QVERIFY(m_pKit->OpenProject(site));
@@ -312,7 +335,8 @@ void tst_VantorSwitch::projectThatIsNoSiteKeepsTheVersion()
 
 void tst_VantorSwitch::closingThenShuttingDownStoresNothing()
 {
-    const QString site = MakeSite(QStringLiteral("seven"), QStringLiteral("modules/system/system.info"),
+    const QString site = MakeSite(QStringLiteral("seven"),
+                                  QStringLiteral("modules/system/system.info"),
                                   "name = System\nversion = \"7.59\"\ncore = 7.x\n");
     QVERIFY(m_pKit->OpenProject(site));
     VerifyOnly(QStringLiteral("Vantor7"));
@@ -339,8 +363,11 @@ void tst_VantorSwitch::pluginsManagerLeavesOneVersion()
     eight->GetCheckBox()->click();
     dialog.accept();
     VerifyOnly(QStringLiteral("Vantor8"));
-    QCOMPARE(Steps(), (QStringList{QStringLiteral("library Vantor7 off"), QStringLiteral("help CVantor7DynHelpHandler parked"),
-                                   QStringLiteral("library Vantor8 on"), QStringLiteral("help CVantor8DynHelpHandler active")}));
+    QCOMPARE(Steps(),
+             (QStringList{QStringLiteral("library Vantor7 off"),
+                          QStringLiteral("help CVantor7DynHelpHandler parked"),
+                          QStringLiteral("library Vantor8 on"),
+                          QStringLiteral("help CVantor8DynHelpHandler active")}));
 
     // Unticking the active version leaves none.
     CPluginsActivateDialog again(nullptr, m_pKit->Plugins());
@@ -355,23 +382,29 @@ void tst_VantorSwitch::moduleFilesArePhp()
 {
     bool registered = false;
     for (TE::SDK::IFileType *type : m_pKit->App()->GetDocManager()->GetFileTypes()) {
-        if (type->GetFilter() == L"Vantor files (*.module *.install *.theme *.engine *.profile *.test)") {
+        if (type->GetFilter()
+            == L"Vantor files (*.module *.install *.theme *.engine *.profile *.test)") {
             registered = type->GetLanguageName() == L"PHP";
             QCOMPARE(type->GetExtensions(),
-                     (std::vector<std::wstring>{L"module", L"install", L"theme", L"engine", L"profile", L"test"}));
+                     (std::vector<std::wstring>{
+                         L"module", L"install", L"theme", L"engine", L"profile", L"test"}));
         }
     }
     QVERIFY(registered);
     // A module file parses as PHP and gets the active version's library.
     Plugin()->GetActivateHandlers().at(1)->Activate(true);
     const QString text = QStringLiteral("<?php\nfunction mymodule_menu() {\n  vantor_\n}\n");
-    for (const QString &name : {QStringLiteral("mymodule.module"), QStringLiteral("mymodule.install")}) {
+    for (const QString &name :
+         {QStringLiteral("mymodule.module"), QStringLiteral("mymodule.install")}) {
         CTesselDoc *document = m_pKit->Open(name, text);
         QVERIFY(document);
         QVERIFY(m_pKit->Parsed(document));
-        QCOMPARE(QString::fromStdWString(m_pKit->Parsed(document)->GetFactoryName()), QStringLiteral("PHPGRDocFactory"));
-        const QStringList items = m_pKit->CompletionTexts(document, PointAfter(text, QStringLiteral("vantor_")));
-        QVERIFY2(items.contains(QStringLiteral("vantor_static")), qPrintable(items.join(QLatin1Char(' '))));
+        QCOMPARE(QString::fromStdWString(m_pKit->Parsed(document)->GetFactoryName()),
+                 QStringLiteral("PHPGRDocFactory"));
+        const QStringList items
+            = m_pKit->CompletionTexts(document, PointAfter(text, QStringLiteral("vantor_")));
+        QVERIFY2(items.contains(QStringLiteral("vantor_static")),
+                 qPrintable(items.join(QLatin1Char(' '))));
         QVERIFY(!items.contains(QStringLiteral("vantor_messenger")));
         m_pKit->Close(document);
     }
@@ -388,7 +421,7 @@ void tst_VantorSwitch::userStyleIconReplacesThePlugins()
     // A user's style that brings its own "vantor" icon: a plain red square.
     CAppLookManager look(nullptr, app);
     const QString style = look.UserStylesFolder() + QStringLiteral("/Red");
-    QVERIFY(WriteFile(style + QStringLiteral("/style.qss"), "QWidget { }\n"));
+    QVERIFY(writeAll(style + QStringLiteral("/style.qss"), "QWidget { }\n"));
     QPixmap red(32, 32);
     red.fill(Qt::red);
     QDir().mkpath(style + QStringLiteral("/icons"));
@@ -404,7 +437,8 @@ void tst_VantorSwitch::userStyleIconReplacesThePlugins()
     QCOMPARE(replaced.pixelColor(16, 16), QColor(Qt::red));
     QVERIFY(shipped.pixelColor(16, 16) != QColor(Qt::red));
     // The Plugins Manager's rows show it too.
-    QCOMPARE(Plugin()->GetActivateHandlers().at(0)->GetIcon().pixmap(32, 32).toImage().pixelColor(16, 16),
+    QCOMPARE(Plugin()->GetActivateHandlers().at(0)->GetIcon().pixmap(32, 32).toImage().pixelColor(
+                 16, 16),
              QColor(Qt::red));
     m_resources.SetLookManager(nullptr);
     qApp->setStyleSheet(QString());
