@@ -10,18 +10,20 @@
 
 inline QJsonObject connectCommand()
 {
-    return step(QStringLiteral("menu"), {{QStringLiteral("menu"), QStringLiteral("Plugins")},
-                                         {QStringLiteral("sub"), QStringLiteral("MySQL")},
-                                         {QStringLiteral("text"), QStringLiteral("Connect to Project Database")},
-                                         // Steps follow faster than the idle refresh that
-                                         // enables it again after an opening.
-                                         {QStringLiteral("force"), true}});
+    return step(QStringLiteral("menu"),
+                {{QStringLiteral("menu"), QStringLiteral("Plugins")},
+                 {QStringLiteral("sub"), QStringLiteral("MySQL")},
+                 {QStringLiteral("text"), QStringLiteral("Connect to Project Database")},
+                 // Steps follow faster than the idle refresh that
+                 // enables it again after an opening.
+                 {QStringLiteral("force"), true}});
 }
 
 // How the client's lines begin.
 inline const QStringList &clientLineStarts()
 {
-    static const QStringList starts{QStringLiteral("Connected to "), QStringLiteral("Cannot connect to "),
+    static const QStringList starts{QStringLiteral("Connected to "),
+                                    QStringLiteral("Cannot connect to "),
                                     QStringLiteral("No database connection"),
                                     QStringLiteral("A project database handler")};
     return starts;
@@ -30,9 +32,10 @@ inline const QStringList &clientLineStarts()
 // Until the output bar holds count lines of the client.
 inline QJsonObject waitOutput(int count, int ms = 30000)
 {
-    return step(QStringLiteral("waitOutput"), {{QStringLiteral("text"), QJsonArray::fromStringList(clientLineStarts())},
-                                               {QStringLiteral("count"), count},
-                                               {QStringLiteral("ms"), ms}});
+    return step(QStringLiteral("waitOutput"),
+                {{QStringLiteral("text"), QJsonArray::fromStringList(clientLineStarts())},
+                 {QStringLiteral("count"), count},
+                 {QStringLiteral("ms"), ms}});
 }
 
 // The lines the client wrote, in order.

@@ -31,7 +31,10 @@ struct SConnectionValues
         return user == QLatin1String("username") && password == QLatin1String("password")
                && host == QLatin1String("localhost") && database == QLatin1String("databasename");
     }
-    bool IsAcceptable() const { return !user.isEmpty() && !host.isEmpty() && !database.isEmpty() && !IsPlaceholder(); }
+    bool IsAcceptable() const
+    {
+        return !user.isEmpty() && !host.isEmpty() && !database.isEmpty() && !IsPlaceholder();
+    }
 };
 
 namespace {
@@ -85,7 +88,8 @@ std::vector<SToken> Tokenize(const QString &text)
     const int size = text.size();
     int i = 0;
     const auto isWordChar = [](QChar c) {
-        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('\\');
+        return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$')
+               || c == QLatin1Char('\\');
     };
     while (i < size) {
         const QChar c = text[i];
@@ -188,13 +192,15 @@ public:
     {
         SPhpValue databases;
         for (m_pos = 0; m_pos < m_tokens.size(); ++m_pos) {
-            if (m_tokens[m_pos].kind != SToken::Word || m_tokens[m_pos].text != QLatin1String("$databases"))
+            if (m_tokens[m_pos].kind != SToken::Word
+                || m_tokens[m_pos].text != QLatin1String("$databases"))
                 continue;
             std::size_t at = m_pos + 1;
             std::vector<QString> keys;
             bool ok = true;
             while (ok && IsPunct(at, "[")) {
-                if (at + 2 < m_tokens.size() && m_tokens[at + 1].kind != SToken::Punct && IsPunct(at + 2, "]")) {
+                if (at + 2 < m_tokens.size() && m_tokens[at + 1].kind != SToken::Punct
+                    && IsPunct(at + 2, "]")) {
                     keys.push_back(m_tokens[at + 1].text);
                     at += 3;
                 } else {
@@ -218,7 +224,8 @@ public:
 private:
     bool IsPunct(std::size_t at, const char *text) const
     {
-        return at < m_tokens.size() && m_tokens[at].kind == SToken::Punct && m_tokens[at].text == QLatin1String(text);
+        return at < m_tokens.size() && m_tokens[at].kind == SToken::Punct
+               && m_tokens[at].text == QLatin1String(text);
     }
 
     // One value from m_pos; m_pos ends on the token after it.
@@ -226,7 +233,8 @@ private:
     {
         SPhpValue value;
         if (m_pos < m_tokens.size() && m_tokens[m_pos].kind == SToken::Word
-            && m_tokens[m_pos].text.compare(QLatin1String("array"), Qt::CaseInsensitive) == 0 && IsPunct(m_pos + 1, "(")) {
+            && m_tokens[m_pos].text.compare(QLatin1String("array"), Qt::CaseInsensitive) == 0
+            && IsPunct(m_pos + 1, "(")) {
             m_pos += 2;
             ReadItems(value, ")");
             return value;
@@ -240,8 +248,9 @@ private:
         const std::size_t start = m_pos;
         int depth = 0;
         while (m_pos < m_tokens.size()) {
-            if (depth == 0 && (IsPunct(m_pos, ",") || IsPunct(m_pos, ")") || IsPunct(m_pos, "]") || IsPunct(m_pos, ";")
-                               || IsPunct(m_pos, "=>")))
+            if (depth == 0
+                && (IsPunct(m_pos, ",") || IsPunct(m_pos, ")") || IsPunct(m_pos, "]")
+                    || IsPunct(m_pos, ";") || IsPunct(m_pos, "=>")))
                 break;
             if (IsPunct(m_pos, "(") || IsPunct(m_pos, "["))
                 ++depth;
@@ -311,7 +320,8 @@ bool CVantorDBConnector::ReadConnection()
     const sweak_ptr<Portfolio::IPMComponent> projects
         = SDK::QueryComponent<Portfolio::IPMComponent>(m_pApp, kProjectManager);
     Portfolio::IPortfolio *portfolio = projects.get()->GetPortfolio();
-    const QString folder = portfolio ? QString::fromStdWString(portfolio->GetProjectFolder()) : QString();
+    const QString folder
+        = portfolio ? QString::fromStdWString(portfolio->GetProjectFolder()) : QString();
     // Without an open project there is no site (and no path relative to the root).
     if (folder.isEmpty())
         return false;

@@ -26,10 +26,14 @@ namespace {
 
 const wchar_t kParserComponent[] = L"IParserComponent";
 
-const SVantorHelpVersion kVantor6 = {L"CVantor6DynHelpHandler", L"Plugins/VantorData/dpl6.xml", L" : Vantor6", false};
-const SVantorHelpVersion kVantor7 = {L"CVantor7DynHelpHandler", L"Plugins/VantorData/dpl7.xml", L" : Vantor7", true};
-const SVantorHelpVersion kVantor8 = {L"CVantor8DynHelpHandler", L"Plugins/VantorData/dpl8.xml", L" : Vantor8", true};
-const SVantorHelpVersion kVantor9 = {L"CVantor9DynHelpHandler", L"Plugins/VantorData/dpl9.xml", L" : Vantor9", true};
+const SVantorHelpVersion kVantor6
+    = {L"CVantor6DynHelpHandler", L"Plugins/VantorData/dpl6.xml", L" : Vantor6", false};
+const SVantorHelpVersion kVantor7
+    = {L"CVantor7DynHelpHandler", L"Plugins/VantorData/dpl7.xml", L" : Vantor7", true};
+const SVantorHelpVersion kVantor8
+    = {L"CVantor8DynHelpHandler", L"Plugins/VantorData/dpl8.xml", L" : Vantor8", true};
+const SVantorHelpVersion kVantor9
+    = {L"CVantor9DynHelpHandler", L"Plugins/VantorData/dpl9.xml", L" : Vantor9", true};
 
 bool StartsWith(const std::wstring &text, const std::wstring &start)
 {
@@ -38,7 +42,8 @@ bool StartsWith(const std::wstring &text, const std::wstring &start)
 
 } // namespace
 
-CVantorDynHelpHandler::CVantorDynHelpHandler(TE::SDK::IApplication *app, const SVantorHelpVersion &version)
+CVantorDynHelpHandler::CVantorDynHelpHandler(TE::SDK::IApplication *app,
+                                             const SVantorHelpVersion &version)
     : CHelpHandlerBase(app)
     , m_version(version)
 {}
@@ -83,7 +88,8 @@ std::wstring CVantorDynHelpHandler::MakeOnlineLink(const SHelpIndexEntry &entry)
         return {};
     std::wstring address;
     if (TE::SDK::ITERegistryManager *settings = m_pApp ? m_pApp->GetRegistryManager() : nullptr)
-        address = QString::fromStdWString(settings->GetValue(kVantorApiAddressKey, kVantorApiAddressName))
+        address = QString::fromStdWString(
+                      settings->GetValue(kVantorApiAddressKey, kVantorApiAddressName))
                       .trimmed()
                       .toStdWString();
     if (address.empty())
@@ -91,13 +97,16 @@ std::wstring CVantorDynHelpHandler::MakeOnlineLink(const SHelpIndexEntry &entry)
     return address + path;
 }
 
-void CVantorDynHelpHandler::AppendTopic(HelpTopics &topics, const SHelpIndexEntry &entry, bool qualified) const
+void CVantorDynHelpHandler::AppendTopic(HelpTopics &topics,
+                                        const SHelpIndexEntry &entry,
+                                        bool qualified) const
 {
     const std::wstring title = entry.display + m_version.titleSuffix;
     topics.emplace_back(qualified ? L"::" + title : title, MakeOnlineLink(entry));
 }
 
-std::wstring CVantorDynHelpHandler::GetHelpLink(const std::wstring &symbol, const std::wstring &title)
+std::wstring CVantorDynHelpHandler::GetHelpLink(const std::wstring &symbol,
+                                                const std::wstring &title)
 {
     const std::wstring lowerTitle = ToLowerText(title);
     const auto range = m_index.equal_range(ToLowerText(symbol));
@@ -108,12 +117,14 @@ std::wstring CVantorDynHelpHandler::GetHelpLink(const std::wstring &symbol, cons
     return {};
 }
 
-std::wstring CVantorDynHelpHandler::HookNameFor(const std::wstring &documentTitle, const std::wstring &symbol)
+std::wstring CVantorDynHelpHandler::HookNameFor(const std::wstring &documentTitle,
+                                                const std::wstring &symbol)
 {
     // Titles are paths here: only the file name tells a module file, so that a folder
     // such as "a.module/" makes nothing of "b.php".
     const std::wstring::size_type slash = documentTitle.find_last_of(L'/');
-    const std::wstring fileName = slash == std::wstring::npos ? documentTitle : documentTitle.substr(slash + 1);
+    const std::wstring fileName
+        = slash == std::wstring::npos ? documentTitle : documentTitle.substr(slash + 1);
     static const std::wstring kModule = L".module";
     const std::wstring::size_type dot = fileName.find(kModule);
     if (dot == std::wstring::npos || dot + kModule.size() != fileName.size())
@@ -151,7 +162,8 @@ void CVantorDynHelpHandler::AppendHookTopic(const std::wstring &symbol, HelpTopi
 std::vector<std::wstring> CVantorDynHelpHandler::ClassBases(const std::wstring &className) const
 {
     try {
-        const sweak_ptr<IParserComponent> parser = TE::SDK::QueryComponent<IParserComponent>(m_pApp, kParserComponent);
+        const sweak_ptr<IParserComponent> parser
+            = TE::SDK::QueryComponent<IParserComponent>(m_pApp, kParserComponent);
         TE::SyntaxParser::ICodeStructure *structure = parser.get()->GetCodeStructure();
         TE::SyntaxParser::ISymbolTable *table = structure ? structure->GetSymbolTable(0) : nullptr;
         TE::SyntaxParser::IRegionKinds *kinds = parser.get()->GetRegionKinds();
@@ -168,7 +180,9 @@ std::vector<std::wstring> CVantorDynHelpHandler::ClassBases(const std::wstring &
     return {};
 }
 
-void CVantorDynHelpHandler::GetClassTopics(const std::wstring &key, HelpTopics &topics, const std::wstring &context)
+void CVantorDynHelpHandler::GetClassTopics(const std::wstring &key,
+                                           HelpTopics &topics,
+                                           const std::wstring &context)
 {
     const std::wstring member = ToLowerText(context) + L"::" + key;
     const auto range = m_index.equal_range(key);
@@ -179,7 +193,9 @@ void CVantorDynHelpHandler::GetClassTopics(const std::wstring &key, HelpTopics &
     }
 }
 
-void CVantorDynHelpHandler::GetTopics(const std::wstring &symbol, HelpTopics &topics, const std::wstring &context)
+void CVantorDynHelpHandler::GetTopics(const std::wstring &symbol,
+                                      HelpTopics &topics,
+                                      const std::wstring &context)
 {
     // The index keys are lower case; the symbol may come in any case.
     const std::wstring key = ToLowerText(symbol);
@@ -238,11 +254,13 @@ bool CVantorDynHelpHandler::FindSymbolAtCaret()
         if (!caret || !documents)
             return false;
         const TE::Base::CTextPoint at = caret->GetDocCaret();
-        const sweak_ptr<IParserComponent> parser = TE::SDK::QueryComponent<IParserComponent>(m_pApp, kParserComponent);
+        const sweak_ptr<IParserComponent> parser
+            = TE::SDK::QueryComponent<IParserComponent>(m_pApp, kParserComponent);
         TE::SyntaxParser::IGRDocManager *parsedDocuments = parser.get()->GetDocManager();
         TE::SDK::IStandartDocument *document = documents->GetActiveStandartDocument();
-        const TE::SyntaxParser::GRDocumentPtr parsed
-            = parsedDocuments && document ? parsedDocuments->FindDocument(document) : TE::SyntaxParser::GRDocumentPtr();
+        const TE::SyntaxParser::GRDocumentPtr parsed = parsedDocuments && document
+                                                           ? parsedDocuments->FindDocument(document)
+                                                           : TE::SyntaxParser::GRDocumentPtr();
         return parsed && parsed->GetLanguageRegionAt(at).GetName() == L"PHP";
     } catch (...) {
         // No active view (its exception is no CException), no document, no parser.

@@ -38,7 +38,9 @@ class CVantorDynHelpHandler : public DynHelp::CHelpHandlerBase
 public:
     CVantorDynHelpHandler(TE::SDK::IApplication *app, const SVantorHelpVersion &version);
 
-    void GetTopics(const std::wstring &symbol, DynHelp::HelpTopics &topics, const std::wstring &context) override;
+    void GetTopics(const std::wstring &symbol,
+                   DynHelp::HelpTopics &topics,
+                   const std::wstring &context) override;
     std::wstring GetHelpLink(const std::wstring &symbol, const std::wstring &title) override;
     // Reads the index afresh (the entries of an earlier load are dropped first). Runs on
     // the help loader thread; a malformed index is warned about on the GUI thread.
@@ -59,13 +61,17 @@ public:
 
 private:
     std::wstring MakeOnlineLink(const DynHelp::SHelpIndexEntry &entry) const;
-    void AppendTopic(DynHelp::HelpTopics &topics, const DynHelp::SHelpIndexEntry &entry, bool qualified) const;
+    void AppendTopic(DynHelp::HelpTopics &topics,
+                     const DynHelp::SHelpIndexEntry &entry,
+                     bool qualified) const;
     // The hook topic of the symbol in the active document, when the index has one.
     void AppendHookTopic(const std::wstring &symbol, DynHelp::HelpTopics &topics) const;
     std::wstring ActiveDocumentTitle() const;
     // The bases of the class of exactly that name among the parser's classes.
     std::vector<std::wstring> ClassBases(const std::wstring &className) const;
-    void GetClassTopics(const std::wstring &key, DynHelp::HelpTopics &topics, const std::wstring &context);
+    void GetClassTopics(const std::wstring &key,
+                        DynHelp::HelpTopics &topics,
+                        const std::wstring &context);
 
     const SVantorHelpVersion m_version;
 };

@@ -16,20 +16,24 @@ namespace {
 QStringList Values(CVantorDBConnector &connector)
 {
     const TE::SQLClient::SDBConnectionInfo info = connector.GetConnection();
-    return {QString::fromStdWString(info.sUserName), QString::fromStdWString(info.sPassword),
-            QString::fromStdWString(info.sHost),     QString::fromStdWString(info.sPort),
-            QString::fromStdWString(info.sSocket),   QString::fromStdWString(info.sDatabase)};
+    return {QString::fromStdWString(info.sUserName),
+            QString::fromStdWString(info.sPassword),
+            QString::fromStdWString(info.sHost),
+            QString::fromStdWString(info.sPort),
+            QString::fromStdWString(info.sSocket),
+            QString::fromStdWString(info.sDatabase)};
 }
 
 const QStringList kNone{QString(), QString(), QString(), QString(), QString(), QString()};
 
 // The lines of the settings template of 6.x sites around the real setting.
-const QByteArray kTemplateComment = "/**\n"
-                                    " * Database settings:\n"
-                                    " *\n"
-                                    " *   $db_url = 'mysql://username:password@localhost/databasename';\n"
-                                    " *   $db_url = 'mysqli://username:password@localhost/databasename';\n"
-                                    " */\n";
+const QByteArray kTemplateComment
+    = "/**\n"
+      " * Database settings:\n"
+      " *\n"
+      " *   $db_url = 'mysql://username:password@localhost/databasename';\n"
+      " *   $db_url = 'mysqli://username:password@localhost/databasename';\n"
+      " */\n";
 
 const QByteArray kDatabasesComment = "/**\n"
                                      " * $databases['default']['default'] = array(\n"
@@ -93,45 +97,60 @@ void tst_VantorDBConnector::settings_data()
     QTest::addColumn<bool>("found");
     QTest::addColumn<QStringList>("values");
 
-    const auto values = [](const char *user, const char *password, const char *host, const char *port, const char *db) {
-        return QStringList{QString::fromUtf8(user), QString::fromUtf8(password), QString::fromUtf8(host),
-                           QString::fromUtf8(port), QString(),                   QString::fromUtf8(db)};
+    const auto values = [](const char *user,
+                           const char *password,
+                           const char *host,
+                           const char *port,
+                           const char *db) {
+        return QStringList{QString::fromUtf8(user),
+                           QString::fromUtf8(password),
+                           QString::fromUtf8(host),
+                           QString::fromUtf8(port),
+                           QString(),
+                           QString::fromUtf8(db)};
     };
 
     QTest::newRow("mysql URL") << QByteArray("<?php\n$db_url = 'mysql://u:p@h:3307/d';\n") << true
                                << values("u", "p", "h", "3307", "d");
     QTest::newRow("mysqli URL") << QByteArray("<?php\n$db_url = 'mysqli://u:p@h:3307/d';\n") << true
                                 << values("u", "p", "h", "3307", "d");
-    QTest::newRow("pgsql URL is not the client's") << QByteArray("<?php\n$db_url = 'pgsql://u:p@h:3307/d';\n") << false
-                                                   << kNone;
+    QTest::newRow("pgsql URL is not the client's")
+        << QByteArray("<?php\n$db_url = 'pgsql://u:p@h:3307/d';\n") << false << kNone;
     QTest::newRow("template placeholder in a comment above the real line")
-        << QByteArray("<?php\n" + kTemplateComment + "$db_url = 'mysql://u1:pw1@127.0.0.1:3306/site1';\n") << true
-        << values("u1", "pw1", "127.0.0.1", "3306", "site1");
+        << QByteArray("<?php\n" + kTemplateComment
+                      + "$db_url = 'mysql://u1:pw1@127.0.0.1:3306/site1';\n")
+        << true << values("u1", "pw1", "127.0.0.1", "3306", "site1");
     QTest::newRow("template placeholder below an accepted line empties the values")
-        << QByteArray("<?php\n$db_url = 'mysql://u1:pw1@127.0.0.1:3306/site1';\n" + kTemplateComment) << false << kNone;
+        << QByteArray("<?php\n$db_url = 'mysql://u1:pw1@127.0.0.1:3306/site1';\n"
+                      + kTemplateComment)
+        << false << kNone;
     QTest::newRow("two URLs on one line: the first")
-        << QByteArray("<?php\n$db_url = 'mysql://a:1@h1/d1'; $old = 'mysql://b:2@h2:3309/d2';\n") << true
-        << values("a", "1", "h1", "", "d1");
+        << QByteArray("<?php\n$db_url = 'mysql://a:1@h1/d1'; $old = 'mysql://b:2@h2:3309/d2';\n")
+        << true << values("a", "1", "h1", "", "d1");
     QTest::newRow("placeholder first on a line, the real URL after it")
-        << QByteArray("<?php $x = 'mysql://username:password@localhost/databasename'; $db_url = 'mysql://c:3@h3/d3';\n")
+        << QByteArray("<?php $x = 'mysql://username:password@localhost/databasename'; $db_url = "
+                      "'mysql://c:3@h3/d3';\n")
         << true << values("c", "3", "h3", "", "d3");
     QTest::newRow("the last URL of the file")
-        << QByteArray("<?php\n$db_url = 'mysql://a:1@h1/d1';\n$db_url = 'mysql://b:2@h2/d2';\n") << true
-        << values("b", "2", "h2", "", "d2");
+        << QByteArray("<?php\n$db_url = 'mysql://a:1@h1/d1';\n$db_url = 'mysql://b:2@h2/d2';\n")
+        << true << values("b", "2", "h2", "", "d2");
     QTest::newRow("percent-encoded user name and password")
         << QByteArray("<?php\n$db_url = 'mysql://u%40x:p%40ss%3Aw%2Frd%25@h/d';\n") << true
         << values("u@x", "p@ss:w/rd%", "h", "", "d");
-    QTest::newRow("user without a password") << QByteArray("<?php\n$db_url = 'mysql://u@h/d';\n") << true
-                                             << values("u", "", "h", "", "d");
+    QTest::newRow("user without a password") << QByteArray("<?php\n$db_url = 'mysql://u@h/d';\n")
+                                             << true << values("u", "", "h", "", "d");
     // Nothing of an earlier URL carries over: no password and no port of another
     // account.
     QTest::newRow("no password or port from the URL before")
-        << QByteArray("<?php\n$db_url = 'mysql://a:secret@h:3310/d';\n$db_url = 'mysql://b@h2/d2';\n") << true
-        << values("b", "", "h2", "", "d2");
-    QTest::newRow("no database after the host") << QByteArray("<?php\n$db_url = 'mysql://u:p@h';\n") << false << kNone;
-    QTest::newRow("no at sign") << QByteArray("<?php\n$db_url = 'mysql://h/d';\n") << false << kNone;
-    QTest::newRow("UTF-8 password") << QByteArray("<?php\n$db_url = 'mysql://u:p\xc3\xa4ss@h/d';\n") << true
-                                    << values("u", "p\xc3\xa4ss", "h", "", "d");
+        << QByteArray(
+               "<?php\n$db_url = 'mysql://a:secret@h:3310/d';\n$db_url = 'mysql://b@h2/d2';\n")
+        << true << values("b", "", "h2", "", "d2");
+    QTest::newRow("no database after the host")
+        << QByteArray("<?php\n$db_url = 'mysql://u:p@h';\n") << false << kNone;
+    QTest::newRow("no at sign") << QByteArray("<?php\n$db_url = 'mysql://h/d';\n") << false
+                                << kNone;
+    QTest::newRow("UTF-8 password") << QByteArray("<?php\n$db_url = 'mysql://u:p\xc3\xa4ss@h/d';\n")
+                                    << true << values("u", "p\xc3\xa4ss", "h", "", "d");
     QTest::newRow("empty file") << QByteArray() << false << kNone;
 
     QTest::newRow("$databases as the installer writes it")
@@ -167,28 +186,29 @@ void tst_VantorDBConnector::settings_data()
                         "];\n"
                         "$settings['hash_salt'] = 'mysql://x:y@z/w';\n")
         << true << values("u8", "p8", "127.0.0.1", "3306", "site8");
-    QTest::newRow("$databases: a later assignment of a key wins")
-        << QByteArray("<?php\n$databases['default']['default'] = array('database' => 'a', 'username' => 'u', "
-                      "'host' => 'h');\n$databases['default']['default']['database'] = 'b';\n")
-        << true << values("u", "", "h", "", "b");
-    QTest::newRow("$databases: another connection than default")
-        << QByteArray("<?php\n$databases['other']['default'] = array('database' => 'a', 'username' => 'u', "
-                      "'host' => 'h');\n")
-        << false << kNone;
-    QTest::newRow("$databases: another driver")
-        << QByteArray("<?php\n$databases['default']['default'] = array('database' => 'a', 'username' => 'u', "
-                      "'host' => 'h', 'driver' => 'pgsql');\n")
-        << false << kNone;
-    QTest::newRow("$databases: the template's placeholder")
-        << QByteArray("<?php\n$databases['default']['default'] = array('database' => 'databasename', "
-                      "'username' => 'username', 'password' => 'password', 'host' => 'localhost');\n")
-        << false << kNone;
-    QTest::newRow("$databases only in a comment") << QByteArray("<?php\n" + kDatabasesComment + "$databases = array();\n")
-                                                  << false << kNone;
-    QTest::newRow("$databases: a computed password reads as empty")
-        << QByteArray("<?php\n$databases['default']['default'] = array('database' => 'a', 'username' => 'u', "
-                      "'password' => getenv('DB_PASSWORD'), 'host' => 'h');\n")
-        << true << values("u", "", "h", "", "a");
+    QTest::newRow("$databases: a later assignment of a key wins") << QByteArray(
+        "<?php\n$databases['default']['default'] = array('database' => 'a', 'username' => 'u', "
+        "'host' => 'h');\n$databases['default']['default']['database'] = 'b';\n")
+                                                                  << true
+                                                                  << values("u", "", "h", "", "b");
+    QTest::newRow("$databases: another connection than default") << QByteArray(
+        "<?php\n$databases['other']['default'] = array('database' => 'a', 'username' => 'u', "
+        "'host' => 'h');\n") << false << kNone;
+    QTest::newRow("$databases: another driver") << QByteArray(
+        "<?php\n$databases['default']['default'] = array('database' => 'a', 'username' => 'u', "
+        "'host' => 'h', 'driver' => 'pgsql');\n")
+                                                << false << kNone;
+    QTest::newRow("$databases: the template's placeholder") << QByteArray(
+        "<?php\n$databases['default']['default'] = array('database' => 'databasename', "
+        "'username' => 'username', 'password' => 'password', 'host' => 'localhost');\n")
+                                                            << false << kNone;
+    QTest::newRow("$databases only in a comment")
+        << QByteArray("<?php\n" + kDatabasesComment + "$databases = array();\n") << false << kNone;
+    QTest::newRow("$databases: a computed password reads as empty") << QByteArray(
+        "<?php\n$databases['default']['default'] = array('database' => 'a', 'username' => 'u', "
+        "'password' => getenv('DB_PASSWORD'), 'host' => 'h');\n") << true
+                                                                    << values(
+                                                                           "u", "", "h", "", "a");
 }
 
 void tst_VantorDBConnector::settings()

@@ -48,7 +48,8 @@ public:
 
     TE::SDK::IView *GetActiveView() override
     {
-        TE::SDK::IStandartDocument *document = m_pActiveEdit ? m_pActiveEdit->GetDocument() : nullptr;
+        TE::SDK::IStandartDocument *document
+            = m_pActiveEdit ? m_pActiveEdit->GetDocument() : nullptr;
         if (!document)
             throw TE::Base::CWorkError(std::wstring(L"No active view"), __LINE__, __FILE__);
         m_view.document = document;
@@ -98,7 +99,8 @@ private:
     CVantorDynHelpHandler &Handler(int version) { return *m_handlers.at(version - 6); }
     QString IndexPath(int version) const
     {
-        return QString::fromStdWString(m_kit->App()->GetAppPath()) + QStringLiteral("Plugins/VantorData/dpl%1.xml").arg(version);
+        return QString::fromStdWString(m_kit->App()->GetAppPath())
+               + QStringLiteral("Plugins/VantorData/dpl%1.xml").arg(version);
     }
     // Searches as the dynamic help component does for one candidate class.
     HelpTopics Search(CVantorDynHelpHandler &handler, const QString &symbol, const QString &context)
@@ -121,9 +123,11 @@ void tst_VantorHelp::initTestCase()
     m_kit = std::make_unique<CPluginTestKit>(options);
     QVERIFY(m_kit->IsValid());
     // The help indexes where the plug-in's data lies beside the program.
-    const QString data = QString::fromStdWString(m_kit->App()->GetAppPath()) + QStringLiteral("Plugins/VantorData");
+    const QString data = QString::fromStdWString(m_kit->App()->GetAppPath())
+                         + QStringLiteral("Plugins/VantorData");
     QVERIFY(QDir().mkpath(data));
-    const QString source = qEnvironmentVariable("TESSEL_SOURCE_DIR") + QStringLiteral("/Plugins/VantorData");
+    const QString source
+        = qEnvironmentVariable("TESSEL_SOURCE_DIR") + QStringLiteral("/Plugins/VantorData");
     for (int version = 6; version <= 9; ++version) {
         const QString name = QStringLiteral("/dpl%1.xml").arg(version);
         QVERIFY2(QFile::copy(source + name, data + name), qPrintable(source + name));
@@ -177,64 +181,115 @@ void tst_VantorHelp::topics_data()
 
     const QString k8 = QStringLiteral("VantorKernel::boot Boots the current kernel. : Vantor8");
     const QString t8 = QStringLiteral("ThemeManager::boot Starts the theme system. : Vantor8");
-    const QString k8Link = QStringLiteral("vantor/core!lib!Vantor!Core!VantorKernel.php/function/VantorKernel::boot/8");
-    const QString t8Link = QStringLiteral("vantor/core!lib!Vantor!Core!Theme!ThemeManager.php/function/ThemeManager::boot/8");
+    const QString k8Link = QStringLiteral(
+        "vantor/core!lib!Vantor!Core!VantorKernel.php/function/VantorKernel::boot/8");
+    const QString t8Link = QStringLiteral(
+        "vantor/core!lib!Vantor!Core!Theme!ThemeManager.php/function/ThemeManager::boot/8");
     const QStringList menu6{QStringLiteral("::menu_execute_active_handler (menu.inc) : Vantor6"),
                             QStringLiteral("::menu_execute_active_handler (index.php) : Vantor6")};
-    const QStringList menu6Links{QStringLiteral("vantor/includes!menu.inc/function/menu_execute_active_handler/6"),
-                                 QStringLiteral("vantor/index.php/function/menu_execute_active_handler/6")};
-    const QString hook7Link = QStringLiteral("vantor/modules!system!system.api.php/function/hook_menu/7");
+    const QStringList menu6Links{
+        QStringLiteral("vantor/includes!menu.inc/function/menu_execute_active_handler/6"),
+        QStringLiteral("vantor/index.php/function/menu_execute_active_handler/6")};
+    const QString hook7Link
+        = QStringLiteral("vantor/modules!system!system.api.php/function/hook_menu/7");
 
-    QTest::newRow("v6: two topics of one symbol in file order") << 6 << "" << "menu_execute_active_handler" << ""
-                                                                << menu6 << menu6Links;
-    QTest::newRow("v6: a mixed-case symbol") << 6 << "" << "Menu_Execute_Active_Handler" << "" << menu6 << menu6Links;
-    QTest::newRow("v6: nothing within a class") << 6 << "" << "menu_execute_active_handler" << "K" << QStringList()
-                                                << QStringList();
+    QTest::newRow("v6: two topics of one symbol in file order") << 6 << ""
+                                                                << "menu_execute_active_handler"
+                                                                << "" << menu6 << menu6Links;
+    QTest::newRow("v6: a mixed-case symbol") << 6 << ""
+                                             << "Menu_Execute_Active_Handler"
+                                             << "" << menu6 << menu6Links;
+    QTest::newRow("v6: nothing within a class") << 6 << ""
+                                                << "menu_execute_active_handler"
+                                                << "K" << QStringList() << QStringList();
     QTest::newRow("v6: the hook of a module function")
-        << 6 << "mymodule.module" << "mymodule_menu" << "" << QStringList{"hook_menu : Vantor6"}
+        << 6 << "mymodule.module"
+        << "mymodule_menu"
+        << "" << QStringList{"hook_menu : Vantor6"}
         << QStringList{"vantor/developer!hooks!core.php/function/hook_menu/6"};
-    QTest::newRow("v7: the hook of a module function") << 7 << "mymodule.module" << "mymodule_menu" << ""
-                                                       << QStringList{"hook_menu : Vantor7"} << QStringList{hook7Link};
-    QTest::newRow("v7: module names compare without case") << 7 << "MyModule.module" << "mymodule_menu" << ""
-                                                           << QStringList{"hook_menu : Vantor7"} << QStringList{hook7Link};
-    QTest::newRow("v7: foo.module.php is no module file") << 7 << "mymodule.module.php" << "mymodule_menu" << ""
-                                                          << QStringList() << QStringList();
-    QTest::newRow("v7: a six-character title") << 7 << "my.mod" << "my_menu" << "" << QStringList() << QStringList();
-    QTest::newRow("v7: a function not of the module") << 7 << "mymodule.module" << "other_menu" << "" << QStringList()
-                                                      << QStringList();
-    QTest::newRow("v7: no hook outside module files") << 7 << "page.php" << "mymodule_menu" << "" << QStringList()
-                                                      << QStringList();
-    QTest::newRow("v7: the hook's own topic") << 7 << "page.php" << "hook_menu" << "" << QStringList{"hook_menu : Vantor7"}
-                                              << QStringList{hook7Link};
-    QTest::newRow("v7: a symbol without topics") << 7 << "" << "nothing_here" << "" << QStringList() << QStringList();
+    QTest::newRow("v7: the hook of a module function")
+        << 7 << "mymodule.module"
+        << "mymodule_menu"
+        << "" << QStringList{"hook_menu : Vantor7"} << QStringList{hook7Link};
+    QTest::newRow("v7: module names compare without case")
+        << 7 << "MyModule.module"
+        << "mymodule_menu"
+        << "" << QStringList{"hook_menu : Vantor7"} << QStringList{hook7Link};
+    QTest::newRow("v7: foo.module.php is no module file") << 7 << "mymodule.module.php"
+                                                          << "mymodule_menu"
+                                                          << "" << QStringList() << QStringList();
+    QTest::newRow("v7: a six-character title") << 7 << "my.mod"
+                                               << "my_menu"
+                                               << "" << QStringList() << QStringList();
+    QTest::newRow("v7: a function not of the module") << 7 << "mymodule.module"
+                                                      << "other_menu"
+                                                      << "" << QStringList() << QStringList();
+    QTest::newRow("v7: no hook outside module files") << 7 << "page.php"
+                                                      << "mymodule_menu"
+                                                      << "" << QStringList() << QStringList();
+    QTest::newRow("v7: the hook's own topic")
+        << 7 << "page.php"
+        << "hook_menu"
+        << "" << QStringList{"hook_menu : Vantor7"} << QStringList{hook7Link};
+    QTest::newRow("v7: a symbol without topics") << 7 << ""
+                                                 << "nothing_here"
+                                                 << "" << QStringList() << QStringList();
     QTest::newRow("v7: a class's own topic")
-        << 7 << "" << "query" << "DatabaseConnection"
-        << QStringList{"::DatabaseConnection::query Executes a query string against the database. : Vantor7"}
-        << QStringList{"vantor/includes!database!database.inc/function/DatabaseConnection::query/7"};
-    QTest::newRow("v8: K's base has the topic") << 8 << "" << "boot" << "K" << QStringList{"::" + k8}
-                                                << QStringList{k8Link};
-    QTest::newRow("v8: through two bases") << 8 << "" << "boot" << "M" << QStringList{"::" + k8} << QStringList{k8Link};
-    QTest::newRow("v8: the class of the index itself") << 8 << "" << "boot" << "ThemeManager" << QStringList{"::" + t8}
-                                                       << QStringList{t8Link};
-    QTest::newRow("v8: a base cycle ends, then the plain topics") << 8 << "" << "boot" << "A" << QStringList{k8, t8}
-                                                                  << QStringList{k8Link, t8Link};
-    QTest::newRow("v8: a class with no topic of the symbol") << 8 << "" << "boot" << "Plain" << QStringList{k8, t8}
-                                                             << QStringList{k8Link, t8Link};
-    QTest::newRow("v8: without a class") << 8 << "" << "boot" << "" << QStringList{k8, t8}
-                                         << QStringList{k8Link, t8Link};
+        << 7 << ""
+        << "query"
+        << "DatabaseConnection"
+        << QStringList{"::DatabaseConnection::query Executes a query string against the database. "
+                       ": Vantor7"}
+        << QStringList{
+               "vantor/includes!database!database.inc/function/DatabaseConnection::query/7"};
+    QTest::newRow("v8: K's base has the topic")
+        << 8 << ""
+        << "boot"
+        << "K" << QStringList{"::" + k8} << QStringList{k8Link};
+    QTest::newRow("v8: through two bases") << 8 << ""
+                                           << "boot"
+                                           << "M" << QStringList{"::" + k8} << QStringList{k8Link};
+    QTest::newRow("v8: the class of the index itself")
+        << 8 << ""
+        << "boot"
+        << "ThemeManager" << QStringList{"::" + t8} << QStringList{t8Link};
+    QTest::newRow("v8: a base cycle ends, then the plain topics")
+        << 8 << ""
+        << "boot"
+        << "A" << QStringList{k8, t8} << QStringList{k8Link, t8Link};
+    QTest::newRow("v8: a class with no topic of the symbol")
+        << 8 << ""
+        << "boot"
+        << "Plain" << QStringList{k8, t8} << QStringList{k8Link, t8Link};
+    QTest::newRow("v8: without a class")
+        << 8 << ""
+        << "boot"
+        << "" << QStringList{k8, t8} << QStringList{k8Link, t8Link};
     QTest::newRow("v8: a class is a topic itself")
-        << 8 << "" << "VantorKernel" << "" << QStringList{"VantorKernel class : Vantor8"}
+        << 8 << ""
+        << "VantorKernel"
+        << "" << QStringList{"VantorKernel class : Vantor8"}
         << QStringList{"vantor/core!lib!Vantor!Core!VantorKernel.php/class/VantorKernel/8"};
     QTest::newRow("v9: an interface's topic")
-        << 9 << "" << "get" << "ContainerInterface" << QStringList{"::ContainerInterface::get Gets a service. : Vantor9"}
-        << QStringList{"vantor/core!lib!Vantor!Component!DependencyInjection!ContainerInterface.php/function/"
-                       "ContainerInterface::get/9"};
+        << 9 << ""
+        << "get"
+        << "ContainerInterface"
+        << QStringList{"::ContainerInterface::get Gets a service. : Vantor9"}
+        << QStringList{
+               "vantor/core!lib!Vantor!Component!DependencyInjection!ContainerInterface.php/"
+               "function/"
+               "ContainerInterface::get/9"};
     QTest::newRow("v9: an interface is a topic itself")
-        << 9 << "" << "ContainerInterface" << "" << QStringList{"ContainerInterface interface : Vantor9"}
-        << QStringList{"vantor/core!lib!Vantor!Component!DependencyInjection!ContainerInterface.php/interface/"
-                       "ContainerInterface/9"};
-    QTest::newRow("v9: a hook of 7 is not one of 9") << 9 << "mymodule.module" << "mymodule_menu" << "" << QStringList()
-                                                     << QStringList();
+        << 9 << ""
+        << "ContainerInterface"
+        << "" << QStringList{"ContainerInterface interface : Vantor9"}
+        << QStringList{
+               "vantor/core!lib!Vantor!Component!DependencyInjection!ContainerInterface.php/"
+               "interface/"
+               "ContainerInterface/9"};
+    QTest::newRow("v9: a hook of 7 is not one of 9") << 9 << "mymodule.module"
+                                                     << "mymodule_menu"
+                                                     << "" << QStringList() << QStringList();
 }
 
 void tst_VantorHelp::topics()
@@ -289,17 +344,28 @@ void tst_VantorHelp::helpLink_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("link");
 
-    QTest::newRow("the second boot entry") << 8 << "boot" << "ThemeManager::boot Starts the theme system. : Vantor8"
-                                           << "vantor/core!lib!Vantor!Core!Theme!ThemeManager.php/function/ThemeManager::boot/8";
-    QTest::newRow("the first boot entry") << 8 << "boot" << "VantorKernel::boot Boots the current kernel. : Vantor8"
-                                          << "vantor/core!lib!Vantor!Core!VantorKernel.php/function/VantorKernel::boot/8";
-    QTest::newRow("case of symbol and title") << 8 << "BOOT" << "themeMANAGER::boot starts the theme system."
-                                              << "vantor/core!lib!Vantor!Core!Theme!ThemeManager.php/function/ThemeManager::boot/8";
-    QTest::newRow("v6: the second of one name") << 6 << "menu_execute_active_handler"
-                                                << "menu_execute_active_handler (index.php) : Vantor6"
-                                                << "vantor/index.php/function/menu_execute_active_handler/6";
-    QTest::newRow("a title no entry begins") << 8 << "boot" << "Other::boot : Vantor8" << "";
-    QTest::newRow("a symbol not in the index") << 8 << "start" << "VantorKernel::boot" << "";
+    QTest::newRow("the second boot entry")
+        << 8 << "boot"
+        << "ThemeManager::boot Starts the theme system. : Vantor8"
+        << "vantor/core!lib!Vantor!Core!Theme!ThemeManager.php/function/ThemeManager::boot/8";
+    QTest::newRow("the first boot entry")
+        << 8 << "boot"
+        << "VantorKernel::boot Boots the current kernel. : Vantor8"
+        << "vantor/core!lib!Vantor!Core!VantorKernel.php/function/VantorKernel::boot/8";
+    QTest::newRow("case of symbol and title")
+        << 8 << "BOOT"
+        << "themeMANAGER::boot starts the theme system."
+        << "vantor/core!lib!Vantor!Core!Theme!ThemeManager.php/function/ThemeManager::boot/8";
+    QTest::newRow("v6: the second of one name")
+        << 6 << "menu_execute_active_handler"
+        << "menu_execute_active_handler (index.php) : Vantor6"
+        << "vantor/index.php/function/menu_execute_active_handler/6";
+    QTest::newRow("a title no entry begins") << 8 << "boot"
+                                             << "Other::boot : Vantor8"
+                                             << "";
+    QTest::newRow("a symbol not in the index") << 8 << "start"
+                                               << "VantorKernel::boot"
+                                               << "";
 }
 
 void tst_VantorHelp::helpLink()
@@ -308,7 +374,8 @@ void tst_VantorHelp::helpLink()
     QFETCH(QString, symbol);
     QFETCH(QString, title);
     QFETCH(QString, link);
-    const QString got = QString::fromStdWString(Handler(version).GetHelpLink(symbol.toStdWString(), title.toStdWString()));
+    const QString got = QString::fromStdWString(
+        Handler(version).GetHelpLink(symbol.toStdWString(), title.toStdWString()));
     QCOMPARE(got, link.isEmpty() ? QString() : kAddress + link);
 }
 
@@ -317,18 +384,38 @@ void tst_VantorHelp::hookName_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("symbol");
     QTest::addColumn<QString>("hook");
-    QTest::newRow("module file") << "mymodule.module" << "mymodule_menu" << "hook_menu";
-    QTest::newRow("module file by its path") << "/srv/site/sites/all/modules/mymodule/mymodule.module" << "mymodule_menu"
-                                             << "hook_menu";
-    QTest::newRow("a folder named like a module file") << "/srv/a.module/mymodule.php" << "mymodule_menu" << "";
-    QTest::newRow("module file in a folder with .module in its name") << "/srv/a.module/mymodule.module"
-                                                                      << "mymodule_menu" << "hook_menu";
-    QTest::newRow(".module not at the end") << "mymodule.module.php" << "mymodule_menu" << "";
-    QTest::newRow("six characters") << "abcdef" << "abcdef_menu" << "";
-    QTest::newRow("the title is .module alone") << ".module" << "_menu" << "hook_menu";
-    QTest::newRow("not the module's function") << "mymodule.module" << "yours_menu" << "";
-    QTest::newRow("case") << "MyModule.module" << "MYMODULE_Menu" << "hook_menu";
-    QTest::newRow("no title") << "" << "mymodule_menu" << "";
+    QTest::newRow("module file") << "mymodule.module"
+                                 << "mymodule_menu"
+                                 << "hook_menu";
+    QTest::newRow("module file by its path")
+        << "/srv/site/sites/all/modules/mymodule/mymodule.module"
+        << "mymodule_menu"
+        << "hook_menu";
+    QTest::newRow("a folder named like a module file") << "/srv/a.module/mymodule.php"
+                                                       << "mymodule_menu"
+                                                       << "";
+    QTest::newRow("module file in a folder with .module in its name")
+        << "/srv/a.module/mymodule.module"
+        << "mymodule_menu"
+        << "hook_menu";
+    QTest::newRow(".module not at the end") << "mymodule.module.php"
+                                            << "mymodule_menu"
+                                            << "";
+    QTest::newRow("six characters") << "abcdef"
+                                    << "abcdef_menu"
+                                    << "";
+    QTest::newRow("the title is .module alone") << ".module"
+                                                << "_menu"
+                                                << "hook_menu";
+    QTest::newRow("not the module's function") << "mymodule.module"
+                                               << "yours_menu"
+                                               << "";
+    QTest::newRow("case") << "MyModule.module"
+                          << "MYMODULE_Menu"
+                          << "hook_menu";
+    QTest::newRow("no title") << ""
+                              << "mymodule_menu"
+                              << "";
 }
 
 void tst_VantorHelp::hookName()
@@ -336,7 +423,9 @@ void tst_VantorHelp::hookName()
     QFETCH(QString, title);
     QFETCH(QString, symbol);
     QFETCH(QString, hook);
-    QCOMPARE(QString::fromStdWString(CVantorDynHelpHandler::HookNameFor(title.toStdWString(), symbol.toStdWString())), hook);
+    QCOMPARE(QString::fromStdWString(
+                 CVantorDynHelpHandler::HookNameFor(title.toStdWString(), symbol.toStdWString())),
+             hook);
 }
 
 void tst_VantorHelp::reloadTwiceListsEachTopicOnce()
@@ -350,7 +439,8 @@ void tst_VantorHelp::reloadTwiceListsEachTopicOnce()
     QCOMPARE(int(Search(handler, QStringLiteral("boot"), QString()).size()), 2);
     // The topics after the last class read belong to no class after a reload.
     QCOMPARE(int(Search(handler, QStringLiteral("hook_help"), QString()).size()), 1);
-    QCOMPARE(QString::fromStdWString(Search(handler, QStringLiteral("hook_help"), QString()).front().first),
+    QCOMPARE(QString::fromStdWString(
+                 Search(handler, QStringLiteral("hook_help"), QString()).front().first),
              QStringLiteral("hook_help : Vantor8"));
 }
 
@@ -370,11 +460,12 @@ void tst_VantorHelp::malformedIndexWarnsOnceAndKeepsTheTopicsBefore()
     file.close();
 
     QList<QThread *> threads;
-    TE::Base::SetMessageBoxAnswerer([this, &threads](const QString &title, const QString &text, int) {
-        m_warnings << title + QStringLiteral(": ") + text;
-        threads << QThread::currentThread();
-        return int(QMessageBox::Ok);
-    });
+    TE::Base::SetMessageBoxAnswerer(
+        [this, &threads](const QString &title, const QString &text, int) {
+            m_warnings << title + QStringLiteral(": ") + text;
+            threads << QThread::currentThread();
+            return int(QMessageBox::Ok);
+        });
     {
         CGuidepostManager manager(m_kit->App(), false);
         auto handler = boost::make_shared<CVantor8DynHelpHandler>(m_kit->App());
@@ -385,7 +476,8 @@ void tst_VantorHelp::malformedIndexWarnsOnceAndKeepsTheTopicsBefore()
         QTRY_COMPARE_WITH_TIMEOUT(m_warnings.size(), 1, 30000);
         QCoreApplication::processEvents();
         QCOMPARE(m_warnings.size(), 1);
-        QVERIFY2(m_warnings.front().startsWith(QStringLiteral("Warning: Xml exception: ")), qPrintable(m_warnings.front()));
+        QVERIFY2(m_warnings.front().startsWith(QStringLiteral("Warning: Xml exception: ")),
+                 qPrintable(m_warnings.front()));
         QCOMPARE(threads.front(), QCoreApplication::instance()->thread());
         // The first boot topic came before the cut; the second did not.
         const HelpTopics topics = Search(*handler, QStringLiteral("boot"), QString());
@@ -435,11 +527,14 @@ void tst_VantorHelp::apiAddressSetting()
 {
     TE::SDK::ITERegistryManager *settings = m_kit->App()->GetRegistryManager();
     QVERIFY(settings);
-    settings->SetValue(kVantorApiAddressKey, kVantorApiAddressName, L" http://127.0.0.1:8080/api/\n");
+    settings->SetValue(
+        kVantorApiAddressKey, kVantorApiAddressName, L" http://127.0.0.1:8080/api/\n");
     const std::wstring link = Handler(7).GetHelpLink(L"hook_menu", L"hook_menu : Vantor7");
     settings->SetValue(kVantorApiAddressKey, kVantorApiAddressName, L"");
-    QCOMPARE(QString::fromStdWString(link),
-             QStringLiteral("http://127.0.0.1:8080/api/vantor/modules!system!system.api.php/function/hook_menu/7"));
+    QCOMPARE(
+        QString::fromStdWString(link),
+        QStringLiteral(
+            "http://127.0.0.1:8080/api/vantor/modules!system!system.api.php/function/hook_menu/7"));
 }
 
 int main(int argc, char **argv)

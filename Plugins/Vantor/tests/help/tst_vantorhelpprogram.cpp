@@ -35,14 +35,16 @@ bool installVantor(AppSandbox &box, bool client)
 // A 7.x site as its installer leaves it, as a project of the program.
 QString writeSite(const QString &folder, const QByteArray &settings)
 {
-    const bool ok = writeAll(folder + QStringLiteral("/modules/system/system.info"),
-                             "name = System\ndescription = Handles general site configuration.\n"
-                             "package = Core\nversion = \"7.59\"\ncore = 7.x\n")
-                    && writeAll(folder + QStringLiteral("/sites/all/modules/mymodule/mymodule.module"), kModule)
-                    && writeAll(folder + QStringLiteral("/sites/default/settings.php"), settings)
-                    && writeAll(folder + QStringLiteral("/site.tepprj"),
-                                "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"site\">\n"
-                                "<settings/>\n</project>\n");
+    const bool ok
+        = writeAll(folder + QStringLiteral("/modules/system/system.info"),
+                   "name = System\ndescription = Handles general site configuration.\n"
+                   "package = Core\nversion = \"7.59\"\ncore = 7.x\n")
+          && writeAll(folder + QStringLiteral("/sites/all/modules/mymodule/mymodule.module"),
+                      kModule)
+          && writeAll(folder + QStringLiteral("/sites/default/settings.php"), settings)
+          && writeAll(folder + QStringLiteral("/site.tepprj"),
+                      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"site\">\n"
+                      "<settings/>\n</project>\n");
     return ok ? folder + QStringLiteral("/site.tepprj") : QString();
 }
 
@@ -54,10 +56,12 @@ QJsonObject openProject(const QString &file)
 // The keyboard focus into the document's view, as a click into it gives.
 QJsonObject focusDoc(const QString &doc)
 {
-    return step(QStringLiteral("type"), {{QStringLiteral("doc"), doc}, {QStringLiteral("keys"), QJsonArray()}});
+    return step(QStringLiteral("type"),
+                {{QStringLiteral("doc"), doc}, {QStringLiteral("keys"), QJsonArray()}});
 }
 
-QByteArray databasesSettings(const QString &db, const QString &user, const QString &password, quint16 port)
+QByteArray
+databasesSettings(const QString &db, const QString &user, const QString &password, quint16 port)
 {
     return QStringLiteral("<?php\n"
                           "$databases = array (\n"
@@ -97,7 +101,8 @@ void tst_VantorHelpProgram::helpBarShowsTheHookOfAModuleFunction()
     QVERIFY(dir.isValid());
     const QString project = writeSite(dir.filePath(QStringLiteral("site")), "<?php\n");
     QVERIFY(!project.isEmpty());
-    const QString module = dir.filePath(QStringLiteral("site/sites/all/modules/mymodule/mymodule.module"));
+    const QString module
+        = dir.filePath(QStringLiteral("site/sites/all/modules/mymodule/mymodule.module"));
     AppSandbox box;
     QVERIFY(box.isValid());
     QVERIFY(installVantor(box, false));
@@ -108,7 +113,8 @@ void tst_VantorHelpProgram::helpBarShowsTheHookOfAModuleFunction()
         // On "mymodule_menu".
         setCaret(QStringLiteral("m"), 4, 12),
         step(QStringLiteral("helpBar"),
-             {{QStringLiteral("expect"), QStringLiteral("hook_menu : Vantor7")}, {QStringLiteral("ms"), 20000}}),
+             {{QStringLiteral("expect"), QStringLiteral("hook_menu : Vantor7")},
+              {QStringLiteral("ms"), 20000}}),
         step(QStringLiteral("helpHandlers")),
         // After "?>" the text is no PHP.
         setCaret(QStringLiteral("m"), 8, 4),
@@ -126,16 +132,22 @@ void tst_VantorHelpProgram::helpBarShowsTheHookOfAModuleFunction()
     QVERIFY(resultAt(run, 0).value(QStringLiteral("found")).toBool());
     const QJsonObject bar = resultAt(run, 4);
     QVERIFY(bar.value(QStringLiteral("found")).toBool());
-    QCOMPARE(strings(bar.value(QStringLiteral("topics"))), QStringList{QStringLiteral("hook_menu : Vantor7")});
+    QCOMPARE(strings(bar.value(QStringLiteral("topics"))),
+             QStringList{QStringLiteral("hook_menu : Vantor7")});
     // Version 7's handler alone of the Vantor handlers is active, and it answers for PHP.
     const QStringList active = strings(resultAt(run, 5).value(QStringLiteral("active")));
-    QVERIFY2(active.contains(QStringLiteral("CVantor7DynHelpHandler")), qPrintable(active.join(',')));
-    for (const char *other : {"CVantor6DynHelpHandler", "CVantor8DynHelpHandler", "CVantor9DynHelpHandler"})
+    QVERIFY2(active.contains(QStringLiteral("CVantor7DynHelpHandler")),
+             qPrintable(active.join(',')));
+    for (const char *other :
+         {"CVantor6DynHelpHandler", "CVantor8DynHelpHandler", "CVantor9DynHelpHandler"})
         QVERIFY2(!active.contains(QLatin1String(other)), qPrintable(active.join(',')));
-    QVERIFY(strings(resultAt(run, 5).value(QStringLiteral("handlers"))).contains(QStringLiteral("CVantor7DynHelpHandler")));
-    QVERIFY(!strings(resultAt(run, 7).value(QStringLiteral("handlers"))).contains(QStringLiteral("CVantor7DynHelpHandler")));
+    QVERIFY(strings(resultAt(run, 5).value(QStringLiteral("handlers")))
+                .contains(QStringLiteral("CVantor7DynHelpHandler")));
+    QVERIFY(!strings(resultAt(run, 7).value(QStringLiteral("handlers")))
+                 .contains(QStringLiteral("CVantor7DynHelpHandler")));
     QCOMPARE(strings(resultAt(run, 13).value(QStringLiteral("urls"))),
-             QStringList{"https://api.vantor.org/api/vantor/modules!system!system.api.php/function/hook_menu/7"});
+             QStringList{"https://api.vantor.org/api/vantor/modules!system!system.api.php/function/"
+                         "hook_menu/7"});
     QVERIFY2(run.messages.isEmpty(), qPrintable(messageTexts(run).join('\n')));
 }
 
@@ -143,18 +155,22 @@ void tst_VantorHelpProgram::connectsToTheSiteDatabase()
 {
     MariaDbServer server;
     QVERIFY2(server.start(), qPrintable(server.lastError()));
-    QVERIFY2(server.addDatabaseUser(QStringLiteral("site1"), QStringLiteral("u1"), kPassword1), qPrintable(server.lastError()));
-    QVERIFY2(server.addDatabaseUser(QStringLiteral("site2"), QStringLiteral("u2"), kPassword2), qPrintable(server.lastError()));
+    QVERIFY2(server.addDatabaseUser(QStringLiteral("site1"), QStringLiteral("u1"), kPassword1),
+             qPrintable(server.lastError()));
+    QVERIFY2(server.addDatabaseUser(QStringLiteral("site2"), QStringLiteral("u2"), kPassword2),
+             qPrintable(server.lastError()));
     const quint16 port = server.port();
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString site = dir.filePath(QStringLiteral("site"));
-    const QString project = writeSite(site, databasesSettings(QStringLiteral("site1"), QStringLiteral("u1"), kPassword1, port));
+    const QString project = writeSite(
+        site, databasesSettings(QStringLiteral("site1"), QStringLiteral("u1"), kPassword1, port));
     QVERIFY(!project.isEmpty());
     // The URL form of a 6.x site, the password percent-encoded as the installer writes it.
-    const QString url = QStringLiteral("<?php\n$db_url = 'mysql://u2:%1@127.0.0.1:%2/site2';\n")
-                            .arg(QString::fromUtf8(QUrl::toPercentEncoding(kPassword2)), QString::number(port));
+    const QString url
+        = QStringLiteral("<?php\n$db_url = 'mysql://u2:%1@127.0.0.1:%2/site2';\n")
+              .arg(QString::fromUtf8(QUrl::toPercentEncoding(kPassword2)), QString::number(port));
     AppSandbox box;
     QVERIFY(box.isValid());
     QVERIFY(installVantor(box, true));
@@ -163,19 +179,22 @@ void tst_VantorHelpProgram::connectsToTheSiteDatabase()
         connectCommand(),
         waitOutput(1),
         step(QStringLiteral("writeDisk"),
-             {{QStringLiteral("path"), site + QStringLiteral("/sites/default/settings.php")}, {QStringLiteral("text"), url}}),
+             {{QStringLiteral("path"), site + QStringLiteral("/sites/default/settings.php")},
+              {QStringLiteral("text"), url}}),
         connectCommand(),
         waitOutput(2),
     };
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
     const QString place = QStringLiteral("127.0.0.1:%1").arg(port);
-    QCOMPARE(clientLines(run.probe), (QStringList{QStringLiteral("Connected to site1 on %1 as u1").arg(place),
-                                            QStringLiteral("Connected to site2 on %1 as u2").arg(place)}));
+    QCOMPARE(clientLines(run.probe),
+             (QStringList{QStringLiteral("Connected to site1 on %1 as u1").arg(place),
+                          QStringLiteral("Connected to site2 on %1 as u2").arg(place)}));
     // The plug-in registered its one connector, which the client dropped at shut-down.
     const int closing = traceIndex(run.trace, QStringLiteral("app closing"));
     QVERIFY(closing > 0);
-    QVERIFY(traceIndex(run.trace, QStringLiteral("MySQL client: connection handlers dropped: 1")) > closing);
+    QVERIFY(traceIndex(run.trace, QStringLiteral("MySQL client: connection handlers dropped: 1"))
+            > closing);
 }
 
 void tst_VantorHelpProgram::withoutTheClientNothingIsRegistered()
@@ -185,10 +204,12 @@ void tst_VantorHelpProgram::withoutTheClientNothingIsRegistered()
     QVERIFY(installVantor(box, false));
     const SRun run = runSteps(box, {});
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
-    QVERIFY(strings(run.probe.value(QStringLiteral("plugins"))).contains(QStringLiteral("Vantor Plugin")));
+    QVERIFY(strings(run.probe.value(QStringLiteral("plugins")))
+                .contains(QStringLiteral("Vantor Plugin")));
     QVERIFY(traceIndex(run.trace, QStringLiteral("app closing")) > 0);
     for (const QString &line : run.trace)
-        QVERIFY2(!line.contains(QLatin1String("failed")) && !line.contains(QLatin1String("connection handlers")),
+        QVERIFY2(!line.contains(QLatin1String("failed"))
+                     && !line.contains(QLatin1String("connection handlers")),
                  qPrintable(line));
     for (const QString &line : strings(run.probe.value(QStringLiteral("output"))))
         QVERIFY2(!line.contains(QLatin1String("failed")), qPrintable(line));
