@@ -4,6 +4,7 @@
 // registration without a client, and with a client that lacks the manager.
 #include "App/tests/MariaDbServer.h"
 #include "App/tests/ProbeRun.h"
+#include "Outside/MySQLClient/tests/ClientSteps.h"
 
 #include <QDirIterator>
 #include <QJsonDocument>
@@ -45,41 +46,6 @@ QJsonObject writeSettings(const QString &path, const QJsonObject &settings)
     return step(QStringLiteral("writeDisk"),
                 {{QStringLiteral("path"), path},
                  {QStringLiteral("text"), QString::fromUtf8(QJsonDocument(settings).toJson(QJsonDocument::Compact))}});
-}
-
-QJsonObject connectCommand()
-{
-    return step(QStringLiteral("menu"), {{QStringLiteral("menu"), QStringLiteral("Plugins")},
-                                         {QStringLiteral("sub"), QStringLiteral("MySQL")},
-                                         {QStringLiteral("text"), QStringLiteral("Connect to Project Database")},
-                                         // Steps follow faster than the idle refresh that
-                                         // enables it again after an opening.
-                                         {QStringLiteral("force"), true}});
-}
-
-// How the client's lines begin.
-const QStringList kClientStarts{QStringLiteral("Connected to "), QStringLiteral("Cannot connect to "),
-                                QStringLiteral("No database connection"), QStringLiteral("A project database handler")};
-
-// Until the output bar holds count lines of the client.
-QJsonObject waitOutput(int count, int ms = 30000)
-{
-    return step(QStringLiteral("waitOutput"), {{QStringLiteral("text"), QJsonArray::fromStringList(kClientStarts)},
-                                               {QStringLiteral("count"), count},
-                                               {QStringLiteral("ms"), ms}});
-}
-
-// The lines the client wrote, in order.
-QStringList clientLines(const SRun &run)
-{
-    QStringList out;
-    for (const QString &line : strings(run.probe.value(QStringLiteral("output")))) {
-        for (const QString &start : kClientStarts) {
-            if (line.startsWith(start))
-                out << line;
-        }
-    }
-    return out;
 }
 
 // Every file the program could have written (its folders, trace, probe report) and
@@ -208,7 +174,7 @@ void tst_MySQLClientProgram::connectsThroughTheFirstAnsweringHandler()
         QVERIFY2(resultAt(run, menuSteps[i]).value(QStringLiteral("found")).toBool(), cases[i].name);
         QVERIFY2(resultAt(run, menuSteps[i] + 1).value(QStringLiteral("found")).toBool(), cases[i].name);
     }
-    QCOMPARE(clientLines(run), expected);
+    QCOMPARE(clientLines(run.probe), expected);
 
     verifyNoSecret(box, run, {kPassword1, kPassword2, kWrongPassword});
 
@@ -257,7 +223,7 @@ void tst_MySQLClientProgram::serverDownIsSaidWithoutBlocking()
     const SRun run = runSteps(box, steps, {}, {}, {}, env);
     QVERIFY2(run.ok, run.stderrText.constData());
 
-    const QStringList lines = clientLines(run);
+    const QStringList lines = clientLines(run.probe);
     QVERIFY2(lines.size() == 2, qPrintable(strings(run.probe.value(QStringLiteral("output"))).join('\n')));
     const QList<quint16> ports{downPort, mute.serverPort()};
     for (int i = 0; i < 2; ++i) {
@@ -289,7 +255,7 @@ void tst_MySQLClientProgram::quitWhileConnecting()
     const SRun run = runSteps(box, {connectCommand()}, {}, {}, {}, env);
     QVERIFY2(run.ok, run.stderrText.constData());
     QVERIFY(resultAt(run, 0).value(QStringLiteral("found")).toBool());
-    QVERIFY(clientLines(run).isEmpty());
+    QVERIFY(clientLines(run.probe).isEmpty());
     const int closing = traceIndex(run.trace, QStringLiteral("app closing"));
     QVERIFY(closing > 0);
     QVERIFY(traceIndex(run.trace, QStringLiteral("MySQL client: connection handlers dropped: 1")) > closing);
