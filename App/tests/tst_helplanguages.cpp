@@ -50,6 +50,9 @@ struct SCase
     QStringList handlers; // answering true, in the manager's order; "*": not compared
     QString expect;       // a topic the bar shows; empty: the bar shows none
     QStringList more;     // further topics shown beside it
+    // No word at the caret: the bar keeps what it showed before (whatever the help
+    // sources, loaded by then or not, had shown for the document before).
+    bool keeps = false;
 };
 
 } // namespace
@@ -93,7 +96,7 @@ void tst_HelpLanguages::handlersAndTopics()
         {"Python built-in, caret before \"(\"", "g.py", 3, 7, {"CPythonGuidepost"}, "len::Python", {}},
         {"Python built-in method", "g.py", 4, 9, {"CPythonGuidepost"}, "str.join::Python", {}},
         {"Python member of another object", "g.py", 5, 7, {"CPythonGuidepost"}, "", {}},
-        {"empty document", "i.html", 0, 0, {"*"}, "", {}},
+        {"empty document", "i.html", 0, 0, {"*"}, "", {}, true},
     };
     // A few cases per run of the program, each run well inside its time.
     for (size_t first = 0; first < cases.size(); first += 6) {
@@ -102,8 +105,14 @@ void tst_HelpLanguages::handlersAndTopics()
         for (auto it = files.begin(); it != files.end(); ++it)
             steps.append(open(dir.filePath(it.key()), it.key()));
         QList<int> at;
+        QList<int> before;
         for (size_t i = first; i < last; ++i) {
             const SCase &c = cases[i];
+            if (c.keeps) {
+                steps.append(waitMs(1200));
+                before << steps.size();
+                steps.append(step(QStringLiteral("helpBar")));
+            }
             steps.append(onDoc(QStringLiteral("activate"), QLatin1String(c.doc)));
             steps.append(FocusDoc(QLatin1String(c.doc)));
             steps.append(setCaret(QLatin1String(c.doc), c.line, c.column));
@@ -128,6 +137,10 @@ void tst_HelpLanguages::handlersAndTopics()
             const int bar = index + (c.expect.isEmpty() ? 2 : 1);
             const QStringList topics = Strings(resultAt(run, bar).value(QStringLiteral("topics")));
             const QString shown = QLatin1String(c.name) + QStringLiteral(": ") + topics.join(QLatin1Char(','));
+            if (c.keeps) {
+                QCOMPARE(topics, Strings(resultAt(run, before.takeFirst()).value(QStringLiteral("topics"))));
+                continue;
+            }
             if (c.expect.isEmpty()) {
                 QVERIFY2(topics.isEmpty(), qPrintable(shown));
                 continue;
