@@ -550,7 +550,7 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
         // works on.
         constexpr size_t kWaitingResults = size_t(64) << 20;
         RunInOrder<SName, SFileResult>(
-            m_readAhead, static_cast<size_t>(m_readAhead) * 64, walk, search, list,
+            m_readAhead, static_cast<size_t>(m_readAhead) * 1024, walk, search, list,
             [](const SFileResult &result) { return result.Weight(); }, kWaitingResults);
     } catch (const std::exception &e) {
         failed = true;
