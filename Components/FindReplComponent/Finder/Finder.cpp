@@ -460,6 +460,9 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
     }
     // The helpers leave out files above the size limit as they open them.
     request->names.SetCheckSizes(false);
+    // With helpers, the folders are listed ahead as well, on a few threads of their own.
+    if (m_readAhead > 1)
+        request->names.SetListAhead(std::min(4, std::max(1, m_readAhead / 4)));
     bool stopped = false;
     bool failed = false;
     FindString error;
