@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 #include <malloc.h>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 using namespace TE::Find;
@@ -144,16 +144,17 @@ int main(int argc, char **argv)
     // Files are read in the encodings the program opens them in (here with its default
     // settings: UTF-8 by default, no remembered files).
     // The service opens every codec it lists, which takes longer than many a search: it is
-    // made when the first file needs it.
-    std::once_flag made;
+    // made on a thread of its own while the search starts, and the first file that needs it
+    // waits for it.
     std::unique_ptr<TE::Encoding::CEncoding> encodings;
     TE::Encoding::FileEncodingDetector detect;
+    const std::shared_future<void> made = std::async(std::launch::async, [&] {
+        encodings = std::make_unique<TE::Encoding::CEncoding>();
+        detect = encodings->MakeFileEncodingDetector();
+    }).share();
     finder.SetEncodingDetector([&]() -> FileEncodingDetector {
         return [&](const QByteArray &bytes, const QString &path) {
-            std::call_once(made, [&] {
-                encodings = std::make_unique<TE::Encoding::CEncoding>();
-                detect = encodings->MakeFileEncodingDetector();
-            });
+            made.wait();
             TE::Encoding::IEnc *found = detect(bytes, path.toStdWString());
             return found ? found->GetName().toLatin1() : QByteArray();
         };
