@@ -523,6 +523,8 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
             error = result.error;
             return false;
         }
+        if (result.hits.empty() && !result.regexFailed)
+            return true;
         const FindString wideName = ShownName(next.name, request->storage.GetSelection());
         for (const SFileResult::SHitAt &hit : result.hits) {
             // The run ends at the first hit beyond the limit, which is neither counted nor

@@ -182,6 +182,9 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
         for (size_t next = 0;; ++next) {
             SSlot &slot = ring[next % window];
             if (next >= produced.load() || !slot.done.load()) {
+                // Over the budget, helpers take only the item consume waits for.
+                if (claimed.load() <= next && waiting.load() > budget)
+                    wakeHelpers(1);
                 std::unique_lock<std::mutex> lock(guard);
                 consumerWaits = true;
                 ready.wait(lock, [&] {
@@ -199,9 +202,8 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
             slot.result = Result();
             slot.done = false;
             const size_t weight = slot.weight;
-            const bool over = waiting.load() > budget;
-            if (weight)
-                waiting -= weight;
+            // Helpers wait for the results to weigh no more than the budget again.
+            const bool underAgain = weight && waiting.fetch_sub(weight) > budget && waiting.load() <= budget;
             consumed = next + 1;
             if (!going)
                 break;
@@ -209,8 +211,7 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
                 std::lock_guard<std::mutex> lock(guard);
                 room.notify_one();
             }
-            // Helpers wait here only for results to be taken over the budget.
-            if (over)
+            if (underAgain)
                 wakeHelpers(static_cast<size_t>(helpers));
         }
     } catch (...) {
