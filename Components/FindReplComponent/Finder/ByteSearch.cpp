@@ -296,6 +296,10 @@ EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64
     const bool regex = query.IsRegex();
     EByteText kind = EByteText::Ascii;
     int utf8 = -1;
+    // As the find text's bytes, a regular expression's first characters stand in the bytes of
+    // every encoding read here wherever they stand in the decoded text.
+    if (regex && !query.prefix.empty() && !FindNeedle(text, end, query.prefix))
+        return EByteSearch::Searched;
     if (regex) {
         if (std::memchr(text, '\r', static_cast<size_t>(end - text)))
             return EByteSearch::NeedsText;

@@ -457,6 +457,7 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
     if ((flags & FF_REGEX) && !findText.empty()) {
         query.pattern = findText;
         query.flags = flags & ~FF_BACKWARDS;
+        query.prefix = RegexLiteralPrefix(findText, query.flags);
     }
     // The helpers leave out files above the size limit as they open them.
     request->names.SetCheckSizes(false);
