@@ -42,10 +42,28 @@ void Print(const FindString &text)
     bool ascii = true;
     for (size_t i = begin; i < end && ascii; ++i)
         ascii = text[i] < 0x80;
-    if (ascii)
+    if (ascii) {
         line.assign(text.begin() + static_cast<std::ptrdiff_t>(begin), text.begin() + static_cast<std::ptrdiff_t>(end));
-    else
-        line = EncodeFileName(ToQString(ShownText(text))).toStdString(); // names with their own bytes
+    } else {
+        // Characters of the basic plane are written as UTF-8 here; surrogates and the
+        // characters that stand for bytes of names go the long way.
+        for (size_t i = begin; i < end; ++i) {
+            const unsigned c = static_cast<unsigned>(text[i]);
+            if (c < 0x80) {
+                line.push_back(static_cast<char>(c));
+            } else if (c < 0x800) {
+                line.push_back(static_cast<char>(0xC0 | (c >> 6)));
+                line.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            } else if ((c >= 0xD800 && c < 0xE000) || (c >= 0xF780 && c < 0xF800) || c > 0xFFFF) {
+                line = EncodeFileName(ToQString(ShownText(text))).toStdString(); // names with their own bytes
+                break;
+            } else {
+                line.push_back(static_cast<char>(0xE0 | (c >> 12)));
+                line.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+                line.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            }
+        }
+    }
     line.push_back('\n');
     // Only the thread that lists the hits prints.
     fwrite_unlocked(line.data(), 1, line.size(), stdout);

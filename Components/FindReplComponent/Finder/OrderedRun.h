@@ -182,8 +182,9 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
         for (size_t next = 0;; ++next) {
             SSlot &slot = ring[next % window];
             if (next >= produced.load() || !slot.done.load()) {
-                // Over the budget, helpers take only the item consume waits for.
-                if (claimed.load() <= next && waiting.load() > budget)
+                // Nobody took the item consume waits for: a helper asleep takes it, whatever
+                // the budget.
+                if (claimed.load() <= next)
                     wakeHelpers(1);
                 std::unique_lock<std::mutex> lock(guard);
                 consumerWaits = true;
@@ -202,8 +203,9 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
             slot.result = Result();
             slot.done = false;
             const size_t weight = slot.weight;
-            // Helpers wait for the results to weigh no more than the budget again.
-            const bool underAgain = weight && waiting.fetch_sub(weight) > budget && waiting.load() <= budget;
+            // Helpers asleep over the budget are woken once the results weigh half of it,
+            // not for every result taken.
+            const bool underAgain = weight && waiting.fetch_sub(weight) > budget / 2 && waiting.load() <= budget / 2;
             consumed = next + 1;
             if (!going)
                 break;
