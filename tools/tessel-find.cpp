@@ -9,11 +9,14 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <future>
 #include <malloc.h>
 #include <memory>
 #include <thread>
+
+#include <unistd.h>
 
 using namespace TE::Find;
 
@@ -191,5 +194,10 @@ int main(int argc, char **argv)
     if (stats)
         PrintMemory();
     std::fflush(stdout);
+    // No file needed the service and it is not made yet: the run is over without it.
+    if (made.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        std::fflush(stderr);
+        _exit(0);
+    }
     return 0;
 }
