@@ -9,11 +9,14 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <malloc.h>
 #include <memory>
-#include <mutex>
 #include <thread>
+
+#include <unistd.h>
 
 using namespace TE::Find;
 
@@ -42,10 +45,28 @@ void Print(const FindString &text)
     bool ascii = true;
     for (size_t i = begin; i < end && ascii; ++i)
         ascii = text[i] < 0x80;
-    if (ascii)
+    if (ascii) {
         line.assign(text.begin() + static_cast<std::ptrdiff_t>(begin), text.begin() + static_cast<std::ptrdiff_t>(end));
-    else
-        line = EncodeFileName(ToQString(ShownText(text))).toStdString(); // names with their own bytes
+    } else {
+        // Characters of the basic plane are written as UTF-8 here; surrogates and the
+        // characters that stand for bytes of names go the long way.
+        for (size_t i = begin; i < end; ++i) {
+            const unsigned c = static_cast<unsigned>(text[i]);
+            if (c < 0x80) {
+                line.push_back(static_cast<char>(c));
+            } else if (c < 0x800) {
+                line.push_back(static_cast<char>(0xC0 | (c >> 6)));
+                line.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            } else if ((c >= 0xD800 && c < 0xE000) || (c >= 0xF780 && c < 0xF800) || c > 0xFFFF) {
+                line = EncodeFileName(ToQString(ShownText(text))).toStdString(); // names with their own bytes
+                break;
+            } else {
+                line.push_back(static_cast<char>(0xE0 | (c >> 12)));
+                line.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+                line.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            }
+        }
+    }
     line.push_back('\n');
     // Only the thread that lists the hits prints.
     fwrite_unlocked(line.data(), 1, line.size(), stdout);
@@ -144,16 +165,17 @@ int main(int argc, char **argv)
     // Files are read in the encodings the program opens them in (here with its default
     // settings: UTF-8 by default, no remembered files).
     // The service opens every codec it lists, which takes longer than many a search: it is
-    // made when the first file needs it.
-    std::once_flag made;
+    // made on a thread of its own while the search starts, and the first file that needs it
+    // waits for it.
     std::unique_ptr<TE::Encoding::CEncoding> encodings;
     TE::Encoding::FileEncodingDetector detect;
+    const std::shared_future<void> made = std::async(std::launch::async, [&] {
+        encodings = std::make_unique<TE::Encoding::CEncoding>();
+        detect = encodings->MakeFileEncodingDetector();
+    }).share();
     finder.SetEncodingDetector([&]() -> FileEncodingDetector {
         return [&](const QByteArray &bytes, const QString &path) {
-            std::call_once(made, [&] {
-                encodings = std::make_unique<TE::Encoding::CEncoding>();
-                detect = encodings->MakeFileEncodingDetector();
-            });
+            made.wait();
             TE::Encoding::IEnc *found = detect(bytes, path.toStdWString());
             return found ? found->GetName().toLatin1() : QByteArray();
         };
@@ -172,5 +194,10 @@ int main(int argc, char **argv)
     if (stats)
         PrintMemory();
     std::fflush(stdout);
+    // No file needed the service and it is not made yet: the run is over without it.
+    if (made.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        std::fflush(stderr);
+        _exit(0);
+    }
     return 0;
 }

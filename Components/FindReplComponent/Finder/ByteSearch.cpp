@@ -261,11 +261,12 @@ EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64
         }
         return true;
     };
-    // The classification reads only the start: a binary file is not read further.
+    // The classification reads only the start: a binary file is not read further. A file
+    // no longer than the start is read whole at once, with the byte that tells it grew.
     const size_t probe = std::min(size, static_cast<size_t>(TE::Encoding::kContentProbe));
-    if (!readTo(probe))
+    if (!readTo(probe < size ? probe : size + 1))
         return EByteSearch::CannotRead;
-    if (got != probe)
+    if (got < probe || (probe == size && got != size))
         return EByteSearch::NeedsText;
     const unsigned char *begin = buffer.data();
     const unsigned char *end = begin + size;
@@ -295,6 +296,10 @@ EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64
     const bool regex = query.IsRegex();
     EByteText kind = EByteText::Ascii;
     int utf8 = -1;
+    // As the find text's bytes, a regular expression's first characters stand in the bytes of
+    // every encoding read here wherever they stand in the decoded text.
+    if (regex && !query.prefix.empty() && !FindNeedle(text, end, query.prefix))
+        return EByteSearch::Searched;
     if (regex) {
         if (std::memchr(text, '\r', static_cast<size_t>(end - text)))
             return EByteSearch::NeedsText;

@@ -56,6 +56,8 @@ struct SByteQuery
     std::string needle;
     FindString pattern;
     int flags = 0;
+    // The ASCII text every match of pattern begins with, when one is known.
+    std::string prefix;
     bool IsRegex() const { return !pattern.empty(); }
 };
 EByteSearch SearchFileBytes(const QString &name, const SByteQuery &query, qint64 maxSize,

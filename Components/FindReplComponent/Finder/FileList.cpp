@@ -7,10 +7,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -144,8 +149,141 @@ QString CanonicalPath(const QString &path)
 
 } // namespace
 
+// Threads that read the listings of subfolders before the walk reaches them, the walk's next
+// ones first: each listing read puts its subfolders on top of the folders to read.
+class CFileDirList::CListAhead
+{
+public:
+    CListAhead(int threads, bool checkSizes) : m_checkSizes(checkSizes)
+    {
+        for (int i = 0; i < threads; ++i)
+            m_threads.emplace_back([this] { Run(); });
+    }
+    ~CListAhead()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+        }
+        m_work.notify_all();
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+
+    // The listing of folder: read ahead, else read here; false with the reason (errno) when
+    // the folder cannot be read.
+    bool Take(const QString &folder, SListing &listing, int &error)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            const auto found = m_read.find(folder);
+            if (found != m_read.end()) {
+                const bool full = m_held >= kHeld;
+                m_held -= static_cast<size_t>(found->listing.entries.size());
+                listing = std::move(found->listing);
+                error = found->error;
+                const bool ok = found->ok;
+                m_read.erase(found);
+                if (full && m_held < kHeld)
+                    m_work.notify_all();
+                return ok;
+            }
+            if (!m_reading.contains(folder))
+                break;
+            m_done.wait(lock);
+        }
+        // Not read yet: the threads leave it to the walk.
+        m_taken.insert(folder);
+        lock.unlock();
+        const bool ok = ReadListing(folder, m_checkSizes, listing);
+        error = ok ? 0 : errno;
+        lock.lock();
+        Queue(listing);
+        return ok;
+    }
+    // A folder the walk leaves out: what was read of it is dropped.
+    void Forget(const QString &folder)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_read.find(folder);
+        if (found != m_read.end()) {
+            m_held -= static_cast<size_t>(found->listing.entries.size());
+            m_read.erase(found);
+        } else if (!m_reading.contains(folder)) {
+            m_taken.insert(folder);
+        }
+    }
+
+private:
+    // Listings read ahead wait with at most about this many entries in all.
+    static constexpr size_t kHeld = size_t(1) << 16;
+    struct SRead
+    {
+        SListing listing;
+        bool ok = false;
+        int error = 0;
+    };
+
+    // Under the mutex: the subfolders of a listing, its first on top.
+    void Queue(const SListing &listing)
+    {
+        bool any = false;
+        for (size_t i = listing.kinds.size(); i-- > 0;) {
+            if (listing.kinds[i] == Folder) {
+                m_todo.push_back(listing.entries[static_cast<int>(i)]);
+                any = true;
+            }
+        }
+        if (any)
+            m_work.notify_all();
+    }
+
+    void Run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_work.wait(lock, [this] { return m_quit || (!m_todo.empty() && m_held < kHeld); });
+            if (m_quit)
+                return;
+            const QString folder = std::move(m_todo.back());
+            m_todo.pop_back();
+            if (m_taken.remove(folder) || m_read.contains(folder))
+                continue;
+            m_reading.insert(folder);
+            lock.unlock();
+            SRead read;
+            read.ok = ReadListing(folder, m_checkSizes, read.listing);
+            read.error = read.ok ? 0 : errno;
+            lock.lock();
+            m_reading.remove(folder);
+            Queue(read.listing);
+            m_held += static_cast<size_t>(read.listing.entries.size());
+            m_read.insert(folder, std::move(read));
+            m_done.notify_all();
+        }
+    }
+
+    const bool m_checkSizes;
+    std::mutex m_mutex;
+    std::condition_variable m_work; // the threads wait for folders to read
+    std::condition_variable m_done; // the walk waits for a folder being read
+    std::vector<QString> m_todo;    // a stack
+    QSet<QString> m_reading;
+    QSet<QString> m_taken; // folders the walk read itself or left out
+    QHash<QString, SRead> m_read;
+    size_t m_held = 0; // the entries of m_read
+    bool m_quit = false;
+    std::vector<std::thread> m_threads;
+};
+
+CFileDirList::CFileDirList() = default;
+CFileDirList::~CFileDirList() = default;
+CFileDirList::CFileDirList(CFileDirList &&) noexcept = default;
+CFileDirList &CFileDirList::operator=(CFileDirList &&) noexcept = default;
+
 void CFileDirList::Init(const QString &folders, bool subfolders)
 {
+    m_listAhead.reset();
     m_roots = SplitList(folders);
     m_root = -1;
     m_subfolders = subfolders;
@@ -154,20 +292,38 @@ void CFileDirList::Init(const QString &folders, bool subfolders)
     m_checkOverlap = m_roots.size() > 1;
 }
 
+void CFileDirList::SetListAhead(int threads)
+{
+    m_listAheadThreads = threads < 0 ? 0 : threads;
+}
+
 bool CFileDirList::PushListing(const QString &folder, QString canonical)
 {
+    if (m_subfolders && m_listAheadThreads > 0 && !m_listAhead)
+        m_listAhead = std::make_unique<CListAhead>(m_listAheadThreads, m_checkSizes);
     if (m_checkOverlap) {
         // A root's real path is asked for; a subfolder's is its parent's and its name, for
         // the walk never follows a link.
         if (canonical.isEmpty())
             canonical = CanonicalPath(folder);
-        if (canonical.isEmpty() || !m_seenFolders.insert(canonical).second)
+        if (canonical.isEmpty() || !m_seenFolders.insert(canonical).second) {
+            if (m_listAhead)
+                m_listAhead->Forget(folder);
             return false;
+        }
     }
     SListing listing;
+    int error = 0;
+    bool read;
+    if (m_listAhead) {
+        read = m_listAhead->Take(folder, listing, error);
+    } else {
+        read = ReadListing(folder, m_checkSizes, listing);
+        error = errno;
+    }
     listing.canonical = std::move(canonical);
-    if (!ReadListing(folder, m_checkSizes, listing)) {
-        m_unreadable << folder + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+    if (!read) {
+        m_unreadable << folder + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
         return false;
     }
     if (listing.entries.isEmpty())

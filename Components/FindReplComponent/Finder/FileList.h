@@ -48,7 +48,15 @@ private:
 class CFileDirList : public IFileList
 {
 public:
+    CFileDirList();
+    ~CFileDirList() override;
+    CFileDirList(CFileDirList &&) noexcept;
+    CFileDirList &operator=(CFileDirList &&) noexcept;
+
     void Init(const QString &folders, bool subfolders);
+    // Subfolders are read ahead on this many threads while the walk goes on (0: each is read
+    // when the walk reaches it); the names come in the same order either way.
+    void SetListAhead(int threads);
     QString GetNext() override;
     // Without the check, files are listed without reading their sizes; whoever reads them
     // leaves out those above the limit (LastNeedsSizeCheck tells which names).
@@ -72,6 +80,8 @@ public:
         int cursor = 0;
     };
 
+    class CListAhead;
+
 private:
     bool PushListing(const QString &folder, QString canonical = QString());
 
@@ -85,6 +95,8 @@ private:
     bool m_checkOverlap = false;
     std::set<QString> m_seenFolders;
     QStringList m_unreadable;
+    int m_listAheadThreads = 0;
+    std::unique_ptr<CListAhead> m_listAhead;
 };
 
 class CFileList : public IFileList
@@ -93,6 +105,7 @@ public:
     void Init(int scope, const QStringList &appNames, const QString &folders, bool subfolders);
     QString GetNext() override;
     void SetCheckSizes(bool check) { m_dirs.SetCheckSizes(check); }
+    void SetListAhead(int threads) { m_dirs.SetListAhead(threads); }
     // Whether the last name came from a folder listing that did not read its size.
     bool LastNeedsSizeCheck() const { return m_lastFromFolders && m_dirs.LastNeedsSizeCheck(); }
     QStringList TakeUnreadable() { return m_dirs.TakeUnreadable(); }

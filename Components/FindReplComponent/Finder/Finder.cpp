@@ -457,9 +457,13 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
     if ((flags & FF_REGEX) && !findText.empty()) {
         query.pattern = findText;
         query.flags = flags & ~FF_BACKWARDS;
+        query.prefix = RegexLiteralPrefix(findText, query.flags);
     }
     // The helpers leave out files above the size limit as they open them.
     request->names.SetCheckSizes(false);
+    // With helpers, the folders are listed ahead as well, on a few threads of their own.
+    if (m_readAhead > 1)
+        request->names.SetListAhead(std::min(4, std::max(1, m_readAhead / 4)));
     bool stopped = false;
     bool failed = false;
     FindString error;
@@ -520,6 +524,8 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
             error = result.error;
             return false;
         }
+        if (result.hits.empty() && !result.regexFailed)
+            return true;
         const FindString wideName = ShownName(next.name, request->storage.GetSelection());
         for (const SFileResult::SHitAt &hit : result.hits) {
             // The run ends at the first hit beyond the limit, which is neither counted nor
@@ -550,7 +556,7 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
         // works on.
         constexpr size_t kWaitingResults = size_t(64) << 20;
         RunInOrder<SName, SFileResult>(
-            m_readAhead, static_cast<size_t>(m_readAhead) * 64, walk, search, list,
+            m_readAhead, static_cast<size_t>(m_readAhead) * 1024, walk, search, list,
             [](const SFileResult &result) { return result.Weight(); }, kWaitingResults);
     } catch (const std::exception &e) {
         failed = true;

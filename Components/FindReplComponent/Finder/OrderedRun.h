@@ -2,9 +2,11 @@
 // Work on a stream of items spread over helper threads, with the results handed on in the
 // order of the items.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -31,116 +33,142 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
         Item item;
         Result result;
         size_t weight = 0;
-        bool done = false;
+        std::atomic<bool> done{false};
     };
     // Items are taken a few at a time outside the guard.
     constexpr size_t kTakeAtOnce = 8;
     constexpr size_t kClaimAtOnce = 4;
     if (window < kTakeAtOnce * 2)
         window = kTakeAtOnce * 2;
-    std::vector<SSlot> ring(window);
+    std::unique_ptr<SSlot[]> ring(new SSlot[window]);
     // The producer waits for half the ring to be free, so that it is woken seldom.
     const size_t roomNeeded = window / 2;
+    // The counters move without the guard; a thread sleeps under it, and whoever changes what
+    // it waits for wakes it under the guard, so that no wake-up falls between its test and
+    // its sleep.
     std::mutex guard;
     std::condition_variable room;  // the producer waits for room in the ring
     std::condition_variable items; // helpers wait for items
     std::condition_variable ready; // consume waits for the next item's result
-    size_t produced = 0;           // items in the ring so far
-    size_t claimed = 0;            // items handed to helpers
-    size_t consumed = 0;           // results handed to consume
-    bool produceOver = false;
-    bool quit = false;
-    bool producerWaits = false;
-    int idleHelpers = 0;
-    size_t waiting = 0;            // the weight of results done and not yet consumed
-    bool consumerWaits = false;
-    std::exception_ptr failure; // the first error of the producer or a helper
+    std::atomic<size_t> produced{0}; // items in the ring so far
+    std::atomic<size_t> claimed{0};  // items handed to helpers
+    std::atomic<size_t> consumed{0}; // results handed to consume
+    std::atomic<size_t> waiting{0};  // the weight of results done and not yet consumed
+    std::atomic<bool> produceOver{false};
+    std::atomic<bool> quit{false};
+    std::atomic<bool> producerWaits{false};
+    std::atomic<bool> consumerWaits{false};
+    std::atomic<int> idleHelpers{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr failure; // the first error of the producer or a helper, under the guard
+    auto fail = [&](std::exception_ptr error) {
+        std::lock_guard<std::mutex> lock(guard);
+        if (!failure)
+            failure = error;
+        failed = true;
+        ready.notify_one();
+    };
+    const int helpers = helperCount < 1 ? 1 : helperCount;
+    auto wakeHelpers = [&](size_t count) {
+        const int idle = idleHelpers.load();
+        if (idle == 0)
+            return;
+        std::lock_guard<std::mutex> lock(guard);
+        if (count >= static_cast<size_t>(idle))
+            items.notify_all();
+        else
+            for (size_t i = 0; i < count; ++i)
+                items.notify_one();
+    };
 
     auto producer = [&] {
         std::vector<Item> taken;
         Item item;
         for (bool more = true; more;) {
-            {
+            if (produced.load() + roomNeeded > consumed.load() + window) {
                 std::unique_lock<std::mutex> lock(guard);
                 producerWaits = true;
-                room.wait(lock, [&] { return quit || produced + roomNeeded <= consumed + window; });
+                room.wait(lock, [&] { return quit || produced.load() + roomNeeded <= consumed.load() + window; });
                 producerWaits = false;
-                if (quit)
-                    return;
             }
+            if (quit)
+                return;
             taken.clear();
             try {
                 while (taken.size() < kTakeAtOnce && (more = produce(item)))
                     taken.push_back(std::move(item));
             } catch (...) {
                 // Production ends here; the error reaches the caller.
-                std::lock_guard<std::mutex> lock(guard);
-                if (!failure)
-                    failure = std::current_exception();
+                fail(std::current_exception());
                 more = false;
             }
-            std::lock_guard<std::mutex> lock(guard);
-            for (Item &next : taken) {
-                SSlot &slot = ring[produced++ % window];
-                slot.item = std::move(next);
-                slot.done = false;
+            // Only the producer writes these slots until it counts them in.
+            size_t next = produced.load();
+            for (Item &one : taken) {
+                SSlot &slot = ring[next++ % window];
+                slot.item = std::move(one);
+                slot.done.store(false, std::memory_order_relaxed);
             }
-            produceOver = !more;
-            // As many helpers as there are new items.
-            if (produceOver || taken.size() >= static_cast<size_t>(idleHelpers))
+            produced = next;
+            if (!more) {
+                produceOver = true;
+                std::lock_guard<std::mutex> lock(guard);
                 items.notify_all();
-            else
-                for (size_t i = 0; i < taken.size(); ++i)
-                    items.notify_one();
-            if (produceOver && consumerWaits)
                 ready.notify_one();
+            } else {
+                wakeHelpers(taken.size());
+            }
         }
     };
-    const int helpers = helperCount < 1 ? 1 : helperCount;
+    // Takes the next few items when a helper may; false when there is none to take now.
+    auto claim = [&](size_t &first, size_t &count) {
+        size_t c = claimed.load();
+        for (;;) {
+            const size_t p = produced.load();
+            if (quit || c >= p)
+                return false;
+            const bool underBudget = waiting.load() <= budget;
+            if (!underBudget && c != consumed.load())
+                return false;
+            // A few items at once while there are many for every helper: fewer turns at the
+            // shared counter.
+            const size_t share = (p - c) / static_cast<size_t>(helpers * 2);
+            count = underBudget ? std::max<size_t>(1, std::min(share, kClaimAtOnce)) : 1;
+            if (claimed.compare_exchange_weak(c, c + count)) {
+                first = c;
+                return true;
+            }
+        }
+    };
     auto helper = [&] {
         for (;;) {
-            size_t first, count;
-            {
+            size_t first = 0, count = 0;
+            if (!claim(first, count)) {
                 std::unique_lock<std::mutex> lock(guard);
                 ++idleHelpers;
+                bool got = false;
                 items.wait(lock, [&] {
-                    return quit || ((claimed < produced || produceOver) && (claimed == consumed || waiting <= budget));
+                    return quit || (got = claim(first, count)) || (produceOver && claimed.load() >= produced.load());
                 });
                 --idleHelpers;
-                if (quit || claimed >= produced)
+                if (!got)
                     return;
-                // A few items at once while there are many for every helper: fewer turns at the
-                // guard.
-                first = claimed;
-                const size_t share = (produced - claimed) / static_cast<size_t>(helpers * 2);
-                count = waiting <= budget ? std::max<size_t>(1, std::min(share, kClaimAtOnce)) : 1;
-                claimed += count;
             }
-            // The slots stay this helper's until their results are consumed; the guard
-            // hands them over when they are marked done.
             for (size_t index = first; index < first + count; ++index) {
                 SSlot &slot = ring[index % window];
-                slot.result = Result();
                 slot.weight = 0;
                 try {
                     slot.result = work(static_cast<const Item &>(slot.item));
                     slot.weight = weigh(static_cast<const Result &>(slot.result));
                 } catch (...) {
-                    std::lock_guard<std::mutex> lock(guard);
-                    if (!failure)
-                        failure = std::current_exception();
+                    fail(std::current_exception());
                 }
-                // The first of them as soon as it is ready, for the consumer may wait for it;
-                // the others together.
-                if (index == first || index + 1 == first + count) {
+                if (slot.weight)
+                    waiting += slot.weight;
+                slot.done = true;
+                if (consumerWaits.load() && consumed.load() == index) {
                     std::lock_guard<std::mutex> lock(guard);
-                    for (size_t done = index == first ? first : first + 1; done <= index; ++done) {
-                        SSlot &finished = ring[done % window];
-                        waiting += finished.weight;
-                        finished.done = true;
-                    }
-                    if (first <= consumed && consumed <= index && consumerWaits)
-                        ready.notify_one();
+                    ready.notify_one();
                 }
             }
         }
@@ -150,57 +178,46 @@ void RunInOrder(int helperCount, size_t window, Produce produce, Work work, Cons
     threads.emplace_back(producer);
     for (int i = 0; i < helpers; ++i)
         threads.emplace_back(helper);
-    std::vector<SSlot> results;
-    for (bool going = true; going;) {
-        results.clear();
-        {
-            std::unique_lock<std::mutex> lock(guard);
-            consumerWaits = true;
-            ready.wait(lock, [&] {
-                return (consumed < produced && ring[consumed % window].done) || (produceOver && consumed >= produced);
-            });
-            consumerWaits = false;
-            // Every result that is ready in order, in one go.
-            while (consumed < produced && ring[consumed % window].done) {
-                SSlot &slot = ring[consumed++ % window];
-                results.push_back(std::move(slot));
-                slot.done = false;
+    try {
+        for (size_t next = 0;; ++next) {
+            SSlot &slot = ring[next % window];
+            if (next >= produced.load() || !slot.done.load()) {
+                // Nobody took the item consume waits for: a helper asleep takes it, whatever
+                // the budget.
+                if (claimed.load() <= next)
+                    wakeHelpers(1);
+                std::unique_lock<std::mutex> lock(guard);
+                consumerWaits = true;
+                ready.wait(lock, [&] {
+                    return failed || (next < produced.load() && slot.done.load()) ||
+                           (produceOver && next >= produced.load());
+                });
+                consumerWaits = false;
             }
-            if (producerWaits && produced + roomNeeded <= consumed + window)
-                room.notify_one();
-            // Helpers wait here only for results to be taken over the budget.
-            if (idleHelpers && !results.empty() && waiting > budget)
-                items.notify_all();
-            if (failure)
+            if (failed || next >= produced.load())
                 break;
-        }
-        if (results.empty())
-            break;
-        try {
-            for (SSlot &slot : results) {
-                if (!consume(slot.item, slot.result)) {
-                    going = false;
-                    break;
-                }
+            const bool going = consume(slot.item, slot.result);
+            // The slot is given back empty: what the result held is not kept for the ring's
+            // next turn.
+            slot.item = Item();
+            slot.result = Result();
+            slot.done = false;
+            const size_t weight = slot.weight;
+            // Helpers asleep over the budget are woken once the results weigh half of it,
+            // not for every result taken.
+            const bool underAgain = weight && waiting.fetch_sub(weight) > budget / 2 && waiting.load() <= budget / 2;
+            consumed = next + 1;
+            if (!going)
+                break;
+            if (producerWaits.load() && produced.load() + roomNeeded <= next + 1 + window) {
+                std::lock_guard<std::mutex> lock(guard);
+                room.notify_one();
             }
-        } catch (...) {
-            std::lock_guard<std::mutex> lock(guard);
-            if (!failure)
-                failure = std::current_exception();
-            going = false;
+            if (underAgain)
+                wakeHelpers(static_cast<size_t>(helpers));
         }
-        // The results are handed on: their weight makes room for helpers again.
-        size_t handed = 0;
-        for (const SSlot &slot : results)
-            handed += slot.weight;
-        results.clear();
-        {
-            std::lock_guard<std::mutex> lock(guard);
-            const bool over = waiting > budget;
-            waiting -= handed;
-            if (idleHelpers && over)
-                items.notify_all();
-        }
+    } catch (...) {
+        fail(std::current_exception());
     }
     {
         std::lock_guard<std::mutex> lock(guard);

@@ -627,6 +627,11 @@ bool RegexNextBytes(const Regex &re, const std::string &prefix, const unsigned c
 
 } // namespace
 
+std::string RegexLiteralPrefix(const FindString &pattern, int flags)
+{
+    return LiteralPrefix(pattern, flags);
+}
+
 EByteMatch RegexSearchBytes(const FindString &pattern, int flags, EByteText kind, const unsigned char *begin,
                             const unsigned char *end, const unsigned char *from, const unsigned char *&matchStart,
                             const unsigned char *&matchEnd)

@@ -167,6 +167,10 @@ EByteMatch RegexSearchBytes(const FindString &pattern, int flags, EByteText kind
                             const unsigned char *end, const unsigned char *from, const unsigned char *&matchStart,
                             const unsigned char *&matchEnd);
 
+// The ASCII text every match of a regular expression begins with (empty when none is
+// known): a text without it has no match.
+std::string RegexLiteralPrefix(const FindString &pattern, int flags);
+
 // Lower-case copy, one UTF-16 unit at a time (lengths and offsets never change).
 FindString WStringToLower(const FindString &text);
 

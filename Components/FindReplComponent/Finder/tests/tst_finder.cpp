@@ -759,21 +759,33 @@ void TestFinder::findAllStop()
 
 void TestFinder::findAllOrderWithHelpers()
 {
-    // Many small files in nested folders: with several helpers the hits still come in the
-    // order of the walk, each file's hits in the order of its lines.
+    // Many small files in nested folders, with a second root inside the first: with several
+    // helpers (and folders listed ahead) the hits still come in the order of the walk, each
+    // file once, its hits in the order of its lines.
     QTemporaryDir tmp;
-    for (int i = 0; i < 300; ++i)
-        WriteBytes(tmp.path() + QString("/d%1/f%2.txt").arg(i % 7).arg(i), QByteArray("x\nhit\nhit hit\n"));
+    int files = 0;
+    for (int i = 0; i < 300; ++i, ++files)
+        WriteBytes(tmp.path() + QString("/d%1/e%2/f%3.txt").arg(i % 7).arg(i % 3).arg(i), QByteArray("x\nhit\nhit hit\n"));
+    for (int i = 0; i < 40; ++i, ++files)
+        WriteBytes(tmp.path() + QString("/d%1/g%2.txt").arg(i % 7).arg(i), QByteArray("x\nhit\nhit hit\n"));
+    for (int i = 0; i < 30; ++i, ++files)
+        WriteBytes(tmp.path() + QString("/d%1/e0/h/i/j%2.txt").arg(i % 5).arg(i), QByteArray("x\nhit\nhit hit\n"));
+    const QString roots = tmp.path() + "/d3;" + tmp.path();
     CMainFileList names;
-    names.Init(FS_FOLDERS, QStringList(), tmp.path(), QString(), true);
-    QStringList expected{QString("Find all \"hit\", Match case, Subfolders, \"%1\"").arg(tmp.path())};
-    for (QString name = names.GetNext(); !name.isEmpty(); name = names.GetNext())
+    names.Init(FS_FOLDERS, QStringList(), roots, QString(), true);
+    QStringList expected{QString("Find all \"hit\", Match case, Subfolders, \"%1\"").arg(roots)};
+    QSet<QString> seen;
+    for (QString name = names.GetNext(); !name.isEmpty(); name = names.GetNext()) {
+        QVERIFY(!seen.contains(name));
+        seen.insert(name);
         expected << name + "(2):hit" << name + "(3):hit hit" << name + "(3):hit hit";
-    expected << "Total found: 900    Matching files: 300    Total files searched: 300";
+    }
+    QCOMPARE(seen.size(), files);
+    expected << QString("Total found: %1    Matching files: %2    Total files searched: %2").arg(files * 3).arg(files);
     for (int helpers : {1, 4, 16}) {
         CFinder finder;
         finder.SetReadAhead(helpers);
-        Request(finder, "hit", FF_MATCH_CASE | FF_SUBFOLDERS, tmp.path(), "");
+        Request(finder, "hit", FF_MATCH_CASE | FF_SUBFOLDERS, roots, "");
         QCOMPARE(FindAll(finder), expected);
     }
 }
