@@ -17,7 +17,7 @@ QJsonArray ScaledWaits(const QJsonArray &steps)
     QJsonArray scaled;
     for (const QJsonValue &value : steps) {
         QJsonObject step = value.toObject();
-        if (step.value(QStringLiteral("ms")).isDouble())
+        if (step.value(QStringLiteral("ms")).isDouble() && !step.value(QStringLiteral("unscaled")).toBool())
             step[QStringLiteral("ms")] = step.value(QStringLiteral("ms")).toDouble() * kSanitizedScale;
         scaled.append(step);
     }
@@ -119,6 +119,11 @@ QJsonObject menuCommand(const QString &menuTitle, const QString &text, bool forc
 QJsonObject waitMs(int ms)
 {
     return step(QStringLiteral("wait"), {{QStringLiteral("ms"), ms}});
+}
+
+QJsonObject waitShorterThan(int ms)
+{
+    return step(QStringLiteral("wait"), {{QStringLiteral("ms"), ms}, {QStringLiteral("unscaled"), true}});
 }
 
 QProcessEnvironment onTestDisplay()

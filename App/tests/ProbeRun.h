@@ -55,6 +55,8 @@ QJsonObject setCaret(const QString &doc, int line, int column);
 // Runs a menu command; force runs it before the idle refresh has enabled it.
 QJsonObject menuCommand(const QString &menuTitle, const QString &text, bool force = false);
 QJsonObject waitMs(int ms);
+// A wait that must end before one of the program's own timers fires: never grown.
+QJsonObject waitShorterThan(int ms);
 
 // --- results -----------------------------------------------------------------------
 

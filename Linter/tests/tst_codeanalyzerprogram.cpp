@@ -87,7 +87,7 @@ private slots:
         QVERIFY(box.isValid());
         QJsonArray steps;
         steps << open(bad, QStringLiteral("a")) << open(page, QStringLiteral("t")) // 0, 1
-              << waitMs(1500) << Rows()                                           // 2, 3
+              << waitShorterThan(1500) << Rows()                                  // 2, 3
               << waitMs(2500) << RowsOnce(1) << Underlines(QStringLiteral("a"))   // 4, 5, 6
               << setLine(QStringLiteral("a"), 1, QStringLiteral("$a = 1;"))       // 7
               << waitMs(4000) << RowsOnce(0) << Underlines(QStringLiteral("a"))   // 8, 9, 10
