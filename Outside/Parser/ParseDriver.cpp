@@ -571,13 +571,14 @@ void CParseDriver::MakeRoom(size_t extra)
 
 uint32_t CParseDriver::NewStyleNumber(ISynRegion *kind, int context)
 {
-    const auto found = m_styleIndex.find({kind, context});
-    if (found != m_styleIndex.end())
-        return found->second;
-    m_aStyles.emplace_back(kind, context);
-    const auto number = uint32_t(m_aStyles.size() - 1);
-    m_styleIndex.emplace(std::make_pair(kind, context), number);
-    return number;
+    // Asked when the slots miss; a document has a few dozen styles, read in one sweep
+    // (a tree of them would cost every small document more than its text).
+    const std::pair<ISynRegion *, int> style(kind, context);
+    const auto found = std::find(m_aStyles.begin() + 1, m_aStyles.end(), style);
+    if (found != m_aStyles.end())
+        return uint32_t(found - m_aStyles.begin());
+    m_aStyles.push_back(style);
+    return uint32_t(m_aStyles.size() - 1);
 }
 
 void CParseDriver::CompactWideRegions()

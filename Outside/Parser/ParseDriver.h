@@ -313,7 +313,6 @@ private:
     // The kinds and contexts regions were kept with, by number; the first is none. A
     // document's languages have a few dozen.
     std::vector<std::pair<ISynRegion *, int>> m_aStyles{{nullptr, 0}};
-    std::map<std::pair<ISynRegion *, int>, uint32_t> m_styleIndex;
     std::vector<SWideRegion> m_aWideRegions;
     // How many were live when last rebuilt.
     size_t m_nWideKept = 0;
