@@ -1,8 +1,10 @@
 #include "App/App/TEStyle.h"
 #include "App/App/TesselApp.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -14,6 +16,12 @@ void discardMessage(QtMsgType, const QMessageLogContext &, const QString &) {}
 int main(int argc, char *argv[])
 {
     qInstallMessageHandler(discardMessage);
+    // Every thread that parses a copy of a document (background checks, project files)
+    // would take a heap arena of its own, and what those parses leave between live
+    // blocks stays resident in each: with many documents open, a few arenas shared by
+    // those threads hold tens of MB less. A limit the user set is kept.
+    if (!getenv("MALLOC_ARENA_MAX"))
+        mallopt(M_ARENA_MAX, 4);
 
     // The embedded browser engine refuses to run as root without this.
     std::vector<char *> args(argv, argv + argc);

@@ -158,6 +158,9 @@ bool AllNarrow(const std::wstring &text)
 constexpr size_t kWideAlign = alignof(wchar_t);
 // Longer lines are stored as characters: the tokenizer reads them where they are.
 constexpr size_t kLongLine = 65536;
+// A text much smaller than the store (an emptied copy, a file reloaded shorter) gives
+// the room back down to this many bytes.
+constexpr size_t kKeptRoom = 1024;
 
 size_t AlignWide(size_t offset)
 {
@@ -169,6 +172,13 @@ size_t AlignWide(size_t offset)
 CDocReader::CDocReader(std::function<std::wstring()> source)
     : m_source(std::move(source))
 {}
+
+void CDocReader::Invalidate()
+{
+    if (!m_bStale)
+        m_reader.SetText(std::wstring());
+    m_bStale = true;
+}
 
 CSimpleReader &CDocReader::Current() const
 {
@@ -211,7 +221,14 @@ void CDocReader::SetPos(const CTextPoint &pos)
 
 std::wstring CDocReader::GetWholeText() const
 {
-    return Current().GetWholeText();
+    if (!m_bStale)
+        return m_reader.GetWholeText();
+    // Read straight from the source: a walking copy of a large text costs several times
+    // its size and stays until the next change, while most readers only want the text.
+    // The walking reader drops carriage returns; so does this.
+    std::wstring text = m_source ? m_source() : std::wstring();
+    text.erase(std::remove(text.begin(), text.end(), L'\r'), text.end());
+    return text;
 }
 
 std::wstring CDocReader::GetText(const CTextPoint &start, const CTextPoint &end) const
@@ -554,13 +571,14 @@ void CParseDriver::MakeRoom(size_t extra)
 
 uint32_t CParseDriver::NewStyleNumber(ISynRegion *kind, int context)
 {
-    const auto found = m_styleIndex.find({kind, context});
-    if (found != m_styleIndex.end())
-        return found->second;
-    m_aStyles.emplace_back(kind, context);
-    const auto number = uint32_t(m_aStyles.size() - 1);
-    m_styleIndex.emplace(std::make_pair(kind, context), number);
-    return number;
+    // Asked when the slots miss; a document has a few dozen styles, read in one sweep
+    // (a tree of them would cost every small document more than its text).
+    const std::pair<ISynRegion *, int> style(kind, context);
+    const auto found = std::find(m_aStyles.begin() + 1, m_aStyles.end(), style);
+    if (found != m_aStyles.end())
+        return uint32_t(found - m_aStyles.begin());
+    m_aStyles.push_back(style);
+    return uint32_t(m_aStyles.size() - 1);
 }
 
 void CParseDriver::CompactWideRegions()
@@ -692,6 +710,28 @@ void CParseDriver::KeepRoomForEdits()
     }
 }
 
+void CParseDriver::GiveBackRoom()
+{
+    // Every line is free: the blocks they came from go, and the store starts small.
+    m_aFreeLines = std::vector<LinePtr>();
+    m_aLineBlocks = std::vector<std::unique_ptr<SLineSlot[]>>();
+    m_pNextSlot = nullptr;
+    m_nSlotsLeft = 0;
+    m_pChars.reset(new unsigned char[kKeptRoom + kWidenPad]);
+    m_nCharsRoom = kKeptRoom;
+    m_aRegionStore = std::vector<SKeptRegion>();
+    m_aWideRegions = std::vector<SWideRegion>();
+    m_aCheckpoints = std::vector<SCheckpoint>();
+    m_aFreeCheckpoints = std::vector<uint32_t>();
+    m_aFinal = std::vector<SKeptRegion>();
+    m_aLines = std::vector<LinePtr>();
+    m_pLexText.reset();
+    m_nLexRoom = 0;
+    m_order = SOrder();
+    m_aAreas = std::vector<SLanguageArea>();
+    m_nAreasRevision = ~uint64_t(0);
+}
+
 void CParseDriver::TakeText(const std::wstring &text)
 {
     ++m_nRevision;
@@ -710,6 +750,8 @@ void CParseDriver::TakeText(const std::wstring &text)
     m_aRegionStore.clear();
     m_aWideRegions.clear();
     m_nWideKept = 0;
+    if (m_nCharsRoom > 2 * text.size() + kKeptRoom)
+        GiveBackRoom();
     // Room for about as many regions as code has (one every six characters: a region
     // a token of PHP), so the store seldom grows while the whole text is lexed.
     m_aRegionStore.reserve(text.size() / 6 + 16);

@@ -37,8 +37,8 @@ class CDocReader final : public IReader
 public:
     explicit CDocReader(std::function<std::wstring()> source);
 
-    // The next read takes the text from the source again.
-    void Invalidate() { m_bStale = true; }
+    // The next read takes the text from the source again; the copy read so far goes.
+    void Invalidate();
     void SetSource(std::function<std::wstring()> source) { m_source = std::move(source); }
 
     void InitComponent(IGRDocument *) override {}
@@ -313,7 +313,6 @@ private:
     // The kinds and contexts regions were kept with, by number; the first is none. A
     // document's languages have a few dozen.
     std::vector<std::pair<ISynRegion *, int>> m_aStyles{{nullptr, 0}};
-    std::map<std::pair<ISynRegion *, int>, uint32_t> m_styleIndex;
     std::vector<SWideRegion> m_aWideRegions;
     // How many were live when last rebuilt.
     size_t m_nWideKept = 0;
@@ -539,6 +538,9 @@ private:
     std::vector<LinePtr> Split(const std::wstring &text);
     // Drops the lines, their text and regions and takes the text's lines instead.
     void TakeText(const std::wstring &text);
+    // With every line freed: gives back the blocks, stores and caches a larger text
+    // left behind.
+    void GiveBackRoom();
     static size_t BytesOf(const SLine &line) { return line.length * (line.wide ? sizeof(wchar_t) : 1); }
     // The line's text for the tokenizer: in place for a line of characters, widened
     // into the driver's buffer for a line of bytes.

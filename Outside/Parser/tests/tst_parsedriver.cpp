@@ -264,6 +264,8 @@ private slots:
     void escapedBlankEndsNoString();
     void equalLineStartsShareOneSnapshot();
     void editInLongLineCopiesNoText();
+    void smallerTextGivesRoomBack();
+    void readerGivesTextWithoutKeepingIt();
     void editsAcrossCharacterWidths();
     void stretchPoolRunsEveryTaskOnce();
     void tokenizerJoinsText_data();
@@ -833,6 +835,88 @@ void TestParseDriver::editInLongLineCopiesNoText()
     }
     QCOMPARE(QString::fromStdWString(driver.GetText()), model);
     QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
+}
+
+void TestParseDriver::smallerTextGivesRoomBack()
+{
+    QString large;
+    while (large.size() < 400000)
+        large += MixedDocument();
+    const std::wstring small = L"<?php $a = 1; ?>\n<p>x</p>\n";
+    // What a driver holds for the small text alone.
+    long long fresh = 0;
+    {
+        const long long before = CountingNew::g_nLive;
+        CParseDriver driver;
+        InstallWebLanguages(driver);
+        driver.SetText(small);
+        fresh = CountingNew::g_nLive - before;
+    }
+    const long long before = CountingNew::g_nLive;
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(large.toStdWString());
+    const long long heldLarge = CountingNew::g_nLive - before;
+    // An emptied copy, a file reloaded much shorter: the large text's room goes.
+    for (const std::wstring &text : {small, std::wstring()}) {
+        driver.SetText(text);
+        const long long held = CountingNew::g_nLive - before;
+        QVERIFY2(held < fresh + 64 * 1024,
+                 qPrintable(QStringLiteral("%1 bytes held after %2 for %3").arg(held).arg(heldLarge).arg(fresh)));
+        QCOMPARE(driver.GetText(), text);
+        QCOMPARE(RegionList(driver), ScratchRegions(text));
+    }
+    // And it is whole again with the large text and its edits.
+    driver.SetText(large.toStdWString());
+    QCOMPARE(RegionList(driver), ScratchRegions(large.toStdWString()));
+    QString model = large;
+    const int at = model.indexOf(QStringLiteral("<?php"), model.size() / 2);
+    QVERIFY(at > 0);
+    driver.Replace(EndOf(model.left(at)), EndOf(model.left(at)), L"/* ");
+    model.insert(at, QStringLiteral("/* "));
+    QCOMPARE(QString::fromStdWString(driver.GetText()), model);
+    QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
+}
+
+void TestParseDriver::readerGivesTextWithoutKeepingIt()
+{
+    // Carriage returns go, as the walking reader drops them.
+    std::wstring text;
+    while (text.size() < 200000)
+        text += L"<?php $a = 'x';\r\n// line\r\n$b = 2;\n";
+    std::wstring expected = text;
+    expected.erase(std::remove(expected.begin(), expected.end(), L'\r'), expected.end());
+    int reads = 0;
+    CDocReader reader([&]() {
+        ++reads;
+        return text;
+    });
+    const long long before = CountingNew::g_nLive;
+    QVERIFY(reader.GetWholeText() == expected);
+    QVERIFY(reader.GetWholeText() == expected);
+    // Nothing of the text stays for a reader that only wanted it whole.
+    QVERIFY2(CountingNew::g_nLive - before < 4096,
+             qPrintable(QStringLiteral("%1 bytes held").arg(CountingNew::g_nLive - before)));
+    // A walk reads the same text.
+    {
+        reader.Reset();
+        std::wstring walked;
+        while (reader.Next())
+            walked += reader.GetChar();
+        QVERIFY(walked == expected);
+    }
+    QVERIFY(reader.GetWholeText() == expected);
+    QCOMPARE(reader.GetLinesCount(), int(std::count(expected.begin(), expected.end(), L'\n')) + 1);
+    // A change lets the walking copy go; the next read takes the new text.
+    reader.Invalidate();
+    QVERIFY2(CountingNew::g_nLive - before < 4096,
+             qPrintable(QStringLiteral("%1 bytes held after the change").arg(CountingNew::g_nLive - before)));
+    text = L"<?php\r\n";
+    QVERIFY(reader.GetWholeText() == L"<?php\n");
+    reader.Reset();
+    QVERIFY(reader.Next());
+    QCOMPARE(reader.GetChar(), L'<');
+    QVERIFY(reads >= 3);
 }
 
 void TestParseDriver::stretchPoolRunsEveryTaskOnce()
