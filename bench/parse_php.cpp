@@ -464,5 +464,24 @@ int main(int argc, char **argv)
                 "(edit / full parse %.2f%%, target < 5%%)\n",
                 oneLine.size() / 1e6, int(longDriver.GetRegions().size()), Median(longFull), fullBytes / 1e6, fullBlocks, Median(longEdit) * 1e3,
                 editBytes / 1e6 / kLongEdits, editBlocks / kLongEdits, 100.0 * Median(longEdit) / Median(longFull));
+    // A line break typed into its middle and taken out again: the line splits in two
+    // and the two join.
+    const CTextPoint middle(int(oneLine.size() / 2), 0);
+    for (const bool split : {true, false}) {
+        const long long bytesBefore = CountingNew::g_nBytes;
+        const long long liveBefore = CountingNew::g_nLive;
+        QElapsedTimer timer;
+        timer.start();
+        if (split)
+            longDriver.Replace(middle, middle, L"\n");
+        else
+            longDriver.Replace(middle, CTextPoint(0, 1), std::wstring());
+        std::printf("  %s: %.3f s, %.1f MB allocated (%.2f times the text's %.1f MB as characters), "
+                    "%.1f MB more held after\n",
+                    split ? "a line break typed into it" : "the line break taken out", timer.nsecsElapsed() / 1e9,
+                    (CountingNew::g_nBytes - bytesBefore) / 1e6,
+                    double(CountingNew::g_nBytes - bytesBefore) / double(oneLine.size() * sizeof(wchar_t)),
+                    oneLine.size() * sizeof(wchar_t) / 1e6, (CountingNew::g_nLive - liveBefore) / 1e6);
+    }
     return 0;
 }

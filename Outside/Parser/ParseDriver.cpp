@@ -1646,16 +1646,17 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
     if (inLine) {
         ReplaceInLine(*m_aLines[size_t(first.y)], size_t(first.x), size_t(second.x), text, fromPoint);
     } else {
-        std::wstring segment;
-        size_t toOffset = 0;
-        for (int y = first.y; y <= second.y; ++y) {
-            if (y == second.y)
-                toOffset = segment.size() + size_t(second.x);
-            AppendText(*m_aLines[size_t(y)], segment);
-            segment += LineEndOf(*m_aLines[size_t(y)]);
-        }
+        // The replaced lines' text with the edit made, put together in one piece: a
+        // line break typed into a long line copies it once.
         const bool hadLineEnd = m_aLines[size_t(second.y)]->hasLineEnd;
-        const std::wstring replaced = segment.substr(0, size_t(first.x)) + text + segment.substr(toOffset);
+        std::wstring replaced;
+        replaced.reserve(size_t(first.x) + text.size() + m_aLines[size_t(second.y)]->length - size_t(second.x) + 1);
+        AppendText(CTextPoint(0, first.y), first, replaced);
+        replaced += text;
+        AppendText(second,
+                   hadLineEnd ? CTextPoint(0, second.y + 1)
+                              : CTextPoint(int(m_aLines[size_t(second.y)]->length), second.y),
+                   replaced);
         fresh = Split(replaced);
         if (hadLineEnd && fresh.size() > 1) {
             FreeLine(fresh.back());
