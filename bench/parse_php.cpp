@@ -476,9 +476,10 @@ int main(int argc, char **argv)
             longDriver.Replace(middle, middle, L"\n");
         else
             longDriver.Replace(middle, CTextPoint(0, 1), std::wstring());
-        std::printf("  %s: %.3f s, %.1f MB allocated (%.2f times the text's %.1f MB as characters), "
-                    "%.1f MB more held after\n",
+        std::printf("  %s: %.3f s, %zu characters re-lexed, %.1f MB allocated (%.2f times the text's %.1f MB "
+                    "as characters), %.1f MB more held after\n",
                     split ? "a line break typed into it" : "the line break taken out", timer.nsecsElapsed() / 1e9,
+                    longDriver.GetRelexedChars(),
                     (CountingNew::g_nBytes - bytesBefore) / 1e6,
                     double(CountingNew::g_nBytes - bytesBefore) / double(oneLine.size() * sizeof(wchar_t)),
                     oneLine.size() * sizeof(wchar_t) / 1e6, (CountingNew::g_nLive - liveBefore) / 1e6);

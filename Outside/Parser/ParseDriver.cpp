@@ -1024,11 +1024,71 @@ CState *CParseDriver::RestoreInLine(const SInLinePoint &point, int line)
 
 CTextPoint CParseDriver::Shifted(const CTextPoint &p, const SInLineEdit &edit)
 {
-    if (p.y != 0 || p.x < int(edit.from))
+    if (p.y > 0)
         return p;
+    if (p.y < 0 || p.x < int(edit.from))
+        return CTextPoint(p.x, p.y - edit.lines);
     if (p.x < int(edit.to))
         return kGone;
     return CTextPoint(p.x + edit.delta, 0);
+}
+
+CParseDriver::SKeptRegion CParseDriver::Shifted(const SKeptRegion &kept, const SInLineEdit &edit)
+{
+    // Mostly a token after the edit on the line: only its column moves.
+    if (kept.Style() != kWide && kept.StartX() >= edit.to)
+        return SKeptRegion::Make(uint32_t(int64_t(kept.StartX()) + edit.delta), kept.Length(), kept.Style());
+    SWideRegion region = Unpack(kept);
+    return KeepAt(Shifted(region.start, edit), Shifted(region.end, edit), region.style);
+}
+
+bool CParseDriver::PrepareInLineEdit(SLine &line, const CTextPoint &first, const CTextPoint &second,
+                                     const CTextPoint &newEnd, SInLineEdit &edit)
+{
+    const auto found = m_inLinePoints.find(&line);
+    if (found == m_inLinePoints.end() || !SavesInLine())
+        return false;
+    std::vector<SInLinePoint> &points = found->second;
+    size_t restart = points.size();
+    for (size_t i = 0; i < points.size() && size_t(points[i].reach) + kInLineReachMargin <= size_t(first.x); ++i)
+        restart = i;
+    if (restart == points.size())
+        return false;
+    edit.restart = restart;
+    edit.from = uint32_t(first.x);
+    edit.to = uint32_t(second.x);
+    edit.after = uint32_t(newEnd.x);
+    edit.delta = newEnd.x - second.x;
+    edit.lines = newEnd.y - first.y;
+    // Those between the restart and the end of the replaced text are made again; those
+    // after it move with the text (to the last of the lines the edit made).
+    m_aOldPoints.swap(points);
+    m_inLinePoints.erase(found);
+    size_t after = restart + 1;
+    while (after < m_aOldPoints.size() && m_aOldPoints[after].x < edit.to)
+        ++after;
+    m_aOldPoints.erase(m_aOldPoints.begin() + std::ptrdiff_t(restart) + 1, m_aOldPoints.begin() + std::ptrdiff_t(after));
+    for (size_t i = restart + 1; i < m_aOldPoints.size(); ++i) {
+        SInLinePoint &point = m_aOldPoints[i];
+        point.x = uint32_t(int(point.x) + edit.delta);
+        point.reach = uint32_t(int(point.reach) + edit.delta);
+        SCheckpoint &state = point.state;
+        if (state.hasRegion) {
+            state.region.start = Shifted(state.region.start, edit);
+            state.region.end = Shifted(state.region.end, edit);
+        }
+        if (state.hasTempRegion) {
+            state.tempRegion.start = Shifted(state.tempRegion.start, edit);
+            state.tempRegion.end = Shifted(state.tempRegion.end, edit);
+        }
+    }
+    if (edit.lines > 0) {
+        // The line goes: what comes back in step on the last new line is taken from a
+        // copy of its regions.
+        const SKeptRegion *regions = RegionsOf(line);
+        m_aOldRegions.assign(regions, regions + line.regionsCount);
+    }
+    return true;
 }
 
 void CParseDriver::SpliceRegions(SLine &line, size_t from, size_t to, const std::vector<SKeptRegion> &fresh)
@@ -1278,18 +1338,23 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
     const bool inLine = SavesInLine();
     for (int k = first; k < count; ++k) {
         SLine &line = *m_aLines[size_t(k)];
-        // The edit's line goes on from a point within it, the regions before that kept.
+        // The edit's line goes on from a point within it, the regions before that kept;
+        // the lexing may come back in step on the edit's last line (the same one when
+        // the edit made no line break).
         const bool resuming = edit && k == first;
+        const bool meetLine = edit && k == first + edit->lines;
+        // Their regions are collected apart.
+        const bool apart = resuming || meetLine;
         // A line before the edit closes the regions it closed before (its text and the
         // state it starts in are the same); one after it is compared with what it had.
         const bool kept = k < keepBefore;
         const bool compared = k > stopFrom;
-        if (!kept && !compared && !resuming && line.regionsCount > 0
+        if (!kept && !compared && !apart && line.regionsCount > 0
             && line.regionsAt + line.regionsCount == m_aRegionStore.size())
             DropRegions(line);
         // A line without stored regions gets its regions straight into the store when
         // that holds few left-overs (so no rebuild is due): mostly the whole-text lexing.
-        bool direct = !kept && !compared && !resuming && line.regionsCount == 0
+        bool direct = !kept && !compared && !apart && line.regionsCount == 0
                             && m_aRegionStore.size() <= 2 * m_nLiveRegions + kRegionSlack;
         if (direct) {
             line.regionsAt = m_aRegionStore.size();
@@ -1309,7 +1374,7 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
         m_aNewPoints.clear();
         size_t nextPoint = kInLineSpacing;
         // The regions collected apart while the lexing may still come back in step.
-        bool meeting = resuming;
+        bool meeting = meetLine;
         size_t prefix = 0;
         size_t nextOld = SIZE_MAX;
         size_t oldAt = 0;
@@ -1319,6 +1384,8 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
             m_nRelexedChars -= std::min<size_t>(restart.x, line.length);
             prefix = restart.regions;
             nextPoint = restart.x + kInLineSpacing;
+        }
+        if (meetLine) {
             oldAt = edit->restart + 1;
             while (oldAt < m_aOldPoints.size() && m_aOldPoints[oldAt].x < edit->after)
                 ++oldAt;
@@ -1430,6 +1497,7 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
                 continue;
             const SInLinePoint &old = m_aOldPoints[oldAt];
             const SInLinePoint &now = m_aNewPoints.back();
+            // The edit's first line lies before: its regions count from this line.
             if (!(now.state == old.state && now.local == old.local)) {
                 ++oldAt;
                 nextOld = oldAt < m_aOldPoints.size() ? m_aOldPoints[oldAt].x : SIZE_MAX;
@@ -1439,29 +1507,27 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
             // regions but moved by the edit.
             m_aNewPoints.pop_back();
             m_nRelexedChars -= line.length - pos;
-            SKeptRegion *regions = RegionsOf(line);
-            for (size_t i = old.regions; i < line.regionsCount; ++i) {
-                // Mostly a token after the edit on the line: only its column moves.
-                const SKeptRegion kept = regions[i];
-                if (kept.Style() != kWide && kept.StartX() >= edit->to) {
-                    regions[i] = SKeptRegion::Make(uint32_t(int64_t(kept.StartX()) + edit->delta), kept.Length(),
-                                                   kept.Style());
-                    continue;
-                }
-                SWideRegion region = Unpack(kept);
-                region.start = Shifted(region.start, *edit);
-                region.end = Shifted(region.end, *edit);
-                regions[i] = KeepAt(region.start, region.end, region.style);
-            }
             const size_t tail = old.regions;
             const size_t fresh = prefix + m_aLineRegions.size();
-            SpliceRegions(line, prefix, tail, m_aLineRegions);
-            // The line's points: those up to the restart, the new ones, and the old
-            // ones from here on (their regions counted anew), in place.
+            if (edit->lines == 0) {
+                SKeptRegion *regions = RegionsOf(line);
+                for (size_t i = tail; i < line.regionsCount; ++i)
+                    regions[i] = Shifted(regions[i], *edit);
+                SpliceRegions(line, prefix, tail, m_aLineRegions);
+            } else {
+                for (size_t i = tail; i < m_aOldRegions.size(); ++i)
+                    m_aLineRegions.push_back(Shifted(m_aOldRegions[i], *edit));
+                SpliceRegions(line, 0, line.regionsCount, m_aLineRegions);
+                std::vector<SKeptRegion>().swap(m_aOldRegions);
+            }
+            // The line's points: those up to the restart (when it is the edit's first
+            // line), the new ones, and the old ones from here on (their regions counted
+            // anew), in place.
             for (size_t i = oldAt; i < m_aOldPoints.size(); ++i)
                 m_aOldPoints[i].regions = uint32_t(m_aOldPoints[i].regions - tail + fresh);
-            const auto newFrom = m_aOldPoints.begin() + std::ptrdiff_t(edit->restart) + 1;
-            const size_t replaced = oldAt - (edit->restart + 1);
+            const size_t keptBefore = edit->lines == 0 ? edit->restart + 1 : 0;
+            const auto newFrom = m_aOldPoints.begin() + std::ptrdiff_t(keptBefore);
+            const size_t replaced = oldAt - keptBefore;
             const size_t common = std::min(replaced, m_aNewPoints.size());
             std::move(m_aNewPoints.begin(), m_aNewPoints.begin() + std::ptrdiff_t(common), newFrom);
             if (replaced > common)
@@ -1479,20 +1545,28 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
             ReleaseScratch();
             return;
         }
-        if (resuming) {
+        if (resuming && !meetLine) {
+            // The edit's first line: its points up to the restart, then the new ones;
+            // the later ones wait for its last line.
+            m_aNewPoints.insert(m_aNewPoints.begin(), m_aOldPoints.begin(),
+                                m_aOldPoints.begin() + std::ptrdiff_t(edit->restart) + 1);
+        } else if (resuming) {
             // The edit's effect reaches the line end: all after the point is new.
             m_aOldPoints.erase(m_aOldPoints.begin() + std::ptrdiff_t(edit->restart) + 1, m_aOldPoints.end());
             m_aOldPoints.insert(m_aOldPoints.end(), std::make_move_iterator(m_aNewPoints.begin()),
                                 std::make_move_iterator(m_aNewPoints.end()));
             m_aNewPoints.swap(m_aOldPoints);
             m_aOldPoints.clear();
+        } else if (meetLine) {
+            m_aOldPoints.clear();
+            std::vector<SKeptRegion>().swap(m_aOldRegions);
         }
         if (!m_aNewPoints.empty())
             m_inLinePoints[&line] = std::move(m_aNewPoints);
         else if (!m_inLinePoints.empty())
             m_inLinePoints.erase(&line);
         m_aNewPoints.clear();
-        if (meeting) {
+        if (apart && !direct) {
             SpliceRegions(line, prefix, line.regionsCount, m_aLineRegions);
             m_nLastDiffering = k;
         } else if (direct) {
@@ -1598,50 +1672,21 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
     // An edit within one line changes that line's text where it is: a long line is
     // not copied about for a character.
     const bool inLine = first.y == second.y && text.find(L'\n') == std::wstring::npos;
+    // Where the inserted text ends, in the new text.
+    CTextPoint newEnd = first;
+    for (wchar_t c : text) {
+        if (c == L'\n') {
+            ++newEnd.y;
+            newEnd.x = 0;
+        } else {
+            ++newEnd.x;
+        }
+    }
     // A long line that keeps points within it is lexed again from the last one before
     // the edit that the lexing had not yet looked beyond.
     SInLineEdit inLineEdit;
-    bool fromPoint = false;
-    if (inLine && !m_inLinePoints.empty()) {
-        const auto found = m_inLinePoints.find(m_aLines[size_t(first.y)]);
-        if (found != m_inLinePoints.end() && SavesInLine()) {
-            std::vector<SInLinePoint> &points = found->second;
-            size_t restart = points.size();
-            for (size_t i = 0; i < points.size() && size_t(points[i].reach) + kInLineReachMargin <= size_t(first.x); ++i)
-                restart = i;
-            if (restart < points.size()) {
-                fromPoint = true;
-                inLineEdit.restart = restart;
-                inLineEdit.from = uint32_t(first.x);
-                inLineEdit.to = uint32_t(second.x);
-                inLineEdit.delta = int(text.size()) - (second.x - first.x);
-                inLineEdit.after = uint32_t(first.x + int(text.size()));
-                // Those between the restart and the end of the replaced text are made
-                // again; those after it move with the text.
-                m_aOldPoints.swap(points);
-                m_inLinePoints.erase(found);
-                size_t after = restart + 1;
-                while (after < m_aOldPoints.size() && m_aOldPoints[after].x < inLineEdit.to)
-                    ++after;
-                m_aOldPoints.erase(m_aOldPoints.begin() + std::ptrdiff_t(restart) + 1,
-                                   m_aOldPoints.begin() + std::ptrdiff_t(after));
-                for (size_t i = restart + 1; i < m_aOldPoints.size(); ++i) {
-                    SInLinePoint &point = m_aOldPoints[i];
-                    point.x = uint32_t(int(point.x) + inLineEdit.delta);
-                    point.reach = uint32_t(int(point.reach) + inLineEdit.delta);
-                    SCheckpoint &state = point.state;
-                    if (state.hasRegion) {
-                        state.region.start = Shifted(state.region.start, inLineEdit);
-                        state.region.end = Shifted(state.region.end, inLineEdit);
-                    }
-                    if (state.hasTempRegion) {
-                        state.tempRegion.start = Shifted(state.tempRegion.start, inLineEdit);
-                        state.tempRegion.end = Shifted(state.tempRegion.end, inLineEdit);
-                    }
-                }
-            }
-        }
-    }
+    const bool fromPoint = first.y == second.y && !m_inLinePoints.empty()
+                           && PrepareInLineEdit(*m_aLines[size_t(first.y)], first, second, newEnd, inLineEdit);
     std::vector<LinePtr> fresh;
     if (inLine) {
         ReplaceInLine(*m_aLines[size_t(first.y)], size_t(first.x), size_t(second.x), text, fromPoint);
@@ -1666,16 +1711,6 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
         m_aLines[size_t(first.y)]->checkpoint = kNoCheckpoint;
     }
 
-    // Where the inserted text ends, in the new text.
-    CTextPoint newEnd = first;
-    for (wchar_t c : text) {
-        if (c == L'\n') {
-            ++newEnd.y;
-            newEnd.x = 0;
-        } else {
-            ++newEnd.x;
-        }
-    }
     const int freshCount = inLine ? 1 : int(fresh.size());
     const int oldCount = second.y - first.y + 1;
     const int delta = freshCount - oldCount;
@@ -1759,8 +1794,14 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
         m_nChangedLast = std::max(m_nChangedLast, first.y + freshCount - 1);
     // A language on the library restarts where it is at rest: what it keeps besides
     // its state is not in the checkpoints.
+    if (fromPoint && !inLine) {
+        // The edit's first line keeps the regions before the restart.
+        std::vector<SKeptRegion> before(m_aOldRegions.begin(),
+                                        m_aOldRegions.begin() + std::ptrdiff_t(m_aOldPoints[inLineEdit.restart].regions));
+        StoreRegions(*m_aLines[size_t(first.y)], before);
+    }
     if (fromPoint)
-        Lex(first.y, first.y, first.y, &inLineEdit);
+        Lex(first.y, first.y + freshCount - 1, first.y, &inLineEdit);
     else
         Lex(RestLine(first.y), first.y + freshCount - 1, first.y);
     CompactWideRegions();

@@ -903,15 +903,25 @@ void TestParseDriver::editsInOneLongLine()
     QVERIFY2(driver.GetRelexedChars() < size_t(model.size() / 4),
              qPrintable(QStringLiteral("%1 of %2 characters").arg(driver.GetRelexedChars()).arg(model.size())));
     QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
+    // So does a line break typed there: the line's two parts are lexed around it only.
+    Edit(driver, model, at, 0, QStringLiteral("\n"));
+    QCOMPARE(driver.GetLinesCount(), 2);
+    QVERIFY2(driver.GetRelexedChars() < size_t(model.size() / 4),
+             qPrintable(QStringLiteral("%1 of %2 characters").arg(driver.GetRelexedChars()).arg(model.size())));
+    QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
+    Edit(driver, model, at, 1, QString());
+    QCOMPARE(driver.GetLinesCount(), 1);
+    QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
 
-    // Edits that open and close strings, comments, tags and languages, anywhere: after
-    // each the regions are those of the edited text parsed from scratch.
+    // Edits that open and close strings, comments, tags and languages, and line breaks,
+    // anywhere: after each the regions are those of the edited text parsed from scratch.
     const QStringList inserts = {QStringLiteral("x"), QStringLiteral("'"), QStringLiteral("\""), QStringLiteral("/*"),
                                  QStringLiteral("*/"), QStringLiteral("?>"), QStringLiteral("<?php "),
                                  QStringLiteral("{"), QStringLiteral("}"), QStringLiteral("$"), QStringLiteral("\\"),
                                  QStringLiteral("<script>"), QStringLiteral("</script>"), QStringLiteral("<!--"),
                                  QStringLiteral("-->"), QStringLiteral("<style>"), QStringLiteral("`"), QStringLiteral(" "),
-                                 QStringLiteral("#["), QStringLiteral("]"), QStringLiteral("<<<A"), QStringLiteral("\u00e9")};
+                                 QStringLiteral("#["), QStringLiteral("]"), QStringLiteral("<<<A"), QStringLiteral("\u00e9"),
+                                 QStringLiteral("\n"), QStringLiteral("a\nb\n"), QStringLiteral("\r\n")};
     auto sameAsScratch = [&]() {
         CParseDriver scratch;
         InstallWebLanguages(scratch);
@@ -932,7 +942,7 @@ void TestParseDriver::editsInOneLongLine()
         const int length = round % 3 == 0 ? int(random() % 6) : 0;
         const QString insert = round % 5 == 4 ? QString() : inserts[int(random() % uint32_t(inserts.size()))];
         Edit(driver, model, from, std::min(length, int(model.size()) - from), insert);
-        QCOMPARE(driver.GetLinesCount(), 1);
+        QCOMPARE(driver.GetLinesCount(), int(model.count(QLatin1Char('\n'))) + 1);
         if (!sameAsScratch().isEmpty())
             QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
         // The insertion taken out again half of the time: the lexing comes back in
