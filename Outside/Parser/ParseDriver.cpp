@@ -1026,9 +1026,9 @@ CTextPoint CParseDriver::Shifted(const CTextPoint &p, const SInLineEdit &edit)
 {
     if (p.y > 0)
         return p;
-    if (p.y < 0 || p.x < int(edit.from))
+    if (p.y < edit.fromY || (p.y == edit.fromY && p.x < int(edit.from)))
         return CTextPoint(p.x, p.y - edit.lines);
-    if (p.x < int(edit.to))
+    if (p.y < 0 || p.x < int(edit.to))
         return kGone;
     return CTextPoint(p.x + edit.delta, 0);
 }
@@ -1042,9 +1042,11 @@ CParseDriver::SKeptRegion CParseDriver::Shifted(const SKeptRegion &kept, const S
     return KeepAt(Shifted(region.start, edit), Shifted(region.end, edit), region.style);
 }
 
-bool CParseDriver::PrepareInLineEdit(SLine &line, const CTextPoint &first, const CTextPoint &second,
-                                     const CTextPoint &newEnd, SInLineEdit &edit)
+bool CParseDriver::PrepareInLineEdit(const CTextPoint &first, const CTextPoint &second, const CTextPoint &newEnd,
+                                     SInLineEdit &edit)
 {
+    SLine &line = *m_aLines[size_t(first.y)];
+    SLine &last = *m_aLines[size_t(second.y)];
     const auto found = m_inLinePoints.find(&line);
     if (found == m_inLinePoints.end() || !SavesInLine())
         return false;
@@ -1056,18 +1058,35 @@ bool CParseDriver::PrepareInLineEdit(SLine &line, const CTextPoint &first, const
         return false;
     edit.restart = restart;
     edit.from = uint32_t(first.x);
+    edit.fromY = first.y - second.y;
     edit.to = uint32_t(second.x);
     edit.after = uint32_t(newEnd.x);
     edit.delta = newEnd.x - second.x;
-    edit.lines = newEnd.y - first.y;
-    // Those between the restart and the end of the replaced text are made again; those
-    // after it move with the text (to the last of the lines the edit made).
+    edit.lines = newEnd.y - second.y;
+    edit.lastLine = newEnd.y;
+    edit.inPlace = first.y == second.y && newEnd.y == first.y;
+    // The first line's points up to the restart stay; the last line's after the
+    // replaced text move with the text (to the last of the lines the edit makes); those
+    // between are made again.
     m_aOldPoints.swap(points);
     m_inLinePoints.erase(found);
     size_t after = restart + 1;
-    while (after < m_aOldPoints.size() && m_aOldPoints[after].x < edit.to)
-        ++after;
-    m_aOldPoints.erase(m_aOldPoints.begin() + std::ptrdiff_t(restart) + 1, m_aOldPoints.begin() + std::ptrdiff_t(after));
+    if (&last == &line) {
+        while (after < m_aOldPoints.size() && m_aOldPoints[after].x < edit.to)
+            ++after;
+        m_aOldPoints.erase(m_aOldPoints.begin() + std::ptrdiff_t(restart) + 1,
+                           m_aOldPoints.begin() + std::ptrdiff_t(after));
+    } else {
+        m_aOldPoints.erase(m_aOldPoints.begin() + std::ptrdiff_t(restart) + 1, m_aOldPoints.end());
+        const auto lastFound = m_inLinePoints.find(&last);
+        if (lastFound != m_inLinePoints.end()) {
+            for (SInLinePoint &point : lastFound->second) {
+                if (point.x >= edit.to)
+                    m_aOldPoints.push_back(std::move(point));
+            }
+            m_inLinePoints.erase(lastFound);
+        }
+    }
     for (size_t i = restart + 1; i < m_aOldPoints.size(); ++i) {
         SInLinePoint &point = m_aOldPoints[i];
         point.x = uint32_t(int(point.x) + edit.delta);
@@ -1082,11 +1101,12 @@ bool CParseDriver::PrepareInLineEdit(SLine &line, const CTextPoint &first, const
             state.tempRegion.end = Shifted(state.tempRegion.end, edit);
         }
     }
-    if (edit.lines > 0) {
-        // The line goes: what comes back in step on the last new line is taken from a
-        // copy of its regions.
+    if (!edit.inPlace) {
+        // The lines go: the first new line takes the regions before the restart, the
+        // last one what comes back in step from a copy of the old last line's.
         const SKeptRegion *regions = RegionsOf(line);
-        m_aOldRegions.assign(regions, regions + line.regionsCount);
+        m_aOldPrefix.assign(regions, regions + m_aOldPoints[restart].regions);
+        m_aOldRegions.assign(RegionsOf(last), RegionsOf(last) + last.regionsCount);
     }
     return true;
 }
@@ -1342,7 +1362,7 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
         // the lexing may come back in step on the edit's last line (the same one when
         // the edit made no line break).
         const bool resuming = edit && k == first;
-        const bool meetLine = edit && k == first + edit->lines;
+        const bool meetLine = edit && k == edit->lastLine;
         // Their regions are collected apart.
         const bool apart = resuming || meetLine;
         // A line before the edit closes the regions it closed before (its text and the
@@ -1509,7 +1529,7 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
             m_nRelexedChars -= line.length - pos;
             const size_t tail = old.regions;
             const size_t fresh = prefix + m_aLineRegions.size();
-            if (edit->lines == 0) {
+            if (edit->inPlace) {
                 SKeptRegion *regions = RegionsOf(line);
                 for (size_t i = tail; i < line.regionsCount; ++i)
                     regions[i] = Shifted(regions[i], *edit);
@@ -1517,15 +1537,15 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdi
             } else {
                 for (size_t i = tail; i < m_aOldRegions.size(); ++i)
                     m_aLineRegions.push_back(Shifted(m_aOldRegions[i], *edit));
-                SpliceRegions(line, 0, line.regionsCount, m_aLineRegions);
+                SpliceRegions(line, prefix, line.regionsCount, m_aLineRegions);
                 std::vector<SKeptRegion>().swap(m_aOldRegions);
             }
             // The line's points: those up to the restart (when it is the edit's first
-            // line), the new ones, and the old ones from here on (their regions counted
+            // new line too), the new ones, and the old ones from here on (their regions counted
             // anew), in place.
             for (size_t i = oldAt; i < m_aOldPoints.size(); ++i)
                 m_aOldPoints[i].regions = uint32_t(m_aOldPoints[i].regions - tail + fresh);
-            const size_t keptBefore = edit->lines == 0 ? edit->restart + 1 : 0;
+            const size_t keptBefore = resuming ? edit->restart + 1 : 0;
             const auto newFrom = m_aOldPoints.begin() + std::ptrdiff_t(keptBefore);
             const size_t replaced = oldAt - keptBefore;
             const size_t common = std::min(replaced, m_aNewPoints.size());
@@ -1685,8 +1705,7 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
     // A long line that keeps points within it is lexed again from the last one before
     // the edit that the lexing had not yet looked beyond.
     SInLineEdit inLineEdit;
-    const bool fromPoint = first.y == second.y && !m_inLinePoints.empty()
-                           && PrepareInLineEdit(*m_aLines[size_t(first.y)], first, second, newEnd, inLineEdit);
+    const bool fromPoint = !m_inLinePoints.empty() && PrepareInLineEdit(first, second, newEnd, inLineEdit);
     std::vector<LinePtr> fresh;
     if (inLine) {
         ReplaceInLine(*m_aLines[size_t(first.y)], size_t(first.x), size_t(second.x), text, fromPoint);
@@ -1796,9 +1815,8 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
     // its state is not in the checkpoints.
     if (fromPoint && !inLine) {
         // The edit's first line keeps the regions before the restart.
-        std::vector<SKeptRegion> before(m_aOldRegions.begin(),
-                                        m_aOldRegions.begin() + std::ptrdiff_t(m_aOldPoints[inLineEdit.restart].regions));
-        StoreRegions(*m_aLines[size_t(first.y)], before);
+        StoreRegions(*m_aLines[size_t(first.y)], m_aOldPrefix);
+        std::vector<SKeptRegion>().swap(m_aOldPrefix);
     }
     if (fromPoint)
         Lex(first.y, first.y + freshCount - 1, first.y, &inLineEdit);

@@ -462,10 +462,11 @@ private:
     // closed on the line before it; false where a language cannot stop there.
     bool SaveInLine(CState *current, int line, uint32_t x, uint32_t regions, SInLinePoint &point);
     CState *RestoreInLine(const SInLinePoint &point, int line);
-    // An edit of one line that keeps its points: the lexing starts at the point
-    // m_aOldPoints[restart] and compares, on the edit's last line, with the later ones
-    // (positions already of the new text) from column after on. Columns from..to were
-    // replaced; what followed moved by delta columns (and lines lines down).
+    // An edit from a line that keeps its points: the lexing starts at the point
+    // m_aOldPoints[restart] and compares, on the edit's last new line, with the later
+    // ones (positions already of the new text) from column after on. The text from
+    // column from of line fromY to column to of the last old line was replaced; what
+    // followed moved by delta columns (and lines lines down).
     struct SInLineEdit
     {
         size_t restart = 0;
@@ -473,19 +474,28 @@ private:
         uint32_t to = 0;
         int delta = 0;
         uint32_t after = 0;
-        // The line breaks it added: the later points belong to the last new line.
+        // The line breaks it added (less those it took out): the later points belong
+        // to the last new line, lastLine.
         int lines = 0;
+        int lastLine = 0;
+        // The line the replaced text began on, counted from the one it ended on.
+        int fromY = 0;
+        // Within one line, which stays.
+        bool inPlace = true;
     };
     // The position of the text before an in-line edit in the line's own count, as in
     // the text after it (kGone inside the replaced columns).
     static CTextPoint Shifted(const CTextPoint &p, const SInLineEdit &edit);
     SKeptRegion Shifted(const SKeptRegion &kept, const SInLineEdit &edit);
-    // Makes ready an edit of first..second (on one line) whose inserted text ends at
-    // newEnd: the restart and the old points in m_aOldPoints, moved for the new text;
-    // false when the line keeps no point the edit leaves as it was.
-    bool PrepareInLineEdit(SLine &line, const CTextPoint &first, const CTextPoint &second, const CTextPoint &newEnd,
+    // Makes ready an edit of first..second whose inserted text ends at newEnd: the
+    // restart on the first line and the old points (the last line's after the edit)
+    // in m_aOldPoints, moved for the new text; false when the first line keeps no
+    // point the edit leaves as it was.
+    bool PrepareInLineEdit(const CTextPoint &first, const CTextPoint &second, const CTextPoint &newEnd,
                            SInLineEdit &edit);
-    // The regions of a line an edit breaks, for the last of its new lines.
+    // The regions of the lines an edit replaces: those before the restart for the first
+    // new line, and the old last line's for the last new one.
+    std::vector<SKeptRegion> m_aOldPrefix;
     std::vector<SKeptRegion> m_aOldRegions;
     // Replaces the line's regions from..to by fresh.
     void SpliceRegions(SLine &line, size_t from, size_t to, const std::vector<SKeptRegion> &fresh);

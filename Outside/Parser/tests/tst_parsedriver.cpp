@@ -909,8 +909,11 @@ void TestParseDriver::editsInOneLongLine()
     QVERIFY2(driver.GetRelexedChars() < size_t(model.size() / 4),
              qPrintable(QStringLiteral("%1 of %2 characters").arg(driver.GetRelexedChars()).arg(model.size())));
     QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
+    // And taking it out again.
     Edit(driver, model, at, 1, QString());
     QCOMPARE(driver.GetLinesCount(), 1);
+    QVERIFY2(driver.GetRelexedChars() < size_t(model.size() / 4),
+             qPrintable(QStringLiteral("%1 of %2 characters").arg(driver.GetRelexedChars()).arg(model.size())));
     QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
 
     // Edits that open and close strings, comments, tags and languages, and line breaks,
