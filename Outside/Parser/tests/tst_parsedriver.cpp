@@ -895,25 +895,25 @@ void TestParseDriver::editsInOneLongLine()
     driver.SetText(line.toStdWString());
     QString model = line;
 
+    auto relexed = [&]() {
+        return QStringLiteral("%1 of %2 characters re-lexed").arg(driver.GetRelexedChars()).arg(model.size());
+    };
     // Typing into a word in the middle re-lexes a stretch around it only.
     const int at = model.indexOf(word, model.size() / 2) + 1;
     QVERIFY(at > 0);
     Edit(driver, model, at, 0, QStringLiteral("x"));
     QCOMPARE(driver.GetRelexedLines(), 1);
-    QVERIFY2(driver.GetRelexedChars() < size_t(model.size() / 4),
-             qPrintable(QStringLiteral("%1 of %2 characters").arg(driver.GetRelexedChars()).arg(model.size())));
+    QVERIFY2(driver.GetRelexedChars() < size_t(model.size() / 4), qPrintable(relexed()));
     QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
     // So does a line break typed there: the line's two parts are lexed around it only.
     Edit(driver, model, at, 0, QStringLiteral("\n"));
     QCOMPARE(driver.GetLinesCount(), 2);
-    QVERIFY2(driver.GetRelexedChars() < size_t(model.size() / 4),
-             qPrintable(QStringLiteral("%1 of %2 characters").arg(driver.GetRelexedChars()).arg(model.size())));
+    QVERIFY2(driver.GetRelexedChars() < size_t(model.size() / 4), qPrintable(relexed()));
     QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
     // And taking it out again.
     Edit(driver, model, at, 1, QString());
     QCOMPARE(driver.GetLinesCount(), 1);
-    QVERIFY2(driver.GetRelexedChars() < size_t(model.size() / 4),
-             qPrintable(QStringLiteral("%1 of %2 characters").arg(driver.GetRelexedChars()).arg(model.size())));
+    QVERIFY2(driver.GetRelexedChars() < size_t(model.size() / 4), qPrintable(relexed()));
     QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
 
     // Edits that open and close strings, comments, tags and languages, and line breaks,
