@@ -1721,6 +1721,23 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
                    hadLineEnd ? CTextPoint(0, second.y + 1)
                               : CTextPoint(int(m_aLines[size_t(second.y)]->length), second.y),
                    replaced);
+        // Their text is in the new piece now: a store made afresh for it need not keep
+        // theirs (of a long line, as much again).
+        for (int y = first.y; y <= second.y; ++y) {
+            SLine &replacedLine = *m_aLines[size_t(y)];
+            m_nLiveChars -= BytesOf(replacedLine);
+            replacedLine.length = 0;
+        }
+        // Lines that long are stored as characters: room for them now, where the store
+        // may be made afresh without the replaced text, not piecemeal in Split.
+        bool longLine = false;
+        for (size_t from = 0; !longLine && replaced.size() - from > kLongLine;) {
+            const size_t lf = replaced.find(L'\n', from);
+            longLine = (lf == std::wstring::npos ? replaced.size() : lf) - from > kLongLine;
+            from = lf == std::wstring::npos ? replaced.size() : lf + 1;
+        }
+        if (longLine)
+            MakeRoom(kWideAlign + replaced.size() * sizeof(wchar_t));
         fresh = Split(replaced);
         if (hadLineEnd && fresh.size() > 1) {
             FreeLine(fresh.back());
