@@ -13,7 +13,8 @@
 //    sample (target: median <= 4, none above 40), and the same for a 1 MB text of
 //    nested heredocs and interpolations whose line starts go round three states.
 // 4. One 5 MB line: the cost of a one-character edit in its middle (time, bytes and
-//    blocks allocated) against a full parse of it (target: the edit costs no more).
+//    blocks allocated) against a full parse of it (target: under 5%, and no more than
+//    twice the text allocated).
 //
 // Run: build/bench_parse_php [corpus folder] [rounds]
 // The corpus folder defaults to <build>/php-corpus and is fetched when missing.
@@ -459,9 +460,29 @@ int main(int argc, char **argv)
         editBlocks += CountingNew::g_nBlocks - blocksBefore;
     }
     std::printf("one 5 MB line (%.2f M characters, %d regions): full parse %.3f s (the first: %.1f MB in "
-                "%lld blocks allocated); an edit in it: median %.3f s, %.1f MB in %lld blocks allocated "
-                "(edit / full parse %.2f, target <= 1)\n",
-                oneLine.size() / 1e6, int(longDriver.GetRegions().size()), Median(longFull), fullBytes / 1e6, fullBlocks, Median(longEdit),
-                editBytes / 1e6 / kLongEdits, editBlocks / kLongEdits, Median(longEdit) / Median(longFull));
+                "%lld blocks allocated); an edit in it: median %.2f ms, %.1f MB in %lld blocks allocated "
+                "(edit / full parse %.2f%%, target < 5%%)\n",
+                oneLine.size() / 1e6, int(longDriver.GetRegions().size()), Median(longFull), fullBytes / 1e6, fullBlocks, Median(longEdit) * 1e3,
+                editBytes / 1e6 / kLongEdits, editBlocks / kLongEdits, 100.0 * Median(longEdit) / Median(longFull));
+    // A line break typed into its middle and taken out again: the line splits in two
+    // and the two join.
+    const CTextPoint middle(int(oneLine.size() / 2), 0);
+    for (const bool split : {true, false}) {
+        const long long bytesBefore = CountingNew::g_nBytes;
+        const long long liveBefore = CountingNew::g_nLive;
+        QElapsedTimer timer;
+        timer.start();
+        if (split)
+            longDriver.Replace(middle, middle, L"\n");
+        else
+            longDriver.Replace(middle, CTextPoint(0, 1), std::wstring());
+        std::printf("  %s: %.3f s, %zu characters re-lexed, %.1f MB allocated (%.2f times the text's %.1f MB "
+                    "as characters), %.1f MB more held after\n",
+                    split ? "a line break typed into it" : "the line break taken out", timer.nsecsElapsed() / 1e9,
+                    longDriver.GetRelexedChars(),
+                    (CountingNew::g_nBytes - bytesBefore) / 1e6,
+                    double(CountingNew::g_nBytes - bytesBefore) / double(oneLine.size() * sizeof(wchar_t)),
+                    oneLine.size() * sizeof(wchar_t) / 1e6, (CountingNew::g_nLive - liveBefore) / 1e6);
+    }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "Outside/Parser/ParseTokenizer.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -78,6 +79,26 @@ public:
                && ExtraMatches(snapshot.extra);
     }
     virtual void Restore(const SLangSnapshot &snapshot);
+    // What the language keeps beyond Save within a line (what a line start resets),
+    // appended to local, so that the lexing can stop after the token just read and go
+    // on from there later as if it had not stopped. False where it cannot: in the
+    // middle of a construct whose end it has looked ahead for, or for a language that
+    // does not tell (its long lines are lexed from their start).
+    // Whether the language can tell (SaveInLine): only then are points within long
+    // lines kept.
+    virtual bool SavesInLine() const { return false; }
+    virtual bool SaveInLine(std::wstring &local) const
+    {
+        (void)local;
+        return false;
+    }
+    // Takes back what SaveInLine appended, read from local at at (moved past it). Runs
+    // after Restore.
+    virtual void RestoreInLine(const std::wstring &local, size_t &at)
+    {
+        (void)local;
+        (void)at;
+    }
     void Reset(CState *state, const SRegion *range) override;
     void SetTokenSource(ITokenSource *source) override;
 
@@ -138,6 +159,29 @@ protected:
 
     friend class CLangState;
 };
+
+// A pointer or a number in the units of a string SaveInLine writes, and back.
+inline void PutInLine(std::wstring &local, uint64_t value)
+{
+    for (int shift = 0; shift < 64; shift += 16)
+        local += wchar_t((value >> shift) & 0xFFFF);
+}
+inline void PutInLine(std::wstring &local, const void *pointer)
+{
+    PutInLine(local, uint64_t(reinterpret_cast<uintptr_t>(pointer)));
+}
+inline uint64_t TakeInLine(const std::wstring &local, size_t &at)
+{
+    uint64_t value = 0;
+    for (int shift = 0; shift < 64 && at < local.size(); shift += 16)
+        value |= uint64_t(uint32_t(local[at++]) & 0xFFFF) << shift;
+    return value;
+}
+template<typename T>
+T *TakeInLinePointer(const std::wstring &local, size_t &at)
+{
+    return reinterpret_cast<T *>(uintptr_t(TakeInLine(local, at)));
+}
 
 inline bool IsWord(const CToken &token)
 {

@@ -340,6 +340,8 @@ void CParseDriver::FreeLine(LinePtr line)
     m_nLiveChars -= BytesOf(*line);
     m_nLiveRegions -= line->regionsCount;
     DropCheckpoint(*line);
+    if (!m_inLinePoints.empty())
+        m_inLinePoints.erase(line);
     *line = SLine();
     m_aFreeLines.push_back(line);
 }
@@ -633,7 +635,7 @@ void CParseDriver::StoreRegions(SLine &line, const std::vector<SKeptRegion> &reg
     m_nLiveRegions += regions.size();
 }
 
-void CParseDriver::ReplaceInLine(SLine &line, size_t from, size_t to, const std::wstring &text)
+void CParseDriver::ReplaceInLine(SLine &line, size_t from, size_t to, const std::wstring &text, bool keepRegions)
 {
     const size_t length = line.length - (to - from) + text.size();
     if (!line.wide && (length > kLongLine || !AllNarrow(text))) {
@@ -650,7 +652,8 @@ void CParseDriver::ReplaceInLine(SLine &line, size_t from, size_t to, const std:
         line.length = length;
         m_nLiveChars += BytesOf(line);
         m_nChars = line.offset + BytesOf(line);
-        DropRegions(line);
+        if (!keepRegions)
+            DropRegions(line);
         return;
     }
     const size_t unit = line.wide ? sizeof(wchar_t) : 1;
@@ -680,7 +683,8 @@ void CParseDriver::ReplaceInLine(SLine &line, size_t from, size_t to, const std:
     m_nLiveChars = m_nLiveChars - line.length * unit + length * unit;
     line.length = length;
     // Its regions are lexed again; when they end the store they make room there.
-    DropRegions(line);
+    if (!keepRegions)
+        DropRegions(line);
 }
 
 void CParseDriver::DropRegions(SLine &line)
@@ -737,6 +741,7 @@ void CParseDriver::TakeText(const std::wstring &text)
     ++m_nRevision;
     m_pOwnReader->Invalidate();
     FreeLines(m_aLines);
+    m_inLinePoints.clear();
     m_aCheckpoints.clear();
     m_aFreeCheckpoints.clear();
     m_scratch = SCheckpoint();
@@ -853,6 +858,18 @@ void CParseDriver::DropUnusedLangSets()
     for (const SCheckpoint &checkpoint : m_aCheckpoints) {
         if (checkpoint.languages)
             checkpoint.languages->kept = true;
+    }
+    for (const auto &line : m_inLinePoints) {
+        for (const SInLinePoint &point : line.second) {
+            if (point.state.languages)
+                point.state.languages->kept = true;
+        }
+    }
+    for (const std::vector<SInLinePoint> *points : {&m_aNewPoints, &m_aOldPoints}) {
+        for (const SInLinePoint &point : *points) {
+            if (point.state.languages)
+                point.state.languages->kept = true;
+        }
     }
     for (const SLangSet *set : {m_scratch.languages, m_pLastSnapshots, m_pPrevSnapshots}) {
         if (set)
@@ -971,11 +988,16 @@ void CParseDriver::Save(CState *current, int line, SCheckpoint &checkpoint)
 
 CState *CParseDriver::Restore(const SCheckpoint &checkpoint, int line)
 {
+    SRegion before;
+    return Restore(checkpoint, line, LastRegionBefore(line, before) ? &before : nullptr);
+}
+
+CState *CParseDriver::Restore(const SCheckpoint &checkpoint, int line, const SRegion *before)
+{
     CState *state = checkpoint.state;
     if (!state && !m_aSystems.empty())
         state = m_aSystems.front()->GetStartState();
-    SRegion before;
-    ResetSystems(state, LastRegionBefore(line, before) ? &before : nullptr);
+    ResetSystems(state, before);
     const size_t saved = checkpoint.languages ? checkpoint.languages->snapshots.size() : 0;
     for (size_t i = 0; i < m_aSystems.size() && i < saved; ++i) {
         const SLangSnapshot &snapshot = checkpoint.languages->snapshots[i];
@@ -1001,6 +1023,161 @@ CState *CParseDriver::Restore(const SCheckpoint &checkpoint, int line)
         state->OnActivate();
     }
     return state;
+}
+
+bool CParseDriver::SavesInLine() const
+{
+    if (!m_bAllLang || m_aSystems.empty())
+        return false;
+    return std::all_of(m_aLangSystems.begin(), m_aLangSystems.end(),
+                       [](const CLangSystem *lang) { return lang && lang->SavesInLine(); });
+}
+
+bool CParseDriver::SaveInLine(CState *current, int line, uint32_t x, uint32_t regions, SInLinePoint &point)
+{
+    point.local.clear();
+    for (const CLangSystem *lang : m_aLangSystems) {
+        if (!lang->SaveInLine(point.local))
+            return false;
+    }
+    // A token may have run states of several languages: all are compared.
+    m_nTouched = ~uint64_t(0);
+    Save(current, line, point.state);
+    point.x = x;
+    point.regions = regions;
+    point.reach = uint32_t(std::min<size_t>(m_tokenizer.Reach(), UINT32_MAX));
+    return true;
+}
+
+CState *CParseDriver::RestoreInLine(const SInLinePoint &point, int line)
+{
+    SRegion before;
+    bool hasBefore = point.regions > 0;
+    if (hasBefore)
+        before = Expand(RegionsOf(*m_aLines[size_t(line)])[point.regions - 1], line);
+    else
+        hasBefore = LastRegionBefore(line, before);
+    CState *state = Restore(point.state, line, hasBefore ? &before : nullptr);
+    size_t at = 0;
+    for (CLangSystem *lang : m_aLangSystems)
+        lang->RestoreInLine(point.local, at);
+    return state;
+}
+
+CTextPoint CParseDriver::Shifted(const CTextPoint &p, const SInLineEdit &edit)
+{
+    if (p.y > 0)
+        return p;
+    if (p.y < edit.fromY || (p.y == edit.fromY && p.x < int(edit.from)))
+        return CTextPoint(p.x, p.y - edit.lines);
+    if (p.y < 0 || p.x < int(edit.to))
+        return kGone;
+    return CTextPoint(p.x + edit.delta, 0);
+}
+
+CParseDriver::SKeptRegion CParseDriver::Shifted(const SKeptRegion &kept, const SInLineEdit &edit)
+{
+    // Mostly a token after the edit on the line: only its column moves.
+    if (kept.Style() != kWide && kept.StartX() >= edit.to)
+        return SKeptRegion::Make(uint32_t(int64_t(kept.StartX()) + edit.delta), kept.Length(), kept.Style());
+    SWideRegion region = Unpack(kept);
+    return KeepAt(Shifted(region.start, edit), Shifted(region.end, edit), region.style);
+}
+
+bool CParseDriver::PrepareInLineEdit(const CTextPoint &first, const CTextPoint &second, const CTextPoint &newEnd,
+                                     SInLineEdit &edit)
+{
+    SLine &line = *m_aLines[size_t(first.y)];
+    SLine &last = *m_aLines[size_t(second.y)];
+    const auto found = m_inLinePoints.find(&line);
+    if (found == m_inLinePoints.end() || !SavesInLine())
+        return false;
+    std::vector<SInLinePoint> &points = found->second;
+    size_t restart = points.size();
+    for (size_t i = 0; i < points.size() && size_t(points[i].reach) + kInLineReachMargin <= size_t(first.x); ++i)
+        restart = i;
+    if (restart == points.size())
+        return false;
+    edit.restart = restart;
+    edit.from = uint32_t(first.x);
+    edit.fromY = first.y - second.y;
+    edit.to = uint32_t(second.x);
+    edit.after = uint32_t(newEnd.x);
+    edit.delta = newEnd.x - second.x;
+    edit.lines = newEnd.y - second.y;
+    edit.lastLine = newEnd.y;
+    edit.inPlace = first.y == second.y && newEnd.y == first.y;
+    // The first line's points up to the restart stay; the last line's after the
+    // replaced text move with the text (to the last of the lines the edit makes); those
+    // between are made again.
+    m_aOldPoints.swap(points);
+    m_inLinePoints.erase(found);
+    size_t after = restart + 1;
+    if (&last == &line) {
+        while (after < m_aOldPoints.size() && m_aOldPoints[after].x < edit.to)
+            ++after;
+        m_aOldPoints.erase(m_aOldPoints.begin() + std::ptrdiff_t(restart) + 1,
+                           m_aOldPoints.begin() + std::ptrdiff_t(after));
+    } else {
+        m_aOldPoints.erase(m_aOldPoints.begin() + std::ptrdiff_t(restart) + 1, m_aOldPoints.end());
+        const auto lastFound = m_inLinePoints.find(&last);
+        if (lastFound != m_inLinePoints.end()) {
+            for (SInLinePoint &point : lastFound->second) {
+                if (point.x >= edit.to)
+                    m_aOldPoints.push_back(std::move(point));
+            }
+            m_inLinePoints.erase(lastFound);
+        }
+    }
+    for (size_t i = restart + 1; i < m_aOldPoints.size(); ++i) {
+        SInLinePoint &point = m_aOldPoints[i];
+        point.x = uint32_t(int(point.x) + edit.delta);
+        point.reach = uint32_t(int(point.reach) + edit.delta);
+        SCheckpoint &state = point.state;
+        if (state.hasRegion) {
+            state.region.start = Shifted(state.region.start, edit);
+            state.region.end = Shifted(state.region.end, edit);
+        }
+        if (state.hasTempRegion) {
+            state.tempRegion.start = Shifted(state.tempRegion.start, edit);
+            state.tempRegion.end = Shifted(state.tempRegion.end, edit);
+        }
+    }
+    if (!edit.inPlace) {
+        // The lines go: the first new line takes the regions before the restart, the
+        // last one what comes back in step from a copy of the old last line's.
+        const SKeptRegion *regions = RegionsOf(line);
+        m_aOldPrefix.assign(regions, regions + m_aOldPoints[restart].regions);
+        m_aOldRegions.assign(RegionsOf(last), RegionsOf(last) + last.regionsCount);
+    }
+    return true;
+}
+
+void CParseDriver::SpliceRegions(SLine &line, size_t from, size_t to, const std::vector<SKeptRegion> &fresh)
+{
+    const size_t count = line.regionsCount;
+    const size_t total = count - (to - from) + fresh.size();
+    const bool ends = line.regionsAt + count == m_aRegionStore.size();
+    if (total <= count || ends) {
+        // In place: the regions after the replaced ones move up or down.
+        if (total > count)
+            m_aRegionStore.resize(line.regionsAt + total);
+        SKeptRegion *regions = RegionsOf(line);
+        MoveBytes(regions + from + fresh.size(), regions + to, (count - to) * sizeof(SKeptRegion));
+        CopyBytes(regions + from, fresh.data(), fresh.size() * sizeof(SKeptRegion));
+        if (ends && total < count)
+            m_aRegionStore.resize(line.regionsAt + total);
+        m_nLiveRegions = m_nLiveRegions - count + total;
+        line.regionsCount = uint32_t(total);
+        return;
+    }
+    std::vector<SKeptRegion> whole;
+    whole.reserve(total);
+    const SKeptRegion *regions = RegionsOf(line);
+    whole.insert(whole.end(), regions, regions + from);
+    whole.insert(whole.end(), fresh.begin(), fresh.end());
+    whole.insert(whole.end(), regions + to, regions + count);
+    StoreRegions(line, whole);
 }
 
 void CParseDriver::ResetSystems(CState *state, const SRegion *range)
@@ -1203,10 +1380,11 @@ CState *CParseDriver::Step(CState *current, const CToken &token)
     return current->Process(token);
 }
 
-void CParseDriver::Lex(int first, int stopFrom, int keepBefore)
+void CParseDriver::Lex(int first, int stopFrom, int keepBefore, const SInLineEdit *edit)
 {
     ++m_nRevision;
     m_nRelexed = 0;
+    m_nRelexedChars = 0;
     m_nLastDiffering = first;
     if (m_aSystems.empty())
         return;
@@ -1214,22 +1392,31 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore)
         ClearEntries();
         m_bFlagsStale = false;
     }
-    CState *current = Restore(CheckpointOf(*m_aLines[size_t(first)]), first);
+    CState *current = edit ? RestoreInLine(m_aOldPoints[edit->restart], first)
+                           : Restore(CheckpointOf(*m_aLines[size_t(first)]), first);
     const size_t spacing = CheckpointSpacing();
     size_t sinceKept = 0;
     const int count = int(m_aLines.size());
+    const bool inLine = SavesInLine();
     for (int k = first; k < count; ++k) {
         SLine &line = *m_aLines[size_t(k)];
+        // The edit's line goes on from a point within it, the regions before that kept;
+        // the lexing may come back in step on the edit's last line (the same one when
+        // the edit made no line break).
+        const bool resuming = edit && k == first;
+        const bool meetLine = edit && k == edit->lastLine;
+        // Their regions are collected apart.
+        const bool apart = resuming || meetLine;
         // A line before the edit closes the regions it closed before (its text and the
         // state it starts in are the same); one after it is compared with what it had.
         const bool kept = k < keepBefore;
         const bool compared = k > stopFrom;
-        if (!kept && !compared && line.regionsCount > 0
+        if (!kept && !compared && !apart && line.regionsCount > 0
             && line.regionsAt + line.regionsCount == m_aRegionStore.size())
             DropRegions(line);
         // A line without stored regions gets its regions straight into the store when
         // that holds few left-overs (so no rebuild is due): mostly the whole-text lexing.
-        const bool direct = !kept && !compared && line.regionsCount == 0
+        bool direct = !kept && !compared && !apart && line.regionsCount == 0
                             && m_aRegionStore.size() <= 2 * m_nLiveRegions + kRegionSlack;
         if (direct) {
             line.regionsAt = m_aRegionStore.size();
@@ -1242,6 +1429,30 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore)
         m_tokenizer.SetLine(LexTextOf(line), line.length, k,
                             line.hasLineEnd ? kLineFeed : kNoLineEnd);
         ++m_nRelexed;
+        m_nRelexedChars += line.length;
+        // Points within the line: every so many characters, and where the edit's
+        // line may be back in step, at the old points after the edit.
+        const bool points = inLine && line.length >= kInLineFrom;
+        m_aNewPoints.clear();
+        size_t nextPoint = kInLineSpacing;
+        // The regions collected apart while the lexing may still come back in step.
+        bool meeting = meetLine;
+        size_t prefix = 0;
+        size_t nextOld = SIZE_MAX;
+        size_t oldAt = 0;
+        if (resuming) {
+            const SInLinePoint &restart = m_aOldPoints[edit->restart];
+            m_tokenizer.GoTo(restart.x);
+            m_nRelexedChars -= std::min<size_t>(restart.x, line.length);
+            prefix = restart.regions;
+            nextPoint = restart.x + kInLineSpacing;
+        }
+        if (meetLine) {
+            oldAt = edit->restart + 1;
+            while (oldAt < m_aOldPoints.size() && m_aOldPoints[oldAt].x < edit->after)
+                ++oldAt;
+            nextOld = oldAt < m_aOldPoints.size() ? m_aOldPoints[oldAt].x : SIZE_MAX;
+        }
         for (;;) {
             // What the current state may switch to and whether it takes runs of text;
             // mostly the state of the token before.
@@ -1301,8 +1512,126 @@ void CParseDriver::Lex(int first, int stopFrom, int keepBefore)
                 if (current)
                     current->OnActivate();
             }
+            if (meeting && m_aLineRegions.size() + 16 >= kInLineScratch) {
+                // Not back in step soon: the rest of the line is lexed as a whole line
+                // is, its regions straight into the store after those kept.
+                meeting = false;
+                nextOld = SIZE_MAX;
+                const size_t at = line.regionsAt;
+                const bool ends = at + line.regionsCount == m_aRegionStore.size();
+                m_nLiveRegions -= line.regionsCount;
+                line.regionsCount = 0;
+                if (ends) {
+                    m_aRegionStore.resize(at + prefix);
+                } else {
+                    line.regionsAt = uint32_t(m_aRegionStore.size());
+                    for (size_t i = 0; i < prefix; ++i) {
+                        const SKeptRegion region = m_aRegionStore[at + i];
+                        m_aRegionStore.push_back(region);
+                    }
+                }
+                m_aRegionStore.insert(m_aRegionStore.end(), m_aLineRegions.begin(), m_aLineRegions.end());
+                m_aLineRegions.clear();
+                m_pCollect = &m_aRegionStore;
+                direct = true;
+                prefix = 0;
+            }
+            if (!points || !current)
+                continue;
+            const size_t pos = m_tokenizer.Position();
+            if ((pos < nextPoint && pos < nextOld) || !m_tokenizer.CanStop())
+                continue;
+            while (oldAt < m_aOldPoints.size() && m_aOldPoints[oldAt].x < pos)
+                ++oldAt;
+            const bool compare = meeting && oldAt < m_aOldPoints.size() && m_aOldPoints[oldAt].x == pos;
+            if (!compare && pos < nextPoint) {
+                nextOld = oldAt < m_aOldPoints.size() ? m_aOldPoints[oldAt].x : SIZE_MAX;
+                continue;
+            }
+            const size_t closed = direct ? m_aRegionStore.size() - line.regionsAt : m_aLineRegions.size();
+            m_aNewPoints.emplace_back();
+            if (!SaveInLine(current, k, uint32_t(pos), uint32_t(prefix + closed), m_aNewPoints.back())) {
+                m_aNewPoints.pop_back();
+                continue;
+            }
+            nextPoint = pos + kInLineSpacing;
+            if (!compare)
+                continue;
+            const SInLinePoint &old = m_aOldPoints[oldAt];
+            const SInLinePoint &now = m_aNewPoints.back();
+            // The edit's first line lies before: its regions count from this line.
+            if (!(now.state == old.state && now.local == old.local)) {
+                ++oldAt;
+                nextOld = oldAt < m_aOldPoints.size() ? m_aOldPoints[oldAt].x : SIZE_MAX;
+                continue;
+            }
+            // Back in step within the line: the rest of it lexes as it did, its
+            // regions but moved by the edit.
+            m_aNewPoints.pop_back();
+            m_nRelexedChars -= line.length - pos;
+            const size_t tail = old.regions;
+            const size_t fresh = prefix + m_aLineRegions.size();
+            if (edit->inPlace) {
+                SKeptRegion *regions = RegionsOf(line);
+                for (size_t i = tail; i < line.regionsCount; ++i)
+                    regions[i] = Shifted(regions[i], *edit);
+                SpliceRegions(line, prefix, tail, m_aLineRegions);
+            } else {
+                for (size_t i = tail; i < m_aOldRegions.size(); ++i)
+                    m_aLineRegions.push_back(Shifted(m_aOldRegions[i], *edit));
+                SpliceRegions(line, prefix, line.regionsCount, m_aLineRegions);
+                std::vector<SKeptRegion>().swap(m_aOldRegions);
+            }
+            // The line's points: those up to the restart (when it is the edit's first
+            // new line too), the new ones, and the old ones from here on (their regions counted
+            // anew), in place.
+            for (size_t i = oldAt; i < m_aOldPoints.size(); ++i)
+                m_aOldPoints[i].regions = uint32_t(m_aOldPoints[i].regions - tail + fresh);
+            const size_t keptBefore = resuming ? edit->restart + 1 : 0;
+            const auto newFrom = m_aOldPoints.begin() + std::ptrdiff_t(keptBefore);
+            const size_t replaced = oldAt - keptBefore;
+            const size_t common = std::min(replaced, m_aNewPoints.size());
+            std::move(m_aNewPoints.begin(), m_aNewPoints.begin() + std::ptrdiff_t(common), newFrom);
+            if (replaced > common)
+                m_aOldPoints.erase(newFrom + std::ptrdiff_t(common), newFrom + std::ptrdiff_t(replaced));
+            else
+                m_aOldPoints.insert(newFrom + std::ptrdiff_t(common),
+                                    std::make_move_iterator(m_aNewPoints.begin() + std::ptrdiff_t(common)),
+                                    std::make_move_iterator(m_aNewPoints.end()));
+            m_inLinePoints[&line].swap(m_aOldPoints);
+            m_aNewPoints.clear();
+            m_aOldPoints.clear();
+            m_nLastDiffering = k;
+            m_pCollect = nullptr;
+            m_tokenizer.SetLine(nullptr, 0, std::wstring());
+            ReleaseScratch();
+            return;
         }
-        if (direct) {
+        if (resuming && !meetLine) {
+            // The edit's first line: its points up to the restart, then the new ones;
+            // the later ones wait for its last line.
+            m_aNewPoints.insert(m_aNewPoints.begin(), m_aOldPoints.begin(),
+                                m_aOldPoints.begin() + std::ptrdiff_t(edit->restart) + 1);
+        } else if (resuming) {
+            // The edit's effect reaches the line end: all after the point is new.
+            m_aOldPoints.erase(m_aOldPoints.begin() + std::ptrdiff_t(edit->restart) + 1, m_aOldPoints.end());
+            m_aOldPoints.insert(m_aOldPoints.end(), std::make_move_iterator(m_aNewPoints.begin()),
+                                std::make_move_iterator(m_aNewPoints.end()));
+            m_aNewPoints.swap(m_aOldPoints);
+            m_aOldPoints.clear();
+        } else if (meetLine) {
+            m_aOldPoints.clear();
+            std::vector<SKeptRegion>().swap(m_aOldRegions);
+        }
+        if (!m_aNewPoints.empty())
+            m_inLinePoints[&line] = std::move(m_aNewPoints);
+        else if (!m_inLinePoints.empty())
+            m_inLinePoints.erase(&line);
+        m_aNewPoints.clear();
+        if (apart && !direct) {
+            SpliceRegions(line, prefix, line.regionsCount, m_aLineRegions);
+            m_nLastDiffering = k;
+        } else if (direct) {
             line.regionsCount = m_aRegionStore.size() - line.regionsAt;
             m_nLiveRegions += line.regionsCount;
             m_nLastDiffering = k;
@@ -1405,29 +1734,6 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
     // An edit within one line changes that line's text where it is: a long line is
     // not copied about for a character.
     const bool inLine = first.y == second.y && text.find(L'\n') == std::wstring::npos;
-    std::vector<LinePtr> fresh;
-    if (inLine) {
-        ReplaceInLine(*m_aLines[size_t(first.y)], size_t(first.x), size_t(second.x), text);
-    } else {
-        std::wstring segment;
-        size_t toOffset = 0;
-        for (int y = first.y; y <= second.y; ++y) {
-            if (y == second.y)
-                toOffset = segment.size() + size_t(second.x);
-            AppendText(*m_aLines[size_t(y)], segment);
-            segment += LineEndOf(*m_aLines[size_t(y)]);
-        }
-        const bool hadLineEnd = m_aLines[size_t(second.y)]->hasLineEnd;
-        const std::wstring replaced = segment.substr(0, size_t(first.x)) + text + segment.substr(toOffset);
-        fresh = Split(replaced);
-        if (hadLineEnd && fresh.size() > 1) {
-            FreeLine(fresh.back());
-            fresh.pop_back();
-        }
-        fresh.front()->checkpoint = m_aLines[size_t(first.y)]->checkpoint;
-        m_aLines[size_t(first.y)]->checkpoint = kNoCheckpoint;
-    }
-
     // Where the inserted text ends, in the new text.
     CTextPoint newEnd = first;
     for (wchar_t c : text) {
@@ -1438,6 +1744,51 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
             ++newEnd.x;
         }
     }
+    // A long line that keeps points within it is lexed again from the last one before
+    // the edit that the lexing had not yet looked beyond.
+    SInLineEdit inLineEdit;
+    const bool fromPoint = !m_inLinePoints.empty() && PrepareInLineEdit(first, second, newEnd, inLineEdit);
+    std::vector<LinePtr> fresh;
+    if (inLine) {
+        ReplaceInLine(*m_aLines[size_t(first.y)], size_t(first.x), size_t(second.x), text, fromPoint);
+    } else {
+        // The replaced lines' text with the edit made, put together in one piece: a
+        // line break typed into a long line copies it once.
+        const bool hadLineEnd = m_aLines[size_t(second.y)]->hasLineEnd;
+        std::wstring replaced;
+        replaced.reserve(size_t(first.x) + text.size() + m_aLines[size_t(second.y)]->length - size_t(second.x) + 1);
+        AppendText(CTextPoint(0, first.y), first, replaced);
+        replaced += text;
+        AppendText(second,
+                   hadLineEnd ? CTextPoint(0, second.y + 1)
+                              : CTextPoint(int(m_aLines[size_t(second.y)]->length), second.y),
+                   replaced);
+        // Their text is in the new piece now: a store made afresh for it need not keep
+        // theirs (of a long line, as much again).
+        for (int y = first.y; y <= second.y; ++y) {
+            SLine &replacedLine = *m_aLines[size_t(y)];
+            m_nLiveChars -= BytesOf(replacedLine);
+            replacedLine.length = 0;
+        }
+        // Lines that long are stored as characters: room for them now, where the store
+        // may be made afresh without the replaced text, not piecemeal in Split.
+        bool longLine = false;
+        for (size_t from = 0; !longLine && replaced.size() - from > kLongLine;) {
+            const size_t lf = replaced.find(L'\n', from);
+            longLine = (lf == std::wstring::npos ? replaced.size() : lf) - from > kLongLine;
+            from = lf == std::wstring::npos ? replaced.size() : lf + 1;
+        }
+        if (longLine)
+            MakeRoom(kWideAlign + replaced.size() * sizeof(wchar_t));
+        fresh = Split(replaced);
+        if (hadLineEnd && fresh.size() > 1) {
+            FreeLine(fresh.back());
+            fresh.pop_back();
+        }
+        fresh.front()->checkpoint = m_aLines[size_t(first.y)]->checkpoint;
+        m_aLines[size_t(first.y)]->checkpoint = kNoCheckpoint;
+    }
+
     const int freshCount = inLine ? 1 : int(fresh.size());
     const int oldCount = second.y - first.y + 1;
     const int delta = freshCount - oldCount;
@@ -1521,8 +1872,15 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
         m_nChangedLast = std::max(m_nChangedLast, first.y + freshCount - 1);
     // A language on the library restarts where it is at rest: what it keeps besides
     // its state is not in the checkpoints.
-    const int from = RestLine(first.y);
-    Lex(from, first.y + freshCount - 1, first.y);
+    if (fromPoint && !inLine) {
+        // The edit's first line keeps the regions before the restart.
+        StoreRegions(*m_aLines[size_t(first.y)], m_aOldPrefix);
+        std::vector<SKeptRegion>().swap(m_aOldPrefix);
+    }
+    if (fromPoint)
+        Lex(first.y, first.y + freshCount - 1, first.y, &inLineEdit);
+    else
+        Lex(RestLine(first.y), first.y + freshCount - 1, first.y);
     CompactWideRegions();
     MarkChanged(first.y, std::max(first.y, m_nLastDiffering));
 

@@ -193,6 +193,9 @@ public:
 
     // Lines lexed by the last pass.
     int GetRelexedLines() const { return m_nRelexed; }
+    // Characters (line feeds not counted) lexed by the last pass: in a long line only
+    // a stretch around the edit.
+    size_t GetRelexedChars() const { return m_nRelexedChars; }
     // The line-start snapshots of the languages held: line starts that carry the same
     // share one.
     size_t GetLanguageSetCount() const { return m_aLangSets.size(); }
@@ -401,6 +404,8 @@ private:
     // The state of the lexing at the start of line.
     void Save(CState *current, int line, SCheckpoint &checkpoint);
     CState *Restore(const SCheckpoint &checkpoint, int line);
+    // The same where before (null for none) is the region that closed last before it.
+    CState *Restore(const SCheckpoint &checkpoint, int line, const SRegion *before);
     // Whether every system that keeps more than the driver saves (a language written on
     // the library: rules it replaced, states it re-linked) is at rest there, so that
     // the checkpoint holds all that matters: the host in its start state, an embedded
@@ -421,10 +426,82 @@ private:
     // Whether SaveOther would give saved.
     bool OtherMatches(size_t system, const SLangSnapshot &saved) const;
     CState *Step(CState *current, const CToken &token);
+    // A point within a long line where the lexing can go on: after a token, with what
+    // the languages keep within the line.
+    struct SInLinePoint
+    {
+        // Where the blanks before the next token start.
+        uint32_t x = 0;
+        // The regions the line closed before it.
+        uint32_t regions = 0;
+        // The furthest column the lexing had looked at by then: an edit after it (and
+        // a margin for what states read of the line themselves) leaves the lexing up
+        // to the point as it was.
+        uint32_t reach = 0;
+        SCheckpoint state;
+        std::wstring local;
+    };
+    // Lines at least this long keep such points, one every so many characters at
+    // least: an edit in one re-lexes from the last point its text did not reach, to a
+    // later point where the lexing is back in step with what it was, and no further.
+    static constexpr size_t kInLineFrom = 16384;
+    static constexpr size_t kInLineSpacing = 2048;
+    static constexpr size_t kInLineReachMargin = 256;
+    // The regions an edit's line collects apart at most while it may come back in step
+    // (as many as the scratch keeps): beyond, the rest of the line is lexed whole.
+    static constexpr size_t kInLineScratch = 4096;
+    std::unordered_map<const SLine *, std::vector<SInLinePoint>> m_inLinePoints;
+    // The points of the line being lexed; while an edit's line is lexed again, those
+    // it had.
+    std::vector<SInLinePoint> m_aNewPoints;
+    std::vector<SInLinePoint> m_aOldPoints;
+    // Every language can tell what it keeps within a line.
+    bool SavesInLine() const;
+    // The state after the token just read as a point at column x with so many regions
+    // closed on the line before it; false where a language cannot stop there.
+    bool SaveInLine(CState *current, int line, uint32_t x, uint32_t regions, SInLinePoint &point);
+    CState *RestoreInLine(const SInLinePoint &point, int line);
+    // An edit from a line that keeps its points: the lexing starts at the point
+    // m_aOldPoints[restart] and compares, on the edit's last new line, with the later
+    // ones (positions already of the new text) from column after on. The text from
+    // column from of line fromY to column to of the last old line was replaced; what
+    // followed moved by delta columns (and lines lines down).
+    struct SInLineEdit
+    {
+        size_t restart = 0;
+        uint32_t from = 0;
+        uint32_t to = 0;
+        int delta = 0;
+        uint32_t after = 0;
+        // The line breaks it added (less those it took out): the later points belong
+        // to the last new line, lastLine.
+        int lines = 0;
+        int lastLine = 0;
+        // The line the replaced text began on, counted from the one it ended on.
+        int fromY = 0;
+        // Within one line, which stays.
+        bool inPlace = true;
+    };
+    // The position of the text before an in-line edit in the line's own count, as in
+    // the text after it (kGone inside the replaced columns).
+    static CTextPoint Shifted(const CTextPoint &p, const SInLineEdit &edit);
+    SKeptRegion Shifted(const SKeptRegion &kept, const SInLineEdit &edit);
+    // Makes ready an edit of first..second whose inserted text ends at newEnd: the
+    // restart on the first line and the old points (the last line's after the edit)
+    // in m_aOldPoints, moved for the new text; false when the first line keeps no
+    // point the edit leaves as it was.
+    bool PrepareInLineEdit(const CTextPoint &first, const CTextPoint &second, const CTextPoint &newEnd,
+                           SInLineEdit &edit);
+    // The regions of the lines an edit replaces: those before the restart for the first
+    // new line, and the old last line's for the last new one.
+    std::vector<SKeptRegion> m_aOldPrefix;
+    std::vector<SKeptRegion> m_aOldRegions;
+    // Replaces the line's regions from..to by fresh.
+    void SpliceRegions(SLine &line, size_t from, size_t to, const std::vector<SKeptRegion> &fresh);
     // Lexes lines from first on; stops after a line at or past stopFrom whose end state
     // equals the stored checkpoint of the next line. The lines before keepBefore keep
-    // their regions.
-    void Lex(int first, int stopFrom, int keepBefore = 0);
+    // their regions. With edit, the line first is lexed from a point within it.
+    void Lex(int first, int stopFrom, int keepBefore = 0, const SInLineEdit *edit = nullptr);
     // The last line lexed by Lex whose regions changed.
     int m_nLastDiffering = 0;
     // Gives back what a long line made the lexing's own buffers take.
@@ -555,7 +632,7 @@ private:
     SKeptRegion *RegionsOf(const SLine &line) { return m_aRegionStore.data() + line.regionsAt; }
     const SKeptRegion *RegionsOf(const SLine &line) const { return m_aRegionStore.data() + line.regionsAt; }
     // Replaces from..to of the line's text (no line feed in text).
-    void ReplaceInLine(SLine &line, size_t from, size_t to, const std::wstring &text);
+    void ReplaceInLine(SLine &line, size_t from, size_t to, const std::wstring &text, bool keepRegions = false);
     // Forgets the line's regions (freeing their room when they end the store).
     void DropRegions(SLine &line);
     // Stores the line's regions; the same for the region store as MakeRoom.
@@ -697,6 +774,7 @@ private:
     // The reader over the driver's own text, while no other is set.
     boost::shared_ptr<CDocReader> m_pOwnReader;
     int m_nRelexed = 0;
+    size_t m_nRelexedChars = 0;
     int m_nStatesErrors = 0;
     // Lines re-lexed since the last pass (-1: none).
     int m_nChangedFirst = -1;

@@ -246,6 +246,7 @@ void CParseTokenizer::SetLine(const wchar_t *text, size_t size, int line, const 
     m_pLineEnd = m_bLine ? &lineEnd : nullptr;
     m_bFeed = m_bLine && lineEnd.size() == 1 && lineEnd[0] == L'\n';
     m_nPos = 0;
+    m_nReach = 0;
     m_bEndGiven = false;
 }
 
@@ -305,6 +306,7 @@ std::wstring CParseTokenizer::TextAfter(const CToken &token, int count) const
     if (!m_bLine || token.m_ptStart.y != m_nLine || count <= 0)
         return std::wstring();
     const size_t from = size_t(token.m_ptStart.x) + token.m_sText.size();
+    m_nReach = std::max(m_nReach, from + size_t(count));
     if (from >= m_text.size())
         return std::wstring();
     return std::wstring(m_text.substr(from, size_t(count)));

@@ -6,6 +6,7 @@
 
 #include "Lib/GRBase/GRBase.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -125,6 +126,20 @@ public:
     }
     // Drops the recognizers handed over for the next token (the lexing restarts).
     void DropRecognizers();
+    // Where the blanks before the next token start.
+    size_t Position() const { return m_nPos; }
+    // Whether the lexing of the line can stop here and go on later from Position()
+    // (GoTo): a token of the line is next, and no recognizer waits for it.
+    bool CanStop() const { return m_bLine && !m_bEndGiven && !m_bRecognizers && m_nPos < m_text.size(); }
+    // Goes on at pos of the line set, as after a token that ended there.
+    void GoTo(size_t pos)
+    {
+        m_nPos = std::min(pos, m_text.size());
+        m_bEndGiven = false;
+    }
+    // The furthest column of the line a state has looked at (TextAfter) or the tokens
+    // have reached, since the line was set.
+    size_t Reach() const { return std::max(m_nReach, m_nPos); }
     // Drops the rest of the line but its end.
     void SkipLine();
     // The text right after the token, at most count units, on the same line.
@@ -158,6 +173,7 @@ private:
     bool m_bFeed = false;
     int m_nLine = 0;
     size_t m_nPos = 0;
+    mutable size_t m_nReach = 0;
     bool m_bEndGiven = false;
     // Handed out by Next, refilled for every token: no allocation per token. Texts up
     // to kShort units long go into the token of their length, the longer ones into

@@ -616,6 +616,25 @@ protected:
                && extra.compare(length, std::wstring::npos, m_sNest) == 0;
     }
 
+public:
+    // Within a line: the kind the next name characters join and what the last token
+    // left due.
+    bool SavesInLine() const override { return true; }
+    bool SaveInLine(std::wstring &local) const override
+    {
+        PutInLine(local, m_pPiece);
+        local += wchar_t((m_bSecondColon ? 1 : 0) | (m_bBraceDue ? 2 : 0));
+        return true;
+    }
+    void RestoreInLine(const std::wstring &local, size_t &at) override
+    {
+        m_pPiece = TakeInLinePointer<ISynRegion>(local, at);
+        const unsigned flags = at < local.size() ? unsigned(local[at++]) : 0;
+        m_bSecondColon = flags & 1;
+        m_bBraceDue = flags & 2;
+    }
+
+protected:
     void RestoreExtra(const std::wstring &extra) override
     {
         m_nMode = Start;

@@ -1191,6 +1191,41 @@ void CPhpStatesSystem::RestoreExtra(const std::wstring &extra)
     m_pLineCommentKind = nullptr;
 }
 
+bool CPhpStatesSystem::SaveInLine(std::wstring &local) const
+{
+    // Within a number, a name or a closing label the tokens still due were measured on
+    // the line ahead: no stop there.
+    if (m_nRest > 0 || m_nLabelLeft > 0)
+        return false;
+    PutInLine(local, m_pEscapedIn);
+    PutInLine(local, m_pRestKind);
+    PutInLine(local, m_pRestBack);
+    PutInLine(local, m_pLineCommentKind);
+    PutInLine(local, uint64_t(m_eExpect));
+    local += wchar_t((m_bNowdoc ? 1 : 0) | (m_bDollar ? 2 : 0) | (m_bRestFlush ? 4 : 0));
+    PutInLine(local, uint64_t(m_sLabel.size()));
+    local += m_sLabel;
+    return true;
+}
+
+void CPhpStatesSystem::RestoreInLine(const std::wstring &local, size_t &at)
+{
+    m_pEscapedIn = TakeInLinePointer<CState>(local, at);
+    m_pRestKind = TakeInLinePointer<ISynRegion>(local, at);
+    m_pRestBack = TakeInLinePointer<CState>(local, at);
+    m_pLineCommentKind = TakeInLinePointer<ISynRegion>(local, at);
+    m_eExpect = EExpect(TakeInLine(local, at));
+    const unsigned flags = at < local.size() ? unsigned(local[at++]) : 0;
+    m_bNowdoc = flags & 1;
+    m_bDollar = flags & 2;
+    m_bRestFlush = flags & 4;
+    const size_t label = std::min(size_t(TakeInLine(local, at)), local.size() - std::min(at, local.size()));
+    m_sLabel = local.substr(at, label);
+    at += label;
+    m_nRest = 0;
+    m_nLabelLeft = 0;
+}
+
 // --- HTML -----------------------------------------------------------------------------
 
 namespace {

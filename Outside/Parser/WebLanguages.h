@@ -134,6 +134,11 @@ protected:
     std::wstring SaveExtra() const override;
     void RestoreExtra(const std::wstring &extra) override;
     bool ExtraMatches(const std::wstring &extra) const override;
+
+public:
+    bool SavesInLine() const override { return true; }
+    bool SaveInLine(std::wstring &local) const override;
+    void RestoreInLine(const std::wstring &local, size_t &at) override;
 };
 
 class CHtmlStatesSystem : public CLangSystem
@@ -205,6 +210,11 @@ protected:
     std::wstring SaveExtra() const override;
     void RestoreExtra(const std::wstring &extra) override;
     bool ExtraMatches(const std::wstring &extra) const override;
+
+public:
+    // The tag being read is all the language keeps, within a line as across lines.
+    bool SavesInLine() const override { return true; }
+    bool SaveInLine(std::wstring &) const override { return true; }
 };
 
 // CSS and JavaScript enter from HTML's style and script content and leave at the
@@ -264,6 +274,11 @@ protected:
     {
         return extra.size() == 1 && extra[0] == m_cQuote;
     }
+
+public:
+    // The quote is all the language keeps, within a line as across lines.
+    bool SavesInLine() const override { return true; }
+    bool SaveInLine(std::wstring &) const override { return true; }
 };
 
 // Installs HTML as the host and PHP, CSS and JavaScript embedded in it.

@@ -266,6 +266,8 @@ private slots:
     void editInLongLineCopiesNoText();
     void smallerTextGivesRoomBack();
     void readerGivesTextWithoutKeepingIt();
+    void editsInOneLongLine_data();
+    void editsInOneLongLine();
     void editsAcrossCharacterWidths();
     void stretchPoolRunsEveryTaskOnce();
     void tokenizerJoinsText_data();
@@ -917,6 +919,128 @@ void TestParseDriver::readerGivesTextWithoutKeepingIt()
     QVERIFY(reader.Next());
     QCOMPARE(reader.GetChar(), L'<');
     QVERIFY(reads >= 3);
+}
+
+void TestParseDriver::editsInOneLongLine_data()
+{
+    QTest::addColumn<QString>("line");
+    // A benign edit (a letter typed into a word) in the middle: the text before that
+    // word, found from the middle on.
+    QTest::addColumn<QString>("word");
+
+    auto repeated = [](const QString &start, const QString &unit) {
+        QString line = start;
+        while (line.size() < 40000)
+            line += unit;
+        return line;
+    };
+    QTest::newRow("php code")
+        << repeated(QStringLiteral("<?php "),
+                    QStringLiteral("$a = f('s', \"t $b {$c['k']} ${d}\") + 1.5e3; /* c */ $o?->m(\\Foo\\Bar::X); "
+                                   "#[Attr(1)] function g(int $i): ?int { return `ls $i` . 0x1F; } "))
+        << QStringLiteral("function g");
+    // Names whose kind the word before them tells, at nearly every stop.
+    QTest::newRow("php declarations")
+        << repeated(QStringLiteral("<?php "),
+                    QStringLiteral("function f() {} class C {} interface I {} enum E {} trait T {} const K = 1; "
+                                   "$o->p; $q?->r; use A\\B as D; namespace N; "))
+        << QStringLiteral("enum E");
+    QTest::newRow("html with style, script and php")
+        << repeated(QStringLiteral("<html>"),
+                    QStringLiteral("<p class=\"a\" id='b'>text &amp; <b>bold</b></p><!-- c --><style>p { color: red; } "
+                                   "a:hover { x: url(//y); } @media (x) { q { z: 1 } }</style><script>var s = \"a\" + 'b'; "
+                                   "/* c */ if (a < b) { f(`t`); }</script><?php echo $x; ?> "))
+        << QStringLiteral("<b>bold");
+    // Names the tokens cut in pieces, in one style sheet.
+    QTest::newRow("css")
+        << repeated(QStringLiteral("<style>"),
+                    QStringLiteral(".a-b-c { border-top-width: 1.5em; margin: 2.25% 0.5px; -webkit-box-x: calc(1px - 2px); } "
+                                   "#id-x::before, a:not(.b-c) > p-q { font-family: a-b, \"c d\"; } "))
+        << QStringLiteral("#id-x");
+    // Names the tokens cut in pieces, in one style sheet.
+    QTest::newRow("css")
+        << repeated(QStringLiteral("<style>"),
+                    QStringLiteral(".a-b-c { border-top-width: 1.5em; margin: 2.25% 0.5px; -webkit-box-x: calc(1px - 2px); } "
+                                   "#id-x::before, a:not(.b-c) > p-q { font-family: a-b, \"c d\"; } "))
+        << QStringLiteral("#id-x");
+    QTest::newRow("php inside a script")
+        << repeated(QStringLiteral("<p>"),
+                    QStringLiteral("<script>var a = <?php echo 1 ?>; var b = \"<?= $c ?>\"; // n\u2028 x</script>"
+                                   "<?php $s = 'it''s'; ?><i>\u00e9t\u00e9</i> "))
+        << QStringLiteral("var b");
+}
+
+void TestParseDriver::editsInOneLongLine()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, word);
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(line.toStdWString());
+    QString model = line;
+
+    auto relexed = [&]() {
+        return QStringLiteral("%1 of %2 characters re-lexed").arg(driver.GetRelexedChars()).arg(model.size());
+    };
+    // Typing into a word in the middle re-lexes a stretch around it only.
+    const int at = model.indexOf(word, model.size() / 2) + 1;
+    QVERIFY(at > 0);
+    Edit(driver, model, at, 0, QStringLiteral("x"));
+    QCOMPARE(driver.GetRelexedLines(), 1);
+    QVERIFY2(driver.GetRelexedChars() < size_t(model.size() / 4), qPrintable(relexed()));
+    QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
+    // So does a line break typed there: the line's two parts are lexed around it only.
+    Edit(driver, model, at, 0, QStringLiteral("\n"));
+    QCOMPARE(driver.GetLinesCount(), 2);
+    QVERIFY2(driver.GetRelexedChars() < size_t(model.size() / 4), qPrintable(relexed()));
+    QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
+    // And taking it out again.
+    Edit(driver, model, at, 1, QString());
+    QCOMPARE(driver.GetLinesCount(), 1);
+    QVERIFY2(driver.GetRelexedChars() < size_t(model.size() / 4), qPrintable(relexed()));
+    QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
+
+    // Edits that open and close strings, comments, tags and languages, and line breaks,
+    // anywhere: after each the regions are those of the edited text parsed from scratch.
+    const QStringList inserts = {QStringLiteral("x"), QStringLiteral("'"), QStringLiteral("\""), QStringLiteral("/*"),
+                                 QStringLiteral("*/"), QStringLiteral("?>"), QStringLiteral("<?php "),
+                                 QStringLiteral("{"), QStringLiteral("}"), QStringLiteral("$"), QStringLiteral("\\"),
+                                 QStringLiteral("<script>"), QStringLiteral("</script>"), QStringLiteral("<!--"),
+                                 QStringLiteral("-->"), QStringLiteral("<style>"), QStringLiteral("`"), QStringLiteral(" "),
+                                 QStringLiteral("#["), QStringLiteral("]"), QStringLiteral("<<<A"), QStringLiteral("\u00e9"),
+                                 QStringLiteral("\n"), QStringLiteral("a\nb\n"), QStringLiteral("\r\n")};
+    auto sameAsScratch = [&]() {
+        CParseDriver scratch;
+        InstallWebLanguages(scratch);
+        scratch.SetText(model.toStdWString());
+        const std::vector<SRegion> regions = driver.GetRegions();
+        const std::vector<SRegion> expected = scratch.GetRegions();
+        const bool same = std::equal(regions.begin(), regions.end(), expected.begin(), expected.end(),
+                                     [](const SRegion &a, const SRegion &b) {
+                                         return a.m_ptStart == b.m_ptStart && a.m_ptEnd == b.m_ptEnd
+                                                && a.m_pKind == b.m_pKind && a.m_nContext == b.m_nContext;
+                                     });
+        // Told apart region by region when they differ.
+        return same ? QStringList() : RegionList(regions);
+    };
+    std::mt19937 random(60);
+    for (int round = 0; round < 60; ++round) {
+        const int from = int(random() % uint32_t(model.size()));
+        const int length = round % 3 == 0 ? int(random() % 6) : 0;
+        const QString insert = round % 5 == 4 ? QString() : inserts[int(random() % uint32_t(inserts.size()))];
+        Edit(driver, model, from, std::min(length, int(model.size()) - from), insert);
+        QCOMPARE(driver.GetLinesCount(), int(model.count(QLatin1Char('\n'))) + 1);
+        if (!sameAsScratch().isEmpty())
+            QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
+        // The insertion taken out again half of the time: the lexing comes back in
+        // step with what it was before.
+        if (round % 2 == 1) {
+            Edit(driver, model, from, int(insert.size()), QString());
+            if (!sameAsScratch().isEmpty())
+                QCOMPARE(RegionList(driver), ScratchRegions(model.toStdWString()));
+        }
+    }
+    QCOMPARE(QString::fromStdWString(driver.GetText()), model);
 }
 
 void TestParseDriver::stretchPoolRunsEveryTaskOnce()
