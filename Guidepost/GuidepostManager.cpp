@@ -215,10 +215,8 @@ void CGuidepostManager::OnInintFinished()
     m_bLoaded = true;
     m_bLoading = false;
     m_loadList.clear();
-    if (m_pIndex) {
-        for (const GuidepostHandlerPtr &handler : std::vector<GuidepostHandlerPtr>(m_active))
-            m_pIndex->AddHandlerIndex(handler);
-    }
+    if (m_pIndex)
+        m_pIndex->AddHandlerIndexes(std::vector<GuidepostHandlerPtr>(m_active));
     emit loadingFinished();
 }
 
