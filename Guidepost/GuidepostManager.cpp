@@ -215,8 +215,12 @@ void CGuidepostManager::OnInintFinished()
     m_bLoaded = true;
     m_bLoading = false;
     m_loadList.clear();
-    if (m_pIndex)
+    if (m_pIndex) {
+        QElapsedTimer timer;
+        timer.start();
         m_pIndex->AddHandlerIndexes(std::vector<GuidepostHandlerPtr>(m_active));
+        TE::Base::Trace(QStringLiteral("help index bar filled in %1 ms").arg(timer.elapsed()));
+    }
     emit loadingFinished();
 }
 
