@@ -1,10 +1,13 @@
 #include "Glance/BrowserPane.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QOpenGLContext>
 #include <QString>
+#include <QWidget>
+#include <QWindow>
 
 #include <dlfcn.h>
 
@@ -32,10 +35,44 @@ QString OwnFolder()
     return QCoreApplication::applicationDirPath();
 }
 
+// QWidget::destroy is protected; a window made again goes through it.
+struct CWindowRemaker : QWidget
+{
+    using QWidget::destroy;
+};
+
+// A window made while windows are drawn without OpenGL cannot show a page: it is made
+// again, in its place and state, on a surface that can.
+void RemakeForOpenGL(QWidget *window)
+{
+    QWindow *handle = window->windowHandle();
+    if (!handle || handle->surfaceType() != QSurface::RasterSurface)
+        return;
+    const bool shown = window->isVisible();
+    const QByteArray geometry = window->saveGeometry();
+    if (shown)
+        window->hide();
+    const auto destroy = &CWindowRemaker::destroy;
+    (window->*destroy)(true, true);
+    window->restoreGeometry(geometry);
+    if (shown)
+        window->show();
+}
+
 } // namespace
 
 void PrepareWebEngine()
 {
+    // The program starts with every window drawn without OpenGL, which spares loading the
+    // graphics driver until a page needs it. From here on windows are made as Qt makes
+    // them by default, and the windows already made that may hold a page are made again.
+    if (QCoreApplication::testAttribute(Qt::AA_ForceRasterWidgets)) {
+        QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, false);
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->inherits("QMainWindow"))
+                RemakeForOpenGL(window);
+        }
+    }
     if (!qt_gl_global_share_context()) {
         auto *context = new QOpenGLContext(QCoreApplication::instance());
         context->create();

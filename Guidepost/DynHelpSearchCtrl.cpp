@@ -256,16 +256,30 @@ QString CDynHelpSearchCtrl::GetFilterTitle(IGuidepostHandler &handler)
 
 void CDynHelpSearchCtrl::AddHandlerIndex(const GuidepostHandlerPtr &handler)
 {
-    if (!handler)
+    AddHandlerIndexes({handler});
+}
+
+void CDynHelpSearchCtrl::AddHandlerIndexes(const std::vector<GuidepostHandlerPtr> &handlers)
+{
+    std::vector<GuidepostHandlerPtr> added;
+    for (const GuidepostHandlerPtr &handler : handlers) {
+        if (handler)
+            added.push_back(handler);
+    }
+    if (added.empty())
         return;
-    m_handlers.push_back(handler);
     {
         // The filter in force stays; the list gets the new rows below.
         const QSignalBlocker blocker(m_pFilter);
-        m_pFilter->addItem(GetFilterTitle(*handler));
+        for (const GuidepostHandlerPtr &handler : added) {
+            m_handlers.push_back(handler);
+            m_pFilter->addItem(GetFilterTitle(*handler));
+        }
         m_pFilter->model()->sort(0);
     }
-    AddHandlerEntries(handler);
+    // One sort for all: a stable sort keeps equal names in the order the handlers came.
+    for (const GuidepostHandlerPtr &handler : added)
+        AddHandlerEntries(handler);
     SortEntries();
     m_pList->GetModel()->Reset();
 }

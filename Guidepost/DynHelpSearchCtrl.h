@@ -107,6 +107,7 @@ public:
     ~CDynHelpSearchCtrl() override;
 
     void AddHandlerIndex(const GuidepostHandlerPtr &handler) override;
+    void AddHandlerIndexes(const std::vector<GuidepostHandlerPtr> &handlers) override;
     void RemoveHandlerIndex(const GuidepostHandlerPtr &handler) override;
 
     // The title suffix without " : " and cut at its first blank (" : HTML tag" is HTML).

@@ -216,8 +216,10 @@ void CGuidepostManager::OnInintFinished()
     m_bLoading = false;
     m_loadList.clear();
     if (m_pIndex) {
-        for (const GuidepostHandlerPtr &handler : std::vector<GuidepostHandlerPtr>(m_active))
-            m_pIndex->AddHandlerIndex(handler);
+        QElapsedTimer timer;
+        timer.start();
+        m_pIndex->AddHandlerIndexes(std::vector<GuidepostHandlerPtr>(m_active));
+        TE::Base::Trace(QStringLiteral("help index bar filled in %1 ms").arg(timer.elapsed()));
     }
     // The caret may have stopped on a word while the handlers loaded (a document opened at
     // start-up): its topics are shown now, not after the next caret move.

@@ -33,6 +33,12 @@ class IHelpIndexPanel
 {
 public:
     virtual void AddHandlerIndex(const GuidepostHandlerPtr &handler) = 0;
+    // Several at once, in this order; a panel may list them in one pass.
+    virtual void AddHandlerIndexes(const std::vector<GuidepostHandlerPtr> &handlers)
+    {
+        for (const GuidepostHandlerPtr &handler : handlers)
+            AddHandlerIndex(handler);
+    }
     virtual void RemoveHandlerIndex(const GuidepostHandlerPtr &handler) = 0;
 
 protected:

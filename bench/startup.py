@@ -25,6 +25,12 @@ nine help index files present, 1718 KiB):
         such load is time spent waiting (for a processor or the disk: it maps 124
         shared objects before its window, the web engine's among them, Geany 73),
         not more work of its own.
+    With windows drawn without OpenGL until the first preview and libcurl opened with the
+    first transfer (10 runs each, openbox on Xvfb, load average 12-15, the earlier build in
+    the same session): processor median 515 ms -> 275 ms (Geany 530-580 ms, ratio 0.97 ->
+    0.47); wall median ratio 0.69 -> 0.48-0.67 as the load beside it varied; the empty
+    program's resident memory 146 MiB -> 88 MiB (Geany 40 MiB), no longer mapping the
+    graphics driver (Mesa's swrast and libLLVM) or 19 libraries of libcurl's.
 """
 import argparse
 import os

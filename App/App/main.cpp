@@ -31,6 +31,10 @@ int main(int argc, char *argv[])
     args.push_back(nullptr);
     int count = int(args.size()) - 1;
 
+    // Windows are drawn without OpenGL until the first page preview: choosing an OpenGL
+    // visual for a window loads the whole graphics driver, which starting does not need.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+
     int result = 0;
     {
         CTesselApp app(count, args.data());

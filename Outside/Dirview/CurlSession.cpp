@@ -8,16 +8,88 @@
 #include <QUrl>
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <mutex>
 
 namespace TE {
 namespace Dirview {
 
+namespace {
+
+// libcurl and the many libraries it brings (TLS, SSH, LDAP, Kerberos...) load with the
+// first transfer, not with the program.
+struct SCurlLibrary
+{
+    CURLcode (*global_init)(long) = nullptr;
+    CURL *(*easy_init)() = nullptr;
+    void (*easy_cleanup)(CURL *) = nullptr;
+    void (*easy_reset)(CURL *) = nullptr;
+    CURLcode (*easy_setopt)(CURL *, CURLoption, ...) = nullptr;
+    CURLcode (*easy_getinfo)(CURL *, CURLINFO, ...) = nullptr;
+    CURLcode (*easy_perform)(CURL *) = nullptr;
+    const char *(*easy_strerror)(CURLcode) = nullptr;
+    curl_slist *(*slist_append)(curl_slist *, const char *) = nullptr;
+    void (*slist_free_all)(curl_slist *) = nullptr;
+};
+
+// What stands in for libcurl when it cannot be loaded: every transfer fails with the reason.
+CURLcode MissingInit(long) { return CURLE_FAILED_INIT; }
+CURL *MissingEasyInit() { return nullptr; }
+void MissingHandle(CURL *) {}
+CURLcode MissingOption(CURL *, CURLoption, ...) { return CURLE_FAILED_INIT; }
+CURLcode MissingInfo(CURL *, CURLINFO, ...) { return CURLE_FAILED_INIT; }
+CURLcode MissingPerform(CURL *) { return CURLE_FAILED_INIT; }
+const char *MissingError(CURLcode) { return "libcurl.so.4 could not be loaded"; }
+curl_slist *MissingAppend(curl_slist *list, const char *) { return list; }
+void MissingFree(curl_slist *) {}
+
+template<typename F>
+bool Resolve(void *library, const char *name, F &function)
+{
+    function = reinterpret_cast<F>(dlsym(library, name));
+    return function != nullptr;
+}
+
+const SCurlLibrary &Curl()
+{
+    static const SCurlLibrary curl = [] {
+        SCurlLibrary loaded;
+        // The library stays loaded until the program ends.
+        void *library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (library && Resolve(library, "curl_global_init", loaded.global_init)
+            && Resolve(library, "curl_easy_init", loaded.easy_init)
+            && Resolve(library, "curl_easy_cleanup", loaded.easy_cleanup)
+            && Resolve(library, "curl_easy_reset", loaded.easy_reset)
+            && Resolve(library, "curl_easy_setopt", loaded.easy_setopt)
+            && Resolve(library, "curl_easy_getinfo", loaded.easy_getinfo)
+            && Resolve(library, "curl_easy_perform", loaded.easy_perform)
+            && Resolve(library, "curl_easy_strerror", loaded.easy_strerror)
+            && Resolve(library, "curl_slist_append", loaded.slist_append)
+            && Resolve(library, "curl_slist_free_all", loaded.slist_free_all))
+            return loaded;
+        SCurlLibrary missing;
+        missing.global_init = &MissingInit;
+        missing.easy_init = &MissingEasyInit;
+        missing.easy_cleanup = &MissingHandle;
+        missing.easy_reset = &MissingHandle;
+        missing.easy_setopt = &MissingOption;
+        missing.easy_getinfo = &MissingInfo;
+        missing.easy_perform = &MissingPerform;
+        missing.easy_strerror = &MissingError;
+        missing.slist_append = &MissingAppend;
+        missing.slist_free_all = &MissingFree;
+        return missing;
+    }();
+    return curl;
+}
+
+} // namespace
+
 void EnsureCurlInit()
 {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] { Curl().global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 namespace {
@@ -145,7 +217,7 @@ CCurlSession::CCurlSession(const SConnectionInfo &info, const QString &knownHost
     , m_ask(std::move(ask))
 {
     EnsureCurlInit();
-    m_pCurl = curl_easy_init();
+    m_pCurl = Curl().easy_init();
     m_user = info.user.toUtf8();
     m_password = info.password.toUtf8();
     m_keyFile = QFile::encodeName(info.keyFile);
@@ -158,7 +230,7 @@ CCurlSession::CCurlSession(const SConnectionInfo &info, const QString &knownHost
 CCurlSession::~CCurlSession()
 {
     if (m_pCurl)
-        curl_easy_cleanup(m_pCurl);
+        Curl().easy_cleanup(m_pCurl);
     // Secrets do not linger in freed memory.
     m_password.fill('\0');
     m_passphrase.fill('\0');
@@ -181,44 +253,44 @@ QByteArray CCurlSession::Url(const QString &remotePath, bool folder) const
 
 void CCurlSession::Reset()
 {
-    curl_easy_reset(m_pCurl);
+    Curl().easy_reset(m_pCurl);
     m_errorBuffer[0] = 0;
-    curl_easy_setopt(m_pCurl, CURLOPT_ERRORBUFFER, m_errorBuffer);
-    curl_easy_setopt(m_pCurl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(m_pCurl, CURLOPT_PROTOCOLS_STR, "ftp,ftps,sftp");
-    curl_easy_setopt(m_pCurl, CURLOPT_CONNECTTIMEOUT, long(ConnectTimeoutSeconds()));
+    Curl().easy_setopt(m_pCurl, CURLOPT_ERRORBUFFER, m_errorBuffer);
+    Curl().easy_setopt(m_pCurl, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(m_pCurl, CURLOPT_PROTOCOLS_STR, "ftp,ftps,sftp");
+    Curl().easy_setopt(m_pCurl, CURLOPT_CONNECTTIMEOUT, long(ConnectTimeoutSeconds()));
     // A server that stops answering ends the request instead of hanging it.
-    curl_easy_setopt(m_pCurl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(m_pCurl, CURLOPT_LOW_SPEED_TIME, 60L);
-    curl_easy_setopt(m_pCurl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(m_pCurl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-    curl_easy_setopt(m_pCurl, CURLOPT_XFERINFODATA, const_cast<std::atomic_bool *>(m_pStop));
-    curl_easy_setopt(m_pCurl, CURLOPT_USERNAME, m_user.constData());
+    Curl().easy_setopt(m_pCurl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().easy_setopt(m_pCurl, CURLOPT_LOW_SPEED_TIME, 60L);
+    Curl().easy_setopt(m_pCurl, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(m_pCurl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    Curl().easy_setopt(m_pCurl, CURLOPT_XFERINFODATA, const_cast<std::atomic_bool *>(m_pStop));
+    Curl().easy_setopt(m_pCurl, CURLOPT_USERNAME, m_user.constData());
     m_headers.clear();
-    curl_easy_setopt(m_pCurl, CURLOPT_HEADERFUNCTION, &CCurlSession::OnHeader);
-    curl_easy_setopt(m_pCurl, CURLOPT_HEADERDATA, this);
+    Curl().easy_setopt(m_pCurl, CURLOPT_HEADERFUNCTION, &CCurlSession::OnHeader);
+    Curl().easy_setopt(m_pCurl, CURLOPT_HEADERDATA, this);
     // What a request without body gives (an FTP size) goes nowhere.
-    curl_easy_setopt(m_pCurl, CURLOPT_WRITEFUNCTION, &Discard);
+    Curl().easy_setopt(m_pCurl, CURLOPT_WRITEFUNCTION, &Discard);
     if (m_info.protocol == SConnectionInfo::Sftp) {
         if (!m_keyFile.isEmpty()) {
-            curl_easy_setopt(m_pCurl, CURLOPT_SSH_AUTH_TYPES, long(CURLSSH_AUTH_PUBLICKEY));
-            curl_easy_setopt(m_pCurl, CURLOPT_SSH_PRIVATE_KEYFILE, m_keyFile.constData());
-            curl_easy_setopt(m_pCurl, CURLOPT_SSH_PUBLIC_KEYFILE, m_publicKey.constData());
+            Curl().easy_setopt(m_pCurl, CURLOPT_SSH_AUTH_TYPES, long(CURLSSH_AUTH_PUBLICKEY));
+            Curl().easy_setopt(m_pCurl, CURLOPT_SSH_PRIVATE_KEYFILE, m_keyFile.constData());
+            Curl().easy_setopt(m_pCurl, CURLOPT_SSH_PUBLIC_KEYFILE, m_publicKey.constData());
             if (!m_passphrase.isEmpty())
-                curl_easy_setopt(m_pCurl, CURLOPT_KEYPASSWD, m_passphrase.constData());
+                Curl().easy_setopt(m_pCurl, CURLOPT_KEYPASSWD, m_passphrase.constData());
         } else {
-            curl_easy_setopt(m_pCurl,
+            Curl().easy_setopt(m_pCurl,
                              CURLOPT_SSH_AUTH_TYPES,
                              long(CURLSSH_AUTH_PASSWORD | CURLSSH_AUTH_KEYBOARD));
-            curl_easy_setopt(m_pCurl, CURLOPT_PASSWORD, m_password.constData());
+            Curl().easy_setopt(m_pCurl, CURLOPT_PASSWORD, m_password.constData());
         }
-        curl_easy_setopt(m_pCurl, CURLOPT_SSH_KNOWNHOSTS, m_knownHosts.constData());
-        curl_easy_setopt(m_pCurl, CURLOPT_SSH_KEYFUNCTION, &OnHostKey);
-        curl_easy_setopt(m_pCurl, CURLOPT_SSH_KEYDATA, this);
+        Curl().easy_setopt(m_pCurl, CURLOPT_SSH_KNOWNHOSTS, m_knownHosts.constData());
+        Curl().easy_setopt(m_pCurl, CURLOPT_SSH_KEYFUNCTION, &OnHostKey);
+        Curl().easy_setopt(m_pCurl, CURLOPT_SSH_KEYDATA, this);
     } else {
-        curl_easy_setopt(m_pCurl, CURLOPT_PASSWORD, m_password.constData());
+        Curl().easy_setopt(m_pCurl, CURLOPT_PASSWORD, m_password.constData());
         if (m_info.protocol == SConnectionInfo::Ftps)
-            curl_easy_setopt(m_pCurl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+            Curl().easy_setopt(m_pCurl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
     }
 }
 
@@ -303,7 +375,7 @@ bool CCurlSession::Perform(const char *what)
     m_connectionFailure = false;
     m_refusal.clear();
     m_refusalCode = 0;
-    const CURLcode code = curl_easy_perform(m_pCurl);
+    const CURLcode code = Curl().easy_perform(m_pCurl);
     if (m_info.protocol != SConnectionInfo::Sftp) {
         // The server's last reply, when it refused something, as the server worded it
         // (earlier refusals, a folder changed to before it was made, were overcome).
@@ -329,9 +401,9 @@ bool CCurlSession::Perform(const char *what)
         m_error = QStringLiteral("stopped");
         return false;
     }
-    m_error = QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromUtf8(curl_easy_strerror(code));
+    m_error = QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromUtf8(Curl().easy_strerror(code));
     const QString detail = QString::fromUtf8(m_errorBuffer).trimmed();
-    if (!detail.isEmpty() && detail != QString::fromUtf8(curl_easy_strerror(code)))
+    if (!detail.isEmpty() && detail != QString::fromUtf8(Curl().easy_strerror(code)))
         m_error += QStringLiteral(" (") + detail + QLatin1Char(')');
     return false;
 }
@@ -341,9 +413,9 @@ bool CCurlSession::List(const QString &remoteFolder, QByteArray &listing)
     listing.clear();
     Reset();
     const QByteArray url = Url(remoteFolder, true);
-    curl_easy_setopt(m_pCurl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(m_pCurl, CURLOPT_WRITEFUNCTION, &WriteToBuffer);
-    curl_easy_setopt(m_pCurl, CURLOPT_WRITEDATA, &listing);
+    Curl().easy_setopt(m_pCurl, CURLOPT_URL, url.constData());
+    Curl().easy_setopt(m_pCurl, CURLOPT_WRITEFUNCTION, &WriteToBuffer);
+    Curl().easy_setopt(m_pCurl, CURLOPT_WRITEDATA, &listing);
     return Perform("listing failed");
 }
 
@@ -361,13 +433,13 @@ bool CCurlSession::Quote(const QList<QByteArray> &commands, const char *what)
     Reset();
     curl_slist *quote = nullptr;
     for (const QByteArray &command : commands)
-        quote = curl_slist_append(quote, command.constData());
+        quote = Curl().slist_append(quote, command.constData());
     const QByteArray url = Url(QStringLiteral("/"), true);
-    curl_easy_setopt(m_pCurl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(m_pCurl, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(m_pCurl, CURLOPT_QUOTE, quote);
+    Curl().easy_setopt(m_pCurl, CURLOPT_URL, url.constData());
+    Curl().easy_setopt(m_pCurl, CURLOPT_NOBODY, 1L);
+    Curl().easy_setopt(m_pCurl, CURLOPT_QUOTE, quote);
     const bool done = Perform(what);
-    curl_slist_free_all(quote);
+    Curl().slist_free_all(quote);
     if (!done && !m_refusal.isEmpty() && !m_connectionFailure)
         m_error = QString::fromLatin1(what) + QStringLiteral(": ") + m_refusal;
     return done;
@@ -434,12 +506,12 @@ qint64 CCurlSession::RemoteSize(const QString &remoteFile)
 {
     Reset();
     const QByteArray url = Url(remoteFile, false);
-    curl_easy_setopt(m_pCurl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(m_pCurl, CURLOPT_NOBODY, 1L);
+    Curl().easy_setopt(m_pCurl, CURLOPT_URL, url.constData());
+    Curl().easy_setopt(m_pCurl, CURLOPT_NOBODY, 1L);
     if (!Perform("cannot read the size"))
         return -1;
     curl_off_t size = -1;
-    curl_easy_getinfo(m_pCurl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+    Curl().easy_getinfo(m_pCurl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
     return qint64(size);
 }
 
@@ -453,12 +525,12 @@ bool CCurlSession::UploadFile(const QString &localFile, const QString &remoteFil
     }
     Reset();
     const QByteArray url = Url(remoteFile, false);
-    curl_easy_setopt(m_pCurl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(m_pCurl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(m_pCurl, CURLOPT_READFUNCTION, &ReadFromDevice);
-    curl_easy_setopt(m_pCurl, CURLOPT_READDATA, static_cast<QIODevice *>(&file));
-    curl_easy_setopt(m_pCurl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-    curl_easy_setopt(m_pCurl, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_RETRY));
+    Curl().easy_setopt(m_pCurl, CURLOPT_URL, url.constData());
+    Curl().easy_setopt(m_pCurl, CURLOPT_UPLOAD, 1L);
+    Curl().easy_setopt(m_pCurl, CURLOPT_READFUNCTION, &ReadFromDevice);
+    Curl().easy_setopt(m_pCurl, CURLOPT_READDATA, static_cast<QIODevice *>(&file));
+    Curl().easy_setopt(m_pCurl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
+    Curl().easy_setopt(m_pCurl, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_RETRY));
     const bool sent = Perform("upload failed");
     if (!sent && !m_refusal.isEmpty() && !m_connectionFailure)
         m_error = QStringLiteral("upload failed: ") + m_refusal;
@@ -469,9 +541,9 @@ bool CCurlSession::DownloadFile(const QString &remoteFile, QIODevice &target)
 {
     Reset();
     const QByteArray url = Url(remoteFile, false);
-    curl_easy_setopt(m_pCurl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(m_pCurl, CURLOPT_WRITEFUNCTION, &WriteToDevice);
-    curl_easy_setopt(m_pCurl, CURLOPT_WRITEDATA, &target);
+    Curl().easy_setopt(m_pCurl, CURLOPT_URL, url.constData());
+    Curl().easy_setopt(m_pCurl, CURLOPT_WRITEFUNCTION, &WriteToDevice);
+    Curl().easy_setopt(m_pCurl, CURLOPT_WRITEDATA, &target);
     return Perform("download failed");
 }
 

@@ -8,18 +8,29 @@
 namespace TE {
 namespace SyntaxParser {
 
-CParserServices::CParserServices()
-    : m_pCatalogue(std::make_unique<CWebCatalogue>())
-{}
+CParserServices::CParserServices() = default;
+
+CWebCatalogue *CParserServices::Catalogue() const
+{
+    std::call_once(m_catalogueRead, [this] {
+        if (!m_pCatalogue)
+            m_pCatalogue = std::make_unique<CWebCatalogue>();
+    });
+    return m_pCatalogue.get();
+}
 
 IGRAttributeCatalogue *CParserServices::GetAttributeCatalogue()
 {
-    return m_pCatalogue->HasAttributes() ? m_pCatalogue.get() : nullptr;
+    CWebCatalogue *catalogue = Catalogue();
+    return catalogue->HasAttributes() ? catalogue : nullptr;
 }
 
 void CParserServices::LoadCatalogues(const QString &folder)
 {
-    m_pCatalogue = std::make_unique<CWebCatalogue>(folder);
+    auto other = std::make_unique<CWebCatalogue>(folder);
+    // The built-in ones are not read when another folder comes first.
+    std::call_once(m_catalogueRead, [] {});
+    m_pCatalogue = std::move(other);
 }
 
 CParserServices::~CParserServices()

@@ -8,6 +8,7 @@
 #include <boost/signals2/connection.hpp>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace TE {
@@ -27,19 +28,19 @@ public:
     CParserServices();
     ~CParserServices() override;
 
-    const GRNamedItems &GetHtmlTags() const override { return m_pCatalogue->GetHtmlTags(); }
+    const GRNamedItems &GetHtmlTags() const override { return Catalogue()->GetHtmlTags(); }
     IGRAttributeCatalogue *GetAttributeCatalogue() override;
-    const GRNamedItems &GetCssProperties() const override { return m_pCatalogue->GetCssProperties(); }
-    const GRNamedItems &GetQssClasses() const override { return m_pCatalogue->GetQssClasses(); }
-    const GRNamedItems &GetQssPseudoStates() const override { return m_pCatalogue->GetQssPseudoStates(); }
-    const GRNamedItems &GetQssSubControls() const override { return m_pCatalogue->GetQssSubControls(); }
-    const GRNamedItems &GetQssProperties() const override { return m_pCatalogue->GetQssProperties(); }
-    const GRNamedItems &GetSvgTags() const override { return m_pCatalogue->GetSvgTags(); }
-    const IGRAttributeCatalogue *GetSvgAttributeCatalogue() const override { return m_pCatalogue->GetSvgAttributes(); }
-    const GRNamedItems &GetMathmlTags() const override { return m_pCatalogue->GetMathmlTags(); }
+    const GRNamedItems &GetCssProperties() const override { return Catalogue()->GetCssProperties(); }
+    const GRNamedItems &GetQssClasses() const override { return Catalogue()->GetQssClasses(); }
+    const GRNamedItems &GetQssPseudoStates() const override { return Catalogue()->GetQssPseudoStates(); }
+    const GRNamedItems &GetQssSubControls() const override { return Catalogue()->GetQssSubControls(); }
+    const GRNamedItems &GetQssProperties() const override { return Catalogue()->GetQssProperties(); }
+    const GRNamedItems &GetSvgTags() const override { return Catalogue()->GetSvgTags(); }
+    const IGRAttributeCatalogue *GetSvgAttributeCatalogue() const override { return Catalogue()->GetSvgAttributes(); }
+    const GRNamedItems &GetMathmlTags() const override { return Catalogue()->GetMathmlTags(); }
     const IGRAttributeCatalogue *GetMathmlAttributeCatalogue() const override
     {
-        return m_pCatalogue->GetMathmlAttributes();
+        return Catalogue()->GetMathmlAttributes();
     }
     // Reads the catalogues from another folder (the built-in ones by default). Only
     // while no checker reads them.
@@ -52,8 +53,11 @@ public:
 
 private:
     void OnViewCreate(SDK::IView *view);
+    // The built-in catalogues are read when first asked for (from any thread).
+    CWebCatalogue *Catalogue() const;
 
-    std::unique_ptr<CWebCatalogue> m_pCatalogue;
+    mutable std::once_flag m_catalogueRead;
+    mutable std::unique_ptr<CWebCatalogue> m_pCatalogue;
     boost::signals2::scoped_connection m_viewCreate;
     // Connections to the views' paint signals; those of closed views are already gone.
     std::vector<boost::signals2::connection> m_views;
