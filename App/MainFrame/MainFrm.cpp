@@ -649,10 +649,8 @@ void CMainFrame::TakeBackKeyboard()
     QWidget *active = QApplication::activeWindow();
     if (active && active != this && active->isVisible())
         return;
-    // Asked even when this window already counts as active: the dialog's window may be
-    // unmapped only now, and without a window manager the display then gives the keyboard
-    // to nobody after Qt last looked. The request follows the unmapping in order.
-    activateWindow();
+    if (!isActiveWindow())
+        activateWindow();
     QWidget *focused = QApplication::focusWidget();
     if (focused && focused->window() == this && focused->isVisible())
         return;
