@@ -112,6 +112,8 @@ struct SFileResult
     };
     std::vector<SHitAt> hits;
     std::vector<FindString> lines;
+    // The name the output lists the hits under; made with the output's lines (MakeHitTexts).
+    FindString shownName;
     bool tooLarge = false; // left out: above the size limit of folder walks
     bool failed = false;
     FindString error;
@@ -131,12 +133,40 @@ struct SFileResult
             lines.push_back(std::move(line));
         hits.push_back(SHitAt{start, length, point, static_cast<uint32_t>(lines.size() - 1)});
     }
+    // With an encoder, the output's lines in bytes, in place of lines.
+    std::vector<std::string> encoded;
+    // Turns each line a hit is on into the output's line for that hit ("name(line):text"),
+    // on the helper that searched the file: the thread that lists the hits only posts them.
+    // With encode, the lines are kept in bytes only.
+    void MakeHitTexts(FindString name, const CFindOutputMgr::Encoder &encode)
+    {
+        shownName = std::move(name);
+        FindString text;
+        uint32_t next = 0;
+        if (encode)
+            encoded.resize(lines.size());
+        for (const SHitAt &hit : hits) {
+            if (hit.text < next)
+                continue; // a line made already, for a hit before on the same line
+            CFindOutputStatus::FormatInto(text, shownName, lines[hit.text], hit.point.y);
+            if (encode) {
+                encode(text, encoded[hit.text]);
+                FindString().swap(lines[hit.text]);
+            } else {
+                lines[hit.text].swap(text);
+            }
+            next = hit.text + 1;
+        }
+    }
     // What the result holds, roughly, in bytes.
     size_t Weight() const
     {
         size_t bytes = hits.capacity() * sizeof(SHitAt) + lines.capacity() * sizeof(FindString);
         for (const FindString &line : lines)
             bytes += line.capacity() * sizeof(wchar_t);
+        bytes += encoded.capacity() * sizeof(std::string);
+        for (const std::string &line : encoded)
+            bytes += line.capacity();
         return bytes;
     }
 };
@@ -488,13 +518,17 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
     const long maxFileHits = maxHits > 0 ? maxHits + 1 : -1;
     bool limited = false;
     const int timeLimitMs = m_matchTimeLimitMs;
-    FindString hitText;
+    const CFindOutputMgr::Encoder &encode = m_output.GetEncoder();
     auto search = [&](const SName &next) {
         // A regular expression gets a time of its own in each text, its bytes or its decoded
         // text alike, and ends at a stop.
         CMatchLimit limit(timeLimitMs, &m_stopRequests);
         CMatchLimitScope scope(&limit);
-        return SearchFile(next.name, next.checkSize, request->storage, findText, query, flags, maxFileHits);
+        SFileResult result =
+            SearchFile(next.name, next.checkSize, request->storage, findText, query, flags, maxFileHits);
+        if (!result.hits.empty() || result.regexFailed)
+            result.MakeHitTexts(ShownName(next.name, request->storage.GetSelection()), encode);
+        return result;
     };
     int binarySkipped = 0;
     auto list = [&](SName &next, SFileResult &result) {
@@ -526,7 +560,7 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
         }
         if (result.hits.empty() && !result.regexFailed)
             return true;
-        const FindString wideName = ShownName(next.name, request->storage.GetSelection());
+        const FindString &wideName = result.shownName;
         for (const SFileResult::SHitAt &hit : result.hits) {
             // The run ends at the first hit beyond the limit, which is neither counted nor
             // listed.
@@ -543,9 +577,10 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
                 stopped = true;
                 return false;
             }
-            hitText.clear();
-            CFindOutputStatus::FormatInto(hitText, wideName, result.lines[hit.text], hit.point.y);
-            m_output.AddFindHit(wideName, hitText, hit.start, hit.point, hit.length);
+            if (encode)
+                m_output.AddEncodedFindHit(wideName, result.encoded[hit.text], hit.start, hit.point, hit.length);
+            else
+                m_output.AddFindHit(wideName, result.lines[hit.text], hit.start, hit.point, hit.length);
         }
         if (result.regexFailed)
             m_output.AddText(RegexFailedLine(wideName, result.regexError));
