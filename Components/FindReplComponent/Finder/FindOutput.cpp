@@ -158,8 +158,8 @@ void CFindOutputMgr::AddFindHit(const FindString &name, const FindString &text, 
     ++m_nextLine;
 }
 
-void CFindOutputMgr::AddEncodedFindHit(const FindString &name, const std::string &bytes, int offset, STextPoint point,
-                                       int length)
+void CFindOutputMgr::AddEncodedFindHit(
+    const FindString &name, const std::string &bytes, int offset, STextPoint point, int length)
 {
     std::lock_guard<std::mutex> lock(m_guard);
     const uint32_t group = GroupOf(name);

@@ -74,8 +74,8 @@ public:
     // name).
     void AddFindHit(const FindString &name, const FindString &text, int offset, STextPoint point, int length);
     // The same with the line's text encoded already (GetEncoder()), for the byte sink.
-    void AddEncodedFindHit(const FindString &name, const std::string &bytes, int offset, STextPoint point,
-                           int length);
+    void AddEncodedFindHit(
+        const FindString &name, const std::string &bytes, int offset, STextPoint point, int length);
     void Clear();
     // The title that hits in the selection's name are listed under; kept until changed.
     void SetSelectionTitle(const FindString &title);

@@ -524,8 +524,8 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
         // text alike, and ends at a stop.
         CMatchLimit limit(timeLimitMs, &m_stopRequests);
         CMatchLimitScope scope(&limit);
-        SFileResult result =
-            SearchFile(next.name, next.checkSize, request->storage, findText, query, flags, maxFileHits);
+        SFileResult result = SearchFile(
+            next.name, next.checkSize, request->storage, findText, query, flags, maxFileHits);
         if (!result.hits.empty() || result.regexFailed)
             result.MakeHitTexts(ShownName(next.name, request->storage.GetSelection()), encode);
         return result;
@@ -578,9 +578,11 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
                 return false;
             }
             if (encode)
-                m_output.AddEncodedFindHit(wideName, result.encoded[hit.text], hit.start, hit.point, hit.length);
+                m_output.AddEncodedFindHit(
+                    wideName, result.encoded[hit.text], hit.start, hit.point, hit.length);
             else
-                m_output.AddFindHit(wideName, result.lines[hit.text], hit.start, hit.point, hit.length);
+                m_output.AddFindHit(
+                    wideName, result.lines[hit.text], hit.start, hit.point, hit.length);
         }
         if (result.regexFailed)
             m_output.AddText(RegexFailedLine(wideName, result.regexError));
