@@ -74,9 +74,9 @@ void Encode(const FindString &text, std::string &line)
 }
 
 // Only the thread that lists the hits writes.
-void Write(const std::string &line)
+void Write(const char *bytes, size_t size)
 {
-    fwrite_unlocked(line.data(), 1, line.size(), stdout);
+    fwrite_unlocked(bytes, 1, size, stdout);
 }
 
 // The process's peak and current resident memory, as the kernel counts them.

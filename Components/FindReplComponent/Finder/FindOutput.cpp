@@ -105,7 +105,7 @@ void CFindOutputMgr::Post(const FindString &text)
     if (m_encode && m_byteSink) {
         m_bytes.clear();
         m_encode(text, m_bytes);
-        m_byteSink(m_bytes);
+        m_byteSink(m_bytes.data(), m_bytes.size());
     } else if (m_sink) {
         m_sink(text);
     }
@@ -158,14 +158,18 @@ void CFindOutputMgr::AddFindHit(const FindString &name, const FindString &text, 
     ++m_nextLine;
 }
 
-void CFindOutputMgr::AddEncodedFindHit(
-    const FindString &name, const std::string &bytes, int offset, STextPoint point, int length)
+void CFindOutputMgr::AddEncodedFindHit(const FindString &name,
+                                       const char *bytes,
+                                       size_t size,
+                                       int offset,
+                                       STextPoint point,
+                                       int length)
 {
     std::lock_guard<std::mutex> lock(m_guard);
     const uint32_t group = GroupOf(name);
     m_hits.push_back(SHitRecord{m_nextLine, group, offset, point.x, point.y, point.y, length, 0u});
     if (m_byteSink)
-        m_byteSink(bytes);
+        m_byteSink(bytes, size);
     ++m_nextLine;
 }
 

@@ -62,7 +62,7 @@ public:
     // (encode must be safe to call from any thread), so that the thread listing the hits only
     // hands the bytes on. Set before a run starts.
     using Encoder = std::function<void(const FindString &text, std::string &bytes)>;
-    using ByteSink = std::function<void(const std::string &bytes)>;
+    using ByteSink = std::function<void(const char *bytes, size_t size)>;
     void SetByteSink(Encoder encode, ByteSink sink);
     // The encoder of the byte sink; empty without one.
     const Encoder &GetEncoder() const { return m_encode; }
@@ -74,8 +74,12 @@ public:
     // name).
     void AddFindHit(const FindString &name, const FindString &text, int offset, STextPoint point, int length);
     // The same with the line's text encoded already (GetEncoder()), for the byte sink.
-    void AddEncodedFindHit(
-        const FindString &name, const std::string &bytes, int offset, STextPoint point, int length);
+    void AddEncodedFindHit(const FindString &name,
+                           const char *bytes,
+                           size_t size,
+                           int offset,
+                           STextPoint point,
+                           int length);
     void Clear();
     // The title that hits in the selection's name are listed under; kept until changed.
     void SetSelectionTitle(const FindString &title);

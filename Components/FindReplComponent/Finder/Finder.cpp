@@ -133,8 +133,10 @@ struct SFileResult
             lines.push_back(std::move(line));
         hits.push_back(SHitAt{start, length, point, static_cast<uint32_t>(lines.size() - 1)});
     }
-    // With an encoder, the output's lines in bytes, in place of lines.
-    std::vector<std::string> encoded;
+    // With an encoder, the output's lines in bytes one after another, in place of lines:
+    // line i ends at encodedEnds[i]. One block for the file's lines, freed at once.
+    std::string encoded;
+    std::vector<size_t> encodedEnds;
     // Turns each line a hit is on into the output's line for that hit ("name(line):text"),
     // on the helper that searched the file: the thread that lists the hits only posts them.
     // With encode, the lines are kept in bytes only.
@@ -142,15 +144,19 @@ struct SFileResult
     {
         shownName = std::move(name);
         FindString text;
+        std::string bytes;
         uint32_t next = 0;
         if (encode)
-            encoded.resize(lines.size());
+            encodedEnds.reserve(lines.size());
         for (const SHitAt &hit : hits) {
             if (hit.text < next)
                 continue; // a line made already, for a hit before on the same line
             CFindOutputStatus::FormatInto(text, shownName, lines[hit.text], hit.point.y);
             if (encode) {
-                encode(text, encoded[hit.text]);
+                bytes.clear();
+                encode(text, bytes);
+                encoded += bytes;
+                encodedEnds.push_back(encoded.size());
                 FindString().swap(lines[hit.text]);
             } else {
                 lines[hit.text].swap(text);
@@ -164,9 +170,7 @@ struct SFileResult
         size_t bytes = hits.capacity() * sizeof(SHitAt) + lines.capacity() * sizeof(FindString);
         for (const FindString &line : lines)
             bytes += line.capacity() * sizeof(wchar_t);
-        bytes += encoded.capacity() * sizeof(std::string);
-        for (const std::string &line : encoded)
-            bytes += line.capacity();
+        bytes += encoded.capacity() + encodedEnds.capacity() * sizeof(size_t);
         return bytes;
     }
 };
@@ -577,12 +581,18 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
                 stopped = true;
                 return false;
             }
-            if (encode)
-                m_output.AddEncodedFindHit(
-                    wideName, result.encoded[hit.text], hit.start, hit.point, hit.length);
-            else
+            if (encode) {
+                const size_t begin = hit.text ? result.encodedEnds[hit.text - 1] : 0;
+                m_output.AddEncodedFindHit(wideName,
+                                           result.encoded.data() + begin,
+                                           result.encodedEnds[hit.text] - begin,
+                                           hit.start,
+                                           hit.point,
+                                           hit.length);
+            } else {
                 m_output.AddFindHit(
                     wideName, result.lines[hit.text], hit.start, hit.point, hit.length);
+            }
         }
         if (result.regexFailed)
             m_output.AddText(RegexFailedLine(wideName, result.regexError));
