@@ -30,10 +30,10 @@ void Usage()
                stderr);
 }
 
-// Each line as the bar shows it (trimmed, at most 500 characters), in UTF-8.
-void Print(const FindString &text)
+// Each line as the bar shows it (trimmed, at most 500 characters), in UTF-8, with its "\n".
+// Called on the threads that search the files as well.
+void Encode(const FindString &text, std::string &line)
 {
-    static std::string line;
     auto blank = [](wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L'\r' || c == L'\v' || c == L'\f'; };
     size_t begin = 0, end = text.size();
     while (begin < end && blank(text[begin]))
@@ -41,13 +41,16 @@ void Print(const FindString &text)
     while (end > begin && blank(text[end - 1]))
         --end;
     end = std::min(end, begin + 500);
-    line.clear();
-    bool ascii = true;
-    for (size_t i = begin; i < end && ascii; ++i)
-        ascii = text[i] < 0x80;
-    if (ascii) {
-        line.assign(text.begin() + static_cast<std::ptrdiff_t>(begin), text.begin() + static_cast<std::ptrdiff_t>(end));
-    } else {
+    line.resize(end - begin);
+    // Most lines are ASCII: copied in one pass, which also tells whether they are.
+    unsigned wide = 0;
+    for (size_t i = begin; i < end; ++i) {
+        const unsigned c = static_cast<unsigned>(text[i]);
+        wide |= c;
+        line[i - begin] = static_cast<char>(c);
+    }
+    if (wide >= 0x80) {
+        line.clear();
         // Characters of the basic plane are written as UTF-8 here; surrogates and the
         // characters that stand for bytes of names go the long way.
         for (size_t i = begin; i < end; ++i) {
@@ -68,8 +71,12 @@ void Print(const FindString &text)
         }
     }
     line.push_back('\n');
-    // Only the thread that lists the hits prints.
-    fwrite_unlocked(line.data(), 1, line.size(), stdout);
+}
+
+// Only the thread that lists the hits writes.
+void Write(const char *bytes, size_t size)
+{
+    fwrite_unlocked(bytes, 1, size, stdout);
 }
 
 // The process's peak and current resident memory, as the kernel counts them.
@@ -181,7 +188,7 @@ int main(int argc, char **argv)
         };
     });
     finder.GetFindData().SetRequest(find, replace, folder, masks, flags, FS_FOLDERS);
-    finder.GetOutput().SetSink(Print);
+    finder.GetOutput().SetByteSink(Encode, Write);
     finder.SetReadAhead(jobs);
     finder.SetMaxHits(maxHits);
     finder.SetMatchTimeLimit(timeLimitMs);

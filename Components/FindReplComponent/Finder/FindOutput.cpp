@@ -87,6 +87,13 @@ void CFindOutputMgr::SetSink(Sink sink)
     m_sink = std::move(sink);
 }
 
+void CFindOutputMgr::SetByteSink(Encoder encode, ByteSink sink)
+{
+    std::lock_guard<std::mutex> lock(m_guard);
+    m_encode = std::move(encode);
+    m_byteSink = std::move(sink);
+}
+
 void CFindOutputMgr::SetLineReader(LineReaderMaker makeReader)
 {
     std::lock_guard<std::mutex> lock(m_guard);
@@ -95,8 +102,13 @@ void CFindOutputMgr::SetLineReader(LineReaderMaker makeReader)
 
 void CFindOutputMgr::Post(const FindString &text)
 {
-    if (m_sink)
+    if (m_encode && m_byteSink) {
+        m_bytes.clear();
+        m_encode(text, m_bytes);
+        m_byteSink(m_bytes.data(), m_bytes.size());
+    } else if (m_sink) {
         m_sink(text);
+    }
 }
 
 void CFindOutputMgr::AddText(const FindString &text)
@@ -146,6 +158,21 @@ void CFindOutputMgr::AddFindHit(const FindString &name, const FindString &text, 
     ++m_nextLine;
 }
 
+void CFindOutputMgr::AddEncodedFindHit(const FindString &name,
+                                       const char *bytes,
+                                       size_t size,
+                                       int offset,
+                                       STextPoint point,
+                                       int length)
+{
+    std::lock_guard<std::mutex> lock(m_guard);
+    const uint32_t group = GroupOf(name);
+    m_hits.push_back(SHitRecord{m_nextLine, group, offset, point.x, point.y, point.y, length, 0u});
+    if (m_byteSink)
+        m_byteSink(bytes, size);
+    ++m_nextLine;
+}
+
 void CFindOutputMgr::SetSelectionTitle(const FindString &title)
 {
     std::lock_guard<std::mutex> lock(m_guard);
@@ -163,6 +190,7 @@ void CFindOutputMgr::Clear()
     std::deque<SHitRecord>().swap(m_hits);
     m_texts.clear();
     FindString().swap(m_hitText);
+    std::string().swap(m_bytes);
 }
 
 bool CFindOutputMgr::GetHit(int outputLine, SHitPlace &place) const

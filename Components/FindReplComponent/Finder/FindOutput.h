@@ -57,6 +57,15 @@ public:
 
     // The sink receives each posted text; it may be called from the worker thread.
     void SetSink(Sink sink);
+    // Instead of the sink: every posted text is turned into bytes by encode and given to
+    // sink. Find all encodes the lines of its hits on the threads that search the files
+    // (encode must be safe to call from any thread), so that the thread listing the hits only
+    // hands the bytes on. Set before a run starts.
+    using Encoder = std::function<void(const FindString &text, std::string &bytes)>;
+    using ByteSink = std::function<void(const char *bytes, size_t size)>;
+    void SetByteSink(Encoder encode, ByteSink sink);
+    // The encoder of the byte sink; empty without one.
+    const Encoder &GetEncoder() const { return m_encode; }
     void SetLineReader(LineReaderMaker makeReader);
     void AddText(const FindString &text);
     void AddResult(const FindString &name, const FindString &lineText, int offset, STextPoint point, bool replace,
@@ -64,6 +73,13 @@ public:
     // A find hit whose line text is made already (CFindOutputStatus::Format with the same
     // name).
     void AddFindHit(const FindString &name, const FindString &text, int offset, STextPoint point, int length);
+    // The same with the line's text encoded already (GetEncoder()), for the byte sink.
+    void AddEncodedFindHit(const FindString &name,
+                           const char *bytes,
+                           size_t size,
+                           int offset,
+                           STextPoint point,
+                           int length);
     void Clear();
     // The title that hits in the selection's name are listed under; kept until changed.
     void SetSelectionTitle(const FindString &title);
@@ -104,6 +120,9 @@ private:
 
     mutable std::mutex m_guard;
     Sink m_sink;
+    Encoder m_encode;
+    ByteSink m_byteSink;
+    std::string m_bytes; // the last posted text in bytes, kept from text to text
     LineReaderMaker m_makeReader;
     FindString m_selectionTitle;
     std::vector<FindString> m_groups;

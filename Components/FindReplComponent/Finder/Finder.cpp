@@ -112,6 +112,8 @@ struct SFileResult
     };
     std::vector<SHitAt> hits;
     std::vector<FindString> lines;
+    // The name the output lists the hits under; made with the output's lines (MakeHitTexts).
+    FindString shownName;
     bool tooLarge = false; // left out: above the size limit of folder walks
     bool failed = false;
     FindString error;
@@ -131,12 +133,44 @@ struct SFileResult
             lines.push_back(std::move(line));
         hits.push_back(SHitAt{start, length, point, static_cast<uint32_t>(lines.size() - 1)});
     }
+    // With an encoder, the output's lines in bytes one after another, in place of lines:
+    // line i ends at encodedEnds[i]. One block for the file's lines, freed at once.
+    std::string encoded;
+    std::vector<size_t> encodedEnds;
+    // Turns each line a hit is on into the output's line for that hit ("name(line):text"),
+    // on the helper that searched the file: the thread that lists the hits only posts them.
+    // With encode, the lines are kept in bytes only.
+    void MakeHitTexts(FindString name, const CFindOutputMgr::Encoder &encode)
+    {
+        shownName = std::move(name);
+        FindString text;
+        std::string bytes;
+        uint32_t next = 0;
+        if (encode)
+            encodedEnds.reserve(lines.size());
+        for (const SHitAt &hit : hits) {
+            if (hit.text < next)
+                continue; // a line made already, for a hit before on the same line
+            CFindOutputStatus::FormatInto(text, shownName, lines[hit.text], hit.point.y);
+            if (encode) {
+                bytes.clear();
+                encode(text, bytes);
+                encoded += bytes;
+                encodedEnds.push_back(encoded.size());
+                FindString().swap(lines[hit.text]);
+            } else {
+                lines[hit.text].swap(text);
+            }
+            next = hit.text + 1;
+        }
+    }
     // What the result holds, roughly, in bytes.
     size_t Weight() const
     {
         size_t bytes = hits.capacity() * sizeof(SHitAt) + lines.capacity() * sizeof(FindString);
         for (const FindString &line : lines)
             bytes += line.capacity() * sizeof(wchar_t);
+        bytes += encoded.capacity() + encodedEnds.capacity() * sizeof(size_t);
         return bytes;
     }
 };
@@ -488,13 +522,17 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
     const long maxFileHits = maxHits > 0 ? maxHits + 1 : -1;
     bool limited = false;
     const int timeLimitMs = m_matchTimeLimitMs;
-    FindString hitText;
+    const CFindOutputMgr::Encoder &encode = m_output.GetEncoder();
     auto search = [&](const SName &next) {
         // A regular expression gets a time of its own in each text, its bytes or its decoded
         // text alike, and ends at a stop.
         CMatchLimit limit(timeLimitMs, &m_stopRequests);
         CMatchLimitScope scope(&limit);
-        return SearchFile(next.name, next.checkSize, request->storage, findText, query, flags, maxFileHits);
+        SFileResult result = SearchFile(
+            next.name, next.checkSize, request->storage, findText, query, flags, maxFileHits);
+        if (!result.hits.empty() || result.regexFailed)
+            result.MakeHitTexts(ShownName(next.name, request->storage.GetSelection()), encode);
+        return result;
     };
     int binarySkipped = 0;
     auto list = [&](SName &next, SFileResult &result) {
@@ -526,7 +564,7 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
         }
         if (result.hits.empty() && !result.regexFailed)
             return true;
-        const FindString wideName = ShownName(next.name, request->storage.GetSelection());
+        const FindString &wideName = result.shownName;
         for (const SFileResult::SHitAt &hit : result.hits) {
             // The run ends at the first hit beyond the limit, which is neither counted nor
             // listed.
@@ -543,9 +581,18 @@ void CFinder::FindAllJob(std::shared_ptr<SRequest> request)
                 stopped = true;
                 return false;
             }
-            hitText.clear();
-            CFindOutputStatus::FormatInto(hitText, wideName, result.lines[hit.text], hit.point.y);
-            m_output.AddFindHit(wideName, hitText, hit.start, hit.point, hit.length);
+            if (encode) {
+                const size_t begin = hit.text ? result.encodedEnds[hit.text - 1] : 0;
+                m_output.AddEncodedFindHit(wideName,
+                                           result.encoded.data() + begin,
+                                           result.encodedEnds[hit.text] - begin,
+                                           hit.start,
+                                           hit.point,
+                                           hit.length);
+            } else {
+                m_output.AddFindHit(
+                    wideName, result.lines[hit.text], hit.start, hit.point, hit.length);
+            }
         }
         if (result.regexFailed)
             m_output.AddText(RegexFailedLine(wideName, result.regexError));
