@@ -8,7 +8,9 @@ CVantorACHandler::CVantorACHandler(SDK::IApplication *app, const std::wstring &n
     , m_sName(name)
 {}
 
-void CVantorACHandler::GetItemsForChar(SyntaxParser::ACItems &items, const Base::CTextPoint &pos, wchar_t)
+void CVantorACHandler::GetItemsForChar(SyntaxParser::ACItems &items,
+                                       const Base::CTextPoint &pos,
+                                       wchar_t)
 {
     GetItems(items, pos.x, pos.y);
 }

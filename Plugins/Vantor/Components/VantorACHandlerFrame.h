@@ -29,7 +29,8 @@ public:
     int Reserved3() override { return 10; }
     int Reserved4() override { return 0; }
     void GetObjectItems(SyntaxParser::ACItems &, const std::wstring &, int, int) override {}
-    void GetItemsForChar(SyntaxParser::ACItems &items, const Base::CTextPoint &pos, wchar_t) override;
+    void
+    GetItemsForChar(SyntaxParser::ACItems &items, const Base::CTextPoint &pos, wchar_t) override;
     // The items for the position.
     void GetItemsFor(SyntaxParser::ACItems &items,
                      int column,

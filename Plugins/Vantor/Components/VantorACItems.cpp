@@ -110,7 +110,8 @@ void MoveToWordEnd(CTextAround &text, CTextPoint &p)
         ++p.x;
 }
 
-Editor::CViewTextRange ViewRange(Editor::IViewEdit *edit, const CTextPoint &start, const CTextPoint &end)
+Editor::CViewTextRange
+ViewRange(Editor::IViewEdit *edit, const CTextPoint &start, const CTextPoint &end)
 {
     Editor::IEditorBuffer *buffer = edit->GetEditorBuffer();
     Editor::IViewBuffer *lines = edit->GetViewBuffer();
@@ -122,8 +123,7 @@ Editor::CViewTextRange ViewRange(Editor::IViewEdit *edit, const CTextPoint &star
 }
 
 // Runs a completion; the classes that stop on an error say which errors they stop on.
-template<typename TStopOn>
-void CompleteStoppingOn(Editor::IViewEdit *edit, const SACWrite &write)
+template<typename TStopOn> void CompleteStoppingOn(Editor::IViewEdit *edit, const SACWrite &write)
 {
     if (!edit)
         return;
@@ -159,11 +159,12 @@ void WidenRange(Editor::IViewEdit *edit, EACRange rule, CTextPoint &start, CText
             end = text.Forward(end);
         break;
     case EACRange::Attribute:
-        for (wchar_t c = text.Before(start); start.x > 0 && c != L' ' && c != L'\t' && c != L',' && c != L'(';
+        for (wchar_t c = text.Before(start);
+             start.x > 0 && c != L' ' && c != L'\t' && c != L',' && c != L'(';
              c = text.Before(start))
             --start.x;
-        for (wchar_t c = text.At(end); !text.AtTextEnd(end) && c != L'\n' && c != L' ' && c != L'\t' && c != L','
-                                       && c != L'=' && c != L')';
+        for (wchar_t c = text.At(end); !text.AtTextEnd(end) && c != L'\n' && c != L' ' && c != L'\t'
+                                       && c != L',' && c != L'=' && c != L')';
              c = text.At(end))
             end = text.Forward(end);
         break;
@@ -171,8 +172,8 @@ void WidenRange(Editor::IViewEdit *edit, EACRange rule, CTextPoint &start, CText
         for (wchar_t c = text.Before(start); start.x > 0 && c != L' ' && c != L'\t' && c != L'>';
              c = text.Before(start))
             --start.x;
-        for (wchar_t c = text.At(end); !text.AtTextEnd(end) && c != L'\n' && c != L' ' && c != L'\t' && c != L','
-                                       && c != L')';
+        for (wchar_t c = text.At(end); !text.AtTextEnd(end) && c != L'\n' && c != L' ' && c != L'\t'
+                                       && c != L',' && c != L')';
              c = text.At(end))
             end = text.Forward(end);
         break;
@@ -237,10 +238,13 @@ CSimpleACItem::CSimpleACItem(SDK::IApplication *app, const std::wstring &text, c
 
 void CSimpleACItem::Complete()
 {
-    CompleteStoppingOn<Base::CWorkError>(ActiveEdit(), SACWrite{EACRange::Identifier, m_sCompletionText, 0, false});
+    CompleteStoppingOn<Base::CWorkError>(
+        ActiveEdit(), SACWrite{EACRange::Identifier, m_sCompletionText, 0, false});
 }
 
-CFunctionACItem::CFunctionACItem(SDK::IApplication *app, const std::wstring &text, const QIcon &icon)
+CFunctionACItem::CFunctionACItem(SDK::IApplication *app,
+                                 const std::wstring &text,
+                                 const QIcon &icon)
     : CSimpleACItem(app, text, icon)
 {
     m_sCompletionText = text + L"()";
@@ -248,28 +252,32 @@ CFunctionACItem::CFunctionACItem(SDK::IApplication *app, const std::wstring &tex
 
 void CFunctionACItem::Complete()
 {
-    CompleteStoppingOn<Base::CWorkError>(ActiveEdit(), SACWrite{EACRange::Identifier, m_sCompletionText, 1, false});
+    CompleteStoppingOn<Base::CWorkError>(
+        ActiveEdit(), SACWrite{EACRange::Identifier, m_sCompletionText, 1, false});
 }
 
 void CVantorFiledACItem::Complete()
 {
-    CompleteStoppingOn<Base::CException>(ActiveEdit(), SACWrite{EACRange::QuotedName, GetCompletionText(), 0, true});
+    CompleteStoppingOn<Base::CException>(
+        ActiveEdit(), SACWrite{EACRange::QuotedName, GetCompletionText(), 0, true});
 }
 
 void CVantorFormAttributeACItem::Complete()
 {
-    CompleteStoppingOn<Base::CException>(ActiveEdit(),
-                                         SACWrite{EACRange::Attribute, L"'#" + m_sText + L"' => ", 0, true});
+    CompleteStoppingOn<Base::CException>(
+        ActiveEdit(), SACWrite{EACRange::Attribute, L"'#" + m_sText + L"' => ", 0, true});
 }
 
 void CVantorFormTypeACItem::Complete()
 {
-    CompleteStoppingOn<Base::CException>(ActiveEdit(), SACWrite{EACRange::Type, L"'" + m_sText + L"',", 0, true});
+    CompleteStoppingOn<Base::CException>(ActiveEdit(),
+                                         SACWrite{EACRange::Type, L"'" + m_sText + L"',", 0, true});
 }
 
 void CVantorMenuParamACItem::Complete()
 {
-    CompleteStoppingOn<Base::CException>(ActiveEdit(), SACWrite{EACRange::QuotedName, GetCompletionText(), 0, true});
+    CompleteStoppingOn<Base::CException>(
+        ActiveEdit(), SACWrite{EACRange::QuotedName, GetCompletionText(), 0, true});
 }
 
 } // namespace Vantor

@@ -48,7 +48,10 @@ struct SACWrite
 
 // The range the rule gives for a selection from start to end in the view's text.
 // Exposed for the tests; Complete uses it.
-void WidenRange(Editor::IViewEdit *edit, EACRange rule, Base::CTextPoint &start, Base::CTextPoint &end);
+void WidenRange(Editor::IViewEdit *edit,
+                EACRange rule,
+                Base::CTextPoint &start,
+                Base::CTextPoint &end);
 
 // Writes into the view: widen, replace the range by the text in one undo step, put the
 // caret. Throws what the editor throws; an open undo group is closed on the way out.

@@ -15,13 +15,16 @@ namespace {
 
 const wchar_t kModuleSuffix[] = L".module";
 
-void AddHooksHandler(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+void AddHooksHandler(CVantorDocComponentsManager &manager,
+                     const SyntaxParser::GRDocumentPtr &document)
 {
     const std::wstring module = ModuleNameOf(document->GetFilePath());
     if (module.empty())
         return;
     CVantorDocComponentsManager::AddCompletion(
-        document, boost::make_shared<CVantorHooksACHandler>(manager.GetHooksLoader(), manager.GetApp(), module));
+        document,
+        boost::make_shared<CVantorHooksACHandler>(
+            manager.GetHooksLoader(), manager.GetApp(), module));
 }
 
 const std::vector<SDocObject> kDocObjects = {
@@ -40,7 +43,8 @@ TManager *ManagerOf(const SyntaxParser::GRDocumentPtr &document, const wchar_t *
 
 SyntaxParser::IGRDocManager *ParsedDocuments(SDK::IApplication *app)
 {
-    return SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")->GetDocManager();
+    return SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")
+        ->GetDocManager();
 }
 
 } // namespace
@@ -61,7 +65,8 @@ std::wstring ModuleNameOf(const std::wstring &path)
     return name.substr(0, name.find(L'.'));
 }
 
-CVantorDocComponentsManager::CVantorDocComponentsManager(SDK::IApplication *app, CVantorComponent *component)
+CVantorDocComponentsManager::CVantorDocComponentsManager(SDK::IApplication *app,
+                                                         CVantorComponent *component)
     : m_pComponent(component)
     , m_pApp(app)
 {
@@ -83,14 +88,16 @@ CVantorDocComponentsManager::~CVantorDocComponentsManager() = default;
 void CVantorDocComponentsManager::AddCompletion(const SyntaxParser::GRDocumentPtr &document,
                                                 const SyntaxParser::ACHandlerPtr &handler)
 {
-    if (SyntaxParser::IACManager *completion = ManagerOf<SyntaxParser::IACManager>(document, L"IACManager"))
+    if (SyntaxParser::IACManager *completion
+        = ManagerOf<SyntaxParser::IACManager>(document, L"IACManager"))
         completion->AddHandler(handler);
 }
 
 void CVantorDocComponentsManager::AddToolTip(const SyntaxParser::GRDocumentPtr &document,
                                              const SyntaxParser::FunctionTTHandlerPtr &handler)
 {
-    if (auto *tips = ManagerOf<SyntaxParser::IFunctionHelpTTManager>(document, L"IFunctionHelpTTManager"))
+    if (auto *tips
+        = ManagerOf<SyntaxParser::IFunctionHelpTTManager>(document, L"IFunctionHelpTTManager"))
         tips->AddHandler(handler);
 }
 
@@ -100,7 +107,8 @@ std::vector<SyntaxParser::GRDocumentPtr> CVantorDocComponentsManager::Documents(
     return documents ? documents->GetDocuments() : std::vector<SyntaxParser::GRDocumentPtr>();
 }
 
-void CVantorDocComponentsManager::AddObjects(const SyntaxParser::GRDocumentPtr &document, EDocStage stage)
+void CVantorDocComponentsManager::AddObjects(const SyntaxParser::GRDocumentPtr &document,
+                                             EDocStage stage)
 {
     if (stage == EDocStage::Equipped && !m_nSite && !m_nRegistered)
         return;
@@ -114,7 +122,8 @@ void CVantorDocComponentsManager::AddObjects(const SyntaxParser::GRDocumentPtr &
     }
 }
 
-void CVantorDocComponentsManager::Remove(const SyntaxParser::GRDocumentPtr &document, const SDocObject &object)
+void CVantorDocComponentsManager::Remove(const SyntaxParser::GRDocumentPtr &document,
+                                         const SDocObject &object)
 {
     switch (object.slot) {
     case EDocSlot::Completion:
@@ -122,7 +131,8 @@ void CVantorDocComponentsManager::Remove(const SyntaxParser::GRDocumentPtr &docu
             completion->RemoveHandler(object.name);
         break;
     case EDocSlot::ToolTip:
-        if (auto *tips = ManagerOf<SyntaxParser::IFunctionHelpTTManager>(document, L"IFunctionHelpTTManager"))
+        if (auto *tips
+            = ManagerOf<SyntaxParser::IFunctionHelpTTManager>(document, L"IFunctionHelpTTManager"))
             tips->RemoveHandler(object.name);
         break;
     case EDocSlot::Component:

@@ -101,7 +101,8 @@ public:
     CVantorACDataLoader *GetHooksLoader() { return &m_hooksLoader; }
 
     // Adding to a document's managers; a document without the manager gets nothing.
-    static void AddCompletion(const SyntaxParser::GRDocumentPtr &document, const SyntaxParser::ACHandlerPtr &handler);
+    static void AddCompletion(const SyntaxParser::GRDocumentPtr &document,
+                              const SyntaxParser::ACHandlerPtr &handler);
     static void AddToolTip(const SyntaxParser::GRDocumentPtr &document,
                            const SyntaxParser::FunctionTTHandlerPtr &handler);
 

@@ -81,14 +81,15 @@ void CVantorACDataLoader::StartElement(const XML::SXmlElement &element)
     else if (element.name == L"vantor8")
         m_pCurrent = &m_hooks8;
     else if (element.name == L"hook")
-        m_pCurrent->push_back(
-            SHookInfo{element.GetAttr(L"name"), element.GetAttr(L"description"), element.GetAttr(L"signature")});
+        m_pCurrent->push_back(SHookInfo{element.GetAttr(L"name"),
+                                        element.GetAttr(L"description"),
+                                        element.GetAttr(L"signature")});
 }
 
 std::wstring HookStub(const std::wstring &moduleName, const SHookInfo &hook)
 {
-    return L"/**\n* Implementation of hook_" + hook.name + L"().\n*/\nfunction " + moduleName + L"_" + hook.name
-           + hook.signature + L" {\n  \n}";
+    return L"/**\n* Implementation of hook_" + hook.name + L"().\n*/\nfunction " + moduleName + L"_"
+           + hook.name + hook.signature + L" {\n  \n}";
 }
 
 CVantorHookACItem::CVantorHookACItem(SDK::IApplication *app,
@@ -110,9 +111,12 @@ void CVantorHookACItem::Complete()
     if (!edit)
         return;
     try {
-        WriteItem(edit,
-                  SACWrite{EACRange::Selection,
-                           HookStub(m_sModuleName, SHookInfo{m_sHookName, m_sDescription, m_sSignature}), 2, false});
+        WriteItem(
+            edit,
+            SACWrite{EACRange::Selection,
+                     HookStub(m_sModuleName, SHookInfo{m_sHookName, m_sDescription, m_sSignature}),
+                     2,
+                     false});
     } catch (const Base::CException &) {
     }
 }
@@ -133,9 +137,11 @@ CVantorHooksACHandler::CVantorHooksACHandler(CVantorACDataLoader *loader,
     QIcon keywordIcon;
     auto parser = SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent");
     if (SyntaxParser::IRegionKinds *kinds = parser.get()->GetRegionKinds()) {
-        if (SyntaxParser::ISynRegion *region = kinds->GetPhpRole(SyntaxParser::IRegionKinds::PhpFunctionDeclarationName))
+        if (SyntaxParser::ISynRegion *region
+            = kinds->GetPhpRole(SyntaxParser::IRegionKinds::PhpFunctionDeclarationName))
             functionIcon = region->GetIcon();
-        if (SyntaxParser::ISynRegion *region = kinds->GetPhpRole(SyntaxParser::IRegionKinds::PhpKeyword))
+        if (SyntaxParser::ISynRegion *region
+            = kinds->GetPhpRole(SyntaxParser::IRegionKinds::PhpKeyword))
             keywordIcon = region->GetIcon();
     }
     QIcon vantorIcon;
@@ -146,14 +152,16 @@ CVantorHooksACHandler::CVantorHooksACHandler(CVantorACDataLoader *loader,
     m_items.push_back(boost::make_shared<CSimpleACItem>(app, L"function", keywordIcon));
     if (m_pLoader) {
         for (const SHookInfo &hook : m_pLoader->GetHooks(GetLastSiteVersion()))
-            m_items.push_back(boost::make_shared<CVantorHookACItem>(app, m_sModuleName, vantorIcon, hook));
+            m_items.push_back(
+                boost::make_shared<CVantorHookACItem>(app, m_sModuleName, vantorIcon, hook));
     }
 }
 
 bool CVantorHooksACHandler::FillItems(int column, int line)
 {
     try {
-        auto parser = SDK::QueryComponent<SyntaxParser::IParserComponent>(m_pApp, L"IParserComponent");
+        auto parser
+            = SDK::QueryComponent<SyntaxParser::IParserComponent>(m_pApp, L"IParserComponent");
         // The document of the active view: the active standard document.
         Editor::IViewEdit *edit = m_pApp->FindActiveViewEdit();
         SDK::IStandartDocument *active = edit ? edit->GetDocument() : nullptr;

@@ -56,7 +56,10 @@ std::wstring HookStub(const std::wstring &moduleName, const SHookInfo &hook);
 class CVantorHookACItem : public CSimpleACItem
 {
 public:
-    CVantorHookACItem(SDK::IApplication *app, const std::wstring &moduleName, const QIcon &icon, const SHookInfo &hook);
+    CVantorHookACItem(SDK::IApplication *app,
+                      const std::wstring &moduleName,
+                      const QIcon &icon,
+                      const SHookInfo &hook);
 
     void Complete() override;
     // The hook name and signature, a line break, the description.
@@ -73,7 +76,9 @@ class CVantorHooksACHandler : public CVantorACHandler
 {
 public:
     // The items of the site version known now; they stay as they are.
-    CVantorHooksACHandler(CVantorACDataLoader *loader, SDK::IApplication *app, const std::wstring &moduleName);
+    CVantorHooksACHandler(CVantorACDataLoader *loader,
+                          SDK::IApplication *app,
+                          const std::wstring &moduleName);
 
     // At the outer level of PHP code only: not inside a class, function or other block.
     bool FillItems(int column, int line) override;

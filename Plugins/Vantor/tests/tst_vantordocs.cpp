@@ -42,7 +42,8 @@ QMap<QString, int> VantorObjects(const TE::SyntaxParser::GRDocumentPtr &document
         }
     }
     for (const auto &component : document->GetComponents(L"IFunctionHelpTTManager")) {
-        if (auto *tips = dynamic_cast<TE::SyntaxParser::IFunctionHelpTTManager *>(component.get())) {
+        if (auto *tips
+            = dynamic_cast<TE::SyntaxParser::IFunctionHelpTTManager *>(component.get())) {
             for (const auto &handler : tips->GetHandlers())
                 count(handler->GetName());
         }
@@ -96,7 +97,8 @@ void tst_VantorDocs::initTestCase()
     m_pKit = std::make_unique<CPluginTestKit>(options);
     QVERIFY(m_pKit->IsValid());
     static_cast<CPluginKitApp *>(qApp)->m_pResources = &m_resources;
-    const QString library = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libVantor.so");
+    const QString library
+        = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libVantor.so");
     QVERIFY2(QFileInfo::exists(library), qPrintable(library));
     QVERIFY(m_pKit->InstallPlugin(library));
     QVERIFY(m_pKit->Start());
@@ -151,7 +153,8 @@ bool tst_VantorDocs::ChooseHook(CTesselDoc *document, const CTextPoint &at, cons
     return false;
 }
 
-QString tst_VantorDocs::MakeSite(const QString &name, const QString &description, const QByteArray &content)
+QString
+tst_VantorDocs::MakeSite(const QString &name, const QString &description, const QByteArray &content)
 {
     const QString site = m_pKit->WorkDir() + QStringLiteral("/site%1-").arg(++m_nSites) + name;
     writeAll(site + QStringLiteral("/index.php"), "<?php\n");
@@ -164,12 +167,18 @@ void tst_VantorDocs::moduleFilesGetAHooksHandler_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("module");
-    QTest::newRow("mymod.module") << "mymod.module" << "mymod";
-    QTest::newRow("a.b.module") << "a.b.module" << "a";
-    QTest::newRow("mymod.module.php") << "mymod.module.php" << "";
-    QTest::newRow("x.module.bak") << "x.module.bak" << "";
-    QTest::newRow("plain php") << "page.php" << "";
-    QTest::newRow("in a folder named .module") << "lib.module/tools.module" << "tools";
+    QTest::newRow("mymod.module") << "mymod.module"
+                                  << "mymod";
+    QTest::newRow("a.b.module") << "a.b.module"
+                                << "a";
+    QTest::newRow("mymod.module.php") << "mymod.module.php"
+                                      << "";
+    QTest::newRow("x.module.bak") << "x.module.bak"
+                                  << "";
+    QTest::newRow("plain php") << "page.php"
+                               << "";
+    QTest::newRow("in a folder named .module") << "lib.module/tools.module"
+                                               << "tools";
 }
 
 void tst_VantorDocs::moduleFilesGetAHooksHandler()
@@ -196,7 +205,8 @@ void tst_VantorDocs::moduleFilesGetAHooksHandler()
     QVERIFY(hooks.contains(QStringLiteral("function")));
     QVERIFY(ChooseHook(document, CTextPoint(0, 1), QStringLiteral("menu")));
     QCOMPARE(m_pKit->Text(document),
-             QStringLiteral("<?php\n/**\n* Implementation of hook_menu().\n*/\nfunction %1_menu() {\n  \n}\n")
+             QStringLiteral(
+                 "<?php\n/**\n* Implementation of hook_menu().\n*/\nfunction %1_menu() {\n  \n}\n")
                  .arg(module));
 }
 
@@ -205,7 +215,8 @@ void tst_VantorDocs::noProjectNoVersionNoHandlers()
     CTesselDoc *document = m_pKit->Open(QStringLiteral("bare.module"), QStringLiteral("<?php\n"));
     QVERIFY(document);
     m_open.push_back(document);
-    QCOMPARE(VantorObjects(m_pKit->Parsed(document)).value(QStringLiteral("CVantorHooksACHandler")), 0);
+    QCOMPARE(VantorObjects(m_pKit->Parsed(document)).value(QStringLiteral("CVantorHooksACHandler")),
+             0);
     QCOMPARE(Hooks(document, CTextPoint(0, 1)), QStringList());
 }
 
@@ -215,7 +226,8 @@ void tst_VantorDocs::siteAloneEquipsNewDocuments_data()
     QTest::addColumn<QString>("description");
     QTest::addColumn<bool>("site");
     QTest::newRow("modules/system/system.info") << "modules/system/system.info" << true;
-    QTest::newRow("core/modules/system/system.info.yml") << "core/modules/system/system.info.yml" << true;
+    QTest::newRow("core/modules/system/system.info.yml")
+        << "core/modules/system/system.info.yml" << true;
     QTest::newRow("neither") << "" << false;
     QTest::newRow("another description") << "modules/system/system.yml" << false;
 }
@@ -231,31 +243,39 @@ void tst_VantorDocs::siteAloneEquipsNewDocuments()
     QVERIFY(m_pKit->OpenProject(folder));
     for (TE::SDK::IPluginActivateHandler *handler : Plugin()->GetActivateHandlers())
         QVERIFY(!handler->IsActive());
-    CTesselDoc *document = m_pKit->Open(QStringLiteral("sitemod.module"), QStringLiteral("<?php\n"));
+    CTesselDoc *document
+        = m_pKit->Open(QStringLiteral("sitemod.module"), QStringLiteral("<?php\n"));
     QVERIFY(document);
     m_open.push_back(document);
-    QCOMPARE(VantorObjects(m_pKit->Parsed(document)).value(QStringLiteral("CVantorHooksACHandler")), site ? 1 : 0);
+    QCOMPARE(VantorObjects(m_pKit->Parsed(document)).value(QStringLiteral("CVantorHooksACHandler")),
+             site ? 1 : 0);
     // A document already open waits for the next activation.
-    QCOMPARE(VantorObjects(m_pKit->Parsed(before)).value(QStringLiteral("CVantorHooksACHandler")), 0);
+    QCOMPARE(VantorObjects(m_pKit->Parsed(before)).value(QStringLiteral("CVantorHooksACHandler")),
+             0);
     // Then a version: both have one, the one the site equipped no second.
     Activate(7, true);
-    QCOMPARE(VantorObjects(m_pKit->Parsed(document)).value(QStringLiteral("CVantorHooksACHandler")), 1);
-    QCOMPARE(VantorObjects(m_pKit->Parsed(before)).value(QStringLiteral("CVantorHooksACHandler")), 1);
+    QCOMPARE(VantorObjects(m_pKit->Parsed(document)).value(QStringLiteral("CVantorHooksACHandler")),
+             1);
+    QCOMPARE(VantorObjects(m_pKit->Parsed(before)).value(QStringLiteral("CVantorHooksACHandler")),
+             1);
     // Closing the project ends the site.
     m_pKit->CloseProject();
     CTesselDoc *after = m_pKit->Open(QStringLiteral("after.module"), QStringLiteral("<?php\n"));
     QVERIFY(after);
     m_open.push_back(after);
-    QCOMPARE(VantorObjects(m_pKit->Parsed(after)).value(QStringLiteral("CVantorHooksACHandler")), 0);
+    QCOMPARE(VantorObjects(m_pKit->Parsed(after)).value(QStringLiteral("CVantorHooksACHandler")),
+             0);
 }
 
 void tst_VantorDocs::oneOfEachNameWhateverIsSwitched()
 {
-    const QString folder
-        = MakeSite(QStringLiteral("seven"), QStringLiteral("modules/system/system.info"), "version = \"7.59\"\n");
+    const QString folder = MakeSite(QStringLiteral("seven"),
+                                    QStringLiteral("modules/system/system.info"),
+                                    "version = \"7.59\"\n");
     QVERIFY(m_pKit->OpenProject(folder));
     QVERIFY(Plugin()->GetActivateHandlers().at(1)->IsActive());
-    const QStringList names{QStringLiteral("one.module"), QStringLiteral("two.module"), QStringLiteral("page.php")};
+    const QStringList names{
+        QStringLiteral("one.module"), QStringLiteral("two.module"), QStringLiteral("page.php")};
     for (const QString &name : names) {
         CTesselDoc *document = m_pKit->Open(name, QStringLiteral("<?php\n"));
         QVERIFY(document);

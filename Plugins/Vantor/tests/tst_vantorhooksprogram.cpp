@@ -10,10 +10,13 @@
 
 namespace {
 
-QJsonObject complete(const QString &doc, const QStringList &keys, const QString &until = QString(),
+QJsonObject complete(const QString &doc,
+                     const QStringList &keys,
+                     const QString &until = QString(),
                      const QString &choose = QString())
 {
-    QJsonObject fields{{QStringLiteral("doc"), doc}, {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}};
+    QJsonObject fields{{QStringLiteral("doc"), doc},
+                       {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}};
     if (!until.isEmpty())
         fields[QStringLiteral("until")] = until;
     if (!choose.isEmpty())
@@ -37,32 +40,36 @@ void tst_VantorHooksProgram::hookStubFromTheList()
     QVERIFY(dir.isValid());
     AppSandbox box;
     QVERIFY(box.isValid());
-    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libVantor.so")));
+    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR")
+                              + QStringLiteral("/Plugins/libVantor.so")));
 
     const QString site = dir.path() + QStringLiteral("/site7");
     QVERIFY(writeAll(site + QStringLiteral("/modules/system/system.info"),
                      "name = System\nversion = \"7.59\"\ncore = 7.x\n"));
     QVERIFY(writeAll(site + QStringLiteral("/site7.tepprj"),
-                     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"site7\">\n<settings/>\n</project>\n"));
+                     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project "
+                     "name=\"site7\">\n<settings/>\n</project>\n"));
     const QString module = site + QStringLiteral("/sites/all/modules/mymod/mymod.module");
     const QByteArray text = "<?php\n\nfunction mymod_help() {\n  \n}\n";
     QVERIFY(writeAll(module, text));
 
     const QJsonArray script{
-        step(QStringLiteral("project"), {{QStringLiteral("path"), site + QStringLiteral("/site7.tepprj")}}), // 0
-        open(module, QStringLiteral("m")),                                                                  // 1
-        setCaret(QStringLiteral("m"), 3, 2),                                                                // 2
-        complete(QStringLiteral("m"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")),              // 3
-        complete(QStringLiteral("m"), {QStringLiteral("Escape")}, QStringLiteral("noList")),                // 4
-        setCaret(QStringLiteral("m"), 1, 0),                                                                // 5
-        complete(QStringLiteral("m"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")),              // 6
-        complete(QStringLiteral("m"), {}, QStringLiteral("list"), QStringLiteral("menu")),                  // 7
-        complete(QStringLiteral("m"), {QStringLiteral("Ctrl+Z")}),                                          // 8
+        step(QStringLiteral("project"),
+             {{QStringLiteral("path"), site + QStringLiteral("/site7.tepprj")}}),              // 0
+        open(module, QStringLiteral("m")),                                                     // 1
+        setCaret(QStringLiteral("m"), 3, 2),                                                   // 2
+        complete(QStringLiteral("m"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 3
+        complete(QStringLiteral("m"), {QStringLiteral("Escape")}, QStringLiteral("noList")),   // 4
+        setCaret(QStringLiteral("m"), 1, 0),                                                   // 5
+        complete(QStringLiteral("m"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 6
+        complete(QStringLiteral("m"), {}, QStringLiteral("list"), QStringLiteral("menu")),     // 7
+        complete(QStringLiteral("m"), {QStringLiteral("Ctrl+Z")}),                             // 8
     };
     const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());
     for (int i = 0; i < script.size(); ++i)
-        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
+        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")),
+                 qPrintable(QString::number(i)));
 
     // In a function body: no hooks.
     const QStringList inBody = textsOf(resultAt(run, 3).value(QStringLiteral("entries")));
@@ -75,9 +82,11 @@ void tst_VantorHooksProgram::hookStubFromTheList()
 
     const QJsonObject chosen = resultAt(run, 7);
     QVERIFY(chosen.value(QStringLiteral("chosen")).toBool());
-    QCOMPARE(chosen.value(QStringLiteral("text")).toString(),
-             QStringLiteral("<?php\n/**\n* Implementation of hook_menu().\n*/\nfunction mymod_menu() {\n  \n}\n"
-                            "function mymod_help() {\n  \n}\n"));
+    QCOMPARE(
+        chosen.value(QStringLiteral("text")).toString(),
+        QStringLiteral(
+            "<?php\n/**\n* Implementation of hook_menu().\n*/\nfunction mymod_menu() {\n  \n}\n"
+            "function mymod_help() {\n  \n}\n"));
     QCOMPARE(chosen.value(QStringLiteral("caret")).toArray(), (QJsonArray{2, 5}));
     // One undo step.
     QCOMPARE(resultAt(run, 8).value(QStringLiteral("text")).toString(), QString::fromUtf8(text));

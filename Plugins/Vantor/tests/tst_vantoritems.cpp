@@ -30,10 +30,10 @@ Q_DECLARE_METATYPE(CTextPoint)
 
 namespace {
 
-using MakeItem = std::function<TE::SyntaxParser::ACItemPtr(TE::SDK::IApplication *, const std::wstring &)>;
+using MakeItem
+    = std::function<TE::SyntaxParser::ACItemPtr(TE::SDK::IApplication *, const std::wstring &)>;
 
-template<typename T>
-MakeItem Maker()
+template<typename T> MakeItem Maker()
 {
     return [](TE::SDK::IApplication *app, const std::wstring &text) {
         return TE::SyntaxParser::ACItemPtr(boost::make_shared<T>(app, text, QIcon()));
@@ -95,7 +95,8 @@ void tst_VantorItems::cleanupTestCase()
     m_pKit.reset();
 }
 
-CTesselDoc *tst_VantorItems::Show(const QString &text, const CTextPoint &anchor, const CTextPoint &caret)
+CTesselDoc *
+tst_VantorItems::Show(const QString &text, const CTextPoint &anchor, const CTextPoint &caret)
 {
     CTesselDoc *document = m_pKit->Open(QStringLiteral("doc%1.php").arg(++m_nDocuments), text);
     if (!document)
@@ -132,55 +133,78 @@ void tst_VantorItems::completesInTheView_data()
     const MakeItem menuType = Maker<CVantorMenuTypeACItem>();
 
     // Identifier rule.
-    QTest::newRow("at the start of the text") << simple << "foo" << "bar baz" << CTextPoint(0, 0) << CTextPoint(0, 0)
-                                              << "foobar baz" << CTextPoint(3, 0);
+    QTest::newRow("at the start of the text")
+        << simple << "foo"
+        << "bar baz" << CTextPoint(0, 0) << CTextPoint(0, 0) << "foobar baz" << CTextPoint(3, 0);
     QTest::newRow("after a blank between two words")
-        << simple << "foo" << "ab cd" << CTextPoint(3, 0) << CTextPoint(3, 0) << "ab foocd" << CTextPoint(6, 0);
+        << simple << "foo"
+        << "ab cd" << CTextPoint(3, 0) << CTextPoint(3, 0) << "ab foocd" << CTextPoint(6, 0);
     QTest::newRow("column 0 before a word")
-        << simple << "foo" << "x\nword" << CTextPoint(0, 1) << CTextPoint(0, 1) << "x\nfooword" << CTextPoint(3, 1);
-    QTest::newRow("typed prefix") << simple << "function" << "<?php\nfunc" << CTextPoint(4, 1) << CTextPoint(4, 1)
+        << simple << "foo"
+        << "x\nword" << CTextPoint(0, 1) << CTextPoint(0, 1) << "x\nfooword" << CTextPoint(3, 1);
+    QTest::newRow("typed prefix") << simple << "function"
+                                  << "<?php\nfunc" << CTextPoint(4, 1) << CTextPoint(4, 1)
                                   << "<?php\nfunction" << CTextPoint(8, 1);
-    QTest::newRow("inside a word") << simple << "foo" << "ab cxd;" << CTextPoint(4, 0) << CTextPoint(4, 0)
-                                   << "ab foo;" << CTextPoint(6, 0);
+    QTest::newRow("inside a word")
+        << simple << "foo"
+        << "ab cxd;" << CTextPoint(4, 0) << CTextPoint(4, 0) << "ab foo;" << CTextPoint(6, 0);
     QTest::newRow("define between its parentheses")
-        << function << "define" << "<?php\ndef" << CTextPoint(3, 1) << CTextPoint(3, 1) << "<?php\ndefine()"
+        << function << "define"
+        << "<?php\ndef" << CTextPoint(3, 1) << CTextPoint(3, 1) << "<?php\ndefine()"
         << CTextPoint(7, 1);
 
     // Quoted-name rule.
     QTest::newRow("field over a double-quoted name")
-        << field << "name" << "$f[\"na\"];" << CTextPoint(6, 0) << CTextPoint(6, 0) << "$f['name' => ];"
+        << field << "name"
+        << "$f[\"na\"];" << CTextPoint(6, 0) << CTextPoint(6, 0) << "$f['name' => ];"
         << CTextPoint(13, 0);
     QTest::newRow("field over a backward selection")
-        << field << "name" << "x ab cd y" << CTextPoint(6, 0) << CTextPoint(3, 0) << "x 'name' =>  y" << CTextPoint(12, 0);
-    QTest::newRow("field stays on its line")
-        << field << "name" << "'a\n'ti" << CTextPoint(3, 1) << CTextPoint(3, 1) << "'a\n'name' => " << CTextPoint(10, 1);
-    QTest::newRow("menu parameter") << param << "title" << "array('ti" << CTextPoint(9, 0) << CTextPoint(9, 0)
+        << field << "name"
+        << "x ab cd y" << CTextPoint(6, 0) << CTextPoint(3, 0) << "x 'name' =>  y"
+        << CTextPoint(12, 0);
+    QTest::newRow("field stays on its line") << field << "name"
+                                             << "'a\n'ti" << CTextPoint(3, 1) << CTextPoint(3, 1)
+                                             << "'a\n'name' => " << CTextPoint(10, 1);
+    QTest::newRow("menu parameter") << param << "title"
+                                    << "array('ti" << CTextPoint(9, 0) << CTextPoint(9, 0)
                                     << "array('title' => " << CTextPoint(17, 0);
-    QTest::newRow("menu callback") << callback << "page_cb" << "=> 'pa" << CTextPoint(6, 0) << CTextPoint(6, 0)
-                                   << "=> 'page_cb'," << CTextPoint(13, 0);
-    QTest::newRow("menu type") << menuType << "MENU_CALLBACK" << "=> MENU_" << CTextPoint(8, 0) << CTextPoint(8, 0)
+    QTest::newRow("menu callback")
+        << callback << "page_cb"
+        << "=> 'pa" << CTextPoint(6, 0) << CTextPoint(6, 0) << "=> 'page_cb'," << CTextPoint(13, 0);
+    QTest::newRow("menu type") << menuType << "MENU_CALLBACK"
+                               << "=> MENU_" << CTextPoint(8, 0) << CTextPoint(8, 0)
                                << "=> MENU_CALLBACK" << CTextPoint(16, 0);
     QTest::newRow("menu item over a backward selection")
-        << param << "title" << "(ab cd)" << CTextPoint(5, 0) << CTextPoint(2, 0) << "('title' => )" << CTextPoint(12, 0);
+        << param << "title"
+        << "(ab cd)" << CTextPoint(5, 0) << CTextPoint(2, 0) << "('title' => )"
+        << CTextPoint(12, 0);
 
     // Attribute rule.
     QTest::newRow("attribute after a quote and a hash")
-        << attribute << "title" << "array('#ti)" << CTextPoint(10, 0) << CTextPoint(10, 0) << "array('#title' => )"
+        << attribute << "title"
+        << "array('#ti)" << CTextPoint(10, 0) << CTextPoint(10, 0) << "array('#title' => )"
         << CTextPoint(18, 0);
     QTest::newRow("attribute up to the equals sign")
-        << attribute << "title" << "f(, '#t='" << CTextPoint(6, 0) << CTextPoint(6, 0) << "f(, '#title' => ='"
+        << attribute << "title"
+        << "f(, '#t='" << CTextPoint(6, 0) << CTextPoint(6, 0) << "f(, '#title' => ='"
         << CTextPoint(16, 0);
     QTest::newRow("attribute over a backward selection")
-        << attribute << "size" << "(ab,cd)" << CTextPoint(5, 0) << CTextPoint(2, 0) << "('#size' => )" << CTextPoint(12, 0);
+        << attribute << "size"
+        << "(ab,cd)" << CTextPoint(5, 0) << CTextPoint(2, 0) << "('#size' => )"
+        << CTextPoint(12, 0);
 
     // Type rule.
     QTest::newRow("type after the type key")
-        << type << "textfield" << "'#type' => 'text" << CTextPoint(16, 0) << CTextPoint(16, 0)
-        << "'#type' => 'textfield'," << CTextPoint(23, 0);
+        << type << "textfield"
+        << "'#type' => 'text" << CTextPoint(16, 0) << CTextPoint(16, 0) << "'#type' => 'textfield',"
+        << CTextPoint(23, 0);
     QTest::newRow("type after the arrow without a blank")
-        << type << "select" << "=>'se, 1" << CTextPoint(5, 0) << CTextPoint(5, 0) << "=>'select',, 1" << CTextPoint(11, 0);
+        << type << "select"
+        << "=>'se, 1" << CTextPoint(5, 0) << CTextPoint(5, 0) << "=>'select',, 1"
+        << CTextPoint(11, 0);
     QTest::newRow("type over a backward selection")
-        << type << "radio" << ">ab,cd)" << CTextPoint(5, 0) << CTextPoint(2, 0) << ">'radio',)" << CTextPoint(9, 0);
+        << type << "radio"
+        << ">ab,cd)" << CTextPoint(5, 0) << CTextPoint(2, 0) << ">'radio',)" << CTextPoint(9, 0);
 }
 
 void tst_VantorItems::completesInTheView()
@@ -251,7 +275,8 @@ void tst_VantorItems::noActiveViewChangesNothing()
     TE::SDK::IApplication *app = m_pKit->App();
     boost::make_shared<CSimpleACItem>(app, L"abc", QIcon())->Complete();
     boost::make_shared<CVantorFiledACItem>(app, L"abc", QIcon())->Complete();
-    boost::make_shared<CVantorHookACItem>(app, L"m", QIcon(), SHookInfo{L"menu", L"", L"()"})->Complete();
+    boost::make_shared<CVantorHookACItem>(app, L"m", QIcon(), SHookInfo{L"menu", L"", L"()"})
+        ->Complete();
     QCOMPARE(m_pKit->Text(document), QStringLiteral("ab"));
     m_pKit->Close(document);
 }
@@ -274,15 +299,16 @@ void tst_VantorItems::hooksPerVersion()
     QFETCH(QStringList, hooks);
     // The first hook comes before any version element; version 8 has no element of its
     // own around its hooks and version 7's ends before version 8 starts.
-    const QString path = WriteHooks("<root>\n"
-                                    "<hook name=\"help\" description=\"Help.\" signature=\"($path)\"/>\n"
-                                    "<vantor5><hook name=\"menu\" signature=\"($may_cache)\"/>"
-                                    "<hook name=\"block\"/></vantor5>\n"
-                                    "<vantor6/><hook name=\"menu\"/><hook name=\"init\"/><hook name=\"perm\"/>\n"
-                                    "<vantor7><hook name=\"menu\"/><hook name=\"init\"/><hook name=\"form_alter\"/>"
-                                    "</vantor7>\n"
-                                    "<vantor8/><hook name=\"menu\"/><other name=\"x\"/><hook name=\"cron\"/>\n"
-                                    "</root>\n");
+    const QString path = WriteHooks(
+        "<root>\n"
+        "<hook name=\"help\" description=\"Help.\" signature=\"($path)\"/>\n"
+        "<vantor5><hook name=\"menu\" signature=\"($may_cache)\"/>"
+        "<hook name=\"block\"/></vantor5>\n"
+        "<vantor6/><hook name=\"menu\"/><hook name=\"init\"/><hook name=\"perm\"/>\n"
+        "<vantor7><hook name=\"menu\"/><hook name=\"init\"/><hook name=\"form_alter\"/>"
+        "</vantor7>\n"
+        "<vantor8/><hook name=\"menu\"/><other name=\"x\"/><hook name=\"cron\"/>\n"
+        "</root>\n");
     CVantorACDataLoader loader;
     loader.LoadFile(m_pKit->App(), path.toStdWString());
     QStringList names;
@@ -310,7 +336,8 @@ void tst_VantorItems::malformedFileWarnsOnceAndKeepsWhatWasRead()
     loader.LoadFile(m_pKit->App(), path.toStdWString());
     TE::Base::SetMessageBoxAnswerer({});
     QCOMPARE(boxes.size(), 1);
-    QVERIFY2(boxes.front().startsWith(QLatin1String("Warning|Xml exception: ")), qPrintable(boxes.front()));
+    QVERIFY2(boxes.front().startsWith(QLatin1String("Warning|Xml exception: ")),
+             qPrintable(boxes.front()));
     QCOMPARE(int(loader.GetHooks(7).size()), 2);
     QCOMPARE(QString::fromStdWString(loader.GetHooks(7)[1].name), QStringLiteral("init"));
 }
@@ -340,13 +367,19 @@ void tst_VantorItems::hookStubReplacesTheSelection()
     for (bool selected : {false, true}) {
         CTesselDoc *document = Show(text, CTextPoint(0, 1), CTextPoint(selected ? 3 : 0, 1));
         QVERIFY(document);
-        CVantorHookACItem(m_pKit->App(), L"mymod", QIcon(), SHookInfo{L"menu", L"Define menu items.", L"()"})
+        CVantorHookACItem(
+            m_pKit->App(), L"mymod", QIcon(), SHookInfo{L"menu", L"Define menu items.", L"()"})
             .Complete();
-        const QString stub = HookStubText(QStringLiteral("mymod"), QStringLiteral("menu"), QStringLiteral("()"));
-        QCOMPARE(stub, QStringLiteral("/**\n* Implementation of hook_menu().\n*/\nfunction mymod_menu() {\n  \n}"));
-        QCOMPARE(m_pKit->Text(document), before + stub + (selected ? QStringLiteral("\n") : QStringLiteral("old\n")));
+        const QString stub
+            = HookStubText(QStringLiteral("mymod"), QStringLiteral("menu"), QStringLiteral("()"));
+        QCOMPARE(stub,
+                 QStringLiteral(
+                     "/**\n* Implementation of hook_menu().\n*/\nfunction mymod_menu() {\n  \n}"));
+        QCOMPARE(m_pKit->Text(document),
+                 before + stub + (selected ? QStringLiteral("\n") : QStringLiteral("old\n")));
         // On the body line, after its two blanks.
-        QCOMPARE(m_pKit->View(document)->GetPositioning()->GetCaret()->GetDocCaret(), CTextPoint(2, 5));
+        QCOMPARE(m_pKit->View(document)->GetPositioning()->GetCaret()->GetDocCaret(),
+                 CTextPoint(2, 5));
         m_pKit->Undo(document);
         QCOMPARE(m_pKit->Text(document), text);
         m_pKit->Close(document);
@@ -356,13 +389,16 @@ void tst_VantorItems::hookStubReplacesTheSelection()
 void tst_VantorItems::hookToolTip()
 {
     TE::SDK::IApplication *app = m_pKit->App();
-    CVantorHookACItem described(app, L"m", QIcon(), SHookInfo{L"menu", L"Define menu items.", L"($a)"});
-    QCOMPARE(QString::fromStdWString(described.GetToolTip()), QStringLiteral("menu($a)<br>Define menu items."));
+    CVantorHookACItem described(
+        app, L"m", QIcon(), SHookInfo{L"menu", L"Define menu items.", L"($a)"});
+    QCOMPARE(QString::fromStdWString(described.GetToolTip()),
+             QStringLiteral("menu($a)<br>Define menu items."));
     CVantorHookACItem bare(app, L"m", QIcon(), SHookInfo{L"init", L"", L"()"});
     QCOMPARE(QString::fromStdWString(bare.GetToolTip()), QStringLiteral("init()<br>"));
     QCOMPARE(QString::fromStdWString(bare.GetText()), QStringLiteral("init"));
     QCOMPARE(QString::fromStdWString(bare.GetCompletionText()), QString());
-    QCOMPARE(QString::fromStdWString(CFunctionACItem(app, L"define", QIcon()).GetToolTip()), QString());
+    QCOMPARE(QString::fromStdWString(CFunctionACItem(app, L"define", QIcon()).GetToolTip()),
+             QString());
 }
 
 void tst_VantorItems::hooksOnlyAtTheOuterLevel_data()
