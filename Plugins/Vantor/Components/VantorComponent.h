@@ -26,6 +26,7 @@ class IPortfolio;
 namespace Vantor {
 
 class CVantorComponent;
+class CVantorDocComponentsManager;
 
 // What each version switches: its library (named as the version), its help handler and
 // its library file below the application folder.
@@ -120,12 +121,16 @@ public:
     void OnProjectClosed(Portfolio::IPortfolio *project);
     void OnIconsChanged();
 
+    // Null before InitComponent.
+    CVantorDocComponentsManager *GetDocComponentsManager() const { return m_pDocComponents.get(); }
+
 private:
     std::wstring m_sActiveVersion;
     QIcon m_icon;
     SDK::IApplication *m_pApp = nullptr;
     std::vector<std::unique_ptr<SDK::IPluginActivateHandler>> m_activateHandlers;
     std::vector<boost::signals2::scoped_connection> m_connections;
+    std::unique_ptr<CVantorDocComponentsManager> m_pDocComponents;
 };
 
 // "Go to <host>": opens the content-management system's web site, the setting
