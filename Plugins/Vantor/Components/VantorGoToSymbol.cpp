@@ -1,7 +1,7 @@
 #include "Plugins/Vantor/Components/VantorGoToSymbol.h"
+#include "Plugins/Vantor/Components/ActiveDocument.h"
 
 #include "Interface/IApplication.h"
-#include "Interface/IDocManager.h"
 #include "Interface/IEditor.h"
 #include "Interface/IGRDocumentParts.h"
 #include "Interface/IParserComponent.h"
@@ -33,11 +33,7 @@ void CVantorGoToSymbol::OnFindDeclarations(const std::wstring &name,
     try {
         const sweak_ptr<SyntaxParser::IParserComponent> parser
             = SDK::QueryComponent<SyntaxParser::IParserComponent>(m_pApp, L"IParserComponent");
-        SDK::IDocManager *documents = m_pApp->GetDocManager();
-        SDK::IStandartDocument *active = documents ? documents->GetActiveStandartDocument() : nullptr;
-        if (!active)
-            return;
-        const SyntaxParser::GRDocumentPtr document = parser.get()->GetDocManager()->GetDocument(active);
+        const SyntaxParser::GRDocumentPtr document = ActiveParsedDocument(m_pApp);
         if (!document)
             return;
         const sweak_ptr<Editor::IEditor> editor = SDK::QueryComponent<Editor::IEditor>(m_pApp, L"IEditor");

@@ -1,10 +1,10 @@
 #include "Plugins/Vantor/Components/VantorThemeToolTip.h"
+#include "Plugins/Vantor/Components/ActiveDocument.h"
 
 #include "Plugins/Vantor/Components/SiteThemes.h"
 
 #include "Interface/IApplication.h"
 #include "Interface/IDocBuffer.h"
-#include "Interface/IDocManager.h"
 #include "Interface/IEditorBuffer.h"
 #include "Interface/IParserComponent.h"
 #include "Interface/ISymbolStore.h"
@@ -78,12 +78,7 @@ bool CVantorThemeToolTip::Prepare(int column, int line, bool)
 bool CVantorThemeToolTip::FindThemeCall(int column, int line)
 {
     try {
-        const sweak_ptr<SyntaxParser::IParserComponent> parser
-            = SDK::QueryComponent<SyntaxParser::IParserComponent>(m_pApp, L"IParserComponent");
-        SDK::IDocManager *documents = m_pApp->GetDocManager();
-        SDK::IStandartDocument *active = documents ? documents->GetActiveStandartDocument() : nullptr;
-        SyntaxParser::GRDocumentPtr document
-            = active ? parser.get()->GetDocManager()->FindDocument(active) : SyntaxParser::GRDocumentPtr();
+        const SyntaxParser::GRDocumentPtr document = ActiveParsedDocument(m_pApp);
         SyntaxParser::IGRPhpTrees *trees = SyntaxParser::GetPhpTrees(document.get());
         SyntaxParser::CCallRecordTree tree;
         if (trees)
@@ -103,7 +98,8 @@ bool CVantorThemeToolTip::FindThemeCall(int column, int line)
         return m_call.m_sName == L"theme";
     } catch (const SDK::CNoSuchActiveViewEditException &) {
         return false;
-    } catch (const Base::CCriticalError &) {
+    } catch (const Base::CException &) {
+        // A missing component or document: no call.
         return false;
     }
 }

@@ -1,10 +1,10 @@
 #include "Plugins/Vantor/Components/VantorThemesAC.h"
+#include "Plugins/Vantor/Components/ActiveDocument.h"
 
 #include "Plugins/Vantor/Components/SiteThemes.h"
 
 #include "Interface/IApplication.h"
 #include "Interface/IDocBuffer.h"
-#include "Interface/IDocManager.h"
 #include "Interface/IGRPhpTrees.h"
 #include "Interface/IParserComponent.h"
 #include "Interface/IPlugin.h"
@@ -73,13 +73,7 @@ CVantorThemesACHandler::CVantorThemesACHandler(SDK::IApplication *app, SDK::IPlu
 bool CVantorThemesACHandler::IsThemeCall(int column, int line)
 {
     try {
-        const sweak_ptr<SyntaxParser::IParserComponent> parser
-            = SDK::QueryComponent<SyntaxParser::IParserComponent>(m_pApp, L"IParserComponent");
-        SDK::IDocManager *documents = m_pApp->GetDocManager();
-        SDK::IStandartDocument *active = documents ? documents->GetActiveStandartDocument() : nullptr;
-        if (!active)
-            return false;
-        const SyntaxParser::GRDocumentPtr document = parser.get()->GetDocManager()->FindDocument(active);
+        const SyntaxParser::GRDocumentPtr document = ActiveParsedDocument(m_pApp);
         if (!document)
             return false;
         const CTextPoint pos(column, line);
@@ -102,7 +96,8 @@ bool CVantorThemesACHandler::IsThemeCall(int column, int line)
             }
         }
         return tree[node].m_sName == L"theme";
-    } catch (const Base::CCriticalError &) {
+    } catch (const Base::CException &) {
+        // A missing component or document: no call.
         return false;
     }
 }

@@ -1,0 +1,26 @@
+#include "Plugins/Vantor/Components/ActiveDocument.h"
+
+#include "Interface/IApplication.h"
+#include "Interface/IDocManager.h"
+#include "Interface/IViewEdit.h"
+#include "PluginLib/ComponentQuery.h"
+
+namespace TE {
+namespace Vantor {
+
+SyntaxParser::GRDocumentPtr ActiveParsedDocument(SDK::IApplication *app)
+{
+    if (!app)
+        return {};
+    // The active view's document: the one the caret and the selection belong to.
+    Editor::IViewEdit *edit = app->FindActiveViewEdit();
+    SDK::IStandartDocument *document = edit ? edit->GetDocument() : nullptr;
+    if (!document)
+        return {};
+    const sweak_ptr<SyntaxParser::IParserComponent> parser
+        = SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent");
+    return parser.get()->GetDocManager()->FindDocument(document);
+}
+
+} // namespace Vantor
+} // namespace TE
