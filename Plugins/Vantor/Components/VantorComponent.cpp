@@ -2,6 +2,7 @@
 
 #include "Plugins/Vantor/Components/SiteVersion.h"
 #include "Plugins/Vantor/Components/VantorDBConnector.h"
+#include "Plugins/Vantor/Components/VantorDocComponentsManager.h"
 #include "Plugins/Vantor/Components/VantorDynHelpHandler.h"
 #include "Plugins/Vantor/Components/VantorFileType.h"
 
@@ -163,6 +164,8 @@ void CVantorComponent::InitComponent(SDK::IApplication *app)
         m_connections.emplace_back(projects->sigProjectClosed.connect(
             [this](Portfolio::IPortfolio *project) { OnProjectClosed(project); }));
     }
+    // After the subscriptions above: on a project event the version switches first.
+    m_pDocComponents = std::make_unique<CVantorDocComponentsManager>(app, this);
 
     // The help handlers, parked until their version is switched on.
     if (DynHelp::IGuidepostManager *help = HelpManager(app)) {
@@ -235,6 +238,8 @@ void CVantorComponent::ActivateVersion(const std::wstring &name)
         libraries->ActivateLibrary(version->name, m_icon);
         TraceStep(QStringLiteral("library %1 on").arg(QString::fromStdWString(version->name)));
     }
+    if (m_pDocComponents)
+        m_pDocComponents->RegisterAll();
     if (DynHelp::IGuidepostManager *help = HelpManager(m_pApp)) {
         help->RemoveHandler(version->helpHandler);
         TraceStep(
@@ -245,6 +250,8 @@ void CVantorComponent::ActivateVersion(const std::wstring &name)
 
 void CVantorComponent::DeactivateVersion(const std::wstring &name)
 {
+    if (m_pDocComponents)
+        m_pDocComponents->UnregisterAll();
     const SVantorVersion *version = FindVersion(name);
     if (version && m_pApp) {
         if (SyntaxParser::IACLibraries *libraries = Libraries(m_pApp)) {

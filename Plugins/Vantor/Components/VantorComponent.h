@@ -28,6 +28,7 @@ class IPortfolio;
 namespace Vantor {
 
 class CVantorComponent;
+class CVantorDocComponentsManager;
 
 // What each version switches: its library (named as the version), its help handler and
 // its library file below the application folder.
@@ -124,6 +125,8 @@ public:
 
     // The themes of a site, for the project wizards.
     CSiteThemesList *GetSiteThemes() const { return m_pSiteThemes.get(); }
+    // Null before InitComponent.
+    CVantorDocComponentsManager *GetDocComponentsManager() const { return m_pDocComponents.get(); }
 
 private:
     std::unique_ptr<CSiteThemesList> m_pSiteThemes;
@@ -133,6 +136,7 @@ private:
     SDK::IApplication *m_pApp = nullptr;
     std::vector<std::unique_ptr<SDK::IPluginActivateHandler>> m_activateHandlers;
     std::vector<boost::signals2::scoped_connection> m_connections;
+    std::unique_ptr<CVantorDocComponentsManager> m_pDocComponents;
 };
 
 // "Go to <host>": opens the content-management system's web site, the setting

@@ -1,0 +1,216 @@
+#include "Plugins/Vantor/Components/VantorDocComponentsManager.h"
+
+#include "Plugins/Vantor/Components/VantorComponent.h"
+#include "Plugins/Vantor/Components/VantorThemeToolTip.h"
+#include "Plugins/Vantor/Components/VantorThemesAC.h"
+
+#include "Interface/IApplication.h"
+#include "Interface/IPortfolio.h"
+#include "PluginLib/ComponentQuery.h"
+
+#include <QFileInfo>
+
+#include <boost/make_shared.hpp>
+
+namespace TE {
+namespace Vantor {
+
+namespace {
+
+const wchar_t kModuleSuffix[] = L".module";
+
+void AddHooksHandler(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+{
+    const std::wstring module = ModuleNameOf(document->GetFilePath());
+    if (module.empty())
+        return;
+    CVantorDocComponentsManager::AddCompletion(
+        document, boost::make_shared<CVantorHooksACHandler>(manager.GetHooksLoader(), manager.GetApp(), module));
+}
+
+void AddThemesHandler(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+{
+    CVantorDocComponentsManager::AddCompletion(
+        document, boost::make_shared<CVantorThemesACHandler>(manager.GetApp(), manager.GetComponent()));
+}
+
+void AddThemeToolTip(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+{
+    CVantorDocComponentsManager::AddToolTip(document, boost::make_shared<CVantorThemeToolTip>(manager.GetApp()));
+}
+
+const std::vector<SDocObject> kDocObjects = {
+    {L"CVantorThemesACHandler", EDocSlot::Completion, EDocStage::Equipped, &AddThemesHandler},
+    {L"CVantorHooksACHandler", EDocSlot::Completion, EDocStage::Equipped, &AddHooksHandler},
+    {L"CVantorThemeToolTip", EDocSlot::ToolTip, EDocStage::HandlerQuery, &AddThemeToolTip},
+};
+
+template<typename TManager>
+TManager *ManagerOf(const SyntaxParser::GRDocumentPtr &document, const wchar_t *name)
+{
+    for (const auto &component : document->GetComponents(name)) {
+        if (auto *manager = dynamic_cast<TManager *>(component.get()))
+            return manager;
+    }
+    return nullptr;
+}
+
+SyntaxParser::IGRDocManager *ParsedDocuments(SDK::IApplication *app)
+{
+    return SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")->GetDocManager();
+}
+
+} // namespace
+
+const std::vector<SDocObject> &DocObjects()
+{
+    return kDocObjects;
+}
+
+std::wstring ModuleNameOf(const std::wstring &path)
+{
+    const std::size_t slash = path.rfind(L'/');
+    const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    const std::size_t suffix = name.find(kModuleSuffix);
+    const std::size_t suffixLength = sizeof(kModuleSuffix) / sizeof(wchar_t) - 1;
+    if (suffix == std::wstring::npos || suffix + suffixLength != name.size())
+        return std::wstring();
+    return name.substr(0, name.find(L'.'));
+}
+
+CVantorDocComponentsManager::CVantorDocComponentsManager(SDK::IApplication *app, CVantorComponent *component)
+    : m_pComponent(component)
+    , m_pApp(app)
+{
+    if (SyntaxParser::IGRDocManager *documents = ParsedDocuments(app))
+        m_connections.emplace_back(documents->sigDocumentCreated.connect(
+            [this](const SyntaxParser::GRDocumentPtr &document) { OnDocumentCreated(document); }));
+    m_hooksLoader.Load(app);
+    if (Portfolio::IPortfolio *projects
+        = SDK::QueryComponent<Portfolio::IPMComponent>(app, L"IPMComponent")->GetPortfolio()) {
+        m_connections.emplace_back(projects->sigProjectOpened.connect(
+            [this](Portfolio::IPortfolio *project) { OnProjectOpened(project); }));
+        m_connections.emplace_back(projects->sigProjectClosed.connect(
+            [this](Portfolio::IPortfolio *project) { OnProjectClosed(project); }));
+    }
+}
+
+CVantorDocComponentsManager::~CVantorDocComponentsManager() = default;
+
+void CVantorDocComponentsManager::AddCompletion(const SyntaxParser::GRDocumentPtr &document,
+                                                const SyntaxParser::ACHandlerPtr &handler)
+{
+    if (SyntaxParser::IACManager *completion = ManagerOf<SyntaxParser::IACManager>(document, L"IACManager"))
+        completion->AddHandler(handler);
+}
+
+void CVantorDocComponentsManager::AddToolTip(const SyntaxParser::GRDocumentPtr &document,
+                                             const SyntaxParser::FunctionTTHandlerPtr &handler)
+{
+    if (auto *tips = ManagerOf<SyntaxParser::IFunctionHelpTTManager>(document, L"IFunctionHelpTTManager"))
+        tips->AddHandler(handler);
+}
+
+std::vector<SyntaxParser::GRDocumentPtr> CVantorDocComponentsManager::Documents()
+{
+    SyntaxParser::IGRDocManager *documents = ParsedDocuments(m_pApp);
+    return documents ? documents->GetDocuments() : std::vector<SyntaxParser::GRDocumentPtr>();
+}
+
+void CVantorDocComponentsManager::AddObjects(const SyntaxParser::GRDocumentPtr &document, EDocStage stage)
+{
+    if (stage == EDocStage::Equipped && !m_nSite && !m_nRegistered)
+        return;
+    for (const SDocObject &object : DocObjects()) {
+        if (object.stage != stage)
+            continue;
+        // A document equipped before (at its creation, or while the site alone decided)
+        // keeps one object of each name.
+        Remove(document, object);
+        object.add(*this, document);
+    }
+}
+
+void CVantorDocComponentsManager::Remove(const SyntaxParser::GRDocumentPtr &document, const SDocObject &object)
+{
+    switch (object.slot) {
+    case EDocSlot::Completion:
+        if (auto *completion = ManagerOf<SyntaxParser::IACManager>(document, L"IACManager"))
+            completion->RemoveHandler(object.name);
+        break;
+    case EDocSlot::ToolTip:
+        if (auto *tips = ManagerOf<SyntaxParser::IFunctionHelpTTManager>(document, L"IFunctionHelpTTManager"))
+            tips->RemoveHandler(object.name);
+        break;
+    case EDocSlot::Component:
+        document->RemoveComponent(object.name);
+        break;
+    }
+}
+
+void CVantorDocComponentsManager::Equip(const SyntaxParser::GRDocumentPtr &document)
+{
+    if (document->HasHandlers()) {
+        AddObjects(document, EDocStage::Equipped);
+        AddObjects(document, EDocStage::HandlerQuery);
+    }
+    AddObjects(document, EDocStage::Always);
+}
+
+void CVantorDocComponentsManager::OnDocumentCreated(const SyntaxParser::GRDocumentPtr &document)
+{
+    if (document)
+        Equip(document);
+}
+
+void CVantorDocComponentsManager::RegisterAll()
+{
+    if (m_nRegistered)
+        return;
+    m_nRegistered = 1;
+    for (const SyntaxParser::GRDocumentPtr &document : Documents()) {
+        if (!document)
+            continue;
+        document->BeginUpdate();
+        try {
+            Equip(document);
+        } catch (...) {
+            document->EndUpdate();
+            throw;
+        }
+        document->EndUpdate();
+    }
+}
+
+void CVantorDocComponentsManager::UnregisterAll()
+{
+    if (!m_nRegistered)
+        return;
+    m_nRegistered = 0;
+    for (const SyntaxParser::GRDocumentPtr &document : Documents()) {
+        if (!document)
+            continue;
+        for (const SDocObject &object : DocObjects())
+            Remove(document, object);
+    }
+}
+
+void CVantorDocComponentsManager::OnProjectOpened(Portfolio::IPortfolio *project)
+{
+    const std::wstring folder = project ? project->GetProjectFolder() : std::wstring();
+    m_nSite = 0;
+    if (folder.empty())
+        return;
+    const QString base = QString::fromStdWString(folder);
+    if (QFileInfo::exists(base + QStringLiteral("/modules/system/system.info"))
+        || QFileInfo::exists(base + QStringLiteral("/core/modules/system/system.info.yml")))
+        m_nSite = 1;
+}
+
+void CVantorDocComponentsManager::OnProjectClosed(Portfolio::IPortfolio *)
+{
+    m_nSite = 0;
+}
+
+} // namespace Vantor
+} // namespace TE
