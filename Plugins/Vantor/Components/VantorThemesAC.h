@@ -33,8 +33,9 @@ class CVantorThemesACHandler : public CVantorACHandler
 public:
     CVantorThemesACHandler(SDK::IApplication *app, SDK::IPlugin *component);
 
-    // "(" asks FillItems, which decides at the caret.
-    bool IsTriggerChar(const wchar_t *c) override { return c && *c == L'('; }
+    // "(" and the quote that opens the hook name ask FillItems, which decides at the
+    // caret.
+    bool IsTriggerChar(const wchar_t *c) override { return c && (*c == L'(' || *c == L'\'' || *c == L'"'); }
     bool FillItems(int column, int line) override { return IsThemeCall(column, line); }
     void GetItems(SyntaxParser::ACItems &items, int column, int line) override;
 

@@ -320,7 +320,9 @@ void tst_VantorThemes::openParenListsOnlyInThemeCall()
     const wchar_t paren[] = L"(";
     QVERIFY(handler->IsTriggerChar(paren));
     const wchar_t quote[] = L"'";
-    QVERIFY(!handler->IsTriggerChar(quote));
+    QVERIFY(handler->IsTriggerChar(quote));
+    const wchar_t letter[] = L"t";
+    QVERIFY(!handler->IsTriggerChar(letter));
 
     // Typed into theme(: the list holds the theme names.
     m_pKit->Type(document, PointAfter(text, QStringLiteral("$x = 1;")), QStringLiteral(" theme("));
