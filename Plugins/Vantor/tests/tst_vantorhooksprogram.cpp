@@ -1,0 +1,87 @@
+// Hook completion in the real program, driven by the probe on the test's display: in a
+// module file of a version 7 site, Ctrl+Space at the outer level lists the hooks, Enter
+// on "menu" writes its stub with the caret in the body, and one Ctrl+Z takes it back.
+#include "App/tests/ProbeRun.h"
+#include "App/tests/TestHelpers.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QJsonObject complete(const QString &doc, const QStringList &keys, const QString &until = QString(),
+                     const QString &choose = QString())
+{
+    QJsonObject fields{{QStringLiteral("doc"), doc}, {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}};
+    if (!until.isEmpty())
+        fields[QStringLiteral("until")] = until;
+    if (!choose.isEmpty())
+        fields[QStringLiteral("choose")] = choose;
+    return step(QStringLiteral("complete"), fields);
+}
+
+} // namespace
+
+class tst_VantorHooksProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void hookStubFromTheList();
+};
+
+void tst_VantorHooksProgram::hookStubFromTheList()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libVantor.so")));
+
+    const QString site = dir.path() + QStringLiteral("/site7");
+    QVERIFY(writeAll(site + QStringLiteral("/modules/system/system.info"),
+                     "name = System\nversion = \"7.59\"\ncore = 7.x\n"));
+    QVERIFY(writeAll(site + QStringLiteral("/site7.tepprj"),
+                     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"site7\">\n<settings/>\n</project>\n"));
+    const QString module = site + QStringLiteral("/sites/all/modules/mymod/mymod.module");
+    const QByteArray text = "<?php\n\nfunction mymod_help() {\n  \n}\n";
+    QVERIFY(writeAll(module, text));
+
+    const QJsonArray script{
+        step(QStringLiteral("project"), {{QStringLiteral("path"), site + QStringLiteral("/site7.tepprj")}}), // 0
+        open(module, QStringLiteral("m")),                                                                  // 1
+        setCaret(QStringLiteral("m"), 3, 2),                                                                // 2
+        complete(QStringLiteral("m"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")),              // 3
+        complete(QStringLiteral("m"), {QStringLiteral("Escape")}, QStringLiteral("noList")),                // 4
+        setCaret(QStringLiteral("m"), 1, 0),                                                                // 5
+        complete(QStringLiteral("m"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")),              // 6
+        complete(QStringLiteral("m"), {}, QStringLiteral("list"), QStringLiteral("menu")),                  // 7
+        complete(QStringLiteral("m"), {QStringLiteral("Ctrl+Z")}),                                          // 8
+    };
+    const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
+    QVERIFY2(run.ok, run.stderrText.constData());
+    for (int i = 0; i < script.size(); ++i)
+        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
+
+    // In a function body: no hooks.
+    const QStringList inBody = textsOf(resultAt(run, 3).value(QStringLiteral("entries")));
+    QVERIFY2(!inBody.contains(QStringLiteral("menu")), qPrintable(inBody.join(QLatin1Char(' '))));
+    // At the outer level: version 7's hooks.
+    const QStringList outer = textsOf(resultAt(run, 6).value(QStringLiteral("entries")));
+    for (const char *hook : {"menu", "block_info", "define", "function"})
+        QVERIFY2(outer.contains(QLatin1String(hook)), qPrintable(outer.join(QLatin1Char(' '))));
+    QVERIFY(!outer.contains(QStringLiteral("entity_presave")));
+
+    const QJsonObject chosen = resultAt(run, 7);
+    QVERIFY(chosen.value(QStringLiteral("chosen")).toBool());
+    QCOMPARE(chosen.value(QStringLiteral("text")).toString(),
+             QStringLiteral("<?php\n/**\n* Implementation of hook_menu().\n*/\nfunction mymod_menu() {\n  \n}\n"
+                            "function mymod_help() {\n  \n}\n"));
+    QCOMPARE(chosen.value(QStringLiteral("caret")).toArray(), (QJsonArray{2, 5}));
+    // One undo step.
+    QCOMPARE(resultAt(run, 8).value(QStringLiteral("text")).toString(), QString::fromUtf8(text));
+}
+
+QTEST_GUILESS_MAIN(tst_VantorHooksProgram)
+#include "tst_vantorhooksprogram.moc"
