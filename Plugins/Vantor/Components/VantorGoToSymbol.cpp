@@ -18,7 +18,7 @@ void CVantorGoToSymbol::Connect(SDK::IApplication *app)
     m_pApp = app;
     const sweak_ptr<SyntaxParser::IParserComponent> parser
         = SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent");
-    parser.get()->sigDeclarationSearch.connect(
+    m_connection = parser.get()->sigDeclarationSearch.connect(
         [this](const std::wstring &name, std::vector<SyntaxParser::SSymbolData> &declarations) {
             OnFindDeclarations(name, declarations);
         },

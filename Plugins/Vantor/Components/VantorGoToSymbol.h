@@ -5,6 +5,8 @@
 
 #include "Interface/ISymbolStore.h"
 
+#include <boost/signals2/connection.hpp>
+
 #include <string>
 #include <vector>
 
@@ -18,12 +20,13 @@ namespace Vantor {
 class CVantorGoToSymbol
 {
 public:
-    // Joins the parser's declaration search for the rest of the program.
+    // Joins the parser's declaration search while the finder lives.
     void Connect(SDK::IApplication *app);
     void OnFindDeclarations(const std::wstring &name, std::vector<SyntaxParser::SSymbolData> &declarations);
 
 private:
     SDK::IApplication *m_pApp = nullptr;
+    boost::signals2::scoped_connection m_connection;
 };
 
 } // namespace Vantor

@@ -91,6 +91,7 @@ private slots:
     void tooltipRangeEnds();
     void tooltipThroughTheLayer();
     void declarationsOfThemeFunctions();
+    void noActiveViewChangesNothing();
 
 private:
     TE::SyntaxParser::ISymbolTable *Table() const
@@ -513,6 +514,31 @@ void tst_VantorThemes::declarationsOfThemeFunctions()
     // Outside a string nothing is added.
     SetCaret(document, PointAfter(text, QStringLiteral("\nnode_te")));
     QVERIFY(files(L"node_teaser").isEmpty());
+}
+
+void tst_VantorThemes::noActiveViewChangesNothing()
+{
+    const QString text = QStringLiteral("<?php\n$x = theme('node_teaser', $a);\n");
+    CTesselDoc *document = OpenAt(QStringLiteral("noview.php"), text, QStringLiteral("'node_te"));
+    QVERIFY(document);
+    CVantorGoToSymbol finder;
+    finder.Connect(m_pKit->App());
+    CVantorThemeToolTip tip(m_pKit->App());
+    CVantorThemesACHandler handler(m_pKit->App(), nullptr);
+    const CTextPoint caret = PointAfter(text, QStringLiteral("'node_te"));
+    TE::SyntaxParser::ACItems items;
+    handler.GetItems(items, caret.x, caret.y);
+    QVERIFY(!items.empty());
+
+    static_cast<CPluginKitApp *>(qApp)->m_pActiveEdit = nullptr;
+    items.front()->Complete();
+    QCOMPARE(m_pKit->Text(document), text);
+    QVERIFY(!tip.Prepare(caret.x, caret.y, false));
+    QVERIFY(tip.GetHookName().empty());
+    QVERIFY(!handler.IsThemeCall(caret.x, caret.y));
+    QVERIFY(m_pKit->Parser()->FindDeclarations(L"node_teaser").empty());
+    m_pKit->Activate(document);
+    QCOMPARE(m_pKit->Parser()->FindDeclarations(L"node_teaser").size(), size_t(2));
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_VantorThemes)
