@@ -19,7 +19,8 @@ const wchar_t kEngine[] = L"themes/engines/phptemplate/phptemplate.engine";
 QFileInfoList Entries(const std::wstring &folder)
 {
     return QDir(QString::fromStdWString(folder))
-        .entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
+        .entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                       QDir::Unsorted);
 }
 
 std::wstring Slashes(std::wstring path)
@@ -77,7 +78,8 @@ void CSiteThemesList::ScanThemes(const std::wstring &folder)
         if (lower.mid(dot + 1) == QLatin1String("theme")) {
             SThemeInfo theme;
             theme.pageTemplate = FromThemes(entry.absoluteFilePath().toStdWString());
-            theme.name = entry.fileName().left(entry.fileName().indexOf(QLatin1Char('.'))).toStdWString();
+            theme.name
+                = entry.fileName().left(entry.fileName().indexOf(QLatin1Char('.'))).toStdWString();
             theme.engine = theme.pageTemplate;
             theme.folder = folder;
             m_themes.push_back(theme);
@@ -106,7 +108,8 @@ std::wstring CSiteThemesList::FromThemes(const std::wstring &path) const
     // relative paths.
     size_t from = 0;
     const std::wstring site = Slashes(m_sSite);
-    const std::wstring absolute = Slashes(QFileInfo(QString::fromStdWString(m_sSite)).absoluteFilePath().toStdWString());
+    const std::wstring absolute
+        = Slashes(QFileInfo(QString::fromStdWString(m_sSite)).absoluteFilePath().toStdWString());
     const std::wstring slashed = Slashes(path);
     if (!site.empty() && slashed.compare(0, site.size(), site) == 0)
         from = site.size();
@@ -122,7 +125,9 @@ std::vector<std::wstring> GetThemePrefixes(SDK::IApplication *app)
     std::wstring project;
     try {
         Portfolio::IPortfolio *portfolio
-            = SDK::QueryComponent<Portfolio::IPMComponent>(app, L"IPMComponent").get()->GetPortfolio();
+            = SDK::QueryComponent<Portfolio::IPMComponent>(app, L"IPMComponent")
+                  .get()
+                  ->GetPortfolio();
         if (portfolio)
             project = portfolio->GetProjectFilePath();
     } catch (const Base::CException &) {
@@ -131,8 +136,10 @@ std::vector<std::wstring> GetThemePrefixes(SDK::IApplication *app)
     const size_t slash = project.find_last_of(L"\\/");
     if (project.empty() || slash == std::wstring::npos)
         return prefixes;
-    const QDir themes(QString::fromStdWString(project.substr(0, slash)) + QStringLiteral("/themes"));
-    for (const QString &name : themes.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted))
+    const QDir themes(QString::fromStdWString(project.substr(0, slash))
+                      + QStringLiteral("/themes"));
+    for (const QString &name :
+         themes.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted))
         prefixes.push_back(name.toStdWString() + L"_");
     prefixes.push_back(L"theme_");
     return prefixes;

@@ -36,13 +36,15 @@ void CVantorGoToSymbol::OnFindDeclarations(const std::wstring &name,
         const SyntaxParser::GRDocumentPtr document = ActiveParsedDocument(m_pApp);
         if (!document)
             return;
-        const sweak_ptr<Editor::IEditor> editor = SDK::QueryComponent<Editor::IEditor>(m_pApp, L"IEditor");
+        const sweak_ptr<Editor::IEditor> editor
+            = SDK::QueryComponent<Editor::IEditor>(m_pApp, L"IEditor");
         Editor::IViewEdit *edit = editor.get()->GetActiveEdit();
         if (!edit)
             return;
         const Base::CTextPoint caret = edit->GetPositioning()->GetCaret()->GetDocCaret();
-        const sweak_ptr<SyntaxParser::IStringAreasKeeper> strings = SDK::QueryComponent<SyntaxParser::IStringAreasKeeper>(
-            document.get(), L"CPhpStringAreasKeeper");
+        const sweak_ptr<SyntaxParser::IStringAreasKeeper> strings
+            = SDK::QueryComponent<SyntaxParser::IStringAreasKeeper>(document.get(),
+                                                                    L"CPhpStringAreasKeeper");
         if (!strings.get()->IsInStringArea(caret))
             return;
         SyntaxParser::ICodeStructure *structure = parser.get()->GetCodeStructure();

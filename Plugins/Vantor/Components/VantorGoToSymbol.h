@@ -22,7 +22,8 @@ class CVantorGoToSymbol
 public:
     // Joins the parser's declaration search while the finder lives.
     void Connect(SDK::IApplication *app);
-    void OnFindDeclarations(const std::wstring &name, std::vector<SyntaxParser::SSymbolData> &declarations);
+    void OnFindDeclarations(const std::wstring &name,
+                            std::vector<SyntaxParser::SSymbolData> &declarations);
 
 private:
     SDK::IApplication *m_pApp = nullptr;

@@ -22,12 +22,6 @@ using Base::CTextPoint;
 
 namespace {
 
-// Both ends included.
-bool Holds(const SyntaxParser::SGRRange &range, const CTextPoint &pos)
-{
-    return !(pos < range.start) && !(range.end < pos);
-}
-
 // The active view's editing object; some hosts answer null instead of throwing.
 Editor::IViewEdit *ActiveEdit(SDK::IApplication *app)
 {
@@ -93,15 +87,10 @@ bool CVantorThemeToolTip::FindThemeCall(int column, int line)
         if (trees)
             trees->GetCallRecords(L"PHP", tree);
         const CTextPoint pos(column, line);
-        int node = tree.Root();
-        for (int child = tree.GetFirstChild(node); child != SyntaxParser::CCallRecordTree::npos;) {
-            if (Holds(tree[child].m_range, pos)) {
-                node = child;
-                child = tree.GetFirstChild(child);
-            } else {
-                child = tree.GetNextSibling(child);
-            }
-        }
+        const int node
+            = InnermostCallAt(tree, tree.Root(), pos, [](const SyntaxParser::SPhpCallRecord &call) {
+                  return call.m_range;
+              });
         m_call = tree[node];
         m_hot = m_call.m_args;
         return m_call.m_sName == L"theme";
@@ -115,10 +104,10 @@ bool CVantorThemeToolTip::FindThemeCall(int column, int line)
 
 int CVantorThemeToolTip::GetArgumentIndex(const CTextPoint &pos) const
 {
-    if (!Holds(m_call.m_args, pos))
+    if (!RangeHolds(m_call.m_args, pos))
         return -1;
     for (size_t i = 0; i < m_call.m_aArguments.size(); ++i) {
-        if (Holds(m_call.m_aArguments[i], pos))
+        if (RangeHolds(m_call.m_aArguments[i], pos))
             return int(i);
     }
     return int(m_call.m_aArguments.size());
@@ -192,8 +181,10 @@ Editor::CViewIterator CVantorThemeToolTip::GetStartPos()
         if (comma != std::wstring::npos) {
             // The place just after the comma, on the comma's own line.
             const size_t lineStart = text.rfind(L'\n', comma);
-            const int commaLine = start.y + int(std::count(text.begin(), text.begin() + long(comma), L'\n'));
-            const int column = lineStart == std::wstring::npos ? start.x + int(comma) : int(comma - lineStart - 1);
+            const int commaLine
+                = start.y + int(std::count(text.begin(), text.begin() + long(comma), L'\n'));
+            const int column = lineStart == std::wstring::npos ? start.x + int(comma)
+                                                               : int(comma - lineStart - 1);
             return ViewIteratorAt(edit, CTextPoint(column + 1, commaLine));
         }
     }
@@ -203,7 +194,8 @@ Editor::CViewIterator CVantorThemeToolTip::GetStartPos()
 Editor::CViewTextRange CVantorThemeToolTip::GetHotRange()
 {
     Editor::IViewEdit *edit = ActiveEdit(m_pApp);
-    return Editor::CViewTextRange(ViewIteratorAt(edit, m_hot.start), ViewIteratorAt(edit, m_hot.end));
+    return Editor::CViewTextRange(ViewIteratorAt(edit, m_hot.start),
+                                  ViewIteratorAt(edit, m_hot.end));
 }
 
 } // namespace Vantor

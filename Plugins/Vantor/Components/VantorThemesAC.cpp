@@ -23,22 +23,19 @@ using Base::CTextPoint;
 
 namespace {
 
-bool Holds(const SyntaxParser::SGRRange &range, const CTextPoint &pos)
-{
-    return !(pos < range.start) && !(range.end < pos);
-}
-
 // Just after the nearest "(" at or before the position; the position itself when there
 // is none, so that nothing before the selection is taken.
 CTextPoint AfterParen(Editor::IDocBuffer &buffer, CTextPoint at)
 {
     for (int line = at.y; line >= 0; --line) {
         const int length = buffer.GetLineLength(line);
-        const std::wstring text = buffer.GetRangeText(CTextPoint(0, line), CTextPoint(length, line), L"\n");
+        const std::wstring text
+            = buffer.GetRangeText(CTextPoint(0, line), CTextPoint(length, line), L"\n");
         int column = line == at.y ? std::min(at.x, length) : length;
         for (; column >= 0; --column) {
             if (column < length && text[size_t(column)] == L'(')
-                return column + 1 <= length ? CTextPoint(column + 1, line) : CTextPoint(0, line + 1);
+                return column + 1 <= length ? CTextPoint(column + 1, line)
+                                            : CTextPoint(0, line + 1);
         }
     }
     return at;
@@ -87,14 +84,8 @@ bool CVantorThemesACHandler::IsThemeCall(int column, int line)
         int node = tree.GetFirstChild(tree.Root());
         if (node == SyntaxParser::CCallsTree::npos)
             return false;
-        for (int child = tree.GetFirstChild(node); child != SyntaxParser::CCallsTree::npos;) {
-            if (Holds(tree[child].m_args, pos)) {
-                node = child;
-                child = tree.GetFirstChild(child);
-            } else {
-                child = tree.GetNextSibling(child);
-            }
-        }
+        node = InnermostCallAt(
+            tree, node, pos, [](const SyntaxParser::SPhpCallNode &call) { return call.m_args; });
         return tree[node].m_sName == L"theme";
     } catch (const Base::CException &) {
         // A missing component or document: no call.
@@ -116,14 +107,15 @@ void CVantorThemesACHandler::RebuildItems()
     if (!table || !kinds)
         return;
     const QIcon icon = m_pComponent ? m_pComponent->GetIcon() : QIcon();
-    for (const SyntaxParser::SymbolEntryPtr &symbol :
-         table->GetSymbolsOfKind(kinds->GetPhpSymbolKind(SyntaxParser::IRegionKinds::SymbolFunction))) {
+    for (const SyntaxParser::SymbolEntryPtr &symbol : table->GetSymbolsOfKind(
+             kinds->GetPhpSymbolKind(SyntaxParser::IRegionKinds::SymbolFunction))) {
         if (!symbol)
             continue;
         const std::wstring name = symbol->GetName();
         for (const std::wstring &prefix : prefixes) {
             if (name.compare(0, prefix.size(), prefix) == 0)
-                m_items.push_back(boost::make_shared<CVantorThemesACItem>(m_pApp, name.substr(prefix.size()), icon));
+                m_items.push_back(boost::make_shared<CVantorThemesACItem>(
+                    m_pApp, name.substr(prefix.size()), icon));
         }
     }
 }

@@ -35,7 +35,10 @@ public:
 
     // "(" and the quote that opens the hook name ask FillItems, which decides at the
     // caret.
-    bool IsTriggerChar(const wchar_t *c) override { return c && (*c == L'(' || *c == L'\'' || *c == L'"'); }
+    bool IsTriggerChar(const wchar_t *c) override
+    {
+        return c && (*c == L'(' || *c == L'\'' || *c == L'"');
+    }
     bool FillItems(int column, int line) override { return IsThemeCall(column, line); }
     void GetItems(SyntaxParser::ACItems &items, int column, int line) override;
 

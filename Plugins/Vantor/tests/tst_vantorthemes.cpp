@@ -11,9 +11,9 @@
 #include "Interface/IFunctionHelpTTManager.h"
 #include "Interface/IParserComponent.h"
 #include "Interface/IPortfolio.h"
-#include "PluginLib/ComponentQuery.h"
 #include "Interface/ISymbolStore.h"
 #include "Interface/IViewEdit.h"
+#include "PluginLib/ComponentQuery.h"
 #include "Plugins/Vantor/Components/SiteThemes.h"
 #include "Plugins/Vantor/Components/VantorGoToSymbol.h"
 #include "Plugins/Vantor/Components/VantorThemeToolTip.h"
@@ -100,7 +100,8 @@ private:
     }
     TE::SyntaxParser::IACManager *ACManager(CTesselDoc *document) const
     {
-        return TE::SDK::QueryComponent<TE::SyntaxParser::IACManager>(m_pKit->Parsed(document).get(), L"IACManager")
+        return TE::SDK::QueryComponent<TE::SyntaxParser::IACManager>(m_pKit->Parsed(document).get(),
+                                                                     L"IACManager")
             .get();
     }
     CTesselDoc *OpenAt(const QString &name, const QString &text, const QString &caretAfter);
@@ -145,7 +146,8 @@ void tst_VantorThemes::cleanup()
     QTRY_VERIFY_WITH_TIMEOUT(Table()->Find(L"minnelli_menu_item").size() == 2, 60000);
 }
 
-CTesselDoc *tst_VantorThemes::OpenAt(const QString &name, const QString &text, const QString &caretAfter)
+CTesselDoc *
+tst_VantorThemes::OpenAt(const QString &name, const QString &text, const QString &caretAfter)
 {
     CTesselDoc *document = m_pKit->Open(name, text);
     if (!document)
@@ -173,8 +175,9 @@ void tst_VantorThemes::siteThemesList_data()
     QTest::newRow("a .theme file, no engine")
         << QStringList{QStringLiteral("themes/chameleon/Chameleon.theme"),
                        QStringLiteral("themes/chameleon/page.tpl.php")}
-        << QStringList{QStringLiteral("Chameleon|themes/chameleon/Chameleon.theme|themes/chameleon/Chameleon.theme|"
-                                      "themes/chameleon")};
+        << QStringList{QStringLiteral(
+               "Chameleon|themes/chameleon/Chameleon.theme|themes/chameleon/Chameleon.theme|"
+               "themes/chameleon")};
     QTest::newRow("upper-case template")
         << QStringList{engine, QStringLiteral("themes/garland/PAGE.TPL.PHP")}
         << QStringList{QStringLiteral("garland|themes/garland/page.tpl.php|") + engine
@@ -190,14 +193,22 @@ void tst_VantorThemes::siteThemesList_data()
         << QStringList{QStringLiteral("custom|themes/custom/page.tpl.php|") + engine
                        + QStringLiteral("|sites/all/themes/custom")};
     QTest::newRow("both kinds in one folder")
-        << QStringList{engine, QStringLiteral("themes/marvin/page.tpl.php"), QStringLiteral("themes/marvin/marvin.theme")}
-        << QStringList{QStringLiteral("marvin|themes/marvin/marvin.theme|themes/marvin/marvin.theme|themes/marvin"),
-                       QStringLiteral("marvin|themes/marvin/page.tpl.php|") + engine
-                           + QStringLiteral("|themes/marvin")};
+        << QStringList{engine,
+                       QStringLiteral("themes/marvin/page.tpl.php"),
+                       QStringLiteral("themes/marvin/marvin.theme")}
+        << QStringList{
+               QStringLiteral(
+                   "marvin|themes/marvin/marvin.theme|themes/marvin/marvin.theme|themes/marvin"),
+               QStringLiteral("marvin|themes/marvin/page.tpl.php|") + engine
+                   + QStringLiteral("|themes/marvin")};
     QTest::newRow("a template right in themes")
-        << QStringList{engine, QStringLiteral("themes/page.tpl.php"), QStringLiteral("themes/notes")}
-        << QStringList{QStringLiteral("themes|themes/page.tpl.php|") + engine + QStringLiteral("|themes")};
-    QTest::newRow("no themes folder") << QStringList{QStringLiteral("modules/x.module")} << QStringList();
+        << QStringList{engine,
+                       QStringLiteral("themes/page.tpl.php"),
+                       QStringLiteral("themes/notes")}
+        << QStringList{QStringLiteral("themes|themes/page.tpl.php|") + engine
+                       + QStringLiteral("|themes")};
+    QTest::newRow("no themes folder")
+        << QStringList{QStringLiteral("modules/x.module")} << QStringList();
 }
 
 void tst_VantorThemes::siteThemesList()
@@ -217,8 +228,9 @@ void tst_VantorThemes::siteThemesList()
     for (const SThemeInfo &theme : list.GetThemes()) {
         const QString folder = QString::fromStdWString(theme.folder);
         QVERIFY2(folder.startsWith(site + QLatin1Char('/')), qPrintable(folder));
-        found << QString::fromStdWString(theme.name) + QLatin1Char('|') + QString::fromStdWString(theme.pageTemplate)
-                     + QLatin1Char('|') + QString::fromStdWString(theme.engine) + QLatin1Char('|')
+        found << QString::fromStdWString(theme.name) + QLatin1Char('|')
+                     + QString::fromStdWString(theme.pageTemplate) + QLatin1Char('|')
+                     + QString::fromStdWString(theme.engine) + QLatin1Char('|')
                      + folder.mid(site.size() + 1);
     }
     QCOMPARE(Sorted(found), Sorted(themes));
@@ -238,7 +250,8 @@ void tst_VantorThemes::prefixesAndItems()
         names << QString::fromStdWString(prefix);
     QCOMPARE(names.size(), 3);
     QCOMPARE(names.last(), QStringLiteral("theme_"));
-    QCOMPARE(Sorted(names.mid(0, 2)), (QStringList{QStringLiteral("garland_"), QStringLiteral("minnelli_")}));
+    QCOMPARE(Sorted(names.mid(0, 2)),
+             (QStringList{QStringLiteral("garland_"), QStringLiteral("minnelli_")}));
 
     CVantorThemesACHandler handler(m_pKit->App(), nullptr);
     TE::SyntaxParser::ACItems items;
@@ -282,13 +295,15 @@ void tst_VantorThemes::themeNameCompletesInOneUndoStep_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("afterCaret");
 
-    QTest::newRow("after the parenthesis") << QStringLiteral("<?php\n$x = theme(") << QStringLiteral("theme(")
-                                           << QStringLiteral("<?php\n$x = theme('item_list', ") << QString();
+    QTest::newRow("after the parenthesis")
+        << QStringLiteral("<?php\n$x = theme(") << QStringLiteral("theme(")
+        << QStringLiteral("<?php\n$x = theme('item_list', ") << QString();
     QTest::newRow("quote and letters replaced")
         << QStringLiteral("<?php\n$x = theme('it);\n") << QStringLiteral("'it")
         << QStringLiteral("<?php\n$x = theme('item_list', );\n") << QStringLiteral(");\n");
-    QTest::newRow("on a later line") << QStringLiteral("<?php\n$x = theme(\n  'it") << QStringLiteral("'it")
-                                     << QStringLiteral("<?php\n$x = theme('item_list', ") << QString();
+    QTest::newRow("on a later line")
+        << QStringLiteral("<?php\n$x = theme(\n  'it") << QStringLiteral("'it")
+        << QStringLiteral("<?php\n$x = theme('item_list', ") << QString();
 }
 
 void tst_VantorThemes::themeNameCompletesInOneUndoStep()
@@ -299,9 +314,11 @@ void tst_VantorThemes::themeNameCompletesInOneUndoStep()
     QFETCH(QString, afterCaret);
     CTesselDoc *document = OpenAt(QStringLiteral("complete.php"), text, caretAfter);
     QVERIFY(document);
-    ACManager(document)->AddHandler(boost::make_shared<CVantorThemesACHandler>(m_pKit->App(), nullptr));
+    ACManager(document)->AddHandler(
+        boost::make_shared<CVantorThemesACHandler>(m_pKit->App(), nullptr));
 
-    QVERIFY(m_pKit->ChooseItem(document, PointAfter(text, caretAfter), QStringLiteral("item_list")));
+    QVERIFY(
+        m_pKit->ChooseItem(document, PointAfter(text, caretAfter), QStringLiteral("item_list")));
     QCOMPARE(m_pKit->Text(document), expected);
     const CTextPoint caret = m_pKit->View(document)->GetPositioning()->GetCaret()->GetDocCaret();
     QCOMPARE(caret, PointAfter(expected, QStringLiteral("'item_list', ")));
@@ -345,8 +362,10 @@ void tst_VantorThemes::extractHookName_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("name");
-    QTest::newRow("single") << QStringLiteral("  $x = theme('item_list', $a") << QStringLiteral("item_list");
-    QTest::newRow("mixed quotes") << QStringLiteral("theme(\"item_list', $a") << QStringLiteral("item_list");
+    QTest::newRow("single") << QStringLiteral("  $x = theme('item_list', $a")
+                            << QStringLiteral("item_list");
+    QTest::newRow("mixed quotes") << QStringLiteral("theme(\"item_list', $a")
+                                  << QStringLiteral("item_list");
     QTest::newRow("no theme") << QStringLiteral("them('a')") << QString();
     QTest::newRow("one quote") << QStringLiteral("theme('item_list") << QString();
     QTest::newRow("no quote") << QStringLiteral("theme($hook, $a") << QString();
@@ -364,10 +383,14 @@ void tst_VantorThemes::tooltipMarksTheArgument_data()
     QTest::addColumn<QString>("caretAfter");
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("parameters");
-    QTest::newRow("hook name") << QStringLiteral("theme('item_list'") << 0 << QStringLiteral("<b>$items</b>, $title");
-    QTest::newRow("first variable") << QStringLiteral("$a") << 1 << QStringLiteral("<b>$items</b>, $title");
-    QTest::newRow("second variable") << QStringLiteral("$b") << 2 << QStringLiteral("$items, <b>$title</b>");
-    QTest::newRow("past the parameters") << QStringLiteral("$c") << 3 << QStringLiteral("$items, $title");
+    QTest::newRow("hook name") << QStringLiteral("theme('item_list'") << 0
+                               << QStringLiteral("<b>$items</b>, $title");
+    QTest::newRow("first variable")
+        << QStringLiteral("$a") << 1 << QStringLiteral("<b>$items</b>, $title");
+    QTest::newRow("second variable")
+        << QStringLiteral("$b") << 2 << QStringLiteral("$items, <b>$title</b>");
+    QTest::newRow("past the parameters")
+        << QStringLiteral("$c") << 3 << QStringLiteral("$items, $title");
 }
 
 void tst_VantorThemes::tooltipMarksTheArgument()
@@ -388,19 +411,17 @@ void tst_VantorThemes::tooltipMarksTheArgument()
     QString expected;
     for (const std::wstring &prefix : GetThemePrefixes(m_pKit->App())) {
         const QString function = QString::fromStdWString(prefix) + QStringLiteral("item_list");
-        for (const TE::SyntaxParser::SymbolEntryPtr &symbol : Table()->Find(function.toStdWString())) {
-            const QString own = function == QLatin1String("theme_item_list") ? parameters
-                                                                              : QString(parameters).replace(
-                                                                                  QStringLiteral(" = NULL"), QString());
-            Q_UNUSED(own);
-            expected += QString::fromStdWString(symbol->GetInfo().GetS3()) + QLatin1Char(' ') + function
-                        + QStringLiteral(" (");
+        for (const TE::SyntaxParser::SymbolEntryPtr &symbol :
+             Table()->Find(function.toStdWString())) {
+            expected += QString::fromStdWString(symbol->GetInfo().GetS3()) + QLatin1Char(' ')
+                        + function + QStringLiteral(" (");
             QStringList marked;
             const std::vector<std::wstring> &l2 = symbol->GetInfo().GetL2();
             for (size_t i = 0; i < l2.size(); ++i) {
                 const QString p = QString::fromStdWString(l2[i]);
-                marked << (int(i) == (index > 0 ? index - 1 : index) ? QStringLiteral("<b>") + p + QStringLiteral("</b>")
-                                                                     : p);
+                marked << (int(i) == (index > 0 ? index - 1 : index)
+                               ? QStringLiteral("<b>") + p + QStringLiteral("</b>")
+                               : p);
             }
             expected += marked.join(QStringLiteral(", ")) + QStringLiteral(")<br>")
                         + QString::fromStdWString(symbol->GetInfo().GetS5());
@@ -411,8 +432,10 @@ void tst_VantorThemes::tooltipMarksTheArgument()
     // Two files, two implementations each: garland's before the default.
     QCOMPARE(shown.count(QStringLiteral("garland_item_list (")), 2);
     QCOMPARE(shown.count(QStringLiteral("theme_item_list (")), 2);
-    QVERIFY(shown.indexOf(QStringLiteral("garland_item_list")) < shown.indexOf(QStringLiteral("theme_item_list")));
-    QVERIFY2(shown.startsWith(QStringLiteral("function garland_item_list (") + parameters + QStringLiteral(")<br>")),
+    QVERIFY(shown.indexOf(QStringLiteral("garland_item_list"))
+            < shown.indexOf(QStringLiteral("theme_item_list")));
+    QVERIFY2(shown.startsWith(QStringLiteral("function garland_item_list (") + parameters
+                              + QStringLiteral(")<br>")),
              qPrintable(shown));
 }
 
@@ -466,8 +489,8 @@ void tst_VantorThemes::tooltipThroughTheLayer()
     CTesselDoc *document = OpenAt(QStringLiteral("layer.php"), text, QStringLiteral("$a"));
     QVERIFY(document);
     auto tip = boost::make_shared<CVantorThemeToolTip>(m_pKit->App());
-    auto manager = TE::SDK::QueryComponent<TE::SyntaxParser::IFunctionHelpTTManager>(m_pKit->Parsed(document).get(),
-                                                                                      L"IFunctionHelpTTManager");
+    auto manager = TE::SDK::QueryComponent<TE::SyntaxParser::IFunctionHelpTTManager>(
+        m_pKit->Parsed(document).get(), L"IFunctionHelpTTManager");
     manager.get()->AddHandler(tip);
     const CTextPoint caret = PointAfter(text, QStringLiteral("$a"));
     // The parser's own PHP tooltip comes first; ours answers for the call all the same.
@@ -476,9 +499,11 @@ void tst_VantorThemes::tooltipThroughTheLayer()
     // The anchor: just after the comma, on the comma's own line; the hot range is the
     // argument list.
     const TE::Editor::CViewIterator start = tip->GetStartPos();
-    QCOMPARE(CTextPoint(start.GetDocIterator().GetPos()), PointAfter(text, QStringLiteral("'item_list',")));
+    QCOMPARE(CTextPoint(start.GetDocIterator().GetPos()),
+             PointAfter(text, QStringLiteral("'item_list',")));
     const TE::Editor::CViewTextRange hot = tip->GetHotRange();
-    QCOMPARE(CTextPoint(hot.GetBegin().GetDocIterator().GetPos()), PointAfter(text, QStringLiteral("theme(")));
+    QCOMPARE(CTextPoint(hot.GetBegin().GetDocIterator().GetPos()),
+             PointAfter(text, QStringLiteral("theme(")));
     QCOMPARE(CTextPoint(hot.GetEnd().GetDocIterator().GetPos()), caret);
     QCOMPARE(tip->GetName(), std::wstring(L"CVantorThemeToolTip"));
     manager.get()->RemoveHandler(L"CVantorThemeToolTip");
@@ -490,7 +515,8 @@ void tst_VantorThemes::declarationsOfThemeFunctions()
 {
     CVantorGoToSymbol finder;
     finder.Connect(m_pKit->App());
-    const QString text = QStringLiteral("<?php\n$x = theme('node_teaser', $node);\nnode_teaser();\n");
+    const QString text
+        = QStringLiteral("<?php\n$x = theme('node_teaser', $node);\nnode_teaser();\n");
     CTesselDoc *document = OpenAt(QStringLiteral("goto.php"), text, QStringLiteral("'node_te"));
     QVERIFY(document);
     m_pKit->RunPendingPass(document);
@@ -498,12 +524,14 @@ void tst_VantorThemes::declarationsOfThemeFunctions()
     auto files = [this](const std::wstring &name) {
         QStringList found;
         for (const TE::SyntaxParser::SSymbolData &data : m_pKit->Parser()->FindDeclarations(name))
-            found << QString::fromStdWString(data.name) + QLatin1Char('@') + QFileInfo(QString::fromStdWString(data.place.file)).fileName();
+            found << QString::fromStdWString(data.name) + QLatin1Char('@')
+                         + QFileInfo(QString::fromStdWString(data.place.file)).fileName();
         return found;
     };
     // In the string: the theme function's declarations, after the name's own (none).
     QCOMPARE(Sorted(files(L"node_teaser")),
-             (QStringList{QStringLiteral("theme_node_teaser@template.php"), QStringLiteral("theme_node_teaser@theme.php")}));
+             (QStringList{QStringLiteral("theme_node_teaser@template.php"),
+                          QStringLiteral("theme_node_teaser@theme.php")}));
     // Appended behind what was found already.
     const QStringList helper = files(L"node_teaser_helper");
     QCOMPARE(helper.size(), 2);

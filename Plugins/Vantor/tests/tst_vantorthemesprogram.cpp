@@ -14,7 +14,8 @@ namespace {
 
 QJsonObject keys(const QString &doc, const QStringList &pressed, const QString &until = QString())
 {
-    QJsonObject fields{{QStringLiteral("doc"), doc}, {QStringLiteral("keys"), QJsonArray::fromStringList(pressed)}};
+    QJsonObject fields{{QStringLiteral("doc"), doc},
+                       {QStringLiteral("keys"), QJsonArray::fromStringList(pressed)}};
     if (!until.isEmpty())
         fields[QStringLiteral("until")] = until;
     return step(QStringLiteral("complete"), fields);
@@ -22,7 +23,9 @@ QJsonObject keys(const QString &doc, const QStringList &pressed, const QString &
 
 QJsonObject f12()
 {
-    return step(QStringLiteral("keys"), {{QStringLiteral("keys"), QStringLiteral("F12")}, {QStringLiteral("report"), true}});
+    return step(
+        QStringLiteral("keys"),
+        {{QStringLiteral("keys"), QStringLiteral("F12")}, {QStringLiteral("report"), true}});
 }
 
 QStringList entries(const QJsonObject &result)
@@ -54,14 +57,17 @@ void tst_VantorThemesProgram::themeNamesTooltipAndDeclarations()
     QVERIFY(dir.isValid());
     AppSandbox box;
     QVERIFY(box.isValid());
-    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libVantor.so")));
+    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR")
+                              + QStringLiteral("/Plugins/libVantor.so")));
 
     const QString site = dir.path() + QStringLiteral("/site7");
     QVERIFY(writeAll(site + QStringLiteral("/modules/system/system.info"),
                      "name = System\nversion = \"7.22\"\ncore = \"7.x\"\n"));
     QVERIFY(writeAll(site + QStringLiteral("/site7.tepprj"),
-                     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"site7\">\n<settings/>\n</project>\n"));
-    QVERIFY(writeAll(site + QStringLiteral("/themes/garland/page.tpl.php"), "<?php print $content; ?>\n"));
+                     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project "
+                     "name=\"site7\">\n<settings/>\n</project>\n"));
+    QVERIFY(writeAll(site + QStringLiteral("/themes/garland/page.tpl.php"),
+                     "<?php print $content; ?>\n"));
     QVERIFY(writeAll(site + QStringLiteral("/includes/theme.php"),
                      "<?php\nfunction theme_item_list($items, $title = NULL) {}\n"));
     const QString node = site + QStringLiteral("/modules/node/node.pages.php");
@@ -70,32 +76,41 @@ void tst_VantorThemesProgram::themeNamesTooltipAndDeclarations()
     QVERIFY(writeAll(module, "<?php\n\n$x = 'node_teaser';\nnode_teaser();\n"));
 
     const QJsonArray script{
-        step(QStringLiteral("project"), {{QStringLiteral("path"), site + QStringLiteral("/site7.tepprj")}}), // 0
-        step(QStringLiteral("waitReady")),                                                                 // 1
-        open(module, QStringLiteral("m")),                                                                 // 2
-        setCaret(QStringLiteral("m"), 1, 0),                                                               // 3
+        step(QStringLiteral("project"),
+             {{QStringLiteral("path"), site + QStringLiteral("/site7.tepprj")}}), // 0
+        step(QStringLiteral("waitReady")),                                        // 1
+        open(module, QStringLiteral("m")),                                        // 2
+        setCaret(QStringLiteral("m"), 1, 0),                                      // 3
         keys(QStringLiteral("m"),
-             {QStringLiteral("t"), QStringLiteral("h"), QStringLiteral("e"), QStringLiteral("m"), QStringLiteral("e"),
-              QStringLiteral("("), QStringLiteral("'")},
+             {QStringLiteral("t"),
+              QStringLiteral("h"),
+              QStringLiteral("e"),
+              QStringLiteral("m"),
+              QStringLiteral("e"),
+              QStringLiteral("("),
+              QStringLiteral("'")},
              QStringLiteral("list")), // 4
         step(QStringLiteral("complete"),
-             {{QStringLiteral("doc"), QStringLiteral("m")}, {QStringLiteral("choose"), QStringLiteral("item_list")}}), // 5
-        keys(QStringLiteral("m"), {QStringLiteral("$"), QStringLiteral("a")}),                                       // 6
+             {{QStringLiteral("doc"), QStringLiteral("m")},
+              {QStringLiteral("choose"), QStringLiteral("item_list")}}),       // 5
+        keys(QStringLiteral("m"), {QStringLiteral("$"), QStringLiteral("a")}), // 6
         // In the string: theme_node_teaser's file.
-        setCaret(QStringLiteral("m"), 2, 10), // 7
-        f12(),                                // 8
+        setCaret(QStringLiteral("m"), 2, 10),                   // 7
+        f12(),                                                  // 8
         onDoc(QStringLiteral("activate"), QStringLiteral("m")), // 9
         // Outside a string: the name alone, which nothing declares.
         setCaret(QStringLiteral("m"), 3, 4), // 10
         step(QStringLiteral("keys"),
              {{QStringLiteral("keys"), QStringLiteral("F12")},
               {QStringLiteral("report"), true},
-              {QStringLiteral("waitStatus"), QStringLiteral("No declaration of node_teaser was found")}}), // 11
+              {QStringLiteral("waitStatus"),
+               QStringLiteral("No declaration of node_teaser was found")}}), // 11
     };
     const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());
     for (int i = 0; i < script.size(); ++i)
-        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
+        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")),
+                 qPrintable(QString::number(i)));
 
     QVERIFY2(entries(resultAt(run, 4)).contains(QStringLiteral("item_list")),
              qPrintable(entries(resultAt(run, 4)).join(QLatin1Char(' '))));
@@ -104,7 +119,8 @@ void tst_VantorThemesProgram::themeNamesTooltipAndDeclarations()
              QStringLiteral("<?php\ntheme('item_list', \n$x = 'node_teaser';\nnode_teaser();\n"));
     QCOMPARE(resultAt(run, 5).value(QStringLiteral("caret")).toArray(), (QJsonArray{19, 1}));
     // Typing the first variable: the default implementation's signature.
-    QVERIFY2(tipTexts(resultAt(run, 6)).contains(QStringLiteral("function theme_item_list ($items, $title = NULL)")),
+    QVERIFY2(tipTexts(resultAt(run, 6))
+                 .contains(QStringLiteral("function theme_item_list ($items, $title = NULL)")),
              qPrintable(tipTexts(resultAt(run, 6))));
 
     QCOMPARE(resultAt(run, 8).value(QStringLiteral("active")).toString(), node);
