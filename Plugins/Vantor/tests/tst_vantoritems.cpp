@@ -151,7 +151,7 @@ void tst_VantorItems::completesInTheView_data()
         << field << "name" << "$f[\"na\"];" << CTextPoint(6, 0) << CTextPoint(6, 0) << "$f['name' => ];"
         << CTextPoint(13, 0);
     QTest::newRow("field over a backward selection")
-        << field << "name" << "x ab y" << CTextPoint(4, 0) << CTextPoint(2, 0) << "x 'name' =>  y" << CTextPoint(12, 0);
+        << field << "name" << "x ab cd y" << CTextPoint(6, 0) << CTextPoint(3, 0) << "x 'name' =>  y" << CTextPoint(12, 0);
     QTest::newRow("field stays on its line")
         << field << "name" << "'a\n'ti" << CTextPoint(3, 1) << CTextPoint(3, 1) << "'a\n'name' => " << CTextPoint(10, 1);
     QTest::newRow("menu parameter") << param << "title" << "array('ti" << CTextPoint(9, 0) << CTextPoint(9, 0)
@@ -161,7 +161,7 @@ void tst_VantorItems::completesInTheView_data()
     QTest::newRow("menu type") << menuType << "MENU_CALLBACK" << "=> MENU_" << CTextPoint(8, 0) << CTextPoint(8, 0)
                                << "=> MENU_CALLBACK" << CTextPoint(16, 0);
     QTest::newRow("menu item over a backward selection")
-        << param << "title" << "(ab)" << CTextPoint(3, 0) << CTextPoint(1, 0) << "('title' => )" << CTextPoint(12, 0);
+        << param << "title" << "(ab cd)" << CTextPoint(5, 0) << CTextPoint(2, 0) << "('title' => )" << CTextPoint(12, 0);
 
     // Attribute rule.
     QTest::newRow("attribute after a quote and a hash")
@@ -171,7 +171,7 @@ void tst_VantorItems::completesInTheView_data()
         << attribute << "title" << "f(, '#t='" << CTextPoint(6, 0) << CTextPoint(6, 0) << "f(, '#title' => ='"
         << CTextPoint(16, 0);
     QTest::newRow("attribute over a backward selection")
-        << attribute << "size" << "(ab)" << CTextPoint(3, 0) << CTextPoint(1, 0) << "('#size' => )" << CTextPoint(12, 0);
+        << attribute << "size" << "(ab,cd)" << CTextPoint(5, 0) << CTextPoint(2, 0) << "('#size' => )" << CTextPoint(12, 0);
 
     // Type rule.
     QTest::newRow("type after the type key")
@@ -180,7 +180,7 @@ void tst_VantorItems::completesInTheView_data()
     QTest::newRow("type after the arrow without a blank")
         << type << "select" << "=>'se, 1" << CTextPoint(5, 0) << CTextPoint(5, 0) << "=>'select',, 1" << CTextPoint(11, 0);
     QTest::newRow("type over a backward selection")
-        << type << "radio" << ">ab)" << CTextPoint(3, 0) << CTextPoint(1, 0) << ">'radio',)" << CTextPoint(9, 0);
+        << type << "radio" << ">ab,cd)" << CTextPoint(5, 0) << CTextPoint(2, 0) << ">'radio',)" << CTextPoint(9, 0);
 }
 
 void tst_VantorItems::completesInTheView()
