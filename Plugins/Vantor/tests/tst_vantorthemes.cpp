@@ -83,6 +83,7 @@ private slots:
     void themeNameCompletesInOneUndoStep_data();
     void themeNameCompletesInOneUndoStep();
     void openParenListsOnlyInThemeCall();
+    void noParenthesisTakesNothingBefore();
     void extractHookName_data();
     void extractHookName();
     void tooltipMarksTheArgument_data();
@@ -356,6 +357,18 @@ void tst_VantorThemes::openParenListsOnlyInThemeCall()
                                   PointAfter(now, QStringLiteral("<p>theme(")).y));
 }
 
+void tst_VantorThemes::noParenthesisTakesNothingBefore()
+{
+    const QString text = QStringLiteral("<?php\n$x = ");
+    CTesselDoc *document = OpenAt(QStringLiteral("noparen.php"), text, QStringLiteral("$x = "));
+    QVERIFY(document);
+    CVantorThemesACItem item(m_pKit->App(), L"item_list", QIcon());
+    item.Complete();
+    QCOMPARE(m_pKit->Text(document), QStringLiteral("<?php\n$x = 'item_list', "));
+    m_pKit->Undo(document);
+    QCOMPARE(m_pKit->Text(document), text);
+}
+
 // --- the tooltip ---------------------------------------------------------------------
 
 void tst_VantorThemes::extractHookName_data()
@@ -507,6 +520,16 @@ void tst_VantorThemes::tooltipThroughTheLayer()
     QCOMPARE(CTextPoint(hot.GetEnd().GetDocIterator().GetPos()), caret);
     QCOMPARE(tip->GetName(), std::wstring(L"CVantorThemeToolTip"));
     manager.get()->RemoveHandler(L"CVantorThemeToolTip");
+
+    // The comma on a later line than the argument list's start: the anchor is just after
+    // it, on its own line.
+    const QString later = QStringLiteral("<?php\n$y = theme(\n      'item_list', $b);\n");
+    CTesselDoc *second = OpenAt(QStringLiteral("later.php"), later, QStringLiteral("$b"));
+    QVERIFY(second);
+    const CTextPoint at = PointAfter(later, QStringLiteral("$b"));
+    QVERIFY(tip->Prepare(at.x, at.y, true));
+    QCOMPARE(CTextPoint(tip->GetStartPos().GetDocIterator().GetPos()),
+             PointAfter(later, QStringLiteral("'item_list',")));
 }
 
 // --- declarations --------------------------------------------------------------------
