@@ -13,8 +13,8 @@ class IApplication;
 
 namespace Vantor {
 
-// Empty when no view is active or its document is not parsed. Throws what the
-// component lookup throws.
+// The active view's document, else the document manager's active one; empty when there
+// is none or it is not parsed. Throws what the component lookup throws.
 SyntaxParser::GRDocumentPtr ActiveParsedDocument(SDK::IApplication *app);
 
 // Whether the position lies in the range, both ends included.
