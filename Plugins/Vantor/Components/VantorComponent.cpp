@@ -150,6 +150,8 @@ void CVantorComponent::OnIconsChanged()
 void CVantorComponent::InitComponent(SDK::IApplication *app)
 {
     m_pApp = app;
+    m_pSiteThemes = std::make_unique<CSiteThemesList>();
+    m_goToSymbol.Connect(app);
     if (SDK::IMainFrame *frame = app->GetMainFrame())
         m_connections.emplace_back(
             frame->sigFillMenu.connect([this](SDK::IMenu *menu) { BuildMenu(menu); }));

@@ -5,6 +5,8 @@
 // decides which completion library of the parser is on and which help handler is active.
 
 #include "Interface/IPlugin.h"
+#include "Plugins/Vantor/Components/SiteThemes.h"
+#include "Plugins/Vantor/Components/VantorGoToSymbol.h"
 #include "Interface/SDKImpl.h"
 
 #include <QIcon>
@@ -121,10 +123,14 @@ public:
     void OnProjectClosed(Portfolio::IPortfolio *project);
     void OnIconsChanged();
 
+    // The themes of a site, for the project wizards.
+    CSiteThemesList *GetSiteThemes() const { return m_pSiteThemes.get(); }
     // Null before InitComponent.
     CVantorDocComponentsManager *GetDocComponentsManager() const { return m_pDocComponents.get(); }
 
 private:
+    std::unique_ptr<CSiteThemesList> m_pSiteThemes;
+    CVantorGoToSymbol m_goToSymbol;
     std::wstring m_sActiveVersion;
     QIcon m_icon;
     SDK::IApplication *m_pApp = nullptr;

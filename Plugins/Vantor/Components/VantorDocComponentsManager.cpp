@@ -1,5 +1,9 @@
 #include "Plugins/Vantor/Components/VantorDocComponentsManager.h"
 
+#include "Plugins/Vantor/Components/VantorComponent.h"
+#include "Plugins/Vantor/Components/VantorThemeToolTip.h"
+#include "Plugins/Vantor/Components/VantorThemesAC.h"
+
 #include "Interface/IApplication.h"
 #include "Interface/IPortfolio.h"
 #include "PluginLib/ComponentQuery.h"
@@ -27,8 +31,21 @@ void AddHooksHandler(CVantorDocComponentsManager &manager,
             manager.GetHooksLoader(), manager.GetApp(), module));
 }
 
+void AddThemesHandler(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+{
+    CVantorDocComponentsManager::AddCompletion(
+        document, boost::make_shared<CVantorThemesACHandler>(manager.GetApp(), manager.GetComponent()));
+}
+
+void AddThemeToolTip(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+{
+    CVantorDocComponentsManager::AddToolTip(document, boost::make_shared<CVantorThemeToolTip>(manager.GetApp()));
+}
+
 const std::vector<SDocObject> kDocObjects = {
+    {L"CVantorThemesACHandler", EDocSlot::Completion, EDocStage::Equipped, &AddThemesHandler},
     {L"CVantorHooksACHandler", EDocSlot::Completion, EDocStage::Equipped, &AddHooksHandler},
+    {L"CVantorThemeToolTip", EDocSlot::ToolTip, EDocStage::HandlerQuery, &AddThemeToolTip},
 };
 
 template<typename TManager>
