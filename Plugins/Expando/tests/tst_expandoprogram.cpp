@@ -203,7 +203,10 @@ void tst_ExpandoProgram::largeAbbreviationsKeepTheWindowAnswering()
     for (int i = 0; i < lines.size(); ++i) {
         const QJsonObject watched = resultAt(run, pings[i]);
         QVERIFY(watched.value(QStringLiteral("ended")).toBool());
-        // Generous: the fault held the window for half a minute.
+        // Generous: the fault held the window for half a minute. Under the sanitizers,
+        // where each allocation costs many times more, the bound says nothing.
+        if (!qEnvironmentVariableIsEmpty("TESSEL_SANITIZE"))
+            continue;
         QVERIFY2(watched.value(QStringLiteral("longestMs")).toDouble() < 2000,
                  qPrintable(lines[i].name + QLatin1Char(' ') + QString::number(watched.value(QStringLiteral("longestMs")).toDouble())));
     }
