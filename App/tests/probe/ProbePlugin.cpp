@@ -2688,7 +2688,13 @@ private:
             QElapsedTimer shown;
             shown.start();
             QWidget *window = m_pApp->GetMainFrame()->GetMainWindow();
-            while ((!window->isVisible() || !QGuiApplication::focusWindow()) && shown.elapsed() < 10000) {
+            // A window of the program has the keyboard: not one just hidden (a dialog that
+            // closed still counts as focused until the display says otherwise).
+            const auto focused = [] {
+                QWindow *focus = QGuiApplication::focusWindow();
+                return focus && focus->isVisible();
+            };
+            while ((!window->isVisible() || !focused()) && shown.elapsed() < 10000) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
                 QThread::msleep(10);
             }
