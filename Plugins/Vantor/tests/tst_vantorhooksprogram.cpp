@@ -3,6 +3,7 @@
 // on "menu" writes its stub with the caret in the body, and one Ctrl+Z takes it back.
 #include "App/tests/ProbeRun.h"
 #include "App/tests/TestHelpers.h"
+#include "Plugins/Vantor/tests/VantorSites.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -40,22 +41,18 @@ void tst_VantorHooksProgram::hookStubFromTheList()
     QVERIFY(dir.isValid());
     AppSandbox box;
     QVERIFY(box.isValid());
-    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR")
-                              + QStringLiteral("/Plugins/libVantor.so")));
+    QVERIFY(installVantor(box));
 
     const QString site = dir.path() + QStringLiteral("/site7");
-    QVERIFY(writeAll(site + QStringLiteral("/modules/system/system.info"),
-                     "name = System\nversion = \"7.59\"\ncore = 7.x\n"));
-    QVERIFY(writeAll(site + QStringLiteral("/site7.tepprj"),
-                     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project "
-                     "name=\"site7\">\n<settings/>\n</project>\n"));
+    const QString project = writeVantorSite(site, "name = System\nversion = \"7.59\"\ncore = 7.x\n");
+    QVERIFY(!project.isEmpty());
     const QString module = site + QStringLiteral("/sites/all/modules/mymod/mymod.module");
     const QByteArray text = "<?php\n\nfunction mymod_help() {\n  \n}\n";
     QVERIFY(writeAll(module, text));
 
     const QJsonArray script{
         step(QStringLiteral("project"),
-             {{QStringLiteral("path"), site + QStringLiteral("/site7.tepprj")}}),              // 0
+             {{QStringLiteral("path"), project}}),              // 0
         open(module, QStringLiteral("m")),                                                     // 1
         setCaret(QStringLiteral("m"), 3, 2),                                                   // 2
         complete(QStringLiteral("m"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 3

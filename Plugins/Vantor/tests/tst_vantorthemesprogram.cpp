@@ -5,6 +5,7 @@
 // function, while outside a string the name is looked up as it is.
 #include "App/tests/ProbeRun.h"
 #include "App/tests/TestHelpers.h"
+#include "Plugins/Vantor/tests/VantorSites.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -57,15 +58,11 @@ void tst_VantorThemesProgram::themeNamesTooltipAndDeclarations()
     QVERIFY(dir.isValid());
     AppSandbox box;
     QVERIFY(box.isValid());
-    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR")
-                              + QStringLiteral("/Plugins/libVantor.so")));
+    QVERIFY(installVantor(box));
 
     const QString site = dir.path() + QStringLiteral("/site7");
-    QVERIFY(writeAll(site + QStringLiteral("/modules/system/system.info"),
-                     "name = System\nversion = \"7.22\"\ncore = \"7.x\"\n"));
-    QVERIFY(writeAll(site + QStringLiteral("/site7.tepprj"),
-                     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project "
-                     "name=\"site7\">\n<settings/>\n</project>\n"));
+    const QString project = writeVantorSite(site, "name = System\nversion = \"7.22\"\ncore = \"7.x\"\n");
+    QVERIFY(!project.isEmpty());
     QVERIFY(writeAll(site + QStringLiteral("/themes/garland/page.tpl.php"),
                      "<?php print $content; ?>\n"));
     QVERIFY(writeAll(site + QStringLiteral("/includes/theme.php"),
@@ -77,7 +74,7 @@ void tst_VantorThemesProgram::themeNamesTooltipAndDeclarations()
 
     const QJsonArray script{
         step(QStringLiteral("project"),
-             {{QStringLiteral("path"), site + QStringLiteral("/site7.tepprj")}}), // 0
+             {{QStringLiteral("path"), project}}), // 0
         step(QStringLiteral("waitReady")),                                        // 1
         open(module, QStringLiteral("m")),                                        // 2
         setCaret(QStringLiteral("m"), 1, 0),                                      // 3

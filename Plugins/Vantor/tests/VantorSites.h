@@ -1,0 +1,25 @@
+#pragma once
+// What the Vantor program tests set up: the plug-in installed in the test's program, and a
+// site folder with its system module description and a project file.
+#include "App/tests/AppSandbox.h"
+#include "App/tests/TestHelpers.h"
+
+#include <QFileInfo>
+#include <QString>
+
+inline bool installVantor(AppSandbox &box)
+{
+    return box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libVantor.so"));
+}
+
+// The description ("modules/system/system.info") and "<folder name>.tepprj" in the folder;
+// the project file's path, or empty when a file could not be written.
+inline QString writeVantorSite(const QString &folder, const QByteArray &systemInfo)
+{
+    const QString name = QFileInfo(folder).fileName();
+    const QString project = folder + QLatin1Char('/') + name + QStringLiteral(".tepprj");
+    const bool written = writeAll(folder + QStringLiteral("/modules/system/system.info"), systemInfo)
+                         && writeAll(project, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"" + name.toUtf8()
+                                                  + "\">\n<settings/>\n</project>\n");
+    return written ? project : QString();
+}
