@@ -318,17 +318,20 @@ private slots:
         AppSandbox box;
         QVERIFY(box.isValid());
         // The project's first parse ends after the project opened; a check asked for
-        // before that is begun again when it ends.
+        // before that is begun again when it ends. The background check of the project's
+        // files (the interpreter's rows for the two broken files) has reported first: a
+        // later one replaces a file's rows, the immediate check's among them.
         const SRun run = runSteps(box, {step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
                                         step(QStringLiteral("waitReady"), {{QStringLiteral("ms"), 60000}}),
-                                        DoCheck(1), Rows()});
+                                        RowsOnce(2), DoCheck(1), Rows()});
         QVERIFY2(run.ok, run.stderrText.constData());
         QVERIFY(resultAt(run, 1).value(QStringLiteral("ready")).toBool());
-        QVERIFY(resultAt(run, 2).value(QStringLiteral("done")).toBool());
+        QCOMPARE(resultAt(run, 2).value(QStringLiteral("rows")).toArray().size(), 2);
+        QVERIFY(resultAt(run, 3).value(QStringLiteral("done")).toBool());
         QStringList expected{one + QStringLiteral(" - 3: Missing ';'"),
                              two + QStringLiteral(" - 2: Syntax error in the CLASS statement")};
         expected.sort();
-        QCOMPARE(CheckerRows(resultAt(run, 3)), expected);
+        QCOMPARE(CheckerRows(resultAt(run, 4)), expected);
     }
 
     void closingKeepsOnlyProjectRows()
