@@ -14,6 +14,10 @@ chmod 700 "$tmp/runtime"
 export XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" HOME="$tmp/home"
 export XDG_CACHE_HOME="$tmp/cache" XDG_RUNTIME_DIR="$tmp/runtime"
 export TESSEL_TEST_TMP="$tmp"
+# No session bus: nothing reaches the user's desktop, and libdbus does not try to start a
+# bus of its own (it forks for that from a threaded process, which a sanitized program
+# does not survive). A test that needs a bus starts one and sets the address itself.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$tmp/runtime/no-bus"
 unset DISPLAY WAYLAND_DISPLAY
 
 run() {
