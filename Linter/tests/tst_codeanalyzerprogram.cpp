@@ -281,22 +281,26 @@ private slots:
         QVERIFY(writeAll(other, "<?php\nif $x {\n}\n"));
         AppSandbox box;
         QVERIFY(box.isValid());
+        // The background check of call.php (the interpreter's row) reports first: it
+        // begins by clearing the file's rows, an immediate check's among them, and on a
+        // slow machine it would come in the middle of the steps.
         const SRun run = runSteps(box,
-                                  {open(call, QStringLiteral("c")), DoCheck(0), Rows(), DoCheck(0), Rows(), // 0 .. 4
-                                   open(modern, QStringLiteral("m")), DoCheck(0), Rows(),                 // 5 .. 7
-                                   open(other, QStringLiteral("o")), closeDocs({QStringLiteral("o")}),    // 8, 9
-                                   DoCheck(0), Rows()});                                                   // 10, 11
+                                  {open(call, QStringLiteral("c")), RowsOnce(1),                          // 0, 1
+                                   DoCheck(0), Rows(), DoCheck(0), Rows(),                                // 2 .. 5
+                                   open(modern, QStringLiteral("m")), DoCheck(0), Rows(),                 // 6 .. 8
+                                   open(other, QStringLiteral("o")), closeDocs({QStringLiteral("o")}),    // 9, 10
+                                   DoCheck(0), Rows()});                                                   // 11, 12
         QVERIFY2(run.ok, run.stderrText.constData());
-        QVERIFY(resultAt(run, 1).value(QStringLiteral("done")).toBool());
+        QVERIFY(resultAt(run, 2).value(QStringLiteral("done")).toBool());
         const QStringList once{call + QStringLiteral(" - 3: Expression error")};
-        QCOMPARE(CheckerRows(resultAt(run, 2)), once);
-        QCOMPARE(CheckerRows(resultAt(run, 4)), once);
-        QVERIFY(resultAt(run, 6).value(QStringLiteral("done")).toBool());
-        QCOMPARE(CheckerRows(resultAt(run, 7)), once);
+        QCOMPARE(CheckerRows(resultAt(run, 3)), once);
+        QCOMPARE(CheckerRows(resultAt(run, 5)), once);
+        QVERIFY(resultAt(run, 7).value(QStringLiteral("done")).toBool());
+        QCOMPARE(CheckerRows(resultAt(run, 8)), once);
         // other.php was never checked: it closed before the check, which took the
         // document active then.
-        QVERIFY(resultAt(run, 10).value(QStringLiteral("done")).toBool());
-        QCOMPARE(CheckerRows(resultAt(run, 11)), once);
+        QVERIFY(resultAt(run, 11).value(QStringLiteral("done")).toBool());
+        QCOMPARE(CheckerRows(resultAt(run, 12)), once);
     }
 
     // The immediate check of the project: each file's rows under its own path.
