@@ -389,6 +389,9 @@ exec /usr/bin/chromium --headless=new --disable-gpu --disable-quic --no-first-ru
             break;   // a normal user ran the first round already
         if (asUser)
             QVERIFY2(user.IsMade(), qPrintable(user.Error()));
+        // The other user could not write over the first round's file: the browser it
+        // starts would go unkilled.
+        QFile::remove(pidFile);
         const SKillBrowser killBrowser{pidFile};
         AppSandbox box;
         QVERIFY(box.isValid());
