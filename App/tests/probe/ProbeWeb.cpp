@@ -39,6 +39,7 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <memory>
 #include <csignal>
 #include <sys/types.h>
 
@@ -76,23 +77,28 @@ QWebEngineView *PreviewOf(IChildFrame *frame)
 // Runs script in the page and waits for its answer; an invalid value when none came.
 QVariant RunScript(QWebEngineView *view, const QString &script, int timeout = 5000)
 {
-    bool done = false;
-    QVariant answer;
+    // The answer may come after the wait gave up: it lands in state the callback shares.
+    struct SAnswer
+    {
+        bool done = false;
+        QVariant value;
+    };
+    const auto answer = std::make_shared<SAnswer>();
     // A page that runs no scripts of its own (a Markdown preview) is read from a world of
     // the probe's own.
     const bool pageScripts = view->page()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled);
     view->page()->runJavaScript(script, pageScripts ? QWebEngineScript::MainWorld : QWebEngineScript::ApplicationWorld,
-                                [&done, &answer](const QVariant &value) {
-                                    answer = value;
-                                    done = true;
+                                [answer](const QVariant &value) {
+                                    answer->value = value;
+                                    answer->done = true;
                                 });
     QElapsedTimer waited;
     waited.start();
-    while (!done && waited.elapsed() < timeout) {
+    while (!answer->done && waited.elapsed() < timeout) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(5);
     }
-    return answer;
+    return answer->value;
 }
 
 QString StatusText(TE::SDK::IApplication *app)
