@@ -57,13 +57,17 @@ report="$tmp/sanitize/report"
 # through it that the suppressions need. The program's shared libraries each link the
 # static base library, so its globals exist once per library by design: only definitions
 # that differ in size are reported.
-export ASAN_OPTIONS="log_path=$report:suppressions=$supp/asan.supp:detect_leaks=1:check_initialization_order=1:fast_unwind_on_malloc=0:malloc_context_size=16:detect_odr_violation=1"
+export ASAN_OPTIONS="log_path=$report:suppressions=$supp/asan.supp:detect_leaks=1:check_initialization_order=1:fast_unwind_on_malloc=0:malloc_context_size=30:detect_odr_violation=1"
 export LSAN_OPTIONS="log_path=$report:suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="suppressions=$supp/ubsan.supp:print_stacktrace=1:halt_on_error=1"
 # That unwinder makes allocation-heavy test functions hundreds of times slower than in a
 # plain build: Qt Test's own limit of 300 s a function would stop them long before the
 # test's limit does.
 export QTEST_FUNCTION_TIMEOUT=${QTEST_FUNCTION_TIMEOUT:-1740000}
+# The same unwinder deadlocks inside Mesa's llvmpipe: its compiler registers the code it
+# makes with the unwinder, and allocates while the unwinder's lock is held. The software
+# renderer without a compiler draws the same.
+export GALLIUM_DRIVER=${GALLIUM_DRIVER:-softpipe}
 
 # Standard error goes on to the caller and into a file to search.
 { { run "$@" 2>&1 1>&3 3>&- | tee "$tmp/stderr" >&2; echo "${PIPESTATUS[0]}" > "$tmp/rc"; } 3>&1; } 2>&1 | live

@@ -116,8 +116,11 @@ private slots:
         QCOMPARE(Files(resultAt(run, 9)), QStringList());
         QCOMPARE(resultAt(run, 10).value(QStringLiteral("ranges")).toArray(), QJsonArray());
 
-        // Typing kept the check from running; once it stopped, the error came back.
-        QCOMPARE(Files(resultAt(run, 22)), QStringList());
+        // Typing kept the check from running; once it stopped, the error came back. A
+        // sanitized program may take longer than the check's delay between two of the
+        // probe's keystrokes, which is a pause in the typing.
+        if (qEnvironmentVariableIsEmpty("TESSEL_SANITIZE"))
+            QCOMPARE(Files(resultAt(run, 22)), QStringList());
         QCOMPARE(Files(resultAt(run, 24)), QStringList{bad + QStringLiteral(" - 3")});
         QCOMPARE(resultAt(run, 25).value(QStringLiteral("ranges")).toArray(),
                  (QJsonArray{QJsonArray{0, 2, 7, 2}}));
