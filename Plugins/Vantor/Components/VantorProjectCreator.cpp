@@ -11,6 +11,9 @@
 #include "Lib/HttpHelper.h"
 #include "Lib/MessageBox.h"
 #include "PluginLib/CreatorServices.h"
+#include "Framework/Creator/ConfigRewriter.h"
+#include "Framework/Creator/MySqlSetup.h"
+#include "Framework/Creator/ReleaseSource.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -443,17 +446,23 @@ bool CVantorEmptyProjectCreator::DownloadRelease9(const std::wstring &folder)
 std::wstring CVantorEmptyProjectCreator::GetReleaseLink(int version)
 {
     PluginLib::CReleaseSource source(m_pApp ? m_pApp->GetUserDataPath() : std::wstring());
-    return source.GetLink(L"vantor" + std::to_wstring(version));
+    if (!source.Load())
+        return std::wstring();
+    return source.GetReleaseLink(L"vantor" + std::to_wstring(version));
 }
 
 bool CVantorEmptyProjectCreator::DownloadRelease(int version, const std::wstring &folder)
 {
     const std::wstring userData = m_pApp ? m_pApp->GetUserDataPath() : std::wstring();
     const std::wstring archive = userData + L"dpl" + std::to_wstring(version) + L"tmp.zip";
-    const std::wstring link = GetReleaseLink(version);
+    PluginLib::CReleaseSource source(userData);
+    if (!source.Load())
+        return false;
+    const std::wstring release = L"vantor" + std::to_wstring(version);
+    const std::wstring link = source.GetReleaseLink(release);
     if (link.empty())
         return false;
-    if (!PluginLib::DownloadAndUnpack(link, archive, folder, true))
+    if (!PluginLib::DownloadAndUnpack(link, archive, folder, true, source.GetReleaseCheck(release)))
         return false;
 
     // A theme with a marker is not part of the release: it comes from the theme folder
@@ -653,13 +662,15 @@ void CVantorEmptyProjectCreator::CreateUserAndGrant()
 {
     if (m_sAdminLogin.empty())
         return;
-    PluginLib::CMySqlSetup setup(m_sHost, m_nPort, m_sAdminLogin, m_sAdminPassword);
-    setup.CreateUserAndGrant(m_sDBUser, m_sDBPassword, m_sHost, m_sDBName);
+    PluginLib::CMySqlSetup setup;
+    setup.Connect(m_sHost, m_nPort, m_sAdminLogin, m_sAdminPassword);
+    setup.CreateUserAndGrant(m_sDBUser, m_sHost, m_sDBPassword, m_sDBName);
 }
 
 void CVantorEmptyProjectCreator::CreateDatabase()
 {
-    PluginLib::CMySqlSetup setup(m_sHost, m_nPort, m_sDBUser, m_sDBPassword);
+    PluginLib::CMySqlSetup setup;
+    setup.Connect(m_sHost, m_nPort, m_sDBUser, m_sDBPassword);
     setup.CreateDatabase(m_sDBName);
 }
 
