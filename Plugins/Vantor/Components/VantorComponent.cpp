@@ -232,7 +232,8 @@ void CVantorComponent::BuildMenu(SDK::IMenu *menu)
         = plugins->InsertSubMenu(new SDK::CEmptyCmd(L"Vantor", L"vantor", 0), -1);
     if (!submenu)
         return;
-    submenu->InsertCommand(new CCreateVantorProjectCmd(m_pApp, {m_pEmptySiteType, m_pNewSiteType}), -1, 0);
+    SDK::ICommand *create = new CCreateVantorProjectCmd(m_pApp, {m_pEmptySiteType, m_pNewSiteType});
+    submenu->InsertCommand(create, -1, 0);
     SDK::ICommand *site = new CGoToVantorSiteCmd(m_pApp);
     submenu->InsertCommand(site, -1, 0);
     submenu->InsertSeparator(-1);

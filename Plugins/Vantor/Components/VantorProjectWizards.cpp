@@ -53,6 +53,15 @@ void Wipe(std::wstring &text)
     text.clear();
 }
 
+// The string value of the query. GetValue hands the value serialised as XML text, with
+// "<" and "&" escaped; the list form gives it as it is.
+std::wstring StringValue(XML::CXmlQueryFile &file, const std::wstring &query)
+{
+    std::vector<std::wstring> values;
+    file.GetValues(values, query, true);
+    return values.empty() ? std::wstring() : values.front();
+}
+
 const wchar_t kTitleImage[] = L"Plugins/VantorData/Wizard/head.gif";
 
 } // namespace
@@ -141,19 +150,19 @@ void CVantorBaseProjectWizard::ClearSecrets()
 
 void CVantorBaseProjectWizard::ReadResult(const std::wstring &resultXml)
 {
-    Base::CXmlQueryFile result;
+    XML::CXmlQueryFile result;
     result.Open(resultXml, false);
     std::vector<std::wstring> pages;
     result.GetValues(pages, L"/root/page", false);
     for (const std::wstring &page : pages) {
-        Base::CXmlQueryFile pageQuery;
+        XML::CXmlQueryFile pageQuery;
         pageQuery.Open(page, false);
         std::vector<std::wstring> controls;
         pageQuery.GetValues(controls, L"/page/control", false);
         for (const std::wstring &control : controls) {
-            Base::CXmlQueryFile controlQuery;
+            XML::CXmlQueryFile controlQuery;
             controlQuery.Open(control, false);
-            SetValue(controlQuery.GetValue(L"/control/@name"), controlQuery.GetValue(L"/control/@value"));
+            SetValue(StringValue(controlQuery, L"/control/@name"), StringValue(controlQuery, L"/control/@value"));
         }
     }
 }
@@ -266,10 +275,10 @@ std::wstring CVantorEmptySiteWizard::BuildWizardXml(const std::wstring &name,
 {
     std::wstring releases[3] = {L"undefined", L"undefined", L"undefined"};
     if (!list.empty()) {
-        Base::CXmlQueryFile query;
+        XML::CXmlQueryFile query;
         query.Open(list, false);
         for (int i = 0; i < 3; ++i)
-            releases[i] = query.GetValue(L"/root/vantor" + std::to_wstring(9 - i) + L"/@ver");
+            releases[i] = StringValue(query, L"/root/vantor" + std::to_wstring(9 - i) + L"/@ver");
     }
 
     PluginLib::CWizardPageWriter writer;

@@ -5,6 +5,7 @@
 // hostile values through "php -l", and the 6.x settings line.
 
 #include "Plugins/Vantor/Components/HtmlErrorDlg.h"
+#include "Plugins/Vantor/Components/VantorExeption.h"
 #include "Plugins/Vantor/Components/VantorProjectCreator.h"
 #include "Plugins/Vantor/Components/VantorProjectWizards.h"
 #include "Plugins/Vantor/tests/VantorReleases.h"
@@ -19,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>

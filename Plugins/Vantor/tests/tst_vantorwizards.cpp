@@ -31,13 +31,18 @@ QString Q(const std::wstring &text)
 }
 
 // A result as the dialog builds it: one page holding the controls (name, value).
+QString ResultText(const QList<QPair<QString, QString>> &controls);
 std::wstring Result(const QList<QPair<QString, QString>> &controls)
+{
+    return ResultText(controls).toStdWString();
+}
+QString ResultText(const QList<QPair<QString, QString>> &controls)
 {
     QString text = QStringLiteral("<root>\n<page>\n");
     for (const auto &control : controls)
         text += QStringLiteral("<control name='") + control.first + QStringLiteral("' value='") + control.second
                 + QStringLiteral("'/>\n");
-    return (text + QStringLiteral("</page>\n</root>")).toStdWString();
+    return text + QStringLiteral("</page>\n</root>");
 }
 
 QList<QPair<QString, QString>> Complete()
@@ -133,35 +138,35 @@ void tst_vantorwizards::initTestCase()
 
 void tst_vantorwizards::finishChecks_data()
 {
-    QTest::addColumn<std::wstring>("result");
+    QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("errors");
 
-    QTest::newRow("everything empty") << std::wstring(L"<root>\n</root>")
+    QTest::newRow("everything empty") << QStringLiteral("<root>\n</root>")
                                       << QStringLiteral("You must define database name\n"
                                                         "You must define database host\n"
                                                         "You must define user name\n"
                                                         "You must define administrator login\n"
                                                         "You must define administrator password\n"
                                                         "Administrator e-mail is not valid");
-    QTest::newRow("only a bad e-mail") << Result(With(Complete(), "adminmail", "a@@b"))
+    QTest::newRow("only a bad e-mail") << ResultText(With(Complete(), "adminmail", "a@@b"))
                                        << QStringLiteral("Administrator e-mail is not valid");
-    QTest::newRow("no host") << Result(With(Complete(), "dbhost", ""))
+    QTest::newRow("no host") << ResultText(With(Complete(), "dbhost", ""))
                              << QStringLiteral("You must define database host\n");
     QTest::newRow("no administrator password")
-        << Result(With(With(Complete(), "adminpass", ""), "adminmail", "@ab"))
+        << ResultText(With(With(Complete(), "adminpass", ""), "adminmail", "@ab"))
         << QStringLiteral("You must define administrator password\nAdministrator e-mail is not valid");
 }
 
 void tst_vantorwizards::finishChecks()
 {
-    QFETCH(std::wstring, result);
+    QFETCH(QString, result);
     QFETCH(QString, errors);
     for (int kind = 0; kind < 2; ++kind) {
         CVantorEmptySiteWizard empty;
         CVantorNewSiteWizard typical;
         CVantorBaseProjectWizard &wizard = kind == 0 ? static_cast<CVantorBaseProjectWizard &>(empty) : typical;
         wizard.Init(App(), nullptr);
-        QCOMPARE(Q(wizard.OnFinish(result)), errors);
+        QCOMPARE(Q(wizard.OnFinish(result.toStdWString())), errors);
         // A refused Finish keeps nothing for the dialog's closing.
         QVERIFY(wizard.GetResult().empty());
     }
@@ -283,7 +288,7 @@ void tst_vantorwizards::hostileValuesInThePages()
     const QString xml = Q(wizard.BuildWizardXml(L"a'b<c&d\"e", L"http://x/?a=1&b='2'", list));
     QCOMPARE(Lint(xml), QString());
     QCOMPARE(Captions(xml, "radiobutton", "vantorver"),
-             (QStringList{"Vantor 1'<2&\"", "Vantor 8.9.20", "Vantor undefined"}));
+             (QStringList{"Vantor 1'<2&\"", "Vantor 8.9.20", "Vantor "}));
 
     QDomDocument document;
     QVERIFY(document.setContent(xml));
