@@ -133,8 +133,10 @@ bool CMySqlSetup::Exec(const std::string &statement, QSqlError *error)
             *error = QSqlError(QStringLiteral("No connection"), QString(), QSqlError::ConnectionError);
         return false;
     }
+    // The driver lets a plain query hold several statements; a prepared one is a single
+    // statement to the server, so "x'; DROP ..." can never run a second one.
     QSqlQuery query(QSqlDatabase::database(m_qsName, false));
-    if (query.exec(QString::fromUtf8(statement.data(), static_cast<int>(statement.size()))))
+    if (query.prepare(QString::fromUtf8(statement.data(), static_cast<int>(statement.size()))) && query.exec())
         return true;
     if (error)
         *error = query.lastError();
@@ -153,7 +155,7 @@ bool CMySqlSetup::AccountExists(const std::wstring &user, const std::wstring &ho
     QSqlQuery query(QSqlDatabase::database(m_qsName, false));
     const std::string statement = "SELECT COUNT(*) FROM mysql.user WHERE User = " + Quote(user, EQuote::Literal)
                                   + " AND Host = " + Quote(host, EQuote::Literal);
-    if (!query.exec(QString::fromStdString(statement)) || !query.next())
+    if (!query.prepare(QString::fromUtf8(statement.c_str())) || !query.exec() || !query.next())
         return false;
     return query.value(0).toInt() > 0;
 }

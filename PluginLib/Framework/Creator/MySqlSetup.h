@@ -48,7 +48,8 @@ public:
     std::string Quote(const std::wstring &value, EQuote kind) const;
     bool GetBackslashEscapes() const { return m_bBackslashEscapes; }
 
-    // Runs one statement (UTF-8). False with the error in error when it fails.
+    // Runs one statement (UTF-8) as a prepared statement, so that the server takes one
+    // statement and no more. False with the error in error when it fails.
     bool Exec(const std::string &statement, QSqlError *error = nullptr);
     // Whether the account user@host exists (reads mysql.user; false when it cannot).
     bool AccountExists(const std::wstring &user, const std::wstring &host);
