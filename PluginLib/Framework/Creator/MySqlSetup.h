@@ -35,15 +35,21 @@ public:
     bool IsOpen() const;
     QString GetConnectionName() const { return m_qsName; }
 
-    enum class EQuote { Literal, Identifier };
+    enum class EQuote {
+        Literal,        // a string literal
+        Identifier,     // a database (or table) name
+        GrantDatabase,  // a database name as GRANT reads it: "_", "%" and "\" are no wildcards
+    };
     // The one quoting of values placed into statements. Literal: between single quotes,
     // each "'" doubled, each "\" doubled unless the server runs NO_BACKSLASH_ESCAPES.
-    // Identifier: between backquotes, each "`" doubled. NUL, an empty identifier and one
-    // over 64 characters are refused (CProjectException).
+    // Identifier: between backquotes, each "`" doubled. GrantDatabase: as Identifier
+    // after a "\" before each "_", "%" and "\". NUL, an empty name and a name over 64
+    // characters are refused (CProjectException).
     std::string Quote(const std::wstring &value, EQuote kind) const;
     bool GetBackslashEscapes() const { return m_bBackslashEscapes; }
 
-    // Runs one statement (UTF-8). False with the error in error when it fails.
+    // Runs one statement (UTF-8) as a prepared statement, so that the server takes one
+    // statement and no more. False with the error in error when it fails.
     bool Exec(const std::string &statement, QSqlError *error = nullptr);
     // Whether the account user@host exists (reads mysql.user; false when it cannot).
     bool AccountExists(const std::wstring &user, const std::wstring &host);
