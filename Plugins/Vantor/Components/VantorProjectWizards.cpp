@@ -265,8 +265,14 @@ std::wstring CVantorEmptySiteWizard::FrameworksList() const
 {
     if (!m_pApp)
         return std::wstring();
-    Portfolio::IPortfolio *projects = SDK::QueryComponent<Portfolio::IPMComponent>(m_pApp, L"IPMComponent")->GetPortfolio();
-    return projects ? projects->GetFrameworksList() : std::wstring();
+    try {
+        Portfolio::IPortfolio *projects
+            = SDK::QueryComponent<Portfolio::IPMComponent>(m_pApp, L"IPMComponent")->GetPortfolio();
+        return projects ? projects->GetFrameworksList() : std::wstring();
+    } catch (const Base::CCriticalError &) {
+        // No project model: no releases known.
+        return std::wstring();
+    }
 }
 
 std::wstring CVantorEmptySiteWizard::BuildWizardXml(const std::wstring &name,

@@ -347,11 +347,13 @@ void tst_vantorcreator::installs()
     QVERIFY(ServeZip(QStringLiteral("/download/frameworks2/vantor-%1.zip").arg(release), StubRelease(release)));
     QVERIFY(ServeZip(QStringLiteral("/download/frameworks/Vantor8/themes/zircon.zip"), StubTheme(QStringLiteral("zircon"))));
     // The folder of the settings keeps its permissions through the installation.
-    const QFileDevice::Permissions folderBefore = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                                  | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
+    QFileDevice::Permissions folderBefore;
     if (version != 7) {
         QVERIFY(QDir().mkpath(Folder() + QStringLiteral("sites/default")));
-        QVERIFY(QFile::setPermissions(Folder() + QStringLiteral("sites/default"), folderBefore));
+        QVERIFY(QFile::setPermissions(Folder() + QStringLiteral("sites/default"),
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                          | QFileDevice::ReadGroup | QFileDevice::ExeGroup));
+        folderBefore = QFile::permissions(Folder() + QStringLiteral("sites/default"));
     }
     CPhpServer php;
     QVERIFY(php.Start(Folder()));
