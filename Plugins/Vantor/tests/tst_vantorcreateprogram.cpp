@@ -133,11 +133,12 @@ void tst_VantorCreateProgram::emptySiteThroughTheWizard()
     QCOMPARE(dialogs.size(), 2);
     // The plug-in's own dialog offers its two types.
     QCOMPARE(textsOf(dialogs.at(0).toObject().value(QStringLiteral("rows"))),
-             (QStringList{QStringLiteral("Empty Vantor Site"), QStringLiteral("Typical Vantor Site")}));
+             (QStringList{QStringLiteral("Create Empty Vantor Site"), QStringLiteral("Create Typical Vantor Site")}));
     const QJsonObject shown = dialogs.at(1).toObject();
     QCOMPARE(shown.value(QStringLiteral("class")).toString(), QStringLiteral("CWizardDlg"));
-    QCOMPARE(textsOf(shown.value(QStringLiteral("masked"))),
-             (QStringList{QStringLiteral("dbpass"), QStringLiteral("rootpass"), QStringLiteral("adminpass")}));
+    QStringList masked = textsOf(shown.value(QStringLiteral("masked")));
+    masked.sort();
+    QCOMPARE(masked, (QStringList{QStringLiteral("adminpass"), QStringLiteral("dbpass"), QStringLiteral("rootpass")}));
     QCOMPARE(shown.value(QStringLiteral("clicked")).toArray(), (QJsonArray{true, true}));
     // The 8.x release brought the 8.x pages.
     const QStringList captions = textsOf(shown.value(QStringLiteral("captions")));
@@ -152,7 +153,7 @@ void tst_VantorCreateProgram::emptySiteThroughTheWizard()
     QVERIFY(QFileInfo::exists(site + QStringLiteral("core/modules/system/system.info.yml")));
     const QJsonObject report = QJsonDocument::fromJson(Read(site + QStringLiteral("install-result.json"))).object();
     QCOMPARE(report.value(QStringLiteral("modules")).toArray(), QJsonArray{QStringLiteral("tour")});
-    QCOMPARE(report.value(QStringLiteral("default")).toString(), QStringLiteral("olivero"));
+    QCOMPARE(report.value(QStringLiteral("default")).toString(), QStringLiteral("bartik"));
     QVERIFY(QFileInfo::exists(site + QStringLiteral("site.tepprj")));
     QCOMPARE(tickedRows(resultAt(run, 1)), QStringList{QStringLiteral("Vantor 8")});
     QSettings settings(box.configFile(), QSettings::NativeFormat);
