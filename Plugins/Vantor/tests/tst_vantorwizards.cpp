@@ -4,9 +4,15 @@
 
 #include "Plugins/Vantor/Components/VantorProjectWizards.h"
 
+#include "Plugins/Vantor/Components/VantorProjectCreator.h"
+
+#include "App/MainFrame/WizardDlg.h"
 #include "App/tests/TestApp.h"
+#include "App/tests/TestFrame.h"
 
 #include <QDomDocument>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -106,6 +112,48 @@ QString Lint(const QString &xml)
     return lint.exitCode() == 0 ? QString() : QString::fromLocal8Bit(lint.readAll());
 }
 
+// The real wizard dialog, worked as the user would: the named edits typed, Finish pressed.
+class CDialogFrame : public CTestFrame
+{
+public:
+    std::wstring RunHTMLWizard(std::wstring xml, TE::SDK::IWizardHandler *handler) override
+    {
+        CWizardDlg dialog(TE::SDK::GetApplication(), xml, handler, nullptr);
+        dialog.show();
+        for (QLineEdit *edit : dialog.PageControls<QLineEdit>()) {
+            if (typed.contains(edit->objectName()))
+                edit->setText(typed.value(edit->objectName()));
+            if (edit->echoMode() != QLineEdit::Normal)
+                masked << edit->objectName();
+        }
+        dialog.FinishButton()->click();
+        closed = !dialog.isVisible();
+        return std::wstring();
+    }
+    QMap<QString, QString> typed;
+    QStringList masked;
+    bool closed = false;
+};
+
+// A creator that only notes what the wizard hands it.
+class CNotingCreator : public CVantorProjectCreatorBase
+{
+public:
+    explicit CNotingCreator(CVantorEmptySiteWizard *wizard)
+        : m_pWizard(wizard)
+    {}
+    int CreateProject(const std::wstring &folder, const std::wstring &) override
+    {
+        seen = QStringList{Q(folder), Q(m_pWizard->GetDBPassword()), Q(m_pWizard->GetRootPassword()),
+                           Q(m_pWizard->GetAdminPassword())};
+        return 0;
+    }
+    QStringList seen;
+
+private:
+    CVantorEmptySiteWizard *m_pWizard;
+};
+
 } // namespace
 
 class tst_vantorwizards : public QObject
@@ -126,6 +174,7 @@ private slots:
     void hostileValuesInThePages();
     void themePage();
     void typicalSitePages();
+    void realDialogRun();
 
 private:
     CWizardTestApp *App() const { return static_cast<CWizardTestApp *>(qApp); }
@@ -363,6 +412,31 @@ void tst_vantorwizards::typicalSitePages()
     for (const char *name : {"dbname", "dbusname", "dbpass", "dbhost", "dbport", "adminlogin", "adminpass",
                              "adminmail", "projecturl"})
         QVERIFY2(names.contains(QLatin1String(name)), name);
+}
+
+void tst_vantorwizards::realDialogRun()
+{
+    CDialogFrame frame;
+    frame.typed = {{"dbusname", "u"}, {"dbpass", "p'w\\"}, {"rootname", "root"}, {"rootpass", "r<&"},
+                   {"dbhost", "127.0.0.1"}, {"adminpass", "s\"e"}, {"adminmail", "a@b"}};
+    App()->m_pMainFrame = &frame;
+    CVantorEmptySiteWizard wizard;
+    wizard.Init(App(), nullptr);
+    CNotingCreator creator(&wizard);
+    wizard.SetCreator(&creator);
+    const bool created = wizard.ShowWizard(L"site", L"/tmp/site/", L"http://127.0.0.1/");
+    App()->m_pMainFrame = nullptr;
+
+    QVERIFY(frame.closed);
+    QVERIFY(created);
+    frame.masked.sort();
+    QCOMPARE(frame.masked, (QStringList{"adminpass", "dbpass", "rootpass"}));
+    // The creator had the typed passwords; once the dialog has closed the wizard holds none.
+    QCOMPARE(creator.seen, (QStringList{"/tmp/site/", "p'w\\", "r<&", "s\"e"}));
+    QVERIFY(wizard.GetDBPassword().empty());
+    QVERIFY(wizard.GetRootPassword().empty());
+    QVERIFY(wizard.GetAdminPassword().empty());
+    QVERIFY(wizard.GetResult().empty());
 }
 
 int main(int argc, char **argv)
