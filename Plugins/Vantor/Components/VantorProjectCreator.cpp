@@ -299,8 +299,10 @@ std::wstring CVantorProjectCreatorBase::CallInstallScript(const std::wstring &na
     SDK::IStatusBar *bar = m_pApp && m_pApp->GetMainFrame() ? m_pApp->GetMainFrame()->GetStatusBar() : nullptr;
 
     // The helper outlives the loop and the connection: stopping aborts it on destruction.
+    // The script sends nothing until it is done: the helper's own transfer time-out is
+    // put beyond the request's limit, which the loop below keeps.
     CHttpHelper http;
-    http.SetTimeout(seconds * 1000);
+    http.SetTimeout(seconds * 1000 + 60000);
     QEventLoop loop;
     bool finished = false;
     bool stopped = false;

@@ -3,8 +3,8 @@
 // folder, the files the creator looks for (settings template, web server
 // configuration, the system module's description) and an installer that keeps what
 // the install script hands it and writes it as JSON ("install-result.json" in the site)
-// right before the script answers. A variant answers an HTML page instead, or kills the
-// PHP web server in the middle of the request.
+// right before the script answers. A variant answers an HTML page instead, kills the
+// PHP web server in the middle of the request, or never answers.
 
 #include "Lib/tests/ZipFixture.h"
 
@@ -13,7 +13,7 @@
 
 #include <vector>
 
-enum class EStubInstaller { Ok, Html, KillServer };
+enum class EStubInstaller { Ok, Html, KillServer, Hang };
 
 inline QByteArray StubWebConfig()
 {
@@ -27,6 +27,8 @@ inline QByteArray StubInstaller(int version, EStubInstaller variant)
         before = "echo '<h1>Installer failed</h1><p>See <a href=\"https://example.org/\">the notes</a>.</p>'; exit;";
     else if (variant == EStubInstaller::KillServer)
         before = "posix_kill(getmypid(), 9);";
+    else if (variant == EStubInstaller::Hang)
+        before = "sleep(3600);";
     const QByteArray common = R"PHP(<?php
 $GLOBALS['te_log'] = array('modules' => array(), 'themes' => array(), 'default' => '', 'settings' => null);
 function te_write() {

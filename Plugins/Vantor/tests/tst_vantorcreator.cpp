@@ -13,6 +13,8 @@
 #include "App/App/TERegistryManager.h"
 #include "App/tests/MariaDbServer.h"
 #include "App/tests/TestApp.h"
+#include "App/tests/TestFrame.h"
+#include "Interface/IStatusBar.h"
 #include "Lib/MessageBox.h"
 #include "Lib/tests/TestHttpsServer.h"
 
@@ -113,6 +115,36 @@ private:
     int m_nPort = 0;
 };
 
+// The status bar's progress as the creator drives it; Stop is pressed once the progress
+// has moved, when the test asks for it.
+class CStopBar : public TE::SDK::IStatusBar
+{
+public:
+    void StartProgress(int, int, const std::wstring &text) override
+    {
+        started << Q(text);
+        running = true;
+    }
+    void DisableStop() override {}
+    void SetCurrentProgress(int) override {}
+    void SetProgressPercents(int) override {}
+    void StepProgress() override { ++steps; }
+    void EndProgress() override { running = false; }
+    bool IsStopRequested() override { return pressStop && steps > 0; }
+    bool IsInProgress() override { return running; }
+    QStringList started;
+    int steps = 0;
+    bool running = false;
+    bool pressStop = false;
+};
+
+class CBarFrame : public CTestFrame
+{
+public:
+    TE::SDK::IStatusBar *GetStatusBar() override { return &bar; }
+    CStopBar bar;
+};
+
 // A creator whose fields a test fills, to see the scripts and the settings line.
 class CScriptCreator : public CVantorEmptyProjectCreator
 {
@@ -190,6 +222,8 @@ private slots:
     void htmlAnswer();
     void serverGoneMidRequest();
     void noWebServer();
+    void stoppedOrTimedOut_data();
+    void stoppedOrTimedOut();
 
     void scriptsPassPhpLint();
     void settingsLine();
@@ -470,6 +504,42 @@ void tst_vantorcreator::noWebServer()
     // The address got its "/" before the script's name.
     QVERIFY2(m_messages.at(0).contains(url + QStringLiteral("/tetempinst-")), qPrintable(m_messages.at(0)));
     QVERIFY(QFileInfo::exists(Folder() + QStringLiteral("index.php")));
+    QCOMPARE(Leftovers(), QStringList());
+}
+
+void tst_vantorcreator::stoppedOrTimedOut_data()
+{
+    QTest::addColumn<bool>("stop");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("Stop pressed") << true << "(stopped)";
+    QTest::newRow("its own time-out") << false << "(no answer in time)";
+}
+
+void tst_vantorcreator::stoppedOrTimedOut()
+{
+    QFETCH(bool, stop);
+    QFETCH(QString, why);
+    ServeList(List());
+    QVERIFY(ServeZip(QStringLiteral("/download/frameworks2/vantor-8.9.20.zip"),
+                     StubRelease(QStringLiteral("8.9.20"), EStubInstaller::Hang)));
+    // The request's own limit, not the transfer time-out of other downloads.
+    m_pRegistry->SetValue(L"Vantor", L"InstallTimeout", stop ? L"3600" : L"2");
+    CPhpServer php;
+    QVERIFY(php.Start(Folder()));
+    CBarFrame frame;
+    frame.bar.pressStop = stop;
+    App()->m_pMainFrame = &frame;
+    const std::wstring answer = Finish(QStringLiteral("8.9.20"), {}, QStringLiteral("olivero"), php.Url());
+    App()->m_pMainFrame = nullptr;
+    QCOMPARE(Q(answer), QString());
+    QCOMPARE(frame.bar.started.size(), 1);
+    QVERIFY(frame.bar.started.at(0).contains(php.Url() + QStringLiteral("tetempinst-")));
+    QVERIFY(!frame.bar.running);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages.at(0).startsWith(QLatin1String("Warning: The site is not installed"))
+                 && m_messages.at(0).endsWith(why + QLatin1Char('.')),
+             qPrintable(m_messages.at(0)));
+    QCOMPARE(Read(Folder() + QStringLiteral("web.config")), StubWebConfig());
     QCOMPARE(Leftovers(), QStringList());
 }
 
