@@ -29,6 +29,8 @@
 
 #include <boost/signals2/connection.hpp>
 
+#include <algorithm>
+
 namespace TE {
 namespace Vantor {
 
@@ -294,7 +296,7 @@ std::wstring CVantorProjectCreatorBase::CallInstallScript(const std::wstring &na
         bool ok = false;
         const int stored = Q(m_pApp->GetRegistryManager()->GetValue(L"Vantor", L"InstallTimeout")).toInt(&ok);
         if (ok && stored > 0)
-            seconds = stored;
+            seconds = std::min(stored, 7 * 24 * 3600);
     }
     SDK::IStatusBar *bar = m_pApp && m_pApp->GetMainFrame() ? m_pApp->GetMainFrame()->GetStatusBar() : nullptr;
 

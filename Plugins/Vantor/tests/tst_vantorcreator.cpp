@@ -222,6 +222,7 @@ private slots:
     void htmlAnswer();
     void serverGoneMidRequest();
     void noWebServer();
+    void badAdministratorPassword();
     void stoppedOrTimedOut_data();
     void stoppedOrTimedOut();
 
@@ -234,7 +235,7 @@ private:
     // The wizard's Finish with the values a user types; the project is "site" in the
     // test's folder, served at url.
     std::wstring Finish(const QString &release, const QStringList &modules, const QString &theme, const QString &url,
-                        const QString &database = QStringLiteral("site_db"));
+                        const QString &database = QStringLiteral("site_db"), const QString &rootPassword = QString());
     void ServeList(const QByteArray &list) { QVERIFY(m_https.Serve(QStringLiteral("/download/frameworks2/frameworks.xml"), list)); }
     bool ServeZip(const QString &path, const std::vector<SZipEntry> &entries);
     QByteArray List() const;
@@ -314,7 +315,7 @@ QByteArray tst_vantorcreator::List() const
 }
 
 std::wstring tst_vantorcreator::Finish(const QString &release, const QStringList &modules, const QString &theme,
-                                       const QString &url, const QString &database)
+                                       const QString &url, const QString &database, const QString &rootPassword)
 {
     m_wizard.ShowWizard(L"o'k\\site", Folder().toStdWString(), url.toStdWString());
     QString result = QStringLiteral("<root>\n<page>\n");
@@ -326,7 +327,7 @@ std::wstring tst_vantorcreator::Finish(const QString &release, const QStringList
     control(QStringLiteral("dbusname"), QStringLiteral("site'user\\"));
     control(QStringLiteral("dbpass"), QStringLiteral("p'w\\\"x"));
     control(QStringLiteral("rootname"), m_db.adminUser());
-    control(QStringLiteral("rootpass"), m_db.adminPassword());
+    control(QStringLiteral("rootpass"), rootPassword.isEmpty() ? m_db.adminPassword() : rootPassword);
     control(QStringLiteral("dbhost"), m_db.host());
     control(QStringLiteral("dbport"), QString::number(m_db.port()));
     control(QStringLiteral("tabprefix"), QString());
@@ -505,6 +506,22 @@ void tst_vantorcreator::noWebServer()
     QVERIFY2(m_messages.at(0).contains(url + QStringLiteral("/tetempinst-")), qPrintable(m_messages.at(0)));
     QVERIFY(QFileInfo::exists(Folder() + QStringLiteral("index.php")));
     QCOMPARE(Leftovers(), QStringList());
+}
+
+void tst_vantorcreator::badAdministratorPassword()
+{
+    ServeList(List());
+    const int before = m_https.Requests().size();
+    const QString answer = Q(Finish(QStringLiteral("8.9.20"), {}, QStringLiteral("olivero"), QStringLiteral("http://127.0.0.1:1/"),
+                                    QStringLiteral("site_db"), QStringLiteral("wrong")));
+    const QString prefix = QStringLiteral("Cannot create vantor project because error:\nCritical error: MySQL connection failed:: ");
+    QVERIFY2(answer.startsWith(prefix) && answer.size() > prefix.size() + 1 && answer.endsWith(QLatin1Char('\n')),
+             qPrintable(answer));
+    QVERIFY2(answer.contains(QLatin1String("Access denied")), qPrintable(answer));
+    // Nothing is fetched or written before the database is there.
+    QCOMPARE(m_https.Requests().size(), before);
+    QCOMPARE(Files(Folder()), QStringList());
+    QVERIFY(QSqlDatabase::connectionNames().isEmpty());
 }
 
 void tst_vantorcreator::stoppedOrTimedOut_data()
