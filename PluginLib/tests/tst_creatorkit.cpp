@@ -6,6 +6,7 @@
 #include "Framework/Creator/MySqlSetup.h"
 #include "Framework/Creator/ProjectException.h"
 #include "Framework/Creator/WizardPageWriter.h"
+#include "PluginLib/tests/CreatorTestHelpers.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -17,30 +18,9 @@
 #include <unistd.h>
 
 using namespace TE::PluginLib;
+using namespace CreatorTest;
 
 namespace {
-
-QString Q(const std::wstring &text)
-{
-    return QString::fromStdWString(text);
-}
-
-std::wstring W(const QString &text)
-{
-    return text.toStdWString();
-}
-
-bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 // Runs a program with arguments (no shell, no input); its standard output, or a text
 // starting with "FAILED" when it did not exit with 0.

@@ -11,6 +11,8 @@
 #include "Lib/tests/TestHttpsServer.h"
 #include "Lib/tests/ZipFixture.h"
 #include "PluginLib/CreatorServices.h"
+#include "PluginLib/tests/CreatorTestHelpers.h"
+#include "PluginLib/tests/CreatorTestRegistry.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -21,51 +23,9 @@
 #include <memory>
 
 using namespace TE::PluginLib;
+using namespace CreatorTest;
 
 namespace {
-
-QString Q(const std::wstring &text)
-{
-    return QString::fromStdWString(text);
-}
-
-std::wstring W(const QString &text)
-{
-    return text.toStdWString();
-}
-
-// Every file and folder below folder, relative and sorted; a file as "name=bytes".
-QStringList Tree(const QString &folder)
-{
-    QStringList items;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString name = QDir(folder).relativeFilePath(path);
-        if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()) {
-            items << name + QLatin1Char('/');
-        } else {
-            QFile file(path);
-            file.open(QIODevice::ReadOnly);
-            items << name + QLatin1Char('=') + QString::fromUtf8(file.readAll());
-        }
-    }
-    items.sort();
-    return items;
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 const QString kListPath = QStringLiteral("/download/frameworks2/frameworks.xml");
 
@@ -126,10 +86,7 @@ void tst_ReleaseSource::init()
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir().mkpath(UserData()));
     QVERIFY(QDir().mkpath(Project()));
-    m_pRegistry = std::make_unique<CTERegistryManager>();
-    m_pRegistry->Init(static_cast<CTestApp *>(qApp), L"Software\\Tessel\\TesselIDE\\",
-                      new QSettings(m_dir->filePath(QStringLiteral("TesselIDE.conf")), QSettings::IniFormat));
-    static_cast<CTestApp *>(qApp)->m_pRegistry = m_pRegistry.get();
+    m_pRegistry = UseRegistry(m_dir->filePath(QStringLiteral("TesselIDE.conf")));
     m_pRegistry->SetValue(L"Network", L"HttpTimeout", L"5");
     QVERIFY(m_trusted.ClearRoutes());
     SetServer(m_trusted.Url());
@@ -137,8 +94,7 @@ void tst_ReleaseSource::init()
 
 void tst_ReleaseSource::cleanup()
 {
-    static_cast<CTestApp *>(qApp)->m_pRegistry = nullptr;
-    m_pRegistry.reset();
+    DropRegistry(m_pRegistry);
     m_dir.reset();
 }
 
