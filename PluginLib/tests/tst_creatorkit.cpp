@@ -6,6 +6,7 @@
 #include "Framework/Creator/MySqlSetup.h"
 #include "Framework/Creator/ProjectException.h"
 #include "Framework/Creator/WizardPageWriter.h"
+#include "PluginLib/tests/CreatorTestHelpers.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -17,30 +18,9 @@
 #include <unistd.h>
 
 using namespace TE::PluginLib;
+using namespace CreatorTest;
 
 namespace {
-
-QString Q(const std::wstring &text)
-{
-    return QString::fromStdWString(text);
-}
-
-std::wstring W(const QString &text)
-{
-    return text.toStdWString();
-}
-
-bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 // Runs a program with arguments (no shell, no input); its standard output, or a text
 // starting with "FAILED" when it did not exit with 0.
@@ -293,6 +273,11 @@ void tst_CreatorKit::rewriterRules_data()
                                          << QByteArray("$db_prefix = 'p\\'x';\n$db_prefix = 'p\\'x';\n") << 0 << 2;
     QTest::newRow("other bytes untouched (latin-1, NUL)")
         << QByteArray("caf\xe9\n\x00\xff\n", 10) << QByteArray("caf\xe9\n\x00\xff\n", 10) << 0 << 0;
+    QTest::newRow("pattern in a latin-1 line: the other bytes copied")
+        << QByteArray("$db_prefix = 'x'; // caf\xe9 \xff\n") << QByteArray("$db_prefix = 'p\\'x'; // caf\xe9 \xff\n") << 0
+        << 1;
+    QTest::newRow("pattern after UTF-8 text") << QByteArray("/* \xc3\xbc */ $db_prefix = 'x'; \xe2\x98\x83\n")
+                                              << QByteArray("/* \xc3\xbc */ $db_prefix = 'p\\'x'; \xe2\x98\x83\n") << 0 << 1;
     QTest::newRow("empty file") << QByteArray() << QByteArray() << 0 << 0;
     QTest::newRow("empty lines kept") << QByteArray("\n\n\r\n") << QByteArray("\n\n\r\n") << 0 << 0;
 }
@@ -306,7 +291,7 @@ void tst_CreatorKit::rewriterRules()
     CConfigRewriter rewriter;
     rewriter.AddMarkerRule(QStringLiteral("$db_url = 'mysql://username:password@"), QStringLiteral("NEW"));
     // A replacement is taken literally: "\\'" and "$1" stay as they are.
-    rewriter.AddPatternRule(QRegularExpression(QStringLiteral("^\\$db_prefix = '[^']*';")),
+    rewriter.AddPatternRule(QRegularExpression(QStringLiteral("\\$db_prefix = '[^']*';")),
                             QStringLiteral("$db_prefix = '") + PhpSingleQuoted(QStringLiteral("p'x")) + QStringLiteral("';"));
     QCOMPARE(rewriter.Apply(input), output);
     QCOMPARE(rewriter.AppliedCount(0), marker);

@@ -7,6 +7,7 @@
 #include "App/tests/MariaDbServer.h"
 #include "Framework/Creator/MySqlSetup.h"
 #include "Framework/Creator/ProjectException.h"
+#include "PluginLib/tests/CreatorTestHelpers.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -14,18 +15,9 @@
 #include <QtTest>
 
 using namespace TE::PluginLib;
+using namespace CreatorTest;
 
 namespace {
-
-QString Q(const std::wstring &text)
-{
-    return QString::fromStdWString(text);
-}
-
-std::wstring W(const QString &text)
-{
-    return text.toStdWString();
-}
 
 // A connection of the test's own for reading the server's state.
 class CChecker

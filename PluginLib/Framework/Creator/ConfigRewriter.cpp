@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QTextCodec>
 
 namespace TE {
 namespace PluginLib {
@@ -43,6 +44,7 @@ void CConfigRewriter::AddMarkerRule(const QString &marker, const QString &line)
 QByteArray CConfigRewriter::Apply(const QByteArray &text) const
 {
     m_applied.assign(m_rules.size(), 0);
+    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
     QByteArray result;
     result.reserve(text.size());
     int start = 0;
@@ -57,19 +59,30 @@ QByteArray CConfigRewriter::Apply(const QByteArray &text) const
             --textEnd;
         const QByteArray raw = text.mid(start, textEnd - start);
         const QByteArray lineEnd = text.mid(textEnd, end - textEnd);
-        const QString line = QString::fromUtf8(raw);
+        // Patterns see the line as UTF-8, or byte for byte (Latin-1) when it is not
+        // UTF-8; either way the bytes around a match are copied, not re-encoded.
+        QTextCodec::ConverterState state;
+        QString line = utf8->toUnicode(raw.constData(), raw.size(), &state);
+        const bool isUtf8 = state.invalidChars == 0 && state.remainingChars == 0;
+        if (!isUtf8)
+            line = QString::fromLatin1(raw);
+        const auto byteOffset = [&](int index) {
+            return isUtf8 ? line.left(index).toUtf8().size() : index;
+        };
         bool replaced = false;
         for (size_t i = 0; i < m_rules.size() && !replaced; ++i) {
             const SRule &rule = m_rules[i];
             if (rule.marker) {
-                if (!rule.text.isEmpty() && line.startsWith(rule.text)) {
+                if (!rule.text.isEmpty() && raw.startsWith(rule.text.toUtf8())) {
                     result += rule.line.toUtf8();
                     replaced = true;
                 }
             } else {
                 const QRegularExpressionMatch match = rule.pattern.match(line);
                 if (match.hasMatch()) {
-                    result += (line.left(match.capturedStart()) + rule.text + line.mid(match.capturedEnd())).toUtf8();
+                    result += raw.left(byteOffset(match.capturedStart()));
+                    result += rule.text.toUtf8();
+                    result += raw.mid(byteOffset(match.capturedEnd()));
                     replaced = true;
                 }
             }

@@ -39,10 +39,11 @@ bool CReleaseSource::Load()
     m_bFresh = !m_sText.empty();
     const QString copy = QString::fromStdWString(GetCopyPath());
     if (m_bFresh) {
+        // A copy that cannot be written leaves the old one whole; the list is used anyway.
         QSaveFile file(copy);
         const QByteArray bytes = QString::fromStdWString(m_sText).toUtf8();
-        if (file.open(QIODevice::WriteOnly | QIODevice::Text))
-            file.write(bytes) == bytes.size() && file.commit();
+        if (file.open(QIODevice::WriteOnly | QIODevice::Text) && file.write(bytes) == bytes.size())
+            file.commit();
         return true;
     }
     QFile file(copy);
