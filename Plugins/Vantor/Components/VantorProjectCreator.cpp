@@ -282,6 +282,20 @@ void CVantorProjectCreatorBase::CorrectSettingsFile(const std::wstring &folder)
         Fail(L"Can't correct settings.php: can't open file", __LINE__);
 }
 
+std::vector<std::string> CVantorProjectCreatorBase::ReadDumpFile() const
+{
+    const QString path = (m_pApp ? Q(m_pApp->GetAppPath()) : QString()) + QStringLiteral("Plugins/VantorData/Vantor6/dbdump.sql");
+    return PluginLib::CMySqlSetup::ReadStatements(path);
+}
+
+void CVantorProjectCreatorBase::FillDatabase()
+{
+    PluginLib::CMySqlSetup setup;
+    setup.Connect(m_sHost, m_nPort, m_sDBUser, m_sDBPassword, m_sDBName);
+    // 1050: the table exists, 1062: the row exists.
+    setup.RunStatements(ReadDumpFile(), {1050, 1062}, "Error while fill db:: ");
+}
+
 std::wstring CVantorProjectCreatorBase::CallInstallScript(const std::wstring &name)
 {
     std::wstring url = m_sSiteUrl;

@@ -70,6 +70,11 @@ protected:
     void CorrectSettingsFile(const std::wstring &folder);
     // Refuses a profile, theme or module that does not come from the fixed lists.
     void CheckFixedValues(int version) const;
+    // The typical site's database: the statements of "Plugins/VantorData/Vantor6/dbdump.sql"
+    // (lines joined with line feeds, "--" lines skipped) run one by one as the database
+    // user on the existing database; tables and rows that exist are passed over.
+    void FillDatabase();
+    std::vector<std::string> ReadDumpFile() const;
 
     SDK::IApplication *m_pApp = nullptr;
     std::wstring m_sDBName;

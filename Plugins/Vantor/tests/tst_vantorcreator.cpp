@@ -45,9 +45,14 @@ public:
     CCreatorTestApp(int &argc, char **argv)
         : CTestApplication<QApplication>(argc, argv)
     {}
-    std::wstring GetAppPath() override { return (qEnvironmentVariable("TESSEL_BIN_DIR") + QLatin1Char('/')).toStdWString(); }
+    std::wstring GetAppPath() override
+    {
+        return m_sAppPath.isEmpty() ? (qEnvironmentVariable("TESSEL_BIN_DIR") + QLatin1Char('/')).toStdWString()
+                                    : m_sAppPath.toStdWString();
+    }
     std::wstring GetUserDataPath() override { return m_sUserData.toStdWString(); }
     QString m_sUserData;
+    QString m_sAppPath;   // empty: the build tree's
 };
 
 CCreatorTestApp *App()
@@ -170,6 +175,9 @@ public:
         m_sDBName = name;
     }
     using CVantorProjectCreatorBase::CorrectSettingsFile;
+    using CVantorProjectCreatorBase::FillDatabase;
+    using CVantorProjectCreatorBase::ReadDumpFile;
+    void SetPort(int port) { m_nPort = port; }
 };
 
 QString PhpLint(const QString &path)
@@ -228,6 +236,7 @@ private slots:
 
     void scriptsPassPhpLint();
     void settingsLine();
+    void dumpTwice();
     void installAnswers_data();
     void installAnswers();
 
@@ -680,6 +689,45 @@ void tst_vantorcreator::settingsLine()
     QCOMPARE(PhpLint(path), QString());
     QVERIFY(QFile::remove(path));
     QVERIFY_EXCEPTION_THROWN(creator.CorrectSettingsFile(Folder().toStdWString()), CVantorExeption);
+}
+
+void tst_vantorcreator::dumpTwice()
+{
+    QVERIFY(m_db.addDatabaseUser(QStringLiteral("typical"), QStringLiteral("t'user"), QStringLiteral("t\\pw")));
+    const QString app = m_dir->filePath(QStringLiteral("app")) + QLatin1Char('/');
+    QVERIFY(QDir().mkpath(app + QStringLiteral("Plugins/VantorData/Vantor6")));
+    QFile dump(app + QStringLiteral("Plugins/VantorData/Vantor6/dbdump.sql"));
+    QVERIFY(dump.open(QIODevice::WriteOnly));
+    dump.write("-- a comment; it is no statement;\n"
+               "CREATE TABLE node (id INT PRIMARY KEY, title VARCHAR(20));\n"
+               "INSERT INTO node\nVALUES (1, 'caf\xc3\xa9');\n"
+               "INSERT INTO node VALUES (2, 'two');\n"
+               "INSERT INTO node VALUES (3, 'unfinished')\n");
+    dump.close();
+    App()->m_sAppPath = app;
+    CScriptCreator creator;
+    creator.SetApplication(App());
+    creator.SetDatabase(L"t'user", L"t\\pw", m_db.host().toStdWString(), std::wstring(), L"typical");
+    creator.SetPort(m_db.port());
+    QCOMPARE(creator.ReadDumpFile().size(), std::size_t(3));
+    // The second run meets the table and the rows that exist.
+    creator.FillDatabase();
+    creator.FillDatabase();
+    QString rows;
+    QVERIFY(m_db.execute(QStringLiteral("SELECT id, title FROM typical.node ORDER BY id;"), &rows));
+    QCOMPARE(rows.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             (QStringList{QStringLiteral("1\tcaf\u00e9"), QStringLiteral("2\ttwo")}));
+    QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+
+    QVERIFY(dump.remove());
+    QString thrown;
+    try {
+        creator.FillDatabase();
+    } catch (const TE::PluginLib::CProjectException &error) {
+        thrown = Q(error.GetText());
+    }
+    App()->m_sAppPath.clear();
+    QCOMPARE(thrown, QStringLiteral("Critical error: cannot open dump file"));
 }
 
 void tst_vantorcreator::installAnswers_data()
