@@ -483,6 +483,14 @@ void tst_vantorcreator::htmlAnswer()
     QVERIFY(m_dialogs.at(0).endsWith(QLatin1String("(read-only)")));
     QCOMPARE(Read(Folder() + QStringLiteral("web.config")), StubWebConfig());
     QCOMPARE(Leftovers(), QStringList());
+
+    // The wizard stays open; a second Finish runs the whole creation again over what
+    // the first one left, the user and the database included.
+    QVERIFY(ServeZip(QStringLiteral("/download/frameworks2/vantor-8.9.20.zip"), StubRelease(QStringLiteral("8.9.20"))));
+    QCOMPARE(Q(Finish(QStringLiteral("8.9.20"), {}, QStringLiteral("olivero"), php.Url())), QString());
+    QVERIFY(QFileInfo::exists(Folder() + QStringLiteral("install-result.json")));
+    QCOMPARE(m_dialogs.size(), 1);
+    QCOMPARE(Leftovers(), QStringList());
 }
 
 void tst_vantorcreator::serverGoneMidRequest()
