@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QDomDocument>
 #include <QFrame>
@@ -32,6 +33,15 @@ namespace {
 bool Flag(const QDomElement &element, const char *name)
 {
     return element.attribute(QLatin1String(name)) == QLatin1String("true");
+}
+
+// The property that marks a masked edit (password='true'): its text goes into the result
+// XML and nowhere else.
+const char kMasked[] = "teMaskedEdit";
+
+bool IsMasked(const QLineEdit *edit)
+{
+    return edit->property(kMasked).toBool();
 }
 
 QString ImageButtonStyle(const QString &image)
@@ -314,8 +324,15 @@ QWidget *CWizardDlg::CreateControl(const QDomElement &element, QWidget *page)
         return label;
     }
     if (type == QLatin1String("edit")) {
-        auto *edit = new QLineEdit(value, page);
+        auto *edit = new QLineEdit(page);
         edit->setObjectName(name);
+        if (Flag(element, "password")) {
+            // Masked, and never filled from the page text.
+            edit->setEchoMode(QLineEdit::Password);
+            edit->setProperty(kMasked, true);
+        } else {
+            edit->setText(value);
+        }
         return edit;
     }
     if (type == QLatin1String("browse")) {
@@ -399,7 +416,7 @@ void CWizardDlg::NotifyLineEdits()
     // until the event loop runs, and are skipped once they left the dialog.
     const QList<QLineEdit *> edits = PageControls<QLineEdit>();
     for (QLineEdit *edit : edits) {
-        if (!isAncestorOf(edit))
+        if (!isAncestorOf(edit) || IsMasked(edit))
             continue;
         m_pHandler->OnControlChanged(edit->objectName().toStdWString(), edit->text().toStdWString(), this);
     }
@@ -431,7 +448,7 @@ void CWizardDlg::SetInfoText(std::wstring name, std::wstring text)
 {
     Q_UNUSED(name) // the plug-ins always mean "infoname"
     for (QLineEdit *edit : PageControls<QLineEdit>()) {
-        if (edit->objectName() == QLatin1String("infoname"))
+        if (edit->objectName() == QLatin1String("infoname") && !IsMasked(edit))
             edit->setText(QString::fromStdWString(text));
     }
 }
@@ -471,7 +488,7 @@ void CWizardDlg::browse()
     if (target.isEmpty())
         target = QStringLiteral("loaddir");
     for (QLineEdit *edit : PageControls<QLineEdit>()) {
-        if (edit->objectName() == target) {
+        if (edit->objectName() == target && !IsMasked(edit)) {
             edit->setText(chosen);
             return;
         }
@@ -480,6 +497,8 @@ void CWizardDlg::browse()
 
 void CWizardDlg::toggledBtn()
 {
+    if (m_nBusy)
+        return;
     auto *radio = qobject_cast<QRadioButton *>(sender());
     if (radio && radio->isChecked() && m_pHandler)
         m_pHandler->OnControlChanged(radio->objectName().toStdWString(), radio->text().toStdWString(), this);
@@ -492,12 +511,47 @@ void CWizardDlg::cancel()
     reject();
 }
 
+void CWizardDlg::reject()
+{
+    // Escape and the window's close button come here too: nothing closes the dialog
+    // while the handler works on Finish.
+    if (m_nBusy)
+        return;
+    QDialog::reject();
+}
+
+void CWizardDlg::closeEvent(QCloseEvent *event)
+{
+    if (m_nBusy) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void CWizardDlg::SetBusy(bool busy)
+{
+    m_nBusy = busy ? 1 : 0;
+    setCursor(busy ? Qt::WaitCursor : Qt::ArrowCursor);
+    for (QPushButton *button : {m_pCancel, m_pFinish, m_pPrev, m_pNext})
+        button->setEnabled(!busy);
+    if (!busy)
+        RefreshNavigation();
+}
+
 void CWizardDlg::finish()
 {
     if (m_nBusy)
         return;
-    m_nBusy = 1;
-    setCursor(Qt::WaitCursor);
+    // The handler may wait in local event loops (downloads, requests) while the user's
+    // input is delivered: Finish, Previous, Next, Cancel and closing are held off until it
+    // answers, also when it throws.
+    struct SBusy
+    {
+        CWizardDlg *dialog;
+        ~SBusy() { dialog->SetBusy(false); }
+    } busy{this};
+    SetBusy(true);
     m_sResult = BuildResult().toStdWString();
     const std::wstring complaint = m_pHandler ? m_pHandler->OnFinish(m_sResult) : std::wstring();
     if (!complaint.empty()) {
@@ -508,10 +562,9 @@ void CWizardDlg::finish()
     } else {
         if (m_pHandler)
             m_pHandler->SetResult(m_sResult);
+        m_nBusy = 0;
         accept();
     }
-    m_nBusy = 0;
-    setCursor(Qt::ArrowCursor);
 }
 
 void CWizardDlg::prev()

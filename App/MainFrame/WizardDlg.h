@@ -38,6 +38,8 @@ public:
 
     void SetInfoText(std::wstring name, std::wstring text) override;
     void ReplacePage(std::wstring pageName, std::wstring pageXml) override;
+    // Refused while the handler works on Finish.
+    void reject() override;
 
     // The last result XML built by Finish.
     std::wstring GetResult() const { return m_sResult; }
@@ -69,6 +71,12 @@ private:
     void NotifyLineEdits();
     QString BuildResult() const;
     QString ImageHtml(const QString &relativePath) const;
+    void SetBusy(bool busy);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
 
     QPushButton *m_pCancel = nullptr;
     QPushButton *m_pFinish = nullptr;

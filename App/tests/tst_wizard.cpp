@@ -3,10 +3,13 @@
 
 #include "App/MainFrame/WizardDlg.h"
 #include "App/tests/TestApp.h"
+#include "Framework/Creator/WizardPageWriter.h"
 #include "Lib/Choosers.h"
 #include "Lib/MessageBox.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -97,6 +100,11 @@ private slots:
     void atMostSixPages();
     void dialogIsAnHtmlWizard();
     void buttonPicturesAreThere();
+
+    void maskedEditsReachOnlyTheResult();
+    void pageWriterTextsArriveIntact();
+    void finishHoldsOffTheOtherButtonsAndClosing();
+    void finishAnswersAgainAfterAThrowingHandler();
 
 private:
     QStringList m_messages;
@@ -387,6 +395,198 @@ void tst_Wizard::buttonPicturesAreThere()
             QCOMPARE(QImage(path).size(), QSize(112, 30));
         }
     }
+}
+
+// A database page as the framework wizards write it: two masked edits among plain ones.
+std::wstring PasswordWizard()
+{
+    TE::PluginLib::CWizardPageWriter writer;
+    writer.SetTitle(L"New site", L"");
+    writer.BeginPage(L"Database", L"Database", L"Where the site keeps its data");
+    writer.BeginLine();
+    writer.AddLabel(L"User", true);
+    writer.AddEdit(L"dbuser", L"site");
+    writer.BeginLine();
+    writer.AddLabel(L"Password");
+    writer.AddPasswordEdit(L"dbpassword");
+    writer.BeginPage(L"Admin", L"Admin", L"The MySQL administrator");
+    writer.BeginLine();
+    writer.AddPasswordEdit(L"infoname");
+    writer.AddEdit(L"loaddir", L"");
+    writer.AddBrowse(L"loaddir");
+    return writer.GetWizardXml();
+}
+
+void tst_Wizard::maskedEditsReachOnlyTheResult()
+{
+    // A page text that carries a value for a masked edit does not fill it either.
+    std::wstring xml = PasswordWizard();
+    const std::wstring marker = L"name='dbpassword' value=''";
+    QVERIFY(xml.find(marker) != std::wstring::npos);
+    xml.replace(xml.find(marker), marker.size(), L"name='dbpassword' value='from the page'");
+
+    CRecordingHandler handler;
+    CWizardDlg dialog(static_cast<CTestApp *>(qApp), xml, &handler, nullptr);
+    dialog.show();
+    const QList<QLineEdit *> edits = dialog.PageControls<QLineEdit>();
+    QCOMPARE(edits.size(), 4);
+    QCOMPARE(edits.at(0)->echoMode(), QLineEdit::Normal);
+    QCOMPARE(edits.at(1)->echoMode(), QLineEdit::Password);
+    QCOMPARE(edits.at(2)->echoMode(), QLineEdit::Password);
+    QCOMPARE(edits.at(3)->echoMode(), QLineEdit::Normal);
+    QVERIFY(edits.at(1)->text().isEmpty());
+
+    QTest::keyClicks(edits.at(1), QStringLiteral("p'w\\&<x>"));
+    QTest::keyClicks(edits.at(2), QStringLiteral("root secret"));
+    QCOMPARE(edits.at(1)->text(), QStringLiteral("p'w\\&<x>"));
+    // Neither SetInfoText nor the folder chooser writes into a masked edit.
+    dialog.SetInfoText(L"infoname", L"progress");
+    QCOMPARE(edits.at(2)->text(), QStringLiteral("root secret"));
+
+    // Moving on tells the handler about the plain edits only.
+    dialog.NextButton()->click();
+    QCOMPARE(handler.m_changes, (QStringList{QStringLiteral("dbuser=site"), QStringLiteral("loaddir=")}));
+    dialog.FinishButton()->click();
+    const QString expected = QStringLiteral("<root>\n<page>\n") + Control("dbuser", "site")
+                             + Control("dbpassword", "p&apos;w\\&amp;&lt;x&gt;") + Control("infoname", "root secret")
+                             + Control("loaddir", "") + QStringLiteral("</page>\n</root>");
+    QCOMPARE(handler.m_finished, QStringList{expected});
+    QCOMPARE(handler.m_results, QStringList{expected});
+    for (const QString &change : handler.m_changes)
+        QVERIFY2(!change.contains(QStringLiteral("secret")) && !change.contains(QStringLiteral("p'w")), qPrintable(change));
+}
+
+void tst_Wizard::pageWriterTextsArriveIntact()
+{
+    const QString hostile = QStringLiteral("1'<2&\"> \t_x0041_ end");
+    TE::PluginLib::CWizardPageWriter writer;
+    writer.SetTitle(hostile.toStdWString(), L"");
+    writer.BeginPage(hostile.toStdWString(), L"P", hostile.toStdWString());
+    writer.AddLabel(hostile.toStdWString());
+    writer.AddEdit(L"e", hostile.toStdWString());
+    writer.AddCheckBox(L"c", hostile.toStdWString(), true);
+    writer.AddRadioButton(L"r", hostile.toStdWString(), true);
+    CRecordingHandler handler;
+    CWizardDlg dialog(static_cast<CTestApp *>(qApp), writer.GetWizardXml(), &handler, nullptr);
+    dialog.show();
+    QCOMPARE(dialog.windowTitle(), hostile);
+    QCOMPARE(dialog.PageCount(), 1);
+    QCOMPARE(dialog.SideBarButton(0)->text(), hostile);
+    QCOMPARE(dialog.PageControls<QLineEdit>().value(0)->text(), hostile);
+    QCOMPARE(dialog.PageControls<QCheckBox>().value(0)->text(), hostile);
+    QCOMPARE(dialog.PageControls<QRadioButton>().value(0)->text(), hostile);
+    QCOMPARE(dialog.PageControls<QLabel>().value(0)->text(), hostile);
+
+    // A page written alone replaces its page.
+    TE::PluginLib::CWizardPageWriter page;
+    page.BeginPage(L"T", L"P", L"");
+    page.AddEdit(L"again", L"a&b");
+    dialog.ReplacePage(L"P", page.GetPageXml(0));
+    QCOMPARE(dialog.PageControls<QLineEdit>().size(), 1);
+    QCOMPARE(dialog.PageControls<QLineEdit>().value(0)->objectName(), QStringLiteral("again"));
+    QCOMPARE(dialog.PageControls<QLineEdit>().value(0)->text(), QStringLiteral("a&b"));
+}
+
+namespace {
+
+// While OnFinish runs, tries every way out of the dialog and every other button.
+class CPokingHandler : public CRecordingHandler
+{
+public:
+    std::wstring OnFinish(std::wstring resultXml) override
+    {
+        m_finished << QString::fromStdWString(resultXml);
+        ++m_nDepth;
+        m_nMaxDepth = std::max(m_nMaxDepth, m_nDepth);
+        if (m_bThrow) {
+            --m_nDepth;
+            throw std::runtime_error("creator failed");
+        }
+        if (m_pDialog && m_nDepth == 1) {
+            const int page = m_pDialog->CurrentPage();
+            m_bButtonsOff = !m_pDialog->FinishButton()->isEnabled() && !m_pDialog->CancelButton()->isEnabled()
+                            && !m_pDialog->NextButton()->isEnabled() && !m_pDialog->PreviousButton()->isEnabled();
+            QTest::mouseClick(m_pDialog->NextButton(), Qt::LeftButton);
+            QTest::mouseClick(m_pDialog->CancelButton(), Qt::LeftButton);
+            // The slots themselves refuse as well (a key or a queued click).
+            for (const char *slot : {"next", "prev", "cancel", "finish", "changePage"})
+                QMetaObject::invokeMethod(m_pDialog, slot);
+            m_pDialog->SideBarButton(1)->click();
+            QTest::keyClick(m_pDialog, Qt::Key_Escape);
+            m_pDialog->reject();
+            m_bCloseRefused = !m_pDialog->close();
+            QCoreApplication::processEvents();
+            m_bStillOpen = m_pDialog->isVisible() && m_pDialog->result() == 0;
+            m_bPageKept = m_pDialog->CurrentPage() == page;
+        }
+        --m_nDepth;
+        return m_complaints.isEmpty() ? std::wstring() : m_complaints.takeFirst().toStdWString();
+    }
+
+    CWizardDlg *m_pDialog = nullptr;
+    bool m_bThrow = false;
+    int m_nDepth = 0;
+    int m_nMaxDepth = 0;
+    bool m_bButtonsOff = false;
+    bool m_bCloseRefused = false;
+    bool m_bStillOpen = false;
+    bool m_bPageKept = false;
+};
+
+} // namespace
+
+void tst_Wizard::finishHoldsOffTheOtherButtonsAndClosing()
+{
+    CPokingHandler handler;
+    handler.m_complaints << QStringLiteral("You must define Database name\n");
+    CWizardDlg dialog(static_cast<CTestApp *>(qApp), QString::fromUtf8(kDatabaseWizard).toStdWString(), &handler, nullptr);
+    handler.m_pDialog = &dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.FinishButton()->click();
+    QCOMPARE(handler.m_finished.size(), 1);
+    QCOMPARE(handler.m_nMaxDepth, 1);
+    QVERIFY(handler.m_bButtonsOff);
+    QVERIFY(handler.m_bCloseRefused);
+    QVERIFY(handler.m_bStillOpen);
+    QVERIFY(handler.m_bPageKept);
+    QVERIFY(handler.m_results.isEmpty());
+    // The complaint was shown and the dialog answers again.
+    QCOMPARE(m_messages, QStringList{QStringLiteral("Warning|You must define Database name\n")});
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.FinishButton()->isEnabled());
+    QVERIFY(dialog.CancelButton()->isEnabled());
+    QVERIFY(dialog.NextButton()->isEnabled());
+    QVERIFY(!dialog.PreviousButton()->isEnabled());
+    dialog.NextButton()->click();
+    QCOMPARE(dialog.CurrentPage(), 1);
+
+    // The second Finish is accepted: the dialog closes.
+    handler.m_pDialog = nullptr;
+    dialog.FinishButton()->click();
+    QCOMPARE(handler.m_finished.size(), 2);
+    QCOMPARE(handler.m_results.size(), 1);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!dialog.isVisible());
+}
+
+void tst_Wizard::finishAnswersAgainAfterAThrowingHandler()
+{
+    CPokingHandler handler;
+    handler.m_bThrow = true;
+    CWizardDlg dialog(static_cast<CTestApp *>(qApp), QString::fromUtf8(kDatabaseWizard).toStdWString(), &handler, nullptr);
+    dialog.show();
+    bool thrown = false;
+    try {
+        QMetaObject::invokeMethod(&dialog, "finish", Qt::DirectConnection);
+    } catch (const std::runtime_error &) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
+    QVERIFY(dialog.FinishButton()->isEnabled());
+    handler.m_bThrow = false;
+    dialog.CancelButton()->click();
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
 }
 
 TESSEL_TEST_APP_MAIN(tst_Wizard)

@@ -8,6 +8,8 @@
 #include "Lib/tests/TestHttpsServer.h"
 #include "Lib/tests/ZipFixture.h"
 #include "PluginLib/CreatorServices.h"
+#include "PluginLib/tests/CreatorTestHelpers.h"
+#include "PluginLib/tests/CreatorTestRegistry.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -19,43 +21,9 @@
 #include <memory>
 
 using namespace TE::PluginLib;
+using namespace CreatorTest;
 
 namespace {
-
-QString Q(const std::wstring &text)
-{
-    return QString::fromStdWString(text);
-}
-
-std::wstring W(const QString &text)
-{
-    return text.toStdWString();
-}
-
-// Every file, folder and link below folder, relative, sorted; a file as "name=bytes",
-// a link as "name->target".
-QStringList Tree(const QString &folder)
-{
-    QStringList items;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info(path);
-        const QString name = QDir(folder).relativeFilePath(path);
-        if (info.isSymLink()) {
-            items << name + QStringLiteral("->") + info.symLinkTarget();
-        } else if (info.isDir()) {
-            items << name + QLatin1Char('/');
-        } else {
-            QFile file(path);
-            file.open(QIODevice::ReadOnly);
-            items << name + QLatin1Char('=') + QString::fromUtf8(file.readAll());
-        }
-    }
-    items.sort();
-    return items;
-}
 
 // The names below folder alone, folders with a trailing "/".
 QStringList Names(const QString &folder)
@@ -125,10 +93,7 @@ void tst_creatorservices::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_pRegistry = std::make_unique<CTERegistryManager>();
-    m_pRegistry->Init(static_cast<CTestApp *>(qApp), L"Software\\Tessel\\TesselIDE\\",
-                      new QSettings(m_dir->filePath(QStringLiteral("TesselIDE.conf")), QSettings::IniFormat));
-    static_cast<CTestApp *>(qApp)->m_pRegistry = m_pRegistry.get();
+    m_pRegistry = UseRegistry(m_dir->filePath(QStringLiteral("TesselIDE.conf")));
     // A stalled transfer fails after two seconds.
     m_pRegistry->SetValue(L"Network", L"HttpTimeout", L"2");
     QVERIFY(m_trusted.ClearRoutes());
@@ -136,8 +101,7 @@ void tst_creatorservices::init()
 
 void tst_creatorservices::cleanup()
 {
-    static_cast<CTestApp *>(qApp)->m_pRegistry = nullptr;
-    m_pRegistry.reset();
+    DropRegistry(m_pRegistry);
     m_dir.reset();
 }
 

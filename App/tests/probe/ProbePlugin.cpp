@@ -57,6 +57,7 @@
 #include <QContextMenuEvent>
 #include <Qsci/qsciscintillabase.h>
 #include <QCheckBox>
+#include <QRadioButton>
 
 #include <malloc.h>
 #include <sys/resource.h>
@@ -1104,6 +1105,39 @@ private:
         for (QLineEdit *edit : dialog.findChildren<QLineEdit *>()) {
             if (fill.contains(edit->objectName()))
                 edit->setText(fill.value(edit->objectName()).toString());
+        }
+        // "click": radio buttons and check boxes clicked by their caption, in order, as
+        // the user clicks them (a page the wizard rebuilds on a click is searched anew).
+        for (const QJsonValue &caption : answer.value(QStringLiteral("click")).toArray()) {
+            bool clicked = false;
+            for (QAbstractButton *button : dialog.findChildren<QAbstractButton *>()) {
+                if ((qobject_cast<QRadioButton *>(button) || qobject_cast<QCheckBox *>(button))
+                    && button->text() == caption.toString()) {
+                    button->click();
+                    clicked = true;
+                    break;
+                }
+            }
+            QCoreApplication::processEvents();
+            QJsonArray done = seen.value(QStringLiteral("clicked")).toArray();
+            done.append(clicked);
+            seen[QStringLiteral("clicked")] = done;
+        }
+        // The wizard's controls once the clicks are done: the captions of its radio
+        // buttons and check boxes, and the names of the masked line edits.
+        if (answer.contains(QStringLiteral("click")) || answer.contains(QStringLiteral("fill"))) {
+            QJsonArray captions;
+            for (QAbstractButton *button : dialog.findChildren<QAbstractButton *>()) {
+                if (qobject_cast<QRadioButton *>(button) || qobject_cast<QCheckBox *>(button))
+                    captions.append(button->text());
+            }
+            seen[QStringLiteral("captions")] = captions;
+            QJsonArray masked;
+            for (QLineEdit *edit : dialog.findChildren<QLineEdit *>()) {
+                if (edit->echoMode() != QLineEdit::Normal)
+                    masked.append(edit->objectName());
+            }
+            seen[QStringLiteral("masked")] = masked;
         }
         if (answer.value(QStringLiteral("button")).toString() == QLatin1String("finish")) {
             for (QPushButton *button : dialog.findChildren<QPushButton *>()) {

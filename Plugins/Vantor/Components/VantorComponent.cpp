@@ -5,6 +5,7 @@
 #include "Plugins/Vantor/Components/VantorDocComponentsManager.h"
 #include "Plugins/Vantor/Components/VantorDynHelpHandler.h"
 #include "Plugins/Vantor/Components/VantorFileType.h"
+#include "Plugins/Vantor/Components/VantorProjectTypes.h"
 
 #include "Interface/IACManager.h"
 #include "Interface/IApplication.h"
@@ -167,6 +168,16 @@ void CVantorComponent::InitComponent(SDK::IApplication *app)
     // After the subscriptions above: on a project event the version switches first.
     m_pDocComponents = std::make_unique<CVantorDocComponentsManager>(app, this);
 
+    // The new-project kinds; the general new-project dialog offers the empty site only.
+    auto emptySite = boost::make_shared<CVantorEmptySiteProjectType>();
+    emptySite->Init(app, m_pSiteThemes.get());
+    m_pEmptySiteType = emptySite;
+    auto newSite = boost::make_shared<CVantorNewSiteProjectType>();
+    newSite->Init(app, m_pSiteThemes.get());
+    m_pNewSiteType = newSite;
+    if (projects)
+        projects->AddProjectType(m_pEmptySiteType);
+
     // The help handlers, parked until their version is switched on.
     if (DynHelp::IGuidepostManager *help = HelpManager(app)) {
         help->AddHandler(boost::make_shared<CVantor9DynHelpHandler>(app), false);
@@ -221,9 +232,21 @@ void CVantorComponent::BuildMenu(SDK::IMenu *menu)
         = plugins->InsertSubMenu(new SDK::CEmptyCmd(L"Vantor", L"vantor", 0), -1);
     if (!submenu)
         return;
+    SDK::ICommand *create = new CCreateVantorProjectCmd(m_pApp, {m_pEmptySiteType, m_pNewSiteType});
+    submenu->InsertCommand(create, -1, 0);
     SDK::ICommand *site = new CGoToVantorSiteCmd(m_pApp);
     submenu->InsertCommand(site, -1, 0);
     submenu->InsertSeparator(-1);
+}
+
+CVantorEmptySiteProjectType *CVantorComponent::GetEmptySiteType() const
+{
+    return static_cast<CVantorEmptySiteProjectType *>(m_pEmptySiteType.get());
+}
+
+CVantorNewSiteProjectType *CVantorComponent::GetNewSiteType() const
+{
+    return static_cast<CVantorNewSiteProjectType *>(m_pNewSiteType.get());
 }
 
 void CVantorComponent::ActivateVersion(const std::wstring &name)

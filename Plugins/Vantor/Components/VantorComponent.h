@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QUrl>
 
+#include <boost/shared_ptr.hpp>
 #include <boost/signals2/connection.hpp>
 
 #include <memory>
@@ -23,12 +24,15 @@ class IMenu;
 }
 namespace Portfolio {
 class IPortfolio;
+class IProjectType;
 }
 
 namespace Vantor {
 
 class CVantorComponent;
 class CVantorDocComponentsManager;
+class CVantorEmptySiteProjectType;
+class CVantorNewSiteProjectType;
 
 // What each version switches: its library (named as the version), its help handler and
 // its library file below the application folder.
@@ -127,6 +131,9 @@ public:
     CSiteThemesList *GetSiteThemes() const { return m_pSiteThemes.get(); }
     // Null before InitComponent.
     CVantorDocComponentsManager *GetDocComponentsManager() const { return m_pDocComponents.get(); }
+    // The two kinds of new project; null before InitComponent.
+    CVantorEmptySiteProjectType *GetEmptySiteType() const;
+    CVantorNewSiteProjectType *GetNewSiteType() const;
 
 private:
     std::unique_ptr<CSiteThemesList> m_pSiteThemes;
@@ -137,6 +144,8 @@ private:
     std::vector<std::unique_ptr<SDK::IPluginActivateHandler>> m_activateHandlers;
     std::vector<boost::signals2::scoped_connection> m_connections;
     std::unique_ptr<CVantorDocComponentsManager> m_pDocComponents;
+    boost::shared_ptr<Portfolio::IProjectType> m_pEmptySiteType;
+    boost::shared_ptr<Portfolio::IProjectType> m_pNewSiteType;
 };
 
 // "Go to <host>": opens the content-management system's web site, the setting

@@ -1,0 +1,131 @@
+#include "Framework/Creator/ConfigRewriter.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTextCodec>
+
+namespace TE {
+namespace PluginLib {
+
+std::wstring PhpSingleQuoted(const std::wstring &value)
+{
+    std::wstring quoted;
+    quoted.reserve(value.size());
+    for (const wchar_t c : value) {
+        if (c == L'\\' || c == L'\'')
+            quoted += L'\\';
+        quoted += c;
+    }
+    return quoted;
+}
+
+QString PhpSingleQuoted(const QString &value)
+{
+    return QString::fromStdWString(PhpSingleQuoted(value.toStdWString()));
+}
+
+void CConfigRewriter::AddPatternRule(const QRegularExpression &pattern, const QString &replacement)
+{
+    SRule rule;
+    rule.pattern = pattern;
+    rule.text = replacement;
+    m_rules.push_back(rule);
+}
+
+void CConfigRewriter::AddMarkerRule(const QString &marker, const QString &line)
+{
+    SRule rule;
+    rule.marker = true;
+    rule.text = marker;
+    rule.line = line;
+    m_rules.push_back(rule);
+}
+
+QByteArray CConfigRewriter::Apply(const QByteArray &text) const
+{
+    m_applied.assign(m_rules.size(), 0);
+    QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
+    QByteArray result;
+    result.reserve(text.size());
+    int start = 0;
+    while (start < text.size()) {
+        int end = text.indexOf('\n', start);
+        end = end < 0 ? text.size() : end + 1;
+        // The line's text without its end ("\n", "\r\n" or none at the end of the file).
+        int textEnd = end;
+        if (textEnd > start && text.at(textEnd - 1) == '\n')
+            --textEnd;
+        if (textEnd > start && text.at(textEnd - 1) == '\r')
+            --textEnd;
+        const QByteArray raw = text.mid(start, textEnd - start);
+        const QByteArray lineEnd = text.mid(textEnd, end - textEnd);
+        // Patterns see the line as UTF-8, or byte for byte (Latin-1) when it is not
+        // UTF-8; either way the bytes around a match are copied, not re-encoded.
+        QTextCodec::ConverterState state;
+        QString line = utf8->toUnicode(raw.constData(), raw.size(), &state);
+        const bool isUtf8 = state.invalidChars == 0 && state.remainingChars == 0;
+        if (!isUtf8)
+            line = QString::fromLatin1(raw);
+        const auto byteOffset = [&](int index) {
+            return isUtf8 ? line.left(index).toUtf8().size() : index;
+        };
+        bool replaced = false;
+        for (size_t i = 0; i < m_rules.size() && !replaced; ++i) {
+            const SRule &rule = m_rules[i];
+            if (rule.marker) {
+                if (!rule.text.isEmpty() && raw.startsWith(rule.text.toUtf8())) {
+                    result += rule.line.toUtf8();
+                    replaced = true;
+                }
+            } else {
+                const QRegularExpressionMatch match = rule.pattern.match(line);
+                if (match.hasMatch()) {
+                    result += raw.left(byteOffset(match.capturedStart()));
+                    result += rule.text.toUtf8();
+                    result += raw.mid(byteOffset(match.capturedEnd()));
+                    replaced = true;
+                }
+            }
+            if (replaced)
+                ++m_applied[i];
+        }
+        if (!replaced)
+            result += raw;
+        result += lineEnd;
+        start = end;
+    }
+    return result;
+}
+
+bool CConfigRewriter::Rewrite(const QString &path, QString *error) const
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = in.errorString();
+        return false;
+    }
+    const QByteArray text = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        if (error)
+            *error = in.errorString();
+        return false;
+    }
+    in.close();
+    const QByteArray rewritten = Apply(text);
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(rewritten) != rewritten.size() || !out.commit()) {
+        if (error)
+            *error = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+int CConfigRewriter::AppliedCount(int rule) const
+{
+    return rule >= 0 && static_cast<size_t>(rule) < m_applied.size() ? m_applied[static_cast<size_t>(rule)] : 0;
+}
+
+} // namespace PluginLib
+} // namespace TE

@@ -1,0 +1,53 @@
+#pragma once
+// Rewrites a configuration file line by line: a line matched by a rule is replaced, every
+// other line keeps its bytes. Rules are tried in the order they were added and the first
+// one that applies decides; the line end of a replaced line is kept. The file is written
+// through QSaveFile, so a failure leaves the old file whole.
+
+#include <QByteArray>
+#include <QRegularExpression>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace TE {
+namespace PluginLib {
+
+// value as the body of a PHP single-quoted literal (without the quotes): "\" and "'"
+// get a backslash before them.
+std::wstring PhpSingleQuoted(const std::wstring &value);
+QString PhpSingleQuoted(const QString &value);
+
+class CConfigRewriter
+{
+public:
+    // The part of the line matched by pattern is replaced by replacement, taken
+    // literally (no back-references).
+    void AddPatternRule(const QRegularExpression &pattern, const QString &replacement);
+    // A line that begins with marker (at its first character) is replaced whole by line
+    // (without a line end).
+    void AddMarkerRule(const QString &marker, const QString &line);
+
+    // The rewritten text; counts how many lines each rule replaced (see AppliedCount).
+    QByteArray Apply(const QByteArray &text) const;
+    // Reads path, applies the rules and writes the result in its place. False (with the
+    // reason in error) when the file cannot be read or written.
+    bool Rewrite(const QString &path, QString *error = nullptr) const;
+    // Lines replaced by rule index in the last Apply / Rewrite.
+    int AppliedCount(int rule) const;
+
+private:
+    struct SRule
+    {
+        bool marker = false;
+        QRegularExpression pattern;
+        QString text;          // marker text, or the replacement
+        QString line;          // the marker rule's new line
+    };
+    std::vector<SRule> m_rules;
+    mutable std::vector<int> m_applied;
+};
+
+} // namespace PluginLib
+} // namespace TE

@@ -1,0 +1,64 @@
+#pragma once
+// Wizard XML for IMainFrame::RunHTMLWizard and IHTMLWizard::ReplacePage: a "plugin" root
+// with its "title", then "page" elements of "line" rows of "element" controls. Every
+// text and attribute value handed in is escaped, so a value such as 1'<2&" stays a value;
+// a password edit carries password='true' (the dialog masks it) and never a value.
+
+#include <string>
+#include <vector>
+
+namespace TE {
+namespace PluginLib {
+
+class CWizardPageWriter
+{
+public:
+    CWizardPageWriter() = default;
+
+    // "/plugin/title/@text" and "@image".
+    void SetTitle(const std::wstring &text, const std::wstring &image);
+
+    // Starts a new page (attributes tab, name, desc, scroll); the controls that follow
+    // go onto it. Returns the page's index.
+    int BeginPage(const std::wstring &tab, const std::wstring &name, const std::wstring &desc, bool scroll = false);
+    // Starts a new row on the current page; a control added before any row gets one.
+    void BeginLine();
+
+    // Controls of the current row.
+    void AddLabel(const std::wstring &text, bool required = false, bool fixWidth = false, bool multiline = false);
+    void AddEdit(const std::wstring &name, const std::wstring &value);
+    // A masked edit, always empty: what the user types reaches only the result XML.
+    void AddPasswordEdit(const std::wstring &name);
+    void AddBrowse(const std::wstring &name);
+    void AddCheckBox(const std::wstring &name, const std::wstring &caption, bool checked);
+    void AddRadioButton(const std::wstring &name, const std::wstring &caption, bool checked);
+    void AddLink(const std::wstring &text, const std::wstring &url);
+    void AddImage(const std::wstring &src);
+
+    int PageCount() const { return static_cast<int>(m_pages.size()); }
+    // The whole wizard: "<plugin>", the title, every page, "</plugin>".
+    std::wstring GetWizardXml() const;
+    // One page alone ("<page ...>...</page>"), for IHTMLWizard::ReplacePage; empty for
+    // an index out of range.
+    std::wstring GetPageXml(int index) const;
+    // Drops title and pages.
+    void Clear();
+
+    // text as an attribute value between single or double quotes.
+    static std::wstring Escape(const std::wstring &text);
+
+private:
+    struct SPage
+    {
+        std::wstring open;                          // "<page ...>"
+        std::vector<std::vector<std::wstring>> lines;   // the elements of each row
+    };
+    void AddElement(const std::vector<std::pair<std::wstring, std::wstring>> &attributes);
+
+    std::wstring m_sTitle;
+    std::wstring m_sImage;
+    std::vector<SPage> m_pages;
+};
+
+} // namespace PluginLib
+} // namespace TE
