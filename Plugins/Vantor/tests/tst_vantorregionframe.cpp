@@ -39,7 +39,8 @@ public:
         : CVantorRegionParserBase(app, L"CArraysParser", hold)
     {}
 
-    bool Begin(const SDocChange &change, const boost::shared_ptr<TE::SyntaxParser::IReader> &reader) override
+    bool Begin(const SDocChange &change,
+               const boost::shared_ptr<TE::SyntaxParser::IReader> &reader) override
     {
         const bool whole = CVantorRegionParserBase::Begin(change, reader);
         // W: a whole pass, s: positions shifted.
@@ -111,9 +112,9 @@ public:
     }
 
     // The reading helpers, for the direct checks.
+    using CVantorRegionParserBase::IsTextNoCase;
     using CVantorRegionParserBase::LastCharOf;
     using CVantorRegionParserBase::TextOf;
-    using CVantorRegionParserBase::IsTextNoCase;
 
     QString answers;
 
@@ -183,10 +184,10 @@ void tst_VantorRegionFrame::editsMoveOrRebuild_data()
     QTest::addColumn<bool>("whole");
     QTest::addColumn<QString>("records");
 
-    QTest::newRow("a letter typed in the comment") << CTextPoint(5, 1) << CTextPoint(5, 1) << "x" << false
-                                                   << kA + " | " + kB;
-    QTest::newRow("a '>' typed outside the records") << CTextPoint(2, 1) << CTextPoint(2, 1) << ">" << false
-                                                     << kA + " | " + kB;
+    QTest::newRow("a letter typed in the comment")
+        << CTextPoint(5, 1) << CTextPoint(5, 1) << "x" << false << kA + " | " + kB;
+    QTest::newRow("a '>' typed outside the records")
+        << CTextPoint(2, 1) << CTextPoint(2, 1) << ">" << false << kA + " | " + kB;
     QTest::newRow("a blank typed before B on its line")
         << CTextPoint(4, 3) << CTextPoint(4, 3) << " " << false << kA + " | 11,3-30,3:13,3,23,3";
     QTest::newRow("a blank deleted before B on its line")
@@ -195,20 +196,25 @@ void tst_VantorRegionFrame::editsMoveOrRebuild_data()
         << CTextPoint(10, 2) << CTextPoint(10, 2) << " " << false << "11,2-20,2:13,2 | " + kB;
     QTest::newRow("one character typed inside A only moves what follows")
         << CTextPoint(13, 2) << CTextPoint(13, 2) << "q" << false << "10,2-20,2:12,2 | " + kB;
-    QTest::newRow("'(' typed outside the records") << CTextPoint(5, 4) << CTextPoint(5, 4) << "(" << true
-                                                   << kA + " | " + kB;
-    QTest::newRow("',' typed inside A") << CTextPoint(19, 2) << CTextPoint(19, 2) << "," << true
-                                        << "10,2-20,2:12,2 | " + kB;
-    QTest::newRow("an entry pasted inside B") << CTextPoint(11, 3) << CTextPoint(11, 3) << "'w' => 0, " << true
-                                              << kA + " | 10,3-39,3:12,3,22,3,32,3";
-    QTest::newRow("a deletion over A's start") << CTextPoint(3, 2) << CTextPoint(11, 2) << "" << false << kB;
-    QTest::newRow("A's opening bracket deleted") << CTextPoint(10, 2) << CTextPoint(11, 2) << "" << false << kB;
+    QTest::newRow("'(' typed outside the records")
+        << CTextPoint(5, 4) << CTextPoint(5, 4) << "(" << true << kA + " | " + kB;
+    QTest::newRow("',' typed inside A")
+        << CTextPoint(19, 2) << CTextPoint(19, 2) << "," << true << "10,2-20,2:12,2 | " + kB;
+    QTest::newRow("an entry pasted inside B")
+        << CTextPoint(11, 3) << CTextPoint(11, 3) << "'w' => 0, " << true
+        << kA + " | 10,3-39,3:12,3,22,3,32,3";
+    QTest::newRow("a deletion over A's start")
+        << CTextPoint(3, 2) << CTextPoint(11, 2) << "" << false << kB;
+    QTest::newRow("A's opening bracket deleted")
+        << CTextPoint(10, 2) << CTextPoint(11, 2) << "" << false << kB;
     QTest::newRow("two lines inserted above the records")
-        << CTextPoint(0, 1) << CTextPoint(0, 1) << "\n\n" << false << "10,4-19,4:12,4 | 10,5-29,5:12,5,22,5";
+        << CTextPoint(0, 1) << CTextPoint(0, 1) << "\n\n"
+        << false << "10,4-19,4:12,4 | 10,5-29,5:12,5,22,5";
     QTest::newRow("a line break and a letter before B")
         << CTextPoint(0, 3) << CTextPoint(0, 3) << "x\ny" << false << kA + " | 11,4-30,4:13,4,23,4";
     QTest::newRow("A's line joined to the comment")
-        << CTextPoint(13, 1) << CTextPoint(0, 2) << "" << false << "23,1-32,1:25,1 | 10,2-29,2:12,2,22,2";
+        << CTextPoint(13, 1) << CTextPoint(0, 2) << "" << false
+        << "23,1-32,1:25,1 | 10,2-29,2:12,2,22,2";
 }
 
 void tst_VantorRegionFrame::editsMoveOrRebuild()
@@ -219,7 +225,8 @@ void tst_VantorRegionFrame::editsMoveOrRebuild()
     QFETCH(bool, whole);
     QFETCH(QString, records);
 
-    CTesselDoc *document = m_pKit->Open(QStringLiteral("frame%1.php").arg(++m_nDocuments), kFixture);
+    CTesselDoc *document
+        = m_pKit->Open(QStringLiteral("frame%1.php").arg(++m_nDocuments), kFixture);
     QVERIFY(document);
     auto parser = boost::make_shared<CArraysParser>(m_pKit->App());
     parser->AttachTo(m_pKit->Parsed(document).get());
@@ -237,7 +244,8 @@ void tst_VantorRegionFrame::editsMoveOrRebuild()
 
 void tst_VantorRegionFrame::wholePassRebuilds()
 {
-    CTesselDoc *document = m_pKit->Open(QStringLiteral("frame%1.php").arg(++m_nDocuments), kFixture);
+    CTesselDoc *document
+        = m_pKit->Open(QStringLiteral("frame%1.php").arg(++m_nDocuments), kFixture);
     QVERIFY(document);
     auto parser = boost::make_shared<CArraysParser>(m_pKit->App());
     parser->AttachTo(m_pKit->Parsed(document).get());
@@ -254,7 +262,8 @@ void tst_VantorRegionFrame::wholePassRebuilds()
 
 void tst_VantorRegionFrame::destroyedParserLeavesTheParser()
 {
-    CTesselDoc *document = m_pKit->Open(QStringLiteral("frame%1.php").arg(++m_nDocuments), kFixture);
+    CTesselDoc *document
+        = m_pKit->Open(QStringLiteral("frame%1.php").arg(++m_nDocuments), kFixture);
     QVERIFY(document);
     auto parser = boost::make_shared<CArraysParser>(m_pKit->App());
     parser->AttachTo(m_pKit->Parsed(document).get());
@@ -318,7 +327,8 @@ void tst_VantorRegionFrame::weakReaderGone()
         weakOnly.TextOf(word);
         QFAIL("no throw");
     } catch (const TE::Base::CCriticalError &error) {
-        QVERIFY(QString::fromStdString(error.GetMessage()).endsWith(QStringLiteral("Bad sweak pointer")));
+        QVERIFY(QString::fromStdString(error.GetMessage())
+                    .endsWith(QStringLiteral("Bad sweak pointer")));
     }
 }
 
