@@ -13,19 +13,6 @@
 
 namespace {
 
-QJsonObject complete(const QString &doc,
-                     const QStringList &keys,
-                     const QString &until = QString(),
-                     const QString &choose = QString())
-{
-    QJsonObject fields{{QStringLiteral("doc"), doc},
-                       {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}};
-    if (!until.isEmpty())
-        fields[QStringLiteral("until")] = until;
-    if (!choose.isEmpty())
-        fields[QStringLiteral("choose")] = choose;
-    return step(QStringLiteral("complete"), fields);
-}
 
 // The keys that type the text, one character each.
 QStringList keysOf(const QString &text)
@@ -68,21 +55,21 @@ void tst_VantorFieldsProgram::fieldKeysFromTheList()
         step(QStringLiteral("project"), {{QStringLiteral("path"), project}}), // 0
         open(module, QStringLiteral("m")),                                    // 1
         setCaret(QStringLiteral("m"), 3, 2),                                  // 2
-        complete(QStringLiteral("m"),
+        completeStep(QStringLiteral("m"),
                  keysOf(QStringLiteral("$field = array('")) << QStringLiteral("Ctrl+Space"),
                  QStringLiteral("list")),                                                  // 3
-        complete(QStringLiteral("m"), {}, QStringLiteral("list"), QStringLiteral("type")), // 4
+        completeStep(QStringLiteral("m"), {}, QStringLiteral("list"), QStringLiteral("type")), // 4
     };
     // Typed further key by key, each key's edit with a pass of its own, as a typist's
     // pauses give them.
     for (const QString &key : keysOf(QStringLiteral("1,'"))) {
-        script.append(complete(QStringLiteral("m"), {key}));
+        script.append(completeStep(QStringLiteral("m"), {key}));
         script.append(
             step(QStringLiteral("refresh"), {{QStringLiteral("doc"), QStringLiteral("m")}}));
     }
     const int last = script.size();
     script.append(
-        complete(QStringLiteral("m"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")));
+        completeStep(QStringLiteral("m"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")));
     const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());
     for (int i = 0; i < script.size(); ++i)
