@@ -1,6 +1,7 @@
 #include "Plugins/Vantor/Components/VantorDocComponentsManager.h"
 
 #include "Plugins/Vantor/Components/VantorComponent.h"
+#include "Plugins/Vantor/Components/VantorFormsParser.h"
 #include "Plugins/Vantor/Components/VantorThemeToolTip.h"
 #include "Plugins/Vantor/Components/VantorThemesAC.h"
 
@@ -42,9 +43,30 @@ void AddThemeToolTip(CVantorDocComponentsManager &manager, const SyntaxParser::G
     CVantorDocComponentsManager::AddToolTip(document, boost::make_shared<CVantorThemeToolTip>(manager.GetApp()));
 }
 
+void AddFormsParser(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+{
+    const auto parser = boost::make_shared<CVantorFormsParser>(manager.GetApp());
+    parser->AttachTo(document.get());
+    document->AddComponent(parser);
+}
+
+// On the document's forms parser; nothing without one.
+void AddFormHandler(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+{
+    for (const auto &component : document->GetComponents(L"CVantorFormsParser")) {
+        if (const auto parser = boost::dynamic_pointer_cast<CVantorFormsParser>(component)) {
+            CVantorDocComponentsManager::AddCompletion(
+                document, boost::make_shared<CVantorFormAC>(manager.GetApp(), parser, manager.GetFormCreator()));
+            return;
+        }
+    }
+}
+
 const std::vector<SDocObject> kDocObjects = {
     {L"CVantorThemesACHandler", EDocSlot::Completion, EDocStage::Equipped, &AddThemesHandler},
     {L"CVantorHooksACHandler", EDocSlot::Completion, EDocStage::Equipped, &AddHooksHandler},
+    {L"CVantorFormsParser", EDocSlot::Component, EDocStage::Equipped, &AddFormsParser},
+    {L"CVantorFormAC", EDocSlot::Completion, EDocStage::Equipped, &AddFormHandler},
     {L"CVantorThemeToolTip", EDocSlot::ToolTip, EDocStage::HandlerQuery, &AddThemeToolTip},
 };
 
@@ -86,6 +108,7 @@ CVantorDocComponentsManager::CVantorDocComponentsManager(SDK::IApplication *app,
                                                          CVantorComponent *component)
     : m_pComponent(component)
     , m_pApp(app)
+    , m_formCreator(app, component)
 {
     if (SyntaxParser::IGRDocManager *documents = ParsedDocuments(app))
         m_connections.emplace_back(documents->sigDocumentCreated.connect(

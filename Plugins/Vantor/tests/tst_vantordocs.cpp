@@ -290,6 +290,9 @@ void tst_VantorDocs::oneOfEachNameWhateverIsSwitched()
             const QMap<QString, int> objects = VantorObjects(m_pKit->Parsed(document));
             const bool module = document->GetPathName().find(L".module") != std::wstring::npos;
             QCOMPARE(objects.value(QStringLiteral("CVantorHooksACHandler")), module ? expected : 0);
+            // The forms parser among the document's components, its handler on it.
+            QCOMPARE(int(m_pKit->Parsed(document)->GetComponents(L"CVantorFormsParser").size()), expected);
+            QCOMPARE(objects.value(QStringLiteral("CVantorFormAC")), expected);
             for (auto it = objects.begin(); it != objects.end(); ++it)
                 QVERIFY2(it.value() == expected, qPrintable(it.key()));
         }
