@@ -1,6 +1,7 @@
 #include "Plugins/Vantor/Components/VantorDocComponentsManager.h"
 
 #include "Plugins/Vantor/Components/VantorComponent.h"
+#include "Plugins/Vantor/Components/VantorFieldsParser.h"
 #include "Plugins/Vantor/Components/VantorFormsParser.h"
 #include "Plugins/Vantor/Components/VantorThemeToolTip.h"
 #include "Plugins/Vantor/Components/VantorThemesAC.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 
 #include <boost/make_shared.hpp>
+#include <boost/pointer_cast.hpp>
 
 namespace TE {
 namespace Vantor {
@@ -43,6 +45,30 @@ void AddThemeToolTip(CVantorDocComponentsManager &manager, const SyntaxParser::G
     CVantorDocComponentsManager::AddToolTip(document, boost::make_shared<CVantorThemeToolTip>(manager.GetApp()));
 }
 
+// The first component of that name in the document that is a T.
+template<typename T>
+boost::shared_ptr<T> ComponentOf(const SyntaxParser::GRDocumentPtr &document, const wchar_t *name)
+{
+    for (const auto &component : document->GetComponents(name)) {
+        if (auto found = boost::dynamic_pointer_cast<T>(component))
+            return found;
+    }
+    return boost::shared_ptr<T>();
+}
+
+// The parser registers with the document's parser when the document takes it.
+void AddFieldsParser(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+{
+    document->AddComponent(boost::make_shared<CVantorFieldsParser>(manager.GetApp(), *manager.GetFieldsLoader()));
+}
+
+void AddFieldsHandler(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+{
+    if (auto parser = ComponentOf<CVantorFieldsParser>(document, L"CVantorFieldsParser"))
+        CVantorDocComponentsManager::AddCompletion(
+            document, boost::make_shared<CVantorFieldsACHandler>(manager.GetApp(), parser, manager.GetFieldsLoader()));
+}
+
 void AddFormsParser(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
 {
     const auto parser = boost::make_shared<CVantorFormsParser>(manager.GetApp());
@@ -50,21 +76,18 @@ void AddFormsParser(CVantorDocComponentsManager &manager, const SyntaxParser::GR
     document->AddComponent(parser);
 }
 
-// On the document's forms parser; nothing without one.
 void AddFormHandler(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
 {
-    for (const auto &component : document->GetComponents(L"CVantorFormsParser")) {
-        if (const auto parser = boost::dynamic_pointer_cast<CVantorFormsParser>(component)) {
-            CVantorDocComponentsManager::AddCompletion(
-                document, boost::make_shared<CVantorFormAC>(manager.GetApp(), parser, manager.GetFormCreator()));
-            return;
-        }
-    }
+    if (auto parser = ComponentOf<CVantorFormsParser>(document, L"CVantorFormsParser"))
+        CVantorDocComponentsManager::AddCompletion(
+            document, boost::make_shared<CVantorFormAC>(manager.GetApp(), parser, manager.GetFormCreator()));
 }
 
 const std::vector<SDocObject> kDocObjects = {
     {L"CVantorThemesACHandler", EDocSlot::Completion, EDocStage::Equipped, &AddThemesHandler},
     {L"CVantorHooksACHandler", EDocSlot::Completion, EDocStage::Equipped, &AddHooksHandler},
+    {L"CVantorFieldsParser", EDocSlot::Component, EDocStage::Equipped, &AddFieldsParser},
+    {L"CVantorFieldsACHandler", EDocSlot::Completion, EDocStage::Equipped, &AddFieldsHandler},
     {L"CVantorFormsParser", EDocSlot::Component, EDocStage::Equipped, &AddFormsParser},
     {L"CVantorFormAC", EDocSlot::Completion, EDocStage::Equipped, &AddFormHandler},
     {L"CVantorThemeToolTip", EDocSlot::ToolTip, EDocStage::HandlerQuery, &AddThemeToolTip},
@@ -108,12 +131,14 @@ CVantorDocComponentsManager::CVantorDocComponentsManager(SDK::IApplication *app,
                                                          CVantorComponent *component)
     : m_pComponent(component)
     , m_pApp(app)
+    , m_fieldsLoader(component)
     , m_formCreator(app, component)
 {
     if (SyntaxParser::IGRDocManager *documents = ParsedDocuments(app))
         m_connections.emplace_back(documents->sigDocumentCreated.connect(
             [this](const SyntaxParser::GRDocumentPtr &document) { OnDocumentCreated(document); }));
     m_hooksLoader.Load(app);
+    m_fieldsLoader.Load(app);
     if (Portfolio::IPortfolio *projects
         = SDK::QueryComponent<Portfolio::IPMComponent>(app, L"IPMComponent")->GetPortfolio()) {
         m_connections.emplace_back(projects->sigProjectOpened.connect(

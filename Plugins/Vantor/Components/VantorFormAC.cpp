@@ -5,8 +5,6 @@
 
 #include "Interface/IApplication.h"
 #include "Interface/IPlugin.h"
-#include "Lib/XML/XMLParser.h"
-#include "PluginLib/HelpHandlerBase.h"
 
 #include <QString>
 
@@ -29,7 +27,7 @@ bool SUtf16Less::operator()(const std::wstring &a, const std::wstring &b) const
 }
 
 CVantorFormACItemsCreator::CVantorFormACItemsCreator(SDK::IApplication *app, SDK::IPlugin *plugin)
-    : CVantorFormACItemsCreator(app, plugin, (app ? app->GetAppPath() : std::wstring()) + kFormsFile)
+    : CVantorFormACItemsCreator(app, plugin, kFormsFile)
 {}
 
 CVantorFormACItemsCreator::CVantorFormACItemsCreator(SDK::IApplication *app,
@@ -49,12 +47,7 @@ CVantorFormACItemsCreator::~CVantorFormACItemsCreator()
 void CVantorFormACItemsCreator::LoadFile(const std::wstring &path)
 {
     m_nSection = 7;
-    XML::CXmlSaxParser reader;
-    try {
-        reader.ParseFile(this, path);
-    } catch (const XML::CXmlError &error) {
-        DynHelp::PostHelpIndexWarning(m_pApp, error.GetQText());
-    }
+    ReadDataFile(m_pApp, path, this);
     m_sForm.clear();
     m_props.clear();
 }

@@ -42,7 +42,7 @@ class CVantorFormACItemsCreator : public XML::IXmlElementHandler, public Base::I
 public:
     // Reads the data file of the application folder.
     CVantorFormACItemsCreator(SDK::IApplication *app, SDK::IPlugin *plugin);
-    // Reads the file at the path (for the tests).
+    // Reads the file at the path (full, or relative to the application folder).
     CVantorFormACItemsCreator(SDK::IApplication *app, SDK::IPlugin *plugin, const std::wstring &path);
     ~CVantorFormACItemsCreator() override;
 
