@@ -67,6 +67,21 @@ QString Range(const STextRange &range)
     return Point(range.Start()) + QLatin1Char('-') + Point(range.End());
 }
 
+// Every field of every element, one line each.
+QStringList Described(const std::vector<SFormElement> &elements)
+{
+    QStringList lines;
+    for (const SFormElement &element : elements) {
+        QString line = QString::fromStdWString(element.type) + QLatin1Char(' ')
+                       + Point(element.typeArrowEnd) + Point(element.typeEnd) + Point(element.start)
+                       + Point(element.end);
+        for (const STextRange &key : element.keys)
+            line += QLatin1Char(' ') + Range(key);
+        lines << line;
+    }
+    return lines;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(CTextPoint)
@@ -83,6 +98,8 @@ private slots:
     void elements_data();
     void elements();
     void boundsAreInside();
+    void shiftsLikeAFreshPass_data();
+    void shiftsLikeAFreshPass();
     void badInputStoresNothingOutside_data();
     void badInputStoresNothingOutside();
 
@@ -408,6 +425,50 @@ void tst_VantorForms::boundsAreInside()
              QStringLiteral("textfield"));
     QCOMPARE(QString::fromStdWString(parser->GetName()), QStringLiteral("CVantorFormsParser"));
     QCOMPARE(QString::fromStdWString(parser->GetComponentName()), QStringLiteral("CVantorFormsParser"));
+    m_pKit->Close(document);
+}
+
+void tst_VantorForms::shiftsLikeAFreshPass_data()
+{
+    QTest::addColumn<QString>("marker");
+    QTest::addColumn<int>("offset");
+    // Inserted at the marker, or with an empty text one character deleted there.
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("before both, same line") << "$form['a']" << 0 << "x";
+    QTest::newRow("in a key") << "'#title'" << 3 << "x";
+    QTest::newRow("a blank in a key deleted") << " '#size'" << 0 << "";
+    QTest::newRow("between the elements") << "\n$form['b']" << 0 << " ";
+    QTest::newRow("two lines above") << "$form['a']" << 0 << "\n\n";
+    QTest::newRow("a line break in the first") << "'#size'" << 0 << "\n";
+    QTest::newRow("a line end deleted between") << "\n$form['b']" << 0 << "";
+}
+
+void tst_VantorForms::shiftsLikeAFreshPass()
+{
+    QFETCH(QString, marker);
+    QFETCH(int, offset);
+    QFETCH(QString, typed);
+    const QString text = QStringLiteral(
+        "<?php\n$form['a'] = array('#type' => 'select', '#title' => 'N', '#size' => 5);\n"
+        "$form['b'] = array('#type' => 'textfield', '#options' => array('x' => 1,\n 'y' => 2));\n");
+    boost::shared_ptr<CVantorFormsParser> parser;
+    CTesselDoc *document = OpenParsed(text, parser);
+    QVERIFY(document);
+    QCOMPARE(int(parser->GetElements().size()), 2);
+    const CTextPoint at = PointOf(text, marker, offset);
+    const int index = text.indexOf(marker) + offset;
+    QString edited = text;
+    if (typed.isEmpty()) {
+        const CTextPoint next = PointOf(text, marker, offset + 1);
+        m_pKit->Replace(document, at, next, QString());
+        edited.remove(index, 1);
+    } else {
+        m_pKit->Replace(document, at, at, typed);
+        edited.insert(index, typed);
+    }
+    m_pKit->RunPendingPass(document);
+    QCOMPARE(m_pKit->Text(document), edited);
+    QCOMPARE(Described(parser->GetElements()), Described(Parse(edited)));
     m_pKit->Close(document);
 }
 
