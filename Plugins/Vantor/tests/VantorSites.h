@@ -2,9 +2,11 @@
 // What the Vantor program tests set up: the plug-in installed in the test's program, and a
 // site folder with its system module description and a project file.
 #include "App/tests/AppSandbox.h"
+#include "App/tests/ProbeRun.h"
 #include "App/tests/TestHelpers.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QString>
 
 inline bool installVantor(AppSandbox &box)
@@ -22,4 +24,19 @@ inline QString writeVantorSite(const QString &folder, const QByteArray &systemIn
                          && writeAll(project, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"" + name.toUtf8()
                                                   + "\">\n<settings/>\n</project>\n");
     return written ? project : QString();
+}
+
+// The probe's completion step in the document: the keys pressed, then, when given, a wait
+// until the list is shown ("list") or gone ("noList"), and the entry chosen.
+inline QJsonObject completeStep(const QString &doc,
+                                const QStringList &keys,
+                                const QString &until = QString(),
+                                const QString &choose = QString())
+{
+    QJsonObject fields{{QStringLiteral("doc"), doc}, {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}};
+    if (!until.isEmpty())
+        fields[QStringLiteral("until")] = until;
+    if (!choose.isEmpty())
+        fields[QStringLiteral("choose")] = choose;
+    return step(QStringLiteral("complete"), fields);
 }

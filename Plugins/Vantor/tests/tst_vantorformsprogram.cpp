@@ -13,20 +13,6 @@
 
 namespace {
 
-QJsonObject complete(const QString &doc,
-                     const QStringList &keys,
-                     const QString &until = QString(),
-                     const QString &choose = QString())
-{
-    QJsonObject fields{{QStringLiteral("doc"), doc},
-                       {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}};
-    if (!until.isEmpty())
-        fields[QStringLiteral("until")] = until;
-    if (!choose.isEmpty())
-        fields[QStringLiteral("choose")] = choose;
-    return step(QStringLiteral("complete"), fields);
-}
-
 // The keys that type the text, one each.
 QStringList keysOf(const QString &text)
 {
@@ -70,15 +56,15 @@ void tst_VantorFormsProgram::attributesOfTheElementsType()
         step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),  // 0
         open(module, m),                                                      // 1
         setCaret(m, 3, element.size()),                                       // 2
-        complete(m, keysOf(QStringLiteral("'#"))),                            // 3
-        complete(m, {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")),  // 4
-        complete(m, {}, QStringLiteral("list"), QStringLiteral("title")),     // 5
-        complete(m, keysOf(QStringLiteral("'N', ")), QStringLiteral("list")), // 6
-        complete(m, {QStringLiteral("Escape")}, QStringLiteral("noList")),    // 7
+        completeStep(m, keysOf(QStringLiteral("'#"))),                            // 3
+        completeStep(m, {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")),  // 4
+        completeStep(m, {}, QStringLiteral("list"), QStringLiteral("title")),     // 5
+        completeStep(m, keysOf(QStringLiteral("'N', ")), QStringLiteral("list")), // 6
+        completeStep(m, {QStringLiteral("Escape")}, QStringLiteral("noList")),    // 7
         setCaret(m, 5, other.size()),                                         // 8
-        complete(m, {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")),  // 9
-        complete(m, {}, QStringLiteral("list"), QStringLiteral("type")),      // 10
-        complete(m, {}, QStringLiteral("list")),                              // 11
+        completeStep(m, {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")),  // 9
+        completeStep(m, {}, QStringLiteral("list"), QStringLiteral("type")),      // 10
+        completeStep(m, {}, QStringLiteral("list")),                              // 11
     };
     const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());

@@ -9,24 +9,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-QJsonObject complete(const QString &doc,
-                     const QStringList &keys,
-                     const QString &until = QString(),
-                     const QString &choose = QString())
-{
-    QJsonObject fields{{QStringLiteral("doc"), doc},
-                       {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}};
-    if (!until.isEmpty())
-        fields[QStringLiteral("until")] = until;
-    if (!choose.isEmpty())
-        fields[QStringLiteral("choose")] = choose;
-    return step(QStringLiteral("complete"), fields);
-}
-
-} // namespace
-
 class tst_VantorHooksProgram : public QObject
 {
     Q_OBJECT
@@ -55,12 +37,12 @@ void tst_VantorHooksProgram::hookStubFromTheList()
              {{QStringLiteral("path"), project}}),              // 0
         open(module, QStringLiteral("m")),                                                     // 1
         setCaret(QStringLiteral("m"), 3, 2),                                                   // 2
-        complete(QStringLiteral("m"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 3
-        complete(QStringLiteral("m"), {QStringLiteral("Escape")}, QStringLiteral("noList")),   // 4
+        completeStep(QStringLiteral("m"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 3
+        completeStep(QStringLiteral("m"), {QStringLiteral("Escape")}, QStringLiteral("noList")),   // 4
         setCaret(QStringLiteral("m"), 1, 0),                                                   // 5
-        complete(QStringLiteral("m"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 6
-        complete(QStringLiteral("m"), {}, QStringLiteral("list"), QStringLiteral("menu")),     // 7
-        complete(QStringLiteral("m"), {QStringLiteral("Ctrl+Z")}),                             // 8
+        completeStep(QStringLiteral("m"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 6
+        completeStep(QStringLiteral("m"), {}, QStringLiteral("list"), QStringLiteral("menu")),     // 7
+        completeStep(QStringLiteral("m"), {QStringLiteral("Ctrl+Z")}),                             // 8
     };
     const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());
