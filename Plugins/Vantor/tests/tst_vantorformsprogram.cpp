@@ -2,7 +2,8 @@
 // display: in a module file of a version 7 site, "'#" typed after the type of a
 // textfield element and Ctrl+Space list textfield's attributes; choosing "title" writes
 // the key with its arrow; after its value, the blank after the next comma opens the list
-// again; without a type only "type" is offered, then the types.
+// again; without a type only "type" is offered, then the types, and a type chosen is
+// written quoted with its comma.
 #include "App/tests/ProbeRun.h"
 #include "App/tests/TestHelpers.h"
 #include "Plugins/Vantor/tests/VantorSites.h"
@@ -64,7 +65,7 @@ void tst_VantorFormsProgram::attributesOfTheElementsType()
         setCaret(m, 5, other.size()),                                         // 8
         completeStep(m, {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")),  // 9
         completeStep(m, {}, QStringLiteral("list"), QStringLiteral("type")),      // 10
-        completeStep(m, {}, QStringLiteral("list")),                              // 11
+        completeStep(m, {}, QStringLiteral("list"), QStringLiteral("textfield")), // 11
     };
     const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());
@@ -101,6 +102,11 @@ void tst_VantorFormsProgram::attributesOfTheElementsType()
     const QStringList types = textsOf(resultAt(run, 11).value(QStringLiteral("entries")));
     for (const char *name : {"checkboxes", "select", "textfield"})
         QVERIFY2(types.contains(QLatin1String(name)), qPrintable(types.join(QLatin1Char(' '))));
+    // A type is written with its quotes and a comma.
+    const QJsonObject typeChosen = resultAt(run, 11);
+    QVERIFY(typeChosen.value(QStringLiteral("chosen")).toBool());
+    QCOMPARE(typeChosen.value(QStringLiteral("text")).toString().split(QLatin1Char('\n')).value(5),
+             other + QStringLiteral("'#type' => 'textfield',"));
 }
 
 QTEST_GUILESS_MAIN(tst_VantorFormsProgram)
