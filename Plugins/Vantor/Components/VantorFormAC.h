@@ -43,7 +43,9 @@ public:
     // Reads the data file of the application folder.
     CVantorFormACItemsCreator(SDK::IApplication *app, SDK::IPlugin *plugin);
     // Reads the file at the path (full, or relative to the application folder).
-    CVantorFormACItemsCreator(SDK::IApplication *app, SDK::IPlugin *plugin, const std::wstring &path);
+    CVantorFormACItemsCreator(SDK::IApplication *app,
+                              SDK::IPlugin *plugin,
+                              const std::wstring &path);
     ~CVantorFormACItemsCreator() override;
 
     // The types for an empty type text, else the type's attributes.

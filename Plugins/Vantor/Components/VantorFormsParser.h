@@ -49,11 +49,15 @@ public:
 
     // The stored elements, in the order they closed.
     std::size_t RecordCount() const override { return m_elements.size(); }
-    Base::CTextPoint RecordStart(std::size_t index) const override { return m_elements[index].start; }
+    Base::CTextPoint RecordStart(std::size_t index) const override
+    {
+        return m_elements[index].start;
+    }
     Base::CTextPoint RecordEnd(std::size_t index) const override { return m_elements[index].end; }
     void KeepRecords(const std::vector<bool> &keep) override { KeepFlagged(m_elements, keep); }
     // The type arrow end, the type end, the bounds and every key range's ends.
-    void VisitPositions(std::size_t index, const std::function<void(Base::CTextPoint &)> &visit) override;
+    void VisitPositions(std::size_t index,
+                        const std::function<void(Base::CTextPoint &)> &visit) override;
 
 protected:
     void ResetState() override;

@@ -196,10 +196,10 @@ void tst_VantorForms::sectionsPerVersion_data()
     QTest::newRow("7: no props") << 7 << "text" << QStringList{} << types7;
     QTest::newRow("7: prop without a name") << 7 << "Textarea" << QStringList{""} << types7;
     QTest::newRow("7: exact name") << 7 << "textarea" << QStringList{} << types7;
-    QTest::newRow("6: its own section") << 6 << "textfield" << QStringList{"title", "ahah"}
-                                         << QStringList{"select", "textfield"};
-    QTest::newRow("6: not 7's types") << 6 << "checkboxes" << QStringList{}
-                                       << QStringList{"select", "textfield"};
+    QTest::newRow("6: its own section")
+        << 6 << "textfield" << QStringList{"title", "ahah"} << QStringList{"select", "textfield"};
+    QTest::newRow("6: not 7's types")
+        << 6 << "checkboxes" << QStringList{} << QStringList{"select", "textfield"};
     QTest::newRow("5") << 5 << "textfield" << QStringList{"size"} << QStringList{"textfield"};
 }
 
@@ -329,8 +329,8 @@ void tst_VantorForms::elements_data()
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QString>("endBefore");
 
-    QTest::newRow("another variable") << "$forms['n'] = array('#type' => 'textfield');" << 0 << ""
-                                      << QStringList{} << "";
+    QTest::newRow("another variable")
+        << "$forms['n'] = array('#type' => 'textfield');" << 0 << "" << QStringList{} << "";
     QTest::newRow("no type") << "$form['n'] = array('#title' => 'N');" << 1 << ""
                              << QStringList{"'#title' "} << ");";
     QTest::newRow("second arrow after the type")
@@ -350,20 +350,18 @@ void tst_VantorForms::elements_data()
         << QStringList{"'#x' "} << "; }";
     QTest::newRow("Array is no keyword here")
         << "$form['n'] = Array('#type' => 'textfield');" << 0 << "" << QStringList{} << "";
-    QTest::newRow("Form is the variable")
-        << "$Form['n'] = array('#type' => 'textfield');" << 1 << "textfield" << QStringList{}
-        << ");";
+    QTest::newRow("Form is the variable") << "$Form['n'] = array('#type' => 'textfield');" << 1
+                                          << "textfield" << QStringList{} << ");";
     QTest::newRow("FORM too") << "$FORM['n'] = array('#type' => 'checkboxes', '#options' => $o);"
                               << 1 << "checkboxes" << QStringList{" '#options' "} << ");";
     QTest::newRow("empty array") << "$form['n'] = array();" << 1 << "" << QStringList{""} << ");";
-    QTest::newRow("comma before the bracket")
-        << "$form['n'] = array('#title' => 'N', );" << 1 << "" << QStringList{"'#title' ", " "}
-        << ");";
-    QTest::newRow("type last") << "$form['n'] = array('#title' => 'N', '#type' => 'radios');"
-                               << 1 << "radios" << QStringList{"'#title' "} << ");";
+    QTest::newRow("comma before the bracket") << "$form['n'] = array('#title' => 'N', );" << 1 << ""
+                                              << QStringList{"'#title' ", " "} << ");";
+    QTest::newRow("type last") << "$form['n'] = array('#title' => 'N', '#type' => 'radios');" << 1
+                               << "radios" << QStringList{"'#title' "} << ");";
     QTest::newRow("another statement between")
-        << "$form['n'] = t('x'); $b = array('#type' => 'textfield');" << 0 << ""
-        << QStringList{} << "";
+        << "$form['n'] = t('x'); $b = array('#type' => 'textfield');" << 0 << "" << QStringList{}
+        << "";
     QTest::newRow("two elements")
         << "$form['a'] = array('#type' => 'select');\n$form['b'] = array('#type' => 'textarea');"
         << 2 << "select" << QStringList{} << ");";
@@ -412,19 +410,22 @@ void tst_VantorForms::elements()
 void tst_VantorForms::boundsAreInside()
 {
     // The first of two elements that hold the position is the one found.
-    const QString text = QStringLiteral(
-        "<?php\n$form['a'] = array('#type' => 'fieldset', '#title' => 'A');\n"
-        "$form['b'] = array('#type' => 'textfield');\n");
+    const QString text
+        = QStringLiteral("<?php\n$form['a'] = array('#type' => 'fieldset', '#title' => 'A');\n"
+                         "$form['b'] = array('#type' => 'textfield');\n");
     boost::shared_ptr<CVantorFormsParser> parser;
     CTesselDoc *document = OpenParsed(text, parser);
     QVERIFY(document);
     QCOMPARE(int(parser->GetElements().size()), 2);
-    QCOMPARE(QString::fromStdWString(parser->FindFormAt(PointOf(text, QStringLiteral("'#title'"))).type),
-             QStringLiteral("fieldset"));
-    QCOMPARE(QString::fromStdWString(parser->FindFormAt(PointOf(text, QStringLiteral("'textfield'"))).type),
+    QCOMPARE(
+        QString::fromStdWString(parser->FindFormAt(PointOf(text, QStringLiteral("'#title'"))).type),
+        QStringLiteral("fieldset"));
+    QCOMPARE(QString::fromStdWString(
+                 parser->FindFormAt(PointOf(text, QStringLiteral("'textfield'"))).type),
              QStringLiteral("textfield"));
     QCOMPARE(QString::fromStdWString(parser->GetName()), QStringLiteral("CVantorFormsParser"));
-    QCOMPARE(QString::fromStdWString(parser->GetComponentName()), QStringLiteral("CVantorFormsParser"));
+    QCOMPARE(QString::fromStdWString(parser->GetComponentName()),
+             QStringLiteral("CVantorFormsParser"));
     m_pKit->Close(document);
 }
 
@@ -477,7 +478,8 @@ void tst_VantorForms::badInputStoresNothingOutside_data()
     QTest::addColumn<QString>("code");
     // -1: any number.
     QTest::addColumn<int>("count");
-    QTest::newRow("unclosed array") << "$form['n'] = array('#type' => 'textfield', '#title' => " << 0;
+    QTest::newRow("unclosed array")
+        << "$form['n'] = array('#type' => 'textfield', '#title' => " << 0;
     QTest::newRow("stray closers") << ")]}$form['n'] = array('#type' => 'x'))]};" << 1;
     QTest::newRow("cut in an entry") << "$form['n'] = array('#type" << 0;
     QTest::newRow("unclosed string") << "$form['n'] = array('#type' => 'textfield" << 0;
@@ -501,7 +503,8 @@ void tst_VantorForms::badInputStoresNothingOutside()
     if (count >= 0)
         QCOMPARE(int(elements.size()), count);
     for (const SFormElement &element : elements) {
-        for (const CTextPoint &p : {element.start, element.end, element.typeArrowEnd, element.typeEnd})
+        for (const CTextPoint &p :
+             {element.start, element.end, element.typeArrowEnd, element.typeEnd})
             QVERIFY2(inside(p), qPrintable(Point(p)));
         for (const STextRange &key : element.keys)
             QVERIFY2(inside(key.Start()) && inside(key.End()), qPrintable(Range(key)));
@@ -525,8 +528,8 @@ void tst_VantorForms::offeredWhere_data()
     QTest::newRow("7: at the arrow") << 7 << "=> 'N'" << 0 << true << textfield7;
     QTest::newRow("7: in the type value") << 7 << "'textfield'" << 3 << true << types7;
     QTest::newRow("7: right after the type's arrow") << 7 << " 'textfield'" << 0 << true << types7;
-    QTest::newRow("6: in the type value") << 6 << "'textfield'" << 3 << true
-                                          << QStringList{"select", "textfield"};
+    QTest::newRow("6: in the type value")
+        << 6 << "'textfield'" << 3 << true << QStringList{"select", "textfield"};
     QTest::newRow("7: in a value") << 7 << "'N'" << 1 << false << textfield7;
     QTest::newRow("7: no type") << 7 << "'#size'" << 2 << true << QStringList{"type"};
     QTest::newRow("7: outside every element") << 7 << "$other" << 2 << false << QStringList{"type"};
@@ -541,10 +544,10 @@ void tst_VantorForms::offeredWhere()
     QFETCH(bool, offered);
     QFETCH(QStringList, items);
     SetSiteVersion(version);
-    const QString text = QStringLiteral(
-        "<?php\n$form['n'] = array('#type' => 'textfield', '#title' => 'N');\n"
-        "$form['m'] = array('#size' => 5);\n$other = 1;\n"
-        "$form['u'] = array('#type' => 'unknown', '#x' => 1);\n");
+    const QString text
+        = QStringLiteral("<?php\n$form['n'] = array('#type' => 'textfield', '#title' => 'N');\n"
+                         "$form['m'] = array('#size' => 5);\n$other = 1;\n"
+                         "$form['u'] = array('#type' => 'unknown', '#x' => 1);\n");
     boost::shared_ptr<CVantorFormsParser> parser;
     CTesselDoc *document = OpenParsed(text, parser);
     QVERIFY(document);
@@ -557,7 +560,11 @@ void tst_VantorForms::offeredWhere()
     QCOMPARE(TextsOf(found), items);
     // Another chosen item changes nothing.
     found.clear();
-    handler.GetItemsFor(found, at.x, at.y, boost::make_shared<CVantorFormAttributeACItem>(m_pKit->App(), L"title", QIcon()));
+    handler.GetItemsFor(
+        found,
+        at.x,
+        at.y,
+        boost::make_shared<CVantorFormAttributeACItem>(m_pKit->App(), L"title", QIcon()));
     QCOMPARE(TextsOf(found), items);
 
     // Through the document's completion manager, as the editor asks.
@@ -569,7 +576,8 @@ void tst_VantorForms::offeredWhere()
     for (const QString &item : offered ? items : QStringList{})
         QVERIFY2(listed.contains(item), qPrintable(listed.join(QLatin1Char(' '))));
     if (!offered)
-        QVERIFY2(!listed.contains(QStringLiteral("title")), qPrintable(listed.join(QLatin1Char(' '))));
+        QVERIFY2(!listed.contains(QStringLiteral("title")),
+                 qPrintable(listed.join(QLatin1Char(' '))));
     completion->RemoveHandler(L"CVantorFormAC");
     m_pKit->Close(document);
 }
@@ -594,7 +602,10 @@ void tst_VantorForms::typeChosenListsTheTypes()
              (QStringList{"Textarea", "checkboxes", "early", "select", "text", "textfield"}));
     // A type item named "type" is no attribute.
     after.clear();
-    handler.GetItemsFor(after, at.x, at.y, boost::make_shared<CVantorFormTypeACItem>(m_pKit->App(), L"type", QIcon()));
+    handler.GetItemsFor(after,
+                        at.x,
+                        at.y,
+                        boost::make_shared<CVantorFormTypeACItem>(m_pKit->App(), L"type", QIcon()));
     QCOMPARE(TextsOf(after), QStringList{"type"});
     m_pKit->Close(document);
 }
@@ -628,8 +639,9 @@ void tst_VantorForms::attributeWrittenInTheView()
     const QStringList listed = m_pKit->CompletionTexts(document, at);
     QVERIFY2(listed.contains(QStringLiteral("title")), qPrintable(listed.join(QLatin1Char(' '))));
     QVERIFY(m_pKit->ChooseItem(document, at, QStringLiteral("title")));
-    QCOMPARE(m_pKit->Text(document),
-             QStringLiteral("<?php\n$form['n'] = array('#type' => 'textfield', '#title' => \n);\n"));
+    QCOMPARE(
+        m_pKit->Text(document),
+        QStringLiteral("<?php\n$form['n'] = array('#type' => 'textfield', '#title' => \n);\n"));
     m_pKit->RunPendingPass(document);
     // Found again after the edit's whole pass; the caret, after the arrow, is in the
     // value, where nothing is offered.
@@ -649,7 +661,8 @@ void tst_VantorForms::attributeWrittenInTheView()
 void tst_VantorForms::triggersAndOwnItems()
 {
     CVantorFormACItemsCreator creator(m_pKit->App(), nullptr, WriteForms(kForms).toStdWString());
-    CVantorFormAC handler(m_pKit->App(), boost::make_shared<CVantorFormsParser>(m_pKit->App()), &creator);
+    CVantorFormAC handler(
+        m_pKit->App(), boost::make_shared<CVantorFormsParser>(m_pKit->App()), &creator);
     QCOMPARE(QString::fromStdWString(handler.GetName()), QStringLiteral("CVantorFormAC"));
     QVERIFY(handler.IsTriggerChar(L"("));
     QVERIFY(handler.IsTriggerChar(L" "));

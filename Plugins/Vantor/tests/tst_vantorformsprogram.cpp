@@ -42,7 +42,8 @@ void tst_VantorFormsProgram::attributesOfTheElementsType()
     QVERIFY(installVantor(box));
 
     const QString site = dir.path() + QStringLiteral("/site7");
-    const QString project = writeVantorSite(site, "name = System\nversion = \"7.59\"\ncore = 7.x\n");
+    const QString project
+        = writeVantorSite(site, "name = System\nversion = \"7.59\"\ncore = 7.x\n");
     QVERIFY(!project.isEmpty());
     const QString module = site + QStringLiteral("/sites/all/modules/mymod/mymod.module");
     const QString element = QStringLiteral("  $form['name'] = array('#type' => 'textfield', ");
@@ -54,15 +55,15 @@ void tst_VantorFormsProgram::attributesOfTheElementsType()
 
     const QString m = QStringLiteral("m");
     const QJsonArray script{
-        step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),  // 0
-        open(module, m),                                                      // 1
-        setCaret(m, 3, element.size()),                                       // 2
+        step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),     // 0
+        open(module, m),                                                          // 1
+        setCaret(m, 3, element.size()),                                           // 2
         completeStep(m, keysOf(QStringLiteral("'#"))),                            // 3
         completeStep(m, {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")),  // 4
         completeStep(m, {}, QStringLiteral("list"), QStringLiteral("title")),     // 5
         completeStep(m, keysOf(QStringLiteral("'N', ")), QStringLiteral("list")), // 6
         completeStep(m, {QStringLiteral("Escape")}, QStringLiteral("noList")),    // 7
-        setCaret(m, 5, other.size()),                                         // 8
+        setCaret(m, 5, other.size()),                                             // 8
         completeStep(m, {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")),  // 9
         completeStep(m, {}, QStringLiteral("list"), QStringLiteral("type")),      // 10
         completeStep(m, {}, QStringLiteral("list"), QStringLiteral("textfield")), // 11
@@ -70,19 +71,22 @@ void tst_VantorFormsProgram::attributesOfTheElementsType()
     const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());
     for (int i = 0; i < script.size(); ++i)
-        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
+        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")),
+                 qPrintable(QString::number(i)));
 
     // textfield's attributes of version 7, in the data file's order.
     const QStringList attributes = textsOf(resultAt(run, 4).value(QStringLiteral("entries")));
     for (const char *name : {"title", "title_display", "size", "maxlength", "states"})
-        QVERIFY2(attributes.contains(QLatin1String(name)), qPrintable(attributes.join(QLatin1Char(' '))));
+        QVERIFY2(attributes.contains(QLatin1String(name)),
+                 qPrintable(attributes.join(QLatin1Char(' '))));
     QVERIFY(!attributes.contains(QStringLiteral("options")));
     QVERIFY(!attributes.contains(QStringLiteral("textfield")));
 
     const QJsonObject chosen = resultAt(run, 5);
     QVERIFY(chosen.value(QStringLiteral("chosen")).toBool());
     const QString titled = element + QStringLiteral("'#title' => ");
-    QCOMPARE(chosen.value(QStringLiteral("text")).toString().split(QLatin1Char('\n')).value(3), titled);
+    QCOMPARE(chosen.value(QStringLiteral("text")).toString().split(QLatin1Char('\n')).value(3),
+             titled);
     QCOMPARE(chosen.value(QStringLiteral("caret")).toArray(), (QJsonArray{titled.size(), 3}));
 
     // After further typing, the blank after the next comma opens the list again, with the
