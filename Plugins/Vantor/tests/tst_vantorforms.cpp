@@ -348,6 +348,8 @@ void tst_VantorForms::elements_data()
     QTest::newRow("a semicolon closes early")
         << "$form['n'] = array('#x' => function() { return 1; }, '#y' => 'z');" << 1 << ""
         << QStringList{"'#x' "} << "; }";
+    QTest::newRow("short array syntax")
+        << "$form['n'] = ['#type' => 'textfield'];" << 0 << "" << QStringList{} << "";
     QTest::newRow("Array is no keyword here")
         << "$form['n'] = Array('#type' => 'textfield');" << 0 << "" << QStringList{} << "";
     QTest::newRow("Form is the variable") << "$Form['n'] = array('#type' => 'textfield');" << 1
