@@ -2,6 +2,7 @@
 
 #include "Plugins/Vantor/Components/VantorComponent.h"
 #include "Plugins/Vantor/Components/VantorFieldsParser.h"
+#include "Plugins/Vantor/Components/VantorFormsParser.h"
 #include "Plugins/Vantor/Components/VantorThemeToolTip.h"
 #include "Plugins/Vantor/Components/VantorThemesAC.h"
 
@@ -68,11 +69,27 @@ void AddFieldsHandler(CVantorDocComponentsManager &manager, const SyntaxParser::
             document, boost::make_shared<CVantorFieldsACHandler>(manager.GetApp(), parser, manager.GetFieldsLoader()));
 }
 
+void AddFormsParser(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+{
+    const auto parser = boost::make_shared<CVantorFormsParser>(manager.GetApp());
+    parser->AttachTo(document.get());
+    document->AddComponent(parser);
+}
+
+void AddFormHandler(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+{
+    if (auto parser = ComponentOf<CVantorFormsParser>(document, L"CVantorFormsParser"))
+        CVantorDocComponentsManager::AddCompletion(
+            document, boost::make_shared<CVantorFormAC>(manager.GetApp(), parser, manager.GetFormCreator()));
+}
+
 const std::vector<SDocObject> kDocObjects = {
     {L"CVantorThemesACHandler", EDocSlot::Completion, EDocStage::Equipped, &AddThemesHandler},
     {L"CVantorHooksACHandler", EDocSlot::Completion, EDocStage::Equipped, &AddHooksHandler},
     {L"CVantorFieldsParser", EDocSlot::Component, EDocStage::Equipped, &AddFieldsParser},
     {L"CVantorFieldsACHandler", EDocSlot::Completion, EDocStage::Equipped, &AddFieldsHandler},
+    {L"CVantorFormsParser", EDocSlot::Component, EDocStage::Equipped, &AddFormsParser},
+    {L"CVantorFormAC", EDocSlot::Completion, EDocStage::Equipped, &AddFormHandler},
     {L"CVantorThemeToolTip", EDocSlot::ToolTip, EDocStage::HandlerQuery, &AddThemeToolTip},
 };
 
@@ -115,6 +132,7 @@ CVantorDocComponentsManager::CVantorDocComponentsManager(SDK::IApplication *app,
     : m_pComponent(component)
     , m_pApp(app)
     , m_fieldsLoader(component)
+    , m_formCreator(app, component)
 {
     if (SyntaxParser::IGRDocManager *documents = ParsedDocuments(app))
         m_connections.emplace_back(documents->sigDocumentCreated.connect(

@@ -14,6 +14,7 @@
 // object, where it goes, when a document gets it and how it is made.
 
 #include "Plugins/Vantor/Components/VantorFieldsAC.h"
+#include "Plugins/Vantor/Components/VantorFormAC.h"
 #include "Plugins/Vantor/Components/VantorHooksAC.h"
 
 #include "Interface/IACManager.h"
@@ -101,6 +102,7 @@ public:
     CVantorComponent *GetComponent() const { return m_pComponent; }
     CVantorACDataLoader *GetHooksLoader() { return &m_hooksLoader; }
     CVantorFieldItemsLoader *GetFieldsLoader() { return &m_fieldsLoader; }
+    CVantorFormACItemsCreator *GetFormCreator() { return &m_formCreator; }
 
     // Adding to a document's managers; a document without the manager gets nothing.
     static void AddCompletion(const SyntaxParser::GRDocumentPtr &document,
@@ -119,6 +121,7 @@ private:
     SDK::IApplication *m_pApp;
     CVantorACDataLoader m_hooksLoader;
     CVantorFieldItemsLoader m_fieldsLoader;
+    CVantorFormACItemsCreator m_formCreator;
     int m_nSite = 0;
     int m_nRegistered = 0;
     std::vector<boost::signals2::scoped_connection> m_connections;

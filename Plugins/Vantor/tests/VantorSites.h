@@ -27,9 +27,11 @@ inline QString writeVantorSite(const QString &folder, const QByteArray &systemIn
     return written ? project : QString();
 }
 
-// A probe step that types the keys into the document's view, then waits until the
-// completion list shows ("list") or is gone ("noList"), and chooses the entry of that text.
-inline QJsonObject completeStep(const QString &doc, const QStringList &keys, const QString &until = QString(),
+// The probe's completion step in the document: the keys pressed, then, when given, a wait
+// until the list is shown ("list") or gone ("noList"), and the entry chosen.
+inline QJsonObject completeStep(const QString &doc,
+                                const QStringList &keys,
+                                const QString &until = QString(),
                                 const QString &choose = QString())
 {
     QJsonObject fields{{QStringLiteral("doc"), doc}, {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}};

@@ -297,6 +297,9 @@ void tst_VantorDocs::oneOfEachNameWhateverIsSwitched()
             QCOMPARE(objects.value(QStringLiteral("CVantorHooksACHandler")), module ? expected : 0);
             QCOMPARE(objects.value(QStringLiteral("CVantorFieldsParser")), expected);
             QCOMPARE(objects.value(QStringLiteral("CVantorFieldsACHandler")), expected);
+            // The forms parser among the document's components, its handler on it.
+            QCOMPARE(int(m_pKit->Parsed(document)->GetComponents(L"CVantorFormsParser").size()), expected);
+            QCOMPARE(objects.value(QStringLiteral("CVantorFormAC")), expected);
             for (auto it = objects.begin(); it != objects.end(); ++it)
                 QVERIFY2(it.value() == expected, qPrintable(it.key()));
         }

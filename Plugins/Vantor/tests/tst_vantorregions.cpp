@@ -13,6 +13,7 @@
 #include "Outside/Parser/ParseDriver.h"
 #include "Outside/Parser/WebLanguages.h"
 #include "Plugins/Vantor/Components/VantorFieldsParser.h"
+#include "Plugins/Vantor/Components/VantorFormsParser.h"
 
 #include <boost/make_shared.hpp>
 
@@ -39,6 +40,14 @@ const std::vector<SRegionParserMaker> &Makers()
          },
          [](CVantorRegionParserBase &parser) {
              return DescribeFieldArrays(static_cast<CVantorFieldsParser &>(parser), true);
+         }},
+        {QStringLiteral("forms"),
+         [](TE::SDK::IApplication *app) { return boost::make_shared<CVantorFormsParser>(app); },
+         [](CVantorRegionParserBase &parser) {
+             QString types;
+             for (const SFormElement &element : static_cast<CVantorFormsParser &>(parser).GetElements())
+                 types += QString::fromStdWString(element.type) + QLatin1Char(' ');
+             return types + DescribeRecordPositions(parser);
          }},
     };
     return makers;
