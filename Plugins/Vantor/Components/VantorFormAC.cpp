@@ -5,6 +5,7 @@
 
 #include "Interface/IApplication.h"
 #include "Interface/IPlugin.h"
+#include "PluginLib/HelpHandlerBase.h"
 
 #include <QString>
 
@@ -47,7 +48,7 @@ CVantorFormACItemsCreator::~CVantorFormACItemsCreator()
 void CVantorFormACItemsCreator::LoadFile(const std::wstring &path)
 {
     m_nSection = 7;
-    ReadDataFile(m_pApp, path, this);
+    DynHelp::ReadXmlDataFile(m_pApp, path, this);
     m_sForm.clear();
     m_props.clear();
 }
