@@ -6,6 +6,8 @@
 
 #include "Interface/IPlugin.h"
 #include "Plugins/Vantor/Components/SiteThemes.h"
+#include "Plugins/Vantor/Components/VantorCSLoader.h"
+#include "Plugins/Vantor/Components/VantorMenuDataKeeper.h"
 #include "Plugins/Vantor/Components/VantorGoToSymbol.h"
 #include "Interface/SDKImpl.h"
 
@@ -29,6 +31,7 @@ namespace Vantor {
 
 class CVantorComponent;
 class CVantorDocComponentsManager;
+class CVantorMenuPathManager;
 
 // What each version switches: its library (named as the version), its help handler and
 // its library file below the application folder.
@@ -127,16 +130,22 @@ public:
     CSiteThemesList *GetSiteThemes() const { return m_pSiteThemes.get(); }
     // Null before InitComponent.
     CVantorDocComponentsManager *GetDocComponentsManager() const { return m_pDocComponents.get(); }
+    // The site's menu paths.
+    CVantorMenuDataKeeper *GetMenuDataKeeper() { return &m_menuKeeper; }
 
 private:
     std::unique_ptr<CSiteThemesList> m_pSiteThemes;
     CVantorGoToSymbol m_goToSymbol;
+    // Before everything that reads or fills it.
+    CVantorMenuDataKeeper m_menuKeeper;
+    CVantorCSLoaderManager m_csLoaders;
     std::wstring m_sActiveVersion;
     QIcon m_icon;
     SDK::IApplication *m_pApp = nullptr;
     std::vector<std::unique_ptr<SDK::IPluginActivateHandler>> m_activateHandlers;
     std::vector<boost::signals2::scoped_connection> m_connections;
     std::unique_ptr<CVantorDocComponentsManager> m_pDocComponents;
+    std::unique_ptr<CVantorMenuPathManager> m_pMenuPaths;
 };
 
 // "Go to <host>": opens the content-management system's web site, the setting
