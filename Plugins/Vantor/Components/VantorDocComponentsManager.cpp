@@ -1,6 +1,7 @@
 #include "Plugins/Vantor/Components/VantorDocComponentsManager.h"
 
 #include "Plugins/Vantor/Components/VantorComponent.h"
+#include "Plugins/Vantor/Components/VantorMenuPathParser.h"
 #include "Plugins/Vantor/Components/VantorThemeToolTip.h"
 #include "Plugins/Vantor/Components/VantorThemesAC.h"
 
@@ -42,10 +43,19 @@ void AddThemeToolTip(CVantorDocComponentsManager &manager, const SyntaxParser::G
     CVantorDocComponentsManager::AddToolTip(document, boost::make_shared<CVantorThemeToolTip>(manager.GetApp()));
 }
 
+void AddMenuPathParser(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+{
+    auto parser = boost::make_shared<CVantorMenuPathParser>(manager.GetApp(),
+                                                            manager.GetComponent()->GetMenuDataKeeper());
+    parser->AttachTo(document.get());
+    document->AddComponent(parser);
+}
+
 const std::vector<SDocObject> kDocObjects = {
     {L"CVantorThemesACHandler", EDocSlot::Completion, EDocStage::Equipped, &AddThemesHandler},
     {L"CVantorHooksACHandler", EDocSlot::Completion, EDocStage::Equipped, &AddHooksHandler},
     {L"CVantorThemeToolTip", EDocSlot::ToolTip, EDocStage::HandlerQuery, &AddThemeToolTip},
+    {L"CVantorMenuPathParser", EDocSlot::Component, EDocStage::Always, &AddMenuPathParser},
 };
 
 template<typename TManager>
