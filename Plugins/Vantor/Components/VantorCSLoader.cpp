@@ -175,9 +175,14 @@ CVantorMenuPathCSLoader::~CVantorMenuPathCSLoader()
 
 void CVantorMenuPathCSLoader::LoadCache(Portfolio::IPortfolio *project)
 {
+    if (project)
+        LoadCacheText(project, project->GetValue(kCacheKey));
+}
+
+void CVantorMenuPathCSLoader::LoadCacheText(Portfolio::IPortfolio *project, const std::wstring &text)
+{
     if (!project)
         return;
-    const std::wstring text = project->GetValue(kCacheKey);
     if (text.empty()) {
         m_nFullParse = 1;
         ScanRoutingFiles(project);

@@ -89,6 +89,9 @@ public:
     void ClearCache() override;
     int NeedsFullParse(const std::wstring &text) override;
 
+    // LoadCache over the cache text given (the project's stored one, for LoadCache).
+    void LoadCacheText(Portfolio::IPortfolio *project, const std::wstring &text);
+
     void StartElement(const XML::SXmlElement &element) override;
     void EndElement(const XML::SXmlElement &) override {}
 

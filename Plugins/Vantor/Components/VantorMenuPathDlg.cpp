@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace TE {
 namespace Vantor {
 
@@ -194,7 +196,11 @@ CVantorMenuPathDlg::CVantorMenuPathDlg(SDK::IApplication *app,
     m_pTable->setModel(m_pModel);
     m_pTable->setItemDelegate(delegate);
     m_pTable->verticalHeader()->hide();
-    m_pTable->verticalHeader()->setDefaultSectionSize(int(17 * scale));
+    // Rows of 17 pixels at 96 DPI, whatever the style's least height.
+    const int rowHeight = int(17 * scale);
+    QHeaderView *lines = m_pTable->verticalHeader();
+    lines->setMinimumSectionSize(std::min(lines->minimumSectionSize(), rowHeight));
+    lines->setDefaultSectionSize(rowHeight);
     m_pTable->setSelectionMode(QAbstractItemView::SingleSelection);
     m_pTable->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_pTable->setShowGrid(false);
