@@ -147,22 +147,10 @@ void CVantorMenuPathParser::Step(const SRegion &region)
         }
         break;
     case PageCallback:
-        if (string) {
-            m_sPageCallback = TextOf(region);
-            m_nState = InItem;
-        } else if (semicolon) {
-            Commit();
-        }
+        TakeValue(region, m_sPageCallback, false);
         break;
     case PageArguments:
-        if (string) {
-            m_sPageArgument = TextOf(region);
-            m_nState = InItem;
-        } else if (Is(region, IRegionKinds::PhpComma)) {
-            m_nState = InItem;
-        } else if (semicolon) {
-            Commit();
-        }
+        TakeValue(region, m_sPageArgument, true);
         break;
     case AfterPath:
         if (IsString(region, L"callback"))
@@ -171,26 +159,26 @@ void CVantorMenuPathParser::Step(const SRegion &region)
             Commit();
         break;
     case Callback:
-        if (string) {
-            m_sCallback = TextOf(region);
-            m_nState = InItem;
-        } else if (semicolon) {
-            Commit();
-        }
+        TakeValue(region, m_sCallback, false);
         break;
     case CallbackArguments:
-        if (string) {
-            m_sCallbackArgument = TextOf(region);
-            m_nState = InItem;
-        } else if (Is(region, IRegionKinds::PhpComma)) {
-            m_nState = InItem;
-        } else if (semicolon) {
-            Commit();
-        }
+        TakeValue(region, m_sCallbackArgument, true);
         break;
     default:
         m_nState = Outside;
         break;
+    }
+}
+
+void CVantorMenuPathParser::TakeValue(const SRegion &region, std::wstring &value, bool arguments)
+{
+    if (Is(region, IRegionKinds::PhpString)) {
+        value = TextOf(region);
+        m_nState = InItem;
+    } else if (arguments && Is(region, IRegionKinds::PhpComma)) {
+        m_nState = InItem;
+    } else if (Is(region, IRegionKinds::PhpStatementEnd)) {
+        Commit();
     }
 }
 

@@ -42,6 +42,10 @@ private:
     bool IsMenuHook(const SyntaxParser::SRegion &region) const;
     bool IsString(const SyntaxParser::SRegion &region, const wchar_t *text) const;
     void Step(const SyntaxParser::SRegion &region);
+    // The value after a key: a string is taken and the item's keys follow; in arguments
+    // a comma (a first argument that is no string) ends the value too; a semicolon
+    // ends the item.
+    void TakeValue(const SyntaxParser::SRegion &region, std::wstring &value, bool arguments);
     // At the semicolon that ends an item statement: records what the item declared.
     void Commit();
     void Record(const std::wstring &path, const std::wstring &callback, const std::wstring &argument,
