@@ -299,6 +299,20 @@ void tst_VantorMenuPaths::writtenCacheText()
     QCOMPARE(Q(TE::Vantor::FormatMenuPathCache(MenuPathMap(), files)),
              QStringLiteral("<dplmenupath>\n</dplmenupath>"));
 
+    // An absent path: the keeper says so.
+    TE::Vantor::CVantorMenuDataKeeper keeper;
+    keeper.Merge(paths);
+    QCOMPARE(Q(keeper.Find(L"a/1").function), QStringLiteral("f1"));
+    try {
+        keeper.Find(L"A/1");
+        QFAIL("found a path of another case");
+    } catch (const TE::Vantor::CVantorExeption &error) {
+        QCOMPARE(error.GetQText(), QStringLiteral("Critical error: Can not find menu path"));
+    }
+    const TextPairs listed = keeper.List();
+    QCOMPARE(listed.size(), std::size_t(4));
+    QCOMPARE(Q(listed.front().first) + QLatin1Char('=') + Q(listed.front().second), QStringLiteral("a/1=f1"));
+
     // The data attribute, both ways; what is not a number reads 0.
     const SMenuPathRecord record = Record(QStringLiteral("/s/x.module"), QStringLiteral("fx"), 2, 3, -4, 5);
     QCOMPARE(TE::Vantor::ParseMenuPathData(TE::Vantor::FormatMenuPathData(record)), record);

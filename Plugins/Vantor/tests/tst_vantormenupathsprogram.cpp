@@ -112,6 +112,17 @@ void tst_VantorMenuPathsProgram::searchAndReopen()
         step(QStringLiteral("waitReady")),                                                       // 9
         step(QStringLiteral("parserEvents")),                                                    // 10
         keys(QStringLiteral("Ctrl+Shift+D")),                                                    // 11
+        // beta.module cut to its first line by a deletion, which is no whole pass: its
+        // path's place now lies past the end of the text.
+        open(beta, QStringLiteral("b")),                                                         // 12
+        step(QStringLiteral("selectText"),
+             {{QStringLiteral("doc"), QStringLiteral("b")}, {QStringLiteral("column"), 5}, {QStringLiteral("line"), 0},
+              {QStringLiteral("toColumn"), 0}, {QStringLiteral("toLine"), 7}}),                   // 13
+        step(QStringLiteral("type"),
+             {{QStringLiteral("doc"), QStringLiteral("b")}, {QStringLiteral("keys"), QJsonArray{QStringLiteral("Delete")}}}), // 14
+        keys(QStringLiteral("Ctrl+Shift+R")),                                                    // 15
+        step(QStringLiteral("type"),
+             {{QStringLiteral("doc"), QStringLiteral("b")}, {QStringLiteral("keys"), QJsonArray{QStringLiteral("Ctrl+Z")}}}), // 16
     };
     const QJsonArray dialogs{
         // The function filter, Down to its row, Return.
@@ -123,12 +134,20 @@ void tst_VantorMenuPathsProgram::searchAndReopen()
         QJsonObject{{QStringLiteral("button"), QStringLiteral("ok")}},
         // After the reopening: the paths are there.
         QJsonObject{{QStringLiteral("press"), QJsonArray{QStringLiteral("Escape")}}},
+        QJsonObject{{QStringLiteral("keys"), QStringLiteral("beta")},
+                    {QStringLiteral("press"), QJsonArray{QStringLiteral("Down"), QStringLiteral("Return")}}},
     };
     const SRun run = runSteps(box, script, {}, {{QStringLiteral("dialogs"), dialogs}}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());
     for (int i = 0; i < script.size(); ++i)
         QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
-    QCOMPARE(run.messages.size(), 0);
+    // One warning: the place past the end of the cut file; the jump did not happen.
+    QCOMPARE(run.messages.size(), 1);
+    QCOMPARE(run.messages.at(0).toObject().value(QStringLiteral("title")).toString(), QStringLiteral("Warning"));
+    QVERIFY2(run.messages.at(0).toObject().value(QStringLiteral("text")).toString().contains(beta),
+             qPrintable(messageTexts(run).join(QLatin1Char('\n'))));
+    QCOMPARE(resultAt(run, 15).value(QStringLiteral("active")).toString(), beta);
+    QCOMPARE(resultAt(run, 15).value(QStringLiteral("caret")).toArray(), (QJsonArray{5, 0}));
 
     // The two commands after the site command, with their keys.
     QCOMPARE(textsOf(resultAt(run, 2).value(QStringLiteral("items"))),
@@ -138,7 +157,7 @@ void tst_VantorMenuPathsProgram::searchAndReopen()
              (QStringList{QString(), QString(), QStringLiteral("Ctrl+Shift+D"), QStringLiteral("Ctrl+Shift+R")}));
 
     const QJsonArray seen = run.docs.value(QStringLiteral("dialogs")).toArray();
-    QCOMPARE(seen.size(), 4);
+    QCOMPARE(seen.size(), 5);
     // "Search Menu Path": (function, path) rows in the order of the paths.
     QCOMPARE(rowsOf(seen.at(0).toObject()),
              (QStringList{QStringLiteral("alpha_page|admin/alpha"), QStringLiteral("alpha_form|alpha/form"),
