@@ -3463,6 +3463,17 @@ private:
                 parsed->Parse(1);
             result[QStringLiteral("parsed")] = bool(parsed);
             Settle();
+        } else if (op == QLatin1String("refresh")) {
+            // The pass of the edits made since the last pass, now rather than after the
+            // typing pause: an edit typed alone gets a pass of its own.
+            auto parser = boost::dynamic_pointer_cast<TE::SyntaxParser::IParserComponent>(
+                m_pApp->GetComponent(L"IParserComponent"));
+            auto *standard = dynamic_cast<IStandartDocument *>(Doc(step));
+            TE::SyntaxParser::GRDocumentPtr parsed
+                = parser && standard ? parser->GetDocManager()->FindDocument(standard) : TE::SyntaxParser::GRDocumentPtr();
+            if (parsed)
+                parsed->Refresh(false);
+            result[QStringLiteral("parsed")] = bool(parsed);
         } else if (op == QLatin1String("complete")) {
             // Keys typed into the document's view; the completion list and tooltips then.
             IDocument *document = Doc(step);

@@ -1,6 +1,7 @@
 #include "Plugins/Vantor/Components/VantorDocComponentsManager.h"
 
 #include "Plugins/Vantor/Components/VantorComponent.h"
+#include "Plugins/Vantor/Components/VantorFieldsParser.h"
 #include "Plugins/Vantor/Components/VantorMenuPathParser.h"
 #include "Plugins/Vantor/Components/VantorThemeToolTip.h"
 #include "Plugins/Vantor/Components/VantorThemesAC.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 
 #include <boost/make_shared.hpp>
+#include <boost/pointer_cast.hpp>
 
 namespace TE {
 namespace Vantor {
@@ -43,6 +45,30 @@ void AddThemeToolTip(CVantorDocComponentsManager &manager, const SyntaxParser::G
     CVantorDocComponentsManager::AddToolTip(document, boost::make_shared<CVantorThemeToolTip>(manager.GetApp()));
 }
 
+// The first component of that name in the document that is a T.
+template<typename T>
+boost::shared_ptr<T> ComponentOf(const SyntaxParser::GRDocumentPtr &document, const wchar_t *name)
+{
+    for (const auto &component : document->GetComponents(name)) {
+        if (auto found = boost::dynamic_pointer_cast<T>(component))
+            return found;
+    }
+    return boost::shared_ptr<T>();
+}
+
+// The parser registers with the document's parser when the document takes it.
+void AddFieldsParser(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+{
+    document->AddComponent(boost::make_shared<CVantorFieldsParser>(manager.GetApp(), *manager.GetFieldsLoader()));
+}
+
+void AddFieldsHandler(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+{
+    if (auto parser = ComponentOf<CVantorFieldsParser>(document, L"CVantorFieldsParser"))
+        CVantorDocComponentsManager::AddCompletion(
+            document, boost::make_shared<CVantorFieldsACHandler>(manager.GetApp(), parser, manager.GetFieldsLoader()));
+}
+
 void AddMenuPathParser(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
 {
     auto parser = boost::make_shared<CVantorMenuPathParser>(manager.GetApp(),
@@ -54,6 +80,8 @@ void AddMenuPathParser(CVantorDocComponentsManager &manager, const SyntaxParser:
 const std::vector<SDocObject> kDocObjects = {
     {L"CVantorThemesACHandler", EDocSlot::Completion, EDocStage::Equipped, &AddThemesHandler},
     {L"CVantorHooksACHandler", EDocSlot::Completion, EDocStage::Equipped, &AddHooksHandler},
+    {L"CVantorFieldsParser", EDocSlot::Component, EDocStage::Equipped, &AddFieldsParser},
+    {L"CVantorFieldsACHandler", EDocSlot::Completion, EDocStage::Equipped, &AddFieldsHandler},
     {L"CVantorThemeToolTip", EDocSlot::ToolTip, EDocStage::HandlerQuery, &AddThemeToolTip},
     {L"CVantorMenuPathParser", EDocSlot::Component, EDocStage::Always, &AddMenuPathParser},
 };
@@ -96,11 +124,13 @@ CVantorDocComponentsManager::CVantorDocComponentsManager(SDK::IApplication *app,
                                                          CVantorComponent *component)
     : m_pComponent(component)
     , m_pApp(app)
+    , m_fieldsLoader(component)
 {
     if (SyntaxParser::IGRDocManager *documents = ParsedDocuments(app))
         m_connections.emplace_back(documents->sigDocumentCreated.connect(
             [this](const SyntaxParser::GRDocumentPtr &document) { OnDocumentCreated(document); }));
     m_hooksLoader.Load(app);
+    m_fieldsLoader.Load(app);
     if (Portfolio::IPortfolio *projects
         = SDK::QueryComponent<Portfolio::IPMComponent>(app, L"IPMComponent")->GetPortfolio()) {
         m_connections.emplace_back(projects->sigProjectOpened.connect(

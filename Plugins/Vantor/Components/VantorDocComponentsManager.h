@@ -13,6 +13,7 @@
 // Which objects there are is one table (kDocObjects in the source): each row names the
 // object, where it goes, when a document gets it and how it is made.
 
+#include "Plugins/Vantor/Components/VantorFieldsAC.h"
 #include "Plugins/Vantor/Components/VantorHooksAC.h"
 
 #include "Interface/IACManager.h"
@@ -99,6 +100,7 @@ public:
     SDK::IApplication *GetApp() const { return m_pApp; }
     CVantorComponent *GetComponent() const { return m_pComponent; }
     CVantorACDataLoader *GetHooksLoader() { return &m_hooksLoader; }
+    CVantorFieldItemsLoader *GetFieldsLoader() { return &m_fieldsLoader; }
 
     // Adding to a document's managers; a document without the manager gets nothing.
     static void AddCompletion(const SyntaxParser::GRDocumentPtr &document,
@@ -116,6 +118,7 @@ private:
     CVantorComponent *m_pComponent;
     SDK::IApplication *m_pApp;
     CVantorACDataLoader m_hooksLoader;
+    CVantorFieldItemsLoader m_fieldsLoader;
     int m_nSite = 0;
     int m_nRegistered = 0;
     std::vector<boost::signals2::scoped_connection> m_connections;

@@ -2,6 +2,8 @@
 
 #include "Interface/IParserComponent.h"
 
+#include <iterator>
+
 namespace TE {
 namespace Vantor {
 
@@ -48,6 +50,33 @@ bool CVantorMenuPathParser::Begin(const SDocChange &change, const boost::shared_
     m_nState = Outside;
     m_nBraces = 0;
     return true;
+}
+
+Base::CTextPoint CVantorMenuPathParser::RecordStart(std::size_t index) const
+{
+    if (index >= m_paths.size())
+        return Base::CTextPoint();
+    const SMenuPathRecord &record = std::next(m_paths.begin(), std::ptrdiff_t(index))->second;
+    return Base::CTextPoint(record.startColumn, record.startLine);
+}
+
+Base::CTextPoint CVantorMenuPathParser::RecordEnd(std::size_t index) const
+{
+    if (index >= m_paths.size())
+        return Base::CTextPoint();
+    const SMenuPathRecord &record = std::next(m_paths.begin(), std::ptrdiff_t(index))->second;
+    return Base::CTextPoint(record.endColumn, record.endLine);
+}
+
+void CVantorMenuPathParser::VisitPositions(std::size_t index, const std::function<void(Base::CTextPoint &)> &visit)
+{
+    if (index >= m_paths.size())
+        return;
+    SMenuPathRecord &record = std::next(m_paths.begin(), std::ptrdiff_t(index))->second;
+    Base::CTextPoint start(record.startColumn, record.startLine);
+    Base::CTextPoint end(record.endColumn, record.endLine);
+    visit(start);
+    visit(end);
 }
 
 void CVantorMenuPathParser::ResetState()

@@ -27,12 +27,13 @@ public:
 
     const MenuPathMap &GetPaths() const { return m_paths; }
 
-    // The findings are not positions the change handling moves.
-    std::size_t RecordCount() const override { return 0; }
-    Base::CTextPoint RecordStart(std::size_t) const override { return Base::CTextPoint(); }
-    Base::CTextPoint RecordEnd(std::size_t) const override { return Base::CTextPoint(); }
+    // The findings as records, in the order of their paths. Begin never moves or drops
+    // them: they change with whole passes only.
+    std::size_t RecordCount() const override { return m_paths.size(); }
+    Base::CTextPoint RecordStart(std::size_t index) const override;
+    Base::CTextPoint RecordEnd(std::size_t index) const override;
     void KeepRecords(const std::vector<bool> &) override {}
-    void VisitPositions(std::size_t, const std::function<void(Base::CTextPoint &)> &) override {}
+    void VisitPositions(std::size_t index, const std::function<void(Base::CTextPoint &)> &visit) override;
 
 protected:
     void ResetState() override;
