@@ -28,11 +28,21 @@ std::wstring Escaped(const std::wstring &text)
     out.reserve(text.size());
     for (wchar_t c : text) {
         switch (c) {
-        case L'&': out += L"&amp;"; break;
-        case L'<': out += L"&lt;"; break;
-        case L'>': out += L"&gt;"; break;
-        case L'"': out += L"&quot;"; break;
-        default: out += c; break;
+        case L'&':
+            out += L"&amp;";
+            break;
+        case L'<':
+            out += L"&lt;";
+            break;
+        case L'>':
+            out += L"&gt;";
+            break;
+        case L'"':
+            out += L"&quot;";
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     return out;
@@ -72,14 +82,15 @@ void CVantorCSLoaderManager::Init(SDK::IApplication *app)
 {
     m_pApp = app;
     SyntaxParser::ICodeStructure *structure
-        = SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")->GetCodeStructure();
+        = SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")
+              ->GetCodeStructure();
     if (!structure)
         return;
     m_connections.emplace_back(structure->sigLoad.connect([this] { OnLoadCache(); }));
     m_connections.emplace_back(structure->sigSave.connect([this] { OnSaveCache(); }));
     m_connections.emplace_back(structure->sigClear.connect([this] { OnClearCache(); }));
-    m_connections.emplace_back(
-        structure->sigQueryFullParse.connect([this](const std::wstring &text) { return OnQueryFullParse(text); }));
+    m_connections.emplace_back(structure->sigQueryFullParse.connect(
+        [this](const std::wstring &text) { return OnQueryFullParse(text); }));
 }
 
 Portfolio::IPortfolio *CVantorCSLoaderManager::Project() const
@@ -154,7 +165,8 @@ std::wstring FormatMenuPathCache(const MenuPathMap &paths, const std::set<std::w
     for (const auto &group : groups) {
         text += L"<vantorfile name =\"" + Escaped(group.first) + L"\">\n";
         for (const auto &entry : group.second)
-            text += L"<pathfunc path=\"" + Escaped(entry.first) + L"\" data=\"" + Escaped(entry.second) + L"\"/>\n";
+            text += L"<pathfunc path=\"" + Escaped(entry.first) + L"\" data=\""
+                    + Escaped(entry.second) + L"\"/>\n";
         text += L"</vantorfile>\n";
     }
     text += L"</dplmenupath>";
@@ -179,7 +191,8 @@ void CVantorMenuPathCSLoader::LoadCache(Portfolio::IPortfolio *project)
         LoadCacheText(project, project->GetValue(kCacheKey));
 }
 
-void CVantorMenuPathCSLoader::LoadCacheText(Portfolio::IPortfolio *project, const std::wstring &text)
+void CVantorMenuPathCSLoader::LoadCacheText(Portfolio::IPortfolio *project,
+                                            const std::wstring &text)
 {
     if (!project)
         return;
@@ -269,8 +282,10 @@ void CVantorMenuPathCSLoader::ScanRoutingFiles(Portfolio::IPortfolio *project)
     if (!dir.exists())
         return;
     for (const QString &module : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted)) {
-        const MenuPathMap routes = ReadRoutingFile(
-            modules + QLatin1Char('/') + module + QLatin1Char('/') + module + QStringLiteral(".routing.yml"), module);
+        const MenuPathMap routes
+            = ReadRoutingFile(modules + QLatin1Char('/') + module + QLatin1Char('/') + module
+                                  + QStringLiteral(".routing.yml"),
+                              module);
         if (!routes.empty())
             m_pKeeper->Merge(routes);
     }
@@ -307,10 +322,12 @@ MenuPathMap CVantorMenuPathCSLoader::ReadRoutingFile(const QString &path, const 
             continue;
         }
         if (line.startsWith(pathKey)) {
-            routePath = line.mid(pathKey.size(), std::max(0, line.size() - 1 - int(pathKey.size())));
+            routePath
+                = line.mid(pathKey.size(), std::max(0, line.size() - 1 - int(pathKey.size())));
             hasPath = true;
         } else if (line.startsWith(controllerKey)) {
-            controller = line.mid(controllerKey.size(), std::max(0, line.size() - 1 - int(controllerKey.size())));
+            controller = line.mid(controllerKey.size(),
+                                  std::max(0, line.size() - 1 - int(controllerKey.size())));
             hasController = true;
         }
         if (!hasPath || !hasController)

@@ -28,7 +28,8 @@ struct SMenuPathRecord
     bool operator==(const SMenuPathRecord &other) const
     {
         return file == other.file && function == other.function && startColumn == other.startColumn
-               && startLine == other.startLine && endColumn == other.endColumn && endLine == other.endLine;
+               && startLine == other.startLine && endColumn == other.endColumn
+               && endLine == other.endLine;
     }
     bool operator!=(const SMenuPathRecord &other) const { return !(*this == other); }
 };

@@ -98,7 +98,8 @@ QVariant CVantorMenuFunctionsListModel::data(const QModelIndex &index, int role)
     return QString::fromStdWString(index.column() == 0 ? row.first : row.second);
 }
 
-QVariant CVantorMenuFunctionsListModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant
+CVantorMenuFunctionsListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QVariant();
@@ -107,8 +108,8 @@ QVariant CVantorMenuFunctionsListModel::headerData(int section, Qt::Orientation 
 
 // --- the delegate ----------------------------------------------------------------------------
 
-CVantorMenuFunctionsListDelegate::CVantorMenuFunctionsListDelegate(CVantorMenuFunctionsListModel *model,
-                                                                   QObject *parent)
+CVantorMenuFunctionsListDelegate::CVantorMenuFunctionsListDelegate(
+    CVantorMenuFunctionsListModel *model, QObject *parent)
     : QItemDelegate(parent)
     , m_pModel(model)
 {}
@@ -125,14 +126,16 @@ void CVantorMenuFunctionsListDelegate::paint(QPainter *painter,
     painter->save();
     if (option.state & QStyle::State_Selected)
         painter->setPen(option.palette.color(QPalette::HighlightedText));
-    painter->drawText(option.rect, Qt::AlignLeft | Qt::AlignVCenter,
+    painter->drawText(option.rect,
+                      Qt::AlignLeft | Qt::AlignVCenter,
                       QString::fromStdWString(index.column() == 0 ? row.first : row.second));
     painter->restore();
 }
 
 // --- the table and the filter ----------------------------------------------------------------
 
-CVantorMenuFunctionsList::CVantorMenuFunctionsList(CVantorMenuPathDlg *dialog, CVantorMenuFunctionsListModel *model)
+CVantorMenuFunctionsList::CVantorMenuFunctionsList(CVantorMenuPathDlg *dialog,
+                                                   CVantorMenuFunctionsListModel *model)
     : QTableView(dialog)
     , m_pDialog(dialog)
     , m_pModel(model)
@@ -170,7 +173,11 @@ void CVantorMenuFunctionsEdit::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
     if (IsReturn(key) || key == Qt::Key_Up || key == Qt::Key_Down) {
-        QKeyEvent copy(event->type(), key, event->modifiers(), event->text(), event->isAutoRepeat(),
+        QKeyEvent copy(event->type(),
+                       key,
+                       event->modifiers(),
+                       event->text(),
+                       event->isAutoRepeat(),
                        ushort(event->count()));
         QCoreApplication::sendEvent(m_pTable, &copy);
         event->accept();
@@ -231,10 +238,12 @@ CVantorMenuPathDlg::CVantorMenuPathDlg(SDK::IApplication *app,
 void CVantorMenuPathDlg::accept()
 {
     m_sResult.clear();
-    const QModelIndexList selected = m_pTable->selectionModel() ? m_pTable->selectionModel()->selectedIndexes()
-                                                                : QModelIndexList();
+    const QModelIndexList selected = m_pTable->selectionModel()
+                                         ? m_pTable->selectionModel()->selectedIndexes()
+                                         : QModelIndexList();
     const TextPairs &rows = m_pModel->Shown();
-    if (!selected.isEmpty() && selected.first().row() >= 0 && selected.first().row() < int(rows.size()))
+    if (!selected.isEmpty() && selected.first().row() >= 0
+        && selected.first().row() < int(rows.size()))
         m_sResult = rows[std::size_t(selected.first().row())].second;
     QDialog::accept();
 }
@@ -269,7 +278,8 @@ void CVantorMenuPathDlg::RestoreColumns()
     }
     int sum = 0;
     int last = -1;
-    for (std::size_t column = 0; column < stored.size() && int(column) < header->count(); ++column) {
+    for (std::size_t column = 0; column < stored.size() && int(column) < header->count();
+         ++column) {
         header->resizeSection(int(column), stored[column]);
         sum += stored[column];
         last = int(column);
@@ -288,7 +298,8 @@ void CVantorMenuPathDlg::onFinished()
     if (!settings)
         return;
     for (std::size_t column = 0; column < m_columns.size(); ++column)
-        settings->SetValue(kSettingsKey, ColumnName(int(column)), std::to_wstring(m_columns[column]));
+        settings->SetValue(
+            kSettingsKey, ColumnName(int(column)), std::to_wstring(m_columns[column]));
     settings->SaveDialogSize(kSettingsName, size());
 }
 

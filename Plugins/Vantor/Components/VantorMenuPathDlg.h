@@ -28,7 +28,9 @@ class CVantorMenuFunctionsListModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    CVantorMenuFunctionsListModel(const QString &firstHeader, const QString &secondHeader, QObject *parent = nullptr);
+    CVantorMenuFunctionsListModel(const QString &firstHeader,
+                                  const QString &secondHeader,
+                                  QObject *parent = nullptr);
 
     // Both the full and the shown list become the rows.
     void SetItems(const TextPairs &rows);
@@ -54,8 +56,11 @@ class CVantorMenuFunctionsListDelegate : public QItemDelegate
 {
     Q_OBJECT
 public:
-    explicit CVantorMenuFunctionsListDelegate(CVantorMenuFunctionsListModel *model, QObject *parent = nullptr);
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    explicit CVantorMenuFunctionsListDelegate(CVantorMenuFunctionsListModel *model,
+                                              QObject *parent = nullptr);
+    void paint(QPainter *painter,
+               const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
 
 private:
     CVantorMenuFunctionsListModel *m_pModel;

@@ -41,7 +41,8 @@ void Warn(SDK::IApplication *app, const QString &text)
 }
 
 // Runs the dialog over the rows; the chosen row's second text, or empty.
-std::wstring Choose(SDK::IApplication *app, const TextPairs &rows, const QString &first, const QString &second)
+std::wstring
+Choose(SDK::IApplication *app, const TextPairs &rows, const QString &first, const QString &second)
 {
     CVantorMenuPathDlg dialog(app, rows, first, second, MainWindow(app));
     if (Base::ShowDialog(dialog) != QDialog::Accepted)
@@ -51,7 +52,8 @@ std::wstring Choose(SDK::IApplication *app, const TextPairs &rows, const QString
 
 bool Inside(Editor::IDocBuffer *buffer, int column, int line)
 {
-    return line >= 0 && line < buffer->GetLinesCount() && column >= 0 && column <= buffer->GetLineLength(line);
+    return line >= 0 && line < buffer->GetLinesCount() && column >= 0
+           && column <= buffer->GetLineLength(line);
 }
 
 } // namespace
@@ -59,7 +61,8 @@ bool Inside(Editor::IDocBuffer *buffer, int column, int line)
 void GoToMenuPathRecord(SDK::IApplication *app, const SMenuPathRecord &record)
 {
     SDK::IDocManager *documents = app ? app->GetDocManager() : nullptr;
-    SDK::IDocument *document = documents ? documents->OpenDocument(record.file, nullptr, 1) : nullptr;
+    SDK::IDocument *document
+        = documents ? documents->OpenDocument(record.file, nullptr, 1) : nullptr;
     if (!document)
         return;
     Editor::IViewEdit *edit = nullptr;
@@ -75,7 +78,8 @@ void GoToMenuPathRecord(SDK::IApplication *app, const SMenuPathRecord &record)
     Editor::IDocBuffer *buffer = edit->GetDocBuffer();
     if (!buffer || !Inside(buffer, record.startColumn, record.startLine)
         || !Inside(buffer, record.endColumn, record.endLine))
-        throw CVantorExeption(L"The place of the menu path lies outside the text of " + record.file, __LINE__,
+        throw CVantorExeption(L"The place of the menu path lies outside the text of " + record.file,
+                              __LINE__,
                               __FILE__);
     Editor::ICaret *caret = edit->GetPositioning()->GetCaret();
     caret->SetDocSelection(CTextPoint(record.startColumn, record.startLine),
@@ -85,7 +89,8 @@ void GoToMenuPathRecord(SDK::IApplication *app, const SMenuPathRecord &record)
 
 // --- "Search Menu Path" ----------------------------------------------------------------------
 
-CFunctionToMenuPathCmd::CFunctionToMenuPathCmd(SDK::IApplication *app, CVantorMenuDataKeeper *keeper)
+CFunctionToMenuPathCmd::CFunctionToMenuPathCmd(SDK::IApplication *app,
+                                               CVantorMenuDataKeeper *keeper)
     : CEmptyCmd(L"Search Menu Path", std::wstring())
     , m_pKeeper(keeper)
     , m_pApp(app)
@@ -103,7 +108,8 @@ void CFunctionToMenuPathCmd::Execute(int)
     TextPairs rows = m_pKeeper->List();
     for (auto &row : rows)
         std::swap(row.first, row.second);
-    const std::wstring path = Choose(m_pApp, rows, QStringLiteral("Function"), QStringLiteral("Path"));
+    const std::wstring path
+        = Choose(m_pApp, rows, QStringLiteral("Function"), QStringLiteral("Path"));
     if (path.empty())
         return;
     try {
@@ -115,7 +121,8 @@ void CFunctionToMenuPathCmd::Execute(int)
 
 // --- "Search Menu Function" ------------------------------------------------------------------
 
-CMenuPathToFunctionCmd::CMenuPathToFunctionCmd(SDK::IApplication *app, CVantorMenuDataKeeper *keeper)
+CMenuPathToFunctionCmd::CMenuPathToFunctionCmd(SDK::IApplication *app,
+                                               CVantorMenuDataKeeper *keeper)
     : CEmptyCmd(L"Search Menu Function", std::wstring())
     , m_pKeeper(keeper)
     , m_pApp(app)
@@ -136,10 +143,12 @@ void CMenuPathToFunctionCmd::Execute(int)
         return;
     try {
         SyntaxParser::IParserComponent *parser
-            = SDK::QueryComponent<SyntaxParser::IParserComponent>(m_pApp, L"IParserComponent").get();
+            = SDK::QueryComponent<SyntaxParser::IParserComponent>(m_pApp, L"IParserComponent")
+                  .get();
         SyntaxParser::IRegionKinds *kinds = parser->GetRegionKinds();
-        parser->GoToDeclaration(function,
-                                kinds ? kinds->GetPhpSymbolKind(SyntaxParser::IRegionKinds::SymbolFunction) : nullptr);
+        parser->GoToDeclaration(
+            function,
+            kinds ? kinds->GetPhpSymbolKind(SyntaxParser::IRegionKinds::SymbolFunction) : nullptr);
     } catch (const Base::CException &error) {
         Warn(m_pApp, error.GetQText());
     }
@@ -147,7 +156,8 @@ void CMenuPathToFunctionCmd::Execute(int)
 
 // --- the manager -----------------------------------------------------------------------------
 
-CVantorMenuPathManager::CVantorMenuPathManager(SDK::IApplication *app, CVantorMenuDataKeeper *keeper)
+CVantorMenuPathManager::CVantorMenuPathManager(SDK::IApplication *app,
+                                               CVantorMenuDataKeeper *keeper)
     : m_pKeeper(keeper)
     , m_pApp(app)
 {
@@ -168,7 +178,8 @@ void CVantorMenuPathManager::FillMenu(SDK::IMenu *menu)
     if (!submenu)
         return;
     SDK::ICommand *toFunction = new CMenuPathToFunctionCmd(m_pApp, m_pKeeper);
-    submenu->InsertCommand(toFunction, submenu->GetCount() >= kFunctionPosition ? kFunctionPosition : -1, 0);
+    submenu->InsertCommand(
+        toFunction, submenu->GetCount() >= kFunctionPosition ? kFunctionPosition : -1, 0);
     SDK::ICommand *toPath = new CFunctionToMenuPathCmd(m_pApp, m_pKeeper);
     submenu->InsertCommand(toPath, submenu->GetCount() >= kPathPosition ? kPathPosition : -1, 0);
 }

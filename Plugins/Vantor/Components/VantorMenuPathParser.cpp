@@ -18,16 +18,16 @@ const wchar_t kHookSuffix[] = L"_menu";
 const wchar_t kFormCallback[] = L"vantor_get_form";
 
 enum EItemState {
-    Outside = 0,       // looking for the items variable
-    AfterItems,        // its index, then "="
-    AfterAssign,       // "array" or nothing
-    InItem,            // the keys of the item's array
-    PathValue,         // after "path"
-    PageCallback,      // after "page callback"
-    PageArguments,     // after "page arguments"
-    AfterPath,         // after the value of "path": "callback" may come
-    Callback,          // after "callback"
-    CallbackArguments  // after "callback arguments"
+    Outside = 0,      // looking for the items variable
+    AfterItems,       // its index, then "="
+    AfterAssign,      // "array" or nothing
+    InItem,           // the keys of the item's array
+    PathValue,        // after "path"
+    PageCallback,     // after "page callback"
+    PageArguments,    // after "page arguments"
+    AfterPath,        // after the value of "path": "callback" may come
+    Callback,         // after "callback"
+    CallbackArguments // after "callback arguments"
 };
 
 } // namespace
@@ -37,7 +37,8 @@ CVantorMenuPathParser::CVantorMenuPathParser(SDK::IApplication *app, CVantorMenu
     , m_pKeeper(keeper)
 {}
 
-bool CVantorMenuPathParser::Begin(const SDocChange &change, const boost::shared_ptr<SyntaxParser::IReader> &reader)
+bool CVantorMenuPathParser::Begin(const SDocChange &change,
+                                  const boost::shared_ptr<SyntaxParser::IReader> &reader)
 {
     if (change.m_nKind != SDocChange::WholeDocument)
         return false;
@@ -68,7 +69,8 @@ Base::CTextPoint CVantorMenuPathParser::RecordEnd(std::size_t index) const
     return Base::CTextPoint(record.endColumn, record.endLine);
 }
 
-void CVantorMenuPathParser::VisitPositions(std::size_t index, const std::function<void(Base::CTextPoint &)> &visit)
+void CVantorMenuPathParser::VisitPositions(std::size_t index,
+                                           const std::function<void(Base::CTextPoint &)> &visit)
 {
     if (index >= m_paths.size())
         return;
@@ -96,7 +98,8 @@ bool CVantorMenuPathParser::IsMenuHook(const SRegion &region) const
         return false;
     const std::wstring name = TextOf(region);
     const std::size_t suffix = name.find(kHookSuffix);
-    return suffix != std::wstring::npos && suffix + (sizeof(kHookSuffix) / sizeof(wchar_t) - 1) == name.size();
+    return suffix != std::wstring::npos
+           && suffix + (sizeof(kHookSuffix) / sizeof(wchar_t) - 1) == name.size();
 }
 
 bool CVantorMenuPathParser::IsString(const SRegion &region, const wchar_t *text) const

@@ -33,7 +33,8 @@ public:
     Base::CTextPoint RecordStart(std::size_t index) const override;
     Base::CTextPoint RecordEnd(std::size_t index) const override;
     void KeepRecords(const std::vector<bool> &) override {}
-    void VisitPositions(std::size_t index, const std::function<void(Base::CTextPoint &)> &visit) override;
+    void VisitPositions(std::size_t index,
+                        const std::function<void(Base::CTextPoint &)> &visit) override;
 
 protected:
     void ResetState() override;
@@ -49,7 +50,9 @@ private:
     void TakeValue(const SyntaxParser::SRegion &region, std::wstring &value, bool arguments);
     // At the semicolon that ends an item statement: records what the item declared.
     void Commit();
-    void Record(const std::wstring &path, const std::wstring &callback, const std::wstring &argument,
+    void Record(const std::wstring &path,
+                const std::wstring &callback,
+                const std::wstring &argument,
                 const STextRange &range);
 
     MenuPathMap m_paths;

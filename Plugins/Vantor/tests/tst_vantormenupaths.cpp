@@ -70,7 +70,9 @@ QString Describe(const MenuPathMap &paths)
 // A menu hook around the statements.
 QString Hook(const QString &name, const QString &body)
 {
-    return QStringLiteral("<?php\n\nfunction %1() {\n  $items = array();\n%2\n  return $items;\n}\n").arg(name, body);
+    return QStringLiteral(
+               "<?php\n\nfunction %1() {\n  $items = array();\n%2\n  return $items;\n}\n")
+        .arg(name, body);
 }
 
 } // namespace
@@ -103,7 +105,8 @@ private slots:
 private:
     TE::Portfolio::IPortfolio *Project() const { return m_pKit->Project(); }
     // A site folder with its description and the files (name, text) below it.
-    QString Site(const QString &name, const QByteArray &systemInfo, const QMap<QString, QByteArray> &files);
+    QString
+    Site(const QString &name, const QByteArray &systemInfo, const QMap<QString, QByteArray> &files);
     // The paths the menu-path parser finds in a whole pass over the document.
     MenuPathMap ParsedPaths(const QString &text, QString *path = nullptr);
 
@@ -124,10 +127,13 @@ void tst_VantorMenuPaths::cleanupTestCase()
     m_pKit.reset();
 }
 
-QString tst_VantorMenuPaths::Site(const QString &name, const QByteArray &systemInfo, const QMap<QString, QByteArray> &files)
+QString tst_VantorMenuPaths::Site(const QString &name,
+                                  const QByteArray &systemInfo,
+                                  const QMap<QString, QByteArray> &files)
 {
     const QString folder = m_pKit->WorkDir() + QLatin1Char('/') + name;
-    if (!systemInfo.isEmpty() && !writeAll(folder + QStringLiteral("/modules/system/system.info"), systemInfo))
+    if (!systemInfo.isEmpty()
+        && !writeAll(folder + QStringLiteral("/modules/system/system.info"), systemInfo))
         return QString();
     for (auto it = files.begin(); it != files.end(); ++it) {
         if (!writeAll(folder + QLatin1Char('/') + it.key(), it.value()))
@@ -171,29 +177,33 @@ void tst_VantorMenuPaths::hookItems_data()
                                "'page arguments' => array('x_form'));"))
         << QStringList{QStringLiteral("admin/x=x_form")};
     QTest::newRow("form builder without arguments")
-        << Hook(QStringLiteral("example_menu"),
-                QStringLiteral("  $items['admin/x'] = array('page callback' => 'vantor_get_form');"))
+        << Hook(
+               QStringLiteral("example_menu"),
+               QStringLiteral("  $items['admin/x'] = array('page callback' => 'vantor_get_form');"))
         << QStringList{QStringLiteral("admin/x=vantor_get_form")};
     QTest::newRow("page callback over lines, the arguments' first string")
         << Hook(QStringLiteral("example_menu"),
-                QStringLiteral("  $items['node/add'] = array(\n    'title' => 'Add',\n    'page callback' => 'node_add',\n"
+                QStringLiteral("  $items['node/add'] = array(\n    'title' => 'Add',\n    'page "
+                               "callback' => 'node_add',\n"
                                "    'page arguments' => array('story', 2),\n  );"))
         << QStringList{QStringLiteral("node/add=node_add")};
-    QTest::newRow("path key")
-        << Hook(QStringLiteral("example_menu"),
-                QStringLiteral("  $items[] = array('path' => 'admin/y', 'callback' => 'y_page');"))
-        << QStringList{QStringLiteral("admin/y=y_page")};
+    QTest::newRow("path key") << Hook(
+        QStringLiteral("example_menu"),
+        QStringLiteral("  $items[] = array('path' => 'admin/y', 'callback' => 'y_page');"))
+                              << QStringList{QStringLiteral("admin/y=y_page")};
     QTest::newRow("path key: form builder with callback arguments")
         << Hook(QStringLiteral("example_menu"),
-                QStringLiteral("  $items[] = array('path' => 'admin/f', 'callback' => 'vantor_get_form', "
-                               "'callback arguments' => array('f_form'));"))
+                QStringLiteral(
+                    "  $items[] = array('path' => 'admin/f', 'callback' => 'vantor_get_form', "
+                    "'callback arguments' => array('f_form'));"))
         << QStringList{QStringLiteral("admin/f=f_form")};
     QTest::newRow("callback before path")
         << Hook(QStringLiteral("example_menu"),
                 QStringLiteral("  $items[] = array('callback' => 'y_page', 'path' => 'admin/y');"))
         << QStringList();
     QTest::newRow("Items written so")
-        << Hook(QStringLiteral("example_menu"), QStringLiteral("  $Items['a/b'] = array('page callback' => 'ab');"))
+        << Hook(QStringLiteral("example_menu"),
+                QStringLiteral("  $Items['a/b'] = array('page callback' => 'ab');"))
         << QStringList{QStringLiteral("a/b=ab")};
     QTest::newRow("two items, the later path replaces nothing")
         << Hook(QStringLiteral("mod_menu"),
@@ -201,25 +211,31 @@ void tst_VantorMenuPaths::hookItems_data()
                                "  $items['a'] = array('page callback' => 'fa');"))
         << QStringList{QStringLiteral("a=fa"), QStringLiteral("b=fb")};
     QTest::newRow("first _menu does not end the name")
-        << Hook(QStringLiteral("example_menu_menu"), QStringLiteral("  $items['a'] = array('page callback' => 'f');"))
+        << Hook(QStringLiteral("example_menu_menu"),
+                QStringLiteral("  $items['a'] = array('page callback' => 'f');"))
         << QStringList();
     QTest::newRow("hook name is case-sensitive")
-        << Hook(QStringLiteral("Example_Menu"), QStringLiteral("  $items['a'] = array('page callback' => 'f');"))
+        << Hook(QStringLiteral("Example_Menu"),
+                QStringLiteral("  $items['a'] = array('page callback' => 'f');"))
         << QStringList();
     QTest::newRow("nested braces stay in the hook")
         << Hook(QStringLiteral("m_menu"),
-                QStringLiteral("  if (TRUE) { $x = 1; }\n  $items['after'] = array('page callback' => 'h');"))
+                QStringLiteral(
+                    "  if (TRUE) { $x = 1; }\n  $items['after'] = array('page callback' => 'h');"))
         << QStringList{QStringLiteral("after=h")};
-    QTest::newRow("the hook's end ends the search")
-        << QStringLiteral("<?php\nfunction m_menu() {\n  $items['in'] = array('page callback' => 'f');\n  return $items;\n}\n"
-                          "function other() {\n  $items['out'] = array('page callback' => 'g');\n}\n")
-        << QStringList{QStringLiteral("in=f")};
-    QTest::newRow("not an array") << Hook(QStringLiteral("m_menu"), QStringLiteral("  $items['x'] = m_items();"))
-                                   << QStringList();
-    QTest::newRow("hook cut in the middle")
-        << QStringLiteral("<?php\nfunction m_menu() {\n  $items['cut'] = array('page callback' => 'f'")
-        << QStringList();
-    QTest::newRow("binary text") << QStringLiteral("<?php\nfunction m_menu() { $items['\x01\x02'] = array(\x7f 'page callback' => ;")
+    QTest::newRow("the hook's end ends the search") << QStringLiteral(
+        "<?php\nfunction m_menu() {\n  $items['in'] = array('page callback' => 'f');\n  return "
+        "$items;\n}\n"
+        "function other() {\n  $items['out'] = array('page callback' => 'g');\n}\n")
+                                                    << QStringList{QStringLiteral("in=f")};
+    QTest::newRow("not an array") << Hook(QStringLiteral("m_menu"),
+                                          QStringLiteral("  $items['x'] = m_items();"))
+                                  << QStringList();
+    QTest::newRow("hook cut in the middle") << QStringLiteral(
+        "<?php\nfunction m_menu() {\n  $items['cut'] = array('page callback' => 'f'")
+                                            << QStringList();
+    QTest::newRow("binary text") << QStringLiteral(
+        "<?php\nfunction m_menu() { $items['\x01\x02'] = array(\x7f 'page callback' => ;")
                                  << QStringList();
 }
 
@@ -234,7 +250,8 @@ void tst_VantorMenuPaths::hookItems()
         got << Q(entry.first) + QLatin1Char('=') + Q(entry.second.function);
         QCOMPARE(Q(entry.second.file), file);
         // The range of the path string, without its quotes.
-        const CTextPoint at = PointOf(text, QLatin1Char('\'') + Q(entry.first) + QLatin1Char('\''), 1);
+        const CTextPoint at
+            = PointOf(text, QLatin1Char('\'') + Q(entry.first) + QLatin1Char('\''), 1);
         QCOMPARE(entry.second.startColumn, at.x);
         QCOMPARE(entry.second.startLine, at.y);
         QCOMPARE(entry.second.endColumn, at.x + int(entry.first.size()));
@@ -245,8 +262,9 @@ void tst_VantorMenuPaths::hookItems()
 
 void tst_VantorMenuPaths::editsBetweenWholePassesKeepTheFindings()
 {
-    const QString text = Hook(QStringLiteral("example_menu"),
-                              QStringLiteral("  $items['admin/x'] = array('page callback' => 'x_page');"));
+    const QString text
+        = Hook(QStringLiteral("example_menu"),
+               QStringLiteral("  $items['admin/x'] = array('page callback' => 'x_page');"));
     CTesselDoc *document = m_pKit->Open(QStringLiteral("edited.php"), text);
     QVERIFY(document);
     TE::SyntaxParser::GRDocumentPtr parsed = m_pKit->Parsed(document);
@@ -287,15 +305,16 @@ void tst_VantorMenuPaths::writtenCacheText()
     paths[L"gone"] = Record(QStringLiteral("/s/gone.module"), QStringLiteral("f4"), 0, 0, 1, 0);
     const std::set<std::wstring> files{L"/s/a&b.module", L"/s/q\"x.module"};
     QCOMPARE(Q(TE::Vantor::FormatMenuPathCache(paths, files)),
-             QStringLiteral("<dplmenupath>\n"
-                            "<vantorfile name =\"/s/a&amp;b.module\">\n"
-                            "<pathfunc path=\"a/1\" data=\"/s/a&amp;b.module;f1;0;1;5;1;\"/>\n"
-                            "<pathfunc path=\"b/2\" data=\"/s/a&amp;b.module;f2;3;4;10;4;\"/>\n"
-                            "</vantorfile>\n"
-                            "<vantorfile name =\"/s/q&quot;x.module\">\n"
-                            "<pathfunc path=\"c&quot;&lt;&gt;\" data=\"/s/q&quot;x.module;f3;-1;2;7;9;\"/>\n"
-                            "</vantorfile>\n"
-                            "</dplmenupath>"));
+             QStringLiteral(
+                 "<dplmenupath>\n"
+                 "<vantorfile name =\"/s/a&amp;b.module\">\n"
+                 "<pathfunc path=\"a/1\" data=\"/s/a&amp;b.module;f1;0;1;5;1;\"/>\n"
+                 "<pathfunc path=\"b/2\" data=\"/s/a&amp;b.module;f2;3;4;10;4;\"/>\n"
+                 "</vantorfile>\n"
+                 "<vantorfile name =\"/s/q&quot;x.module\">\n"
+                 "<pathfunc path=\"c&quot;&lt;&gt;\" data=\"/s/q&quot;x.module;f3;-1;2;7;9;\"/>\n"
+                 "</vantorfile>\n"
+                 "</dplmenupath>"));
     QCOMPARE(Q(TE::Vantor::FormatMenuPathCache(MenuPathMap(), files)),
              QStringLiteral("<dplmenupath>\n</dplmenupath>"));
 
@@ -311,18 +330,23 @@ void tst_VantorMenuPaths::writtenCacheText()
     }
     const TextPairs listed = keeper.List();
     QCOMPARE(listed.size(), std::size_t(4));
-    QCOMPARE(Q(listed.front().first) + QLatin1Char('=') + Q(listed.front().second), QStringLiteral("a/1=f1"));
+    QCOMPARE(Q(listed.front().first) + QLatin1Char('=') + Q(listed.front().second),
+             QStringLiteral("a/1=f1"));
 
     // The data attribute, both ways; what is not a number reads 0.
-    const SMenuPathRecord record = Record(QStringLiteral("/s/x.module"), QStringLiteral("fx"), 2, 3, -4, 5);
+    const SMenuPathRecord record
+        = Record(QStringLiteral("/s/x.module"), QStringLiteral("fx"), 2, 3, -4, 5);
     QCOMPARE(TE::Vantor::ParseMenuPathData(TE::Vantor::FormatMenuPathData(record)), record);
-    QCOMPARE(TE::Vantor::ParseMenuPathData(L"/f;g;1;x;3;4;"), Record(QStringLiteral("/f"), QStringLiteral("g"), 1, 0, 3, 4));
-    QCOMPARE(TE::Vantor::ParseMenuPathData(L"/f;g"), Record(QStringLiteral("/f"), QStringLiteral("g"), 0, 0, 0, 0));
+    QCOMPARE(TE::Vantor::ParseMenuPathData(L"/f;g;1;x;3;4;"),
+             Record(QStringLiteral("/f"), QStringLiteral("g"), 1, 0, 3, 4));
+    QCOMPARE(TE::Vantor::ParseMenuPathData(L"/f;g"),
+             Record(QStringLiteral("/f"), QStringLiteral("g"), 0, 0, 0, 0));
 }
 
 void tst_VantorMenuPaths::cacheThroughTheProjectFile()
 {
-    const QString site = Site(QStringLiteral("cache7"), "core = 7.x\n",
+    const QString site = Site(QStringLiteral("cache7"),
+                              "core = 7.x\n",
                               {{QStringLiteral("sites/a&b/a.php"), "<?php\n"},
                                {QStringLiteral("sites/q\"x/q.php"), "<?php\n"}});
     QVERIFY(!site.isEmpty());
@@ -334,7 +358,8 @@ void tst_VantorMenuPaths::cacheThroughTheProjectFile()
     QStringList listed;
     for (const std::wstring &f : files)
         listed << Q(f);
-    QVERIFY2(std::count(files.begin(), files.end(), W(a)) == 1, qPrintable(listed.join(QLatin1Char(' '))));
+    QVERIFY2(std::count(files.begin(), files.end(), W(a)) == 1,
+             qPrintable(listed.join(QLatin1Char(' '))));
     QVERIFY(std::count(files.begin(), files.end(), W(q)) == 1);
 
     TE::Vantor::CVantorMenuDataKeeper keeper;
@@ -368,16 +393,18 @@ void tst_VantorMenuPaths::cacheThroughTheProjectFile()
 
 void tst_VantorMenuPaths::firstOfTwoEntriesAndBrokenCaches()
 {
-    const QString site = Site(QStringLiteral("twice7"), "core = 7.x\n", {{QStringLiteral("m.module"), "<?php\n"}});
+    const QString site
+        = Site(QStringLiteral("twice7"), "core = 7.x\n", {{QStringLiteral("m.module"), "<?php\n"}});
     QVERIFY(!site.isEmpty());
     QVERIFY(m_pKit->OpenProject(site));
     TE::Vantor::CVantorMenuDataKeeper keeper;
     TE::Vantor::CVantorMenuPathCSLoader loader(&keeper);
-    Project()->SetValue(L"<dplmenupath>\n<vantorfile name =\"/m\">\n"
-                        L"<pathfunc path=\"p\" data=\"/m;first;1;2;3;4;\"/>\n"
-                        L"<pathfunc path=\"p\" data=\"/m;second;5;6;7;8;\"/>\n"
-                        L"</vantorfile>\n<pathfunc path=\"loose\" data=\"/n;f;0;0;1;0;\"/>\n</dplmenupath>",
-                        L"dplmenupath");
+    Project()->SetValue(
+        L"<dplmenupath>\n<vantorfile name =\"/m\">\n"
+        L"<pathfunc path=\"p\" data=\"/m;first;1;2;3;4;\"/>\n"
+        L"<pathfunc path=\"p\" data=\"/m;second;5;6;7;8;\"/>\n"
+        L"</vantorfile>\n<pathfunc path=\"loose\" data=\"/n;f;0;0;1;0;\"/>\n</dplmenupath>",
+        L"dplmenupath");
     loader.LoadCache(Project());
     QCOMPARE(Describe(keeper.GetItems()),
              QStringLiteral("loose=/n;f;0;0;1;0; p=/m;first;1;2;3;4;"));
@@ -400,27 +427,30 @@ void tst_VantorMenuPaths::routesOfVersion8Sites_data()
     QTest::addColumn<QByteArray>("description");
     QTest::addColumn<bool>("routes");
     QTest::newRow("version 8") << QByteArray("name: System\ncore: 8.x\n") << true;
-    QTest::newRow("version 9") << QByteArray("name: System\nversion: '9.5.11'\ncore: 8.x\n") << false;
+    QTest::newRow("version 9") << QByteArray("name: System\nversion: '9.5.11'\ncore: 8.x\n")
+                               << false;
 }
 
 void tst_VantorMenuPaths::routesOfVersion8Sites()
 {
     QFETCH(QByteArray, description);
     QFETCH(bool, routes);
-    const QByteArray routing = "m.settings:\n"
-                               "  path: '/admin/config/m'\n"
-                               "  defaults:\n"
-                               "    _controller: '\\Vantor\\m\\Controller\\SettingsController::build'\n"
-                               "m.plain:\n"
-                               "  path: '/m/plain'\n"
-                               "  defaults:\n"
-                               "    _controller: 'plain_function'\n"
-                               "m.late:\n"
-                               "  defaults:\n"
-                               "    _controller: 'Late::page'\n"
-                               "  path:   '/m/late'\n";
+    const QByteArray routing
+        = "m.settings:\n"
+          "  path: '/admin/config/m'\n"
+          "  defaults:\n"
+          "    _controller: '\\Vantor\\m\\Controller\\SettingsController::build'\n"
+          "m.plain:\n"
+          "  path: '/m/plain'\n"
+          "  defaults:\n"
+          "    _controller: 'plain_function'\n"
+          "m.late:\n"
+          "  defaults:\n"
+          "    _controller: 'Late::page'\n"
+          "  path:   '/m/late'\n";
     const QString name = QStringLiteral("routes%1").arg(routes ? 8 : 9);
-    const QString site = Site(name, QByteArray(),
+    const QString site = Site(name,
+                              QByteArray(),
                               {{QStringLiteral("core/modules/system/system.info.yml"), description},
                                {QStringLiteral("core/modules/m/m.routing.yml"), routing},
                                {QStringLiteral("core/modules/n/other.routing.yml"), routing}});
@@ -437,9 +467,11 @@ void tst_VantorMenuPaths::routesOfVersion8Sites()
     }
     // The route's name line: column 0 to its length less one.
     const QList<QByteArray> lines = routing.split('\n');
-    const QString file = QDir(site).absoluteFilePath(QStringLiteral("core/modules/m/m.routing.yml"));
+    const QString file
+        = QDir(site).absoluteFilePath(QStringLiteral("core/modules/m/m.routing.yml"));
     MenuPathMap expected;
-    expected[L"/admin/config/m"] = Record(file, QStringLiteral("build"), 0, 0, lines.at(0).size() - 1, 0);
+    expected[L"/admin/config/m"]
+        = Record(file, QStringLiteral("build"), 0, 0, lines.at(0).size() - 1, 0);
     expected[L"/m/late"] = Record(file, QStringLiteral("page"), 0, 8, lines.at(8).size() - 1, 8);
     QCOMPARE(Describe(keeper.GetItems()), Describe(expected));
     m_pKit->CloseProject();
@@ -447,7 +479,8 @@ void tst_VantorMenuPaths::routesOfVersion8Sites()
 
 void tst_VantorMenuPaths::filesOutsideTheProjectAreNotWritten()
 {
-    const QString site = Site(QStringLiteral("outside7"), "core = 7.x\n", {{QStringLiteral("in.php"), "<?php\n"}});
+    const QString site
+        = Site(QStringLiteral("outside7"), "core = 7.x\n", {{QStringLiteral("in.php"), "<?php\n"}});
     QVERIFY(!site.isEmpty());
     QVERIFY(m_pKit->OpenProject(site));
     const QString in = QDir(site).absoluteFilePath(QStringLiteral("in.php"));
@@ -455,7 +488,8 @@ void tst_VantorMenuPaths::filesOutsideTheProjectAreNotWritten()
     TE::Vantor::CVantorMenuPathCSLoader loader(&keeper);
     MenuPathMap paths;
     paths[L"in"] = Record(in, QStringLiteral("f"), 0, 1, 2, 1);
-    paths[L"out"] = Record(m_pKit->WorkDir() + QStringLiteral("/elsewhere.module"), QStringLiteral("g"), 0, 1, 2, 1);
+    paths[L"out"] = Record(
+        m_pKit->WorkDir() + QStringLiteral("/elsewhere.module"), QStringLiteral("g"), 0, 1, 2, 1);
     keeper.Replace(paths);
     loader.SaveCache(Project());
     loader.LoadCache(Project());
@@ -468,9 +502,13 @@ void tst_VantorMenuPaths::changedFileIsParsedAgain()
 {
     // The loader on the parser's project events, and a menu-path parser in every
     // document the parser makes, as the plug-in has them.
-    const QString hook = Hook(QStringLiteral("m_menu"), QStringLiteral("  $items['m/page'] = array('page callback' => 'm_page');"));
-    const QString site = Site(QStringLiteral("changed7"), "core = 7.x\n",
-                              {{QStringLiteral("m.php"), hook.toUtf8()}, {QStringLiteral("n.php"), "<?php\n"}});
+    const QString hook
+        = Hook(QStringLiteral("m_menu"),
+               QStringLiteral("  $items['m/page'] = array('page callback' => 'm_page');"));
+    const QString site
+        = Site(QStringLiteral("changed7"),
+               "core = 7.x\n",
+               {{QStringLiteral("m.php"), hook.toUtf8()}, {QStringLiteral("n.php"), "<?php\n"}});
     QVERIFY(!site.isEmpty());
     TE::Vantor::CVantorMenuDataKeeper keeper;
     TE::Vantor::CVantorCSLoaderManager loaders;
@@ -478,13 +516,15 @@ void tst_VantorMenuPaths::changedFileIsParsedAgain()
     loaders.AddLoader(loader);
     loaders.Init(m_pKit->App());
     QStringList passed;
-    boost::signals2::scoped_connection created = m_pKit->Parser()->GetDocManager()->sigDocumentCreated.connect(
-        [this, &keeper, &passed](const TE::SyntaxParser::GRDocumentPtr &document) {
-            passed << QFileInfo(Q(document->GetFilePath())).fileName();
-            auto parser = boost::make_shared<TE::Vantor::CVantorMenuPathParser>(m_pKit->App(), &keeper);
-            parser->AttachTo(document.get());
-            document->AddComponent(parser);
-        });
+    boost::signals2::scoped_connection created
+        = m_pKit->Parser()->GetDocManager()->sigDocumentCreated.connect(
+            [this, &keeper, &passed](const TE::SyntaxParser::GRDocumentPtr &document) {
+                passed << QFileInfo(Q(document->GetFilePath())).fileName();
+                auto parser
+                    = boost::make_shared<TE::Vantor::CVantorMenuPathParser>(m_pKit->App(), &keeper);
+                parser->AttachTo(document.get());
+                document->AddComponent(parser);
+            });
 
     // No cache: every file is parsed.
     QVERIFY(m_pKit->OpenProject(site));
@@ -507,11 +547,14 @@ void tst_VantorMenuPaths::changedFileIsParsedAgain()
     QCOMPARE(passed, QStringList());
 
     // The hook changed after the save: its cached entry goes, and the files are parsed.
-    const QString changed = Hook(QStringLiteral("m_menu"), QStringLiteral("  $items['m/new'] = array('page callback' => 'm_new');"));
+    const QString changed
+        = Hook(QStringLiteral("m_menu"),
+               QStringLiteral("  $items['m/new'] = array('page callback' => 'm_new');"));
     QVERIFY(writeAll(m, changed.toUtf8()));
     QFile file(m);
     QVERIFY(file.open(QIODevice::ReadWrite));
-    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(200), QFileDevice::FileModificationTime));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(200),
+                             QFileDevice::FileModificationTime));
     file.close();
     QVERIFY(m_pKit->OpenProject(site));
     QTRY_VERIFY_WITH_TIMEOUT(passed.contains(QStringLiteral("m.php")), 30000);
@@ -527,7 +570,8 @@ void tst_VantorMenuPaths::changedFileIsParsedAgain()
 
 namespace {
 
-const TextPairs kRows = {{L"admin/a", L"fa"}, {L"admin/b", L"fb"}, {L"node/add", L"node_add"}, {L"user/admin", L"fu"}};
+const TextPairs kRows = {
+    {L"admin/a", L"fa"}, {L"admin/b", L"fb"}, {L"node/add", L"node_add"}, {L"user/admin", L"fu"}};
 
 QStringList FirstTexts(const TE::Vantor::CVantorMenuPathDlg &dialog)
 {
@@ -550,10 +594,13 @@ void ForgetStored(TE::SDK::IApplication *app)
 
 void tst_VantorMenuPaths::filterKeepsContainingRows()
 {
-    TE::Vantor::CVantorMenuPathDlg dialog(m_pKit->App(), kRows, QStringLiteral("Path"), QStringLiteral("Function"));
+    TE::Vantor::CVantorMenuPathDlg dialog(
+        m_pKit->App(), kRows, QStringLiteral("Path"), QStringLiteral("Function"));
     dialog.show();
-    QCOMPARE(dialog.Model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Path"));
-    QCOMPARE(dialog.Model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Function"));
+    QCOMPARE(dialog.Model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QStringLiteral("Path"));
+    QCOMPARE(dialog.Model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QStringLiteral("Function"));
     QCOMPARE(dialog.Model()->rowCount(), 4);
     QTest::keyClicks(dialog.Filter(), QStringLiteral("admin"));
     QCOMPARE(FirstTexts(dialog), (QStringList{"admin/a", "admin/b", "user/admin"}));
@@ -570,7 +617,8 @@ void tst_VantorMenuPaths::filterKeepsContainingRows()
 
 void tst_VantorMenuPaths::downThenReturnAcceptsThatCell()
 {
-    TE::Vantor::CVantorMenuPathDlg dialog(m_pKit->App(), kRows, QStringLiteral("Path"), QStringLiteral("Function"));
+    TE::Vantor::CVantorMenuPathDlg dialog(
+        m_pKit->App(), kRows, QStringLiteral("Path"), QStringLiteral("Function"));
     dialog.show();
     QTest::keyClicks(dialog.Filter(), QStringLiteral("admin"));
     QVERIFY(dialog.Table()->selectionModel()->selectedIndexes().isEmpty());
@@ -584,7 +632,8 @@ void tst_VantorMenuPaths::downThenReturnAcceptsThatCell()
 
 void tst_VantorMenuPaths::okWithoutSelectionGivesNothing()
 {
-    TE::Vantor::CVantorMenuPathDlg dialog(m_pKit->App(), kRows, QStringLiteral("Function"), QStringLiteral("Path"));
+    TE::Vantor::CVantorMenuPathDlg dialog(
+        m_pKit->App(), kRows, QStringLiteral("Function"), QStringLiteral("Path"));
     dialog.show();
     QPushButton *ok = nullptr;
     for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
@@ -597,7 +646,8 @@ void tst_VantorMenuPaths::okWithoutSelectionGivesNothing()
     QCOMPARE(Q(dialog.GetResult()), QString());
 
     // An empty table gives nothing either.
-    TE::Vantor::CVantorMenuPathDlg empty(m_pKit->App(), TextPairs(), QStringLiteral("Function"), QStringLiteral("Path"));
+    TE::Vantor::CVantorMenuPathDlg empty(
+        m_pKit->App(), TextPairs(), QStringLiteral("Function"), QStringLiteral("Path"));
     empty.show();
     QTest::keyClick(empty.Filter(), Qt::Key_Down);
     QTest::keyClick(empty.Filter(), Qt::Key_Return);
@@ -613,7 +663,8 @@ void tst_VantorMenuPaths::storedSizeAndColumns()
     const QSize standard(int(800 * scale), int(600 * scale));
     ForgetStored(app);
     {
-        TE::Vantor::CVantorMenuPathDlg dialog(app, kRows, QStringLiteral("Path"), QStringLiteral("Function"));
+        TE::Vantor::CVantorMenuPathDlg dialog(
+            app, kRows, QStringLiteral("Path"), QStringLiteral("Function"));
         QCOMPARE(dialog.size(), standard);
         QVERIFY(dialog.isModal());
         QCOMPARE(dialog.Table()->verticalHeader()->defaultSectionSize(), int(17 * scale));
@@ -634,7 +685,8 @@ void tst_VantorMenuPaths::storedSizeAndColumns()
     // A size too small is not taken.
     settings->SaveDialogSize(L"DRPMENU", QSize(10, 500));
     {
-        TE::Vantor::CVantorMenuPathDlg dialog(app, kRows, QStringLiteral("Path"), QStringLiteral("Function"));
+        TE::Vantor::CVantorMenuPathDlg dialog(
+            app, kRows, QStringLiteral("Path"), QStringLiteral("Function"));
         QCOMPARE(dialog.size(), standard);
     }
     // Stored widths: the last one takes what is left of the table.
@@ -642,7 +694,8 @@ void tst_VantorMenuPaths::storedSizeAndColumns()
     settings->SetValue(L"Dialogs/DRPMENU", L"column0", L"100");
     settings->SetValue(L"Dialogs/DRPMENU", L"column1", L"100");
     {
-        TE::Vantor::CVantorMenuPathDlg dialog(app, kRows, QStringLiteral("Path"), QStringLiteral("Function"));
+        TE::Vantor::CVantorMenuPathDlg dialog(
+            app, kRows, QStringLiteral("Path"), QStringLiteral("Function"));
         QCOMPARE(dialog.size(), QSize(int(700 * scale), int(400 * scale)));
         dialog.show();
         QCoreApplication::processEvents();
