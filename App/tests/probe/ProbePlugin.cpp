@@ -1026,6 +1026,22 @@ private:
         if (text)
             seen[QStringLiteral("text")] = text->toPlainText();
 
+        // A table's cells as it came up, row by row: each cell's text, or what it tells
+        // assistive technology where a delegate draws the text.
+        if (auto *table = dialog.findChild<QTableView *>()) {
+            QJsonArray cells;
+            QAbstractItemModel *model = table->model();
+            for (int row = 0; model && row < model->rowCount(); ++row) {
+                QJsonArray cellRow;
+                for (int column = 0; column < model->columnCount(); ++column) {
+                    const QModelIndex index = model->index(row, column);
+                    const QString shown = index.data().toString();
+                    cellRow.append(shown.isEmpty() ? index.data(Qt::AccessibleTextRole).toString() : shown);
+                }
+                cells.append(cellRow);
+            }
+            seen[QStringLiteral("cells")] = cells;
+        }
         // "type": the text the user types into the dialog's line edit.
         if (answer.contains(QStringLiteral("type"))) {
             if (auto *edit = dialog.findChild<QLineEdit *>())
@@ -1045,6 +1061,19 @@ private:
             for (int row = 0; model && row < model->rowCount(); ++row)
                 texts.append(model->index(row, model->columnCount() - 1).data().toString());
             seen[QStringLiteral("tableRows")] = texts;
+        }
+        // "press": keys pressed one after another ("Down", "Return") in the widget that
+        // has the dialog's focus; the dialog may close on one of them.
+        for (const QJsonValue &key : answer.value(QStringLiteral("press")).toArray()) {
+            const QKeySequence sequence(key.toString());
+            QWidget *target = dialog.focusWidget();
+            if (!target)
+                target = dialog.findChild<QLineEdit *>();
+            if (!target)
+                target = &dialog;
+            if (!sequence.isEmpty() && dialog.isVisible())
+                QTest::keyClick(target, Qt::Key(sequence[0] & ~Qt::KeyboardModifierMask),
+                                Qt::KeyboardModifiers(sequence[0] & Qt::KeyboardModifierMask));
         }
         // What the named line edits and check boxes held when the dialog came up.
         QJsonObject fields;
@@ -1155,6 +1184,8 @@ private:
         }
         // A dialog that refused OK stays open: it is recorded as it was left.
         seen[QStringLiteral("stayedOpen")] = dialog.isVisible();
+        // Closed as accepted (its keys, or the OK button).
+        seen[QStringLiteral("accepted")] = !dialog.isVisible() && dialog.result() == QDialog::Accepted;
         // "closeIfOpen": a wizard that refused Finish is then closed with its Cancel
         // button, as the user gives up.
         if (dialog.isVisible() && answer.value(QStringLiteral("closeIfOpen")).toBool()) {

@@ -6,6 +6,7 @@
 #include "Plugins/Vantor/Components/VantorDynHelpHandler.h"
 #include "Plugins/Vantor/Components/VantorFileType.h"
 #include "Plugins/Vantor/Components/VantorProjectTypes.h"
+#include "Plugins/Vantor/Components/VantorMenuPathManager.h"
 
 #include "Interface/IACManager.h"
 #include "Interface/IApplication.h"
@@ -156,6 +157,10 @@ void CVantorComponent::InitComponent(SDK::IApplication *app)
     if (SDK::IMainFrame *frame = app->GetMainFrame())
         m_connections.emplace_back(
             frame->sigFillMenu.connect([this](SDK::IMenu *menu) { BuildMenu(menu); }));
+    // Its commands go into the sub-menu BuildMenu has just made.
+    m_pMenuPaths = std::make_unique<CVantorMenuPathManager>(app, &m_menuKeeper);
+    m_csLoaders.Init(app);
+    m_csLoaders.AddLoader(boost::make_shared<CVantorMenuPathCSLoader>(&m_menuKeeper));
 
     Portfolio::IPortfolio *projects
         = SDK::QueryComponent<Portfolio::IPMComponent>(app, L"IPMComponent")->GetPortfolio();

@@ -6,6 +6,8 @@
 
 #include "Interface/IPlugin.h"
 #include "Plugins/Vantor/Components/SiteThemes.h"
+#include "Plugins/Vantor/Components/VantorCSLoader.h"
+#include "Plugins/Vantor/Components/VantorMenuDataKeeper.h"
 #include "Plugins/Vantor/Components/VantorGoToSymbol.h"
 #include "Interface/SDKImpl.h"
 
@@ -33,6 +35,7 @@ class CVantorComponent;
 class CVantorDocComponentsManager;
 class CVantorEmptySiteProjectType;
 class CVantorNewSiteProjectType;
+class CVantorMenuPathManager;
 
 // What each version switches: its library (named as the version), its help handler and
 // its library file below the application folder.
@@ -134,10 +137,15 @@ public:
     // The two kinds of new project; null before InitComponent.
     CVantorEmptySiteProjectType *GetEmptySiteType() const;
     CVantorNewSiteProjectType *GetNewSiteType() const;
+    // The site's menu paths.
+    CVantorMenuDataKeeper *GetMenuDataKeeper() { return &m_menuKeeper; }
 
 private:
     std::unique_ptr<CSiteThemesList> m_pSiteThemes;
     CVantorGoToSymbol m_goToSymbol;
+    // Before everything that reads or fills it.
+    CVantorMenuDataKeeper m_menuKeeper;
+    CVantorCSLoaderManager m_csLoaders;
     std::wstring m_sActiveVersion;
     QIcon m_icon;
     SDK::IApplication *m_pApp = nullptr;
@@ -146,6 +154,7 @@ private:
     std::unique_ptr<CVantorDocComponentsManager> m_pDocComponents;
     boost::shared_ptr<Portfolio::IProjectType> m_pEmptySiteType;
     boost::shared_ptr<Portfolio::IProjectType> m_pNewSiteType;
+    std::unique_ptr<CVantorMenuPathManager> m_pMenuPaths;
 };
 
 // "Go to <host>": opens the content-management system's web site, the setting

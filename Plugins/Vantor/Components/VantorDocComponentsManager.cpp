@@ -3,6 +3,7 @@
 #include "Plugins/Vantor/Components/VantorComponent.h"
 #include "Plugins/Vantor/Components/VantorFieldsParser.h"
 #include "Plugins/Vantor/Components/VantorFormsParser.h"
+#include "Plugins/Vantor/Components/VantorMenuPathParser.h"
 #include "Plugins/Vantor/Components/VantorThemeToolTip.h"
 #include "Plugins/Vantor/Components/VantorThemesAC.h"
 
@@ -76,6 +77,14 @@ void AddFormsParser(CVantorDocComponentsManager &manager, const SyntaxParser::GR
     document->AddComponent(parser);
 }
 
+void AddMenuPathParser(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+{
+    auto parser = boost::make_shared<CVantorMenuPathParser>(manager.GetApp(),
+                                                            manager.GetComponent()->GetMenuDataKeeper());
+    parser->AttachTo(document.get());
+    document->AddComponent(parser);
+}
+
 void AddFormHandler(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
 {
     if (auto parser = ComponentOf<CVantorFormsParser>(document, L"CVantorFormsParser"))
@@ -91,6 +100,7 @@ const std::vector<SDocObject> kDocObjects = {
     {L"CVantorFormsParser", EDocSlot::Component, EDocStage::Equipped, &AddFormsParser},
     {L"CVantorFormAC", EDocSlot::Completion, EDocStage::Equipped, &AddFormHandler},
     {L"CVantorThemeToolTip", EDocSlot::ToolTip, EDocStage::HandlerQuery, &AddThemeToolTip},
+    {L"CVantorMenuPathParser", EDocSlot::Component, EDocStage::Always, &AddMenuPathParser},
 };
 
 template<typename TManager>

@@ -36,6 +36,9 @@ struct SRegionParserMaker
     // The records as text, everything the parser keeps; the records' positions alone
     // when empty.
     std::function<QString(TE::Vantor::CVantorRegionParserBase &parser)> describe;
+    // A parser whose findings change with whole passes only: edits in between leave
+    // them, so they are not compared with a fresh pass after edits.
+    bool wholePassesOnly = false;
 };
 Q_DECLARE_METATYPE(SRegionParserMaker)
 

@@ -129,7 +129,8 @@ void tst_VantorProgram::versionsCompletionAndMenu()
 
     // "Plug&ins" > "Vantor": the web site of the system, then a separator.
     QCOMPARE(textsOf(resultAt(run, 0).value(QStringLiteral("items"))),
-             (QStringList{QStringLiteral("Create Project"), QStringLiteral("Go to www.vantor.org"), QStringLiteral("-")}));
+             (QStringList{QStringLiteral("Create Project"), QStringLiteral("Go to www.vantor.org"), QStringLiteral("-"),
+                          QStringLiteral("Search Menu Function"), QStringLiteral("Search Menu Path")}));
 
     // Four rows, none ticked at the first start.
     QCOMPARE(rowNames(resultAt(run, 1)),
@@ -223,7 +224,8 @@ void tst_VantorProgram::badDataGivesNoItems()
         QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")),
                  qPrintable(QString::number(i)));
     QCOMPARE(textsOf(resultAt(run, 13).value(QStringLiteral("items"))),
-             (QStringList{QStringLiteral("Create Project"), QStringLiteral("Go to docs.example.org"), QStringLiteral("-")}));
+             (QStringList{QStringLiteral("Create Project"), QStringLiteral("Go to docs.example.org"), QStringLiteral("-"),
+                          QStringLiteral("Search Menu Function"), QStringLiteral("Search Menu Path")}));
 
     // "vantor8" is no version: nothing ticked.
     QCOMPARE(tickedRows(resultAt(run, 0)), QStringList());

@@ -14,6 +14,7 @@
 #include "Outside/Parser/WebLanguages.h"
 #include "Plugins/Vantor/Components/VantorFieldsParser.h"
 #include "Plugins/Vantor/Components/VantorFormsParser.h"
+#include "Plugins/Vantor/Components/VantorMenuPathParser.h"
 
 #include <boost/make_shared.hpp>
 
@@ -25,6 +26,13 @@ using TE::Base::CTextPoint;
 using namespace TE::Vantor;
 
 namespace {
+
+// Where the menu-path parsers of the tests merge what they find.
+CVantorMenuDataKeeper *MenuPaths()
+{
+    static CVantorMenuDataKeeper keeper;
+    return &keeper;
+}
 
 const std::vector<SRegionParserMaker> &Makers()
 {
@@ -49,6 +57,10 @@ const std::vector<SRegionParserMaker> &Makers()
                  types += QString::fromStdWString(element.type) + QLatin1Char(' ');
              return types + DescribeRecordPositions(parser);
          }},
+        {QStringLiteral("menu paths"),
+         [](TE::SDK::IApplication *app) { return boost::make_shared<CVantorMenuPathParser>(app, MenuPaths()); },
+         {},
+         true},
     };
     return makers;
 }
@@ -165,6 +177,8 @@ void tst_VantorRegions::incrementalAgainstFresh_data()
     QTest::addColumn<SRegionParserMaker>("maker");
     QTest::addColumn<quint32>("seed");
     for (const SRegionParserMaker &maker : Makers()) {
+        if (maker.wholePassesOnly)
+            continue;
         for (quint32 seed : {1u, 2u, 3u})
             QTest::newRow(qPrintable(QStringLiteral("%1, seed %2").arg(maker.name).arg(seed)))
                 << maker << seed;
