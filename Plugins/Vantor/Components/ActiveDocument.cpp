@@ -2,7 +2,9 @@
 
 #include "Interface/IApplication.h"
 #include "Interface/IDocManager.h"
+#include "Interface/IEditorBuffer.h"
 #include "Interface/IViewEdit.h"
+#include "Interface/SDKExceptions.h"
 #include "Lib/Exceptions.h"
 #include "PluginLib/ComponentQuery.h"
 
@@ -30,6 +32,21 @@ SyntaxParser::GRDocumentPtr ActiveParsedDocument(SDK::IApplication *app)
     const sweak_ptr<SyntaxParser::IParserComponent> parser
         = SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent");
     return parser.get()->GetDocManager()->FindDocument(document);
+}
+
+Editor::IViewEdit *RequireActiveEdit(SDK::IApplication *app)
+{
+    Editor::IViewEdit *edit = app ? app->GetActiveViewEdit() : nullptr;
+    if (!edit)
+        throw SDK::CNoSuchActiveViewEditException();
+    return edit;
+}
+
+Editor::CViewIterator ViewIteratorAt(Editor::IViewEdit *edit, const Base::CTextPoint &pos)
+{
+    Editor::CViewIterator it = edit->GetViewBuffer()->CreateIterator();
+    it.SetDocIterator(edit->GetEditorBuffer()->CreateIterator(pos));
+    return it;
 }
 
 } // namespace Vantor

@@ -4,11 +4,15 @@
 
 #include "Interface/IGRStructure.h"
 #include "Interface/IParserComponent.h"
+#include "Interface/ViewLine.h"
 #include "Lib/buffer/TextPoint.h"
 
 namespace TE {
 namespace SDK {
 class IApplication;
+}
+namespace Editor {
+class IViewEdit;
 }
 
 namespace Vantor {
@@ -16,6 +20,13 @@ namespace Vantor {
 // The active view's document, else the document manager's active one; empty when there
 // is none or it is not parsed. Throws what the component lookup throws.
 SyntaxParser::GRDocumentPtr ActiveParsedDocument(SDK::IApplication *app);
+
+// The active view's editing object; throws CNoSuchActiveViewEditException when there is
+// none (some hosts answer null instead of throwing).
+Editor::IViewEdit *RequireActiveEdit(SDK::IApplication *app);
+
+// An iterator over the view's buffer at the document position.
+Editor::CViewIterator ViewIteratorAt(Editor::IViewEdit *edit, const Base::CTextPoint &pos);
 
 // Whether the position lies in the range, both ends included.
 inline bool RangeHolds(const SyntaxParser::SGRRange &range, const Base::CTextPoint &pos)

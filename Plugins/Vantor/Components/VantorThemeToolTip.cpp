@@ -20,26 +20,6 @@ namespace Vantor {
 
 using Base::CTextPoint;
 
-namespace {
-
-// The active view's editing object; some hosts answer null instead of throwing.
-Editor::IViewEdit *ActiveEdit(SDK::IApplication *app)
-{
-    Editor::IViewEdit *edit = app ? app->GetActiveViewEdit() : nullptr;
-    if (!edit)
-        throw SDK::CNoSuchActiveViewEditException();
-    return edit;
-}
-
-Editor::CViewIterator ViewIteratorAt(Editor::IViewEdit *edit, const CTextPoint &pos)
-{
-    Editor::CViewIterator it = edit->GetViewBuffer()->CreateIterator();
-    it.SetDocIterator(edit->GetEditorBuffer()->CreateIterator(pos));
-    return it;
-}
-
-} // namespace
-
 std::wstring ExtractThemeHookName(const std::wstring &text)
 {
     const size_t theme = text.find(L"theme");
@@ -69,7 +49,7 @@ bool CVantorThemeToolTip::Prepare(int column, int line, bool)
     try {
         if (!FindThemeCall(column, line))
             return false;
-        Editor::IViewEdit *edit = ActiveEdit(m_pApp);
+        Editor::IViewEdit *edit = RequireActiveEdit(m_pApp);
         const CTextPoint caret = edit->GetPositioning()->GetCaret()->GetDocCaret();
         m_sText = BuildText(GetArgumentIndex(caret));
         return true;
@@ -116,7 +96,7 @@ int CVantorThemeToolTip::GetArgumentIndex(const CTextPoint &pos) const
 std::wstring CVantorThemeToolTip::GetHookName()
 {
     try {
-        Editor::IViewEdit *edit = ActiveEdit(m_pApp);
+        Editor::IViewEdit *edit = RequireActiveEdit(m_pApp);
         Editor::ICaret *caret = edit->GetPositioning()->GetCaret();
         const CTextPoint from(0, caret->GetDocAnchor().y);
         const CTextPoint to = caret->GetDocCaret();
@@ -170,7 +150,7 @@ std::wstring CVantorThemeToolTip::BuildText(int argumentIndex)
 
 Editor::CViewIterator CVantorThemeToolTip::GetStartPos()
 {
-    Editor::IViewEdit *edit = ActiveEdit(m_pApp);
+    Editor::IViewEdit *edit = RequireActiveEdit(m_pApp);
     Editor::IDocBuffer *buffer = edit->GetDocBuffer();
     const int line = edit->GetPositioning()->GetCaret()->GetDocAnchor().y;
     const CTextPoint end(buffer->GetLineLength(line), line);
@@ -193,7 +173,7 @@ Editor::CViewIterator CVantorThemeToolTip::GetStartPos()
 
 Editor::CViewTextRange CVantorThemeToolTip::GetHotRange()
 {
-    Editor::IViewEdit *edit = ActiveEdit(m_pApp);
+    Editor::IViewEdit *edit = RequireActiveEdit(m_pApp);
     return Editor::CViewTextRange(ViewIteratorAt(edit, m_hot.start),
                                   ViewIteratorAt(edit, m_hot.end));
 }
