@@ -1,6 +1,8 @@
 #include "Plugins/Vantor/Components/VantorDocComponentsManager.h"
 
+#include "Plugins/Vantor/Components/VantorCallbackTTHandler.h"
 #include "Plugins/Vantor/Components/VantorComponent.h"
+#include "Plugins/Vantor/Components/VantorMenuParser.h"
 #include "Plugins/Vantor/Components/VantorThemeToolTip.h"
 #include "Plugins/Vantor/Components/VantorThemesAC.h"
 
@@ -11,6 +13,7 @@
 #include <QFileInfo>
 
 #include <boost/make_shared.hpp>
+#include <boost/pointer_cast.hpp>
 
 namespace TE {
 namespace Vantor {
@@ -42,9 +45,43 @@ void AddThemeToolTip(CVantorDocComponentsManager &manager, const SyntaxParser::G
     CVantorDocComponentsManager::AddToolTip(document, boost::make_shared<CVantorThemeToolTip>(manager.GetApp()));
 }
 
+// A region parser of the document: made with the application, registered with the
+// document's parser and added to its components.
+template<typename TParser>
+void AddRegionParser(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+{
+    const auto parser = boost::make_shared<TParser>(manager.GetApp());
+    parser->AttachTo(document.get());
+    document->AddComponent(parser);
+}
+
+// The document's region parser of that class name; empty when it has none.
+template<typename TParser>
+boost::shared_ptr<TParser> RegionParserOf(const SyntaxParser::GRDocumentPtr &document, const wchar_t *name)
+{
+    return boost::dynamic_pointer_cast<TParser>(document->GetComponent(name));
+}
+
+void AddMenuAC(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+{
+    if (const auto parser = RegionParserOf<CVantorMenuParser>(document, L"CVantorMenuParser"))
+        CVantorDocComponentsManager::AddCompletion(
+            document, boost::make_shared<CVantorMenuAC>(manager.GetApp(), parser, manager.GetMenuData()));
+}
+
+void AddCallbackToolTip(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+{
+    if (const auto parser = RegionParserOf<CVantorMenuParser>(document, L"CVantorMenuParser"))
+        CVantorDocComponentsManager::AddToolTip(document,
+                                                boost::make_shared<CVantorCallbackTTHandler>(manager.GetApp(), parser));
+}
+
 const std::vector<SDocObject> kDocObjects = {
     {L"CVantorThemesACHandler", EDocSlot::Completion, EDocStage::Equipped, &AddThemesHandler},
     {L"CVantorHooksACHandler", EDocSlot::Completion, EDocStage::Equipped, &AddHooksHandler},
+    {L"CVantorMenuParser", EDocSlot::Component, EDocStage::Equipped, &AddRegionParser<CVantorMenuParser>},
+    {L"CVantorMenuAC", EDocSlot::Completion, EDocStage::Equipped, &AddMenuAC},
+    {L"CVantorCallbackTTHandler", EDocSlot::ToolTip, EDocStage::Equipped, &AddCallbackToolTip},
     {L"CVantorThemeToolTip", EDocSlot::ToolTip, EDocStage::HandlerQuery, &AddThemeToolTip},
 };
 
@@ -86,6 +123,7 @@ CVantorDocComponentsManager::CVantorDocComponentsManager(SDK::IApplication *app,
                                                          CVantorComponent *component)
     : m_pComponent(component)
     , m_pApp(app)
+    , m_menuData(app, component)
 {
     if (SyntaxParser::IGRDocManager *documents = ParsedDocuments(app))
         m_connections.emplace_back(documents->sigDocumentCreated.connect(

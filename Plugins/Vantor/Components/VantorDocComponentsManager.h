@@ -14,6 +14,7 @@
 // object, where it goes, when a document gets it and how it is made.
 
 #include "Plugins/Vantor/Components/VantorHooksAC.h"
+#include "Plugins/Vantor/Components/VantorMenuAC.h"
 
 #include "Interface/IACManager.h"
 #include "Interface/IFunctionHelpTTManager.h"
@@ -99,6 +100,7 @@ public:
     SDK::IApplication *GetApp() const { return m_pApp; }
     CVantorComponent *GetComponent() const { return m_pComponent; }
     CVantorACDataLoader *GetHooksLoader() { return &m_hooksLoader; }
+    const CVantorMenuACItemsCreator *GetMenuData() const { return &m_menuData; }
 
     // Adding to a document's managers; a document without the manager gets nothing.
     static void AddCompletion(const SyntaxParser::GRDocumentPtr &document,
@@ -116,6 +118,7 @@ private:
     CVantorComponent *m_pComponent;
     SDK::IApplication *m_pApp;
     CVantorACDataLoader m_hooksLoader;
+    CVantorMenuACItemsCreator m_menuData;
     int m_nSite = 0;
     int m_nRegistered = 0;
     std::vector<boost::signals2::scoped_connection> m_connections;
