@@ -290,6 +290,10 @@ void tst_VantorDocs::oneOfEachNameWhateverIsSwitched()
             const QMap<QString, int> objects = VantorObjects(m_pKit->Parsed(document));
             const bool module = document->GetPathName().find(L".module") != std::wstring::npos;
             QCOMPARE(objects.value(QStringLiteral("CVantorHooksACHandler")), module ? expected : 0);
+            // The menu parser, and the completion and tooltip that read it.
+            QCOMPARE(int(m_pKit->Parsed(document)->GetComponents(L"CVantorMenuParser").size()), expected);
+            QCOMPARE(objects.value(QStringLiteral("CVantorMenuAC")) + objects.value(QStringLiteral("CVantorCallbackTTHandler")),
+                     2 * expected);
             for (auto it = objects.begin(); it != objects.end(); ++it)
                 QVERIFY2(it.value() == expected, qPrintable(it.key()));
         }
