@@ -84,29 +84,13 @@ std::wstring CVantorCallbackTTHandler::GetCallbackName(const std::wstring &key, 
 std::wstring CVantorCallbackTTHandler::BuildText(const std::wstring &name, int argumentIndex)
 {
     std::wstring text;
-    const sweak_ptr<SyntaxParser::IParserComponent> parser
-        = SDK::QueryComponent<SyntaxParser::IParserComponent>(m_pApp, L"IParserComponent");
-    SyntaxParser::ICodeStructure *structure = parser.get()->GetCodeStructure();
-    SyntaxParser::ISymbolTable *table = structure ? structure->GetSymbolTable(0) : nullptr;
+    SyntaxParser::ISymbolTable *table = PhpSymbolTable(m_pApp);
     if (!table || name.empty())
         return text;
+    // Only the last declaration's signature stays.
     for (const SyntaxParser::SymbolEntryPtr &symbol : table->Find(name)) {
-        if (!symbol)
-            continue;
-        const SyntaxParser::ISymbolInfo &info = symbol->GetInfo();
-        // Only the last declaration's signature stays.
-        text = info.GetS3() + L" " + name + L" (";
-        const std::vector<std::wstring> &parameters = info.GetL2();
-        for (std::size_t i = 0; i < parameters.size(); ++i) {
-            if (int(i) == argumentIndex)
-                text += L"<b>" + parameters[i] + L"</b>";
-            else
-                text += parameters[i];
-            text += L", ";
-        }
-        if (!text.empty() && text.back() == L' ')
-            text.erase(text.size() - 2);
-        text += L")<br>" + info.GetS5();
+        if (symbol)
+            text = SignatureText(symbol->GetInfo(), name, argumentIndex);
     }
     return text;
 }

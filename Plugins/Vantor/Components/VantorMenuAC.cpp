@@ -1,5 +1,6 @@
 #include "Plugins/Vantor/Components/VantorMenuAC.h"
 
+#include "Plugins/Vantor/Components/ActiveDocument.h"
 #include "Plugins/Vantor/Components/SiteVersion.h"
 #include "Plugins/Vantor/Components/VantorMenuParser.h"
 
@@ -11,8 +12,6 @@
 #include "Lib/XML/XMLParser.h"
 #include "PluginLib/ComponentQuery.h"
 #include "PluginLib/HelpHandlerBase.h"
-
-#include <QFile>
 
 #include <boost/make_shared.hpp>
 
@@ -45,19 +44,14 @@ CVantorMenuACItemsCreator::CVantorMenuACItemsCreator(SDK::IApplication *app, SDK
 
 void CVantorMenuACItemsCreator::LoadFile(const std::wstring &path)
 {
-    QFile file(QString::fromStdWString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return;
     XML::CXmlSaxParser reader;
-    reader.GetReader().setDevice(&file);
     try {
-        reader.Parse(this);
+        reader.ParseFile(this, path);
     } catch (const XML::CXmlError &error) {
         DynHelp::PostHelpIndexWarning(m_pApp, error.GetQText());
     } catch (const Base::CWorkError &error) {
         DynHelp::PostHelpIndexWarning(m_pApp, error.GetQText());
     }
-    reader.GetReader().setDevice(nullptr);
 }
 
 void CVantorMenuACItemsCreator::StartElement(const XML::SXmlElement &element)
@@ -115,16 +109,8 @@ void CVantorMenuACItemsCreator::GetTypeItems(SyntaxParser::ACItems &items) const
 
 void CVantorMenuACItemsCreator::GetCallbackItems(SyntaxParser::ACItems &items) const
 {
-    const sweak_ptr<SyntaxParser::IParserComponent> parser
-        = SDK::QueryComponent<SyntaxParser::IParserComponent>(m_pApp, L"IParserComponent");
-    SyntaxParser::ICodeStructure *structure = parser.get()->GetCodeStructure();
-    SyntaxParser::ISymbolTable *table = structure ? structure->GetSymbolTable(0) : nullptr;
-    SyntaxParser::IRegionKinds *kinds = parser.get()->GetRegionKinds();
-    if (!table || !kinds)
-        return;
     const QIcon icon = Icon();
-    for (const SyntaxParser::SymbolEntryPtr &symbol : table->GetSymbolsOfKind(
-             kinds->GetPhpSymbolKind(SyntaxParser::IRegionKinds::SymbolFunction))) {
+    for (const SyntaxParser::SymbolEntryPtr &symbol : PhpFunctionSymbols(m_pApp)) {
         if (!symbol)
             continue;
         // The table lists methods under the function kind too, as "Class::name".

@@ -116,30 +116,14 @@ std::wstring CVantorThemeToolTip::BuildText(int argumentIndex)
     const std::wstring hook = GetHookName();
     std::wstring text;
     try {
-        const sweak_ptr<SyntaxParser::IParserComponent> parser
-            = SDK::QueryComponent<SyntaxParser::IParserComponent>(m_pApp, L"IParserComponent");
-        SyntaxParser::ICodeStructure *structure = parser.get()->GetCodeStructure();
-        SyntaxParser::ISymbolTable *table = structure ? structure->GetSymbolTable(0) : nullptr;
+        SyntaxParser::ISymbolTable *table = PhpSymbolTable(m_pApp);
         if (!table)
             return text;
         for (const std::wstring &prefix : GetThemePrefixes(m_pApp)) {
             const std::wstring function = prefix + hook;
             for (const SyntaxParser::SymbolEntryPtr &symbol : table->Find(function)) {
-                if (!symbol)
-                    continue;
-                const SyntaxParser::ISymbolInfo &info = symbol->GetInfo();
-                text += info.GetS3() + L" " + function + L" (";
-                const std::vector<std::wstring> &parameters = info.GetL2();
-                for (size_t i = 0; i < parameters.size(); ++i) {
-                    if (int(i) == bold)
-                        text += L"<b>" + parameters[i] + L"</b>";
-                    else
-                        text += parameters[i];
-                    text += L", ";
-                }
-                if (!text.empty() && text.back() == L' ')
-                    text.erase(text.size() - 2);
-                text += L")<br>" + info.GetS5();
+                if (symbol)
+                    text += SignatureText(symbol->GetInfo(), function, bold);
             }
         }
     } catch (const Base::CException &) {
