@@ -24,7 +24,8 @@ CVantorRegionParserBase::CVantorRegionParserBase(SDK::IApplication *app,
     , m_sName(name)
     , m_hold(hold)
 {
-    m_pKinds = SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")->GetRegionKinds();
+    m_pKinds = SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")
+                   ->GetRegionKinds();
 }
 
 CVantorRegionParserBase::~CVantorRegionParserBase()
@@ -156,7 +157,8 @@ std::wstring CVantorRegionParserBase::Text(const CTextPoint &from, const CTextPo
 {
     if (!m_bReaderSet)
         return std::wstring();
-    const SyntaxParser::IReader *reader = m_hold == EReaderHold::Shared ? m_pReader.get() : m_weakReader.get();
+    const SyntaxParser::IReader *reader
+        = m_hold == EReaderHold::Shared ? m_pReader.get() : m_weakReader.get();
     if (!reader)
         return std::wstring();
     try {

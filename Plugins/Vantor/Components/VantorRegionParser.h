@@ -66,7 +66,8 @@ struct STextRange
 };
 
 // Whether start <= point <= end.
-inline bool Within(const Base::CTextPoint &point, const Base::CTextPoint &start, const Base::CTextPoint &end)
+inline bool
+Within(const Base::CTextPoint &point, const Base::CTextPoint &start, const Base::CTextPoint &end)
 {
     return !(point < start) && !(end < point);
 }
@@ -95,7 +96,8 @@ public:
     // Reads the region kinds of the application's "IParserComponent" (a missing component
     // throws from the application's storage). name is the class name the parser answers
     // as handler and as component.
-    CVantorRegionParserBase(SDK::IApplication *app, const std::wstring &name,
+    CVantorRegionParserBase(SDK::IApplication *app,
+                            const std::wstring &name,
                             EReaderHold hold = EReaderHold::Shared);
     ~CVantorRegionParserBase() override;
     CVantorRegionParserBase(const CVantorRegionParserBase &) = delete;
@@ -150,7 +152,9 @@ public:
     // Keeps the records whose flag is set, in their order (keep has RecordCount() flags).
     virtual void KeepRecords(const std::vector<bool> &keep) = 0;
     // Hands every position the record holds, its nested parts' included, to visit.
-    virtual void VisitPositions(std::size_t index, const std::function<void(Base::CTextPoint &)> &visit) = 0;
+    virtual void VisitPositions(std::size_t index,
+                                const std::function<void(Base::CTextPoint &)> &visit)
+        = 0;
 
 protected:
     // Drops every record and puts the state machine back to its start.

@@ -1,0 +1,336 @@
+// The base of the Vantor region parsers on the real parser and editor of the plug-in test
+// kit: a small parser over the base keeps, for every "array(...)", its bounds and the start
+// of every string inside it. Edits made in a real view reach it as the parser's change
+// notices; the table checks when a pass rebuilds the records and how the records move
+// when it does not. The reading helpers and the reader kept weakly are checked directly.
+
+#include "App/tests/kit/PluginTestKit.h"
+
+#include "App/Document/TesselDoc.h"
+#include "Interface/IApplication.h"
+#include "Lib/GRBase/reader.h"
+#include "Plugins/Vantor/Components/VantorRegionParser.h"
+
+#include <boost/make_shared.hpp>
+
+#include <QtTest>
+
+using TE::Base::CTextPoint;
+using TE::SyntaxParser::SDocChange;
+using TE::SyntaxParser::SRegion;
+using namespace TE::Vantor;
+
+Q_DECLARE_METATYPE(CTextPoint)
+
+namespace {
+
+// Every "array(" ... ")" with the strings in it: start after "array", end at its ")".
+class CArraysParser : public CVantorRegionParserBase
+{
+public:
+    struct SRecord
+    {
+        CTextPoint start;
+        CTextPoint end;
+        std::vector<CTextPoint> strings;
+    };
+
+    CArraysParser(TE::SDK::IApplication *app, EReaderHold hold = EReaderHold::Shared)
+        : CVantorRegionParserBase(app, L"CArraysParser", hold)
+    {}
+
+    bool Begin(const SDocChange &change,
+               const boost::shared_ptr<TE::SyntaxParser::IReader> &reader) override
+    {
+        const bool whole = CVantorRegionParserBase::Begin(change, reader);
+        // W: a whole pass, s: positions shifted.
+        answers += whole ? QLatin1Char('W') : QLatin1Char('s');
+        return whole;
+    }
+
+    int OnRegion(const SRegion &region) override
+    {
+        switch (m_nState) {
+        case 0:
+            if (IsKeyword(region, L"array")) {
+                m_current = SRecord();
+                m_current.start = region.m_ptEnd;
+                m_nState = 1;
+            }
+            break;
+        case 1:
+            m_nState = IsOpen(region, L'(') ? 2 : 0;
+            m_nNesting = 0;
+            break;
+        default:
+            if (Is(region, TE::SyntaxParser::IRegionKinds::PhpString)) {
+                m_current.strings.push_back(region.m_ptStart);
+            } else if (IsOpen(region, L'(')) {
+                ++m_nNesting;
+            } else if (IsClose(region, L')')) {
+                if (m_nNesting > 0) {
+                    --m_nNesting;
+                } else {
+                    m_current.end = region.m_ptStart;
+                    m_records.push_back(m_current);
+                    m_nState = 0;
+                }
+            } else if (Is(region, TE::SyntaxParser::IRegionKinds::PhpStatementEnd)) {
+                m_nState = 0;
+            }
+            break;
+        }
+        return 0;
+    }
+
+    std::size_t RecordCount() const override { return m_records.size(); }
+    CTextPoint RecordStart(std::size_t index) const override { return m_records[index].start; }
+    CTextPoint RecordEnd(std::size_t index) const override { return m_records[index].end; }
+    void KeepRecords(const std::vector<bool> &keep) override { KeepFlagged(m_records, keep); }
+    void VisitPositions(std::size_t index, const std::function<void(CTextPoint &)> &visit) override
+    {
+        SRecord &record = m_records[index];
+        visit(record.start);
+        visit(record.end);
+        for (CTextPoint &point : record.strings)
+            visit(point);
+    }
+
+    // "start-end:string,string | ..." with positions as column,line.
+    QString Describe() const
+    {
+        auto point = [](const CTextPoint &p) { return QStringLiteral("%1,%2").arg(p.x).arg(p.y); };
+        QStringList records;
+        for (const SRecord &record : m_records) {
+            QStringList strings;
+            for (const CTextPoint &p : record.strings)
+                strings << point(p);
+            records << point(record.start) + QLatin1Char('-') + point(record.end) + QLatin1Char(':')
+                           + strings.join(QLatin1Char(','));
+        }
+        return records.join(QStringLiteral(" | "));
+    }
+
+    // The reading helpers, for the direct checks.
+    using CVantorRegionParserBase::IsTextNoCase;
+    using CVantorRegionParserBase::LastCharOf;
+    using CVantorRegionParserBase::TextOf;
+
+    QString answers;
+
+protected:
+    void ResetState() override
+    {
+        m_records.clear();
+        m_nState = 0;
+        m_nNesting = 0;
+    }
+
+private:
+    std::vector<SRecord> m_records;
+    SRecord m_current;
+    int m_nState = 0;
+    int m_nNesting = 0;
+};
+
+// Two arrays: A on line 2 (start 10,2, end 19,2), B on line 3 (start 10,3, end 29,3).
+const QString kFixture = QStringLiteral("<?php\n"
+                                        "// two arrays\n"
+                                        "$a = array('x' => 1);\n"
+                                        "$b = array('y' => 2, 'z' => 3);\n"
+                                        "$c = 1;\n");
+const QString kA = QStringLiteral("10,2-19,2:12,2");
+const QString kB = QStringLiteral("10,3-29,3:12,3,22,3");
+
+} // namespace
+
+class tst_VantorRegionFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void editsMoveOrRebuild_data();
+    void editsMoveOrRebuild();
+    void wholePassRebuilds();
+    void destroyedParserLeavesTheParser();
+    void readingHelpers();
+    void weakReaderGone();
+
+private:
+    std::unique_ptr<CPluginTestKit> m_pKit;
+    int m_nDocuments = 0;
+};
+
+void tst_VantorRegionFrame::initTestCase()
+{
+    m_pKit = std::make_unique<CPluginTestKit>();
+    QVERIFY(m_pKit->IsValid());
+}
+
+void tst_VantorRegionFrame::cleanupTestCase()
+{
+    m_pKit.reset();
+}
+
+void tst_VantorRegionFrame::editsMoveOrRebuild_data()
+{
+    QTest::addColumn<CTextPoint>("from");
+    QTest::addColumn<CTextPoint>("to");
+    // Inserted at from when from equals to; else from..to is deleted.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<QString>("records");
+
+    QTest::newRow("a letter typed in the comment")
+        << CTextPoint(5, 1) << CTextPoint(5, 1) << "x" << false << kA + " | " + kB;
+    QTest::newRow("a '>' typed outside the records")
+        << CTextPoint(2, 1) << CTextPoint(2, 1) << ">" << false << kA + " | " + kB;
+    QTest::newRow("a blank typed before B on its line")
+        << CTextPoint(4, 3) << CTextPoint(4, 3) << " " << false << kA + " | 11,3-30,3:13,3,23,3";
+    QTest::newRow("a blank deleted before B on its line")
+        << CTextPoint(4, 3) << CTextPoint(5, 3) << "" << false << kA + " | 9,3-28,3:11,3,21,3";
+    QTest::newRow("a blank typed right before A's bracket")
+        << CTextPoint(10, 2) << CTextPoint(10, 2) << " " << false << "11,2-20,2:13,2 | " + kB;
+    QTest::newRow("one character typed inside A only moves what follows")
+        << CTextPoint(13, 2) << CTextPoint(13, 2) << "q" << false << "10,2-20,2:12,2 | " + kB;
+    QTest::newRow("'(' typed outside the records")
+        << CTextPoint(5, 4) << CTextPoint(5, 4) << "(" << true << kA + " | " + kB;
+    QTest::newRow("',' typed inside A")
+        << CTextPoint(19, 2) << CTextPoint(19, 2) << "," << true << "10,2-20,2:12,2 | " + kB;
+    QTest::newRow("an entry pasted inside B")
+        << CTextPoint(11, 3) << CTextPoint(11, 3) << "'w' => 0, " << true
+        << kA + " | 10,3-39,3:12,3,22,3,32,3";
+    QTest::newRow("a deletion over A's start")
+        << CTextPoint(3, 2) << CTextPoint(11, 2) << "" << false << kB;
+    QTest::newRow("A's opening bracket deleted")
+        << CTextPoint(10, 2) << CTextPoint(11, 2) << "" << false << kB;
+    QTest::newRow("two lines inserted above the records")
+        << CTextPoint(0, 1) << CTextPoint(0, 1) << "\n\n"
+        << false << "10,4-19,4:12,4 | 10,5-29,5:12,5,22,5";
+    QTest::newRow("a line break and a letter before B")
+        << CTextPoint(0, 3) << CTextPoint(0, 3) << "x\ny" << false << kA + " | 11,4-30,4:13,4,23,4";
+    QTest::newRow("A's line joined to the comment")
+        << CTextPoint(13, 1) << CTextPoint(0, 2) << "" << false
+        << "23,1-32,1:25,1 | 10,2-29,2:12,2,22,2";
+}
+
+void tst_VantorRegionFrame::editsMoveOrRebuild()
+{
+    QFETCH(CTextPoint, from);
+    QFETCH(CTextPoint, to);
+    QFETCH(QString, text);
+    QFETCH(bool, whole);
+    QFETCH(QString, records);
+
+    CTesselDoc *document
+        = m_pKit->Open(QStringLiteral("frame%1.php").arg(++m_nDocuments), kFixture);
+    QVERIFY(document);
+    auto parser = boost::make_shared<CArraysParser>(m_pKit->App());
+    parser->AttachTo(m_pKit->Parsed(document).get());
+    m_pKit->Parsed(document)->Parse(1);
+    QCOMPARE(parser->Describe(), kA + " | " + kB);
+    QVERIFY(parser->answers.endsWith(QLatin1Char('W')));
+
+    parser->answers.clear();
+    m_pKit->Replace(document, from, to, text);
+    m_pKit->RunPendingPass(document);
+    QCOMPARE(parser->answers, QString(whole ? QLatin1Char('W') : QLatin1Char('s')));
+    QCOMPARE(parser->Describe(), records);
+    m_pKit->Close(document);
+}
+
+void tst_VantorRegionFrame::wholePassRebuilds()
+{
+    CTesselDoc *document
+        = m_pKit->Open(QStringLiteral("frame%1.php").arg(++m_nDocuments), kFixture);
+    QVERIFY(document);
+    auto parser = boost::make_shared<CArraysParser>(m_pKit->App());
+    parser->AttachTo(m_pKit->Parsed(document).get());
+    m_pKit->Parsed(document)->Parse(1);
+    // Two edits in one pass tell no single change: the pass is a whole one.
+    m_pKit->Replace(document, CTextPoint(5, 1), CTextPoint(5, 1), QStringLiteral("x"));
+    m_pKit->Replace(document, CTextPoint(11, 3), CTextPoint(11, 3), QStringLiteral("'w' => 0, "));
+    parser->answers.clear();
+    m_pKit->RunPendingPass(document);
+    QCOMPARE(parser->answers, QStringLiteral("W"));
+    QCOMPARE(parser->Describe(), kA + " | 10,3-39,3:12,3,22,3,32,3");
+    m_pKit->Close(document);
+}
+
+void tst_VantorRegionFrame::destroyedParserLeavesTheParser()
+{
+    CTesselDoc *document
+        = m_pKit->Open(QStringLiteral("frame%1.php").arg(++m_nDocuments), kFixture);
+    QVERIFY(document);
+    auto parser = boost::make_shared<CArraysParser>(m_pKit->App());
+    parser->AttachTo(m_pKit->Parsed(document).get());
+    m_pKit->Parsed(document)->Parse(1);
+    QCOMPARE(parser->Describe(), kA + " | " + kB);
+    parser.reset();
+    // The next passes run without it.
+    m_pKit->Replace(document, CTextPoint(5, 1), CTextPoint(5, 1), QStringLiteral("("));
+    m_pKit->RunPendingPass(document);
+    m_pKit->Parsed(document)->Parse(1);
+    QCOMPARE(m_pKit->Text(document).left(9), QStringLiteral("<?php\n// "));
+    m_pKit->Close(document);
+}
+
+void tst_VantorRegionFrame::readingHelpers()
+{
+    CArraysParser parser(m_pKit->App());
+    auto reader = boost::make_shared<TE::SyntaxParser::CSimpleReader>(L"$x = ARRAY(\n'k')");
+    parser.SetReader(reader);
+    const SRegion keyword(CTextPoint(5, 0), CTextPoint(10, 0), nullptr, 0);
+    QCOMPARE(QString::fromStdWString(parser.TextOf(keyword)), QStringLiteral("ARRAY"));
+    QCOMPARE(parser.LastCharOf(keyword), L'Y');
+    QVERIFY(parser.IsTextNoCase(keyword, L"array"));
+    QVERIFY(!parser.IsTextNoCase(keyword, L"ARRAY"));
+    const SRegion quote(CTextPoint(0, 1), CTextPoint(1, 1), nullptr, 0);
+    QCOMPARE(parser.LastCharOf(quote), L'\'');
+    // An empty region at a line's start has no last character.
+    const SRegion empty(CTextPoint(0, 1), CTextPoint(0, 1), nullptr, 0);
+    QCOMPARE(parser.LastCharOf(empty), L'\0');
+    // Out of the text: nothing, no throw.
+    const SRegion outside(CTextPoint(0, 5), CTextPoint(3, 5), nullptr, 0);
+    QCOMPARE(QString::fromStdWString(parser.TextOf(outside)), QString());
+    QCOMPARE(parser.LastCharOf(outside), L'\0');
+    // Kinds are asked of the table: a region without a kind plays no role.
+    QVERIFY(parser.GetKinds());
+    QCOMPARE(QString::fromStdWString(parser.GetName()), QStringLiteral("CArraysParser"));
+    QCOMPARE(QString::fromStdWString(parser.GetComponentName()), QStringLiteral("CArraysParser"));
+    QCOMPARE(parser.GetFirstChanged(), CTextPoint(-1, -1));
+    QCOMPARE(parser.GetLastChanged(), CTextPoint(INT_MAX, INT_MAX));
+}
+
+void tst_VantorRegionFrame::weakReaderGone()
+{
+    CArraysParser shared(m_pKit->App());
+    CArraysParser weak(m_pKit->App(), CVantorRegionParserBase::EReaderHold::Weak);
+    auto reader = boost::make_shared<TE::SyntaxParser::CSimpleReader>(L"array");
+    shared.SetReader(reader);
+    weak.SetReader(reader);
+    const SRegion word(CTextPoint(0, 0), CTextPoint(5, 0), nullptr, 0);
+    QCOMPARE(QString::fromStdWString(weak.TextOf(word)), QStringLiteral("array"));
+    reader.reset();
+    // The shared hold keeps it; the weak one throws once it is gone.
+    QCOMPARE(QString::fromStdWString(shared.TextOf(word)), QStringLiteral("array"));
+    CArraysParser weakOnly(m_pKit->App(), CVantorRegionParserBase::EReaderHold::Weak);
+    {
+        auto gone = boost::make_shared<TE::SyntaxParser::CSimpleReader>(L"array");
+        weakOnly.SetReader(gone);
+    }
+    QVERIFY(!weakOnly.GetReader());
+    try {
+        weakOnly.TextOf(word);
+        QFAIL("no throw");
+    } catch (const TE::Base::CCriticalError &error) {
+        QVERIFY(QString::fromStdString(error.GetMessage())
+                    .endsWith(QStringLiteral("Bad sweak pointer")));
+    }
+}
+
+TESSEL_PLUGIN_KIT_MAIN(tst_VantorRegionFrame)
+#include "tst_vantorregionframe.moc"
