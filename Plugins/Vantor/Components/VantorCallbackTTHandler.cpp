@@ -15,8 +15,8 @@ namespace Vantor {
 
 using Base::CTextPoint;
 
-CVantorCallbackTTHandler::CVantorCallbackTTHandler(SDK::IApplication *app,
-                                                   const boost::shared_ptr<CVantorMenuParser> &parser)
+CVantorCallbackTTHandler::CVantorCallbackTTHandler(
+    SDK::IApplication *app, const boost::shared_ptr<CVantorMenuParser> &parser)
     : m_pApp(app)
     , m_pParser(parser)
 {}
@@ -64,7 +64,8 @@ bool CVantorCallbackTTHandler::Prepare(int column, int line, bool)
     return false;
 }
 
-std::wstring CVantorCallbackTTHandler::GetCallbackName(const std::wstring &key, const SMenuArray &item)
+std::wstring CVantorCallbackTTHandler::GetCallbackName(const std::wstring &key,
+                                                       const SMenuArray &item)
 {
     const std::size_t blank = key.find(L' ');
     if (blank == std::wstring::npos)
@@ -95,7 +96,10 @@ std::wstring CVantorCallbackTTHandler::BuildText(const std::wstring &name, int a
     return text;
 }
 
-void CVantorCallbackTTHandler::SetHotRange(int startColumn, int startLine, int endColumn, int endLine)
+void CVantorCallbackTTHandler::SetHotRange(int startColumn,
+                                           int startLine,
+                                           int endColumn,
+                                           int endLine)
 {
     m_pStart.reset();
     m_pHot.reset();

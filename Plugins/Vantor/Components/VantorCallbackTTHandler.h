@@ -25,7 +25,8 @@ struct SMenuArray;
 class CVantorCallbackTTHandler : public SyntaxParser::IFunctionToolTipHandler
 {
 public:
-    CVantorCallbackTTHandler(SDK::IApplication *app, const boost::shared_ptr<CVantorMenuParser> &parser);
+    CVantorCallbackTTHandler(SDK::IApplication *app,
+                             const boost::shared_ptr<CVantorMenuParser> &parser);
     ~CVantorCallbackTTHandler() override;
 
     // The handler lives in shared pointers: nothing to free here.

@@ -46,7 +46,8 @@ void CVantorMenuParser::ResetState()
     m_bInMenuFunction = false;
 }
 
-void CVantorMenuParser::VisitPositions(std::size_t index, const std::function<void(CTextPoint &)> &visit)
+void CVantorMenuParser::VisitPositions(std::size_t index,
+                                       const std::function<void(CTextPoint &)> &visit)
 {
     SMenuArray &array = m_arrays[index];
     visit(array.start);
@@ -88,13 +89,15 @@ int CVantorMenuParser::OnRegion(const SyntaxParser::SRegion &region)
     case 0:
         if (Is(region, Roles::PhpFunctionDeclarationName))
             m_bInMenuFunction = EndsInMenu(LowerTextOf(region));
-        if (m_bInMenuFunction && Is(region, Roles::PhpVariableName) && LowerTextOf(region) == L"items")
+        if (m_bInMenuFunction && Is(region, Roles::PhpVariableName)
+            && LowerTextOf(region) == L"items")
             m_nState = 1;
         break;
     case 1:
         if (Is(region, Roles::PhpStatementEnd))
             m_nState = 0;
-        else if (Is(region, Roles::PhpKeyword) && LowerTextOf(region).find(L"array") != std::wstring::npos)
+        else if (Is(region, Roles::PhpKeyword)
+                 && LowerTextOf(region).find(L"array") != std::wstring::npos)
             m_nState = 2;
         break;
     case 2:

@@ -51,7 +51,8 @@ public:
     Base::CTextPoint RecordStart(std::size_t index) const override { return m_arrays[index].start; }
     Base::CTextPoint RecordEnd(std::size_t index) const override { return m_arrays[index].end; }
     void KeepRecords(const std::vector<bool> &keep) override { KeepFlagged(m_arrays, keep); }
-    void VisitPositions(std::size_t index, const std::function<void(Base::CTextPoint &)> &visit) override;
+    void VisitPositions(std::size_t index,
+                        const std::function<void(Base::CTextPoint &)> &visit) override;
 
 protected:
     void ResetState() override;

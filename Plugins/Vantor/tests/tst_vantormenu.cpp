@@ -68,8 +68,9 @@ QString Positions(const std::vector<SMenuArray> &arrays)
     for (const SMenuArray &array : arrays) {
         out << QStringLiteral("array ") + P(array.start) + QLatin1Char('-') + P(array.end);
         for (const SMenuEntry &entry : array.entries) {
-            QString line = QStringLiteral(" entry ") + P(entry.start) + QLatin1Char(' ') + P(entry.keyEnd)
-                           + QLatin1Char(' ') + P(entry.valueStart) + QLatin1Char(' ') + P(entry.end);
+            QString line = QStringLiteral(" entry ") + P(entry.start) + QLatin1Char(' ')
+                           + P(entry.keyEnd) + QLatin1Char(' ') + P(entry.valueStart)
+                           + QLatin1Char(' ') + P(entry.end);
             for (const STextRange &range : entry.subRanges)
                 line += QLatin1Char(' ') + P(range.Start()) + QLatin1Char('-') + P(range.End());
             out << line;
@@ -101,34 +102,36 @@ const char kMorePages[] = "<?php\n"
 
 // The data of the topic tests: a stray key before any topic, two topics of version 7, a
 // version that is no number (0), last.
-const char kTopics[] = "<?xml version=\"1.0\"?>\n"
-                       "<menu>\n"
-                       "  <param name=\"stray\"/>\n"
-                       "  <topick version=\"7\"><param name=\"seven\"/><type name=\"T7\"/></topick>\n"
-                       "  <topick version=\"6\"><param name=\"six\"/><param/><type name=\"T6\"/></topick>\n"
-                       "  <topick version=\"7\"><param name=\"seven again\"/></topick>\n"
-                       "  <topick version=\"x\"><param name=\"last\"/><type name=\"TL\"/></topick>\n"
-                       "</menu>\n";
+const char kTopics[]
+    = "<?xml version=\"1.0\"?>\n"
+      "<menu>\n"
+      "  <param name=\"stray\"/>\n"
+      "  <topick version=\"7\"><param name=\"seven\"/><type name=\"T7\"/></topick>\n"
+      "  <topick version=\"6\"><param name=\"six\"/><param/><type name=\"T6\"/></topick>\n"
+      "  <topick version=\"7\"><param name=\"seven again\"/></topick>\n"
+      "  <topick version=\"x\"><param name=\"last\"/><type name=\"TL\"/></topick>\n"
+      "</menu>\n";
 
 // The menu hook of the completion and tooltip tests.
-const char kModule[] = "<?php\n"
-                       "function mymodule_menu() {\n"
-                       "  $items['x'] = array(\n"
-                       "    'title' => 'X',\n"
-                       "    'type' => MENU_CALLBACK,\n"
-                       "    'page callback' => 'mymodule_page',\n"
-                       "    'access callbacks' => 'y',\n"
-                       "    'page arguments' => array('a', 'b'),\n"
-                       "    'access arguments' => array('see x'),\n"
-                       "    'options' => array('o'),\n"
-                       "    'title arguments' => array('t'),\n"
-                       "    'callback arguments' => array('c'),\n"
-                       "    'load arguments' => array('l'),\n"
-                       "\n"
-                       "  );\n"
-                       "  $items['y'] = array('page callback' => 'twice_page', 'page arguments' => array(1));\n"
-                       "  return $items;\n"
-                       "}\n";
+const char kModule[]
+    = "<?php\n"
+      "function mymodule_menu() {\n"
+      "  $items['x'] = array(\n"
+      "    'title' => 'X',\n"
+      "    'type' => MENU_CALLBACK,\n"
+      "    'page callback' => 'mymodule_page',\n"
+      "    'access callbacks' => 'y',\n"
+      "    'page arguments' => array('a', 'b'),\n"
+      "    'access arguments' => array('see x'),\n"
+      "    'options' => array('o'),\n"
+      "    'title arguments' => array('t'),\n"
+      "    'callback arguments' => array('c'),\n"
+      "    'load arguments' => array('l'),\n"
+      "\n"
+      "  );\n"
+      "  $items['y'] = array('page callback' => 'twice_page', 'page arguments' => array(1));\n"
+      "  return $items;\n"
+      "}\n";
 
 } // namespace
 
@@ -169,10 +172,13 @@ private:
     }
     // Opens the text in a view, with a menu parser of its own over the document, and
     // runs a whole pass.
-    CTesselDoc *OpenParsed(const QString &name, const QString &text, boost::shared_ptr<CVantorMenuParser> &parser);
+    CTesselDoc *OpenParsed(const QString &name,
+                           const QString &text,
+                           boost::shared_ptr<CVantorMenuParser> &parser);
     // The signature the tooltip shows for the declaration, the parameter of the index
     // in bold.
-    QString Signature(const TE::SyntaxParser::SymbolEntryPtr &symbol, const QString &name, int bold) const;
+    QString
+    Signature(const TE::SyntaxParser::SymbolEntryPtr &symbol, const QString &name, int bold) const;
 
     std::unique_ptr<CPluginTestKit> m_pKit;
     QString m_sProject;
@@ -227,7 +233,9 @@ CTesselDoc *tst_VantorMenu::OpenParsed(const QString &name,
     return document;
 }
 
-QString tst_VantorMenu::Signature(const TE::SyntaxParser::SymbolEntryPtr &symbol, const QString &name, int bold) const
+QString tst_VantorMenu::Signature(const TE::SyntaxParser::SymbolEntryPtr &symbol,
+                                  const QString &name,
+                                  int bold) const
 {
     const TE::SyntaxParser::ISymbolInfo &info = symbol->GetInfo();
     QStringList parameters;
@@ -344,7 +352,8 @@ void tst_VantorMenu::parserFindsMenuArrays_data()
     const QString item = QStringLiteral(
         "  $items['node/add'] = array('title' => 'Add', 'page callback' => 'node_add', "
         "'page arguments' => array('story', 2));\n");
-    const QString three = QStringLiteral("[title=Add/0;page callback=node_add/0;page arguments=/2]");
+    const QString three
+        = QStringLiteral("[title=Add/0;page callback=node_add/0;page arguments=/2]");
     auto in = [&item](const QString &function) {
         return QStringLiteral("<?php\nfunction ") + function + QStringLiteral("() {\n") + item
                + QStringLiteral("  return $items;\n}\n");
@@ -361,23 +370,28 @@ void tst_VantorMenu::parserFindsMenuArrays_data()
     QTest::newRow("Array and $ITEMS")
         << QStringLiteral("<?php\nfunction a_menu() {\n  $ITEMS['x'] = Array('title' => 'A');\n}\n")
         << QStringLiteral("[title=A/0]");
-    QTest::newRow("another variable") << QStringLiteral("<?php\nfunction a_menu() {\n  $item = array('a' => 1);\n}\n")
-                                      << QString();
-    QTest::newRow("a statement between")
-        << QStringLiteral("<?php\nfunction a_menu() {\n  $items; $x = array('a' => 1);\n}\n") << QString();
-    QTest::newRow("the next function is no menu")
-        << QStringLiteral("<?php\nfunction a_menu() {}\nfunction b() {\n  $items = array('a' => 1);\n}\n")
+    QTest::newRow("another variable")
+        << QStringLiteral("<?php\nfunction a_menu() {\n  $item = array('a' => 1);\n}\n")
         << QString();
+    QTest::newRow("a statement between")
+        << QStringLiteral("<?php\nfunction a_menu() {\n  $items; $x = array('a' => 1);\n}\n")
+        << QString();
+    QTest::newRow("the next function is no menu") << QStringLiteral(
+        "<?php\nfunction a_menu() {}\nfunction b() {\n  $items = array('a' => 1);\n}\n")
+                                                  << QString();
     QTest::newRow("two arrays in one hook")
-        << QStringLiteral("<?php\nfunction a_menu() {\n  $items['a'] = array('title' => 'A');\n"
-                          "  $items['b'] = array('title' => 'B',\n    'access arguments' => array('x'));\n}\n")
+        << QStringLiteral(
+               "<?php\nfunction a_menu() {\n  $items['a'] = array('title' => 'A');\n"
+               "  $items['b'] = array('title' => 'B',\n    'access arguments' => array('x'));\n}\n")
         << QStringLiteral("[title=A/0][title=B/0;access arguments=/1]");
-    QTest::newRow("empty array") << QStringLiteral("<?php\nfunction a_menu() {\n  $items['a'] = array();\n}\n")
+    QTest::newRow("empty array") << QStringLiteral(
+        "<?php\nfunction a_menu() {\n  $items['a'] = array();\n}\n")
                                  << QStringLiteral("[=/0]");
-    QTest::newRow("unclosed, cut in an entry")
-        << QStringLiteral("<?php\nfunction a_menu() {\n  $items['a'] = array('title' => 'A', 'page arg")
-        << QStringLiteral("[title=A/0;page arg=/0]");
-    QTest::newRow("stray brackets") << QStringLiteral("<?php\nfunction a_menu() {\n  $items['a'] = array(')) => (( ]]')));\n}\n")
+    QTest::newRow("unclosed, cut in an entry") << QStringLiteral(
+        "<?php\nfunction a_menu() {\n  $items['a'] = array('title' => 'A', 'page arg")
+                                               << QStringLiteral("[title=A/0;page arg=/0]");
+    QTest::newRow("stray brackets") << QStringLiteral(
+        "<?php\nfunction a_menu() {\n  $items['a'] = array(')) => (( ]]')));\n}\n")
                                     << QStringLiteral("[)) => (( ]]=/0]");
 }
 
@@ -434,12 +448,14 @@ void tst_VantorMenu::parserCallInValueAndClosingKey()
 {
     // The comma between a call's arguments starts an entry; the call's parentheses still
     // count, so the array closes at its own parenthesis.
-    const QString code = QStringLiteral("<?php\nfunction a_menu() {\n"
-                                        "  $items['a'] = array('title' => t('a', 'b'), 'type' => MENU_CALLBACK);\n"
-                                        "  $items['b'] = array('title' => 'B', 'weight');\n}\n");
+    const QString code
+        = QStringLiteral("<?php\nfunction a_menu() {\n"
+                         "  $items['a'] = array('title' => t('a', 'b'), 'type' => MENU_CALLBACK);\n"
+                         "  $items['b'] = array('title' => 'B', 'weight');\n}\n");
     boost::shared_ptr<CVantorMenuParser> parser;
     QVERIFY(OpenParsed(QStringLiteral("call.php"), code, parser));
-    QCOMPARE(Summary(parser->GetGroups()), QStringLiteral("[title=a/0;type=/0][title=B/0;weight=/0]"));
+    QCOMPARE(Summary(parser->GetGroups()),
+             QStringLiteral("[title=a/0;type=/0][title=B/0;weight=/0]"));
     const SMenuArray &call = parser->GetGroups().front();
     QCOMPARE(call.entries[1].start, PointAfter(code, QStringLiteral("t('a',")));
     QCOMPARE(call.end, PointOf(code, QStringLiteral(");\n  $items['b']")));
@@ -454,14 +470,17 @@ void tst_VantorMenu::parserCallInValueAndClosingKey()
 void tst_VantorMenu::parserShiftsAndRebuilds()
 {
     boost::shared_ptr<CVantorMenuParser> parser;
-    CTesselDoc *document = OpenParsed(QStringLiteral("edits.php"), QString::fromLatin1(kModule), parser);
+    CTesselDoc *document
+        = OpenParsed(QStringLiteral("edits.php"), QString::fromLatin1(kModule), parser);
     QVERIFY(document);
     QCOMPARE(int(parser->GetGroups().size()), 2);
     // The records of a whole pass over the document's text now.
     auto fresh = [this]() {
         boost::shared_ptr<CVantorMenuParser> other;
-        CTesselDoc *copy = OpenParsed(QStringLiteral("fresh.php"), m_pKit->Text(m_documents.front()), other);
-        const QString positions = copy ? Positions(other->GetGroups()) : QStringLiteral("no document");
+        CTesselDoc *copy
+            = OpenParsed(QStringLiteral("fresh.php"), m_pKit->Text(m_documents.front()), other);
+        const QString positions
+            = copy ? Positions(other->GetGroups()) : QStringLiteral("no document");
         if (copy) {
             m_pKit->Close(copy);
             m_documents.pop_back();
@@ -506,8 +525,10 @@ void tst_VantorMenu::parserShiftsAndRebuilds()
     now = m_pKit->Text(document);
     const int before = int(parser->GetGroups().size());
     QCOMPARE(before, 2);
-    m_pKit->Replace(document, PointOf(now, QStringLiteral("= array('page callback' => 'twice")),
-                    PointAfter(now, QStringLiteral("$items['y'] = array('")), QString());
+    m_pKit->Replace(document,
+                    PointOf(now, QStringLiteral("= array('page callback' => 'twice")),
+                    PointAfter(now, QStringLiteral("$items['y'] = array('")),
+                    QString());
     m_pKit->RunPendingPass(document);
     QCOMPARE(int(parser->GetGroups().size()), before - 1);
 }
@@ -518,15 +539,19 @@ void tst_VantorMenu::parserReaderGone()
     auto reader = boost::make_shared<TE::SyntaxParser::CSimpleReader>(L"function a_menu");
     parser.SetReader(reader);
     TE::SyntaxParser::IRegionKinds *kinds = m_pKit->Parser()->GetRegionKinds();
-    const TE::SyntaxParser::SRegion name(CTextPoint(9, 0), CTextPoint(15, 0),
-                                         kinds->GetPhpRole(TE::SyntaxParser::IRegionKinds::PhpFunctionDeclarationName), 0);
+    const TE::SyntaxParser::SRegion name(
+        CTextPoint(9, 0),
+        CTextPoint(15, 0),
+        kinds->GetPhpRole(TE::SyntaxParser::IRegionKinds::PhpFunctionDeclarationName),
+        0);
     parser.OnRegion(name);
     reader.reset();
     bool thrown = false;
     try {
         parser.OnRegion(name);
     } catch (const TE::Base::CCriticalError &error) {
-        thrown = QString::fromStdString(error.GetMessage()).contains(QStringLiteral("Bad sweak pointer"));
+        thrown = QString::fromStdString(error.GetMessage())
+                     .contains(QStringLiteral("Bad sweak pointer"));
     }
     QVERIFY(thrown);
 }
@@ -541,18 +566,24 @@ void tst_VantorMenu::completionLists_data()
     QTest::addColumn<int>("offset");
     QTest::addColumn<QString>("list");
     QTest::newRow("on a key") << QStringLiteral("'tit") << 0 << QStringLiteral("keys");
-    QTest::newRow("right after the bracket") << QStringLiteral("$items['x'] = array(") << 0 << QStringLiteral("keys");
-    QTest::newRow("outside every entry") << QStringLiteral("array('l'),\n") << 0 << QStringLiteral("keys");
-    QTest::newRow("value of type") << QStringLiteral("'type' => MENU_") << 0 << QStringLiteral("types");
-    QTest::newRow("value of page callback") << QStringLiteral("'page callback' => 'mymod") << 0
-                                            << QStringLiteral("callbacks");
-    QTest::newRow("right after the callback's arrow") << QStringLiteral("'page callback' =>") << 0
-                                                       << QStringLiteral("callbacks");
-    QTest::newRow("value of title") << QStringLiteral("'title' => 'X") << 0 << QStringLiteral("none");
-    QTest::newRow("a key going on after callback") << QStringLiteral("'access callbacks' => '") << 0
-                                                    << QStringLiteral("none");
-    QTest::newRow("before the array") << QStringLiteral("$items['x'] =") << -2 << QStringLiteral("none");
-    QTest::newRow("after the function") << QStringLiteral("return $items;\n}") << 0 << QStringLiteral("none");
+    QTest::newRow("right after the bracket")
+        << QStringLiteral("$items['x'] = array(") << 0 << QStringLiteral("keys");
+    QTest::newRow("outside every entry")
+        << QStringLiteral("array('l'),\n") << 0 << QStringLiteral("keys");
+    QTest::newRow("value of type")
+        << QStringLiteral("'type' => MENU_") << 0 << QStringLiteral("types");
+    QTest::newRow("value of page callback")
+        << QStringLiteral("'page callback' => 'mymod") << 0 << QStringLiteral("callbacks");
+    QTest::newRow("right after the callback's arrow")
+        << QStringLiteral("'page callback' =>") << 0 << QStringLiteral("callbacks");
+    QTest::newRow("value of title")
+        << QStringLiteral("'title' => 'X") << 0 << QStringLiteral("none");
+    QTest::newRow("a key going on after callback")
+        << QStringLiteral("'access callbacks' => '") << 0 << QStringLiteral("none");
+    QTest::newRow("before the array")
+        << QStringLiteral("$items['x'] =") << -2 << QStringLiteral("none");
+    QTest::newRow("after the function")
+        << QStringLiteral("return $items;\n}") << 0 << QStringLiteral("none");
 }
 
 void tst_VantorMenu::completionLists()
@@ -563,11 +594,14 @@ void tst_VantorMenu::completionLists()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     // A version the installed data names no topic for: this file's topic, read last.
-    QVERIFY(Write(dir.path() + QStringLiteral("/modules/system/system.info"), "version = \"9.1\"\n"));
+    QVERIFY(
+        Write(dir.path() + QStringLiteral("/modules/system/system.info"), "version = \"9.1\"\n"));
     QCOMPARE(DetectSiteVersion(dir.path().toStdWString()), 9);
     const QString data = dir.path() + QStringLiteral("/menu.xml");
-    QVERIFY(Write(data, "<menu><topick version=\"7\"><param name=\"title\"/><param name=\"page callback\"/>"
-                        "<type name=\"MENU_CALLBACK\"/><type name=\"MENU_LOCAL_TASK\"/></topick></menu>"));
+    QVERIFY(
+        Write(data,
+              "<menu><topick version=\"7\"><param name=\"title\"/><param name=\"page callback\"/>"
+              "<type name=\"MENU_CALLBACK\"/><type name=\"MENU_LOCAL_TASK\"/></topick></menu>"));
     CVantorMenuACItemsCreator creator(m_pKit->App(), nullptr);
     creator.LoadFile(data.toStdWString());
     const QString text = QString::fromLatin1(kModule);
@@ -586,10 +620,12 @@ void tst_VantorMenu::completionLists()
     const QStringList texts = Texts(items);
     if (list == QLatin1String("keys")) {
         QCOMPARE(texts, (QStringList{QStringLiteral("title"), QStringLiteral("page callback")}));
-        QCOMPARE(QString::fromStdWString(items.front()->GetType()), QStringLiteral("MenuParameter"));
+        QCOMPARE(QString::fromStdWString(items.front()->GetType()),
+                 QStringLiteral("MenuParameter"));
     } else if (list == QLatin1String("types")) {
         QVERIFY(handler.IsTypeValue());
-        QCOMPARE(texts, (QStringList{QStringLiteral("MENU_CALLBACK"), QStringLiteral("MENU_LOCAL_TASK")}));
+        QCOMPARE(texts,
+                 (QStringList{QStringLiteral("MENU_CALLBACK"), QStringLiteral("MENU_LOCAL_TASK")}));
         QCOMPARE(QString::fromStdWString(items.front()->GetType()), QStringLiteral("MenuType"));
     } else {
         QVERIFY(handler.IsCallbackValue());
@@ -615,14 +651,16 @@ void tst_VantorMenu::completionInTheView()
     boost::shared_ptr<CVantorMenuParser> parser;
     CTesselDoc *document = OpenParsed(QStringLiteral("view.php"), text, parser);
     QVERIFY(document);
-    auto completion = TE::SDK::QueryComponent<TE::SyntaxParser::IACManager>(m_pKit->Parsed(document).get(),
-                                                                           L"IACManager");
+    auto completion = TE::SDK::QueryComponent<TE::SyntaxParser::IACManager>(
+        m_pKit->Parsed(document).get(), L"IACManager");
     // The data the plug-in ships.
     auto creator = std::make_unique<CVantorMenuACItemsCreator>(m_pKit->App(), nullptr);
-    creator->LoadFile(
-        (qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/VantorData/vantor_menu_ac.xml")).toStdWString());
+    creator->LoadFile((qEnvironmentVariable("TESSEL_BIN_DIR")
+                       + QStringLiteral("/Plugins/VantorData/vantor_menu_ac.xml"))
+                          .toStdWString());
     QVERIFY(creator->GetTopics().size() >= 3);
-    completion.get()->AddHandler(boost::make_shared<CVantorMenuAC>(m_pKit->App(), parser, creator.get()));
+    completion.get()->AddHandler(
+        boost::make_shared<CVantorMenuAC>(m_pKit->App(), parser, creator.get()));
     const wchar_t comma[] = L",";
     const wchar_t arrow[] = L">";
     const wchar_t paren[] = L"(";
@@ -632,10 +670,12 @@ void tst_VantorMenu::completionInTheView()
     QVERIFY(!probe.IsTriggerChar(letter));
 
     // The key: the quote and letters typed are replaced by the quoted key and the arrow.
-    QVERIFY(m_pKit->ChooseItem(document, PointAfter(text, QStringLiteral("'pa")), QStringLiteral("page callback")));
+    QVERIFY(m_pKit->ChooseItem(
+        document, PointAfter(text, QStringLiteral("'pa")), QStringLiteral("page callback")));
     QString now = m_pKit->Text(document);
-    QCOMPARE(now, QStringLiteral("<?php\nfunction mymodule_menu() {\n"
-                                 "  $items['x'] = array(\n    'page callback' => \n  );\n}\n"));
+    QCOMPARE(now,
+             QStringLiteral("<?php\nfunction mymodule_menu() {\n"
+                            "  $items['x'] = array(\n    'page callback' => \n  );\n}\n"));
     QCOMPARE(CTextPoint(m_pKit->View(document)->GetPositioning()->GetCaret()->GetDocCaret()),
              PointAfter(now, QStringLiteral("=> ")));
     m_pKit->RunPendingPass(document);
@@ -643,10 +683,13 @@ void tst_VantorMenu::completionInTheView()
     // Typing ">" of the arrow lists the functions; the chosen one is written quoted, with
     // its comma.
     const CTextPoint afterArrow = PointAfter(now, QStringLiteral("=>"));
-    QVERIFY(m_pKit->CompletionTexts(document, afterArrow, arrow).contains(QStringLiteral("mymodule_page")));
+    QVERIFY(m_pKit->CompletionTexts(document, afterArrow, arrow)
+                .contains(QStringLiteral("mymodule_page")));
     QVERIFY(m_pKit->ChooseItem(document, afterArrow, QStringLiteral("mymodule_page")));
-    QCOMPARE(m_pKit->Text(document), QStringLiteral("<?php\nfunction mymodule_menu() {\n"
-                                                    "  $items['x'] = array(\n    'page callback' =>'mymodule_page', \n  );\n}\n"));
+    QCOMPARE(m_pKit->Text(document),
+             QStringLiteral(
+                 "<?php\nfunction mymodule_menu() {\n"
+                 "  $items['x'] = array(\n    'page callback' =>'mymodule_page', \n  );\n}\n"));
     // One undo step each.
     m_pKit->Undo(document);
     QCOMPARE(m_pKit->Text(document), now);
@@ -663,20 +706,23 @@ void tst_VantorMenu::tooltipMarksTheArgument_data()
     QTest::addColumn<QString>("marker");
     QTest::addColumn<QString>("function");
     QTest::addColumn<int>("bold");
-    QTest::newRow("second element") << QStringLiteral("array('a', '") << QStringLiteral("mymodule_page") << 1;
-    QTest::newRow("first element") << QStringLiteral("array('") << QStringLiteral("mymodule_page") << 0;
-    QTest::newRow("on the first element's start") << QStringLiteral("'page arguments' => array(")
-                                                  << QStringLiteral("mymodule_page") << 0;
-    QTest::newRow("on the last element's end") << QStringLiteral("array('a', 'b'") << QStringLiteral("mymodule_page")
-                                               << 1;
+    QTest::newRow("second element")
+        << QStringLiteral("array('a', '") << QStringLiteral("mymodule_page") << 1;
+    QTest::newRow("first element")
+        << QStringLiteral("array('") << QStringLiteral("mymodule_page") << 0;
+    QTest::newRow("on the first element's start")
+        << QStringLiteral("'page arguments' => array(") << QStringLiteral("mymodule_page") << 0;
+    QTest::newRow("on the last element's end")
+        << QStringLiteral("array('a', 'b'") << QStringLiteral("mymodule_page") << 1;
     QTest::newRow("access arguments without access callback")
         << QStringLiteral("array('see") << QStringLiteral("user_access") << 0;
     QTest::newRow("on an entry key") << QStringLiteral("'page argum") << QStringLiteral("-") << 0;
     QTest::newRow("a key without a blank") << QStringLiteral("array('o") << QString() << 0;
     QTest::newRow("no such callback key") << QStringLiteral("array('t") << QString() << 0;
-    QTest::newRow("callback arguments: the callback key") << QStringLiteral("array('c") << QString() << 0;
-    QTest::newRow("a callback declared twice: the last") << QStringLiteral("array(1") << QStringLiteral("twice_page")
-                                                         << 0;
+    QTest::newRow("callback arguments: the callback key")
+        << QStringLiteral("array('c") << QString() << 0;
+    QTest::newRow("a callback declared twice: the last")
+        << QStringLiteral("array(1") << QStringLiteral("twice_page") << 0;
 }
 
 void tst_VantorMenu::tooltipMarksTheArgument()
@@ -708,21 +754,27 @@ void tst_VantorMenu::tooltipRangesAndLayer()
     boost::shared_ptr<CVantorMenuParser> parser;
     CTesselDoc *document = OpenParsed(QStringLiteral("layer.php"), text, parser);
     QVERIFY(document);
-    auto tips = TE::SDK::QueryComponent<TE::SyntaxParser::IFunctionHelpTTManager>(m_pKit->Parsed(document).get(),
-                                                                                  L"IFunctionHelpTTManager");
+    auto tips = TE::SDK::QueryComponent<TE::SyntaxParser::IFunctionHelpTTManager>(
+        m_pKit->Parsed(document).get(), L"IFunctionHelpTTManager");
     auto tip = boost::make_shared<CVantorCallbackTTHandler>(m_pKit->App(), parser);
     tips.get()->AddHandler(tip);
     const CTextPoint caret = PointAfter(text, QStringLiteral("array('a', '"));
     // The layer asks the handlers in order; the argument list is ours.
     QCOMPARE(tips.get()->FindHandler(caret, true), TE::SyntaxParser::FunctionTTHandlerPtr(tip));
     const QString shown = QString::fromStdWString(tip->GetText());
-    QCOMPARE(shown, Signature(Table()->Find(L"mymodule_page").front(), QStringLiteral("mymodule_page"), 1));
-    QVERIFY2(shown.startsWith(QStringLiteral("function mymodule_page ($a, <b>$b</b>)<br>")), qPrintable(shown));
+    QCOMPARE(
+        shown,
+        Signature(Table()->Find(L"mymodule_page").front(), QStringLiteral("mymodule_page"), 1));
+    QVERIFY2(shown.startsWith(QStringLiteral("function mymodule_page ($a, <b>$b</b>)<br>")),
+             qPrintable(shown));
     // The start is the first element's start, the hot range the first element.
-    QCOMPARE(CTextPoint(tip->GetStartPos().GetDocIterator().GetPos()), PointAfter(text, QStringLiteral("=> array(")));
+    QCOMPARE(CTextPoint(tip->GetStartPos().GetDocIterator().GetPos()),
+             PointAfter(text, QStringLiteral("=> array(")));
     const TE::Editor::CViewTextRange hot = tip->GetHotRange();
-    QCOMPARE(CTextPoint(hot.GetBegin().GetDocIterator().GetPos()), PointAfter(text, QStringLiteral("=> array(")));
-    QCOMPARE(CTextPoint(hot.GetEnd().GetDocIterator().GetPos()), PointOf(text, QStringLiteral(", 'b'),")));
+    QCOMPARE(CTextPoint(hot.GetBegin().GetDocIterator().GetPos()),
+             PointAfter(text, QStringLiteral("=> array(")));
+    QCOMPARE(CTextPoint(hot.GetEnd().GetDocIterator().GetPos()),
+             PointOf(text, QStringLiteral(", 'b'),")));
     QCOMPARE(tip->GetName(), std::wstring(L"CVantorCallbackTTHandler"));
     QVERIFY(!tip->PrepareByName(L"", L"mymodule_page"));
     QCOMPARE(tip->IsAlive(), 10);
@@ -745,7 +797,8 @@ void tst_VantorMenu::tooltipWithoutView()
     CVantorCallbackTTHandler tip(m_pKit->App(), parser);
     const CTextPoint caret = PointAfter(text, QStringLiteral("array('a', '"));
     static_cast<CPluginKitApp *>(qApp)->m_pActiveEdit = nullptr;
-    QVERIFY_EXCEPTION_THROWN(tip.Prepare(caret.x, caret.y, true), TE::SDK::CNoSuchActiveViewEditException);
+    QVERIFY_EXCEPTION_THROWN(tip.Prepare(caret.x, caret.y, true),
+                             TE::SDK::CNoSuchActiveViewEditException);
     QVERIFY_EXCEPTION_THROWN(tip.GetStartPos(), TE::Base::CWorkError);
     // The menu items swallow it and write nothing.
     CVantorMenuParamACItem item(m_pKit->App(), L"title", QIcon());

@@ -18,7 +18,8 @@ QJsonObject complete(const QString &doc,
                      const QString &until = QString(),
                      const QString &choose = QString())
 {
-    QJsonObject fields{{QStringLiteral("doc"), doc}, {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}};
+    QJsonObject fields{{QStringLiteral("doc"), doc},
+                       {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}};
     if (!until.isEmpty())
         fields[QStringLiteral("until")] = until;
     if (!choose.isEmpty())
@@ -57,49 +58,57 @@ void tst_VantorMenuProgram::keysAndCallbacksFromTheList()
     QVERIFY(installVantor(box));
 
     const QString site = dir.path() + QStringLiteral("/site7");
-    const QString project = writeVantorSite(site, "name = System\nversion = \"7.59\"\ncore = 7.x\n");
+    const QString project
+        = writeVantorSite(site, "name = System\nversion = \"7.59\"\ncore = 7.x\n");
     QVERIFY(!project.isEmpty());
     const QString module = site + QStringLiteral("/sites/all/modules/mymod/mymod.module");
     QVERIFY(writeAll(module, kModule));
 
     const QString m = QStringLiteral("m");
     const QJsonArray script{
-        step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),              // 0
-        open(module, m),                                                                   // 1
-        setCaret(m, 7, 4),                                                                 // 2
-        complete(m, {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")),               // 3
-        complete(m, {}, QStringLiteral("list"), QStringLiteral("page callback")),          // 4
+        step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),     // 0
+        open(module, m),                                                          // 1
+        setCaret(m, 7, 4),                                                        // 2
+        complete(m, {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")),      // 3
+        complete(m, {}, QStringLiteral("list"), QStringLiteral("page callback")), // 4
         // The caret after "=> ": back over the blank, then the arrow's ">" again.
-        complete(m, {QStringLiteral("Backspace"), QStringLiteral("Backspace")}),           // 5
-        complete(m, {QStringLiteral(">")}, QStringLiteral("list")),                        // 6
-        complete(m, {}, QStringLiteral("list"), QStringLiteral("mymod_page")),             // 7
-        complete(m, {QStringLiteral("Ctrl+Z")}),                                           // 8
+        complete(m, {QStringLiteral("Backspace"), QStringLiteral("Backspace")}), // 5
+        complete(m, {QStringLiteral(">")}, QStringLiteral("list")),              // 6
+        complete(m, {}, QStringLiteral("list"), QStringLiteral("mymod_page")),   // 7
+        complete(m, {QStringLiteral("Ctrl+Z")}),                                 // 8
         // In the value of "title": no list.
-        setCaret(m, 6, 17),                                                                // 9
-        complete(m, {QStringLiteral("Ctrl+Space")}, QStringLiteral("list"), QString()),    // 10
+        setCaret(m, 6, 17),                                                             // 9
+        complete(m, {QStringLiteral("Ctrl+Space")}, QStringLiteral("list"), QString()), // 10
     };
     const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());
     for (int i = 0; i < script.size(); ++i)
-        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")), qPrintable(QString::number(i)));
+        QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")),
+                 qPrintable(QString::number(i)));
 
     // Version 7's keys, no hooks inside the function.
     const QStringList keys = textsOf(resultAt(run, 3).value(QStringLiteral("entries")));
-    for (const char *key : {"title", "page callback", "page arguments", "access callback", "type", "delivery callback"})
+    for (const char *key : {"title",
+                            "page callback",
+                            "page arguments",
+                            "access callback",
+                            "type",
+                            "delivery callback"})
         QVERIFY2(keys.contains(QLatin1String(key)), qPrintable(keys.join(QLatin1Char(','))));
     QVERIFY(!keys.contains(QStringLiteral("route_name")));
     QVERIFY(!keys.contains(QStringLiteral("menu")));
 
     const QJsonObject chosen = resultAt(run, 4);
     QVERIFY(chosen.value(QStringLiteral("chosen")).toBool());
-    const QString withKey = QString::fromLatin1(kModule).replace(QStringLiteral("'My',\n    \n"),
-                                                                 QStringLiteral("'My',\n    'page callback' => \n"));
+    const QString withKey = QString::fromLatin1(kModule).replace(
+        QStringLiteral("'My',\n    \n"), QStringLiteral("'My',\n    'page callback' => \n"));
     QCOMPARE(chosen.value(QStringLiteral("text")).toString(), withKey);
     QCOMPARE(chosen.value(QStringLiteral("caret")).toArray(), (QJsonArray{23, 7}));
 
     // The project's functions after the arrow; the chosen one quoted, with its comma.
     const QStringList functions = textsOf(resultAt(run, 6).value(QStringLiteral("entries")));
-    QVERIFY2(functions.contains(QStringLiteral("mymod_page")), qPrintable(functions.join(QLatin1Char(','))));
+    QVERIFY2(functions.contains(QStringLiteral("mymod_page")),
+             qPrintable(functions.join(QLatin1Char(','))));
     QVERIFY(!functions.contains(QStringLiteral("title")));
     const QJsonObject callback = resultAt(run, 7);
     QVERIFY(callback.value(QStringLiteral("chosen")).toBool());
@@ -108,7 +117,8 @@ void tst_VantorMenuProgram::keysAndCallbacksFromTheList()
                                       QStringLiteral("'page callback' =>'mymod_page',\n")));
     // One undo step takes the callback back.
     QCOMPARE(resultAt(run, 8).value(QStringLiteral("text")).toString(),
-             QString(withKey).replace(QStringLiteral("'page callback' => \n"), QStringLiteral("'page callback' =>\n")));
+             QString(withKey).replace(QStringLiteral("'page callback' => \n"),
+                                      QStringLiteral("'page callback' =>\n")));
 
     QVERIFY(!resultAt(run, 10).value(QStringLiteral("listVisible")).toBool());
 }
