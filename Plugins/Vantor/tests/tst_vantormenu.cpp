@@ -412,8 +412,8 @@ void tst_VantorMenu::parserPositions()
 {
     const QString code = QStringLiteral(
         "<?php\nfunction example_menu() {\n"
-        "  $items['node/add'] = array('title' => 'Add', 'page callback' => 'node_add', "
-        "'page arguments' => array('story', 2));\n}\n");
+        "  $items['node/add'] = array('title' => 'Add' , 'page callback' => 'node_add' , "
+        "'page arguments' => array('story' , 2 ));\n}\n");
     boost::shared_ptr<CVantorMenuParser> parser;
     QVERIFY(OpenParsed(QStringLiteral("positions.php"), code, parser));
     QCOMPARE(int(parser->GetGroups().size()), 1);
@@ -426,11 +426,12 @@ void tst_VantorMenu::parserPositions()
     QCOMPARE(title.start, array.start);
     QCOMPARE(title.keyEnd, PointOf(code, QStringLiteral("=> 'Add'")));
     QCOMPARE(title.valueStart, PointAfter(code, QStringLiteral("'title' =>")));
-    QCOMPARE(title.end, PointAfter(code, QStringLiteral("'Add'")));
+    // An entry ends at its comma, the elements of a nested array at theirs.
+    QCOMPARE(title.end, PointOf(code, QStringLiteral(", 'page callback'")));
 
     const SMenuEntry &callback = array.entries[1];
-    QCOMPARE(callback.start, PointAfter(code, QStringLiteral("'Add',")));
-    QCOMPARE(callback.end, PointAfter(code, QStringLiteral("'node_add'")));
+    QCOMPARE(callback.start, PointAfter(code, QStringLiteral("'Add' ,")));
+    QCOMPARE(callback.end, PointOf(code, QStringLiteral(", 'page arguments'")));
 
     const SMenuEntry &arguments = array.entries[2];
     QCOMPARE(QString::fromStdWString(arguments.key), QStringLiteral("page arguments"));
@@ -439,8 +440,8 @@ void tst_VantorMenu::parserPositions()
     QCOMPARE(arguments.end, array.end);
     QCOMPARE(int(arguments.subRanges.size()), 2);
     QCOMPARE(arguments.subRanges[0].Start(), PointAfter(code, QStringLiteral("=> array(")));
-    QCOMPARE(arguments.subRanges[0].End(), PointOf(code, QStringLiteral(", 2)")));
-    QCOMPARE(arguments.subRanges[1].Start(), PointAfter(code, QStringLiteral("'story',")));
+    QCOMPARE(arguments.subRanges[0].End(), PointOf(code, QStringLiteral(", 2 )")));
+    QCOMPARE(arguments.subRanges[1].Start(), PointAfter(code, QStringLiteral("'story' ,")));
     QCOMPARE(arguments.subRanges[1].End(), PointOf(code, QStringLiteral("));")));
 }
 
