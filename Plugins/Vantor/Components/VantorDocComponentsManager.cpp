@@ -2,6 +2,7 @@
 
 #include "Plugins/Vantor/Components/VantorCallbackTTHandler.h"
 #include "Plugins/Vantor/Components/VantorComponent.h"
+#include "Plugins/Vantor/Components/VantorFieldsParser.h"
 #include "Plugins/Vantor/Components/VantorMenuParser.h"
 #include "Plugins/Vantor/Components/VantorThemeToolTip.h"
 #include "Plugins/Vantor/Components/VantorThemesAC.h"
@@ -45,6 +46,30 @@ void AddThemeToolTip(CVantorDocComponentsManager &manager, const SyntaxParser::G
     CVantorDocComponentsManager::AddToolTip(document, boost::make_shared<CVantorThemeToolTip>(manager.GetApp()));
 }
 
+// The first component of that name in the document that is a T.
+template<typename T>
+boost::shared_ptr<T> ComponentOf(const SyntaxParser::GRDocumentPtr &document, const wchar_t *name)
+{
+    for (const auto &component : document->GetComponents(name)) {
+        if (auto found = boost::dynamic_pointer_cast<T>(component))
+            return found;
+    }
+    return boost::shared_ptr<T>();
+}
+
+// The parser registers with the document's parser when the document takes it.
+void AddFieldsParser(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+{
+    document->AddComponent(boost::make_shared<CVantorFieldsParser>(manager.GetApp(), *manager.GetFieldsLoader()));
+}
+
+void AddFieldsHandler(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+{
+    if (auto parser = ComponentOf<CVantorFieldsParser>(document, L"CVantorFieldsParser"))
+        CVantorDocComponentsManager::AddCompletion(
+            document, boost::make_shared<CVantorFieldsACHandler>(manager.GetApp(), parser, manager.GetFieldsLoader()));
+}
+
 // A region parser of the document: made with the application, registered with the
 // document's parser and added to its components.
 template<typename TParser>
@@ -55,23 +80,16 @@ void AddRegionParser(CVantorDocComponentsManager &manager, const SyntaxParser::G
     document->AddComponent(parser);
 }
 
-// The document's region parser of that class name; empty when it has none.
-template<typename TParser>
-boost::shared_ptr<TParser> RegionParserOf(const SyntaxParser::GRDocumentPtr &document, const wchar_t *name)
-{
-    return boost::dynamic_pointer_cast<TParser>(document->GetComponent(name));
-}
-
 void AddMenuAC(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
 {
-    if (const auto parser = RegionParserOf<CVantorMenuParser>(document, L"CVantorMenuParser"))
+    if (const auto parser = ComponentOf<CVantorMenuParser>(document, L"CVantorMenuParser"))
         CVantorDocComponentsManager::AddCompletion(
             document, boost::make_shared<CVantorMenuAC>(manager.GetApp(), parser, manager.GetMenuData()));
 }
 
 void AddCallbackToolTip(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
 {
-    if (const auto parser = RegionParserOf<CVantorMenuParser>(document, L"CVantorMenuParser"))
+    if (const auto parser = ComponentOf<CVantorMenuParser>(document, L"CVantorMenuParser"))
         CVantorDocComponentsManager::AddToolTip(document,
                                                 boost::make_shared<CVantorCallbackTTHandler>(manager.GetApp(), parser));
 }
@@ -79,6 +97,8 @@ void AddCallbackToolTip(CVantorDocComponentsManager &manager, const SyntaxParser
 const std::vector<SDocObject> kDocObjects = {
     {L"CVantorThemesACHandler", EDocSlot::Completion, EDocStage::Equipped, &AddThemesHandler},
     {L"CVantorHooksACHandler", EDocSlot::Completion, EDocStage::Equipped, &AddHooksHandler},
+    {L"CVantorFieldsParser", EDocSlot::Component, EDocStage::Equipped, &AddFieldsParser},
+    {L"CVantorFieldsACHandler", EDocSlot::Completion, EDocStage::Equipped, &AddFieldsHandler},
     {L"CVantorMenuParser", EDocSlot::Component, EDocStage::Equipped, &AddRegionParser<CVantorMenuParser>},
     {L"CVantorMenuAC", EDocSlot::Completion, EDocStage::Equipped, &AddMenuAC},
     {L"CVantorCallbackTTHandler", EDocSlot::ToolTip, EDocStage::Equipped, &AddCallbackToolTip},
@@ -123,12 +143,14 @@ CVantorDocComponentsManager::CVantorDocComponentsManager(SDK::IApplication *app,
                                                          CVantorComponent *component)
     : m_pComponent(component)
     , m_pApp(app)
+    , m_fieldsLoader(component)
     , m_menuData(app, component)
 {
     if (SyntaxParser::IGRDocManager *documents = ParsedDocuments(app))
         m_connections.emplace_back(documents->sigDocumentCreated.connect(
             [this](const SyntaxParser::GRDocumentPtr &document) { OnDocumentCreated(document); }));
     m_hooksLoader.Load(app);
+    m_fieldsLoader.Load(app);
     if (Portfolio::IPortfolio *projects
         = SDK::QueryComponent<Portfolio::IPMComponent>(app, L"IPMComponent")->GetPortfolio()) {
         m_connections.emplace_back(projects->sigProjectOpened.connect(

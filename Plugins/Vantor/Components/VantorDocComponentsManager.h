@@ -13,6 +13,7 @@
 // Which objects there are is one table (kDocObjects in the source): each row names the
 // object, where it goes, when a document gets it and how it is made.
 
+#include "Plugins/Vantor/Components/VantorFieldsAC.h"
 #include "Plugins/Vantor/Components/VantorHooksAC.h"
 #include "Plugins/Vantor/Components/VantorMenuAC.h"
 
@@ -100,6 +101,7 @@ public:
     SDK::IApplication *GetApp() const { return m_pApp; }
     CVantorComponent *GetComponent() const { return m_pComponent; }
     CVantorACDataLoader *GetHooksLoader() { return &m_hooksLoader; }
+    CVantorFieldItemsLoader *GetFieldsLoader() { return &m_fieldsLoader; }
     const CVantorMenuACItemsCreator *GetMenuData() const { return &m_menuData; }
 
     // Adding to a document's managers; a document without the manager gets nothing.
@@ -118,6 +120,7 @@ private:
     CVantorComponent *m_pComponent;
     SDK::IApplication *m_pApp;
     CVantorACDataLoader m_hooksLoader;
+    CVantorFieldItemsLoader m_fieldsLoader;
     CVantorMenuACItemsCreator m_menuData;
     int m_nSite = 0;
     int m_nRegistered = 0;

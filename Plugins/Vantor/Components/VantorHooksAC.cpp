@@ -37,23 +37,13 @@ bool Holds(const SyntaxParser::SPhpCodeBlock &block, const CTextPoint &p)
 
 void CVantorACDataLoader::Load(SDK::IApplication *app)
 {
-    LoadFile(app, (app ? app->GetAppPath() : std::wstring()) + kHooksFile);
+    LoadFile(app, kHooksFile);
 }
 
 void CVantorACDataLoader::LoadFile(SDK::IApplication *app, const std::wstring &path)
 {
     m_pCurrent = &m_hooks8;
-    QFile file(QString::fromStdWString(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    XML::CXmlSaxParser reader;
-    reader.GetReader().setDevice(&file);
-    try {
-        reader.Parse(this);
-    } catch (const XML::CXmlError &error) {
-        DynHelp::PostHelpIndexWarning(app, error.GetQText());
-    }
-    reader.GetReader().setDevice(nullptr);
+    ReadDataFile(app, path, this);
 }
 
 const std::vector<SHookInfo> &CVantorACDataLoader::GetHooks(int version) const

@@ -9,7 +9,6 @@
 #include "Interface/IPlugin.h"
 #include "Interface/IStatesRegistry.h"
 #include "Interface/ISymbolStore.h"
-#include "Lib/XML/XMLParser.h"
 #include "PluginLib/ComponentQuery.h"
 #include "PluginLib/HelpHandlerBase.h"
 
@@ -39,16 +38,13 @@ CVantorMenuACItemsCreator::CVantorMenuACItemsCreator(SDK::IApplication *app, SDK
     , m_pApp(app)
 {
     if (app)
-        LoadFile(app->GetAppPath() + kMenuFile);
+        LoadFile(kMenuFile);
 }
 
 void CVantorMenuACItemsCreator::LoadFile(const std::wstring &path)
 {
-    XML::CXmlSaxParser reader;
     try {
-        reader.ParseFile(this, path);
-    } catch (const XML::CXmlError &error) {
-        DynHelp::PostHelpIndexWarning(m_pApp, error.GetQText());
+        ReadDataFile(m_pApp, path, this);
     } catch (const Base::CWorkError &error) {
         DynHelp::PostHelpIndexWarning(m_pApp, error.GetQText());
     }

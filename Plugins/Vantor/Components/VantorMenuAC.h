@@ -43,9 +43,9 @@ public:
     // Reads the data file of the application folder; the plug-in gives the items' icon.
     CVantorMenuACItemsCreator(SDK::IApplication *app, SDK::IPlugin *plugin);
 
-    // Reads the file at the path, after what was read before. A file that cannot be
-    // opened adds nothing; a malformed one shows a warning and keeps what came before
-    // the error.
+    // Reads the file at the path (or below the application folder), after what was read
+    // before. A file that cannot be opened adds nothing; a malformed one shows a warning
+    // and keeps what came before the error.
     void LoadFile(const std::wstring &path);
 
     // The first topic of the detected site version, else the last one; -1 when there is
