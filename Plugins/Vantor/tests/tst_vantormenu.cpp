@@ -777,6 +777,8 @@ void tst_VantorMenu::tooltipRangesAndLayer()
     QCOMPARE(CTextPoint(hot.GetEnd().GetDocIterator().GetPos()),
              PointOf(text, QStringLiteral(", 'b'),")));
     QCOMPARE(tip->GetName(), std::wstring(L"CVantorCallbackTTHandler"));
+    // The mouse resting over the element shows it too.
+    QCOMPARE(m_pKit->ToolTipText(document, PointAfter(text, QStringLiteral("array('a', '"))), shown);
     QVERIFY(!tip->PrepareByName(L"", L"mymodule_page"));
     QCOMPARE(tip->IsAlive(), 10);
 
