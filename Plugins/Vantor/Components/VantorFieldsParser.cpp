@@ -102,6 +102,8 @@ void CVantorFieldsParser::ResetState()
     m_nState = Assignment;
     m_nDepth = 0;
     m_nNesting = 0;
+    // A name seen in an earlier pass lies in a text that is gone.
+    m_nameStart = m_nameEnd = CTextPoint();
 }
 
 void CVantorFieldsParser::NewEntry(int parent, const CTextPoint &keyStart)

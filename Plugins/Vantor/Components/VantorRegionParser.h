@@ -25,6 +25,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -138,8 +139,13 @@ public:
 
     // --- the shared change handling ------------------------------------------------------
     // Whether the change may alter the records, so that the coming pass has to rebuild
-    // them: an opening parenthesis typed; anything but a one-character edit on one line
-    // (or a ">" or "," typed) whose first position lies within a record.
+    // them: an opening parenthesis typed; within a record, anything but one character
+    // typed or deleted on one line (a ">" or "," always); outside the records, any
+    // change that may alter what the code means there. Only blanks and line breaks put
+    // between the regions of the last pass (or taken out there, no two regions brought
+    // together), and letters, digits and blanks typed inside a comment, are known to
+    // alter nothing; everything else may (a quote opens a string, a letter completes a
+    // keyword or a name, a ")" closes an array).
     bool NeedsFullPass(const SyntaxParser::SDocChange &change) const;
     // Moves the stored positions behind the change; a deletion first drops the records
     // whose start or end it removed.
@@ -209,6 +215,13 @@ private:
     bool m_bReaderSet = false;
     SyntaxParser::IRegionKinds *m_pKinds = nullptr;
     boost::weak_ptr<SyntaxParser::IParser> m_pParser;
+
+    // Where the regions of the last pass lay, kept by a handler of the frame's own that
+    // takes part in every pass of the same parser.
+    class CRegionMap;
+    // Whether the change, judged by the regions before it, alters no region.
+    bool LeavesRegions(const SyntaxParser::SDocChange &change) const;
+    std::unique_ptr<CRegionMap> m_pRegionMap;
 };
 
 } // namespace Vantor

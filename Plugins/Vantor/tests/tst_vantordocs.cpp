@@ -250,9 +250,13 @@ void tst_VantorDocs::siteAloneEquipsNewDocuments()
         = m_pKit->Open(QStringLiteral("sitemod.module"), QStringLiteral("<?php\n"));
     QVERIFY(document);
     m_open.push_back(document);
-    QCOMPARE(VantorObjects(m_pKit->Parsed(document)).value(QStringLiteral("CVantorHooksACHandler")), site ? 1 : 0);
-    QCOMPARE(VantorObjects(m_pKit->Parsed(document)).value(QStringLiteral("CVantorThemesACHandler")), site ? 1 : 0);
-    QCOMPARE(VantorObjects(m_pKit->Parsed(document)).value(QStringLiteral("CVantorThemeToolTip")), 1);
+    QCOMPARE(VantorObjects(m_pKit->Parsed(document)).value(QStringLiteral("CVantorHooksACHandler")),
+             site ? 1 : 0);
+    QCOMPARE(
+        VantorObjects(m_pKit->Parsed(document)).value(QStringLiteral("CVantorThemesACHandler")),
+        site ? 1 : 0);
+    QCOMPARE(VantorObjects(m_pKit->Parsed(document)).value(QStringLiteral("CVantorThemeToolTip")),
+             1);
     // A document already open waits for the next activation.
     QCOMPARE(VantorObjects(m_pKit->Parsed(before)).value(QStringLiteral("CVantorHooksACHandler")),
              0);

@@ -44,15 +44,15 @@ void tst_VantorHooksProgram::hookStubFromTheList()
     QVERIFY(installVantor(box));
 
     const QString site = dir.path() + QStringLiteral("/site7");
-    const QString project = writeVantorSite(site, "name = System\nversion = \"7.59\"\ncore = 7.x\n");
+    const QString project
+        = writeVantorSite(site, "name = System\nversion = \"7.59\"\ncore = 7.x\n");
     QVERIFY(!project.isEmpty());
     const QString module = site + QStringLiteral("/sites/all/modules/mymod/mymod.module");
     const QByteArray text = "<?php\n\nfunction mymod_help() {\n  \n}\n";
     QVERIFY(writeAll(module, text));
 
     const QJsonArray script{
-        step(QStringLiteral("project"),
-             {{QStringLiteral("path"), project}}),              // 0
+        step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),                  // 0
         open(module, QStringLiteral("m")),                                                     // 1
         setCaret(QStringLiteral("m"), 3, 2),                                                   // 2
         complete(QStringLiteral("m"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 3

@@ -133,14 +133,14 @@ private:
     int m_nNesting = 0;
 };
 
-// Two arrays: A on line 2 (start 10,2, end 19,2), B on line 3 (start 10,3, end 29,3).
+// Two arrays: A on line 2 (start 10,2, end 19,2), B on line 3 (start 21,3, end 40,3).
 const QString kFixture = QStringLiteral("<?php\n"
                                         "// two arrays\n"
                                         "$a = array('x' => 1);\n"
-                                        "$b = array('y' => 2, 'z' => 3);\n"
+                                        "$z = f() ; $b = array('y' => 2, 'z' => 3);\n"
                                         "$c = 1;\n");
 const QString kA = QStringLiteral("10,2-19,2:12,2");
-const QString kB = QStringLiteral("10,3-29,3:12,3,22,3");
+const QString kB = QStringLiteral("21,3-40,3:23,3,33,3");
 
 } // namespace
 
@@ -154,6 +154,7 @@ private slots:
 
     void editsMoveOrRebuild_data();
     void editsMoveOrRebuild();
+    void deletionDropsTheRecordsItCuts();
     void wholePassRebuilds();
     void destroyedParserLeavesTheParser();
     void readingHelpers();
@@ -184,37 +185,47 @@ void tst_VantorRegionFrame::editsMoveOrRebuild_data()
     QTest::addColumn<bool>("whole");
     QTest::addColumn<QString>("records");
 
+    const QString both = kA + " | " + kB;
+    // Only blanks and line breaks between regions, and letters in comments, only move
+    // the records after them.
     QTest::newRow("a letter typed in the comment")
-        << CTextPoint(5, 1) << CTextPoint(5, 1) << "x" << false << kA + " | " + kB;
-    QTest::newRow("a '>' typed outside the records")
-        << CTextPoint(2, 1) << CTextPoint(2, 1) << ">" << false << kA + " | " + kB;
+        << CTextPoint(5, 1) << CTextPoint(5, 1) << "x" << false << both;
     QTest::newRow("a blank typed before B on its line")
-        << CTextPoint(4, 3) << CTextPoint(4, 3) << " " << false << kA + " | 11,3-30,3:13,3,23,3";
+        << CTextPoint(10, 3) << CTextPoint(10, 3) << " " << false << kA + " | 22,3-41,3:24,3,34,3";
     QTest::newRow("a blank deleted before B on its line")
-        << CTextPoint(4, 3) << CTextPoint(5, 3) << "" << false << kA + " | 9,3-28,3:11,3,21,3";
+        << CTextPoint(8, 3) << CTextPoint(9, 3) << "" << false << kA + " | 20,3-39,3:22,3,32,3";
+    QTest::newRow("a line break typed before B") << CTextPoint(10, 3) << CTextPoint(10, 3) << "\n"
+                                                 << false << kA + " | 11,4-30,4:13,4,23,4";
+    QTest::newRow("two lines inserted above the records")
+        << CTextPoint(0, 1) << CTextPoint(0, 1) << "\n\n"
+        << false << "10,4-19,4:12,4 | 21,5-40,5:23,5,33,5";
+    QTest::newRow("B's line joined to A's")
+        << CTextPoint(21, 2) << CTextPoint(0, 3) << "" << false << kA + " | 42,2-61,2:44,2,54,2";
+    // Anything else outside the records may change what the code means: a whole pass.
+    QTest::newRow("a '>' typed outside the records")
+        << CTextPoint(2, 1) << CTextPoint(2, 1) << ">" << true << both;
+    QTest::newRow("a letter typed outside the records")
+        << CTextPoint(3, 4) << CTextPoint(3, 4) << "x" << true << both;
+    QTest::newRow("'(' typed outside the records")
+        << CTextPoint(5, 4) << CTextPoint(5, 4) << "(" << true << both;
+    // Inside a record one character typed or deleted only moves what follows.
     QTest::newRow("a blank typed right before A's bracket")
         << CTextPoint(10, 2) << CTextPoint(10, 2) << " " << false << "11,2-20,2:13,2 | " + kB;
-    QTest::newRow("one character typed inside A only moves what follows")
+    QTest::newRow("one character typed inside A")
         << CTextPoint(13, 2) << CTextPoint(13, 2) << "q" << false << "10,2-20,2:12,2 | " + kB;
-    QTest::newRow("'(' typed outside the records")
-        << CTextPoint(5, 4) << CTextPoint(5, 4) << "(" << true << kA + " | " + kB;
+    QTest::newRow("A's opening bracket deleted drops A")
+        << CTextPoint(10, 2) << CTextPoint(11, 2) << "" << false << kB;
     QTest::newRow("',' typed inside A")
         << CTextPoint(19, 2) << CTextPoint(19, 2) << "," << true << "10,2-20,2:12,2 | " + kB;
     QTest::newRow("an entry pasted inside B")
-        << CTextPoint(11, 3) << CTextPoint(11, 3) << "'w' => 0, " << true
-        << kA + " | 10,3-39,3:12,3,22,3,32,3";
+        << CTextPoint(22, 3) << CTextPoint(22, 3) << "'w' => 0, " << true
+        << kA + " | 21,3-50,3:23,3,33,3,43,3";
     QTest::newRow("a deletion over A's start")
-        << CTextPoint(3, 2) << CTextPoint(11, 2) << "" << false << kB;
-    QTest::newRow("A's opening bracket deleted")
-        << CTextPoint(10, 2) << CTextPoint(11, 2) << "" << false << kB;
-    QTest::newRow("two lines inserted above the records")
-        << CTextPoint(0, 1) << CTextPoint(0, 1) << "\n\n"
-        << false << "10,4-19,4:12,4 | 10,5-29,5:12,5,22,5";
+        << CTextPoint(3, 2) << CTextPoint(11, 2) << "" << true << kB;
     QTest::newRow("a line break and a letter before B")
-        << CTextPoint(0, 3) << CTextPoint(0, 3) << "x\ny" << false << kA + " | 11,4-30,4:13,4,23,4";
+        << CTextPoint(0, 3) << CTextPoint(0, 3) << "x\ny" << true << kA + " | 22,4-41,4:24,4,34,4";
     QTest::newRow("A's line joined to the comment")
-        << CTextPoint(13, 1) << CTextPoint(0, 2) << "" << false
-        << "23,1-32,1:25,1 | 10,2-29,2:12,2,22,2";
+        << CTextPoint(13, 1) << CTextPoint(0, 2) << "" << true << "21,2-40,2:23,2,33,2";
 }
 
 void tst_VantorRegionFrame::editsMoveOrRebuild()
@@ -242,6 +253,30 @@ void tst_VantorRegionFrame::editsMoveOrRebuild()
     m_pKit->Close(document);
 }
 
+void tst_VantorRegionFrame::deletionDropsTheRecordsItCuts()
+{
+    CTesselDoc *document
+        = m_pKit->Open(QStringLiteral("frame%1.php").arg(++m_nDocuments), kFixture);
+    QVERIFY(document);
+    auto parser = boost::make_shared<CArraysParser>(m_pKit->App());
+    parser->AttachTo(m_pKit->Parsed(document).get());
+    m_pKit->Parsed(document)->Parse(1);
+    QCOMPARE(parser->Describe(), kA + " | " + kB);
+    SDocChange change;
+    change.m_nKind = SDocChange::Deletion;
+    // Over A's start but not its end: A goes, B moves.
+    change.m_ptFirst = CTextPoint(3, 2);
+    change.m_ptSecond = CTextPoint(11, 2);
+    parser->AdjustPositions(change);
+    QCOMPARE(parser->Describe(), kB);
+    // Over B's end only, from its last string on: B goes too.
+    change.m_ptFirst = CTextPoint(35, 3);
+    change.m_ptSecond = CTextPoint(0, 4);
+    parser->AdjustPositions(change);
+    QCOMPARE(parser->Describe(), QString());
+    m_pKit->Close(document);
+}
+
 void tst_VantorRegionFrame::wholePassRebuilds()
 {
     CTesselDoc *document
@@ -252,11 +287,11 @@ void tst_VantorRegionFrame::wholePassRebuilds()
     m_pKit->Parsed(document)->Parse(1);
     // Two edits in one pass tell no single change: the pass is a whole one.
     m_pKit->Replace(document, CTextPoint(5, 1), CTextPoint(5, 1), QStringLiteral("x"));
-    m_pKit->Replace(document, CTextPoint(11, 3), CTextPoint(11, 3), QStringLiteral("'w' => 0, "));
+    m_pKit->Replace(document, CTextPoint(22, 3), CTextPoint(22, 3), QStringLiteral("'w' => 0, "));
     parser->answers.clear();
     m_pKit->RunPendingPass(document);
     QCOMPARE(parser->answers, QStringLiteral("W"));
-    QCOMPARE(parser->Describe(), kA + " | 10,3-39,3:12,3,22,3,32,3");
+    QCOMPARE(parser->Describe(), kA + " | 21,3-50,3:23,3,33,3,43,3");
     m_pKit->Close(document);
 }
 
