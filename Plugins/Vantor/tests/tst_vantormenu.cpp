@@ -19,6 +19,7 @@
 #include "Plugins/Vantor/Components/VantorCallbackTTHandler.h"
 #include "Plugins/Vantor/Components/VantorMenuAC.h"
 #include "Plugins/Vantor/Components/VantorMenuParser.h"
+#include "Plugins/Vantor/tests/MenuRecords.h"
 
 #include <boost/make_shared.hpp>
 
@@ -41,11 +42,6 @@ bool Write(const QString &path, const QByteArray &content)
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
 
-QString P(const CTextPoint &p)
-{
-    return QStringLiteral("%1:%2").arg(p.y).arg(p.x);
-}
-
 // Every array as "[key=value/sub-ranges;...]".
 QString Summary(const std::vector<SMenuArray> &arrays)
 {
@@ -59,24 +55,6 @@ QString Summary(const std::vector<SMenuArray> &arrays)
         out << QLatin1Char('[') + entries.join(QLatin1Char(';')) + QLatin1Char(']');
     }
     return out.join(QString());
-}
-
-// Every stored position, for comparing two parsers' records.
-QString Positions(const std::vector<SMenuArray> &arrays)
-{
-    QStringList out;
-    for (const SMenuArray &array : arrays) {
-        out << QStringLiteral("array ") + P(array.start) + QLatin1Char('-') + P(array.end);
-        for (const SMenuEntry &entry : array.entries) {
-            QString line = QStringLiteral(" entry ") + P(entry.start) + QLatin1Char(' ')
-                           + P(entry.keyEnd) + QLatin1Char(' ') + P(entry.valueStart)
-                           + QLatin1Char(' ') + P(entry.end);
-            for (const STextRange &range : entry.subRanges)
-                line += QLatin1Char(' ') + P(range.Start()) + QLatin1Char('-') + P(range.End());
-            out << line;
-        }
-    }
-    return out.join(QLatin1Char('\n'));
 }
 
 QStringList Texts(const TE::SyntaxParser::ACItems &items)
@@ -480,8 +458,7 @@ void tst_VantorMenu::parserShiftsAndRebuilds()
         boost::shared_ptr<CVantorMenuParser> other;
         CTesselDoc *copy
             = OpenParsed(QStringLiteral("fresh.php"), m_pKit->Text(m_documents.front()), other);
-        const QString positions
-            = copy ? Positions(other->GetGroups()) : QStringLiteral("no document");
+        const QString positions = copy ? DescribeMenuArrays(*other) : QStringLiteral("no document");
         if (copy) {
             m_pKit->Close(copy);
             m_documents.pop_back();
@@ -497,30 +474,30 @@ void tst_VantorMenu::parserShiftsAndRebuilds()
     QCOMPARE(parser->GetGroups().front().start, firstStart);
     QCOMPARE(parser->GetGroups().back().start.x,
              PointAfter(m_pKit->Text(document), QStringLiteral("$items['y'] = array(")).x);
-    QCOMPARE(Positions(parser->GetGroups()), fresh());
+    QCOMPARE(DescribeMenuArrays(*parser), fresh());
 
     // Two lines above everything: all move down two lines.
     m_pKit->Replace(document, CTextPoint(0, 1), CTextPoint(0, 1), QStringLiteral("// a\n// b\n"));
     m_pKit->RunPendingPass(document);
     QCOMPARE(parser->GetGroups().front().start, CTextPoint(firstStart.x, firstStart.y + 2));
-    QCOMPARE(Positions(parser->GetGroups()), fresh());
+    QCOMPARE(DescribeMenuArrays(*parser), fresh());
 
     // A letter typed inside an element, then "(" in a string: the records are those of a
     // whole pass.
     QString now = m_pKit->Text(document);
     m_pKit->Type(document, PointAfter(now, QStringLiteral("array('a")), QStringLiteral("x"));
     m_pKit->RunPendingPass(document);
-    QCOMPARE(Positions(parser->GetGroups()), fresh());
+    QCOMPARE(DescribeMenuArrays(*parser), fresh());
     now = m_pKit->Text(document);
     m_pKit->Type(document, PointAfter(now, QStringLiteral("'title' => 'X")), QStringLiteral("("));
     m_pKit->RunPendingPass(document);
-    QCOMPARE(Positions(parser->GetGroups()), fresh());
+    QCOMPARE(DescribeMenuArrays(*parser), fresh());
     // A call pasted into a value, inside the record.
     now = m_pKit->Text(document);
     const CTextPoint value = PointAfter(now, QStringLiteral("'title' => "));
     m_pKit->Replace(document, value, value, QStringLiteral("t('a', 'b') . "));
     m_pKit->RunPendingPass(document);
-    QCOMPARE(Positions(parser->GetGroups()), fresh());
+    QCOMPARE(DescribeMenuArrays(*parser), fresh());
 
     // A deletion over the second array's start but not its end drops it.
     now = m_pKit->Text(document);
@@ -778,7 +755,8 @@ void tst_VantorMenu::tooltipRangesAndLayer()
              PointOf(text, QStringLiteral(", 'b'),")));
     QCOMPARE(tip->GetName(), std::wstring(L"CVantorCallbackTTHandler"));
     // The mouse resting over the element shows it too.
-    QCOMPARE(m_pKit->ToolTipText(document, PointAfter(text, QStringLiteral("array('a', '"))), shown);
+    QCOMPARE(m_pKit->ToolTipText(document, PointAfter(text, QStringLiteral("array('a', '"))),
+             shown);
     QVERIFY(!tip->PrepareByName(L"", L"mymodule_page"));
     QCOMPARE(tip->IsAlive(), 10);
 

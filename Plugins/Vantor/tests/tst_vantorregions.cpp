@@ -6,6 +6,7 @@
 // The parsers are one table (Makers): a parser joins both checks with one row.
 
 #include "Plugins/Vantor/tests/FieldsRecords.h"
+#include "Plugins/Vantor/tests/MenuRecords.h"
 #include "Plugins/Vantor/tests/RegionFuzz.h"
 
 #include "Interface/IApplication.h"
@@ -44,12 +45,7 @@ const std::vector<SRegionParserMaker> &Makers()
         {QStringLiteral("menu"),
          [](TE::SDK::IApplication *app) { return boost::make_shared<CVantorMenuParser>(app); },
          [](CVantorRegionParserBase &parser) {
-             QStringList entries;
-             for (const SMenuArray &array : static_cast<CVantorMenuParser &>(parser).GetGroups())
-                 for (const SMenuEntry &entry : array.entries)
-                     entries << QString::fromStdWString(entry.key + L"=" + entry.value);
-             return entries.join(QLatin1Char(';')) + QLatin1Char(' ')
-                    + DescribeRecordPositions(parser);
+             return DescribeMenuArrays(static_cast<CVantorMenuParser &>(parser));
          }},
     };
     return makers;
