@@ -2,7 +2,8 @@
 // the menu hook of a module of a version 7 site, Ctrl+Space in an item array lists the
 // item keys of version 7, Enter on one writes it quoted with its arrow; typing the ">" of
 // an arrow after a callback key lists the project's functions, and the one chosen is
-// written quoted with its comma. Each completion is one undo step.
+// written quoted with its comma. Each completion is one undo step. A comma typed in an
+// item's argument list shows the callback's signature, the next parameter in bold.
 #include "App/tests/ProbeRun.h"
 #include "App/tests/TestHelpers.h"
 #include "Plugins/Vantor/tests/VantorSites.h"
@@ -36,6 +37,8 @@ const char kModule[] = "<?php\n"
                        "    'title' => 'My',\n"
                        "    \n"
                        "  );\n"
+                       "  $items['mymod/b'] = array('page callback' => 'mymod_page', 'page "
+                       "arguments' => array('a'));\n"
                        "  return $items;\n"
                        "}\n";
 
@@ -79,6 +82,9 @@ void tst_VantorMenuProgram::keysAndCallbacksFromTheList()
         // In the value of "title": no list.
         setCaret(m, 6, 17),                                                             // 9
         complete(m, {QStringLiteral("Ctrl+Space")}, QStringLiteral("list"), QString()), // 10
+        // A comma typed in the page arguments: the callback's signature at once.
+        setCaret(m, 9, 90),                 // 11
+        complete(m, {QStringLiteral(",")}), // 12
     };
     const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());
@@ -121,6 +127,27 @@ void tst_VantorMenuProgram::keysAndCallbacksFromTheList()
                                       QStringLiteral("'page callback' =>\n")));
 
     QVERIFY(!resultAt(run, 10).value(QStringLiteral("listVisible")).toBool());
+
+    QStringList tips;
+    for (const QJsonValue &tip : resultAt(run, 12).value(QStringLiteral("tips")).toArray())
+        tips << tip.toObject().value(QStringLiteral("text")).toString();
+    QVERIFY2(tips.join(QLatin1Char('|')).startsWith(QStringLiteral("function mymod_page ($a, $b)")),
+             qPrintable(tips.join(QLatin1Char('|'))));
+    QVERIFY2(resultAt(run, 12)
+                 .value(QStringLiteral("tips"))
+                 .toArray()
+                 .first()
+                 .toObject()
+                 .value(QStringLiteral("html"))
+                 .toString()
+                 .contains(QStringLiteral("$b</span>")),
+             qPrintable(resultAt(run, 12)
+                            .value(QStringLiteral("tips"))
+                            .toArray()
+                            .first()
+                            .toObject()
+                            .value(QStringLiteral("html"))
+                            .toString()));
 }
 
 QTEST_GUILESS_MAIN(tst_VantorMenuProgram)
