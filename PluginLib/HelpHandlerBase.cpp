@@ -6,6 +6,7 @@
 #include "Lib/XML/XMLParser.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -38,6 +39,33 @@ void PostHelpIndexWarning(TE::SDK::IApplication *app, const QString &text)
     QMetaObject::invokeMethod(gui, [app, text] { ShowWarning(app, text); }, Qt::QueuedConnection);
 }
 
+bool ReadXmlDataFile(TE::SDK::IApplication *app, const std::wstring &path, TE::XML::IXmlElementHandler *handler,
+                     bool warn)
+{
+    QString name = QString::fromStdWString(path);
+    if (QDir::isRelativePath(name))
+        name = QString::fromStdWString(app ? app->GetAppPath() : std::wstring()) + name;
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    TE::XML::CXmlSaxParser reader;
+    reader.Clear();
+    reader.GetReader().setDevice(&file);
+    try {
+        reader.Parse(handler);
+    } catch (const TE::XML::CXmlError &error) {
+        reader.GetReader().setDevice(nullptr);
+        if (warn)
+            PostHelpIndexWarning(app, error.GetQText());
+        return false;
+    } catch (...) {
+        reader.GetReader().setDevice(nullptr);
+        throw;
+    }
+    reader.GetReader().setDevice(nullptr);
+    return true;
+}
+
 CHelpHandlerBase::CHelpHandlerBase(TE::SDK::IApplication *app)
     : m_pApp(app)
 {}
@@ -46,26 +74,8 @@ CHelpHandlerBase::~CHelpHandlerBase() = default;
 
 bool CHelpHandlerBase::LoadHelpIndex(const std::wstring &relativePath)
 {
-    TE::XML::CXmlSaxParser reader;
-    reader.Clear();
     const std::wstring folder = m_pApp ? m_pApp->GetAppPath() : std::wstring();
-    QFile file(QString::fromStdWString(folder + relativePath));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    reader.GetReader().setDevice(&file);
-    try {
-        reader.Parse(this);
-    } catch (const TE::XML::CXmlError &error) {
-        reader.GetReader().setDevice(nullptr);
-        if (m_bWarnOnMalformed)
-            PostHelpIndexWarning(m_pApp, error.GetQText());
-        return false;
-    } catch (...) {
-        reader.GetReader().setDevice(nullptr);
-        throw;
-    }
-    reader.GetReader().setDevice(nullptr);
-    return true;
+    return ReadXmlDataFile(m_pApp, folder + relativePath, this, m_bWarnOnMalformed);
 }
 
 std::wstring CHelpHandlerBase::GetHelpLink(const std::wstring &symbol, const std::wstring &title)

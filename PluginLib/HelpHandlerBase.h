@@ -64,5 +64,13 @@ private:
 // thread, posted to it from any other thread.
 void PostHelpIndexWarning(TE::SDK::IApplication *app, const QString &message);
 
+// Reads an XML data file with the SAX reader into the handler: path is the file's full
+// path, or relative to the application folder ("Plugins/VantorData/..."). A file that
+// cannot be opened reads nothing and says nothing; a malformed one keeps what the handler
+// got before the fault and, with warn, shows one "Warning" box with the reader's message
+// (PostHelpIndexWarning). True when the whole file was read.
+bool ReadXmlDataFile(TE::SDK::IApplication *app, const std::wstring &path, TE::XML::IXmlElementHandler *handler,
+                     bool warn = true);
+
 } // namespace DynHelp
 } // namespace TE

@@ -3421,17 +3421,23 @@ private:
             m_tipLog.clear();
             result[QStringLiteral("keys")] = m_keysSeen;
             m_keysSeen = QJsonArray();
-        } else if (op == QLatin1String("reparse")) {
-            // A full pass of the parser over the document's text, with no edit.
+        } else if (op == QLatin1String("reparse") || op == QLatin1String("refresh")) {
+            // reparse: a full pass of the parser over the document's text, with no edit.
+            // refresh: the pass of the edits made since the last pass, now rather than
+            // after the typing pause, so that an edit typed alone gets a pass of its own.
             auto parser = boost::dynamic_pointer_cast<TE::SyntaxParser::IParserComponent>(
                 m_pApp->GetComponent(L"IParserComponent"));
             auto *standard = dynamic_cast<IStandartDocument *>(Doc(step));
             TE::SyntaxParser::GRDocumentPtr parsed
                 = parser && standard ? parser->GetDocManager()->FindDocument(standard) : TE::SyntaxParser::GRDocumentPtr();
-            if (parsed)
+            const bool whole = op == QLatin1String("reparse");
+            if (parsed && whole)
                 parsed->Parse(1);
+            else if (parsed)
+                parsed->Refresh(false);
             result[QStringLiteral("parsed")] = bool(parsed);
-            Settle();
+            if (whole)
+                Settle();
         } else if (op == QLatin1String("complete")) {
             // Keys typed into the document's view; the completion list and tooltips then.
             IDocument *document = Doc(step);

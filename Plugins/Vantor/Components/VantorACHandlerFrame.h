@@ -14,20 +14,8 @@ namespace TE {
 namespace SDK {
 class IApplication;
 }
-namespace XML {
-class IXmlElementHandler;
-}
 
 namespace Vantor {
-
-// Reads a completion data file with the SAX reader into the handler: path is the file's
-// full path, or relative to the application folder ("Plugins/VantorData/..."). A file
-// that cannot be opened reads nothing and says nothing; a malformed one keeps what the
-// handler got before the fault and shows one "Warning" box with the reader's message.
-// True when the whole file was read.
-bool ReadDataFile(SDK::IApplication *app,
-                  const std::wstring &path,
-                  XML::IXmlElementHandler *handler);
 
 class CVantorACHandler : public SyntaxParser::IACHandler, public Base::IBase
 {

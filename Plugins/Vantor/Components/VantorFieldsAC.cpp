@@ -5,6 +5,7 @@
 #include "Interface/IApplication.h"
 #include "Interface/IPlugin.h"
 #include "Lib/GRBase/reader.h"
+#include "PluginLib/HelpHandlerBase.h"
 
 #include <boost/make_shared.hpp>
 
@@ -31,7 +32,7 @@ void CVantorFieldItemsLoader::Load(SDK::IApplication *app)
 void CVantorFieldItemsLoader::LoadFile(SDK::IApplication *app, const std::wstring &path)
 {
     m_pApp = app;
-    ReadDataFile(app, path, this);
+    DynHelp::ReadXmlDataFile(app, path, this);
 }
 
 void CVantorFieldItemsLoader::StartElement(const XML::SXmlElement &element)

@@ -43,7 +43,7 @@ void CVantorACDataLoader::Load(SDK::IApplication *app)
 void CVantorACDataLoader::LoadFile(SDK::IApplication *app, const std::wstring &path)
 {
     m_pCurrent = &m_hooks8;
-    ReadDataFile(app, path, this);
+    DynHelp::ReadXmlDataFile(app, path, this);
 }
 
 const std::vector<SHookInfo> &CVantorACDataLoader::GetHooks(int version) const

@@ -44,7 +44,7 @@ CVantorMenuACItemsCreator::CVantorMenuACItemsCreator(SDK::IApplication *app, SDK
 void CVantorMenuACItemsCreator::LoadFile(const std::wstring &path)
 {
     try {
-        ReadDataFile(m_pApp, path, this);
+        DynHelp::ReadXmlDataFile(m_pApp, path, this);
     } catch (const Base::CWorkError &error) {
         DynHelp::PostHelpIndexWarning(m_pApp, error.GetQText());
     }

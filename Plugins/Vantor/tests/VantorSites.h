@@ -2,10 +2,13 @@
 // What the Vantor program tests set up: the plug-in installed in the test's program, and a
 // site folder with its system module description and a project file.
 #include "App/tests/AppSandbox.h"
+#include "App/tests/ProbeRun.h"
 #include "App/tests/TestHelpers.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QString>
+#include <QStringList>
 
 inline bool installVantor(AppSandbox &box)
 {
@@ -22,4 +25,17 @@ inline QString writeVantorSite(const QString &folder, const QByteArray &systemIn
                          && writeAll(project, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"" + name.toUtf8()
                                                   + "\">\n<settings/>\n</project>\n");
     return written ? project : QString();
+}
+
+// A probe step that types the keys into the document's view, then waits until the
+// completion list shows ("list") or is gone ("noList"), and chooses the entry of that text.
+inline QJsonObject completeStep(const QString &doc, const QStringList &keys, const QString &until = QString(),
+                                const QString &choose = QString())
+{
+    QJsonObject fields{{QStringLiteral("doc"), doc}, {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}};
+    if (!until.isEmpty())
+        fields[QStringLiteral("until")] = until;
+    if (!choose.isEmpty())
+        fields[QStringLiteral("choose")] = choose;
+    return step(QStringLiteral("complete"), fields);
 }

@@ -48,6 +48,11 @@ QMap<QString, int> VantorObjects(const TE::SyntaxParser::GRDocumentPtr &document
                 count(handler->GetName());
         }
     }
+    // The document's own components: the region parsers.
+    for (const wchar_t *parser : {L"CVantorFieldsParser", L"CVantorMenuParser"}) {
+        for (const auto &component : document->GetComponents(parser))
+            count(component->GetComponentName());
+    }
     return names;
 }
 
@@ -250,13 +255,9 @@ void tst_VantorDocs::siteAloneEquipsNewDocuments()
         = m_pKit->Open(QStringLiteral("sitemod.module"), QStringLiteral("<?php\n"));
     QVERIFY(document);
     m_open.push_back(document);
-    QCOMPARE(VantorObjects(m_pKit->Parsed(document)).value(QStringLiteral("CVantorHooksACHandler")),
-             site ? 1 : 0);
-    QCOMPARE(
-        VantorObjects(m_pKit->Parsed(document)).value(QStringLiteral("CVantorThemesACHandler")),
-        site ? 1 : 0);
-    QCOMPARE(VantorObjects(m_pKit->Parsed(document)).value(QStringLiteral("CVantorThemeToolTip")),
-             1);
+    QCOMPARE(VantorObjects(m_pKit->Parsed(document)).value(QStringLiteral("CVantorHooksACHandler")), site ? 1 : 0);
+    QCOMPARE(VantorObjects(m_pKit->Parsed(document)).value(QStringLiteral("CVantorThemesACHandler")), site ? 1 : 0);
+    QCOMPARE(VantorObjects(m_pKit->Parsed(document)).value(QStringLiteral("CVantorThemeToolTip")), 1);
     // A document already open waits for the next activation.
     QCOMPARE(VantorObjects(m_pKit->Parsed(before)).value(QStringLiteral("CVantorHooksACHandler")),
              0);
@@ -294,10 +295,11 @@ void tst_VantorDocs::oneOfEachNameWhateverIsSwitched()
             const QMap<QString, int> objects = VantorObjects(m_pKit->Parsed(document));
             const bool module = document->GetPathName().find(L".module") != std::wstring::npos;
             QCOMPARE(objects.value(QStringLiteral("CVantorHooksACHandler")), module ? expected : 0);
-            // The menu parser, and the completion and tooltip that read it.
-            QCOMPARE(int(m_pKit->Parsed(document)->GetComponents(L"CVantorMenuParser").size()), expected);
-            QCOMPARE(objects.value(QStringLiteral("CVantorMenuAC")) + objects.value(QStringLiteral("CVantorCallbackTTHandler")),
-                     2 * expected);
+            QCOMPARE(objects.value(QStringLiteral("CVantorFieldsParser")), expected);
+            QCOMPARE(objects.value(QStringLiteral("CVantorFieldsACHandler")), expected);
+            QCOMPARE(objects.value(QStringLiteral("CVantorMenuParser")), expected);
+            QCOMPARE(objects.value(QStringLiteral("CVantorMenuAC")), expected);
+            QCOMPARE(objects.value(QStringLiteral("CVantorCallbackTTHandler")), expected);
             for (auto it = objects.begin(); it != objects.end(); ++it)
                 QVERIFY2(it.value() == expected, qPrintable(it.key()));
         }

@@ -9,24 +9,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-QJsonObject complete(const QString &doc,
-                     const QStringList &keys,
-                     const QString &until = QString(),
-                     const QString &choose = QString())
-{
-    QJsonObject fields{{QStringLiteral("doc"), doc},
-                       {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}};
-    if (!until.isEmpty())
-        fields[QStringLiteral("until")] = until;
-    if (!choose.isEmpty())
-        fields[QStringLiteral("choose")] = choose;
-    return step(QStringLiteral("complete"), fields);
-}
-
-} // namespace
-
 class tst_VantorHooksProgram : public QObject
 {
     Q_OBJECT
@@ -44,23 +26,23 @@ void tst_VantorHooksProgram::hookStubFromTheList()
     QVERIFY(installVantor(box));
 
     const QString site = dir.path() + QStringLiteral("/site7");
-    const QString project
-        = writeVantorSite(site, "name = System\nversion = \"7.59\"\ncore = 7.x\n");
+    const QString project = writeVantorSite(site, "name = System\nversion = \"7.59\"\ncore = 7.x\n");
     QVERIFY(!project.isEmpty());
     const QString module = site + QStringLiteral("/sites/all/modules/mymod/mymod.module");
     const QByteArray text = "<?php\n\nfunction mymod_help() {\n  \n}\n";
     QVERIFY(writeAll(module, text));
 
     const QJsonArray script{
-        step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),                  // 0
+        step(QStringLiteral("project"),
+             {{QStringLiteral("path"), project}}),              // 0
         open(module, QStringLiteral("m")),                                                     // 1
         setCaret(QStringLiteral("m"), 3, 2),                                                   // 2
-        complete(QStringLiteral("m"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 3
-        complete(QStringLiteral("m"), {QStringLiteral("Escape")}, QStringLiteral("noList")),   // 4
+        completeStep(QStringLiteral("m"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 3
+        completeStep(QStringLiteral("m"), {QStringLiteral("Escape")}, QStringLiteral("noList")),   // 4
         setCaret(QStringLiteral("m"), 1, 0),                                                   // 5
-        complete(QStringLiteral("m"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 6
-        complete(QStringLiteral("m"), {}, QStringLiteral("list"), QStringLiteral("menu")),     // 7
-        complete(QStringLiteral("m"), {QStringLiteral("Ctrl+Z")}),                             // 8
+        completeStep(QStringLiteral("m"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 6
+        completeStep(QStringLiteral("m"), {}, QStringLiteral("list"), QStringLiteral("menu")),     // 7
+        completeStep(QStringLiteral("m"), {QStringLiteral("Ctrl+Z")}),                             // 8
     };
     const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());

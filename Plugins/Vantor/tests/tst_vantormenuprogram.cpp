@@ -14,20 +14,6 @@
 
 namespace {
 
-QJsonObject complete(const QString &doc,
-                     const QStringList &keys,
-                     const QString &until = QString(),
-                     const QString &choose = QString())
-{
-    QJsonObject fields{{QStringLiteral("doc"), doc},
-                       {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}};
-    if (!until.isEmpty())
-        fields[QStringLiteral("until")] = until;
-    if (!choose.isEmpty())
-        fields[QStringLiteral("choose")] = choose;
-    return step(QStringLiteral("complete"), fields);
-}
-
 const char kModule[] = "<?php\n"
                        "function mymod_page($a, $b) {\n"
                        "}\n"
@@ -69,22 +55,22 @@ void tst_VantorMenuProgram::keysAndCallbacksFromTheList()
 
     const QString m = QStringLiteral("m");
     const QJsonArray script{
-        step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),     // 0
-        open(module, m),                                                          // 1
-        setCaret(m, 7, 4),                                                        // 2
-        complete(m, {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")),      // 3
-        complete(m, {}, QStringLiteral("list"), QStringLiteral("page callback")), // 4
+        step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),         // 0
+        open(module, m),                                                              // 1
+        setCaret(m, 7, 4),                                                            // 2
+        completeStep(m, {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")),      // 3
+        completeStep(m, {}, QStringLiteral("list"), QStringLiteral("page callback")), // 4
         // The caret after "=> ": back over the blank, then the arrow's ">" again.
-        complete(m, {QStringLiteral("Backspace"), QStringLiteral("Backspace")}), // 5
-        complete(m, {QStringLiteral(">")}, QStringLiteral("list")),              // 6
-        complete(m, {}, QStringLiteral("list"), QStringLiteral("mymod_page")),   // 7
-        complete(m, {QStringLiteral("Ctrl+Z")}),                                 // 8
+        completeStep(m, {QStringLiteral("Backspace"), QStringLiteral("Backspace")}), // 5
+        completeStep(m, {QStringLiteral(">")}, QStringLiteral("list")),              // 6
+        completeStep(m, {}, QStringLiteral("list"), QStringLiteral("mymod_page")),   // 7
+        completeStep(m, {QStringLiteral("Ctrl+Z")}),                                 // 8
         // In the value of "title": no list.
-        setCaret(m, 6, 17),                                                             // 9
-        complete(m, {QStringLiteral("Ctrl+Space")}, QStringLiteral("list"), QString()), // 10
+        setCaret(m, 6, 17),                                                                 // 9
+        completeStep(m, {QStringLiteral("Ctrl+Space")}, QStringLiteral("list"), QString()), // 10
         // A comma typed in the page arguments: the callback's signature at once.
-        setCaret(m, 9, 90),                 // 11
-        complete(m, {QStringLiteral(",")}), // 12
+        setCaret(m, 9, 90),                     // 11
+        completeStep(m, {QStringLiteral(",")}), // 12
     };
     const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());

@@ -161,6 +161,9 @@ private slots:
     void weakReaderGone();
 
 private:
+    // The fixture in a new document, with a parser attached that has seen its first pass.
+    CTesselDoc *OpenFixture(boost::shared_ptr<CArraysParser> &parser);
+
     std::unique_ptr<CPluginTestKit> m_pKit;
     int m_nDocuments = 0;
 };
@@ -174,6 +177,18 @@ void tst_VantorRegionFrame::initTestCase()
 void tst_VantorRegionFrame::cleanupTestCase()
 {
     m_pKit.reset();
+}
+
+CTesselDoc *tst_VantorRegionFrame::OpenFixture(boost::shared_ptr<CArraysParser> &parser)
+{
+    CTesselDoc *document
+        = m_pKit->Open(QStringLiteral("frame%1.php").arg(++m_nDocuments), kFixture);
+    if (!document)
+        return nullptr;
+    parser = boost::make_shared<CArraysParser>(m_pKit->App());
+    parser->AttachTo(m_pKit->Parsed(document).get());
+    m_pKit->Parsed(document)->Parse(1);
+    return document;
 }
 
 void tst_VantorRegionFrame::editsMoveOrRebuild_data()
@@ -236,12 +251,9 @@ void tst_VantorRegionFrame::editsMoveOrRebuild()
     QFETCH(bool, whole);
     QFETCH(QString, records);
 
-    CTesselDoc *document
-        = m_pKit->Open(QStringLiteral("frame%1.php").arg(++m_nDocuments), kFixture);
+    boost::shared_ptr<CArraysParser> parser;
+    CTesselDoc *document = OpenFixture(parser);
     QVERIFY(document);
-    auto parser = boost::make_shared<CArraysParser>(m_pKit->App());
-    parser->AttachTo(m_pKit->Parsed(document).get());
-    m_pKit->Parsed(document)->Parse(1);
     QCOMPARE(parser->Describe(), kA + " | " + kB);
     QVERIFY(parser->answers.endsWith(QLatin1Char('W')));
 
@@ -255,12 +267,9 @@ void tst_VantorRegionFrame::editsMoveOrRebuild()
 
 void tst_VantorRegionFrame::deletionDropsTheRecordsItCuts()
 {
-    CTesselDoc *document
-        = m_pKit->Open(QStringLiteral("frame%1.php").arg(++m_nDocuments), kFixture);
+    boost::shared_ptr<CArraysParser> parser;
+    CTesselDoc *document = OpenFixture(parser);
     QVERIFY(document);
-    auto parser = boost::make_shared<CArraysParser>(m_pKit->App());
-    parser->AttachTo(m_pKit->Parsed(document).get());
-    m_pKit->Parsed(document)->Parse(1);
     QCOMPARE(parser->Describe(), kA + " | " + kB);
     SDocChange change;
     change.m_nKind = SDocChange::Deletion;
@@ -279,12 +288,9 @@ void tst_VantorRegionFrame::deletionDropsTheRecordsItCuts()
 
 void tst_VantorRegionFrame::wholePassRebuilds()
 {
-    CTesselDoc *document
-        = m_pKit->Open(QStringLiteral("frame%1.php").arg(++m_nDocuments), kFixture);
+    boost::shared_ptr<CArraysParser> parser;
+    CTesselDoc *document = OpenFixture(parser);
     QVERIFY(document);
-    auto parser = boost::make_shared<CArraysParser>(m_pKit->App());
-    parser->AttachTo(m_pKit->Parsed(document).get());
-    m_pKit->Parsed(document)->Parse(1);
     // Two edits in one pass tell no single change: the pass is a whole one.
     m_pKit->Replace(document, CTextPoint(5, 1), CTextPoint(5, 1), QStringLiteral("x"));
     m_pKit->Replace(document, CTextPoint(22, 3), CTextPoint(22, 3), QStringLiteral("'w' => 0, "));
@@ -297,12 +303,9 @@ void tst_VantorRegionFrame::wholePassRebuilds()
 
 void tst_VantorRegionFrame::destroyedParserLeavesTheParser()
 {
-    CTesselDoc *document
-        = m_pKit->Open(QStringLiteral("frame%1.php").arg(++m_nDocuments), kFixture);
+    boost::shared_ptr<CArraysParser> parser;
+    CTesselDoc *document = OpenFixture(parser);
     QVERIFY(document);
-    auto parser = boost::make_shared<CArraysParser>(m_pKit->App());
-    parser->AttachTo(m_pKit->Parsed(document).get());
-    m_pKit->Parsed(document)->Parse(1);
     QCOMPARE(parser->Describe(), kA + " | " + kB);
     parser.reset();
     // The next passes run without it.

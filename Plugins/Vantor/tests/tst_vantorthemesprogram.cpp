@@ -61,8 +61,7 @@ void tst_VantorThemesProgram::themeNamesTooltipAndDeclarations()
     QVERIFY(installVantor(box));
 
     const QString site = dir.path() + QStringLiteral("/site7");
-    const QString project
-        = writeVantorSite(site, "name = System\nversion = \"7.22\"\ncore = \"7.x\"\n");
+    const QString project = writeVantorSite(site, "name = System\nversion = \"7.22\"\ncore = \"7.x\"\n");
     QVERIFY(!project.isEmpty());
     QVERIFY(writeAll(site + QStringLiteral("/themes/garland/page.tpl.php"),
                      "<?php print $content; ?>\n"));
@@ -74,10 +73,11 @@ void tst_VantorThemesProgram::themeNamesTooltipAndDeclarations()
     QVERIFY(writeAll(module, "<?php\n\n$x = 'node_teaser';\nnode_teaser();\n"));
 
     const QJsonArray script{
-        step(QStringLiteral("project"), {{QStringLiteral("path"), project}}), // 0
-        step(QStringLiteral("waitReady")),                                    // 1
-        open(module, QStringLiteral("m")),                                    // 2
-        setCaret(QStringLiteral("m"), 1, 0),                                  // 3
+        step(QStringLiteral("project"),
+             {{QStringLiteral("path"), project}}), // 0
+        step(QStringLiteral("waitReady")),                                        // 1
+        open(module, QStringLiteral("m")),                                        // 2
+        setCaret(QStringLiteral("m"), 1, 0),                                      // 3
         keys(QStringLiteral("m"),
              {QStringLiteral("t"),
               QStringLiteral("h"),
