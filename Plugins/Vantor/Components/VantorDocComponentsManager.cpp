@@ -1,9 +1,11 @@
 #include "Plugins/Vantor/Components/VantorDocComponentsManager.h"
 
+#include "Plugins/Vantor/Components/VantorCallbackTTHandler.h"
 #include "Plugins/Vantor/Components/VantorComponent.h"
 #include "Plugins/Vantor/Components/VantorFieldsParser.h"
 #include "Plugins/Vantor/Components/VantorFormsParser.h"
 #include "Plugins/Vantor/Components/VantorMenuPathParser.h"
+#include "Plugins/Vantor/Components/VantorMenuParser.h"
 #include "Plugins/Vantor/Components/VantorThemeToolTip.h"
 #include "Plugins/Vantor/Components/VantorThemesAC.h"
 
@@ -70,9 +72,12 @@ void AddFieldsHandler(CVantorDocComponentsManager &manager, const SyntaxParser::
             document, boost::make_shared<CVantorFieldsACHandler>(manager.GetApp(), parser, manager.GetFieldsLoader()));
 }
 
-void AddFormsParser(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+// A region parser of the document: made with the application, registered with the
+// document's parser and added to its components.
+template<typename TParser>
+void AddRegionParser(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
 {
-    const auto parser = boost::make_shared<CVantorFormsParser>(manager.GetApp());
+    const auto parser = boost::make_shared<TParser>(manager.GetApp());
     parser->AttachTo(document.get());
     document->AddComponent(parser);
 }
@@ -92,13 +97,30 @@ void AddFormHandler(CVantorDocComponentsManager &manager, const SyntaxParser::GR
             document, boost::make_shared<CVantorFormAC>(manager.GetApp(), parser, manager.GetFormCreator()));
 }
 
+void AddMenuAC(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+{
+    if (const auto parser = ComponentOf<CVantorMenuParser>(document, L"CVantorMenuParser"))
+        CVantorDocComponentsManager::AddCompletion(
+            document, boost::make_shared<CVantorMenuAC>(manager.GetApp(), parser, manager.GetMenuData()));
+}
+
+void AddCallbackToolTip(CVantorDocComponentsManager &manager, const SyntaxParser::GRDocumentPtr &document)
+{
+    if (const auto parser = ComponentOf<CVantorMenuParser>(document, L"CVantorMenuParser"))
+        CVantorDocComponentsManager::AddToolTip(document,
+                                                boost::make_shared<CVantorCallbackTTHandler>(manager.GetApp(), parser));
+}
+
 const std::vector<SDocObject> kDocObjects = {
     {L"CVantorThemesACHandler", EDocSlot::Completion, EDocStage::Equipped, &AddThemesHandler},
     {L"CVantorHooksACHandler", EDocSlot::Completion, EDocStage::Equipped, &AddHooksHandler},
     {L"CVantorFieldsParser", EDocSlot::Component, EDocStage::Equipped, &AddFieldsParser},
     {L"CVantorFieldsACHandler", EDocSlot::Completion, EDocStage::Equipped, &AddFieldsHandler},
-    {L"CVantorFormsParser", EDocSlot::Component, EDocStage::Equipped, &AddFormsParser},
+    {L"CVantorFormsParser", EDocSlot::Component, EDocStage::Equipped, &AddRegionParser<CVantorFormsParser>},
     {L"CVantorFormAC", EDocSlot::Completion, EDocStage::Equipped, &AddFormHandler},
+    {L"CVantorMenuParser", EDocSlot::Component, EDocStage::Equipped, &AddRegionParser<CVantorMenuParser>},
+    {L"CVantorMenuAC", EDocSlot::Completion, EDocStage::Equipped, &AddMenuAC},
+    {L"CVantorCallbackTTHandler", EDocSlot::ToolTip, EDocStage::Equipped, &AddCallbackToolTip},
     {L"CVantorThemeToolTip", EDocSlot::ToolTip, EDocStage::HandlerQuery, &AddThemeToolTip},
     {L"CVantorMenuPathParser", EDocSlot::Component, EDocStage::Always, &AddMenuPathParser},
 };
@@ -143,6 +165,7 @@ CVantorDocComponentsManager::CVantorDocComponentsManager(SDK::IApplication *app,
     , m_pApp(app)
     , m_fieldsLoader(component)
     , m_formCreator(app, component)
+    , m_menuData(app, component)
 {
     if (SyntaxParser::IGRDocManager *documents = ParsedDocuments(app))
         m_connections.emplace_back(documents->sigDocumentCreated.connect(

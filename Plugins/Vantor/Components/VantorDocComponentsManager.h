@@ -16,6 +16,7 @@
 #include "Plugins/Vantor/Components/VantorFieldsAC.h"
 #include "Plugins/Vantor/Components/VantorFormAC.h"
 #include "Plugins/Vantor/Components/VantorHooksAC.h"
+#include "Plugins/Vantor/Components/VantorMenuAC.h"
 
 #include "Interface/IACManager.h"
 #include "Interface/IFunctionHelpTTManager.h"
@@ -103,6 +104,7 @@ public:
     CVantorACDataLoader *GetHooksLoader() { return &m_hooksLoader; }
     CVantorFieldItemsLoader *GetFieldsLoader() { return &m_fieldsLoader; }
     CVantorFormACItemsCreator *GetFormCreator() { return &m_formCreator; }
+    const CVantorMenuACItemsCreator *GetMenuData() const { return &m_menuData; }
 
     // Adding to a document's managers; a document without the manager gets nothing.
     static void AddCompletion(const SyntaxParser::GRDocumentPtr &document,
@@ -122,6 +124,7 @@ private:
     CVantorACDataLoader m_hooksLoader;
     CVantorFieldItemsLoader m_fieldsLoader;
     CVantorFormACItemsCreator m_formCreator;
+    CVantorMenuACItemsCreator m_menuData;
     int m_nSite = 0;
     int m_nRegistered = 0;
     std::vector<boost::signals2::scoped_connection> m_connections;

@@ -293,6 +293,11 @@ wchar_t CVantorRegionParserBase::LastCharOf(const SRegion &region) const
     return text.empty() ? L'\0' : text[0];
 }
 
+std::wstring CVantorRegionParserBase::LowerTextOf(const SRegion &region) const
+{
+    return QString::fromStdWString(TextOf(region)).toLower().toStdWString();
+}
+
 bool CVantorRegionParserBase::IsTextNoCase(const SRegion &region, const std::wstring &lower) const
 {
     return QString::fromStdWString(TextOf(region)).toLower().toStdWString() == lower;

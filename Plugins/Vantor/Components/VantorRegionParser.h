@@ -173,6 +173,8 @@ protected:
     std::wstring TextOf(const SyntaxParser::SRegion &region) const;
     // The region's last character; 0 for an empty region.
     wchar_t LastCharOf(const SyntaxParser::SRegion &region) const;
+    // The region's text, lower-cased.
+    std::wstring LowerTextOf(const SyntaxParser::SRegion &region) const;
     // Whether the region's text, lower-cased, is lower (itself in lower case).
     bool IsTextNoCase(const SyntaxParser::SRegion &region, const std::wstring &lower) const;
 

@@ -20,26 +20,6 @@ namespace Vantor {
 
 using Base::CTextPoint;
 
-namespace {
-
-// The active view's editing object; some hosts answer null instead of throwing.
-Editor::IViewEdit *ActiveEdit(SDK::IApplication *app)
-{
-    Editor::IViewEdit *edit = app ? app->GetActiveViewEdit() : nullptr;
-    if (!edit)
-        throw SDK::CNoSuchActiveViewEditException();
-    return edit;
-}
-
-Editor::CViewIterator ViewIteratorAt(Editor::IViewEdit *edit, const CTextPoint &pos)
-{
-    Editor::CViewIterator it = edit->GetViewBuffer()->CreateIterator();
-    it.SetDocIterator(edit->GetEditorBuffer()->CreateIterator(pos));
-    return it;
-}
-
-} // namespace
-
 std::wstring ExtractThemeHookName(const std::wstring &text)
 {
     const size_t theme = text.find(L"theme");
@@ -69,7 +49,7 @@ bool CVantorThemeToolTip::Prepare(int column, int line, bool)
     try {
         if (!FindThemeCall(column, line))
             return false;
-        Editor::IViewEdit *edit = ActiveEdit(m_pApp);
+        Editor::IViewEdit *edit = RequireActiveEdit(m_pApp);
         const CTextPoint caret = edit->GetPositioning()->GetCaret()->GetDocCaret();
         m_sText = BuildText(GetArgumentIndex(caret));
         return true;
@@ -116,7 +96,7 @@ int CVantorThemeToolTip::GetArgumentIndex(const CTextPoint &pos) const
 std::wstring CVantorThemeToolTip::GetHookName()
 {
     try {
-        Editor::IViewEdit *edit = ActiveEdit(m_pApp);
+        Editor::IViewEdit *edit = RequireActiveEdit(m_pApp);
         Editor::ICaret *caret = edit->GetPositioning()->GetCaret();
         const CTextPoint from(0, caret->GetDocAnchor().y);
         const CTextPoint to = caret->GetDocCaret();
@@ -136,30 +116,14 @@ std::wstring CVantorThemeToolTip::BuildText(int argumentIndex)
     const std::wstring hook = GetHookName();
     std::wstring text;
     try {
-        const sweak_ptr<SyntaxParser::IParserComponent> parser
-            = SDK::QueryComponent<SyntaxParser::IParserComponent>(m_pApp, L"IParserComponent");
-        SyntaxParser::ICodeStructure *structure = parser.get()->GetCodeStructure();
-        SyntaxParser::ISymbolTable *table = structure ? structure->GetSymbolTable(0) : nullptr;
+        SyntaxParser::ISymbolTable *table = PhpSymbolTable(m_pApp);
         if (!table)
             return text;
         for (const std::wstring &prefix : GetThemePrefixes(m_pApp)) {
             const std::wstring function = prefix + hook;
             for (const SyntaxParser::SymbolEntryPtr &symbol : table->Find(function)) {
-                if (!symbol)
-                    continue;
-                const SyntaxParser::ISymbolInfo &info = symbol->GetInfo();
-                text += info.GetS3() + L" " + function + L" (";
-                const std::vector<std::wstring> &parameters = info.GetL2();
-                for (size_t i = 0; i < parameters.size(); ++i) {
-                    if (int(i) == bold)
-                        text += L"<b>" + parameters[i] + L"</b>";
-                    else
-                        text += parameters[i];
-                    text += L", ";
-                }
-                if (!text.empty() && text.back() == L' ')
-                    text.erase(text.size() - 2);
-                text += L")<br>" + info.GetS5();
+                if (symbol)
+                    text += SignatureText(symbol->GetInfo(), function, bold);
             }
         }
     } catch (const Base::CException &) {
@@ -170,7 +134,7 @@ std::wstring CVantorThemeToolTip::BuildText(int argumentIndex)
 
 Editor::CViewIterator CVantorThemeToolTip::GetStartPos()
 {
-    Editor::IViewEdit *edit = ActiveEdit(m_pApp);
+    Editor::IViewEdit *edit = RequireActiveEdit(m_pApp);
     Editor::IDocBuffer *buffer = edit->GetDocBuffer();
     const int line = edit->GetPositioning()->GetCaret()->GetDocAnchor().y;
     const CTextPoint end(buffer->GetLineLength(line), line);
@@ -193,7 +157,7 @@ Editor::CViewIterator CVantorThemeToolTip::GetStartPos()
 
 Editor::CViewTextRange CVantorThemeToolTip::GetHotRange()
 {
-    Editor::IViewEdit *edit = ActiveEdit(m_pApp);
+    Editor::IViewEdit *edit = RequireActiveEdit(m_pApp);
     return Editor::CViewTextRange(ViewIteratorAt(edit, m_hot.start),
                                   ViewIteratorAt(edit, m_hot.end));
 }

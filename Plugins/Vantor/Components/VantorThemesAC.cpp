@@ -99,16 +99,8 @@ void CVantorThemesACHandler::RebuildItems()
     const std::vector<std::wstring> prefixes = GetThemePrefixes(m_pApp);
     if (prefixes.empty())
         return;
-    const sweak_ptr<SyntaxParser::IParserComponent> parser
-        = SDK::QueryComponent<SyntaxParser::IParserComponent>(m_pApp, L"IParserComponent");
-    SyntaxParser::ICodeStructure *structure = parser.get()->GetCodeStructure();
-    SyntaxParser::ISymbolTable *table = structure ? structure->GetSymbolTable(0) : nullptr;
-    SyntaxParser::IRegionKinds *kinds = parser.get()->GetRegionKinds();
-    if (!table || !kinds)
-        return;
     const QIcon icon = m_pComponent ? m_pComponent->GetIcon() : QIcon();
-    for (const SyntaxParser::SymbolEntryPtr &symbol : table->GetSymbolsOfKind(
-             kinds->GetPhpSymbolKind(SyntaxParser::IRegionKinds::SymbolFunction))) {
+    for (const SyntaxParser::SymbolEntryPtr &symbol : PhpFunctionSymbols(m_pApp)) {
         if (!symbol)
             continue;
         const std::wstring name = symbol->GetName();

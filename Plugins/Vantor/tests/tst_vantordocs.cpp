@@ -49,7 +49,7 @@ QMap<QString, int> VantorObjects(const TE::SyntaxParser::GRDocumentPtr &document
         }
     }
     // The document's own components: the region parsers.
-    for (const wchar_t *parser : {L"CVantorFieldsParser"}) {
+    for (const wchar_t *parser : {L"CVantorFieldsParser", L"CVantorMenuParser"}) {
         for (const auto &component : document->GetComponents(parser))
             count(component->GetComponentName());
     }
@@ -300,6 +300,9 @@ void tst_VantorDocs::oneOfEachNameWhateverIsSwitched()
             // The forms parser among the document's components, its handler on it.
             QCOMPARE(int(m_pKit->Parsed(document)->GetComponents(L"CVantorFormsParser").size()), expected);
             QCOMPARE(objects.value(QStringLiteral("CVantorFormAC")), expected);
+            QCOMPARE(objects.value(QStringLiteral("CVantorMenuParser")), expected);
+            QCOMPARE(objects.value(QStringLiteral("CVantorMenuAC")), expected);
+            QCOMPARE(objects.value(QStringLiteral("CVantorCallbackTTHandler")), expected);
             for (auto it = objects.begin(); it != objects.end(); ++it)
                 QVERIFY2(it.value() == expected, qPrintable(it.key()));
         }

@@ -6,6 +6,7 @@
 // The parsers are one table (Makers): a parser joins both checks with one row.
 
 #include "Plugins/Vantor/tests/FieldsRecords.h"
+#include "Plugins/Vantor/tests/MenuRecords.h"
 #include "Plugins/Vantor/tests/RegionFuzz.h"
 
 #include "Interface/IApplication.h"
@@ -15,6 +16,7 @@
 #include "Plugins/Vantor/Components/VantorFieldsParser.h"
 #include "Plugins/Vantor/Components/VantorFormsParser.h"
 #include "Plugins/Vantor/Components/VantorMenuPathParser.h"
+#include "Plugins/Vantor/Components/VantorMenuParser.h"
 
 #include <boost/make_shared.hpp>
 
@@ -61,6 +63,11 @@ const std::vector<SRegionParserMaker> &Makers()
          [](TE::SDK::IApplication *app) { return boost::make_shared<CVantorMenuPathParser>(app, MenuPaths()); },
          {},
          true},
+        {QStringLiteral("menu"),
+         [](TE::SDK::IApplication *app) { return boost::make_shared<CVantorMenuParser>(app); },
+         [](CVantorRegionParserBase &parser) {
+             return DescribeMenuArrays(static_cast<CVantorMenuParser &>(parser));
+         }},
     };
     return makers;
 }
