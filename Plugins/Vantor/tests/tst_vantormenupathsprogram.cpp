@@ -163,16 +163,17 @@ void tst_VantorMenuPathsProgram::searchAndReopen()
     QCOMPARE(resultAt(run, 15).value(QStringLiteral("active")).toString(), beta);
     QCOMPARE(resultAt(run, 15).value(QStringLiteral("caret")).toArray(), (QJsonArray{5, 0}));
 
-    // The two commands after the site command, with their keys.
+    // The two commands after the project and site commands, with their keys.
     QCOMPARE(textsOf(resultAt(run, 2).value(QStringLiteral("items"))),
-             (QStringList{QStringLiteral("Go to www.vantor.org"),
+             (QStringList{QStringLiteral("Create Project"),
+                          QStringLiteral("Go to www.vantor.org"),
                           QStringLiteral("-"),
                           QStringLiteral("Search Menu Function"),
                           QStringLiteral("Search Menu Path")}));
     QCOMPARE(
         textsOf(resultAt(run, 2).value(QStringLiteral("shortcuts"))),
         (QStringList{
-            QString(), QString(), QStringLiteral("Ctrl+Shift+D"), QStringLiteral("Ctrl+Shift+R")}));
+            QString(), QString(), QString(), QStringLiteral("Ctrl+Shift+D"), QStringLiteral("Ctrl+Shift+R")}));
 
     const QJsonArray seen = run.docs.value(QStringLiteral("dialogs")).toArray();
     QCOMPARE(seen.size(), 5);
