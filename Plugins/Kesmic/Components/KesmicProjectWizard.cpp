@@ -95,7 +95,7 @@ std::wstring CKesmicProjectWizard::LabelOfListVersion(std::wstring version)
 
 std::wstring CKesmicProjectWizard::BuildPages(const std::wstring &projectName)
 {
-    return BuildWizardXml(projectName, ReadFrameworksList());
+    return BuildWizardXml(projectName, GetFrameworksListText());
 }
 
 std::wstring CKesmicProjectWizard::BuildWizardXml(const std::wstring &projectName, const std::wstring &list) const
