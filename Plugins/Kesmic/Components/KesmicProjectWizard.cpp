@@ -103,15 +103,10 @@ std::wstring CKesmicProjectWizard::BuildWizardXml(const std::wstring &projectNam
     std::wstring newest = L"4.x";
     std::wstring previous = L"3.x";
     if (!list.empty()) {
-        try {
-            XML::CXmlQueryFile query;
-            query.Open(list, false);
-            newest = LabelOfListVersion(StringValue(query, L"/root/kesmic40/@ver"));
-            previous = LabelOfListVersion(StringValue(query, L"/root/kesmic30/@ver"));
-        } catch (const XML::CXmlError &) {
-            newest = L"4.x";   // an unreadable list labels like none
-            previous = L"3.x";
-        }
+        XML::CXmlQueryFile query;
+        query.Open(list, false);
+        newest = LabelOfListVersion(StringValue(query, L"/root/kesmic40/@ver"));
+        previous = LabelOfListVersion(StringValue(query, L"/root/kesmic30/@ver"));
     }
 
     PluginLib::CWizardPageWriter writer;
