@@ -5,6 +5,9 @@
 #include "Lib/tests/ZipFixture.h"
 
 #include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QString>
 
 #include <vector>
@@ -91,4 +94,17 @@ inline std::vector<SZipEntry> StubRelease(const QString &release, bool withDist 
         add(QStringLiteral("libraries/kesmic/version.php"), "<?php\n$RELEASE = '3.9';\n");
     }
     return entries;
+}
+
+// The public properties of the site's configuration class as php reads them.
+inline QJsonObject PhpConfiguration(const QString &path)
+{
+    QProcess php;
+    php.setStandardInputFile(QProcess::nullDevice());
+    php.start(QStringLiteral("php"),
+              {QStringLiteral("-r"), QStringLiteral("include $argv[1]; echo json_encode(get_object_vars(new KConfig));"),
+               path});
+    if (!php.waitForFinished(60000) || php.exitCode() != 0)
+        return {};
+    return QJsonDocument::fromJson(php.readAllStandardOutput()).object();
 }

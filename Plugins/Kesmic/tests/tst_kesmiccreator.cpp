@@ -84,19 +84,6 @@ bool Write(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// The public properties of the site's configuration class as php reads them.
-QJsonObject PhpConfiguration(const QString &path)
-{
-    QProcess php;
-    php.setStandardInputFile(QProcess::nullDevice());
-    php.start(QStringLiteral("php"),
-              {QStringLiteral("-r"), QStringLiteral("include $argv[1]; echo json_encode(get_object_vars(new KConfig));"),
-               path});
-    if (!php.waitForFinished(60000) || php.exitCode() != 0)
-        return {};
-    return QJsonDocument::fromJson(php.readAllStandardOutput()).object();
-}
-
 const QString kUser = QStringLiteral("o'k\\u");
 const QString kPassword = QStringLiteral("p'w\\x$y");
 

@@ -45,17 +45,6 @@ QJsonObject pluginsManager(const QJsonObject &ticks)
                   QJsonObject{{QStringLiteral("plugins"), ticks}, {QStringLiteral("button"), QStringLiteral("ok")}}}});
 }
 
-QJsonObject PhpConfiguration(const QString &path)
-{
-    QProcess php;
-    php.setStandardInputFile(QProcess::nullDevice());
-    php.start(QStringLiteral("php"),
-              {QStringLiteral("-r"), QStringLiteral("include $argv[1]; echo json_encode(get_object_vars(new KConfig));"),
-               path});
-    if (!php.waitForFinished(60000) || php.exitCode() != 0)
-        return {};
-    return QJsonDocument::fromJson(php.readAllStandardOutput()).object();
-}
 
 } // namespace
 
