@@ -129,9 +129,14 @@ void CKesmicProjectCreator::Create(const std::wstring &folder)
 std::wstring CKesmicProjectCreator::GetReleaseUrl(ERelease release) const
 {
     PluginLib::CReleaseSource source(UserDataPath());
-    if (!source.Load())
-        return std::wstring();
-    if (!source.IsFresh() && release == ERelease::Kesmic25)
+    source.Load();
+    return ReleaseUrl(source, release);
+}
+
+std::wstring CKesmicProjectCreator::ReleaseUrl(const PluginLib::CReleaseSource &source, ERelease release)
+{
+    // A saved list has no 2.5 address.
+    if (!source.IsLoaded() || (!source.IsFresh() && release == ERelease::Kesmic25))
         return std::wstring();
     const std::wstring url = source.GetReleaseLink(ListEntry(release));
     return url.compare(0, 8, L"https://") == 0 ? url : std::wstring();
@@ -139,11 +144,11 @@ std::wstring CKesmicProjectCreator::GetReleaseUrl(ERelease release) const
 
 bool CKesmicProjectCreator::DownloadAndUnpack(const std::wstring &folder, ERelease release) const
 {
-    const std::wstring url = GetReleaseUrl(release);
-    if (url.empty())
-        return false;
     PluginLib::CReleaseSource source(UserDataPath());
     source.Load();
+    const std::wstring url = ReleaseUrl(source, release);
+    if (url.empty())
+        return false;
     return PluginLib::DownloadAndUnpack(url, UserDataPath() + L"kesmictmp.zip", folder, false,
                                         source.GetReleaseCheck(ListEntry(release)));
 }

@@ -13,6 +13,10 @@ namespace SDK {
 class IApplication;
 }
 
+namespace PluginLib {
+class CReleaseSource;
+}
+
 namespace Kesmic {
 
 class CKesmicProjectWizard;
@@ -50,6 +54,7 @@ public:
 
 private:
     std::wstring UserDataPath() const;
+    static std::wstring ReleaseUrl(const PluginLib::CReleaseSource &source, ERelease release);
 
     SDK::IApplication *m_pApp = nullptr;
     const CKesmicProjectWizard *m_pValues = nullptr;

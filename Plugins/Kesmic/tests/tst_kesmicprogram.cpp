@@ -37,6 +37,17 @@ QStringList tickedRows(const QJsonObject &result)
     return names;
 }
 
+QStringList rowNames(const QJsonObject &result)
+{
+    QStringList names;
+    for (const QJsonValue &row :
+         result.value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
+        if (row.toArray().at(0).toString().startsWith(QLatin1String("Kesmic")))
+            names << row.toArray().at(0).toString();
+    }
+    return names;
+}
+
 QJsonObject pluginsManager(const QJsonObject &ticks)
 {
     return step(QStringLiteral("menu"),
@@ -122,7 +133,7 @@ void tst_KesmicProgram::newSiteThroughTheMenu()
 
     const QJsonArray dialogs = run.docs.value(QStringLiteral("dialogs")).toArray();
     QCOMPARE(dialogs.size(), 2);
-    QCOMPARE(textsOf(dialogs.at(0).toObject().value(QStringLiteral("rows"))), QStringList{QStringLiteral("Empty Kesmic Site")});
+    QCOMPARE(textsOf(dialogs.at(0).toObject().value(QStringLiteral("rows"))), QStringList{QStringLiteral("Create Empty Kesmic Site")});
     const QJsonObject shown = dialogs.at(1).toObject();
     QCOMPARE(shown.value(QStringLiteral("class")).toString(), QStringLiteral("CWizardDlg"));
     QStringList masked = textsOf(shown.value(QStringLiteral("masked")));
@@ -143,7 +154,10 @@ void tst_KesmicProgram::newSiteThroughTheMenu()
     QVERIFY(QFileInfo::exists(site + QStringLiteral("site.tepprj")));
     QVERIFY(!Read(box.configFile()).contains("s'ecret"));
     QVERIFY(!Read(site + QStringLiteral("site.tepprj")).contains("p'w"));
-    QCOMPARE(tickedRows(resultAt(run, 2)), QStringList{QStringLiteral("Kesmic 4")});
+    // The Plugins Manager's rows as it opened: both, none ticked (opening a site does not
+    // switch an edition on).
+    QCOMPARE(rowNames(resultAt(run, 2)), (QStringList{QStringLiteral("Kesmic 3"), QStringLiteral("Kesmic 4")}));
+    QCOMPARE(tickedRows(resultAt(run, 2)), QStringList());
 
     // After a restart the edition is on again.
     const SRun again = runSteps(box, QJsonArray{pluginsManager({})}, {}, {}, {}, onTestDisplay());
