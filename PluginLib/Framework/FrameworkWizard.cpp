@@ -71,6 +71,8 @@ std::wstring CFrameworkWizard::OnFinish(std::wstring resultXml)
 {
     ResetValues();
     ReadResult(resultXml);
+    // This copy of the result holds the typed passwords too.
+    Wipe(resultXml);
     const std::wstring errors = CheckValues();
     if (!errors.empty())
         return errors;

@@ -117,6 +117,8 @@ private slots:
     void createProjectOffersTheTypeAlone();
     void goToOpensTheSite();
     void iconAfterStyleChange();
+    // Last: the application's closing event.
+    void closingLetsGo();
 
 private:
     TE::SDK::IPlugin *Plugin(const wchar_t *name = kProbe) const { return m_pKit->Plugins()->GetPlugin(name); }
@@ -564,6 +566,23 @@ void tst_frameworkcomponent::iconAfterStyleChange()
     QVERIFY(typeSeen);
     m_resources.SetLookManager(nullptr);
     qApp->setStyleSheet(QString());
+}
+
+void tst_frameworkcomponent::closingLetsGo()
+{
+    SetState(QStringLiteral("Probe2"));
+    m_pKit->App()->sigAppClosing();
+    // The icon is let go, and nothing the component connected to reaches it any more.
+    QVERIFY(Plugin()->GetIcon().isNull());
+    m_resources.sigIconsChanged();
+    QVERIFY(Plugin()->GetIcon().isNull());
+    QMenu *plugins = FillMenus();
+    QVERIFY(plugins);
+    QVERIFY(!SubMenu(plugins, QStringLiteral("Probe")));
+    QVERIFY(!SubMenu(plugins, QStringLiteral("Toggle")));
+    // The edition stays what it was until the state is saved.
+    Plugin()->SaveState();
+    QCOMPARE(Stored(kProbeKey), QStringLiteral("Probe2"));
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_frameworkcomponent)
