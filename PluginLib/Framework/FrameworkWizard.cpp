@@ -23,6 +23,33 @@ std::wstring StringValue(XML::CXmlQueryFile &file, const std::wstring &query)
 
 } // namespace
 
+void ReadWizardResult(const std::wstring &resultXml,
+                      const std::function<void(const std::wstring &name, const std::wstring &value)> &take)
+{
+    XML::CXmlQueryFile result;
+    result.Open(resultXml, false);
+    std::vector<std::wstring> pages;
+    result.GetValues(pages, L"/root/page", false);
+    for (const std::wstring &page : pages) {
+        XML::CXmlQueryFile pageQuery;
+        pageQuery.Open(page, false);
+        std::vector<std::wstring> controls;
+        pageQuery.GetValues(controls, L"/page/control", false);
+        for (const std::wstring &control : controls) {
+            XML::CXmlQueryFile controlQuery;
+            controlQuery.Open(control, false);
+            take(StringValue(controlQuery, L"/control/@name"), StringValue(controlQuery, L"/control/@value"));
+        }
+    }
+}
+
+std::wstring QueryStringValue(const std::wstring &xml, const std::wstring &query)
+{
+    XML::CXmlQueryFile file;
+    file.Open(xml, false);
+    return StringValue(file, query);
+}
+
 CFrameworkWizard::CFrameworkWizard() = default;
 
 CFrameworkWizard::~CFrameworkWizard()
@@ -95,21 +122,7 @@ void CFrameworkWizard::SetResult(std::wstring resultXml)
 
 void CFrameworkWizard::ReadResult(const std::wstring &resultXml)
 {
-    XML::CXmlQueryFile result;
-    result.Open(resultXml, false);
-    std::vector<std::wstring> pages;
-    result.GetValues(pages, L"/root/page", false);
-    for (const std::wstring &page : pages) {
-        XML::CXmlQueryFile pageQuery;
-        pageQuery.Open(page, false);
-        std::vector<std::wstring> controls;
-        pageQuery.GetValues(controls, L"/page/control", false);
-        for (const std::wstring &control : controls) {
-            XML::CXmlQueryFile controlQuery;
-            controlQuery.Open(control, false);
-            SetValue(StringValue(controlQuery, L"/control/@name"), StringValue(controlQuery, L"/control/@value"));
-        }
-    }
+    ReadWizardResult(resultXml, [this](const std::wstring &name, const std::wstring &value) { SetValue(name, value); });
 }
 
 std::wstring CFrameworkWizard::CheckValues() const

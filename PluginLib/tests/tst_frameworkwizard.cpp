@@ -171,6 +171,7 @@ private slots:
     void creatorFailures_data();
     void creatorFailures();
     void eachFinishOnItsOwn();
+    void resultAndListReading();
     void dialogRunAccepted();
     void dialogRunRefusedStaysOpen();
     void cancelAfterAcceptedRun();
@@ -312,6 +313,24 @@ void tst_frameworkwizard::eachFinishOnItsOwn()
     QCOMPARE(Q(wizard.OnFinish(Result({{"dbname", "site"}}))), QStringLiteral("You must define user name\n"));
     QCOMPARE(Q(wizard.GetDBUserPassword()), QString());
     QCOMPARE(Q(wizard.GetDBUser()), QString());
+}
+
+void tst_frameworkwizard::resultAndListReading()
+{
+    // Every control of every page, in order; values unescaped.
+    QStringList seen;
+    ReadWizardResult(L"<root><page><control name='a' value='1&apos;&lt;2&amp;&quot;'/></page>"
+                     L"<page><control name='b' value=''/><control name='a' value='x'/></page></root>",
+                     [&seen](const std::wstring &name, const std::wstring &value) { seen << Q(name) + '=' + Q(value); });
+    QCOMPARE(seen, (QStringList{QStringLiteral("a=1'<2&\""), QStringLiteral("b="), QStringLiteral("a=x")}));
+    seen.clear();
+    ReadWizardResult(L"not xml", [&seen](const std::wstring &name, const std::wstring &) { seen << Q(name); });
+    QCOMPARE(seen, QStringList());
+
+    const std::wstring list = L"<root><kesmic40 ver='4-0-3-stable-full_package-'/><kesmic30/></root>";
+    QCOMPARE(Q(QueryStringValue(list, L"/root/kesmic40/@ver")), QStringLiteral("4-0-3-stable-full_package-"));
+    QCOMPARE(Q(QueryStringValue(list, L"/root/kesmic30/@ver")), QString());
+    QCOMPARE(Q(QueryStringValue(L"", L"/root/kesmic30/@ver")), QString());
 }
 
 void tst_frameworkwizard::dialogRunAccepted()
