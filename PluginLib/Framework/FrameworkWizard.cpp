@@ -50,6 +50,20 @@ std::wstring QueryStringValue(const std::wstring &xml, const std::wstring &query
     return StringValue(file, query);
 }
 
+std::wstring ReadFrameworksList(SDK::IApplication *app)
+{
+    if (!app)
+        return std::wstring();
+    try {
+        Portfolio::IPortfolio *projects
+            = SDK::QueryComponent<Portfolio::IPMComponent>(app, L"IPMComponent")->GetPortfolio();
+        return projects ? projects->GetFrameworksList() : std::wstring();
+    } catch (const Base::CCriticalError &) {
+        // No project model: no releases known.
+        return std::wstring();
+    }
+}
+
 CFrameworkWizard::CFrameworkWizard() = default;
 
 CFrameworkWizard::~CFrameworkWizard()
@@ -138,16 +152,7 @@ std::wstring CFrameworkWizard::CheckValues() const
 
 std::wstring CFrameworkWizard::ReadFrameworksList() const
 {
-    if (!m_pApp)
-        return std::wstring();
-    try {
-        Portfolio::IPortfolio *projects
-            = SDK::QueryComponent<Portfolio::IPMComponent>(m_pApp, L"IPMComponent")->GetPortfolio();
-        return projects ? projects->GetFrameworksList() : std::wstring();
-    } catch (const Base::CCriticalError &) {
-        // No project model: no releases known.
-        return std::wstring();
-    }
+    return PluginLib::ReadFrameworksList(m_pApp);
 }
 
 void CFrameworkWizard::RunCreator(const std::wstring &folder)

@@ -251,16 +251,7 @@ void CVantorEmptySiteWizard::OnControlChanged(std::wstring name, std::wstring va
 
 std::wstring CVantorEmptySiteWizard::FrameworksList() const
 {
-    if (!m_pApp)
-        return std::wstring();
-    try {
-        Portfolio::IPortfolio *projects
-            = SDK::QueryComponent<Portfolio::IPMComponent>(m_pApp, L"IPMComponent")->GetPortfolio();
-        return projects ? projects->GetFrameworksList() : std::wstring();
-    } catch (const Base::CCriticalError &) {
-        // No project model: no releases known.
-        return std::wstring();
-    }
+    return PluginLib::ReadFrameworksList(m_pApp);
 }
 
 std::wstring CVantorEmptySiteWizard::BuildWizardXml(const std::wstring &name,
