@@ -22,6 +22,7 @@
 #include "Interface/ITERegistryManager.h"
 #include "Lib/MessageBox.h"
 #include "Portfolio/NewProjectDlg.h"
+#include "PluginLib/Framework/FrameworkComponent.h"
 
 #include <QDesktopServices>
 #include <QDialog>
@@ -110,6 +111,8 @@ private slots:
     void switchStepsInOrder();
     void savedState();
     void siteDeclaresAnEdition();
+    void siteFolderOfProjectFile_data();
+    void siteFolderOfProjectFile();
     void toggle_data();
     void toggle();
     void menu_data();
@@ -425,6 +428,26 @@ void tst_frameworkcomponent::siteDeclaresAnEdition()
         Verify(QLatin1String(entry.after));
         m_pKit->CloseProject();
     }
+}
+
+void tst_frameworkcomponent::siteFolderOfProjectFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("slashes") << "/srv/www/site/site.tpr" << "/srv/www/site";
+    QTest::newRow("backslashes") << "C:\\www\\site\\site.tpr" << "C:\\www\\site";
+    QTest::newRow("a share") << "\\\\host\\share\\p.tpr" << "\\\\host\\share";
+    // Cut at the last "/", then at the last "\" of what is left.
+    QTest::newRow("mixed") << "/srv/a\\b/p.tpr" << "/srv/a";
+    QTest::newRow("no folder") << "p.tpr" << "p.tpr";
+    QTest::newRow("empty") << "" << "";
+}
+
+void tst_frameworkcomponent::siteFolderOfProjectFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, folder);
+    QCOMPARE(QString::fromStdWString(TE::PluginLib::CFrameworkComponent::SiteFolderOf(file.toStdWString())), folder);
 }
 
 void tst_frameworkcomponent::toggle_data()
