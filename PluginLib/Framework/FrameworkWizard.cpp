@@ -23,6 +23,47 @@ std::wstring StringValue(XML::CXmlQueryFile &file, const std::wstring &query)
 
 } // namespace
 
+void ReadWizardResult(const std::wstring &resultXml,
+                      const std::function<void(const std::wstring &name, const std::wstring &value)> &take)
+{
+    XML::CXmlQueryFile result;
+    result.Open(resultXml, false);
+    std::vector<std::wstring> pages;
+    result.GetValues(pages, L"/root/page", false);
+    for (const std::wstring &page : pages) {
+        XML::CXmlQueryFile pageQuery;
+        pageQuery.Open(page, false);
+        std::vector<std::wstring> controls;
+        pageQuery.GetValues(controls, L"/page/control", false);
+        for (const std::wstring &control : controls) {
+            XML::CXmlQueryFile controlQuery;
+            controlQuery.Open(control, false);
+            take(StringValue(controlQuery, L"/control/@name"), StringValue(controlQuery, L"/control/@value"));
+        }
+    }
+}
+
+std::wstring QueryStringValue(const std::wstring &xml, const std::wstring &query)
+{
+    XML::CXmlQueryFile file;
+    file.Open(xml, false);
+    return StringValue(file, query);
+}
+
+std::wstring ReadFrameworksList(SDK::IApplication *app)
+{
+    if (!app)
+        return std::wstring();
+    try {
+        Portfolio::IPortfolio *projects
+            = SDK::QueryComponent<Portfolio::IPMComponent>(app, L"IPMComponent")->GetPortfolio();
+        return projects ? projects->GetFrameworksList() : std::wstring();
+    } catch (const Base::CCriticalError &) {
+        // No project model: no releases known.
+        return std::wstring();
+    }
+}
+
 CFrameworkWizard::CFrameworkWizard() = default;
 
 CFrameworkWizard::~CFrameworkWizard()
@@ -71,6 +112,8 @@ std::wstring CFrameworkWizard::OnFinish(std::wstring resultXml)
 {
     ResetValues();
     ReadResult(resultXml);
+    // This copy of the result holds the typed passwords too.
+    Wipe(resultXml);
     const std::wstring errors = CheckValues();
     if (!errors.empty())
         return errors;
@@ -93,21 +136,7 @@ void CFrameworkWizard::SetResult(std::wstring resultXml)
 
 void CFrameworkWizard::ReadResult(const std::wstring &resultXml)
 {
-    XML::CXmlQueryFile result;
-    result.Open(resultXml, false);
-    std::vector<std::wstring> pages;
-    result.GetValues(pages, L"/root/page", false);
-    for (const std::wstring &page : pages) {
-        XML::CXmlQueryFile pageQuery;
-        pageQuery.Open(page, false);
-        std::vector<std::wstring> controls;
-        pageQuery.GetValues(controls, L"/page/control", false);
-        for (const std::wstring &control : controls) {
-            XML::CXmlQueryFile controlQuery;
-            controlQuery.Open(control, false);
-            SetValue(StringValue(controlQuery, L"/control/@name"), StringValue(controlQuery, L"/control/@value"));
-        }
-    }
+    ReadWizardResult(resultXml, [this](const std::wstring &name, const std::wstring &value) { SetValue(name, value); });
 }
 
 std::wstring CFrameworkWizard::CheckValues() const
@@ -123,16 +152,7 @@ std::wstring CFrameworkWizard::CheckValues() const
 
 std::wstring CFrameworkWizard::ReadFrameworksList() const
 {
-    if (!m_pApp)
-        return std::wstring();
-    try {
-        Portfolio::IPortfolio *projects
-            = SDK::QueryComponent<Portfolio::IPMComponent>(m_pApp, L"IPMComponent")->GetPortfolio();
-        return projects ? projects->GetFrameworksList() : std::wstring();
-    } catch (const Base::CCriticalError &) {
-        // No project model: no releases known.
-        return std::wstring();
-    }
+    return PluginLib::ReadFrameworksList(m_pApp);
 }
 
 void CFrameworkWizard::RunCreator(const std::wstring &folder)

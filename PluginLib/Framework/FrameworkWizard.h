@@ -18,6 +18,16 @@ class IApplication;
 
 namespace PluginLib {
 
+// Hands every control of a wizard dialog's result ("/root/page", "/page/control",
+// "@name", "@value") to take, in the result's order.
+void ReadWizardResult(const std::wstring &resultXml,
+                      const std::function<void(const std::wstring &name, const std::wstring &value)> &take);
+// The string value of the first node the query finds in xml; empty when none.
+std::wstring QueryStringValue(const std::wstring &xml, const std::wstring &query);
+// The project manager's frameworks list; empty without an application, a project
+// manager or a list.
+std::wstring ReadFrameworksList(SDK::IApplication *app);
+
 // How a creator's failure reaches the dialog: a TE::Base::CException gives prefix,
 // separator, its message and "\n"; anything else plain and "\n".
 struct SWizardFailureTexts
