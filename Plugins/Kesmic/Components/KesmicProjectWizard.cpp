@@ -3,12 +3,10 @@
 #include "KesmicProjectCreator.h"
 
 #include "Framework/Creator/WizardPageWriter.h"
-#include "Lib/XML/XMLParser.h"
 
 #include <QRegularExpression>
 #include <QString>
 
-#include <vector>
 
 namespace TE {
 namespace Kesmic {
@@ -16,14 +14,6 @@ namespace Kesmic {
 namespace {
 
 const wchar_t kTitleImage[] = L"Plugins/KesmicData/kesmic_head.gif";
-
-// The string value of the query, empty when the list gives none.
-std::wstring StringValue(XML::CXmlQueryFile &file, const std::wstring &query)
-{
-    std::vector<std::wstring> values;
-    file.GetValues(values, query, true);
-    return values.empty() ? std::wstring() : values.front();
-}
 
 // The table prefix goes into the release's scripts as written.
 std::wstring CheckPrefix(const PluginLib::CWizardValues &values)
@@ -103,10 +93,8 @@ std::wstring CKesmicProjectWizard::BuildWizardXml(const std::wstring &projectNam
     std::wstring newest = L"4.x";
     std::wstring previous = L"3.x";
     if (!list.empty()) {
-        XML::CXmlQueryFile query;
-        query.Open(list, false);
-        newest = LabelOfListVersion(StringValue(query, L"/root/kesmic40/@ver"));
-        previous = LabelOfListVersion(StringValue(query, L"/root/kesmic30/@ver"));
+        newest = LabelOfListVersion(PluginLib::QueryStringValue(list, L"/root/kesmic40/@ver"));
+        previous = LabelOfListVersion(PluginLib::QueryStringValue(list, L"/root/kesmic30/@ver"));
     }
 
     PluginLib::CWizardPageWriter writer;
