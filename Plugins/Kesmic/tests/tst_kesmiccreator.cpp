@@ -373,6 +373,14 @@ void tst_kesmiccreator::existingDatabase()
     QCOMPARE(Finish(site), QString());
     QCOMPARE(Rows(site, QStringLiteral("SELECT COUNT(*) FROM keep")), QStringList{"0"});
     QCOMPARE(Rows(site, QStringLiteral("SELECT origin FROM kes_extensions")), QStringList{"sample"});
+
+    // Finish once more on the same database: a second administrator beside the first,
+    // under an id of its own, no row replaced.
+    QCOMPARE(Finish(site), QString());
+    const QStringList users = Rows(site, QStringLiteral("SELECT id, username FROM kes_users ORDER BY id"));
+    QCOMPARE(users.size(), 2);
+    QVERIFY(users.at(0).endsWith(QLatin1String("|chief")) && users.at(1).endsWith(QLatin1String("|chief")));
+    QCOMPARE(Rows(site, QStringLiteral("SELECT COUNT(*) FROM kes_user_usergroup_map WHERE group_id = 8")), QStringList{"2"});
 }
 
 void tst_kesmiccreator::messages_data()
