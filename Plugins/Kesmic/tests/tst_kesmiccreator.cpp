@@ -274,6 +274,7 @@ void tst_kesmiccreator::installs_data()
                          << QStringList{"extensions", "supports"};
     QTest::newRow("3.x") << "CMS 3.9.28" << true << "/download/frameworks2/kesmic-3.9.zip" << QStringList{"sample"};
     QTest::newRow("3.x from the saved list") << "CMS 3.9.28" << false << "/backup/k3.zip" << QStringList{"sample"};
+    QTest::newRow("2.5") << "CMS 2.5.28" << true << "/download/frameworks2/kesmic-2.5.28.zip" << QStringList{"sample"};
 }
 
 void tst_kesmiccreator::installs()
@@ -291,7 +292,7 @@ void tst_kesmiccreator::installs()
 
     SSite site;
     site.release = release;
-    site.database = QStringLiteral("site_%1").arg(QTest::currentDataTag()[0] == '4' ? 4 : fresh ? 3 : 33);
+    site.database = QStringLiteral("site_%1").arg(m_nRun);
     const QString answer = Finish(site);
     QCOMPARE(answer, QString());
     QCOMPARE(ArchiveRequests(), QStringList{P(archive)});
@@ -328,6 +329,9 @@ void tst_kesmiccreator::installs()
     QCOMPARE(Rows(site, QStringLiteral("SELECT user_id, group_id FROM kes_user_usergroup_map")),
              QStringList{QStringLiteral("%1|8").arg(id)});
     QCOMPARE(Rows(site, QStringLiteral("SELECT origin FROM kes_extensions ORDER BY origin")), data);
+    // Only the 2.5 account row sets the user type.
+    QCOMPARE(Rows(site, QStringLiteral("SELECT usertype FROM kes_users")),
+             QStringList{release.contains(QLatin1String("2.5")) ? QStringLiteral("deprecated") : QString()});
     QCOMPARE(Rows(site, QStringLiteral("SELECT column_comment FROM information_schema.columns WHERE table_name = "
                                        "'kes_users' AND column_name = 'lastvisitDate' AND table_schema = '%1'")
                             .arg(site.database)),
