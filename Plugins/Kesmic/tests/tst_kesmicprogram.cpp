@@ -37,6 +37,13 @@ QStringList tickedRows(const QJsonObject &result)
     return names;
 }
 
+QJsonObject complete(const QString &doc, const QStringList &keys, const QString &until)
+{
+    return step(QStringLiteral("complete"),
+                {{QStringLiteral("doc"), doc}, {QStringLiteral("keys"), QJsonArray::fromStringList(keys)},
+                 {QStringLiteral("until"), until}});
+}
+
 QStringList rowNames(const QJsonObject &result)
 {
     QStringList names;
@@ -159,10 +166,21 @@ void tst_KesmicProgram::newSiteThroughTheMenu()
     QCOMPARE(rowNames(resultAt(run, 2)), (QStringList{QStringLiteral("Kesmic 3"), QStringLiteral("Kesmic 4")}));
     QCOMPARE(tickedRows(resultAt(run, 2)), QStringList());
 
-    // After a restart the edition is on again.
-    const SRun again = runSteps(box, QJsonArray{pluginsManager({})}, {}, {}, {}, onTestDisplay());
+    // After a restart the edition is on again, and its completion in a PHP view.
+    const QString page = site + QStringLiteral("page.php");
+    QVERIFY(writeAll(page, "<?php\n$in = KIn\n"));
+    const QJsonArray second{
+        pluginsManager({}),                                                                    // 0
+        open(page, QStringLiteral("p")),                                                       // 1
+        setCaret(QStringLiteral("p"), 1, 9),                                                   // 2
+        complete(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 3
+        complete(QStringLiteral("p"), {QStringLiteral("Escape")}, QStringLiteral("noList")),   // 4
+    };
+    const SRun again = runSteps(box, second, {}, {}, {}, onTestDisplay());
     QVERIFY2(again.ok, again.stderrText.constData());
     QCOMPARE(tickedRows(resultAt(again, 0)), QStringList{QStringLiteral("Kesmic 4")});
+    const QStringList entries = textsOf(resultAt(again, 3).value(QStringLiteral("entries")));
+    QVERIFY2(entries.contains(QStringLiteral("KInput")), qPrintable(entries.join(QLatin1Char(' '))));
     QSettings settings(box.configFile(), QSettings::NativeFormat);
     QCOMPARE(settings.value(QStringLiteral("Plugins/Kesmic")).toString(), QStringLiteral("Kesmic4"));
 }
