@@ -15,6 +15,18 @@ inline bool installVantor(AppSandbox &box)
     return box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libVantor.so"));
 }
 
+// The system module description of a version 7 site.
+inline const QByteArray kVantor7Info("name = System\nversion = \"7.59\"\ncore = 7.x\n");
+
+// The keys that type the text, one character each.
+inline QStringList keysOf(const QString &text)
+{
+    QStringList keys;
+    for (const QChar c : text)
+        keys << (c == QLatin1Char(' ') ? QStringLiteral("Space") : QString(c));
+    return keys;
+}
+
 // The description ("modules/system/system.info") and "<folder name>.tepprj" in the folder;
 // the project file's path, or empty when a file could not be written.
 inline QString writeVantorSite(const QString &folder, const QByteArray &systemInfo)

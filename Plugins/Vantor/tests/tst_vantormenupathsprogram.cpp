@@ -90,7 +90,7 @@ void tst_VantorMenuPathsProgram::searchAndReopen()
 
     const QString site = dir.path() + QStringLiteral("/site7");
     const QString project
-        = writeVantorSite(site, "name = System\nversion = \"7.59\"\ncore = 7.x\n");
+        = writeVantorSite(site, kVantor7Info);
     QVERIFY(!project.isEmpty());
     const QString alpha = site + QStringLiteral("/sites/all/modules/alpha/alpha.module");
     const QString beta = site + QStringLiteral("/sites/all/modules/beta/beta.module");
