@@ -81,6 +81,7 @@ private slots:
     void moduleFiles();
     void refusals_data();
     void refusals();
+    void writeFailureLeavesNothing();
     void valuesStayForTheNextRun();
 
 private:
@@ -208,6 +209,14 @@ void tst_VantorModuleCreator::displayNameOnNextPage()
     const QString site = OpenSite(QStringLiteral("8"), QStringLiteral("a'b<c&d/site8"));
     QVERIFY(!site.isEmpty());
     CVantorModuleCreator creator(m_pKit->App());
+    // The wizard XML over that folder is well-formed to xmllint.
+    creator.PrepareWizard();
+    const QString xmlFile = m_pDir->filePath(QStringLiteral("wizard.xml"));
+    QVERIFY(writeAll(xmlFile, QString::fromStdWString(creator.BuildWizardXml()).toUtf8()));
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), xmlFile});
+    QVERIFY(lint.waitForFinished(60000));
+    QVERIFY2(lint.exitCode() == 0, lint.readAllStandardError().constData());
     QCOMPARE(RunDialog(creator, {{QStringLiteral("modulename"), QStringLiteral("my_mod")},
                                  {QStringLiteral("infodescrip"), QStringLiteral("Does things")}}),
              QString());
@@ -431,8 +440,26 @@ void tst_VantorModuleCreator::refusals()
         QCOMPARE(QDir(modules + QStringLiteral("/my_mod")).entryList(QDir::Files), QStringList{existing});
         QCOMPARE(Read(modules + QStringLiteral("/my_mod/") + existing), QByteArray("kept"));
     } else if (blocked.isEmpty()) {
+        QVERIFY(!QFileInfo::exists(modules + QLatin1Char('/') + name));
         QVERIFY(!QFileInfo::exists(modules));
     }
+}
+
+void tst_VantorModuleCreator::writeFailureLeavesNothing()
+{
+    // A name the folder, ".info" and ".module" can carry but not ".install" (a file name
+    // over 255 bytes): the module is taken back whole.
+    const QString name = QStringLiteral("m") + QString(247, QLatin1Char('x'));
+    const QString site = OpenSite(QStringLiteral("7"));
+    QVERIFY(!site.isEmpty());
+    const QString folder = site + QStringLiteral("/sites/all/modules/") + name;
+    CVantorModuleCreator creator(m_pKit->App());
+    const QString warning = RunDialog(creator, {{QStringLiteral("modulename"), name},
+                                                {QStringLiteral("infodescrip"), QStringLiteral("D")}});
+    QCOMPARE(warning, QStringLiteral("Cannot create module because error:\nCannot write file: ") + folder
+                          + QLatin1Char('/') + name + QStringLiteral(".install\n"));
+    QVERIFY(!QFileInfo::exists(folder));
+    QCOMPARE(m_opened, QStringList());
 }
 
 void tst_VantorModuleCreator::valuesStayForTheNextRun()
