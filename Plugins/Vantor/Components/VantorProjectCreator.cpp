@@ -186,18 +186,17 @@ void CVantorProjectCreatorBase::WriteScript(const std::wstring &folder, const st
         Fail(L"Cannot write installation script", __LINE__);
 }
 
-// A theme's machine name: it becomes part of paths and of PHP code.
-static bool IsThemeName(const std::wstring &theme)
+bool IsMachineName(const std::wstring &name)
 {
-    static const QRegularExpression themeName(QStringLiteral("^[a-z0-9_]+$"));
-    return themeName.match(Q(theme)).hasMatch();
+    static const QRegularExpression machineName(QStringLiteral("^[a-z0-9_]+$"));
+    return machineName.match(Q(name)).hasMatch();
 }
 
 void CVantorProjectCreatorBase::CheckFixedValues(int version) const
 {
     if (m_sProfile != L"minimal" && m_sProfile != L"standard")
         Fail(L"Unknown installation profile", __LINE__);
-    if (!IsThemeName(m_sTheme))
+    if (!IsMachineName(m_sTheme))
         Fail(L"Unknown theme", __LINE__);
     const QStringList &known = CoreModules(version);
     for (const std::wstring &module : m_modules) {
@@ -494,7 +493,7 @@ bool CVantorEmptyProjectCreator::DownloadRelease(int version, const std::wstring
     // of the download server.
     if (m_sTheme.empty())
         return true;
-    if (!IsThemeName(m_sTheme))
+    if (!IsMachineName(m_sTheme))
         return false;
     const QString appFolder = m_pApp ? Q(m_pApp->GetAppPath()) : QString();
     const QString marker = QDir::cleanPath(appFolder + QStringLiteral("/Plugins/VantorData/Vantor%1/Src/themes/").arg(version)

@@ -27,6 +27,10 @@ void DeleteFileIfExists(const std::wstring &path);
 // Creates the folder with its missing parents; false for an empty path or on failure.
 bool MakePath(const std::wstring &path);
 
+// A theme's or module's machine name: lower-case letters, digits and "_". Such names go
+// into paths, PHP code and SQL unquoted.
+bool IsMachineName(const std::wstring &name);
+
 // The core modules of a version (7, 8 or 9) as the wizard lists them.
 const QStringList &CoreModules(int version);
 
