@@ -69,6 +69,15 @@ void tst_VantorNewSiteProgram::typicalSiteThroughTheWizard()
     php.setStandardErrorFile(QProcess::nullDevice());
     php.start(QStringLiteral("php"), {QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-t"), site});
     QVERIFY(php.waitForStarted(30000));
+    struct SStop
+    {
+        QProcess &server;
+        ~SStop()
+        {
+            server.kill();
+            server.waitForFinished(10000);
+        }
+    } stop{php};
     QTRY_VERIFY_WITH_TIMEOUT(
         [port] {
             QTcpSocket socket;
@@ -112,7 +121,7 @@ void tst_VantorNewSiteProgram::typicalSiteThroughTheWizard()
     QVERIFY2(resultAt(run, 0).value(QStringLiteral("found")).toBool(), "no Create Project");
 
     const QJsonArray dialogs = run.docs.value(QStringLiteral("dialogs")).toArray();
-    QCOMPARE(dialogs.size(), 2);
+    QVERIFY2(dialogs.size() == 2, qPrintable(messageTexts(run).join('\n')));
     const QJsonObject shown = dialogs.at(1).toObject();
     QCOMPARE(shown.value(QStringLiteral("class")).toString(), QStringLiteral("CWizardDlg"));
     QCOMPARE(shown.value(QStringLiteral("clicked")).toArray(), (QJsonArray{true, true}));
@@ -137,8 +146,6 @@ void tst_VantorNewSiteProgram::typicalSiteThroughTheWizard()
              (QStringList{QStringLiteral("bluemarine"), QStringLiteral("forum"), QStringLiteral("home")}));
     QVERIFY(db.execute(QStringLiteral("SELECT name, mail FROM site.users;"), &rows));
     QCOMPARE(rows.trimmed(), QStringLiteral("admin\tadmin@example.org"));
-    php.kill();
-    php.waitForFinished(10000);
 
     QVERIFY(QFileInfo::exists(site + QStringLiteral("site.tepprj")));
     QCOMPARE(tickedRows(resultAt(run, 1)), QStringList{QStringLiteral("Vantor 6")});
