@@ -27,8 +27,8 @@ QString Q(const std::wstring &text)
 // hidden entries.
 QFileInfoList Entries(const std::wstring &folder)
 {
-    return QDir(Q(folder)).entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks,
-                                         QDir::Unsorted);
+    return QDir(Q(folder)).entryInfoList(
+        QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Unsorted);
 }
 
 } // namespace
@@ -42,23 +42,9 @@ CNewSiteCreator::CNewSiteCreator(CVantorNewSiteWizard *wizard)
 int CNewSiteCreator::CreateProject(const std::wstring &folder, const std::wstring &)
 {
     // Whatever way the creation ends, no password stays in the creator.
-    struct SClear
-    {
-        CNewSiteCreator *self;
-        ~SClear() { self->ClearSecrets(); }
-    } clear{this};
+    const SSecretsGuard clear{this};
 
-    m_sDBName = m_pWizard->GetDBName();
-    m_sDBUser = m_pWizard->GetDBUser();
-    m_sDBPassword = m_pWizard->GetDBPassword();
-    m_sHost = m_pWizard->GetDBHost();
-    m_sPort = m_pWizard->GetDBPort();
-    m_nPort = m_pWizard->GetDBPortNumber();
-    m_sSiteLogin = m_pWizard->GetAdminLogin();
-    m_sSitePassword = m_pWizard->GetAdminPassword();
-    m_sSiteMail = m_pWizard->GetAdminMail();
-    m_sSiteUrl = m_pWizard->GetProjectUrl();
-    m_sTheme = m_pWizard->GetTheme();
+    TakeCommonValues(*m_pWizard);
     m_modules = m_pWizard->GetPredefinedModules();
     m_failedCopies.clear();
 
@@ -114,7 +100,9 @@ void CNewSiteCreator::CopySourceTree(const std::wstring &source, const std::wstr
     }
 }
 
-void CNewSiteCreator::CopyExtraModules(const std::wstring &source, const std::wstring &modules, const std::wstring &project)
+void CNewSiteCreator::CopyExtraModules(const std::wstring &source,
+                                       const std::wstring &modules,
+                                       const std::wstring &project)
 {
     for (const QFileInfo &entry : Entries(source)) {
         if (!entry.isDir())

@@ -28,7 +28,9 @@ public:
     void CopySourceTree(const std::wstring &source, const std::wstring &target);
     // Each chosen module that has a folder in the source: "forum" over the site's own
     // "modules/forum", any other into a folder of its name in the modules folder.
-    void CopyExtraModules(const std::wstring &source, const std::wstring &modules, const std::wstring &project);
+    void CopyExtraModules(const std::wstring &source,
+                          const std::wstring &modules,
+                          const std::wstring &project);
     // The whole source tree into the target. Both folders end with "/".
     void CopyFolderTree(const std::wstring &source, const std::wstring &target);
     // The source tree over the target folder, made when missing; files only the target

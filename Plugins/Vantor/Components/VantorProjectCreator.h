@@ -16,6 +16,7 @@ class IApplication;
 
 namespace Vantor {
 
+class CVantorBaseProjectWizard;
 class CVantorEmptySiteWizard;
 
 // File helpers every creator uses.
@@ -65,6 +66,15 @@ public:
 protected:
     // Drops every password the creator copied.
     void ClearSecrets();
+    // Drops the passwords however the creation ends.
+    struct SSecretsGuard
+    {
+        CVantorProjectCreatorBase *creator;
+        ~SSecretsGuard() { creator->ClearSecrets(); }
+    };
+    // The values every wizard has: the database account, the site administrator, the
+    // site URL and the theme.
+    void TakeCommonValues(const CVantorBaseProjectWizard &wizard);
     // A fresh script name, "tetempinst-" and 32 hexadecimal digits, ".php".
     static std::wstring NewScriptName();
     // Writes the lines, joined by line feeds, to folder + name, replacing any file there;

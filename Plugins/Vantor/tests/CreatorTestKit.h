@@ -20,12 +20,13 @@ public:
     {}
     std::wstring GetAppPath() override
     {
-        return m_sAppPath.isEmpty() ? (qEnvironmentVariable("TESSEL_BIN_DIR") + QLatin1Char('/')).toStdWString()
-                                    : m_sAppPath.toStdWString();
+        return m_sAppPath.isEmpty()
+                   ? (qEnvironmentVariable("TESSEL_BIN_DIR") + QLatin1Char('/')).toStdWString()
+                   : m_sAppPath.toStdWString();
     }
     std::wstring GetUserDataPath() override { return m_sUserData.toStdWString(); }
     QString m_sUserData;
-    QString m_sAppPath;   // empty: the build tree's
+    QString m_sAppPath; // empty: the build tree's
 };
 
 inline CCreatorTestApp *App()
@@ -53,7 +54,8 @@ class CPhpServer
 {
 public:
     ~CPhpServer() { Stop(); }
-    bool Start(const QString &folder, const QStringList &options = {}, const QString &log = QString())
+    bool
+    Start(const QString &folder, const QStringList &options = {}, const QString &log = QString())
     {
         m_nPort = FreePort();
         m_process.setWorkingDirectory(folder);
@@ -62,8 +64,12 @@ public:
         else
             m_process.setStandardErrorFile(log);
         m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.start(QStringLiteral("php"), options + QStringList{QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(m_nPort),
-                                                                    QStringLiteral("-t"), folder});
+        m_process.start(QStringLiteral("php"),
+                        options
+                            + QStringList{QStringLiteral("-S"),
+                                          QStringLiteral("127.0.0.1:%1").arg(m_nPort),
+                                          QStringLiteral("-t"),
+                                          folder});
         if (!m_process.waitForStarted(30000))
             return false;
         for (int attempt = 0; attempt < 600; ++attempt) {
@@ -106,7 +112,9 @@ inline QString PhpLint(const QString &path)
 inline QStringList Files(const QString &folder)
 {
     QStringList names;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(folder,
+                    QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         names << QDir(folder).relativeFilePath(it.next());
     names.sort();

@@ -53,7 +53,8 @@ bool CopyTree(const QString &source, const QString &target)
 QString Fetch(const QString &url)
 {
     QProcess php;
-    php.start(QStringLiteral("php"), {QStringLiteral("-r"), QStringLiteral("readfile($argv[1]);"), url});
+    php.start(QStringLiteral("php"),
+              {QStringLiteral("-r"), QStringLiteral("readfile($argv[1]);"), url});
     php.waitForFinished(60000);
     return QString::fromUtf8(php.readAllStandardOutput());
 }
@@ -63,7 +64,10 @@ class COutputRecorder : public TE::SDK::IOutputBar
 {
 public:
     void AddTimedString(QString text, int) override { lines << text; }
-    void PostString(std::wstring text, int kind) override { lines << QStringLiteral("%1 %2").arg(kind).arg(Q(text)); }
+    void PostString(std::wstring text, int kind) override
+    {
+        lines << QStringLiteral("%1 %2").arg(kind).arg(Q(text));
+    }
     TE::SDK::IBar *GetBar() override { return nullptr; }
     QStringList lines;
 };
@@ -103,7 +107,9 @@ private slots:
 private:
     // The wizard's Finish with the values a user types; the project is "site" in the
     // test's folder, served at url.
-    std::wstring Finish(const QString &url, const QStringList &modules, const QString &theme = QStringLiteral("BLUEMARINE"),
+    std::wstring Finish(const QString &url,
+                        const QStringList &modules,
+                        const QString &theme = QStringLiteral("BLUEMARINE"),
                         const QString &database = QStringLiteral("typical"));
     QString Folder() const { return m_dir->path() + QStringLiteral("/site/"); }
     QString Built(const QString &relative) const
@@ -115,7 +121,8 @@ private:
     {
         QString sql = QStringLiteral("CREATE DATABASE %1;").arg(name);
         for (const QString &host : {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")})
-            sql += QStringLiteral(" GRANT ALL PRIVILEGES ON %1.* TO %2@%3;").arg(name, MariaDbServer::quoted(kUser), MariaDbServer::quoted(host));
+            sql += QStringLiteral(" GRANT ALL PRIVILEGES ON %1.* TO %2@%3;")
+                       .arg(name, MariaDbServer::quoted(kUser), MariaDbServer::quoted(host));
         return m_db.execute(sql);
     }
     QStringList Rows(const QString &sql)
@@ -127,7 +134,8 @@ private:
     }
     int ScriptRequests(const QString &log) const
     {
-        return QString::fromUtf8(Read(log)).count(QRegularExpression(QStringLiteral("GET /tetempinst-[0-9a-f]{32}\\.php")));
+        return QString::fromUtf8(Read(log)).count(
+            QRegularExpression(QStringLiteral("GET /tetempinst-[0-9a-f]{32}\\.php")));
     }
 
     MariaDbServer m_db;
@@ -172,7 +180,9 @@ void tst_vantornewsite::cleanup()
     m_dir.reset();
 }
 
-std::wstring tst_vantornewsite::Finish(const QString &url, const QStringList &modules, const QString &theme,
+std::wstring tst_vantornewsite::Finish(const QString &url,
+                                       const QStringList &modules,
+                                       const QString &theme,
                                        const QString &database)
 {
     m_wizard.ShowWizard(L"site", Folder().toStdWString(), url.toStdWString());
@@ -181,7 +191,8 @@ std::wstring tst_vantornewsite::Finish(const QString &url, const QStringList &mo
                                     .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     QString result = QStringLiteral("<root>\n<page>\n");
     const auto control = [&result](const QString &name, const QString &value) {
-        result += QStringLiteral("<control name='") + name + QStringLiteral("' value='") + Attr(value) + QStringLiteral("'/>\n");
+        result += QStringLiteral("<control name='") + name + QStringLiteral("' value='")
+                  + Attr(value) + QStringLiteral("'/>\n");
     };
     control(QStringLiteral("dbname"), database);
     control(QStringLiteral("dbusname"), kUser);
@@ -193,7 +204,8 @@ std::wstring tst_vantornewsite::Finish(const QString &url, const QStringList &mo
     control(QStringLiteral("adminmail"), QStringLiteral("o'k@example.org"));
     control(QStringLiteral("projecturl"), url);
     for (int i = 0; i < offered.size(); ++i)
-        control(QStringLiteral("predefmod%1").arg(i), modules.contains(offered.at(i)) ? QStringLiteral("1") : QStringLiteral("0"));
+        control(QStringLiteral("predefmod%1").arg(i),
+                modules.contains(offered.at(i)) ? QStringLiteral("1") : QStringLiteral("0"));
     control(QStringLiteral("theme"), theme);
     result += QStringLiteral("</page>\n</root>");
     return m_wizard.OnFinish(result.toStdWString());
@@ -219,38 +231,62 @@ void tst_vantornewsite::typicalSiteTwice()
     QVERIFY(files.filter(QStringLiteral("savvo")).isEmpty());
     QVERIFY(files.contains(QStringLiteral("themes/engines/phptemplate/phptemplate.engine")));
     QVERIFY(files.contains(QStringLiteral("themes/garland/screenshot.png")));
-    QCOMPARE(Read(Folder() + QStringLiteral("index.php")), Read(Built(QStringLiteral("Src/index.php"))));
+    QCOMPARE(Read(Folder() + QStringLiteral("index.php")),
+             Read(Built(QStringLiteral("Src/index.php"))));
     // "forum" overlays the site's own forum module, whose other files stay; "home" has a
     // folder of its own among the shared modules.
-    QCOMPARE(Read(Folder() + QStringLiteral("modules/forum/forum.module")), Read(Built(QStringLiteral("temods/forum/forum.module"))));
-    QVERIFY(Read(Built(QStringLiteral("Src/modules/forum/forum.module"))) != Read(Built(QStringLiteral("temods/forum/forum.module"))));
-    QCOMPARE(Read(Folder() + QStringLiteral("modules/forum/forum.css")), Read(Built(QStringLiteral("Src/modules/forum/forum.css"))));
-    QCOMPARE(Read(Folder() + QStringLiteral("modules/forum/forum.install")), Read(Built(QStringLiteral("temods/forum/forum.install"))));
+    QCOMPARE(Read(Folder() + QStringLiteral("modules/forum/forum.module")),
+             Read(Built(QStringLiteral("temods/forum/forum.module"))));
+    QVERIFY(Read(Built(QStringLiteral("Src/modules/forum/forum.module")))
+            != Read(Built(QStringLiteral("temods/forum/forum.module"))));
+    QCOMPARE(Read(Folder() + QStringLiteral("modules/forum/forum.css")),
+             Read(Built(QStringLiteral("Src/modules/forum/forum.css"))));
+    QCOMPARE(Read(Folder() + QStringLiteral("modules/forum/forum.install")),
+             Read(Built(QStringLiteral("temods/forum/forum.install"))));
     QCOMPARE(Files(Folder() + QStringLiteral("sites/all/modules")),
-             (QStringList{QStringLiteral("home"), QStringLiteral("home/home.info"), QStringLiteral("home/home.install"),
+             (QStringList{QStringLiteral("home"),
+                          QStringLiteral("home/home.info"),
+                          QStringLiteral("home/home.install"),
                           QStringLiteral("home/home.module")}));
     // No script is left; the settings line points at the database.
     QVERIFY(files.filter(QStringLiteral("tetempinst")).isEmpty());
-    const QStringList settings = QString::fromUtf8(Read(Folder() + QStringLiteral("sites/default/settings.php"))).split('\n');
-    QVERIFY(settings.contains(QStringLiteral("$db_url = 'mysql://t%27user:p%40ss%3Aw%2Frd%27%5C%25@127.0.0.1:%1/typical'; ")
-                                  .arg(m_db.port())));
+    const QStringList settings
+        = QString::fromUtf8(Read(Folder() + QStringLiteral("sites/default/settings.php")))
+              .split('\n');
+    QVERIFY(settings.contains(
+        QStringLiteral(
+            "$db_url = 'mysql://t%27user:p%40ss%3Aw%2Frd%27%5C%25@127.0.0.1:%1/typical'; ")
+            .arg(m_db.port())));
     QVERIFY(settings.contains(QStringLiteral("$db_prefix = ''; ")));
-    QVERIFY(settings.contains(QStringLiteral("//   $db_url = 'mysql://username:password@localhost/databasename';")));
+    QVERIFY(settings.contains(
+        QStringLiteral("//   $db_url = 'mysql://username:password@localhost/databasename';")));
 
     // The site installed itself: the account, the modules, the theme, the front page.
-    QCOMPARE(Rows(QStringLiteral("SELECT name, mail, pass = MD5('s''ecret\\\\') FROM typical.users;")),
-             QStringList{QStringLiteral("ad'min\to'k@example.org\t1")});
-    QCOMPARE(Rows(QStringLiteral("SELECT name FROM typical.system WHERE status = 1 ORDER BY type, name;")),
-             (QStringList{QStringLiteral("forum"), QStringLiteral("home"), QStringLiteral("node"), QStringLiteral("system"),
-                          QStringLiteral("user"), QStringLiteral("bluemarine")}));
-    QCOMPARE(Rows(QStringLiteral("SELECT value FROM typical.variable WHERE name = 'theme_default';")),
-             QStringList{QStringLiteral("s:10:\"bluemarine\";")});
-    QCOMPARE(Rows(QStringLiteral("SELECT COUNT(*) FROM typical.blocks WHERE theme = 'bluemarine';")), QStringList{"3"});
+    QCOMPARE(
+        Rows(QStringLiteral("SELECT name, mail, pass = MD5('s''ecret\\\\') FROM typical.users;")),
+        QStringList{QStringLiteral("ad'min\to'k@example.org\t1")});
+    QCOMPARE(Rows(QStringLiteral(
+                 "SELECT name FROM typical.system WHERE status = 1 ORDER BY type, name;")),
+             (QStringList{QStringLiteral("forum"),
+                          QStringLiteral("home"),
+                          QStringLiteral("node"),
+                          QStringLiteral("system"),
+                          QStringLiteral("user"),
+                          QStringLiteral("bluemarine")}));
+    QCOMPARE(
+        Rows(QStringLiteral("SELECT value FROM typical.variable WHERE name = 'theme_default';")),
+        QStringList{QStringLiteral("s:10:\"bluemarine\";")});
+    QCOMPARE(
+        Rows(QStringLiteral("SELECT COUNT(*) FROM typical.blocks WHERE theme = 'bluemarine';")),
+        QStringList{"3"});
     const QString front = Fetch(php.Url());
-    QVERIFY2(front.contains(QStringLiteral("<body class=\"bluemarine\">")) && front.contains(QStringLiteral("Welcome to your new site."))
+    QVERIFY2(front.contains(QStringLiteral("<body class=\"bluemarine\">"))
+                 && front.contains(QStringLiteral("Welcome to your new site."))
                  && front.contains(QStringLiteral("About us")),
              qPrintable(front));
-    QVERIFY2(Fetch(php.Url() + QStringLiteral("?q=forum")).contains(QStringLiteral("Questions and answers")), "no forum boards");
+    QVERIFY2(Fetch(php.Url() + QStringLiteral("?q=forum"))
+                 .contains(QStringLiteral("Questions and answers")),
+             "no forum boards");
 
     // A second run over the same site and database: what exists is passed over.
     QCOMPARE(Q(Finish(php.Url(), {QStringLiteral("home"), QStringLiteral("forum")})), QString());
@@ -259,7 +295,8 @@ void tst_vantornewsite::typicalSiteTwice()
     QVERIFY(Files(Folder()).filter(QStringLiteral("tetempinst")).isEmpty());
     QCOMPARE(Rows(QStringLiteral("SELECT COUNT(*) FROM typical.users;")), QStringList{"1"});
     QCOMPARE(Rows(QStringLiteral("SELECT COUNT(*) FROM typical.node;")), QStringList{"3"});
-    QCOMPARE(Rows(QStringLiteral("SELECT title FROM typical.node WHERE nid = 3;")), QStringList{QStringLiteral("Caf\u00e9 news")});
+    QCOMPARE(Rows(QStringLiteral("SELECT title FROM typical.node WHERE nid = 3;")),
+             QStringList{QStringLiteral("Caf\u00e9 news")});
     QCOMPARE(m_messages, QStringList());
 }
 
@@ -268,11 +305,16 @@ void tst_vantornewsite::noModules()
     QVERIFY(AddDatabase(QStringLiteral("bare")));
     CPhpServer php;
     QVERIFY(php.Start(Folder()));
-    QCOMPARE(Q(Finish(php.Url(), {}, QStringLiteral("GARLAND"), QStringLiteral("bare"))), QString());
+    QCOMPARE(Q(Finish(php.Url(), {}, QStringLiteral("GARLAND"), QStringLiteral("bare"))),
+             QString());
     QVERIFY(QFileInfo(Folder() + QStringLiteral("sites/all/modules")).isDir());
     QCOMPARE(Files(Folder() + QStringLiteral("sites/all/modules")), QStringList());
-    QCOMPARE(Rows(QStringLiteral("SELECT name FROM bare.system WHERE status = 1 ORDER BY type, name;")),
-             (QStringList{QStringLiteral("node"), QStringLiteral("system"), QStringLiteral("user"), QStringLiteral("garland")}));
+    QCOMPARE(
+        Rows(QStringLiteral("SELECT name FROM bare.system WHERE status = 1 ORDER BY type, name;")),
+        (QStringList{QStringLiteral("node"),
+                     QStringLiteral("system"),
+                     QStringLiteral("user"),
+                     QStringLiteral("garland")}));
     QCOMPARE(Rows(QStringLiteral("SELECT value FROM bare.variable WHERE name = 'theme_default';")),
              QStringList{QStringLiteral("s:7:\"garland\";")});
 }
@@ -282,8 +324,10 @@ void tst_vantornewsite::memoryShortage()
     CPhpServer php;
     QVERIFY(php.Start(Folder(), {QStringLiteral("-d"), QStringLiteral("memory_limit=8M")}));
     QCOMPARE(Q(Finish(php.Url(), {QStringLiteral("home")})),
-             QStringLiteral("Cannot create vantor project because error:\nCritical error: Cannot execute installation script\n"
-                            "You must increase your PHP memory limit\nSet variable 'memory_limit' in you php.ini to16M, "
+             QStringLiteral("Cannot create vantor project because error:\nCritical error: Cannot "
+                            "execute installation script\n"
+                            "You must increase your PHP memory limit\nSet variable 'memory_limit' "
+                            "in you php.ini to16M, "
                             "restart Apache and push 'FINISH' button again.\n"));
     QVERIFY(Files(Folder()).filter(QStringLiteral("tetempinst")).isEmpty());
     QCOMPARE(m_dialogs, QStringList());
@@ -292,18 +336,25 @@ void tst_vantornewsite::memoryShortage()
 void tst_vantornewsite::badData_data()
 {
     QTest::addColumn<QString>("database");
-    QTest::addColumn<QString>("dump");      // empty: none
+    QTest::addColumn<QString>("dump"); // empty: none
     QTest::addColumn<bool>("sources");
     QTest::addColumn<QString>("error");
-    QTest::addColumn<QStringList>("left");  // in the project folder afterwards
+    QTest::addColumn<QStringList>("left"); // in the project folder afterwards
 
-    QTest::newRow("no dump") << "bad_nodump" << QString() << true << "Critical error: cannot open dump file" << QStringList();
+    QTest::newRow("no dump") << "bad_nodump" << QString() << true
+                             << "Critical error: cannot open dump file" << QStringList();
     QTest::newRow("a bad statement")
-        << "bad_statement" << "CREATE TABLE probe (id INT);\nINSERT INTO probe\nVALUES (1);\nSELEKT 1;\n" << true
-        << "Critical error: Error while fill db:: You have an error in your SQL syntax" << QStringList();
-    QTest::newRow("no sources") << "bad_sources" << "CREATE TABLE probe (id INT);\n" << false
+        << "bad_statement"
+        << "CREATE TABLE probe (id INT);\nINSERT INTO probe\nVALUES (1);\nSELEKT 1;\n"
+        << true << "Critical error: Error while fill db:: You have an error in your SQL syntax"
+        << QStringList();
+    QTest::newRow("no sources") << "bad_sources"
+                                << "CREATE TABLE probe (id INT);\n"
+                                << false
                                 << "Critical error: Can't correct settings.php: can't open file"
-                                << QStringList{QStringLiteral("sites"), QStringLiteral("sites/all"), QStringLiteral("sites/all/modules")};
+                                << QStringList{QStringLiteral("sites"),
+                                               QStringLiteral("sites/all"),
+                                               QStringLiteral("sites/all/modules")};
 }
 
 void tst_vantornewsite::badData()
@@ -323,8 +374,13 @@ void tst_vantornewsite::badData()
         QVERIFY(CopyTree(Built(QStringLiteral("temods")), app + kData + QStringLiteral("temods")));
     }
     App()->m_sAppPath = app;
-    const QString answer = Q(Finish(QStringLiteral("http://127.0.0.1:9/"), {QStringLiteral("home")}, QStringLiteral("GARLAND"), database));
-    QVERIFY2(answer.startsWith(QStringLiteral("Cannot create vantor project because error:\n") + error), qPrintable(answer));
+    const QString answer = Q(Finish(QStringLiteral("http://127.0.0.1:9/"),
+                                    {QStringLiteral("home")},
+                                    QStringLiteral("GARLAND"),
+                                    database));
+    QVERIFY2(
+        answer.startsWith(QStringLiteral("Cannot create vantor project because error:\n") + error),
+        qPrintable(answer));
     QVERIFY(answer.endsWith(QLatin1Char('\n')));
     QCOMPARE(Files(Folder()), left);
     // The statements before the bad one have run.
@@ -337,18 +393,25 @@ void tst_vantornewsite::hostileValues_data()
     QTest::addColumn<QString>("theme");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("quote in the theme") << "GARLAND'); DROP TABLE users; --" << "Critical error: Unknown theme";
-    QTest::newRow("path in the theme") << "../garland" << "Critical error: Unknown theme";
-    QTest::newRow("no theme") << "" << "Critical error: Unknown theme";
+    QTest::newRow("quote in the theme") << "GARLAND'); DROP TABLE users; --"
+                                        << "Critical error: Unknown theme";
+    QTest::newRow("path in the theme") << "../garland"
+                                       << "Critical error: Unknown theme";
+    QTest::newRow("no theme") << ""
+                              << "Critical error: Unknown theme";
 }
 
 void tst_vantornewsite::hostileValues()
 {
     QFETCH(QString, theme);
     QFETCH(QString, error);
-    const QString answer = Q(Finish(QStringLiteral("http://127.0.0.1:9/"), {QStringLiteral("home")}, theme,
+    const QString answer = Q(Finish(QStringLiteral("http://127.0.0.1:9/"),
+                                    {QStringLiteral("home")},
+                                    theme,
                                     QStringLiteral("never_made")));
-    QCOMPARE(answer, QStringLiteral("Cannot create vantor project because error:\n") + error + QLatin1Char('\n'));
+    QCOMPARE(answer,
+             QStringLiteral("Cannot create vantor project because error:\n") + error
+                 + QLatin1Char('\n'));
     // Refused before anything is written or asked of the database server.
     QCOMPARE(Files(Folder()), QStringList());
 }
@@ -365,8 +428,11 @@ void tst_vantornewsite::failedCopiesListed()
     const QString answer = Q(Finish(php.Url(), {QStringLiteral("home")}));
     App()->m_pMainFrame = nullptr;
     QCOMPARE(answer, QString());
-    QCOMPARE(m_pCreator->GetFailedCopies(), QStringList{QDir::cleanPath(Folder() + QStringLiteral("index.php"))});
-    QCOMPARE(frame.output.lines, QStringList{QStringLiteral("1 Vantor: cannot copy ") + QDir::cleanPath(Folder() + QStringLiteral("index.php"))});
+    QCOMPARE(m_pCreator->GetFailedCopies(),
+             QStringList{QDir::cleanPath(Folder() + QStringLiteral("index.php"))});
+    QCOMPARE(frame.output.lines,
+             QStringList{QStringLiteral("1 Vantor: cannot copy ")
+                         + QDir::cleanPath(Folder() + QStringLiteral("index.php"))});
     QVERIFY(QFileInfo::exists(Folder() + QStringLiteral("includes/bootstrap.inc")));
 }
 

@@ -12,31 +12,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QSettings>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-QByteArray Read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList tickedRows(const QJsonObject &result)
-{
-    QStringList names;
-    for (const QJsonValue &row :
-         result.value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
-        if (row.toArray().at(1).toBool())
-            names << row.toArray().at(0).toString();
-    }
-    return names;
-}
-
-} // namespace
 
 class tst_VantorNewSiteProgram : public QObject
 {
@@ -53,22 +30,15 @@ void tst_VantorNewSiteProgram::typicalSiteThroughTheWizard()
     MariaDbServer db;
     QVERIFY2(db.start(), qPrintable(db.lastError()));
     // The typical site makes no database: the user has one.
-    QVERIFY(db.addDatabaseUser(QStringLiteral("site"), QStringLiteral("siteuser"), QStringLiteral("p'w\\x")));
+    QVERIFY(db.addDatabaseUser(
+        QStringLiteral("site"), QStringLiteral("siteuser"), QStringLiteral("p'w\\x")));
 
     // The user's web server already serves the new project's folder.
     const QString www = dir.filePath(QStringLiteral("www"));
     const QString site = www + QStringLiteral("/site/");
     QVERIFY(QDir().mkpath(site));
-    QTcpServer free;
-    QVERIFY(free.listen(QHostAddress::LocalHost, 0));
-    const int port = free.serverPort();
-    free.close();
     QProcess php;
-    php.setWorkingDirectory(site);
-    php.setStandardOutputFile(QProcess::nullDevice());
-    php.setStandardErrorFile(QProcess::nullDevice());
-    php.start(QStringLiteral("php"), {QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-t"), site});
-    QVERIFY(php.waitForStarted(30000));
+    const int port = startPhpServer(php, site);
     struct SStop
     {
         QProcess &server;
@@ -78,25 +48,20 @@ void tst_VantorNewSiteProgram::typicalSiteThroughTheWizard()
             server.waitForFinished(10000);
         }
     } stop{php};
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [port] {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-            return socket.waitForConnected(1000);
-        }(),
-        60000);
+    QVERIFY(port);
     const QString url = QStringLiteral("http://127.0.0.1:%1").arg(port);
 
     AppSandbox box;
     QVERIFY(box.isValid());
     QVERIFY(installVantor(box));
 
-    const QJsonObject newProject{{QStringLiteral("fields"),
-                                  QJsonObject{{QStringLiteral("ProjectName"), QStringLiteral("site")},
-                                              {QStringLiteral("ProjectLocation"), www},
-                                              {QStringLiteral("ProjectUrl"), url}}},
-                                 {QStringLiteral("row"), 1},
-                                 {QStringLiteral("button"), QStringLiteral("ok")}};
+    const QJsonObject newProject{
+        {QStringLiteral("fields"),
+         QJsonObject{{QStringLiteral("ProjectName"), QStringLiteral("site")},
+                     {QStringLiteral("ProjectLocation"), www},
+                     {QStringLiteral("ProjectUrl"), url}}},
+        {QStringLiteral("row"), 1},
+        {QStringLiteral("button"), QStringLiteral("ok")}};
     const QJsonObject wizard{
         {QStringLiteral("fill"),
          QJsonObject{{QStringLiteral("dbusname"), QStringLiteral("siteuser")},
@@ -105,17 +70,24 @@ void tst_VantorNewSiteProgram::typicalSiteThroughTheWizard()
                      {QStringLiteral("dbport"), QString::number(db.port())},
                      {QStringLiteral("adminpass"), QStringLiteral("s'ecret")},
                      {QStringLiteral("adminmail"), QStringLiteral("admin@example.org")}}},
-        {QStringLiteral("click"), QJsonArray{QStringLiteral("forum"), QStringLiteral("BLUEMARINE")}},
+        {QStringLiteral("click"),
+         QJsonArray{QStringLiteral("forum"), QStringLiteral("BLUEMARINE")}},
         {QStringLiteral("button"), QStringLiteral("finish")},
         {QStringLiteral("closeIfOpen"), true}};
     const QJsonArray script{
-        step(QStringLiteral("menu"), {{QStringLiteral("path"), QStringLiteral("Plug&ins/Vantor/Create Project")}}), // 0
+        step(QStringLiteral("menu"),
+             {{QStringLiteral("path"), QStringLiteral("Plug&ins/Vantor/Create Project")}}), // 0
         step(QStringLiteral("menu"),
              {{QStringLiteral("path"), QStringLiteral("Plug&ins/Plugins Manager")},
-              {QStringLiteral("modal"), QJsonObject{{QStringLiteral("plugins"), QJsonObject()},
-                                                    {QStringLiteral("button"), QStringLiteral("ok")}}}}), // 1
+              {QStringLiteral("modal"),
+               QJsonObject{{QStringLiteral("plugins"), QJsonObject()},
+                           {QStringLiteral("button"), QStringLiteral("ok")}}}}), // 1
     };
-    const SRun run = runSteps(box, script, {}, {{QStringLiteral("dialogs"), QJsonArray{newProject, wizard}}}, {},
+    const SRun run = runSteps(box,
+                              script,
+                              {},
+                              {{QStringLiteral("dialogs"), QJsonArray{newProject, wizard}}},
+                              {},
                               onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());
     QVERIFY2(resultAt(run, 0).value(QStringLiteral("found")).toBool(), "no Create Project");
@@ -127,10 +99,12 @@ void tst_VantorNewSiteProgram::typicalSiteThroughTheWizard()
     QCOMPARE(shown.value(QStringLiteral("clicked")).toArray(), (QJsonArray{true, true}));
     // The typical site's pages: the page modules and the themes of its own sources.
     const QStringList captions = textsOf(shown.value(QStringLiteral("captions")));
-    QVERIFY2(captions.contains(QStringLiteral("home")) && captions.contains(QStringLiteral("GARLAND")),
+    QVERIFY2(captions.contains(QStringLiteral("home"))
+                 && captions.contains(QStringLiteral("GARLAND")),
              qPrintable(captions.join(QLatin1Char(','))));
     QVERIFY(shown.value(QStringLiteral("finishPressed")).toBool());
-    QVERIFY2(!shown.value(QStringLiteral("stayedOpen")).toBool(), qPrintable(messageTexts(run).join('\n')));
+    QVERIFY2(!shown.value(QStringLiteral("stayedOpen")).toBool(),
+             qPrintable(messageTexts(run).join('\n')));
     QCOMPARE(messageTexts(run), QStringList());
 
     // The site is in place and installed; the project file made and opened, 6.x on.
@@ -139,21 +113,24 @@ void tst_VantorNewSiteProgram::typicalSiteThroughTheWizard()
     QVERIFY(QFileInfo::exists(site + QStringLiteral("sites/all/modules/home/home.module")));
     QVERIFY(QDir(site).entryList({QStringLiteral("tetempinst*")}, QDir::Files).isEmpty());
     QString rows;
-    QVERIFY(db.execute(QStringLiteral("SELECT name FROM site.system WHERE status = 1 AND name IN ('home', 'forum', 'bluemarine') "
+    QVERIFY(db.execute(QStringLiteral("SELECT name FROM site.system WHERE status = 1 AND name IN "
+                                      "('home', 'forum', 'bluemarine') "
                                       "ORDER BY name;"),
                        &rows));
     QCOMPARE(rows.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-             (QStringList{QStringLiteral("bluemarine"), QStringLiteral("forum"), QStringLiteral("home")}));
+             (QStringList{
+                 QStringLiteral("bluemarine"), QStringLiteral("forum"), QStringLiteral("home")}));
     QVERIFY(db.execute(QStringLiteral("SELECT name, mail FROM site.users;"), &rows));
     QCOMPARE(rows.trimmed(), QStringLiteral("admin\tadmin@example.org"));
 
     QVERIFY(QFileInfo::exists(site + QStringLiteral("site.tepprj")));
-    QCOMPARE(tickedRows(resultAt(run, 1)), QStringList{QStringLiteral("Vantor 6")});
+    QCOMPARE(tickedPluginRows(resultAt(run, 1)), QStringList{QStringLiteral("Vantor 6")});
     QSettings settings(box.configFile(), QSettings::NativeFormat);
-    QCOMPARE(settings.value(QStringLiteral("Plugins/Vantor")).toString(), QStringLiteral("Vantor6"));
+    QCOMPARE(settings.value(QStringLiteral("Plugins/Vantor")).toString(),
+             QStringLiteral("Vantor6"));
     // No password of the wizard stays in the program's settings or the project file.
-    QVERIFY(!Read(box.configFile()).contains("s'ecret"));
-    QVERIFY(!Read(site + QStringLiteral("site.tepprj")).contains("p'w"));
+    QVERIFY(!readAll(box.configFile()).contains("s'ecret"));
+    QVERIFY(!readAll(site + QStringLiteral("site.tepprj")).contains("p'w"));
 }
 
 QTEST_GUILESS_MAIN(tst_VantorNewSiteProgram)
