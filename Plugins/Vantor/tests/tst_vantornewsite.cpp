@@ -288,11 +288,16 @@ void tst_vantornewsite::typicalSiteTwice()
                  .contains(QStringLiteral("Questions and answers")),
              "no forum boards");
 
-    // A second run over the same site and database: what exists is passed over.
+    // A second run over the same site and database: what exists is passed over, the
+    // sources' files are copied anew and the user's own files stay.
+    QVERIFY(Write(Folder() + QStringLiteral("index.php"), "<?php // edited\n"));
+    QVERIFY(Write(Folder() + QStringLiteral("notes.txt"), "mine\n"));
     QCOMPARE(Q(Finish(php.Url(), {QStringLiteral("home"), QStringLiteral("forum")})), QString());
     QTRY_COMPARE_WITH_TIMEOUT(ScriptRequests(log), 2, 60000);
     QCOMPARE(Q(m_pCreator->GetInstallUrl()).section(QLatin1Char('/'), 0, -2), url);
     QVERIFY(Files(Folder()).filter(QStringLiteral("tetempinst")).isEmpty());
+    QCOMPARE(Read(Folder() + QStringLiteral("index.php")), Read(Built(QStringLiteral("Src/index.php"))));
+    QCOMPARE(Read(Folder() + QStringLiteral("notes.txt")), QByteArray("mine\n"));
     QCOMPARE(Rows(QStringLiteral("SELECT COUNT(*) FROM typical.users;")), QStringList{"1"});
     QCOMPARE(Rows(QStringLiteral("SELECT COUNT(*) FROM typical.node;")), QStringList{"3"});
     QCOMPARE(Rows(QStringLiteral("SELECT title FROM typical.node WHERE nid = 3;")),
