@@ -7,8 +7,12 @@
 
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
 
 inline bool installVantor(AppSandbox &box)
 {
@@ -52,4 +56,43 @@ inline QJsonObject completeStep(const QString &doc,
     if (!choose.isEmpty())
         fields[QStringLiteral("choose")] = choose;
     return step(QStringLiteral("complete"), fields);
+}
+
+// The names of the rows ticked in the Plugins Manager, from its step's result.
+inline QStringList tickedPluginRows(const QJsonObject &result)
+{
+    QStringList names;
+    for (const QJsonValue &row :
+         result.value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
+        if (row.toArray().at(1).toBool())
+            names << row.toArray().at(0).toString();
+    }
+    return names;
+}
+
+// The user's web server: "php -S" on a free port of 127.0.0.1 serving the folder, its
+// output dropped. The port once it takes connections, or 0.
+inline int startPhpServer(QProcess &php, const QString &folder)
+{
+    QTcpServer free;
+    if (!free.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    const int port = free.serverPort();
+    free.close();
+    php.setWorkingDirectory(folder);
+    php.setStandardOutputFile(QProcess::nullDevice());
+    php.setStandardErrorFile(QProcess::nullDevice());
+    php.start(QStringLiteral("php"), {QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-t"), folder});
+    if (!php.waitForStarted(30000))
+        return 0;
+    for (int attempt = 0; attempt < 600; ++attempt) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+        if (socket.waitForConnected(1000))
+            return port;
+        if (php.state() == QProcess::NotRunning)
+            return 0;
+        QTest::qWait(100);
+    }
+    return 0;
 }
