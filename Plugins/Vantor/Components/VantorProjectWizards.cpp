@@ -4,6 +4,7 @@
 #include "Plugins/Vantor/Components/VantorProjectCreator.h"
 
 #include "Framework/Creator/WizardPageWriter.h"
+#include "PluginLib/Framework/FrameworkWizard.h"
 #include "Interface/IApplication.h"
 #include "Interface/IMainFrame.h"
 #include "Interface/IPortfolio.h"
@@ -150,21 +151,8 @@ void CVantorBaseProjectWizard::ClearSecrets()
 
 void CVantorBaseProjectWizard::ReadResult(const std::wstring &resultXml)
 {
-    XML::CXmlQueryFile result;
-    result.Open(resultXml, false);
-    std::vector<std::wstring> pages;
-    result.GetValues(pages, L"/root/page", false);
-    for (const std::wstring &page : pages) {
-        XML::CXmlQueryFile pageQuery;
-        pageQuery.Open(page, false);
-        std::vector<std::wstring> controls;
-        pageQuery.GetValues(controls, L"/page/control", false);
-        for (const std::wstring &control : controls) {
-            XML::CXmlQueryFile controlQuery;
-            controlQuery.Open(control, false);
-            SetValue(StringValue(controlQuery, L"/control/@name"), StringValue(controlQuery, L"/control/@value"));
-        }
-    }
+    PluginLib::ReadWizardResult(resultXml,
+                                [this](const std::wstring &name, const std::wstring &value) { SetValue(name, value); });
 }
 
 std::wstring CVantorBaseProjectWizard::CheckValues() const
@@ -263,16 +251,7 @@ void CVantorEmptySiteWizard::OnControlChanged(std::wstring name, std::wstring va
 
 std::wstring CVantorEmptySiteWizard::FrameworksList() const
 {
-    if (!m_pApp)
-        return std::wstring();
-    try {
-        Portfolio::IPortfolio *projects
-            = SDK::QueryComponent<Portfolio::IPMComponent>(m_pApp, L"IPMComponent")->GetPortfolio();
-        return projects ? projects->GetFrameworksList() : std::wstring();
-    } catch (const Base::CCriticalError &) {
-        // No project model: no releases known.
-        return std::wstring();
-    }
+    return PluginLib::ReadFrameworksList(m_pApp);
 }
 
 std::wstring CVantorEmptySiteWizard::BuildWizardXml(const std::wstring &name,

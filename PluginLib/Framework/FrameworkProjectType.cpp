@@ -1,0 +1,40 @@
+#include "PluginLib/Framework/FrameworkProjectType.h"
+
+#include "Interface/IApplication.h"
+#include "Interface/IResourceManager.h"
+#include "PluginLib/Framework/FrameworkWizard.h"
+
+namespace TE {
+namespace PluginLib {
+
+CFrameworkProjectType::CFrameworkProjectType(SProjectTypeTexts texts)
+    : m_texts(std::move(texts))
+{}
+
+CFrameworkProjectType::~CFrameworkProjectType() = default;
+
+void CFrameworkProjectType::Init(SDK::IApplication *app, CFrameworkWizard *wizard)
+{
+    m_image = QPixmap(QString::fromStdWString(m_texts.imageResource));
+    m_pApp = app;
+    m_pWizard = wizard;
+}
+
+int CFrameworkProjectType::CreateProject(const std::wstring &name, const std::wstring &folder, const std::wstring &url)
+{
+    return m_pWizard && m_pWizard->CreateProject(name, folder, url) ? 1 : 0;
+}
+
+QIcon CFrameworkProjectType::GetIcon()
+{
+    SDK::IResourceManager *resources = m_pApp ? m_pApp->GetResourceManager() : nullptr;
+    return resources ? resources->GetIcon(m_texts.iconKey) : QIcon();
+}
+
+void CFrameworkProjectType::ReleaseResources()
+{
+    m_image = QPixmap();
+}
+
+} // namespace PluginLib
+} // namespace TE
