@@ -736,8 +736,13 @@ void CPortfolio::NewProject(const std::vector<boost::shared_ptr<IProjectType>> &
     m_offeredTypes = types;
     SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
     CNewProjectDlg dialog(this, frame ? frame->GetMainWindow() : nullptr, QString(), QString());
+    // The chosen type is looked up among them when the project is created.
+    struct SOffered
+    {
+        std::vector<boost::shared_ptr<IProjectType>> &types;
+        ~SOffered() { types.clear(); }
+    } offered{m_offeredTypes};
     const int result = TE::Base::ShowDialog(dialog);
-    m_offeredTypes.clear();
     if (result != QDialog::Accepted || dialog.GetProjectName().empty())
         return;
     CloseProject(0);
@@ -1390,7 +1395,7 @@ void CPortfolio::CreateProject(const std::wstring &name,
 {
     try {
         boost::shared_ptr<IProjectType> type;
-        for (const auto &t : m_types) {
+        for (const auto &t : GetProjectTypes()) {
             if (t && t->GetName() == typeName) {
                 type = t;
                 break;

@@ -114,6 +114,13 @@ bool MariaDbServer::startOnce(bool *portTaken)
     }
     const QString root = m_dir->path();
     const QString data = root + QStringLiteral("/data");
+    // Temporary tables of its own: servers set up at once in the shared /tmp take the
+    // same file names there and fail each other's installation.
+    const QString tmp = root + QStringLiteral("/tmp");
+    if (!QDir().mkpath(tmp)) {
+        m_error = QStringLiteral("cannot make the server's temporary folder");
+        return false;
+    }
     const QString user = userName();
 
     QProcess install;
@@ -122,7 +129,7 @@ bool MariaDbServer::startOnce(bool *portTaken)
     install.start(findProgram(QStringLiteral("mariadb-install-db")),
                   {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
                    QStringLiteral("--user=") + user, QStringLiteral("--auth-root-authentication-method=normal"),
-                   QStringLiteral("--skip-test-db")});
+                   QStringLiteral("--skip-test-db"), QStringLiteral("--tmpdir=") + tmp});
     if (!install.waitForFinished(120000) || install.exitStatus() != QProcess::NormalExit || install.exitCode() != 0) {
         install.kill();
         install.waitForFinished(5000);
@@ -140,6 +147,7 @@ bool MariaDbServer::startOnce(bool *portTaken)
                     QStringLiteral("--bind-address=127.0.0.1"), QStringLiteral("--pid-file=") + root + QStringLiteral("/pid"),
                     QStringLiteral("--log-error=") + root + QStringLiteral("/error.log"),
                     QStringLiteral("--user=") + user, QStringLiteral("--skip-name-resolve"),
+                    QStringLiteral("--tmpdir=") + tmp,
                     // Small: several servers may run on one machine.
                     QStringLiteral("--innodb-buffer-pool-size=16M"), QStringLiteral("--key-buffer-size=1M"),
                     QStringLiteral("--performance-schema=OFF")});

@@ -353,6 +353,37 @@ private slots:
         QCOMPARE(m_registry->GetValue(L"Project", L"LastProjectDir"), std::wstring(L"/www"));
     }
 
+    void offeredTypeCreatesItsProject()
+    {
+        // A plug-in's own type, offered but not registered with the project model.
+        struct SOfferedType : CWizardType
+        {
+            int CreateProject(const std::wstring &name, const std::wstring &folder, const std::wstring &) override
+            {
+                calls << QString::fromStdWString(name + L"|" + folder);
+                return 1;
+            }
+            std::wstring GetName() override { return L"Offered"; }
+            QStringList calls;
+        };
+        auto offered = boost::make_shared<SOfferedType>();
+        const QString location = m_dir.filePath(QStringLiteral("www"));
+        TE::Base::SetDialogAnswerer([&location](QDialog &dialog) {
+            TypeInto(Child<QLineEdit>(dialog, "ProjectLocation"), location);
+            TypeInto(Child<QLineEdit>(dialog, "ProjectName"), QStringLiteral("site"));
+            dialog.findChild<QListWidget *>()->setCurrentRow(0);
+            Button(dialog, QDialogButtonBox::AcceptRole)->click();
+        });
+        m_model->NewProject({offered});
+        TE::Base::SetDialogAnswerer({});
+        QCOMPARE(m_boxes, QStringList());
+        QCOMPARE(offered->calls, QStringList{QStringLiteral("site|") + location + QStringLiteral("/site/")});
+        QVERIFY(QFileInfo::exists(location + QStringLiteral("/site/site.tepprj")));
+        // Once the dialog is done only the registered types are offered.
+        for (const auto &type : m_model->GetProjectTypes())
+            QVERIFY(type->GetName() != L"Offered");
+    }
+
     void cancelStoresNoLocation()
     {
         auto dialog = NewDialog(QStringLiteral("/www"));

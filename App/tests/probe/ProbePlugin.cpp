@@ -1135,6 +1135,21 @@ private:
             if (fill.contains(edit->objectName()))
                 edit->setText(fill.value(edit->objectName()).toString());
         }
+        // "next": the wizard's Next button pressed that many times after the typing, as
+        // the user moves on; the texts of its line edits are then reported under "edits".
+        if (answer.contains(QStringLiteral("next"))) {
+            for (int i = 0; i < answer.value(QStringLiteral("next")).toInt(); ++i) {
+                for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
+                    if (button->accessibleName() == QLatin1String("Next"))
+                        button->click();
+                }
+                QCoreApplication::processEvents();
+            }
+            QJsonObject edits;
+            for (QLineEdit *edit : dialog.findChildren<QLineEdit *>())
+                edits[edit->objectName()] = edit->text();
+            seen[QStringLiteral("edits")] = edits;
+        }
         // "click": radio buttons and check boxes clicked by their caption, in order, as
         // the user clicks them (a page the wizard rebuilds on a click is searched anew).
         for (const QJsonValue &caption : answer.value(QStringLiteral("click")).toArray()) {

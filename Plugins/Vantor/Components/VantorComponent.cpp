@@ -5,6 +5,7 @@
 #include "Plugins/Vantor/Components/VantorDocComponentsManager.h"
 #include "Plugins/Vantor/Components/VantorDynHelpHandler.h"
 #include "Plugins/Vantor/Components/VantorFileType.h"
+#include "Plugins/Vantor/Components/VantorModuleCreator.h"
 #include "Plugins/Vantor/Components/VantorProjectTypes.h"
 #include "Plugins/Vantor/Components/VantorMenuPathManager.h"
 
@@ -239,6 +240,8 @@ void CVantorComponent::BuildMenu(SDK::IMenu *menu)
         return;
     SDK::ICommand *create = new CCreateVantorProjectCmd(m_pApp, {m_pEmptySiteType, m_pNewSiteType});
     submenu->InsertCommand(create, -1, 0);
+    SDK::ICommand *module = new CCreateModuleCmd(m_pApp);
+    submenu->InsertCommand(module, -1, 0);
     SDK::ICommand *site = new CGoToVantorSiteCmd(m_pApp);
     submenu->InsertCommand(site, -1, 0);
     submenu->InsertSeparator(-1);

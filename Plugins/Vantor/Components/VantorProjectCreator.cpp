@@ -173,6 +173,21 @@ void CVantorProjectCreatorBase::ClearSecrets()
     m_sSitePassword.clear();
 }
 
+void CVantorProjectCreatorBase::TakeCommonValues(const CVantorBaseProjectWizard &wizard)
+{
+    m_sDBName = wizard.GetDBName();
+    m_sDBUser = wizard.GetDBUser();
+    m_sDBPassword = wizard.GetDBPassword();
+    m_sHost = wizard.GetDBHost();
+    m_sPort = wizard.GetDBPort();
+    m_nPort = wizard.GetDBPortNumber();
+    m_sSiteLogin = wizard.GetAdminLogin();
+    m_sSitePassword = wizard.GetAdminPassword();
+    m_sSiteMail = wizard.GetAdminMail();
+    m_sSiteUrl = wizard.GetProjectUrl();
+    m_sTheme = wizard.GetTheme();
+}
+
 std::wstring CVantorProjectCreatorBase::NewScriptName()
 {
     return L"tetempinst-" + QUuid::createUuid().toString(QUuid::Id128).toStdWString() + L".php";
@@ -186,18 +201,17 @@ void CVantorProjectCreatorBase::WriteScript(const std::wstring &folder, const st
         Fail(L"Cannot write installation script", __LINE__);
 }
 
-// A theme's machine name: it becomes part of paths and of PHP code.
-static bool IsThemeName(const std::wstring &theme)
+bool IsMachineName(const std::wstring &name)
 {
-    static const QRegularExpression themeName(QStringLiteral("^[a-z0-9_]+$"));
-    return themeName.match(Q(theme)).hasMatch();
+    static const QRegularExpression machineName(QStringLiteral("^[a-z0-9_]+$"));
+    return machineName.match(Q(name)).hasMatch();
 }
 
 void CVantorProjectCreatorBase::CheckFixedValues(int version) const
 {
     if (m_sProfile != L"minimal" && m_sProfile != L"standard")
         Fail(L"Unknown installation profile", __LINE__);
-    if (!IsThemeName(m_sTheme))
+    if (!IsMachineName(m_sTheme))
         Fail(L"Unknown theme", __LINE__);
     const QStringList &known = CoreModules(version);
     for (const std::wstring &module : m_modules) {
@@ -400,28 +414,14 @@ CVantorEmptyProjectCreator::CVantorEmptyProjectCreator(CVantorEmptySiteWizard *w
 int CVantorEmptyProjectCreator::CreateProject(const std::wstring &folder, const std::wstring &)
 {
     // Whatever way the creation ends, no password stays in the creator.
-    struct SClear
-    {
-        CVantorEmptyProjectCreator *self;
-        ~SClear() { self->ClearSecrets(); }
-    } clear{this};
+    const SSecretsGuard clear{this};
 
-    m_sDBName = m_pWizard->GetDBName();
-    m_sDBUser = m_pWizard->GetDBUser();
-    m_sDBPassword = m_pWizard->GetDBPassword();
+    TakeCommonValues(*m_pWizard);
     m_sAdminLogin = m_pWizard->GetRootName();
     m_sAdminPassword = m_pWizard->GetRootPassword();
-    m_sHost = m_pWizard->GetDBHost();
-    m_sPort = m_pWizard->GetDBPort();
-    m_nPort = m_pWizard->GetDBPortNumber();
-    m_sSiteLogin = m_pWizard->GetAdminLogin();
-    m_sSitePassword = m_pWizard->GetAdminPassword();
-    m_sSiteMail = m_pWizard->GetAdminMail();
-    m_sSiteUrl = m_pWizard->GetProjectUrl();
     m_nVersion = m_pWizard->GetVersion();
     m_sProfile = m_pWizard->GetProfile();
     m_modules = m_pWizard->GetModules();
-    m_sTheme = m_pWizard->GetTheme();
     m_sSiteName = m_pWizard->GetProjectName();
 
     const int version = m_nVersion == 7 || m_nVersion == 8 ? m_nVersion : 9;
@@ -494,7 +494,7 @@ bool CVantorEmptyProjectCreator::DownloadRelease(int version, const std::wstring
     // of the download server.
     if (m_sTheme.empty())
         return true;
-    if (!IsThemeName(m_sTheme))
+    if (!IsMachineName(m_sTheme))
         return false;
     const QString appFolder = m_pApp ? Q(m_pApp->GetAppPath()) : QString();
     const QString marker = QDir::cleanPath(appFolder + QStringLiteral("/Plugins/VantorData/Vantor%1/Src/themes/").arg(version)

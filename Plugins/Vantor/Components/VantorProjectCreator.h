@@ -16,6 +16,7 @@ class IApplication;
 
 namespace Vantor {
 
+class CVantorBaseProjectWizard;
 class CVantorEmptySiteWizard;
 
 // File helpers every creator uses.
@@ -26,6 +27,10 @@ bool CopyFileOver(const std::wstring &source, const std::wstring &target, bool o
 void DeleteFileIfExists(const std::wstring &path);
 // Creates the folder with its missing parents; false for an empty path or on failure.
 bool MakePath(const std::wstring &path);
+
+// A theme's or module's machine name: lower-case letters, digits and "_". Such names go
+// into paths, PHP code and SQL unquoted.
+bool IsMachineName(const std::wstring &name);
 
 // The core modules of a version (7, 8 or 9) as the wizard lists them.
 const QStringList &CoreModules(int version);
@@ -61,6 +66,15 @@ public:
 protected:
     // Drops every password the creator copied.
     void ClearSecrets();
+    // Drops the passwords however the creation ends.
+    struct SSecretsGuard
+    {
+        CVantorProjectCreatorBase *creator;
+        ~SSecretsGuard() { creator->ClearSecrets(); }
+    };
+    // The values every wizard has: the database account, the site administrator, the
+    // site URL and the theme.
+    void TakeCommonValues(const CVantorBaseProjectWizard &wizard);
     // A fresh script name, "tetempinst-" and 32 hexadecimal digits, ".php".
     static std::wstring NewScriptName();
     // Writes the lines, joined by line feeds, to folder + name, replacing any file there;

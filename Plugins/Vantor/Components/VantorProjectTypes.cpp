@@ -1,5 +1,6 @@
 #include "Plugins/Vantor/Components/VantorProjectTypes.h"
 
+#include "Plugins/Vantor/Components/VantorNewSiteCreator.h"
 #include "Plugins/Vantor/Components/VantorProjectCreator.h"
 #include "Plugins/Vantor/Components/VantorProjectWizards.h"
 
@@ -50,7 +51,10 @@ void CVantorNewSiteProjectType::Init(SDK::IApplication *app, CSiteThemesList *th
     m_pApp = app;
     m_pWizard = std::make_unique<CVantorNewSiteWizard>();
     m_pWizard->Init(app, themes);
-    // The 6.x creator is not there yet: the wizard says so on Finish.
+    auto creator = std::make_unique<CNewSiteCreator>(m_pWizard.get());
+    creator->SetApplication(app);
+    m_pWizard->SetCreator(creator.get());
+    m_pCreator = std::move(creator);
 }
 
 int CVantorNewSiteProjectType::CreateProject(const std::wstring &name, const std::wstring &folder, const std::wstring &url)

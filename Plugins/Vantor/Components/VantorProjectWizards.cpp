@@ -182,7 +182,7 @@ std::wstring CVantorBaseProjectWizard::OnFinish(std::wstring resultXml)
         return errors;
     try {
         if (!m_pCreator)
-            throw CVantorExeption(std::wstring(L"Typical Vantor sites cannot be created yet"), __LINE__,
+            throw CVantorExeption(std::wstring(L"No project creator"), __LINE__,
                                   "Plugins/Vantor/Components/VantorProjectWizards");
         m_pCreator->CreateProject(GetFolder(), resultXml);
     } catch (const PluginLib::CProjectException &error) {

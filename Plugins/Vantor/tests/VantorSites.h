@@ -7,12 +7,28 @@
 
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
 
 inline bool installVantor(AppSandbox &box)
 {
     return box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libVantor.so"));
+}
+
+// The system module description of a version 7 site.
+inline const QByteArray kVantor7Info("name = System\nversion = \"7.59\"\ncore = 7.x\n");
+
+// The keys that type the text, one character each.
+inline QStringList keysOf(const QString &text)
+{
+    QStringList keys;
+    for (const QChar c : text)
+        keys << (c == QLatin1Char(' ') ? QStringLiteral("Space") : QString(c));
+    return keys;
 }
 
 // The description ("modules/system/system.info") and "<folder name>.tepprj" in the folder;
@@ -40,4 +56,43 @@ inline QJsonObject completeStep(const QString &doc,
     if (!choose.isEmpty())
         fields[QStringLiteral("choose")] = choose;
     return step(QStringLiteral("complete"), fields);
+}
+
+// The names of the rows ticked in the Plugins Manager, from its step's result.
+inline QStringList tickedPluginRows(const QJsonObject &result)
+{
+    QStringList names;
+    for (const QJsonValue &row :
+         result.value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
+        if (row.toArray().at(1).toBool())
+            names << row.toArray().at(0).toString();
+    }
+    return names;
+}
+
+// The user's web server: "php -S" on a free port of 127.0.0.1 serving the folder, its
+// output dropped. The port once it takes connections, or 0.
+inline int startPhpServer(QProcess &php, const QString &folder)
+{
+    QTcpServer free;
+    if (!free.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    const int port = free.serverPort();
+    free.close();
+    php.setWorkingDirectory(folder);
+    php.setStandardOutputFile(QProcess::nullDevice());
+    php.setStandardErrorFile(QProcess::nullDevice());
+    php.start(QStringLiteral("php"), {QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-t"), folder});
+    if (!php.waitForStarted(30000))
+        return 0;
+    for (int attempt = 0; attempt < 600; ++attempt) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+        if (socket.waitForConnected(1000))
+            return port;
+        if (php.state() == QProcess::NotRunning)
+            return 0;
+        QTest::qWait(100);
+    }
+    return 0;
 }

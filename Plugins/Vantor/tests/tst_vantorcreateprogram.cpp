@@ -20,27 +20,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-QByteArray Read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList tickedRows(const QJsonObject &result)
-{
-    QStringList names;
-    for (const QJsonValue &row :
-         result.value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
-        if (row.toArray().at(1).toBool())
-            names << row.toArray().at(0).toString();
-    }
-    return names;
-}
-
-} // namespace
-
 class tst_VantorCreateProgram : public QObject
 {
     Q_OBJECT
@@ -61,7 +40,7 @@ void tst_VantorCreateProgram::emptySiteThroughTheWizard()
                         "  <vantor9 link=\"v9.zip\" ver=\"9.5.1\"/>\n</root>\n"));
     const QString zip = dir.filePath(QStringLiteral("release.zip"));
     QVERIFY(WriteZip(zip, StubRelease(QStringLiteral("8.9.20"))));
-    QVERIFY(https.Serve(QStringLiteral("/download/frameworks2/vantor-8.9.20.zip"), Read(zip)));
+    QVERIFY(https.Serve(QStringLiteral("/download/frameworks2/vantor-8.9.20.zip"), readAll(zip)));
     MariaDbServer db;
     QVERIFY2(db.start(), qPrintable(db.lastError()));
 
@@ -69,23 +48,9 @@ void tst_VantorCreateProgram::emptySiteThroughTheWizard()
     const QString www = dir.filePath(QStringLiteral("www"));
     const QString site = www + QStringLiteral("/site/");
     QVERIFY(QDir().mkpath(site));
-    QTcpServer free;
-    QVERIFY(free.listen(QHostAddress::LocalHost, 0));
-    const int port = free.serverPort();
-    free.close();
     QProcess php;
-    php.setWorkingDirectory(site);
-    php.setStandardOutputFile(QProcess::nullDevice());
-    php.setStandardErrorFile(QProcess::nullDevice());
-    php.start(QStringLiteral("php"), {QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-t"), site});
-    QVERIFY(php.waitForStarted(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [port] {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-            return socket.waitForConnected(1000);
-        }(),
-        60000);
+    const int port = startPhpServer(php, site);
+    QVERIFY(port);
     const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(port);
 
     AppSandbox box;
@@ -151,16 +116,16 @@ void tst_VantorCreateProgram::emptySiteThroughTheWizard()
 
     // The site is in place and installed; the project file made and opened, its version on.
     QVERIFY(QFileInfo::exists(site + QStringLiteral("core/modules/system/system.info.yml")));
-    const QJsonObject report = QJsonDocument::fromJson(Read(site + QStringLiteral("install-result.json"))).object();
+    const QJsonObject report = QJsonDocument::fromJson(readAll(site + QStringLiteral("install-result.json"))).object();
     QCOMPARE(report.value(QStringLiteral("modules")).toArray(), QJsonArray{QStringLiteral("tour")});
     QCOMPARE(report.value(QStringLiteral("default")).toString(), QStringLiteral("bartik"));
     QVERIFY(QFileInfo::exists(site + QStringLiteral("site.tepprj")));
-    QCOMPARE(tickedRows(resultAt(run, 1)), QStringList{QStringLiteral("Vantor 8")});
+    QCOMPARE(tickedPluginRows(resultAt(run, 1)), QStringList{QStringLiteral("Vantor 8")});
     QSettings settings(box.configFile(), QSettings::NativeFormat);
     QCOMPARE(settings.value(QStringLiteral("Plugins/Vantor")).toString(), QStringLiteral("Vantor8"));
     // No password of the wizard stays in the program's settings.
-    QVERIFY(!Read(box.configFile()).contains("s'ecret"));
-    QVERIFY(!Read(site + QStringLiteral("site.tepprj")).contains("p'w"));
+    QVERIFY(!readAll(box.configFile()).contains("s'ecret"));
+    QVERIFY(!readAll(site + QStringLiteral("site.tepprj")).contains("p'w"));
 }
 
 QTEST_GUILESS_MAIN(tst_VantorCreateProgram)

@@ -11,20 +11,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-
-// The keys that type the text, one character each.
-QStringList keysOf(const QString &text)
-{
-    QStringList keys;
-    for (const QChar c : text)
-        keys << (c == QLatin1Char(' ') ? QStringLiteral("Space") : QString(c));
-    return keys;
-}
-
-} // namespace
-
 class tst_VantorFieldsProgram : public QObject
 {
     Q_OBJECT
@@ -43,7 +29,7 @@ void tst_VantorFieldsProgram::fieldKeysFromTheList()
 
     const QString site = dir.path() + QStringLiteral("/site7");
     const QString project
-        = writeVantorSite(site, "name = System\nversion = \"7.59\"\ncore = 7.x\n");
+        = writeVantorSite(site, kVantor7Info);
     QVERIFY(!project.isEmpty());
     const QString module = site + QStringLiteral("/sites/all/modules/mymod/mymod.module");
     // The definition is typed in front of its end, "');".

@@ -12,19 +12,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-// The keys that type the text, one each.
-QStringList keysOf(const QString &text)
-{
-    QStringList keys;
-    for (const QChar c : text)
-        keys << (c == QLatin1Char(' ') ? QStringLiteral("Space") : QString(c));
-    return keys;
-}
-
-} // namespace
-
 class tst_VantorFormsProgram : public QObject
 {
     Q_OBJECT
@@ -43,7 +30,7 @@ void tst_VantorFormsProgram::attributesOfTheElementsType()
 
     const QString site = dir.path() + QStringLiteral("/site7");
     const QString project
-        = writeVantorSite(site, "name = System\nversion = \"7.59\"\ncore = 7.x\n");
+        = writeVantorSite(site, kVantor7Info);
     QVERIFY(!project.isEmpty());
     const QString module = site + QStringLiteral("/sites/all/modules/mymod/mymod.module");
     const QString element = QStringLiteral("  $form['name'] = array('#type' => 'textfield', ");

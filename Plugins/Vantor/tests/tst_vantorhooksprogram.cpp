@@ -26,7 +26,7 @@ void tst_VantorHooksProgram::hookStubFromTheList()
     QVERIFY(installVantor(box));
 
     const QString site = dir.path() + QStringLiteral("/site7");
-    const QString project = writeVantorSite(site, "name = System\nversion = \"7.59\"\ncore = 7.x\n");
+    const QString project = writeVantorSite(site, kVantor7Info);
     QVERIFY(!project.isEmpty());
     const QString module = site + QStringLiteral("/sites/all/modules/mymod/mymod.module");
     const QByteArray text = "<?php\n\nfunction mymod_help() {\n  \n}\n";

@@ -90,7 +90,7 @@ void tst_VantorMenuPathsProgram::searchAndReopen()
 
     const QString site = dir.path() + QStringLiteral("/site7");
     const QString project
-        = writeVantorSite(site, "name = System\nversion = \"7.59\"\ncore = 7.x\n");
+        = writeVantorSite(site, kVantor7Info);
     QVERIFY(!project.isEmpty());
     const QString alpha = site + QStringLiteral("/sites/all/modules/alpha/alpha.module");
     const QString beta = site + QStringLiteral("/sites/all/modules/beta/beta.module");
@@ -163,17 +163,18 @@ void tst_VantorMenuPathsProgram::searchAndReopen()
     QCOMPARE(resultAt(run, 15).value(QStringLiteral("active")).toString(), beta);
     QCOMPARE(resultAt(run, 15).value(QStringLiteral("caret")).toArray(), (QJsonArray{5, 0}));
 
-    // The two commands after the project and site commands, with their keys.
+    // The two commands after the creators and the site command, with their keys.
     QCOMPARE(textsOf(resultAt(run, 2).value(QStringLiteral("items"))),
              (QStringList{QStringLiteral("Create Project"),
+                          QStringLiteral("Create Module"),
                           QStringLiteral("Go to www.vantor.org"),
-                          QStringLiteral("-"),
                           QStringLiteral("Search Menu Function"),
-                          QStringLiteral("Search Menu Path")}));
+                          QStringLiteral("Search Menu Path"),
+                          QStringLiteral("-")}));
     QCOMPARE(
         textsOf(resultAt(run, 2).value(QStringLiteral("shortcuts"))),
         (QStringList{
-            QString(), QString(), QString(), QStringLiteral("Ctrl+Shift+D"), QStringLiteral("Ctrl+Shift+R")}));
+            QString(), QString(), QString(), QStringLiteral("Ctrl+Shift+D"), QStringLiteral("Ctrl+Shift+R"), QString()}));
 
     const QJsonArray seen = run.docs.value(QStringLiteral("dialogs")).toArray();
     QCOMPARE(seen.size(), 5);

@@ -48,7 +48,7 @@ void tst_VantorMenuProgram::keysAndCallbacksFromTheList()
 
     const QString site = dir.path() + QStringLiteral("/site7");
     const QString project
-        = writeVantorSite(site, "name = System\nversion = \"7.59\"\ncore = 7.x\n");
+        = writeVantorSite(site, kVantor7Info);
     QVERIFY(!project.isEmpty());
     const QString module = site + QStringLiteral("/sites/all/modules/mymod/mymod.module");
     QVERIFY(writeAll(module, kModule));

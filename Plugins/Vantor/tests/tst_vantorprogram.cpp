@@ -127,10 +127,11 @@ void tst_VantorProgram::versionsCompletionAndMenu()
         QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")),
                  qPrintable(QString::number(i)));
 
-    // "Plug&ins" > "Vantor": the web site of the system, then a separator.
+    // "Plug&ins" > "Vantor": the two creators, the web site of the system, the two
+    // searches, then a separator.
     QCOMPARE(textsOf(resultAt(run, 0).value(QStringLiteral("items"))),
-             (QStringList{QStringLiteral("Create Project"), QStringLiteral("Go to www.vantor.org"), QStringLiteral("-"),
-                          QStringLiteral("Search Menu Function"), QStringLiteral("Search Menu Path")}));
+             (QStringList{QStringLiteral("Create Project"), QStringLiteral("Create Module"), QStringLiteral("Go to www.vantor.org"),
+                          QStringLiteral("Search Menu Function"), QStringLiteral("Search Menu Path"), QStringLiteral("-")}));
 
     // Four rows, none ticked at the first start.
     QCOMPARE(rowNames(resultAt(run, 1)),
@@ -224,8 +225,8 @@ void tst_VantorProgram::badDataGivesNoItems()
         QVERIFY2(!resultAt(run, i).contains(QStringLiteral("error")),
                  qPrintable(QString::number(i)));
     QCOMPARE(textsOf(resultAt(run, 13).value(QStringLiteral("items"))),
-             (QStringList{QStringLiteral("Create Project"), QStringLiteral("Go to docs.example.org"), QStringLiteral("-"),
-                          QStringLiteral("Search Menu Function"), QStringLiteral("Search Menu Path")}));
+             (QStringList{QStringLiteral("Create Project"), QStringLiteral("Create Module"), QStringLiteral("Go to docs.example.org"),
+                          QStringLiteral("Search Menu Function"), QStringLiteral("Search Menu Path"), QStringLiteral("-")}));
 
     // "vantor8" is no version: nothing ticked.
     QCOMPARE(tickedRows(resultAt(run, 0)), QStringList());
