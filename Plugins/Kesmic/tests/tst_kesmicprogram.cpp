@@ -1,0 +1,189 @@
+// The Kesmic plug-in in the real program on the test's display: the "Kesmic" sub-menu,
+// a new site through "Create Project" (the new-project dialog offering the Kesmic type
+// alone, the wizard filled and finished) against a local HTTPS server with a throw-away
+// CA and a private MariaDB, the configuration on disk as php reads it; "Kesmic 4" ticked
+// in the Plugins Manager is on again after a restart.
+
+#include "App/tests/MariaDbServer.h"
+#include "App/tests/ProbeRun.h"
+#include "App/tests/TestHelpers.h"
+#include "Lib/tests/TestHttpsServer.h"
+#include "Plugins/Kesmic/tests/KesmicReleases.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray Read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList tickedRows(const QJsonObject &result)
+{
+    QStringList names;
+    for (const QJsonValue &row :
+         result.value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
+        if (row.toArray().at(1).toBool())
+            names << row.toArray().at(0).toString();
+    }
+    return names;
+}
+
+QJsonObject complete(const QString &doc, const QStringList &keys, const QString &until)
+{
+    return step(QStringLiteral("complete"),
+                {{QStringLiteral("doc"), doc}, {QStringLiteral("keys"), QJsonArray::fromStringList(keys)},
+                 {QStringLiteral("until"), until}});
+}
+
+QStringList rowNames(const QJsonObject &result)
+{
+    QStringList names;
+    for (const QJsonValue &row :
+         result.value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
+        if (row.toArray().at(0).toString().startsWith(QLatin1String("Kesmic")))
+            names << row.toArray().at(0).toString();
+    }
+    return names;
+}
+
+QJsonObject pluginsManager(const QJsonObject &ticks)
+{
+    return step(QStringLiteral("menu"),
+                {{QStringLiteral("path"), QStringLiteral("Plug&ins/Plugins Manager")},
+                 {QStringLiteral("modal"),
+                  QJsonObject{{QStringLiteral("plugins"), ticks}, {QStringLiteral("button"), QStringLiteral("ok")}}}});
+}
+
+
+} // namespace
+
+class tst_KesmicProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newSiteThroughTheMenu();
+};
+
+void tst_KesmicProgram::newSiteThroughTheMenu()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    TestHttps::CHttpsServer https;
+    QVERIFY2(https.Start(), qPrintable(https.Error()));
+    QVERIFY(https.Serve(QStringLiteral("/download/frameworks2/frameworks.xml"),
+                        "<?xml version=\"1.0\"?>\n<root>\n"
+                        "  <kesmic30 link=\"k3.zip\" ver=\"3-9-28-stable-full_package-\"/>\n"
+                        "  <kesmic40 link=\"kesmic-4.0.3.zip\" ver=\"4-0-3-stable-full_package-\"/>\n</root>\n"));
+    const QString zip = dir.filePath(QStringLiteral("release.zip"));
+    QVERIFY(WriteZip(zip, StubRelease(QStringLiteral("4.x"))));
+    QVERIFY(https.Serve(QStringLiteral("/download/frameworks2/kesmic-4.0.3.zip"), Read(zip)));
+    MariaDbServer db;
+    QVERIFY2(db.start(), qPrintable(db.lastError()));
+
+    const QString www = dir.filePath(QStringLiteral("www"));
+    const QString site = www + QStringLiteral("/site/");
+    QVERIFY(QDir().mkpath(www));
+
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libKesmic.so")));
+    {
+        QSettings settings(box.configFile(), QSettings::NativeFormat);
+        settings.setValue(QStringLiteral("Network/DownloadServer"), https.Url(QStringLiteral("/")));
+    }
+    QProcessEnvironment env = onTestDisplay();
+    env.insert(QString::fromLatin1(TestHttps::CHttpsServer::ProbeCaVariable()), https.CaFile());
+
+    const QJsonObject newProject{{QStringLiteral("fields"),
+                                  QJsonObject{{QStringLiteral("ProjectName"), QStringLiteral("site")},
+                                              {QStringLiteral("ProjectLocation"), www},
+                                              {QStringLiteral("ProjectUrl"), QStringLiteral("http://localhost/site/")}}},
+                                 {QStringLiteral("button"), QStringLiteral("ok")}};
+    const QJsonObject wizard{
+        {QStringLiteral("fill"),
+         QJsonObject{{QStringLiteral("dbusname"), QStringLiteral("o'k\\u")},
+                     {QStringLiteral("dbpass"), QStringLiteral("p'w\\x$y")},
+                     {QStringLiteral("rootname"), db.adminUser()},
+                     {QStringLiteral("rootpass"), db.adminPassword()},
+                     {QStringLiteral("dbhost"), db.host()},
+                     {QStringLiteral("dbport"), QString::number(db.port())},
+                     {QStringLiteral("adminpass"), QStringLiteral("s'ecret")},
+                     {QStringLiteral("adminmail"), QStringLiteral("admin@example.org")},
+                     {QStringLiteral("sitename"), QStringLiteral("My \"Kesmic\" site")}}},
+        {QStringLiteral("click"), QJsonArray{QStringLiteral("CMS 4.0.3")}},
+        {QStringLiteral("button"), QStringLiteral("finish")},
+        {QStringLiteral("closeIfOpen"), true}};
+    const QJsonArray script{
+        step(QStringLiteral("menu"),
+             {{QStringLiteral("menu"), QStringLiteral("Plugins")},
+              {QStringLiteral("sub"), QStringLiteral("Kesmic")},
+              {QStringLiteral("text"), QStringLiteral("-")}}),                                                  // 0
+        step(QStringLiteral("menu"), {{QStringLiteral("path"), QStringLiteral("Plug&ins/Kesmic/Create Project")}}), // 1
+        pluginsManager({{QStringLiteral("Kesmic 4"), true}}),                                                   // 2
+    };
+    const SRun run = runSteps(box, script, {}, {{QStringLiteral("dialogs"), QJsonArray{newProject, wizard}}}, {}, env);
+    QVERIFY2(run.ok, run.stderrText.constData());
+    QCOMPARE(textsOf(resultAt(run, 0).value(QStringLiteral("items"))),
+             (QStringList{QStringLiteral("Create Project"), QStringLiteral("Go to www.kesmic.org")}));
+    QVERIFY2(resultAt(run, 1).value(QStringLiteral("found")).toBool(), "no Create Project");
+    QVERIFY(resultAt(run, 1).value(QStringLiteral("enabled")).toBool());
+
+    const QJsonArray dialogs = run.docs.value(QStringLiteral("dialogs")).toArray();
+    QCOMPARE(dialogs.size(), 2);
+    QCOMPARE(textsOf(dialogs.at(0).toObject().value(QStringLiteral("rows"))), QStringList{QStringLiteral("Create Empty Kesmic Site")});
+    const QJsonObject shown = dialogs.at(1).toObject();
+    QCOMPARE(shown.value(QStringLiteral("class")).toString(), QStringLiteral("CWizardDlg"));
+    QStringList masked = textsOf(shown.value(QStringLiteral("masked")));
+    masked.sort();
+    QCOMPARE(masked, (QStringList{QStringLiteral("adminpass"), QStringLiteral("dbpass"), QStringLiteral("rootpass")}));
+    QVERIFY(shown.value(QStringLiteral("finishPressed")).toBool());
+    QVERIFY2(!shown.value(QStringLiteral("stayedOpen")).toBool(), qPrintable(messageTexts(run).join('\n')));
+    QCOMPARE(messageTexts(run), QStringList());
+
+    // The configured site and its project file; no installer left.
+    const QJsonObject values = PhpConfiguration(site + QStringLiteral("configuration.php"));
+    QCOMPARE(values.value("host").toString(), QStringLiteral("127.0.0.1:%1").arg(db.port()));
+    QCOMPARE(values.value("user").toString(), QStringLiteral("o'k\\u"));
+    QCOMPARE(values.value("password").toString(), QStringLiteral("p'w\\x$y"));
+    QCOMPARE(values.value("db").toString(), QStringLiteral("site"));
+    QCOMPARE(values.value("sitename").toString(), QStringLiteral("My \"Kesmic\" site"));
+    QVERIFY(!QFileInfo::exists(site + QStringLiteral("installation")));
+    QVERIFY(QFileInfo::exists(site + QStringLiteral("site.tepprj")));
+    QVERIFY(!Read(box.configFile()).contains("s'ecret"));
+    QVERIFY(!Read(site + QStringLiteral("site.tepprj")).contains("p'w"));
+    // The Plugins Manager's rows as it opened: both, none ticked (opening a site does not
+    // switch an edition on).
+    QCOMPARE(rowNames(resultAt(run, 2)), (QStringList{QStringLiteral("Kesmic 3"), QStringLiteral("Kesmic 4")}));
+    QCOMPARE(tickedRows(resultAt(run, 2)), QStringList());
+
+    // After a restart the edition is on again, and its completion in a PHP view.
+    const QString page = site + QStringLiteral("page.php");
+    QVERIFY(writeAll(page, "<?php\n$in = KIn\n"));
+    const QJsonArray second{
+        pluginsManager({}),                                                                    // 0
+        open(page, QStringLiteral("p")),                                                       // 1
+        setCaret(QStringLiteral("p"), 1, 9),                                                   // 2
+        complete(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 3
+        complete(QStringLiteral("p"), {QStringLiteral("Escape")}, QStringLiteral("noList")),   // 4
+    };
+    const SRun again = runSteps(box, second, {}, {}, {}, onTestDisplay());
+    QVERIFY2(again.ok, again.stderrText.constData());
+    QCOMPARE(tickedRows(resultAt(again, 0)), QStringList{QStringLiteral("Kesmic 4")});
+    const QStringList entries = textsOf(resultAt(again, 3).value(QStringLiteral("entries")));
+    QVERIFY2(entries.contains(QStringLiteral("KInput")), qPrintable(entries.join(QLatin1Char(' '))));
+    QSettings settings(box.configFile(), QSettings::NativeFormat);
+    QCOMPARE(settings.value(QStringLiteral("Plugins/Kesmic")).toString(), QStringLiteral("Kesmic4"));
+}
+
+QTEST_GUILESS_MAIN(tst_KesmicProgram)
+#include "tst_kesmicprogram.moc"
