@@ -272,7 +272,7 @@ void tst_CreatorKit::rewriterRules_data()
     QTest::newRow("every matching line") << QByteArray("$db_prefix = '';\n$db_prefix = 'a';\n")
                                          << QByteArray("$db_prefix = 'p\\'x';\n$db_prefix = 'p\\'x';\n") << 0 << 2;
     QTest::newRow("other bytes untouched (latin-1, NUL)")
-        << QByteArray("caf\xe9\n\x00\xff\n", 10) << QByteArray("caf\xe9\n\x00\xff\n", 10) << 0 << 0;
+        << QByteArray("caf\xe9\n\x00\xff\n", 8) << QByteArray("caf\xe9\n\x00\xff\n", 8) << 0 << 0;
     QTest::newRow("pattern in a latin-1 line: the other bytes copied")
         << QByteArray("$db_prefix = 'x'; // caf\xe9 \xff\n") << QByteArray("$db_prefix = 'p\\'x'; // caf\xe9 \xff\n") << 0
         << 1;
