@@ -1,0 +1,177 @@
+#include "KesmicFuncTypes.h"
+
+#include "Interface/IGRStructure.h"
+#include "Interface/IStatesRegistry.h"
+#include "Lib/GRBase/reader.h"
+#include "PluginLib/HelpHandlerBase.h"
+
+#include <QChar>
+
+namespace TE {
+namespace Kesmic {
+
+using Base::CTextPoint;
+using SyntaxParser::IRegionKinds;
+
+namespace {
+
+const wchar_t kTypesFile[] = L"Plugins/KesmicData/kesmic_ac.xml";
+
+bool IsNameChar(wchar_t c)
+{
+    return c == L'_' || QChar(c).isLetterOrNumber();
+}
+
+std::wstring Trimmed(const std::wstring &text)
+{
+    return QString::fromStdWString(text).trimmed().toStdWString();
+}
+
+// The symbol tree writes variables after their "$"; the regions have it.
+std::wstring WithoutSigil(const std::wstring &name)
+{
+    return !name.empty() && name[0] == L'$' ? name.substr(1) : name;
+}
+
+} // namespace
+
+// --- the return-type table ----------------------------------------------------------
+
+void CKesmicFuncTypesLoader::Load(SDK::IApplication *app)
+{
+    LoadFile(app, kTypesFile);
+}
+
+void CKesmicFuncTypesLoader::LoadFile(SDK::IApplication *app, const std::wstring &path)
+{
+    DynHelp::ReadXmlDataFile(app, path, this, false);
+}
+
+void CKesmicFuncTypesLoader::StartElement(const XML::SXmlElement &element)
+{
+    if (element.name != L"func")
+        return;
+    m_types.emplace(element.GetAttr(L"class"), std::make_pair(element.GetAttr(L"name"), element.GetAttr(L"ret")));
+}
+
+std::wstring CKesmicFuncTypesLoader::GetReturnType(const std::wstring &className, const std::wstring &function) const
+{
+    const auto range = m_types.equal_range(className);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second.first == function)
+            return it->second.second;
+    }
+    return std::wstring();
+}
+
+std::wstring CKesmicFuncTypesLoader::GetExpressionType(const std::wstring &expression) const
+{
+    const std::size_t scope = expression.find(L"::");
+    if (scope == std::wstring::npos || scope == 0)
+        return std::wstring();
+    std::size_t classStart = scope;
+    while (classStart > 0 && IsNameChar(expression[classStart - 1]))
+        --classStart;
+    std::size_t functionEnd = scope + 2;
+    while (functionEnd < expression.size() && IsNameChar(expression[functionEnd]))
+        ++functionEnd;
+    return GetReturnType(expression.substr(classStart, scope - classStart),
+                         expression.substr(scope + 2, functionEnd - scope - 2));
+}
+
+// --- the semantic parser ------------------------------------------------------------
+
+CKesmicSemanticParser::CKesmicSemanticParser(IRegionKinds *kinds,
+                                             const CKesmicFuncTypesLoader *types,
+                                             const boost::shared_ptr<SyntaxParser::ISemanticParserBase> &phpParser)
+    : m_pKinds(kinds)
+    , m_pTypes(types)
+    , m_phpParser(phpParser)
+{}
+
+void CKesmicSemanticParser::SetReader(const boost::shared_ptr<SyntaxParser::IReader> &reader)
+{
+    m_pReader = reader;
+}
+
+bool CKesmicSemanticParser::Begin(const SyntaxParser::SDocChange &change,
+                                  const boost::shared_ptr<SyntaxParser::IReader> &reader)
+{
+    if (reader)
+        m_pReader = reader;
+    if (change.m_nKind != SyntaxParser::SDocChange::WholeDocument)
+        return false;
+    m_typed.clear();
+    m_state = EState::Variable;
+    return true;
+}
+
+std::wstring CKesmicSemanticParser::Text(const CTextPoint &from, const CTextPoint &to) const
+{
+    return m_pReader ? m_pReader->GetText(from, to) : std::wstring();
+}
+
+bool CKesmicSemanticParser::Is(const SyntaxParser::SRegion &region, int role) const
+{
+    return m_pKinds && region.m_pKind && m_pKinds->IsRole(region.m_pKind, IRegionKinds::EPhpRole(role));
+}
+
+int CKesmicSemanticParser::OnRegion(const SyntaxParser::SRegion &region)
+{
+    switch (m_state) {
+    case EState::Variable:
+        if (Is(region, IRegionKinds::PhpVariableName)) {
+            m_sVariable = Trimmed(Text(region.m_ptStart, region.m_ptEnd));
+            m_variableStart = region.m_ptStart;
+            m_state = EState::Assignment;
+        }
+        break;
+    case EState::Assignment:
+        if (Is(region, IRegionKinds::PhpAssignment)) {
+            m_assignmentEnd = region.m_ptEnd;
+            m_state = EState::Expression;
+        } else {
+            m_state = EState::Variable;
+        }
+        break;
+    case EState::Expression:
+        if (Is(region, IRegionKinds::PhpStatementEnd)) {
+            const std::wstring type
+                = m_pTypes ? m_pTypes->GetExpressionType(Text(m_assignmentEnd, region.m_ptStart)) : std::wstring();
+            if (!type.empty())
+                m_typed.push_back(STypedVariable{m_sVariable, type, m_variableStart});
+            m_state = EState::Variable;
+        }
+        break;
+    }
+    return 0;
+}
+
+void CKesmicSemanticParser::End()
+{
+    const boost::shared_ptr<SyntaxParser::ISemanticParserBase> phpParser = m_phpParser.lock();
+    if (!phpParser || !m_pKinds)
+        return;
+    SyntaxParser::CSymbolRecordTree *tree = phpParser->GetSymbolTree();
+    if (!tree)
+        return;
+    SyntaxParser::ISynRegion *variableKind = m_pKinds->GetPhpRole(IRegionKinds::PhpVariableName);
+    for (const STypedVariable &typed : m_typed) {
+        const int symbol = SyntaxParser::InnermostSymbolAt(*tree, typed.position);
+        if (symbol == SyntaxParser::CSymbolRecordTree::npos)
+            continue;
+        if ((*tree)[symbol].GetTokenKind() == variableKind) {
+            (*tree)[symbol].SetTypeName(typed.type);
+            continue;
+        }
+        const std::wstring name = WithoutSigil(typed.variable);
+        for (int child = tree->GetFirstChild(symbol); child != SyntaxParser::CSymbolRecordTree::npos;
+             child = tree->GetNextSibling(child)) {
+            if ((*tree)[child].GetTokenKind() == variableKind && WithoutSigil((*tree)[child].GetName()) == name)
+                (*tree)[child].SetTypeName(typed.type);
+        }
+    }
+}
+
+} // namespace Kesmic
+} // namespace TE
