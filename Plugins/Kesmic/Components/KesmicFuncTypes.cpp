@@ -3,6 +3,7 @@
 #include "Interface/IGRStructure.h"
 #include "Interface/IStatesRegistry.h"
 #include "Lib/GRBase/reader.h"
+#include "PluginLib/Framework/SymbolLookup.h"
 #include "PluginLib/HelpHandlerBase.h"
 
 #include <QChar>
@@ -25,12 +26,6 @@ bool IsNameChar(wchar_t c)
 std::wstring Trimmed(const std::wstring &text)
 {
     return QString::fromStdWString(text).trimmed().toStdWString();
-}
-
-// The symbol tree writes variables after their "$"; the regions have it.
-std::wstring WithoutSigil(const std::wstring &name)
-{
-    return !name.empty() && name[0] == L'$' ? name.substr(1) : name;
 }
 
 } // namespace
@@ -84,31 +79,16 @@ std::wstring CKesmicFuncTypesLoader::GetExpressionType(const std::wstring &expre
 CKesmicSemanticParser::CKesmicSemanticParser(IRegionKinds *kinds,
                                              const CKesmicFuncTypesLoader *types,
                                              const boost::shared_ptr<SyntaxParser::ISemanticParserBase> &phpParser)
-    : m_pKinds(kinds)
+    : CStateRegionHandlerBase(L"CKesmicSemanticParser")
+    , m_pKinds(kinds)
     , m_pTypes(types)
     , m_phpParser(phpParser)
 {}
 
-void CKesmicSemanticParser::SetReader(const boost::shared_ptr<SyntaxParser::IReader> &reader)
+void CKesmicSemanticParser::BeginPass()
 {
-    m_pReader = reader;
-}
-
-bool CKesmicSemanticParser::Begin(const SyntaxParser::SDocChange &change,
-                                  const boost::shared_ptr<SyntaxParser::IReader> &reader)
-{
-    if (reader)
-        m_pReader = reader;
-    if (change.m_nKind != SyntaxParser::SDocChange::WholeDocument)
-        return false;
     m_typed.clear();
     m_state = EState::Variable;
-    return true;
-}
-
-std::wstring CKesmicSemanticParser::Text(const CTextPoint &from, const CTextPoint &to) const
-{
-    return m_pReader ? m_pReader->GetText(from, to) : std::wstring();
 }
 
 bool CKesmicSemanticParser::Is(const SyntaxParser::SRegion &region, int role) const
@@ -121,7 +101,7 @@ int CKesmicSemanticParser::OnRegion(const SyntaxParser::SRegion &region)
     switch (m_state) {
     case EState::Variable:
         if (Is(region, IRegionKinds::PhpVariableName)) {
-            m_sVariable = Trimmed(Text(region.m_ptStart, region.m_ptEnd));
+            m_sVariable = Trimmed(TextOf(region));
             m_variableStart = region.m_ptStart;
             m_state = EState::Assignment;
         }
@@ -155,22 +135,9 @@ void CKesmicSemanticParser::End()
     SyntaxParser::CSymbolRecordTree *tree = phpParser->GetSymbolTree();
     if (!tree)
         return;
-    SyntaxParser::ISynRegion *variableKind = m_pKinds->GetPhpRole(IRegionKinds::PhpVariableName);
-    for (const STypedVariable &typed : m_typed) {
-        const int symbol = SyntaxParser::InnermostSymbolAt(*tree, typed.position);
-        if (symbol == SyntaxParser::CSymbolRecordTree::npos)
-            continue;
-        if ((*tree)[symbol].GetTokenKind() == variableKind) {
-            (*tree)[symbol].SetTypeName(typed.type);
-            continue;
-        }
-        const std::wstring name = WithoutSigil(typed.variable);
-        for (int child = tree->GetFirstChild(symbol); child != SyntaxParser::CSymbolRecordTree::npos;
-             child = tree->GetNextSibling(child)) {
-            if ((*tree)[child].GetTokenKind() == variableKind && WithoutSigil((*tree)[child].GetName()) == name)
-                (*tree)[child].SetTypeName(typed.type);
-        }
-    }
+    const SyntaxParser::ISynRegion *variableKind = m_pKinds->GetPhpRole(IRegionKinds::PhpVariableName);
+    for (const STypedVariable &typed : m_typed)
+        PluginLib::SetVariableType(*tree, typed.position, typed.variable, typed.type, variableKind);
 }
 
 } // namespace Kesmic

@@ -6,9 +6,8 @@
 // writes the returned class as the type name of the matching variable symbols, so that
 // "$v->" lists that class's members.
 
-#include "Interface/Component.h"
 #include "Interface/ISemanticParser.h"
-#include "Lib/GRBase/IStateRegionHandler.h"
+#include "PluginLib/Framework/StateRegionHandlerBase.h"
 #include "Lib/Exceptions.h"
 #include "PluginLib/XmlSaxParser.h"
 
@@ -57,10 +56,11 @@ private:
     std::multimap<std::wstring, std::pair<std::wstring, std::wstring>> m_types;
 };
 
-class CKesmicSemanticParser : public SyntaxParser::IStateRegionHandler,
-                              public SDK::IComponent1<SyntaxParser::IGRDocument>
+class CKesmicSemanticParser : public PluginLib::CStateRegionHandlerBase
 {
 public:
+    // kinds: the parser component's region kinds; phpParser: the document's PHP part,
+    // whose symbol tree gets the types.
     CKesmicSemanticParser(SyntaxParser::IRegionKinds *kinds,
                           const CKesmicFuncTypesLoader *types,
                           const boost::shared_ptr<SyntaxParser::ISemanticParserBase> &phpParser);
@@ -75,33 +75,21 @@ public:
     };
     const std::vector<STypedVariable> &TypedVariables() const { return m_typed; }
 
-    // --- IStateRegionHandler -------------------------------------------------------------
-    void SetReader(const boost::shared_ptr<SyntaxParser::IReader> &reader) override;
-    // Takes part in whole-document passes only.
-    bool Begin(const SyntaxParser::SDocChange &change,
-               const boost::shared_ptr<SyntaxParser::IReader> &reader) override;
     // Writes the types of the pass into the document's symbol tree.
     void End() override;
-    void Complete() override {}
     int OnRegion(const SyntaxParser::SRegion &region) override;
-    std::wstring GetName() override { return L"CKesmicSemanticParser"; }
-    Base::CTextPoint GetFirstChanged() override { return kBeforeAll; }
-    Base::CTextPoint GetLastChanged() override { return kAfterAll; }
 
-    // --- IComponent1<IGRDocument> --------------------------------------------------------
-    void InitComponent(SyntaxParser::IGRDocument *) override {}
-    std::wstring GetComponentName() override { return L"CKesmicSemanticParser"; }
+protected:
+    void BeginPass() override;
 
 private:
     enum class EState { Variable, Assignment, Expression };
 
-    std::wstring Text(const Base::CTextPoint &from, const Base::CTextPoint &to) const;
     bool Is(const SyntaxParser::SRegion &region, int role) const;
 
     SyntaxParser::IRegionKinds *m_pKinds;
     const CKesmicFuncTypesLoader *m_pTypes;
     boost::weak_ptr<SyntaxParser::ISemanticParserBase> m_phpParser;
-    boost::shared_ptr<SyntaxParser::IReader> m_pReader;
 
     EState m_state = EState::Variable;
     std::wstring m_sVariable;
