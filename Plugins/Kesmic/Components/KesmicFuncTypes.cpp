@@ -89,6 +89,7 @@ void CKesmicSemanticParser::BeginPass()
 {
     m_typed.clear();
     m_state = EState::Variable;
+    m_bSigil = false;
 }
 
 bool CKesmicSemanticParser::Is(const SyntaxParser::SRegion &region, int role) const
@@ -98,10 +99,33 @@ bool CKesmicSemanticParser::Is(const SyntaxParser::SRegion &region, int role) co
 
 int CKesmicSemanticParser::OnRegion(const SyntaxParser::SRegion &region)
 {
+    // The parser hands a variable over as its "$" and its name; the machine sees them
+    // as one region, its text with the "$", at the name where the symbol tree has it.
+    if (Is(region, IRegionKinds::PhpVariablePrefix)) {
+        if (m_bSigil)
+            Step(m_sigil, m_sigil.m_ptStart);
+        m_sigil = region;
+        m_bSigil = true;
+        return 0;
+    }
+    if (m_bSigil) {
+        m_bSigil = false;
+        if (Is(region, IRegionKinds::PhpVariableName) && region.m_ptStart == m_sigil.m_ptEnd) {
+            Step(region, m_sigil.m_ptStart);
+            return 0;
+        }
+        Step(m_sigil, m_sigil.m_ptStart);
+    }
+    Step(region, region.m_ptStart);
+    return 0;
+}
+
+void CKesmicSemanticParser::Step(const SyntaxParser::SRegion &region, const CTextPoint &textStart)
+{
     switch (m_state) {
     case EState::Variable:
         if (Is(region, IRegionKinds::PhpVariableName)) {
-            m_sVariable = Trimmed(TextOf(region));
+            m_sVariable = Trimmed(Text(textStart, region.m_ptEnd));
             m_variableStart = region.m_ptStart;
             m_state = EState::Assignment;
         }
@@ -124,7 +148,6 @@ int CKesmicSemanticParser::OnRegion(const SyntaxParser::SRegion &region)
         }
         break;
     }
-    return 0;
 }
 
 void CKesmicSemanticParser::End()

@@ -86,12 +86,17 @@ private:
     enum class EState { Variable, Assignment, Expression };
 
     bool Is(const SyntaxParser::SRegion &region, int role) const;
+    // textStart: where the region's text starts (its "$" for a variable's name).
+    void Step(const SyntaxParser::SRegion &region, const Base::CTextPoint &textStart);
 
     SyntaxParser::IRegionKinds *m_pKinds;
     const CKesmicFuncTypesLoader *m_pTypes;
     boost::weak_ptr<SyntaxParser::ISemanticParserBase> m_phpParser;
 
     EState m_state = EState::Variable;
+    // A "$" whose name has not come yet: the two are one variable.
+    bool m_bSigil = false;
+    SyntaxParser::SRegion m_sigil;
     std::wstring m_sVariable;
     Base::CTextPoint m_variableStart;
     Base::CTextPoint m_assignmentEnd;
