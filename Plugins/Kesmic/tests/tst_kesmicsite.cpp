@@ -103,6 +103,7 @@ private slots:
     void factoryTypes_data();
     void factoryTypes();
     void typedInItsFunction();
+    void typedAfterTyping();
     void noTypesFileTypesNothing();
 
 private:
@@ -444,6 +445,26 @@ void tst_KesmicSite::typedInItsFunction()
     QVERIFY(document);
     QCOMPARE(TypeOf(document, QStringLiteral("w"), QStringLiteral("fn")), QStringLiteral("T"));
     QCOMPARE(TypeOf(document, QStringLiteral("w")), QString());
+    m_kit->Close(document);
+}
+
+void tst_KesmicSite::typedAfterTyping()
+{
+    QVERIFY(m_kit->OpenProject(Site(QStringLiteral("typing"), {QStringLiteral("kesmic.xml")})));
+    CTesselDoc *document = m_kit->Open(QStringLiteral("typing.php"), QStringLiteral("<?php\n\n"));
+    QVERIFY(document);
+    m_kit->Type(document, TE::Base::CTextPoint(0, 1), QStringLiteral("$v = C::f();"));
+    m_kit->RunPendingPass(document);
+    m_kit->Replace(document, TE::Base::CTextPoint(12, 1), TE::Base::CTextPoint(12, 1), QStringLiteral("\n"));
+    m_kit->Type(document, TE::Base::CTextPoint(0, 2), QStringLiteral("$w = D::g();"));
+    m_kit->RunPendingPass(document);
+    QCOMPARE(TypeOf(document, QStringLiteral("v")), QStringLiteral("T"));
+    QCOMPARE(TypeOf(document, QStringLiteral("w")), QStringLiteral("U"));
+    // Edited into another call: the type follows.
+    m_kit->Replace(document, PointOf(m_kit->Text(document), QStringLiteral("C::f")),
+                   PointAfter(m_kit->Text(document), QStringLiteral("C::f")), QStringLiteral("Dup::f"));
+    m_kit->RunPendingPass(document);
+    QCOMPARE(TypeOf(document, QStringLiteral("v")), QStringLiteral("First"));
     m_kit->Close(document);
 }
 
