@@ -71,6 +71,8 @@ void CFrameworkHelpHandler::AppendTopic(HelpTopics &topics, const SHelpIndexEntr
 
 std::vector<std::wstring> CFrameworkHelpHandler::ClassParents(const std::wstring &className) const
 {
+    if (!m_pApp)
+        return {};
     try {
         const sweak_ptr<IParserComponent> parser = TE::SDK::QueryComponent<IParserComponent>(m_pApp, kParserComponent);
         TE::SyntaxParser::IGRPhpServices *php = parser.get()->GetPhpServices();
