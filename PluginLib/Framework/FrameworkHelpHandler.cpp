@@ -71,6 +71,8 @@ void CFrameworkHelpHandler::AppendTopic(HelpTopics &topics, const SHelpIndexEntr
 
 std::vector<std::wstring> CFrameworkHelpHandler::ClassParents(const std::wstring &className) const
 {
+    if (!m_pApp)
+        return {};
     try {
         const sweak_ptr<IParserComponent> parser = TE::SDK::QueryComponent<IParserComponent>(m_pApp, kParserComponent);
         TE::SyntaxParser::IGRPhpServices *php = parser.get()->GetPhpServices();
@@ -137,12 +139,16 @@ bool CFrameworkHelpHandler::FindSymbolAtCaret()
         TE::Editor::IViewEdit *edit = m_pApp->GetActiveViewEdit();
         TE::Editor::IPositioning *positioning = edit ? edit->GetPositioning() : nullptr;
         TE::Editor::ICaret *caret = positioning ? positioning->GetCaret() : nullptr;
-        TE::SDK::IDocManager *documents = m_pApp->GetDocManager();
-        if (!caret || !documents)
+        if (!caret)
             return false;
+        // The caret's own document: the active view's, which is the active document.
+        TE::SDK::IStandartDocument *document = edit->GetDocument();
+        if (!document) {
+            TE::SDK::IDocManager *documents = m_pApp->GetDocManager();
+            document = documents ? documents->GetActiveStandartDocument() : nullptr;
+        }
         const sweak_ptr<IParserComponent> parser = TE::SDK::QueryComponent<IParserComponent>(m_pApp, kParserComponent);
         TE::SyntaxParser::IGRDocManager *parsedDocuments = parser.get()->GetDocManager();
-        TE::SDK::IStandartDocument *document = documents->GetActiveStandartDocument();
         const TE::SyntaxParser::GRDocumentPtr parsed
             = parsedDocuments && document ? parsedDocuments->FindDocument(document) : TE::SyntaxParser::GRDocumentPtr();
         return parsed && parsed->GetLanguageRegionAt(caret->GetDocCaret()).GetName() == L"PHP";
