@@ -434,6 +434,16 @@ void tst_KesmicSite::factoryTypes()
     QVERIFY(document);
     QVERIFY(HasParser(document));
     QCOMPARE(TypeOf(document, variable), type);
+    // The parser's own record: the variable as written, "$" and name.
+    const auto parsers = m_kit->Parsed(document)->GetComponents(L"CKesmicSemanticParser");
+    QCOMPARE(parsers.size(), size_t(1));
+    const auto parser = boost::dynamic_pointer_cast<CKesmicSemanticParser>(parsers.front());
+    QVERIFY(parser);
+    QStringList typed;
+    for (const auto &entry : parser->TypedVariables())
+        typed << QString::fromStdWString(entry.variable + L" " + entry.type);
+    if (!type.isEmpty())
+        QVERIFY2(typed.contains(QLatin1Char('$') + variable + QLatin1Char(' ') + type), qPrintable(typed.join(',')));
     m_kit->Close(document);
 }
 
