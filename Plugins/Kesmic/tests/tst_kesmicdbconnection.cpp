@@ -3,11 +3,9 @@
 // including the file. Then what a failed read leaves of an earlier one.
 
 #include "Plugins/Kesmic/Components/KesmicDBConnectionHandler.h"
+#include "KesmicReleases.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,11 +19,6 @@ private slots:
     void parse_data();
     void parse();
     void failedReadKeepsPort();
-
-private:
-    // What php reads of JConfig's four properties after including the file (the lines
-    // joined as the reader joins them).
-    static QJsonObject PhpValues(const QString &path);
 };
 
 namespace {
@@ -139,7 +132,7 @@ void tst_kesmicdbconnection::parse()
 
     if (!oracle)
         return;
-    const QJsonObject values = PhpValues(path);
+    const QJsonObject values = PhpConfiguration(path, QStringLiteral("JConfig"));
     QVERIFY(!values.isEmpty());
     QCOMPARE(values.value("host").toString(), port.isEmpty() ? host : host + QLatin1Char(':') + port);
     QCOMPARE(values.value("user").toString(), user);
@@ -176,18 +169,6 @@ void tst_kesmicdbconnection::failedReadKeepsPort()
     QCOMPARE(Q(info.sUserName), QStringLiteral("u"));
     QCOMPARE(Q(info.sPassword), QStringLiteral("p"));
     QCOMPARE(Q(info.sDatabase), QStringLiteral("site"));
-}
-
-QJsonObject tst_kesmicdbconnection::PhpValues(const QString &path)
-{
-    QProcess php;
-    php.setStandardInputFile(QProcess::nullDevice());
-    php.start(QStringLiteral("php"),
-              {QStringLiteral("-r"), QStringLiteral("include $argv[1]; echo json_encode(get_object_vars(new JConfig));"),
-               path});
-    if (!php.waitForFinished(60000) || php.exitCode() != 0)
-        return {};
-    return QJsonDocument::fromJson(php.readAllStandardOutput()).object();
 }
 
 QTEST_GUILESS_MAIN(tst_kesmicdbconnection)
