@@ -15,8 +15,9 @@ const wchar_t kParserName[] = L"CKesmicSemanticParser";
 CKesmicDocManager::CKesmicDocManager(SDK::IApplication *app, SDK::IPlugin *component)
     : CFrameworkDocManager(app, PluginLib::EDocFilter::FirstPhpPart, L"CKesmicDocManager")
     , m_pComponent(component)
+    , m_pTypes(boost::make_shared<CKesmicFuncTypesLoader>())
 {
-    m_types.Load(app);
+    m_pTypes->Load(app);
 }
 
 bool CKesmicDocManager::IsKesmicSite(const std::wstring &folder)
@@ -30,7 +31,7 @@ void CKesmicDocManager::Equip(const SyntaxParser::GRDocumentPtr &document, const
 {
     if (!part)
         return;
-    AddRegionHandler(document, boost::make_shared<CKesmicSemanticParser>(GetRegionKinds(), &m_types, part));
+    AddRegionHandler(document, boost::make_shared<CKesmicSemanticParser>(GetRegionKinds(), m_pTypes, part));
 }
 
 std::vector<std::wstring> CKesmicDocManager::ComponentNames() const

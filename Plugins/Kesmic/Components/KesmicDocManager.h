@@ -21,7 +21,7 @@ public:
 
     static bool IsKesmicSite(const std::wstring &folder);
 
-    const CKesmicFuncTypesLoader &GetFuncTypes() const { return m_types; }
+    const CKesmicFuncTypesLoader &GetFuncTypes() const { return *m_pTypes; }
 
 protected:
     bool IsFrameworkProject(const std::wstring &folder) override { return IsKesmicSite(folder); }
@@ -30,7 +30,8 @@ protected:
 
 private:
     SDK::IPlugin *m_pComponent;
-    CKesmicFuncTypesLoader m_types;
+    // Shared with the documents' parsers.
+    boost::shared_ptr<CKesmicFuncTypesLoader> m_pTypes;
 };
 
 } // namespace Kesmic

@@ -77,7 +77,7 @@ std::wstring CKesmicFuncTypesLoader::GetExpressionType(const std::wstring &expre
 // --- the semantic parser ------------------------------------------------------------
 
 CKesmicSemanticParser::CKesmicSemanticParser(IRegionKinds *kinds,
-                                             const CKesmicFuncTypesLoader *types,
+                                             const boost::shared_ptr<const CKesmicFuncTypesLoader> &types,
                                              const boost::shared_ptr<SyntaxParser::ISemanticParserBase> &phpParser)
     : CStateRegionHandlerBase(L"CKesmicSemanticParser")
     , m_pKinds(kinds)

@@ -61,8 +61,9 @@ class CKesmicSemanticParser : public PluginLib::CStateRegionHandlerBase
 public:
     // kinds: the parser component's region kinds; phpParser: the document's PHP part,
     // whose symbol tree gets the types.
+    // The table is shared: a document may outlive the plug-in's document manager.
     CKesmicSemanticParser(SyntaxParser::IRegionKinds *kinds,
-                          const CKesmicFuncTypesLoader *types,
+                          const boost::shared_ptr<const CKesmicFuncTypesLoader> &types,
                           const boost::shared_ptr<SyntaxParser::ISemanticParserBase> &phpParser);
 
     // A variable assigned from a known factory call in the current pass.
@@ -90,7 +91,7 @@ private:
     void Step(const SyntaxParser::SRegion &region, const Base::CTextPoint &textStart);
 
     SyntaxParser::IRegionKinds *m_pKinds;
-    const CKesmicFuncTypesLoader *m_pTypes;
+    boost::shared_ptr<const CKesmicFuncTypesLoader> m_pTypes;
     boost::weak_ptr<SyntaxParser::ISemanticParserBase> m_phpParser;
 
     EState m_state = EState::Variable;

@@ -105,6 +105,7 @@ private slots:
     void typedInItsFunction();
     void typedAfterTyping();
     void noTypesFileTypesNothing();
+    void documentOutlivesTheManager();
 
 private:
     QString DataFile(const QString &name) const
@@ -497,6 +498,22 @@ void tst_KesmicSite::noTypesFileTypesNothing()
     QCOMPARE(QString::fromStdWString(loader.GetReturnType(L"D", L"g")), QString());
     QVERIFY(m_warnings.isEmpty());
     QVERIFY(WriteFile(DataFile(QStringLiteral("kesmic_ac.xml")), kTypes));
+}
+
+void tst_KesmicSite::documentOutlivesTheManager()
+{
+    QVERIFY(m_kit->OpenProject(Site(QStringLiteral("outlive"), {QStringLiteral("kesmic.xml")})));
+    CTesselDoc *document = m_kit->Open(QStringLiteral("outlive.php"), QStringLiteral("<?php\n$v = C::f();\n"));
+    QVERIFY(document);
+    QCOMPARE(TypeOf(document, QStringLiteral("v")), QStringLiteral("T"));
+    // The plug-in lets go of its manager (closing); the document's parser keeps its table.
+    m_docs.reset();
+    m_kit->Replace(document, PointOf(m_kit->Text(document), QStringLiteral("C::f")),
+                   PointAfter(m_kit->Text(document), QStringLiteral("C::f")), QStringLiteral("D::g"));
+    m_kit->RunPendingPass(document);
+    QCOMPARE(TypeOf(document, QStringLiteral("v")), QStringLiteral("U"));
+    m_kit->Close(document);
+    m_docs = std::make_unique<CKesmicDocManager>(m_kit->App(), nullptr);
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_KesmicSite)
