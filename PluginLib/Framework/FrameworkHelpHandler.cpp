@@ -1,12 +1,9 @@
 #include "PluginLib/Framework/FrameworkHelpHandler.h"
 
 #include "Interface/IApplication.h"
-#include "Interface/IDocManager.h"
-#include "Interface/IDocument.h"
 #include "Interface/IParserComponent.h"
 #include "Interface/IStatesRegistry.h"
 #include "Interface/ISymbolStore.h"
-#include "Interface/IViewEdit.h"
 #include "PluginLib/ComponentQuery.h"
 
 namespace TE {
@@ -133,29 +130,7 @@ void CFrameworkHelpHandler::GetTopics(const std::wstring &symbol, HelpTopics &to
 bool CFrameworkHelpHandler::FindSymbolAtCaret()
 {
     m_visited.clear();
-    try {
-        if (!m_pApp)
-            return false;
-        TE::Editor::IViewEdit *edit = m_pApp->GetActiveViewEdit();
-        TE::Editor::IPositioning *positioning = edit ? edit->GetPositioning() : nullptr;
-        TE::Editor::ICaret *caret = positioning ? positioning->GetCaret() : nullptr;
-        if (!caret)
-            return false;
-        // The caret's own document: the active view's, which is the active document.
-        TE::SDK::IStandartDocument *document = edit->GetDocument();
-        if (!document) {
-            TE::SDK::IDocManager *documents = m_pApp->GetDocManager();
-            document = documents ? documents->GetActiveStandartDocument() : nullptr;
-        }
-        const sweak_ptr<IParserComponent> parser = TE::SDK::QueryComponent<IParserComponent>(m_pApp, kParserComponent);
-        TE::SyntaxParser::IGRDocManager *parsedDocuments = parser.get()->GetDocManager();
-        const TE::SyntaxParser::GRDocumentPtr parsed
-            = parsedDocuments && document ? parsedDocuments->FindDocument(document) : TE::SyntaxParser::GRDocumentPtr();
-        return parsed && parsed->GetLanguageRegionAt(caret->GetDocCaret()).GetName() == L"PHP";
-    } catch (...) {
-        // No active view, no parsed document or no parser: no PHP at the caret.
-        return false;
-    }
+    return IsPhpAtCaret(m_pApp);
 }
 
 } // namespace DynHelp
