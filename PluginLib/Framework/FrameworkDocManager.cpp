@@ -8,6 +8,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <exception>
+
 namespace TE {
 namespace PluginLib {
 
@@ -90,8 +92,15 @@ std::vector<GRDocumentPtr> CFrameworkDocManager::Documents() const
 
 void CFrameworkDocManager::OnDocumentCreated(const GRDocumentPtr &document)
 {
-    if (document)
+    if (!document)
+        return;
+    // A document that lacks a component a handler needs ends its equipping there; the
+    // parser, which raised the news, still runs the document's first pass.
+    try {
         EquipDocument(document);
+    } catch (const Base::CException &) {
+    } catch (const std::exception &) {
+    }
 }
 
 void CFrameworkDocManager::OnProjectOpened(Portfolio::IPortfolio *project)

@@ -53,6 +53,7 @@ public:
     CFrameworkDocManager(const CFrameworkDocManager &) = delete;
     CFrameworkDocManager &operator=(const CFrameworkDocManager &) = delete;
 
+    // EquipDocument; a failure ends the equipping of that document and goes no further.
     void OnDocumentCreated(const SyntaxParser::GRDocumentPtr &document);
     // The project flag becomes the plug-in's test of the project's folder.
     void OnProjectOpened(Portfolio::IPortfolio *project);

@@ -78,6 +78,7 @@ public:
     {}
     int resets = 0;
     int equips = 0;
+    bool fail = false;
 
 protected:
     bool IsFrameworkProject(const std::wstring &folder) override
@@ -87,6 +88,8 @@ protected:
     void Equip(const GRDocumentPtr &document, const SyntaxParser::SemanticParserPtr &) override
     {
         ++equips;
+        if (fail)
+            throw Base::CCriticalError(L"Can't find component IACManager", __LINE__, __FILE__);
         AddRegionHandler(document, boost::make_shared<CCountingSP>());
     }
     std::vector<std::wstring> ComponentNames() const override { return {L"CSiteTestSP"}; }
@@ -131,6 +134,7 @@ private slots:
     void managerAfterNonSiteProject();
     void managerEnableDisable();
     void managerClosedDocument();
+    void managerFailureLeavesTheParse();
     void regionHandlerPasses();
     void innermostSymbol_data();
     void innermostSymbol();
@@ -353,6 +357,27 @@ void tst_frameworksite::managerClosedDocument()
     QCOMPARE(other->passes, passes + 1);
     manager.Disable();
     m_pKit->Close(b);
+}
+
+void tst_frameworksite::managerFailureLeavesTheParse()
+{
+    CTestDocManager manager(m_pKit->App(), PluginLib::EDocFilter::FirstPhpPart);
+    manager.Enable();
+    manager.fail = true;
+    const QString code = QStringLiteral("<?php\n$failed = 1;\n");
+    CTesselDoc *document = m_pKit->Open(QStringLiteral("failed.php"), code);
+    QVERIFY(document);
+    QCOMPARE(manager.equips, 1);
+    // The document was still parsed: its variable is in the tree.
+    const SyntaxParser::SemanticParserPtr php = m_pKit->Parsed(document)->GetSemanticParser(L"PHP");
+    QVERIFY(php);
+    const SyntaxParser::CSymbolRecordTree *tree = php->GetSymbolTree();
+    const int found = PluginLib::FindInnermostSymbol(*tree, PointOf(code, QStringLiteral("failed")));
+    QVERIFY(found != SyntaxParser::CSymbolRecordTree::npos);
+    QCOMPARE((*tree)[found].GetName(), std::wstring(L"failed"));
+    manager.fail = false;
+    manager.Disable();
+    m_pKit->Close(document);
 }
 
 void tst_frameworksite::regionHandlerPasses()
