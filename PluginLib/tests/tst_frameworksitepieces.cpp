@@ -2,7 +2,7 @@
 // reader, port rule and record (over a small grammar of the test's own), the locked
 // store under two threads, and the help handler's index grammar, loading and topic query
 // for contexts without parents.
-#include "App/tests/TestApp.h"
+#include "PluginLib/tests/FolderTestApp.h"
 #include "App/tests/TestFrame.h"
 #include "Lib/MessageBox.h"
 #include "PluginLib/Framework/FrameworkDBConnectionHandler.h"
@@ -68,25 +68,6 @@ void WriteFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
-}
-
-// The application folder is a temporary one, so the help index lies under "Plugins/".
-class CFolderApp final : public CTestApplication<QApplication>
-{
-public:
-    CFolderApp(int &argc, char **argv)
-        : CTestApplication<QApplication>(argc, argv)
-    {}
-    std::wstring GetAppPath() override { return (m_dir.path() + QLatin1Char('/')).toStdWString(); }
-    QString Folder() const { return m_dir.path(); }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-CFolderApp *App()
-{
-    return dynamic_cast<CFolderApp *>(TE::SDK::GetApplication());
 }
 
 const wchar_t kIndex[] = L"Plugins/SiteData/help.xml";
