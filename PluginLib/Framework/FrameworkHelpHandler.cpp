@@ -22,7 +22,8 @@ bool StartsWith(const std::wstring &text, const std::wstring &start)
 
 } // namespace
 
-CFrameworkHelpHandler::CFrameworkHelpHandler(TE::SDK::IApplication *app, const SFrameworkHelpOptions &options)
+CFrameworkHelpHandler::CFrameworkHelpHandler(TE::SDK::IApplication *app,
+                                             const SFrameworkHelpOptions &options)
     : CHelpHandlerBase(app)
     , m_options(options)
 {
@@ -60,7 +61,9 @@ void CFrameworkHelpHandler::AddIndexEntry(const std::wstring &name,
     AddEntry(name, std::move(entry));
 }
 
-void CFrameworkHelpHandler::AppendTopic(HelpTopics &topics, const SHelpIndexEntry &entry, bool throughClass) const
+void CFrameworkHelpHandler::AppendTopic(HelpTopics &topics,
+                                        const SHelpIndexEntry &entry,
+                                        bool throughClass) const
 {
     const std::wstring title = entry.display + m_options.titleSuffix;
     topics.emplace_back(throughClass ? L"::" + title : title, FindMappedString(entry, L"online"));
@@ -71,7 +74,8 @@ std::vector<std::wstring> CFrameworkHelpHandler::ClassParents(const std::wstring
     if (!m_pApp)
         return {};
     try {
-        const sweak_ptr<IParserComponent> parser = TE::SDK::QueryComponent<IParserComponent>(m_pApp, kParserComponent);
+        const sweak_ptr<IParserComponent> parser
+            = TE::SDK::QueryComponent<IParserComponent>(m_pApp, kParserComponent);
         TE::SyntaxParser::IGRPhpServices *php = parser.get()->GetPhpServices();
         TE::SyntaxParser::IGRSymbolStore *store = php ? php->GetSymbolStore(0) : nullptr;
         TE::SyntaxParser::IRegionKinds *kinds = parser.get()->GetRegionKinds();
@@ -90,7 +94,9 @@ std::vector<std::wstring> CFrameworkHelpHandler::ClassParents(const std::wstring
     return {};
 }
 
-void CFrameworkHelpHandler::GetTopics(const std::wstring &symbol, HelpTopics &topics, const std::wstring &context)
+void CFrameworkHelpHandler::GetTopics(const std::wstring &symbol,
+                                      HelpTopics &topics,
+                                      const std::wstring &context)
 {
     const HelpTopics::size_type start = topics.size();
     const bool outermost = m_visited.empty();
