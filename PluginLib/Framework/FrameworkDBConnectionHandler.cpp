@@ -20,8 +20,8 @@ const wchar_t kProjectManager[] = L"IPMComponent";
 bool IsCBlank(QChar c)
 {
     // What isspace takes in the C locale.
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\v')
-           || c == QLatin1Char('\f') || c == QLatin1Char('\r');
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')
+           || c == QLatin1Char('\v') || c == QLatin1Char('\f') || c == QLatin1Char('\r');
 }
 
 // Whether the number atoi reads at the start of the text is above 0. Digits beyond
@@ -137,7 +137,8 @@ void CFrameworkDBConnectionHandler::SplitPort(QString &host, QString &port)
     host.truncate(colon);
 }
 
-QString CFrameworkDBConnectionHandler::SearchGroup(const QString &text, const QString &pattern, int group)
+QString
+CFrameworkDBConnectionHandler::SearchGroup(const QString &text, const QString &pattern, int group)
 {
     const QRegularExpression expression(pattern);
     const QRegularExpressionMatch match = expression.match(text);

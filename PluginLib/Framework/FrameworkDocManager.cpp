@@ -8,6 +8,8 @@
 
 #include <boost/make_shared.hpp>
 
+#include <exception>
+
 namespace TE {
 namespace PluginLib {
 
@@ -58,7 +60,9 @@ void RemoveComponents(const GRDocumentPtr &document, const std::wstring &name)
 
 } // namespace
 
-CFrameworkDocManager::CFrameworkDocManager(SDK::IApplication *app, EDocFilter filter, const std::wstring &marker)
+CFrameworkDocManager::CFrameworkDocManager(SDK::IApplication *app,
+                                           EDocFilter filter,
+                                           const std::wstring &marker)
     : m_pApp(app)
     , m_filter(filter)
     , m_sMarker(marker)
@@ -67,7 +71,9 @@ CFrameworkDocManager::CFrameworkDocManager(SDK::IApplication *app, EDocFilter fi
         m_connections.emplace_back(documents->sigDocumentCreated.connect(
             [this](const GRDocumentPtr &document) { OnDocumentCreated(document); }));
     if (Portfolio::IPortfolio *projects
-        = SDK::QueryComponent<Portfolio::IPMComponent>(app, kProjectManager).get()->GetPortfolio()) {
+        = SDK::QueryComponent<Portfolio::IPMComponent>(app, kProjectManager)
+              .get()
+              ->GetPortfolio()) {
         m_connections.emplace_back(projects->sigProjectOpened.connect(
             [this](Portfolio::IPortfolio *project) { OnProjectOpened(project); }));
         m_connections.emplace_back(projects->sigProjectClosed.connect(
@@ -90,8 +96,15 @@ std::vector<GRDocumentPtr> CFrameworkDocManager::Documents() const
 
 void CFrameworkDocManager::OnDocumentCreated(const GRDocumentPtr &document)
 {
-    if (document)
+    if (!document)
+        return;
+    // A document that lacks a component a handler needs ends its equipping there; the
+    // parser, which raised the news, still runs the document's first pass.
+    try {
         EquipDocument(document);
+    } catch (const Base::CException &) {
+    } catch (const std::exception &) {
+    }
 }
 
 void CFrameworkDocManager::OnProjectOpened(Portfolio::IPortfolio *project)
@@ -105,7 +118,8 @@ void CFrameworkDocManager::OnProjectClosed(Portfolio::IPortfolio *)
     m_bProject = false;
 }
 
-bool CFrameworkDocManager::Takes(const GRDocumentPtr &document, std::vector<SemanticParserPtr> &parts) const
+bool CFrameworkDocManager::Takes(const GRDocumentPtr &document,
+                                 std::vector<SemanticParserPtr> &parts) const
 {
     parts.clear();
     if (!document)
@@ -203,14 +217,15 @@ void CFrameworkDocManager::Disable()
     Reset();
 }
 
-void CFrameworkDocManager::AddRegionHandler(const GRDocumentPtr &document,
-                                            const boost::shared_ptr<CStateRegionHandlerBase> &handler)
+void CFrameworkDocManager::AddRegionHandler(
+    const GRDocumentPtr &document, const boost::shared_ptr<CStateRegionHandlerBase> &handler)
 {
     if (document && handler)
         document->AddComponent(handler);
 }
 
-void CFrameworkDocManager::AddCompletionHandler(const GRDocumentPtr &document, const SyntaxParser::ACHandlerPtr &handler)
+void CFrameworkDocManager::AddCompletionHandler(const GRDocumentPtr &document,
+                                                const SyntaxParser::ACHandlerPtr &handler)
 {
     if (!document || !handler)
         return;

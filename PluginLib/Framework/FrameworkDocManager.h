@@ -53,6 +53,7 @@ public:
     CFrameworkDocManager(const CFrameworkDocManager &) = delete;
     CFrameworkDocManager &operator=(const CFrameworkDocManager &) = delete;
 
+    // EquipDocument; a failure ends the equipping of that document and goes no further.
     void OnDocumentCreated(const SyntaxParser::GRDocumentPtr &document);
     // The project flag becomes the plug-in's test of the project's folder.
     void OnProjectOpened(Portfolio::IPortfolio *project);
@@ -91,7 +92,9 @@ protected:
     // The plug-in's test of an opened project's folder.
     virtual bool IsFrameworkProject(const std::wstring &folder) = 0;
     // Gives the document its handlers; part is the language part the filter took.
-    virtual void Equip(const SyntaxParser::GRDocumentPtr &document, const SyntaxParser::SemanticParserPtr &part) = 0;
+    virtual void Equip(const SyntaxParser::GRDocumentPtr &document,
+                       const SyntaxParser::SemanticParserPtr &part)
+        = 0;
     // The names Disable takes out: the document's components, its completion handlers.
     virtual std::vector<std::wstring> ComponentNames() const { return {}; }
     virtual std::vector<std::wstring> CompletionHandlerNames() const { return {}; }

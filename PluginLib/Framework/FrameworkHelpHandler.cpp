@@ -1,12 +1,9 @@
 #include "PluginLib/Framework/FrameworkHelpHandler.h"
 
 #include "Interface/IApplication.h"
-#include "Interface/IDocManager.h"
-#include "Interface/IDocument.h"
 #include "Interface/IParserComponent.h"
 #include "Interface/IStatesRegistry.h"
 #include "Interface/ISymbolStore.h"
-#include "Interface/IViewEdit.h"
 #include "PluginLib/ComponentQuery.h"
 
 namespace TE {
@@ -25,7 +22,8 @@ bool StartsWith(const std::wstring &text, const std::wstring &start)
 
 } // namespace
 
-CFrameworkHelpHandler::CFrameworkHelpHandler(TE::SDK::IApplication *app, const SFrameworkHelpOptions &options)
+CFrameworkHelpHandler::CFrameworkHelpHandler(TE::SDK::IApplication *app,
+                                             const SFrameworkHelpOptions &options)
     : CHelpHandlerBase(app)
     , m_options(options)
 {
@@ -63,7 +61,9 @@ void CFrameworkHelpHandler::AddIndexEntry(const std::wstring &name,
     AddEntry(name, std::move(entry));
 }
 
-void CFrameworkHelpHandler::AppendTopic(HelpTopics &topics, const SHelpIndexEntry &entry, bool throughClass) const
+void CFrameworkHelpHandler::AppendTopic(HelpTopics &topics,
+                                        const SHelpIndexEntry &entry,
+                                        bool throughClass) const
 {
     const std::wstring title = entry.display + m_options.titleSuffix;
     topics.emplace_back(throughClass ? L"::" + title : title, FindMappedString(entry, L"online"));
@@ -74,7 +74,8 @@ std::vector<std::wstring> CFrameworkHelpHandler::ClassParents(const std::wstring
     if (!m_pApp)
         return {};
     try {
-        const sweak_ptr<IParserComponent> parser = TE::SDK::QueryComponent<IParserComponent>(m_pApp, kParserComponent);
+        const sweak_ptr<IParserComponent> parser
+            = TE::SDK::QueryComponent<IParserComponent>(m_pApp, kParserComponent);
         TE::SyntaxParser::IGRPhpServices *php = parser.get()->GetPhpServices();
         TE::SyntaxParser::IGRSymbolStore *store = php ? php->GetSymbolStore(0) : nullptr;
         TE::SyntaxParser::IRegionKinds *kinds = parser.get()->GetRegionKinds();
@@ -93,7 +94,9 @@ std::vector<std::wstring> CFrameworkHelpHandler::ClassParents(const std::wstring
     return {};
 }
 
-void CFrameworkHelpHandler::GetTopics(const std::wstring &symbol, HelpTopics &topics, const std::wstring &context)
+void CFrameworkHelpHandler::GetTopics(const std::wstring &symbol,
+                                      HelpTopics &topics,
+                                      const std::wstring &context)
 {
     const HelpTopics::size_type start = topics.size();
     const bool outermost = m_visited.empty();
@@ -133,29 +136,7 @@ void CFrameworkHelpHandler::GetTopics(const std::wstring &symbol, HelpTopics &to
 bool CFrameworkHelpHandler::FindSymbolAtCaret()
 {
     m_visited.clear();
-    try {
-        if (!m_pApp)
-            return false;
-        TE::Editor::IViewEdit *edit = m_pApp->GetActiveViewEdit();
-        TE::Editor::IPositioning *positioning = edit ? edit->GetPositioning() : nullptr;
-        TE::Editor::ICaret *caret = positioning ? positioning->GetCaret() : nullptr;
-        if (!caret)
-            return false;
-        // The caret's own document: the active view's, which is the active document.
-        TE::SDK::IStandartDocument *document = edit->GetDocument();
-        if (!document) {
-            TE::SDK::IDocManager *documents = m_pApp->GetDocManager();
-            document = documents ? documents->GetActiveStandartDocument() : nullptr;
-        }
-        const sweak_ptr<IParserComponent> parser = TE::SDK::QueryComponent<IParserComponent>(m_pApp, kParserComponent);
-        TE::SyntaxParser::IGRDocManager *parsedDocuments = parser.get()->GetDocManager();
-        const TE::SyntaxParser::GRDocumentPtr parsed
-            = parsedDocuments && document ? parsedDocuments->FindDocument(document) : TE::SyntaxParser::GRDocumentPtr();
-        return parsed && parsed->GetLanguageRegionAt(caret->GetDocCaret()).GetName() == L"PHP";
-    } catch (...) {
-        // No active view, no parsed document or no parser: no PHP at the caret.
-        return false;
-    }
+    return IsPhpAtCaret(m_pApp);
 }
 
 } // namespace DynHelp

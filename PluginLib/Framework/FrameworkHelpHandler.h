@@ -19,9 +19,9 @@ namespace DynHelp {
 
 struct SFrameworkHelpOptions
 {
-    const wchar_t *className = L"";    // GetClassName: "CKesmicDynHelpHandler3"
-    const wchar_t *indexFile = L"";    // below the application folder
-    const wchar_t *titleSuffix = L"";  // " : Kesmic 3"
+    const wchar_t *className = L"";   // GetClassName: "CKesmicDynHelpHandler3"
+    const wchar_t *indexFile = L"";   // below the application folder
+    const wchar_t *titleSuffix = L""; // " : Kesmic 3"
     HelpGrammar grammar = nullptr;
     // A symbol with "\" is looked up under the part after its last "\" first, then
     // under the whole symbol; without the step the symbol is taken as it is.
@@ -40,7 +40,8 @@ public:
     // "::" topics, then the context's parents are asked in the parser's order. The
     // outermost call adds the plain topics of the short name (then of the whole symbol)
     // when nothing was found and no topic in the list starts with "::".
-    void GetTopics(const std::wstring &symbol, HelpTopics &topics, const std::wstring &context) override;
+    void
+    GetTopics(const std::wstring &symbol, HelpTopics &topics, const std::wstring &context) override;
     // Empties the index, reads the index file (entries before a fault stay), then
     // empties the context. Runs on the help loader thread.
     void Reload(TE::SDK::IApplication *app) override;

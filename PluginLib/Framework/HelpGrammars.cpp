@@ -19,7 +19,8 @@ void ReadKesmicIndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &el
     } else if (tag == L"var" || tag == L"method" || tag == L"topic") {
         const std::wstring shown = element.GetAttr(L"dispname");
         const std::wstring &context = sink.GetIndexContext();
-        sink.AddIndexEntry(name, context.empty() ? shown : context + L"::" + shown + L" method", location);
+        sink.AddIndexEntry(
+            name, context.empty() ? shown : context + L"::" + shown + L" method", location);
     }
 }
 

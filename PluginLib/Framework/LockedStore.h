@@ -10,8 +10,7 @@
 namespace TE {
 namespace PluginLib {
 
-template<typename T>
-class CLockedStore
+template<typename T> class CLockedStore
 {
 public:
     CLockedStore() = default;
@@ -34,15 +33,13 @@ public:
     void Clear() { Set(T()); }
 
     // f(const T &) under the lock; its answer is returned (copy out what is kept).
-    template<typename F>
-    auto Read(F &&f) const -> decltype(f(std::declval<const T &>()))
+    template<typename F> auto Read(F &&f) const -> decltype(f(std::declval<const T &>()))
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return f(static_cast<const T &>(m_value));
     }
     // f(T &) under the lock.
-    template<typename F>
-    auto Update(F &&f) -> decltype(f(std::declval<T &>()))
+    template<typename F> auto Update(F &&f) -> decltype(f(std::declval<T &>()))
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         return f(m_value);

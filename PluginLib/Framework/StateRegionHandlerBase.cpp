@@ -26,7 +26,8 @@ void CStateRegionHandlerBase::SetReader(const boost::shared_ptr<SyntaxParser::IR
         m_pReader = reader;
 }
 
-bool CStateRegionHandlerBase::Begin(const SDocChange &change, const boost::shared_ptr<SyntaxParser::IReader> &reader)
+bool CStateRegionHandlerBase::Begin(const SDocChange &change,
+                                    const boost::shared_ptr<SyntaxParser::IReader> &reader)
 {
     SetReader(reader);
     if (change.m_nKind != SDocChange::WholeDocument)

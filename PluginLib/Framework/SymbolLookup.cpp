@@ -32,7 +32,8 @@ int SetVariableType(CSymbolRecordTree &tree,
     }
     const std::wstring name = VariableNameOf(variable);
     int typed = 0;
-    for (int child = tree.GetFirstChild(inner); child != CSymbolRecordTree::npos; child = tree.GetNextSibling(child)) {
+    for (int child = tree.GetFirstChild(inner); child != CSymbolRecordTree::npos;
+         child = tree.GetNextSibling(child)) {
         const SyntaxParser::SHtmlSymbolRecord &record = tree[child];
         if (record.GetTokenKind() == variableKind && VariableNameOf(record.GetName()) == name) {
             tree[child].SetTypeName(type);

@@ -40,7 +40,8 @@ bool WriteFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+           && file.write(bytes) == bytes.size();
 }
 
 // Counts the passes it takes part in and the regions it sees.
@@ -78,6 +79,7 @@ public:
     {}
     int resets = 0;
     int equips = 0;
+    bool fail = false;
 
 protected:
     bool IsFrameworkProject(const std::wstring &folder) override
@@ -87,6 +89,8 @@ protected:
     void Equip(const GRDocumentPtr &document, const SyntaxParser::SemanticParserPtr &) override
     {
         ++equips;
+        if (fail)
+            throw Base::CCriticalError(L"Can't find component IACManager", __LINE__, __FILE__);
         AddRegionHandler(document, boost::make_shared<CCountingSP>());
     }
     std::vector<std::wstring> ComponentNames() const override { return {L"CSiteTestSP"}; }
@@ -100,8 +104,9 @@ int Count(const GRDocumentPtr &document, const wchar_t *name)
 
 CCountingSP *Handler(const GRDocumentPtr &document)
 {
-    const auto components = document ? document->GetComponents(L"CSiteTestSP")
-                                     : std::vector<boost::shared_ptr<SDK::IComponent1<SyntaxParser::IGRDocument>>>();
+    const auto components
+        = document ? document->GetComponents(L"CSiteTestSP")
+                   : std::vector<boost::shared_ptr<SDK::IComponent1<SyntaxParser::IGRDocument>>>();
     return components.empty() ? nullptr : dynamic_cast<CCountingSP *>(components.front().get());
 }
 
@@ -131,6 +136,7 @@ private slots:
     void managerAfterNonSiteProject();
     void managerEnableDisable();
     void managerClosedDocument();
+    void managerFailureLeavesTheParse();
     void regionHandlerPasses();
     void innermostSymbol_data();
     void innermostSymbol();
@@ -138,7 +144,9 @@ private slots:
     void probeEditionEquipsEverywhere();
 
 private:
-    QString MakeProject(const QString &name, bool site, const QString &marker = QStringLiteral("site.marker"));
+    QString MakeProject(const QString &name,
+                        bool site,
+                        const QString &marker = QStringLiteral("site.marker"));
 
     std::unique_ptr<CPluginTestKit> m_pKit;
 };
@@ -155,15 +163,17 @@ void tst_frameworksite::initTestCase()
     QVERIFY(m_pKit->InstallPlugin(library));
     QVERIFY(m_pKit->Start());
     QVERIFY(m_pKit->Plugins()->GetPlugin(kProbe));
-    const QString index = QString::fromStdWString(m_pKit->App()->GetAppPath()) + QString::fromWCharArray(kIndex);
-    QVERIFY(WriteFile(index, "<help>\n"
-                             " <class name='A' dispname='A' location='c/a'/>\n"
-                             " <method name='run' dispname='run' location='m/a/run'/>\n"
-                             " <class name='B' dispname='B' location='c/b'/>\n"
-                             " <method name='stop' dispname='stop' location='m/b/stop'/>\n"
-                             " <function name='run' dispname='run' location='f/run'/>\n"
-                             " <function name='loop' dispname='loop' location='f/loop'/>\n"
-                             "</help>\n"));
+    const QString index
+        = QString::fromStdWString(m_pKit->App()->GetAppPath()) + QString::fromWCharArray(kIndex);
+    QVERIFY(WriteFile(index,
+                      "<help>\n"
+                      " <class name='A' dispname='A' location='c/a'/>\n"
+                      " <method name='run' dispname='run' location='m/a/run'/>\n"
+                      " <class name='B' dispname='B' location='c/b'/>\n"
+                      " <method name='stop' dispname='stop' location='m/b/stop'/>\n"
+                      " <function name='run' dispname='run' location='f/run'/>\n"
+                      " <function name='loop' dispname='loop' location='f/loop'/>\n"
+                      "</help>\n"));
 }
 
 void tst_frameworksite::cleanupTestCase()
@@ -175,7 +185,8 @@ void tst_frameworksite::init()
 {
     if (m_pKit->Project() && m_pKit->Project()->IsProjectOpen())
         m_pKit->CloseProject();
-    for (SDK::IPluginActivateHandler *row : m_pKit->Plugins()->GetPlugin(kProbe)->GetActivateHandlers()) {
+    for (SDK::IPluginActivateHandler *row :
+         m_pKit->Plugins()->GetPlugin(kProbe)->GetActivateHandlers()) {
         if (row->IsActive())
             row->Activate(false);
     }
@@ -196,13 +207,20 @@ void tst_frameworksite::helpClassChain_data()
     QTest::addColumn<QString>("symbol");
     QTest::addColumn<QString>("context");
     QTest::addColumn<QStringList>("titles");
-    QTest::newRow("through the parent") << "run" << "B" << QStringList{"::A::run method : Site 3"};
-    QTest::newRow("own class first") << "stop" << "B" << QStringList{"::B::stop method : Site 3"};
-    QTest::newRow("grandchild") << "run" << "C" << QStringList{"::A::run method : Site 3"};
-    QTest::newRow("child's member not the parent's") << "stop" << "A" << QStringList{"B::stop method : Site 3"};
-    QTest::newRow("cycle ends") << "loop" << "Ping" << QStringList{"loop function : Site 3"};
-    QTest::newRow("parser's class names exact") << "run" << "b"
-                                                << QStringList{"A::run method : Site 3", "run function : Site 3"};
+    QTest::newRow("through the parent") << "run"
+                                        << "B" << QStringList{"::A::run method : Site 3"};
+    QTest::newRow("own class first") << "stop"
+                                     << "B" << QStringList{"::B::stop method : Site 3"};
+    QTest::newRow("grandchild") << "run"
+                                << "C" << QStringList{"::A::run method : Site 3"};
+    QTest::newRow("child's member not the parent's")
+        << "stop"
+        << "A" << QStringList{"B::stop method : Site 3"};
+    QTest::newRow("cycle ends") << "loop"
+                                << "Ping" << QStringList{"loop function : Site 3"};
+    QTest::newRow("parser's class names exact")
+        << "run"
+        << "b" << QStringList{"A::run method : Site 3", "run function : Site 3"};
 }
 
 void tst_frameworksite::helpClassChain()
@@ -210,8 +228,9 @@ void tst_frameworksite::helpClassChain()
     QFETCH(QString, symbol);
     QFETCH(QString, context);
     QFETCH(QStringList, titles);
-    const QString code = QStringLiteral("<?php\nclass A {}\nclass B extends A {}\nclass C extends B {}\n"
-                                        "class Ping extends Pong {}\nclass Pong extends Ping {}\n");
+    const QString code
+        = QStringLiteral("<?php\nclass A {}\nclass B extends A {}\nclass C extends B {}\n"
+                         "class Ping extends Pong {}\nclass Pong extends Ping {}\n");
     CTesselDoc *document = m_pKit->Open(QStringLiteral("chain.php"), code);
     QVERIFY(document);
     DynHelp::SFrameworkHelpOptions options;
@@ -236,7 +255,8 @@ void tst_frameworksite::helpLanguageAtCaret()
     DynHelp::CFrameworkHelpHandler handler(m_pKit->App(), options);
     const QString code = QStringLiteral("<p>text</p>\n<?php\n$a = 1;\n");
     CTesselDoc *php = m_pKit->Open(QStringLiteral("caret.php"), code);
-    CTesselDoc *css = m_pKit->Open(QStringLiteral("caret.css"), QStringLiteral("p { color: red; }\n"));
+    CTesselDoc *css
+        = m_pKit->Open(QStringLiteral("caret.css"), QStringLiteral("p { color: red; }\n"));
     QVERIFY(php && css);
     m_pKit->Type(php, PointOf(code, QStringLiteral("= 1")), QStringLiteral(" "));
     m_pKit->RunPendingPass(php);
@@ -257,7 +277,8 @@ void tst_frameworksite::managerEquipsSiteDocuments()
     QVERIFY(manager.IsProject());
     CTesselDoc *a = m_pKit->Open(QStringLiteral("site/a.php"), QStringLiteral("<?php\n$a = 1;\n"));
     CTesselDoc *b = m_pKit->Open(QStringLiteral("site/b.php"), QStringLiteral("<?php\n$b = 2;\n"));
-    CTesselDoc *css = m_pKit->Open(QStringLiteral("site/c.css"), QStringLiteral("p { color: red; }\n"));
+    CTesselDoc *css
+        = m_pKit->Open(QStringLiteral("site/c.css"), QStringLiteral("p { color: red; }\n"));
     QVERIFY(a && b && css);
     QCOMPARE(Count(m_pKit->Parsed(a), L"CSiteTestSP"), 1);
     QCOMPARE(Count(m_pKit->Parsed(b), L"CSiteTestSP"), 1);
@@ -297,8 +318,10 @@ void tst_frameworksite::managerAfterNonSiteProject()
 void tst_frameworksite::managerEnableDisable()
 {
     CTestDocManager manager(m_pKit->App(), PluginLib::EDocFilter::FirstPhpPart);
-    CTesselDoc *early = m_pKit->Open(QStringLiteral("early.php"), QStringLiteral("<?php\n$e = 1;\n"));
-    CTesselDoc *css = m_pKit->Open(QStringLiteral("early.css"), QStringLiteral("p { color: red; }\n"));
+    CTesselDoc *early
+        = m_pKit->Open(QStringLiteral("early.php"), QStringLiteral("<?php\n$e = 1;\n"));
+    CTesselDoc *css
+        = m_pKit->Open(QStringLiteral("early.css"), QStringLiteral("p { color: red; }\n"));
     QVERIFY(early && css);
     QCOMPARE(Count(m_pKit->Parsed(early), L"CSiteTestSP"), 0);
     manager.Enable();
@@ -355,6 +378,28 @@ void tst_frameworksite::managerClosedDocument()
     m_pKit->Close(b);
 }
 
+void tst_frameworksite::managerFailureLeavesTheParse()
+{
+    CTestDocManager manager(m_pKit->App(), PluginLib::EDocFilter::FirstPhpPart);
+    manager.Enable();
+    manager.fail = true;
+    const QString code = QStringLiteral("<?php\n$failed = 1;\n");
+    CTesselDoc *document = m_pKit->Open(QStringLiteral("failed.php"), code);
+    QVERIFY(document);
+    QCOMPARE(manager.equips, 1);
+    // The document was still parsed: its variable is in the tree.
+    const SyntaxParser::SemanticParserPtr php = m_pKit->Parsed(document)->GetSemanticParser(L"PHP");
+    QVERIFY(php);
+    const SyntaxParser::CSymbolRecordTree *tree = php->GetSymbolTree();
+    const int found
+        = PluginLib::FindInnermostSymbol(*tree, PointOf(code, QStringLiteral("failed")));
+    QVERIFY(found != SyntaxParser::CSymbolRecordTree::npos);
+    QCOMPARE((*tree)[found].GetName(), std::wstring(L"failed"));
+    manager.fail = false;
+    manager.Disable();
+    m_pKit->Close(document);
+}
+
 void tst_frameworksite::regionHandlerPasses()
 {
     const QString code = QStringLiteral("<?php\n$a = 1;\n");
@@ -395,13 +440,20 @@ void tst_frameworksite::innermostSymbol_data()
     // The innermost symbol's name, "" for none; then what SetVariableType typed.
     QTest::addColumn<QString>("innermost");
     QTest::addColumn<QStringList>("typed");
-    QTest::newRow("file variable") << "$top" << 1 << "$top" << "top" << QStringList{"top"};
-    QTest::newRow("without the sigil") << "$top" << 1 << "top" << "top" << QStringList{"top"};
-    QTest::newRow("inside the function") << "= 2" << 0 << "$inner" << "f" << QStringList{"inner"};
-    QTest::newRow("the function's own, not the file's") << "= 2" << 0 << "$top" << "f" << QStringList{"top"};
-    QTest::newRow("the file's, not the function's") << "= 1" << 0 << "$inner" << "" << QStringList{};
-    QTest::newRow("method variable") << "$v = 3" << 1 << "$v" << "v" << QStringList{"v"};
-    QTest::newRow("nowhere") << "<?php" << 0 << "$top" << "" << QStringList{};
+    QTest::newRow("file variable") << "$top" << 1 << "$top"
+                                   << "top" << QStringList{"top"};
+    QTest::newRow("without the sigil") << "$top" << 1 << "top"
+                                       << "top" << QStringList{"top"};
+    QTest::newRow("inside the function") << "= 2" << 0 << "$inner"
+                                         << "f" << QStringList{"inner"};
+    QTest::newRow("the function's own, not the file's") << "= 2" << 0 << "$top"
+                                                        << "f" << QStringList{"top"};
+    QTest::newRow("the file's, not the function's") << "= 1" << 0 << "$inner"
+                                                    << "" << QStringList{};
+    QTest::newRow("method variable") << "$v = 3" << 1 << "$v"
+                                     << "v" << QStringList{"v"};
+    QTest::newRow("nowhere") << "<?php" << 0 << "$top"
+                             << "" << QStringList{};
 }
 
 void tst_frameworksite::innermostSymbol()
@@ -411,8 +463,9 @@ void tst_frameworksite::innermostSymbol()
     QFETCH(QString, variable);
     QFETCH(QString, innermost);
     QFETCH(QStringList, typed);
-    const QString code = QStringLiteral("<?php\n$top = 1;\nfunction f($p) {\n    $inner = 2;\n    $top = 4;\n}\n"
-                                        "class K {\n    public $prop;\n    function m() { $v = 3; }\n}\n");
+    const QString code
+        = QStringLiteral("<?php\n$top = 1;\nfunction f($p) {\n    $inner = 2;\n    $top = 4;\n}\n"
+                         "class K {\n    public $prop;\n    function m() { $v = 3; }\n}\n");
     CTesselDoc *document = m_pKit->Open(QStringLiteral("symbols.php"), code);
     QVERIFY(document);
     const GRDocumentPtr parsed = m_pKit->Parsed(document);
@@ -421,10 +474,14 @@ void tst_frameworksite::innermostSymbol()
     SyntaxParser::CSymbolRecordTree *tree = php->GetSymbolTree();
     const CTextPoint at = PointOf(code, marker, offset);
     const int found = PluginLib::FindInnermostSymbol(*tree, at);
-    QCOMPARE(found == SyntaxParser::CSymbolRecordTree::npos ? QString() : QString::fromStdWString((*tree)[found].GetName()),
+    QCOMPARE(found == SyntaxParser::CSymbolRecordTree::npos
+                 ? QString()
+                 : QString::fromStdWString((*tree)[found].GetName()),
              innermost);
-    auto *kind = m_pKit->Parser()->GetRegionKinds()->GetPhpRole(SyntaxParser::IRegionKinds::PhpVariableName);
-    QCOMPARE(PluginLib::SetVariableType(*tree, at, variable.toStdWString(), L"T", kind), typed.size());
+    auto *kind = m_pKit->Parser()->GetRegionKinds()->GetPhpRole(
+        SyntaxParser::IRegionKinds::PhpVariableName);
+    QCOMPARE(PluginLib::SetVariableType(*tree, at, variable.toStdWString(), L"T", kind),
+             typed.size());
     QStringList names;
     for (int i = 1; i < tree->Size(); ++i) {
         if ((*tree)[i].GetTypeName() == L"T")
@@ -433,10 +490,12 @@ void tst_frameworksite::innermostSymbol()
     QCOMPARE(names, typed);
     if (!typed.isEmpty()) {
         const int one = PluginLib::FindInnermostSymbol(*tree, at);
-        const int variable = (*tree)[one].GetTokenKind() == kind ? one : SyntaxParser::CSymbolRecordTree::npos;
+        const int variable
+            = (*tree)[one].GetTokenKind() == kind ? one : SyntaxParser::CSymbolRecordTree::npos;
         // Typed where it is written: in the function, the file's variable of that name stays.
         for (int i = 1; i < tree->Size(); ++i) {
-            if ((*tree)[i].GetTypeName() == L"T" && variable == SyntaxParser::CSymbolRecordTree::npos)
+            if ((*tree)[i].GetTypeName() == L"T"
+                && variable == SyntaxParser::CSymbolRecordTree::npos)
                 QCOMPARE(tree->GetParent(i), one);
         }
     }
@@ -445,31 +504,38 @@ void tst_frameworksite::innermostSymbol()
 
 void tst_frameworksite::probeTypesVariables()
 {
-    QVERIFY(m_pKit->OpenProject(MakeProject(QStringLiteral("probesite"), true, QStringLiteral("probe-site.txt"))));
-    const QString code = QStringLiteral("<?php\nclass ProbeType { function probeRun() {} }\nclass Other { function otherRun() {} }\n"
+    QVERIFY(m_pKit->OpenProject(
+        MakeProject(QStringLiteral("probesite"), true, QStringLiteral("probe-site.txt"))));
+    const QString code = QStringLiteral("<?php\nclass ProbeType { function probeRun() {} }\nclass "
+                                        "Other { function otherRun() {} }\n"
                                         "$typed = make();\n$plain = make();\n$typed->\n");
     CTesselDoc *document = m_pKit->Open(QStringLiteral("probesite/a.php"), code);
     QVERIFY(document);
     QCOMPARE(Count(m_pKit->Parsed(document), L"CProbeTypeSP"), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(m_pKit->CompletionTexts(document, PointAfter(code, QStringLiteral("$typed->")))
-                                 .contains(QStringLiteral("probeRun")),
-                             30000);
-    QVERIFY(!m_pKit->CompletionTexts(document, PointAfter(code, QStringLiteral("$typed->"))).contains(QStringLiteral("otherRun")));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_pKit->CompletionTexts(document, PointAfter(code, QStringLiteral("$typed->")))
+            .contains(QStringLiteral("probeRun")),
+        30000);
+    QVERIFY(!m_pKit->CompletionTexts(document, PointAfter(code, QStringLiteral("$typed->")))
+                 .contains(QStringLiteral("otherRun")));
     m_pKit->Close(document);
     m_pKit->CloseProject();
     // Outside a probe site the document stays as the parser made it.
     CTesselDoc *plain = m_pKit->Open(QStringLiteral("plain.php"), code);
     QCOMPARE(Count(m_pKit->Parsed(plain), L"CProbeTypeSP"), 0);
-    QVERIFY(!m_pKit->CompletionTexts(plain, PointAfter(code, QStringLiteral("$typed->"))).contains(QStringLiteral("probeRun")));
+    QVERIFY(!m_pKit->CompletionTexts(plain, PointAfter(code, QStringLiteral("$typed->")))
+                 .contains(QStringLiteral("probeRun")));
     m_pKit->Close(plain);
 }
 
 void tst_frameworksite::probeEditionEquipsEverywhere()
 {
-    CTesselDoc *document = m_pKit->Open(QStringLiteral("edition.php"), QStringLiteral("<?php\n$typed = 1;\n"));
+    CTesselDoc *document
+        = m_pKit->Open(QStringLiteral("edition.php"), QStringLiteral("<?php\n$typed = 1;\n"));
     QVERIFY(document);
     QCOMPARE(Count(m_pKit->Parsed(document), L"CProbeTypeSP"), 0);
-    const std::vector<SDK::IPluginActivateHandler *> rows = m_pKit->Plugins()->GetPlugin(kProbe)->GetActivateHandlers();
+    const std::vector<SDK::IPluginActivateHandler *> rows
+        = m_pKit->Plugins()->GetPlugin(kProbe)->GetActivateHandlers();
     rows.at(1)->Activate(true);
     QCOMPARE(Count(m_pKit->Parsed(document), L"CProbeTypeSP"), 1);
     rows.at(1)->Activate(false);

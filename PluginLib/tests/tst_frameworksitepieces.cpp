@@ -2,12 +2,12 @@
 // reader, port rule and record (over a small grammar of the test's own), the locked
 // store under two threads, and the help handler's index grammar, loading and topic query
 // for contexts without parents.
-#include "App/tests/TestApp.h"
 #include "App/tests/TestFrame.h"
 #include "Lib/MessageBox.h"
 #include "PluginLib/Framework/FrameworkDBConnectionHandler.h"
 #include "PluginLib/Framework/FrameworkHelpHandler.h"
 #include "PluginLib/Framework/LockedStore.h"
+#include "PluginLib/tests/FolderTestApp.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +44,8 @@ protected:
         if (SearchGroup(text, QStringLiteral("(\\[probe\\])"), 1).isEmpty())
             return false;
         const auto value = [&text](const char *name) {
-            return SearchGroup(text, QLatin1String(name) + QStringLiteral("\\s*=\\s*('|\")([^'\"]*)"), 2);
+            return SearchGroup(
+                text, QLatin1String(name) + QStringLiteral("\\s*=\\s*('|\")([^'\"]*)"), 2);
         };
         values.host = value("host");
         values.user = value("user");
@@ -57,9 +58,12 @@ protected:
 QStringList Record(PluginLib::CDBConnectionHandler &handler)
 {
     const SQLClient::SDBConnectionInfo info = handler.GetConnection();
-    return {QString::fromStdWString(info.sHost), QString::fromStdWString(info.sPort),
-            QString::fromStdWString(info.sUserName), QString::fromStdWString(info.sPassword),
-            QString::fromStdWString(info.sDatabase), QString::fromStdWString(info.sSocket)};
+    return {QString::fromStdWString(info.sHost),
+            QString::fromStdWString(info.sPort),
+            QString::fromStdWString(info.sUserName),
+            QString::fromStdWString(info.sPassword),
+            QString::fromStdWString(info.sDatabase),
+            QString::fromStdWString(info.sSocket)};
 }
 
 void WriteFile(const QString &path, const QByteArray &bytes)
@@ -68,25 +72,6 @@ void WriteFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
-}
-
-// The application folder is a temporary one, so the help index lies under "Plugins/".
-class CFolderApp final : public CTestApplication<QApplication>
-{
-public:
-    CFolderApp(int &argc, char **argv)
-        : CTestApplication<QApplication>(argc, argv)
-    {}
-    std::wstring GetAppPath() override { return (m_dir.path() + QLatin1Char('/')).toStdWString(); }
-    QString Folder() const { return m_dir.path(); }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-CFolderApp *App()
-{
-    return dynamic_cast<CFolderApp *>(TE::SDK::GetApplication());
 }
 
 const wchar_t kIndex[] = L"Plugins/SiteData/help.xml";
@@ -103,26 +88,28 @@ SFrameworkHelpOptions Options(bool warn = true, bool namespaceStep = true)
     return options;
 }
 
-const QByteArray kHelp = "<help>\n"
-                         " <method name='run' dispname='run()' location='loose/run'/>\n"
-                         " <class name='Widget' dispname='Widget' location='c/widget'/>\n"
-                         " <method name='Render' dispname='render' location='m/widget/render'/>\n"
-                         " <var name='id' dispname='id' location='v/widget/id'/>\n"
-                         " <class name='WidgetX' dispname='WidgetX' location='c/widgetx'/>\n"
-                         " <method name='render' dispname='render' location='m/widgetx/render'/>\n"
-                         " <namespace name='vendor\\cms' location='n/cms'/>\n"
-                         " <function name='factory' dispname='factory' location='f/factory1'/>\n"
-                         " <function name='factory' dispname='factory' location='f/factory2'/>\n"
-                         " <function name='vendor\\cms\\factory' dispname='cms factory' location='f/full'/>\n"
-                         " <topic name='guide' dispname='Guide' location='t/guide'/>\n"
-                         " <other name='run' dispname='ignored' location='x'/>\n"
-                         "</help>\n";
+const QByteArray kHelp
+    = "<help>\n"
+      " <method name='run' dispname='run()' location='loose/run'/>\n"
+      " <class name='Widget' dispname='Widget' location='c/widget'/>\n"
+      " <method name='Render' dispname='render' location='m/widget/render'/>\n"
+      " <var name='id' dispname='id' location='v/widget/id'/>\n"
+      " <class name='WidgetX' dispname='WidgetX' location='c/widgetx'/>\n"
+      " <method name='render' dispname='render' location='m/widgetx/render'/>\n"
+      " <namespace name='vendor\\cms' location='n/cms'/>\n"
+      " <function name='factory' dispname='factory' location='f/factory1'/>\n"
+      " <function name='factory' dispname='factory' location='f/factory2'/>\n"
+      " <function name='vendor\\cms\\factory' dispname='cms factory' location='f/full'/>\n"
+      " <topic name='guide' dispname='Guide' location='t/guide'/>\n"
+      " <other name='run' dispname='ignored' location='x'/>\n"
+      "</help>\n";
 
 QStringList Titles(const HelpTopics &topics)
 {
     QStringList titles;
     for (const auto &topic : topics)
-        titles << QString::fromStdWString(topic.first) + QLatin1Char('|') + QString::fromStdWString(topic.second);
+        titles << QString::fromStdWString(topic.first) + QLatin1Char('|')
+                      + QString::fromStdWString(topic.second);
     return titles;
 }
 
@@ -193,7 +180,8 @@ void tst_FrameworkSitePieces::configText_data()
     QTest::newRow("lone cr stays") << QByteArray("a\rb") << QStringLiteral("a\rb ");
     QTest::newRow("empty lines") << QByteArray("\n\nx") << QStringLiteral("  x ");
     QTest::newRow("empty file") << QByteArray() << QString();
-    QTest::newRow("utf-8") << QByteArray("p='\xc3\xa4\xe2\x82\xac'") << QString::fromUtf8("p='\xc3\xa4\xe2\x82\xac' ");
+    QTest::newRow("utf-8") << QByteArray("p='\xc3\xa4\xe2\x82\xac'")
+                           << QString::fromUtf8("p='\xc3\xa4\xe2\x82\xac' ");
 }
 
 void tst_FrameworkSitePieces::configText()
@@ -203,7 +191,8 @@ void tst_FrameworkSitePieces::configText()
     const QString path = Folder() + QStringLiteral("/text.php");
     WriteFile(path, bytes);
     QCOMPARE(PluginLib::CFrameworkDBConnectionHandler::ReadConfigText(path), text);
-    QCOMPARE(PluginLib::CFrameworkDBConnectionHandler::ReadConfigText(Folder() + QStringLiteral("/none.php")),
+    QCOMPARE(PluginLib::CFrameworkDBConnectionHandler::ReadConfigText(
+                 Folder() + QStringLiteral("/none.php")),
              QString());
 }
 
@@ -212,19 +201,45 @@ void tst_FrameworkSitePieces::splitPort_data()
     QTest::addColumn<QString>("found");
     QTest::addColumn<QString>("host");
     QTest::addColumn<QString>("port");
-    QTest::newRow("port") << "dbserver:3307" << "dbserver" << "3307";
-    QTest::newRow("zero") << "dbserver:0" << "dbserver:0" << "";
-    QTest::newRow("letters") << "dbserver:abc" << "dbserver:abc" << "";
-    QTest::newRow("empty rest") << "dbserver:" << "dbserver:" << "";
-    QTest::newRow("last colon") << "::1" << ":" << "1";
-    QTest::newRow("leading blank") << "h: 12" << "h" << " 12";
-    QTest::newRow("sign") << "h:+5" << "h" << "+5";
-    QTest::newRow("negative") << "h:-5" << "h:-5" << "";
-    QTest::newRow("digits then text") << "h:33x" << "h" << "33x";
-    QTest::newRow("leading zeros") << "h:007" << "h" << "007";
-    QTest::newRow("hex is zero") << "h:0x10" << "h:0x10" << "";
-    QTest::newRow("beyond int") << "h:99999999999" << "h" << "99999999999";
-    QTest::newRow("no colon") << "localhost" << "localhost" << "";
+    QTest::newRow("port") << "dbserver:3307"
+                          << "dbserver"
+                          << "3307";
+    QTest::newRow("zero") << "dbserver:0"
+                          << "dbserver:0"
+                          << "";
+    QTest::newRow("letters") << "dbserver:abc"
+                             << "dbserver:abc"
+                             << "";
+    QTest::newRow("empty rest") << "dbserver:"
+                                << "dbserver:"
+                                << "";
+    QTest::newRow("last colon") << "::1"
+                                << ":"
+                                << "1";
+    QTest::newRow("leading blank") << "h: 12"
+                                   << "h"
+                                   << " 12";
+    QTest::newRow("sign") << "h:+5"
+                          << "h"
+                          << "+5";
+    QTest::newRow("negative") << "h:-5"
+                              << "h:-5"
+                              << "";
+    QTest::newRow("digits then text") << "h:33x"
+                                      << "h"
+                                      << "33x";
+    QTest::newRow("leading zeros") << "h:007"
+                                   << "h"
+                                   << "007";
+    QTest::newRow("hex is zero") << "h:0x10"
+                                 << "h:0x10"
+                                 << "";
+    QTest::newRow("beyond int") << "h:99999999999"
+                                << "h"
+                                << "99999999999";
+    QTest::newRow("no colon") << "localhost"
+                              << "localhost"
+                              << "";
 }
 
 void tst_FrameworkSitePieces::splitPort()
@@ -245,21 +260,23 @@ void tst_FrameworkSitePieces::readConnection_data()
     QTest::addColumn<bool>("result");
     // host, port, user, password, database, socket
     QTest::addColumn<QStringList>("record");
-    QTest::newRow("whole") << QByteArray("[probe]\nhost='dbserver:3307'\nuser='u'\npassword='p'\ndb='site'\n") << true
-                           << QStringList{"dbserver", "3307", "u", "p", "site", ""};
+    QTest::newRow("whole") << QByteArray(
+        "[probe]\nhost='dbserver:3307'\nuser='u'\npassword='p'\ndb='site'\n")
+                           << true << QStringList{"dbserver", "3307", "u", "p", "site", ""};
     QTest::newRow("double quotes") << QByteArray("[probe] host=\"h\" db=\"d\"") << true
                                    << QStringList{"h", "", "", "", "d", ""};
-    QTest::newRow("value ends at a quote") << QByteArray("[probe] password=\"ab'cd\" db='d'") << true
-                                           << QStringList{"", "", "", "ab", "d", ""};
-    QTest::newRow("split over two lines") << QByteArray("[probe]\nhost =\n  'h'\ndb\n= 'd'\n") << true
-                                          << QStringList{"h", "", "", "", "d", ""};
+    QTest::newRow("value ends at a quote") << QByteArray("[probe] password=\"ab'cd\" db='d'")
+                                           << true << QStringList{"", "", "", "ab", "d", ""};
+    QTest::newRow("split over two lines") << QByteArray("[probe]\nhost =\n  'h'\ndb\n= 'd'\n")
+                                          << true << QStringList{"h", "", "", "", "d", ""};
     QTest::newRow("empty password") << QByteArray("[probe] user='u' password='' db='d'") << true
                                     << QStringList{"", "", "u", "", "d", ""};
-    QTest::newRow("utf-8 values") << QByteArray("[probe] password='p\xc3\xa4' db='d\xe2\x82\xac'") << true
-                                  << QStringList{"", "", "", QString::fromUtf8("p\xc3\xa4"),
-                                                 QString::fromUtf8("d\xe2\x82\xac"), ""};
-    QTest::newRow("not the framework's") << QByteArray("host='h' db='d'") << false
-                                         << QStringList{"", "", "", "", "", ""};
+    QTest::newRow("utf-8 values")
+        << QByteArray("[probe] password='p\xc3\xa4' db='d\xe2\x82\xac'") << true
+        << QStringList{
+               "", "", "", QString::fromUtf8("p\xc3\xa4"), QString::fromUtf8("d\xe2\x82\xac"), ""};
+    QTest::newRow("not the framework's")
+        << QByteArray("host='h' db='d'") << false << QStringList{"", "", "", "", "", ""};
     QTest::newRow("no database") << QByteArray("[probe] host='h:3306' user='u'") << false
                                  << QStringList{"", "", "", "", "", ""};
 }
@@ -280,7 +297,8 @@ void tst_FrameworkSitePieces::failedReadKeepsThePort()
 {
     CTestDBHandler handler;
     handler.folder = Folder().toStdWString();
-    WriteFile(Folder() + QStringLiteral("/config.ini"), "[probe] host='h:3307' user='u' password='p' db='d'");
+    WriteFile(Folder() + QStringLiteral("/config.ini"),
+              "[probe] host='h:3307' user='u' password='p' db='d'");
     QVERIFY(handler.ReadConnection());
     QCOMPARE(Record(handler), (QStringList{"h", "3307", "u", "p", "d", ""}));
     // No database name: the rest emptied, the port from before.
@@ -301,7 +319,8 @@ void tst_FrameworkSitePieces::missingFileChangesNothing()
 {
     CTestDBHandler handler;
     handler.folder = Folder().toStdWString();
-    WriteFile(Folder() + QStringLiteral("/config.ini"), "[probe] host='h:3307' user='u' password='p' db='d'");
+    WriteFile(Folder() + QStringLiteral("/config.ini"),
+              "[probe] host='h:3307' user='u' password='p' db='d'");
     QVERIFY(handler.ReadConnection());
     QVERIFY(QFile::remove(Folder() + QStringLiteral("/config.ini")));
     QVERIFY(!handler.ReadConnection());
@@ -366,9 +385,10 @@ void tst_FrameworkSitePieces::indexGrammar()
     handler.Reload(App());
     QStringList entries;
     for (const auto &entry : handler.GetIndex())
-        entries << QString::fromStdWString(entry.first) + QLatin1Char('=') + QString::fromStdWString(entry.second.display)
-                       + QLatin1Char('|')
-                       + QString::fromStdWString(CFrameworkHelpHandler::FindMappedString(entry.second, L"online"));
+        entries << QString::fromStdWString(entry.first) + QLatin1Char('=')
+                       + QString::fromStdWString(entry.second.display) + QLatin1Char('|')
+                       + QString::fromStdWString(
+                           CFrameworkHelpHandler::FindMappedString(entry.second, L"online"));
     const QStringList expected{
         "factory=factory function|f/factory1",
         "factory=factory function|f/factory2",
@@ -388,8 +408,10 @@ void tst_FrameworkSitePieces::indexGrammar()
     QCOMPARE(handler.GetClassName(), std::wstring(L"CSiteHelp"));
     QCOMPARE(handler.GetTitleSuffix(), std::wstring(L" : Site 3"));
     // Links: the first entry whose shown text begins the title.
-    QCOMPARE(handler.GetHelpLink(L"Factory", L"factory function : Site 3"), std::wstring(L"f/factory1"));
-    QCOMPARE(handler.GetHelpLink(L"render", L"WIDGETX::render method : Site 3"), std::wstring(L"m/widgetx/render"));
+    QCOMPARE(handler.GetHelpLink(L"Factory", L"factory function : Site 3"),
+             std::wstring(L"f/factory1"));
+    QCOMPARE(handler.GetHelpLink(L"render", L"WIDGETX::render method : Site 3"),
+             std::wstring(L"m/widgetx/render"));
     QCOMPARE(handler.GetHelpLink(L"render", L"Other::render"), std::wstring());
     QVERIFY(m_warnings.isEmpty());
 }
@@ -420,7 +442,8 @@ void tst_FrameworkSitePieces::cutIndex()
 {
     QFETCH(bool, warn);
     WriteFile(App()->Folder() + QLatin1Char('/') + QString::fromWCharArray(kIndex),
-              "<help>\n <class name='A' dispname='A' location='a'/>\n <method name='m' dispname='m' location='am'/>\n"
+              "<help>\n <class name='A' dispname='A' location='a'/>\n <method name='m' "
+              "dispname='m' location='am'/>\n"
               " <method name='broken' dispname='x' location='y'\n");
     CFrameworkHelpHandler handler(App(), Options(warn));
     handler.Reload(App());
@@ -430,7 +453,8 @@ void tst_FrameworkSitePieces::cutIndex()
     QCOMPARE(handler.GetIndex().size(), std::size_t(2));
     QCOMPARE(m_warnings.size(), warn ? 2 : 0);
     for (const QString &warning : m_warnings)
-        QVERIFY2(warning.startsWith(QLatin1String("Warning|")) && warning.size() > 8, qPrintable(warning));
+        QVERIFY2(warning.startsWith(QLatin1String("Warning|")) && warning.size() > 8,
+                 qPrintable(warning));
 }
 
 void tst_FrameworkSitePieces::topics_data()
@@ -438,22 +462,33 @@ void tst_FrameworkSitePieces::topics_data()
     QTest::addColumn<QString>("symbol");
     QTest::addColumn<QString>("context");
     QTest::addColumn<QStringList>("titles");
-    QTest::newRow("through the class") << "render" << "Widget"
-                                       << QStringList{"::Widget::render method : Site 3|m/widget/render"};
-    QTest::newRow("class compared in any case") << "render" << "widgetx"
-                                                << QStringList{"::WidgetX::render method : Site 3|m/widgetx/render"};
-    QTest::newRow("a var under the class") << "id" << "Widget" << QStringList{"::Widget::id method : Site 3|v/widget/id"};
-    QTest::newRow("unknown class: plain") << "render" << "Gadget"
-                                          << QStringList{"Widget::render method : Site 3|m/widget/render",
-                                                         "WidgetX::render method : Site 3|m/widgetx/render"};
-    QTest::newRow("no context") << "run" << "" << QStringList{"run() : Site 3|loose/run"};
-    QTest::newRow("word in another case") << "RUN" << "" << QStringList{"run() : Site 3|loose/run"};
-    QTest::newRow("namespace step") << "vendor\\cms\\factory" << ""
+    QTest::newRow("through the class")
+        << "render"
+        << "Widget" << QStringList{"::Widget::render method : Site 3|m/widget/render"};
+    QTest::newRow("class compared in any case")
+        << "render"
+        << "widgetx" << QStringList{"::WidgetX::render method : Site 3|m/widgetx/render"};
+    QTest::newRow("a var under the class")
+        << "id"
+        << "Widget" << QStringList{"::Widget::id method : Site 3|v/widget/id"};
+    QTest::newRow("unknown class: plain")
+        << "render"
+        << "Gadget"
+        << QStringList{"Widget::render method : Site 3|m/widget/render",
+                       "WidgetX::render method : Site 3|m/widgetx/render"};
+    QTest::newRow("no context") << "run"
+                                << "" << QStringList{"run() : Site 3|loose/run"};
+    QTest::newRow("word in another case") << "RUN"
+                                          << "" << QStringList{"run() : Site 3|loose/run"};
+    QTest::newRow("namespace step") << "vendor\\cms\\factory"
+                                    << ""
                                     << QStringList{"factory function : Site 3|f/factory1",
                                                    "factory function : Site 3|f/factory2",
                                                    "cms factory function : Site 3|f/full"};
-    QTest::newRow("ending in a backslash") << "vendor\\" << "" << QStringList{};
-    QTest::newRow("unknown") << "nothing" << "Widget" << QStringList{};
+    QTest::newRow("ending in a backslash") << "vendor\\"
+                                           << "" << QStringList{};
+    QTest::newRow("unknown") << "nothing"
+                             << "Widget" << QStringList{};
 }
 
 void tst_FrameworkSitePieces::topics()
