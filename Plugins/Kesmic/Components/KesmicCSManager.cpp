@@ -15,11 +15,12 @@ namespace Kesmic {
 void CKesmicCSManager::Init(SDK::IApplication *app)
 {
     SyntaxParser::IGRPhpServices *php
-        = SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")->GetPhpServices();
+        = SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")
+              ->GetPhpServices();
     if (php) {
         m_connections.emplace_back(php->sigProjectStart.connect([this] { Refresh(); }));
-        m_connections.emplace_back(
-            php->sigWantsFile.connect([this](const std::wstring &path) { return IsTemplateFile(path); }));
+        m_connections.emplace_back(php->sigWantsFile.connect(
+            [this](const std::wstring &path) { return IsTemplateFile(path); }));
     }
     m_pApp = app;
 }

@@ -13,7 +13,8 @@ QString Declared(const QString &text, const char *property)
 {
     return PluginLib::CFrameworkDBConnectionHandler::SearchGroup(
         text,
-        QStringLiteral("(?:public|var)\\s*\\$") + QLatin1String(property) + QStringLiteral("\\s*=\\s*('|\")([^'\"]*)"),
+        QStringLiteral("(?:public|var)\\s*\\$") + QLatin1String(property)
+            + QStringLiteral("\\s*=\\s*('|\")([^'\"]*)"),
         2);
 }
 

@@ -27,11 +27,13 @@ bool CKesmicDocManager::IsKesmicSite(const std::wstring &folder)
            || QFileInfo::exists(root + QStringLiteral("/kesmic.xml"));
 }
 
-void CKesmicDocManager::Equip(const SyntaxParser::GRDocumentPtr &document, const SyntaxParser::SemanticParserPtr &part)
+void CKesmicDocManager::Equip(const SyntaxParser::GRDocumentPtr &document,
+                              const SyntaxParser::SemanticParserPtr &part)
 {
     if (!part)
         return;
-    AddRegionHandler(document, boost::make_shared<CKesmicSemanticParser>(GetRegionKinds(), m_pTypes, part));
+    AddRegionHandler(document,
+                     boost::make_shared<CKesmicSemanticParser>(GetRegionKinds(), m_pTypes, part));
 }
 
 std::vector<std::wstring> CKesmicDocManager::ComponentNames() const

@@ -25,7 +25,8 @@ public:
 
 protected:
     bool IsFrameworkProject(const std::wstring &folder) override { return IsKesmicSite(folder); }
-    void Equip(const SyntaxParser::GRDocumentPtr &document, const SyntaxParser::SemanticParserPtr &part) override;
+    void Equip(const SyntaxParser::GRDocumentPtr &document,
+               const SyntaxParser::SemanticParserPtr &part) override;
     std::vector<std::wstring> ComponentNames() const override;
 
 private:

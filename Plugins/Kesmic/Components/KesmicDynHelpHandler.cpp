@@ -5,10 +5,8 @@ namespace Kesmic {
 
 namespace {
 
-DynHelp::SFrameworkHelpOptions Options(const wchar_t *className,
-                                       const wchar_t *indexFile,
-                                       const wchar_t *titleSuffix,
-                                       bool warn)
+DynHelp::SFrameworkHelpOptions
+Options(const wchar_t *className, const wchar_t *indexFile, const wchar_t *titleSuffix, bool warn)
 {
     DynHelp::SFrameworkHelpOptions options;
     options.className = className;
@@ -24,13 +22,17 @@ DynHelp::SFrameworkHelpOptions Options(const wchar_t *className,
 } // namespace
 
 CKesmicDynHelpHandler3::CKesmicDynHelpHandler3(SDK::IApplication *app)
-    : CFrameworkHelpHandler(app,
-                            Options(L"CKesmicDynHelpHandler3", L"Plugins/KesmicData/kesmichlp.xml", L" : Kesmic 3", true))
+    : CFrameworkHelpHandler(
+        app,
+        Options(
+            L"CKesmicDynHelpHandler3", L"Plugins/KesmicData/kesmichlp.xml", L" : Kesmic 3", true))
 {}
 
 CKesmicDynHelpHandler4::CKesmicDynHelpHandler4(SDK::IApplication *app)
-    : CFrameworkHelpHandler(app,
-                            Options(L"CKesmicDynHelpHandler4", L"Plugins/KesmicData/kesmic4hlp.xml", L" : Kesmic 4", false))
+    : CFrameworkHelpHandler(
+        app,
+        Options(
+            L"CKesmicDynHelpHandler4", L"Plugins/KesmicData/kesmic4hlp.xml", L" : Kesmic 4", false))
 {}
 
 } // namespace Kesmic

@@ -46,10 +46,12 @@ void CKesmicFuncTypesLoader::StartElement(const XML::SXmlElement &element)
 {
     if (element.name != L"func")
         return;
-    m_types.emplace(element.GetAttr(L"class"), std::make_pair(element.GetAttr(L"name"), element.GetAttr(L"ret")));
+    m_types.emplace(element.GetAttr(L"class"),
+                    std::make_pair(element.GetAttr(L"name"), element.GetAttr(L"ret")));
 }
 
-std::wstring CKesmicFuncTypesLoader::GetReturnType(const std::wstring &className, const std::wstring &function) const
+std::wstring CKesmicFuncTypesLoader::GetReturnType(const std::wstring &className,
+                                                   const std::wstring &function) const
 {
     const auto range = m_types.equal_range(className);
     for (auto it = range.first; it != range.second; ++it) {
@@ -76,9 +78,10 @@ std::wstring CKesmicFuncTypesLoader::GetExpressionType(const std::wstring &expre
 
 // --- the semantic parser ------------------------------------------------------------
 
-CKesmicSemanticParser::CKesmicSemanticParser(IRegionKinds *kinds,
-                                             const boost::shared_ptr<const CKesmicFuncTypesLoader> &types,
-                                             const boost::shared_ptr<SyntaxParser::ISemanticParserBase> &phpParser)
+CKesmicSemanticParser::CKesmicSemanticParser(
+    IRegionKinds *kinds,
+    const boost::shared_ptr<const CKesmicFuncTypesLoader> &types,
+    const boost::shared_ptr<SyntaxParser::ISemanticParserBase> &phpParser)
     : CStateRegionHandlerBase(L"CKesmicSemanticParser")
     , m_pKinds(kinds)
     , m_pTypes(types)
@@ -94,7 +97,8 @@ void CKesmicSemanticParser::BeginPass()
 
 bool CKesmicSemanticParser::Is(const SyntaxParser::SRegion &region, int role) const
 {
-    return m_pKinds && region.m_pKind && m_pKinds->IsRole(region.m_pKind, IRegionKinds::EPhpRole(role));
+    return m_pKinds && region.m_pKind
+           && m_pKinds->IsRole(region.m_pKind, IRegionKinds::EPhpRole(role));
 }
 
 int CKesmicSemanticParser::OnRegion(const SyntaxParser::SRegion &region)
@@ -141,7 +145,8 @@ void CKesmicSemanticParser::Step(const SyntaxParser::SRegion &region, const CTex
     case EState::Expression:
         if (Is(region, IRegionKinds::PhpStatementEnd)) {
             const std::wstring type
-                = m_pTypes ? m_pTypes->GetExpressionType(Text(m_assignmentEnd, region.m_ptStart)) : std::wstring();
+                = m_pTypes ? m_pTypes->GetExpressionType(Text(m_assignmentEnd, region.m_ptStart))
+                           : std::wstring();
             if (!type.empty())
                 m_typed.push_back(STypedVariable{m_sVariable, type, m_variableStart});
             m_state = EState::Variable;
@@ -158,7 +163,8 @@ void CKesmicSemanticParser::End()
     SyntaxParser::CSymbolRecordTree *tree = phpParser->GetSymbolTree();
     if (!tree)
         return;
-    const SyntaxParser::ISynRegion *variableKind = m_pKinds->GetPhpRole(IRegionKinds::PhpVariableName);
+    const SyntaxParser::ISynRegion *variableKind
+        = m_pKinds->GetPhpRole(IRegionKinds::PhpVariableName);
     for (const STypedVariable &typed : m_typed)
         PluginLib::SetVariableType(*tree, typed.position, typed.variable, typed.type, variableKind);
 }

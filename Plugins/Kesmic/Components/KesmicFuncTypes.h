@@ -7,8 +7,8 @@
 // "$v->" lists that class's members.
 
 #include "Interface/ISemanticParser.h"
-#include "PluginLib/Framework/StateRegionHandlerBase.h"
 #include "Lib/Exceptions.h"
+#include "PluginLib/Framework/StateRegionHandlerBase.h"
 #include "PluginLib/XmlSaxParser.h"
 
 #include <boost/shared_ptr.hpp>

@@ -33,24 +33,26 @@ const char kClasses[] = "<?php\n"
                         "class D extends C {}\n"
                         "class Widget {}\n";
 
-const char kIndex[] = "<?xml version=\"1.0\"?>\n"
-                      "<index>\n"
-                      "  <topic name=\"orphan\" dispname=\"Orphan topic\" location=\"l/orphan\"/>\n"
-                      "  <class name=\"Widget\" dispname=\"Widget\" location=\"l/Widget\">\n"
-                      "    <method name=\"render\" dispname=\"render\" location=\"l/Widget/render\"/>\n"
-                      "  </class>\n"
-                      "  <class name=\"WidgetX\" dispname=\"WidgetX\" location=\"l/WidgetX\">\n"
-                      "    <method name=\"render\" dispname=\"render\" location=\"l/WidgetX/render\"/>\n"
-                      "  </class>\n"
-                      "  <class name=\"A\" dispname=\"A\" location=\"l/A\">\n"
-                      "    <method name=\"run\" dispname=\"run\" location=\"l/A/run\"/>\n"
-                      "  </class>\n"
-                      "  <namespace name=\"vendor\\cms\" location=\"l/ns\"/>\n"
-                      "  <function name=\"factory\" dispname=\"factory\" location=\"l/factory\"/>\n"
-                      "  <function name=\"Factory\" dispname=\"Factory2\" location=\"l/factory2\"/>\n"
-                      "  <function name=\"vendor\\cms\\factory\" dispname=\"vendor\\cms\\factory\" location=\"l/full\"/>\n"
-                      "  <function name=\"run\" dispname=\"run\" location=\"l/run\"/>\n"
-                      "</index>\n";
+const char kIndex[]
+    = "<?xml version=\"1.0\"?>\n"
+      "<index>\n"
+      "  <topic name=\"orphan\" dispname=\"Orphan topic\" location=\"l/orphan\"/>\n"
+      "  <class name=\"Widget\" dispname=\"Widget\" location=\"l/Widget\">\n"
+      "    <method name=\"render\" dispname=\"render\" location=\"l/Widget/render\"/>\n"
+      "  </class>\n"
+      "  <class name=\"WidgetX\" dispname=\"WidgetX\" location=\"l/WidgetX\">\n"
+      "    <method name=\"render\" dispname=\"render\" location=\"l/WidgetX/render\"/>\n"
+      "  </class>\n"
+      "  <class name=\"A\" dispname=\"A\" location=\"l/A\">\n"
+      "    <method name=\"run\" dispname=\"run\" location=\"l/A/run\"/>\n"
+      "  </class>\n"
+      "  <namespace name=\"vendor\\cms\" location=\"l/ns\"/>\n"
+      "  <function name=\"factory\" dispname=\"factory\" location=\"l/factory\"/>\n"
+      "  <function name=\"Factory\" dispname=\"Factory2\" location=\"l/factory2\"/>\n"
+      "  <function name=\"vendor\\cms\\factory\" dispname=\"vendor\\cms\\factory\" "
+      "location=\"l/full\"/>\n"
+      "  <function name=\"run\" dispname=\"run\" location=\"l/run\"/>\n"
+      "</index>\n";
 
 const char kTypes[] = "<?xml version=\"1.0\"?>\n"
                       "<functions>\n"
@@ -110,10 +112,10 @@ private slots:
 private:
     QString DataFile(const QString &name) const
     {
-        return QString::fromStdWString(m_kit->App()->GetAppPath()) + QStringLiteral("Plugins/KesmicData/") + name;
+        return QString::fromStdWString(m_kit->App()->GetAppPath())
+               + QStringLiteral("Plugins/KesmicData/") + name;
     }
-    template<typename THandler>
-    HelpTopics Search(const QString &symbol, const QString &context)
+    template<typename THandler> HelpTopics Search(const QString &symbol, const QString &context)
     {
         // A fresh handler: one query, its visited classes empty.
         THandler handler(m_kit->App());
@@ -126,7 +128,8 @@ private:
     bool HasParser(CTesselDoc *document) const;
     // The type name of the variable (without "$") in the document's PHP tree: the first
     // in pre-order below the symbol path, "-" when there is none.
-    QString TypeOf(CTesselDoc *document, const QString &variable, const QString &scope = QString()) const;
+    QString
+    TypeOf(CTesselDoc *document, const QString &variable, const QString &scope = QString()) const;
 
     std::unique_ptr<CPluginTestKit> m_kit;
     std::unique_ptr<CKesmicDocManager> m_docs;
@@ -141,7 +144,8 @@ void tst_KesmicSite::initTestCase()
     m_kit = std::make_unique<CPluginTestKit>(options);
     QVERIFY(m_kit->IsValid());
     QVERIFY(WriteFile(DataFile(QStringLiteral("kesmichlp.xml")), kIndex));
-    QVERIFY(WriteFile(DataFile(QStringLiteral("kesmic4hlp.xml")), QByteArray(kIndex).replace("l/", "l4/")));
+    QVERIFY(WriteFile(DataFile(QStringLiteral("kesmic4hlp.xml")),
+                      QByteArray(kIndex).replace("l/", "l4/")));
     QVERIFY(WriteFile(DataFile(QStringLiteral("kesmic_ac.xml")), kTypes));
     m_docs = std::make_unique<CKesmicDocManager>(m_kit->App(), nullptr);
 
@@ -187,19 +191,40 @@ void tst_KesmicSite::helpTopics_data()
     QTest::addColumn<QString>("context");
     QTest::addColumn<QString>("topics");
 
-    QTest::newRow("through the class") << "render" << "Widget" << "::Widget::render method : Kesmic 3";
-    QTest::newRow("class name is whole") << "render" << "WidgetX" << "::WidgetX::render method : Kesmic 3";
-    QTest::newRow("through the parent") << "run" << "B" << "::A::run method : Kesmic 3";
-    QTest::newRow("no class") << "run" << "" << "A::run method : Kesmic 3|run function : Kesmic 3";
-    QTest::newRow("parent cycle ends") << "run" << "C" << "A::run method : Kesmic 3|run function : Kesmic 3";
-    QTest::newRow("unknown class") << "run" << "Nowhere" << "A::run method : Kesmic 3|run function : Kesmic 3";
-    QTest::newRow("before any class") << "orphan" << "" << "Orphan topic : Kesmic 3";
-    QTest::newRow("namespace entry") << "vendor\\cms" << "" << "vendor\\cms namespace : Kesmic 3";
-    QTest::newRow("short name, then full")
-        << "vendor\\cms\\factory" << ""
-        << "factory function : Kesmic 3|Factory2 function : Kesmic 3|vendor\\cms\\factory function : Kesmic 3";
-    QTest::newRow("ends in backslash") << "vendor\\cms\\" << "" << "";
-    QTest::newRow("unknown symbol") << "nothing" << "Widget" << "";
+    QTest::newRow("through the class") << "render"
+                                       << "Widget"
+                                       << "::Widget::render method : Kesmic 3";
+    QTest::newRow("class name is whole") << "render"
+                                         << "WidgetX"
+                                         << "::WidgetX::render method : Kesmic 3";
+    QTest::newRow("through the parent") << "run"
+                                        << "B"
+                                        << "::A::run method : Kesmic 3";
+    QTest::newRow("no class") << "run"
+                              << ""
+                              << "A::run method : Kesmic 3|run function : Kesmic 3";
+    QTest::newRow("parent cycle ends") << "run"
+                                       << "C"
+                                       << "A::run method : Kesmic 3|run function : Kesmic 3";
+    QTest::newRow("unknown class") << "run"
+                                   << "Nowhere"
+                                   << "A::run method : Kesmic 3|run function : Kesmic 3";
+    QTest::newRow("before any class") << "orphan"
+                                      << ""
+                                      << "Orphan topic : Kesmic 3";
+    QTest::newRow("namespace entry") << "vendor\\cms"
+                                     << ""
+                                     << "vendor\\cms namespace : Kesmic 3";
+    QTest::newRow("short name, then full") << "vendor\\cms\\factory"
+                                           << ""
+                                           << "factory function : Kesmic 3|Factory2 function : "
+                                              "Kesmic 3|vendor\\cms\\factory function : Kesmic 3";
+    QTest::newRow("ends in backslash") << "vendor\\cms\\"
+                                       << ""
+                                       << "";
+    QTest::newRow("unknown symbol") << "nothing"
+                                    << "Widget"
+                                    << "";
 }
 
 void tst_KesmicSite::helpTopics()
@@ -228,12 +253,17 @@ void tst_KesmicSite::helpLink()
 {
     CKesmicDynHelpHandler4 handler(m_kit->App());
     handler.Reload(m_kit->App());
-    QCOMPARE(QString::fromStdWString(handler.GetHelpLink(L"render", L"::Widget::render method : Kesmic 4")), QString());
-    QCOMPARE(QString::fromStdWString(handler.GetHelpLink(L"render", L"Widget::render method : Kesmic 4")),
+    QCOMPARE(QString::fromStdWString(
+                 handler.GetHelpLink(L"render", L"::Widget::render method : Kesmic 4")),
+             QString());
+    QCOMPARE(QString::fromStdWString(
+                 handler.GetHelpLink(L"render", L"Widget::render method : Kesmic 4")),
              QStringLiteral("l4/Widget/render"));
-    QCOMPARE(QString::fromStdWString(handler.GetHelpLink(L"Factory", L"Factory2 function")), QStringLiteral("l4/factory2"));
+    QCOMPARE(QString::fromStdWString(handler.GetHelpLink(L"Factory", L"Factory2 function")),
+             QStringLiteral("l4/factory2"));
     QCOMPARE(QString::fromStdWString(handler.GetHelpLink(L"run", L"nothing")), QString());
-    QCOMPARE(QString::fromStdWString(handler.GetClassName()), QStringLiteral("CKesmicDynHelpHandler4"));
+    QCOMPARE(QString::fromStdWString(handler.GetClassName()),
+             QStringLiteral("CKesmicDynHelpHandler4"));
     QCOMPARE(QString::fromStdWString(handler.GetTitleSuffix()), QStringLiteral(" : Kesmic 4"));
 }
 
@@ -253,7 +283,8 @@ void tst_KesmicSite::cutIndex()
     handler3.Reload(m_kit->App());
     handler4.Reload(m_kit->App());
     QCOMPARE(m_warnings.size(), 1);
-    QVERIFY2(m_warnings.first().startsWith(QStringLiteral("Warning: ")), qPrintable(m_warnings.first()));
+    QVERIFY2(m_warnings.first().startsWith(QStringLiteral("Warning: ")),
+             qPrintable(m_warnings.first()));
     // What came before the fault is there; a second load counts the same.
     const size_t count = handler3.GetIndex().size();
     QCOMPARE(count, size_t(5));
@@ -282,7 +313,8 @@ void tst_KesmicSite::templateFiles_data()
     QTest::newRow("other file") << site << "/index.php" << false;
     QTest::newRow("backslashes") << site << "\\templates\\a.php" << false;
     QTest::newRow("name only") << site << "/templatesx/a.php" << false;
-    QTest::newRow("no configuration.php") << QStringList{QStringLiteral("templates/")} << "/templates/a.php" << false;
+    QTest::newRow("no configuration.php")
+        << QStringList{QStringLiteral("templates/")} << "/templates/a.php" << false;
     QTest::newRow("no templates folder")
         << QStringList{QStringLiteral("configuration.php")} << "/templates/a.php" << false;
 }
@@ -315,8 +347,10 @@ void tst_KesmicSite::siteMarkers_data()
     QTest::addColumn<bool>("site");
     QTest::newRow("kesmic.xml") << QStringList{QStringLiteral("kesmic.xml")} << true;
     QTest::newRow("libraries/kesmic") << QStringList{QStringLiteral("libraries/kesmic/")} << true;
-    QTest::newRow("libraries/kesmic file") << QStringList{QStringLiteral("libraries/kesmic")} << true;
-    QTest::newRow("neither") << QStringList{QStringLiteral("configuration.php"), QStringLiteral("libraries/other/")}
+    QTest::newRow("libraries/kesmic file")
+        << QStringList{QStringLiteral("libraries/kesmic")} << true;
+    QTest::newRow("neither") << QStringList{QStringLiteral("configuration.php"),
+                                            QStringLiteral("libraries/other/")}
                              << false;
 }
 
@@ -327,7 +361,8 @@ void tst_KesmicSite::siteMarkers()
     const QString folder = Site(QStringLiteral("markers"), files);
     QVERIFY(m_kit->OpenProject(folder));
     QCOMPARE(m_docs->IsProject(), site);
-    CTesselDoc *document = m_kit->Open(QStringLiteral("marker%1.php").arg(m_sites), QStringLiteral("<?php $a = 1;\n"));
+    CTesselDoc *document = m_kit->Open(QStringLiteral("marker%1.php").arg(m_sites),
+                                       QStringLiteral("<?php $a = 1;\n"));
     QVERIFY(document);
     QCOMPARE(HasParser(document), site);
     m_kit->Close(document);
@@ -342,9 +377,12 @@ bool tst_KesmicSite::HasParser(CTesselDoc *document) const
 void tst_KesmicSite::documentsOfASite()
 {
     QVERIFY(m_kit->OpenProject(Site(QStringLiteral("docs"), {QStringLiteral("kesmic.xml")})));
-    CTesselDoc *one = m_kit->Open(QStringLiteral("one.php"), QStringLiteral("<?php $a = C::f();\n"));
-    CTesselDoc *two = m_kit->Open(QStringLiteral("two.php"), QStringLiteral("<?php $b = D::g();\n"));
-    CTesselDoc *style = m_kit->Open(QStringLiteral("style.css"), QStringLiteral("a { color: red; }\n"));
+    CTesselDoc *one
+        = m_kit->Open(QStringLiteral("one.php"), QStringLiteral("<?php $a = C::f();\n"));
+    CTesselDoc *two
+        = m_kit->Open(QStringLiteral("two.php"), QStringLiteral("<?php $b = D::g();\n"));
+    CTesselDoc *style
+        = m_kit->Open(QStringLiteral("style.css"), QStringLiteral("a { color: red; }\n"));
     QVERIFY(one && two && style);
     QVERIFY(HasParser(one));
     QVERIFY(HasParser(two));
@@ -365,7 +403,8 @@ void tst_KesmicSite::documentsOfASite()
     m_kit->CloseProject();
     QVERIFY(!m_docs->IsProject());
     QVERIFY(m_kit->OpenProject(Site(QStringLiteral("plain"), {QStringLiteral("index.php")})));
-    CTesselDoc *later = m_kit->Open(QStringLiteral("later.php"), QStringLiteral("<?php $a = C::f();\n"));
+    CTesselDoc *later
+        = m_kit->Open(QStringLiteral("later.php"), QStringLiteral("<?php $a = C::f();\n"));
     QVERIFY(later);
     QVERIFY(!HasParser(later));
     QCOMPARE(TypeOf(later, QStringLiteral("a")), QString());
@@ -374,7 +413,8 @@ void tst_KesmicSite::documentsOfASite()
 
 // --- factory types ------------------------------------------------------------------
 
-QString tst_KesmicSite::TypeOf(CTesselDoc *document, const QString &variable, const QString &scope) const
+QString
+tst_KesmicSite::TypeOf(CTesselDoc *document, const QString &variable, const QString &scope) const
 {
     const TE::SyntaxParser::GRDocumentPtr parsed = m_kit->Parsed(document);
     if (!parsed)
@@ -386,7 +426,8 @@ QString tst_KesmicSite::TypeOf(CTesselDoc *document, const QString &variable, co
         int from = tree.Root();
         if (!scope.isEmpty()) {
             from = TE::SyntaxParser::CSymbolRecordTree::npos;
-            for (int at = tree.Next(tree.Root()); at != TE::SyntaxParser::CSymbolRecordTree::npos; at = tree.Next(at)) {
+            for (int at = tree.Next(tree.Root()); at != TE::SyntaxParser::CSymbolRecordTree::npos;
+                 at = tree.Next(at)) {
                 if (QString::fromStdWString(tree[at].GetName()) == scope) {
                     from = at;
                     break;
@@ -411,17 +452,39 @@ void tst_KesmicSite::factoryTypes_data()
     QTest::addColumn<QString>("variable");
     QTest::addColumn<QString>("type");
 
-    QTest::newRow("factory call") << "$v = C::f();" << "v" << "T";
-    QTest::newRow("class case counts") << "$v = c::f();" << "v" << "";
-    QTest::newRow("function case counts") << "$v = C::F();" << "v" << "";
-    QTest::newRow("first scope operator") << "$v = $a + C::f() . D::g();" << "v" << "T";
-    QTest::newRow("second call only") << "$v = X::y() . D::g();" << "v" << "";
-    QTest::newRow("no scope operator") << "$v = f();" << "v" << "";
-    QTest::newRow("second variable") << "$a $v = C::f();" << "v" << "";
-    QTest::newRow("duplicates: the first") << "$v = Dup::f();" << "v" << "First";
-    QTest::newRow("other element") << "$v = C::h();" << "v" << "";
-    QTest::newRow("over lines") << "$v =\n  D::g(\n  1);" << "v" << "U";
-    QTest::newRow("two statements") << "$v = C::f(); $w = D::g();" << "w" << "U";
+    QTest::newRow("factory call") << "$v = C::f();"
+                                  << "v"
+                                  << "T";
+    QTest::newRow("class case counts") << "$v = c::f();"
+                                       << "v"
+                                       << "";
+    QTest::newRow("function case counts") << "$v = C::F();"
+                                          << "v"
+                                          << "";
+    QTest::newRow("first scope operator") << "$v = $a + C::f() . D::g();"
+                                          << "v"
+                                          << "T";
+    QTest::newRow("second call only") << "$v = X::y() . D::g();"
+                                      << "v"
+                                      << "";
+    QTest::newRow("no scope operator") << "$v = f();"
+                                       << "v"
+                                       << "";
+    QTest::newRow("second variable") << "$a $v = C::f();"
+                                     << "v"
+                                     << "";
+    QTest::newRow("duplicates: the first") << "$v = Dup::f();"
+                                           << "v"
+                                           << "First";
+    QTest::newRow("other element") << "$v = C::h();"
+                                   << "v"
+                                   << "";
+    QTest::newRow("over lines") << "$v =\n  D::g(\n  1);"
+                                << "v"
+                                << "U";
+    QTest::newRow("two statements") << "$v = C::f(); $w = D::g();"
+                                    << "w"
+                                    << "U";
 }
 
 void tst_KesmicSite::factoryTypes()
@@ -431,7 +494,8 @@ void tst_KesmicSite::factoryTypes()
     QFETCH(QString, type);
 
     QVERIFY(m_kit->OpenProject(Site(QStringLiteral("types"), {QStringLiteral("kesmic.xml")})));
-    CTesselDoc *document = m_kit->Open(QStringLiteral("types%1.php").arg(m_sites), QStringLiteral("<?php\n") + code + "\n");
+    CTesselDoc *document = m_kit->Open(QStringLiteral("types%1.php").arg(m_sites),
+                                       QStringLiteral("<?php\n") + code + "\n");
     QVERIFY(document);
     QVERIFY(HasParser(document));
     QCOMPARE(TypeOf(document, variable), type);
@@ -444,15 +508,17 @@ void tst_KesmicSite::factoryTypes()
     for (const auto &entry : parser->TypedVariables())
         typed << QString::fromStdWString(entry.variable + L" " + entry.type);
     if (!type.isEmpty())
-        QVERIFY2(typed.contains(QLatin1Char('$') + variable + QLatin1Char(' ') + type), qPrintable(typed.join(',')));
+        QVERIFY2(typed.contains(QLatin1Char('$') + variable + QLatin1Char(' ') + type),
+                 qPrintable(typed.join(',')));
     m_kit->Close(document);
 }
 
 void tst_KesmicSite::typedInItsFunction()
 {
     QVERIFY(m_kit->OpenProject(Site(QStringLiteral("scope"), {QStringLiteral("kesmic.xml")})));
-    CTesselDoc *document = m_kit->Open(
-        QStringLiteral("scope.php"), QStringLiteral("<?php\n$w = 1;\nfunction fn() {\n    $w = C::f();\n}\n"));
+    CTesselDoc *document
+        = m_kit->Open(QStringLiteral("scope.php"),
+                      QStringLiteral("<?php\n$w = 1;\nfunction fn() {\n    $w = C::f();\n}\n"));
     QVERIFY(document);
     QCOMPARE(TypeOf(document, QStringLiteral("w"), QStringLiteral("fn")), QStringLiteral("T"));
     QCOMPARE(TypeOf(document, QStringLiteral("w")), QString());
@@ -466,14 +532,17 @@ void tst_KesmicSite::typedAfterTyping()
     QVERIFY(document);
     m_kit->Type(document, TE::Base::CTextPoint(0, 1), QStringLiteral("$v = C::f();"));
     m_kit->RunPendingPass(document);
-    m_kit->Replace(document, TE::Base::CTextPoint(12, 1), TE::Base::CTextPoint(12, 1), QStringLiteral("\n"));
+    m_kit->Replace(
+        document, TE::Base::CTextPoint(12, 1), TE::Base::CTextPoint(12, 1), QStringLiteral("\n"));
     m_kit->Type(document, TE::Base::CTextPoint(0, 2), QStringLiteral("$w = D::g();"));
     m_kit->RunPendingPass(document);
     QCOMPARE(TypeOf(document, QStringLiteral("v")), QStringLiteral("T"));
     QCOMPARE(TypeOf(document, QStringLiteral("w")), QStringLiteral("U"));
     // Edited into another call: the type follows.
-    m_kit->Replace(document, PointOf(m_kit->Text(document), QStringLiteral("C::f")),
-                   PointAfter(m_kit->Text(document), QStringLiteral("C::f")), QStringLiteral("Dup::f"));
+    m_kit->Replace(document,
+                   PointOf(m_kit->Text(document), QStringLiteral("C::f")),
+                   PointAfter(m_kit->Text(document), QStringLiteral("C::f")),
+                   QStringLiteral("Dup::f"));
     m_kit->RunPendingPass(document);
     QCOMPARE(TypeOf(document, QStringLiteral("v")), QStringLiteral("First"));
     m_kit->Close(document);
@@ -485,7 +554,8 @@ void tst_KesmicSite::noTypesFileTypesNothing()
     CKesmicDocManager docs(m_kit->App(), nullptr);
     QVERIFY(WriteFile(DataFile(QStringLiteral("kesmic_ac.xml")), kTypes));
     QCOMPARE(QString::fromStdWString(docs.GetFuncTypes().GetReturnType(L"C", L"f")), QString());
-    QCOMPARE(QString::fromStdWString(m_docs->GetFuncTypes().GetReturnType(L"C", L"f")), QStringLiteral("T"));
+    QCOMPARE(QString::fromStdWString(m_docs->GetFuncTypes().GetReturnType(L"C", L"f")),
+             QStringLiteral("T"));
 
     // Cut after the first entry: that one stays, nothing is said.
     QByteArray cut(kTypes);
@@ -503,13 +573,16 @@ void tst_KesmicSite::noTypesFileTypesNothing()
 void tst_KesmicSite::documentOutlivesTheManager()
 {
     QVERIFY(m_kit->OpenProject(Site(QStringLiteral("outlive"), {QStringLiteral("kesmic.xml")})));
-    CTesselDoc *document = m_kit->Open(QStringLiteral("outlive.php"), QStringLiteral("<?php\n$v = C::f();\n"));
+    CTesselDoc *document
+        = m_kit->Open(QStringLiteral("outlive.php"), QStringLiteral("<?php\n$v = C::f();\n"));
     QVERIFY(document);
     QCOMPARE(TypeOf(document, QStringLiteral("v")), QStringLiteral("T"));
     // The plug-in lets go of its manager (closing); the document's parser keeps its table.
     m_docs.reset();
-    m_kit->Replace(document, PointOf(m_kit->Text(document), QStringLiteral("C::f")),
-                   PointAfter(m_kit->Text(document), QStringLiteral("C::f")), QStringLiteral("D::g"));
+    m_kit->Replace(document,
+                   PointOf(m_kit->Text(document), QStringLiteral("C::f")),
+                   PointAfter(m_kit->Text(document), QStringLiteral("C::f")),
+                   QStringLiteral("D::g"));
     m_kit->RunPendingPass(document);
     QCOMPARE(TypeOf(document, QStringLiteral("v")), QStringLiteral("U"));
     m_kit->Close(document);

@@ -35,12 +35,14 @@ QJsonArray KeysOf(const QString &text)
 // A Kesmic site as a project of the program: its marker, its configuration and a page.
 QString WriteSite(const QString &folder, const QByteArray &configuration)
 {
-    const bool ok = writeAll(folder + QStringLiteral("/kesmic.xml"), "<?xml version=\"1.0\"?>\n<extension/>\n")
-                    && writeAll(folder + QStringLiteral("/configuration.php"), configuration)
-                    && writeAll(folder + QStringLiteral("/page.php"), "<?php\n\n")
-                    && writeAll(folder + QStringLiteral("/site.tepprj"),
-                                "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"site\">\n"
-                                "<settings/>\n</project>\n");
+    const bool ok
+        = writeAll(folder + QStringLiteral("/kesmic.xml"),
+                   "<?xml version=\"1.0\"?>\n<extension/>\n")
+          && writeAll(folder + QStringLiteral("/configuration.php"), configuration)
+          && writeAll(folder + QStringLiteral("/page.php"), "<?php\n\n")
+          && writeAll(folder + QStringLiteral("/site.tepprj"),
+                      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"site\">\n"
+                      "<settings/>\n</project>\n");
     return ok ? folder + QStringLiteral("/site.tepprj") : QString();
 }
 
@@ -78,47 +80,61 @@ void tst_KesmicSiteProgram::factoryCallCompletesAndHelpAnswers()
     QVERIFY(Install(box, false));
 
     const auto type = [](const QString &text) {
-        return step(QStringLiteral("type"), {{QStringLiteral("doc"), QStringLiteral("p")}, {QStringLiteral("keys"), KeysOf(text)}});
+        return step(
+            QStringLiteral("type"),
+            {{QStringLiteral("doc"), QStringLiteral("p")}, {QStringLiteral("keys"), KeysOf(text)}});
     };
     const QJsonArray steps{
-        step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),     // 0
-        open(site + QStringLiteral("/page.php"), QStringLiteral("p")),            // 1
-        setCaret(QStringLiteral("p"), 1, 0),                                      // 2
-        type(QStringLiteral("$app = ")),                                          // 3
+        step(QStringLiteral("project"), {{QStringLiteral("path"), project}}), // 0
+        open(site + QStringLiteral("/page.php"), QStringLiteral("p")),        // 1
+        setCaret(QStringLiteral("p"), 1, 0),                                  // 2
+        type(QStringLiteral("$app = ")),                                      // 3
         // The keyboard steps give no capitals: the call goes in as one edit.
-        step(QStringLiteral("insert"), {{QStringLiteral("doc"), QStringLiteral("p")}, {QStringLiteral("line"), 1},
-                                        {QStringLiteral("column"), 7},
-                                        {QStringLiteral("text"), QStringLiteral("JFactory::getApplication")}}), // 4
-        setCaret(QStringLiteral("p"), 1, 31),                                     // 5
-        type(QStringLiteral("();")),                                              // 6
-        type(QStringLiteral("\n")),                                              // 7
-        step(QStringLiteral("complete"), {{QStringLiteral("doc"), QStringLiteral("p")},
-                                          {QStringLiteral("keys"), KeysOf(QStringLiteral("$app->"))},
-                                          {QStringLiteral("until"), QStringLiteral("list")}}), // 8
-        step(QStringLiteral("complete"), {{QStringLiteral("doc"), QStringLiteral("p")},
-                                          {QStringLiteral("keys"), QJsonArray{QStringLiteral("Escape")}},
-                                          {QStringLiteral("until"), QStringLiteral("noList")}}), // 9
+        step(QStringLiteral("insert"),
+             {{QStringLiteral("doc"), QStringLiteral("p")},
+              {QStringLiteral("line"), 1},
+              {QStringLiteral("column"), 7},
+              {QStringLiteral("text"), QStringLiteral("JFactory::getApplication")}}), // 4
+        setCaret(QStringLiteral("p"), 1, 31),                                         // 5
+        type(QStringLiteral("();")),                                                  // 6
+        type(QStringLiteral("\n")),                                                   // 7
+        step(QStringLiteral("complete"),
+             {{QStringLiteral("doc"), QStringLiteral("p")},
+              {QStringLiteral("keys"), KeysOf(QStringLiteral("$app->"))},
+              {QStringLiteral("until"), QStringLiteral("list")}}), // 8
+        step(QStringLiteral("complete"),
+             {{QStringLiteral("doc"), QStringLiteral("p")},
+              {QStringLiteral("keys"), QJsonArray{QStringLiteral("Escape")}},
+              {QStringLiteral("until"), QStringLiteral("noList")}}), // 9
         // On "getApplication".
-        setCaret(QStringLiteral("p"), 1, 20),                                     // 10
-        step(QStringLiteral("helpBar"), {{QStringLiteral("expect"), QStringLiteral("KFactory::getApplication method : Kesmic 4")},
-                                         {QStringLiteral("ms"), 20000}}),          // 11
-        step(QStringLiteral("helpHandlers")),                                     // 12
+        setCaret(QStringLiteral("p"), 1, 20), // 10
+        step(QStringLiteral("helpBar"),
+             {{QStringLiteral("expect"),
+               QStringLiteral("KFactory::getApplication method : Kesmic 4")},
+              {QStringLiteral("ms"), 20000}}),                                        // 11
+        step(QStringLiteral("helpHandlers")),                                         // 12
         step(QStringLiteral("text"), {{QStringLiteral("doc"), QStringLiteral("p")}}), // 13
     };
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
     const QStringList entries = textsOf(resultAt(run, 8).value(QStringLiteral("entries")));
     const QString typed = resultAt(run, 13).value(QStringLiteral("text")).toString();
-    QVERIFY2(typed.startsWith(QStringLiteral("<?php\n$app = JFactory::getApplication();\n$app->")), qPrintable(typed));
+    QVERIFY2(typed.startsWith(QStringLiteral("<?php\n$app = JFactory::getApplication();\n$app->")),
+             qPrintable(typed));
     for (const char *member : {"getInput", "getMenu", "enqueueMessage", "redirect"})
-        QVERIFY2(entries.contains(QLatin1String(member)), qPrintable(entries.join(QLatin1Char(' '))));
-    QVERIFY2(!entries.contains(QStringLiteral("getApplication")), qPrintable(entries.join(QLatin1Char(' '))));
+        QVERIFY2(entries.contains(QLatin1String(member)),
+                 qPrintable(entries.join(QLatin1Char(' '))));
+    QVERIFY2(!entries.contains(QStringLiteral("getApplication")),
+             qPrintable(entries.join(QLatin1Char(' '))));
     const QJsonObject bar = resultAt(run, 11);
     QVERIFY2(bar.value(QStringLiteral("found")).toBool(), qPrintable(QJsonDocument(bar).toJson()));
-    QVERIFY(strings(bar.value(QStringLiteral("topics"))).contains(QStringLiteral("KFactory::getApplication method : Kesmic 4")));
+    QVERIFY(strings(bar.value(QStringLiteral("topics")))
+                .contains(QStringLiteral("KFactory::getApplication method : Kesmic 4")));
     const QStringList active = strings(resultAt(run, 12).value(QStringLiteral("active")));
-    QVERIFY2(active.contains(QStringLiteral("CKesmicDynHelpHandler4")), qPrintable(active.join(',')));
-    QVERIFY2(!active.contains(QStringLiteral("CKesmicDynHelpHandler3")), qPrintable(active.join(',')));
+    QVERIFY2(active.contains(QStringLiteral("CKesmicDynHelpHandler4")),
+             qPrintable(active.join(',')));
+    QVERIFY2(!active.contains(QStringLiteral("CKesmicDynHelpHandler3")),
+             qPrintable(active.join(',')));
     QVERIFY2(run.messages.isEmpty(), qPrintable(messageTexts(run).join('\n')));
 }
 
@@ -150,12 +166,14 @@ void tst_KesmicSiteProgram::connectsToTheSiteDatabase()
     };
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
-    QCOMPARE(clientLines(run.probe),
-             QStringList{QStringLiteral("Connected to ksite on 127.0.0.1:%1 as ku").arg(server.port())});
+    QCOMPARE(
+        clientLines(run.probe),
+        QStringList{QStringLiteral("Connected to ksite on 127.0.0.1:%1 as ku").arg(server.port())});
     // The plug-in's one handler, held by the client until the end.
     const int closing = traceIndex(run.trace, QStringLiteral("app closing"));
     QVERIFY(closing > 0);
-    QVERIFY(traceIndex(run.trace, QStringLiteral("MySQL client: connection handlers dropped: 1")) > closing);
+    QVERIFY(traceIndex(run.trace, QStringLiteral("MySQL client: connection handlers dropped: 1"))
+            > closing);
 }
 
 void tst_KesmicSiteProgram::noClientNoHandler()
@@ -165,11 +183,13 @@ void tst_KesmicSiteProgram::noClientNoHandler()
     QVERIFY(Install(box, false));
     const SRun run = runSteps(box, {});
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
-    QVERIFY(strings(run.probe.value(QStringLiteral("plugins"))).contains(QStringLiteral("Kesmic Plugin")));
+    QVERIFY(strings(run.probe.value(QStringLiteral("plugins")))
+                .contains(QStringLiteral("Kesmic Plugin")));
     QVERIFY(traceIndex(run.trace, QStringLiteral("app closing")) > 0);
     // Nothing was handed to a client, and nothing failed on the way.
     for (const QString &line : run.trace + strings(run.probe.value(QStringLiteral("output"))))
-        QVERIFY2(!line.contains(QLatin1String("connection handlers")) && !line.contains(QLatin1String("failed")),
+        QVERIFY2(!line.contains(QLatin1String("connection handlers"))
+                     && !line.contains(QLatin1String("failed")),
                  qPrintable(line));
 }
 
