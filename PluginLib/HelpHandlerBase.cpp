@@ -1,6 +1,11 @@
 #include "PluginLib/HelpHandlerBase.h"
 
 #include "Interface/IApplication.h"
+#include "Interface/IDocManager.h"
+#include "Interface/IDocument.h"
+#include "Interface/IParserComponent.h"
+#include "Interface/IViewEdit.h"
+#include "PluginLib/ComponentQuery.h"
 #include "Interface/IMainFrame.h"
 #include "Lib/MessageBox.h"
 #include "Lib/XML/XMLParser.h"
@@ -37,6 +42,34 @@ void PostHelpIndexWarning(TE::SDK::IApplication *app, const QString &text)
         return;
     }
     QMetaObject::invokeMethod(gui, [app, text] { ShowWarning(app, text); }, Qt::QueuedConnection);
+}
+
+bool IsPhpAtCaret(TE::SDK::IApplication *app)
+{
+    try {
+        if (!app)
+            return false;
+        TE::Editor::IViewEdit *edit = app->GetActiveViewEdit();
+        TE::Editor::IPositioning *positioning = edit ? edit->GetPositioning() : nullptr;
+        TE::Editor::ICaret *caret = positioning ? positioning->GetCaret() : nullptr;
+        if (!caret)
+            return false;
+        // The caret's own document: the active view's, which is the active document.
+        TE::SDK::IStandartDocument *document = edit->GetDocument();
+        if (!document) {
+            TE::SDK::IDocManager *documents = app->GetDocManager();
+            document = documents ? documents->GetActiveStandartDocument() : nullptr;
+        }
+        const sweak_ptr<TE::SyntaxParser::IParserComponent> parser
+            = TE::SDK::QueryComponent<TE::SyntaxParser::IParserComponent>(app, L"IParserComponent");
+        TE::SyntaxParser::IGRDocManager *parsedDocuments = parser.get()->GetDocManager();
+        const TE::SyntaxParser::GRDocumentPtr parsed
+            = parsedDocuments && document ? parsedDocuments->FindDocument(document) : TE::SyntaxParser::GRDocumentPtr();
+        return parsed && parsed->GetLanguageRegionAt(caret->GetDocCaret()).GetName() == L"PHP";
+    } catch (...) {
+        // No active view (its exception is no CException), no document, no parser.
+        return false;
+    }
 }
 
 bool ReadXmlDataFile(TE::SDK::IApplication *app, const std::wstring &path, TE::XML::IXmlElementHandler *handler,

@@ -60,6 +60,10 @@ private:
     bool m_bWarnOnMalformed = true;
 };
 
+// Whether the language at the caret of the active editing view, in that view's parsed
+// document, is "PHP". False without a view, a parsed document or the parser.
+bool IsPhpAtCaret(TE::SDK::IApplication *app);
+
 // Shows the "Warning" box over the application's main window: at once on the GUI
 // thread, posted to it from any other thread.
 void PostHelpIndexWarning(TE::SDK::IApplication *app, const QString &message);

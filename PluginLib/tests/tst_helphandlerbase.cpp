@@ -1,6 +1,6 @@
 // The help handler base under the real help manager: links by title, the index read on
 // the manager's loading thread, and a malformed index warned about on the GUI thread.
-#include "App/tests/TestApp.h"
+#include "PluginLib/tests/FolderTestApp.h"
 #include "App/tests/TestFrame.h"
 #include "Guidepost/GuidepostManager.h"
 #include "Lib/MessageBox.h"
@@ -56,25 +56,6 @@ public:
     }
     void EndElement(const TE::XML::SXmlElement &) override {}
 };
-
-// The application folder is a temporary one, so the index lies under "Plugins/".
-class CFolderApp final : public CTestApplication<QApplication>
-{
-public:
-    CFolderApp(int &argc, char **argv)
-        : CTestApplication<QApplication>(argc, argv)
-    {}
-    std::wstring GetAppPath() override { return (m_dir.path() + QLatin1Char('/')).toStdWString(); }
-    QString Folder() const { return m_dir.path(); }
-
-private:
-    QTemporaryDir m_dir;
-};
-
-CFolderApp *App()
-{
-    return dynamic_cast<CFolderApp *>(TE::SDK::GetApplication());
-}
 
 void WriteIndex(const QByteArray &xml)
 {

@@ -1,20 +1,29 @@
 // The test plug-in of the framework skeleton: two editions ("Probe1", "Probe2") with a
 // completion library and a help handler each, a project type whose wizard asks for a
 // database and whose creator writes what it was handed into the new folder, an extra
-// command after "Create Project", and an edition read from a site's "edition.txt". Built
-// with TOGGLE_PROBE it is instead a plug-in with a single on/off switch.
+// command after "Create Project", and an edition read from a site's "edition.txt". Its
+// document manager equips the PHP documents of a probe site (a folder holding
+// "probe-site.txt"), and every PHP document while "Probe 2" is on, with a region handler
+// that types the variables named "typed..." as "ProbeType". Built with TOGGLE_PROBE it is
+// instead a plug-in with a single on/off switch.
 
 #include "PluginLib/Framework/EditionActivateHandler.h"
 #include "PluginLib/Framework/FrameworkComponent.h"
+#include "PluginLib/Framework/FrameworkDocManager.h"
+#include "PluginLib/Framework/StateRegionHandlerBase.h"
+#include "PluginLib/Framework/SymbolLookup.h"
 #include "PluginLib/Framework/FrameworkProjectType.h"
 #include "PluginLib/Framework/FrameworkWizard.h"
 #include "PluginLib/Framework/Creator/ProjectException.h"
 #include "PluginLib/Framework/Creator/WizardPageWriter.h"
 
 #include "Interface/IGuidepost.h"
+#include "Interface/IStatesRegistry.h"
+#include "Lib/GRBase/SRegion.h"
 #include "Lib/Trace.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
 
@@ -151,6 +160,64 @@ public:
 
 #ifndef TOGGLE_PROBE
 
+// Types, at the end of each whole pass, every variable whose name begins with "typed"
+// as "ProbeType" in the document's PHP symbol tree.
+class CProbeTypeSP : public PluginLib::CStateRegionHandlerBase
+{
+public:
+    CProbeTypeSP(SyntaxParser::IRegionKinds *kinds, const SyntaxParser::SemanticParserPtr &php)
+        : CStateRegionHandlerBase(L"CProbeTypeSP")
+        , m_pKinds(kinds)
+        , m_pPhp(php)
+    {}
+
+    int OnRegion(const SyntaxParser::SRegion &region) override
+    {
+        if (!m_pKinds || region.m_pKind != m_pKinds->GetPhpRole(SyntaxParser::IRegionKinds::PhpVariableName))
+            return 0;
+        const std::wstring name = TextOf(region);
+        if (name.compare(0, 5, L"typed") == 0)
+            m_found.emplace_back(L"$" + name, region.m_ptStart);
+        return 0;
+    }
+    void End() override
+    {
+        if (!m_pPhp || !m_pKinds)
+            return;
+        SyntaxParser::CSymbolRecordTree *tree = m_pPhp->GetSymbolTree();
+        const auto *variable = m_pKinds->GetPhpRole(SyntaxParser::IRegionKinds::PhpVariableName);
+        for (const auto &found : m_found)
+            PluginLib::SetVariableType(*tree, found.second, found.first, L"ProbeType", variable);
+    }
+
+protected:
+    void BeginPass() override { m_found.clear(); }
+
+private:
+    SyntaxParser::IRegionKinds *m_pKinds;
+    SyntaxParser::SemanticParserPtr m_pPhp;
+    std::vector<std::pair<std::wstring, Base::CTextPoint>> m_found;
+};
+
+class CProbeDocManager : public PluginLib::CFrameworkDocManager
+{
+public:
+    explicit CProbeDocManager(SDK::IApplication *app)
+        : CFrameworkDocManager(app, PluginLib::EDocFilter::FirstPhpPart, L"CProbeDocManager")
+    {}
+
+protected:
+    bool IsFrameworkProject(const std::wstring &folder) override
+    {
+        return QFileInfo::exists(QString::fromStdWString(folder) + QStringLiteral("/probe-site.txt"));
+    }
+    void Equip(const SyntaxParser::GRDocumentPtr &document, const SyntaxParser::SemanticParserPtr &part) override
+    {
+        AddRegionHandler(document, boost::make_shared<CProbeTypeSP>(GetRegionKinds(), part));
+    }
+    std::vector<std::wstring> ComponentNames() const override { return {L"CProbeTypeSP"}; }
+};
+
 PluginLib::SFrameworkTraits ProbeTraits()
 {
     PluginLib::SFrameworkTraits traits;
@@ -213,8 +280,20 @@ protected:
     }
     void BeforeLibraryOn(const std::wstring &key) override { TraceHook(L"before library " + key); }
     void AfterLibraryOn(const std::wstring &key) override { TraceHook(L"after library " + key); }
-    void AfterEditionOn(const std::wstring &key) override { TraceHook(L"on " + key); }
-    void BeforeEditionOff(const std::wstring &key) override { TraceHook(L"before off " + key); }
+    void AfterEditionOn(const std::wstring &key) override
+    {
+        TraceHook(L"on " + key);
+        if (key == L"Probe2" && m_pDocManager)
+            m_pDocManager->Enable();
+    }
+    void BeforeEditionOff(const std::wstring &key) override
+    {
+        TraceHook(L"before off " + key);
+        if (key == L"Probe2" && m_pDocManager)
+            m_pDocManager->Disable();
+    }
+    void InitDocManager(SDK::IApplication *app) override { m_pDocManager = std::make_unique<CProbeDocManager>(app); }
+    void ReleaseExtras() override { m_pDocManager.reset(); }
     std::vector<boost::shared_ptr<DynHelp::IGuidepostHandler>> MakeHelpHandlers() override
     {
         return {boost::make_shared<CProbeHelpHandler>(L"CProbeHelpHandler1"),
@@ -227,6 +306,9 @@ protected:
         return type;
     }
     std::vector<SDK::ICommand *> MakeExtraCommands() override { return {new CProbeExtraCmd}; }
+
+private:
+    std::unique_ptr<CProbeDocManager> m_pDocManager;
 };
 
 CFrameworkProbeComponent g_component;

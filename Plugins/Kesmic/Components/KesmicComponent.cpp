@@ -1,5 +1,8 @@
 #include "KesmicComponent.h"
 
+#include "KesmicDBConnectionHandler.h"
+#include "KesmicDocManager.h"
+#include "KesmicDynHelpHandler.h"
 #include "KesmicProjectType.h"
 #include "KesmicRelease.h"
 
@@ -41,6 +44,8 @@ CKesmicComponent::CKesmicComponent()
     AddActivateHandler(std::make_unique<CKesmic4ActivateHandler>(this));
 }
 
+CKesmicComponent::~CKesmicComponent() = default;
+
 std::wstring CKesmicComponent::DetectEdition(const std::wstring &folder)
 {
     DetectKesmicRelease(folder);
@@ -52,6 +57,32 @@ boost::shared_ptr<Portfolio::IProjectType> CKesmicComponent::MakeProjectType()
     auto type = boost::make_shared<CKesmicProjectType>();
     type->Init(GetApp());
     return type;
+}
+
+std::vector<boost::shared_ptr<DynHelp::IGuidepostHandler>> CKesmicComponent::MakeHelpHandlers()
+{
+    return {boost::make_shared<CKesmicDynHelpHandler3>(GetApp()), boost::make_shared<CKesmicDynHelpHandler4>(GetApp())};
+}
+
+void CKesmicComponent::InitDocManager(SDK::IApplication *app)
+{
+    m_pDocManager = std::make_unique<CKesmicDocManager>(app, this);
+}
+
+void CKesmicComponent::InitExtras(SDK::IApplication *app)
+{
+    m_csManager.Init(app);
+}
+
+std::unique_ptr<SQLClient::IProjectDBConnectionHandler> CKesmicComponent::MakeDBConnectionHandler()
+{
+    return std::make_unique<CKesmicDBConnectionHandler>(GetApp());
+}
+
+void CKesmicComponent::ReleaseExtras()
+{
+    m_csManager.Release();
+    m_pDocManager.reset();
 }
 
 } // namespace Kesmic

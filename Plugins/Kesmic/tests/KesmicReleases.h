@@ -97,12 +97,12 @@ inline std::vector<SZipEntry> StubRelease(const QString &release, bool withDist 
 }
 
 // The public properties of the site's configuration class as php reads them.
-inline QJsonObject PhpConfiguration(const QString &path)
+inline QJsonObject PhpConfiguration(const QString &path, const QString &className = QStringLiteral("KConfig"))
 {
     QProcess php;
     php.setStandardInputFile(QProcess::nullDevice());
     php.start(QStringLiteral("php"),
-              {QStringLiteral("-r"), QStringLiteral("include $argv[1]; echo json_encode(get_object_vars(new KConfig));"),
+              {QStringLiteral("-r"), QStringLiteral("include $argv[1]; echo json_encode(get_object_vars(new %1));").arg(className),
                path});
     if (!php.waitForFinished(60000) || php.exitCode() != 0)
         return {};

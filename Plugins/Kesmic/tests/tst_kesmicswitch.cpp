@@ -12,6 +12,7 @@
 #include "App/App/ResourceManager.h"
 #include "App/Document/TesselDoc.h"
 #include "App/MainFrame/AppLookManager.h"
+#include "Guidepost/GuidepostManager.h"
 #include "Interface/IACManager.h"
 #include "Interface/IApplication.h"
 #include "Interface/IPlugin.h"
@@ -54,6 +55,7 @@ private slots:
     void projectClosedLeavesNone();
     void saveStateWritesTheKey();
     void projectType();
+    void helpHandlerOfTheActiveEdition();
     void completionOfTheActiveEdition();
     void userStyleIconReplacesThePlugins();
 
@@ -226,6 +228,33 @@ void tst_KesmicSwitch::projectType()
         }
     }
     QCOMPARE(types, QStringList{"Empty project based on Kesmic CMS"});
+}
+
+void tst_KesmicSwitch::helpHandlerOfTheActiveEdition()
+{
+    TE::DynHelp::CGuidepostManager *help = m_pKit->HelpManager();
+    QVERIFY(help);
+    const auto names = [](const std::vector<TE::DynHelp::GuidepostHandlerPtr> &handlers) {
+        QStringList list;
+        for (const auto &handler : handlers) {
+            const QString name = QString::fromStdWString(handler->GetClassName());
+            if (name.startsWith(QLatin1String("CKesmic")))
+                list << name;
+        }
+        list.sort();
+        return list.join(QLatin1Char(' '));
+    };
+    const QString both = QStringLiteral("CKesmicDynHelpHandler3 CKesmicDynHelpHandler4");
+    QCOMPARE(names(help->GetActiveHandlers()), QString());
+    QCOMPARE(names(help->GetParkedHandlers()), both);
+    Handler(1)->Activate(true);
+    QCOMPARE(names(help->GetActiveHandlers()), QStringLiteral("CKesmicDynHelpHandler4"));
+    QCOMPARE(names(help->GetParkedHandlers()), QStringLiteral("CKesmicDynHelpHandler3"));
+    Handler(0)->Activate(true);
+    QCOMPARE(names(help->GetActiveHandlers()), QStringLiteral("CKesmicDynHelpHandler3"));
+    Handler(0)->Activate(false);
+    QCOMPARE(names(help->GetActiveHandlers()), QString());
+    QCOMPARE(names(help->GetParkedHandlers()), both);
 }
 
 void tst_KesmicSwitch::completionOfTheActiveEdition()

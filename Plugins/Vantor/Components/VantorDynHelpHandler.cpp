@@ -1,13 +1,11 @@
 #include "Plugins/Vantor/Components/VantorDynHelpHandler.h"
 
 #include "Interface/IApplication.h"
-#include "Interface/IDocManager.h"
 #include "Interface/IDocument.h"
 #include "Interface/IParserComponent.h"
 #include "Interface/IStatesRegistry.h"
 #include "Interface/ISymbolStore.h"
 #include "Interface/ITERegistryManager.h"
-#include "Interface/IViewEdit.h"
 #include "PluginLib/ComponentQuery.h"
 
 #include <QString>
@@ -244,28 +242,7 @@ void CVantorDynHelpHandler::GetTopics(const std::wstring &symbol,
 bool CVantorDynHelpHandler::FindSymbolAtCaret()
 {
     m_aux.clear();
-    try {
-        if (!m_pApp)
-            return false;
-        TE::Editor::IViewEdit *edit = m_pApp->GetActiveViewEdit();
-        TE::Editor::IPositioning *positioning = edit ? edit->GetPositioning() : nullptr;
-        TE::Editor::ICaret *caret = positioning ? positioning->GetCaret() : nullptr;
-        TE::SDK::IDocManager *documents = m_pApp->GetDocManager();
-        if (!caret || !documents)
-            return false;
-        const TE::Base::CTextPoint at = caret->GetDocCaret();
-        const sweak_ptr<IParserComponent> parser
-            = TE::SDK::QueryComponent<IParserComponent>(m_pApp, kParserComponent);
-        TE::SyntaxParser::IGRDocManager *parsedDocuments = parser.get()->GetDocManager();
-        TE::SDK::IStandartDocument *document = documents->GetActiveStandartDocument();
-        const TE::SyntaxParser::GRDocumentPtr parsed = parsedDocuments && document
-                                                           ? parsedDocuments->FindDocument(document)
-                                                           : TE::SyntaxParser::GRDocumentPtr();
-        return parsed && parsed->GetLanguageRegionAt(at).GetName() == L"PHP";
-    } catch (...) {
-        // No active view (its exception is no CException), no document, no parser.
-        return false;
-    }
+    return IsPhpAtCaret(m_pApp);
 }
 
 CVantor6DynHelpHandler::CVantor6DynHelpHandler(TE::SDK::IApplication *app)

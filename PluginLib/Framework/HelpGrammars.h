@@ -1,0 +1,42 @@
+#pragma once
+// The grammars of the framework plug-ins' help index files. A grammar turns one element
+// start of an index file into the entries it adds and the class context that later
+// elements of the file belong to; the help handler (FrameworkHelpHandler.h) runs it for
+// every element the SAX reader hands it.
+
+#include "PluginLib/XmlSaxParser.h"
+
+#include <string>
+
+namespace TE {
+namespace DynHelp {
+
+// Where a grammar puts what it reads.
+class IHelpIndexSink
+{
+public:
+    // One entry under the name (stored in lower case), shown as display, its page at
+    // location (the entry's "online" value).
+    virtual void AddIndexEntry(const std::wstring &name,
+                               const std::wstring &display,
+                               const std::wstring &location)
+        = 0;
+    // The class or namespace the elements read from now on belong to.
+    virtual const std::wstring &GetIndexContext() const = 0;
+    virtual void SetIndexContext(const std::wstring &context) = 0;
+
+protected:
+    virtual ~IHelpIndexSink() = default;
+};
+
+using HelpGrammar = void (*)(IHelpIndexSink &sink, const TE::XML::SXmlElement &element);
+
+// Kesmic's index: "class" (name, dispname, location) adds dispname + " class" and
+// becomes the context; "namespace" (name, location) adds name + " namespace" and becomes
+// the context; "function" adds dispname + " function"; "var", "method" and "topic" add
+// context + "::" + dispname + " method", or the dispname alone before any class or
+// namespace. Every other element is passed over.
+void ReadKesmicIndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element);
+
+} // namespace DynHelp
+} // namespace TE

@@ -1,0 +1,81 @@
+#pragma once
+// The base of a framework plug-in's per-document region handler: a handler of the
+// document's parser that takes part in whole-document passes only and asks for the whole
+// document after every edit, and a component of the parsed document through which the
+// document owns it. Added to a document's components, it registers with the document's
+// "IParser" and keeps its "IReader"; it leaves the parser when it goes (the parser is
+// held weakly), so a closed document calls nothing on it.
+
+#include "Interface/Component.h"
+#include "Lib/GRBase/IStateRegionHandler.h"
+#include "Lib/buffer/TextPoint.h"
+
+#include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
+
+#include <string>
+
+namespace TE {
+namespace SyntaxParser {
+class IGRDocument;
+class IParser;
+class IReader;
+} // namespace SyntaxParser
+
+namespace PluginLib {
+
+class CStateRegionHandlerBase : public SyntaxParser::IStateRegionHandler,
+                                public SDK::IComponent1<SyntaxParser::IGRDocument>
+{
+public:
+    // name: what the handler answers as region handler and as component.
+    explicit CStateRegionHandlerBase(const std::wstring &name);
+    ~CStateRegionHandlerBase() override;
+    CStateRegionHandlerBase(const CStateRegionHandlerBase &) = delete;
+    CStateRegionHandlerBase &operator=(const CStateRegionHandlerBase &) = delete;
+
+    // --- IStateRegionHandler ---------------------------------------------------------
+    void SetReader(const boost::shared_ptr<SyntaxParser::IReader> &reader) override;
+    // Keeps the reader; a whole-document pass (kind 2) calls BeginPass and takes part
+    // (true); any other pass is left alone (false).
+    bool Begin(const SyntaxParser::SDocChange &change,
+               const boost::shared_ptr<SyntaxParser::IReader> &reader) override;
+    void End() override {}
+    void Complete() override {}
+    std::wstring GetName() override { return m_sName; }
+    Base::CTextPoint GetFirstChanged() override { return kBeforeAll; }
+    Base::CTextPoint GetLastChanged() override { return kAfterAll; }
+
+    // --- IComponent1<IGRDocument> ----------------------------------------------------
+    // Keeps the document and attaches to its "IParser" and "IReader" (once).
+    void InitComponent(SyntaxParser::IGRDocument *document) override;
+    std::wstring GetComponentName() override { return m_sName; }
+
+    // Registers with the parser (leaving the one it was with), then keeps the reader.
+    // Attaching twice to one parser registers once.
+    void Attach(const boost::shared_ptr<SyntaxParser::IParser> &parser,
+                const boost::shared_ptr<SyntaxParser::IReader> &reader);
+    // Leaves the parser it registered with, when that still exists.
+    void Detach();
+    bool IsAttached() const { return !m_pParser.expired(); }
+
+    SyntaxParser::IGRDocument *GetDocument() const { return m_pDocument; }
+    const boost::shared_ptr<SyntaxParser::IReader> &GetReader() const { return m_pReader; }
+
+protected:
+    // A pass that the handler takes part in starts: forget what the last one found.
+    virtual void BeginPass() {}
+
+    // The text from..to through the kept reader; empty without one.
+    std::wstring Text(const Base::CTextPoint &from, const Base::CTextPoint &to) const;
+    std::wstring TextOf(const SyntaxParser::SRegion &region) const;
+
+private:
+    std::wstring m_sName;
+    SyntaxParser::IGRDocument *m_pDocument = nullptr;
+    boost::shared_ptr<SyntaxParser::IReader> m_pReader;
+    boost::weak_ptr<SyntaxParser::IParser> m_pParser;
+};
+
+} // namespace PluginLib
+} // namespace TE
