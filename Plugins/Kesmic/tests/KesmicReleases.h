@@ -15,7 +15,7 @@
 inline QByteArray StubConfigurationDist()
 {
     return "<?php\r\n"
-           "class KConfig {\r\n"
+           "class JConfig {\r\n"
            "\tpublic $offline = '0';\r\n"
            "\tpublic $sitename = 'Kesmic!';\r\n"
            "\tpublic $dbtype = 'mysqli';\r\n"
@@ -97,7 +97,7 @@ inline std::vector<SZipEntry> StubRelease(const QString &release, bool withDist 
 }
 
 // The public properties of the site's configuration class as php reads them.
-inline QJsonObject PhpConfiguration(const QString &path, const QString &className = QStringLiteral("KConfig"))
+inline QJsonObject PhpConfiguration(const QString &path, const QString &className = QStringLiteral("JConfig"))
 {
     QProcess php;
     php.setStandardInputFile(QProcess::nullDevice());
