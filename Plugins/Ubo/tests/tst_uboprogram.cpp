@@ -1,0 +1,112 @@
+// The Ubo plug-in in the real program on the test's display: the "Ubo" sub-menu, and the
+// edition an opened project's folder shows ticked in the Plugins Manager, then off again
+// when the project closes; an application of the other version ticks the other row.
+
+#include "App/tests/ProbeRun.h"
+#include "App/tests/TestHelpers.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QStringList tickedRows(const QJsonObject &result)
+{
+    QStringList names;
+    for (const QJsonValue &row :
+         result.value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
+        if (row.toArray().at(0).toString().startsWith(QLatin1String("Ubo")) && row.toArray().at(1).toBool())
+            names << row.toArray().at(0).toString();
+    }
+    return names;
+}
+
+QJsonObject pluginsManager()
+{
+    return step(QStringLiteral("menu"),
+                {{QStringLiteral("path"), QStringLiteral("Plug&ins/Plugins Manager")},
+                 {QStringLiteral("modal"),
+                  QJsonObject{{QStringLiteral("plugins"), QJsonObject{}}, {QStringLiteral("button"), QStringLiteral("ok")}}}});
+}
+
+QJsonObject openProject(const QString &file)
+{
+    return step(QStringLiteral("project"), {{QStringLiteral("path"), file}});
+}
+
+QJsonObject closeProject()
+{
+    return step(QStringLiteral("project"), {{QStringLiteral("close"), 0}});
+}
+
+// An application folder with its project file and the given marks ("a/" a folder).
+QString Application(const QString &folder, const QStringList &marks)
+{
+    QDir().mkpath(folder);
+    for (const QString &mark : marks) {
+        if (mark.endsWith(QLatin1Char('/')))
+            QDir().mkpath(folder + QLatin1Char('/') + mark);
+        else
+            writeAll(folder + QLatin1Char('/') + mark, "<?php\n");
+    }
+    const QString name = QFileInfo(folder).fileName();
+    const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".tepprj");
+    writeAll(file, QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"%1\">\n<settings/>\n"
+                                  "</project>\n")
+                       .arg(name)
+                       .toUtf8());
+    return file;
+}
+
+} // namespace
+
+class tst_UboProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void menuAndEditionOfAnOpenedFolder();
+};
+
+void tst_UboProgram::menuAndEditionOfAnOpenedFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString two = Application(dir.filePath(QStringLiteral("shop")), {QStringLiteral("vendor/ubosoft/ubo2/")});
+    const QString one = Application(dir.filePath(QStringLiteral("blog")), {QStringLiteral("framework/ubo.php")});
+
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libUbo.so")));
+    const QJsonArray script{
+        step(QStringLiteral("menu"),
+             {{QStringLiteral("menu"), QStringLiteral("Plugins")},
+              {QStringLiteral("sub"), QStringLiteral("Ubo")},
+              {QStringLiteral("text"), QStringLiteral("-")}}), // 0
+        pluginsManager(),                                      // 1
+        openProject(two),                                      // 2
+        pluginsManager(),                                      // 3
+        closeProject(),                                        // 4
+        pluginsManager(),                                      // 5
+        openProject(one),                                      // 6
+        pluginsManager(),                                      // 7
+    };
+    const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
+    QVERIFY2(run.ok, run.stderrText.constData());
+    QCOMPARE(textsOf(resultAt(run, 0).value(QStringLiteral("items"))),
+             (QStringList{QStringLiteral("Create Project"), QStringLiteral("Go to www.uboframework.org")}));
+    QCOMPARE(tickedRows(resultAt(run, 1)), QStringList());
+    QCOMPARE(tickedRows(resultAt(run, 3)), QStringList{QStringLiteral("Ubo 2")});
+    QCOMPARE(tickedRows(resultAt(run, 5)), QStringList());
+    QCOMPARE(tickedRows(resultAt(run, 7)), QStringList{QStringLiteral("Ubo 1")});
+    QCOMPARE(messageTexts(run), QStringList());
+    // The edition active at the end is kept.
+    QSettings settings(box.configFile(), QSettings::NativeFormat);
+    QCOMPARE(settings.value(QStringLiteral("Plugins/Ubo")).toString(), QStringLiteral("Ubo1"));
+}
+
+QTEST_GUILESS_MAIN(tst_UboProgram)
+#include "tst_uboprogram.moc"
