@@ -18,9 +18,8 @@
 #include "Interface/IPlugin.h"
 #include "Interface/IPortfolio.h"
 #include "Interface/ITERegistryManager.h"
-#include "Plugins/Ubo/Components/UboComponent.h"
-#include "Plugins/Ubo/Components/UboDocManager.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -71,9 +70,9 @@ private slots:
 
 private:
     TE::SDK::IPlugin *Plugin() const { return m_pKit->Plugins()->GetPlugin(L"Ubo Plugin"); }
-    TE::Ubo::CUboComponent *Component() const { return dynamic_cast<TE::Ubo::CUboComponent *>(Plugin()); }
     TE::SDK::IPluginActivateHandler *Handler(int index) const { return Plugin()->GetActivateHandlers().at(size_t(index)); }
-    // "libraries; rows active; documents on or off".
+    // "libraries; rows active; documents on or off" (the document manager's last
+    // switch in the log).
     QString State() const;
     void SetStored(const QString &value)
     {
@@ -112,8 +111,7 @@ void tst_UboSwitch::initTestCase()
     QVERIFY2(QFileInfo::exists(library), qPrintable(library));
     QVERIFY(m_pKit->InstallPlugin(library));
     QVERIFY(m_pKit->Start());
-    QVERIFY(Component());
-    QVERIFY(Component()->GetDocManager());
+    QVERIFY(Plugin());
 }
 
 void tst_UboSwitch::cleanupTestCase()
@@ -161,10 +159,12 @@ QString tst_UboSwitch::State() const
         if (handler->IsActive())
             rows << QString::fromStdWString(handler->GetName());
     }
-    return QStringLiteral("%1; %2; %3")
-        .arg(libraries.join(QLatin1Char('+')), rows.join(QLatin1Char('+')),
-             Component()->GetDocManager()->IsEnabled() ? QStringLiteral("documents on")
-                                                       : QStringLiteral("documents off"));
+    QString documents = QStringLiteral("documents off");
+    for (const QString &line : ReadLines(m_traceFile)) {
+        if (line.startsWith(QLatin1String("Ubo: documents ")))
+            documents = line.mid(5);
+    }
+    return QStringLiteral("%1; %2; %3").arg(libraries.join(QLatin1Char('+')), rows.join(QLatin1Char('+')), documents);
 }
 
 QString tst_UboSwitch::Folder(const QString &name, const QStringList &entries)
