@@ -6,6 +6,7 @@
 // library of each edition.
 
 #include "App/tests/TestHelpers.h"
+#include "App/tests/kit/PluginRows.h"
 #include "App/tests/kit/PluginTestKit.h"
 
 #include "App/App/PluginManager.h"
@@ -27,16 +28,6 @@
 
 namespace {
 
-CPluginCheckBox *Row(CPluginsActivateDialog &dialog, const QString &name)
-{
-    CPluginsTable *table = dialog.GetTable();
-    for (int i = 0; i < table->rowCount(); ++i) {
-        CPluginCheckBox *box = table->GetCheckBox(i);
-        if (box && QString::fromStdWString(box->GetHandler()->GetName()) == name)
-            return box;
-    }
-    return nullptr;
-}
 
 QStringList ReadLines(const QString &path)
 {
@@ -306,8 +297,8 @@ void tst_UboSwitch::pluginsManagerLeavesOneEdition()
 {
     Handler(0)->Activate(true);
     CPluginsActivateDialog dialog(nullptr, m_pKit->Plugins());
-    CPluginCheckBox *one = Row(dialog, QStringLiteral("Ubo 1"));
-    CPluginCheckBox *two = Row(dialog, QStringLiteral("Ubo 2"));
+    CPluginCheckBox *one = FindPluginRow(dialog, QStringLiteral("Ubo 1"));
+    CPluginCheckBox *two = FindPluginRow(dialog, QStringLiteral("Ubo 2"));
     QVERIFY(one && two);
     QVERIFY(one->IsChecked() && !two->IsChecked());
     two->GetCheckBox()->click();
@@ -315,7 +306,7 @@ void tst_UboSwitch::pluginsManagerLeavesOneEdition()
     QCOMPARE(State(), QStringLiteral("Ubo 2; Ubo 2; documents off"));
 
     CPluginsActivateDialog again(nullptr, m_pKit->Plugins());
-    CPluginCheckBox *ticked = Row(again, QStringLiteral("Ubo 2"));
+    CPluginCheckBox *ticked = FindPluginRow(again, QStringLiteral("Ubo 2"));
     QVERIFY(ticked && ticked->IsChecked());
     ticked->GetCheckBox()->click();
     again.accept();
@@ -337,12 +328,7 @@ void tst_UboSwitch::helpHandlerOfTheActiveEdition()
     TE::DynHelp::CGuidepostManager *help = m_pKit->HelpManager();
     QVERIFY(help);
     const auto names = [](const std::vector<TE::DynHelp::GuidepostHandlerPtr> &handlers) {
-        QStringList list;
-        for (const auto &handler : handlers) {
-            const QString name = QString::fromStdWString(handler->GetClassName());
-            if (name.startsWith(QLatin1String("CUbo")))
-                list << name;
-        }
+        QStringList list = HelpHandlerNames(handlers, QStringLiteral("CUbo"));
         list.sort();
         return list.join(QLatin1Char(' '));
     };
