@@ -1,9 +1,13 @@
 // The Ubo plug-in in the real program on the test's display: the "Ubo" sub-menu, and the
 // edition an opened project's folder shows ticked in the Plugins Manager, then off again
 // when the project closes; an application of the other version ticks the other row.
+// "Connect to Project Database" of the MySQL client opens the database that
+// protected/config/main.php names on a private MariaDB.
 
+#include "App/tests/MariaDbServer.h"
 #include "App/tests/ProbeRun.h"
 #include "App/tests/TestHelpers.h"
+#include "Outside/MySQLClient/tests/ClientSteps.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -69,6 +73,7 @@ class tst_UboProgram : public QObject
 
 private slots:
     void menuAndEditionOfAnOpenedFolder();
+    void connectsToTheApplicationDatabase();
 };
 
 void tst_UboProgram::menuAndEditionOfAnOpenedFolder()
@@ -106,6 +111,42 @@ void tst_UboProgram::menuAndEditionOfAnOpenedFolder()
     // The edition active at the end is kept.
     QSettings settings(box.configFile(), QSettings::NativeFormat);
     QCOMPARE(settings.value(QStringLiteral("Plugins/Ubo")).toString(), QStringLiteral("Ubo1"));
+}
+
+void tst_UboProgram::connectsToTheApplicationDatabase()
+{
+    const QString password = QStringLiteral("u1-Zq8x-secret");
+    MariaDbServer server;
+    QVERIFY2(server.start(), qPrintable(server.lastError()));
+    QVERIFY2(server.addDatabaseUser(QStringLiteral("ushop"), QStringLiteral("uweb"), password),
+             qPrintable(server.lastError()));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString project = Application(dir.filePath(QStringLiteral("shop")), {QStringLiteral("framework/ubo.php")});
+    // An old entry in a block comment, then the live one with its port in an entry of its own.
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("shop/protected/config/main.php")),
+                     QStringLiteral("<?php\n// The application's settings.\nreturn array(\n"
+                                    "\t'components'=>array(\n"
+                                    "\t\t/*\n\t\t'db'=>array(\n"
+                                    "\t\t\t'connectionString' => 'mysql:host=old;dbname=olddb',\n\t\t),\n\t\t*/\n"
+                                    "\t\t'db'=>array(\n"
+                                    "\t\t\t'connectionString' => 'mysql:host=127.0.0.1;port=%1;dbname=ushop',\n"
+                                    "\t\t\t'emulatePrepare' => true,\n"
+                                    "\t\t\t'username' => 'uweb',\n"
+                                    "\t\t\t'password' => '%2',\n"
+                                    "\t\t\t'charset' => 'utf8',\n\t\t),\n\t),\n);\n")
+                         .arg(QString::number(server.port()), password)
+                         .toUtf8()));
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const QString plugins = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/");
+    QVERIFY(box.installPlugin(plugins + QStringLiteral("libUbo.so")));
+    QVERIFY(box.installPlugin(plugins + QStringLiteral("libMySQLClient.so")));
+    const QJsonArray steps{openProject(project), connectCommand(), waitOutput(1)};
+    const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
+    QVERIFY2(run.ok, run.stderrText.right(3000).constData());
+    QCOMPARE(clientLines(run.probe),
+             QStringList{QStringLiteral("Connected to ushop on 127.0.0.1:%1 as uweb").arg(server.port())});
 }
 
 QTEST_GUILESS_MAIN(tst_UboProgram)
