@@ -1,7 +1,8 @@
 // The Ubo plug-in in the real program on the test's display: the "Ubo" sub-menu, and the
 // edition an opened project's folder shows ticked in the Plugins Manager, then off again
 // when the project closes; an application of the other version ticks the other row.
-// "Connect to Project Database" of the MySQL client opens the database that
+// In an opened Ubo 2 application the "Dynamic Help" bar shows the edition's topic of the
+// word at the caret. "Connect to Project Database" of the MySQL client opens the database that
 // protected/config/main.php names on a private MariaDB.
 
 #include "App/tests/MariaDbServer.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -73,6 +75,7 @@ class tst_UboProgram : public QObject
 
 private slots:
     void menuAndEditionOfAnOpenedFolder();
+    void helpOfTheDetectedEdition();
     void connectsToTheApplicationDatabase();
 };
 
@@ -111,6 +114,36 @@ void tst_UboProgram::menuAndEditionOfAnOpenedFolder()
     // The edition active at the end is kept.
     QSettings settings(box.configFile(), QSettings::NativeFormat);
     QCOMPARE(settings.value(QStringLiteral("Plugins/Ubo")).toString(), QStringLiteral("Ubo1"));
+}
+
+void tst_UboProgram::helpOfTheDetectedEdition()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString project = Application(dir.filePath(QStringLiteral("shop")), {QStringLiteral("vendor/ubosoft/ubo2/")});
+    const QString page = dir.filePath(QStringLiteral("shop/page.php"));
+    QVERIFY(writeAll(page, "<?php\n$row = UboActiveRecord::findOne(1);\n"));
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libUbo.so")));
+    const QString topic = QStringLiteral("UboActiveRecord::findOne the first matching row : Ubo2");
+    const QJsonArray steps{
+        openProject(project),                                   // 0
+        open(page, QStringLiteral("p")),                        // 1
+        setCaret(QStringLiteral("p"), 1, 31),                   // 2: on "findOne"
+        step(QStringLiteral("helpBar"),
+             {{QStringLiteral("expect"), topic}, {QStringLiteral("ms"), 20000}}), // 3
+        step(QStringLiteral("helpHandlers")),                   // 4
+    };
+    const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
+    QVERIFY2(run.ok, run.stderrText.right(3000).constData());
+    const QJsonObject bar = resultAt(run, 3);
+    QVERIFY2(bar.value(QStringLiteral("found")).toBool(), qPrintable(QJsonDocument(bar).toJson()));
+    QVERIFY(strings(bar.value(QStringLiteral("topics"))).contains(topic));
+    const QStringList active = strings(resultAt(run, 4).value(QStringLiteral("active")));
+    QVERIFY2(active.contains(QStringLiteral("CUboDynHelpHandler2")) && !active.contains(QStringLiteral("CUboDynHelpHandler1")),
+             qPrintable(active.join(',')));
+    QVERIFY2(run.messages.isEmpty(), qPrintable(messageTexts(run).join('\n')));
 }
 
 void tst_UboProgram::connectsToTheApplicationDatabase()
