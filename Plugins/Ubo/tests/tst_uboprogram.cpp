@@ -1,6 +1,7 @@
 // The Ubo plug-in in the real program on the test's display: the "Ubo" sub-menu, and the
 // edition an opened project's folder shows ticked in the Plugins Manager, then off again
-// when the project closes; an application of the other version ticks the other row.
+// when the project closes; an application of the other version ticks the other row, and
+// is ticked again at the next start.
 // In an opened Ubo 2 application the "Dynamic Help" bar shows the edition's topic of the
 // word at the caret. "Connect to Project Database" of the MySQL client opens the database that
 // protected/config/main.php names on a private MariaDB.
@@ -114,6 +115,10 @@ void tst_UboProgram::menuAndEditionOfAnOpenedFolder()
     // The edition active at the end is kept.
     QSettings settings(box.configFile(), QSettings::NativeFormat);
     QCOMPARE(settings.value(QStringLiteral("Plugins/Ubo")).toString(), QStringLiteral("Ubo1"));
+    // The next start brings it back without a project.
+    const SRun again = runSteps(box, QJsonArray{pluginsManager()}, {}, {}, {}, onTestDisplay());
+    QVERIFY2(again.ok, again.stderrText.constData());
+    QCOMPARE(tickedRows(resultAt(again, 0)), QStringList{QStringLiteral("Ubo 1")});
 }
 
 void tst_UboProgram::helpOfTheDetectedEdition()
