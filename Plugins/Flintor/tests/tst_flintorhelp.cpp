@@ -59,7 +59,7 @@ QString Join(const HelpTopics &topics)
     return texts.join(QLatin1Char('|'));
 }
 
-QStringList Entries(const CFrameworkHelpHandler &handler)
+QStringList Entries(CFrameworkHelpHandler &handler)
 {
     QStringList entries;
     for (const auto &entry : handler.GetIndex())
