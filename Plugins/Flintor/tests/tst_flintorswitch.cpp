@@ -59,6 +59,7 @@ private slots:
     void switchingEditionsEquipsAnew();
     void helpHandlerOfTheActiveEdition();
     void storedEdition();
+    void completionOfTheActiveEdition();
 
 private:
     TE::SDK::IPlugin *Plugin() const { return m_pKit->Plugins()->GetPlugin(L"Flintor Plugin"); }
@@ -315,6 +316,31 @@ void tst_FlintorSwitch::storedEdition()
     QCOMPARE(State(), QStringLiteral("; ; 0"));
     m_pKit->Plugins()->SavePluginStates();
     QCOMPARE(Stored(), QString());
+}
+
+void tst_FlintorSwitch::completionOfTheActiveEdition()
+{
+    const QString text = QStringLiteral("<?php\n$load = FL_Lo\n$builder = Buil\n");
+    struct SCase
+    {
+        int handler;
+        bool loader;
+        bool builder;
+    };
+    for (const SCase &entry : {SCase{0, true, false}, SCase{1, false, true}}) {
+        Handler(entry.handler)->Activate(true);
+        CTesselDoc *document = m_pKit->Open(QStringLiteral("complete.php"), text);
+        QVERIFY(document);
+        const QStringList loader = m_pKit->CompletionTexts(document, PointAfter(text, QStringLiteral("FL_Lo")));
+        const QStringList builder = m_pKit->CompletionTexts(document, PointAfter(text, QStringLiteral("Buil")));
+        QCOMPARE(loader.contains(QStringLiteral("FL_Loader")), entry.loader);
+        QCOMPARE(builder.contains(QStringLiteral("Builder")), entry.builder);
+        m_pKit->Close(document);
+        Handler(entry.handler)->Activate(false);
+    }
+    CTesselDoc *document = m_pKit->Open(QStringLiteral("none.php"), text);
+    QVERIFY(!m_pKit->CompletionTexts(document, PointAfter(text, QStringLiteral("FL_Lo"))).contains(QStringLiteral("FL_Loader")));
+    m_pKit->Close(document);
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_FlintorSwitch)
