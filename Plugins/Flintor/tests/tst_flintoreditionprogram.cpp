@@ -55,7 +55,7 @@ QString Application(const QString &folder, const QByteArray &core)
 
 } // namespace
 
-class tst_FlintorProgram : public QObject
+class tst_FlintorEditionProgram : public QObject
 {
     Q_OBJECT
 
@@ -63,7 +63,7 @@ private slots:
     void openedApplicationSwitchesTheEdition();
 };
 
-void tst_FlintorProgram::openedApplicationSwitchesTheEdition()
+void tst_FlintorEditionProgram::openedApplicationSwitchesTheEdition()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -111,5 +111,5 @@ void tst_FlintorProgram::openedApplicationSwitchesTheEdition()
     QCOMPARE(settings.value(QStringLiteral("Plugins/Flintor")).toString(), QStringLiteral("Flintor3"));
 }
 
-QTEST_GUILESS_MAIN(tst_FlintorProgram)
-#include "tst_flintorprogram.moc"
+QTEST_GUILESS_MAIN(tst_FlintorEditionProgram)
+#include "tst_flintoreditionprogram.moc"
