@@ -87,9 +87,12 @@ bool CFrameworkDBConnectionHandler::ReadConnectionIn(const std::wstring &folder)
     m_sDBName.clear();
 
     SDBConfigValues values;
-    if (!Parse(StripComments(ReadConfigText(path)), values))
+    if (!Parse(StripComments(ReadConfigText(path, LineCut())), values))
         return false;
+    const QString givenPort = values.port;
     SplitPort(values.host, values.port);
+    if (values.port.isEmpty())
+        values.port = givenPort;
     if (values.database.isEmpty())
         return false;
     m_sUserName = values.user.toStdWString();
@@ -100,7 +103,7 @@ bool CFrameworkDBConnectionHandler::ReadConnectionIn(const std::wstring &folder)
     return true;
 }
 
-QString CFrameworkDBConnectionHandler::ReadConfigText(const QString &path)
+QString CFrameworkDBConnectionHandler::ReadConfigText(const QString &path, const QByteArray &lineCut)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -117,6 +120,11 @@ QString CFrameworkDBConnectionHandler::ReadConfigText(const QString &path)
         int lineEnd = end;
         if (!last && lineEnd > start && bytes.at(lineEnd - 1) == '\r')
             --lineEnd;
+        if (!lineCut.isEmpty()) {
+            const int cut = bytes.indexOf(lineCut, start);
+            if (cut >= 0 && cut < lineEnd)
+                lineEnd = cut;
+        }
         joined.append(bytes.constData() + start, lineEnd - start);
         joined.append(' ');
         start = end + 1;

@@ -6,6 +6,7 @@
 
 #include "PluginLib/DBConnectionHandler.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <string>
@@ -43,12 +44,14 @@ public:
     // (lines joined by a blank), the comments stripped when the plug-in does so, and
     // Parse runs over it. The port split follows. Without a database name the answer is
     // false and the port keeps its earlier value; with one all five values are stored
-    // (the port too, even when empty) and the answer is true.
+    // (the port too, even when empty) and the answer is true. A port that Parse found on
+    // its own counts when the host carries none.
     bool ReadConnectionIn(const std::wstring &folder);
 
     // The file's lines, read as UTF-8, each followed by one blank; line ends ("\n",
-    // "\r\n") dropped. A file that cannot be opened gives an empty text.
-    static QString ReadConfigText(const QString &path);
+    // "\r\n") dropped. With a line cut, each line ends before its first occurrence of
+    // it (the blank still follows). A file that cannot be opened gives an empty text.
+    static QString ReadConfigText(const QString &path, const QByteArray &lineCut = QByteArray());
 
     // Host and port: when the text after the host's last ":" is not empty and its leading
     // number (read as atoi reads: blanks, a sign, digits) is above 0, the port becomes
@@ -69,6 +72,9 @@ protected:
     virtual bool Parse(const QString &text, SDBConfigValues &values) = 0;
     // The text before Parse sees it; unchanged unless the plug-in strips comments.
     virtual QString StripComments(const QString &text) { return text; }
+    // Where each line of the file is cut while it is read (a line comment's start);
+    // empty: lines are read whole.
+    virtual QByteArray LineCut() const { return QByteArray(); }
 
 private:
     std::vector<std::wstring> m_candidates;

@@ -42,7 +42,8 @@ void CFrameworkHelpHandler::Reload(TE::SDK::IApplication *)
     m_index.clear();
     m_sContext.clear();
     LoadHelpIndex(m_options.indexFile);
-    m_sContext.clear();
+    if (m_options.clearContextAfterLoad)
+        m_sContext.clear();
 }
 
 void CFrameworkHelpHandler::StartElement(const TE::XML::SXmlElement &element)

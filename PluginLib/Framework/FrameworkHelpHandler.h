@@ -28,6 +28,9 @@ struct SFrameworkHelpOptions
     bool namespaceStep = true;
     // A malformed index shows the "Warning" box (on the GUI thread).
     bool warnOnMalformed = true;
+    // The class context is emptied once the index is read; without it the context of
+    // the index's last elements stays.
+    bool clearContextAfterLoad = true;
 };
 
 class CFrameworkHelpHandler : public CHelpHandlerBase, public IHelpIndexSink
@@ -42,8 +45,9 @@ public:
     // when nothing was found and no topic in the list starts with "::".
     void
     GetTopics(const std::wstring &symbol, HelpTopics &topics, const std::wstring &context) override;
-    // Empties the index, reads the index file (entries before a fault stay), then
-    // empties the context. Runs on the help loader thread.
+    // Empties the index and the context, reads the index file (entries before a fault
+    // stay), then empties the context when the options say so. Runs on the help loader
+    // thread.
     void Reload(TE::SDK::IApplication *app) override;
     std::wstring GetTitleSuffix() override { return m_options.titleSuffix; }
     // Starts a query (the visited classes forgotten): whether the language at the caret

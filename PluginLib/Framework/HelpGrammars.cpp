@@ -24,5 +24,18 @@ void ReadKesmicIndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &el
     }
 }
 
+void ReadUboIndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element)
+{
+    const std::wstring name = element.GetAttr(L"name");
+    const std::wstring location = element.GetAttr(L"location");
+    if (element.name == L"class") {
+        sink.AddIndexEntry(name, name + L" class", location);
+        sink.SetIndexContext(name);
+    } else if (element.name == L"topic") {
+        sink.AddIndexEntry(
+            name, sink.GetIndexContext() + L"::" + name + L" " + element.GetAttr(L"dispname"), location);
+    }
+}
+
 } // namespace DynHelp
 } // namespace TE

@@ -38,5 +38,10 @@ using HelpGrammar = void (*)(IHelpIndexSink &sink, const TE::XML::SXmlElement &e
 // namespace. Every other element is passed over.
 void ReadKesmicIndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element);
 
+// Ubo's index: "class" (name, location) adds name + " class" and becomes the context;
+// "topic" (name, dispname, location) adds context + "::" + name + " " + dispname, with
+// the "::" also before any class. Every other element is passed over.
+void ReadUboIndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element);
+
 } // namespace DynHelp
 } // namespace TE

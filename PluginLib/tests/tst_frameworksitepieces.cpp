@@ -55,6 +55,31 @@ protected:
     }
 };
 
+// The same framework with "#" line comments and a separate port = '...' declaration.
+class CTestDBHandlerWithPort final : public PluginLib::CFrameworkDBConnectionHandler
+{
+public:
+    CTestDBHandlerWithPort()
+        : CFrameworkDBConnectionHandler(nullptr, {L"/config.ini"})
+    {}
+    bool ReadConnection() override { return ReadConnectionIn(folder); }
+
+    std::wstring folder;
+
+protected:
+    bool Parse(const QString &text, PluginLib::SDBConfigValues &values) override
+    {
+        const auto value = [&text](const char *name) {
+            return SearchGroup(text, QLatin1String(name) + QStringLiteral("\\s*=\\s*'([^']*)"), 1);
+        };
+        values.host = value("host");
+        values.port = value("port");
+        values.database = value("db");
+        return true;
+    }
+    QByteArray LineCut() const override { return "#"; }
+};
+
 QStringList Record(PluginLib::CDBConnectionHandler &handler)
 {
     const SQLClient::SDBConnectionInfo info = handler.GetConnection();
@@ -130,6 +155,8 @@ private slots:
     void readConnection_data();
     void readConnection();
     void failedReadKeepsThePort();
+    void lineCutAndPortOfTheFramework_data();
+    void lineCutAndPortOfTheFramework();
     void missingFileChangesNothing();
     void firstExistingCandidate();
 
@@ -143,6 +170,7 @@ private slots:
     void topics();
     void markedTopicElsewhereSuppressesPlain();
     void withoutNamespaceStep();
+    void contextKeptAfterLoad();
 
 private:
     QString Folder() const { return m_dir.path(); }
@@ -182,6 +210,39 @@ void tst_FrameworkSitePieces::configText_data()
     QTest::newRow("empty file") << QByteArray() << QString();
     QTest::newRow("utf-8") << QByteArray("p='\xc3\xa4\xe2\x82\xac'")
                            << QString::fromUtf8("p='\xc3\xa4\xe2\x82\xac' ");
+}
+
+void tst_FrameworkSitePieces::lineCutAndPortOfTheFramework_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QStringList>("record");
+    QTest::newRow("cut at the first marker of each line")
+        << QByteArray("host='h' # db='no'\r\n# db='nor'\ndb='d#x'\n") << true
+        << QStringList{"h", "", "", "", "d ", ""};
+    QTest::newRow("marker on the next line only")
+        << QByteArray("host='h'\ndb='d'\n#port='9'\n") << true << QStringList{"h", "", "", "", "d", ""};
+    QTest::newRow("own port") << QByteArray("host='h' port='3308' db='d'") << true
+                              << QStringList{"h", "3308", "", "", "d", ""};
+    QTest::newRow("the host's port wins") << QByteArray("host='h:3307' port='3308' db='d'") << true
+                                          << QStringList{"h", "3307", "", "", "d", ""};
+}
+
+void tst_FrameworkSitePieces::lineCutAndPortOfTheFramework()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(bool, result);
+    QFETCH(QStringList, record);
+    WriteFile(Folder() + QStringLiteral("/config.ini"), config);
+    CTestDBHandlerWithPort handler;
+    handler.folder = Folder().toStdWString();
+    QCOMPARE(handler.ReadConnection(), result);
+    QCOMPARE(Record(handler), record);
+    // The reader alone: each line cut before its first marker, the blank kept.
+    QCOMPARE(PluginLib::CFrameworkDBConnectionHandler::ReadConfigText(
+                 Folder() + QStringLiteral("/config.ini"), "#")
+                 .count(QLatin1Char('#')),
+             0);
 }
 
 void tst_FrameworkSitePieces::configText()
@@ -532,6 +593,19 @@ void tst_FrameworkSitePieces::withoutNamespaceStep()
     handler.FindSymbolAtCaret();
     handler.GetTopics(L"vendor\\cms\\factory", topics, L"");
     QCOMPARE(Titles(topics), QStringList{"cms factory function : Site 3|f/full"});
+}
+
+void tst_FrameworkSitePieces::contextKeptAfterLoad()
+{
+    SFrameworkHelpOptions options = Options();
+    options.clearContextAfterLoad = false;
+    CFrameworkHelpHandler handler(App(), options);
+    handler.Reload(App());
+    // The last context element of the index stays; a second load starts afresh.
+    QCOMPARE(handler.GetIndexContext(), std::wstring(L"vendor\\cms"));
+    handler.Reload(App());
+    QCOMPARE(handler.GetIndexContext(), std::wstring(L"vendor\\cms"));
+    QCOMPARE(handler.GetIndex().size(), std::size_t(11));
 }
 
 int main(int argc, char **argv)
