@@ -258,6 +258,7 @@ void tst_ubowizard::pages()
     const QDomElement title = document.elementsByTagName(QStringLiteral("title")).at(0).toElement();
     QCOMPARE(title.attribute(QStringLiteral("text")), QStringLiteral("Ubo project"));
     QCOMPARE(title.attribute(QStringLiteral("image")), QStringLiteral("Plugins/UboData/ubo_head.jpg"));
+    QVERIFY(QFileInfo::exists(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/UboData/ubo_head.jpg")));
     QCOMPARE(document.documentElement().attribute(QStringLiteral("name")), QString());
 }
 
