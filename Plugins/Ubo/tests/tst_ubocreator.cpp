@@ -125,6 +125,8 @@ private slots:
     void advancedRunsInit();
     void ubo1RunsWebapp();
     void withoutDatabase();
+    void ubo1Entry_data();
+    void ubo1Entry();
     void failures_data();
     void failures();
 
@@ -436,6 +438,29 @@ void tst_ubocreator::withoutDatabase()
     QString output;
     QVERIFY(m_db.execute(QStringLiteral("SHOW DATABASES LIKE 'never_made'"), &output));
     QVERIFY2(!output.contains(QLatin1String("never_made")), qPrintable(output));
+}
+
+void tst_ubocreator::ubo1Entry_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("result");   // empty: refused
+    QTest::newRow("entry on one line") << QByteArray("a\n'db'=>array('x'),\nb\n") << QByteArray("a\n/*\n'db'=>array('x'),\n*/\nNEW\nb\n");
+    QTest::newRow("line ends kept") << QByteArray("a\r\n'db'=>array(\r\n),\r\n") << QByteArray("a\r\n/*\r\n'db'=>array(\r\n),\r\n*/\r\nNEW\r\n");
+    QTest::newRow("inside a comment") << QByteArray("/*\n'db'=>array(),\n*/\n") << QByteArray();
+    QTest::newRow("after a closed comment on its line") << QByteArray("/* x */ 'db'=>array(),\n") << QByteArray("/*\n/* x */ 'db'=>array(),\n*/\nNEW\n");
+    QTest::newRow("never closed") << QByteArray("'db'=>array(\n'x'\n") << QByteArray();
+    QTest::newRow("none") << QByteArray("<?php\nreturn array();\n") << QByteArray();
+    QTest::newRow("a later mention stays") << QByteArray("'db'=>array(),\n'cache'=>array('connectionID'=>'db'),\n")
+                                           << QByteArray("/*\n'db'=>array(),\n*/\nNEW\n'cache'=>array('connectionID'=>'db'),\n");
+}
+
+void tst_ubocreator::ubo1Entry()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, result);
+    QByteArray out = "untouched";
+    QCOMPARE(CUboProjectCreator::ReplaceUbo1Database(text, QStringLiteral("NEW\n"), out), !result.isEmpty());
+    QCOMPARE(out, result.isEmpty() ? QByteArray("untouched") : result);
 }
 
 void tst_ubocreator::failures_data()
