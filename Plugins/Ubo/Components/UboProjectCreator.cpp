@@ -80,8 +80,8 @@ void CUboProjectCreator::Create(const std::wstring &folder)
             WriteSecretKey();
         if (!m_pValues->GetUseDatabase())
             return;
-        CreateDatabaseUser();
-        CreateDatabase();
+        PluginLib::CreateSiteDatabaseUser(*m_pValues);
+        PluginLib::CreateSiteDatabase(*m_pValues);
         if (edition == L"1")
             WriteUbo1Database();
         else
@@ -147,25 +147,6 @@ void CUboProjectCreator::WriteSecretKey() const
                     + QStringLiteral("',"));
     RewriteIfPresent(PathOf(m_pValues->GetVersion() == L"2a" ? "/frontend/config/main-local.php" : "/config/web.php"),
                      rewriter);
-}
-
-void CUboProjectCreator::CreateDatabaseUser() const
-{
-    if (m_pValues->GetDBAdminUser().empty())
-        return;
-    PluginLib::CMySqlSetup setup;
-    setup.Connect(m_pValues->GetDBHost(), m_pValues->GetDBPortNumber(), m_pValues->GetDBAdminUser(),
-                  m_pValues->GetDBAdminPassword());
-    setup.CreateUserAndGrant(m_pValues->GetDBUser(), m_pValues->GetDBHost(), m_pValues->GetDBUserPassword(),
-                             m_pValues->GetDBName());
-}
-
-void CUboProjectCreator::CreateDatabase() const
-{
-    PluginLib::CMySqlSetup setup;
-    setup.Connect(m_pValues->GetDBHost(), m_pValues->GetDBPortNumber(), m_pValues->GetDBUser(),
-                  m_pValues->GetDBUserPassword());
-    setup.CreateDatabase(m_pValues->GetDBName());
 }
 
 void CUboProjectCreator::WriteUbo2Database() const

@@ -42,8 +42,6 @@ public:
     bool DownloadAndUnpack();
     void RunTool();
     void WriteSecretKey() const;
-    void CreateDatabaseUser() const;
-    void CreateDatabase() const;
     void WriteUbo2Database() const;
     void WriteUbo1Database() const;
 

@@ -49,17 +49,13 @@ CUboProjectWizard::CUboProjectWizard()
     whenDatabase(DBHost, L"You must define database host");
     whenDatabase(DBUser, L"You must define user name");
 
-    PluginLib::SWizardFailureTexts failure;
-    failure.prefix = L"Cannot create Ubo project because error";
-    failure.separator = L" :\n";
-    failure.plain = L"Cannot create Ubo project";
-    SetFailureTexts(failure);
+    SetFailureTexts({L"Cannot create Ubo project because error", L" :\n", L"Cannot create Ubo project"});
 }
 
 void CUboProjectWizard::Init(SDK::IApplication *app, CUboProjectCreator *creator)
 {
     CFrameworkWizard::Init(app);
-    SetCreator([creator](const std::wstring &folder) { creator->Create(folder); });
+    SetCreatorObject(creator);
 }
 
 std::wstring CUboProjectWizard::EditionOfLabel(const std::wstring &label)
