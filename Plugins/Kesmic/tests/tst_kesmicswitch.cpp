@@ -5,6 +5,7 @@
 // user's style.
 
 #include "App/tests/TestHelpers.h"
+#include "App/tests/kit/PluginRows.h"
 #include "App/tests/kit/PluginTestKit.h"
 
 #include "App/App/PluginManager.h"
@@ -24,21 +25,6 @@
 #include <QFileInfo>
 #include <QPixmap>
 #include <QtTest>
-
-namespace {
-
-CPluginCheckBox *Row(CPluginsActivateDialog &dialog, const QString &name)
-{
-    CPluginsTable *table = dialog.GetTable();
-    for (int i = 0; i < table->rowCount(); ++i) {
-        CPluginCheckBox *box = table->GetCheckBox(i);
-        if (box && QString::fromStdWString(box->GetHandler()->GetName()) == name)
-            return box;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 class tst_KesmicSwitch : public QObject
 {
@@ -175,8 +161,8 @@ void tst_KesmicSwitch::pluginsManagerLeavesOneEdition()
 {
     Handler(0)->Activate(true);
     CPluginsActivateDialog dialog(nullptr, m_pKit->Plugins());
-    CPluginCheckBox *three = Row(dialog, QStringLiteral("Kesmic 3"));
-    CPluginCheckBox *four = Row(dialog, QStringLiteral("Kesmic 4"));
+    CPluginCheckBox *three = FindPluginRow(dialog, QStringLiteral("Kesmic 3"));
+    CPluginCheckBox *four = FindPluginRow(dialog, QStringLiteral("Kesmic 4"));
     QVERIFY(three && four);
     QVERIFY(three->IsChecked() && !four->IsChecked());
     four->GetCheckBox()->click();
@@ -184,7 +170,7 @@ void tst_KesmicSwitch::pluginsManagerLeavesOneEdition()
     QCOMPARE(State(), QStringLiteral("Kesmic 4; Kesmic 4"));
 
     CPluginsActivateDialog again(nullptr, m_pKit->Plugins());
-    CPluginCheckBox *ticked = Row(again, QStringLiteral("Kesmic 4"));
+    CPluginCheckBox *ticked = FindPluginRow(again, QStringLiteral("Kesmic 4"));
     QVERIFY(ticked && ticked->IsChecked());
     ticked->GetCheckBox()->click();
     again.accept();

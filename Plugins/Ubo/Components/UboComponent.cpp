@@ -1,6 +1,8 @@
 #include "UboComponent.h"
 
+#include "UboDBConnectionHandler.h"
 #include "UboDocManager.h"
+#include "UboDynHelpHandler.h"
 #include "UboProjectType.h"
 
 #include "Interface/IApplication.h"
@@ -8,6 +10,8 @@
 #include "Interface/IPortfolio.h"
 #include "Interface/IProjectDBConnection.h"
 #include "PluginLib/ComponentQuery.h"
+
+#include <boost/make_shared.hpp>
 
 #include <QFileInfo>
 #include <QString>
@@ -105,7 +109,7 @@ boost::shared_ptr<Portfolio::IProjectType> CUboComponent::MakeProjectType()
 
 std::vector<boost::shared_ptr<DynHelp::IGuidepostHandler>> CUboComponent::MakeHelpHandlers()
 {
-    return {};
+    return {boost::make_shared<CUboDynHelpHandler1>(GetApp()), boost::make_shared<CUboDynHelpHandler2>(GetApp())};
 }
 
 void CUboComponent::InitDocManager(SDK::IApplication *app)
@@ -115,7 +119,7 @@ void CUboComponent::InitDocManager(SDK::IApplication *app)
 
 std::unique_ptr<SQLClient::IProjectDBConnectionHandler> CUboComponent::MakeDBConnectionHandler()
 {
-    return nullptr;
+    return std::make_unique<CUboDBConnectionHandler>(GetApp());
 }
 
 void CUboComponent::ReleaseExtras()

@@ -1,5 +1,7 @@
 #include "UboDocManager.h"
 
+#include "Lib/Trace.h"
+
 namespace TE {
 namespace Ubo {
 
@@ -7,8 +9,11 @@ CUboDocManager::CUboDocManager(SDK::IApplication *app)
     : CFrameworkDocManager(app, PluginLib::EDocFilter::PhpFactory, L"CUboDocManager")
 {}
 
+// Each switch goes to the lifecycle log beside the library steps, so that their order
+// can be checked.
 void CUboDocManager::SetEnabled(int on)
 {
+    TE::Base::Trace(on ? QStringLiteral("Ubo: documents on") : QStringLiteral("Ubo: documents off"));
     if (on)
         Enable();
     else

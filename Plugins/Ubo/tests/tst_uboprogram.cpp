@@ -1,46 +1,32 @@
-// The Ubo plug-in in the real program on the test's display: a new Ubo 2 application
-// through "Plug&ins" > "Ubo" > "Create Project" (the new-project dialog offering the Ubo
-// type alone, the wizard's basic template finished) against a local HTTPS server with a
-// throw-away CA and a private MariaDB; the project is open, "Ubo 2" is ticked in the
-// Plugins Manager (found in the unpacked folder), and the configuration holds the key and
-// the database settings as php reads them.
+// The Ubo plug-in in the real program on the test's display: the "Ubo" sub-menu, and the
+// edition an opened project's folder shows ticked in the Plugins Manager, then off again
+// when the project closes; an application of the other version ticks the other row, and
+// is ticked again at the next start.
+// In an opened Ubo 2 application the "Dynamic Help" bar shows the edition's topic of the
+// word at the caret. "Connect to Project Database" of the MySQL client opens the database that
+// protected/config/main.php names on a private MariaDB.
 
 #include "App/tests/MariaDbServer.h"
 #include "App/tests/ProbeRun.h"
 #include "App/tests/TestHelpers.h"
-#include "Lib/tests/TestHttpsServer.h"
-#include "Plugins/Ubo/tests/UboReleases.h"
+#include "Outside/MySQLClient/tests/ClientSteps.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QRegularExpression>
 #include <QSettings>
-#include <QSqlDatabase>
-#include <QSqlError>
 #include <QTemporaryDir>
 #include <QtTest>
 
-using namespace UboTest;
-
 namespace {
 
-QByteArray Read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The Plugins Manager's Ubo rows, with "*" after a ticked one.
-QStringList uboRows(const QJsonObject &result)
+QStringList tickedRows(const QJsonObject &result)
 {
     QStringList names;
     for (const QJsonValue &row :
          result.value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
-        const QString name = row.toArray().at(0).toString();
-        if (name.startsWith(QLatin1String("Ubo")))
-            names << name + (row.toArray().at(1).toBool() ? QStringLiteral("*") : QString());
+        if (row.toArray().at(0).toString().startsWith(QLatin1String("Ubo")) && row.toArray().at(1).toBool())
+            names << row.toArray().at(0).toString();
     }
     return names;
 }
@@ -49,8 +35,37 @@ QJsonObject pluginsManager()
 {
     return step(QStringLiteral("menu"),
                 {{QStringLiteral("path"), QStringLiteral("Plug&ins/Plugins Manager")},
-                 {QStringLiteral("modal"), QJsonObject{{QStringLiteral("plugins"), QJsonObject()},
-                                                       {QStringLiteral("button"), QStringLiteral("ok")}}}});
+                 {QStringLiteral("modal"),
+                  QJsonObject{{QStringLiteral("plugins"), QJsonObject{}}, {QStringLiteral("button"), QStringLiteral("ok")}}}});
+}
+
+QJsonObject openProject(const QString &file)
+{
+    return step(QStringLiteral("project"), {{QStringLiteral("path"), file}});
+}
+
+QJsonObject closeProject()
+{
+    return step(QStringLiteral("project"), {{QStringLiteral("close"), 0}});
+}
+
+// An application folder with its project file and the given marks ("a/" a folder).
+QString Application(const QString &folder, const QStringList &marks)
+{
+    QDir().mkpath(folder);
+    for (const QString &mark : marks) {
+        if (mark.endsWith(QLatin1Char('/')))
+            QDir().mkpath(folder + QLatin1Char('/') + mark);
+        else
+            writeAll(folder + QLatin1Char('/') + mark, "<?php\n");
+    }
+    const QString name = QFileInfo(folder).fileName();
+    const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".tepprj");
+    writeAll(file, QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"%1\">\n<settings/>\n"
+                                  "</project>\n")
+                       .arg(name)
+                       .toUtf8());
+    return file;
 }
 
 } // namespace
@@ -60,108 +75,116 @@ class tst_UboProgram : public QObject
     Q_OBJECT
 
 private slots:
-    void newApplicationThroughTheMenu();
+    void menuAndEditionOfAnOpenedFolder();
+    void helpOfTheDetectedEdition();
+    void connectsToTheApplicationDatabase();
 };
 
-void tst_UboProgram::newApplicationThroughTheMenu()
+void tst_UboProgram::menuAndEditionOfAnOpenedFolder()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    TestHttps::CHttpsServer https;
-    QVERIFY2(https.Start(), qPrintable(https.Error()));
-    QVERIFY(https.Serve(QStringLiteral("/download/frameworks2/frameworks.xml"),
-                        "<?xml version=\"1.0\"?>\n<root>\n"
-                        "  <ubo2b link=\"ubo-basic.zip\" ver=\"2.0.49\"/>\n"
-                        "  <ubo2a link=\"ubo-advanced.zip\" ver=\"2.0.49\"/>\n</root>\n"));
-    const QString zip = dir.filePath(QStringLiteral("release.zip"));
-    QVERIFY(WriteZip(zip, StubRelease(QStringLiteral("2b"))));
-    QVERIFY(https.Serve(QStringLiteral("/download/frameworks2/ubo-basic.zip"), Read(zip)));
-    MariaDbServer db;
-    QVERIFY2(db.start(), qPrintable(db.lastError()));
-
-    const QString www = dir.filePath(QStringLiteral("www"));
-    const QString app = www + QStringLiteral("/shop/");
-    QVERIFY(QDir().mkpath(www));
+    const QString two = Application(dir.filePath(QStringLiteral("shop")), {QStringLiteral("vendor/ubosoft/ubo2/")});
+    const QString one = Application(dir.filePath(QStringLiteral("blog")), {QStringLiteral("framework/ubo.php")});
 
     AppSandbox box;
     QVERIFY(box.isValid());
     QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libUbo.so")));
-    {
-        QSettings settings(box.configFile(), QSettings::NativeFormat);
-        settings.setValue(QStringLiteral("Network/DownloadServer"), https.Url(QStringLiteral("/")));
-    }
-    QProcessEnvironment env = onTestDisplay();
-    env.insert(QString::fromLatin1(TestHttps::CHttpsServer::ProbeCaVariable()), https.CaFile());
-
-    const QString user = QStringLiteral("o'k\\u");
-    const QString password = QStringLiteral("p'w\\x$y");
-    const QJsonObject newProject{{QStringLiteral("fields"),
-                                  QJsonObject{{QStringLiteral("ProjectName"), QStringLiteral("shop")},
-                                              {QStringLiteral("ProjectLocation"), www},
-                                              {QStringLiteral("ProjectUrl"), QStringLiteral("http://localhost/shop/")}}},
-                                 {QStringLiteral("button"), QStringLiteral("ok")}};
-    const QJsonObject wizard{{QStringLiteral("fill"),
-                              QJsonObject{{QStringLiteral("dbusname"), user},
-                                          {QStringLiteral("dbpass"), password},
-                                          {QStringLiteral("rootname"), db.adminUser()},
-                                          {QStringLiteral("rootpass"), db.adminPassword()},
-                                          {QStringLiteral("dbhost"), db.host()},
-                                          {QStringLiteral("dbport"), QString::number(db.port())}}},
-                             {QStringLiteral("button"), QStringLiteral("finish")},
-                             {QStringLiteral("closeIfOpen"), true}};
     const QJsonArray script{
-        step(QStringLiteral("menu"), {{QStringLiteral("path"), QStringLiteral("Plug&ins/Ubo/Create Project")}}), // 0
-        step(QStringLiteral("project"), {}),                                                                     // 1
-        pluginsManager(),                                                                                        // 2
+        step(QStringLiteral("menu"),
+             {{QStringLiteral("menu"), QStringLiteral("Plugins")},
+              {QStringLiteral("sub"), QStringLiteral("Ubo")},
+              {QStringLiteral("text"), QStringLiteral("-")}}), // 0
+        pluginsManager(),                                      // 1
+        openProject(two),                                      // 2
+        pluginsManager(),                                      // 3
+        closeProject(),                                        // 4
+        pluginsManager(),                                      // 5
+        openProject(one),                                      // 6
+        pluginsManager(),                                      // 7
     };
-    const SRun run = runSteps(box, script, {}, {{QStringLiteral("dialogs"), QJsonArray{newProject, wizard}}}, {}, env);
+    const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());
-    QVERIFY2(resultAt(run, 0).value(QStringLiteral("found")).toBool(), "no Create Project");
-    QVERIFY(resultAt(run, 0).value(QStringLiteral("enabled")).toBool());
-
-    const QJsonArray dialogs = run.docs.value(QStringLiteral("dialogs")).toArray();
-    QCOMPARE(dialogs.size(), 2);
-    QCOMPARE(textsOf(dialogs.at(0).toObject().value(QStringLiteral("rows"))),
-             QStringList{QStringLiteral("Create Empty Ubo Site")});
-    const QJsonObject shown = dialogs.at(1).toObject();
-    QCOMPARE(shown.value(QStringLiteral("class")).toString(), QStringLiteral("CWizardDlg"));
-    QStringList masked = textsOf(shown.value(QStringLiteral("masked")));
-    masked.sort();
-    QCOMPARE(masked, (QStringList{QStringLiteral("dbpass"), QStringLiteral("rootpass")}));
-    QVERIFY(shown.value(QStringLiteral("finishPressed")).toBool());
-    QVERIFY2(!shown.value(QStringLiteral("stayedOpen")).toBool(), qPrintable(messageTexts(run).join('\n')));
+    QCOMPARE(textsOf(resultAt(run, 0).value(QStringLiteral("items"))),
+             (QStringList{QStringLiteral("Create Project"), QStringLiteral("Go to www.uboframework.org")}));
+    QCOMPARE(tickedRows(resultAt(run, 1)), QStringList());
+    QCOMPARE(tickedRows(resultAt(run, 3)), QStringList{QStringLiteral("Ubo 2")});
+    QCOMPARE(tickedRows(resultAt(run, 5)), QStringList());
+    QCOMPARE(tickedRows(resultAt(run, 7)), QStringList{QStringLiteral("Ubo 1")});
     QCOMPARE(messageTexts(run), QStringList());
+    // The edition active at the end is kept.
+    QSettings settings(box.configFile(), QSettings::NativeFormat);
+    QCOMPARE(settings.value(QStringLiteral("Plugins/Ubo")).toString(), QStringLiteral("Ubo1"));
+    // The next start brings it back without a project.
+    const SRun again = runSteps(box, QJsonArray{pluginsManager()}, {}, {}, {}, onTestDisplay());
+    QVERIFY2(again.ok, again.stderrText.constData());
+    QCOMPARE(tickedRows(resultAt(again, 0)), QStringList{QStringLiteral("Ubo 1")});
+}
 
-    // The project is open in the unpacked folder, and its edition is on.
-    const QString projectFile = resultAt(run, 1).value(QStringLiteral("projectFile")).toString();
-    QVERIFY2(projectFile.startsWith(app) && QFileInfo::exists(projectFile), qPrintable(projectFile));
-    QVERIFY(QFileInfo::exists(app + QStringLiteral("vendor/ubosoft/ubo2/BaseUbo.php")));
-    QCOMPARE(uboRows(resultAt(run, 2)), (QStringList{QStringLiteral("Ubo 1"), QStringLiteral("Ubo 2*")}));
+void tst_UboProgram::helpOfTheDetectedEdition()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString project = Application(dir.filePath(QStringLiteral("shop")), {QStringLiteral("vendor/ubosoft/ubo2/")});
+    const QString page = dir.filePath(QStringLiteral("shop/page.php"));
+    QVERIFY(writeAll(page, "<?php\n$row = UboActiveRecord::findOne(1);\n"));
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libUbo.so")));
+    const QString topic = QStringLiteral("UboActiveRecord::findOne the first matching row : Ubo2");
+    const QJsonArray steps{
+        openProject(project),                                   // 0
+        open(page, QStringLiteral("p")),                        // 1
+        setCaret(QStringLiteral("p"), 1, 31),                   // 2: on "findOne"
+        step(QStringLiteral("helpBar"),
+             {{QStringLiteral("expect"), topic}, {QStringLiteral("ms"), 20000}}), // 3
+        step(QStringLiteral("helpHandlers")),                   // 4
+    };
+    const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
+    QVERIFY2(run.ok, run.stderrText.right(3000).constData());
+    const QJsonObject bar = resultAt(run, 3);
+    QVERIFY2(bar.value(QStringLiteral("found")).toBool(), qPrintable(QJsonDocument(bar).toJson()));
+    QVERIFY(strings(bar.value(QStringLiteral("topics"))).contains(topic));
+    const QStringList active = strings(resultAt(run, 4).value(QStringLiteral("active")));
+    QVERIFY2(active.contains(QStringLiteral("CUboDynHelpHandler2")) && !active.contains(QStringLiteral("CUboDynHelpHandler1")),
+             qPrintable(active.join(',')));
+    QVERIFY2(run.messages.isEmpty(), qPrintable(messageTexts(run).join('\n')));
+}
 
-    // The key and the database settings as php reads them; the user reaches its database.
-    const QJsonObject web = PhpReturns(app + QStringLiteral("config/web.php"));
-    const QString key = web.value("components").toObject().value("request").toObject().value("cookieValidationKey").toString();
-    QVERIFY2(QRegularExpression(QStringLiteral("^[A-Za-z0-9]{16}$")).match(key).hasMatch(), qPrintable(key));
-    const QJsonObject settings = PhpReturns(app + QStringLiteral("config/db.php"));
-    QCOMPARE(settings.value("dsn").toString(), QStringLiteral("mysql:host=127.0.0.1;dbname=shop;port=%1").arg(db.port()));
-    QCOMPARE(settings.value("username").toString(), user);
-    QCOMPARE(settings.value("password").toString(), password);
-    {
-        QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("ubo-program-check"));
-        check.setHostName(db.host());
-        check.setPort(db.port());
-        check.setUserName(user);
-        check.setPassword(password);
-        check.setDatabaseName(QStringLiteral("shop"));
-        QVERIFY2(check.open(), qPrintable(check.lastError().text()));
-        check.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("ubo-program-check"));
-    // No password lands in the settings or the project file.
-    QVERIFY(!Read(box.configFile()).contains("p'w"));
-    QVERIFY(!Read(projectFile).contains("p'w"));
-    QSettings stored(box.configFile(), QSettings::NativeFormat);
-    QCOMPARE(stored.value(QStringLiteral("Plugins/Ubo")).toString(), QStringLiteral("Ubo2"));
+void tst_UboProgram::connectsToTheApplicationDatabase()
+{
+    const QString password = QStringLiteral("u1-Zq8x-secret");
+    MariaDbServer server;
+    QVERIFY2(server.start(), qPrintable(server.lastError()));
+    QVERIFY2(server.addDatabaseUser(QStringLiteral("ushop"), QStringLiteral("uweb"), password),
+             qPrintable(server.lastError()));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString project = Application(dir.filePath(QStringLiteral("shop")), {QStringLiteral("framework/ubo.php")});
+    // An old entry in a block comment, then the live one with its port in an entry of its own.
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("shop/protected/config/main.php")),
+                     QStringLiteral("<?php\n// The application's settings.\nreturn array(\n"
+                                    "\t'components'=>array(\n"
+                                    "\t\t/*\n\t\t'db'=>array(\n"
+                                    "\t\t\t'connectionString' => 'mysql:host=old;dbname=olddb',\n\t\t),\n\t\t*/\n"
+                                    "\t\t'db'=>array(\n"
+                                    "\t\t\t'connectionString' => 'mysql:host=127.0.0.1;port=%1;dbname=ushop',\n"
+                                    "\t\t\t'emulatePrepare' => true,\n"
+                                    "\t\t\t'username' => 'uweb',\n"
+                                    "\t\t\t'password' => '%2',\n"
+                                    "\t\t\t'charset' => 'utf8',\n\t\t),\n\t),\n);\n")
+                         .arg(QString::number(server.port()), password)
+                         .toUtf8()));
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const QString plugins = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/");
+    QVERIFY(box.installPlugin(plugins + QStringLiteral("libUbo.so")));
+    QVERIFY(box.installPlugin(plugins + QStringLiteral("libMySQLClient.so")));
+    const QJsonArray steps{openProject(project), connectCommand(), waitOutput(1)};
+    const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
+    QVERIFY2(run.ok, run.stderrText.right(3000).constData());
+    QCOMPARE(clientLines(run.probe),
+             QStringList{QStringLiteral("Connected to ushop on 127.0.0.1:%1 as uweb").arg(server.port())});
 }
 
 QTEST_GUILESS_MAIN(tst_UboProgram)

@@ -5,6 +5,7 @@
 // no site, closing and shutting down, the Plugins Manager's switch, and its file type.
 
 #include "App/tests/TestHelpers.h"
+#include "App/tests/kit/PluginRows.h"
 #include "App/tests/kit/PluginTestKit.h"
 
 #include "App/App/PluginManager.h"
@@ -39,25 +40,7 @@ const QStringList kVersions{QStringLiteral("Vantor6"),
 
 QStringList HandlerNames(const std::vector<TE::DynHelp::GuidepostHandlerPtr> &handlers)
 {
-    QStringList names;
-    for (const TE::DynHelp::GuidepostHandlerPtr &handler : handlers) {
-        const QString name = QString::fromStdWString(handler->GetClassName());
-        if (name.startsWith(QLatin1String("CVantor")))
-            names << name;
-    }
-    return names;
-}
-
-// The Plugins Manager's row of that part name.
-CPluginCheckBox *Row(CPluginsActivateDialog &dialog, const QString &name)
-{
-    CPluginsTable *table = dialog.GetTable();
-    for (int i = 0; i < table->rowCount(); ++i) {
-        CPluginCheckBox *box = table->GetCheckBox(i);
-        if (box && QString::fromStdWString(box->GetHandler()->GetName()) == name)
-            return box;
-    }
-    return nullptr;
+    return HelpHandlerNames(handlers, QStringLiteral("CVantor"));
 }
 
 } // namespace
@@ -356,8 +339,8 @@ void tst_VantorSwitch::pluginsManagerLeavesOneVersion()
     Steps();
 
     CPluginsActivateDialog dialog(nullptr, m_pKit->Plugins());
-    CPluginCheckBox *seven = Row(dialog, QStringLiteral("Vantor 7"));
-    CPluginCheckBox *eight = Row(dialog, QStringLiteral("Vantor 8"));
+    CPluginCheckBox *seven = FindPluginRow(dialog, QStringLiteral("Vantor 7"));
+    CPluginCheckBox *eight = FindPluginRow(dialog, QStringLiteral("Vantor 8"));
     QVERIFY(seven && eight);
     QVERIFY(seven->IsChecked() && !eight->IsChecked());
     eight->GetCheckBox()->click();
@@ -371,7 +354,7 @@ void tst_VantorSwitch::pluginsManagerLeavesOneVersion()
 
     // Unticking the active version leaves none.
     CPluginsActivateDialog again(nullptr, m_pKit->Plugins());
-    CPluginCheckBox *ticked = Row(again, QStringLiteral("Vantor 8"));
+    CPluginCheckBox *ticked = FindPluginRow(again, QStringLiteral("Vantor 8"));
     QVERIFY(ticked && ticked->IsChecked());
     ticked->GetCheckBox()->click();
     again.accept();
