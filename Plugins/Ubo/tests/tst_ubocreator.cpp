@@ -18,6 +18,7 @@
 #include "Interface/IOutputBar.h"
 #include "Lib/MessageBox.h"
 #include "Lib/tests/TestHttpsServer.h"
+#include "PluginLib/tests/WizardTestHelpers.h"
 
 #include <QDirIterator>
 #include <QJsonArray>
@@ -66,31 +67,13 @@ public:
     QString posted;
 };
 
-// The wizard dialog as a user finishes it: Finish pressed once with the result, which is
-// accepted when the handler answers nothing.
-class CFinishFrame : public CTestFrame
+// The wizard's Finish, with an output bar for the tool runs.
+class COutputFrame : public CreatorTest::CFinishFrame
 {
 public:
-    std::wstring RunHTMLWizard(std::wstring xml, TE::SDK::IWizardHandler *handler) override
-    {
-        pages = QString::fromStdWString(xml);
-        answer = QString::fromStdWString(handler->OnFinish(result.toStdWString()));
-        if (answer.isEmpty())
-            handler->SetResult(result.toStdWString());
-        return {};
-    }
     TE::SDK::IOutputBar *GetOutputBar() override { return &output; }
-    QString result;
-    QString pages;
-    QString answer;
     COutput output;
 };
-
-QString Attr(const QString &text)
-{
-    QString escaped = text.toHtmlEscaped();
-    return escaped.replace(QLatin1Char('\''), QStringLiteral("&apos;"));
-}
 
 QByteArray Read(const QString &path)
 {
@@ -164,7 +147,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<CTERegistryManager> m_pRegistry;
     std::unique_ptr<TE::SDK::CASManager> m_pPrefs;
-    CFinishFrame m_frame;
+    COutputFrame m_frame;
     CUboProjectWizard m_wizard;
     CUboProjectCreator m_creator;
     QStringList m_boxes;
@@ -260,11 +243,7 @@ QString tst_ubocreator::Finish(const SApp &values)
     };
     if (values.useDatabase)
         controls.append(qMakePair(QStringLiteral("usedb"), QStringLiteral("Use Database")));
-    QString result = QStringLiteral("<root>\n<page>\n");
-    for (const auto &control : controls)
-        result += QStringLiteral("<control name='%1' value='%2'/>\n").arg(control.first, Attr(control.second));
-    result += QStringLiteral("</page>\n</root>");
-    m_frame.result = result;
+    m_frame.result = QString::fromStdWString(CreatorTest::WizardResult(controls));
     m_frame.answer.clear();
     QDir().mkpath(Folder(values.folderName));
     const bool created = m_wizard.CreateProject(values.database.toStdWString(), Folder(values.folderName).toStdWString(),

@@ -11,6 +11,7 @@
 #include "App/MainFrame/WizardDlg.h"
 #include "App/tests/TestApp.h"
 #include "App/tests/TestFrame.h"
+#include "PluginLib/tests/WizardTestHelpers.h"
 #include "Lib/MessageBox.h"
 
 #include <QCheckBox>
@@ -27,29 +28,13 @@
 #include <stdexcept>
 
 using namespace TE::Ubo;
+using namespace CreatorTest;
 
 namespace {
 
 QString Q(const std::wstring &text)
 {
     return QString::fromStdWString(text);
-}
-
-// The radio buttons: caption, and "*" when checked.
-QStringList Choices(const QString &xml)
-{
-    QDomDocument document;
-    if (!document.setContent(xml))
-        return {QStringLiteral("<unreadable>")};
-    QStringList choices;
-    const QDomNodeList elements = document.elementsByTagName(QStringLiteral("element"));
-    for (int i = 0; i < elements.size(); ++i) {
-        const QDomElement element = elements.at(i).toElement();
-        if (element.attribute(QStringLiteral("type")) == QLatin1String("radiobutton"))
-            choices << element.attribute(QStringLiteral("value"))
-                           + (element.attribute(QStringLiteral("checked")) == QLatin1String("true") ? "*" : "");
-    }
-    return choices;
 }
 
 // The value of the named control in the page XML.
@@ -64,30 +49,6 @@ QString ControlValue(const QString &xml, const QString &name)
             return element.attribute(QStringLiteral("value"));
     }
     return QStringLiteral("<none>");
-}
-
-QString Lint(const QString &xml)
-{
-    QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("wizard.xml")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(xml.toUtf8()) < 0)
-        return QStringLiteral("cannot write");
-    file.close();
-    QProcess lint;
-    lint.setProcessChannelMode(QProcess::MergedChannels);
-    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file.fileName()});
-    if (!lint.waitForFinished(60000))
-        return QStringLiteral("xmllint did not finish");
-    return lint.exitCode() == 0 ? QString() : QString::fromLocal8Bit(lint.readAll());
-}
-
-std::wstring Result(const QList<QPair<QString, QString>> &controls)
-{
-    QString text = QStringLiteral("<root>\n<page>\n");
-    for (const auto &control : controls)
-        text += QStringLiteral("<control name='%1' value='%2'/>\n")
-                    .arg(control.first, control.second.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&apos;")));
-    return (text + QStringLiteral("</page>\n</root>")).toStdWString();
 }
 
 // The real dialog worked as the user would: the named edits typed, a version chosen, the
@@ -218,7 +179,7 @@ void tst_ubowizard::defaults()
     QCOMPARE(m_frame.edits.value("dbport"), QString());
     QCOMPARE(m_frame.edits.value("secret").size(), 16);
     // Without a frameworks list the version is not known.
-    QCOMPARE(Choices(m_frame.pages), (QStringList{"Ubo undefined with basic application template*",
+    QCOMPARE(RadioChoices(m_frame.pages), (QStringList{"Ubo undefined with basic application template*",
                                                   "Ubo undefined with advanced application template", "Ubo 1.1.18"}));
     m_frame.masked.sort();
     QCOMPARE(m_frame.masked, (QStringList{"dbpass", "rootpass"}));
@@ -242,9 +203,9 @@ void tst_ubowizard::pages()
     QFETCH(QString, list);
     QFETCH(QString, version);
     const QString xml = Q(m_wizard.BuildWizardXml(L"app<1>&'", list.toStdWString()));
-    QCOMPARE(Lint(xml), QString());
+    QCOMPARE(XmlLint(xml), QString());
     QVERIFY(xml.startsWith(QLatin1String("<?xml version='1.0' encoding='UTF-8'?>\n<plugin>")));
-    QCOMPARE(Choices(xml), (QStringList{"Ubo " + version + " with basic application template*",
+    QCOMPARE(RadioChoices(xml), (QStringList{"Ubo " + version + " with basic application template*",
                                         "Ubo " + version + " with advanced application template", "Ubo 1.1.18"}));
     QCOMPARE(ControlValue(xml, "dbname"), QStringLiteral("app<1>&'"));
     QDomDocument document;
@@ -294,14 +255,14 @@ void tst_ubowizard::editionOfLabel()
     QFETCH(QString, label);
     QFETCH(QString, edition);
     m_wizard.ResetValues();
-    m_wizard.ReadResult(Result({{"ubover", label}}));
+    m_wizard.ReadResult(WizardResult({{"ubover", label}}));
     QCOMPARE(Q(m_wizard.GetVersion()), edition);
 }
 
 void tst_ubowizard::valueTable()
 {
     m_wizard.ResetValues();
-    m_wizard.ReadResult(Result({{"dbport", "3307"}, {"usedb", ""}, {"DBName", "ignored"}, {"dbname", "shop"},
+    m_wizard.ReadResult(WizardResult({{"dbport", "3307"}, {"usedb", ""}, {"DBName", "ignored"}, {"dbname", "shop"},
                                 {"secret", "s<&'"}, {"dbusname", "u"}, {"dbpass", "p"}, {"rootname", "r"},
                                 {"rootpass", "q"}, {"dbhost", "h"}}));
     QCOMPARE(m_wizard.GetDBPortNumber(), 3307);
@@ -313,7 +274,7 @@ void tst_ubowizard::valueTable()
                           Q(m_wizard.GetDBAdminPassword()), Q(m_wizard.GetDBHost())}),
              (QStringList{"u", "p", "r", "q", "h"}));
     m_wizard.ResetValues();
-    m_wizard.ReadResult(Result({{"dbport", ""}}));
+    m_wizard.ReadResult(WizardResult({{"dbport", ""}}));
     QCOMPARE(m_wizard.GetDBPortNumber(), 0);
     QVERIFY(!m_wizard.GetUseDatabase());
     QVERIFY(m_wizard.GetDBName().empty());
@@ -346,7 +307,7 @@ void tst_ubowizard::checks()
     if (useDatabase)
         controls.append(qMakePair(QStringLiteral("usedb"), QStringLiteral("Use Database")));
     m_wizard.ResetValues();
-    m_wizard.ReadResult(Result(controls));
+    m_wizard.ReadResult(WizardResult(controls));
     QCOMPARE(Q(m_wizard.CheckValues()), errors);
 }
 
