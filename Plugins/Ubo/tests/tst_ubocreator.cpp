@@ -298,6 +298,8 @@ void tst_ubocreator::basic()
     QVERIFY(QFileInfo::exists(Folder() + QStringLiteral("/vendor/ubosoft/ubo2/BaseUbo.php")));
     QVERIFY(!QFileInfo::exists(Folder() + QStringLiteral("/ubo-app-basic")));
     QVERIFY(!QFileInfo::exists(UserData() + QStringLiteral("ubotmp.zip")));
+    // The list is read from the server only; no copy of it is kept.
+    QVERIFY(!QFileInfo::exists(UserData() + QStringLiteral("framework.xml")));
 
     const QString web = Folder() + QStringLiteral("/config/web.php");
     const QString db = Folder() + QStringLiteral("/config/db.php");
