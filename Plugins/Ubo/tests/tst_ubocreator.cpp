@@ -108,6 +108,8 @@ private slots:
     void advancedRunsInit();
     void ubo1RunsWebapp();
     void withoutDatabase();
+    void againAfterAFailure();
+    void withoutAdministrator();
     void ubo1Entry_data();
     void ubo1Entry();
     void failures_data();
@@ -121,6 +123,7 @@ private:
         QString user = kUser;
         QString password = kPassword;
         QString rootPassword;
+        QString admin = QStringLiteral("admin");
         QString port;
         bool useDatabase = true;
         QString folderName = QStringLiteral("app");
@@ -236,7 +239,7 @@ QString tst_ubocreator::Finish(const SApp &values)
         {"dbname", values.database},
         {"dbusname", values.user},
         {"dbpass", values.password},
-        {"rootname", m_db.adminUser()},
+        {"rootname", values.admin},
         {"rootpass", values.rootPassword.isEmpty() ? m_db.adminPassword() : values.rootPassword},
         {"dbhost", m_db.host()},
         {"dbport", values.port.isNull() ? QString::number(m_db.port()) : values.port},
@@ -419,6 +422,46 @@ void tst_ubocreator::withoutDatabase()
     QString output;
     QVERIFY(m_db.execute(QStringLiteral("SHOW DATABASES LIKE 'never_made'"), &output));
     QVERIFY2(!output.contains(QLatin1String("never_made")), qPrintable(output));
+}
+
+void tst_ubocreator::againAfterAFailure()
+{
+    ServeList(List());
+    QVERIFY(ServeZip(QStringLiteral("ubo-basic.zip"), StubRelease(QStringLiteral("2b"))));
+    SApp values;
+    values.database = QStringLiteral("again");
+    values.rootPassword = QStringLiteral("not-the-password");
+    QVERIFY(Finish(values).startsWith(kFailure + QStringLiteral("MySQL connection failed:: ")));
+    // What the first run unpacked and wrote stays; Finish again runs every step over it.
+    QVERIFY(QFileInfo::exists(Folder() + QStringLiteral("/web/index.php")));
+    values.rootPassword.clear();
+    QCOMPARE(Finish(values), QString());
+    QCOMPARE(Login(values), QString());
+    // Once more over the made user and database (the database exists: no failure).
+    QCOMPARE(Finish(values), QString());
+    const QJsonObject settings = PhpReturns(Folder() + QStringLiteral("/config/db.php"));
+    QCOMPARE(settings.value("username").toString(), kUser);
+    QCOMPARE(settings.value("password").toString(), kPassword);
+    QCOMPARE(PhpLint(Folder() + QStringLiteral("/config/web.php")), QString());
+}
+
+void tst_ubocreator::withoutAdministrator()
+{
+    ServeList(List());
+    QVERIFY(ServeZip(QStringLiteral("ubo-basic.zip"), StubRelease(QStringLiteral("2b"))));
+    // A user that may make its own database, and no administrator login given.
+    QVERIFY2(m_db.execute(QStringLiteral("CREATE USER 'self'@'127.0.0.1' IDENTIFIED BY 'own'; "
+                                         "GRANT ALL PRIVILEGES ON `own_db`.* TO 'self'@'127.0.0.1';")),
+             qPrintable(m_db.lastError()));
+    SApp values;
+    values.database = QStringLiteral("own_db");
+    values.user = QStringLiteral("self");
+    values.password = QStringLiteral("own");
+    values.admin.clear();
+    values.rootPassword = QStringLiteral("unused");
+    QCOMPARE(Finish(values), QString());
+    QCOMPARE(Login(values), QString());
+    QCOMPARE(PhpReturns(Folder() + QStringLiteral("/config/db.php")).value("username").toString(), QStringLiteral("self"));
 }
 
 void tst_ubocreator::ubo1Entry_data()
