@@ -492,7 +492,7 @@ void tst_ubocreator::failures_data()
     QTest::addColumn<QString>("edition");
     QTest::addColumn<QByteArray>("list");
     QTest::addColumn<int>("archive");   // 0 the release, 1 with "../x", 2 the tool exits 1, 3 no main.php db entry,
-                                        // 4 without the configuration files
+                                        // 4 without the configuration files, 5 a folder for db.php
     QTest::addColumn<int>("php");       // 0 on PATH, 1 none at all, 2 a preference that cannot start
     QTest::addColumn<QString>("rootPassword");
     QTest::addColumn<QString>("expected");
@@ -522,6 +522,8 @@ void tst_ubocreator::failures_data()
     QTest::newRow("main.php without db entry") << one << list << 3 << 0 << ""
                                                << kFailure + QStringLiteral("Cannot correct Ubo settings file\n");
     QTest::newRow("configuration files missing") << basic << list << 4 << 0 << "" << QString();
+    QTest::newRow("configuration file unreadable") << basic << list << 5 << 0 << ""
+                                                   << kFailure + QStringLiteral("Cannot correct Ubo settings file\n");
 }
 
 void tst_ubocreator::failures()
@@ -550,6 +552,13 @@ void tst_ubocreator::failures()
         entries.erase(std::remove_if(entries.begin(), entries.end(),
                                      [](const SZipEntry &entry) { return entry.sName.contains(QLatin1String("/config/")); }),
                       entries.end());
+    }
+    if (archive == 5) {
+        // A folder where the database configuration should be: there, but no file to read.
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [](const SZipEntry &entry) { return entry.sName.endsWith(QLatin1String("/config/db.php")); }),
+                      entries.end());
+        Add(entries, QStringLiteral("ubo-app-basic/config/db.php/keep"), "x");
     }
     for (const char *name : {"ubo-basic.zip", "ubo-advanced.zip", "ubo-1.1.18.zip"})
         QVERIFY(ServeZip(QLatin1String(name), entries));
