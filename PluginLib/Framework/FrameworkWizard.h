@@ -50,6 +50,11 @@ public:
 
     void Init(SDK::IApplication *app);
     void SetCreator(Creator creator) { m_creator = std::move(creator); }
+    // The creator as an object whose Create(folder) builds the project.
+    template<typename TCreator> void SetCreatorObject(TCreator *creator)
+    {
+        SetCreator([creator](const std::wstring &folder) { creator->Create(folder); });
+    }
     void SetFailureTexts(SWizardFailureTexts texts) { m_failure = std::move(texts); }
 
     // The checks, in order: a required field and its message, or any check.

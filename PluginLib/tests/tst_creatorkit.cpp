@@ -58,6 +58,7 @@ private slots:
     void pageXmlIsWellFormed();
     void pageXmlHasTheDialogsShape();
     void passwordEditsCarryNoValue();
+    void fieldRows();
     void pageXmlDropsWhatXmlCannotHold();
 
     void projectExceptionMessage();
@@ -69,6 +70,9 @@ private slots:
     void rewriterRules();
     void rewriterMatchesPerl();
     void rewriterKeepsFileOnFailure();
+    void lineWalkerKeepsEveryByte_data();
+    void lineWalkerKeepsEveryByte();
+    void refusedTransformKeepsFile();
 
     void dumpStatements_data();
     void dumpStatements();
@@ -186,6 +190,23 @@ void tst_CreatorKit::passwordEditsCarryNoValue()
     QCOMPARE(Q(writer.GetPageXml(0)),
              QStringLiteral("<page tab='Admin' name='Admin' desc=''>\n<line>\n"
                             "<element type='edit' name='rootpassword' value='' password='true'/>\n</line>\n</page>"));
+}
+
+void tst_CreatorKit::fieldRows()
+{
+    CWizardPageWriter writer;
+    writer.BeginPage(L"Db", L"Db", L"");
+    writer.AddField(L"Name:", true, L"dbname", L"shop'1", L"Where the data goes");
+    writer.AddField(L"Password:", false, L"dbpass", L"typed", L"Kept <secret>", true);
+    QCOMPARE(Q(writer.GetPageXml(0)),
+             QStringLiteral("<page tab='Db' name='Db' desc=''>\n"
+                            "<line>\n<element type='label' value='Name:' requare='true'/>\n</line>\n"
+                            "<line>\n<element type='edit' name='dbname' value='shop&apos;1'/>\n"
+                            "<element type='label' value='Where the data goes' multiline='true'/>\n</line>\n"
+                            "<line>\n<element type='label' value='Password:'/>\n</line>\n"
+                            "<line>\n<element type='edit' name='dbpass' value='' password='true'/>\n"
+                            "<element type='label' value='Kept &lt;secret&gt;' multiline='true'/>\n</line>\n"
+                            "</page>"));
 }
 
 void tst_CreatorKit::pageXmlDropsWhatXmlCannotHold()
@@ -364,6 +385,54 @@ void tst_CreatorKit::rewriterKeepsFileOnFailure()
     QVERIFY(!error.isEmpty());
     QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(ReadFile(path), QByteArray("a\n"));
+}
+
+void tst_CreatorKit::lineWalkerKeepsEveryByte_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty") << QByteArray() << QStringList();
+    QTest::newRow("mixed ends, last open") << QByteArray("a\r\n\nb\nc") << QStringList{"a|CRLF", "|LF", "b|LF", "c|"};
+    QTest::newRow("lone carriage return kept in the line") << QByteArray("x\ry\n") << QStringList{"x\ry|LF"};
+}
+
+void tst_CreatorKit::lineWalkerKeepsEveryByte()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, lines);
+    QStringList seen;
+    QByteArray joined;
+    CConfigRewriter::ForEachLine(text, [&](const QByteArray &line, const QByteArray &lineEnd) {
+        seen << QString::fromLatin1(line) + QLatin1Char('|')
+                    + (lineEnd == "\r\n" ? QStringLiteral("CRLF") : lineEnd == "\n" ? QStringLiteral("LF") : QString());
+        joined += line + lineEnd;
+    });
+    QCOMPARE(seen, lines);
+    QCOMPARE(joined, text);
+}
+
+void tst_CreatorKit::refusedTransformKeepsFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("settings.php"));
+    QVERIFY(WriteFile(path, "<?php\r\n$a = 1;\n"));
+    QString error;
+    QVERIFY(!CConfigRewriter::RewriteFile(
+        path,
+        [](const QByteArray &, QByteArray &result, QString *why) {
+            result = "half";
+            *why = QStringLiteral("no entry");
+            return false;
+        },
+        &error));
+    QCOMPARE(error, QStringLiteral("no entry"));
+    QCOMPARE(ReadFile(path), QByteArray("<?php\r\n$a = 1;\n"));
+    QVERIFY(CConfigRewriter::RewriteFile(path, [](const QByteArray &text, QByteArray &result, QString *) {
+        result = text + "// end\n";
+        return true;
+    }));
+    QCOMPARE(ReadFile(path), QByteArray("<?php\r\n$a = 1;\n// end\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"settings.php"});
 }
 
 void tst_CreatorKit::dumpStatements_data()

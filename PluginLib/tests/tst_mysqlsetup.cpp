@@ -7,6 +7,7 @@
 #include "App/tests/MariaDbServer.h"
 #include "Framework/Creator/MySqlSetup.h"
 #include "Framework/Creator/ProjectException.h"
+#include "Framework/WizardValues.h"
 #include "PluginLib/tests/CreatorTestHelpers.h"
 
 #include <QSqlDatabase>
@@ -102,6 +103,7 @@ private slots:
     void connectionNamesArePrivate();
     void oneStatementPerCall();
     void dumpStatementsRunTwice();
+    void siteDatabaseFromWizardValues();
 
 private:
     void SetNoBackslashEscapes(bool on);
@@ -135,6 +137,51 @@ void tst_MySqlSetup::cleanup()
     QCOMPARE(admin.Column(QStringLiteral("SELECT x FROM canary.t")), QStringList{QStringLiteral("42")});
     QCOMPARE(admin.Column(QStringLiteral("SELECT COUNT(*) FROM mysql.user WHERE Host = '%' AND User <> 'anyhost'")),
              QStringList{QStringLiteral("0")});
+}
+
+void tst_MySqlSetup::siteDatabaseFromWizardValues()
+{
+    CWizardValues values;
+    values.AddText(L"h", CWizardValues::DBHost);
+    values.AddPort(L"p", CWizardValues::DBPort);
+    values.AddText(L"d", CWizardValues::DBName);
+    values.AddText(L"u", CWizardValues::DBUser);
+    values.AddText(L"up", CWizardValues::DBUserPassword, true);
+    values.AddText(L"a", CWizardValues::DBAdminUser);
+    values.AddText(L"ap", CWizardValues::DBAdminPassword, true);
+    const auto fill = [&](const QString &admin) {
+        values.ResetValues();
+        values.SetValue(L"h", W(m_server.host()));
+        values.SetValue(L"p", std::to_wstring(m_server.port()));
+        values.SetValue(L"d", L"wiz_site");
+        values.SetValue(L"u", L"wiz'user");
+        values.SetValue(L"up", L"pw\\'1");
+        values.SetValue(L"a", W(admin));
+        values.SetValue(L"ap", W(m_server.adminPassword()));
+    };
+    // Without an administrator no account is made, so the site's user cannot log in.
+    fill(QString());
+    CreateSiteDatabaseUser(values);
+    QCOMPARE(AccountCount(QStringLiteral("wiz'user"), m_server.host()), 0);
+    try {
+        CreateSiteDatabase(values);
+        QFAIL("a database made by a user that does not exist");
+    } catch (const CProjectException &error) {
+        QVERIFY2(Q(error.GetText()).startsWith(QStringLiteral("Critical error: MySQL connection failed:: ")),
+                 qPrintable(Q(error.GetText())));
+    }
+    fill(m_server.adminUser());
+    try {
+        CreateSiteDatabaseUser(values);
+        CreateSiteDatabase(values);
+    } catch (const CProjectException &error) {
+        QFAIL(qPrintable(Q(error.GetText())));
+    }
+    CChecker site(m_server, QStringLiteral("wiz'user"), QStringLiteral("pw\\'1"));
+    QVERIFY2(site.IsOpen(), qPrintable(site.Error()));
+    QCOMPARE(site.Column(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"),
+                         {QStringLiteral("wiz_site")}),
+             QStringList{QStringLiteral("wiz_site")});
 }
 
 void tst_MySqlSetup::SetNoBackslashEscapes(bool on)

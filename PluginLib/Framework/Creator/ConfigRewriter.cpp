@@ -47,18 +47,7 @@ QByteArray CConfigRewriter::Apply(const QByteArray &text) const
     QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
     QByteArray result;
     result.reserve(text.size());
-    int start = 0;
-    while (start < text.size()) {
-        int end = text.indexOf('\n', start);
-        end = end < 0 ? text.size() : end + 1;
-        // The line's text without its end ("\n", "\r\n" or none at the end of the file).
-        int textEnd = end;
-        if (textEnd > start && text.at(textEnd - 1) == '\n')
-            --textEnd;
-        if (textEnd > start && text.at(textEnd - 1) == '\r')
-            --textEnd;
-        const QByteArray raw = text.mid(start, textEnd - start);
-        const QByteArray lineEnd = text.mid(textEnd, end - textEnd);
+    ForEachLine(text, [&](const QByteArray &raw, const QByteArray &lineEnd) {
         // Patterns see the line as UTF-8, or byte for byte (Latin-1) when it is not
         // UTF-8; either way the bytes around a match are copied, not re-encoded.
         QTextCodec::ConverterState state;
@@ -92,12 +81,40 @@ QByteArray CConfigRewriter::Apply(const QByteArray &text) const
         if (!replaced)
             result += raw;
         result += lineEnd;
-        start = end;
-    }
+    });
     return result;
 }
 
 bool CConfigRewriter::Rewrite(const QString &path, QString *error) const
+{
+    return RewriteFile(
+        path,
+        [this](const QByteArray &text, QByteArray &result, QString *) {
+            result = Apply(text);
+            return true;
+        },
+        error);
+}
+
+void CConfigRewriter::ForEachLine(const QByteArray &text,
+                                  const std::function<void(const QByteArray &line, const QByteArray &lineEnd)> &take)
+{
+    int start = 0;
+    while (start < text.size()) {
+        int end = text.indexOf('\n', start);
+        end = end < 0 ? text.size() : end + 1;
+        // The line's text without its end ("\n", "\r\n" or none at the end of the file).
+        int textEnd = end;
+        if (textEnd > start && text.at(textEnd - 1) == '\n')
+            --textEnd;
+        if (textEnd > start && text.at(textEnd - 1) == '\r')
+            --textEnd;
+        take(text.mid(start, textEnd - start), text.mid(textEnd, end - textEnd));
+        start = end;
+    }
+}
+
+bool CConfigRewriter::RewriteFile(const QString &path, const Transform &transform, QString *error)
 {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -112,7 +129,9 @@ bool CConfigRewriter::Rewrite(const QString &path, QString *error) const
         return false;
     }
     in.close();
-    const QByteArray rewritten = Apply(text);
+    QByteArray rewritten;
+    if (!transform(text, rewritten, error))
+        return false;
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(rewritten) != rewritten.size() || !out.commit()) {
         if (error)

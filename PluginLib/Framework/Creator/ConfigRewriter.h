@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,16 @@ public:
     bool Rewrite(const QString &path, QString *error = nullptr) const;
     // Lines replaced by rule index in the last Apply / Rewrite.
     int AppliedCount(int rule) const;
+
+    // Hands every line of text to take: its bytes without the line end, and the line end
+    // ("\n", "\r\n", or empty for a last line without one).
+    static void ForEachLine(const QByteArray &text,
+                            const std::function<void(const QByteArray &line, const QByteArray &lineEnd)> &take);
+    // Reads path, hands its bytes to transform and writes what it returns in their place
+    // through QSaveFile. transform may refuse (return false, its reason in error); the
+    // file is then left as it was. False when reading, transforming or writing failed.
+    using Transform = std::function<bool(const QByteArray &text, QByteArray &result, QString *error)>;
+    static bool RewriteFile(const QString &path, const Transform &transform, QString *error = nullptr);
 
 private:
     struct SRule

@@ -1,6 +1,7 @@
 #include "Framework/Creator/MySqlSetup.h"
 
 #include "Framework/Creator/ProjectException.h"
+#include "Framework/WizardValues.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -242,6 +243,22 @@ int CMySqlSetup::ErrorNumber(const QSqlError &error)
     bool ok = false;
     const int number = error.nativeErrorCode().toInt(&ok);
     return ok ? number : 0;
+}
+
+void CreateSiteDatabaseUser(const CWizardValues &values)
+{
+    if (values.GetDBAdminUser().empty())
+        return;
+    CMySqlSetup setup;
+    setup.Connect(values.GetDBHost(), values.GetDBPortNumber(), values.GetDBAdminUser(), values.GetDBAdminPassword());
+    setup.CreateUserAndGrant(values.GetDBUser(), values.GetDBHost(), values.GetDBUserPassword(), values.GetDBName());
+}
+
+void CreateSiteDatabase(const CWizardValues &values)
+{
+    CMySqlSetup setup;
+    setup.Connect(values.GetDBHost(), values.GetDBPortNumber(), values.GetDBUser(), values.GetDBUserPassword());
+    setup.CreateDatabase(values.GetDBName());
 }
 
 } // namespace PluginLib

@@ -14,6 +14,8 @@
 namespace TE {
 namespace PluginLib {
 
+class CWizardValues;
+
 class CMySqlSetup
 {
 public:
@@ -86,6 +88,13 @@ private:
     QString m_qsName;
     bool m_bBackslashEscapes = true;
 };
+
+// A new site's database user from the wizard's values: only when an administrator login
+// is given, who connects to the host and port and creates the user at the database host
+// with every right on the database (CreateUserAndGrant).
+void CreateSiteDatabaseUser(const CWizardValues &values);
+// A new site's database, created by the site's own user (CreateDatabase).
+void CreateSiteDatabase(const CWizardValues &values);
 
 } // namespace PluginLib
 } // namespace TE

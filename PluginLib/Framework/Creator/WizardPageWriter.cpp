@@ -131,6 +131,23 @@ void CWizardPageWriter::AddRadioButton(const std::wstring &name, const std::wstr
     AddElement({{L"type", L"radiobutton"}, {L"name", name}, {L"value", caption}, {L"checked", Flag(checked)}});
 }
 
+void CWizardPageWriter::AddField(const std::wstring &label,
+                                 bool required,
+                                 const std::wstring &name,
+                                 const std::wstring &value,
+                                 const std::wstring &description,
+                                 bool password)
+{
+    BeginLine();
+    AddLabel(label, required);
+    BeginLine();
+    if (password)
+        AddPasswordEdit(name);
+    else
+        AddEdit(name, value);
+    AddLabel(description, false, false, true);
+}
+
 void CWizardPageWriter::AddLink(const std::wstring &text, const std::wstring &url)
 {
     AddElement({{L"type", L"link"}, {L"value", text}, {L"url", url}});

@@ -196,21 +196,12 @@ void CKesmicProjectCreator::WriteConfiguration(const std::wstring &folder) const
 
 void CKesmicProjectCreator::CreateDatabaseUser() const
 {
-    if (m_pValues->GetDBAdminUser().empty())
-        return;
-    PluginLib::CMySqlSetup setup;
-    setup.Connect(m_pValues->GetDBHost(), m_pValues->GetDBPortNumber(), m_pValues->GetDBAdminUser(),
-                  m_pValues->GetDBAdminPassword());
-    setup.CreateUserAndGrant(m_pValues->GetDBUser(), m_pValues->GetDBHost(), m_pValues->GetDBUserPassword(),
-                             m_pValues->GetDBName());
+    PluginLib::CreateSiteDatabaseUser(*m_pValues);
 }
 
 void CKesmicProjectCreator::CreateDatabase() const
 {
-    PluginLib::CMySqlSetup setup;
-    setup.Connect(m_pValues->GetDBHost(), m_pValues->GetDBPortNumber(), m_pValues->GetDBUser(),
-                  m_pValues->GetDBUserPassword());
-    setup.CreateDatabase(m_pValues->GetDBName());
+    PluginLib::CreateSiteDatabase(*m_pValues);
 }
 
 void CKesmicProjectCreator::FillDatabase(const std::wstring &folder, ERelease release) const

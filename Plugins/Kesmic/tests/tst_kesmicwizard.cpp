@@ -10,6 +10,7 @@
 #include "App/MainFrame/WizardDlg.h"
 #include "App/tests/TestApp.h"
 #include "App/tests/TestFrame.h"
+#include "PluginLib/tests/WizardTestHelpers.h"
 #include "Lib/MessageBox.h"
 
 #include <QDomDocument>
@@ -24,6 +25,7 @@
 #include <stdexcept>
 
 using namespace TE::Kesmic;
+using namespace CreatorTest;
 
 namespace {
 
@@ -44,46 +46,6 @@ CWizardTestApp *App()
 QString Q(const std::wstring &text)
 {
     return QString::fromStdWString(text);
-}
-
-// The radio buttons of the version page: caption, and "*" when checked.
-QStringList VersionChoices(const QString &xml)
-{
-    QDomDocument document;
-    if (!document.setContent(xml))
-        return {QStringLiteral("<unreadable>")};
-    QStringList choices;
-    const QDomNodeList elements = document.elementsByTagName(QStringLiteral("element"));
-    for (int i = 0; i < elements.size(); ++i) {
-        const QDomElement element = elements.at(i).toElement();
-        if (element.attribute(QStringLiteral("type")) == QLatin1String("radiobutton"))
-            choices << element.attribute(QStringLiteral("value"))
-                           + (element.attribute(QStringLiteral("checked")) == QLatin1String("true") ? "*" : "");
-    }
-    return choices;
-}
-
-QString Lint(const QString &xml)
-{
-    QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("wizard.xml")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(xml.toUtf8()) < 0)
-        return QStringLiteral("cannot write");
-    file.close();
-    QProcess lint;
-    lint.setProcessChannelMode(QProcess::MergedChannels);
-    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file.fileName()});
-    if (!lint.waitForFinished(60000))
-        return QStringLiteral("xmllint did not finish");
-    return lint.exitCode() == 0 ? QString() : QString::fromLocal8Bit(lint.readAll());
-}
-
-std::wstring Result(const QList<QPair<QString, QString>> &controls)
-{
-    QString text = QStringLiteral("<root>\n<page>\n");
-    for (const auto &control : controls)
-        text += QStringLiteral("<control name='%1' value='%2'/>\n").arg(control.first, control.second.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&apos;")));
-    return (text + QStringLiteral("</page>\n</root>")).toStdWString();
 }
 
 // The real dialog worked as the user would: the named edits typed, a version chosen,
@@ -205,7 +167,7 @@ void tst_kesmicwizard::defaultsNeedUserAndPassword()
     QCOMPARE(m_frame.edits.value("sitename"), QStringLiteral("Kesmic! website"));
     QCOMPARE(m_frame.edits.value("tmppath"), QStringLiteral("/tmp"));
     QCOMPARE(m_frame.edits.value("logpath"), QStringLiteral("/var/logs"));
-    QCOMPARE(VersionChoices(m_frame.pages), (QStringList{"CMS 4.x*", "CMS 3.x", "CMS 2.5.28"}));
+    QCOMPARE(RadioChoices(m_frame.pages), (QStringList{"CMS 4.x*", "CMS 3.x", "CMS 2.5.28"}));
     m_frame.masked.sort();
     QCOMPARE(m_frame.masked, (QStringList{"adminpass", "dbpass", "rootpass"}));
 }
@@ -229,9 +191,9 @@ void tst_kesmicwizard::versionLabels()
     QFETCH(QString, list);
     QFETCH(QStringList, choices);
     const QString xml = Q(m_wizard.BuildWizardXml(L"site<1>&'", list.toStdWString()));
-    QCOMPARE(Lint(xml), QString());
+    QCOMPARE(XmlLint(xml), QString());
     QVERIFY(xml.startsWith(QLatin1String("<?xml version='1.0' encoding='UTF-8'?>\n")));
-    QCOMPARE(VersionChoices(xml), choices);
+    QCOMPARE(RadioChoices(xml), choices);
     QDomDocument document;
     QVERIFY(document.setContent(xml));
     QCOMPARE(document.elementsByTagName(QStringLiteral("page")).size(), 5);
@@ -257,14 +219,14 @@ void tst_kesmicwizard::versionOfLabel()
     QFETCH(QString, label);
     QFETCH(QString, version);
     m_wizard.ResetValues();
-    m_wizard.ReadResult(Result({{"version", label}}));
+    m_wizard.ReadResult(WizardResult({{"version", label}}));
     QCOMPARE(Q(m_wizard.GetVersion()), version);
 }
 
 void tst_kesmicwizard::valueTable()
 {
     m_wizard.ResetValues();
-    m_wizard.ReadResult(Result({{"dbport", "abc"}, {"DBName", "ignored"}, {"dbname", "site"}, {"ftenable", "2"},
+    m_wizard.ReadResult(WizardResult({{"dbport", "abc"}, {"DBName", "ignored"}, {"dbname", "site"}, {"ftenable", "2"},
                                 {"ftphost", "ftp.example.org"}, {"tabprefix", "k_"}, {"secret", "s<&'"}}));
     QCOMPARE(Q(m_wizard.GetDBPort()), QStringLiteral("abc"));
     QCOMPARE(m_wizard.GetDBPortNumber(), 0);
@@ -274,7 +236,7 @@ void tst_kesmicwizard::valueTable()
     QCOMPARE(Q(m_wizard.GetTablePrefix()), QStringLiteral("k_"));
     QCOMPARE(Q(m_wizard.GetSecret()), QStringLiteral("s<&'"));
     m_wizard.ResetValues();
-    m_wizard.ReadResult(Result({{"dbport", "3307"}, {"ftenable", "0"}}));
+    m_wizard.ReadResult(WizardResult({{"dbport", "3307"}, {"ftenable", "0"}}));
     QCOMPARE(m_wizard.GetDBPortNumber(), 3307);
     QVERIFY(!m_wizard.GetFtpEnable());
     QVERIFY(m_wizard.GetDBName().empty());
@@ -283,12 +245,12 @@ void tst_kesmicwizard::valueTable()
 void tst_kesmicwizard::checksInOrder()
 {
     m_wizard.ResetValues();
-    m_wizard.ReadResult(Result({{"tabprefix", "kes_;x"}}));
+    m_wizard.ReadResult(WizardResult({{"tabprefix", "kes_;x"}}));
     QCOMPARE(Q(m_wizard.CheckValues()), QStringLiteral("You must define database name\nYou must define database host\n"
                                                        "You must define user name\nYou must define Admin Login\n"
                                                        "You must define Admin password\nIncorrect table prefix\n"));
     m_wizard.ResetValues();
-    m_wizard.ReadResult(Result({{"dbname", "d"}, {"dbhost", "h"}, {"dbusname", "u"}, {"adminlogin", "a"}, {"adminpass", "p"},
+    m_wizard.ReadResult(WizardResult({{"dbname", "d"}, {"dbhost", "h"}, {"dbusname", "u"}, {"adminlogin", "a"}, {"adminpass", "p"},
                                 {"tabprefix", "Kes_09"}}));
     QCOMPARE(Q(m_wizard.CheckValues()), QString());
 }

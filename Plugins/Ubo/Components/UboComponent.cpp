@@ -3,6 +3,7 @@
 #include "UboDBConnectionHandler.h"
 #include "UboDocManager.h"
 #include "UboDynHelpHandler.h"
+#include "UboProjectType.h"
 
 #include "Interface/IApplication.h"
 #include "Interface/IGuidepost.h"
@@ -14,6 +15,8 @@
 
 #include <QFileInfo>
 #include <QString>
+
+#include <boost/make_shared.hpp>
 
 namespace TE {
 namespace Ubo {
@@ -99,8 +102,9 @@ void CUboComponent::BeforeEditionOff(const std::wstring &key)
 
 boost::shared_ptr<Portfolio::IProjectType> CUboComponent::MakeProjectType()
 {
-    // The "Empty Ubo Site" project type is registered here.
-    return {};
+    auto type = boost::make_shared<CUboProjectType>();
+    type->Init(GetApp());
+    return type;
 }
 
 std::vector<boost::shared_ptr<DynHelp::IGuidepostHandler>> CUboComponent::MakeHelpHandlers()
