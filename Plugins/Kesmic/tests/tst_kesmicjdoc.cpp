@@ -127,8 +127,8 @@ void tst_KesmicJDoc::initTestCase()
                       "<install><positions><position>lost"));
     QVERIFY(QFile::link(m_site + QStringLiteral("/templates/gone/nothing.xml"),
                         m_site + QStringLiteral("/templates/templateDetails.xml")));
-    // Named like one but elsewhere in the path: it counts too.
-    QVERIFY(WriteFile(m_site + QStringLiteral("/templates/gamma/old-templateDetails.xml.bak"),
+    // The name elsewhere in the path: it counts too.
+    QVERIFY(WriteFile(m_site + QStringLiteral("/templates/templateDetails.xml.d/more.xml"),
                       "<extension><positions><position>legacy</position></positions></extension>"));
     QVERIFY(m_kit->OpenProject(m_site));
     QVERIFY(m_docs->IsProject());
@@ -204,7 +204,7 @@ QStringList tst_KesmicJDoc::ExpectedPositions() const
         {QStringLiteral("alpha"), {"left", "top"}},
         // String values as written, blanks and all.
         {QStringLiteral("beta"), {" footer ", "top"}},
-        {QStringLiteral("gamma"), {"legacy"}},
+        {QStringLiteral("templateDetails.xml.d"), {"legacy"}},
     };
     std::vector<std::wstring> files;
     m_kit->Project()->GetFiles(files);
