@@ -124,6 +124,14 @@ void CKesmicJDocSP::BeginPass()
     m_state = EState::Outside;
 }
 
+bool CKesmicJDocSP::Begin(const SyntaxParser::SDocChange &change,
+                          const boost::shared_ptr<SyntaxParser::IReader> &reader)
+{
+    if (!CStateRegionHandlerBase::Begin(change, reader))
+        BeginPass();
+    return true;
+}
+
 void CKesmicJDocSP::End()
 {
     // Without its document the handler knows no path to publish under.

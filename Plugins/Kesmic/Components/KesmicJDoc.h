@@ -125,6 +125,12 @@ public:
     // The store is shared: a document may outlive the plug-in's document manager.
     CKesmicJDocSP(SyntaxParser::IRegionKinds *kinds, const boost::shared_ptr<CKesmicJDocStore> &store);
 
+    // Every pass rebuilds the list: the parser hands the regions of the whole document to
+    // each handler that takes part, and a pass after a single insertion or deletion is
+    // no whole-document one. Declining it would publish the last list again at End, with
+    // the positions from before the edit.
+    bool Begin(const SyntaxParser::SDocChange &change,
+               const boost::shared_ptr<SyntaxParser::IReader> &reader) override;
     // The tags of the pass, under the document's path.
     void End() override;
     int OnRegion(const SyntaxParser::SRegion &region) override;

@@ -452,9 +452,20 @@ void tst_KesmicJDoc::tagClosedLaterIsFound()
                                        QStringLiteral("<jdoc:include type=\"\" \n"));
     QVERIFY(document);
     QCOMPARE(JDocItems(document, CTextPoint(20, 0)), QStringList());
-    m_kit->Type(document, CTextPoint(22, 0), QStringLiteral("/>"));
+    // One insertion: its pass is no whole-document one, and still the tag is found.
+    m_kit->Replace(document, CTextPoint(22, 0), CTextPoint(22, 0), QStringLiteral("/>"));
     m_kit->RunPendingPass(document);
     QCOMPARE(JDocItems(document, CTextPoint(20, 0)), kTypes);
+    // A value typed key by key moves what follows it: the lists follow.
+    m_kit->Replace(document, CTextPoint(20, 0), CTextPoint(20, 0), QStringLiteral("head"));
+    m_kit->RunPendingPass(document);
+    m_kit->Type(document, CTextPoint(26, 0), QStringLiteral("name=\"\" "));
+    m_kit->RunPendingPass(document);
+    QCOMPARE(m_kit->Text(document), QStringLiteral("<jdoc:include type=\"head\" name=\"\" />\n"));
+    QStringList positions = ExpectedPositions();
+    positions.removeDuplicates();
+    QCOMPARE(JDocItems(document, CTextPoint(32, 0)), positions);
+    QCOMPARE(JDocItems(document, CTextPoint(22, 0)), kTypes);
     m_kit->Close(document);
 }
 
