@@ -14,6 +14,9 @@
 #include <QFile>
 #include <QtTest>
 
+#include "Lib/GRBase/reader.h"
+
+#include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
 
 Q_DECLARE_METATYPE(TE::CTextPoint)
@@ -90,6 +93,7 @@ private slots:
     void replaceWord_data();
     void replaceWord();
     void tagClosedLaterIsFound();
+    void documentsWithoutEditorGetNoCompletion();
 
 private:
     // The "JDoc" items the document's completion manager collects at the caret, in order
@@ -467,6 +471,34 @@ void tst_KesmicJDoc::tagClosedLaterIsFound()
     QCOMPARE(JDocItems(document, CTextPoint(32, 0)), positions);
     QCOMPARE(JDocItems(document, CTextPoint(22, 0)), kTypes);
     m_kit->Close(document);
+}
+
+void tst_KesmicJDoc::documentsWithoutEditorGetNoCompletion()
+{
+    // A parsed document of a file the editor does not show, handed to the manager as the
+    // parser announces a new one.
+    const std::wstring path = (m_site + QStringLiteral("/templates/alpha/index.php")).toStdWString();
+    const TE::SyntaxParser::GRDocumentPtr file = m_kit->Parser()->GetDocManager()->CreateDocument(
+        boost::make_shared<TE::SyntaxParser::CSimpleReader>(L"<?php ?>\n<jdoc:include type=\"head\" />\n"),
+        path, L"PHPGRDocFactory");
+    QVERIFY(file);
+    QVERIFY(!file->GetStandartDocument());
+    m_docs->OnDocumentCreated(file);
+    file->Parse(1);
+    int handlers = 0;
+    for (const auto &component : file->GetComponents(L"IACManager")) {
+        if (auto *manager = dynamic_cast<TE::SyntaxParser::IACManager *>(component.get())) {
+            for (const auto &handler : manager->GetHandlers())
+                handlers += handler->GetName() == L"CKesmicJDocACHandler" ? 1 : 0;
+        }
+    }
+    QCOMPARE(file->GetComponents(L"CKesmicJDocSP").size(), size_t(1));
+    QCOMPARE(file->GetComponents(L"CKesmicSemanticParser").size(), size_t(1));
+    QCOMPARE(handlers, 0);
+    // Its pass recorded the tag under the file's path.
+    QCOMPARE(Point(m_docs->GetJDocStore().FindTag(path, CTextPoint(20, 1)).start), Point(CTextPoint(0, 1)));
+    // The editor's document of the template got both.
+    QCOMPARE(HandlerItems(m_template, CTextPoint(22, 0)), kTypes);
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_KesmicJDoc)
