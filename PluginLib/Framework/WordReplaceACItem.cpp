@@ -1,8 +1,8 @@
 #include "PluginLib/Framework/WordReplaceACItem.h"
 
 #include "Interface/IDocBuffer.h"
-#include "Interface/IEditorBuffer.h"
 #include "Interface/IViewEdit.h"
+#include "Interface/ViewRange.h"
 
 #include <QChar>
 #include <QString>
@@ -27,18 +27,6 @@ QString LineText(Editor::IDocBuffer *buffer, int line)
 bool IsWordChar(QChar c, const QString &extra)
 {
     return c == QLatin1Char('_') || c.isLetterOrNumber() || (!extra.isEmpty() && extra.contains(c));
-}
-
-Editor::CViewTextRange
-ViewRange(Editor::IViewEdit *edit, const CTextPoint &start, const CTextPoint &end)
-{
-    Editor::IEditorBuffer *buffer = edit->GetEditorBuffer();
-    Editor::IViewBuffer *lines = edit->GetViewBuffer();
-    Editor::CViewIterator a = lines->CreateIterator();
-    a.SetDocIterator(buffer->CreateIterator(start));
-    Editor::CViewIterator b = lines->CreateIterator();
-    b.SetDocIterator(buffer->CreateIterator(end));
-    return Editor::CViewTextRange(a, b);
 }
 
 } // namespace
@@ -98,7 +86,7 @@ void CWordReplaceACItem::ReplaceWord(Editor::IViewEdit *edit,
         }
     }
 
-    Editor::CViewTextRange range = ViewRange(edit, start, end);
+    Editor::CViewTextRange range = Editor::ViewRangeOf(edit, start, end);
     {
         // One undo step; a group left open by a failing edit is closed by its destructor.
         std::unique_ptr<Editor::IUndoGroup> group = edit->GetUndoGroup();
