@@ -94,6 +94,7 @@ private slots:
     void replaceWord();
     void tagClosedLaterIsFound();
     void documentsWithoutEditorGetNoCompletion();
+    void itemFaces();
 
 private:
     // The "JDoc" items the document's completion manager collects at the caret, in order
@@ -499,6 +500,22 @@ void tst_KesmicJDoc::documentsWithoutEditorGetNoCompletion()
     QCOMPARE(Point(m_docs->GetJDocStore().FindTag(path, CTextPoint(20, 1)).start), Point(CTextPoint(0, 1)));
     // The editor's document of the template got both.
     QCOMPARE(HandlerItems(m_template, CTextPoint(22, 0)), kTypes);
+}
+
+void tst_KesmicJDoc::itemFaces()
+{
+    const auto lower = boost::make_shared<CJDocACItem>(QIcon(), L"modules", nullptr);
+    const auto upper = boost::make_shared<CJDocACItem>(QIcon(), L"Modules", nullptr);
+    QCOMPARE(QString::fromStdWString(upper->GetDescriptionRef()), QStringLiteral("modules"));
+    QCOMPARE(QString::fromStdWString(upper->GetGroup() + L"/" + upper->GetType()), QStringLiteral("JDoc/Base"));
+    QVERIFY(upper->GetToolTip().empty());
+    // The text against the other's lower-case text.
+    QVERIFY(lower->IsEqual(upper));
+    QVERIFY(!upper->IsEqual(lower));
+    QVERIFY(!upper->IsEqual(upper));
+    QVERIFY(!lower->IsEqual(TE::SyntaxParser::ACItemPtr()));
+    // Without a document there is no view to write into: nothing happens.
+    upper->Complete();
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_KesmicJDoc)
