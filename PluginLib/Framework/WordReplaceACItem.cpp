@@ -7,6 +7,7 @@
 #include <QChar>
 #include <QString>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -77,6 +78,7 @@ void CWordReplaceACItem::ReplaceWord(Editor::IViewEdit *edit,
         && start.x <= buffer->GetLineLength(start.y)) {
         // A word never crosses a line break, so the line's ends stop the walk.
         const QString first = LineText(buffer, start.y);
+        start.x = std::min(start.x, int(first.size()));
         while (start.x > 0 && IsWordChar(first[start.x - 1], extra))
             --start.x;
         if (end.y >= 0 && end.y < lines) {
