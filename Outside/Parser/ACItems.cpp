@@ -4,6 +4,7 @@
 #include "Interface/IDocBuffer.h"
 #include "Interface/IEditorBuffer.h"
 #include "Interface/IViewEdit.h"
+#include "Interface/ViewRange.h"
 #include "Lib/GRBase/ISynRegion.h"
 
 #include <QString>
@@ -25,17 +26,6 @@ bool IsWordChar(wchar_t c)
 std::wstring Lower(const std::wstring &text)
 {
     return QString::fromStdWString(text).toLower().toStdWString();
-}
-
-Editor::CViewTextRange RangeOf(Editor::IViewEdit *edit, const CTextPoint &start, const CTextPoint &end)
-{
-    Editor::IEditorBuffer *buffer = edit->GetEditorBuffer();
-    Editor::IViewBuffer *lines = edit->GetViewBuffer();
-    Editor::CViewIterator a = lines->CreateIterator();
-    a.SetDocIterator(buffer->CreateIterator(start));
-    Editor::CViewIterator b = lines->CreateIterator();
-    b.SetDocIterator(buffer->CreateIterator(end));
-    return Editor::CViewTextRange(a, b);
 }
 
 } // namespace
@@ -80,7 +70,7 @@ void CACTextItem::CompleteIn(Editor::IViewEdit *edit)
     const bool dollar = !m_sText.empty() && m_sText[0] == L'$';
     const CTextPoint start = WordStartBefore(lineText, at, dollar, m_bHyphenWord);
     const std::wstring inserted = m_sInsert.empty() ? m_sText : m_sInsert;
-    Editor::CViewTextRange range = RangeOf(edit, start, at);
+    Editor::CViewTextRange range = Editor::ViewRangeOf(edit, start, at);
     if (!edit->CanChange(range))
         return;
     // One undo step; a group left open by a failing edit is closed by its destructor.

@@ -7,6 +7,7 @@
 #include "Interface/IEditorBuffer.h"
 #include "Interface/IMainFrame.h"
 #include "Interface/IViewEdit.h"
+#include "Interface/ViewRange.h"
 #include "Lib/Choosers.h"
 #include "Outside/Parser/ValueFinder.h"
 
@@ -28,21 +29,6 @@ namespace SyntaxParser {
 using Base::CTextPoint;
 using namespace TE::Editor;
 
-namespace {
-
-CViewTextRange RangeOf(IViewEdit *edit, const CTextPoint &start, const CTextPoint &end)
-{
-    IEditorBuffer *buffer = edit->GetEditorBuffer();
-    IViewBuffer *lines = edit->GetViewBuffer();
-    CViewIterator a = lines->CreateIterator();
-    a.SetDocIterator(buffer->CreateIterator(start));
-    CViewIterator b = lines->CreateIterator();
-    b.SetDocIterator(buffer->CreateIterator(end));
-    return CViewTextRange(a, b);
-}
-
-} // namespace
-
 IViewEdit *CPickerCommand::ActiveEdit() const
 {
     if (!m_pApp)
@@ -56,13 +42,13 @@ IViewEdit *CPickerCommand::ActiveEdit() const
 
 std::wstring CPickerCommand::TextOf(IViewEdit *edit, const CTextPoint &start, const CTextPoint &end)
 {
-    const CViewTextRange range = RangeOf(edit, start, end);
+    const CViewTextRange range = ViewRangeOf(edit, start, end);
     return edit->GetText(range.GetBegin(), range.GetEnd());
 }
 
 bool CPickerCommand::Replace(IViewEdit *edit, const CTextPoint &start, const CTextPoint &end, const std::wstring &text)
 {
-    CViewTextRange range = RangeOf(edit, start, end);
+    CViewTextRange range = ViewRangeOf(edit, start, end);
     if (!edit->CanChange(range))
         return false;
     std::unique_ptr<IUndoGroup> group = edit->GetUndoGroup();

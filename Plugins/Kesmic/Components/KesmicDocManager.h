@@ -1,9 +1,12 @@
 #pragma once
 // Equips the PHP documents of a Kesmic site (a folder with libraries/kesmic or
-// kesmic.xml) with the semantic parser that types variables assigned from factory calls.
-// It owns the factory return-type table the documents' parsers share.
+// kesmic.xml) with the semantic parser that types variables assigned from factory calls,
+// the recorder of the template's include tags and, for a document shown in the editor,
+// the completion inside those tags. It owns what the documents' handlers share: the
+// factory return-type table, the include-tag store and the include-tag vocabulary.
 
 #include "KesmicFuncTypes.h"
+#include "KesmicJDoc.h"
 
 #include "PluginLib/Framework/FrameworkDocManager.h"
 
@@ -22,17 +25,22 @@ public:
     static bool IsKesmicSite(const std::wstring &folder);
 
     const CKesmicFuncTypesLoader &GetFuncTypes() const { return *m_pTypes; }
+    const CKesmicJDocStore &GetJDocStore() const { return *m_pJDocStore; }
+    const CKesmicJDocElementsGetter &GetJDocElements() const { return *m_pJDocElements; }
 
 protected:
     bool IsFrameworkProject(const std::wstring &folder) override { return IsKesmicSite(folder); }
     void Equip(const SyntaxParser::GRDocumentPtr &document,
                const SyntaxParser::SemanticParserPtr &part) override;
     std::vector<std::wstring> ComponentNames() const override;
+    std::vector<std::wstring> CompletionHandlerNames() const override;
 
 private:
     SDK::IPlugin *m_pComponent;
     // Shared with the documents' parsers.
     boost::shared_ptr<CKesmicFuncTypesLoader> m_pTypes;
+    boost::shared_ptr<CKesmicJDocStore> m_pJDocStore;
+    boost::shared_ptr<CKesmicJDocElementsGetter> m_pJDocElements;
 };
 
 } // namespace Kesmic

@@ -2,7 +2,8 @@
 // variable assigned from a factory call completes the members of the class the call
 // returns, the "Dynamic Help" bar shows the edition's topic of the word at the caret, and
 // "Connect to Project Database" of the MySQL client opens the database configuration.php
-// names on a private MariaDB.
+// names on a private MariaDB; in a template's include tag "Complete Word" offers the
+// include types between the quotes of "type".
 
 #include "App/tests/MariaDbServer.h"
 #include "App/tests/ProbeRun.h"
@@ -64,6 +65,7 @@ class tst_KesmicSiteProgram : public QObject
 
 private slots:
     void factoryCallCompletesAndHelpAnswers();
+    void includeTagTypesComplete();
     void connectsToTheSiteDatabase();
     void noClientNoHandler();
 };
@@ -135,6 +137,63 @@ void tst_KesmicSiteProgram::factoryCallCompletesAndHelpAnswers()
              qPrintable(active.join(',')));
     QVERIFY2(!active.contains(QStringLiteral("CKesmicDynHelpHandler3")),
              qPrintable(active.join(',')));
+    QVERIFY2(run.messages.isEmpty(), qPrintable(messageTexts(run).join('\n')));
+}
+
+void tst_KesmicSiteProgram::includeTagTypesComplete()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString site = dir.filePath(QStringLiteral("site"));
+    const QString project = WriteSite(site, "<?php\nclass JConfig {\n}\n");
+    QVERIFY(!project.isEmpty());
+    const QString folder = site + QStringLiteral("/templates/plain");
+    QVERIFY(writeAll(folder + QStringLiteral("/templateDetails.xml"),
+                     "<?xml version=\"1.0\"?>\n<extension type=\"template\">\n"
+                     "<positions><position>sidebar</position></positions>\n</extension>\n"));
+    QVERIFY(writeAll(folder + QStringLiteral("/index.php"),
+                     "<?php defined('_JEXEC') or die; ?>\n"
+                     "<jdoc:include type=\"\" name=\"\" />\n"));
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    QVERIFY(Install(box, false));
+
+    const auto complete = [](const QJsonArray &keys, const QString &until, const QString &choose = {}) {
+        QJsonObject fields{{QStringLiteral("doc"), QStringLiteral("t")},
+                           {QStringLiteral("keys"), keys},
+                           {QStringLiteral("until"), until}};
+        if (!choose.isEmpty())
+            fields[QStringLiteral("choose")] = choose;
+        return step(QStringLiteral("complete"), fields);
+    };
+    const QJsonArray steps{
+        step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),         // 0
+        open(folder + QStringLiteral("/index.php"), QStringLiteral("t")),             // 1
+        // Between the quotes of type.
+        setCaret(QStringLiteral("t"), 1, 20),                                         // 2
+        complete({QStringLiteral("Ctrl+Space")}, QStringLiteral("list"), QStringLiteral("modules")), // 3
+        // The edit's pass now; then between the quotes of name, seven further on.
+        step(QStringLiteral("refresh"), {{QStringLiteral("doc"), QStringLiteral("t")}}), // 4
+        setCaret(QStringLiteral("t"), 1, 35),                                         // 5
+        complete({QStringLiteral("Ctrl+Space")}, QStringLiteral("list")),             // 6
+        complete({QStringLiteral("Escape")}, QStringLiteral("noList")),               // 7
+        step(QStringLiteral("text"), {{QStringLiteral("doc"), QStringLiteral("t")}}), // 8
+    };
+    const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
+    QVERIFY2(run.ok, run.stderrText.right(3000).constData());
+    const QJsonObject types = resultAt(run, 3);
+    const QStringList entries = textsOf(types.value(QStringLiteral("entries")));
+    for (const char *type : {"component", "head", "installation", "message", "module", "modules"})
+        QVERIFY2(entries.contains(QLatin1String(type)), qPrintable(entries.join(QLatin1Char(' '))));
+    for (const char *other : {"sidebar", "xhtml", "style"})
+        QVERIFY2(!entries.contains(QLatin1String(other)), qPrintable(entries.join(QLatin1Char(' '))));
+    QVERIFY(types.value(QStringLiteral("chosen")).toBool());
+    const QStringList positions = textsOf(resultAt(run, 6).value(QStringLiteral("entries")));
+    QVERIFY2(positions.contains(QStringLiteral("sidebar")), qPrintable(positions.join(QLatin1Char(' '))));
+    QVERIFY2(!positions.contains(QStringLiteral("modules")), qPrintable(positions.join(QLatin1Char(' '))));
+    QCOMPARE(resultAt(run, 8).value(QStringLiteral("text")).toString(),
+             QStringLiteral("<?php defined('_JEXEC') or die; ?>\n"
+                            "<jdoc:include type=\"modules\" name=\"\" />\n"));
     QVERIFY2(run.messages.isEmpty(), qPrintable(messageTexts(run).join('\n')));
 }
 

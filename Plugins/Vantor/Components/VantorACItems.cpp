@@ -4,6 +4,7 @@
 #include "Interface/IDocBuffer.h"
 #include "Interface/IEditorBuffer.h"
 #include "Interface/IViewEdit.h"
+#include "Interface/ViewRange.h"
 #include "Interface/SDKExceptions.h"
 #include "Lib/Exceptions.h"
 
@@ -110,18 +111,6 @@ void MoveToWordEnd(CTextAround &text, CTextPoint &p)
         ++p.x;
 }
 
-Editor::CViewTextRange
-ViewRange(Editor::IViewEdit *edit, const CTextPoint &start, const CTextPoint &end)
-{
-    Editor::IEditorBuffer *buffer = edit->GetEditorBuffer();
-    Editor::IViewBuffer *lines = edit->GetViewBuffer();
-    Editor::CViewIterator a = lines->CreateIterator();
-    a.SetDocIterator(buffer->CreateIterator(start));
-    Editor::CViewIterator b = lines->CreateIterator();
-    b.SetDocIterator(buffer->CreateIterator(end));
-    return Editor::CViewTextRange(a, b);
-}
-
 // Runs a completion; the classes that stop on an error say which errors they stop on.
 template<typename TStopOn> void CompleteStoppingOn(Editor::IViewEdit *edit, const SACWrite &write)
 {
@@ -192,7 +181,7 @@ void WriteItem(Editor::IViewEdit *edit, const SACWrite &write)
     if (end < start)
         std::swap(start, end);
 
-    Editor::CViewTextRange range = ViewRange(edit, start, end);
+    Editor::CViewTextRange range = Editor::ViewRangeOf(edit, start, end);
     {
         // One undo step; a group left open by a failing edit is closed by its destructor.
         std::unique_ptr<Editor::IUndoGroup> group = edit->GetUndoGroup();

@@ -1,0 +1,62 @@
+#pragma once
+// A completion item of a framework plug-in that writes its text in place of the word at
+// the selection: the selection widened back and on over word characters (letters, digits,
+// "_" and the plug-in's extra ones), replaced as one undo step, the caret after the
+// written text. The view it writes into is the subclass's to say.
+
+#include "Interface/IACManager.h"
+#include "Lib/Exceptions.h"
+
+#include <QIcon>
+
+#include <string>
+
+namespace TE {
+namespace Editor {
+class IViewEdit;
+}
+
+namespace PluginLib {
+
+class CWordReplaceACItem : public SyntaxParser::IACItem, public Base::IBase
+{
+public:
+    // wordChars: characters that count as word characters besides letters, digits, "_".
+    CWordReplaceACItem(const std::wstring &text,
+                       const QIcon &icon,
+                       const std::wstring &group,
+                       const std::wstring &type,
+                       const std::wstring &wordChars = std::wstring());
+
+    QIcon GetIcon() override { return m_icon; }
+    std::wstring GetText() override { return m_sText; }
+    const std::wstring &GetDescriptionRef() override { return m_sLowerText; }
+    std::wstring GetGroup() override { return m_sGroup; }
+    std::wstring GetType() override { return m_sType; }
+    std::wstring GetToolTip() override { return std::wstring(); }
+    // Same text, case included.
+    bool IsEqual(const SyntaxParser::ACItemPtr &other) override;
+    // Writes into TargetEdit(); nothing without one. A failure of the editor ends the
+    // completion quietly.
+    void Complete() override;
+
+    // The word replacement itself, on any view edit (throws what the editor throws; an
+    // undo group left open is closed on the way out).
+    static void ReplaceWord(Editor::IViewEdit *edit,
+                            const std::wstring &text,
+                            const std::wstring &wordChars = std::wstring());
+
+protected:
+    // The view the item completes in; null when there is none.
+    virtual Editor::IViewEdit *TargetEdit() = 0;
+
+    std::wstring m_sText;
+    std::wstring m_sLowerText;
+    QIcon m_icon;
+    std::wstring m_sGroup;
+    std::wstring m_sType;
+    std::wstring m_sWordChars;
+};
+
+} // namespace PluginLib
+} // namespace TE
