@@ -15,8 +15,6 @@ namespace Kesmic {
 
 namespace {
 
-const wchar_t kTitleImage[] = L"Plugins/KesmicData/kesmic_head.gif";
-
 std::wstring ExistingOrEmpty(const std::wstring &folder)
 {
     return QFileInfo(QString::fromStdWString(folder)).isDir() ? folder : std::wstring();
@@ -68,19 +66,11 @@ void CKesmicComponentWizard::Run()
 std::wstring CKesmicComponentWizard::BuildWizardXml(const std::wstring &userFolder, const std::wstring &adminFolder) const
 {
     PluginLib::CWizardPageWriter writer;
-    writer.SetTitle(L"New Kesmpic Component", kTitleImage);
-    writer.BeginPage(L"General", L"Component name", L"Enter name and location for new component");
-    writer.BeginLine();
-    writer.AddLabel(L"Component name:", true);
-    writer.BeginLine();
-    writer.AddEdit(L"name", std::wstring());
-    writer.AddLabel(L"Name for you component", false, false, true);
-    writer.BeginLine();
-    writer.AddLabel(L"Component directory:", true);
-    writer.BeginLine();
-    writer.AddEdit(L"loaddir", userFolder);
-    writer.AddBrowse(L"loaddir");
-    writer.AddLabel(L"Directory for user component", false, false, true);
+    BeginNamePage(writer,
+                  {L"New Kesmpic Component", L"Component name", L"Enter name and location for new component",
+                   L"Component name:", L"name", L"Name for you component", L"Component directory:",
+                   L"Directory for user component"},
+                  userFolder);
     writer.BeginLine();
     writer.AddCheckBox(L"createadmin", L"Create component for admin", false);
     writer.BeginLine();

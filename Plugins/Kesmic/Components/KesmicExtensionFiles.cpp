@@ -76,6 +76,23 @@ std::wstring XmlText(const std::wstring &text)
     return PluginLib::CWizardPageWriter::Escape(text);
 }
 
+void BeginNamePage(PluginLib::CWizardPageWriter &writer, const SKesmicNamePage &page, const std::wstring &folder)
+{
+    writer.SetTitle(page.title, L"Plugins/KesmicData/kesmic_head.gif");
+    writer.BeginPage(L"General", page.page, page.desc);
+    writer.BeginLine();
+    writer.AddLabel(page.nameLabel, true);
+    writer.BeginLine();
+    writer.AddEdit(page.nameEdit, std::wstring());
+    writer.AddLabel(page.nameHint, false, false, true);
+    writer.BeginLine();
+    writer.AddLabel(page.folderLabel, true);
+    writer.BeginLine();
+    writer.AddEdit(L"loaddir", folder);
+    writer.AddBrowse(L"loaddir");
+    writer.AddLabel(page.folderHint, false, false, true);
+}
+
 void BuildInfoPage(PluginLib::CWizardPageWriter &writer, const std::wstring &name, const std::wstring &desc)
 {
     writer.BeginPage(L"Info", name, desc, true);

@@ -46,6 +46,20 @@ std::wstring HeaderValue(const std::wstring &text);
 // Text for XML content and attribute values.
 std::wstring XmlText(const std::wstring &text);
 
+// The start of both extension wizards: the title, then the first page with a required
+// name edit and a required folder edit (with its browse button), each with its hint.
+struct SKesmicNamePage
+{
+    const wchar_t *title;
+    const wchar_t *page;
+    const wchar_t *desc;
+    const wchar_t *nameLabel;
+    const wchar_t *nameEdit;
+    const wchar_t *nameHint;
+    const wchar_t *folderLabel;
+    const wchar_t *folderHint;
+};
+void BeginNamePage(PluginLib::CWizardPageWriter &writer, const SKesmicNamePage &page, const std::wstring &folder);
 // The second page of both extension wizards: version, package, author and the rest.
 void BuildInfoPage(PluginLib::CWizardPageWriter &writer, const std::wstring &name, const std::wstring &desc);
 // The detected release of the open site, or "3.6.5".

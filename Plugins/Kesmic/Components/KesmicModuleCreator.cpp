@@ -16,12 +16,6 @@
 namespace TE {
 namespace Kesmic {
 
-namespace {
-
-const wchar_t kTitleImage[] = L"Plugins/KesmicData/kesmic_head.gif";
-
-} // namespace
-
 std::wstring MonthName(int month)
 {
     static const wchar_t *const names[] = {L"January", L"February", L"March",     L"April",   L"May",      L"June",
@@ -45,19 +39,10 @@ void CKesmicModuleCreator::Run()
 std::wstring CKesmicModuleCreator::BuildWizardXml(const std::wstring &folder) const
 {
     PluginLib::CWizardPageWriter writer;
-    writer.SetTitle(L"New Kesmic module", kTitleImage);
-    writer.BeginPage(L"General", L"Module name", L"Enter name and location for new module");
-    writer.BeginLine();
-    writer.AddLabel(L"Module name:", true);
-    writer.BeginLine();
-    writer.AddEdit(L"modulename", std::wstring());
-    writer.AddLabel(L"Name for you module", false, false, true);
-    writer.BeginLine();
-    writer.AddLabel(L"Modules directory:", true);
-    writer.BeginLine();
-    writer.AddEdit(L"loaddir", folder);
-    writer.AddBrowse(L"loaddir");
-    writer.AddLabel(L"Directory for user modules", false, false, true);
+    BeginNamePage(writer,
+                  {L"New Kesmic module", L"Module name", L"Enter name and location for new module", L"Module name:",
+                   L"modulename", L"Name for you module", L"Modules directory:", L"Directory for user modules"},
+                  folder);
     writer.BeginLine();
     writer.AddCheckBox(L"needhelper", L"Create helper.php", true);
     writer.BeginLine();

@@ -63,9 +63,12 @@ void tst_KesmicExtensionProgram::componentThroughTheMenu()
     QCOMPARE(dialogs.size(), 1);
     const QJsonObject shown = dialogs.at(0).toObject();
     QCOMPARE(shown.value(QStringLiteral("class")).toString(), QStringLiteral("CWizardDlg"));
-    const QJsonObject edits = shown.value(QStringLiteral("edits")).toObject();
+    // The wizard as it opened: the site's two component folders proposed.
+    const QJsonObject edits = shown.value(QStringLiteral("fields")).toObject();
     QCOMPARE(edits.value(QStringLiteral("loaddir")).toString(), site + QStringLiteral("/components"));
     QCOMPARE(edits.value(QStringLiteral("admindir")).toString(), site + QStringLiteral("/administrator/components"));
+    QCOMPARE(edits.value(QStringLiteral("jver")).toString(), QStringLiteral("3.6.5"));
+    QCOMPARE(edits.value(QStringLiteral("createadmin")).toBool(), false);
     QCOMPARE(shown.value(QStringLiteral("clicked")).toArray(), QJsonArray{true});
     QVERIFY(shown.value(QStringLiteral("finishPressed")).toBool());
     QVERIFY(!shown.value(QStringLiteral("stayedOpen")).toBool());
@@ -92,12 +95,10 @@ void tst_KesmicExtensionProgram::componentThroughTheMenu()
     QCOMPARE(lint.exitCode(), 0);
 
     // Every written file is open, in the order written; the manifest is active.
+    QCOMPARE(textsOf(run.probe.value(QStringLiteral("documents"))), expected);
     const QJsonObject state = resultAt(run, 3).value(QStringLiteral("state")).toObject();
-    QStringList open;
-    for (const QJsonValue &document : state.value(QStringLiteral("documents")).toArray())
-        open << document.toObject().value(QStringLiteral("name")).toString();
-    QCOMPARE(open, expected);
-    QCOMPARE(state.value(QStringLiteral("active")).toString(), s + QStringLiteral("hello.xml"));
+    QCOMPARE(state.value(QStringLiteral("documents")).toArray().size(), expected.size());
+    QCOMPARE(state.value(QStringLiteral("active")).toString(), QStringLiteral("hello.xml"));
 }
 
 QTEST_GUILESS_MAIN(tst_KesmicExtensionProgram)
