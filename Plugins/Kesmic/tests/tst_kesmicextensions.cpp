@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDomDocument>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -393,6 +394,30 @@ void tst_KesmicExtensions::componentTrees()
 
     const QByteArray manifest = Read(site + QStringLiteral("hello.xml"));
     QCOMPARE(manifest.contains("<administration>"), admin);
+    // What the manifest lists is there; the 1.5 form names every file of the part.
+    QDomDocument document;
+    QVERIFY(document.setContent(manifest));
+    const QDomNodeList parts = document.elementsByTagName(QStringLiteral("files"));
+    QCOMPARE(parts.size(), admin ? 2 : 1);
+    for (int i = 0; i < parts.size(); ++i) {
+        const QDomElement part = parts.at(i).toElement();
+        const bool adminPart = part.attribute(QStringLiteral("folder")) == QLatin1String("admin");
+        const QString root = m_pDir->filePath(adminPart ? QStringLiteral("admin/com_hello") : QStringLiteral("site/com_hello"));
+        QStringList listed;
+        for (QDomElement entry = part.firstChildElement(); !entry.isNull(); entry = entry.nextSiblingElement()) {
+            QVERIFY2(QFileInfo::exists(root + QLatin1Char('/') + entry.text()), qPrintable(entry.text()));
+            if (entry.tagName() == QLatin1String("filename"))
+                listed << entry.text();
+            else
+                QCOMPARE(entry.tagName(), QStringLiteral("folder"));
+        }
+        if (family == QLatin1String("1.5")) {
+            QStringList files = Tree(root);
+            files.removeAll(QStringLiteral("hello.xml"));
+            listed.sort();
+            QCOMPARE(listed, files);
+        }
+    }
     QCOMPARE(manifest.contains("<folder>models</folder>") || manifest.contains("<filename>models/hello.php"),
              model || (admin && adminModel));
     if (admin)
