@@ -624,6 +624,10 @@ void tst_KesmicExtensions::moduleDefaultAndDate()
     QCOMPARE(m_shown.value(QStringLiteral("jver")), QStringLiteral("3.6.5"));
     QVERIFY(Read(project + QStringLiteral("/modules/mod_menu/mod_menu.xml"))
                 .contains("\t<creationDate>December 2026</creationDate>\n"));
+    m_pModules->SetClock([] { return QDate(2025, 3, 1); });
+    QCOMPARE(FinishModule({{QStringLiteral("modulename"), QStringLiteral("Menu")}}), QString());
+    QVERIFY(Read(project + QStringLiteral("/modules/mod_menu/mod_menu.xml"))
+                .contains("\t<creationDate>March 2025</creationDate>\n"));
 }
 
 void tst_KesmicExtensions::moduleFailures()
