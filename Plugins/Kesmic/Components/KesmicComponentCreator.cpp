@@ -418,19 +418,11 @@ std::wstring CKesmicComponentCreator::ManifestFiles(const std::wstring &indent, 
 std::wstring CKesmicComponentCreator::ManifestText() const
 {
     const bool v15 = Family() == EFamily::V15;
-    const SKesmicExtensionInfo escaped = info.Escaped();
+    const std::wstring jver = XmlText(info.jver);
     std::wstring text = L"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
-    text += v15 ? L"<install type=\"component\" version=\"" + escaped.jver + L"\">\n"
-                : L"<extension type=\"component\" version=\"" + escaped.jver + L"\" method=\"upgrade\" >\n";
-    text += L"\t<name>" + XmlText(name) + L"</name>\n"
-            L"\t<author>" + escaped.author + L"</author>\n"
-            L"\t<creationDate></creationDate>\n"
-            L"\t<copyright>" + escaped.copyright + L"</copyright>\n"
-            L"\t<license>" + escaped.license + L"</license>\n"
-            L"\t<authorEmail>" + escaped.authormail + L"</authorEmail>\n"
-            L"\t<authorUrl>" + escaped.authorurl + L"</authorUrl>\n"
-            L"\t<version>1.0</version>\n"
-            L"\t<description>" + escaped.description + L"</description>\n";
+    text += v15 ? L"<install type=\"component\" version=\"" + jver + L"\">\n"
+                : L"<extension type=\"component\" version=\"" + jver + L"\" method=\"upgrade\" >\n";
+    text += info.ManifestDescription(name, std::wstring());
     text += L"\t<files folder=\"site\">\n" + ManifestFiles(L"\t\t", LowerName() + L".php", needmodel) + L"\t</files>\n";
     if (createadmin)
         text += L"\t<administration>\n"

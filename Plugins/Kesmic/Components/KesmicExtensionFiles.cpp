@@ -55,6 +55,20 @@ SKesmicExtensionInfo SKesmicExtensionInfo::Escaped() const
     return escaped;
 }
 
+std::wstring SKesmicExtensionInfo::ManifestDescription(const std::wstring &name, const std::wstring &creationDate) const
+{
+    const SKesmicExtensionInfo escaped = Escaped();
+    return L"\t<name>" + XmlText(name) + L"</name>\n"
+           L"\t<author>" + escaped.author + L"</author>\n"
+           L"\t<creationDate>" + XmlText(creationDate) + L"</creationDate>\n"
+           L"\t<copyright>" + escaped.copyright + L"</copyright>\n"
+           L"\t<license>" + escaped.license + L"</license>\n"
+           L"\t<authorEmail>" + escaped.authormail + L"</authorEmail>\n"
+           L"\t<authorUrl>" + escaped.authorurl + L"</authorUrl>\n"
+           L"\t<version>1.0</version>\n"
+           L"\t<description>" + escaped.description + L"</description>\n";
+}
+
 std::wstring HeaderValue(const std::wstring &text)
 {
     std::wstring value;

@@ -38,6 +38,8 @@ struct SKesmicExtensionInfo
     std::wstring MakeHeader() const;
     // The same texts escaped for XML element content (jver too).
     SKesmicExtensionInfo Escaped() const;
+    // A manifest's description lines, "\t<name>" to "\t<description>", all escaped.
+    std::wstring ManifestDescription(const std::wstring &name, const std::wstring &creationDate) const;
 };
 
 // A value inside the PHP header comment: "*/" would end the comment and line breaks

@@ -177,21 +177,13 @@ std::wstring CKesmicModuleCreator::TemplateText() const
 std::wstring CKesmicModuleCreator::ManifestText() const
 {
     const bool v15 = info.jver.compare(0, 3, L"1.5") == 0;
-    const SKesmicExtensionInfo escaped = info.Escaped();
+    const std::wstring jver = XmlText(info.jver);
     const QDate today = m_clock ? m_clock() : QDate::currentDate();
     const std::wstring m = XmlText(LowerName());
     std::wstring text = L"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
-    text += v15 ? L"<install type=\"module\" version=\"" + escaped.jver + L"\">\n"
-                : L"<extension type=\"module\" version=\"" + escaped.jver + L"\" client=\"site\" method=\"upgrade\">\n";
-    text += L"\t<name>" + XmlText(modulename) + L"</name>\n"
-            L"\t<author>" + escaped.author + L"</author>\n"
-            L"\t<creationDate>" + MonthName(today.month()) + L" " + std::to_wstring(today.year()) + L"</creationDate>\n"
-            L"\t<copyright>" + escaped.copyright + L"</copyright>\n"
-            L"\t<license>" + escaped.license + L"</license>\n"
-            L"\t<authorEmail>" + escaped.authormail + L"</authorEmail>\n"
-            L"\t<authorUrl>" + escaped.authorurl + L"</authorUrl>\n"
-            L"\t<version>1.0</version>\n"
-            L"\t<description>" + escaped.description + L"</description>\n";
+    text += v15 ? L"<install type=\"module\" version=\"" + jver + L"\">\n"
+                : L"<extension type=\"module\" version=\"" + jver + L"\" client=\"site\" method=\"upgrade\">\n";
+    text += info.ManifestDescription(modulename, MonthName(today.month()) + L" " + std::to_wstring(today.year()));
     text += L"\t<files>\n"
             L"\t\t<filename module=\"mod_" + m + L"\">mod_" + m + L".php</filename>\n"
             L"\t\t<filename>index.html</filename>\n";

@@ -443,7 +443,24 @@ void tst_KesmicExtensions::componentTexts()
     QVERIFY(Read(site + "models/hello.php").contains("class HelloModelHello extends JModelItem\n"));
     QVERIFY(Read(site + "views/hello/view.html.php").contains("class HelloViewHello extends JView\n"));
     QVERIFY(Read(site + "controller.php").contains("\n* @author A & B\n"));
-    QVERIFY(Read(site + "hello.xml").contains("\t<author>A &amp; B</author>\n"));
+    QCOMPARE(Read(site + "hello.xml"),
+             QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                        "<extension type=\"component\" version=\"2.5\" method=\"upgrade\" >\n"
+                        "\t<name>Hello</name>\n\t<author>A &amp; B</author>\n\t<creationDate></creationDate>\n"
+                        "\t<copyright></copyright>\n\t<license></license>\n\t<authorEmail></authorEmail>\n"
+                        "\t<authorUrl></authorUrl>\n\t<version>1.0</version>\n\t<description></description>\n"
+                        "\t<files folder=\"site\">\n\t\t<filename>hello.php</filename>\n"
+                        "\t\t<filename>controller.php</filename>\n\t\t<filename>index.html</filename>\n"
+                        "\t\t<folder>views</folder>\n\t\t<folder>models</folder>\n\t</files>\n"
+                        "\t<administration>\n\t\t<menu>Hello</menu>\n\t\t<files folder=\"admin\">\n"
+                        "\t\t\t<filename>hello.php</filename>\n\t\t\t<filename>controller.php</filename>\n"
+                        "\t\t\t<filename>index.html</filename>\n\t\t\t<folder>views</folder>\n"
+                        "\t\t\t<folder>models</folder>\n\t\t</files>\n\t</administration>\n</extension>"));
+    QCOMPARE(Read(site + "controller.php"),
+             QByteArray("<?php\n/**\n* @package Author\n* @author A & B\n* @website \n* @email \n* @copyright \n"
+                        "* @license \n**/\n\n// no direct access\ndefined('_JEXEC') or die('Restricted access');\n\n"
+                        "jimport('kesmic.application.component.controller');\n\nclass HelloController extends JController\n"
+                        "{\n\tfunction display()\n\t{\n\t\tparent::display();\n\t}\n}\n\n?>"));
     QCOMPARE(Read(m_pDir->filePath(QStringLiteral("site/com_hello/index.html"))),
              QByteArray("<html><body bgcolor=\"#FFFFFF\"></body></html>"));
 
