@@ -72,6 +72,13 @@ void CKesmicComponent::InitDocManager(SDK::IApplication *app)
 void CKesmicComponent::InitExtras(SDK::IApplication *app)
 {
     m_csManager.Init(app);
+    m_moduleCreator.Init(app);
+    m_componentWizard.Init(app);
+}
+
+std::vector<SDK::ICommand *> CKesmicComponent::MakeExtraCommands()
+{
+    return {new CKesmicModeuleCreatorCmd(&m_moduleCreator), new CKesmicComponentCreatorCmd(&m_componentWizard)};
 }
 
 std::unique_ptr<SQLClient::IProjectDBConnectionHandler> CKesmicComponent::MakeDBConnectionHandler()

@@ -9,6 +9,8 @@
 #include "PluginLib/Framework/FrameworkComponent.h"
 
 #include "KesmicCSManager.h"
+#include "KesmicComponentWizard.h"
+#include "KesmicModuleCreator.h"
 
 #include <memory>
 
@@ -36,9 +38,13 @@ protected:
     void InitExtras(SDK::IApplication *app) override;
     std::unique_ptr<SQLClient::IProjectDBConnectionHandler> MakeDBConnectionHandler() override;
     void ReleaseExtras() override;
+    // "Create Module" and "Create Component", after "Create Project".
+    std::vector<SDK::ICommand *> MakeExtraCommands() override;
 
 private:
     CKesmicCSManager m_csManager;
+    CKesmicModuleCreator m_moduleCreator;
+    CKesmicComponentWizard m_componentWizard;
     std::unique_ptr<CKesmicDocManager> m_pDocManager;
 };
 

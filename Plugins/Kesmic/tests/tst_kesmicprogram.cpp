@@ -134,7 +134,8 @@ void tst_KesmicProgram::newSiteThroughTheMenu()
     const SRun run = runSteps(box, script, {}, {{QStringLiteral("dialogs"), QJsonArray{newProject, wizard}}}, {}, env);
     QVERIFY2(run.ok, run.stderrText.constData());
     QCOMPARE(textsOf(resultAt(run, 0).value(QStringLiteral("items"))),
-             (QStringList{QStringLiteral("Create Project"), QStringLiteral("Go to www.kesmic.org")}));
+             (QStringList{QStringLiteral("Create Project"), QStringLiteral("Create Module"),
+                          QStringLiteral("Create Component"), QStringLiteral("Go to www.kesmic.org")}));
     QVERIFY2(resultAt(run, 1).value(QStringLiteral("found")).toBool(), "no Create Project");
     QVERIFY(resultAt(run, 1).value(QStringLiteral("enabled")).toBool());
 

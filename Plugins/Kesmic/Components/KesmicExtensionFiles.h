@@ -1,0 +1,107 @@
+#pragma once
+// What the component and module creators share: the descriptive texts of an extension
+// with its PHP header block, the second wizard page asking for them, the folder and
+// file writing (UTF-8, each file saved whole or not at all) and the folder defaults
+// taken from the open project.
+
+#include <string>
+#include <vector>
+
+namespace TE {
+namespace SDK {
+class IApplication;
+}
+namespace Portfolio {
+class IPortfolio;
+}
+namespace PluginLib {
+class CWizardPageWriter;
+}
+
+namespace Kesmic {
+
+// The texts every extension's files carry.
+struct SKesmicExtensionInfo
+{
+    std::wstring author;
+    std::wstring authormail;
+    std::wstring authorurl;
+    std::wstring copyright;
+    std::wstring license;
+    std::wstring description;
+    std::wstring jver;
+    std::wstring package;
+
+    // Stores a result control of that name (compared exactly); false for other names.
+    bool Take(const std::wstring &name, const std::wstring &value);
+    // The comment block and the direct-access guard that open every PHP file.
+    std::wstring MakeHeader() const;
+    // The same texts escaped for XML element content (jver too).
+    SKesmicExtensionInfo Escaped() const;
+    // A manifest's description lines, "\t<name>" to "\t<description>", all escaped.
+    std::wstring ManifestDescription(const std::wstring &name, const std::wstring &creationDate) const;
+};
+
+// A value inside the PHP header comment: "*/" would end the comment and line breaks
+// would end the tag line, so they become "* /" and blanks.
+std::wstring HeaderValue(const std::wstring &text);
+// Text for XML content and attribute values.
+std::wstring XmlText(const std::wstring &text);
+
+// The start of both extension wizards: the title, then the first page with a required
+// name edit and a required folder edit (with its browse button), each with its hint.
+struct SKesmicNamePage
+{
+    const wchar_t *title;
+    const wchar_t *page;
+    const wchar_t *desc;
+    const wchar_t *nameLabel;
+    const wchar_t *nameEdit;
+    const wchar_t *nameHint;
+    const wchar_t *folderLabel;
+    const wchar_t *folderHint;
+};
+void BeginNamePage(PluginLib::CWizardPageWriter &writer, const SKesmicNamePage &page, const std::wstring &folder);
+// The second page of both extension wizards: version, package, author and the rest.
+void BuildInfoPage(PluginLib::CWizardPageWriter &writer, const std::wstring &name, const std::wstring &desc);
+// The detected release of the open site, or "3.6.5".
+std::wstring DefaultKesmicVersion();
+// The open project's manager, null when no project is open. A missing project model
+// throws the storage's "Can't find component IPMComponent".
+Portfolio::IPortfolio *OpenProject(SDK::IApplication *app);
+
+// The index file that keeps a folder's listing away: folder + "/index.html".
+// False when the file cannot be written.
+bool WriteIndexHtml(const std::wstring &folder);
+
+// Writes an extension's files one after another; the first folder or file that cannot
+// be made ends the run with "Invalid path: " and its path in the error text.
+class CKesmicFileWriter
+{
+public:
+    // Starts a run: no error, no files.
+    void Reset();
+
+    // The folder with every missing parent and its index file.
+    bool MakeFolder(const std::wstring &folder);
+    // The file holding text as UTF-8, replaced when it exists. listed puts its path in
+    // the list of files to open.
+    bool WriteFile(const std::wstring &path, const std::wstring &text, bool listed = true);
+    // A failure of the caller's own (the site folder: "Invalid path").
+    void Fail(const std::wstring &error);
+
+    bool Failed() const { return !m_sError.empty(); }
+    const std::wstring &GetErrorText() const { return m_sError; }
+    const std::vector<std::wstring> &GetFiles() const { return m_files; }
+
+    // After a run without failure: the folders added to the open project, then every
+    // listed file opened in order (the last one ends up active).
+    void AddAndOpen(SDK::IApplication *app, const std::vector<std::wstring> &folders) const;
+
+private:
+    std::wstring m_sError;
+    std::vector<std::wstring> m_files;
+};
+
+} // namespace Kesmic
+} // namespace TE
