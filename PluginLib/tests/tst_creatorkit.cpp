@@ -58,6 +58,7 @@ private slots:
     void pageXmlIsWellFormed();
     void pageXmlHasTheDialogsShape();
     void passwordEditsCarryNoValue();
+    void fieldRows();
     void pageXmlDropsWhatXmlCannotHold();
 
     void projectExceptionMessage();
@@ -186,6 +187,22 @@ void tst_CreatorKit::passwordEditsCarryNoValue()
     QCOMPARE(Q(writer.GetPageXml(0)),
              QStringLiteral("<page tab='Admin' name='Admin' desc=''>\n<line>\n"
                             "<element type='edit' name='rootpassword' value='' password='true'/>\n</line>\n</page>"));
+}
+
+void tst_CreatorKit::fieldRows()
+{
+    CWizardPageWriter writer;
+    writer.BeginPage(L"Db", L"Db", L"");
+    writer.AddField(L"Name:", true, L"dbname", L"it's", L"Where it lives");
+    writer.AddField(L"Password:", false, L"dbpass", L"typed", L"Used to log in", true);
+    QCOMPARE(Q(writer.GetPageXml(0)),
+             QStringLiteral("<page tab='Db' name='Db' desc=''>\n"
+                            "<line>\n<element type='label' value='Name:' requare='true'/>\n</line>\n"
+                            "<line>\n<element type='edit' name='dbname' value='it&apos;s'/>\n"
+                            "<element type='label' value='Where it lives' multiline='true'/>\n</line>\n"
+                            "<line>\n<element type='label' value='Password:'/>\n</line>\n"
+                            "<line>\n<element type='edit' name='dbpass' value='' password='true'/>\n"
+                            "<element type='label' value='Used to log in' multiline='true'/>\n</line>\n</page>"));
 }
 
 void tst_CreatorKit::pageXmlDropsWhatXmlCannotHold()

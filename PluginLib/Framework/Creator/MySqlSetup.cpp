@@ -1,6 +1,7 @@
 #include "Framework/Creator/MySqlSetup.h"
 
 #include "Framework/Creator/ProjectException.h"
+#include "Framework/WizardValues.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -242,6 +243,18 @@ int CMySqlSetup::ErrorNumber(const QSqlError &error)
     bool ok = false;
     const int number = error.nativeErrorCode().toInt(&ok);
     return ok ? number : 0;
+}
+
+void SetUpSiteDatabase(const CWizardValues &values)
+{
+    if (!values.GetDBAdminUser().empty()) {
+        CMySqlSetup setup;
+        setup.Connect(values.GetDBHost(), values.GetDBPortNumber(), values.GetDBAdminUser(), values.GetDBAdminPassword());
+        setup.CreateUserAndGrant(values.GetDBUser(), values.GetDBHost(), values.GetDBUserPassword(), values.GetDBName());
+    }
+    CMySqlSetup setup;
+    setup.Connect(values.GetDBHost(), values.GetDBPortNumber(), values.GetDBUser(), values.GetDBUserPassword());
+    setup.CreateDatabase(values.GetDBName());
 }
 
 } // namespace PluginLib

@@ -14,6 +14,8 @@
 namespace TE {
 namespace PluginLib {
 
+class CWizardValues;
+
 class CMySqlSetup
 {
 public:
@@ -86,6 +88,11 @@ private:
     QString m_qsName;
     bool m_bBackslashEscapes = true;
 };
+
+// A new site's database from a wizard's values: when an administrator login was given,
+// the site's user made at the database host and granted the database (as the
+// administrator); then the database made as that user. Throws CProjectException.
+void SetUpSiteDatabase(const CWizardValues &values);
 
 } // namespace PluginLib
 } // namespace TE

@@ -116,6 +116,23 @@ void CWizardPageWriter::AddPasswordEdit(const std::wstring &name)
     AddElement({{L"type", L"edit"}, {L"name", name}, {L"value", std::wstring()}, {L"password", Flag(true)}});
 }
 
+void CWizardPageWriter::AddField(const std::wstring &label,
+                                 bool required,
+                                 const std::wstring &name,
+                                 const std::wstring &value,
+                                 const std::wstring &description,
+                                 bool password)
+{
+    BeginLine();
+    AddLabel(label, required);
+    BeginLine();
+    if (password)
+        AddPasswordEdit(name);
+    else
+        AddEdit(name, value);
+    AddLabel(description, false, false, true);
+}
+
 void CWizardPageWriter::AddBrowse(const std::wstring &name)
 {
     AddElement({{L"type", L"browse"}, {L"name", name}});

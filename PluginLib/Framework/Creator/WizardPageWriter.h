@@ -34,6 +34,15 @@ public:
     void AddRadioButton(const std::wstring &name, const std::wstring &caption, bool checked);
     void AddLink(const std::wstring &text, const std::wstring &url);
     void AddImage(const std::wstring &src);
+    // The usual field of a settings page in two new rows: its label (marked required when
+    // asked), then the edit (masked when password, with no value) beside its multi-line
+    // description.
+    void AddField(const std::wstring &label,
+                  bool required,
+                  const std::wstring &name,
+                  const std::wstring &value,
+                  const std::wstring &description,
+                  bool password = false);
 
     int PageCount() const { return static_cast<int>(m_pages.size()); }
     // The whole wizard: "<plugin>", the title, every page, "</plugin>".
