@@ -1,0 +1,108 @@
+#include "CIComponent.h"
+
+#include "CIDocManager.h"
+#include "CIVersion.h"
+
+#include "Interface/IGuidepost.h"
+#include "Interface/IPortfolio.h"
+#include "Interface/IProjectDBConnection.h"
+
+#include <boost/make_shared.hpp>
+
+namespace TE {
+namespace Flintor {
+
+PluginLib::SFrameworkTraits CCIComponent::Traits()
+{
+    PluginLib::SFrameworkTraits traits;
+    traits.pluginName = L"Flintor Plugin";
+    traits.className = L"CCIComponent";
+    traits.settingsKey = L"Flintor";
+    traits.iconResource = L":/res/flintor.ico";
+    traits.iconKey = L"flintor";
+    traits.menuTitle = L"Flintor";
+    traits.createCmdName = L"CCreateCIProjectCmd";
+    traits.goToCmdName = L"CGoToCISiteCmd";
+    traits.siteSettingSection = L"Flintor";
+    traits.siteSettingName = L"SiteAddress";
+    traits.defaultSite = L"https://www.flintor.org/";
+    traits.trailingSeparator = true;
+    traits.policy = PluginLib::EStatePolicy::Editions;
+    traits.editions = {
+        {L"Flintor3", L"CCI3ActivateHandler", L"Flintor 3",
+         L"Wizard for installing; Autocomplete for Flintor 3 framework, Context and Dynamic Help", L"Flintor3",
+         L"Plugins/FlintorData/flintor_ac.xml", L"CCI3DynHelpHandler"},
+        {L"Flintor4", L"CCI4ActivateHandler", L"Flintor 4",
+         L"Wizard for installing; Autocomplete for Flintor 4 framework, Context and Dynamic Help", L"Flintor4",
+         L"Plugins/FlintorData/flintor4_ac.xml", L"CCI4DynHelpHandler"},
+    };
+    return traits;
+}
+
+CCIComponent::CCIComponent()
+    : CFrameworkComponent(Traits())
+{
+    AddActivateHandler(std::make_unique<CCI3ActivateHandler>(this));
+    AddActivateHandler(std::make_unique<CCI4ActivateHandler>(this));
+}
+
+CCIComponent::~CCIComponent() = default;
+
+std::wstring CCIComponent::DetectEdition(const std::wstring &folder)
+{
+    switch (DetectFlintorVersion(folder)) {
+    case 3:
+        return L"Flintor3";
+    case 4:
+        return L"Flintor4";
+    default:
+        return std::wstring();
+    }
+}
+
+void CCIComponent::AfterLibraryOn(const std::wstring &)
+{
+    if (m_pDocManager)
+        m_pDocManager->Enable();
+}
+
+void CCIComponent::BeforeEditionOff(const std::wstring &)
+{
+    if (m_pDocManager)
+        m_pDocManager->Disable();
+}
+
+std::vector<boost::shared_ptr<DynHelp::IGuidepostHandler>> CCIComponent::MakeHelpHandlers()
+{
+    return {};
+}
+
+void CCIComponent::InitDocManager(SDK::IApplication *app)
+{
+    m_pDocManager = std::make_unique<CCIDocManager>(app, this);
+}
+
+boost::shared_ptr<Portfolio::IProjectType> CCIComponent::MakeProjectType()
+{
+    // "Empty Flintor Site" comes here.
+    return {};
+}
+
+std::unique_ptr<SQLClient::IProjectDBConnectionHandler> CCIComponent::MakeDBConnectionHandler()
+{
+    return nullptr;
+}
+
+void CCIComponent::ReleaseExtras()
+{
+    m_pDocManager.reset();
+}
+
+} // namespace Flintor
+} // namespace TE
+
+namespace {
+TE::Flintor::CCIComponent g_component;
+}
+
+TESSEL_PLUGIN_ENTRY(&g_component)
