@@ -203,6 +203,12 @@ void tst_CreatorKit::fieldRows()
                             "<line>\n<element type='label' value='Password:'/>\n</line>\n"
                             "<line>\n<element type='edit' name='dbpass' value='' password='true'/>\n"
                             "<element type='label' value='Used to log in' multiline='true'/>\n</line>\n</page>"));
+    // The root's name, when one is given.
+    QVERIFY(Q(writer.GetWizardXml()).startsWith(QStringLiteral("<plugin>\n<title")));
+    writer.SetPluginName(L"It's");
+    QVERIFY(Q(writer.GetWizardXml()).startsWith(QStringLiteral("<plugin name='It&apos;s'>\n<title")));
+    writer.Clear();
+    QVERIFY(Q(writer.GetWizardXml()).startsWith(QStringLiteral("<plugin>\n<title")));
 }
 
 void tst_CreatorKit::pageXmlDropsWhatXmlCannotHold()

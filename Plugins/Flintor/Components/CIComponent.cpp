@@ -1,6 +1,7 @@
 #include "CIComponent.h"
 
 #include "CIDocManager.h"
+#include "CIProjectType.h"
 #include "CIVersion.h"
 
 #include "Interface/IGuidepost.h"
@@ -84,8 +85,9 @@ void CCIComponent::InitDocManager(SDK::IApplication *app)
 
 boost::shared_ptr<Portfolio::IProjectType> CCIComponent::MakeProjectType()
 {
-    // "Empty Flintor Site" comes here.
-    return {};
+    auto type = boost::make_shared<CCIProjectType>();
+    type->Init(GetApp());
+    return type;
 }
 
 std::unique_ptr<SQLClient::IProjectDBConnectionHandler> CCIComponent::MakeDBConnectionHandler()

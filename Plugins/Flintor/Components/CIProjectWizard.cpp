@@ -81,6 +81,7 @@ std::wstring CCIProjectWizard::BuildPages(const std::wstring &projectName)
 std::wstring CCIProjectWizard::BuildWizardXml(const std::wstring &projectName, const std::wstring &list) const
 {
     PluginLib::CWizardPageWriter writer;
+    writer.SetPluginName(L"Flintor");
     writer.SetTitle(L"Flintor project.", kTitleImage);
     writer.BeginPage(L"Version", L"Select version of Flintor", L"Select version of Flintor");
     writer.BeginLine();
