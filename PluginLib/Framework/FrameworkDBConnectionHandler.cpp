@@ -47,6 +47,159 @@ bool LeadingNumberAboveZero(const QString &text)
     return nonZero && !negative;
 }
 
+// Reads one PHP array literal's entries from a position of the text.
+class CPhpArrayReader
+{
+public:
+    CPhpArrayReader(const QString &text, int at)
+        : m_text(text)
+        , m_at(at)
+    {}
+
+    // The entries of the array at the position; false when something unexpected came.
+    bool ReadEntries(std::map<QString, QString> *entries)
+    {
+        SkipBlanks();
+        QChar close;
+        if (Take(QLatin1Char('[')))
+            close = QLatin1Char(']');
+        else if (TakeWord(QStringLiteral("array")) && (SkipBlanks(), Take(QLatin1Char('('))))
+            close = QLatin1Char(')');
+        else
+            return false;
+        for (;;) {
+            SkipBlanks();
+            if (Take(close))
+                return true;
+            QString key;
+            if (!ReadValue(&key))
+                return false;
+            SkipBlanks();
+            QString value;
+            if (Take(QLatin1Char('='))) {
+                if (!Take(QLatin1Char('>')))
+                    return false;
+                SkipBlanks();
+                if (!ReadValue(&value))
+                    return false;
+                if (entries)
+                    (*entries)[key] = value; // as PHP: the last one counts
+            }
+            SkipBlanks();
+            if (!Take(QLatin1Char(',')) && !(m_at < m_text.size() && m_text.at(m_at) == close))
+                return false;
+        }
+    }
+
+private:
+    bool AtEnd() const { return m_at >= m_text.size(); }
+
+    bool Take(QChar c)
+    {
+        if (AtEnd() || m_text.at(m_at) != c)
+            return false;
+        ++m_at;
+        return true;
+    }
+
+    bool TakeWord(const QString &word)
+    {
+        if (m_text.mid(m_at, word.size()).compare(word, Qt::CaseInsensitive) != 0)
+            return false;
+        m_at += word.size();
+        return true;
+    }
+
+    // Blanks and block comments.
+    void SkipBlanks()
+    {
+        for (;;) {
+            while (!AtEnd() && IsCBlank(m_text.at(m_at)))
+                ++m_at;
+            if (!m_text.midRef(m_at, 2).startsWith(QLatin1String("/*")))
+                return;
+            const int end = m_text.indexOf(QLatin1String("*/"), m_at + 2);
+            m_at = end < 0 ? m_text.size() : end + 2;
+        }
+    }
+
+    bool ReadValue(QString *value)
+    {
+        if (AtEnd())
+            return false;
+        const QChar c = m_text.at(m_at);
+        if (c == QLatin1Char('\''))
+            return ReadSingleQuoted(value);
+        if (c == QLatin1Char('"'))
+            return ReadDoubleQuoted(value);
+        if (c == QLatin1Char('[') || m_text.midRef(m_at, 5).compare(QLatin1String("array"), Qt::CaseInsensitive) == 0) {
+            value->clear();
+            return ReadEntries(nullptr);
+        }
+        // A number, a constant or a sign: up to the next separator.
+        const int start = m_at;
+        while (!AtEnd()) {
+            const QChar d = m_text.at(m_at);
+            if (!(d.isLetterOrNumber() || d == QLatin1Char('_') || d == QLatin1Char('.') || d == QLatin1Char('-')
+                  || d == QLatin1Char('+')))
+                break;
+            ++m_at;
+        }
+        *value = m_text.mid(start, m_at - start);
+        return m_at > start;
+    }
+
+    bool ReadSingleQuoted(QString *value)
+    {
+        value->clear();
+        ++m_at;
+        while (!AtEnd()) {
+            const QChar c = m_text.at(m_at++);
+            if (c == QLatin1Char('\''))
+                return true;
+            if (c == QLatin1Char('\\') && !AtEnd()
+                && (m_text.at(m_at) == QLatin1Char('\\') || m_text.at(m_at) == QLatin1Char('\''))) {
+                value->append(m_text.at(m_at++));
+                continue;
+            }
+            value->append(c);
+        }
+        return false;
+    }
+
+    bool ReadDoubleQuoted(QString *value)
+    {
+        value->clear();
+        ++m_at;
+        while (!AtEnd()) {
+            const QChar c = m_text.at(m_at++);
+            if (c == QLatin1Char('"'))
+                return true;
+            if (c != QLatin1Char('\\') || AtEnd()) {
+                value->append(c);
+                continue;
+            }
+            const QChar e = m_text.at(m_at);
+            static const QString plain = QStringLiteral("\\\"$");
+            static const QString named = QStringLiteral("ntrvef");
+            static const QString meant = QStringLiteral("\n\t\r\v\x1b\f");
+            if (plain.contains(e)) {
+                value->append(e);
+                ++m_at;
+            } else if (named.contains(e)) {
+                value->append(meant.at(named.indexOf(e)));
+                ++m_at;
+            } else {
+                value->append(c);
+            }
+        }
+        return false;
+    }
+
+    const QString &m_text;
+    int m_at;
+};
+
 } // namespace
 
 CFrameworkDBConnectionHandler::CFrameworkDBConnectionHandler(SDK::IApplication *app,
@@ -143,6 +296,15 @@ CFrameworkDBConnectionHandler::SearchGroup(const QString &text, const QString &p
     const QRegularExpression expression(pattern);
     const QRegularExpressionMatch match = expression.match(text);
     return match.hasMatch() ? match.captured(group) : QString();
+}
+
+std::map<QString, QString> CFrameworkDBConnectionHandler::ArrayEntries(const QString &text, const QString &opening)
+{
+    std::map<QString, QString> entries;
+    const QRegularExpressionMatch match = QRegularExpression(opening).match(text);
+    if (match.hasMatch())
+        CPhpArrayReader(text, match.capturedEnd()).ReadEntries(&entries);
+    return entries;
 }
 
 } // namespace PluginLib

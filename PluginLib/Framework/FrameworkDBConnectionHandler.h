@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <map>
+
 #include <string>
 #include <vector>
 
@@ -59,6 +61,15 @@ public:
     // The first match of a pattern (Perl syntax, case-sensitive) anywhere in the text:
     // its capture group, or an empty text when the pattern does not match.
     static QString SearchGroup(const QString &text, const QString &pattern, int group);
+
+    // The entries of the PHP array written right after the first match of opening (a
+    // pattern as SearchGroup takes it): "array(...)" or "[...]" with "key => value" pairs.
+    // Quoted keys and values are unescaped as PHP reads their literal (single quotes:
+    // "\\" and "\'"; double quotes: the common escapes, no interpolation); numbers and
+    // words are taken as written; a nested array's value is empty. Block comments are
+    // passed over; a line comment or anything else unexpected ends the reading with the
+    // entries read so far. No match, or no array after it: no entries.
+    static std::map<QString, QString> ArrayEntries(const QString &text, const QString &opening);
 
     const std::vector<std::wstring> &GetCandidates() const { return m_candidates; }
 

@@ -24,5 +24,58 @@ void ReadKesmicIndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &el
     }
 }
 
+namespace {
+
+// The class element of both Flintor grammars.
+void ReadFlintorClass(IHelpIndexSink &sink, const TE::XML::SXmlElement &element, bool interfaces)
+{
+    const std::wstring name = element.GetAttr(L"name");
+    const bool isInterface = interfaces && name.find(L"Interface") != std::wstring::npos;
+    sink.AddIndexEntry(name, name + (isInterface ? L" interface" : L" class"), element.GetAttr(L"location"));
+    sink.SetIndexContext(name);
+}
+
+// A topic under the context: "<context>::<name> <dispname>".
+void ReadFlintorTopic(IHelpIndexSink &sink, const TE::XML::SXmlElement &element)
+{
+    const std::wstring name = element.GetAttr(L"name");
+    const std::wstring shown = element.GetAttr(L"dispname");
+    const std::wstring location = element.GetAttr(L"location");
+    if (shown == L"function")
+        sink.AddIndexEntry(name, name + L" function", location);
+    else
+        sink.AddIndexEntry(name, sink.GetIndexContext() + L"::" + name + L" " + shown, location);
+}
+
+} // namespace
+
+void ReadFlintor3IndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element)
+{
+    if (element.name == L"class")
+        ReadFlintorClass(sink, element, false);
+    else if (element.name == L"topic")
+        ReadFlintorTopic(sink, element);
+}
+
+void ReadFlintor4IndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element)
+{
+    const std::wstring &tag = element.name;
+    if (tag == L"class") {
+        ReadFlintorClass(sink, element, true);
+        return;
+    }
+    if (tag != L"topic" && tag != L"method")
+        return;
+    const std::wstring name = element.GetAttr(L"name");
+    const std::wstring shown = element.GetAttr(L"dispname");
+    const std::wstring location = element.GetAttr(L"location");
+    if (shown != L"function" && shown.find(L" namespace") != std::wstring::npos)
+        sink.AddIndexEntry(name, shown, location);
+    else if (shown != L"function" && tag == L"method")
+        sink.AddIndexEntry(name, sink.GetIndexContext() + L"::" + shown, location);
+    else
+        ReadFlintorTopic(sink, element);
+}
+
 } // namespace DynHelp
 } // namespace TE

@@ -38,5 +38,18 @@ using HelpGrammar = void (*)(IHelpIndexSink &sink, const TE::XML::SXmlElement &e
 // namespace. Every other element is passed over.
 void ReadKesmicIndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element);
 
+// Flintor 3's index, also read by other plug-ins: "class" (name, location) adds name +
+// " class" and becomes the context; "topic" (name, dispname, location) adds name +
+// " function" when dispname is "function", else context + "::" + name + " " + dispname.
+// Every other element is passed over.
+void ReadFlintor3IndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element);
+
+// Flintor 4's index: "class" as in Flintor 3, shown as name + " interface" when the name
+// contains "Interface"; "topic" and "method" add name + " function" when dispname is
+// "function", the dispname alone when it contains " namespace"; otherwise a "method" adds
+// context + "::" + dispname and a "topic" what it adds in Flintor 3. Names compare
+// exactly.
+void ReadFlintor4IndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element);
+
 } // namespace DynHelp
 } // namespace TE

@@ -1,7 +1,12 @@
 #include "CIComponent.h"
 
+#include "CIDBConnectionHandler.h"
 #include "CIDocManager.h"
+<<<<<<< HEAD
 #include "CIProjectType.h"
+=======
+#include "CIDynHelpHandler.h"
+>>>>>>> flintor72a
 #include "CIVersion.h"
 
 #include "Interface/IGuidepost.h"
@@ -75,7 +80,7 @@ void CCIComponent::BeforeEditionOff(const std::wstring &)
 
 std::vector<boost::shared_ptr<DynHelp::IGuidepostHandler>> CCIComponent::MakeHelpHandlers()
 {
-    return {};
+    return {boost::make_shared<CCI3DynHelpHandler>(GetApp()), boost::make_shared<CCI4DynHelpHandler>(GetApp())};
 }
 
 void CCIComponent::InitDocManager(SDK::IApplication *app)
@@ -92,7 +97,7 @@ boost::shared_ptr<Portfolio::IProjectType> CCIComponent::MakeProjectType()
 
 std::unique_ptr<SQLClient::IProjectDBConnectionHandler> CCIComponent::MakeDBConnectionHandler()
 {
-    return nullptr;
+    return std::make_unique<CCIDBConnectionHandler>(GetApp());
 }
 
 void CCIComponent::ReleaseExtras()
