@@ -2,11 +2,8 @@
 
 #include "CIDBConnectionHandler.h"
 #include "CIDocManager.h"
-<<<<<<< HEAD
-#include "CIProjectType.h"
-=======
 #include "CIDynHelpHandler.h"
->>>>>>> flintor72a
+#include "CIProjectType.h"
 #include "CIVersion.h"
 
 #include "Interface/IGuidepost.h"
