@@ -67,7 +67,7 @@ inline QByteArray StubDatabase4(const QByteArray &host = "localhost")
            "\t\t'database' => '',\n"
            "\t\t'DBDriver' => 'MySQLi',\n"
            "\t\t'DBPrefix' => '',\n"
-           "\t\t'port' => '',\n"
+           "\t\t'port' => '', // the server's own\n"
            "\t];\n"
            "}\n";
 }

@@ -378,12 +378,12 @@ void tst_flintorcreator::databaseRules_data()
     QTest::newRow("4, port") << 4 << "3307" << four
                              << with(four, values4 + QList<QPair<QByteArray, QByteArray>>{
                                                          {"\t\t'hostname' => 'localhost',", "\t'hostname' => 'h:3307',"},
-                                                         {"\t\t'port' => '',", "\t\t'port' => '3307',"}});
+                                                         {"\t\t'port' => '', // the server's own", "\t\t'port' => '3307',"}});
     const QByteArray other = StubDatabase3("10.1.2.3");
     QTest::newRow("3, another host kept") << 3 << "3307" << other << with(other, values3);
     // A filled port is no empty port: kept.
     QByteArray filled = four;
-    filled.replace("'port' => ''", "'port' => '3306'");
+    filled.replace("'port' => '', // the server's own", "'port' => '3306',");
     QTest::newRow("4, a port already there") << 4 << "3307" << filled
                                              << with(filled, values4 + QList<QPair<QByteArray, QByteArray>>{
                                                                            {"\t\t'hostname' => 'localhost',",

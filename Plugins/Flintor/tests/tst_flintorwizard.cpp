@@ -328,6 +328,7 @@ void tst_flintorwizard::editionOfAChoice_data()
     QTest::newRow("4.1.1") << "Flintor 4.1.1" << 4;
     QTest::newRow("undefined") << "Flintor undefined" << 4;
     QTest::newRow("another 3") << "Flintor 3.2.0" << 4;
+    QTest::newRow("an older 3.1") << "Flintor 3.1.9" << 4;
     QTest::newRow("empty version") << "Flintor " << 4;
 }
 
