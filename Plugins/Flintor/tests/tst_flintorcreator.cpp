@@ -11,9 +11,9 @@
 #include "App/App/TERegistryManager.h"
 #include "App/tests/MariaDbServer.h"
 #include "App/tests/TestApp.h"
-#include "App/tests/TestFrame.h"
 #include "Lib/tests/TestHttpsServer.h"
 #include "PluginLib/tests/CreatorTestHelpers.h"
+#include "PluginLib/tests/WizardTestHelpers.h"
 
 #include <QSettings>
 #include <QSqlDatabase>
@@ -26,6 +26,7 @@
 
 using namespace TE::Flintor;
 using namespace CreatorTest;
+using namespace WizardTest;
 
 namespace {
 
@@ -42,30 +43,6 @@ public:
 CCreatorTestApp *App()
 {
     return static_cast<CCreatorTestApp *>(qApp);
-}
-
-// The wizard dialog as a user finishes it: Finish pressed once with the result, which is
-// accepted when the handler answers nothing.
-class CFinishFrame : public CTestFrame
-{
-public:
-    std::wstring RunHTMLWizard(std::wstring xml, TE::SDK::IWizardHandler *handler) override
-    {
-        pages = Q(xml);
-        answer = Q(handler->OnFinish(result.toStdWString()));
-        if (answer.isEmpty())
-            handler->SetResult(result.toStdWString());
-        return {};
-    }
-    QString result;
-    QString pages;
-    QString answer;
-};
-
-QString Attr(const QString &text)
-{
-    QString escaped = text.toHtmlEscaped();
-    return escaped.replace(QLatin1Char('\''), QStringLiteral("&apos;"));
 }
 
 const QString kUser = QStringLiteral("o'k\\u");
@@ -195,11 +172,7 @@ QString tst_flintorcreator::Finish(const SApp &app)
     };
     if (app.useDb)
         controls.prepend({"usedb", ""});
-    QString result = QStringLiteral("<root>\n<page>\n");
-    for (const auto &control : controls)
-        result += QStringLiteral("<control name='%1' value='%2'/>\n").arg(control.first, Attr(control.second));
-    result += QStringLiteral("</page>\n</root>");
-    m_frame.result = result;
+    m_frame.result = Q(Result(controls));
     m_frame.answer.clear();
     const bool created = m_wizard.CreateProject(L"app", W(Folder()), L"http://localhost/app/");
     if (created != m_frame.answer.isEmpty())

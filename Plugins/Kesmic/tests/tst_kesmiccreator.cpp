@@ -10,8 +10,8 @@
 #include "App/App/TERegistryManager.h"
 #include "App/tests/MariaDbServer.h"
 #include "App/tests/TestApp.h"
-#include "App/tests/TestFrame.h"
 #include "Lib/tests/TestHttpsServer.h"
+#include "PluginLib/tests/WizardTestHelpers.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -29,6 +29,7 @@
 #include <memory>
 
 using namespace TE::Kesmic;
+using namespace WizardTest;
 
 namespace {
 
@@ -46,30 +47,6 @@ public:
 CCreatorTestApp *App()
 {
     return static_cast<CCreatorTestApp *>(qApp);
-}
-
-// The wizard dialog as a user finishes it: Finish pressed once with the result, which is
-// accepted when the handler answers nothing.
-class CFinishFrame : public CTestFrame
-{
-public:
-    std::wstring RunHTMLWizard(std::wstring xml, TE::SDK::IWizardHandler *handler) override
-    {
-        pages = QString::fromStdWString(xml);
-        answer = QString::fromStdWString(handler->OnFinish(result.toStdWString()));
-        if (answer.isEmpty())
-            handler->SetResult(result.toStdWString());
-        return {};
-    }
-    QString result;
-    QString pages;
-    QString answer;
-};
-
-QString Attr(const QString &text)
-{
-    QString escaped = text.toHtmlEscaped();
-    return escaped.replace(QLatin1Char('\''), QStringLiteral("&apos;"));
 }
 
 QByteArray Read(const QString &path)
@@ -222,11 +199,7 @@ QString tst_kesmiccreator::Finish(const SSite &site)
         {"mailfrom", "site@example.org"},
         {"fromname", "Site's mail"},
     };
-    QString result = QStringLiteral("<root>\n<page>\n");
-    for (const auto &control : controls)
-        result += QStringLiteral("<control name='%1' value='%2'/>\n").arg(control.first, Attr(control.second));
-    result += QStringLiteral("</page>\n</root>");
-    m_frame.result = result;
+    m_frame.result = QString::fromStdWString(Result(controls));
     m_frame.answer.clear();
     const bool created = m_wizard.CreateProject(L"site", Folder().toStdWString(), L"http://localhost/site/");
     if (created != m_frame.answer.isEmpty())

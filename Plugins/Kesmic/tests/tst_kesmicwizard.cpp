@@ -7,23 +7,18 @@
 #include "Plugins/Kesmic/Components/KesmicProjectCreator.h"
 #include "Plugins/Kesmic/Components/KesmicProjectWizard.h"
 
-#include "App/MainFrame/WizardDlg.h"
 #include "App/tests/TestApp.h"
-#include "App/tests/TestFrame.h"
 #include "Lib/MessageBox.h"
+#include "PluginLib/tests/WizardTestHelpers.h"
 
 #include <QDomDocument>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <stdexcept>
 
 using namespace TE::Kesmic;
+using namespace WizardTest;
 
 namespace {
 
@@ -62,71 +57,6 @@ QStringList VersionChoices(const QString &xml)
     }
     return choices;
 }
-
-QString Lint(const QString &xml)
-{
-    QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("wizard.xml")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(xml.toUtf8()) < 0)
-        return QStringLiteral("cannot write");
-    file.close();
-    QProcess lint;
-    lint.setProcessChannelMode(QProcess::MergedChannels);
-    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file.fileName()});
-    if (!lint.waitForFinished(60000))
-        return QStringLiteral("xmllint did not finish");
-    return lint.exitCode() == 0 ? QString() : QString::fromLocal8Bit(lint.readAll());
-}
-
-std::wstring Result(const QList<QPair<QString, QString>> &controls)
-{
-    QString text = QStringLiteral("<root>\n<page>\n");
-    for (const auto &control : controls)
-        text += QStringLiteral("<control name='%1' value='%2'/>\n").arg(control.first, control.second.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&apos;")));
-    return (text + QStringLiteral("</page>\n</root>")).toStdWString();
-}
-
-// The real dialog worked as the user would: the named edits typed, a version chosen,
-// Finish pressed (or the dialog cancelled), the dialog closed when it stays open.
-class CDialogFrame : public CTestFrame
-{
-public:
-    std::wstring RunHTMLWizard(std::wstring xml, TE::SDK::IWizardHandler *handler) override
-    {
-        pages = Q(xml);
-        CWizardDlg dialog(TE::SDK::GetApplication(), xml, handler, nullptr);
-        dialog.show();
-        masked.clear();
-        edits.clear();
-        for (QLineEdit *edit : dialog.PageControls<QLineEdit>()) {
-            if (typed.contains(edit->objectName()))
-                edit->setText(typed.value(edit->objectName()));
-            edits.insert(edit->objectName(), edit->text());
-            if (edit->echoMode() != QLineEdit::Normal)
-                masked << edit->objectName();
-        }
-        for (QRadioButton *radio : dialog.PageControls<QRadioButton>()) {
-            if (radio->text() == version)
-                radio->click();
-        }
-        if (cancel) {
-            dialog.reject();
-        } else {
-            dialog.FinishButton()->click();
-            stayedOpen = dialog.isVisible();
-            if (stayedOpen)
-                dialog.reject();
-        }
-        return std::wstring();
-    }
-    QMap<QString, QString> typed;
-    QMap<QString, QString> edits;
-    QString version;
-    QString pages;
-    QStringList masked;
-    bool cancel = false;
-    bool stayedOpen = false;
-};
 
 } // namespace
 
@@ -178,9 +108,7 @@ void tst_kesmicwizard::initTestCase()
 void tst_kesmicwizard::init()
 {
     App()->m_pMainFrame = &m_frame;
-    m_frame.typed.clear();
-    m_frame.version.clear();
-    m_frame.cancel = false;
+    m_frame.Reset();
     m_messages.clear();
     m_seen.clear();
     m_fail = nullptr;
