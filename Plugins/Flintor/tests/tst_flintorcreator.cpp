@@ -8,11 +8,10 @@
 #include "Plugins/Flintor/Components/CIProjectWizard.h"
 #include "Plugins/Flintor/tests/FlintorReleases.h"
 
-#include "App/App/TERegistryManager.h"
 #include "App/tests/MariaDbServer.h"
 #include "App/tests/TestApp.h"
-#include "Lib/tests/TestHttpsServer.h"
 #include "PluginLib/tests/CreatorTestHelpers.h"
+#include "PluginLib/tests/ReleaseServerFixture.h"
 #include "PluginLib/tests/WizardTestHelpers.h"
 
 #include <QSettings>
@@ -85,31 +84,26 @@ private:
     };
     // Runs the wizard to its Finish with those values; the dialog's answer.
     QString Finish(const SApp &app);
-    // Each test has a download server of its own below the HTTPS server's root.
-    QString P(const QString &path) const { return m_sRoot + path; }
-    void ServeList(const QByteArray &list) { QVERIFY(m_https.Serve(P(QStringLiteral("/download/frameworks2/frameworks.xml")), list)); }
-    bool ServeZip(const QString &path, const std::vector<SZipEntry> &entries);
-    QString Folder() const { return m_dir->path() + QStringLiteral("/app"); }
-    QString UserData() const { return m_dir->filePath(QStringLiteral("userdata")) + QLatin1Char('/'); }
-    QStringList ArchiveRequests() const;
+    QString P(const QString &path) const { return m_server.P(path); }
+    void ServeList(const QByteArray &list) { QVERIFY(m_server.ServeList(list)); }
+    bool ServeZip(const QString &path, const std::vector<SZipEntry> &entries) { return m_server.ServeZip(path, entries); }
+    QString Folder() const { return m_server.Path(QStringLiteral("app")); }
+    QString UserData() const { return m_server.UserData(); }
+    QStringList ArchiveRequests() const { return m_server.ArchiveRequests(); }
     // The first column of the query's rows, run as the administrator.
     QStringList Column(const QString &query);
 
-    TestHttps::CHttpsServer m_https;
+    CReleaseServer m_server;
+    TestHttps::CHttpsServer &m_https = m_server.Https();
     MariaDbServer m_db;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<CTERegistryManager> m_pRegistry;
     CFinishFrame m_frame;
     CCIProjectWizard m_wizard;
     CCIProjectCreator m_creator;
-    int m_nRun = 0;
-    QString m_sRoot;
 };
 
 void tst_flintorcreator::initTestCase()
 {
-    QVERIFY2(m_https.Start(), qPrintable(m_https.Error()));
-    QVERIFY(TestHttps::CHttpsServer::TrustInThisProcess(m_https.CaFile()));
+    QVERIFY2(m_server.Start(), qPrintable(m_server.Error()));
     QVERIFY2(m_db.start(), qPrintable(m_db.lastError()));
     App()->m_pMainFrame = &m_frame;
     m_wizard.Init(App(), &m_creator);
@@ -118,42 +112,16 @@ void tst_flintorcreator::initTestCase()
 
 void tst_flintorcreator::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    QVERIFY(m_server.Begin(App()));
     QVERIFY(QDir().mkpath(Folder()));
-    QVERIFY(QDir().mkpath(UserData()));
     App()->m_sUserData = UserData();
-    m_pRegistry = std::make_unique<CTERegistryManager>();
-    m_pRegistry->Init(App(), L"Software\\Tessel\\TesselIDE\\",
-                      new QSettings(m_dir->filePath(QStringLiteral("TesselIDE.conf")), QSettings::IniFormat));
-    App()->m_pRegistry = m_pRegistry.get();
-    m_sRoot = QStringLiteral("/run%1").arg(++m_nRun);
-    m_pRegistry->SetValue(L"Network", L"DownloadServer", m_https.Url(m_sRoot + QLatin1Char('/')).toStdWString());
-    QVERIFY(m_https.ClearRoutes());
+    App()->m_pRegistry = m_server.Registry();
 }
 
 void tst_flintorcreator::cleanup()
 {
     App()->m_pRegistry = nullptr;
-    m_pRegistry.reset();
-    m_dir.reset();
-}
-
-bool tst_flintorcreator::ServeZip(const QString &path, const std::vector<SZipEntry> &entries)
-{
-    const QString zip = m_dir->filePath(QStringLiteral("made.zip"));
-    QFile::remove(zip);
-    return WriteZip(zip, entries) && m_https.Serve(P(path), ReadFile(zip));
-}
-
-QStringList tst_flintorcreator::ArchiveRequests() const
-{
-    QStringList archives;
-    for (const QString &path : m_https.Requests()) {
-        if (path.startsWith(m_sRoot + QLatin1Char('/')) && path.endsWith(QLatin1String(".zip")))
-            archives << path;
-    }
-    return archives;
+    m_server.End();
 }
 
 QString tst_flintorcreator::Finish(const SApp &app)
@@ -216,7 +184,7 @@ void tst_flintorcreator::creates()
 
     SApp app;
     app.edition = edition;
-    app.database = QStringLiteral("app_%1").arg(m_nRun);
+    app.database = QStringLiteral("app_%1").arg(m_server.Run());
     QCOMPARE(Finish(app), QString());
     QCOMPARE(ArchiveRequests(), QStringList{P(archive)});
 
@@ -276,7 +244,7 @@ void tst_flintorcreator::creates()
                                 .value(0);
     QVERIFY2(charset.startsWith(QLatin1String("utf8")), qPrintable(charset));
     {
-        const QString name = QStringLiteral("flintor-login-%1").arg(m_nRun);
+        const QString name = QStringLiteral("flintor-login-%1").arg(m_server.Run());
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
             db.setHostName(m_db.host());
@@ -456,7 +424,7 @@ void tst_flintorcreator::messages()
                                 QStringLiteral("/f3.zip"), QStringLiteral("/f4.zip")}) {
         QVERIFY(ServeZip(path, entries));
         if (archive == 3) {
-            const QByteArray zip = ReadFile(m_dir->filePath(QStringLiteral("made.zip")));
+            const QByteArray zip = ReadFile(m_server.MadeZip());
             QVERIFY(m_https.Serve(P(path), zip.left(zip.size() / 2)));
         }
     }
@@ -474,7 +442,7 @@ void tst_flintorcreator::messages()
         QCOMPARE(answer, expected);
     }
     QCOMPARE(QFileInfo::exists(Folder() + QStringLiteral("/index.php")), unpacked);
-    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("x"))));
+    QVERIFY(!QFileInfo::exists(m_server.Path(QStringLiteral("x"))));
     QVERIFY(!QFileInfo::exists(UserData() + QStringLiteral("x")));
     QVERIFY(!QFileInfo::exists(QStringLiteral("/abs")));
 }
