@@ -1,7 +1,7 @@
 #pragma once
 // What the project-wizard tests share: the dialog's result XML made from controls, the
 // wizard dialog answered at once (Finish with a result) or worked in the real dialog as
-// a user does, and xmllint over page XML.
+// a user does, xmllint over page XML and the page XML in outline.
 
 #include "App/MainFrame/WizardDlg.h"
 #include "App/tests/TestFrame.h"
@@ -9,6 +9,7 @@
 #include "Interface/IWizardHandler.h"
 
 #include <QCheckBox>
+#include <QDomDocument>
 #include <QFile>
 #include <QLineEdit>
 #include <QList>
@@ -55,6 +56,63 @@ inline QString Lint(const QString &xml)
     if (!lint.waitForFinished(60000))
         return QStringLiteral("xmllint did not finish");
     return lint.exitCode() == 0 ? QString() : QString::fromLocal8Bit(lint.readAll());
+}
+
+// The radio buttons of page XML: caption, and "*" when checked.
+inline QStringList RadioChoices(const QString &xml)
+{
+    QDomDocument document;
+    if (!document.setContent(xml))
+        return {QStringLiteral("<unreadable>")};
+    QStringList choices;
+    const QDomNodeList elements = document.elementsByTagName(QStringLiteral("element"));
+    for (int i = 0; i < elements.size(); ++i) {
+        const QDomElement element = elements.at(i).toElement();
+        if (element.attribute(QStringLiteral("type")) == QLatin1String("radiobutton"))
+            choices << element.attribute(QStringLiteral("value"))
+                           + (element.attribute(QStringLiteral("checked")) == QLatin1String("true") ? "*" : "");
+    }
+    return choices;
+}
+
+// Every page as "tab|name|desc", then each line's elements as "type:name=value" with
+// "!" for a required label, "~" for a multi-line one, "*" for checked, "#" for masked.
+inline QStringList Outline(const QString &xml)
+{
+    QDomDocument document;
+    if (!document.setContent(xml))
+        return {QStringLiteral("<unreadable>")};
+    QStringList outline;
+    const QDomElement title = document.documentElement().firstChildElement(QStringLiteral("title"));
+    outline << QStringLiteral("title ") + title.attribute(QStringLiteral("text")) + QLatin1Char('|')
+                   + title.attribute(QStringLiteral("image"));
+    for (QDomElement page = document.documentElement().firstChildElement(QStringLiteral("page")); !page.isNull();
+         page = page.nextSiblingElement(QStringLiteral("page"))) {
+        outline << page.attribute(QStringLiteral("tab")) + QLatin1Char('|') + page.attribute(QStringLiteral("name")) + QLatin1Char('|')
+                       + page.attribute(QStringLiteral("desc"));
+        for (QDomElement line = page.firstChildElement(QStringLiteral("line")); !line.isNull();
+             line = line.nextSiblingElement(QStringLiteral("line"))) {
+            QStringList elements;
+            for (QDomElement e = line.firstChildElement(QStringLiteral("element")); !e.isNull();
+                 e = e.nextSiblingElement(QStringLiteral("element"))) {
+                QString text = e.attribute(QStringLiteral("type")) + QLatin1Char(':');
+                if (e.hasAttribute(QStringLiteral("name")))
+                    text += e.attribute(QStringLiteral("name")) + QLatin1Char('=');
+                text += e.attribute(QStringLiteral("value"));
+                if (e.attribute(QStringLiteral("requare")) == QLatin1String("true"))
+                    text += QLatin1Char('!');
+                if (e.attribute(QStringLiteral("multiline")) == QLatin1String("true"))
+                    text += QLatin1Char('~');
+                if (e.attribute(QStringLiteral("checked")) == QLatin1String("true"))
+                    text += QLatin1Char('*');
+                if (e.attribute(QStringLiteral("password")) == QLatin1String("true"))
+                    text += QLatin1Char('#');
+                elements << text;
+            }
+            outline << QStringLiteral("  ") + elements.join(QStringLiteral(" + "));
+        }
+    }
+    return outline;
 }
 
 // The wizard dialog as a user finishes it: Finish pressed once with the result, which is

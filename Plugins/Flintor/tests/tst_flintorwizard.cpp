@@ -11,7 +11,6 @@
 #include "Lib/MessageBox.h"
 #include "PluginLib/tests/WizardTestHelpers.h"
 
-#include <QDomDocument>
 #include <QMessageBox>
 #include <QtTest>
 
@@ -39,63 +38,6 @@ CWizardTestApp *App()
 QString Q(const std::wstring &text)
 {
     return QString::fromStdWString(text);
-}
-
-// The radio buttons of the version page: caption, and "*" when checked.
-QStringList VersionChoices(const QString &xml)
-{
-    QDomDocument document;
-    if (!document.setContent(xml))
-        return {QStringLiteral("<unreadable>")};
-    QStringList choices;
-    const QDomNodeList elements = document.elementsByTagName(QStringLiteral("element"));
-    for (int i = 0; i < elements.size(); ++i) {
-        const QDomElement element = elements.at(i).toElement();
-        if (element.attribute(QStringLiteral("type")) == QLatin1String("radiobutton"))
-            choices << element.attribute(QStringLiteral("name")) + QLatin1Char('=') + element.attribute(QStringLiteral("value"))
-                           + (element.attribute(QStringLiteral("checked")) == QLatin1String("true") ? "*" : "");
-    }
-    return choices;
-}
-
-// Every page as "tab|name|desc", then each line's elements as "type:name=value" with
-// "!" for a required label, "~" for a multi-line one, "*" for checked, "#" for masked.
-QStringList Outline(const QString &xml)
-{
-    QDomDocument document;
-    if (!document.setContent(xml))
-        return {QStringLiteral("<unreadable>")};
-    QStringList outline;
-    const QDomElement title = document.documentElement().firstChildElement(QStringLiteral("title"));
-    outline << QStringLiteral("title ") + title.attribute(QStringLiteral("text")) + QLatin1Char('|')
-                   + title.attribute(QStringLiteral("image"));
-    for (QDomElement page = document.documentElement().firstChildElement(QStringLiteral("page")); !page.isNull();
-         page = page.nextSiblingElement(QStringLiteral("page"))) {
-        outline << page.attribute(QStringLiteral("tab")) + QLatin1Char('|') + page.attribute(QStringLiteral("name")) + QLatin1Char('|')
-                       + page.attribute(QStringLiteral("desc"));
-        for (QDomElement line = page.firstChildElement(QStringLiteral("line")); !line.isNull();
-             line = line.nextSiblingElement(QStringLiteral("line"))) {
-            QStringList elements;
-            for (QDomElement e = line.firstChildElement(QStringLiteral("element")); !e.isNull();
-                 e = e.nextSiblingElement(QStringLiteral("element"))) {
-                QString text = e.attribute(QStringLiteral("type")) + QLatin1Char(':');
-                if (e.hasAttribute(QStringLiteral("name")))
-                    text += e.attribute(QStringLiteral("name")) + QLatin1Char('=');
-                text += e.attribute(QStringLiteral("value"));
-                if (e.attribute(QStringLiteral("requare")) == QLatin1String("true"))
-                    text += QLatin1Char('!');
-                if (e.attribute(QStringLiteral("multiline")) == QLatin1String("true"))
-                    text += QLatin1Char('~');
-                if (e.attribute(QStringLiteral("checked")) == QLatin1String("true"))
-                    text += QLatin1Char('*');
-                if (e.attribute(QStringLiteral("password")) == QLatin1String("true"))
-                    text += QLatin1Char('#');
-                elements << text;
-            }
-            outline << QStringLiteral("  ") + elements.join(QStringLiteral(" + "));
-        }
-    }
-    return outline;
 }
 
 using Typed = QMap<QString, QString>;
@@ -215,13 +157,13 @@ void tst_flintorwizard::versionFromTheList_data()
 {
     QTest::addColumn<QString>("list");
     QTest::addColumn<QStringList>("choices");
-    QTest::newRow("no list") << "" << QStringList{"ver=Flintor 3.1.11*", "ver=Flintor undefined"};
+    QTest::newRow("no list") << "" << QStringList{"Flintor 3.1.11*", "Flintor undefined"};
     QTest::newRow("version listed") << "<root><flintor ver='3.1.9'/><flintor4 ver='4.1.1'/></root>"
-                                    << QStringList{"ver=Flintor 3.1.11*", "ver=Flintor 4.1.1"};
-    QTest::newRow("missing attribute") << "<root><flintor4 link='f.zip'/></root>" << QStringList{"ver=Flintor 3.1.11*", "ver=Flintor "};
+                                    << QStringList{"Flintor 3.1.11*", "Flintor 4.1.1"};
+    QTest::newRow("missing attribute") << "<root><flintor4 link='f.zip'/></root>" << QStringList{"Flintor 3.1.11*", "Flintor "};
     QTest::newRow("markup in a version") << "<root><flintor4 ver=\"1'&lt;2&amp;&quot;\"/></root>"
-                                         << QStringList{"ver=Flintor 3.1.11*", "ver=Flintor 1'<2&\""};
-    QTest::newRow("list not XML") << "<html>down" << QStringList{"ver=Flintor 3.1.11*", "ver=Flintor "};
+                                         << QStringList{"Flintor 3.1.11*", "Flintor 1'<2&\""};
+    QTest::newRow("list not XML") << "<html>down" << QStringList{"Flintor 3.1.11*", "Flintor "};
 }
 
 void tst_flintorwizard::versionFromTheList()
@@ -230,7 +172,7 @@ void tst_flintorwizard::versionFromTheList()
     QFETCH(QStringList, choices);
     const QString xml = Q(m_wizard.BuildWizardXml(L"app<1>&'", list.toStdWString()));
     QCOMPARE(Lint(xml), QString());
-    QCOMPARE(VersionChoices(xml), choices);
+    QCOMPARE(RadioChoices(xml), choices);
     QDomDocument document;
     QVERIFY(document.setContent(xml));
     QCOMPARE(document.elementsByTagName(QStringLiteral("page")).size(), 3);

@@ -41,23 +41,6 @@ QString Q(const std::wstring &text)
     return QString::fromStdWString(text);
 }
 
-// The radio buttons of the version page: caption, and "*" when checked.
-QStringList VersionChoices(const QString &xml)
-{
-    QDomDocument document;
-    if (!document.setContent(xml))
-        return {QStringLiteral("<unreadable>")};
-    QStringList choices;
-    const QDomNodeList elements = document.elementsByTagName(QStringLiteral("element"));
-    for (int i = 0; i < elements.size(); ++i) {
-        const QDomElement element = elements.at(i).toElement();
-        if (element.attribute(QStringLiteral("type")) == QLatin1String("radiobutton"))
-            choices << element.attribute(QStringLiteral("value"))
-                           + (element.attribute(QStringLiteral("checked")) == QLatin1String("true") ? "*" : "");
-    }
-    return choices;
-}
-
 } // namespace
 
 class tst_kesmicwizard : public QObject
@@ -133,7 +116,7 @@ void tst_kesmicwizard::defaultsNeedUserAndPassword()
     QCOMPARE(m_frame.edits.value("sitename"), QStringLiteral("Kesmic! website"));
     QCOMPARE(m_frame.edits.value("tmppath"), QStringLiteral("/tmp"));
     QCOMPARE(m_frame.edits.value("logpath"), QStringLiteral("/var/logs"));
-    QCOMPARE(VersionChoices(m_frame.pages), (QStringList{"CMS 4.x*", "CMS 3.x", "CMS 2.5.28"}));
+    QCOMPARE(RadioChoices(m_frame.pages), (QStringList{"CMS 4.x*", "CMS 3.x", "CMS 2.5.28"}));
     m_frame.masked.sort();
     QCOMPARE(m_frame.masked, (QStringList{"adminpass", "dbpass", "rootpass"}));
 }
@@ -159,7 +142,7 @@ void tst_kesmicwizard::versionLabels()
     const QString xml = Q(m_wizard.BuildWizardXml(L"site<1>&'", list.toStdWString()));
     QCOMPARE(Lint(xml), QString());
     QVERIFY(xml.startsWith(QLatin1String("<?xml version='1.0' encoding='UTF-8'?>\n")));
-    QCOMPARE(VersionChoices(xml), choices);
+    QCOMPARE(RadioChoices(xml), choices);
     QDomDocument document;
     QVERIFY(document.setContent(xml));
     QCOMPARE(document.elementsByTagName(QStringLiteral("page")).size(), 5);
