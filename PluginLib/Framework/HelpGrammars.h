@@ -31,13 +31,6 @@ protected:
 
 using HelpGrammar = void (*)(IHelpIndexSink &sink, const TE::XML::SXmlElement &element);
 
-// Kesmic's index: "class" (name, dispname, location) adds dispname + " class" and
-// becomes the context; "namespace" (name, location) adds name + " namespace" and becomes
-// the context; "function" adds dispname + " function"; "var", "method" and "topic" add
-// context + "::" + dispname + " method", or the dispname alone before any class or
-// namespace. Every other element is passed over.
-void ReadKesmicIndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element);
-
 // Flintor 3's index, also read by other plug-ins: "class" (name, location) adds name +
 // " class" and becomes the context; "topic" (name, dispname, location) adds name +
 // " function" when dispname is "function", else context + "::" + name + " " + dispname.
@@ -50,6 +43,13 @@ void ReadFlintor3IndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &
 // context + "::" + dispname and a "topic" what it adds in Flintor 3. Names compare
 // exactly.
 void ReadFlintor4IndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element);
+
+// Kesmic's index: "class" (name, dispname, location) adds dispname + " class" and
+// becomes the context; "namespace" (name, location) adds name + " namespace" and becomes
+// the context; "function" adds dispname + " function"; "var", "method" and "topic" add
+// context + "::" + dispname + " method", or the dispname alone before any class or
+// namespace. Every other element is passed over.
+void ReadKesmicIndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element);
 
 } // namespace DynHelp
 } // namespace TE

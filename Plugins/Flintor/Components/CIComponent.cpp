@@ -9,6 +9,7 @@
 #include "Interface/IGuidepost.h"
 #include "Interface/IPortfolio.h"
 #include "Interface/IProjectDBConnection.h"
+#include "Lib/Trace.h"
 
 #include <boost/make_shared.hpp>
 
@@ -63,16 +64,21 @@ std::wstring CCIComponent::DetectEdition(const std::wstring &folder)
     }
 }
 
+// The document manager's switches go to the lifecycle log beside the edition's steps.
 void CCIComponent::AfterLibraryOn(const std::wstring &)
 {
-    if (m_pDocManager)
-        m_pDocManager->Enable();
+    if (!m_pDocManager)
+        return;
+    m_pDocManager->Enable();
+    TE::Base::Trace(QStringLiteral("Flintor: documents on"));
 }
 
 void CCIComponent::BeforeEditionOff(const std::wstring &)
 {
-    if (m_pDocManager)
-        m_pDocManager->Disable();
+    if (!m_pDocManager)
+        return;
+    m_pDocManager->Disable();
+    TE::Base::Trace(QStringLiteral("Flintor: documents off"));
 }
 
 std::vector<boost::shared_ptr<DynHelp::IGuidepostHandler>> CCIComponent::MakeHelpHandlers()

@@ -1,0 +1,115 @@
+// The Flintor plug-in in the real program on the test's display: the "Flintor" sub-menu,
+// an application folder opened as a project switching "Flintor 4" on (ticked in the
+// Plugins Manager, its completion in a PHP view, kept in the settings), and a folder of
+// the other edition switching to "Flintor 3" in the same run.
+
+#include "App/tests/ProbeRun.h"
+#include "App/tests/TestHelpers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QStringList FlintorRows(const QJsonObject &result, bool tickedOnly)
+{
+    QStringList names;
+    for (const QJsonValue &row :
+         result.value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
+        const QString name = row.toArray().at(0).toString();
+        if (name.startsWith(QLatin1String("Flintor")) && (!tickedOnly || row.toArray().at(1).toBool()))
+            names << name;
+    }
+    return names;
+}
+
+QJsonObject PluginsManager()
+{
+    return step(QStringLiteral("menu"),
+                {{QStringLiteral("path"), QStringLiteral("Plug&ins/Plugins Manager")},
+                 {QStringLiteral("modal"),
+                  QJsonObject{{QStringLiteral("plugins"), QJsonObject{}}, {QStringLiteral("button"), QStringLiteral("ok")}}}});
+}
+
+QJsonObject Complete(const QString &doc, const QStringList &keys, const QString &until)
+{
+    return step(QStringLiteral("complete"),
+                {{QStringLiteral("doc"), doc}, {QStringLiteral("keys"), QJsonArray::fromStringList(keys)},
+                 {QStringLiteral("until"), until}});
+}
+
+// An application folder with its core file and a project file; the project file's path.
+QString Application(const QString &folder, const QByteArray &core)
+{
+    if (!writeAll(folder + QStringLiteral("/system/core/Flintor.php"), core))
+        return {};
+    const QString project = folder + QStringLiteral("/app.tepprj");
+    if (!writeAll(project, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"app\">\n<settings/>\n</project>\n"))
+        return {};
+    return project;
+}
+
+} // namespace
+
+class tst_FlintorEditionProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openedApplicationSwitchesTheEdition();
+};
+
+void tst_FlintorEditionProgram::openedApplicationSwitchesTheEdition()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString four = Application(dir.filePath(QStringLiteral("app4")),
+                                     "<?php\nnamespace Flintor;\n\nclass Flintor\n{\n    const CI_VERSION = '4.1.5';\n}\n");
+    const QString three
+        = Application(dir.filePath(QStringLiteral("app3")), "<?php\ndefined('BASEPATH') OR exit;\nconst CI_VERSION = '3.1.11';\n");
+    QVERIFY(!four.isEmpty() && !three.isEmpty());
+    const QString page = dir.filePath(QStringLiteral("app4/app/Controllers/Home.php"));
+    QVERIFY(writeAll(page, "<?php\n$b = Buil\n"));
+
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libFlintor.so")));
+    const QJsonArray script{
+        step(QStringLiteral("menu"),
+             {{QStringLiteral("menu"), QStringLiteral("Plugins")},
+              {QStringLiteral("sub"), QStringLiteral("Flintor")},
+              {QStringLiteral("text"), QStringLiteral("-")}}),                                    // 0
+        PluginsManager(),                                                                         // 1
+        step(QStringLiteral("project"), {{QStringLiteral("path"), four}}),                        // 2
+        PluginsManager(),                                                                         // 3
+        open(page, QStringLiteral("p")),                                                          // 4
+        setCaret(QStringLiteral("p"), 1, 9),                                                      // 5
+        Complete(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")),    // 6
+        Complete(QStringLiteral("p"), {QStringLiteral("Escape")}, QStringLiteral("noList")),      // 7
+        closeDocs({QStringLiteral("p")}),                                                         // 8
+        step(QStringLiteral("project"), {{QStringLiteral("path"), three}}),                       // 9
+        PluginsManager(),                                                                         // 10
+    };
+    const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
+    QVERIFY2(run.ok, run.stderrText.constData());
+    QCOMPARE(textsOf(resultAt(run, 0).value(QStringLiteral("items"))),
+             (QStringList{QStringLiteral("Create Project"), QStringLiteral("Go to www.flintor.org"), QStringLiteral("-")}));
+    QCOMPARE(FlintorRows(resultAt(run, 1), false), (QStringList{QStringLiteral("Flintor 3"), QStringLiteral("Flintor 4")}));
+    QCOMPARE(FlintorRows(resultAt(run, 1), true), QStringList());
+    QCOMPARE(resultAt(run, 2).value(QStringLiteral("projectFile")).toString(), four);
+    QCOMPARE(FlintorRows(resultAt(run, 3), true), QStringList{QStringLiteral("Flintor 4")});
+    const QStringList entries = textsOf(resultAt(run, 6).value(QStringLiteral("entries")));
+    QVERIFY2(entries.contains(QStringLiteral("Builder")), qPrintable(entries.join(QLatin1Char(' '))));
+    QCOMPARE(FlintorRows(resultAt(run, 10), true), QStringList{QStringLiteral("Flintor 3")});
+    QCOMPARE(messageTexts(run), QStringList());
+
+    QSettings settings(box.configFile(), QSettings::NativeFormat);
+    QCOMPARE(settings.value(QStringLiteral("Plugins/Flintor")).toString(), QStringLiteral("Flintor3"));
+}
+
+QTEST_GUILESS_MAIN(tst_FlintorEditionProgram)
+#include "tst_flintoreditionprogram.moc"
