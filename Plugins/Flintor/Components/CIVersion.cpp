@@ -9,6 +9,9 @@ namespace Flintor {
 
 int DetectFlintorVersion(const std::wstring &folder)
 {
+    // No folder is no application: nothing below the file system's root is taken for one.
+    if (folder.empty())
+        return -1;
     const QString root = QString::fromStdWString(folder);
     QString path = root + QStringLiteral("/system/Flintor.php");
     if (!QFileInfo::exists(path)) {

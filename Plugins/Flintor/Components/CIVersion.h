@@ -8,7 +8,7 @@ namespace Flintor {
 
 // The core file is "system/Flintor.php", else "system/core/Flintor.php". A text with
 // "CI_VERSION = '3" gives 3, otherwise one with "CI_VERSION = '4" gives 4; no core file,
-// an unreadable one or neither definition gives -1.
+// an unreadable one, neither definition or an empty folder gives -1.
 int DetectFlintorVersion(const std::wstring &folder);
 
 } // namespace Flintor

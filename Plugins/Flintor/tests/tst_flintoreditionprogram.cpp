@@ -1,10 +1,14 @@
 // The Flintor plug-in in the real program on the test's display: the "Flintor" sub-menu,
 // an application folder opened as a project switching "Flintor 4" on (ticked in the
 // Plugins Manager, its completion in a PHP view, kept in the settings), and a folder of
-// the other edition switching to "Flintor 3" in the same run.
+// the other edition switching to "Flintor 3" in the same run; "Connect to Project
+// Database" of the MySQL client opening the database an edition-4 application's
+// app/Config/Database.php names on a private MariaDB.
 
+#include "App/tests/MariaDbServer.h"
 #include "App/tests/ProbeRun.h"
 #include "App/tests/TestHelpers.h"
+#include "Outside/MySQLClient/tests/ClientSteps.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -61,6 +65,7 @@ class tst_FlintorEditionProgram : public QObject
 
 private slots:
     void openedApplicationSwitchesTheEdition();
+    void connectsToTheApplicationDatabase();
 };
 
 void tst_FlintorEditionProgram::openedApplicationSwitchesTheEdition()
@@ -109,6 +114,51 @@ void tst_FlintorEditionProgram::openedApplicationSwitchesTheEdition()
 
     QSettings settings(box.configFile(), QSettings::NativeFormat);
     QCOMPARE(settings.value(QStringLiteral("Plugins/Flintor")).toString(), QStringLiteral("Flintor3"));
+}
+
+void tst_FlintorEditionProgram::connectsToTheApplicationDatabase()
+{
+    // Quote, backslash and "$": read back as PHP reads the literal.
+    const QString password = QStringLiteral("p'w\\x$y");
+    MariaDbServer server;
+    QVERIFY2(server.start(), qPrintable(server.lastError()));
+    QVERIFY2(server.addDatabaseUser(QStringLiteral("fl4"), QStringLiteral("flu"), password), qPrintable(server.lastError()));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("app"));
+    const QString project = Application(folder, "<?php\nnamespace Flintor;\n\nclass Flintor\n{\n    const CI_VERSION = '4.3.0';\n}\n");
+    QVERIFY(!project.isEmpty());
+    QString literal = password;
+    literal.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    QVERIFY(writeAll(folder + QStringLiteral("/app/Config/Database.php"),
+                     QStringLiteral("<?php\n\nnamespace Config;\n\nclass Database\n{\n"
+                                    "    public string $defaultGroup = 'default';\n\n"
+                                    "    public array $default = [\n"
+                                    "        'DSN'      => '',\n"
+                                    "        'hostname' => '127.0.0.1',\n"
+                                    "        'username' => 'flu',\n"
+                                    "        'password' => '%1',\n"
+                                    "        'database' => 'fl4',\n"
+                                    "        'DBDriver' => 'MySQLi',\n"
+                                    "        'port'     => %2,\n"
+                                    "    ];\n}\n")
+                         .arg(literal, QString::number(server.port()))
+                         .toUtf8()));
+
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const QString plugins = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/");
+    QVERIFY(box.installPlugin(plugins + QStringLiteral("libFlintor.so")));
+    QVERIFY(box.installPlugin(plugins + QStringLiteral("libMySQLClient.so")));
+    const QJsonArray steps{
+        step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
+        connectCommand(),
+        waitOutput(1),
+    };
+    const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
+    QVERIFY2(run.ok, run.stderrText.right(3000).constData());
+    QCOMPARE(clientLines(run.probe),
+             QStringList{QStringLiteral("Connected to fl4 on 127.0.0.1:%1 as flu").arg(server.port())});
 }
 
 QTEST_GUILESS_MAIN(tst_FlintorEditionProgram)
