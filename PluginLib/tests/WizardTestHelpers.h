@@ -1,38 +1,61 @@
 #pragma once
-// What the tests of the framework plug-ins' wizards share: the result XML the wizard
-// dialog hands to Finish, the radio choices of page XML, xmllint over it, and a main frame
-// whose wizard dialog presses Finish once with a given result.
+// What the project-wizard tests share: the dialog's result XML made from controls, the
+// wizard dialog answered at once (Finish with a result) or worked in the real dialog as
+// a user does, xmllint over page XML and the page XML in outline.
 
+#include "App/MainFrame/WizardDlg.h"
 #include "App/tests/TestFrame.h"
+#include "Interface/IApplication.h"
 #include "Interface/IWizardHandler.h"
 
+#include <QCheckBox>
 #include <QDomDocument>
 #include <QFile>
+#include <QLineEdit>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <string>
 
-namespace CreatorTest {
+namespace WizardTest {
 
-// text as an attribute value between single quotes.
-inline QString XmlAttribute(const QString &text)
+// text as a single-quoted attribute value.
+inline QString Attr(const QString &text)
 {
     QString escaped = text.toHtmlEscaped();
     return escaped.replace(QLatin1Char('\''), QStringLiteral("&apos;"));
 }
 
-// The dialog's result with the controls (name, value) on one page, in order.
-inline std::wstring WizardResult(const QList<QPair<QString, QString>> &controls)
+// The dialog's result with these controls, in order, on one page.
+inline std::wstring Result(const QList<QPair<QString, QString>> &controls)
 {
     QString text = QStringLiteral("<root>\n<page>\n");
     for (const auto &control : controls)
-        text += QStringLiteral("<control name='%1' value='%2'/>\n").arg(control.first, XmlAttribute(control.second));
+        text += QStringLiteral("<control name='%1' value='%2'/>\n").arg(control.first, Attr(control.second));
     return (text + QStringLiteral("</page>\n</root>")).toStdWString();
+}
+
+// xmllint --noout over xml: empty when it passes, else what xmllint said.
+inline QString Lint(const QString &xml)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("wizard.xml")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(xml.toUtf8()) < 0)
+        return QStringLiteral("cannot write");
+    file.close();
+    QProcess lint;
+    lint.setProcessChannelMode(QProcess::MergedChannels);
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file.fileName()});
+    if (!lint.waitForFinished(60000))
+        return QStringLiteral("xmllint did not finish");
+    return lint.exitCode() == 0 ? QString() : QString::fromLocal8Bit(lint.readAll());
 }
 
 // The radio buttons of page XML: caption, and "*" when checked.
@@ -52,23 +75,47 @@ inline QStringList RadioChoices(const QString &xml)
     return choices;
 }
 
-// What xmllint says about the XML; empty when it is well-formed.
-inline QString XmlLint(const QString &xml)
+// Every page as "tab|name|desc", then each line's elements as "type:name=value" with
+// "!" for a required label, "~" for a multi-line one, "*" for checked, "#" for masked.
+inline QStringList Outline(const QString &xml)
 {
-    QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("wizard.xml")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(xml.toUtf8()) < 0)
-        return QStringLiteral("cannot write");
-    file.close();
-    QProcess lint;
-    lint.setProcessChannelMode(QProcess::MergedChannels);
-    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), file.fileName()});
-    if (!lint.waitForFinished(60000))
-        return QStringLiteral("xmllint did not finish");
-    return lint.exitCode() == 0 ? QString() : QString::fromLocal8Bit(lint.readAll());
+    QDomDocument document;
+    if (!document.setContent(xml))
+        return {QStringLiteral("<unreadable>")};
+    QStringList outline;
+    const QDomElement title = document.documentElement().firstChildElement(QStringLiteral("title"));
+    outline << QStringLiteral("title ") + title.attribute(QStringLiteral("text")) + QLatin1Char('|')
+                   + title.attribute(QStringLiteral("image"));
+    for (QDomElement page = document.documentElement().firstChildElement(QStringLiteral("page")); !page.isNull();
+         page = page.nextSiblingElement(QStringLiteral("page"))) {
+        outline << page.attribute(QStringLiteral("tab")) + QLatin1Char('|') + page.attribute(QStringLiteral("name")) + QLatin1Char('|')
+                       + page.attribute(QStringLiteral("desc"));
+        for (QDomElement line = page.firstChildElement(QStringLiteral("line")); !line.isNull();
+             line = line.nextSiblingElement(QStringLiteral("line"))) {
+            QStringList elements;
+            for (QDomElement e = line.firstChildElement(QStringLiteral("element")); !e.isNull();
+                 e = e.nextSiblingElement(QStringLiteral("element"))) {
+                QString text = e.attribute(QStringLiteral("type")) + QLatin1Char(':');
+                if (e.hasAttribute(QStringLiteral("name")))
+                    text += e.attribute(QStringLiteral("name")) + QLatin1Char('=');
+                text += e.attribute(QStringLiteral("value"));
+                if (e.attribute(QStringLiteral("requare")) == QLatin1String("true"))
+                    text += QLatin1Char('!');
+                if (e.attribute(QStringLiteral("multiline")) == QLatin1String("true"))
+                    text += QLatin1Char('~');
+                if (e.attribute(QStringLiteral("checked")) == QLatin1String("true"))
+                    text += QLatin1Char('*');
+                if (e.attribute(QStringLiteral("password")) == QLatin1String("true"))
+                    text += QLatin1Char('#');
+                elements << text;
+            }
+            outline << QStringLiteral("  ") + elements.join(QStringLiteral(" + "));
+        }
+    }
+    return outline;
 }
 
-// The wizard dialog as a user finishes it: Finish pressed once with result, which is
+// The wizard dialog as a user finishes it: Finish pressed once with the result, which is
 // accepted when the handler answers nothing.
 class CFinishFrame : public CTestFrame
 {
@@ -86,4 +133,61 @@ public:
     QString answer;
 };
 
-} // namespace CreatorTest
+// The real dialog worked as the user would: the named edits typed, boxes unticked, a
+// choice clicked, Finish pressed (or the dialog cancelled), the dialog closed when it
+// stays open.
+class CDialogFrame : public CTestFrame
+{
+public:
+    std::wstring RunHTMLWizard(std::wstring xml, TE::SDK::IWizardHandler *handler) override
+    {
+        pages = QString::fromStdWString(xml);
+        CWizardDlg dialog(TE::SDK::GetApplication(), xml, handler, nullptr);
+        dialog.show();
+        masked.clear();
+        edits.clear();
+        for (QLineEdit *edit : dialog.PageControls<QLineEdit>()) {
+            if (typed.contains(edit->objectName()))
+                edit->setText(typed.value(edit->objectName()));
+            edits.insert(edit->objectName(), edit->text());
+            if (edit->echoMode() != QLineEdit::Normal)
+                masked << edit->objectName();
+        }
+        for (QCheckBox *box : dialog.PageControls<QCheckBox>()) {
+            if (unticked.contains(box->objectName()) && box->isChecked())
+                box->click();
+        }
+        for (QRadioButton *radio : dialog.PageControls<QRadioButton>()) {
+            if (radio->text() == version)
+                radio->click();
+        }
+        if (cancel) {
+            dialog.reject();
+        } else {
+            dialog.FinishButton()->click();
+            stayedOpen = dialog.isVisible();
+            if (stayedOpen)
+                dialog.reject();
+        }
+        return std::wstring();
+    }
+    // Clears what a test set.
+    void Reset()
+    {
+        typed.clear();
+        unticked.clear();
+        version.clear();
+        cancel = false;
+    }
+    QMap<QString, QString> typed;
+    QStringList unticked;
+    QString version;
+    bool cancel = false;
+    // What the last run showed.
+    QMap<QString, QString> edits;
+    QString pages;
+    QStringList masked;
+    bool stayedOpen = false;
+};
+
+} // namespace WizardTest

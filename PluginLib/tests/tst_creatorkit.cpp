@@ -196,17 +196,22 @@ void tst_CreatorKit::fieldRows()
 {
     CWizardPageWriter writer;
     writer.BeginPage(L"Db", L"Db", L"");
-    writer.AddField(L"Name:", true, L"dbname", L"shop'1", L"Where the data goes");
-    writer.AddField(L"Password:", false, L"dbpass", L"typed", L"Kept <secret>", true);
+    writer.AddField(L"Name:", true, L"dbname", L"it's", L"Where it lives");
+    writer.AddField(L"Password:", false, L"dbpass", L"typed", L"Used to log in", true);
     QCOMPARE(Q(writer.GetPageXml(0)),
              QStringLiteral("<page tab='Db' name='Db' desc=''>\n"
                             "<line>\n<element type='label' value='Name:' requare='true'/>\n</line>\n"
-                            "<line>\n<element type='edit' name='dbname' value='shop&apos;1'/>\n"
-                            "<element type='label' value='Where the data goes' multiline='true'/>\n</line>\n"
+                            "<line>\n<element type='edit' name='dbname' value='it&apos;s'/>\n"
+                            "<element type='label' value='Where it lives' multiline='true'/>\n</line>\n"
                             "<line>\n<element type='label' value='Password:'/>\n</line>\n"
                             "<line>\n<element type='edit' name='dbpass' value='' password='true'/>\n"
-                            "<element type='label' value='Kept &lt;secret&gt;' multiline='true'/>\n</line>\n"
-                            "</page>"));
+                            "<element type='label' value='Used to log in' multiline='true'/>\n</line>\n</page>"));
+    // The root's name, when one is given.
+    QVERIFY(Q(writer.GetWizardXml()).startsWith(QStringLiteral("<plugin>\n<title")));
+    writer.SetPluginName(L"It's");
+    QVERIFY(Q(writer.GetWizardXml()).startsWith(QStringLiteral("<plugin name='It&apos;s'>\n<title")));
+    writer.Clear();
+    QVERIFY(Q(writer.GetWizardXml()).startsWith(QStringLiteral("<plugin>\n<title")));
 }
 
 void tst_CreatorKit::pageXmlDropsWhatXmlCannotHold()

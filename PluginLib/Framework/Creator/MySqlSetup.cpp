@@ -261,5 +261,11 @@ void CreateSiteDatabase(const CWizardValues &values)
     setup.CreateDatabase(values.GetDBName());
 }
 
+void SetUpSiteDatabase(const CWizardValues &values)
+{
+    CreateSiteDatabaseUser(values);
+    CreateSiteDatabase(values);
+}
+
 } // namespace PluginLib
 } // namespace TE

@@ -95,6 +95,8 @@ private:
 void CreateSiteDatabaseUser(const CWizardValues &values);
 // A new site's database, created by the site's own user (CreateDatabase).
 void CreateSiteDatabase(const CWizardValues &values);
+// Both: the site's user (when an administrator login is given), then its database.
+void SetUpSiteDatabase(const CWizardValues &values);
 
 } // namespace PluginLib
 } // namespace TE

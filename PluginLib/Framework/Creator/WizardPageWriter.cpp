@@ -63,6 +63,11 @@ std::wstring CWizardPageWriter::Escape(const std::wstring &text)
     return escaped;
 }
 
+void CWizardPageWriter::SetPluginName(const std::wstring &name)
+{
+    m_sName = name;
+}
+
 void CWizardPageWriter::SetTitle(const std::wstring &text, const std::wstring &image)
 {
     m_sTitle = text;
@@ -116,21 +121,6 @@ void CWizardPageWriter::AddPasswordEdit(const std::wstring &name)
     AddElement({{L"type", L"edit"}, {L"name", name}, {L"value", std::wstring()}, {L"password", Flag(true)}});
 }
 
-void CWizardPageWriter::AddBrowse(const std::wstring &name)
-{
-    AddElement({{L"type", L"browse"}, {L"name", name}});
-}
-
-void CWizardPageWriter::AddCheckBox(const std::wstring &name, const std::wstring &caption, bool checked)
-{
-    AddElement({{L"type", L"checkbox"}, {L"name", name}, {L"value", caption}, {L"checked", Flag(checked)}});
-}
-
-void CWizardPageWriter::AddRadioButton(const std::wstring &name, const std::wstring &caption, bool checked)
-{
-    AddElement({{L"type", L"radiobutton"}, {L"name", name}, {L"value", caption}, {L"checked", Flag(checked)}});
-}
-
 void CWizardPageWriter::AddField(const std::wstring &label,
                                  bool required,
                                  const std::wstring &name,
@@ -146,6 +136,21 @@ void CWizardPageWriter::AddField(const std::wstring &label,
     else
         AddEdit(name, value);
     AddLabel(description, false, false, true);
+}
+
+void CWizardPageWriter::AddBrowse(const std::wstring &name)
+{
+    AddElement({{L"type", L"browse"}, {L"name", name}});
+}
+
+void CWizardPageWriter::AddCheckBox(const std::wstring &name, const std::wstring &caption, bool checked)
+{
+    AddElement({{L"type", L"checkbox"}, {L"name", name}, {L"value", caption}, {L"checked", Flag(checked)}});
+}
+
+void CWizardPageWriter::AddRadioButton(const std::wstring &name, const std::wstring &caption, bool checked)
+{
+    AddElement({{L"type", L"radiobutton"}, {L"name", name}, {L"value", caption}, {L"checked", Flag(checked)}});
 }
 
 void CWizardPageWriter::AddLink(const std::wstring &text, const std::wstring &url)
@@ -176,7 +181,8 @@ std::wstring CWizardPageWriter::GetPageXml(int index) const
 
 std::wstring CWizardPageWriter::GetWizardXml() const
 {
-    std::wstring xml = L"<plugin>\n<title" + AttributesText({{L"text", m_sTitle}, {L"image", m_sImage}}) + L"/>\n";
+    std::wstring xml = (m_sName.empty() ? std::wstring(L"<plugin>") : L"<plugin" + AttributesText({{L"name", m_sName}}) + L">")
+                       + L"\n<title" + AttributesText({{L"text", m_sTitle}, {L"image", m_sImage}}) + L"/>\n";
     for (int i = 0; i < PageCount(); ++i)
         xml += GetPageXml(i) + L'\n';
     xml += L"</plugin>";
@@ -185,6 +191,7 @@ std::wstring CWizardPageWriter::GetWizardXml() const
 
 void CWizardPageWriter::Clear()
 {
+    m_sName.clear();
     m_sTitle.clear();
     m_sImage.clear();
     m_pages.clear();

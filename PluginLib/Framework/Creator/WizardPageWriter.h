@@ -15,6 +15,8 @@ class CWizardPageWriter
 public:
     CWizardPageWriter() = default;
 
+    // "/plugin/@name"; none when empty.
+    void SetPluginName(const std::wstring &name);
     // "/plugin/title/@text" and "@image".
     void SetTitle(const std::wstring &text, const std::wstring &image);
 
@@ -64,6 +66,7 @@ private:
     };
     void AddElement(const std::vector<std::pair<std::wstring, std::wstring>> &attributes);
 
+    std::wstring m_sName;
     std::wstring m_sTitle;
     std::wstring m_sImage;
     std::vector<SPage> m_pages;

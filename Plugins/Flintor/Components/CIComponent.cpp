@@ -3,6 +3,7 @@
 #include "CIDBConnectionHandler.h"
 #include "CIDocManager.h"
 #include "CIDynHelpHandler.h"
+#include "CIProjectType.h"
 #include "CIVersion.h"
 
 #include "Interface/IGuidepost.h"
@@ -92,8 +93,9 @@ void CCIComponent::InitDocManager(SDK::IApplication *app)
 
 boost::shared_ptr<Portfolio::IProjectType> CCIComponent::MakeProjectType()
 {
-    // "Empty Flintor Site" comes here.
-    return {};
+    auto type = boost::make_shared<CCIProjectType>();
+    type->Init(GetApp());
+    return type;
 }
 
 std::unique_ptr<SQLClient::IProjectDBConnectionHandler> CCIComponent::MakeDBConnectionHandler()

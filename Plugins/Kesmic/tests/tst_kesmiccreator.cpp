@@ -7,11 +7,9 @@
 #include "Plugins/Kesmic/Components/KesmicProjectWizard.h"
 #include "Plugins/Kesmic/tests/KesmicReleases.h"
 
-#include "App/App/TERegistryManager.h"
 #include "App/tests/MariaDbServer.h"
 #include "App/tests/TestApp.h"
-#include "App/tests/TestFrame.h"
-#include "Lib/tests/TestHttpsServer.h"
+#include "PluginLib/tests/ReleaseServerFixture.h"
 #include "PluginLib/tests/WizardTestHelpers.h"
 
 #include <QCryptographicHash>
@@ -30,7 +28,8 @@
 #include <memory>
 
 using namespace TE::Kesmic;
-using CreatorTest::CFinishFrame;
+using namespace CreatorTest;
+using namespace WizardTest;
 
 namespace {
 
@@ -95,34 +94,28 @@ private:
     };
     // Runs the wizard to its Finish with the site's values; the dialog's answer.
     QString Finish(const SSite &site);
-    // Each test has a download server of its own below the HTTPS server's root, so that
-    // no file served for another is found.
-    QString P(const QString &path) const { return m_sRoot + path; }
-    void ServeList(const QByteArray &list) { QVERIFY(m_https.Serve(P(QStringLiteral("/download/frameworks2/frameworks.xml")), list)); }
-    bool ServeZip(const QString &path, const std::vector<SZipEntry> &entries);
+    QString P(const QString &path) const { return m_server.P(path); }
+    void ServeList(const QByteArray &list) { QVERIFY(m_server.ServeList(list)); }
+    bool ServeZip(const QString &path, const std::vector<SZipEntry> &entries) { return m_server.ServeZip(path, entries); }
     QByteArray List(const QByteArray &extra4 = QByteArray()) const;
-    QString Folder() const { return m_dir->path() + QStringLiteral("/site"); }
-    QString UserData() const { return m_dir->filePath(QStringLiteral("userdata")) + QLatin1Char('/'); }
-    QStringList ArchiveRequests() const;
+    QString Folder() const { return m_server.Path(QStringLiteral("site")); }
+    QString UserData() const { return m_server.UserData(); }
+    QStringList ArchiveRequests() const { return m_server.ArchiveRequests(); }
     // Rows of the query run as the site's user on its database.
     QStringList Rows(const SSite &site, const QString &query);
 
-    TestHttps::CHttpsServer m_https;
+    CReleaseServer m_server;
+    TestHttps::CHttpsServer &m_https = m_server.Https();
     MariaDbServer m_db;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<CTERegistryManager> m_pRegistry;
     CFinishFrame m_frame;
     CKesmicProjectWizard m_wizard;
     CKesmicProjectCreator m_creator;
     int m_nSite = 0;
-    int m_nRun = 0;
-    QString m_sRoot;
 };
 
 void tst_kesmiccreator::initTestCase()
 {
-    QVERIFY2(m_https.Start(), qPrintable(m_https.Error()));
-    QVERIFY(TestHttps::CHttpsServer::TrustInThisProcess(m_https.CaFile()));
+    QVERIFY2(m_server.Start(), qPrintable(m_server.Error()));
     QVERIFY2(m_db.start(), qPrintable(m_db.lastError()));
     App()->m_pMainFrame = &m_frame;
     m_wizard.Init(App(), &m_creator);
@@ -131,32 +124,16 @@ void tst_kesmiccreator::initTestCase()
 
 void tst_kesmiccreator::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    QVERIFY(m_server.Begin(App()));
     QVERIFY(QDir().mkpath(Folder()));
-    QVERIFY(QDir().mkpath(UserData()));
     App()->m_sUserData = UserData();
-    m_pRegistry = std::make_unique<CTERegistryManager>();
-    m_pRegistry->Init(App(), L"Software\\Tessel\\TesselIDE\\",
-                      new QSettings(m_dir->filePath(QStringLiteral("TesselIDE.conf")), QSettings::IniFormat));
-    App()->m_pRegistry = m_pRegistry.get();
-    m_sRoot = QStringLiteral("/run%1").arg(++m_nRun);
-    m_pRegistry->SetValue(L"Network", L"DownloadServer", m_https.Url(m_sRoot + QLatin1Char('/')).toStdWString());
-    QVERIFY(m_https.ClearRoutes());
+    App()->m_pRegistry = m_server.Registry();
 }
 
 void tst_kesmiccreator::cleanup()
 {
     App()->m_pRegistry = nullptr;
-    m_pRegistry.reset();
-    m_dir.reset();
-}
-
-bool tst_kesmiccreator::ServeZip(const QString &path, const std::vector<SZipEntry> &entries)
-{
-    const QString zip = m_dir->filePath(QStringLiteral("made.zip"));
-    QFile::remove(zip);
-    return WriteZip(zip, entries) && m_https.Serve(P(path), Read(zip));
+    m_server.End();
 }
 
 QByteArray tst_kesmiccreator::List(const QByteArray &extra4) const
@@ -166,16 +143,6 @@ QByteArray tst_kesmiccreator::List(const QByteArray &extra4) const
            "  <kesmic30 link=\"kesmic-3.9.zip\" ver=\"3-9-28-stable-full_package-\"/>\n"
            "  <kesmic40 link=\"kesmic-4.0.3.zip\" ver=\"4-0-3-stable-full_package-\""
            + extra4 + "/>\n</root>\n";
-}
-
-QStringList tst_kesmiccreator::ArchiveRequests() const
-{
-    QStringList archives;
-    for (const QString &path : m_https.Requests()) {
-        if (path.startsWith(m_sRoot + QLatin1Char('/')) && path.endsWith(QLatin1String(".zip")))
-            archives << path;
-    }
-    return archives;
 }
 
 QString tst_kesmiccreator::Finish(const SSite &site)
@@ -200,7 +167,7 @@ QString tst_kesmiccreator::Finish(const SSite &site)
         {"mailfrom", "site@example.org"},
         {"fromname", "Site's mail"},
     };
-    m_frame.result = QString::fromStdWString(CreatorTest::WizardResult(controls));
+    m_frame.result = QString::fromStdWString(Result(controls));
     m_frame.answer.clear();
     const bool created = m_wizard.CreateProject(L"site", Folder().toStdWString(), L"http://localhost/site/");
     if (created != m_frame.answer.isEmpty())
@@ -266,7 +233,7 @@ void tst_kesmiccreator::installs()
 
     SSite site;
     site.release = release;
-    site.database = QStringLiteral("site_%1").arg(m_nRun);
+    site.database = QStringLiteral("site_%1").arg(m_server.Run());
     const QString answer = Finish(site);
     QCOMPARE(answer, QString());
     QCOMPARE(ArchiveRequests(), QStringList{P(archive)});
@@ -446,7 +413,7 @@ void tst_kesmiccreator::messages()
                                 QStringLiteral("/k4.zip"), QStringLiteral("/k25.zip")}) {
         QVERIFY(ServeZip(path, entries));
         if (archive == 5) {
-            QByteArray zip = Read(m_dir->filePath(QStringLiteral("made.zip")));
+            QByteArray zip = Read(m_server.MadeZip());
             QVERIFY(m_https.Serve(P(path), zip.left(zip.size() / 2)));
         }
     }
@@ -467,7 +434,7 @@ void tst_kesmiccreator::messages()
         || QByteArray(QTest::currentDataTag()).startsWith("prefix"))
         QCOMPARE(ArchiveRequests().size(), before);
     QCOMPARE(QFileInfo::exists(Folder() + QStringLiteral("/index.php")), written);
-    QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("x"))));
+    QVERIFY(!QFileInfo::exists(m_server.Path(QStringLiteral("x"))));
     QVERIFY(!QFileInfo::exists(QStringLiteral("/abs")));
 }
 

@@ -7,25 +7,18 @@
 #include "Plugins/Kesmic/Components/KesmicProjectCreator.h"
 #include "Plugins/Kesmic/Components/KesmicProjectWizard.h"
 
-#include "App/MainFrame/WizardDlg.h"
 #include "App/tests/TestApp.h"
-#include "App/tests/TestFrame.h"
-#include "PluginLib/tests/WizardTestHelpers.h"
 #include "Lib/MessageBox.h"
+#include "PluginLib/tests/WizardTestHelpers.h"
 
 #include <QDomDocument>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QProcess>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <stdexcept>
 
 using namespace TE::Kesmic;
-using namespace CreatorTest;
+using namespace WizardTest;
 
 namespace {
 
@@ -47,48 +40,6 @@ QString Q(const std::wstring &text)
 {
     return QString::fromStdWString(text);
 }
-
-// The real dialog worked as the user would: the named edits typed, a version chosen,
-// Finish pressed (or the dialog cancelled), the dialog closed when it stays open.
-class CDialogFrame : public CTestFrame
-{
-public:
-    std::wstring RunHTMLWizard(std::wstring xml, TE::SDK::IWizardHandler *handler) override
-    {
-        pages = Q(xml);
-        CWizardDlg dialog(TE::SDK::GetApplication(), xml, handler, nullptr);
-        dialog.show();
-        masked.clear();
-        edits.clear();
-        for (QLineEdit *edit : dialog.PageControls<QLineEdit>()) {
-            if (typed.contains(edit->objectName()))
-                edit->setText(typed.value(edit->objectName()));
-            edits.insert(edit->objectName(), edit->text());
-            if (edit->echoMode() != QLineEdit::Normal)
-                masked << edit->objectName();
-        }
-        for (QRadioButton *radio : dialog.PageControls<QRadioButton>()) {
-            if (radio->text() == version)
-                radio->click();
-        }
-        if (cancel) {
-            dialog.reject();
-        } else {
-            dialog.FinishButton()->click();
-            stayedOpen = dialog.isVisible();
-            if (stayedOpen)
-                dialog.reject();
-        }
-        return std::wstring();
-    }
-    QMap<QString, QString> typed;
-    QMap<QString, QString> edits;
-    QString version;
-    QString pages;
-    QStringList masked;
-    bool cancel = false;
-    bool stayedOpen = false;
-};
 
 } // namespace
 
@@ -140,9 +91,7 @@ void tst_kesmicwizard::initTestCase()
 void tst_kesmicwizard::init()
 {
     App()->m_pMainFrame = &m_frame;
-    m_frame.typed.clear();
-    m_frame.version.clear();
-    m_frame.cancel = false;
+    m_frame.Reset();
     m_messages.clear();
     m_seen.clear();
     m_fail = nullptr;
@@ -191,7 +140,7 @@ void tst_kesmicwizard::versionLabels()
     QFETCH(QString, list);
     QFETCH(QStringList, choices);
     const QString xml = Q(m_wizard.BuildWizardXml(L"site<1>&'", list.toStdWString()));
-    QCOMPARE(XmlLint(xml), QString());
+    QCOMPARE(Lint(xml), QString());
     QVERIFY(xml.startsWith(QLatin1String("<?xml version='1.0' encoding='UTF-8'?>\n")));
     QCOMPARE(RadioChoices(xml), choices);
     QDomDocument document;
@@ -219,14 +168,14 @@ void tst_kesmicwizard::versionOfLabel()
     QFETCH(QString, label);
     QFETCH(QString, version);
     m_wizard.ResetValues();
-    m_wizard.ReadResult(WizardResult({{"version", label}}));
+    m_wizard.ReadResult(Result({{"version", label}}));
     QCOMPARE(Q(m_wizard.GetVersion()), version);
 }
 
 void tst_kesmicwizard::valueTable()
 {
     m_wizard.ResetValues();
-    m_wizard.ReadResult(WizardResult({{"dbport", "abc"}, {"DBName", "ignored"}, {"dbname", "site"}, {"ftenable", "2"},
+    m_wizard.ReadResult(Result({{"dbport", "abc"}, {"DBName", "ignored"}, {"dbname", "site"}, {"ftenable", "2"},
                                 {"ftphost", "ftp.example.org"}, {"tabprefix", "k_"}, {"secret", "s<&'"}}));
     QCOMPARE(Q(m_wizard.GetDBPort()), QStringLiteral("abc"));
     QCOMPARE(m_wizard.GetDBPortNumber(), 0);
@@ -236,7 +185,7 @@ void tst_kesmicwizard::valueTable()
     QCOMPARE(Q(m_wizard.GetTablePrefix()), QStringLiteral("k_"));
     QCOMPARE(Q(m_wizard.GetSecret()), QStringLiteral("s<&'"));
     m_wizard.ResetValues();
-    m_wizard.ReadResult(WizardResult({{"dbport", "3307"}, {"ftenable", "0"}}));
+    m_wizard.ReadResult(Result({{"dbport", "3307"}, {"ftenable", "0"}}));
     QCOMPARE(m_wizard.GetDBPortNumber(), 3307);
     QVERIFY(!m_wizard.GetFtpEnable());
     QVERIFY(m_wizard.GetDBName().empty());
@@ -245,12 +194,12 @@ void tst_kesmicwizard::valueTable()
 void tst_kesmicwizard::checksInOrder()
 {
     m_wizard.ResetValues();
-    m_wizard.ReadResult(WizardResult({{"tabprefix", "kes_;x"}}));
+    m_wizard.ReadResult(Result({{"tabprefix", "kes_;x"}}));
     QCOMPARE(Q(m_wizard.CheckValues()), QStringLiteral("You must define database name\nYou must define database host\n"
                                                        "You must define user name\nYou must define Admin Login\n"
                                                        "You must define Admin password\nIncorrect table prefix\n"));
     m_wizard.ResetValues();
-    m_wizard.ReadResult(WizardResult({{"dbname", "d"}, {"dbhost", "h"}, {"dbusname", "u"}, {"adminlogin", "a"}, {"adminpass", "p"},
+    m_wizard.ReadResult(Result({{"dbname", "d"}, {"dbhost", "h"}, {"dbusname", "u"}, {"adminlogin", "a"}, {"adminpass", "p"},
                                 {"tabprefix", "Kes_09"}}));
     QCOMPARE(Q(m_wizard.CheckValues()), QString());
 }

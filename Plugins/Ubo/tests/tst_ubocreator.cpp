@@ -68,7 +68,7 @@ public:
 };
 
 // The wizard's Finish, with an output bar for the tool runs.
-class COutputFrame : public CreatorTest::CFinishFrame
+class COutputFrame : public WizardTest::CFinishFrame
 {
 public:
     TE::SDK::IOutputBar *GetOutputBar() override { return &output; }
@@ -246,7 +246,7 @@ QString tst_ubocreator::Finish(const SApp &values)
     };
     if (values.useDatabase)
         controls.append(qMakePair(QStringLiteral("usedb"), QStringLiteral("Use Database")));
-    m_frame.result = QString::fromStdWString(CreatorTest::WizardResult(controls));
+    m_frame.result = QString::fromStdWString(WizardTest::Result(controls));
     m_frame.answer.clear();
     QDir().mkpath(Folder(values.folderName));
     const bool created = m_wizard.CreateProject(values.database.toStdWString(), Folder(values.folderName).toStdWString(),

@@ -28,7 +28,9 @@
 #include <stdexcept>
 
 using namespace TE::Ubo;
-using namespace CreatorTest;
+using WizardTest::Lint;
+using WizardTest::RadioChoices;
+using WizardTest::Result;
 
 namespace {
 
@@ -203,7 +205,7 @@ void tst_ubowizard::pages()
     QFETCH(QString, list);
     QFETCH(QString, version);
     const QString xml = Q(m_wizard.BuildWizardXml(L"app<1>&'", list.toStdWString()));
-    QCOMPARE(XmlLint(xml), QString());
+    QCOMPARE(Lint(xml), QString());
     QVERIFY(xml.startsWith(QLatin1String("<?xml version='1.0' encoding='UTF-8'?>\n<plugin>")));
     QCOMPARE(RadioChoices(xml), (QStringList{"Ubo " + version + " with basic application template*",
                                         "Ubo " + version + " with advanced application template", "Ubo 1.1.18"}));
@@ -255,14 +257,14 @@ void tst_ubowizard::editionOfLabel()
     QFETCH(QString, label);
     QFETCH(QString, edition);
     m_wizard.ResetValues();
-    m_wizard.ReadResult(WizardResult({{"ubover", label}}));
+    m_wizard.ReadResult(Result({{"ubover", label}}));
     QCOMPARE(Q(m_wizard.GetVersion()), edition);
 }
 
 void tst_ubowizard::valueTable()
 {
     m_wizard.ResetValues();
-    m_wizard.ReadResult(WizardResult({{"dbport", "3307"}, {"usedb", ""}, {"DBName", "ignored"}, {"dbname", "shop"},
+    m_wizard.ReadResult(Result({{"dbport", "3307"}, {"usedb", ""}, {"DBName", "ignored"}, {"dbname", "shop"},
                                 {"secret", "s<&'"}, {"dbusname", "u"}, {"dbpass", "p"}, {"rootname", "r"},
                                 {"rootpass", "q"}, {"dbhost", "h"}}));
     QCOMPARE(m_wizard.GetDBPortNumber(), 3307);
@@ -274,7 +276,7 @@ void tst_ubowizard::valueTable()
                           Q(m_wizard.GetDBAdminPassword()), Q(m_wizard.GetDBHost())}),
              (QStringList{"u", "p", "r", "q", "h"}));
     m_wizard.ResetValues();
-    m_wizard.ReadResult(WizardResult({{"dbport", ""}}));
+    m_wizard.ReadResult(Result({{"dbport", ""}}));
     QCOMPARE(m_wizard.GetDBPortNumber(), 0);
     QVERIFY(!m_wizard.GetUseDatabase());
     QVERIFY(m_wizard.GetDBName().empty());
@@ -307,7 +309,7 @@ void tst_ubowizard::checks()
     if (useDatabase)
         controls.append(qMakePair(QStringLiteral("usedb"), QStringLiteral("Use Database")));
     m_wizard.ResetValues();
-    m_wizard.ReadResult(WizardResult(controls));
+    m_wizard.ReadResult(Result(controls));
     QCOMPARE(Q(m_wizard.CheckValues()), errors);
 }
 

@@ -1,0 +1,145 @@
+// The Flintor plug-in in the real program on the test's display: a new Flintor 4
+// application through "Plug&ins" > "Flintor" > "Create Project" (the new-project dialog
+// offering the Flintor type alone, the wizard filled, edition 4 chosen and finished)
+// against a local HTTPS server with a throw-away CA and a private MariaDB; the project
+// opens with "Flintor 4" ticked in the Plugins Manager, its settings as php reads them.
+
+#include "App/tests/MariaDbServer.h"
+#include "App/tests/ProbeRun.h"
+#include "App/tests/TestHelpers.h"
+#include "Lib/tests/TestHttpsServer.h"
+#include "Plugins/Flintor/tests/FlintorReleases.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray Read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The Plugins Manager's Flintor rows, "*" after a ticked one.
+QStringList flintorRows(const QJsonObject &result)
+{
+    QStringList names;
+    for (const QJsonValue &row :
+         result.value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
+        const QString name = row.toArray().at(0).toString();
+        if (name.startsWith(QLatin1String("Flintor")))
+            names << name + (row.toArray().at(1).toBool() ? QStringLiteral("*") : QString());
+    }
+    return names;
+}
+
+} // namespace
+
+class tst_FlintorProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newApplicationThroughTheMenu();
+};
+
+void tst_FlintorProgram::newApplicationThroughTheMenu()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    TestHttps::CHttpsServer https;
+    QVERIFY2(https.Start(), qPrintable(https.Error()));
+    QVERIFY(https.Serve(QStringLiteral("/download/frameworks2/frameworks.xml"),
+                        "<?xml version=\"1.0\"?>\n<root>\n"
+                        "  <flintor link=\"flintor-3.1.11.zip\" ver=\"3.1.11\"/>\n"
+                        "  <flintor4 link=\"flintor-4.1.1.zip\" ver=\"4.1.1\"/>\n</root>\n"));
+    const QString zip = dir.filePath(QStringLiteral("release.zip"));
+    QVERIFY(WriteZip(zip, StubRelease(4)));
+    QVERIFY(https.Serve(QStringLiteral("/download/frameworks2/flintor-4.1.1.zip"), Read(zip)));
+    MariaDbServer db;
+    QVERIFY2(db.start(), qPrintable(db.lastError()));
+
+    const QString www = dir.filePath(QStringLiteral("www"));
+    const QString app = www + QStringLiteral("/shop/");
+    QVERIFY(QDir().mkpath(www));
+
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libFlintor.so")));
+    {
+        QSettings settings(box.configFile(), QSettings::NativeFormat);
+        settings.setValue(QStringLiteral("Network/DownloadServer"), https.Url(QStringLiteral("/")));
+    }
+    QProcessEnvironment env = onTestDisplay();
+    env.insert(QString::fromLatin1(TestHttps::CHttpsServer::ProbeCaVariable()), https.CaFile());
+
+    const QJsonObject newProject{{QStringLiteral("fields"),
+                                  QJsonObject{{QStringLiteral("ProjectName"), QStringLiteral("shop")},
+                                              {QStringLiteral("ProjectLocation"), www},
+                                              {QStringLiteral("ProjectUrl"), QStringLiteral("http://localhost/shop/")}}},
+                                 {QStringLiteral("button"), QStringLiteral("ok")}};
+    const QJsonObject wizard{
+        {QStringLiteral("fill"),
+         QJsonObject{{QStringLiteral("dbusname"), QStringLiteral("o'k\\u")},
+                     {QStringLiteral("dbpass"), QStringLiteral("p'w\\x$y")},
+                     {QStringLiteral("rootname"), db.adminUser()},
+                     {QStringLiteral("rootpass"), db.adminPassword()},
+                     {QStringLiteral("dbhost"), db.host()},
+                     {QStringLiteral("dbport"), QString::number(db.port())},
+                     {QStringLiteral("tabprefix"), QStringLiteral("sh_")}}},
+        {QStringLiteral("click"), QJsonArray{QStringLiteral("Flintor 4.1.1")}},
+        {QStringLiteral("button"), QStringLiteral("finish")},
+        {QStringLiteral("closeIfOpen"), true}};
+    const QJsonArray script{
+        step(QStringLiteral("menu"), {{QStringLiteral("path"), QStringLiteral("Plug&ins/Flintor/Create Project")}}), // 0
+        step(QStringLiteral("menu"),
+             {{QStringLiteral("path"), QStringLiteral("Plug&ins/Plugins Manager")},
+              {QStringLiteral("modal"),
+               QJsonObject{{QStringLiteral("plugins"), QJsonObject()}, {QStringLiteral("button"), QStringLiteral("ok")}}}}), // 1
+    };
+    const SRun run = runSteps(box, script, {}, {{QStringLiteral("dialogs"), QJsonArray{newProject, wizard}}}, {}, env);
+    QVERIFY2(run.ok, run.stderrText.constData());
+    QVERIFY2(resultAt(run, 0).value(QStringLiteral("found")).toBool(), "no Create Project");
+    QVERIFY(resultAt(run, 0).value(QStringLiteral("enabled")).toBool());
+
+    const QJsonArray dialogs = run.docs.value(QStringLiteral("dialogs")).toArray();
+    QCOMPARE(dialogs.size(), 2);
+    QCOMPARE(textsOf(dialogs.at(0).toObject().value(QStringLiteral("rows"))),
+             QStringList{QStringLiteral("Create Empty Flintor Site")});
+    const QJsonObject shown = dialogs.at(1).toObject();
+    QCOMPARE(shown.value(QStringLiteral("class")).toString(), QStringLiteral("CWizardDlg"));
+    QStringList masked = textsOf(shown.value(QStringLiteral("masked")));
+    masked.sort();
+    QCOMPARE(masked, (QStringList{QStringLiteral("dbpass"), QStringLiteral("rootpass")}));
+    QVERIFY(shown.value(QStringLiteral("finishPressed")).toBool());
+    QVERIFY2(!shown.value(QStringLiteral("stayedOpen")).toBool(), qPrintable(messageTexts(run).join('\n')));
+    QCOMPARE(messageTexts(run), QStringList());
+
+    // The application on disk, configured, and its project file.
+    const QJsonObject values
+        = PhpJsonAfterInclude(app + QStringLiteral("app/Config/Database.php"), QStringLiteral("(new Config\\Database)->default"));
+    QCOMPARE(values.value("hostname").toString(), QStringLiteral("127.0.0.1:%1").arg(db.port()));
+    QCOMPARE(values.value("username").toString(), QStringLiteral("o'k\\u"));
+    QCOMPARE(values.value("password").toString(), QStringLiteral("p'w\\x$y"));
+    QCOMPARE(values.value("database").toString(), QStringLiteral("shop"));
+    QCOMPARE(values.value("DBPrefix").toString(), QStringLiteral("sh_"));
+    QCOMPARE(values.value("port").toString(), QString::number(db.port()));
+    QVERIFY(QFileInfo::exists(app + QStringLiteral("shop.tepprj")));
+    QVERIFY(!Read(box.configFile()).contains("p'w"));
+    QVERIFY(!Read(app + QStringLiteral("shop.tepprj")).contains("p'w"));
+    QString schemas;
+    QVERIFY(db.execute(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = 'shop'"), &schemas));
+    QCOMPARE(schemas.trimmed(), QStringLiteral("shop"));
+
+    // The opened application's core file switched its edition on.
+    QCOMPARE(flintorRows(resultAt(run, 1)), (QStringList{QStringLiteral("Flintor 3"), QStringLiteral("Flintor 4*")}));
+}
+
+QTEST_GUILESS_MAIN(tst_FlintorProgram)
+#include "tst_flintorprogram.moc"
