@@ -5,7 +5,9 @@
 
 #include "App/Document/TesselDoc.h"
 #include "App/tests/kit/PluginTestKit.h"
+#include "Interface/IApplication.h"
 #include "Interface/IGRStructure.h"
+#include "Interface/IMainFrame.h"
 #include "Interface/IPortfolio.h"
 #include "Interface/IViewEdit.h"
 #include "Plugins/Flintor/Components/CIDocManager.h"
@@ -101,6 +103,8 @@ private slots:
     void completion_data();
     void completion();
     void completionOutsidePhp();
+    void classMembersComplete();
+    void loadClassMembersJoinParserLists();
     void chooseReplacesWord();
     void switchOnOff();
     void projectCloseAndReopen();
@@ -499,6 +503,47 @@ void tst_FlintorCI::completionOutsidePhp()
     QCOMPARE(CiItems(document, PointAfter(text, QStringLiteral("<p>$this->")), L">"), QStringList());
     QCOMPARE(CiItems(document, PointAfter(text, QStringLiteral("= $this->")), L">"), QStringList());
     QCOMPARE(CiItems(document, PointAfter(text, QStringLiteral("<?php $this->")), L">").size(), 30);
+    m_kit->Close(document);
+}
+
+void tst_FlintorCI::classMembersComplete()
+{
+    const QString text = QStringLiteral("<?php\nclass CI_Email {\n function send() {}\n function clear() {}\n}\n"
+                                        "class C extends CI_Controller {\n function f() {\n"
+                                        "  $this->email->\n  $this->load->library('pdf');\n  $this->pdf->\n"
+                                        " }\n}\n");
+    CTesselDoc *document = OpenPhp(text);
+    QVERIFY(document);
+    QStringList items = m_kit->CompletionTexts(document, PointAfter(text, QStringLiteral("$this->email->")), L">");
+    QVERIFY2(items.contains(QStringLiteral("send")) && items.contains(QStringLiteral("clear")),
+             qPrintable(items.join(',')));
+    // No project class: the framework's name of it.
+    CCIACHandler analysis(&m_docs->GetMemberTables(), &m_docs->GetResolver(), &m_docs->GetGetters(),
+                          &m_docs->GetItemFactory());
+    analysis.SetDocument(m_kit->App(), m_kit->Parsed(document).get());
+    QCOMPARE(analysis.AnalyseExpression(L"$this->pdf->"), int(CCIACHandler::ClassMembers));
+    QCOMPARE(QString::fromStdWString(analysis.GetClassName()), QStringLiteral("CI_Pdf"));
+    QCOMPARE(analysis.AnalyseExpression(L"$this -> email ->"), int(CCIACHandler::ClassMembers));
+    QCOMPARE(QString::fromStdWString(analysis.GetClassName()), QStringLiteral("CI_Email"));
+    QCOMPARE(analysis.AnalyseExpression(L"$nothing->"), int(CCIACHandler::None));
+    QCOMPARE(analysis.AnalyseExpression(L"$this->missing->"), int(CCIACHandler::None));
+    m_kit->Close(document);
+}
+
+void tst_FlintorCI::loadClassMembersJoinParserLists()
+{
+    // The collector joins the parser's member requests once the main frame is there.
+    TE::SDK::IMainFrame *frame = m_kit->App()->GetMainFrame();
+    QVERIFY(frame);
+    frame->sigMainFrameCreated(frame);
+    const QString text = QStringLiteral("<?php\nclass MY_Controller {\n function f() {\n"
+                                        "  $this->mailer = load_class('Mailer');\n }\n}\n"
+                                        "function g() {\n $c = new MY_Controller();\n $c->\n}\n");
+    CTesselDoc *document = OpenPhp(text);
+    QVERIFY(document);
+    QTRY_VERIFY(!m_docs->GetClassMembers().GetMembers(L"MY_Controller").empty());
+    const QStringList items = m_kit->CompletionTexts(document, PointAfter(text, QStringLiteral("$c->")), L">");
+    QVERIFY2(items.contains(QStringLiteral("mailer")), qPrintable(items.join(',')));
     m_kit->Close(document);
 }
 
