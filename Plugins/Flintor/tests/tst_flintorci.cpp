@@ -4,6 +4,7 @@
 // the documents' completion managers collect.
 
 #include "App/Document/TesselDoc.h"
+#include "App/tests/TestHelpers.h"
 #include "App/tests/kit/PluginTestKit.h"
 #include "Interface/IApplication.h"
 #include "Interface/IGRStructure.h"
@@ -23,13 +24,6 @@ using namespace TE::Flintor;
 using TE::Base::CTextPoint;
 
 namespace {
-
-bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // "name=class" per member, in table order.
 QStringList Rows(const MemberTable &table)
@@ -129,12 +123,12 @@ void tst_FlintorCI::initTestCase()
     m_docs = std::make_unique<CCIDocManager>(m_kit->App(), nullptr);
 
     m_app = m_kit->WorkDir() + QStringLiteral("/app");
-    QVERIFY(WriteFile(m_app + QStringLiteral("/system/core/Flintor.php"), "<?php\n"));
-    QVERIFY(WriteFile(m_app + QStringLiteral("/application/views/welcome.php"), "<p>hi</p>\n"));
-    QVERIFY(WriteFile(m_app + QStringLiteral("/application/views/admin/edit.php"), "<p>edit</p>\n"));
-    QVERIFY(WriteFile(m_app + QStringLiteral("/application/views/notes.txt"), "not a view\n"));
-    QVERIFY(WriteFile(m_app + QStringLiteral("/application/models/Blog_model.php"), "<?php\n"));
-    QVERIFY(WriteFile(m_app + QStringLiteral("/application/config/autoload.php"), kAutoload));
+    QVERIFY(writeAll(m_app + QStringLiteral("/system/core/Flintor.php"), "<?php\n"));
+    QVERIFY(writeAll(m_app + QStringLiteral("/application/views/welcome.php"), "<p>hi</p>\n"));
+    QVERIFY(writeAll(m_app + QStringLiteral("/application/views/admin/edit.php"), "<p>edit</p>\n"));
+    QVERIFY(writeAll(m_app + QStringLiteral("/application/views/notes.txt"), "not a view\n"));
+    QVERIFY(writeAll(m_app + QStringLiteral("/application/models/Blog_model.php"), "<?php\n"));
+    QVERIFY(writeAll(m_app + QStringLiteral("/application/config/autoload.php"), kAutoload));
     QVERIFY(m_kit->OpenProject(m_app));
     QVERIFY(m_docs->IsProject());
 }

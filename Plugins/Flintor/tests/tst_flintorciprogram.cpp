@@ -10,21 +10,6 @@
 
 namespace {
 
-// The keys that type the text, as the keyboard gives them.
-QJsonArray KeysOf(const QString &text)
-{
-    QJsonArray keys;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\n'))
-            keys.append(QStringLiteral("Return"));
-        else if (c == QLatin1Char(' '))
-            keys.append(QStringLiteral("Space"));
-        else
-            keys.append(QString(c));
-    }
-    return keys;
-}
-
 QString WriteApplication(const QString &folder)
 {
     const bool ok
@@ -66,7 +51,7 @@ void tst_FlintorCIProgram::propertiesAndViewsComplete()
     const auto complete = [](const QString &keys, const QString &until) {
         return step(QStringLiteral("complete"),
                     {{QStringLiteral("doc"), QStringLiteral("c")},
-                     {QStringLiteral("keys"), KeysOf(keys)},
+                     {QStringLiteral("keys"), keysOf(keys)},
                      {QStringLiteral("until"), until}});
     };
     const QJsonArray steps{
@@ -79,7 +64,7 @@ void tst_FlintorCIProgram::propertiesAndViewsComplete()
               {QStringLiteral("keys"), QJsonArray{QStringLiteral("Escape")}},
               {QStringLiteral("until"), QStringLiteral("noList")}}), // 4
         step(QStringLiteral("type"),
-             {{QStringLiteral("doc"), QStringLiteral("c")}, {QStringLiteral("keys"), KeysOf(QStringLiteral("\n"))}}), // 5
+             {{QStringLiteral("doc"), QStringLiteral("c")}, {QStringLiteral("keys"), keysOf(QStringLiteral("\n"))}}), // 5
         complete(QStringLiteral("$this->load->view(\""), QStringLiteral("list")), // 6
         step(QStringLiteral("text"), {{QStringLiteral("doc"), QStringLiteral("c")}}), // 7
     };
