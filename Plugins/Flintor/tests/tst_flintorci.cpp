@@ -504,7 +504,7 @@ void tst_FlintorCI::classMembersComplete()
 {
     const QString text = QStringLiteral("<?php\nclass CI_Email {\n function send() {}\n function clear() {}\n}\n"
                                         "class C extends CI_Controller {\n function f() {\n"
-                                        "  $this->email->\n  $this->load->library('pdf');\n  $this->pdf->\n"
+                                        "  $this->email->\n  $this->load->library('q');\n  $this->load->library('pdf');\n  $this->pdf->\n"
                                         " }\n}\n");
     CTesselDoc *document = OpenPhp(text);
     QVERIFY(document);
@@ -519,6 +519,9 @@ void tst_FlintorCI::classMembersComplete()
     QCOMPARE(QString::fromStdWString(analysis.GetClassName()), QStringLiteral("CI_Pdf"));
     QCOMPARE(analysis.AnalyseExpression(L"$this -> email ->"), int(CCIACHandler::ClassMembers));
     QCOMPARE(QString::fromStdWString(analysis.GetClassName()), QStringLiteral("CI_Email"));
+    // A one-character member no class matches: no class name at all.
+    QCOMPARE(analysis.AnalyseExpression(L"$this->q->"), int(CCIACHandler::ClassMembers));
+    QCOMPARE(QString::fromStdWString(analysis.GetClassName()), QString());
     QCOMPARE(analysis.AnalyseExpression(L"$nothing->"), int(CCIACHandler::None));
     QCOMPARE(analysis.AnalyseExpression(L"$this->missing->"), int(CCIACHandler::None));
     m_kit->Close(document);
@@ -610,6 +613,12 @@ void tst_FlintorCI::projectCloseAndReopen()
     QCOMPARE(int(m_kit->Parsed(config)->GetComponents(L"CCIAutoloadsParser").size()), 1);
     QTRY_VERIFY(thisNames().contains(QStringLiteral("shop")));
     m_kit->Close(config);
+
+    // A view added to the project (the project reloaded) joins the list.
+    const QString later = m_app + QStringLiteral("/application/views/later.php");
+    QVERIFY(writeAll(later, "<p>later</p>\n"));
+    m_kit->Project()->ReloadProject();
+    QTRY_VERIFY(Strings(m_docs->GetGetters().GetGetter(L"view")->GetNames()).contains(QStringLiteral("later")));
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_FlintorCI)
