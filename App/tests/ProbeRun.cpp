@@ -108,7 +108,7 @@ QJsonObject setCaret(const QString &doc, int line, int column)
                 {{QStringLiteral("doc"), doc}, {QStringLiteral("line"), line}, {QStringLiteral("column"), column}});
 }
 
-QJsonArray keysOf(const QString &text)
+QJsonArray typingKeys(const QString &text)
 {
     QJsonArray keys;
     for (const QChar c : text) {

@@ -51,7 +51,7 @@ void tst_FlintorCIProgram::propertiesAndViewsComplete()
     const auto complete = [](const QString &keys, const QString &until) {
         return step(QStringLiteral("complete"),
                     {{QStringLiteral("doc"), QStringLiteral("c")},
-                     {QStringLiteral("keys"), keysOf(keys)},
+                     {QStringLiteral("keys"), typingKeys(keys)},
                      {QStringLiteral("until"), until}});
     };
     const QJsonArray steps{
@@ -64,7 +64,7 @@ void tst_FlintorCIProgram::propertiesAndViewsComplete()
               {QStringLiteral("keys"), QJsonArray{QStringLiteral("Escape")}},
               {QStringLiteral("until"), QStringLiteral("noList")}}), // 4
         step(QStringLiteral("type"),
-             {{QStringLiteral("doc"), QStringLiteral("c")}, {QStringLiteral("keys"), keysOf(QStringLiteral("\n"))}}), // 5
+             {{QStringLiteral("doc"), QStringLiteral("c")}, {QStringLiteral("keys"), typingKeys(QStringLiteral("\n"))}}), // 5
         complete(QStringLiteral("$this->load->view(\""), QStringLiteral("list")), // 6
         step(QStringLiteral("text"), {{QStringLiteral("doc"), QStringLiteral("c")}}), // 7
     };
