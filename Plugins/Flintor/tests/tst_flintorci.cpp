@@ -87,6 +87,7 @@ private slots:
     void extractKind();
     void autoloads_data();
     void autoloads();
+    void unreadableAutoloads();
     void semanticPasses_data();
     void semanticPasses();
     void resultType();
@@ -308,6 +309,18 @@ void tst_FlintorCI::autoloads()
     QFETCH(QStringList, names);
     const std::wstring source = CCIAutoloadsParser::StripComments(text.toStdWString());
     QCOMPARE(Names(CCIAutoloadsParser::ParseAutoloads(source)), names);
+}
+
+void tst_FlintorCI::unreadableAutoloads()
+{
+    CCIMemberTables tables;
+    CCIAutoloadsParser::ReadFile(&tables, (m_kit->WorkDir() + QStringLiteral("/missing/autoload.php")).toStdWString());
+    CCIAutoloadsParser::ReadFile(&tables, m_kit->WorkDir().toStdWString());
+    QCOMPARE(int(tables.GetTablesFor(L"/x.php").at(L"this").size()), 29);
+    // Folders that do not exist give no names.
+    CCIItemsGetterTable getters;
+    getters.FillAll((m_kit->WorkDir() + QStringLiteral("/nowhere")).toStdWString());
+    QVERIFY(getters.GetGetter(L"view")->GetNames().empty());
 }
 
 // --- the semantic parser on real passes -------------------------------------------------
