@@ -108,6 +108,20 @@ QJsonObject setCaret(const QString &doc, int line, int column)
                 {{QStringLiteral("doc"), doc}, {QStringLiteral("line"), line}, {QStringLiteral("column"), column}});
 }
 
+QJsonArray typingKeys(const QString &text)
+{
+    QJsonArray keys;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            keys.append(QStringLiteral("Return"));
+        else if (c == QLatin1Char(' '))
+            keys.append(QStringLiteral("Space"));
+        else
+            keys.append(QString(c));
+    }
+    return keys;
+}
+
 QJsonObject menuCommand(const QString &menuTitle, const QString &text, bool force)
 {
     QJsonObject fields{{QStringLiteral("menu"), menuTitle}, {QStringLiteral("text"), text}};

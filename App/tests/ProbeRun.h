@@ -52,6 +52,9 @@ QJsonObject onDoc(const QString &op, const QString &doc);
 QJsonObject closeDocs(const QStringList &docs);
 QJsonObject setLine(const QString &doc, int line, const QString &text);
 QJsonObject setCaret(const QString &doc, int line, int column);
+// The keys that type the text, as the keyboard gives them ("Return", "Space", else the
+// character), for steps that take "keys".
+QJsonArray typingKeys(const QString &text);
 // Runs a menu command; force runs it before the idle refresh has enabled it.
 QJsonObject menuCommand(const QString &menuTitle, const QString &text, bool force = false);
 QJsonObject waitMs(int ms);
