@@ -133,7 +133,9 @@ void tst_TortelProgram::helpOfTheWordAtTheCaret()
     AppSandbox box;
     QVERIFY(box.isValid());
     QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libTortel.so")));
-    const QString topic = QStringLiteral("::Controller::render method : Tortel4");
+    // Found through the class at the caret's parent, shown without its "::" mark; the
+    // other class's render is left out then.
+    const QString topic = QStringLiteral("Controller::render method : Tortel4");
     const QJsonArray steps{
         OpenProject(project),                                                                 // 0
         open(page, QStringLiteral("p")),                                                      // 1
@@ -145,7 +147,7 @@ void tst_TortelProgram::helpOfTheWordAtTheCaret()
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
     const QJsonObject bar = resultAt(run, 3);
     QVERIFY2(bar.value(QStringLiteral("found")).toBool(), qPrintable(QJsonDocument(bar).toJson()));
-    QVERIFY2(strings(bar.value(QStringLiteral("topics"))).contains(topic), qPrintable(QJsonDocument(bar).toJson()));
+    QCOMPARE(strings(bar.value(QStringLiteral("topics"))), QStringList{topic});
     const QStringList active = strings(resultAt(run, 4).value(QStringLiteral("active")));
     QVERIFY2(active.contains(QStringLiteral("CTortelDynHelpHandler4"))
                  && !active.contains(QStringLiteral("CTortelDynHelpHandler3")),

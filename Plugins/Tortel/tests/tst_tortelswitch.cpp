@@ -5,6 +5,7 @@
 // (one table), the sub-menu and its two commands, and the icon after a style change.
 
 #include "App/tests/TestHelpers.h"
+#include "App/tests/kit/PluginRows.h"
 #include "App/tests/kit/PluginTestKit.h"
 
 #include "App/App/PluginManager.h"
@@ -191,12 +192,7 @@ QString tst_TortelSwitch::State() const
         if (handler->IsActive())
             rows << QString::fromStdWString(handler->GetName());
     }
-    QStringList help;
-    for (const auto &handler : m_pKit->HelpManager()->GetActiveHandlers()) {
-        const QString name = QString::fromStdWString(handler->GetClassName());
-        if (name.startsWith(QLatin1String("CTortel")))
-            help << name;
-    }
+    const QStringList help = HelpHandlerNames(m_pKit->HelpManager()->GetActiveHandlers(), QStringLiteral("CTortel"));
     const size_t marks = m_pKit->Parsed(m_pDocument)->GetComponents(L"CCakeDocManager").size();
     return QStringLiteral("%1; %2; %3; %4")
         .arg(libraries.join(QLatin1Char('+')), rows.join(QLatin1Char('+')), help.join(QLatin1Char('+')),
@@ -238,13 +234,7 @@ void tst_TortelSwitch::rows()
                                 "Components, Behaviors and Dynamic Help"}));
     // Nothing on at the first start; both help handlers parked.
     QCOMPARE(State(), QStringLiteral("; ; ; 0"));
-    QStringList parked;
-    for (const auto &handler : m_pKit->HelpManager()->GetParkedHandlers()) {
-        const QString name = QString::fromStdWString(handler->GetClassName());
-        if (name.startsWith(QLatin1String("CTortel")))
-            parked << name;
-    }
-    QCOMPARE(parked, (QStringList{"CTortelDynHelpHandler3", "CTortelDynHelpHandler4"}));
+    QCOMPARE(HelpHandlerNames(m_pKit->HelpManager()->GetParkedHandlers(), QStringLiteral("CTortel")), (QStringList{"CTortelDynHelpHandler3", "CTortelDynHelpHandler4"}));
 }
 
 void tst_TortelSwitch::editions_data()
