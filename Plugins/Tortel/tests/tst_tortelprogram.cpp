@@ -189,6 +189,10 @@ void tst_TortelProgram::connectsToTheApplicationDatabase()
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
     QCOMPARE(clientLines(run.probe),
              QStringList{QStringLiteral("Connected to tblog on 127.0.0.1:%1 as tweb").arg(server.port())});
+    // The plug-in's one handler, held by the client until the end.
+    const int closing = traceIndex(run.trace, QStringLiteral("app closing"));
+    QVERIFY(closing > 0);
+    QVERIFY(traceIndex(run.trace, QStringLiteral("MySQL client: connection handlers dropped: 1")) > closing);
 }
 
 QTEST_GUILESS_MAIN(tst_TortelProgram)
