@@ -84,6 +84,7 @@ private slots:
     void createProjectOffersTheTypeAlone();
     void goToOpensTheSite();
     void iconAfterStyleChange();
+    void completionOfTheActiveEdition();
 
 private:
     TE::SDK::IPlugin *Plugin() const { return m_pKit->Plugins()->GetPlugin(L"Tortel Plugin"); }
@@ -441,6 +442,31 @@ void tst_TortelSwitch::iconAfterStyleChange()
     QCOMPARE(centre(Handler(4)->GetIcon()), QColor(Qt::red));
     m_resources.SetLookManager(nullptr);
     qApp->setStyleSheet(QString());
+}
+
+void tst_TortelSwitch::completionOfTheActiveEdition()
+{
+    // Edition 3 has Model, edition 4 Table; both have FlashComponent.
+    const QString text = QStringLiteral("<?php\n$a = Mode\n$b = Tabl\n$c = FlashComp\n");
+    const auto offered = [&](int edition) {
+        AllOff();
+        if (edition)
+            Handler(edition)->Activate(true);
+        CTesselDoc *document = m_pKit->Open(QStringLiteral("complete%1.php").arg(edition), text);
+        QStringList found;
+        for (const char *word : {"Mode", "Tabl", "FlashComp"}) {
+            const QStringList texts = m_pKit->CompletionTexts(document, PointAfter(text, QLatin1String(word)));
+            for (const char *name : {"Model", "Table", "FlashComponent"}) {
+                if (QLatin1String(name).startsWith(QLatin1String(word)) && texts.contains(QLatin1String(name)))
+                    found << QLatin1String(name);
+            }
+        }
+        m_pKit->Close(document);
+        return found;
+    };
+    QCOMPARE(offered(3), (QStringList{"Model", "FlashComponent"}));
+    QCOMPARE(offered(4), (QStringList{"Table", "FlashComponent"}));
+    QCOMPARE(offered(0), QStringList());
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_TortelSwitch)
