@@ -3,6 +3,7 @@
 // topics of a symbol through the class at the caret and its parents, the one handler
 // of the edition switched on, a malformed index, and the shipped indexes.
 
+#include "App/tests/kit/PluginRows.h"
 #include "App/tests/kit/PluginTestKit.h"
 
 #include "App/App/PluginManager.h"
@@ -55,14 +56,6 @@ bool WriteFile(const QString &path, const QByteArray &bytes)
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QString Join(const HelpTopics &topics)
-{
-    QStringList texts;
-    for (const auto &topic : topics)
-        texts << QString::fromStdWString(topic.first);
-    return texts.join(QLatin1Char('|'));
 }
 
 QStringList Entries(CFrameworkHelpHandler &handler)
@@ -213,7 +206,7 @@ void tst_TortelHelp::topics()
     handler.Reload(m_kit->App());
     HelpTopics found;
     handler.GetTopics(symbol.toStdWString(), found, context.toStdWString());
-    QCOMPARE(Join(found), topics);
+    QCOMPARE(JoinTopicTitles(found), topics);
     QVERIFY(m_warnings.isEmpty());
 }
 
@@ -249,7 +242,7 @@ void tst_TortelHelp::onlyTheActiveEditionAnswers()
         handler->Reload(m_kit->App());
         HelpTopics topics;
         handler->GetTopics(L"render", topics, L"PostsController");
-        answers << QString::fromStdWString(handler->GetClassName()) + QStringLiteral(": ") + Join(topics);
+        answers << QString::fromStdWString(handler->GetClassName()) + QStringLiteral(": ") + JoinTopicTitles(topics);
     }
     plugin->GetActivateHandlers().at(1)->Activate(false);
     QCOMPARE(answers, QStringList{"CTortelDynHelpHandler4: ::Controller::render method : Tortel4"});
@@ -272,7 +265,7 @@ void tst_TortelHelp::malformedIndexWarns()
     QCOMPARE(three.GetIndex().size(), size_t(9));
     HelpTopics topics;
     three.GetTopics(L"render", topics, L"Controller");
-    QCOMPARE(Join(topics), QStringLiteral("::Controller::render method : Tortel3"));
+    QCOMPARE(JoinTopicTitles(topics), QStringLiteral("::Controller::render method : Tortel3"));
     // A second load gives the same, not twice as much.
     three.Reload(m_kit->App());
     QCOMPARE(three.GetIndex().size(), size_t(9));
@@ -309,10 +302,10 @@ void tst_TortelHelp::shippedIndexes()
     }
     HelpTopics topics;
     four.GetTopics(L"render", topics, L"PostsController");
-    QCOMPARE(Join(topics), QStringLiteral("::Controller::render method : Tortel4"));
+    QCOMPARE(JoinTopicTitles(topics), QStringLiteral("::Controller::render method : Tortel4"));
     topics.clear();
     three.GetTopics(L"setFlash", topics, L"SessionComponent");
-    QCOMPARE(Join(topics), QStringLiteral("::SessionComponent::setFlash method : Tortel3"));
+    QCOMPARE(JoinTopicTitles(topics), QStringLiteral("::SessionComponent::setFlash method : Tortel3"));
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_TortelHelp)
