@@ -279,6 +279,8 @@ void tst_TortelHelp::malformedIndexWarns()
     WriteIndexes(QByteArray("\x89PNG\r\n\x1a\n\0\0", 10), kIndex);
     three.Reload(m_kit->App());
     QCOMPARE(three.GetIndex().size(), size_t(0));
+    // Not XML at all: malformed too.
+    QCOMPARE(m_warnings.size(), 3);
 }
 
 void tst_TortelHelp::shippedIndexes()
