@@ -196,6 +196,10 @@ void CFrameworkComponent::ActivateEdition(const std::wstring &key)
 
 void CFrameworkComponent::DeactivateEdition(const std::wstring &key)
 {
+    // Only the active edition can go off: another key would leave the active edition's
+    // library and help on with no edition recorded to switch them off again.
+    if (key != m_sActiveEdition)
+        return;
     const SEditionRow *row = FindEdition(m_traits, key);
     if (row && m_pApp) {
         BeforeEditionOff(row->key);

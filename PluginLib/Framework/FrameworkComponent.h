@@ -64,8 +64,8 @@ public:
     // The active edition off, the key emptied; for a row's key its library on (with the
     // icon), its help handler active and the key stored. Another key leaves none.
     void ActivateEdition(const std::wstring &key);
-    // For a row's key its library off and its help handler parked; the key emptied
-    // whatever was given.
+    // The active edition's key: its library off, its help handler parked, the key
+    // emptied. Any other key changes nothing.
     void DeactivateEdition(const std::wstring &key);
     std::wstring GetActiveEdition() const { return m_sActiveEdition; }
     bool IsEditionActive() const { return !m_sActiveEdition.empty(); }

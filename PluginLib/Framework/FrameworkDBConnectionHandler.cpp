@@ -282,7 +282,8 @@ QString CFrameworkDBConnectionHandler::ReadConfigText(const QString &path, const
         joined.append(' ');
         start = end + 1;
     }
-    return QString::fromUtf8(joined);
+    // By size: the QByteArray overload would end the text at a NUL.
+    return QString::fromUtf8(joined.constData(), joined.size());
 }
 
 void CFrameworkDBConnectionHandler::SplitPort(QString &host, QString &port)

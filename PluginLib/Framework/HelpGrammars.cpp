@@ -36,6 +36,17 @@ void ReadFlintor3IndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &
         ReadFlintorTopic(sink, element);
 }
 
+void ReadTortelIndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element)
+{
+    if (element.name == L"namespace") {
+        const std::wstring name = element.GetAttr(L"name");
+        sink.AddIndexEntry(name, name + L" namespace", element.GetAttr(L"location"));
+        sink.SetIndexContext(name);
+        return;
+    }
+    ReadFlintor3IndexElement(sink, element);
+}
+
 void ReadFlintor4IndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element)
 {
     const std::wstring &tag = element.name;

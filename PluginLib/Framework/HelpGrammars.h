@@ -37,6 +37,10 @@ using HelpGrammar = void (*)(IHelpIndexSink &sink, const TE::XML::SXmlElement &e
 // Every other element is passed over.
 void ReadFlintor3IndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element);
 
+// Tortel's index: Flintor 3's grammar, and "namespace" (name, location) adds name +
+// " namespace" and becomes the context as a class does.
+void ReadTortelIndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element);
+
 // Flintor 4's index: "class" as in Flintor 3, shown as name + " interface" when the name
 // contains "Interface"; "topic" and "method" add name + " function" when dispname is
 // "function", the dispname alone when it contains " namespace"; otherwise a "method" adds

@@ -315,6 +315,8 @@ void tst_frameworkcomponent::editions_data()
     QTest::newRow("Probe 2, Probe 1 on") << "Probe2" << "row 1 on" << "Probe1";
     QTest::newRow("Probe 1, Probe 2 on") << "Probe1" << "row 2 on" << "Probe2";
     QTest::newRow("Probe 1, off") << "Probe1" << "row 1 off" << "";
+    QTest::newRow("Probe 2, Probe 1 off") << "Probe2" << "row 1 off" << "Probe2";
+    QTest::newRow("none, Probe 1 off") << "" << "row 1 off" << "";
     QTest::newRow("stored Probe2") << "Probe1" << "load Probe2" << "Probe2";
     QTest::newRow("stored Probe5") << "Probe1" << "load Probe5" << "";
     QTest::newRow("stored probe2") << "Probe2" << "load probe2" << "";

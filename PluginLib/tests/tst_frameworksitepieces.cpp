@@ -210,6 +210,8 @@ void tst_FrameworkSitePieces::configText_data()
     QTest::newRow("empty file") << QByteArray() << QString();
     QTest::newRow("utf-8") << QByteArray("p='\xc3\xa4\xe2\x82\xac'")
                            << QString::fromUtf8("p='\xc3\xa4\xe2\x82\xac' ");
+    // A NUL is read as a character; what follows it is not lost.
+    QTest::newRow("nul") << QByteArray("a\0b\nc", 5) << QString::fromUtf8("a\0b c ", 6);
 }
 
 void tst_FrameworkSitePieces::lineCutAndPortOfTheFramework_data()

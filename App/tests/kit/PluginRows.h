@@ -35,3 +35,12 @@ inline QStringList HelpHandlerNames(const std::vector<TE::DynHelp::GuidepostHand
     }
     return names;
 }
+
+// The titles of the topics, joined by "|".
+inline QString JoinTopicTitles(const TE::DynHelp::HelpTopics &topics)
+{
+    QStringList texts;
+    for (const auto &topic : topics)
+        texts << QString::fromStdWString(topic.first);
+    return texts.join(QLatin1Char('|'));
+}
