@@ -144,10 +144,13 @@ AppSandbox::Run AppSandbox::run(const QStringList &arguments, const QProcessEnvi
     start(process, arguments, extra);
     // A program built with the sanitizers runs several times slower, and one step may wait
     // six times its own time there: a run of several long steps gets half the test's limit.
+    // A plain run gets three minutes: a hung program is still caught well inside the test's
+    // limit, while a run of many completion steps on a machine busy with other tests (it
+    // takes half a minute on a quiet one) is not cut short.
     // A test that runs much work in one go may give its runs longer (seconds).
     const int limit = qEnvironmentVariableIsSet("TESSEL_RUN_LIMIT_S") ? qEnvironmentVariableIntValue("TESSEL_RUN_LIMIT_S") * 1000
                       : qEnvironmentVariableIsSet("TESSEL_SANITIZE")   ? 900000
-                                                                        : 60000;
+                                                                        : 180000;
     result.finished = process.waitForFinished(limit);
     if (!result.finished) {
         process.kill();
