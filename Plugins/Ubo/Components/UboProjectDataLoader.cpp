@@ -77,21 +77,31 @@ void CUboProjectDataLoader::OnProjectStart()
     if (!m_pDocuments || !m_pDocuments->IsUboProject())
         return;
     try {
+        Portfolio::IPortfolio *project = Project();
+        Restore(project ? project->GetValue(kKey) : std::wstring());
+    } catch (...) {
+        m_nParseRequest = 1;
+    }
+}
+
+void CUboProjectDataLoader::Restore(const std::wstring &text)
+{
+    m_nParseRequest = 0;
+    try {
         ClearStores();
         m_workAliases.clear();
         m_workClasses.clear();
         m_pCurrent = nullptr;
-        Portfolio::IPortfolio *project = Project();
-        const std::wstring text = project ? project->GetValue(kKey) : std::wstring();
         if (text.empty()) {
             m_nParseRequest = 1;
             return;
         }
         XML::CXmlSaxParser reader;
-        reader.GetReader().addData(QString::fromStdWString(text));
-        reader.Parse(this);
-        m_pAliases->SetAliases(std::move(m_workAliases));
-        m_pBehaviors->SetClasses(std::move(m_workClasses));
+        reader.ParseFile(this, text, false);
+        if (m_pAliases)
+            m_pAliases->SetAliases(std::move(m_workAliases));
+        if (m_pBehaviors)
+            m_pBehaviors->SetClasses(std::move(m_workClasses));
     } catch (...) {
         // Not restored: the stores stay empty and the project's files are parsed again.
         m_nParseRequest = 1;

@@ -38,6 +38,9 @@ public:
     void OnSave();
     // The project's data are dropped: the stores emptied.
     void OnClear();
+    // The stores emptied, then restored from a "ubodata" text; empty or malformed text
+    // leaves them empty and asks for the project's files to be parsed.
+    void Restore(const std::wstring &text);
     // Whether the project's files must be parsed to collect the data.
     int WantsFile(const std::wstring &path);
 
