@@ -41,6 +41,8 @@ CUboPathACHandler::CUboPathACHandler(CUboPathAliasResolver *aliases,
 bool CUboPathACHandler::FillItems(int column, int line)
 {
     const CTextPoint caret(column, line);
+    m_chain.clear();
+    m_results.clear();
     try {
         SyntaxParser::IGRLanguagePart *language = m_pDocument ? m_pDocument->GetLanguageAt(caret) : nullptr;
         if (!language || language->GetName() != L"PHP" || !m_pReader)

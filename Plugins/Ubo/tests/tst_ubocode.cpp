@@ -12,6 +12,7 @@
 #include "Interface/ISymbolStore.h"
 #include "Plugins/Ubo/Components/UboCorrespondingFileHandler.h"
 #include "Plugins/Ubo/Components/UboDocManager.h"
+#include "Plugins/Ubo/Components/UboPathAlias.h"
 #include "Plugins/Ubo/Components/UboSemanticParser.h"
 
 #include <QDir>
@@ -93,6 +94,7 @@ private slots:
     void projectDataKeptAcrossReopen();
 
     void upwardSearch();
+    void pathAliases();
 
 private:
     QString Project(const QString &name, const QStringList &files);
@@ -533,6 +535,44 @@ void tst_UboCode::upwardSearch()
     QVERIFY(CUboCorrespondingFileHandler::FindUpwards(start, L"/layouts/none.php").empty());
     QVERIFY(CUboCorrespondingFileHandler::FindUpwards(L"", L"/layouts/main.php").empty());
     QVERIFY(CUboCorrespondingFileHandler::FindUpwards(start, L"").empty());
+}
+
+// --- path aliases ---------------------------------------------------------------------------
+
+void tst_UboCode::pathAliases()
+{
+    // A project opening empties the aliases before anything is restored.
+    m_docs->GetAliases().SetAliases({{L"app", L"/x"}});
+    QVERIFY(m_kit->OpenProject(Project(QStringLiteral("aliases"), {QStringLiteral("index.php")})));
+    QVERIFY(m_docs->GetAliases().GetAliases().empty());
+
+    // A dot after a dotted name in PHP code: the name chain is read, nothing offered.
+    m_docs->SetEnabled(1);
+    const QString code = QStringLiteral("<?php\n$a = Ubo::import('application.models.');\n?>\n<p>a.</p>\n");
+    CTesselDoc *document = m_kit->Open(QStringLiteral("aliases.php"), code);
+    QVERIFY(document);
+    CUboPathACHandler *handler = nullptr;
+    for (const auto &component : m_kit->Parsed(document)->GetComponents(L"IACManager")) {
+        if (auto *manager = dynamic_cast<TE::SyntaxParser::IACManager *>(component.get())) {
+            for (const auto &each : manager->GetHandlers()) {
+                if (auto *path = dynamic_cast<CUboPathACHandler *>(each.get()))
+                    handler = path;
+            }
+        }
+    }
+    QVERIFY(handler);
+    QVERIFY(handler->IsTriggerChar(L".") && !handler->IsTriggerChar(L">"));
+    const TE::Base::CTextPoint afterDot = PointAfter(code, QStringLiteral("models."));
+    QVERIFY(!handler->FillItems(afterDot.x, afterDot.y));
+    QCOMPARE(handler->NameChain(), (std::vector<std::wstring>{L"models", L"application"}));
+    TE::SyntaxParser::ACItems items;
+    handler->GetItems(items, afterDot.x, afterDot.y);
+    QVERIFY(items.empty());
+    // In the HTML part: not read at all.
+    const TE::Base::CTextPoint inHtml = PointAfter(code, QStringLiteral("<p>a."));
+    QVERIFY(!handler->FillItems(inHtml.x, inHtml.y));
+    QVERIFY(handler->NameChain().empty());
+    m_kit->Close(document);
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_UboCode)
