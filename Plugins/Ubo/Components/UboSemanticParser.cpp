@@ -68,7 +68,6 @@ void CUboSemanticParser::BeginPass()
     m_variableBehaviors.clear();
     m_layouts.clear();
     m_types.clear();
-    m_bSigil = false;
 }
 
 bool CUboSemanticParser::Is(const SRegion &region, int role) const
@@ -120,26 +119,12 @@ void CUboSemanticParser::AddAttached(const std::wstring &className)
 
 int CUboSemanticParser::OnRegion(const SRegion &region)
 {
-    // The parser hands a variable over as its "$" and its name; the machine sees one
-    // variable region whose text has the "$".
-    if (Is(region, IRegionKinds::PhpVariablePrefix)) {
-        if (m_bSigil)
-            Step(m_sigil);
-        m_sigil = region;
-        m_bSigil = true;
-        return 0;
-    }
-    if (m_bSigil) {
-        m_bSigil = false;
-        if (Is(region, IRegionKinds::PhpVariableName) && region.m_ptStart == m_sigil.m_ptEnd) {
-            SRegion variable = region;
-            variable.m_ptStart = m_sigil.m_ptStart;
-            Step(variable);
-            return 0;
-        }
-        Step(m_sigil);
-    }
-    Step(region);
+    // The machine sees a variable as one region whose text has the "$".
+    JoinVariables(region, m_pKinds, [this](const SRegion &joined, const CTextPoint &textStart) {
+        SRegion variable = joined;
+        variable.m_ptStart = textStart;
+        Step(variable);
+    });
     return 0;
 }
 
@@ -339,10 +324,7 @@ void CUboSemanticParser::End()
     if (!m_bPass)
         return;
     m_bPass = false;
-    if (m_bSigil) {
-        m_bSigil = false;
-        Step(m_sigil);
-    }
+    FlushVariable([this](const SRegion &sigil, const CTextPoint &) { Step(sigil); });
     if (m_pBehaviors)
         m_pBehaviors->Merge(std::move(m_classBehaviors), std::move(m_variableBehaviors));
     m_classBehaviors.clear();

@@ -75,9 +75,6 @@ private:
     UboBehaviorMap m_classBehaviors;
     UboBehaviorMap m_variableBehaviors;
     std::map<std::wstring, std::wstring> m_layouts;
-    // A "$" whose name has not come yet: the two are one variable region.
-    bool m_bSigil = false;
-    SyntaxParser::SRegion m_sigil;
     // Variables' classes, written into the symbol tree at the pass's end (the tree the
     // pass builds is whole only then).
     struct SType
