@@ -7,6 +7,7 @@
 #include "UboStores.h"
 
 #include "Interface/IACManager.h"
+#include "PluginLib/Framework/ForwardingACHandler.h"
 
 #include <boost/signals2/connection.hpp>
 
@@ -41,23 +42,14 @@ private:
     SyntaxParser::IClassMemberProvider *m_pMembers;
 };
 
-class CUboBehaviorsAC : public SyntaxParser::IACHandler
+class CUboBehaviorsAC : public PluginLib::CForwardingACHandler
 {
 public:
     CUboBehaviorsAC(CUboBehaviorsStore *store, SyntaxParser::IGRDocument *document, SDK::IApplication *app);
 
     bool IsTriggerChar(const wchar_t *c) override { return c && *c == L'>'; }
-    bool IsMyItem(const SyntaxParser::ACItemPtr &) override { return false; }
     bool FillItems(int column, int line) override;
-    void GetItemsForChar(SyntaxParser::ACItems &items, const Base::CTextPoint &pos, wchar_t) override
-    {
-        GetItems(items, pos.x, pos.y);
-    }
     void GetItems(SyntaxParser::ACItems &items, int column, int line) override;
-    void GetItemsFor(SyntaxParser::ACItems &items, int column, int line, const SyntaxParser::ACItemPtr &) override
-    {
-        GetItems(items, column, line);
-    }
     std::wstring GetName() override { return L"CUboBehaviorsAC"; }
 
     const UboBehaviors &Found() const { return m_found; }

@@ -4,6 +4,7 @@
 // The handler offers nothing yet: it reads the name chain and leaves its list empty.
 
 #include "Interface/IACManager.h"
+#include "PluginLib/Framework/ForwardingACHandler.h"
 #include "PluginLib/Framework/LockedStore.h"
 
 #include <boost/signals2/connection.hpp>
@@ -43,24 +44,15 @@ private:
     boost::signals2::scoped_connection m_opened;
 };
 
-class CUboPathACHandler : public SyntaxParser::IACHandler
+class CUboPathACHandler : public PluginLib::CForwardingACHandler
 {
 public:
     CUboPathACHandler(CUboPathAliasResolver *aliases, SyntaxParser::IGRDocument *document, SDK::IApplication *app);
 
     bool IsTriggerChar(const wchar_t *c) override { return c && *c == L'.'; }
-    bool IsMyItem(const SyntaxParser::ACItemPtr &) override { return false; }
     int Reserved3() override { return 10; }
     bool FillItems(int column, int line) override;
-    void GetItemsForChar(SyntaxParser::ACItems &items, const Base::CTextPoint &pos, wchar_t) override
-    {
-        GetItems(items, pos.x, pos.y);
-    }
     void GetItems(SyntaxParser::ACItems &items, int column, int line) override;
-    void GetItemsFor(SyntaxParser::ACItems &items, int column, int line, const SyntaxParser::ACItemPtr &) override
-    {
-        GetItems(items, column, line);
-    }
     std::wstring GetName() override { return L"CUboPathACHandler"; }
 
     // The dotted names before the caret at the last FillItems, nearest first.
