@@ -147,6 +147,14 @@ public:
         PhpCalledFunctionName,
         PhpNumber,
         PhpLineComment,
+        // A name neither declared nor called: a member after "->", a class after "new".
+        PhpBareName,
+        // The word that introduces a class name in an expression: "new".
+        PhpClassIntroducer,
+        // The kind that comes with a variable's name: its "$".
+        PhpVariableCompanion,
+        // The kind that stands between "=" and a string's text: its opening quote.
+        PhpStringCompanion,
         PhpRoleCount
     };
     enum EHtmlRole {
@@ -208,6 +216,10 @@ public:
         L"PHP:CalledFunctionName",    // a name right before its "(": functions, methods, classes after "new"
         L"PHP:Number",                // a number, whole: "1.5e3", "0x1F", "1_000"
         L"PHP:Line comment",          // "// ..." without its line feed; "#" comments play it too
+        L"PHP:Word",                  // bare name: "layout" in "$this->layout", "K" in "new K;"
+        L"PHP:PrefixKeyword",         // class introducer: "new"
+        L"PHP:VariableSigil",         // variable companion: the "$"
+        L"PHP:StringStart",           // string companion: the opening quote
     };
     static_assert(sizeof(kPhpRoleKinds) / sizeof(kPhpRoleKinds[0]) == PhpRoleCount, "a kind for every PHP role");
 

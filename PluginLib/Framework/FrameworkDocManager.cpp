@@ -109,8 +109,13 @@ void CFrameworkDocManager::OnDocumentCreated(const GRDocumentPtr &document)
 
 void CFrameworkDocManager::OnProjectOpened(Portfolio::IPortfolio *project)
 {
-    const std::wstring folder = project ? project->GetProjectFolder() : std::wstring();
-    m_bProject = !folder.empty() && IsFrameworkProject(folder);
+    m_bProject = project && IsFrameworkProjectOf(project);
+}
+
+bool CFrameworkDocManager::IsFrameworkProjectOf(Portfolio::IPortfolio *project)
+{
+    const std::wstring folder = project->GetProjectFolder();
+    return !folder.empty() && IsFrameworkProject(folder);
 }
 
 void CFrameworkDocManager::OnProjectClosed(Portfolio::IPortfolio *)

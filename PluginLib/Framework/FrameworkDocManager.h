@@ -91,6 +91,9 @@ public:
 protected:
     // The plug-in's test of an opened project's folder.
     virtual bool IsFrameworkProject(const std::wstring &folder) = 0;
+    // The plug-in's test of an opened project: by default that of its folder (none
+    // without a folder). A plug-in that looks at the project's files overrides it.
+    virtual bool IsFrameworkProjectOf(Portfolio::IPortfolio *project);
     // Gives the document its handlers; part is the language part the filter took.
     virtual void Equip(const SyntaxParser::GRDocumentPtr &document,
                        const SyntaxParser::SemanticParserPtr &part)

@@ -1,6 +1,7 @@
 #include "PluginLib/Framework/StateRegionHandlerBase.h"
 
 #include "Interface/IParserComponent.h"
+#include "Interface/IStatesRegistry.h"
 #include "Lib/GRBase/IParser.h"
 #include "Lib/GRBase/SRegion.h"
 #include "Lib/GRBase/reader.h"
@@ -32,6 +33,7 @@ bool CStateRegionHandlerBase::Begin(const SDocChange &change,
     SetReader(reader);
     if (change.m_nKind != SDocChange::WholeDocument)
         return false;
+    m_bSigil = false;
     BeginPass();
     return true;
 }
@@ -76,6 +78,39 @@ std::wstring CStateRegionHandlerBase::Text(const CTextPoint &from, const CTextPo
 std::wstring CStateRegionHandlerBase::TextOf(const SyntaxParser::SRegion &region) const
 {
     return Text(region.m_ptStart, region.m_ptEnd);
+}
+
+void CStateRegionHandlerBase::JoinVariables(const SyntaxParser::SRegion &region,
+                                            SyntaxParser::IRegionKinds *kinds,
+                                            const RegionStep &step)
+{
+    using SyntaxParser::IRegionKinds;
+    const auto is = [&](IRegionKinds::EPhpRole role) {
+        return kinds && region.m_pKind && kinds->IsRole(region.m_pKind, role);
+    };
+    if (is(IRegionKinds::PhpVariablePrefix)) {
+        FlushVariable(step);
+        m_sigil = region;
+        m_bSigil = true;
+        return;
+    }
+    if (m_bSigil) {
+        m_bSigil = false;
+        if (is(IRegionKinds::PhpVariableName) && region.m_ptStart == m_sigil.m_ptEnd) {
+            step(region, m_sigil.m_ptStart);
+            return;
+        }
+        step(m_sigil, m_sigil.m_ptStart);
+    }
+    step(region, region.m_ptStart);
+}
+
+void CStateRegionHandlerBase::FlushVariable(const RegionStep &step)
+{
+    if (!m_bSigil)
+        return;
+    m_bSigil = false;
+    step(m_sigil, m_sigil.m_ptStart);
 }
 
 } // namespace PluginLib

@@ -8,11 +8,13 @@
 
 #include "Interface/Component.h"
 #include "Lib/GRBase/IStateRegionHandler.h"
+#include "Lib/GRBase/SRegion.h"
 #include "Lib/buffer/TextPoint.h"
 
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
+#include <functional>
 #include <string>
 
 namespace TE {
@@ -20,6 +22,7 @@ namespace SyntaxParser {
 class IGRDocument;
 class IParser;
 class IReader;
+class IRegionKinds;
 } // namespace SyntaxParser
 
 namespace PluginLib {
@@ -70,7 +73,18 @@ protected:
     std::wstring Text(const Base::CTextPoint &from, const Base::CTextPoint &to) const;
     std::wstring TextOf(const SyntaxParser::SRegion &region) const;
 
+    // The parser hands a variable over as its "$" and its name. For a handler that reads
+    // variables with their "$": step(region, textStart) once per region, where a "$"
+    // right before a variable's name comes as that name with textStart at the "$"; a "$"
+    // alone goes on as itself when the next region comes, or at FlushVariable. Each
+    // whole pass starts with no "$" waiting.
+    using RegionStep = std::function<void(const SyntaxParser::SRegion &, const Base::CTextPoint &)>;
+    void JoinVariables(const SyntaxParser::SRegion &region, SyntaxParser::IRegionKinds *kinds, const RegionStep &step);
+    void FlushVariable(const RegionStep &step);
+
 private:
+    bool m_bSigil = false;
+    SyntaxParser::SRegion m_sigil;
     std::wstring m_sName;
     SyntaxParser::IGRDocument *m_pDocument = nullptr;
     boost::shared_ptr<SyntaxParser::IReader> m_pReader;

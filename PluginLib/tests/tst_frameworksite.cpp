@@ -71,6 +71,36 @@ protected:
     }
 };
 
+// Writes down, for each region, the text from where the joining says it starts.
+class CJoiningSP final : public PluginLib::CStateRegionHandlerBase
+{
+public:
+    explicit CJoiningSP(SyntaxParser::IRegionKinds *kinds)
+        : CStateRegionHandlerBase(L"CJoiningSP")
+        , m_pKinds(kinds)
+    {}
+    int OnRegion(const SyntaxParser::SRegion &region) override
+    {
+        JoinVariables(region, m_pKinds, [this](const SyntaxParser::SRegion &joined, const CTextPoint &from) {
+            texts << QString::fromStdWString(Text(from, joined.m_ptEnd));
+        });
+        return 0;
+    }
+    void End() override
+    {
+        FlushVariable([this](const SyntaxParser::SRegion &sigil, const CTextPoint &from) {
+            texts << QString::fromStdWString(Text(from, sigil.m_ptEnd)) + QStringLiteral("!");
+        });
+    }
+    QStringList texts;
+
+protected:
+    void BeginPass() override { texts.clear(); }
+
+private:
+    SyntaxParser::IRegionKinds *m_pKinds;
+};
+
 class CTestDocManager final : public PluginLib::CFrameworkDocManager
 {
 public:
@@ -138,6 +168,7 @@ private slots:
     void managerClosedDocument();
     void managerFailureLeavesTheParse();
     void regionHandlerPasses();
+    void variablesJoinTheirSigil();
     void innermostSymbol_data();
     void innermostSymbol();
     void probeTypesVariables();
@@ -429,6 +460,26 @@ void tst_frameworksite::regionHandlerPasses()
     handler->Detach();
     parsed->Parse(1);
     QCOMPARE(handler->passes, 2);
+    m_pKit->Close(document);
+}
+
+void tst_frameworksite::variablesJoinTheirSigil()
+{
+    const QString code = QStringLiteral("<?php\n$a = $$b; $\n");
+    CTesselDoc *document = m_pKit->Open(QStringLiteral("sigils.php"), code);
+    QVERIFY(document);
+    const GRDocumentPtr parsed = m_pKit->Parsed(document);
+    auto handler = boost::make_shared<CJoiningSP>(m_pKit->Parser()->GetRegionKinds());
+    PluginLib::CFrameworkDocManager::AddRegionHandler(parsed, handler);
+    parsed->Parse(1);
+    // A "$" before a "$" goes on alone, as does one that ends the code (at the next region
+    // or at the pass's end).
+    const QStringList texts = handler->texts;
+    QVERIFY2(texts.contains(QStringLiteral("$a")) && texts.contains(QStringLiteral("$b")), qPrintable(texts.join('|')));
+    QVERIFY2(!texts.contains(QStringLiteral("a")) && !texts.contains(QStringLiteral("b")), qPrintable(texts.join('|')));
+    QVERIFY2(texts.last() == QLatin1String("$") || texts.last() == QLatin1String("$!"), qPrintable(texts.join('|')));
+    QCOMPARE(texts.count(QStringLiteral("$")) + texts.count(QStringLiteral("$!")), 2);
+    parsed->RemoveComponent(L"CJoiningSP");
     m_pKit->Close(document);
 }
 

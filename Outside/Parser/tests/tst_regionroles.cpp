@@ -26,7 +26,7 @@ const char kPhpFixture[] = "<?php\n"
                            "    'b' => $o->m(A::B, 1.5e3), /* d */ # e\n"
                            "    'c' => $p?->q, \"s\");\n"
                            "/** doc */\n"
-                           "function g() { return; } class K {} ?>\n";
+                           "function g() { return new K; } class K {} ?>\n";
 
 const char kHtmlFixture[] = "<!DOCTYPE html>\n"
                             "<?xml version=\"1.0\"?>\n"
@@ -128,8 +128,8 @@ void TestRegionRoles::roles_data()
     row("function declaration name", R::PhpFunctionDeclarationName, {"g"}, {"g"});
     row("variable name", R::PhpVariableName, {"items", "y", "o", "p"}, {"items", "y", "o", "p"});
     row("variable prefix", R::PhpVariablePrefix, {"$", "$", "$", "$"}, {"$", "$", "$", "$"});
-    row("keyword", R::PhpKeyword, {"array", "A", "B", "q"},
-        {"array", "A", "B", "q", "function", "return", "class"});
+    row("keyword", R::PhpKeyword, {"array", "A", "B", "q", "K"},
+        {"array", "A", "B", "q", "function", "return", "new", "K", "class"});
     row("comment", R::PhpComment, {"// c"}, {"// c", "/* d */", "# e", "/** doc */"});
     row("line comment", R::PhpLineComment, {"// c"}, {"// c", "# e"});
     row("opening bracket", R::PhpOpenBracket, {"[", "(", "(", "(", "(", "{", "{"},
@@ -154,6 +154,10 @@ void TestRegionRoles::roles_data()
     row("scope operator", R::PhpScopeOperator, {"::"}, {"::"});
     row("called function name", R::PhpCalledFunctionName, {"f", "m"}, {"f", "m"});
     row("number", R::PhpNumber, {"1.5e3"}, {"1.5e3"});
+    row("bare name", R::PhpBareName, {"array", "A", "B", "q", "K"}, {"array", "A", "B", "q", "K"});
+    row("class introducer", R::PhpClassIntroducer, {"new"}, {"new"});
+    row("variable companion", R::PhpVariableCompanion, {"$", "$", "$", "$"}, {"$", "$", "$", "$"});
+    row("string companion", R::PhpStringCompanion, {"'", "'", "'", "'", "\""}, {"'", "'", "'", "'", "\""});
     html("tag open", R::HtmlTagOpen, {"<", "<"}, {"<", "<", "</"});
     html("end tag open", R::HtmlEndTagOpen, {"</"}, {"</"});
     html("tag name", R::HtmlTagName, {"!DOCTYPE", "?xml", "div", "br", "div"},

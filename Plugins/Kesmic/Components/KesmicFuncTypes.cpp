@@ -92,7 +92,6 @@ void CKesmicSemanticParser::BeginPass()
 {
     m_typed.clear();
     m_state = EState::Variable;
-    m_bSigil = false;
 }
 
 bool CKesmicSemanticParser::Is(const SyntaxParser::SRegion &region, int role) const
@@ -103,24 +102,11 @@ bool CKesmicSemanticParser::Is(const SyntaxParser::SRegion &region, int role) co
 
 int CKesmicSemanticParser::OnRegion(const SyntaxParser::SRegion &region)
 {
-    // The parser hands a variable over as its "$" and its name; the machine sees them
-    // as one region, its text with the "$", at the name where the symbol tree has it.
-    if (Is(region, IRegionKinds::PhpVariablePrefix)) {
-        if (m_bSigil)
-            Step(m_sigil, m_sigil.m_ptStart);
-        m_sigil = region;
-        m_bSigil = true;
-        return 0;
-    }
-    if (m_bSigil) {
-        m_bSigil = false;
-        if (Is(region, IRegionKinds::PhpVariableName) && region.m_ptStart == m_sigil.m_ptEnd) {
-            Step(region, m_sigil.m_ptStart);
-            return 0;
-        }
-        Step(m_sigil, m_sigil.m_ptStart);
-    }
-    Step(region, region.m_ptStart);
+    // A variable's "$" and name are one region to the machine, its text with the "$", at
+    // the name where the symbol tree has it.
+    JoinVariables(region, m_pKinds, [this](const SyntaxParser::SRegion &joined, const CTextPoint &textStart) {
+        Step(joined, textStart);
+    });
     return 0;
 }
 

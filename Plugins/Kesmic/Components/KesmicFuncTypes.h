@@ -95,9 +95,6 @@ private:
     boost::weak_ptr<SyntaxParser::ISemanticParserBase> m_phpParser;
 
     EState m_state = EState::Variable;
-    // A "$" whose name has not come yet: the two are one variable.
-    bool m_bSigil = false;
-    SyntaxParser::SRegion m_sigil;
     std::wstring m_sVariable;
     Base::CTextPoint m_variableStart;
     Base::CTextPoint m_assignmentEnd;

@@ -21,6 +21,7 @@
 #include "PluginLib/Framework/WordReplaceACItem.h"
 
 #include "Interface/IACManager.h"
+#include "PluginLib/Framework/ForwardingACHandler.h"
 
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/connection.hpp>
@@ -159,7 +160,7 @@ private:
     bool m_bValueStarted = false;
 };
 
-class CKesmicJDocACHandler : public SyntaxParser::IACHandler, public Base::IBase
+class CKesmicJDocACHandler : public PluginLib::CForwardingACHandler, public Base::IBase
 {
 public:
     CKesmicJDocACHandler(SyntaxParser::IGRDocument *document,
@@ -169,21 +170,12 @@ public:
 
     // Only the explicit request ("Complete Word") asks it.
     bool IsTriggerChar(const wchar_t *) override { return false; }
-    bool IsMyItem(const SyntaxParser::ACItemPtr &) override { return false; }
     int Reserved3() override { return 10; }
     int Reserved4() override { return 0; }
     // Takes the recorded tag at the caret; false when there is none.
     bool FillItems(int column, int line) override;
-    void GetItemsForChar(SyntaxParser::ACItems &items, const Base::CTextPoint &pos, wchar_t) override
-    {
-        GetItems(items, pos.x, pos.y);
-    }
     // One item per text the vocabulary offers for the tag FillItems took.
     void GetItems(SyntaxParser::ACItems &items, int column, int line) override;
-    void GetItemsFor(SyntaxParser::ACItems &items, int column, int line, const SyntaxParser::ACItemPtr &) override
-    {
-        GetItems(items, column, line);
-    }
     std::wstring GetName() override { return L"CKesmicJDocACHandler"; }
 
 private:
