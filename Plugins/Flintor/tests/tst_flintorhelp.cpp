@@ -3,14 +3,10 @@
 // symbol through the class at the caret and its parents, a malformed index, and the
 // shipped indexes.
 
-#include "App/tests/kit/PluginTestKit.h"
-#include "Interface/IParserComponent.h"
-#include "Lib/MessageBox.h"
+#include "PluginLib/tests/FrameworkHelpFixture.h"
 #include "Plugins/Flintor/Components/CIDynHelpHandler.h"
 
-#include <QDir>
 #include <QFile>
-#include <QMessageBox>
 #include <QtTest>
 
 using namespace TE::Flintor;
@@ -44,31 +40,6 @@ const char kIndex[]
       "  <Class name=\"Cased\" location=\"x/cased\"/>\n"
       "</index>\n";
 
-bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QString Join(const HelpTopics &topics)
-{
-    QStringList texts;
-    for (const auto &topic : topics)
-        texts << QString::fromStdWString(topic.first);
-    return texts.join(QLatin1Char('|'));
-}
-
-QStringList Entries(CFrameworkHelpHandler &handler)
-{
-    QStringList entries;
-    for (const auto &entry : handler.GetIndex())
-        entries << QString::fromStdWString(entry.first) + QLatin1Char('=') + QString::fromStdWString(entry.second.display)
-                       + QLatin1Char('|')
-                       + QString::fromStdWString(CFrameworkHelpHandler::FindMappedString(entry.second, L"online"));
-    return entries;
-}
-
 } // namespace
 
 class tst_FlintorHelp : public QObject
@@ -89,93 +60,77 @@ private slots:
     void shippedIndexes();
 
 private:
-    QString DataFile(const QString &name) const
-    {
-        return QString::fromStdWString(m_kit->App()->GetAppPath()) + QStringLiteral("Plugins/FlintorData/") + name;
-    }
+    QString DataFile(const QString &name) const { return m_fixture.DataFile(name); }
+    CPluginTestKit *Kit() const { return m_fixture.Kit(); }
     template<typename THandler> HelpTopics Search(const QString &symbol, const QString &context)
     {
-        // A fresh handler: one query, its visited classes empty.
-        THandler handler(m_kit->App());
-        handler.Reload(m_kit->App());
-        HelpTopics topics;
-        handler.GetTopics(symbol.toStdWString(), topics, context.toStdWString());
-        return topics;
+        return m_fixture.Search<THandler>(symbol, context);
     }
     void WriteIndexes(const QByteArray &three, const QByteArray &four)
     {
-        QVERIFY(WriteFile(DataFile(QStringLiteral("cihelp.xml")), three));
-        QVERIFY(WriteFile(DataFile(QStringLiteral("cihelp4.xml")), four));
+        QVERIFY(m_fixture.WriteData(QStringLiteral("cihelp.xml"), three));
+        QVERIFY(m_fixture.WriteData(QStringLiteral("cihelp4.xml"), four));
     }
 
-    std::unique_ptr<CPluginTestKit> m_kit;
-    QStringList m_warnings;
+    CFrameworkHelpFixture m_fixture;
 };
 
 void tst_FlintorHelp::initTestCase()
 {
-    CPluginTestKit::SOptions options;
-    options.project = true;
-    m_kit = std::make_unique<CPluginTestKit>(options);
-    QVERIFY(m_kit->IsValid());
-    const QString folder = m_kit->WorkDir() + QStringLiteral("/app");
-    QVERIFY(WriteFile(folder + QStringLiteral("/classes.php"), kClasses));
-    QVERIFY(m_kit->OpenProject(folder));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_kit->Parser()->FindDeclarations(L"Sub").empty(), 30000);
+    QVERIFY2(m_fixture.Start({QStringLiteral("FlintorData"), kClasses, L"Sub", {}}),
+             qPrintable(m_fixture.Error()));
 }
 
 void tst_FlintorHelp::cleanupTestCase()
 {
-    m_kit.reset();
+    m_fixture.Stop();
 }
 
 void tst_FlintorHelp::init()
 {
-    m_warnings.clear();
-    TE::Base::SetMessageBoxAnswerer([this](const QString &title, const QString &text, int) {
-        m_warnings << title + QStringLiteral(": ") + text;
-        return int(QMessageBox::Ok);
-    });
+    m_fixture.RecordMessages();
     WriteIndexes(kIndex, kIndex);
 }
 
 void tst_FlintorHelp::grammarOfEdition3()
 {
-    CCI3DynHelpHandler handler(m_kit->App());
-    handler.Reload(m_kit->App());
+    CCI3DynHelpHandler handler(Kit()->App());
+    handler.Reload(Kit()->App());
     // "method" elements are not read; a topic's own name goes into its text.
-    QCOMPARE(Entries(handler), (QStringList{
-                                   "builder=Builder class|c/builder",
-                                   "connectioninterface=ConnectionInterface class|c/ci",
-                                   "connectioninterface=Connectioninterface class|c/cl",
-                                   "flint_view=flint_view function|f/view",
-                                   "flintor\\config=Builder::Flintor\\Config Flintor\\Config namespace|n/config",
-                                   "guide=::guide overview|t/guide",
-                                   "table=Builder::table method|t/builder/table",
-                               }));
+    QCOMPARE(CFrameworkHelpFixture::Entries(handler),
+             (QStringList{
+                 "builder=Builder class|c/builder",
+                 "connectioninterface=ConnectionInterface class|c/ci",
+                 "connectioninterface=Connectioninterface class|c/cl",
+                 "flint_view=flint_view function|f/view",
+                 "flintor\\config=Builder::Flintor\\Config Flintor\\Config namespace|n/config",
+                 "guide=::guide overview|t/guide",
+                 "table=Builder::table method|t/builder/table",
+             }));
     QCOMPARE(handler.GetIndexContext(), std::wstring());
-    QVERIFY(m_warnings.isEmpty());
+    QVERIFY(m_fixture.Messages().isEmpty());
 }
 
 void tst_FlintorHelp::grammarOfEdition4()
 {
-    CCI4DynHelpHandler handler(m_kit->App());
-    handler.Reload(m_kit->App());
-    QCOMPARE(Entries(handler), (QStringList{
-                                   "builder=Builder class|c/builder",
-                                   "connectioninterface=ConnectionInterface interface|c/ci",
-                                   "connectioninterface=Connectioninterface class|c/cl",
-                                   "flint_url=flint_url function|f/url",
-                                   "flint_view=flint_view function|f/view",
-                                   "flintor\\config=Flintor\\Config namespace|n/config",
-                                   "flintor\\database=Flintor\\Database namespace|n/db",
-                                   "guide=::guide overview|t/guide",
-                                   "query=ConnectionInterface::query|m/ci/query",
-                                   "table=Builder::table method|t/builder/table",
-                                   "where=Builder::where|m/builder/where",
-                               }));
+    CCI4DynHelpHandler handler(Kit()->App());
+    handler.Reload(Kit()->App());
+    QCOMPARE(CFrameworkHelpFixture::Entries(handler),
+             (QStringList{
+                 "builder=Builder class|c/builder",
+                 "connectioninterface=ConnectionInterface interface|c/ci",
+                 "connectioninterface=Connectioninterface class|c/cl",
+                 "flint_url=flint_url function|f/url",
+                 "flint_view=flint_view function|f/view",
+                 "flintor\\config=Flintor\\Config namespace|n/config",
+                 "flintor\\database=Flintor\\Database namespace|n/db",
+                 "guide=::guide overview|t/guide",
+                 "query=ConnectionInterface::query|m/ci/query",
+                 "table=Builder::table method|t/builder/table",
+                 "where=Builder::where|m/builder/where",
+             }));
     QCOMPARE(handler.GetIndexContext(), std::wstring());
-    QVERIFY(m_warnings.isEmpty());
+    QVERIFY(m_fixture.Messages().isEmpty());
 }
 
 void tst_FlintorHelp::topics_data()
@@ -233,21 +188,21 @@ void tst_FlintorHelp::topics()
     QFETCH(QString, context);
     QFETCH(QString, topics);
     if (edition == 3)
-        QCOMPARE(Join(Search<CCI3DynHelpHandler>(symbol, context)), topics);
+        QCOMPARE(JoinTopicTitles(Search<CCI3DynHelpHandler>(symbol, context)), topics);
     else
-        QCOMPARE(Join(Search<CCI4DynHelpHandler>(symbol, context)), topics);
-    QVERIFY(m_warnings.isEmpty());
+        QCOMPARE(JoinTopicTitles(Search<CCI4DynHelpHandler>(symbol, context)), topics);
+    QVERIFY(m_fixture.Messages().isEmpty());
 }
 
 void tst_FlintorHelp::namesAndSuffixes()
 {
-    CCI3DynHelpHandler three(m_kit->App());
-    CCI4DynHelpHandler four(m_kit->App());
+    CCI3DynHelpHandler three(Kit()->App());
+    CCI4DynHelpHandler four(Kit()->App());
     QCOMPARE(QString::fromStdWString(three.GetClassName()), QStringLiteral("CCI3DynHelpHandler"));
     QCOMPARE(QString::fromStdWString(four.GetClassName()), QStringLiteral("CCI4DynHelpHandler"));
     QCOMPARE(QString::fromStdWString(three.GetTitleSuffix()), QStringLiteral(" : Flintor3"));
     QCOMPARE(QString::fromStdWString(four.GetTitleSuffix()), QStringLiteral(" : Flintor4"));
-    four.Reload(m_kit->App());
+    four.Reload(Kit()->App());
     QCOMPARE(QString::fromStdWString(four.GetHelpLink(L"where", L"Builder::where : Flintor4")),
              QStringLiteral("m/builder/where"));
 }
@@ -260,13 +215,13 @@ void tst_FlintorHelp::malformedIndexWarnsPerEdition()
     cut.append("<method name=");
     WriteIndexes(cut, cut);
 
-    CCI3DynHelpHandler three(m_kit->App());
-    CCI4DynHelpHandler four(m_kit->App());
-    three.Reload(m_kit->App());
-    QCOMPARE(m_warnings.size(), 1);
-    four.Reload(m_kit->App());
-    QCOMPARE(m_warnings.size(), 2);
-    for (const QString &warning : m_warnings)
+    CCI3DynHelpHandler three(Kit()->App());
+    CCI4DynHelpHandler four(Kit()->App());
+    three.Reload(Kit()->App());
+    QCOMPARE(m_fixture.Messages().size(), 1);
+    four.Reload(Kit()->App());
+    QCOMPARE(m_fixture.Messages().size(), 2);
+    for (const QString &warning : m_fixture.Messages())
         QVERIFY2(warning.startsWith(QStringLiteral("Warning: ")), qPrintable(warning));
     // What came before the fault stays.
     QCOMPARE(three.GetIndex().size(), size_t(6));
@@ -274,9 +229,9 @@ void tst_FlintorHelp::malformedIndexWarnsPerEdition()
 
     // A missing index: empty, and silent.
     QVERIFY(QFile::remove(DataFile(QStringLiteral("cihelp.xml"))));
-    three.Reload(m_kit->App());
+    three.Reload(Kit()->App());
     QCOMPARE(three.GetIndex().size(), size_t(0));
-    QCOMPARE(m_warnings.size(), 2);
+    QCOMPARE(m_fixture.Messages().size(), 2);
 }
 
 void tst_FlintorHelp::shippedIndexes()
@@ -285,18 +240,18 @@ void tst_FlintorHelp::shippedIndexes()
     for (const char *name : {"cihelp.xml", "cihelp4.xml"}) {
         QFile file(shipped + QLatin1String(name));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
-        QVERIFY(WriteFile(DataFile(QLatin1String(name)), file.readAll()));
+        QVERIFY(m_fixture.WriteData(QLatin1String(name), file.readAll()));
     }
-    CCI3DynHelpHandler three(m_kit->App());
-    CCI4DynHelpHandler four(m_kit->App());
-    three.Reload(m_kit->App());
-    four.Reload(m_kit->App());
-    QVERIFY(m_warnings.isEmpty());
+    CCI3DynHelpHandler three(Kit()->App());
+    CCI4DynHelpHandler four(Kit()->App());
+    three.Reload(Kit()->App());
+    four.Reload(Kit()->App());
+    QVERIFY(m_fixture.Messages().isEmpty());
     QVERIFY(three.GetIndex().size() > 10);
     QVERIFY(four.GetIndex().size() > 10);
     HelpTopics topics;
     four.GetTopics(L"where", topics, L"Builder");
-    QCOMPARE(Join(topics), QStringLiteral("::Builder::where : Flintor4"));
+    QCOMPARE(JoinTopicTitles(topics), QStringLiteral("::Builder::where : Flintor4"));
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_FlintorHelp)

@@ -3,20 +3,13 @@
 // topics of a symbol through the class at the caret and its parents, the one handler
 // of the edition switched on, a malformed index, and the shipped indexes.
 
-#include "App/tests/kit/PluginRows.h"
-#include "App/tests/kit/PluginTestKit.h"
+#include "PluginLib/tests/FrameworkHelpFixture.h"
 
-#include "App/App/PluginManager.h"
 #include "Guidepost/GuidepostManager.h"
-#include "Interface/IParserComponent.h"
 #include "Interface/IPlugin.h"
-#include "Lib/MessageBox.h"
 #include "Plugins/Tortel/Components/CakeDynHelpHandler.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QMessageBox>
 #include <QtTest>
 
 using namespace TE::Tortel;
@@ -51,23 +44,6 @@ const char kIndex[] = "<?xml version=\"1.0\"?>\n"
                       "  <topic name=\"nowhere\" dispname=\"method\"/>\n"
                       "</index>\n";
 
-bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QStringList Entries(CFrameworkHelpHandler &handler)
-{
-    QStringList entries;
-    for (const auto &entry : handler.GetIndex())
-        entries << QString::fromStdWString(entry.first) + QLatin1Char('=') + QString::fromStdWString(entry.second.display)
-                       + QLatin1Char('|')
-                       + QString::fromStdWString(CFrameworkHelpHandler::FindMappedString(entry.second, L"online"));
-    return entries;
-}
-
 } // namespace
 
 class tst_TortelHelp : public QObject
@@ -89,48 +65,34 @@ private slots:
     void shippedIndexes();
 
 private:
-    QString DataFile(const QString &name) const
-    {
-        return QString::fromStdWString(m_kit->App()->GetAppPath()) + QStringLiteral("Plugins/TortelData/") + name;
-    }
+    QString DataFile(const QString &name) const { return m_fixture.DataFile(name); }
+    CPluginTestKit *Kit() const { return m_fixture.Kit(); }
     void WriteIndexes(const QByteArray &three, const QByteArray &four)
     {
-        QVERIFY(WriteFile(DataFile(QStringLiteral("tortel_help.xml")), three));
-        QVERIFY(WriteFile(DataFile(QStringLiteral("tortel4_help.xml")), four));
+        QVERIFY(m_fixture.WriteData(QStringLiteral("tortel_help.xml"), three));
+        QVERIFY(m_fixture.WriteData(QStringLiteral("tortel4_help.xml"), four));
     }
 
-    std::unique_ptr<CPluginTestKit> m_kit;
-    QStringList m_warnings;
+    CFrameworkHelpFixture m_fixture;
 };
 
 void tst_TortelHelp::initTestCase()
 {
-    CPluginTestKit::SOptions options;
-    options.project = true;
-    options.help = true;
-    m_kit = std::make_unique<CPluginTestKit>(options);
-    QVERIFY(m_kit->IsValid());
-    const QString library = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libTortel.so");
-    QVERIFY(m_kit->InstallPlugin(library));
-    QVERIFY(m_kit->Start());
-    const QString folder = m_kit->WorkDir() + QStringLiteral("/app");
-    QVERIFY(WriteFile(folder + QStringLiteral("/classes.php"), kClasses));
-    QVERIFY(m_kit->OpenProject(folder));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_kit->Parser()->FindDeclarations(L"AppController").empty(), 30000);
+    QVERIFY2(m_fixture.Start({QStringLiteral("TortelData"),
+                              kClasses,
+                              L"AppController",
+                              QStringLiteral("libTortel.so")}),
+             qPrintable(m_fixture.Error()));
 }
 
 void tst_TortelHelp::cleanupTestCase()
 {
-    m_kit.reset();
+    m_fixture.Stop();
 }
 
 void tst_TortelHelp::init()
 {
-    m_warnings.clear();
-    TE::Base::SetMessageBoxAnswerer([this](const QString &title, const QString &text, int) {
-        m_warnings << title + QStringLiteral(": ") + text;
-        return int(QMessageBox::Ok);
-    });
+    m_fixture.RecordMessages();
     WriteIndexes(kIndex, kIndex);
 }
 
@@ -171,11 +133,11 @@ void tst_TortelHelp::grammar()
     QFETCH(QByteArray, index);
     QFETCH(QStringList, entries);
     WriteIndexes(index, index);
-    CTortelDynHelpHandler3 handler(m_kit->App());
-    handler.Reload(m_kit->App());
-    QStringList got = Entries(handler);
+    CTortelDynHelpHandler3 handler(Kit()->App());
+    handler.Reload(Kit()->App());
+    QStringList got = CFrameworkHelpFixture::Entries(handler);
     QCOMPARE(got, entries);
-    QVERIFY(m_warnings.isEmpty());
+    QVERIFY(m_fixture.Messages().isEmpty());
 }
 
 void tst_TortelHelp::topics_data()
@@ -202,44 +164,44 @@ void tst_TortelHelp::topics()
     QFETCH(QString, symbol);
     QFETCH(QString, context);
     QFETCH(QString, topics);
-    CTortelDynHelpHandler4 handler(m_kit->App());
-    handler.Reload(m_kit->App());
+    CTortelDynHelpHandler4 handler(Kit()->App());
+    handler.Reload(Kit()->App());
     HelpTopics found;
     handler.GetTopics(symbol.toStdWString(), found, context.toStdWString());
     QCOMPARE(JoinTopicTitles(found), topics);
-    QVERIFY(m_warnings.isEmpty());
+    QVERIFY(m_fixture.Messages().isEmpty());
 }
 
 void tst_TortelHelp::namesAndSuffixes()
 {
-    CTortelDynHelpHandler3 three(m_kit->App());
-    CTortelDynHelpHandler4 four(m_kit->App());
+    CTortelDynHelpHandler3 three(Kit()->App());
+    CTortelDynHelpHandler4 four(Kit()->App());
     QCOMPARE(QString::fromStdWString(three.GetClassName()), QStringLiteral("CTortelDynHelpHandler3"));
     QCOMPARE(QString::fromStdWString(four.GetClassName()), QStringLiteral("CTortelDynHelpHandler4"));
     QCOMPARE(QString::fromStdWString(three.GetTitleSuffix()), QStringLiteral(" : Tortel3"));
     QCOMPARE(QString::fromStdWString(four.GetTitleSuffix()), QStringLiteral(" : Tortel4"));
     // Each reads its own index.
     WriteIndexes("<i><class name='Three' location='3'/></i>", "<i><class name='Four' location='4'/></i>");
-    three.Reload(m_kit->App());
-    four.Reload(m_kit->App());
-    QCOMPARE(Entries(three), QStringList{"three=Three class|3"});
-    QCOMPARE(Entries(four), QStringList{"four=Four class|4"});
+    three.Reload(Kit()->App());
+    four.Reload(Kit()->App());
+    QCOMPARE(CFrameworkHelpFixture::Entries(three), QStringList{"three=Three class|3"});
+    QCOMPARE(CFrameworkHelpFixture::Entries(four), QStringList{"four=Four class|4"});
     WriteIndexes(kIndex, kIndex);
-    four.Reload(m_kit->App());
+    four.Reload(Kit()->App());
     QCOMPARE(QString::fromStdWString(four.GetHelpLink(L"render", L"View::render method : Tortel4")),
              QStringLiteral("m/view/render"));
 }
 
 void tst_TortelHelp::onlyTheActiveEditionAnswers()
 {
-    TE::SDK::IPlugin *plugin = m_kit->Plugins()->GetPlugin(L"Tortel Plugin");
+    TE::SDK::IPlugin *plugin = Kit()->Plugins()->GetPlugin(L"Tortel Plugin");
     QVERIFY(plugin);
     plugin->GetActivateHandlers().at(1)->Activate(true);
     QStringList answers;
-    for (const auto &handler : m_kit->HelpManager()->GetActiveHandlers()) {
+    for (const auto &handler : Kit()->HelpManager()->GetActiveHandlers()) {
         if (!QString::fromStdWString(handler->GetClassName()).startsWith(QLatin1String("CTortel")))
             continue;
-        handler->Reload(m_kit->App());
+        handler->Reload(Kit()->App());
         HelpTopics topics;
         handler->GetTopics(L"render", topics, L"PostsController");
         answers << QString::fromStdWString(handler->GetClassName()) + QStringLiteral(": ") + JoinTopicTitles(topics);
@@ -256,10 +218,11 @@ void tst_TortelHelp::malformedIndexWarns()
     cut.append("<topic name=");
     WriteIndexes(cut, kIndex);
 
-    CTortelDynHelpHandler3 three(m_kit->App());
-    three.Reload(m_kit->App());
-    QCOMPARE(m_warnings.size(), 1);
-    QVERIFY2(m_warnings.at(0).startsWith(QStringLiteral("Warning: ")), qPrintable(m_warnings.at(0)));
+    CTortelDynHelpHandler3 three(Kit()->App());
+    three.Reload(Kit()->App());
+    QCOMPARE(m_fixture.Messages().size(), 1);
+    QVERIFY2(m_fixture.Messages().at(0).startsWith(QStringLiteral("Warning: ")),
+             qPrintable(m_fixture.Messages().at(0)));
     // What came before the fault stays: guide, controller, render, set, h, app\http,
     // client, pr, view.
     QCOMPARE(three.GetIndex().size(), size_t(9));
@@ -267,20 +230,20 @@ void tst_TortelHelp::malformedIndexWarns()
     three.GetTopics(L"render", topics, L"Controller");
     QCOMPARE(JoinTopicTitles(topics), QStringLiteral("::Controller::render method : Tortel3"));
     // A second load gives the same, not twice as much.
-    three.Reload(m_kit->App());
+    three.Reload(Kit()->App());
     QCOMPARE(three.GetIndex().size(), size_t(9));
-    QCOMPARE(m_warnings.size(), 2);
+    QCOMPARE(m_fixture.Messages().size(), 2);
 
     // A missing index or one that is no XML at all: the first empty and silent.
     QVERIFY(QFile::remove(DataFile(QStringLiteral("tortel_help.xml"))));
-    three.Reload(m_kit->App());
+    three.Reload(Kit()->App());
     QCOMPARE(three.GetIndex().size(), size_t(0));
-    QCOMPARE(m_warnings.size(), 2);
+    QCOMPARE(m_fixture.Messages().size(), 2);
     WriteIndexes(QByteArray("\x89PNG\r\n\x1a\n\0\0", 10), kIndex);
-    three.Reload(m_kit->App());
+    three.Reload(Kit()->App());
     QCOMPARE(three.GetIndex().size(), size_t(0));
     // Not XML at all: malformed too.
-    QCOMPARE(m_warnings.size(), 3);
+    QCOMPARE(m_fixture.Messages().size(), 3);
 }
 
 void tst_TortelHelp::shippedIndexes()
@@ -289,13 +252,13 @@ void tst_TortelHelp::shippedIndexes()
     for (const char *name : {"tortel_help.xml", "tortel4_help.xml"}) {
         QFile file(shipped + QLatin1String(name));
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
-        QVERIFY(WriteFile(DataFile(QLatin1String(name)), file.readAll()));
+        QVERIFY(m_fixture.WriteData(QLatin1String(name), file.readAll()));
     }
-    CTortelDynHelpHandler3 three(m_kit->App());
-    CTortelDynHelpHandler4 four(m_kit->App());
-    three.Reload(m_kit->App());
-    four.Reload(m_kit->App());
-    QVERIFY(m_warnings.isEmpty());
+    CTortelDynHelpHandler3 three(Kit()->App());
+    CTortelDynHelpHandler4 four(Kit()->App());
+    three.Reload(Kit()->App());
+    four.Reload(Kit()->App());
+    QVERIFY(m_fixture.Messages().isEmpty());
     for (CFrameworkHelpHandler *handler : {static_cast<CFrameworkHelpHandler *>(&three), static_cast<CFrameworkHelpHandler *>(&four)}) {
         QVERIFY(handler->GetIndex().size() > 30);
         for (const auto &entry : handler->GetIndex())

@@ -2,16 +2,13 @@
 // kit: the index grammar of both editions over a fixture index, the topics through the
 // class at the caret and its parents, the language at the caret, a malformed index.
 
+#include "PluginLib/tests/FrameworkHelpFixture.h"
+
 #include "App/Document/TesselDoc.h"
-#include "App/tests/kit/PluginTestKit.h"
-#include "Interface/IParserComponent.h"
 #include "Interface/IViewEdit.h"
-#include "Lib/MessageBox.h"
 #include "Plugins/Ubo/Components/UboDynHelpHandler.h"
 
-#include <QDir>
 #include <QFile>
-#include <QMessageBox>
 #include <QtTest>
 
 using namespace TE::Ubo;
@@ -42,21 +39,6 @@ const char kIndex[]
       "  </class>\n"
       "</ubohelp>\n";
 
-bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QString Join(const HelpTopics &topics)
-{
-    QStringList texts;
-    for (const auto &topic : topics)
-        texts << QString::fromStdWString(topic.first) + QLatin1Char('=') + QString::fromStdWString(topic.second);
-    return texts.join(QLatin1Char('|'));
-}
-
 } // namespace
 
 class tst_UboHelp : public QObject
@@ -76,65 +58,47 @@ private slots:
     void malformedIndexWarnsInBothEditions();
 
 private:
-    QString DataFile(const QString &name) const
-    {
-        return QString::fromStdWString(m_kit->App()->GetAppPath()) + QStringLiteral("Plugins/UboData/") + name;
-    }
+    QString DataFile(const QString &name) const { return m_fixture.DataFile(name); }
+    CPluginTestKit *Kit() const { return m_fixture.Kit(); }
     template<typename THandler> HelpTopics Search(const QString &symbol, const QString &context)
     {
-        // A fresh handler: one query, its visited classes empty.
-        THandler handler(m_kit->App());
-        handler.Reload(m_kit->App());
-        HelpTopics topics;
-        handler.FindSymbolAtCaret();
-        handler.GetTopics(symbol.toStdWString(), topics, context.toStdWString());
-        return topics;
+        return m_fixture.Search<THandler>(symbol, context, true);
     }
+    static QString Join(const HelpTopics &topics) { return CFrameworkHelpFixture::Join(topics); }
 
-    std::unique_ptr<CPluginTestKit> m_kit;
-    QStringList m_warnings;
+    CFrameworkHelpFixture m_fixture;
 };
 
 void tst_UboHelp::initTestCase()
 {
-    CPluginTestKit::SOptions options;
-    options.project = true;
-    m_kit = std::make_unique<CPluginTestKit>(options);
-    QVERIFY(m_kit->IsValid());
-    QVERIFY(WriteFile(DataFile(QStringLiteral("ubohelp1.xml")), kIndex));
-    QVERIFY(WriteFile(DataFile(QStringLiteral("ubohelp2.xml")), QByteArray(kIndex).replace("l/", "l2/")));
-
-    const QString site = m_kit->WorkDir() + QStringLiteral("/classes");
-    QVERIFY(WriteFile(site + QStringLiteral("/classes.php"), kClasses));
-    QVERIFY(m_kit->OpenProject(site));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_kit->Parser()->FindDeclarations(L"Button").empty(), 30000);
+    QVERIFY2(m_fixture.Start({QStringLiteral("UboData"), kClasses, L"Button", {}}),
+             qPrintable(m_fixture.Error()));
+    QVERIFY(m_fixture.WriteData(QStringLiteral("ubohelp1.xml"), kIndex));
+    QVERIFY(m_fixture.WriteData(QStringLiteral("ubohelp2.xml"),
+                                QByteArray(kIndex).replace("l/", "l2/")));
 }
 
 void tst_UboHelp::cleanupTestCase()
 {
-    m_kit.reset();
+    m_fixture.Stop();
 }
 
 void tst_UboHelp::init()
 {
-    m_warnings.clear();
-    TE::Base::SetMessageBoxAnswerer([this](const QString &title, const QString &text, int) {
-        m_warnings << title + QStringLiteral(": ") + text;
-        return int(QMessageBox::Ok);
-    });
+    m_fixture.RecordMessages();
 }
 
 void tst_UboHelp::indexOfBothEditions()
 {
-    CUboDynHelpHandler1 one(m_kit->App());
-    CUboDynHelpHandler2 two(m_kit->App());
+    CUboDynHelpHandler1 one(Kit()->App());
+    CUboDynHelpHandler2 two(Kit()->App());
     QCOMPARE(QString::fromStdWString(one.GetClassName()), QStringLiteral("CUboDynHelpHandler1"));
     QCOMPARE(QString::fromStdWString(two.GetClassName()), QStringLiteral("CUboDynHelpHandler2"));
     QCOMPARE(QString::fromStdWString(one.GetTitleSuffix()), QStringLiteral(" : Ubo1"));
     QCOMPARE(QString::fromStdWString(two.GetTitleSuffix()), QStringLiteral(" : Ubo2"));
     for (TE::DynHelp::CFrameworkHelpHandler *handler :
          std::initializer_list<TE::DynHelp::CFrameworkHelpHandler *>{&one, &two}) {
-        handler->Reload(m_kit->App());
+        handler->Reload(Kit()->App());
         QStringList entries;
         for (const auto &entry : handler->GetIndex())
             entries << QString::fromStdWString(entry.first) + QLatin1Char('=')
@@ -144,12 +108,12 @@ void tst_UboHelp::indexOfBothEditions()
                                        "run=Other::run runs it", "widget=Widget class", "widgetx=WidgetX class"}));
         // The class the index ended in stays the context; loading again starts afresh.
         QCOMPARE(QString::fromStdWString(handler->GetIndexContext()), QStringLiteral("Other"));
-        handler->Reload(m_kit->App());
+        handler->Reload(Kit()->App());
         QCOMPARE(handler->GetIndex().size(), size_t(7));
     }
     QCOMPARE(QString::fromStdWString(two.GetHelpLink(L"render", L"Widget::render draws the widget : Ubo2")),
              QStringLiteral("l2/Widget/render"));
-    QVERIFY(m_warnings.isEmpty());
+    QVERIFY(m_fixture.Messages().isEmpty());
 }
 
 void tst_UboHelp::topics_data()
@@ -186,7 +150,7 @@ void tst_UboHelp::topics()
     QString two = topics;
     two.replace(QStringLiteral(" : Ubo1=l/"), QStringLiteral(" : Ubo2=l2/"));
     QCOMPARE(Join(Search<CUboDynHelpHandler2>(symbol, context)), two);
-    QVERIFY(m_warnings.isEmpty());
+    QVERIFY(m_fixture.Messages().isEmpty());
 }
 
 void tst_UboHelp::languageAtTheCaret_data()
@@ -203,19 +167,19 @@ void tst_UboHelp::languageAtTheCaret()
     QFETCH(QString, marker);
     QFETCH(bool, php);
     const QString text = QStringLiteral("<html><title>t</title>\n<?php $x = 1; ?>\n<p>tail</p></html>\n");
-    CTesselDoc *document = m_kit->Open(QStringLiteral("page.php"), text);
+    CTesselDoc *document = Kit()->Open(QStringLiteral("page.php"), text);
     QVERIFY(document);
-    QVERIFY(m_kit->Parsed(document));
-    m_kit->Activate(document);
+    QVERIFY(Kit()->Parsed(document));
+    Kit()->Activate(document);
     const TE::CTextPoint at = PointOf(text, marker, 1);
-    m_kit->View(document)->GetPositioning()->GetCaret()->SetDocSelection(at, at);
-    CUboDynHelpHandler1 one(m_kit->App());
-    CUboDynHelpHandler2 two(m_kit->App());
+    Kit()->View(document)->GetPositioning()->GetCaret()->SetDocSelection(at, at);
+    CUboDynHelpHandler1 one(Kit()->App());
+    CUboDynHelpHandler2 two(Kit()->App());
     QTRY_COMPARE_WITH_TIMEOUT(one.FindSymbolAtCaret(), php, 30000);
     QCOMPARE(two.FindSymbolAtCaret(), php);
     // The parsed document's own answer at the caret.
-    QCOMPARE(m_kit->Parsed(document)->GetRegionAt(at).GetLanguage() == L"PHP", php);
-    m_kit->Close(document);
+    QCOMPARE(Kit()->Parsed(document)->GetRegionAt(at).GetLanguage() == L"PHP", php);
+    Kit()->Close(document);
 }
 
 void tst_UboHelp::malformedIndexWarnsInBothEditions()
@@ -223,26 +187,27 @@ void tst_UboHelp::malformedIndexWarnsInBothEditions()
     QByteArray cut(kIndex);
     cut.truncate(cut.indexOf("<namespace"));
     cut.append("<class name=");
-    QVERIFY(WriteFile(DataFile(QStringLiteral("ubohelp1.xml")), cut));
-    QVERIFY(WriteFile(DataFile(QStringLiteral("ubohelp2.xml")), cut));
-    CUboDynHelpHandler1 one(m_kit->App());
-    CUboDynHelpHandler2 two(m_kit->App());
-    one.Reload(m_kit->App());
-    two.Reload(m_kit->App());
-    QCOMPARE(m_warnings.size(), 2);
-    for (const QString &warning : m_warnings)
+    QVERIFY(m_fixture.WriteData(QStringLiteral("ubohelp1.xml"), cut));
+    QVERIFY(m_fixture.WriteData(QStringLiteral("ubohelp2.xml"), cut));
+    CUboDynHelpHandler1 one(Kit()->App());
+    CUboDynHelpHandler2 two(Kit()->App());
+    one.Reload(Kit()->App());
+    two.Reload(Kit()->App());
+    QCOMPARE(m_fixture.Messages().size(), 2);
+    for (const QString &warning : m_fixture.Messages())
         QVERIFY2(warning.startsWith(QStringLiteral("Warning: ")) && warning.size() > 9, qPrintable(warning));
     // The entries before the fault stay.
     QCOMPARE(one.GetIndex().size(), size_t(3));
     QCOMPARE(two.GetIndex().size(), size_t(3));
     // A missing file: empty, no message.
     QVERIFY(QFile::remove(DataFile(QStringLiteral("ubohelp1.xml"))));
-    one.Reload(m_kit->App());
+    one.Reload(Kit()->App());
     QCOMPARE(one.GetIndex().size(), size_t(0));
-    QCOMPARE(m_warnings.size(), 2);
+    QCOMPARE(m_fixture.Messages().size(), 2);
 
-    QVERIFY(WriteFile(DataFile(QStringLiteral("ubohelp1.xml")), kIndex));
-    QVERIFY(WriteFile(DataFile(QStringLiteral("ubohelp2.xml")), QByteArray(kIndex).replace("l/", "l2/")));
+    QVERIFY(m_fixture.WriteData(QStringLiteral("ubohelp1.xml"), kIndex));
+    QVERIFY(m_fixture.WriteData(QStringLiteral("ubohelp2.xml"),
+                                QByteArray(kIndex).replace("l/", "l2/")));
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_UboHelp)
