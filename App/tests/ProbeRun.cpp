@@ -135,6 +135,39 @@ QJsonObject waitMs(int ms)
     return step(QStringLiteral("wait"), {{QStringLiteral("ms"), ms}});
 }
 
+QJsonObject completeStep(const QString &doc,
+                         const QStringList &keys,
+                         const QString &until,
+                         const QString &choose)
+{
+    QJsonObject fields{{QStringLiteral("doc"), doc},
+                       {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}};
+    if (!until.isEmpty())
+        fields[QStringLiteral("until")] = until;
+    if (!choose.isEmpty())
+        fields[QStringLiteral("choose")] = choose;
+    return step(QStringLiteral("complete"), fields);
+}
+
+QJsonObject pluginsManagerStep(const QJsonObject &ticks)
+{
+    return step(QStringLiteral("menu"),
+                {{QStringLiteral("path"), QStringLiteral("Plug&ins/Plugins Manager")},
+                 {QStringLiteral("modal"),
+                  QJsonObject{{QStringLiteral("plugins"), ticks},
+                              {QStringLiteral("button"), QStringLiteral("ok")}}}});
+}
+
+QJsonObject openProjectStep(const QString &file)
+{
+    return step(QStringLiteral("project"), {{QStringLiteral("path"), file}});
+}
+
+QJsonObject closeProjectStep()
+{
+    return step(QStringLiteral("project"), {{QStringLiteral("close"), 0}});
+}
+
 QJsonObject waitShorterThan(int ms)
 {
     return step(QStringLiteral("wait"), {{QStringLiteral("ms"), ms}, {QStringLiteral("unscaled"), true}});
@@ -199,4 +232,20 @@ QStringList textsOf(const QJsonValue &array)
     for (const QJsonValue &text : array.toArray())
         texts << text.toString();
     return texts;
+}
+
+QStringList pluginRowsSeen(const QJsonObject &result, const QString &prefix, EPluginRows rows)
+{
+    QStringList names;
+    for (const QJsonValue &row : result.value(QStringLiteral("modal"))
+                                     .toObject()
+                                     .value(QStringLiteral("pluginRows"))
+                                     .toArray()) {
+        const QString name = row.toArray().at(0).toString();
+        const bool ticked = row.toArray().at(1).toBool();
+        if (!name.startsWith(prefix) || (rows == EPluginRows::Ticked && !ticked))
+            continue;
+        names << (rows == EPluginRows::Marked && ticked ? name + QLatin1Char('*') : name);
+    }
+    return names;
 }

@@ -58,6 +58,18 @@ QJsonArray typingKeys(const QString &text);
 // Runs a menu command; force runs it before the idle refresh has enabled it.
 QJsonObject menuCommand(const QString &menuTitle, const QString &text, bool force = false);
 QJsonObject waitMs(int ms);
+// Completion in document doc: the keys pressed, then, when given, a wait until the list
+// is shown ("list") or gone ("noList"), and the entry chosen.
+QJsonObject completeStep(const QString &doc,
+                         const QStringList &keys,
+                         const QString &until = QString(),
+                         const QString &choose = QString());
+// "Plug&ins" > "Plugins Manager", the rows named in ticks ticked or not, then OK; the
+// step's result lists the rows as it found them.
+QJsonObject pluginsManagerStep(const QJsonObject &ticks = {});
+// Opens the project file, or closes the open project.
+QJsonObject openProjectStep(const QString &file);
+QJsonObject closeProjectStep();
 // A wait that must end before one of the program's own timers fires: never grown.
 QJsonObject waitShorterThan(int ms);
 
@@ -80,3 +92,9 @@ QStringList stateTitles(const QJsonObject &state);
 QStringList documentTitles(const QJsonObject &result);
 // The texts of a JSON array (a completion step's "entries", for one).
 QStringList textsOf(const QJsonValue &array);
+// The Plugins Manager's rows a step's dialog showed whose names start with prefix: their
+// names, only the ticked ones, or each name with "*" after it when it was ticked.
+enum class EPluginRows { Names, Ticked, Marked };
+QStringList pluginRowsSeen(const QJsonObject &result,
+                           const QString &prefix = QString(),
+                           EPluginRows rows = EPluginRows::Names);

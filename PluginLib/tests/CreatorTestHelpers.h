@@ -2,6 +2,7 @@
 // What the project-creator and site-reading tests share: text conversions, whole files,
 // a folder's tree as text, and php itself as the judge of the PHP files written or read.
 
+#include "App/tests/TestHelpers.h"
 #include "Interface/IProjectDBConnection.h"
 
 #include <QDir>
@@ -31,8 +32,7 @@ inline std::wstring W(const QString &text)
 
 inline QByteArray ReadFile(const QString &path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return readAll(path);
 }
 
 inline bool WriteFile(const QString &path, const QByteArray &bytes)
@@ -41,14 +41,14 @@ inline bool WriteFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// Writes the file, making the folders on its path first.
+// Writes the file, making the folders on its path first (a text as UTF-8).
 inline bool WriteFileAt(const QString &path, const QByteArray &bytes)
 {
-    return QDir().mkpath(QFileInfo(path).path()) && WriteFile(path, bytes);
+    return writeAll(path, bytes);
 }
 inline bool WriteFileAt(const QString &path, const QString &text)
 {
-    return WriteFileAt(path, text.toUtf8());
+    return writeAll(path, text.toUtf8());
 }
 
 // Runs php with the arguments: its standard output, or "FAILED " and what it said when

@@ -19,11 +19,6 @@ QJsonObject projectStep()
     return step(QStringLiteral("project"));
 }
 
-QJsonObject openProjectStep(const QString &path)
-{
-    return step(QStringLiteral("project"), {{QStringLiteral("path"), path}});
-}
-
 // A menu entry as the user chooses it; the command itself judges whether it can run
 // (the menu's enabled states follow only at the next idle refresh).
 QJsonObject menuEntry(const QString &menu, const QString &text)

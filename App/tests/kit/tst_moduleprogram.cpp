@@ -42,11 +42,6 @@ QStringList valuesOf(const QJsonObject &result, const QString &name)
     return textsOf(result.value(QStringLiteral("values")).toObject().value(name));
 }
 
-QJsonObject openProject(const QString &file)
-{
-    return step(QStringLiteral("project"), {{QStringLiteral("path"), file}});
-}
-
 // A project folder with its project file; the files (name, content) written into it.
 QString writeProject(const QString &folder, const QList<QPair<QString, QByteArray>> &files)
 {
@@ -93,28 +88,39 @@ void tst_ModuleProgram::completionPartsManagerAndWizard()
                                        "<page tab='Module' name='Module' desc='Name'><line>"
                                        "<element type='edit' name='module' value=''/></line></page></plugin>");
     const QJsonArray script{
-        openProject(project),                                                                          // 0
-        open(index, QStringLiteral("d")),                                                              // 1
-        setCaret(QStringLiteral("d"), 1, 0),                                                           // 2
-        complete({"m", "o", "d", "Ctrl+Space"}, QStringLiteral("list")),                               // 3
-        complete({}, QStringLiteral("noList"), {{QStringLiteral("choose"), QStringLiteral("module_init")}}), // 4
-        published({QStringLiteral("moduleProbe.calls"), QStringLiteral("moduleProbe.documents")}),    // 5
+        openProjectStep(project),                                        // 0
+        open(index, QStringLiteral("d")),                                // 1
+        setCaret(QStringLiteral("d"), 1, 0),                             // 2
+        complete({"m", "o", "d", "Ctrl+Space"}, QStringLiteral("list")), // 3
+        complete({},
+                 QStringLiteral("noList"),
+                 {{QStringLiteral("choose"), QStringLiteral("module_init")}}), // 4
+        published(
+            {QStringLiteral("moduleProbe.calls"), QStringLiteral("moduleProbe.documents")}), // 5
         step(QStringLiteral("menu"),
              {{QStringLiteral("path"), QStringLiteral("Plug&ins/Plugins Manager")},
-              {QStringLiteral("modal"), QJsonObject{{QStringLiteral("plugins"), QJsonObject{{QStringLiteral("Module Hooks"), false}}},
-                                                    {QStringLiteral("button"), QStringLiteral("ok")}}}}), // 6
-        complete({"Return", "m", "o", "Ctrl+Space"}, QStringLiteral("list")),                          // 7
-        complete({"Escape"}, QStringLiteral("noList")),                                                // 8
-        published({QStringLiteral("moduleProbe.calls")}),                                              // 9
-        step(QStringLiteral("menu"), {{QStringLiteral("path"), QStringLiteral("Plug&ins/No Such Entry")}}), // 10
-        step(QStringLiteral("wizard"), {{QStringLiteral("xml"), xml}, {QStringLiteral("refuse"), QStringLiteral("Name taken")}}), // 11
+              {QStringLiteral("modal"),
+               QJsonObject{{QStringLiteral("plugins"),
+                            QJsonObject{{QStringLiteral("Module Hooks"), false}}},
+                           {QStringLiteral("button"), QStringLiteral("ok")}}}}), // 6
+        complete({"Return", "m", "o", "Ctrl+Space"}, QStringLiteral("list")),    // 7
+        complete({"Escape"}, QStringLiteral("noList")),                          // 8
+        published({QStringLiteral("moduleProbe.calls")}),                        // 9
         step(QStringLiteral("menu"),
-             {{QStringLiteral("path"), QJsonArray{QStringLiteral("Plug&ins"), QStringLiteral("Plugins Manager")}},
-              {QStringLiteral("modal"), QJsonObject{{QStringLiteral("plugins"), QJsonObject{{QStringLiteral("Module Hooks"), true}}},
-                                                    {QStringLiteral("button"), QStringLiteral("ok")}}}}), // 12
-        complete({"Ctrl+Space"}, QStringLiteral("list")),                                              // 13
-        complete({"Escape"}, QStringLiteral("noList")),                                                // 14
-        published({QStringLiteral("moduleProbe.calls")}),                                              // 15
+             {{QStringLiteral("path"), QStringLiteral("Plug&ins/No Such Entry")}}), // 10
+        step(QStringLiteral("wizard"),
+             {{QStringLiteral("xml"), xml},
+              {QStringLiteral("refuse"), QStringLiteral("Name taken")}}), // 11
+        step(QStringLiteral("menu"),
+             {{QStringLiteral("path"),
+               QJsonArray{QStringLiteral("Plug&ins"), QStringLiteral("Plugins Manager")}},
+              {QStringLiteral("modal"),
+               QJsonObject{
+                   {QStringLiteral("plugins"), QJsonObject{{QStringLiteral("Module Hooks"), true}}},
+                   {QStringLiteral("button"), QStringLiteral("ok")}}}}), // 12
+        complete({"Ctrl+Space"}, QStringLiteral("list")),                // 13
+        complete({"Escape"}, QStringLiteral("noList")),                  // 14
+        published({QStringLiteral("moduleProbe.calls")}),                // 15
     };
     const QJsonObject answer{{QStringLiteral("fill"), QJsonObject{{QStringLiteral("module"), QStringLiteral("mymod")}}},
                              {QStringLiteral("button"), QStringLiteral("finish")},
@@ -173,20 +179,20 @@ void tst_ModuleProgram::moduleFileNoticesCompletionAndDeclarations()
     const QString module = QFileInfo(site + QStringLiteral("/mymod.module")).absoluteFilePath();
     const QString notices = QStringLiteral("moduleProbe.notices:") + module;
     const QJsonArray script{
-        openProject(project),                                                   // 0
-        step(QStringLiteral("waitReady")),                                      // 1
-        open(module, QStringLiteral("d")),                                      // 2
-        published({notices}, notices, 1),                                       // 3
-        setCaret(QStringLiteral("d"), 2, 0),                                    // 4
-        complete({"x"}),                                                        // 5
-        published({notices, QStringLiteral("moduleProbe.documents")}, notices, 2), // 6
-        complete({"Backspace", "m", "o", "Ctrl+Space"}, QStringLiteral("list")), // 7
-        complete({"Escape"}, QStringLiteral("noList")),                         // 8
-        setCaret(QStringLiteral("d"), 3, 2),                                    // 9
+        openProjectStep(project),                                                        // 0
+        step(QStringLiteral("waitReady")),                                               // 1
+        open(module, QStringLiteral("d")),                                               // 2
+        published({notices}, notices, 1),                                                // 3
+        setCaret(QStringLiteral("d"), 2, 0),                                             // 4
+        complete({"x"}),                                                                 // 5
+        published({notices, QStringLiteral("moduleProbe.documents")}, notices, 2),       // 6
+        complete({"Backspace", "m", "o", "Ctrl+Space"}, QStringLiteral("list")),         // 7
+        complete({"Escape"}, QStringLiteral("noList")),                                  // 8
+        setCaret(QStringLiteral("d"), 3, 2),                                             // 9
         step(QStringLiteral("keys"), {{QStringLiteral("keys"), QStringLiteral("F12")}}), // 10
-        step(QStringLiteral("activeCaret")),                                    // 11
-        open(module, QStringLiteral("d")),                                      // 12
-        setCaret(QStringLiteral("d"), 4, 2),                                    // 13
+        step(QStringLiteral("activeCaret")),                                             // 11
+        open(module, QStringLiteral("d")),                                               // 12
+        setCaret(QStringLiteral("d"), 4, 2),                                             // 13
         step(QStringLiteral("keys"), {{QStringLiteral("keys"), QStringLiteral("F12")}}), // 14
     };
     const SRun run = runWithPlugin(script);

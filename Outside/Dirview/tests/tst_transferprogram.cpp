@@ -142,22 +142,28 @@ private slots:
             {QStringLiteral("button"), QStringLiteral("ok")}};
         AppSandbox box;
         QVERIFY(box.isValid());
-        const SRun run = runSteps(box,
-                                  {answers({connection,
-                                            properties(QStringLiteral("site"), QStringLiteral("www")),
-                                            // Only one file of sub, all of bin (never expanded),
-                                            // and the folder with the unusual name.
-                                            choose({QStringLiteral("sub/a.php"), QStringLiteral("bin"),
-                                                    QStringLiteral("dir with space")}),
-                                            choose({QStringLiteral("extra/deeper/s.bin")})}),
-                                   step(QStringLiteral("explorer"), {{QStringLiteral("click"), QStringLiteral("Add...")}}),
-                                   step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
-                                   menuCommand(QStringLiteral("Project"), QStringLiteral("&Modify"), true),
-                                   keys(QStringLiteral("Shift+Alt+U")),
-                                   waitFor(QStringLiteral("site")),
-                                   keys(QStringLiteral("Shift+Alt+D")),
-                                   waitFor(QStringLiteral("site"))},
-                                  {QStringLiteral("Yes")}, {}, {}, onTestDisplay());
+        const SRun run
+            = runSteps(box,
+                       {answers({connection,
+                                 properties(QStringLiteral("site"), QStringLiteral("www")),
+                                 // Only one file of sub, all of bin (never expanded),
+                                 // and the folder with the unusual name.
+                                 choose({QStringLiteral("sub/a.php"),
+                                         QStringLiteral("bin"),
+                                         QStringLiteral("dir with space")}),
+                                 choose({QStringLiteral("extra/deeper/s.bin")})}),
+                        step(QStringLiteral("explorer"),
+                             {{QStringLiteral("click"), QStringLiteral("Add...")}}),
+                        openProjectStep(project),
+                        menuCommand(QStringLiteral("Project"), QStringLiteral("&Modify"), true),
+                        keys(QStringLiteral("Shift+Alt+U")),
+                        waitFor(QStringLiteral("site")),
+                        keys(QStringLiteral("Shift+Alt+D")),
+                        waitFor(QStringLiteral("site"))},
+                       {QStringLiteral("Yes")},
+                       {},
+                       {},
+                       onTestDisplay());
         QVERIFY2(run.ok, run.stderrText.constData());
         QCOMPARE(run.probe.value(QStringLiteral("platform")).toString(), testDisplayPlatform());
 
@@ -264,21 +270,29 @@ private slots:
                                {QStringLiteral("button"), QStringLiteral("ok")}};
         AppSandbox box;
         QVERIFY(box.isValid());
-        const SRun run = runSteps(box,
-                                  {answers({connection, properties(QStringLiteral("ftp site"), QStringLiteral("www")),
-                                            choose({QStringLiteral("a.php")}), cancel,
-                                            choose({QStringLiteral("a.php")}), give,
-                                            choose({QStringLiteral("a.php")})}),
-                                   step(QStringLiteral("explorer"), {{QStringLiteral("click"), QStringLiteral("Add...")}}),
-                                   step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
-                                   menuCommand(QStringLiteral("Project"), QStringLiteral("&Modify"), true),
-                                   keys(QStringLiteral("Shift+Alt+U")),
-                                   waitFor(QStringLiteral("ftp site")),
-                                   keys(QStringLiteral("Shift+Alt+U")),
-                                   waitFor(QStringLiteral("ftp site")),
-                                   keys(QStringLiteral("Shift+Alt+U")),
-                                   waitFor(QStringLiteral("ftp site"))},
-                                  {}, {}, {}, onTestDisplay());
+        const SRun run
+            = runSteps(box,
+                       {answers({connection,
+                                 properties(QStringLiteral("ftp site"), QStringLiteral("www")),
+                                 choose({QStringLiteral("a.php")}),
+                                 cancel,
+                                 choose({QStringLiteral("a.php")}),
+                                 give,
+                                 choose({QStringLiteral("a.php")})}),
+                        step(QStringLiteral("explorer"),
+                             {{QStringLiteral("click"), QStringLiteral("Add...")}}),
+                        openProjectStep(project),
+                        menuCommand(QStringLiteral("Project"), QStringLiteral("&Modify"), true),
+                        keys(QStringLiteral("Shift+Alt+U")),
+                        waitFor(QStringLiteral("ftp site")),
+                        keys(QStringLiteral("Shift+Alt+U")),
+                        waitFor(QStringLiteral("ftp site")),
+                        keys(QStringLiteral("Shift+Alt+U")),
+                        waitFor(QStringLiteral("ftp site"))},
+                       {},
+                       {},
+                       {},
+                       onTestDisplay());
         QVERIFY2(run.ok, run.stderrText.constData());
 
         // Cancel: one line, nothing sent.
@@ -331,15 +345,21 @@ private slots:
         const QString project = projectFile(site);
         AppSandbox box;
         QVERIFY(box.isValid());
-        const SRun run = runSteps(box,
-                                  {answers({ftpConnection(QStringLiteral("slow"), server.Port()),
-                                            properties(QStringLiteral("slow"), QStringLiteral("www")), choose(names)}),
-                                   step(QStringLiteral("explorer"), {{QStringLiteral("click"), QStringLiteral("Add...")}}),
-                                   step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
-                                   menuCommand(QStringLiteral("Project"), QStringLiteral("&Modify"), true),
-                                   keys(QStringLiteral("Shift+Alt+U")),
-                                   watch(QStringLiteral("slow"))},
-                                  {}, {}, {}, onTestDisplay());
+        const SRun run
+            = runSteps(box,
+                       {answers({ftpConnection(QStringLiteral("slow"), server.Port()),
+                                 properties(QStringLiteral("slow"), QStringLiteral("www")),
+                                 choose(names)}),
+                        step(QStringLiteral("explorer"),
+                             {{QStringLiteral("click"), QStringLiteral("Add...")}}),
+                        openProjectStep(project),
+                        menuCommand(QStringLiteral("Project"), QStringLiteral("&Modify"), true),
+                        keys(QStringLiteral("Shift+Alt+U")),
+                        watch(QStringLiteral("slow"))},
+                       {},
+                       {},
+                       {},
+                       onTestDisplay());
         QVERIFY2(run.ok, run.stderrText.constData());
         const QJsonObject watched = resultAt(run, 5);
         QVERIFY(watched.value(QStringLiteral("found")).toBool());
@@ -412,20 +432,25 @@ private slots:
         AppSandbox box;
         QVERIFY(box.isValid());
         // Three saves within a second; the server takes a second for each upload.
-        const SRun run = runSteps(box,
-                                  {answers({ftpConnection(QStringLiteral("onsave"), server.Port()), props}),
-                                   step(QStringLiteral("explorer"), {{QStringLiteral("click"), QStringLiteral("Add...")}}),
-                                   step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
-                                   menuCommand(QStringLiteral("Project"), QStringLiteral("&Modify"), true),
-                                   open(file, QStringLiteral("a"), 1),
-                                   setLine(QStringLiteral("a"), 0, QStringLiteral("A")),
-                                   onDoc(QStringLiteral("save"), QStringLiteral("a")),
-                                   setLine(QStringLiteral("a"), 0, QStringLiteral("BA")),
-                                   onDoc(QStringLiteral("save"), QStringLiteral("a")),
-                                   setLine(QStringLiteral("a"), 0, QStringLiteral("CBA")),
-                                   onDoc(QStringLiteral("save"), QStringLiteral("a")),
-                                   waitFor(QStringLiteral("onsave"))},
-                                  {}, {}, {}, onTestDisplay());
+        const SRun run
+            = runSteps(box,
+                       {answers({ftpConnection(QStringLiteral("onsave"), server.Port()), props}),
+                        step(QStringLiteral("explorer"),
+                             {{QStringLiteral("click"), QStringLiteral("Add...")}}),
+                        openProjectStep(project),
+                        menuCommand(QStringLiteral("Project"), QStringLiteral("&Modify"), true),
+                        open(file, QStringLiteral("a"), 1),
+                        setLine(QStringLiteral("a"), 0, QStringLiteral("A")),
+                        onDoc(QStringLiteral("save"), QStringLiteral("a")),
+                        setLine(QStringLiteral("a"), 0, QStringLiteral("BA")),
+                        onDoc(QStringLiteral("save"), QStringLiteral("a")),
+                        setLine(QStringLiteral("a"), 0, QStringLiteral("CBA")),
+                        onDoc(QStringLiteral("save"), QStringLiteral("a")),
+                        waitFor(QStringLiteral("onsave"))},
+                       {},
+                       {},
+                       {},
+                       onTestDisplay());
         QVERIFY2(run.ok, run.stderrText.constData());
         for (int i : {6, 8, 10})
             QCOMPARE(resultAt(run, i).value(QStringLiteral("result")).toInt(), 1);
@@ -456,16 +481,21 @@ private slots:
         const QString project = projectFile(site);
         AppSandbox box;
         QVERIFY(box.isValid());
-        const SRun run = runSteps(box,
-                                  {answers({ftpConnection(QStringLiteral("locked"), server.Port()),
-                                            properties(QStringLiteral("locked"), QStringLiteral("locked/www")),
-                                            choose({QStringLiteral("a.php"), QStringLiteral("sub")})}),
-                                   step(QStringLiteral("explorer"), {{QStringLiteral("click"), QStringLiteral("Add...")}}),
-                                   step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
-                                   menuCommand(QStringLiteral("Project"), QStringLiteral("&Modify"), true),
-                                   keys(QStringLiteral("Shift+Alt+U")),
-                                   waitFor(QStringLiteral("locked"))},
-                                  {}, {}, {}, onTestDisplay());
+        const SRun run
+            = runSteps(box,
+                       {answers({ftpConnection(QStringLiteral("locked"), server.Port()),
+                                 properties(QStringLiteral("locked"), QStringLiteral("locked/www")),
+                                 choose({QStringLiteral("a.php"), QStringLiteral("sub")})}),
+                        step(QStringLiteral("explorer"),
+                             {{QStringLiteral("click"), QStringLiteral("Add...")}}),
+                        openProjectStep(project),
+                        menuCommand(QStringLiteral("Project"), QStringLiteral("&Modify"), true),
+                        keys(QStringLiteral("Shift+Alt+U")),
+                        waitFor(QStringLiteral("locked"))},
+                       {},
+                       {},
+                       {},
+                       onTestDisplay());
         QVERIFY2(run.ok, run.stderrText.constData());
         const QJsonObject waited = resultAt(run, 5);
         QVERIFY(!waited.value(QStringLiteral("busy")).toBool());

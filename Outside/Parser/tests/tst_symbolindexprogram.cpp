@@ -69,14 +69,15 @@ void TestSymbolIndexProgram::projectOpensIndexesAndCloses()
     QVERIFY(box.isValid());
     const QString project = MakeProject(site, box);
 
-    const SRun run = runSteps(box,
-                              {step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
-                               step(QStringLiteral("waitReady")),
-                               step(QStringLiteral("symbols"), {{QStringLiteral("kind"), QStringLiteral("class")}}),
-                               step(QStringLiteral("symbols"), {{QStringLiteral("kind"), QStringLiteral("function")}}),
-                               menuCommand(QStringLiteral("Project"), QStringLiteral("&Close Project"), true),
-                               step(QStringLiteral("parserEvents")),
-                               step(QStringLiteral("symbols"), {{QStringLiteral("kind"), QStringLiteral("class")}})});
+    const SRun run = runSteps(
+        box,
+        {openProjectStep(project),
+         step(QStringLiteral("waitReady")),
+         step(QStringLiteral("symbols"), {{QStringLiteral("kind"), QStringLiteral("class")}}),
+         step(QStringLiteral("symbols"), {{QStringLiteral("kind"), QStringLiteral("function")}}),
+         menuCommand(QStringLiteral("Project"), QStringLiteral("&Close Project"), true),
+         step(QStringLiteral("parserEvents")),
+         step(QStringLiteral("symbols"), {{QStringLiteral("kind"), QStringLiteral("class")}})});
     QVERIFY2(run.ok, run.stderrText.constData());
     QVERIFY(resultAt(run, 1).value(QStringLiteral("ready")).toBool());
     QCOMPARE(strings(resultAt(run, 2).value(QStringLiteral("names"))),
@@ -164,15 +165,16 @@ void TestSymbolIndexProgram::refusedCloseParsesAgain()
     AppSandbox box;
     QVERIFY(box.isValid());
     const QString project = MakeProject(site, box);
-    const SRun run = runSteps(box,
-                              {step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
-                               step(QStringLiteral("waitReady")),
-                               step(QStringLiteral("project"), {{QStringLiteral("close"), 0}}),
-                               step(QStringLiteral("waitReady")),
-                               step(QStringLiteral("parserEvents")),
-                               step(QStringLiteral("symbols"), {{QStringLiteral("kind"), QStringLiteral("function")}})},
-                              {},
-                              {{QStringLiteral("refuseClose"), true}});
+    const SRun run = runSteps(
+        box,
+        {openProjectStep(project),
+         step(QStringLiteral("waitReady")),
+         closeProjectStep(),
+         step(QStringLiteral("waitReady")),
+         step(QStringLiteral("parserEvents")),
+         step(QStringLiteral("symbols"), {{QStringLiteral("kind"), QStringLiteral("function")}})},
+        {},
+        {{QStringLiteral("refuseClose"), true}});
     QVERIFY2(run.ok, run.stderrText.constData());
     QVERIFY(!resultAt(run, 2).value(QStringLiteral("projectFile")).toString().isEmpty());
     QVERIFY(resultAt(run, 3).value(QStringLiteral("ready")).toBool());
@@ -201,15 +203,16 @@ void TestSymbolIndexProgram::fileTypeReadsAsPhp()
     const QJsonArray types{
         QJsonObject{{QStringLiteral("extensions"), QJsonArray{QStringLiteral("module")}}, {QStringLiteral("language"), QStringLiteral("PHP")}},
         QJsonObject{{QStringLiteral("extensions"), QJsonArray{QStringLiteral("strange")}}, {QStringLiteral("language"), QStringLiteral("Klingon")}}};
-    const SRun run = runSteps(box,
-                              {step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
-                               step(QStringLiteral("waitReady")),
-                               step(QStringLiteral("symbols"), {{QStringLiteral("kind"), QStringLiteral("function")}}),
-                               open(site + QStringLiteral("/other.strange"), QStringLiteral("s")),
-                               step(QStringLiteral("symbols"), {{QStringLiteral("kind"), QStringLiteral("function")}}),
-                               step(QStringLiteral("parserEvents"))},
-                              {},
-                              {{QStringLiteral("fileTypes"), types}, {QStringLiteral("fullParse"), true}});
+    const SRun run = runSteps(
+        box,
+        {openProjectStep(project),
+         step(QStringLiteral("waitReady")),
+         step(QStringLiteral("symbols"), {{QStringLiteral("kind"), QStringLiteral("function")}}),
+         open(site + QStringLiteral("/other.strange"), QStringLiteral("s")),
+         step(QStringLiteral("symbols"), {{QStringLiteral("kind"), QStringLiteral("function")}}),
+         step(QStringLiteral("parserEvents"))},
+        {},
+        {{QStringLiteral("fileTypes"), types}, {QStringLiteral("fullParse"), true}});
     QVERIFY2(run.ok, run.stderrText.constData());
     QVERIFY(resultAt(run, 1).value(QStringLiteral("ready")).toBool());
     QCOMPARE(strings(resultAt(run, 2).value(QStringLiteral("rows"))),
@@ -238,14 +241,15 @@ void TestSymbolIndexProgram::editsAndDeclarations()
 
     const SRun run = runSteps(
         box,
-        {step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
+        {openProjectStep(project),
          step(QStringLiteral("waitReady")),
          open(site + QStringLiteral("/a.php"), QStringLiteral("a")),
          setLine(QStringLiteral("a"), 1, QStringLiteral("class Store {")),
          waitMs(800),
          step(QStringLiteral("symbols"), {{QStringLiteral("kind"), QStringLiteral("class")}}),
          step(QStringLiteral("goToDeclaration"),
-              {{QStringLiteral("name"), QStringLiteral("helper")}, {QStringLiteral("kind"), QStringLiteral("function")}}),
+              {{QStringLiteral("name"), QStringLiteral("helper")},
+               {QStringLiteral("kind"), QStringLiteral("function")}}),
          // Closed without saving: the file on disk speaks again.
          closeDocs({QStringLiteral("a")}),
          step(QStringLiteral("symbols"), {{QStringLiteral("kind"), QStringLiteral("class")}})},
@@ -278,29 +282,32 @@ void TestSymbolIndexProgram::declarationsThroughF12()
     QProcessEnvironment env;
     env.insert(QStringLiteral("TESSEL_PROBE_DECLARATION"), QStringLiteral("foo;") + site + QStringLiteral("/extra.php;1;7"));
     const QJsonObject f12 = step(QStringLiteral("keys"), {{QStringLiteral("keys"), QStringLiteral("F12")}, {QStringLiteral("report"), true}});
-    const SRun run = runSteps(box,
-                              {step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
-                               step(QStringLiteral("waitReady")),
-                               open(site + QStringLiteral("/use.php"), QStringLiteral("u")),
-                               setCaret(QStringLiteral("u"), 1, 2),
-                               f12,
-                               onDoc(QStringLiteral("activate"), QStringLiteral("u")),
-                               setCaret(QStringLiteral("u"), 2, 3),
-                               step(QStringLiteral("keys"),
-                                    {{QStringLiteral("keys"), QStringLiteral("F12")},
-                                     {QStringLiteral("report"), true},
-                                     {QStringLiteral("waitStatus"), QStringLiteral("No declaration of bar was found")}}),
-                               setCaret(QStringLiteral("u"), 3, 5),
-                               f12,
-                               onDoc(QStringLiteral("activate"), QStringLiteral("u")),
-                               setCaret(QStringLiteral("u"), 1, 2),
-                               f12},
-                              {},
-                              {{QStringLiteral("dialogs"),
-                                QJsonArray{QJsonObject{{QStringLiteral("row"), 1}, {QStringLiteral("button"), QStringLiteral("ok")}},
-                                           QJsonObject{{QStringLiteral("row"), 2}, {QStringLiteral("button"), QStringLiteral("ok")}}}}},
-                              {},
-                              env);
+    const SRun run = runSteps(
+        box,
+        {openProjectStep(project),
+         step(QStringLiteral("waitReady")),
+         open(site + QStringLiteral("/use.php"), QStringLiteral("u")),
+         setCaret(QStringLiteral("u"), 1, 2),
+         f12,
+         onDoc(QStringLiteral("activate"), QStringLiteral("u")),
+         setCaret(QStringLiteral("u"), 2, 3),
+         step(QStringLiteral("keys"),
+              {{QStringLiteral("keys"), QStringLiteral("F12")},
+               {QStringLiteral("report"), true},
+               {QStringLiteral("waitStatus"), QStringLiteral("No declaration of bar was found")}}),
+         setCaret(QStringLiteral("u"), 3, 5),
+         f12,
+         onDoc(QStringLiteral("activate"), QStringLiteral("u")),
+         setCaret(QStringLiteral("u"), 1, 2),
+         f12},
+        {},
+        {{QStringLiteral("dialogs"),
+          QJsonArray{QJsonObject{{QStringLiteral("row"), 1},
+                                 {QStringLiteral("button"), QStringLiteral("ok")}},
+                     QJsonObject{{QStringLiteral("row"), 2},
+                                 {QStringLiteral("button"), QStringLiteral("ok")}}}}},
+        {},
+        env);
     QVERIFY2(run.ok, run.stderrText.constData());
     const QJsonArray dialogs = run.docs.value(QStringLiteral("dialogs")).toArray();
     QCOMPARE(dialogs.size(), 2);
@@ -339,16 +346,18 @@ void TestSymbolIndexProgram::filesAddedAndRemoved()
     AppSandbox box;
     QVERIFY(box.isValid());
     const QString project = MakeProject(site, box);
-    const SRun run = runSteps(box,
-                              {step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
-                               step(QStringLiteral("waitReady")),
-                               step(QStringLiteral("writeDisk"),
-                                    {{QStringLiteral("path"), site + QStringLiteral("/c.php")},
-                                     {QStringLiteral("text"), QStringLiteral("<?php class Added {}")}}),
-                               step(QStringLiteral("removeFile"), {{QStringLiteral("path"), site + QStringLiteral("/a.php")}}),
-                               step(QStringLiteral("project"), {{QStringLiteral("reload"), true}}),
-                               waitMs(500),
-                               step(QStringLiteral("symbols"), {{QStringLiteral("kind"), QStringLiteral("class")}})});
+    const SRun run = runSteps(
+        box,
+        {openProjectStep(project),
+         step(QStringLiteral("waitReady")),
+         step(QStringLiteral("writeDisk"),
+              {{QStringLiteral("path"), site + QStringLiteral("/c.php")},
+               {QStringLiteral("text"), QStringLiteral("<?php class Added {}")}}),
+         step(QStringLiteral("removeFile"),
+              {{QStringLiteral("path"), site + QStringLiteral("/a.php")}}),
+         step(QStringLiteral("project"), {{QStringLiteral("reload"), true}}),
+         waitMs(500),
+         step(QStringLiteral("symbols"), {{QStringLiteral("kind"), QStringLiteral("class")}})});
     QVERIFY2(run.ok, run.stderrText.constData());
     QCOMPARE(strings(resultAt(run, 6).value(QStringLiteral("names"))),
              (QStringList{QStringLiteral("Added"), QStringLiteral("Kept")}));
@@ -369,7 +378,7 @@ void TestSymbolIndexProgram::packageIndexAgreesWithPhp()
     QVERIFY(box.isValid());
     const QString project = MakeProject(dir.path(), box);
     const SRun run = runSteps(box,
-                              {step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
+                              {openProjectStep(project),
                                step(QStringLiteral("waitReady"), {{QStringLiteral("ms"), 120000}}),
                                step(QStringLiteral("symbolTable"))});
     QVERIFY2(run.ok, run.stderrText.constData());

@@ -19,33 +19,6 @@
 
 namespace {
 
-QStringList FlintorRows(const QJsonObject &result, bool tickedOnly)
-{
-    QStringList names;
-    for (const QJsonValue &row :
-         result.value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
-        const QString name = row.toArray().at(0).toString();
-        if (name.startsWith(QLatin1String("Flintor")) && (!tickedOnly || row.toArray().at(1).toBool()))
-            names << name;
-    }
-    return names;
-}
-
-QJsonObject PluginsManager()
-{
-    return step(QStringLiteral("menu"),
-                {{QStringLiteral("path"), QStringLiteral("Plug&ins/Plugins Manager")},
-                 {QStringLiteral("modal"),
-                  QJsonObject{{QStringLiteral("plugins"), QJsonObject{}}, {QStringLiteral("button"), QStringLiteral("ok")}}}});
-}
-
-QJsonObject Complete(const QString &doc, const QStringList &keys, const QString &until)
-{
-    return step(QStringLiteral("complete"),
-                {{QStringLiteral("doc"), doc}, {QStringLiteral("keys"), QJsonArray::fromStringList(keys)},
-                 {QStringLiteral("until"), until}});
-}
-
 // An application folder with its core file and a project file; the project file's path.
 QString Application(const QString &folder, const QByteArray &core)
 {
@@ -87,29 +60,35 @@ void tst_FlintorEditionProgram::openedApplicationSwitchesTheEdition()
         step(QStringLiteral("menu"),
              {{QStringLiteral("menu"), QStringLiteral("Plugins")},
               {QStringLiteral("sub"), QStringLiteral("Flintor")},
-              {QStringLiteral("text"), QStringLiteral("-")}}),                                    // 0
-        PluginsManager(),                                                                         // 1
-        step(QStringLiteral("project"), {{QStringLiteral("path"), four}}),                        // 2
-        PluginsManager(),                                                                         // 3
-        open(page, QStringLiteral("p")),                                                          // 4
-        setCaret(QStringLiteral("p"), 1, 9),                                                      // 5
-        Complete(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")),    // 6
-        Complete(QStringLiteral("p"), {QStringLiteral("Escape")}, QStringLiteral("noList")),      // 7
-        closeDocs({QStringLiteral("p")}),                                                         // 8
-        step(QStringLiteral("project"), {{QStringLiteral("path"), three}}),                       // 9
-        PluginsManager(),                                                                         // 10
+              {QStringLiteral("text"), QStringLiteral("-")}}),             // 0
+        pluginsManagerStep(),                                              // 1
+        step(QStringLiteral("project"), {{QStringLiteral("path"), four}}), // 2
+        pluginsManagerStep(),                                              // 3
+        open(page, QStringLiteral("p")),                                   // 4
+        setCaret(QStringLiteral("p"), 1, 9),                               // 5
+        completeStep(
+            QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 6
+        completeStep(
+            QStringLiteral("p"), {QStringLiteral("Escape")}, QStringLiteral("noList")), // 7
+        closeDocs({QStringLiteral("p")}),                                               // 8
+        step(QStringLiteral("project"), {{QStringLiteral("path"), three}}),             // 9
+        pluginsManagerStep(),                                                           // 10
     };
     const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());
     QCOMPARE(textsOf(resultAt(run, 0).value(QStringLiteral("items"))),
              (QStringList{QStringLiteral("Create Project"), QStringLiteral("Go to www.flintor.org"), QStringLiteral("-")}));
-    QCOMPARE(FlintorRows(resultAt(run, 1), false), (QStringList{QStringLiteral("Flintor 3"), QStringLiteral("Flintor 4")}));
-    QCOMPARE(FlintorRows(resultAt(run, 1), true), QStringList());
+    QCOMPARE(pluginRowsSeen(resultAt(run, 1), QStringLiteral("Flintor")),
+             (QStringList{QStringLiteral("Flintor 3"), QStringLiteral("Flintor 4")}));
+    QCOMPARE(pluginRowsSeen(resultAt(run, 1), QStringLiteral("Flintor"), EPluginRows::Ticked),
+             QStringList());
     QCOMPARE(resultAt(run, 2).value(QStringLiteral("projectFile")).toString(), four);
-    QCOMPARE(FlintorRows(resultAt(run, 3), true), QStringList{QStringLiteral("Flintor 4")});
+    QCOMPARE(pluginRowsSeen(resultAt(run, 3), QStringLiteral("Flintor"), EPluginRows::Ticked),
+             QStringList{QStringLiteral("Flintor 4")});
     const QStringList entries = textsOf(resultAt(run, 6).value(QStringLiteral("entries")));
     QVERIFY2(entries.contains(QStringLiteral("Builder")), qPrintable(entries.join(QLatin1Char(' '))));
-    QCOMPARE(FlintorRows(resultAt(run, 10), true), QStringList{QStringLiteral("Flintor 3")});
+    QCOMPARE(pluginRowsSeen(resultAt(run, 10), QStringLiteral("Flintor"), EPluginRows::Ticked),
+             QStringList{QStringLiteral("Flintor 3")});
     QCOMPARE(messageTexts(run), QStringList());
 
     QSettings settings(box.configFile(), QSettings::NativeFormat);

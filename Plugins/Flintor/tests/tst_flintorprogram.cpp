@@ -20,24 +20,7 @@
 
 namespace {
 
-QByteArray Read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
-// The Plugins Manager's Flintor rows, "*" after a ticked one.
-QStringList flintorRows(const QJsonObject &result)
-{
-    QStringList names;
-    for (const QJsonValue &row :
-         result.value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
-        const QString name = row.toArray().at(0).toString();
-        if (name.startsWith(QLatin1String("Flintor")))
-            names << name + (row.toArray().at(1).toBool() ? QStringLiteral("*") : QString());
-    }
-    return names;
-}
 
 } // namespace
 
@@ -61,7 +44,7 @@ void tst_FlintorProgram::newApplicationThroughTheMenu()
                         "  <flintor4 link=\"flintor-4.1.1.zip\" ver=\"4.1.1\"/>\n</root>\n"));
     const QString zip = dir.filePath(QStringLiteral("release.zip"));
     QVERIFY(WriteZip(zip, StubRelease(4)));
-    QVERIFY(https.Serve(QStringLiteral("/download/frameworks2/flintor-4.1.1.zip"), Read(zip)));
+    QVERIFY(https.Serve(QStringLiteral("/download/frameworks2/flintor-4.1.1.zip"), readAll(zip)));
     MariaDbServer db;
     QVERIFY2(db.start(), qPrintable(db.lastError()));
 
@@ -131,14 +114,15 @@ void tst_FlintorProgram::newApplicationThroughTheMenu()
     QCOMPARE(values.value("DBPrefix").toString(), QStringLiteral("sh_"));
     QCOMPARE(values.value("port").toString(), QString::number(db.port()));
     QVERIFY(QFileInfo::exists(app + QStringLiteral("shop.tepprj")));
-    QVERIFY(!Read(box.configFile()).contains("p'w"));
-    QVERIFY(!Read(app + QStringLiteral("shop.tepprj")).contains("p'w"));
+    QVERIFY(!readAll(box.configFile()).contains("p'w"));
+    QVERIFY(!readAll(app + QStringLiteral("shop.tepprj")).contains("p'w"));
     QString schemas;
     QVERIFY(db.execute(QStringLiteral("SELECT SCHEMA_NAME FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = 'shop'"), &schemas));
     QCOMPARE(schemas.trimmed(), QStringLiteral("shop"));
 
     // The opened application's core file switched its edition on.
-    QCOMPARE(flintorRows(resultAt(run, 1)), (QStringList{QStringLiteral("Flintor 3"), QStringLiteral("Flintor 4*")}));
+    QCOMPARE(pluginRowsSeen(resultAt(run, 1), QStringLiteral("Flintor"), EPluginRows::Marked),
+             (QStringList{QStringLiteral("Flintor 3"), QStringLiteral("Flintor 4*")}));
 }
 
 QTEST_GUILESS_MAIN(tst_FlintorProgram)

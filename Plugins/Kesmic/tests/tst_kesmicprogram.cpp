@@ -20,48 +20,10 @@
 
 namespace {
 
-QByteArray Read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
-QStringList tickedRows(const QJsonObject &result)
-{
-    QStringList names;
-    for (const QJsonValue &row :
-         result.value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
-        if (row.toArray().at(1).toBool())
-            names << row.toArray().at(0).toString();
-    }
-    return names;
-}
 
-QJsonObject complete(const QString &doc, const QStringList &keys, const QString &until)
-{
-    return step(QStringLiteral("complete"),
-                {{QStringLiteral("doc"), doc}, {QStringLiteral("keys"), QJsonArray::fromStringList(keys)},
-                 {QStringLiteral("until"), until}});
-}
 
-QStringList rowNames(const QJsonObject &result)
-{
-    QStringList names;
-    for (const QJsonValue &row :
-         result.value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
-        if (row.toArray().at(0).toString().startsWith(QLatin1String("Kesmic")))
-            names << row.toArray().at(0).toString();
-    }
-    return names;
-}
 
-QJsonObject pluginsManager(const QJsonObject &ticks)
-{
-    return step(QStringLiteral("menu"),
-                {{QStringLiteral("path"), QStringLiteral("Plug&ins/Plugins Manager")},
-                 {QStringLiteral("modal"),
-                  QJsonObject{{QStringLiteral("plugins"), ticks}, {QStringLiteral("button"), QStringLiteral("ok")}}}});
-}
 
 
 } // namespace
@@ -86,7 +48,7 @@ void tst_KesmicProgram::newSiteThroughTheMenu()
                         "  <kesmic40 link=\"kesmic-4.0.3.zip\" ver=\"4-0-3-stable-full_package-\"/>\n</root>\n"));
     const QString zip = dir.filePath(QStringLiteral("release.zip"));
     QVERIFY(WriteZip(zip, StubRelease(QStringLiteral("4.x"))));
-    QVERIFY(https.Serve(QStringLiteral("/download/frameworks2/kesmic-4.0.3.zip"), Read(zip)));
+    QVERIFY(https.Serve(QStringLiteral("/download/frameworks2/kesmic-4.0.3.zip"), readAll(zip)));
     MariaDbServer db;
     QVERIFY2(db.start(), qPrintable(db.lastError()));
 
@@ -127,9 +89,10 @@ void tst_KesmicProgram::newSiteThroughTheMenu()
         step(QStringLiteral("menu"),
              {{QStringLiteral("menu"), QStringLiteral("Plugins")},
               {QStringLiteral("sub"), QStringLiteral("Kesmic")},
-              {QStringLiteral("text"), QStringLiteral("-")}}),                                                  // 0
-        step(QStringLiteral("menu"), {{QStringLiteral("path"), QStringLiteral("Plug&ins/Kesmic/Create Project")}}), // 1
-        pluginsManager({{QStringLiteral("Kesmic 4"), true}}),                                                   // 2
+              {QStringLiteral("text"), QStringLiteral("-")}}), // 0
+        step(QStringLiteral("menu"),
+             {{QStringLiteral("path"), QStringLiteral("Plug&ins/Kesmic/Create Project")}}), // 1
+        pluginsManagerStep({{QStringLiteral("Kesmic 4"), true}}),                           // 2
     };
     const SRun run = runSteps(box, script, {}, {{QStringLiteral("dialogs"), QJsonArray{newProject, wizard}}}, {}, env);
     QVERIFY2(run.ok, run.stderrText.constData());
@@ -160,26 +123,30 @@ void tst_KesmicProgram::newSiteThroughTheMenu()
     QCOMPARE(values.value("sitename").toString(), QStringLiteral("My \"Kesmic\" site"));
     QVERIFY(!QFileInfo::exists(site + QStringLiteral("installation")));
     QVERIFY(QFileInfo::exists(site + QStringLiteral("site.tepprj")));
-    QVERIFY(!Read(box.configFile()).contains("s'ecret"));
-    QVERIFY(!Read(site + QStringLiteral("site.tepprj")).contains("p'w"));
+    QVERIFY(!readAll(box.configFile()).contains("s'ecret"));
+    QVERIFY(!readAll(site + QStringLiteral("site.tepprj")).contains("p'w"));
     // The Plugins Manager's rows as it opened: both, none ticked (opening a site does not
     // switch an edition on).
-    QCOMPARE(rowNames(resultAt(run, 2)), (QStringList{QStringLiteral("Kesmic 3"), QStringLiteral("Kesmic 4")}));
-    QCOMPARE(tickedRows(resultAt(run, 2)), QStringList());
+    QCOMPARE(pluginRowsSeen(resultAt(run, 2), QStringLiteral("Kesmic")),
+             (QStringList{QStringLiteral("Kesmic 3"), QStringLiteral("Kesmic 4")}));
+    QCOMPARE(pluginRowsSeen(resultAt(run, 2), QString(), EPluginRows::Ticked), QStringList());
 
     // After a restart the edition is on again, and its completion in a PHP view.
     const QString page = site + QStringLiteral("page.php");
     QVERIFY(writeAll(page, "<?php\n$in = KIn\n"));
     const QJsonArray second{
-        pluginsManager({}),                                                                    // 0
-        open(page, QStringLiteral("p")),                                                       // 1
-        setCaret(QStringLiteral("p"), 1, 9),                                                   // 2
-        complete(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 3
-        complete(QStringLiteral("p"), {QStringLiteral("Escape")}, QStringLiteral("noList")),   // 4
+        pluginsManagerStep({}),              // 0
+        open(page, QStringLiteral("p")),     // 1
+        setCaret(QStringLiteral("p"), 1, 9), // 2
+        completeStep(
+            QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 3
+        completeStep(
+            QStringLiteral("p"), {QStringLiteral("Escape")}, QStringLiteral("noList")), // 4
     };
     const SRun again = runSteps(box, second, {}, {}, {}, onTestDisplay());
     QVERIFY2(again.ok, again.stderrText.constData());
-    QCOMPARE(tickedRows(resultAt(again, 0)), QStringList{QStringLiteral("Kesmic 4")});
+    QCOMPARE(pluginRowsSeen(resultAt(again, 0), QString(), EPluginRows::Ticked),
+             QStringList{QStringLiteral("Kesmic 4")});
     const QStringList entries = textsOf(resultAt(again, 3).value(QStringLiteral("entries")));
     QVERIFY2(entries.contains(QStringLiteral("KInput")), qPrintable(entries.join(QLatin1Char(' '))));
     QSettings settings(box.configFile(), QSettings::NativeFormat);

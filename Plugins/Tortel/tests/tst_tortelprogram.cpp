@@ -20,35 +20,6 @@
 
 namespace {
 
-QStringList TickedRows(const QJsonObject &result)
-{
-    QStringList names;
-    for (const QJsonValue &row :
-         result.value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
-        if (row.toArray().at(0).toString().startsWith(QLatin1String("Tortel")) && row.toArray().at(1).toBool())
-            names << row.toArray().at(0).toString();
-    }
-    return names;
-}
-
-QJsonObject PluginsManager()
-{
-    return step(QStringLiteral("menu"),
-                {{QStringLiteral("path"), QStringLiteral("Plug&ins/Plugins Manager")},
-                 {QStringLiteral("modal"),
-                  QJsonObject{{QStringLiteral("plugins"), QJsonObject{}}, {QStringLiteral("button"), QStringLiteral("ok")}}}});
-}
-
-QJsonObject OpenProject(const QString &file)
-{
-    return step(QStringLiteral("project"), {{QStringLiteral("path"), file}});
-}
-
-QJsonObject CloseProject()
-{
-    return step(QStringLiteral("project"), {{QStringLiteral("close"), 0}});
-}
-
 // An application folder whose README.md names edition 4, with its project file; the
 // project file's path.
 QString Application(const QString &folder)
@@ -94,31 +65,36 @@ void tst_TortelProgram::menuAndEditionOfAnOpenedProject()
              {{QStringLiteral("menu"), QStringLiteral("Plugins")},
               {QStringLiteral("sub"), QStringLiteral("Tortel")},
               {QStringLiteral("text"), QStringLiteral("-")}}), // 0
-        PluginsManager(),                                      // 1
-        OpenProject(project),                                  // 2
-        PluginsManager(),                                      // 3
-        CloseProject(),                                        // 4
-        PluginsManager(),                                      // 5
+        pluginsManagerStep(),                                  // 1
+        openProjectStep(project),                              // 2
+        pluginsManagerStep(),                                  // 3
+        closeProjectStep(),                                    // 4
+        pluginsManagerStep(),                                  // 5
     };
     const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());
     QCOMPARE(textsOf(resultAt(run, 0).value(QStringLiteral("items"))),
              (QStringList{QStringLiteral("Create Project"), QStringLiteral("Go to tortel.org"), QStringLiteral("-")}));
-    QCOMPARE(TickedRows(resultAt(run, 1)), QStringList());
+    QCOMPARE(pluginRowsSeen(resultAt(run, 1), QStringLiteral("Tortel"), EPluginRows::Ticked),
+             QStringList());
     QCOMPARE(resultAt(run, 2).value(QStringLiteral("projectFile")).toString(), project);
-    QCOMPARE(TickedRows(resultAt(run, 3)), QStringList{QStringLiteral("Tortel 4")});
-    QCOMPARE(TickedRows(resultAt(run, 5)), QStringList());
+    QCOMPARE(pluginRowsSeen(resultAt(run, 3), QStringLiteral("Tortel"), EPluginRows::Ticked),
+             QStringList{QStringLiteral("Tortel 4")});
+    QCOMPARE(pluginRowsSeen(resultAt(run, 5), QStringLiteral("Tortel"), EPluginRows::Ticked),
+             QStringList());
     QCOMPARE(messageTexts(run), QStringList());
     // Quit with the project closed: nothing kept.
     QCOMPARE(Stored(box), QString());
 
     // Quit with it open: the edition is kept, and the next start brings it back.
-    const SRun open = runSteps(box, QJsonArray{OpenProject(project)}, {}, {}, {}, onTestDisplay());
+    const SRun open
+        = runSteps(box, QJsonArray{openProjectStep(project)}, {}, {}, {}, onTestDisplay());
     QVERIFY2(open.ok, open.stderrText.constData());
     QCOMPARE(Stored(box), QStringLiteral("Tortel4"));
-    const SRun again = runSteps(box, QJsonArray{PluginsManager()}, {}, {}, {}, onTestDisplay());
+    const SRun again = runSteps(box, QJsonArray{pluginsManagerStep()}, {}, {}, {}, onTestDisplay());
     QVERIFY2(again.ok, again.stderrText.constData());
-    QCOMPARE(TickedRows(resultAt(again, 0)), QStringList{QStringLiteral("Tortel 4")});
+    QCOMPARE(pluginRowsSeen(resultAt(again, 0), QStringLiteral("Tortel"), EPluginRows::Ticked),
+             QStringList{QStringLiteral("Tortel 4")});
 }
 
 void tst_TortelProgram::helpOfTheWordAtTheCaret()
@@ -137,11 +113,12 @@ void tst_TortelProgram::helpOfTheWordAtTheCaret()
     // other class's render is left out then.
     const QString topic = QStringLiteral("Controller::render method : Tortel4");
     const QJsonArray steps{
-        OpenProject(project),                                                                 // 0
-        open(page, QStringLiteral("p")),                                                      // 1
-        setCaret(QStringLiteral("p"), 5, 17),                                                 // 2: in "render"
-        step(QStringLiteral("helpBar"), {{QStringLiteral("expect"), topic}, {QStringLiteral("ms"), 20000}}), // 3
-        step(QStringLiteral("helpHandlers")),                                                 // 4
+        openProjectStep(project),             // 0
+        open(page, QStringLiteral("p")),      // 1
+        setCaret(QStringLiteral("p"), 5, 17), // 2: in "render"
+        step(QStringLiteral("helpBar"),
+             {{QStringLiteral("expect"), topic}, {QStringLiteral("ms"), 20000}}), // 3
+        step(QStringLiteral("helpHandlers")),                                     // 4
     };
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
@@ -184,7 +161,7 @@ void tst_TortelProgram::connectsToTheApplicationDatabase()
     const QString plugins = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/");
     QVERIFY(box.installPlugin(plugins + QStringLiteral("libTortel.so")));
     QVERIFY(box.installPlugin(plugins + QStringLiteral("libMySQLClient.so")));
-    const QJsonArray steps{OpenProject(project), connectCommand(), waitOutput(1)};
+    const QJsonArray steps{openProjectStep(project), connectCommand(), waitOutput(1)};
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
     QCOMPARE(clientLines(run.probe),

@@ -29,32 +29,8 @@ using CreatorTest::PhpReturns;
 
 namespace {
 
-QByteArray Read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
-// The Plugins Manager's Ubo rows, with "*" after a ticked one.
-QStringList uboRows(const QJsonObject &result)
-{
-    QStringList names;
-    for (const QJsonValue &row :
-         result.value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
-        const QString name = row.toArray().at(0).toString();
-        if (name.startsWith(QLatin1String("Ubo")))
-            names << name + (row.toArray().at(1).toBool() ? QStringLiteral("*") : QString());
-    }
-    return names;
-}
 
-QJsonObject pluginsManager()
-{
-    return step(QStringLiteral("menu"),
-                {{QStringLiteral("path"), QStringLiteral("Plug&ins/Plugins Manager")},
-                 {QStringLiteral("modal"), QJsonObject{{QStringLiteral("plugins"), QJsonObject()},
-                                                       {QStringLiteral("button"), QStringLiteral("ok")}}}});
-}
 
 } // namespace
 
@@ -78,7 +54,7 @@ void tst_UboCreateProgram::newApplicationThroughTheMenu()
                         "  <ubo2a link=\"ubo-advanced.zip\" ver=\"2.0.49\"/>\n</root>\n"));
     const QString zip = dir.filePath(QStringLiteral("release.zip"));
     QVERIFY(WriteZip(zip, StubRelease(QStringLiteral("2b"))));
-    QVERIFY(https.Serve(QStringLiteral("/download/frameworks2/ubo-basic.zip"), Read(zip)));
+    QVERIFY(https.Serve(QStringLiteral("/download/frameworks2/ubo-basic.zip"), readAll(zip)));
     MariaDbServer db;
     QVERIFY2(db.start(), qPrintable(db.lastError()));
 
@@ -113,9 +89,10 @@ void tst_UboCreateProgram::newApplicationThroughTheMenu()
                              {QStringLiteral("button"), QStringLiteral("finish")},
                              {QStringLiteral("closeIfOpen"), true}};
     const QJsonArray script{
-        step(QStringLiteral("menu"), {{QStringLiteral("path"), QStringLiteral("Plug&ins/Ubo/Create Project")}}), // 0
-        step(QStringLiteral("project"), {}),                                                                     // 1
-        pluginsManager(),                                                                                        // 2
+        step(QStringLiteral("menu"),
+             {{QStringLiteral("path"), QStringLiteral("Plug&ins/Ubo/Create Project")}}), // 0
+        step(QStringLiteral("project"), {}),                                             // 1
+        pluginsManagerStep(),                                                            // 2
     };
     const SRun run = runSteps(box, script, {}, {{QStringLiteral("dialogs"), QJsonArray{newProject, wizard}}}, {}, env);
     QVERIFY2(run.ok, run.stderrText.constData());
@@ -139,7 +116,8 @@ void tst_UboCreateProgram::newApplicationThroughTheMenu()
     const QString projectFile = resultAt(run, 1).value(QStringLiteral("projectFile")).toString();
     QVERIFY2(projectFile.startsWith(app) && QFileInfo::exists(projectFile), qPrintable(projectFile));
     QVERIFY(QFileInfo::exists(app + QStringLiteral("vendor/ubosoft/ubo2/BaseUbo.php")));
-    QCOMPARE(uboRows(resultAt(run, 2)), (QStringList{QStringLiteral("Ubo 1"), QStringLiteral("Ubo 2*")}));
+    QCOMPARE(pluginRowsSeen(resultAt(run, 2), QStringLiteral("Ubo"), EPluginRows::Marked),
+             (QStringList{QStringLiteral("Ubo 1"), QStringLiteral("Ubo 2*")}));
 
     // The key and the database settings as php reads them; the user reaches its database.
     const QJsonObject web = PhpReturns(app + QStringLiteral("config/web.php"));
@@ -161,8 +139,8 @@ void tst_UboCreateProgram::newApplicationThroughTheMenu()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("ubo-program-check"));
     // No password lands in the settings or the project file.
-    QVERIFY(!Read(box.configFile()).contains("p'w"));
-    QVERIFY(!Read(projectFile).contains("p'w"));
+    QVERIFY(!readAll(box.configFile()).contains("p'w"));
+    QVERIFY(!readAll(projectFile).contains("p'w"));
     QSettings stored(box.configFile(), QSettings::NativeFormat);
     QCOMPARE(stored.value(QStringLiteral("Plugins/Ubo")).toString(), QStringLiteral("Ubo2"));
 }

@@ -20,35 +20,6 @@
 
 namespace {
 
-QStringList tickedRows(const QJsonObject &result)
-{
-    QStringList names;
-    for (const QJsonValue &row :
-         result.value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
-        if (row.toArray().at(0).toString().startsWith(QLatin1String("Ubo")) && row.toArray().at(1).toBool())
-            names << row.toArray().at(0).toString();
-    }
-    return names;
-}
-
-QJsonObject pluginsManager()
-{
-    return step(QStringLiteral("menu"),
-                {{QStringLiteral("path"), QStringLiteral("Plug&ins/Plugins Manager")},
-                 {QStringLiteral("modal"),
-                  QJsonObject{{QStringLiteral("plugins"), QJsonObject{}}, {QStringLiteral("button"), QStringLiteral("ok")}}}});
-}
-
-QJsonObject openProject(const QString &file)
-{
-    return step(QStringLiteral("project"), {{QStringLiteral("path"), file}});
-}
-
-QJsonObject closeProject()
-{
-    return step(QStringLiteral("project"), {{QStringLiteral("close"), 0}});
-}
-
 // An application folder with its project file and the given marks ("a/" a folder).
 QString Application(const QString &folder, const QStringList &marks)
 {
@@ -95,30 +66,35 @@ void tst_UboProgram::menuAndEditionOfAnOpenedFolder()
              {{QStringLiteral("menu"), QStringLiteral("Plugins")},
               {QStringLiteral("sub"), QStringLiteral("Ubo")},
               {QStringLiteral("text"), QStringLiteral("-")}}), // 0
-        pluginsManager(),                                      // 1
-        openProject(two),                                      // 2
-        pluginsManager(),                                      // 3
-        closeProject(),                                        // 4
-        pluginsManager(),                                      // 5
-        openProject(one),                                      // 6
-        pluginsManager(),                                      // 7
+        pluginsManagerStep(),                                  // 1
+        openProjectStep(two),                                  // 2
+        pluginsManagerStep(),                                  // 3
+        closeProjectStep(),                                    // 4
+        pluginsManagerStep(),                                  // 5
+        openProjectStep(one),                                  // 6
+        pluginsManagerStep(),                                  // 7
     };
     const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());
     QCOMPARE(textsOf(resultAt(run, 0).value(QStringLiteral("items"))),
              (QStringList{QStringLiteral("Create Project"), QStringLiteral("Go to www.uboframework.org")}));
-    QCOMPARE(tickedRows(resultAt(run, 1)), QStringList());
-    QCOMPARE(tickedRows(resultAt(run, 3)), QStringList{QStringLiteral("Ubo 2")});
-    QCOMPARE(tickedRows(resultAt(run, 5)), QStringList());
-    QCOMPARE(tickedRows(resultAt(run, 7)), QStringList{QStringLiteral("Ubo 1")});
+    QCOMPARE(pluginRowsSeen(resultAt(run, 1), QStringLiteral("Ubo"), EPluginRows::Ticked),
+             QStringList());
+    QCOMPARE(pluginRowsSeen(resultAt(run, 3), QStringLiteral("Ubo"), EPluginRows::Ticked),
+             QStringList{QStringLiteral("Ubo 2")});
+    QCOMPARE(pluginRowsSeen(resultAt(run, 5), QStringLiteral("Ubo"), EPluginRows::Ticked),
+             QStringList());
+    QCOMPARE(pluginRowsSeen(resultAt(run, 7), QStringLiteral("Ubo"), EPluginRows::Ticked),
+             QStringList{QStringLiteral("Ubo 1")});
     QCOMPARE(messageTexts(run), QStringList());
     // The edition active at the end is kept.
     QSettings settings(box.configFile(), QSettings::NativeFormat);
     QCOMPARE(settings.value(QStringLiteral("Plugins/Ubo")).toString(), QStringLiteral("Ubo1"));
     // The next start brings it back without a project.
-    const SRun again = runSteps(box, QJsonArray{pluginsManager()}, {}, {}, {}, onTestDisplay());
+    const SRun again = runSteps(box, QJsonArray{pluginsManagerStep()}, {}, {}, {}, onTestDisplay());
     QVERIFY2(again.ok, again.stderrText.constData());
-    QCOMPARE(tickedRows(resultAt(again, 0)), QStringList{QStringLiteral("Ubo 1")});
+    QCOMPARE(pluginRowsSeen(resultAt(again, 0), QStringLiteral("Ubo"), EPluginRows::Ticked),
+             QStringList{QStringLiteral("Ubo 1")});
 }
 
 void tst_UboProgram::helpOfTheDetectedEdition()
@@ -133,12 +109,12 @@ void tst_UboProgram::helpOfTheDetectedEdition()
     QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libUbo.so")));
     const QString topic = QStringLiteral("UboActiveRecord::findOne the first matching row : Ubo2");
     const QJsonArray steps{
-        openProject(project),                                   // 0
-        open(page, QStringLiteral("p")),                        // 1
-        setCaret(QStringLiteral("p"), 1, 31),                   // 2: on "findOne"
+        openProjectStep(project),             // 0
+        open(page, QStringLiteral("p")),      // 1
+        setCaret(QStringLiteral("p"), 1, 31), // 2: on "findOne"
         step(QStringLiteral("helpBar"),
              {{QStringLiteral("expect"), topic}, {QStringLiteral("ms"), 20000}}), // 3
-        step(QStringLiteral("helpHandlers")),                   // 4
+        step(QStringLiteral("helpHandlers")),                                     // 4
     };
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
@@ -180,7 +156,7 @@ void tst_UboProgram::connectsToTheApplicationDatabase()
     const QString plugins = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/");
     QVERIFY(box.installPlugin(plugins + QStringLiteral("libUbo.so")));
     QVERIFY(box.installPlugin(plugins + QStringLiteral("libMySQLClient.so")));
-    const QJsonArray steps{openProject(project), connectCommand(), waitOutput(1)};
+    const QJsonArray steps{openProjectStep(project), connectCommand(), waitOutput(1)};
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
     QCOMPARE(clientLines(run.probe),

@@ -43,30 +43,3 @@ inline QString writeVantorSite(const QString &folder, const QByteArray &systemIn
                                                   + "\">\n<settings/>\n</project>\n");
     return written ? project : QString();
 }
-
-// The probe's completion step in the document: the keys pressed, then, when given, a wait
-// until the list is shown ("list") or gone ("noList"), and the entry chosen.
-inline QJsonObject completeStep(const QString &doc,
-                                const QStringList &keys,
-                                const QString &until = QString(),
-                                const QString &choose = QString())
-{
-    QJsonObject fields{{QStringLiteral("doc"), doc}, {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}};
-    if (!until.isEmpty())
-        fields[QStringLiteral("until")] = until;
-    if (!choose.isEmpty())
-        fields[QStringLiteral("choose")] = choose;
-    return step(QStringLiteral("complete"), fields);
-}
-
-// The names of the rows ticked in the Plugins Manager, from its step's result.
-inline QStringList tickedPluginRows(const QJsonObject &result)
-{
-    QStringList names;
-    for (const QJsonValue &row :
-         result.value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
-        if (row.toArray().at(1).toBool())
-            names << row.toArray().at(0).toString();
-    }
-    return names;
-}

@@ -119,7 +119,8 @@ void tst_VantorCreateProgram::emptySiteThroughTheWizard()
     QCOMPARE(report.value(QStringLiteral("modules")).toArray(), QJsonArray{QStringLiteral("tour")});
     QCOMPARE(report.value(QStringLiteral("default")).toString(), QStringLiteral("bartik"));
     QVERIFY(QFileInfo::exists(site + QStringLiteral("site.tepprj")));
-    QCOMPARE(tickedPluginRows(resultAt(run, 1)), QStringList{QStringLiteral("Vantor 8")});
+    QCOMPARE(pluginRowsSeen(resultAt(run, 1), QString(), EPluginRows::Ticked),
+             QStringList{QStringLiteral("Vantor 8")});
     QSettings settings(box.configFile(), QSettings::NativeFormat);
     QCOMPARE(settings.value(QStringLiteral("Plugins/Vantor")).toString(), QStringLiteral("Vantor8"));
     // No password of the wizard stays in the program's settings.

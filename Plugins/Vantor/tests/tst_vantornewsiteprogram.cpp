@@ -115,7 +115,8 @@ void tst_VantorNewSiteProgram::typicalSiteThroughTheWizard()
     QCOMPARE(rows.trimmed(), QStringLiteral("admin\tadmin@example.org"));
 
     QVERIFY(QFileInfo::exists(site + QStringLiteral("site.tepprj")));
-    QCOMPARE(tickedPluginRows(resultAt(run, 1)), QStringList{QStringLiteral("Vantor 6")});
+    QCOMPARE(pluginRowsSeen(resultAt(run, 1), QString(), EPluginRows::Ticked),
+             QStringList{QStringLiteral("Vantor 6")});
     QSettings settings(box.configFile(), QSettings::NativeFormat);
     QCOMPARE(settings.value(QStringLiteral("Plugins/Vantor")).toString(),
              QStringLiteral("Vantor6"));

@@ -15,53 +15,9 @@
 
 namespace {
 
-QJsonObject complete(const QString &doc, const QStringList &keys, const QString &until = QString())
-{
-    QJsonObject fields{{QStringLiteral("doc"), doc},
-                       {QStringLiteral("keys"), QJsonArray::fromStringList(keys)}};
-    if (!until.isEmpty())
-        fields[QStringLiteral("until")] = until;
-    return step(QStringLiteral("complete"), fields);
-}
-
 QStringList entries(const QJsonObject &result)
 {
     return textsOf(result.value(QStringLiteral("entries")));
-}
-
-QJsonObject pluginsManager(const QJsonObject &ticks)
-{
-    return step(QStringLiteral("menu"),
-                {{QStringLiteral("path"), QStringLiteral("Plug&ins/Plugins Manager")},
-                 {QStringLiteral("modal"),
-                  QJsonObject{{QStringLiteral("plugins"), ticks},
-                              {QStringLiteral("button"), QStringLiteral("ok")}}}});
-}
-
-// The part names of the Plugins Manager's rows and whether each was ticked.
-QStringList rowNames(const QJsonObject &result)
-{
-    QStringList names;
-    for (const QJsonValue &row : result.value(QStringLiteral("modal"))
-                                     .toObject()
-                                     .value(QStringLiteral("pluginRows"))
-                                     .toArray())
-        names << row.toArray().at(0).toString();
-    return names;
-}
-
-// The part names of the rows that were ticked.
-QStringList tickedRows(const QJsonObject &result)
-{
-    QStringList names;
-    for (const QJsonValue &row : result.value(QStringLiteral("modal"))
-                                     .toObject()
-                                     .value(QStringLiteral("pluginRows"))
-                                     .toArray()) {
-        if (row.toArray().at(1).toBool())
-            names << row.toArray().at(0).toString();
-    }
-    return names;
 }
 
 } // namespace
@@ -104,22 +60,26 @@ void tst_VantorProgram::versionsCompletionAndMenu()
         step(QStringLiteral("menu"),
              {{QStringLiteral("menu"), QStringLiteral("Plugins")},
               {QStringLiteral("sub"), QStringLiteral("Vantor")},
-              {QStringLiteral("text"), QStringLiteral("-")}}),                                 // 0
-        pluginsManager({{QStringLiteral("Vantor 7"), true}}),                                  // 1
-        open(loose, QStringLiteral("p")),                                                      // 2
-        setCaret(QStringLiteral("p"), 1, 7),                                                   // 3
-        complete(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 4
-        complete(QStringLiteral("p"), {QStringLiteral("Escape")}, QStringLiteral("noList")),   // 5
+              {QStringLiteral("text"), QStringLiteral("-")}}),    // 0
+        pluginsManagerStep({{QStringLiteral("Vantor 7"), true}}), // 1
+        open(loose, QStringLiteral("p")),                         // 2
+        setCaret(QStringLiteral("p"), 1, 7),                      // 3
+        completeStep(
+            QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 4
+        completeStep(
+            QStringLiteral("p"), {QStringLiteral("Escape")}, QStringLiteral("noList")), // 5
         step(QStringLiteral("project"),
              {{QStringLiteral("path"), site + QStringLiteral("/site9.tepprj")}}), // 6
         open(module, QStringLiteral("m")),                                        // 7
         step(QStringLiteral("colours"),
              {{QStringLiteral("doc"), QStringLiteral("m")},
-              {QStringLiteral("points"), QJsonArray()}}),                                      // 8
-        setCaret(QStringLiteral("m"), 2, 9),                                                   // 9
-        complete(QStringLiteral("m"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 10
-        complete(QStringLiteral("m"), {QStringLiteral("Escape")}, QStringLiteral("noList")),   // 11
-        pluginsManager({}),                                                                    // 12
+              {QStringLiteral("points"), QJsonArray()}}), // 8
+        setCaret(QStringLiteral("m"), 2, 9),              // 9
+        completeStep(
+            QStringLiteral("m"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 10
+        completeStep(
+            QStringLiteral("m"), {QStringLiteral("Escape")}, QStringLiteral("noList")), // 11
+        pluginsManagerStep({}),                                                         // 12
     };
     const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());
@@ -134,12 +94,12 @@ void tst_VantorProgram::versionsCompletionAndMenu()
                           QStringLiteral("Search Menu Function"), QStringLiteral("Search Menu Path"), QStringLiteral("-")}));
 
     // Four rows, none ticked at the first start.
-    QCOMPARE(rowNames(resultAt(run, 1)),
+    QCOMPARE(pluginRowsSeen(resultAt(run, 1)),
              (QStringList{QStringLiteral("Vantor 6"),
                           QStringLiteral("Vantor 7"),
                           QStringLiteral("Vantor 8"),
                           QStringLiteral("Vantor 9")}));
-    QCOMPARE(tickedRows(resultAt(run, 1)), QStringList());
+    QCOMPARE(pluginRowsSeen(resultAt(run, 1), QString(), EPluginRows::Ticked), QStringList());
 
     // Version 7 ticked: its own function, none of version 9's.
     QVERIFY2(entries(resultAt(run, 4)).contains(QStringLiteral("vantor_static")),
@@ -155,7 +115,8 @@ void tst_VantorProgram::versionsCompletionAndMenu()
     QVERIFY(!entries(resultAt(run, 10)).contains(QStringLiteral("vantor_static")));
 
     // The Plugins Manager shows version 9 ticked alone.
-    QCOMPARE(tickedRows(resultAt(run, 12)), QStringList{QStringLiteral("Vantor 9")});
+    QCOMPARE(pluginRowsSeen(resultAt(run, 12), QString(), EPluginRows::Ticked),
+             QStringList{QStringLiteral("Vantor 9")});
 
     // Shut down with the site open: its version is stored.
     QSettings settings(box.configFile(), QSettings::NativeFormat);
@@ -164,15 +125,18 @@ void tst_VantorProgram::versionsCompletionAndMenu()
 
     // The next start restores it, with its library.
     const QJsonArray again{
-        pluginsManager({}),                                                                    // 0
-        open(loose, QStringLiteral("p")),                                                      // 1
-        setCaret(QStringLiteral("p"), 1, 7),                                                   // 2
-        complete(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 3
-        complete(QStringLiteral("p"), {QStringLiteral("Escape")}, QStringLiteral("noList")),   // 4
+        pluginsManagerStep({}),              // 0
+        open(loose, QStringLiteral("p")),    // 1
+        setCaret(QStringLiteral("p"), 1, 7), // 2
+        completeStep(
+            QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 3
+        completeStep(
+            QStringLiteral("p"), {QStringLiteral("Escape")}, QStringLiteral("noList")), // 4
     };
     const SRun next = runSteps(box, again, {}, {}, {}, onTestDisplay());
     QVERIFY2(next.ok, next.stderrText.constData());
-    QCOMPARE(tickedRows(resultAt(next, 0)), QStringList{QStringLiteral("Vantor 9")});
+    QCOMPARE(pluginRowsSeen(resultAt(next, 0), QString(), EPluginRows::Ticked),
+             QStringList{QStringLiteral("Vantor 9")});
     QVERIFY2(entries(resultAt(next, 3)).contains(QStringLiteral("vantor_messenger")),
              qPrintable(entries(resultAt(next, 3)).join(QLatin1Char(' '))));
 }
@@ -201,19 +165,21 @@ void tst_VantorProgram::badDataGivesNoItems()
     const QString loose = m_dir.path() + QStringLiteral("/bad.php");
     QVERIFY(writeAll(loose, "<?php\nvantor_\n"));
     const QJsonArray script{
-        pluginsManager({}),                                                                    // 0
-        open(loose, QStringLiteral("p")),                                                      // 1
-        setCaret(QStringLiteral("p"), 1, 7),                                                   // 2
-        pluginsManager({{QStringLiteral("Vantor 7"), true}}),                                  // 3
-        complete(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}),                         // 4
-        complete(QStringLiteral("p"), {QStringLiteral("Escape")}),                             // 5
-        pluginsManager({{QStringLiteral("Vantor 9"), true}}),                                  // 6
-        complete(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}),                         // 7
-        complete(QStringLiteral("p"), {QStringLiteral("Escape")}),                             // 8
-        pluginsManager({{QStringLiteral("Vantor 8"), true}}),                                  // 9
-        complete(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 10
-        complete(QStringLiteral("p"), {QStringLiteral("Escape")}, QStringLiteral("noList")),   // 11
-        pluginsManager({}),                                                                    // 12
+        pluginsManagerStep({}),                                            // 0
+        open(loose, QStringLiteral("p")),                                  // 1
+        setCaret(QStringLiteral("p"), 1, 7),                               // 2
+        pluginsManagerStep({{QStringLiteral("Vantor 7"), true}}),          // 3
+        completeStep(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}), // 4
+        completeStep(QStringLiteral("p"), {QStringLiteral("Escape")}),     // 5
+        pluginsManagerStep({{QStringLiteral("Vantor 9"), true}}),          // 6
+        completeStep(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}), // 7
+        completeStep(QStringLiteral("p"), {QStringLiteral("Escape")}),     // 8
+        pluginsManagerStep({{QStringLiteral("Vantor 8"), true}}),          // 9
+        completeStep(
+            QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")), // 10
+        completeStep(
+            QStringLiteral("p"), {QStringLiteral("Escape")}, QStringLiteral("noList")), // 11
+        pluginsManagerStep({}),                                                         // 12
         step(QStringLiteral("menu"),
              {{QStringLiteral("menu"), QStringLiteral("Plugins")},
               {QStringLiteral("sub"), QStringLiteral("Vantor")},
@@ -229,7 +195,7 @@ void tst_VantorProgram::badDataGivesNoItems()
                           QStringLiteral("Search Menu Function"), QStringLiteral("Search Menu Path"), QStringLiteral("-")}));
 
     // "vantor8" is no version: nothing ticked.
-    QCOMPARE(tickedRows(resultAt(run, 0)), QStringList());
+    QCOMPARE(pluginRowsSeen(resultAt(run, 0), QString(), EPluginRows::Ticked), QStringList());
     // Versions 7 and 9 are on, with no items of theirs.
     for (int at : {4, 7}) {
         const QStringList items = entries(resultAt(run, at));
@@ -239,7 +205,8 @@ void tst_VantorProgram::badDataGivesNoItems()
     // The intact library of version 8 still serves.
     QVERIFY2(entries(resultAt(run, 10)).contains(QStringLiteral("vantor_set_message")),
              qPrintable(entries(resultAt(run, 10)).join(QLatin1Char(' '))));
-    QCOMPARE(tickedRows(resultAt(run, 12)), QStringList{QStringLiteral("Vantor 8")});
+    QCOMPARE(pluginRowsSeen(resultAt(run, 12), QString(), EPluginRows::Ticked),
+             QStringList{QStringLiteral("Vantor 8")});
     // No message box for any of it.
     QCOMPARE(messageTexts(run), QStringList());
 }
