@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class tst_ShopvaleSwitch : public QObject
@@ -50,16 +51,24 @@ private:
     {
         return QString::fromStdWString(m_pKit->App()->GetRegistryManager()->GetValue(L"Plugins", L"Shopvale"));
     }
+    // The library's switches logged since the last call: "on", "off".
+    QStringList Steps();
     // A project folder holding the entries ("name/" a folder, else a file).
     QString Project(const QString &name, const QStringList &entries);
 
     std::unique_ptr<CPluginTestKit> m_pKit;
     CResourceManager m_resources;
+    QTemporaryDir m_traceDir;
+    QString m_traceFile;
+    int m_nSeenSteps = 0;
     int m_nProject = 0;
 };
 
 void tst_ShopvaleSwitch::initTestCase()
 {
+    QVERIFY(m_traceDir.isValid());
+    m_traceFile = m_traceDir.filePath(QStringLiteral("trace.txt"));
+    qputenv("TESSEL_TRACE_FILE", m_traceFile.toLocal8Bit());
     CPluginTestKit::SOptions options;
     options.project = true;
     options.help = true;
@@ -85,6 +94,22 @@ void tst_ShopvaleSwitch::init()
         m_pKit->CloseProject();
     Row()->Activate(false);
     QVERIFY(!Row()->IsActive());
+}
+
+QStringList tst_ShopvaleSwitch::Steps()
+{
+    QFile file(m_traceFile);
+    QStringList lines;
+    const QString prefix = QStringLiteral("Shopvale: library Shopvale ");
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            if (line.contains(prefix))
+                lines << line.mid(line.indexOf(prefix) + prefix.size()).trimmed();
+        }
+    }
+    const QStringList fresh = lines.mid(m_nSeenSteps);
+    m_nSeenSteps = lines.size();
+    return fresh;
 }
 
 QString tst_ShopvaleSwitch::Project(const QString &name, const QStringList &entries)
@@ -126,22 +151,27 @@ void tst_ShopvaleSwitch::switching_data()
     QTest::addColumn<QString>("event");
     QTest::addColumn<bool>("on");
     QTest::addColumn<QString>("saved");
-    QTest::newRow("stored active") << "stored active" << "" << true << "active";
-    QTest::newRow("stored Active") << "stored Active" << "" << false << "none";
-    QTest::newRow("stored none") << "stored none" << "" << false << "none";
-    QTest::newRow("stored empty") << "stored " << "" << false << "none";
-    QTest::newRow("stored active, off after") << "on" << "stored none" << false << "none";
-    QTest::newRow("store with the file bin/shopvale") << "off" << "open bin/shopvale" << true << "active";
-    QTest::newRow("bin/shopvale, closed") << "off" << "open+close bin/shopvale" << false << "none";
-    QTest::newRow("store with app/code/Shopvale/") << "off" << "open app/code/Shopvale/" << true << "active";
-    QTest::newRow("store with the file lib/internal/Shopvale") << "off" << "open lib/internal/Shopvale" << true << "active";
-    QTest::newRow("bin/Shopvale is no store") << "off" << "open bin/Shopvale" << false << "none";
-    QTest::newRow("none of the three") << "off" << "open index.php,app/code/" << false << "none";
-    QTest::newRow("on, no store opened and closed") << "on" << "open+close index.php" << true << "active";
-    QTest::newRow("on, a store opened") << "on" << "open bin/shopvale" << true << "active";
-    QTest::newRow("on by the user, a store closed") << "on" << "open+close bin/shopvale" << false << "none";
-    QTest::newRow("activate twice") << "on" << "activate" << true << "active";
-    QTest::newRow("deactivate when off") << "off" << "deactivate" << false << "none";
+    QTest::addColumn<QStringList>("steps");   // the library's switches, start and event
+    const QStringList none;
+    const QStringList on{"on"};
+    const QStringList onOff{"on", "off"};
+    QTest::newRow("stored active") << "stored active" << "" << true << "active" << on;
+    QTest::newRow("stored Active") << "stored Active" << "" << false << "none" << none;
+    QTest::newRow("stored none") << "stored none" << "" << false << "none" << none;
+    QTest::newRow("stored empty") << "stored " << "" << false << "none" << none;
+    QTest::newRow("stored active, off after") << "on" << "stored none" << false << "none" << onOff;
+    QTest::newRow("store with the file bin/shopvale") << "off" << "open bin/shopvale" << true << "active" << on;
+    QTest::newRow("bin/shopvale, closed") << "off" << "open+close bin/shopvale" << false << "none" << onOff;
+    QTest::newRow("store with app/code/Shopvale/") << "off" << "open app/code/Shopvale/" << true << "active" << on;
+    QTest::newRow("store with the file lib/internal/Shopvale") << "off" << "open lib/internal/Shopvale" << true << "active"
+                                                               << on;
+    QTest::newRow("bin/Shopvale is no store") << "off" << "open bin/Shopvale" << false << "none" << none;
+    QTest::newRow("none of the three") << "off" << "open index.php,app/code/" << false << "none" << none;
+    QTest::newRow("on, no store opened and closed") << "on" << "open+close index.php" << true << "active" << on;
+    QTest::newRow("on, a store opened") << "on" << "open bin/shopvale" << true << "active" << on;
+    QTest::newRow("on by the user, a store closed") << "on" << "open+close bin/shopvale" << false << "none" << onOff;
+    QTest::newRow("activate twice") << "on" << "activate" << true << "active" << on;
+    QTest::newRow("deactivate when off") << "off" << "deactivate" << false << "none" << none;
 }
 
 void tst_ShopvaleSwitch::switching()
@@ -150,6 +180,8 @@ void tst_ShopvaleSwitch::switching()
     QFETCH(QString, event);
     QFETCH(bool, on);
     QFETCH(QString, saved);
+    QFETCH(QStringList, steps);
+    Steps();
     const auto load = [this](const QString &text) {
         SetStored(text);
         Plugin()->LoadState();
@@ -176,6 +208,7 @@ void tst_ShopvaleSwitch::switching()
     }
     QCOMPARE(Row()->IsActive(), on);
     QCOMPARE(LibraryOn(), on);
+    QCOMPARE(Steps(), steps);
     // Switching itself writes nothing; the shut-down's save does.
     SetStored(QStringLiteral("untouched"));
     QCOMPARE(Stored(), QStringLiteral("untouched"));
