@@ -10,8 +10,8 @@
 
 #include "App/MainFrame/StatusBar.h"
 #include "App/tests/MariaDbServer.h"
-#include "App/tests/TestApp.h"
 #include "Lib/MessageBox.h"
+#include "PluginLib/tests/BuildFolderApp.h"
 #include "PluginLib/tests/CreatorTestHelpers.h"
 #include "PluginLib/tests/ReleaseServerFixture.h"
 #include "PluginLib/tests/TaskTestHelpers.h"
@@ -39,20 +39,9 @@ using namespace WizardTest;
 
 namespace {
 
-class CCreatorTestApp : public CTestApplication<QApplication>
+CBuildFolderApp *App()
 {
-public:
-    CCreatorTestApp(int &argc, char **argv)
-        : CTestApplication<QApplication>(argc, argv)
-    {}
-    std::wstring GetAppPath() override { return (qEnvironmentVariable("TESSEL_BIN_DIR") + QLatin1Char('/')).toStdWString(); }
-    std::wstring GetUserDataPath() override { return m_sUserData.toStdWString(); }
-    QString m_sUserData;
-};
-
-CCreatorTestApp *App()
-{
-    return static_cast<CCreatorTestApp *>(qApp);
+    return static_cast<CBuildFolderApp *>(qApp);
 }
 
 const QString kUserPassword = QStringLiteral("p\"w d");
@@ -547,7 +536,7 @@ void tst_shopvalecreator::messages()
 
 int main(int argc, char **argv)
 {
-    CCreatorTestApp app(argc, argv);
+    CBuildFolderApp app(argc, argv);
     tst_shopvalecreator test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

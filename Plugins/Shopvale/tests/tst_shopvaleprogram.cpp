@@ -5,10 +5,9 @@
 // store opens with "Shopvale" on, which the next start keeps.
 
 #include "App/tests/MariaDbServer.h"
-#include "App/tests/ProbeRun.h"
-#include "App/tests/TestHelpers.h"
-#include "Lib/tests/TestHttpsServer.h"
 #include "Lib/tests/ZipFixture.h"
+#include "PluginLib/tests/CreatorTestHelpers.h"
+#include "PluginLib/tests/SiteProgramHelpers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,34 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-QByteArray Read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList TickedRows(const QJsonObject &result)
-{
-    QStringList names;
-    for (const QJsonValue &row :
-         result.value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
-        if (row.toArray().at(0).toString().startsWith(QLatin1String("Shopvale")) && row.toArray().at(1).toBool())
-            names << row.toArray().at(0).toString();
-    }
-    return names;
-}
-
-QJsonObject PluginsManager()
-{
-    return step(QStringLiteral("menu"),
-                {{QStringLiteral("path"), QStringLiteral("Plug&ins/Plugins Manager")},
-                 {QStringLiteral("modal"),
-                  QJsonObject{{QStringLiteral("plugins"), QJsonObject{}}, {QStringLiteral("button"), QStringLiteral("ok")}}}});
-}
-
-} // namespace
+using namespace CreatorTest;
+using namespace SiteProgram;
 
 class tst_ShopvaleProgram : public QObject
 {
@@ -69,7 +42,7 @@ void tst_ShopvaleProgram::newStoreThroughTheMenu()
                                  + "', json_encode(['argv' => $argv, 'cwd' => getcwd()]));\necho \"installed\\n\";\n";
     QVERIFY(WriteZip(zip, {{QStringLiteral("bin/shopvale"), installer, false, 0100755},
                            {QStringLiteral("pub/index.php"), "<?php\necho 'store';\n", false, 0100644}}));
-    QVERIFY(https.Serve(QStringLiteral("/download/frameworks2/shopvale-2.4.7.zip"), Read(zip)));
+    QVERIFY(https.Serve(QStringLiteral("/download/frameworks2/shopvale-2.4.7.zip"), ReadFile(zip)));
     MariaDbServer db;
     QVERIFY2(db.start(), qPrintable(db.lastError()));
 
@@ -80,18 +53,8 @@ void tst_ShopvaleProgram::newStoreThroughTheMenu()
     AppSandbox box;
     QVERIFY(box.isValid());
     QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libShopvale.so")));
-    {
-        QSettings settings(box.configFile(), QSettings::NativeFormat);
-        settings.setValue(QStringLiteral("Network/DownloadServer"), https.Url(QStringLiteral("/")));
-    }
-    QProcessEnvironment env = onTestDisplay();
-    env.insert(QString::fromLatin1(TestHttps::CHttpsServer::ProbeCaVariable()), https.CaFile());
-
-    const QJsonObject newProject{{QStringLiteral("fields"),
-                                  QJsonObject{{QStringLiteral("ProjectName"), QStringLiteral("shop")},
-                                              {QStringLiteral("ProjectLocation"), www},
-                                              {QStringLiteral("ProjectUrl"), QStringLiteral("http://localhost/shop/")}}},
-                                 {QStringLiteral("button"), QStringLiteral("ok")}};
+    const QProcessEnvironment env = UseDownloadServer(box, https);
+    const QJsonObject newProject = NewProjectDialog(QStringLiteral("shop"), www, QStringLiteral("http://localhost/shop/"));
     const QJsonObject wizard{
         {QStringLiteral("fill"),
          QJsonObject{{QStringLiteral("dbusname"), QStringLiteral("shop_user")},
@@ -119,7 +82,7 @@ void tst_ShopvaleProgram::newStoreThroughTheMenu()
     QVERIFY2(run.ok, run.stderrText.constData());
     QCOMPARE(textsOf(resultAt(run, 0).value(QStringLiteral("items"))),
              (QStringList{QStringLiteral("Create Project"), QStringLiteral("Go to www.shopvale.com"), QStringLiteral("-")}));
-    QCOMPARE(TickedRows(resultAt(run, 1)), QStringList());
+    QCOMPARE(TickedRows(resultAt(run, 1), QStringLiteral("Shopvale")), QStringList());
     QVERIFY2(resultAt(run, 2).value(QStringLiteral("found")).toBool(), "no Create Project");
     QVERIFY(resultAt(run, 2).value(QStringLiteral("enabled")).toBool());
 
@@ -138,7 +101,7 @@ void tst_ShopvaleProgram::newStoreThroughTheMenu()
 
     // The installer ran in the store with the typed answers; the store is open and
     // "Shopvale" is on.
-    const QJsonObject recorded = QJsonDocument::fromJson(Read(recorder)).object();
+    const QJsonObject recorded = QJsonDocument::fromJson(ReadFile(recorder)).object();
     QVERIFY2(!recorded.isEmpty(), "the installer did not run");
     QCOMPARE(QFileInfo(recorded.value(QStringLiteral("cwd")).toString()).canonicalFilePath(),
              QFileInfo(store).canonicalFilePath());
@@ -147,17 +110,17 @@ void tst_ShopvaleProgram::newStoreThroughTheMenu()
     QVERIFY2(argv.contains(QStringLiteral("--admin-lastname=O'Neil & <Co>")), qPrintable(argv.join('\n')));
     QVERIFY2(argv.contains(QStringLiteral("--base-url=http://localhost/shop/")), qPrintable(argv.join('\n')));
     QVERIFY(QFileInfo::exists(store + QStringLiteral("shop.tepprj")));
-    QCOMPARE(TickedRows(resultAt(run, 3)), QStringList{QStringLiteral("Shopvale")});
-    QVERIFY(!Read(box.configFile()).contains("s3cr'et"));
-    QVERIFY(!Read(box.configFile()).contains("p\"w d"));
-    QVERIFY(!Read(store + QStringLiteral("shop.tepprj")).contains("s3cr'et"));
+    QCOMPARE(TickedRows(resultAt(run, 3), QStringLiteral("Shopvale")), QStringList{QStringLiteral("Shopvale")});
+    QVERIFY(!ReadFile(box.configFile()).contains("s3cr'et"));
+    QVERIFY(!ReadFile(box.configFile()).contains("p\"w d"));
+    QVERIFY(!ReadFile(store + QStringLiteral("shop.tepprj")).contains("s3cr'et"));
     QSettings settings(box.configFile(), QSettings::NativeFormat);
     QCOMPARE(settings.value(QStringLiteral("Plugins/Shopvale")).toString(), QStringLiteral("active"));
 
     // The next start switches it on from the stored state.
     const SRun again = runSteps(box, QJsonArray{PluginsManager()}, {}, {}, {}, onTestDisplay());
     QVERIFY2(again.ok, again.stderrText.constData());
-    QCOMPARE(TickedRows(resultAt(again, 0)), QStringList{QStringLiteral("Shopvale")});
+    QCOMPARE(TickedRows(resultAt(again, 0), QStringLiteral("Shopvale")), QStringList{QStringLiteral("Shopvale")});
 }
 
 QTEST_GUILESS_MAIN(tst_ShopvaleProgram)

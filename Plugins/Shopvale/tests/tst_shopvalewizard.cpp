@@ -8,8 +8,8 @@
 #include "Plugins/Shopvale/Components/ShopvaleProjectExeption.h"
 #include "Plugins/Shopvale/Components/ShopvaleProjectWizard.h"
 
-#include "App/tests/TestApp.h"
 #include "Lib/MessageBox.h"
+#include "PluginLib/tests/BuildFolderApp.h"
 #include "PluginLib/tests/WizardTestHelpers.h"
 
 #include <QDomDocument>
@@ -23,18 +23,9 @@ using namespace WizardTest;
 
 namespace {
 
-class CWizardTestApp : public CTestApplication<QApplication>
+CBuildFolderApp *App()
 {
-public:
-    CWizardTestApp(int &argc, char **argv)
-        : CTestApplication<QApplication>(argc, argv)
-    {}
-    std::wstring GetAppPath() override { return (qEnvironmentVariable("TESSEL_BIN_DIR") + QLatin1Char('/')).toStdWString(); }
-};
-
-CWizardTestApp *App()
-{
-    return static_cast<CWizardTestApp *>(qApp);
+    return static_cast<CBuildFolderApp *>(qApp);
 }
 
 QString Q(const std::wstring &text)
@@ -315,7 +306,7 @@ void tst_shopvalewizard::creatorFailures()
 
 int main(int argc, char **argv)
 {
-    CWizardTestApp app(argc, argv);
+    CBuildFolderApp app(argc, argv);
     tst_shopvalewizard test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
