@@ -261,7 +261,7 @@ void tst_frameworkwizard::checksJoinedInOrder_data()
     QTest::newRow("bad prefix after the required")
         << "" << "u" << "kes_;x" << "You must define database name\nIncorrect table prefix\n";
     QTest::newRow("prefix with a quote") << "site" << "u" << "a'b" << "Incorrect table prefix\n";
-    QTest::newRow("every letter class of a prefix") << "site" << "u" << "AZaz09_" << "";
+    QTest::newRow("every letter class of a prefix") << "" << "u" << "AZaz09_" << "You must define database name\n";
     QTest::newRow("prefix with a blank") << "site" << "u" << "a b" << "Incorrect table prefix\n";
     QTest::newRow("prefix beyond ASCII") << "site" << "u" << QString::fromUtf8("k\xc3\xa9_") << "Incorrect table prefix\n";
 }

@@ -1,26 +1,11 @@
 // The Shopvale plug-in in-process through the plug-in test kit, on the real parser, help
-// manager and project model: its identity and one Plugins Manager row, the switch by the
-// row, by the stored setting and by opening and closing stores, what a shut-down
-// stores, the completion library and the documents equipped while it is on, and the
-// project type it registers.
+// manager and project model: its identity and one Plugins Manager row, the switch as one
+// table (start and event -> row, library, documents equipped, the library's switches,
+// what a shut-down stores), the Plugins Manager's row, the sub-menu as each filling of
+// the menus adds it, and the project type it registers.
 
-#include "App/tests/TestHelpers.h"
-#include "App/tests/kit/PluginRows.h"
-#include "App/tests/kit/PluginTestKit.h"
+#include "App/tests/kit/FrameworkPluginFixture.h"
 
-#include "App/App/PluginManager.h"
-#include "App/App/PluginsActivateDialog.h"
-#include "App/App/ResourceManager.h"
-#include "Interface/IACManager.h"
-#include "Interface/IApplication.h"
-#include "Interface/IPlugin.h"
-#include "Interface/IPortfolio.h"
-#include "Interface/ITERegistryManager.h"
-
-#include <QCheckBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <QtTest>
 
 class tst_ShopvaleSwitch : public QObject
@@ -36,94 +21,40 @@ private slots:
     void switching_data();
     void switching();
     void pluginsManagerRow();
-    void documentsFollowTheSwitch();
+    void menuOfEachFilling();
     void projectType();
 
 private:
-    TE::SDK::IPlugin *Plugin() const { return m_pKit->Plugins()->GetPlugin(L"Shopvale Plugin"); }
-    TE::SDK::IPluginActivateHandler *Row() const { return Plugin()->GetActivateHandlers().at(0); }
-    bool LibraryOn() const { return m_pKit->Parser()->GetACLibraries()->IsActive(L"Shopvale"); }
-    void SetStored(const QString &value)
+    CPluginTestKit *Kit() const { return m_fixture.Kit(); }
+    TE::SDK::IPlugin *Plugin() const { return m_fixture.Plugin(); }
+    TE::SDK::IPluginActivateHandler *Row() const { return m_fixture.Handler(0); }
+    // "library on; row on; kept document equipped".
+    QString State() const
     {
-        m_pKit->App()->GetRegistryManager()->SetValue(L"Plugins", L"Shopvale", value.toStdWString());
+        return QStringLiteral("%1; %2; %3")
+            .arg(m_fixture.LibrariesOn(), m_fixture.RowsOn(), QString::number(m_fixture.Equipped(L"CShopvaleDocManager")));
     }
-    QString Stored() const
-    {
-        return QString::fromStdWString(m_pKit->App()->GetRegistryManager()->GetValue(L"Plugins", L"Shopvale"));
-    }
-    // The library's switches logged since the last call: "on", "off".
-    QStringList Steps();
-    // A project folder holding the entries ("name/" a folder, else a file).
-    QString Project(const QString &name, const QStringList &entries);
 
-    std::unique_ptr<CPluginTestKit> m_pKit;
-    CResourceManager m_resources;
-    QTemporaryDir m_traceDir;
-    QString m_traceFile;
-    int m_nSeenSteps = 0;
-    int m_nProject = 0;
+    CFrameworkPluginFixture m_fixture;
 };
 
 void tst_ShopvaleSwitch::initTestCase()
 {
-    QVERIFY(m_traceDir.isValid());
-    m_traceFile = m_traceDir.filePath(QStringLiteral("trace.txt"));
-    qputenv("TESSEL_TRACE_FILE", m_traceFile.toLocal8Bit());
-    CPluginTestKit::SOptions options;
-    options.project = true;
-    options.help = true;
-    m_pKit = std::make_unique<CPluginTestKit>(options);
-    QVERIFY(m_pKit->IsValid());
-    static_cast<CPluginKitApp *>(qApp)->m_pResources = &m_resources;
-    const QString library = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libShopvale.so");
-    QVERIFY2(QFileInfo::exists(library), qPrintable(library));
-    QVERIFY(m_pKit->InstallPlugin(library));
-    QVERIFY(m_pKit->Start());
-    QVERIFY(Plugin());
+    QVERIFY2(m_fixture.Start({QStringLiteral("libShopvale.so"), L"Shopvale Plugin", L"Shopvale", {L"Shopvale"},
+                              QStringLiteral("Shopvale: ")}),
+             qPrintable(m_fixture.Error()));
+    QVERIFY(m_fixture.KeepOpen());
 }
 
 void tst_ShopvaleSwitch::cleanupTestCase()
 {
-    m_pKit.reset();
-    static_cast<CPluginKitApp *>(qApp)->m_pResources = nullptr;
+    m_fixture.Stop();
 }
 
 void tst_ShopvaleSwitch::init()
 {
-    if (m_pKit->Project()->IsProjectOpen())
-        m_pKit->CloseProject();
-    Row()->Activate(false);
-    QVERIFY(!Row()->IsActive());
-}
-
-QStringList tst_ShopvaleSwitch::Steps()
-{
-    QFile file(m_traceFile);
-    QStringList lines;
-    const QString prefix = QStringLiteral("Shopvale: library Shopvale ");
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-            if (line.contains(prefix))
-                lines << line.mid(line.indexOf(prefix) + prefix.size()).trimmed();
-        }
-    }
-    const QStringList fresh = lines.mid(m_nSeenSteps);
-    m_nSeenSteps = lines.size();
-    return fresh;
-}
-
-QString tst_ShopvaleSwitch::Project(const QString &name, const QStringList &entries)
-{
-    const QString folder = m_pKit->WorkDir() + QStringLiteral("/p%1-").arg(++m_nProject) + name;
-    if (!QDir().mkpath(folder))
-        return QString();
-    for (const QString &entry : entries) {
-        const bool made = entry.endsWith(QLatin1Char('/')) ? QDir().mkpath(folder + QLatin1Char('/') + entry)
-                                                            : writeAll(folder + QLatin1Char('/') + entry, "<?php\n");
-        if (!made)
-            return QString();
-    }
-    return folder;
+    m_fixture.Reset();
+    QCOMPARE(State(), QStringLiteral("; ; 0"));
 }
 
 void tst_ShopvaleSwitch::identity()
@@ -133,137 +64,135 @@ void tst_ShopvaleSwitch::identity()
     QCOMPARE(name.size(), 19);
     QCOMPARE(QString::fromStdWString(Plugin()->GetPluginName()), QStringLiteral("Shopvale Plugin"));
     QVERIFY(!Plugin()->GetIcon().isNull());
-    QCOMPARE(Plugin()->GetActivateHandlers().size(), size_t(1));
-    QCOMPARE(QString::fromStdWString(Row()->GetName()), QStringLiteral("Shopvale"));
-    QCOMPARE(QString::fromStdWString(Row()->GetDescription()),
-             QStringLiteral("Autocomplete for Shopvale, Context and Dynamic Help"));
-    QVERIFY(!Row()->GetIcon().isNull());
-    // Registered and off at the first start.
-    QVERIFY(!LibraryOn());
+    bool icons = true;
+    QCOMPARE(m_fixture.Rows(&icons), QStringList{"Shopvale: Autocomplete for Shopvale, Context and Dynamic Help"});
+    QVERIFY(icons);
 }
 
 void tst_ShopvaleSwitch::switching_data()
 {
     // start: "on" (the row ticked), "off", or "stored <text>" read by LoadState.
-    // event: "", "open <entries>" (comma-separated, "name/" a folder), "open+close
-    // <entries>", "activate", "deactivate".
+    // event: "", "stored <text>", "open <entries>" (comma-separated, "name/" a folder),
+    // "open+close <entries>", "activate", "deactivate".
     QTest::addColumn<QString>("start");
     QTest::addColumn<QString>("event");
-    QTest::addColumn<bool>("on");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("steps");   // the log lines of start and event
     QTest::addColumn<QString>("saved");
-    QTest::addColumn<QStringList>("steps");   // the library's switches, start and event
+    const QString on = QStringLiteral("Shopvale; Shopvale; 1");
+    const QString off = QStringLiteral("; ; 0");
     const QStringList none;
-    const QStringList on{"on"};
-    const QStringList onOff{"on", "off"};
-    QTest::newRow("stored active") << "stored active" << "" << true << "active" << on;
-    QTest::newRow("stored Active") << "stored Active" << "" << false << "none" << none;
-    QTest::newRow("stored none") << "stored none" << "" << false << "none" << none;
-    QTest::newRow("stored empty") << "stored " << "" << false << "none" << none;
-    QTest::newRow("stored active, off after") << "on" << "stored none" << false << "none" << onOff;
-    QTest::newRow("store with the file bin/shopvale") << "off" << "open bin/shopvale" << true << "active" << on;
-    QTest::newRow("bin/shopvale, closed") << "off" << "open+close bin/shopvale" << false << "none" << onOff;
-    QTest::newRow("store with app/code/Shopvale/") << "off" << "open app/code/Shopvale/" << true << "active" << on;
-    QTest::newRow("store with the file lib/internal/Shopvale") << "off" << "open lib/internal/Shopvale" << true << "active"
-                                                               << on;
-    QTest::newRow("bin/Shopvale is no store") << "off" << "open bin/Shopvale" << false << "none" << none;
-    QTest::newRow("none of the three") << "off" << "open index.php,app/code/" << false << "none" << none;
-    QTest::newRow("on, no store opened and closed") << "on" << "open+close index.php" << true << "active" << on;
-    QTest::newRow("on, a store opened") << "on" << "open bin/shopvale" << true << "active" << on;
-    QTest::newRow("on by the user, a store closed") << "on" << "open+close bin/shopvale" << false << "none" << onOff;
-    QTest::newRow("activate twice") << "on" << "activate" << true << "active" << on;
-    QTest::newRow("deactivate when off") << "off" << "deactivate" << false << "none" << none;
+    const QStringList up{"library Shopvale on"};
+    const QStringList upDown{"library Shopvale on", "library Shopvale off"};
+    QTest::newRow("stored active") << "stored active" << "" << on << up << "active";
+    QTest::newRow("stored Active") << "stored Active" << "" << off << none << "none";
+    QTest::newRow("stored none") << "stored none" << "" << off << none << "none";
+    QTest::newRow("stored empty") << "stored " << "" << off << none << "none";
+    QTest::newRow("on, then stored none") << "on" << "stored none" << off << upDown << "none";
+    QTest::newRow("store of the file bin/shopvale") << "off" << "open bin/shopvale" << on << up << "active";
+    QTest::newRow("bin/shopvale, closed") << "off" << "open+close bin/shopvale" << off << upDown << "none";
+    QTest::newRow("store of the folder app/code/Shopvale") << "off" << "open app/code/Shopvale/" << on << up << "active";
+    QTest::newRow("store of the file lib/internal/Shopvale") << "off" << "open lib/internal/Shopvale" << on << up
+                                                             << "active";
+    QTest::newRow("bin/Shopvale is no store") << "off" << "open bin/Shopvale" << off << none << "none";
+    QTest::newRow("none of the three") << "off" << "open index.php,app/code/,lib/" << off << none << "none";
+    QTest::newRow("on, no store opened and closed") << "on" << "open+close index.php" << on << up << "active";
+    QTest::newRow("on, a store opened") << "on" << "open bin/shopvale" << on << up << "active";
+    QTest::newRow("on by the user, a store closed") << "on" << "open+close bin/shopvale" << off << upDown << "none";
+    QTest::newRow("activate twice") << "on" << "activate" << on << up << "active";
+    QTest::newRow("deactivate when off") << "off" << "deactivate" << off << none << "none";
 }
 
 void tst_ShopvaleSwitch::switching()
 {
     QFETCH(QString, start);
     QFETCH(QString, event);
-    QFETCH(bool, on);
-    QFETCH(QString, saved);
+    QFETCH(QString, state);
     QFETCH(QStringList, steps);
-    Steps();
+    QFETCH(QString, saved);
     const auto load = [this](const QString &text) {
-        SetStored(text);
+        m_fixture.SetStored(text);
         Plugin()->LoadState();
     };
     if (start == QLatin1String("on"))
         Row()->Activate(true);
     else if (start.startsWith(QLatin1String("stored ")))
         load(start.mid(7));
-    if (start == QLatin1String("on"))
-        QVERIFY(Row()->IsActive() && LibraryOn());
 
     if (event.startsWith(QLatin1String("stored "))) {
         load(event.mid(7));
     } else if (event.startsWith(QLatin1String("open"))) {
-        const QString folder = Project(QStringLiteral("store"), event.section(QLatin1Char(' '), 1).split(QLatin1Char(',')));
-        QVERIFY(!folder.isEmpty());
-        QVERIFY(m_pKit->OpenProject(folder));
+        QVERIFY(Kit()->OpenProject(m_fixture.Folder(event.section(QLatin1Char(' '), 1).split(QLatin1Char(',')))));
         if (event.startsWith(QLatin1String("open+close")))
-            m_pKit->CloseProject();
+            Kit()->CloseProject();
     } else if (event == QLatin1String("activate")) {
         Row()->Activate(true);
     } else if (event == QLatin1String("deactivate")) {
         Row()->Activate(false);
     }
-    QCOMPARE(Row()->IsActive(), on);
-    QCOMPARE(LibraryOn(), on);
-    QCOMPARE(Steps(), steps);
+    QCOMPARE(State(), state);
+    QCOMPARE(m_fixture.NewTrace().filter(QStringLiteral("library")), steps);
     // Switching itself writes nothing; the shut-down's save does.
-    SetStored(QStringLiteral("untouched"));
-    QCOMPARE(Stored(), QStringLiteral("untouched"));
-    m_pKit->Plugins()->SavePluginStates();
-    QCOMPARE(Stored(), saved);
+    m_fixture.SetStored(QStringLiteral("untouched"));
+    QCOMPARE(m_fixture.Stored(), QStringLiteral("untouched"));
+    QCOMPARE(m_fixture.SavedState(), saved);
 }
 
 void tst_ShopvaleSwitch::pluginsManagerRow()
 {
-    CPluginsActivateDialog dialog(nullptr, m_pKit->Plugins());
-    CPluginCheckBox *row = FindPluginRow(dialog, QStringLiteral("Shopvale"));
-    QVERIFY(row);
-    QVERIFY(!row->IsChecked());
-    row->GetCheckBox()->click();
-    dialog.accept();
-    QVERIFY(Row()->IsActive() && LibraryOn());
-
-    CPluginsActivateDialog again(nullptr, m_pKit->Plugins());
-    CPluginCheckBox *ticked = FindPluginRow(again, QStringLiteral("Shopvale"));
-    QVERIFY(ticked && ticked->IsChecked());
-    ticked->GetCheckBox()->click();
-    again.accept();
-    QVERIFY(!Row()->IsActive() && !LibraryOn());
+    QCOMPARE(m_fixture.TickedInManager(), QString());
+    QVERIFY(m_fixture.ClickInManager(QStringLiteral("Shopvale")));
+    QCOMPARE(State(), QStringLiteral("Shopvale; Shopvale; 1"));
+    QCOMPARE(m_fixture.TickedInManager(), QStringLiteral("Shopvale"));
+    QVERIFY(m_fixture.ClickInManager(QStringLiteral("Shopvale")));
+    QCOMPARE(State(), QStringLiteral("; ; 0"));
 }
 
-void tst_ShopvaleSwitch::documentsFollowTheSwitch()
+void tst_ShopvaleSwitch::menuOfEachFilling()
 {
-    const auto equipped = [this](CTesselDoc *document) {
-        return !m_pKit->Parsed(document)->GetComponents(L"CShopvaleDocManager").empty();
+    QMenu *plugins = m_fixture.FillMenus();
+    QVERIFY(plugins);
+    const auto entries = [](const QMenu *menu) {
+        QStringList texts;
+        for (const QAction *action : menu->actions())
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text()) + (action->isEnabled() ? "" : " (off)");
+        return texts;
     };
-    CTesselDoc *before = m_pKit->Open(QStringLiteral("before.php"), QStringLiteral("<?php\n$a = 1;\n"));
-    QVERIFY(before && m_pKit->Parsed(before));
-    QVERIFY(!equipped(before));
-    Row()->Activate(true);
-    QVERIFY(equipped(before));
-    CTesselDoc *after = m_pKit->Open(QStringLiteral("after.php"), QStringLiteral("<?php\n$b = 2;\n"));
-    QVERIFY(after && equipped(after));
-    Row()->Activate(false);
-    QVERIFY(!equipped(before));
-    QVERIFY(!equipped(after));
-    m_pKit->Close(after);
-    m_pKit->Close(before);
+    QCOMPARE(entries(plugins).filter(QStringLiteral("Shopvale")), QStringList{"Shopvale"});
+    QAction *shopvale = CFrameworkPluginFixture::Entry(plugins, QStringLiteral("Shopvale"));
+    QVERIFY(shopvale && shopvale->menu());
+    QCOMPARE(entries(shopvale->menu()), (QStringList{"Create Project", "Go to www.shopvale.com", "-"}));
 
-    // A store's documents are equipped while it is open.
-    QVERIFY(m_pKit->OpenProject(Project(QStringLiteral("docs"), {QStringLiteral("bin/shopvale")})));
-    CTesselDoc *inStore = m_pKit->Open(QStringLiteral("store.php"), QStringLiteral("<?php\n$c = 3;\n"));
-    QVERIFY(inStore && equipped(inStore));
-    m_pKit->Close(inStore);
-    m_pKit->CloseProject();
+    // Every filling of the same menus adds one more sub-menu with the same entries.
+    CRegistryCommandsStorage commands(Kit()->App());
+    QMenuBar bar;
+    CTEMenu menu(&commands, &bar);
+    int position = 0;
+    for (const wchar_t *title : {L"&File", L"&Project", L"Plug&ins", L"&Help"})
+        menu.InsertSubMenu(new TE::SDK::CEmptyCmd(title), position++);
+    menu.GetMenuItem({L"&File"})->InsertSubMenu(new TE::SDK::CEmptyCmd(L"&New"), 0);
+    for (int filling = 1; filling <= 2; ++filling) {
+        Kit()->App()->GetMainFrame()->sigFillMenu(&menu);
+        menu.ShowMenuSet(true, true);
+        QAction *top = nullptr;
+        for (QAction *action : bar.actions()) {
+            if (action->text() == QLatin1String("Plug&ins"))
+                top = action;
+        }
+        QMenu *again = top ? top->menu() : nullptr;
+        QVERIFY(again);
+        QCOMPARE(entries(again).filter(QStringLiteral("Shopvale")).size(), filling);
+        for (const QAction *action : again->actions()) {
+            if (action->text() == QLatin1String("Shopvale"))
+                QCOMPARE(entries(action->menu()), (QStringList{"Create Project", "Go to www.shopvale.com", "-"}));
+        }
+    }
 }
 
 void tst_ShopvaleSwitch::projectType()
 {
     QStringList types;
-    for (const auto &type : m_pKit->Project()->GetProjectTypes()) {
+    for (const auto &type : Kit()->Project()->GetProjectTypes()) {
         if (type->GetName() == L"Empty Shopvale Site") {
             types << QString::fromStdWString(type->GetDescription());
             QVERIFY(!type->GetImage().isNull());
