@@ -10,6 +10,7 @@
 
 #include "App/MainFrame/StatusBar.h"
 #include "App/tests/MariaDbServer.h"
+#include "Components/TEPreferences/ASManager.h"
 #include "Lib/MessageBox.h"
 #include "PluginLib/tests/BuildFolderApp.h"
 #include "PluginLib/tests/CreatorTestHelpers.h"
@@ -386,7 +387,9 @@ void tst_shopvalecreator::messages_data()
 {
     // list: served fresh; saved: the user data's copy ("@/" the server's root); archive:
     // 0 the release, 1 with "../x", 2 truncated, 3 none; installer; root: "refused" a login
-    // that may not grant, "wrong" a wrong password; php: false with no interpreter.
+    // that may not grant, "wrong" a wrong password, "stop" Stop pressed while the
+    // installer runs, "noexec" an interpreter that cannot start; php: false with no
+    // interpreter.
     QTest::addColumn<QByteArray>("list");
     QTest::addColumn<QByteArray>("saved");
     QTest::addColumn<int>("archive");
@@ -424,6 +427,8 @@ void tst_shopvalecreator::messages_data()
                                                  << true << true;
     QTest::newRow("installer stopped") << list << QByteArray() << 0 << int(EInstaller::Hang) << "stop" << true << kSetup << true
                                        << true;
+    QTest::newRow("interpreter that cannot start") << list << QByteArray() << 0 << exit0 << "noexec" << true << kSetup << true
+                                                   << true;
     QTest::newRow("installer missing from the release") << list << QByteArray() << 0 << -1 << "" << true << kSetup << true << true;
     QTest::newRow("grant refused for the host and for any host")
         << list << QByteArray() << 0 << exit0 << "refused" << true
@@ -467,6 +472,13 @@ void tst_shopvalecreator::messages()
     }
     if (!php)
         qputenv("PATH", m_server.Path(QStringLiteral("nothing")).toUtf8());
+    // The interpreter of the preference is a file that cannot be run.
+    TE::SDK::CASManager preferences(App());
+    if (root == QLatin1String("noexec")) {
+        QVERIFY(WriteFile(m_server.Path(QStringLiteral("php-not-runnable")), "not a program\n"));
+        preferences.AddVariable(L"PhpExeFile")->SetString(m_server.Path(QStringLiteral("php-not-runnable")).toStdWString());
+        App()->m_pASManager = &preferences;
+    }
     if (installer == int(EInstaller::Hang) && root != QLatin1String("stop")) {
         m_pExecutor = std::make_unique<TE::PluginLib::CTaskExecutor>();
         m_pExecutor->Init(App(), 3000);
@@ -508,6 +520,8 @@ void tst_shopvalecreator::messages()
 
     const QString answer = Finish(store);
     stopper.stop();
+    App()->m_pASManager = nullptr;
+    QCOMPARE(m_boxes, root == QLatin1String("noexec") || !php ? QStringList{"Error|Can't execute command"} : QStringList());
     QVERIFY2(answer.startsWith(expected), qPrintable(answer));
     if (expected.endsWith(QLatin1String(":: ")))
         QVERIFY2(answer.contains(QLatin1String("Access denied")) && answer.endsWith(QLatin1Char('\n')), qPrintable(answer));
