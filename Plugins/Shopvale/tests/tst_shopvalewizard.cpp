@@ -181,6 +181,9 @@ void tst_shopvalewizard::finish()
     QCOMPARE(created, messages.isEmpty());
     QCOMPARE(m_messages, messages.isEmpty() ? QStringList() : QStringList{"Warning: " + messages});
     QCOMPARE(m_frame.stayedOpen, !messages.isEmpty());
+    // A refused Finish leaves every entry as the user typed it.
+    if (!messages.isEmpty())
+        QCOMPARE(m_frame.kept, m_frame.edits);
     QCOMPARE(m_seen.isEmpty(), !messages.isEmpty());
     // The defaults the dialog showed; the entries the user typed were kept.
     QCOMPARE(m_frame.edits.value("dbname"), typed.value("dbname", "shop").toString());
