@@ -64,6 +64,16 @@ std::wstring ReadFrameworksList(SDK::IApplication *app)
     }
 }
 
+std::wstring CheckTablePrefix(const CWizardValues &values)
+{
+    for (wchar_t c : values.GetTablePrefix()) {
+        const bool allowed = (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'_';
+        if (!allowed)
+            return L"Incorrect table prefix";
+    }
+    return std::wstring();
+}
+
 CFrameworkWizard::CFrameworkWizard() = default;
 
 CFrameworkWizard::~CFrameworkWizard()

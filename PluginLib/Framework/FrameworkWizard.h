@@ -28,6 +28,11 @@ std::wstring QueryStringValue(const std::wstring &xml, const std::wstring &query
 // manager or a list.
 std::wstring ReadFrameworksList(SDK::IApplication *app);
 
+// The table prefix of the values as statements and scripts take it, written as it
+// stands: empty when it holds only ASCII letters, digits and "_", else
+// "Incorrect table prefix".
+std::wstring CheckTablePrefix(const CWizardValues &values);
+
 // How a creator's failure reaches the dialog: a TE::Base::CException gives prefix,
 // separator, its message and "\n"; anything else plain and "\n".
 struct SWizardFailureTexts

@@ -166,8 +166,12 @@ public:
         } else {
             dialog.FinishButton()->click();
             stayedOpen = dialog.isVisible();
-            if (stayedOpen)
+            kept.clear();
+            if (stayedOpen) {
+                for (QLineEdit *edit : dialog.PageControls<QLineEdit>())
+                    kept.insert(edit->objectName(), edit->text());
                 dialog.reject();
+            }
         }
         return std::wstring();
     }
@@ -188,6 +192,8 @@ public:
     QString pages;
     QStringList masked;
     bool stayedOpen = false;
+    // The edits' texts while the dialog stayed open after Finish.
+    QMap<QString, QString> kept;
 };
 
 } // namespace WizardTest

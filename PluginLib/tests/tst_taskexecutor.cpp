@@ -6,12 +6,10 @@
 #include "App/App/TERegistryManager.h"
 #include "App/MainFrame/StatusBar.h"
 #include "App/tests/TestApp.h"
-#include "App/tests/TestFrame.h"
 #include "Components/TEPreferences/ASManager.h"
-#include "Interface/IDocBarManager.h"
-#include "Interface/IOutputBar.h"
 #include "Lib/MessageBox.h"
 #include "PluginLib/TaskExecutor.h"
+#include "PluginLib/tests/TaskTestHelpers.h"
 
 #include <QFile>
 #include <QMessageBox>
@@ -22,13 +20,12 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <csignal>
-#include <unistd.h>
 #include <memory>
 
 using TE::PluginLib::CTaskExecutor;
 using TE::PluginLib::SecretArgument;
 using TE::PluginLib::TaskArguments;
+using namespace TaskTest;
 
 namespace {
 
@@ -41,77 +38,6 @@ public:
 CTaskTestApp *App()
 {
     return static_cast<CTaskTestApp *>(qApp);
-}
-
-// Records what is posted and which bars are shown.
-class CRecordingOutput : public TE::SDK::IOutputBar, public TE::SDK::IDocBarManager
-{
-public:
-    void AddTimedString(QString text, int) override { posted << text; }
-    void PostString(std::wstring text, int kind) override
-    {
-        posted << QString::fromStdWString(text);
-        kinds << kind;
-    }
-    TE::SDK::IBar *GetBar() override { return reinterpret_cast<TE::SDK::IBar *>(this); }
-
-    TE::SDK::IBar *CreateBar(const std::wstring &, QWidget *, unsigned, int) override { return nullptr; }
-    int GetBarArea(QObject *) override { return 5; }
-    void ShowBar(TE::SDK::IBar *bar, int, int activate) override
-    {
-        shown << (bar == GetBar() ? QStringLiteral("output") : QStringLiteral("other"))
-                     + QLatin1Char('/') + QString::number(activate);
-    }
-    void ShowPropertyBar() override {}
-    TE::SDK::IPropertyBar *GetPropertyBar() override { return nullptr; }
-
-    QString All() const { return posted.join(QString()); }
-
-    QStringList posted;
-    QList<int> kinds;
-    QStringList shown;
-};
-
-class CTaskFrame : public CTestFrame
-{
-public:
-    TE::SDK::IOutputBar *GetOutputBar() override { return m_pOutput; }
-    TE::SDK::IStatusBar *GetStatusBar() override { return m_pStatus; }
-    TE::SDK::IOutputBar *m_pOutput = nullptr;
-    TE::SDK::IStatusBar *m_pStatus = nullptr;
-};
-
-// Whether a process of that id still runs (a zombie has ended).
-bool ProcessRuns(qint64 pid)
-{
-    if (pid <= 0 || ::kill(pid_t(pid), 0) != 0)
-        return false;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = stat.readAll();
-    const int close = text.lastIndexOf(')');
-    return close < 0 || text.mid(close + 2, 1) != "Z";
-}
-
-// The processes this test started that still run.
-QList<qint64> RunningChildren()
-{
-    QList<qint64> children;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (!number)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields.at(1).toLongLong() == qint64(::getpid()) && fields.at(0) != "Z")
-            children << pid;
-    }
-    return children;
 }
 
 QString Q(const std::wstring &text)
