@@ -1,7 +1,7 @@
 #pragma once
-// What the program tests of the framework plug-ins share: the new-project dialog and
-// the Plugins Manager as steps of the probe, the ticked rows of one plug-in, and a
-// sandbox whose download server is a local HTTPS server the program trusts.
+// What the program tests of the framework plug-ins share beside the probe's steps: the
+// new-project dialog's answer, and a sandbox whose download server is a local HTTPS
+// server the program trusts.
 
 #include "App/tests/AppSandbox.h"
 #include "App/tests/ProbeRun.h"
@@ -25,27 +25,6 @@ inline QJsonObject NewProjectDialog(const QString &name, const QString &location
                                     {QStringLiteral("ProjectLocation"), location},
                                     {QStringLiteral("ProjectUrl"), url}}},
                        {QStringLiteral("button"), QStringLiteral("ok")}};
-}
-
-// "Plug&ins" > "Plugins Manager" opened and closed with OK, no row changed.
-inline QJsonObject PluginsManager()
-{
-    return step(QStringLiteral("menu"),
-                {{QStringLiteral("path"), QStringLiteral("Plug&ins/Plugins Manager")},
-                 {QStringLiteral("modal"),
-                  QJsonObject{{QStringLiteral("plugins"), QJsonObject{}}, {QStringLiteral("button"), QStringLiteral("ok")}}}});
-}
-
-// The ticked rows of a Plugins Manager step whose names start with prefix.
-inline QStringList TickedRows(const QJsonObject &result, const QString &prefix)
-{
-    QStringList names;
-    for (const QJsonValue &row :
-         result.value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
-        if (row.toArray().at(0).toString().startsWith(prefix) && row.toArray().at(1).toBool())
-            names << row.toArray().at(0).toString();
-    }
-    return names;
 }
 
 // The sandbox's download server becomes the HTTPS server; the program's environment on

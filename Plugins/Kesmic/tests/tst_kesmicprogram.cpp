@@ -8,6 +8,7 @@
 #include "App/tests/ProbeRun.h"
 #include "App/tests/TestHelpers.h"
 #include "Lib/tests/TestHttpsServer.h"
+#include "PluginLib/tests/SiteProgramHelpers.h"
 #include "Plugins/Kesmic/tests/KesmicReleases.h"
 
 #include <QDir>
@@ -59,18 +60,10 @@ void tst_KesmicProgram::newSiteThroughTheMenu()
     AppSandbox box;
     QVERIFY(box.isValid());
     QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libKesmic.so")));
-    {
-        QSettings settings(box.configFile(), QSettings::NativeFormat);
-        settings.setValue(QStringLiteral("Network/DownloadServer"), https.Url(QStringLiteral("/")));
-    }
-    QProcessEnvironment env = onTestDisplay();
-    env.insert(QString::fromLatin1(TestHttps::CHttpsServer::ProbeCaVariable()), https.CaFile());
+    const QProcessEnvironment env = SiteProgram::UseDownloadServer(box, https);
 
-    const QJsonObject newProject{{QStringLiteral("fields"),
-                                  QJsonObject{{QStringLiteral("ProjectName"), QStringLiteral("site")},
-                                              {QStringLiteral("ProjectLocation"), www},
-                                              {QStringLiteral("ProjectUrl"), QStringLiteral("http://localhost/site/")}}},
-                                 {QStringLiteral("button"), QStringLiteral("ok")}};
+    const QJsonObject newProject = SiteProgram::NewProjectDialog(
+        QStringLiteral("site"), www, QStringLiteral("http://localhost/site/"));
     const QJsonObject wizard{
         {QStringLiteral("fill"),
          QJsonObject{{QStringLiteral("dbusname"), QStringLiteral("o'k\\u")},

@@ -73,16 +73,18 @@ void tst_ShopvaleProgram::newStoreThroughTheMenu()
         step(QStringLiteral("menu"),
              {{QStringLiteral("menu"), QStringLiteral("Plugins")},
               {QStringLiteral("sub"), QStringLiteral("Shopvale")},
-              {QStringLiteral("text"), QStringLiteral("-")}}),                                                    // 0
-        PluginsManager(),                                                                                         // 1
-        step(QStringLiteral("menu"), {{QStringLiteral("path"), QStringLiteral("Plug&ins/Shopvale/Create Project")}}), // 2
-        PluginsManager(),                                                                                         // 3
+              {QStringLiteral("text"), QStringLiteral("-")}}), // 0
+        pluginsManagerStep(),                                  // 1
+        step(QStringLiteral("menu"),
+             {{QStringLiteral("path"), QStringLiteral("Plug&ins/Shopvale/Create Project")}}), // 2
+        pluginsManagerStep(),                                                                 // 3
     };
     const SRun run = runSteps(box, script, {}, {{QStringLiteral("dialogs"), QJsonArray{newProject, wizard}}}, {}, env);
     QVERIFY2(run.ok, run.stderrText.constData());
     QCOMPARE(textsOf(resultAt(run, 0).value(QStringLiteral("items"))),
              (QStringList{QStringLiteral("Create Project"), QStringLiteral("Go to www.shopvale.com"), QStringLiteral("-")}));
-    QCOMPARE(TickedRows(resultAt(run, 1), QStringLiteral("Shopvale")), QStringList());
+    QCOMPARE(pluginRowsSeen(resultAt(run, 1), QStringLiteral("Shopvale"), EPluginRows::Ticked),
+             QStringList());
     QVERIFY2(resultAt(run, 2).value(QStringLiteral("found")).toBool(), "no Create Project");
     QVERIFY(resultAt(run, 2).value(QStringLiteral("enabled")).toBool());
 
@@ -110,7 +112,8 @@ void tst_ShopvaleProgram::newStoreThroughTheMenu()
     QVERIFY2(argv.contains(QStringLiteral("--admin-lastname=O'Neil & <Co>")), qPrintable(argv.join('\n')));
     QVERIFY2(argv.contains(QStringLiteral("--base-url=http://localhost/shop/")), qPrintable(argv.join('\n')));
     QVERIFY(QFileInfo::exists(store + QStringLiteral("shop.tepprj")));
-    QCOMPARE(TickedRows(resultAt(run, 3), QStringLiteral("Shopvale")), QStringList{QStringLiteral("Shopvale")});
+    QCOMPARE(pluginRowsSeen(resultAt(run, 3), QStringLiteral("Shopvale"), EPluginRows::Ticked),
+             QStringList{QStringLiteral("Shopvale")});
     QVERIFY(!ReadFile(box.configFile()).contains("s3cr'et"));
     QVERIFY(!ReadFile(box.configFile()).contains("p\"w d"));
     QVERIFY(!ReadFile(store + QStringLiteral("shop.tepprj")).contains("s3cr'et"));
@@ -118,9 +121,10 @@ void tst_ShopvaleProgram::newStoreThroughTheMenu()
     QCOMPARE(settings.value(QStringLiteral("Plugins/Shopvale")).toString(), QStringLiteral("active"));
 
     // The next start switches it on from the stored state.
-    const SRun again = runSteps(box, QJsonArray{PluginsManager()}, {}, {}, {}, onTestDisplay());
+    const SRun again = runSteps(box, QJsonArray{pluginsManagerStep()}, {}, {}, {}, onTestDisplay());
     QVERIFY2(again.ok, again.stderrText.constData());
-    QCOMPARE(TickedRows(resultAt(again, 0), QStringLiteral("Shopvale")), QStringList{QStringLiteral("Shopvale")});
+    QCOMPARE(pluginRowsSeen(resultAt(again, 0), QStringLiteral("Shopvale"), EPluginRows::Ticked),
+             QStringList{QStringLiteral("Shopvale")});
 }
 
 QTEST_GUILESS_MAIN(tst_ShopvaleProgram)

@@ -10,6 +10,7 @@
 #include "App/tests/TestHelpers.h"
 #include "Lib/tests/TestHttpsServer.h"
 #include "PluginLib/tests/CreatorTestHelpers.h"
+#include "PluginLib/tests/SiteProgramHelpers.h"
 #include "Plugins/Ubo/tests/UboReleases.h"
 
 #include <QDir>
@@ -65,20 +66,12 @@ void tst_UboCreateProgram::newApplicationThroughTheMenu()
     AppSandbox box;
     QVERIFY(box.isValid());
     QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libUbo.so")));
-    {
-        QSettings settings(box.configFile(), QSettings::NativeFormat);
-        settings.setValue(QStringLiteral("Network/DownloadServer"), https.Url(QStringLiteral("/")));
-    }
-    QProcessEnvironment env = onTestDisplay();
-    env.insert(QString::fromLatin1(TestHttps::CHttpsServer::ProbeCaVariable()), https.CaFile());
+    const QProcessEnvironment env = SiteProgram::UseDownloadServer(box, https);
 
     const QString user = QStringLiteral("o'k\\u");
     const QString password = QStringLiteral("p'w\\x$y");
-    const QJsonObject newProject{{QStringLiteral("fields"),
-                                  QJsonObject{{QStringLiteral("ProjectName"), QStringLiteral("shop")},
-                                              {QStringLiteral("ProjectLocation"), www},
-                                              {QStringLiteral("ProjectUrl"), QStringLiteral("http://localhost/shop/")}}},
-                                 {QStringLiteral("button"), QStringLiteral("ok")}};
+    const QJsonObject newProject = SiteProgram::NewProjectDialog(
+        QStringLiteral("shop"), www, QStringLiteral("http://localhost/shop/"));
     const QJsonObject wizard{{QStringLiteral("fill"),
                               QJsonObject{{QStringLiteral("dbusname"), user},
                                           {QStringLiteral("dbpass"), password},

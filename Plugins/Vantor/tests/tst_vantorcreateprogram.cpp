@@ -7,6 +7,7 @@
 #include "App/tests/ProbeRun.h"
 #include "App/tests/TestHelpers.h"
 #include "Lib/tests/TestHttpsServer.h"
+#include "PluginLib/tests/SiteProgramHelpers.h"
 #include "Plugins/Vantor/tests/VantorReleases.h"
 #include "Plugins/Vantor/tests/VantorSites.h"
 
@@ -56,18 +57,9 @@ void tst_VantorCreateProgram::emptySiteThroughTheWizard()
     AppSandbox box;
     QVERIFY(box.isValid());
     QVERIFY(installVantor(box));
-    {
-        QSettings settings(box.configFile(), QSettings::NativeFormat);
-        settings.setValue(QStringLiteral("Network/DownloadServer"), https.Url(QStringLiteral("/")));
-    }
-    QProcessEnvironment env = onTestDisplay();
-    env.insert(QString::fromLatin1(TestHttps::CHttpsServer::ProbeCaVariable()), https.CaFile());
+    const QProcessEnvironment env = SiteProgram::UseDownloadServer(box, https);
 
-    const QJsonObject newProject{{QStringLiteral("fields"),
-                                  QJsonObject{{QStringLiteral("ProjectName"), QStringLiteral("site")},
-                                              {QStringLiteral("ProjectLocation"), www},
-                                              {QStringLiteral("ProjectUrl"), url}}},
-                                 {QStringLiteral("button"), QStringLiteral("ok")}};
+    const QJsonObject newProject = SiteProgram::NewProjectDialog(QStringLiteral("site"), www, url);
     const QJsonObject wizard{
         {QStringLiteral("fill"),
          QJsonObject{{QStringLiteral("dbusname"), QStringLiteral("siteuser")},
