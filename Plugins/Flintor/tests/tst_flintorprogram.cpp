@@ -35,40 +35,27 @@ private slots:
 
 void tst_FlintorProgram::newApplicationThroughTheMenu()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    TestHttps::CHttpsServer https;
-    QVERIFY2(https.Start(), qPrintable(https.Error()));
-    QVERIFY(https.Serve(QStringLiteral("/download/frameworks2/frameworks.xml"),
-                        "<?xml version=\"1.0\"?>\n<root>\n"
-                        "  <flintor link=\"flintor-3.1.11.zip\" ver=\"3.1.11\"/>\n"
-                        "  <flintor4 link=\"flintor-4.1.1.zip\" ver=\"4.1.1\"/>\n</root>\n"));
-    const QString zip = dir.filePath(QStringLiteral("release.zip"));
-    QVERIFY(WriteZip(zip, StubRelease(4)));
-    QVERIFY(https.Serve(QStringLiteral("/download/frameworks2/flintor-4.1.1.zip"), readAll(zip)));
-    MariaDbServer db;
-    QVERIFY2(db.start(), qPrintable(db.lastError()));
-
-    const QString www = dir.filePath(QStringLiteral("www"));
+    SiteProgram::CNewSiteSetup setup;
+    QVERIFY2(setup.Start(QStringLiteral("libFlintor.so"),
+                         "<?xml version=\"1.0\"?>\n<root>\n"
+                         "  <flintor link=\"flintor-3.1.11.zip\" ver=\"3.1.11\"/>\n"
+                         "  <flintor4 link=\"flintor-4.1.1.zip\" ver=\"4.1.1\"/>\n</root>\n",
+                         QStringLiteral("flintor-4.1.1.zip"),
+                         StubRelease(4)),
+             qPrintable(setup.Error()));
+    MariaDbServer &db = setup.Db();
+    AppSandbox &box = setup.Box();
+    const QString www = setup.Www();
     const QString app = www + QStringLiteral("/shop/");
-    QVERIFY(QDir().mkpath(www));
-
-    AppSandbox box;
-    QVERIFY(box.isValid());
-    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libFlintor.so")));
-    const QProcessEnvironment env = SiteProgram::UseDownloadServer(box, https);
+    const QProcessEnvironment env = setup.Env();
 
     const QJsonObject newProject = SiteProgram::NewProjectDialog(
         QStringLiteral("shop"), www, QStringLiteral("http://localhost/shop/"));
     const QJsonObject wizard{
         {QStringLiteral("fill"),
-         QJsonObject{{QStringLiteral("dbusname"), QStringLiteral("o'k\\u")},
-                     {QStringLiteral("dbpass"), QStringLiteral("p'w\\x$y")},
-                     {QStringLiteral("rootname"), db.adminUser()},
-                     {QStringLiteral("rootpass"), db.adminPassword()},
-                     {QStringLiteral("dbhost"), db.host()},
-                     {QStringLiteral("dbport"), QString::number(db.port())},
-                     {QStringLiteral("tabprefix"), QStringLiteral("sh_")}}},
+         setup.WithDatabase(QJsonObject{{QStringLiteral("dbusname"), QStringLiteral("o'k\\u")},
+                                        {QStringLiteral("dbpass"), QStringLiteral("p'w\\x$y")},
+                                        {QStringLiteral("tabprefix"), QStringLiteral("sh_")}})},
         {QStringLiteral("click"), QJsonArray{QStringLiteral("Flintor 4.1.1")}},
         {QStringLiteral("button"), QStringLiteral("finish")},
         {QStringLiteral("closeIfOpen"), true}};

@@ -39,42 +39,32 @@ private slots:
 
 void tst_KesmicProgram::newSiteThroughTheMenu()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    TestHttps::CHttpsServer https;
-    QVERIFY2(https.Start(), qPrintable(https.Error()));
-    QVERIFY(https.Serve(QStringLiteral("/download/frameworks2/frameworks.xml"),
-                        "<?xml version=\"1.0\"?>\n<root>\n"
-                        "  <kesmic30 link=\"k3.zip\" ver=\"3-9-28-stable-full_package-\"/>\n"
-                        "  <kesmic40 link=\"kesmic-4.0.3.zip\" ver=\"4-0-3-stable-full_package-\"/>\n</root>\n"));
-    const QString zip = dir.filePath(QStringLiteral("release.zip"));
-    QVERIFY(WriteZip(zip, StubRelease(QStringLiteral("4.x"))));
-    QVERIFY(https.Serve(QStringLiteral("/download/frameworks2/kesmic-4.0.3.zip"), readAll(zip)));
-    MariaDbServer db;
-    QVERIFY2(db.start(), qPrintable(db.lastError()));
-
-    const QString www = dir.filePath(QStringLiteral("www"));
+    SiteProgram::CNewSiteSetup setup;
+    QVERIFY2(
+        setup.Start(
+            QStringLiteral("libKesmic.so"),
+            "<?xml version=\"1.0\"?>\n<root>\n"
+            "  <kesmic30 link=\"k3.zip\" ver=\"3-9-28-stable-full_package-\"/>\n"
+            "  <kesmic40 link=\"kesmic-4.0.3.zip\" ver=\"4-0-3-stable-full_package-\"/>\n</root>\n",
+            QStringLiteral("kesmic-4.0.3.zip"),
+            StubRelease(QStringLiteral("4.x"))),
+        qPrintable(setup.Error()));
+    MariaDbServer &db = setup.Db();
+    AppSandbox &box = setup.Box();
+    const QString www = setup.Www();
     const QString site = www + QStringLiteral("/site/");
-    QVERIFY(QDir().mkpath(www));
-
-    AppSandbox box;
-    QVERIFY(box.isValid());
-    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libKesmic.so")));
-    const QProcessEnvironment env = SiteProgram::UseDownloadServer(box, https);
+    const QProcessEnvironment env = setup.Env();
 
     const QJsonObject newProject = SiteProgram::NewProjectDialog(
         QStringLiteral("site"), www, QStringLiteral("http://localhost/site/"));
     const QJsonObject wizard{
         {QStringLiteral("fill"),
-         QJsonObject{{QStringLiteral("dbusname"), QStringLiteral("o'k\\u")},
-                     {QStringLiteral("dbpass"), QStringLiteral("p'w\\x$y")},
-                     {QStringLiteral("rootname"), db.adminUser()},
-                     {QStringLiteral("rootpass"), db.adminPassword()},
-                     {QStringLiteral("dbhost"), db.host()},
-                     {QStringLiteral("dbport"), QString::number(db.port())},
-                     {QStringLiteral("adminpass"), QStringLiteral("s'ecret")},
-                     {QStringLiteral("adminmail"), QStringLiteral("admin@example.org")},
-                     {QStringLiteral("sitename"), QStringLiteral("My \"Kesmic\" site")}}},
+         setup.WithDatabase(
+             QJsonObject{{QStringLiteral("dbusname"), QStringLiteral("o'k\\u")},
+                         {QStringLiteral("dbpass"), QStringLiteral("p'w\\x$y")},
+                         {QStringLiteral("adminpass"), QStringLiteral("s'ecret")},
+                         {QStringLiteral("adminmail"), QStringLiteral("admin@example.org")},
+                         {QStringLiteral("sitename"), QStringLiteral("My \"Kesmic\" site")}})},
         {QStringLiteral("click"), QJsonArray{QStringLiteral("CMS 4.0.3")}},
         {QStringLiteral("button"), QStringLiteral("finish")},
         {QStringLiteral("closeIfOpen"), true}};

@@ -45,42 +45,30 @@ private slots:
 
 void tst_UboCreateProgram::newApplicationThroughTheMenu()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    TestHttps::CHttpsServer https;
-    QVERIFY2(https.Start(), qPrintable(https.Error()));
-    QVERIFY(https.Serve(QStringLiteral("/download/frameworks2/frameworks.xml"),
-                        "<?xml version=\"1.0\"?>\n<root>\n"
-                        "  <ubo2b link=\"ubo-basic.zip\" ver=\"2.0.49\"/>\n"
-                        "  <ubo2a link=\"ubo-advanced.zip\" ver=\"2.0.49\"/>\n</root>\n"));
-    const QString zip = dir.filePath(QStringLiteral("release.zip"));
-    QVERIFY(WriteZip(zip, StubRelease(QStringLiteral("2b"))));
-    QVERIFY(https.Serve(QStringLiteral("/download/frameworks2/ubo-basic.zip"), readAll(zip)));
-    MariaDbServer db;
-    QVERIFY2(db.start(), qPrintable(db.lastError()));
-
-    const QString www = dir.filePath(QStringLiteral("www"));
+    SiteProgram::CNewSiteSetup setup;
+    QVERIFY2(setup.Start(QStringLiteral("libUbo.so"),
+                         "<?xml version=\"1.0\"?>\n<root>\n"
+                         "  <ubo2b link=\"ubo-basic.zip\" ver=\"2.0.49\"/>\n"
+                         "  <ubo2a link=\"ubo-advanced.zip\" ver=\"2.0.49\"/>\n</root>\n",
+                         QStringLiteral("ubo-basic.zip"),
+                         StubRelease(QStringLiteral("2b"))),
+             qPrintable(setup.Error()));
+    MariaDbServer &db = setup.Db();
+    AppSandbox &box = setup.Box();
+    const QString www = setup.Www();
     const QString app = www + QStringLiteral("/shop/");
-    QVERIFY(QDir().mkpath(www));
-
-    AppSandbox box;
-    QVERIFY(box.isValid());
-    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libUbo.so")));
-    const QProcessEnvironment env = SiteProgram::UseDownloadServer(box, https);
+    const QProcessEnvironment env = setup.Env();
 
     const QString user = QStringLiteral("o'k\\u");
     const QString password = QStringLiteral("p'w\\x$y");
     const QJsonObject newProject = SiteProgram::NewProjectDialog(
         QStringLiteral("shop"), www, QStringLiteral("http://localhost/shop/"));
-    const QJsonObject wizard{{QStringLiteral("fill"),
-                              QJsonObject{{QStringLiteral("dbusname"), user},
-                                          {QStringLiteral("dbpass"), password},
-                                          {QStringLiteral("rootname"), db.adminUser()},
-                                          {QStringLiteral("rootpass"), db.adminPassword()},
-                                          {QStringLiteral("dbhost"), db.host()},
-                                          {QStringLiteral("dbport"), QString::number(db.port())}}},
-                             {QStringLiteral("button"), QStringLiteral("finish")},
-                             {QStringLiteral("closeIfOpen"), true}};
+    const QJsonObject wizard{
+        {QStringLiteral("fill"),
+         setup.WithDatabase(QJsonObject{{QStringLiteral("dbusname"), user},
+                                        {QStringLiteral("dbpass"), password}})},
+        {QStringLiteral("button"), QStringLiteral("finish")},
+        {QStringLiteral("closeIfOpen"), true}};
     const QJsonArray script{
         step(QStringLiteral("menu"),
              {{QStringLiteral("path"), QStringLiteral("Plug&ins/Ubo/Create Project")}}), // 0
