@@ -37,8 +37,12 @@ bool CEditionActivateHandler::IsActive()
     return m_pOwner->GetActiveEdition() == m_sKey;
 }
 
+// The row takes the state it is given: ticking a row that is already on (or unticking
+// one that is off) changes nothing.
 void CEditionActivateHandler::Activate(bool on)
 {
+    if (on == IsActive())
+        return;
     if (on)
         m_pOwner->ActivateEdition(m_sKey);
     else

@@ -18,6 +18,8 @@
 #include "Interface/ITERegistryManager.h"
 #include "Lib/Trace.h"
 
+#include <QFileInfo>
+
 namespace TE {
 namespace PluginLib {
 
@@ -227,6 +229,12 @@ void CFrameworkComponent::ToggleActive()
         ActivateEdition(m_traits.editions.front().key);
 }
 
+void CFrameworkComponent::SetActive(bool on)
+{
+    if (on != IsEditionActive())
+        ToggleActive();
+}
+
 void CFrameworkComponent::BuildMenu(SDK::IMenu *menu)
 {
     if (!menu)
@@ -274,13 +282,27 @@ void CFrameworkComponent::OnProjectOpened(Portfolio::IPortfolio *project)
 {
     if (!project)
         return;
-    const std::wstring key = DetectEdition(SiteFolderOf(project->GetProjectFilePath()));
+    const std::wstring folder = SiteFolderOf(project->GetProjectFilePath());
+    if (m_traits.policy == EStatePolicy::Toggle) {
+        m_bSiteOpen = IsSiteFolder(folder);
+        if (m_bSiteOpen)
+            SetActive(true);
+        return;
+    }
+    const std::wstring key = DetectEdition(folder);
     if (!key.empty())
         ActivateEdition(key);
 }
 
 void CFrameworkComponent::OnProjectClosed(Portfolio::IPortfolio *)
 {
+    if (m_traits.policy == EStatePolicy::Toggle) {
+        const bool site = m_bSiteOpen;
+        m_bSiteOpen = false;
+        if (site)
+            SetActive(false);
+        return;
+    }
     DeactivateEdition(m_sActiveEdition);
     m_sActiveEdition.clear();
 }
@@ -300,6 +322,12 @@ void CFrameworkComponent::OnAppClosing()
 std::wstring CFrameworkComponent::DetectEdition(const std::wstring &)
 {
     return std::wstring();
+}
+
+bool CFrameworkComponent::IsSiteFolder(const std::wstring &folder)
+{
+    return !m_traits.siteEntry.empty() && !folder.empty()
+        && QFileInfo::exists(QString::fromStdWString(folder + m_traits.siteEntry));
 }
 
 void CFrameworkComponent::BeforeLibraryOn(const std::wstring &) {}

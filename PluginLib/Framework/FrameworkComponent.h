@@ -71,6 +71,8 @@ public:
     bool IsEditionActive() const { return !m_sActiveEdition.empty(); }
     // Toggle policy: the one row on when off, off when on.
     void ToggleActive();
+    // Toggle policy: the one row on or off as asked; nothing when it already is.
+    void SetActive(bool on);
 
     // sigFillMenu: the sub-menu at the end of "Plug&ins": "Create Project", the
     // plug-in's extra commands, "Go to <host>" (and a separator when the traits ask).
@@ -78,10 +80,16 @@ public:
     // sigIconsChanged: the icon becomes the resource manager's of the key.
     void ReloadIcon();
     // The site folder of the project file goes to DetectEdition; a key it gives is
-    // switched on, an empty one leaves the edition as it is.
+    // switched on, an empty one leaves the edition as it is. Toggle policy: a project
+    // that is one of the plug-in's sites (IsSiteFolder) is marked and switches the
+    // plug-in on when it is off; any other project changes nothing.
     void OnProjectOpened(Portfolio::IPortfolio *project);
-    // The active edition off.
+    // The active edition off. Toggle policy: off only when the closed project was
+    // marked, whoever switched the plug-in on; an unmarked project changes nothing.
+    // Neither writes the stored state.
     void OnProjectClosed(Portfolio::IPortfolio *project);
+    // Toggle policy: whether the open project was marked as one of the plug-in's sites.
+    bool IsSiteOpen() const { return m_bSiteOpen; }
     // The application's closing event: connections, project type and icon let go.
     void OnAppClosing();
 
@@ -103,6 +111,9 @@ protected:
     // Hooks, empty by default.
     // On project opening: an edition key to switch on, or empty to leave the edition.
     virtual std::wstring DetectEdition(const std::wstring &folder);
+    // Toggle policy, on project opening: whether the folder is one of the plug-in's
+    // sites; by default whether the traits' site entry exists below it.
+    virtual bool IsSiteFolder(const std::wstring &folder);
     virtual void BeforeLibraryOn(const std::wstring &key);
     virtual void AfterLibraryOn(const std::wstring &key);
     virtual void AfterEditionOn(const std::wstring &key);
@@ -125,6 +136,7 @@ protected:
 private:
     SFrameworkTraits m_traits;
     std::wstring m_sActiveEdition;
+    bool m_bSiteOpen = false;
     QIcon m_icon;
     SDK::IApplication *m_pApp = nullptr;
     boost::shared_ptr<Portfolio::IProjectType> m_pProjectType;

@@ -44,6 +44,9 @@ struct SFrameworkTraits
     bool trailingSeparator = false;   // a separator after the sub-menu's last command
     EStatePolicy policy = EStatePolicy::Editions;
     std::vector<SEditionRow> editions;
+    // Toggle policy: the entry below a project's folder that makes it one of the
+    // plug-in's sites ("/wp-content"), file or folder; empty: no project is a site.
+    std::wstring siteEntry;
 };
 
 // The stored texts of the toggle policy.

@@ -2,7 +2,7 @@
 // real parser, help manager and project model, with its two test plug-ins: the Plugins
 // Manager's rows, what initialisation registers, the edition switch as one table (state,
 // action -> library, key, rows), the order of its steps and hooks, the stored state, an
-// edition a site declares, the on/off plug-in, the sub-menu and its commands, the icon
+// edition a site declares, the on/off plug-in and its sites, the sub-menu and its commands, the icon
 // after a style change.
 
 #include "App/tests/kit/PluginTestKit.h"
@@ -115,6 +115,8 @@ private slots:
     void siteFolderOfProjectFile();
     void toggle_data();
     void toggle();
+    void toggleSwitching_data();
+    void toggleSwitching();
     void menu_data();
     void menu();
     void createProjectOffersTheTypeAlone();
@@ -134,6 +136,8 @@ private:
     void Store(const wchar_t *name, const QString &value);
     QString Stored(const wchar_t *name) const;
     QStringList Steps();
+    // The on/off plug-in's switching steps since the last call.
+    QStringList ToggleSteps();
     // The "Plug&ins" menu after the main frame filled its menus.
     QMenu *FillMenus();
 
@@ -142,6 +146,7 @@ private:
     QTemporaryDir m_traceDir;
     QString m_traceFile;
     int m_nSeenSteps = 0;
+    int m_nSeenToggleSteps = 0;
     std::unique_ptr<CRegistryCommandsStorage> m_pCommands;
     std::unique_ptr<QMenuBar> m_pBar;
     std::unique_ptr<CTEMenu> m_pMenu;
@@ -256,6 +261,21 @@ QStringList tst_frameworkcomponent::Steps()
     }
     const QStringList fresh = lines.mid(m_nSeenSteps);
     m_nSeenSteps = lines.size();
+    return fresh;
+}
+
+QStringList tst_frameworkcomponent::ToggleSteps()
+{
+    QFile file(m_traceFile);
+    QStringList lines;
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("Toggle: ")))
+                lines << line;
+        }
+    }
+    const QStringList fresh = lines.mid(m_nSeenToggleSteps);
+    m_nSeenToggleSteps = lines.size();
     return fresh;
 }
 
@@ -479,6 +499,70 @@ void tst_frameworkcomponent::toggle()
     plugin->SaveState();
     QCOMPARE(Stored(kToggleKey), on ? QStringLiteral("active") : QStringLiteral("none"));
     // The other plug-in's edition is its own.
+    QCOMPARE(ActiveRows(), QStringList());
+}
+
+void tst_frameworkcomponent::toggleSwitching_data()
+{
+    QTest::addColumn<bool>("start");
+    // Blank-separated: "on", "off" (the row ticked or unticked), "open:<folder>", "close".
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QStringList>("steps");
+
+    const QString libOn = QStringLiteral("Toggle: library Toggle Probe on");
+    const QString libOff = QStringLiteral("Toggle: library Toggle Probe off");
+    QTest::newRow("ticked") << false << "on" << true << QStringList{libOn};
+    QTest::newRow("ticked twice") << false << "on on" << true << QStringList{libOn};
+    QTest::newRow("unticked") << true << "off" << false << QStringList{libOff};
+    QTest::newRow("unticked twice") << true << "off off" << false << QStringList{libOff};
+    QTest::newRow("site folder opened") << false << "open:dir-site" << true << QStringList{libOn};
+    QTest::newRow("site file opened") << false << "open:file-site" << true << QStringList{libOn};
+    QTest::newRow("site opened and closed") << false << "open:dir-site close" << false
+                                            << QStringList{libOn, libOff};
+    QTest::newRow("site closed, on by the user") << true << "open:dir-site close" << false << QStringList{libOff};
+    QTest::newRow("site opened, already on") << true << "open:file-site" << true << QStringList();
+    QTest::newRow("plain project, on by the user") << true << "open:plain close" << true << QStringList();
+    QTest::newRow("plain project, off") << false << "open:plain close" << false << QStringList();
+    QTest::newRow("site switched off by the user, closed") << false << "open:dir-site off close" << false
+                                                           << QStringList{libOn, libOff};
+    QTest::newRow("plain after a site") << false << "open:dir-site close open:plain close" << false
+                                        << QStringList{libOn, libOff};
+    QTest::newRow("on by the user after a site") << false << "open:dir-site close on open:plain close" << true
+                                                 << QStringList{libOn, libOff, libOn};
+}
+
+void tst_frameworkcomponent::toggleSwitching()
+{
+    QFETCH(bool, start);
+    QFETCH(QString, events);
+    QFETCH(bool, on);
+    QFETCH(QStringList, steps);
+    const QString work = m_pKit->WorkDir() + QStringLiteral("/toggle");
+    QDir().mkpath(work + QStringLiteral("/dir-site/toggle-site"));
+    QDir().mkpath(work + QStringLiteral("/file-site"));
+    QVERIFY(writeAll(work + QStringLiteral("/file-site/toggle-site"), ""));
+    // "toggle-site" below a folder of its own is not the project's.
+    QDir().mkpath(work + QStringLiteral("/plain/sub/toggle-site"));
+    TE::SDK::IPluginActivateHandler *row = Plugin(kToggle)->GetActivateHandlers().at(0);
+    row->Activate(start);
+    QCOMPARE(row->IsActive(), start);
+    Store(kToggleKey, QStringLiteral("untouched"));
+    ToggleSteps();
+    for (const QString &event : events.split(QLatin1Char(' '))) {
+        if (event == QLatin1String("on") || event == QLatin1String("off"))
+            row->Activate(event == QLatin1String("on"));
+        else if (event == QLatin1String("close"))
+            m_pKit->CloseProject();
+        else
+            QVERIFY(m_pKit->OpenProject(work + QLatin1Char('/') + event.mid(5)));
+    }
+    QCOMPARE(row->IsActive(), on);
+    QCOMPARE(m_pKit->Parser()->GetACLibraries()->IsActive(L"Toggle Probe"), on);
+    QCOMPARE(ToggleSteps(), steps);
+    // Switching by projects stores nothing; the state is written when it is saved.
+    QCOMPARE(Stored(kToggleKey), QStringLiteral("untouched"));
+    // The edition plug-in is its own.
     QCOMPARE(ActiveRows(), QStringList());
 }
 

@@ -5,7 +5,7 @@
 // document manager equips the PHP documents of a probe site (a folder holding
 // "probe-site.txt"), and every PHP document while "Probe 2" is on, with a region handler
 // that types the variables named "typed..." as "ProbeType". Built with TOGGLE_PROBE it is
-// instead a plug-in with a single on/off switch.
+// instead a plug-in with a single on/off switch, whose sites hold a "toggle-site" entry.
 
 #include "PluginLib/Framework/EditionActivateHandler.h"
 #include "PluginLib/Framework/FrameworkComponent.h"
@@ -329,6 +329,7 @@ PluginLib::SFrameworkTraits ToggleTraits()
     traits.defaultSite = L"https://toggle.example/";
     traits.trailingSeparator = true;
     traits.policy = PluginLib::EStatePolicy::Toggle;
+    traits.siteEntry = L"/toggle-site";
     traits.editions = {{L"ToggleProbe", L"CEditionActivateHandler", L"Toggle Probe", L"The switched probe",
                         L"Toggle Probe", L"Plugins/ToggleProbeData/toggle_ac.xml", L""}};
     return traits;
