@@ -1,6 +1,6 @@
-// The database handlers' reader of a PHP array literal in a configuration text: one
-// table of texts, each also run through php, whose reading of the array's scalar
-// entries the reader must give back exactly.
+// The database handlers' readers of PHP configuration texts: a PHP array literal, and
+// the constants of define() calls; one table each, every text also run through php,
+// whose reading the reader must give back exactly.
 
 #include "PluginLib/Framework/FrameworkDBConnectionHandler.h"
 
@@ -52,6 +52,35 @@ QString PhpReading(const QString &text)
     return Joined(entries);
 }
 
+// php's user constants after including the text, "name=value" joined by "|" in name
+// order (every value as a text); "-" when php fails.
+QString PhpConstants(const QString &text)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("config.php"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("-");
+    file.write(text.toUtf8());
+    file.close();
+    QProcess php;
+    php.setStandardInputFile(QProcess::nullDevice());
+    php.start(QStringLiteral("php"),
+              {QStringLiteral("-d"), QStringLiteral("display_errors=stderr"), QStringLiteral("-r"),
+               QStringLiteral("ob_start(); include $argv[1]; ob_end_clean(); $out = []; "
+                              "foreach (get_defined_constants(true)['user'] ?? [] as $k => $v) "
+                              "{ $out[$k] = (string)$v; } ksort($out, SORT_STRING); "
+                              "echo json_encode($out, JSON_FORCE_OBJECT);"),
+               path});
+    if (!php.waitForFinished(60000) || php.exitCode() != 0)
+        return QStringLiteral("-");
+    const QJsonObject object = QJsonDocument::fromJson(php.readAllStandardOutput()).object();
+    std::map<QString, QString> entries;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        entries[it.key()] = it.value().toString();
+    return Joined(entries);
+}
+
 } // namespace
 
 class tst_PhpArrayEntries : public QObject
@@ -61,6 +90,8 @@ class tst_PhpArrayEntries : public QObject
 private slots:
     void entries_data();
     void entries();
+    void constants_data();
+    void constants();
 };
 
 void tst_PhpArrayEntries::entries_data()
@@ -100,6 +131,43 @@ void tst_PhpArrayEntries::entries()
     QCOMPARE(Joined(CFrameworkDBConnectionHandler::ArrayEntries(text, QLatin1String(kOpening))), entries);
     if (oracle)
         QCOMPARE(PhpReading(text), entries);
+}
+
+void tst_PhpArrayEntries::constants_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("constants");
+
+    QTest::newRow("single quotes") << "<?php define('A', 'x'); define('B', 'y');" << "A=x|B=y";
+    QTest::newRow("double quotes") << "<?php define(\"A\", \"x\");" << "A=x";
+    QTest::newRow("blanks and lines") << "<?php\ndefine (\n\t'A' ,\n\t'x'\n) ;\n" << "A=x";
+    QTest::newRow("single-quote escapes") << "<?php define('P', 'p\\'w\\\\x$y');" << "P=p'w\\x$y";
+    QTest::newRow("double-quote escapes") << "<?php define('P', \"a\\\"b\\\\c\\$d\\q\\te\");" << "P=a\"b\\c$d\\q\te";
+    QTest::newRow("any case") << "<?php DEFINE('A', 'x'); Define('B', 'y');" << "A=x|B=y";
+    QTest::newRow("global name") << "<?php \\define('A', 'x');" << "A=x";
+    QTest::newRow("first definition counts") << "<?php define('A', 'one'); @define('A', 'two');" << "A=one";
+    QTest::newRow("third argument") << "<?php define('A', 'x', false);" << "A=x";
+    QTest::newRow("number") << "<?php define('N', 3307);" << "N=3307";
+    QTest::newRow("line comment") << "<?php\n// define('A', 'old');\ndefine('A', 'new');\n" << "A=new";
+    QTest::newRow("hash comment") << "<?php\n# define('A', 'old');\ndefine('B', 'y');\n" << "B=y";
+    QTest::newRow("block comment") << "<?php /* define('A', 'old');\n */ define('A', 'new');" << "A=new";
+    QTest::newRow("comment inside the call") << "<?php define( /* name */ 'A', // value\n 'x' );" << "A=x";
+    QTest::newRow("in a string") << "<?php $s = \"define('A', 'x');\"; define('B', 'y');" << "B=y";
+    QTest::newRow("in a heredoc") << "<?php $s = <<<EOT\ndefine('A', 'x');\nEOT;\ndefine('B', 'y');\n" << "B=y";
+    QTest::newRow("in a nowdoc") << "<?php $s = <<<'EOT'\ndefine('A', 'x');\nEOT;\ndefine('B', 'y');\n" << "B=y";
+    QTest::newRow("outside the code") << "define('A', 'x');\n<?php define('B', 'y'); ?>\ndefine('C', 'z');\n"
+                                      << "B=y";
+    QTest::newRow("line comment ends at ?>") << "<?php // note ?>\n<?php define('A', 'x');" << "A=x";
+    QTest::newRow("utf-8") << "<?php define('P', 'p\u00e4\u00df\U0001F600');" << "P=p\u00e4\u00df\U0001F600";
+    QTest::newRow("nothing") << "<?php $a = 1;" << "";
+}
+
+void tst_PhpArrayEntries::constants()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, constants);
+    QCOMPARE(Joined(CFrameworkDBConnectionHandler::DefinedConstants(text)), constants);
+    QCOMPARE(PhpConstants(text), constants);
 }
 
 QTEST_GUILESS_MAIN(tst_PhpArrayEntries)
