@@ -1,6 +1,7 @@
 #include "InkwellComponent.h"
 
 #include "InkwellDynHelpHandler.h"
+#include "WPDBConnectionHandler.h"
 #include "WPDocManager.h"
 
 #include <boost/make_shared.hpp>
@@ -59,6 +60,11 @@ void CInkwellComponent::InitDocManager(SDK::IApplication *app)
 void CInkwellComponent::InitExtras(SDK::IApplication *app)
 {
     m_csManager.Init(app);
+}
+
+std::unique_ptr<SQLClient::IProjectDBConnectionHandler> CInkwellComponent::MakeDBConnectionHandler()
+{
+    return std::make_unique<CWPDBConnectionHandler>(GetApp());
 }
 
 void CInkwellComponent::AfterEditionOn(const std::wstring &)

@@ -32,6 +32,7 @@ protected:
     std::vector<boost::shared_ptr<DynHelp::IGuidepostHandler>> MakeHelpHandlers() override;
     void InitDocManager(SDK::IApplication *app) override;
     void InitExtras(SDK::IApplication *app) override;
+    std::unique_ptr<SQLClient::IProjectDBConnectionHandler> MakeDBConnectionHandler() override;
     // The document manager follows the switch.
     void AfterEditionOn(const std::wstring &key) override;
     void BeforeEditionOff(const std::wstring &key) override;

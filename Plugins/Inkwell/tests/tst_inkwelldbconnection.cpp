@@ -1,0 +1,182 @@
+// The database connection of an Inkwell site read out of its wp-config.php: one table
+// of texts, and for each the values php itself gives the four constants after including
+// the file. Then a failed read after a good one, and no file at all.
+
+#include "Plugins/Inkwell/Components/WPDBConnectionHandler.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using TE::Inkwell::CWPDBConnectionHandler;
+
+namespace {
+
+void Write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+QString Q(const std::wstring &text)
+{
+    return QString::fromStdWString(text);
+}
+
+// DB_HOST, DB_USER, DB_PASSWORD, DB_NAME as php has them after including the file
+// (an undefined one as null); empty when php fails.
+QJsonArray PhpConstants(const QString &path)
+{
+    QProcess php;
+    php.setStandardInputFile(QProcess::nullDevice());
+    php.start(QStringLiteral("php"),
+              {QStringLiteral("-d"), QStringLiteral("display_errors=stderr"), QStringLiteral("-r"),
+               QStringLiteral("ob_start(); include $argv[1]; ob_end_clean(); $out = []; "
+                              "foreach (['DB_HOST', 'DB_USER', 'DB_PASSWORD', 'DB_NAME'] as $n) "
+                              "{ $out[] = defined($n) ? (string)constant($n) : null; } echo json_encode($out);"),
+               path});
+    if (!php.waitForFinished(60000) || php.exitCode() != 0)
+        return {};
+    return QJsonDocument::fromJson(php.readAllStandardOutput()).array();
+}
+
+// A configuration as a site has it.
+QByteArray Config(const QByteArray &lines)
+{
+    return "<?php\n/**\n * The base configuration of the site.\n */\n\n" + lines
+           + "\n$table_prefix = 'wp_';\n\ndefine( 'WP_DEBUG', false );\n"
+             "if ( ! defined( 'ABSPATH' ) ) {\n\tdefine( 'ABSPATH', __DIR__ . '/' );\n}\n";
+}
+
+} // namespace
+
+class tst_InkwellDBConnection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parse_data();
+    void parse();
+    void failedReadKeepsPort();
+};
+
+void tst_InkwellDBConnection::parse_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<bool>("result");
+
+    QTest::newRow("host with port")
+        << Config("define( 'DB_NAME', 'site' );\ndefine( 'DB_USER', 'u' );\ndefine( 'DB_PASSWORD', 'p' );\n"
+                  "define( 'DB_HOST', 'h:3307' );\n")
+        << "h" << "3307" << "u" << "p" << "site" << true;
+    QTest::newRow("host alone") << Config("define('DB_NAME','site');define('DB_USER','u');"
+                                          "define('DB_PASSWORD','');define('DB_HOST','localhost');")
+                                << "localhost" << "" << "u" << "" << "site" << true;
+    QTest::newRow("double quotes")
+        << Config("define(\"DB_NAME\", \"site\");\ndefine(\"DB_USER\", \"u\\\"v\");\n"
+                  "define(\"DB_PASSWORD\", \"a\\\\b\\$c\");\ndefine(\"DB_HOST\", \"127.0.0.1:3310\");\n")
+        << "127.0.0.1" << "3310" << "u\"v" << "a\\b$c" << "site" << true;
+    QTest::newRow("escapes undone") << Config("define('DB_NAME', 'site');\ndefine('DB_PASSWORD', 'p\\'w\\\\x$y');\n")
+                                    << "" << "" << "" << "p'w\\x$y" << "site" << true;
+    QTest::newRow("commented define ignored")
+        << Config("// define('DB_NAME', 'old');\n/* define('DB_USER', 'old'); */\n# define('DB_HOST', 'old');\n"
+                  "define('DB_NAME', 'new');\ndefine('DB_USER', 'u');\n")
+        << "" << "" << "u" << "" << "new" << true;
+    QTest::newRow("first definition counts")
+        << Config("define('DB_NAME', 'one');\n@define('DB_NAME', 'two');\n") << "" << "" << "" << "" << "one" << true;
+    QTest::newRow("socket path stays in the host")
+        << Config("define('DB_NAME', 'site');\ndefine('DB_HOST', 'localhost:/run/mysqld/mysqld.sock');\n")
+        << "localhost:/run/mysqld/mysqld.sock" << "" << "" << "" << "site" << true;
+    QTest::newRow("port 0 stays in the host") << Config("define('DB_NAME', 'site');\ndefine('DB_HOST', 'h:0');\n")
+                                              << "h:0" << "" << "" << "" << "site" << true;
+    QTest::newRow("CRLF lines") << Config("define('DB_NAME', 'site');\r\ndefine('DB_USER', 'u');\r\n")
+                                << "" << "" << "u" << "" << "site" << true;
+    QTest::newRow("utf-8") << Config("define('DB_NAME', 'site');\ndefine('DB_PASSWORD', 'p\xc3\xa4\xc3\x9f');\n")
+                           << "" << "" << "" << QString::fromUtf8("p\xc3\xa4\xc3\x9f") << "site" << true;
+    QTest::newRow("no DB_NAME") << Config("define('DB_USER', 'u');\ndefine('DB_HOST', 'h:3307');\n")
+                                << "" << "" << "" << "" << "" << false;
+    QTest::newRow("DB_NAME only commented") << Config("// define('DB_NAME', 'site');\n")
+                                            << "" << "" << "" << "" << "" << false;
+    QTest::newRow("DB_NAME in a string") << Config("$s = \"define('DB_NAME', 'site');\";\n")
+                                         << "" << "" << "" << "" << "" << false;
+    QTest::newRow("not PHP") << QByteArray("define('DB_NAME', 'site');\n") << "" << "" << "" << "" << "" << false;
+    QTest::newRow("empty") << QByteArray() << "" << "" << "" << "" << "" << false;
+}
+
+void tst_InkwellDBConnection::parse()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, host);
+    QFETCH(QString, port);
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(QString, database);
+    QFETCH(bool, result);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("wp-config.php"));
+    Write(path, text);
+    CWPDBConnectionHandler handler(nullptr);
+    QCOMPARE(handler.ReadConnectionIn(dir.path().toStdWString()), result);
+    const TE::SQLClient::SDBConnectionInfo info = handler.GetConnection();
+    QCOMPARE(Q(info.sHost), host);
+    QCOMPARE(Q(info.sPort), port);
+    QCOMPARE(Q(info.sUserName), user);
+    QCOMPARE(Q(info.sPassword), password);
+    QCOMPARE(Q(info.sDatabase), database);
+    QCOMPARE(Q(info.sSocket), QString());
+
+    // What php makes of the same file.
+    const QJsonArray php = PhpConstants(path);
+    QCOMPARE(php.size(), 4);
+    if (!result) {
+        QVERIFY(php.at(3).isNull());
+        return;
+    }
+    QCOMPARE(php.at(0).toString(), port.isEmpty() ? host : host + QLatin1Char(':') + port);
+    QCOMPARE(php.at(1).toString(), user);
+    QCOMPARE(php.at(2).toString(), password);
+    QCOMPARE(php.at(3).toString(), database);
+}
+
+void tst_InkwellDBConnection::failedReadKeepsPort()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("wp-config.php"));
+    Write(path, Config("define('DB_NAME', 'site');\ndefine('DB_USER', 'u');\ndefine('DB_HOST', 'db:3307');\n"));
+    CWPDBConnectionHandler handler(nullptr);
+    QVERIFY(handler.ReadConnectionIn(dir.path().toStdWString()));
+
+    // No database name: false, the port stays, the rest is gone.
+    Write(path, Config("define('DB_USER', 'x');\ndefine('DB_HOST', 'other');\n"));
+    QVERIFY(!handler.ReadConnectionIn(dir.path().toStdWString()));
+    TE::SQLClient::SDBConnectionInfo info = handler.GetConnection();
+    QCOMPARE(Q(info.sPort), QStringLiteral("3307"));
+    QCOMPARE(Q(info.sHost) + Q(info.sUserName) + Q(info.sPassword) + Q(info.sDatabase), QString());
+
+    // A good read, then no file at all: false, nothing changes.
+    Write(path, Config("define('DB_NAME', 'site');\ndefine('DB_HOST', 'db:3308');\n"));
+    QVERIFY(handler.ReadConnectionIn(dir.path().toStdWString()));
+    QVERIFY(QFile::remove(path));
+    QVERIFY(!handler.ReadConnectionIn(dir.path().toStdWString()));
+    info = handler.GetConnection();
+    QCOMPARE(Q(info.sDatabase), QStringLiteral("site"));
+    QCOMPARE(Q(info.sPort), QStringLiteral("3308"));
+    // No project folder: no file below the root is taken for the site's.
+    QVERIFY(!handler.ReadConnectionIn(std::wstring()));
+}
+
+QTEST_GUILESS_MAIN(tst_InkwellDBConnection)
+#include "tst_inkwelldbconnection.moc"
