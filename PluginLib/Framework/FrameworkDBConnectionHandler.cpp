@@ -171,15 +171,27 @@ private:
         return false;
     }
 
+    // The escapes PHP undoes in double quotes: the named ones, octal ("\101"), hex
+    // ("\x41") and code points ("\u{1F600}"); the bytes of octal and hex escapes are
+    // read as UTF-8 together. "$" is taken as written.
     bool ReadDoubleQuoted(QString *value)
     {
         value->clear();
+        QByteArray bytes;
+        const auto flush = [&] {
+            if (!bytes.isEmpty())
+                value->append(QString::fromUtf8(bytes));
+            bytes.clear();
+        };
         ++m_at;
         while (!AtEnd()) {
             const QChar c = m_text.at(m_at++);
-            if (c == QLatin1Char('"'))
+            if (c == QLatin1Char('"')) {
+                flush();
                 return true;
+            }
             if (c != QLatin1Char('\\') || AtEnd()) {
+                flush();
                 value->append(c);
                 continue;
             }
@@ -187,6 +199,38 @@ private:
             static const QString plain = QStringLiteral("\\\"$");
             static const QString named = QStringLiteral("ntrvef");
             static const QString meant = QStringLiteral("\n\t\r\v\x1b\f");
+            int digits = 0;
+            if (e >= QLatin1Char('0') && e <= QLatin1Char('7')) {
+                int code = 0;
+                while (digits < 3 && !AtEnd() && m_text.at(m_at) >= QLatin1Char('0') && m_text.at(m_at) <= QLatin1Char('7')) {
+                    code = code * 8 + (m_text.at(m_at++).unicode() - '0');
+                    ++digits;
+                }
+                bytes.append(char(code & 0xff));
+                continue;
+            }
+            if (e == QLatin1Char('x') && HexAt(m_at + 1)) {
+                ++m_at;
+                int code = 0;
+                while (digits < 2 && HexAt(m_at)) {
+                    code = code * 16 + QString(m_text.at(m_at++)).toInt(nullptr, 16);
+                    ++digits;
+                }
+                bytes.append(char(code));
+                continue;
+            }
+            flush();
+            if (e == QLatin1Char('u') && m_text.midRef(m_at + 1, 1) == QLatin1String("{")) {
+                const int close = m_text.indexOf(QLatin1Char('}'), m_at + 2);
+                bool ok = false;
+                const uint code = close > m_at + 2 ? m_text.mid(m_at + 2, close - m_at - 2).toUInt(&ok, 16) : 0;
+                if (ok && code <= 0x10ffff) {
+                    const char32_t point = code;
+                    value->append(QString::fromUcs4(&point, 1));
+                    m_at = close + 1;
+                    continue;
+                }
+            }
             if (plain.contains(e)) {
                 value->append(e);
                 ++m_at;
@@ -198,6 +242,15 @@ private:
             }
         }
         return false;
+    }
+
+    bool HexAt(int at) const
+    {
+        if (at >= m_text.size())
+            return false;
+        const QChar c = m_text.at(at);
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+               || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
     }
 
     const QString &m_text;

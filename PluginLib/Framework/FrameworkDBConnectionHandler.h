@@ -68,7 +68,7 @@ public:
     // The entries of the PHP array written right after the first match of opening (a
     // pattern as SearchGroup takes it): "array(...)" or "[...]" with "key => value" pairs.
     // Quoted keys and values are unescaped as PHP reads their literal (single quotes:
-    // "\\" and "\'"; double quotes: the common escapes, no interpolation); numbers and
+    // "\\" and "\'"; double quotes: the named, octal, hex and code-point escapes, no interpolation); numbers and
     // words are taken as written; a nested array's value is empty. Block comments are
     // passed over; a line comment or anything else unexpected ends the reading with the
     // entries read so far. No match, or no array after it: no entries.

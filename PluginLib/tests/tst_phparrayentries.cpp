@@ -108,6 +108,9 @@ void tst_PhpArrayEntries::entries_data()
     QTest::newRow("double-quote escapes") << "<?php $config = [\"p\" => \"a\\\"b\\\\c\\$d\\q\"];" << "p=a\"b\\c$d\\q"
                                           << true;
     QTest::newRow("tab escape") << "<?php $config = ['p' => \"a\\tb\"];" << "p=a\tb" << true;
+    QTest::newRow("octal, hex and code points")
+        << "<?php $config = ['p' => \"\\101\\x42\\x4a1\\u{e4}\\u{1F600}\\xc3\\xa4\\303\\237\\8\\x\\u\"];"
+        << "p=ABJ1\u00e4\U0001F600\u00e4\u00df\\8\\x\\u" << true;
     QTest::newRow("numbers and words") << "<?php $config = ['port' => 3307, 'on' => TRUE, 'off' => false];"
                                        << "off=false|on=TRUE|port=3307" << false;
     QTest::newRow("nested array skipped") << "<?php $config = ['f' => array('x' => ['y' => 1]), 'a' => 'b'];"
@@ -142,6 +145,7 @@ void tst_PhpArrayEntries::constants_data()
     QTest::newRow("double quotes") << "<?php define(\"A\", \"x\");" << "A=x";
     QTest::newRow("blanks and lines") << "<?php\ndefine (\n\t'A' ,\n\t'x'\n) ;\n" << "A=x";
     QTest::newRow("single-quote escapes") << "<?php define('P', 'p\\'w\\\\x$y');" << "P=p'w\\x$y";
+    QTest::newRow("hex escapes") << "<?php define('P', \"p\\x27w\\x5c\\x24y\\u{df}\");" << "P=p'w\\$y\u00df";
     QTest::newRow("double-quote escapes") << "<?php define('P', \"a\\\"b\\\\c\\$d\\q\\te\");" << "P=a\"b\\c$d\\q\te";
     QTest::newRow("any case") << "<?php DEFINE('A', 'x'); Define('B', 'y');" << "A=x|B=y";
     QTest::newRow("global name") << "<?php \\define('A', 'x');" << "A=x";
