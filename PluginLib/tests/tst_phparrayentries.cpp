@@ -3,11 +3,10 @@
 // whose reading the reader must give back exactly.
 
 #include "PluginLib/Framework/FrameworkDBConnectionHandler.h"
+#include "PluginLib/tests/DBHandlerTestHelpers.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using TE::PluginLib::CFrameworkDBConnectionHandler;
@@ -15,6 +14,16 @@ using TE::PluginLib::CFrameworkDBConnectionHandler;
 namespace {
 
 const char kOpening[] = "\\$config\\s*=\\s*";
+
+// A JSON object's members as texts.
+std::map<QString, QString> JsonEntries(const QByteArray &json)
+{
+    const QJsonObject object = QJsonDocument::fromJson(json).object();
+    std::map<QString, QString> entries;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        entries[it.key()] = it.value().toString();
+    return entries;
+}
 
 QString Joined(const std::map<QString, QString> &entries)
 {
@@ -28,57 +37,25 @@ QString Joined(const std::map<QString, QString> &entries)
 // as "1"), nested arrays as empty texts; "-" when php fails.
 QString PhpReading(const QString &text)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("config.php"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("-");
-    file.write(text.toUtf8());
-    file.close();
-    QProcess php;
-    php.setStandardInputFile(QProcess::nullDevice());
-    php.start(QStringLiteral("php"),
-              {QStringLiteral("-r"),
-               QStringLiteral("include $argv[1]; $out = []; foreach ($config as $k => $v) "
-                              "{ $out[$k] = is_array($v) ? '' : (string)$v; } ksort($out, SORT_STRING); "
-                              "echo json_encode($out, JSON_FORCE_OBJECT);"),
-               path});
-    if (!php.waitForFinished(60000) || php.exitCode() != 0)
-        return QStringLiteral("-");
-    const QJsonObject object = QJsonDocument::fromJson(php.readAllStandardOutput()).object();
-    std::map<QString, QString> entries;
-    for (auto it = object.begin(); it != object.end(); ++it)
-        entries[it.key()] = it.value().toString();
-    return Joined(entries);
+    const QByteArray out = DBHandlerTest::PhpRunOn(
+        QStringLiteral("include $argv[1]; $out = []; foreach ($config as $k => $v) "
+                       "{ $out[$k] = is_array($v) ? '' : (string)$v; } ksort($out, SORT_STRING); "
+                       "echo json_encode($out, JSON_FORCE_OBJECT);"),
+        text.toUtf8());
+    return out.isNull() ? QStringLiteral("-") : Joined(JsonEntries(out));
 }
 
 // php's user constants after including the text, "name=value" joined by "|" in name
 // order (every value as a text); "-" when php fails.
 QString PhpConstants(const QString &text)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("config.php"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("-");
-    file.write(text.toUtf8());
-    file.close();
-    QProcess php;
-    php.setStandardInputFile(QProcess::nullDevice());
-    php.start(QStringLiteral("php"),
-              {QStringLiteral("-d"), QStringLiteral("display_errors=stderr"), QStringLiteral("-r"),
-               QStringLiteral("ob_start(); include $argv[1]; ob_end_clean(); $out = []; "
-                              "foreach (get_defined_constants(true)['user'] ?? [] as $k => $v) "
-                              "{ $out[$k] = (string)$v; } ksort($out, SORT_STRING); "
-                              "echo json_encode($out, JSON_FORCE_OBJECT);"),
-               path});
-    if (!php.waitForFinished(60000) || php.exitCode() != 0)
-        return QStringLiteral("-");
-    const QJsonObject object = QJsonDocument::fromJson(php.readAllStandardOutput()).object();
-    std::map<QString, QString> entries;
-    for (auto it = object.begin(); it != object.end(); ++it)
-        entries[it.key()] = it.value().toString();
-    return Joined(entries);
+    const QByteArray out = DBHandlerTest::PhpRunOn(
+        QStringLiteral("ob_start(); include $argv[1]; ob_end_clean(); $out = []; "
+                       "foreach (get_defined_constants(true)['user'] ?? [] as $k => $v) "
+                       "{ $out[$k] = (string)$v; } ksort($out, SORT_STRING); "
+                       "echo json_encode($out, JSON_FORCE_OBJECT);"),
+        text.toUtf8());
+    return out.isNull() ? QStringLiteral("-") : Joined(JsonEntries(out));
 }
 
 } // namespace

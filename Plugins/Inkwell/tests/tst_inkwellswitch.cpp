@@ -7,6 +7,7 @@
 #include "App/tests/TestHelpers.h"
 #include "App/tests/kit/PluginRows.h"
 #include "App/tests/kit/PluginTestKit.h"
+#include "App/tests/kit/TraceLog.h"
 
 #include "App/App/PluginManager.h"
 #include "App/App/PluginsActivateDialog.h"
@@ -34,12 +35,6 @@
 namespace {
 
 const wchar_t kPlugin[] = L"Inkwell Plugin";
-
-QByteArray Read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList Texts(const QMenu *menu)
 {
@@ -83,32 +78,22 @@ private:
     TE::SDK::IPluginActivateHandler *Row() const { return Plugin()->GetActivateHandlers().at(0); }
     // "library; row; help handler; documents equipped" of the present state.
     QString State() const;
-    void SetStored(const QString &value)
-    {
-        m_pKit->App()->GetRegistryManager()->SetValue(L"Plugins", L"Inkwell", value.toStdWString());
-    }
-    QString Stored() const
-    {
-        return QString::fromStdWString(m_pKit->App()->GetRegistryManager()->GetValue(L"Plugins", L"Inkwell"));
-    }
+    void SetStored(const QString &value) { StorePluginState(m_pKit->App(), L"Inkwell", value); }
+    QString Stored() const { return StoredPluginState(m_pKit->App(), L"Inkwell"); }
     // The plug-in's switching steps written to the lifecycle log since the last call.
-    QStringList NewTrace();
+    QStringList NewTrace() { return m_trace.Fresh(QStringLiteral("Inkwell: ")); }
     // A project folder below the work folder: "dir-site" (wp-content folder),
     // "file-site" (wp-content file), "plain".
     QString Folder(const QString &name) const;
 
-    QTemporaryDir m_traceDir;
-    QString m_sTrace;
-    int m_traceSeen = 0;
+    CTraceLog m_trace;
     std::unique_ptr<CPluginTestKit> m_pKit;
     CTesselDoc *m_pDocument = nullptr;
 };
 
 void tst_InkwellSwitch::initTestCase()
 {
-    QVERIFY(m_traceDir.isValid());
-    m_sTrace = m_traceDir.filePath(QStringLiteral("trace.txt"));
-    qputenv("TESSEL_TRACE_FILE", m_sTrace.toUtf8());
+    QVERIFY(m_trace.IsValid());
     CPluginTestKit::SOptions options;
     options.project = true;
     options.help = true;
@@ -147,18 +132,6 @@ void tst_InkwellSwitch::cleanup()
 QString tst_InkwellSwitch::Folder(const QString &name) const
 {
     return m_pKit->WorkDir() + QLatin1Char('/') + name;
-}
-
-QStringList tst_InkwellSwitch::NewTrace()
-{
-    const QStringList lines = QString::fromUtf8(Read(m_sTrace)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QStringList fresh;
-    for (int i = m_traceSeen; i < lines.size(); ++i) {
-        if (lines.at(i).startsWith(QLatin1String("Inkwell: ")))
-            fresh << lines.at(i).mid(9);
-    }
-    m_traceSeen = lines.size();
-    return fresh;
 }
 
 QString tst_InkwellSwitch::State() const
