@@ -3,10 +3,11 @@
 // whose reading the reader must give back exactly.
 
 #include "PluginLib/Framework/FrameworkDBConnectionHandler.h"
-#include "PluginLib/tests/DBHandlerTestHelpers.h"
+#include "PluginLib/tests/CreatorTestHelpers.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using TE::PluginLib::CFrameworkDBConnectionHandler;
@@ -14,16 +15,6 @@ using TE::PluginLib::CFrameworkDBConnectionHandler;
 namespace {
 
 const char kOpening[] = "\\$config\\s*=\\s*";
-
-// A JSON object's members as texts.
-std::map<QString, QString> JsonEntries(const QByteArray &json)
-{
-    const QJsonObject object = QJsonDocument::fromJson(json).object();
-    std::map<QString, QString> entries;
-    for (auto it = object.begin(); it != object.end(); ++it)
-        entries[it.key()] = it.value().toString();
-    return entries;
-}
 
 QString Joined(const std::map<QString, QString> &entries)
 {
@@ -33,29 +24,43 @@ QString Joined(const std::map<QString, QString> &entries)
     return parts.join(QLatin1Char('|'));
 }
 
+// What "php -r code" prints for the text in a file of its own, read as a JSON object's
+// members (as texts); "-" when php fails.
+QString PhpOn(const QString &code, const QString &text)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("config.php"));
+    if (!dir.isValid() || !CreatorTest::WriteFile(path, text.toUtf8()))
+        return QStringLiteral("-");
+    const QByteArray out = CreatorTest::Php({QStringLiteral("-r"), code, path});
+    if (out.startsWith("FAILED "))
+        return QStringLiteral("-");
+    const QJsonObject object = QJsonDocument::fromJson(out).object();
+    std::map<QString, QString> entries;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        entries[it.key()] = it.value().toString();
+    return Joined(entries);
+}
+
 // php's reading of $config: its scalar entries as texts (false and null as empty, true
 // as "1"), nested arrays as empty texts; "-" when php fails.
 QString PhpReading(const QString &text)
 {
-    const QByteArray out = DBHandlerTest::PhpRunOn(
-        QStringLiteral("include $argv[1]; $out = []; foreach ($config as $k => $v) "
-                       "{ $out[$k] = is_array($v) ? '' : (string)$v; } ksort($out, SORT_STRING); "
-                       "echo json_encode($out, JSON_FORCE_OBJECT);"),
-        text.toUtf8());
-    return out.isNull() ? QStringLiteral("-") : Joined(JsonEntries(out));
+    return PhpOn(QStringLiteral("include $argv[1]; $out = []; foreach ($config as $k => $v) "
+                                "{ $out[$k] = is_array($v) ? '' : (string)$v; } ksort($out, SORT_STRING); "
+                                "echo json_encode($out, JSON_FORCE_OBJECT);"),
+                 text);
 }
 
 // php's user constants after including the text, "name=value" joined by "|" in name
 // order (every value as a text); "-" when php fails.
 QString PhpConstants(const QString &text)
 {
-    const QByteArray out = DBHandlerTest::PhpRunOn(
-        QStringLiteral("ob_start(); include $argv[1]; ob_end_clean(); $out = []; "
-                       "foreach (get_defined_constants(true)['user'] ?? [] as $k => $v) "
-                       "{ $out[$k] = (string)$v; } ksort($out, SORT_STRING); "
-                       "echo json_encode($out, JSON_FORCE_OBJECT);"),
-        text.toUtf8());
-    return out.isNull() ? QStringLiteral("-") : Joined(JsonEntries(out));
+    return PhpOn(QStringLiteral("ob_start(); include $argv[1]; ob_end_clean(); $out = []; "
+                                "foreach (get_defined_constants(true)['user'] ?? [] as $k => $v) "
+                                "{ $out[$k] = (string)$v; } ksort($out, SORT_STRING); "
+                                "echo json_encode($out, JSON_FORCE_OBJECT);"),
+                 text);
 }
 
 } // namespace

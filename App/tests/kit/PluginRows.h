@@ -1,18 +1,14 @@
 #pragma once
 // What the plug-in tests read of the Plugins Manager and the help manager: a row of the
-// Plugins Manager by its name, a plug-in's stored state, the help handlers of one plug-in
-// by class name, one help query on a fresh handler, and the message boxes a handler
-// shows.
+// Plugins Manager by its name, the help handlers of one plug-in by class name, one help
+// query on a fresh handler, and the message boxes a handler shows.
 
 #include "App/App/PluginsActivateDialog.h"
-#include "Interface/IApplication.h"
 #include "Interface/IGuidepost.h"
 #include "Interface/IPlugin.h"
-#include "Interface/ITERegistryManager.h"
 #include "Lib/MessageBox.h"
 
 #include <QMessageBox>
-
 #include <QString>
 #include <QStringList>
 
@@ -28,17 +24,6 @@ inline CPluginCheckBox *FindPluginRow(CPluginsActivateDialog &dialog, const QStr
             return box;
     }
     return nullptr;
-}
-
-// A plug-in's stored state: the value of its key below "Plugins".
-inline QString StoredPluginState(TE::SDK::IApplication *app, const wchar_t *key)
-{
-    return QString::fromStdWString(app->GetRegistryManager()->GetValue(L"Plugins", key));
-}
-
-inline void StorePluginState(TE::SDK::IApplication *app, const wchar_t *key, const QString &value)
-{
-    app->GetRegistryManager()->SetValue(L"Plugins", key, value.toStdWString());
 }
 
 // The class names that start with prefix, in the handlers' order.

@@ -4,21 +4,22 @@
 
 #include "Plugins/Inkwell/Components/WPDBConnectionHandler.h"
 
-#include "PluginLib/tests/DBHandlerTestHelpers.h"
+#include "PluginLib/tests/CreatorTestHelpers.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
-using namespace DBHandlerTest;
+using namespace CreatorTest;
 using TE::Inkwell::CWPDBConnectionHandler;
 
 namespace {
 
+// DB_HOST, DB_USER, DB_PASSWORD and DB_NAME as php has them after including the file
+// (an undefined one as null).
 const char kConstants[] = "ob_start(); include $argv[1]; ob_end_clean(); $out = []; "
                           "foreach (['DB_HOST', 'DB_USER', 'DB_PASSWORD', 'DB_NAME'] as $n) "
-                          "{ $out[] = defined($n) ? (string)constant($n) : null; } echo json_encode($out);";
+                          "{ $out[$n] = defined($n) ? (string)constant($n) : null; } echo json_encode($out);";
 
 // A configuration as a site has it.
 QByteArray Config(const QByteArray &lines)
@@ -101,22 +102,22 @@ void tst_InkwellDBConnection::parse()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("wp-config.php"));
-    QVERIFY(WriteBytes(path, text));
+    QVERIFY(WriteFile(path, text));
     CWPDBConnectionHandler handler(nullptr);
     QCOMPARE(handler.ReadConnectionIn(dir.path().toStdWString()), result);
-    QCOMPARE(Fields(handler.GetConnection()), (QStringList{host, port, user, password, database, QString()}));
+    QCOMPARE(ConnectionFields(handler.GetConnection()), (QStringList{host, port, user, password, database, QString()}));
 
-    // What php makes of the same file: DB_HOST, DB_USER, DB_PASSWORD, DB_NAME.
-    const QJsonArray php = QJsonDocument::fromJson(PhpRun(QLatin1String(kConstants), path)).array();
+    // What php makes of the same file.
+    const QJsonObject php = PhpJson(QLatin1String(kConstants), path);
     QCOMPARE(php.size(), 4);
     if (!result) {
-        QVERIFY(php.at(3).isNull());
+        QVERIFY(php.value(QStringLiteral("DB_NAME")).isNull());
         return;
     }
-    QCOMPARE(php.at(0).toString(), port.isEmpty() ? host : host + QLatin1Char(':') + port);
-    QCOMPARE(php.at(1).toString(), user);
-    QCOMPARE(php.at(2).toString(), password);
-    QCOMPARE(php.at(3).toString(), database);
+    QCOMPARE(php.value(QStringLiteral("DB_HOST")).toString(), port.isEmpty() ? host : host + QLatin1Char(':') + port);
+    QCOMPARE(php.value(QStringLiteral("DB_USER")).toString(), user);
+    QCOMPARE(php.value(QStringLiteral("DB_PASSWORD")).toString(), password);
+    QCOMPARE(php.value(QStringLiteral("DB_NAME")).toString(), database);
 }
 
 void tst_InkwellDBConnection::failedReadKeepsPort()
