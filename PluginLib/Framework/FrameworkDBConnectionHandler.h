@@ -68,15 +68,30 @@ public:
     // The entries of the PHP array written right after the first match of opening (a
     // pattern as SearchGroup takes it): "array(...)" or "[...]" with "key => value" pairs.
     // Quoted keys and values are unescaped as PHP reads their literal (single quotes:
-    // "\\" and "\'"; double quotes: the common escapes, no interpolation); numbers and
-    // words are taken as written; a nested array's value is empty. Block comments are
-    // passed over; a line comment or anything else unexpected ends the reading with the
-    // entries read so far. No match, or no array after it: no entries.
+    // "\\" and "\'"; double quotes: the named, octal, hex and code-point escapes, no
+    // interpolation); numbers and words are taken as written; a nested array's value is empty.
+    // Block comments are passed over; a line comment or anything else unexpected ends the reading
+    // with the entries read so far. No match, or no array after it: no entries.
     static std::map<QString, QString> ArrayEntries(const QString &text, const QString &opening);
+
+    // The constants a PHP text defines with define() calls in its code: the name and the
+    // value each one literal (quoted ones unescaped as ArrayEntries does; numbers and
+    // words as written), an optional third argument allowed. As in PHP, the first
+    // definition of a name counts and "define" is read in any case. Comments, strings,
+    // heredocs and the text outside "<?php ... ?>" are passed over, and so is a call
+    // with any other arguments (an expression, a variable) or one that is a method
+    // ("->define(", "::define(") or another namespace's function.
+    static std::map<QString, QString> DefinedConstants(const QString &text);
+    // The file read whole as UTF-8 (by size: NULs stay); empty when it cannot be opened.
+    static QString ReadWholeText(const QString &path);
 
     const std::vector<std::wstring> &GetCandidates() const { return m_candidates; }
 
 protected:
+    // The text Parse sees: by default the file's lines joined (ReadConfigText with the
+    // plug-in's LineCut) and then StripComments. A plug-in that reads the file as PHP
+    // reads it whole.
+    virtual QString ConfigText(const QString &path);
     // The framework's patterns over the whole text. False when the text is no
     // configuration of the framework at all (the read then answers false); values a
     // pattern does not find stay empty.
