@@ -68,9 +68,10 @@ public:
         auto parser = boost::make_shared<CDocParser>();
         if (system)
             parser->SetStatesSystem(system);
+        // Lexed at once, without a handlers' pass: a factory adds its handlers after.
         if (reader) {
             parser->SetReader(reader);
-            parser->SetText(reader->GetWholeText());
+            parser->LoadText(reader->GetWholeText());
         }
         return parser;
     }

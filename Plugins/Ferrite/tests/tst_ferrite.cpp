@@ -1,0 +1,464 @@
+// The Ferrite plug-in in-process through the plug-in test kit, on the real parser and
+// preferences: which names are Go files, the colour variables and their bindings,
+// the parsers it makes for other documents, a Go document's components and language,
+// and a start without the parser component.
+
+#include "App/tests/kit/PluginTestKit.h"
+
+#include "App/App/PluginManager.h"
+#include "App/Document/TesselDoc.h"
+#include "Components/FerriteFileType.h"
+#include "Interface/IApplication.h"
+#include "Interface/IDocManager.h"
+#include "Interface/IEditorBuffer.h"
+#include "Interface/IPreferences.h"
+#include "Lib/GRBase/reader.h"
+#include "Outside/Parser/GRDocument.h"
+#include "PluginLib/Language/LanguageComponent.h"
+#include "PluginLib/Language/LanguageRegions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <boost/make_shared.hpp>
+#include <QtTest>
+
+#include <list>
+#include <set>
+
+using namespace TE;
+using SyntaxParser::GRDocumentPtr;
+using SyntaxParser::GRDocumentStorage;
+
+namespace {
+
+// A component storage of a parsed document's kind, for the parsers made for others.
+class CPlainStorage final : public GRDocumentStorage
+{
+public:
+    void AddComponent(ComponentPtr component) override { components.push_back(component); }
+    void RemoveComponent(const std::wstring &) override {}
+    ComponentPtr GetComponent(const std::wstring &name) override
+    {
+        for (const ComponentPtr &component : components) {
+            if (component->GetComponentName() == name)
+                return component;
+        }
+        return ComponentPtr();
+    }
+    std::vector<ComponentPtr> GetComponents(const std::wstring &) override { return {}; }
+
+    std::vector<ComponentPtr> components;
+};
+
+// A language component on the same base as Ferrite's, to start without the parser.
+class CBareLanguage final : public PluginLib::CLanguageComponent
+{
+public:
+    CBareLanguage()
+        : CLanguageComponent(Traits(), m_regions)
+    {
+        m_regions.AddTable({{L"Bare:Bare Base", 0}});
+    }
+
+protected:
+    SyntaxParser::GRFactoryPtr MakeFactory(SDK::IApplication *, SyntaxParser::IParserMaker *) override
+    {
+        ++made;
+        return SyntaxParser::GRFactoryPtr();
+    }
+    SDK::IFileType *MakeFileType() override
+    {
+        ++made;
+        return nullptr;
+    }
+
+public:
+    int made = 0;
+
+private:
+    static PluginLib::SLanguageTraits Traits()
+    {
+        PluginLib::SLanguageTraits traits;
+        traits.pluginName = L"Bare";
+        traits.colorGroup = L"Bare";
+        traits.colorPreset = L"Plugins/BareData/cp_bare.xml";
+        return traits;
+    }
+    PluginLib::CRegionSet m_regions;
+};
+
+} // namespace
+
+class tst_Ferrite : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void fileTypes_data();
+    void fileTypes();
+    void registeredFileType();
+    void colourVariables();
+    void baseRegionsShareTheirVariables();
+    void embeddedParsers();
+    void goDocument();
+    void damagedInput_data();
+    void damagedInput();
+    void keywordFile_data();
+    void keywordFile();
+    void withoutParserComponent();
+
+private:
+    PluginLib::CLanguageComponent *Plugin() const
+    {
+        return dynamic_cast<PluginLib::CLanguageComponent *>(m_pKit->Plugins()->GetPlugin(L"Ferrite"));
+    }
+    SDK::IASManager *Prefs() const { return m_pKit->App()->GetASManager(); }
+
+    std::unique_ptr<CPluginTestKit> m_pKit;
+};
+
+void tst_Ferrite::initTestCase()
+{
+    m_pKit = std::make_unique<CPluginTestKit>();
+    QVERIFY(m_pKit->IsValid());
+    const QString library = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libFerrite.so");
+    QVERIFY2(QFileInfo::exists(library), qPrintable(library));
+    QVERIFY(m_pKit->InstallPlugin(library));
+    QVERIFY(m_pKit->Start());
+    QVERIFY(Plugin());
+}
+
+void tst_Ferrite::cleanupTestCase()
+{
+    m_pKit.reset();
+}
+
+void tst_Ferrite::fileTypes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("go");
+    QTest::newRow("main.go") << "main.go" << true;
+    QTest::newRow("MAIN.GO") << "MAIN.GO" << true;
+    QTest::newRow("in a folder") << "/src/cmd/main.go" << true;
+    QTest::newRow("main.go.bak") << "main.go.bak" << false;
+    QTest::newRow("go") << "go" << false;
+    QTest::newRow("dir.go/file") << "dir.go/file" << false;
+    QTest::newRow("dir.go\\file") << "dir.go\\file" << false;
+    QTest::newRow("main.") << "main." << false;
+    QTest::newRow("main.gox") << "main.gox" << false;
+    QTest::newRow("main.rb") << "main.rb" << false;
+}
+
+void tst_Ferrite::fileTypes()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, go);
+    Ferrite::CFerriteFileType type(L"ferrite");
+    QCOMPARE(type.IsFileOfType(name.toStdWString()), go);
+    // The factory claims the same documents.
+    CTesselDoc document;
+    document.SetTitleString(name.toStdWString());
+    SyntaxParser::GRFactoryPtr factory = m_pKit->Parser()->GetDocManager()->FindFactory(L"Ferrite");
+    QVERIFY(factory);
+    QCOMPARE(factory->IsMyDocument(&document), go);
+    QCOMPARE(type.IsDocumentOfType(&document), go ? 1 : 0);
+}
+
+void tst_Ferrite::registeredFileType()
+{
+    SDK::IFileType *registered = nullptr;
+    for (SDK::IFileType *type : m_pKit->App()->GetDocManager()->GetFileTypes()) {
+        if (type->GetFilter() == L"Ferrite File (*.go)")
+            registered = type;
+    }
+    QVERIFY(registered);
+    QCOMPARE(registered->GetExtensions(), std::vector<std::wstring>{L"go"});
+    QCOMPARE(QString::fromStdWString(registered->GetLanguageName()), QStringLiteral("Ferrita"));
+    auto *ferrite = dynamic_cast<PluginLib::CLanguageFileType *>(registered);
+    QVERIFY(ferrite);
+    QCOMPARE(QString::fromStdWString(ferrite->GetId()), QStringLiteral("ferrite"));
+    SDK::IFileType *copy = registered->CreateInstance(nullptr);
+    QVERIFY(copy && copy != registered);
+    const QString copyId = QString::fromStdWString(dynamic_cast<PluginLib::CLanguageFileType *>(copy)->GetId());
+    copy->Release();
+    QCOMPARE(copyId, QStringLiteral("ferrite"));
+    // A document that is gone is not read.
+    auto *gone = new CTesselDoc;
+    gone->SetTitleString(L"x.go");
+    gone->m_nValid = Base::IBase::Dead;
+    QVERIFY_EXCEPTION_THROWN(registered->IsDocumentOfType(gone), Base::CAccessViolation);
+    gone->m_nValid = Base::IBase::Alive;
+    delete gone;
+}
+
+void tst_Ferrite::colourVariables()
+{
+    SDK::IPreferenceVariable *keyword = Prefs()->FindVariable(L"Ferrite:Ferrite Keyword");
+    QVERIFY(keyword);
+    QCOMPARE(keyword->GetColor(0, 1).nFirst, 0x0000FF);
+    SDK::IPreferenceVariable *font = Prefs()->FindVariable(L"Ferrite:Ferrite Keyword_fnt");
+    QVERIFY(font);
+    QCOMPARE(font->GetInt(0, 1), 0);
+    QCOMPARE(Plugin()->GetColorBindings().size(), size_t(14));
+    QCOMPARE(Plugin()->GetFontBindings().size(), size_t(14));
+
+    // The bindings follow the table: a region and its variable of the same name.
+    QStringList names;
+    for (const auto &binding : Plugin()->GetColorBindings())
+        names << QString::fromStdWString(binding.first->GetFullName());
+    QCOMPARE(names.mid(0, 2), (QStringList{"Ferrite:Ferrite Base", "Ferrite:Ferrite Keyword"}));
+    QCOMPARE(names.mid(10), (QStringList{"Ferrite:Ferrite Comment", "Ferrite:Ferrite Number",
+                                         "Ferrite:Ferrite Function", "Ferrite:Ferrite Variable"}));
+
+    // A saved keyword colour reaches the keyword region at once; its style stays.
+    SyntaxParser::ISynRegion *region = Plugin()->GetColorBindings()[1].first;
+    const int style = region->GetStyle().nFlags;
+    SDK::SPrefColor colors = keyword->GetColor();
+    colors.nFirst = 0x123456;
+    colors.nFlags = style ^ 1;
+    keyword->SetColor(colors);
+    font->SetInt(1);
+    Prefs()->SaveAll();
+    QCOMPARE(region->GetStyle().nFirst, 0x123456);
+    QCOMPARE(region->GetStyle().nFlags, style);
+    QCOMPARE(region->GetFontStyle(), 1);
+    colors.nFirst = 0x0000FF;
+    colors.nFlags = style;
+    keyword->SetColor(colors);
+    font->SetInt(0);
+    Prefs()->SaveAll();
+    QCOMPARE(region->GetStyle().nFirst, 0x0000FF);
+}
+
+void tst_Ferrite::baseRegionsShareTheirVariables()
+{
+    std::set<SDK::IPreferenceVariable *> colours;
+    std::set<SDK::IPreferenceVariable *> fonts;
+    std::vector<SyntaxParser::ISynRegion *> bases;
+    for (const auto &binding : Plugin()->GetColorBindings()) {
+        if (binding.first->GetFullName() == L"Ferrite:Ferrite Base") {
+            colours.insert(binding.second);
+            bases.push_back(binding.first);
+        }
+    }
+    for (const auto &binding : Plugin()->GetFontBindings()) {
+        if (binding.first->GetFullName() == L"Ferrite:Ferrite Base")
+            fonts.insert(binding.second);
+    }
+    QCOMPARE(bases.size(), size_t(6));
+    QCOMPARE(std::set<SyntaxParser::ISynRegion *>(bases.begin(), bases.end()).size(), size_t(6));
+    QCOMPARE(colours.size(), size_t(1));
+    QCOMPARE(fonts.size(), size_t(1));
+    SDK::IPreferenceVariable *base = *colours.begin();
+    QVERIFY(base == Prefs()->FindVariable(L"Ferrite:Ferrite Base"));
+    SDK::SPrefColor colors = base->GetColor();
+    const int old = colors.nFirst;
+    colors.nFirst = 0x654321;
+    base->SetColor(colors);
+    Prefs()->SaveAll();
+    for (SyntaxParser::ISynRegion *region : bases)
+        QCOMPARE(region->GetStyle().nFirst, 0x654321);
+    colors.nFirst = old;
+    base->SetColor(colors);
+    Prefs()->SaveAll();
+}
+
+void tst_Ferrite::embeddedParsers()
+{
+    SyntaxParser::GRFactoryPtr factory = m_pKit->Parser()->GetDocManager()->FindFactory(L"Ferrite");
+    QVERIFY(factory);
+    QCOMPARE(QString::fromStdWString(factory->GetBaseName()), QString());
+    auto reader = boost::make_shared<SyntaxParser::CSimpleReader>(L"func main() {}");
+    for (const wchar_t *name : {L"ferrite", L"FERRITE", L"Go", L""}) {
+        CPlainStorage storage;
+        QVERIFY(!factory->CreateEmbeddedParser(&storage, reader, name));
+        QVERIFY(storage.components.empty());
+    }
+    CPlainStorage storage;
+    QVERIFY(factory->CreateEmbeddedParser(&storage, reader, L"Ferrite"));
+    QCOMPARE(storage.components.size(), size_t(2));
+    QCOMPARE(storage.components[0], GRDocumentStorage::ComponentPtr(reader));
+    QCOMPARE(QString::fromStdWString(storage.components[1]->GetComponentName()), QStringLiteral("IParser"));
+}
+
+void tst_Ferrite::goDocument()
+{
+    const QString text = QStringLiteral("package main\n\nfunc main() {\n\tfmt.Println(\"hi\") // greet\n}\n");
+    CTesselDoc *document = m_pKit->Open(QStringLiteral("main.go"), text);
+    QVERIFY(document);
+    GRDocumentPtr parsed = m_pKit->Parsed(document);
+    QVERIFY(parsed);
+    QCOMPARE(QString::fromStdWString(parsed->GetLanguage()), QStringLiteral("Ferrite"));
+    auto *grDocument = dynamic_cast<SyntaxParser::CGRDocument *>(parsed.get());
+    QVERIFY(grDocument);
+    QStringList order;
+    for (const auto &component : grDocument->Components()) {
+        const QString name = QString::fromStdWString(component->GetComponentName());
+        if (name == QLatin1String("IReader") || name == QLatin1String("IParser") || name == QLatin1String("CColorizer"))
+            order << name;
+    }
+    QCOMPARE(order, (QStringList{"IReader", "IParser", "CColorizer"}));
+    SyntaxParser::IGRLanguagePart *part = parsed->GetLanguageAt(PointOf(text, "Println"));
+    QVERIFY(part);
+    QCOMPARE(QString::fromStdWString(part->GetName()), QStringLiteral("Ferrite"));
+
+    // Painted with the regions' colours.
+    Editor::IEditorBuffer *buffer = document->GetBuffer();
+    const CTextPoint func = PointOf(text, "func");
+    QCOMPARE(buffer->GetCharData(func.x, func.y).m_nColor, std::uint32_t(0x0000FF));
+    const CTextPoint greet = PointOf(text, "greet");
+    QCOMPARE(buffer->GetCharData(greet.x, greet.y).m_nColor, std::uint32_t(0x808080));
+    const CTextPoint println = PointOf(text, "Println");
+    QCOMPARE(buffer->GetCharData(println.x, println.y).m_nColor, std::uint32_t(0x800000));
+
+    // Typing follows: "func" in a comment turns grey after the pass.
+    m_pKit->Type(document, func, QStringLiteral("// "));
+    m_pKit->RunPendingPass(document);
+    QCOMPARE(buffer->GetCharData(func.x + 3, func.y).m_nColor, std::uint32_t(0x808080));
+    m_pKit->Close(document);
+}
+
+void tst_Ferrite::damagedInput_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i)
+        binary += char((i * 37 + 11) % 256);
+    QTest::newRow("binary") << binary;
+    QTest::newRow("NULs") << QByteArray("a := \"x\0y\" // \0\nb /* \0 */", 26);
+    QTest::newRow("CRLF") << QByteArray("x := 1 // c\r\n\"s\r\n\" /* a\r\n*/ y\r\n");
+    QTest::newRow("CR only") << QByteArray("x := 1 // c\r\"s\r\" /* a\r*/ y\r");
+    QTest::newRow("BOM") << QByteArray("\xEF\xBB\xBFpackage main\nfunc f() {}\n");
+    QTest::newRow("long line") << (QByteArray("x := \"") + QByteArray(50000, 'a') + QByteArray("\" // ")
+                                   + QByteArray(50000, 'b') + "\n" + QByteArray(50000, '/'));
+    QTest::newRow("unterminated string") << QByteArray("s := \"a\\\nb\n");
+    QTest::newRow("unterminated comment") << QByteArray("/* a\n*");
+    QTest::newRow("backslash at the end") << QByteArray("'\\");
+    QTest::newRow("empty") << QByteArray();
+}
+
+// Every region starts at or before its end, lies inside the text the editor holds and
+// comes in document order; the text is painted and edits keep it so.
+void tst_Ferrite::damagedInput()
+{
+    QFETCH(QByteArray, bytes);
+    const QString path = QDir(m_pKit->WorkDir()).filePath(QStringLiteral("damaged.go"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    CTesselDoc *document = m_pKit->OpenFile(path);
+    QVERIFY(document);
+    auto parsed = boost::dynamic_pointer_cast<SyntaxParser::CGRDocument>(m_pKit->Parsed(document));
+    QVERIFY(parsed);
+    auto sound = [&]() -> QString {
+        const QStringList lines = QString::fromStdWString(parsed->GetReader()->GetWholeText()).split(QLatin1Char('\n'));
+        CTextPoint last(0, 0);
+        const CTextPoint end(lines.back().size(), lines.size() - 1);
+        for (const SyntaxParser::SRegion &region :
+             parsed->GetDriver().GetOrderedRegions([](const SyntaxParser::ISynRegion *) { return true; }, false)) {
+            if (region.m_ptEnd < region.m_ptStart)
+                return QStringLiteral("end before start");
+            if (region.m_ptStart < last)
+                return QStringLiteral("out of order");
+            if (end < region.m_ptEnd || region.m_ptStart.x < 0 || region.m_ptStart.y < 0)
+                return QStringLiteral("outside the text");
+            if (region.m_ptEnd.y < int(lines.size()) && region.m_ptEnd.x > lines[region.m_ptEnd.y].size() + 1)
+                return QStringLiteral("past a line end");
+            last = region.m_ptStart;
+        }
+        return QString();
+    };
+    QString unsound = sound();
+    QVERIFY2(unsound.isEmpty(), qPrintable(unsound));
+    QCOMPARE(parsed->GetDriver().GetStatesErrors(), 0);
+    // Edits at the start, in the middle and at the end.
+    m_pKit->Type(document, CTextPoint(0, 0), QStringLiteral("\"/*"));
+    m_pKit->RunPendingPass(document);
+    const int lastLine = parsed->GetDriver().GetLinesCount() - 1;
+    m_pKit->Type(document, CTextPoint(parsed->GetDriver().GetLineLength(lastLine), lastLine), QStringLiteral("'\\"));
+    m_pKit->RunPendingPass(document);
+    unsound = sound();
+    QVERIFY2(unsound.isEmpty(), qPrintable(unsound));
+    QCOMPARE(parsed->GetDriver().GetStatesErrors(), 0);
+    m_pKit->Close(document);
+}
+
+void tst_Ferrite::keywordFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("present");
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("broken") << QByteArray("<root><keyword name=\"func\"") << true;
+    QTest::newRow("not xml") << QByteArray("\x00\x01func") << true;
+}
+
+// Without a readable keyword list Go has no keywords; the rest is coloured as before.
+void tst_Ferrite::keywordFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, present);
+    const QString keywords = QString::fromStdWString(m_pKit->App()->GetAppPath())
+                             + QStringLiteral("Plugins/FerriteData/keywords.xml");
+    const QString kept = keywords + QStringLiteral(".kept");
+    QVERIFY(QFile::rename(keywords, kept));
+    if (present) {
+        QFile file(keywords);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    const QString text = QStringLiteral("func f() { // c\n\treturn \"s\"\n}\n");
+    CTesselDoc *document = m_pKit->Open(QStringLiteral("nokeywords.go"), text);
+    QFile::remove(keywords);
+    QVERIFY(QFile::rename(kept, keywords));
+    QVERIFY(document);
+    Editor::IEditorBuffer *buffer = document->GetBuffer();
+    const CTextPoint func = PointOf(text, "func");
+    const CTextPoint ret = PointOf(text, "return");
+    QCOMPARE(buffer->GetCharData(func.x, func.y).m_nColor, std::uint32_t(0x000080));
+    QCOMPARE(buffer->GetCharData(ret.x, ret.y).m_nColor, std::uint32_t(0x000080));
+    const CTextPoint comment = PointOf(text, "// c");
+    QCOMPARE(buffer->GetCharData(comment.x, comment.y).m_nColor, std::uint32_t(0x808080));
+    const CTextPoint string = PointOf(text, "\"s");
+    QCOMPARE(buffer->GetCharData(string.x + 1, string.y).m_nColor, std::uint32_t(0x008800));
+    const CTextPoint call = PointOf(text, "f()");
+    QCOMPARE(buffer->GetCharData(call.x, call.y).m_nColor, std::uint32_t(0x800000));
+    m_pKit->Close(document);
+
+    // With the list back, the next document has its keywords.
+    CTesselDoc *again = m_pKit->Open(QStringLiteral("keywords.go"), text);
+    QVERIFY(again);
+    QCOMPARE(again->GetBuffer()->GetCharData(func.x, func.y).m_nColor, std::uint32_t(0x0000FF));
+    m_pKit->Close(again);
+}
+
+void tst_Ferrite::withoutParserComponent()
+{
+    SDK::IApplication *app = m_pKit->App();
+    auto parser = app->GetComponent(L"IParserComponent");
+    const size_t types = app->GetDocManager()->GetFileTypes().size();
+    app->RemoveComponent(L"IParserComponent");
+    CBareLanguage component;
+    component.AttachApplication(app);
+    QString message;
+    try {
+        component.InitComponent(app);
+    } catch (const Base::CCriticalError &error) {
+        message = error.GetQText();
+    }
+    app->AddComponent(parser);
+    QCOMPARE(message, QStringLiteral("Critical error: Can't find component IParserComponent"));
+    // Nothing was made or registered.
+    QCOMPARE(component.made, 0);
+    QCOMPARE(app->GetDocManager()->GetFileTypes().size(), types);
+    QVERIFY(component.GetColorBindings().empty());
+    QVERIFY(!Prefs()->FindVariable(L"Bare:Bare Base"));
+}
+
+TESSEL_PLUGIN_KIT_MAIN(tst_Ferrite)
+#include "tst_ferrite.moc"
