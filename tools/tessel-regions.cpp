@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -58,13 +59,43 @@ public:
     std::vector<SRegion> regions;
 };
 
-void Print(FILE *out, const QString &path, const std::vector<SRegion> *regions, int errors)
+// The parser's columns count characters; the listing's count UTF-16 units, as the
+// editor does: a character beyond U+FFFF before the column counts twice.
+class CUtf16Columns
+{
+public:
+    explicit CUtf16Columns(const std::wstring &text)
+    {
+        size_t start = 0;
+        for (size_t i = 0; i <= text.size(); ++i) {
+            if (i == text.size() || text[i] == L'\n') {
+                m_aLines.push_back(text.substr(start, i - start));
+                start = i + 1;
+            }
+        }
+    }
+    int Column(const CTextPoint &point) const
+    {
+        if (point.y < 0 || size_t(point.y) >= m_aLines.size() || point.x <= 0)
+            return point.x;
+        const std::wstring &line = m_aLines[size_t(point.y)];
+        const size_t end = std::min(line.size(), size_t(point.x));
+        return point.x + int(std::count_if(line.begin(), line.begin() + long(end),
+                                           [](wchar_t c) { return uint32_t(c) > 0xFFFF; }));
+    }
+
+private:
+    std::vector<std::wstring> m_aLines;
+};
+
+void Print(FILE *out, const QString &path, const std::vector<SRegion> *regions, int errors,
+           const CUtf16Columns *columns = nullptr)
 {
     std::string text = "F " + path.toStdString() + "\n";
-    if (regions) {
+    if (regions && columns) {
         for (const SRegion &region : *regions) {
-            text += std::to_string(region.m_ptStart.y) + ':' + std::to_string(region.m_ptStart.x) + '-'
-                    + std::to_string(region.m_ptEnd.y) + ':' + std::to_string(region.m_ptEnd.x) + ' '
+            text += std::to_string(region.m_ptStart.y) + ':' + std::to_string(columns->Column(region.m_ptStart)) + '-'
+                    + std::to_string(region.m_ptEnd.y) + ':' + std::to_string(columns->Column(region.m_ptEnd)) + ' '
                     + QString::fromStdWString(region.m_pKind->GetFullName()).toStdString() + '\n';
         }
     }
@@ -81,11 +112,16 @@ int main(int argc, char **argv)
     const QString bin = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath();
     if (qEnvironmentVariableIsEmpty("TESSEL_BIN_DIR"))
         qputenv("TESSEL_BIN_DIR", bin.toLocal8Bit());
-    CPluginKitApp app(argc, argv);
+    // Read before the application takes its own options out: Qt's "-plugin" would
+    // swallow "--plugin".
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    int qtArgc = 1;
+    CPluginKitApp app(qtArgc, argv);
 
     QStringList plugins;
     QStringList files;
-    const QStringList args = QCoreApplication::arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--plugin") && i + 1 < args.size())
             plugins << args[++i];
@@ -138,7 +174,8 @@ int main(int argc, char **argv)
                 kit.Close(document);
             return;
         }
-        Print(stdout, path, &recorder.regions, driver->GetStatesErrors());
+        const CUtf16Columns columns(driver->GetText());
+        Print(stdout, path, &recorder.regions, driver->GetStatesErrors(), &columns);
         driver->RemoveRegionHandler(&recorder);
         kit.Close(document);
     };

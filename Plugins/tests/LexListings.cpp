@@ -54,14 +54,45 @@ bool Joinable(const QString &kind)
     return kind == QLatin1String("comment") || kind == QLatin1String("string");
 }
 
-// Joins touching comment spans and touching string spans; drops empty spans.
-QVector<SSpan> Normalised(const QVector<SSpan> &spans)
+bool IsBlank(const QStringList &lines, const SPoint &at)
 {
+    if (at.line < 0 || at.line >= lines.size() || at.col < 0 || at.col >= lines[at.line].size())
+        return false;
+    const QChar c = lines[at.line][at.col];
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+// Only blanks between the two points of one line.
+bool BlanksBetween(const QStringList &lines, const SPoint &from, const SPoint &to)
+{
+    if (from.line != to.line || to.col < from.col)
+        return false;
+    for (SPoint p = from; p.col < to.col; ++p.col) {
+        if (!IsBlank(lines, p))
+            return false;
+    }
+    return true;
+}
+
+// Blanks at either end of a comment or string span belong to no one: a lexer may put
+// them with the span or leave them out (a line comment's trailing blanks, the blank
+// after an opening quote that starts the next token). Trims them, joins comment spans
+// and string spans that touch or stand apart by blanks only, and drops empty spans.
+QVector<SSpan> Normalised(const QVector<SSpan> &spans, const QString &text)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
     QVector<SSpan> out;
-    for (const SSpan &span : spans) {
+    for (SSpan span : spans) {
+        if (Joinable(span.kind)) {
+            while (span.start < span.end && IsBlank(lines, span.start))
+                ++span.start.col;
+            while (span.start < span.end && span.end.col > 0 && IsBlank(lines, {span.end.line, span.end.col - 1}))
+                --span.end.col;
+        }
         if (span.start == span.end)
             continue;
-        if (!out.isEmpty() && Joinable(span.kind) && out.back().kind == span.kind && out.back().end == span.start) {
+        if (!out.isEmpty() && Joinable(span.kind) && out.back().kind == span.kind
+            && (out.back().end == span.start || BlanksBetween(lines, out.back().end, span.start))) {
             out.back().end = span.end;
             continue;
         }
@@ -192,12 +223,12 @@ CListing ReadDriverListing(const QString &text)
     return ReadListing(text, true);
 }
 
-QVector<SSpan> ExpectedSpans(Language language, const SFileListing &oracle)
+QVector<SSpan> ExpectedSpans(Language language, const SFileListing &oracle, const QString &text)
 {
-    return Normalised(language == Language::Go ? GoExpected(oracle) : RubyExpected(oracle));
+    return Normalised(language == Language::Go ? GoExpected(oracle) : RubyExpected(oracle), text);
 }
 
-QVector<SSpan> PluginSpans(Language, const SFileListing &driver)
+QVector<SSpan> PluginSpans(Language, const SFileListing &driver, const QString &text)
 {
     QVector<SSpan> spans;
     const auto &kinds = PluginKinds();
@@ -206,7 +237,7 @@ QVector<SSpan> PluginSpans(Language, const SFileListing &driver)
         if (it != kinds.end())
             spans.push_back(Span(it->second, region));
     }
-    return Normalised(spans);
+    return Normalised(spans, text);
 }
 
 QString Compare(const QVector<SSpan> &expected, const QVector<SSpan> &actual)
@@ -344,35 +375,35 @@ SSnippet MakeGoSnippet(std::mt19937 &random)
     static const char *const runes[] = {"'a'", "'\"'", "'\\''", "'\\\\'", "'\\n'", "'é'", "'#'", "'/'"};
     SSnippet snippet;
     const int count = 1 + Pick(random, 14);
-    // Whether the last piece ends in a word character or a number: a blank then keeps
-    // the next word or number from running into it, as Go's scanner would read it
-    // differently from a plain tokenizer (5x, x.5).
-    bool lastWord = false;
-    bool lastNumberOrDot = false;
+    // A blank keeps a word or number from running into the piece before it, where Go's
+    // scanner would read the two differently from a plain tokenizer (5x, x.5, 5.x).
+    bool lastEndsWord = false;
+    bool lastEndsNumber = false;
+    bool lastEndsDot = false;
     for (int i = 0; i < count; ++i) {
         QString piece;
-        bool word = false;
-        bool numberOrDot = false;
+        bool startsWord = false, endsWord = false, isNumber = false, isDot = false;
         switch (Pick(random, 11)) {
         case 0:
             piece = Chance(random, 50) ? QString::fromUtf8(OneOf(random, names)) : Word(random, Chance(random, 30));
             if (IsGoKeyword(piece))
                 piece += QLatin1Char('_');
-            word = true;
+            startsWord = endsWord = true;
             break;
         case 1:
             piece = QLatin1String(OneOf(random, kGoKeywords));
-            word = true;
+            startsWord = endsWord = true;
             break;
         case 2:
             piece = Word(random, false);
             if (IsGoKeyword(piece))
                 piece += QLatin1Char('_');
             piece += Chance(random, 50) ? QStringLiteral("(") : QStringLiteral(" (");
+            startsWord = true;
             break;
         case 3:
             piece = Number(random);
-            word = numberOrDot = true;
+            startsWord = endsWord = isNumber = true;
             break;
         case 4:
             piece = Chance(random, 75) ? Quoted(random, QLatin1Char('"'), false, stringEscapes)
@@ -393,7 +424,7 @@ SSnippet MakeGoSnippet(std::mt19937 &random)
         case 7:
         case 8:
             piece = QLatin1String(OneOf(random, ops));
-            numberOrDot = piece == QLatin1String(".") || piece == QLatin1String("...");
+            isDot = piece == QLatin1String(".") || piece == QLatin1String("...");
             break;
         case 9:
             piece = QLatin1String(OneOf(random, blanks));
@@ -402,13 +433,13 @@ SSnippet MakeGoSnippet(std::mt19937 &random)
             piece = QStringLiteral("\n");
             break;
         }
-        const bool needsBlank = (word && (lastWord || lastNumberOrDot)) || (numberOrDot && lastWord)
-                                || (lastNumberOrDot && (word || numberOrDot));
+        const bool needsBlank = (startsWord && (lastEndsWord || lastEndsDot)) || (isDot && lastEndsNumber);
         if (!snippet.pieces.isEmpty() && (needsBlank || Chance(random, 40)))
             piece.prepend(QLatin1Char(' '));
         snippet.pieces << piece;
-        lastWord = word;
-        lastNumberOrDot = numberOrDot;
+        lastEndsWord = endsWord;
+        lastEndsNumber = isNumber;
+        lastEndsDot = isDot;
     }
     snippet.pieces << QStringLiteral("\n");
     return snippet;

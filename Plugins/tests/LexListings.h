@@ -52,10 +52,11 @@ enum class Language { Go, Ruby };
 
 // The spans each side must agree on, in text order: "comment", "string", "keyword",
 // and the name kinds ("function"/"variable" for Go; "method", "class", "local",
-// "constant", "global", "instance", "classvar" for Ruby), with adjacent comment and
-// string spans joined; and "number" spans, of which only the starts are compared.
-QVector<SSpan> ExpectedSpans(Language language, const SFileListing &oracle);
-QVector<SSpan> PluginSpans(Language language, const SFileListing &driver);
+// "constant", "global", "instance", "classvar" for Ruby), with comment and string
+// spans trimmed of blanks at their ends and joined when only blanks stand between
+// them; and "number" spans, of which only the starts are compared. text is the file's.
+QVector<SSpan> ExpectedSpans(Language language, const SFileListing &oracle, const QString &text);
+QVector<SSpan> PluginSpans(Language language, const SFileListing &driver, const QString &text);
 
 // Empty when the two agree, else the first difference in words.
 QString Compare(const QVector<SSpan> &expected, const QVector<SSpan> &actual);
