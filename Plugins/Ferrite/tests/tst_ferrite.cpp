@@ -3,6 +3,7 @@
 // the parsers it makes for other documents, a Go document's components and language,
 // and a start without the parser component.
 
+#include "App/tests/kit/PlainStorage.h"
 #include "App/tests/kit/PluginTestKit.h"
 
 #include "App/App/PluginManager.h"
@@ -32,25 +33,6 @@ using SyntaxParser::GRDocumentPtr;
 using SyntaxParser::GRDocumentStorage;
 
 namespace {
-
-// A component storage of a parsed document's kind, for the parsers made for others.
-class CPlainStorage final : public GRDocumentStorage
-{
-public:
-    void AddComponent(ComponentPtr component) override { components.push_back(component); }
-    void RemoveComponent(const std::wstring &) override {}
-    ComponentPtr GetComponent(const std::wstring &name) override
-    {
-        for (const ComponentPtr &component : components) {
-            if (component->GetComponentName() == name)
-                return component;
-        }
-        return ComponentPtr();
-    }
-    std::vector<ComponentPtr> GetComponents(const std::wstring &) override { return {}; }
-
-    std::vector<ComponentPtr> components;
-};
 
 // A language component on the same base as Ferrite's, to start without the parser.
 class CBareLanguage final : public PluginLib::CLanguageComponent
