@@ -3,7 +3,7 @@
 // the parsers it makes for other documents, a Go document's components and language,
 // and a start without the parser component.
 
-#include "App/tests/kit/PlainStorage.h"
+#include "App/tests/kit/LanguagePluginChecks.h"
 #include "App/tests/kit/PluginTestKit.h"
 
 #include "App/App/PluginManager.h"
@@ -141,41 +141,13 @@ void tst_Ferrite::fileTypes()
     QFETCH(QString, name);
     QFETCH(bool, go);
     Ferrite::CFerriteFileType type(L"ferrite");
-    QCOMPARE(type.IsFileOfType(name.toStdWString()), go);
-    // The factory claims the same documents.
-    CTesselDoc document;
-    document.SetTitleString(name.toStdWString());
-    SyntaxParser::GRFactoryPtr factory = m_pKit->Parser()->GetDocManager()->FindFactory(L"Ferrite");
-    QVERIFY(factory);
-    QCOMPARE(factory->IsMyDocument(&document), go);
-    QCOMPARE(type.IsDocumentOfType(&document), go ? 1 : 0);
+    LanguageChecks::FileTypeClaims(*m_pKit, L"Ferrite", type, name, go);
 }
 
 void tst_Ferrite::registeredFileType()
 {
-    SDK::IFileType *registered = nullptr;
-    for (SDK::IFileType *type : m_pKit->App()->GetDocManager()->GetFileTypes()) {
-        if (type->GetFilter() == L"Ferrite File (*.go)")
-            registered = type;
-    }
-    QVERIFY(registered);
-    QCOMPARE(registered->GetExtensions(), std::vector<std::wstring>{L"go"});
-    QCOMPARE(QString::fromStdWString(registered->GetLanguageName()), QStringLiteral("Ferrita"));
-    auto *ferrite = dynamic_cast<PluginLib::CLanguageFileType *>(registered);
-    QVERIFY(ferrite);
-    QCOMPARE(QString::fromStdWString(ferrite->GetId()), QStringLiteral("ferrite"));
-    SDK::IFileType *copy = registered->CreateInstance(nullptr);
-    QVERIFY(copy && copy != registered);
-    const QString copyId = QString::fromStdWString(dynamic_cast<PluginLib::CLanguageFileType *>(copy)->GetId());
-    copy->Release();
-    QCOMPARE(copyId, QStringLiteral("ferrite"));
-    // A document that is gone is not read.
-    auto *gone = new CTesselDoc;
-    gone->SetTitleString(L"x.go");
-    gone->m_nValid = Base::IBase::Dead;
-    QVERIFY_EXCEPTION_THROWN(registered->IsDocumentOfType(gone), Base::CAccessViolation);
-    gone->m_nValid = Base::IBase::Alive;
-    delete gone;
+    LanguageChecks::RegisteredFileType(*m_pKit, L"Ferrite File (*.go)", L"go", QStringLiteral("Ferrita"),
+                                       QStringLiteral("ferrite"), L"x.go");
 }
 
 void tst_Ferrite::colourVariables()
@@ -219,53 +191,13 @@ void tst_Ferrite::colourVariables()
 
 void tst_Ferrite::baseRegionsShareTheirVariables()
 {
-    std::set<SDK::IPreferenceVariable *> colours;
-    std::set<SDK::IPreferenceVariable *> fonts;
-    std::vector<SyntaxParser::ISynRegion *> bases;
-    for (const auto &binding : Plugin()->GetColorBindings()) {
-        if (binding.first->GetFullName() == L"Ferrite:Ferrite Base") {
-            colours.insert(binding.second);
-            bases.push_back(binding.first);
-        }
-    }
-    for (const auto &binding : Plugin()->GetFontBindings()) {
-        if (binding.first->GetFullName() == L"Ferrite:Ferrite Base")
-            fonts.insert(binding.second);
-    }
-    QCOMPARE(bases.size(), size_t(6));
-    QCOMPARE(std::set<SyntaxParser::ISynRegion *>(bases.begin(), bases.end()).size(), size_t(6));
-    QCOMPARE(colours.size(), size_t(1));
-    QCOMPARE(fonts.size(), size_t(1));
-    SDK::IPreferenceVariable *base = *colours.begin();
-    QVERIFY(base == Prefs()->FindVariable(L"Ferrite:Ferrite Base"));
-    SDK::SPrefColor colors = base->GetColor();
-    const int old = colors.nFirst;
-    colors.nFirst = 0x654321;
-    base->SetColor(colors);
-    Prefs()->SaveAll();
-    for (SyntaxParser::ISynRegion *region : bases)
-        QCOMPARE(region->GetStyle().nFirst, 0x654321);
-    colors.nFirst = old;
-    base->SetColor(colors);
-    Prefs()->SaveAll();
+    LanguageChecks::BaseRegionsShareTheirVariables(*Plugin(), *Prefs(), L"Ferrite:Ferrite Base", 6);
 }
 
 void tst_Ferrite::embeddedParsers()
 {
-    SyntaxParser::GRFactoryPtr factory = m_pKit->Parser()->GetDocManager()->FindFactory(L"Ferrite");
-    QVERIFY(factory);
-    QCOMPARE(QString::fromStdWString(factory->GetBaseName()), QString());
-    auto reader = boost::make_shared<SyntaxParser::CSimpleReader>(L"func main() {}");
-    for (const wchar_t *name : {L"ferrite", L"FERRITE", L"Go", L""}) {
-        CPlainStorage storage;
-        QVERIFY(!factory->CreateEmbeddedParser(&storage, reader, name));
-        QVERIFY(storage.components.empty());
-    }
-    CPlainStorage storage;
-    QVERIFY(factory->CreateEmbeddedParser(&storage, reader, L"Ferrite"));
-    QCOMPARE(storage.components.size(), size_t(2));
-    QCOMPARE(storage.components[0], GRDocumentStorage::ComponentPtr(reader));
-    QCOMPARE(QString::fromStdWString(storage.components[1]->GetComponentName()), QStringLiteral("IParser"));
+    LanguageChecks::EmbeddedParsers(*m_pKit, L"Ferrite", QString(), L"func main() {}",
+                                    {L"ferrite", L"FERRITE", L"Go", L""});
 }
 
 void tst_Ferrite::goDocument()
@@ -273,21 +205,9 @@ void tst_Ferrite::goDocument()
     const QString text = QStringLiteral("package main\n\nfunc main() {\n\tfmt.Println(\"hi\") // greet\n}\n");
     CTesselDoc *document = m_pKit->Open(QStringLiteral("main.go"), text);
     QVERIFY(document);
-    GRDocumentPtr parsed = m_pKit->Parsed(document);
-    QVERIFY(parsed);
-    QCOMPARE(QString::fromStdWString(parsed->GetLanguage()), QStringLiteral("Ferrite"));
-    auto *grDocument = dynamic_cast<SyntaxParser::CGRDocument *>(parsed.get());
-    QVERIFY(grDocument);
-    QStringList order;
-    for (const auto &component : grDocument->Components()) {
-        const QString name = QString::fromStdWString(component->GetComponentName());
-        if (name == QLatin1String("IReader") || name == QLatin1String("IParser") || name == QLatin1String("CColorizer"))
-            order << name;
-    }
-    QCOMPARE(order, (QStringList{"IReader", "IParser", "CColorizer"}));
-    SyntaxParser::IGRLanguagePart *part = parsed->GetLanguageAt(PointOf(text, "Println"));
-    QVERIFY(part);
-    QCOMPARE(QString::fromStdWString(part->GetName()), QStringLiteral("Ferrite"));
+    LanguageChecks::DocumentComponents(*m_pKit, document, QStringLiteral("Ferrite"), PointOf(text, "Println"));
+    if (QTest::currentTestFailed())
+        return;
 
     // Painted with the regions' colours.
     Editor::IEditorBuffer *buffer = document->GetBuffer();

@@ -4,7 +4,7 @@
 // document's components, language and colours as the typing changes them. (A start
 // without the parser component is the language base's, tested with Ferrite.)
 
-#include "App/tests/kit/PlainStorage.h"
+#include "App/tests/kit/LanguagePluginChecks.h"
 #include "App/tests/kit/PluginTestKit.h"
 
 #include "App/App/PluginManager.h"
@@ -91,35 +91,13 @@ void tst_Ruby::fileTypes()
     QFETCH(QString, name);
     QFETCH(bool, ruby);
     CRubyFileType type(L"ruby");
-    QCOMPARE(type.IsFileOfType(name.toStdWString()), ruby);
-    // The factory claims the same documents.
-    CTesselDoc document;
-    document.SetTitleString(name.toStdWString());
-    SyntaxParser::GRFactoryPtr factory = m_pKit->Parser()->GetDocManager()->FindFactory(L"Ruby");
-    QVERIFY(factory);
-    QCOMPARE(factory->IsMyDocument(&document), ruby);
-    QCOMPARE(type.IsDocumentOfType(&document), ruby ? 1 : 0);
+    LanguageChecks::FileTypeClaims(*m_pKit, L"Ruby", type, name, ruby);
 }
 
 void tst_Ruby::registeredFileType()
 {
-    SDK::IFileType *registered = nullptr;
-    for (SDK::IFileType *type : m_pKit->App()->GetDocManager()->GetFileTypes()) {
-        if (type->GetFilter() == L"Ruby File (*.rb)")
-            registered = type;
-    }
-    QVERIFY(registered);
-    QCOMPARE(registered->GetExtensions(), std::vector<std::wstring>{L"rb"});
-    QCOMPARE(QString::fromStdWString(registered->GetLanguageName()), QStringLiteral("Ruby"));
-    auto *ruby = dynamic_cast<PluginLib::CLanguageFileType *>(registered);
-    QVERIFY(ruby);
-    QCOMPARE(QString::fromStdWString(ruby->GetId()), QStringLiteral("ruby"));
-    auto *gone = new CTesselDoc;
-    gone->SetTitleString(L"x.rb");
-    gone->m_nValid = Base::IBase::Dead;
-    QVERIFY_EXCEPTION_THROWN(registered->IsDocumentOfType(gone), Base::CAccessViolation);
-    gone->m_nValid = Base::IBase::Alive;
-    delete gone;
+    LanguageChecks::RegisteredFileType(*m_pKit, L"Ruby File (*.rb)", L"rb", QStringLiteral("Ruby"),
+                                       QStringLiteral("ruby"), L"x.rb");
 }
 
 void tst_Ruby::colourVariables()
@@ -172,45 +150,13 @@ void tst_Ruby::colourVariables()
 
 void tst_Ruby::baseRegionsShareTheirVariables()
 {
-    std::set<SDK::IPreferenceVariable *> colours;
-    std::set<SyntaxParser::ISynRegion *> bases;
-    for (const auto &binding : Plugin()->GetColorBindings()) {
-        if (binding.first->GetFullName() == L"Ruby:Ruby Base") {
-            colours.insert(binding.second);
-            bases.insert(binding.first);
-        }
-    }
-    QCOMPARE(bases.size(), size_t(6));
-    QCOMPARE(colours.size(), size_t(1));
-    SDK::IPreferenceVariable *base = *colours.begin();
-    SDK::SPrefColor colors = base->GetColor();
-    const int old = colors.nFirst;
-    colors.nFirst = 0x654321;
-    base->SetColor(colors);
-    Prefs()->SaveAll();
-    for (SyntaxParser::ISynRegion *region : bases)
-        QCOMPARE(region->GetStyle().nFirst, 0x654321);
-    colors.nFirst = old;
-    base->SetColor(colors);
-    Prefs()->SaveAll();
+    LanguageChecks::BaseRegionsShareTheirVariables(*Plugin(), *Prefs(), L"Ruby:Ruby Base", 6);
 }
 
 void tst_Ruby::embeddedParsers()
 {
-    SyntaxParser::GRFactoryPtr factory = m_pKit->Parser()->GetDocManager()->FindFactory(L"Ruby");
-    QVERIFY(factory);
-    QCOMPARE(QString::fromStdWString(factory->GetBaseName()), QStringLiteral("Ruby"));
-    auto reader = boost::make_shared<SyntaxParser::CSimpleReader>(L"def m; end");
-    for (const wchar_t *name : {L"ruby", L"RUBY", L"Ferrite", L""}) {
-        CPlainStorage storage;
-        QVERIFY(!factory->CreateEmbeddedParser(&storage, reader, name));
-        QVERIFY(storage.components.empty());
-    }
-    CPlainStorage storage;
-    QVERIFY(factory->CreateEmbeddedParser(&storage, reader, L"Ruby"));
-    QCOMPARE(storage.components.size(), size_t(2));
-    QCOMPARE(storage.components[0], GRDocumentStorage::ComponentPtr(reader));
-    QCOMPARE(QString::fromStdWString(storage.components[1]->GetComponentName()), QStringLiteral("IParser"));
+    LanguageChecks::EmbeddedParsers(*m_pKit, L"Ruby", QStringLiteral("Ruby"), L"def m; end",
+                                    {L"ruby", L"RUBY", L"Ferrite", L""});
 }
 
 void tst_Ruby::rubyDocument()
@@ -218,21 +164,9 @@ void tst_Ruby::rubyDocument()
     const QString text = QStringLiteral("class Greeter\n  def greet(name) # say it\n    puts(\"hi\")\n  end\nend\n");
     CTesselDoc *document = m_pKit->Open(QStringLiteral("greeter.rb"), text);
     QVERIFY(document);
-    GRDocumentPtr parsed = m_pKit->Parsed(document);
-    QVERIFY(parsed);
-    QCOMPARE(QString::fromStdWString(parsed->GetLanguage()), QStringLiteral("Ruby"));
-    auto *grDocument = dynamic_cast<SyntaxParser::CGRDocument *>(parsed.get());
-    QVERIFY(grDocument);
-    QStringList order;
-    for (const auto &component : grDocument->Components()) {
-        const QString name = QString::fromStdWString(component->GetComponentName());
-        if (name == QLatin1String("IReader") || name == QLatin1String("IParser") || name == QLatin1String("CColorizer"))
-            order << name;
-    }
-    QCOMPARE(order, (QStringList{"IReader", "IParser", "CColorizer"}));
-    SyntaxParser::IGRLanguagePart *part = parsed->GetLanguageAt(PointOf(text, "puts"));
-    QVERIFY(part);
-    QCOMPARE(QString::fromStdWString(part->GetName()), QStringLiteral("Ruby"));
+    LanguageChecks::DocumentComponents(*m_pKit, document, QStringLiteral("Ruby"), PointOf(text, "puts"));
+    if (QTest::currentTestFailed())
+        return;
 
     // Painted with the regions' colours.
     Editor::IEditorBuffer *buffer = document->GetBuffer();
