@@ -316,6 +316,18 @@ void tst_Ferrite::goDocument()
     const CTextPoint println = PointOf(text, "Println");
     QCOMPARE(buffer->GetCharData(println.x, println.y).m_nColor, std::uint32_t(0x800000));
 
+    // A saved keyword colour repaints the open document.
+    SDK::IPreferenceVariable *keyword = Prefs()->FindVariable(L"Ferrite:Ferrite Keyword");
+    SDK::SPrefColor colors = keyword->GetColor();
+    colors.nFirst = 0x008080;
+    keyword->SetColor(colors);
+    Prefs()->SaveAll();
+    QTRY_COMPARE(buffer->GetCharData(func.x, func.y).m_nColor, std::uint32_t(0x008080));
+    colors.nFirst = 0x0000FF;
+    keyword->SetColor(colors);
+    Prefs()->SaveAll();
+    QTRY_COMPARE(buffer->GetCharData(func.x, func.y).m_nColor, std::uint32_t(0x0000FF));
+
     // Typing follows: "func" in a comment turns grey after the pass.
     m_pKit->Type(document, func, QStringLiteral("// "));
     m_pKit->RunPendingPass(document);
