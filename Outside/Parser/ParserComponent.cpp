@@ -36,8 +36,10 @@
 #include "Outside/Parser/PhpCompletion.h"
 #include "Outside/Parser/SelectorTable.h"
 
+#include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 
 #include <boost/make_shared.hpp>
@@ -305,6 +307,10 @@ std::vector<SSymbolData> CParserComponent::FindDeclarations(const std::wstring &
 
 void CParserComponent::ApplyColorPreferences()
 {
+    // After every handler of the save has run.
+    if (!m_pAfterSave)
+        m_pAfterSave = std::make_unique<QObject>();
+    QTimer::singleShot(0, m_pAfterSave.get(), [this]() { RecolourPluginDocuments(); });
     if (!m_pColors->Reload())
         return;
     CLangSystem::ApplySharedColors();
@@ -317,6 +323,19 @@ void CParserComponent::ApplyColorPreferences()
                 lang->ApplyColors();
         }
         parsed->Recolour();
+    }
+}
+
+void CParserComponent::RecolourPluginDocuments()
+{
+    for (const GRDocumentPtr &document : m_pManager->GetDocuments()) {
+        auto *parsed = dynamic_cast<CGRDocument *>(document.get());
+        if (!parsed)
+            continue;
+        const std::vector<CStatesSystemBase *> systems = parsed->GetDriver().GetSystems();
+        if (std::any_of(systems.begin(), systems.end(),
+                        [](CStatesSystemBase *system) { return !dynamic_cast<CLangSystem *>(system); }))
+            parsed->Recolour();
     }
 }
 

@@ -65,9 +65,11 @@ void CLanguageComponent::RegisterColors(const std::wstring &group, const std::ws
     if (!preferences)
         return;
     m_bTakeStyle = takeStyle;
+    // Both colours of every region are the user's to change on the colour page.
+    const int editable = 3;
     for (ISynRegion *region : m_regions.GetRegions()) {
         m_aColorBindings.emplace_back(region, preferences->AddColorVariable(region->GetName(), group,
-                                                                            region->GetStyle(), 0));
+                                                                            region->GetStyle(), editable));
         SDK::IPreferenceVariable *font
             = preferences->AddVariable(region->GetGroup() + L":" + region->GetName() + L"_fnt");
         if (font)

@@ -9,6 +9,8 @@
 #include "App/App/PluginManager.h"
 #include "App/Document/TesselDoc.h"
 #include "Components/FerriteFileType.h"
+#include "Components/FerriteRegions.h"
+#include "Components/Parser/FerriteStates.h"
 #include "Interface/IApplication.h"
 #include "Interface/IDocManager.h"
 #include "Interface/IEditorBuffer.h"
@@ -26,6 +28,7 @@
 #include <QtTest>
 
 #include <list>
+#include <random>
 #include <set>
 
 using namespace TE;
@@ -88,6 +91,7 @@ private slots:
     void baseRegionsShareTheirVariables();
     void embeddedParsers();
     void goDocument();
+    void editsMatchFreshParse();
     void damagedInput_data();
     void damagedInput();
     void keywordFile_data();
@@ -218,10 +222,106 @@ void tst_Ferrite::goDocument()
     const CTextPoint println = PointOf(text, "Println");
     QCOMPARE(buffer->GetCharData(println.x, println.y).m_nColor, std::uint32_t(0x800000));
 
+    // A saved keyword colour repaints the open document.
+    SDK::IPreferenceVariable *keyword = Prefs()->FindVariable(L"Ferrite:Ferrite Keyword");
+    SDK::SPrefColor colors = keyword->GetColor();
+    colors.nFirst = 0x008080;
+    keyword->SetColor(colors);
+    Prefs()->SaveAll();
+    QTRY_COMPARE(buffer->GetCharData(func.x, func.y).m_nColor, std::uint32_t(0x008080));
+    colors.nFirst = 0x0000FF;
+    keyword->SetColor(colors);
+    Prefs()->SaveAll();
+    QTRY_COMPARE(buffer->GetCharData(func.x, func.y).m_nColor, std::uint32_t(0x0000FF));
+
     // Typing follows: "func" in a comment turns grey after the pass.
     m_pKit->Type(document, func, QStringLiteral("// "));
     m_pKit->RunPendingPass(document);
     QCOMPARE(buffer->GetCharData(func.x + 3, func.y).m_nColor, std::uint32_t(0x808080));
+    m_pKit->Close(document);
+}
+
+namespace {
+
+QStringList Describe(const std::vector<SyntaxParser::SRegion> &regions)
+{
+    QStringList out;
+    for (const SyntaxParser::SRegion &region : regions) {
+        out << QStringLiteral("%1:%2-%3:%4 %5")
+                   .arg(region.m_ptStart.y)
+                   .arg(region.m_ptStart.x)
+                   .arg(region.m_ptEnd.y)
+                   .arg(region.m_ptEnd.x)
+                   .arg(region.m_pKind ? QString::fromStdWString(region.m_pKind->GetFullName()) : QStringLiteral("-"));
+    }
+    return out;
+}
+
+} // namespace
+
+// Edits at random places, each lexed from a line start near it, give the regions of a
+// fresh parse of the text.
+void tst_Ferrite::editsMatchFreshParse()
+{
+    QString text;
+    for (int i = 0; i < 40; ++i)
+        text += QStringLiteral("func f%1(a int) string { // c%1\n\treturn \"s%1\" + 'q' /* b\n * %1 */ + g(a / 2)\n}\n")
+                    .arg(i);
+    CTesselDoc *document = m_pKit->Open(QStringLiteral("edits.go"), text);
+    QVERIFY(document);
+    auto parsed = boost::dynamic_pointer_cast<SyntaxParser::CGRDocument>(m_pKit->Parsed(document));
+    QVERIFY(parsed);
+    Ferrite::CFerriteRegionSet regions;
+    auto fresh = [&](const std::wstring &now) {
+        SyntaxParser::CParseDriver driver;
+        driver.SetStatesSystem(new Ferrite::CFerriteStatesSystem(regions, m_pKit->App()));
+        driver.SetText(now);
+        return Describe(driver.GetRegions());
+    };
+    QCOMPARE(Describe(parsed->GetDriver().GetRegions()), fresh(text.toStdWString()));
+
+    // Inside a long string and a long comment the lexing restarts near the edit: the
+    // string's quote is kept at every line start.
+    QString strings = QStringLiteral("s := 'open\n");
+    for (int i = 0; i < 50; ++i)
+        strings += QStringLiteral("still %1 \" in\n").arg(i);
+    strings += QStringLiteral("end' /*\n");
+    for (int i = 0; i < 50; ++i)
+        strings += QStringLiteral("comment %1 ' \"\n").arg(i);
+    strings += QStringLiteral("*/ x\n");
+    CTesselDoc *inside = m_pKit->Open(QStringLiteral("inside.go"), strings);
+    QVERIFY(inside);
+    auto insideParsed = boost::dynamic_pointer_cast<SyntaxParser::CGRDocument>(m_pKit->Parsed(inside));
+    for (const QString &marker : {QStringLiteral("still 25"), QStringLiteral("comment 25")}) {
+        m_pKit->Replace(inside, PointOf(strings, marker), PointOf(strings, marker), QStringLiteral("y"));
+        m_pKit->RunPendingPass(inside);
+        QVERIFY2(insideParsed->GetDriver().GetRelexedLines() <= 5,
+                 qPrintable(QString::number(insideParsed->GetDriver().GetRelexedLines())));
+        QCOMPARE(Describe(insideParsed->GetDriver().GetRegions()), fresh(inside->GetBuffer()->GetWholeText(L"\n")));
+    }
+    m_pKit->Close(inside);
+
+    const QStringList pieces{"\"", "'", "\\", "/", "*", "//", "/*", "*/", "\n", " ", "x", "f(", "func", "7", "\\\"", "\"\n"};
+    std::mt19937 random(20261220);
+    Editor::IEditorBuffer *buffer = document->GetBuffer();
+    for (int round = 0; round < 120; ++round) {
+        const int lines = buffer->GetLinesCount();
+        const int line = int(random() % unsigned(lines));
+        const int length = buffer->GetLineLength(line);
+        const int column = length > 0 ? int(random() % unsigned(length + 1)) : 0;
+        const CTextPoint at(column, line);
+        if (random() % 3 == 0 && column < length) {
+            const int count = std::min(length - column, 1 + int(random() % 3));
+            m_pKit->Replace(document, at, CTextPoint(column + count, line), QString());
+        } else {
+            m_pKit->Replace(document, at, at, pieces[int(random() % unsigned(pieces.size()))]);
+        }
+        if (round % 6 == 5) {
+            m_pKit->RunPendingPass(document);
+            const std::wstring now = buffer->GetWholeText(L"\n");
+            QCOMPARE(Describe(parsed->GetDriver().GetRegions()), fresh(now));
+        }
+    }
     m_pKit->Close(document);
 }
 
