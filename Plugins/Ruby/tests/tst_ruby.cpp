@@ -43,6 +43,7 @@ private slots:
     void baseRegionsShareTheirVariables();
     void embeddedParsers();
     void rubyDocument();
+    void coloursAfterSupplementaryCharacter();
 
 private:
     PluginLib::CLanguageComponent *Plugin() const
@@ -187,6 +188,24 @@ void tst_Ruby::rubyDocument()
     m_pKit->Type(document, def, QStringLiteral("# "));
     m_pKit->RunPendingPass(document);
     QCOMPARE(buffer->GetCharData(def.x + 2, def.y).m_nColor, std::uint32_t(0x808080));
+    m_pKit->Close(document);
+}
+
+// The editor counts a character beyond U+FFFF as two columns: what follows it on its
+// line is painted where it stands.
+void tst_Ruby::coloursAfterSupplementaryCharacter()
+{
+    const QString text = QString::fromUtf8("x = '\U0001F600' # note\n");
+    CTesselDoc *document = m_pKit->Open(QStringLiteral("emoji.rb"), text);
+    QVERIFY(document);
+    Editor::IEditorBuffer *buffer = document->GetBuffer();
+    // The closing quote, "#", the last letter of "note".
+    const int hash = text.indexOf(QLatin1Char('#'));
+    QList<std::uint32_t> colours;
+    for (int column : {hash - 2, hash, hash + 5})
+        colours << buffer->GetCharData(column, 0).m_nColor;
+    QEXPECT_FAIL("", "the parser's columns count characters, the editor's UTF-16 units", Continue);
+    QCOMPARE(colours, (QList<std::uint32_t>{0x008800, 0x808080, 0x808080}));
     m_pKit->Close(document);
 }
 
