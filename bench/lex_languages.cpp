@@ -146,7 +146,9 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
                                                                        : qgetenv("QT_QPA_PLATFORM"));
     CPluginKitApp app(argc, argv);
-    const QString corpus = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(TESSEL_BUILD_DIR "/lang-corpus");
+    QString corpus = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (corpus.isEmpty())
+        corpus = QStringLiteral(TESSEL_BUILD_DIR "/lang-corpus");
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     QDir().mkpath(corpus);
     if (!Bench::FetchCorpus(corpus + QStringLiteral("/go"), QStringLiteral("golang-1.19-src"))
