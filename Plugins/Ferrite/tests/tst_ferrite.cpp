@@ -26,6 +26,8 @@
 #include <boost/make_shared.hpp>
 #include <QtTest>
 
+#include "DamagedGo.h"
+
 #include <list>
 #include <random>
 #include <set>
@@ -425,21 +427,7 @@ void tst_Ferrite::editsMatchFreshParse()
 
 void tst_Ferrite::damagedInput_data()
 {
-    QTest::addColumn<QByteArray>("bytes");
-    QByteArray binary;
-    for (int i = 0; i < 4096; ++i)
-        binary += char((i * 37 + 11) % 256);
-    QTest::newRow("binary") << binary;
-    QTest::newRow("NULs") << QByteArray("a := \"x\0y\" // \0\nb /* \0 */", 26);
-    QTest::newRow("CRLF") << QByteArray("x := 1 // c\r\n\"s\r\n\" /* a\r\n*/ y\r\n");
-    QTest::newRow("CR only") << QByteArray("x := 1 // c\r\"s\r\" /* a\r*/ y\r");
-    QTest::newRow("BOM") << QByteArray("\xEF\xBB\xBFpackage main\nfunc f() {}\n");
-    QTest::newRow("long line") << (QByteArray("x := \"") + QByteArray(50000, 'a') + QByteArray("\" // ")
-                                   + QByteArray(50000, 'b') + "\n" + QByteArray(50000, '/'));
-    QTest::newRow("unterminated string") << QByteArray("s := \"a\\\nb\n");
-    QTest::newRow("unterminated comment") << QByteArray("/* a\n*");
-    QTest::newRow("backslash at the end") << QByteArray("'\\");
-    QTest::newRow("empty") << QByteArray();
+    AddDamagedGoRows();
 }
 
 // Every region starts at or before its end, lies inside the text the editor holds and

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "DamagedGo.h"
+
 namespace {
 
 struct SRegionLine
@@ -190,19 +192,7 @@ void tst_FerriteGolden::golden()
 
 void tst_FerriteGolden::damagedInput_data()
 {
-    QTest::addColumn<QByteArray>("bytes");
-    QByteArray binary;
-    for (int i = 0; i < 4096; ++i)
-        binary += char((i * 37 + 11) % 256);
-    QTest::newRow("binary") << binary;
-    QTest::newRow("NULs") << QByteArray("a := \"x\0y\" // \0\nb", 17);
-    QTest::newRow("CRLF") << QByteArray("x := 1 // c\r\n\"s\r\n\" /* a\r\n*/ y\r\n");
-    QTest::newRow("CR only") << QByteArray("x := 1 // c\r\"s\r\" /* a\r*/ y\r");
-    QTest::newRow("BOM") << QByteArray("\xEF\xBB\xBFpackage main\nfunc f() {}\n");
-    QTest::newRow("long line") << (QByteArray("x := \"") + QByteArray(50000, 'a') + QByteArray("\" // ")
-                                   + QByteArray(50000, 'b') + "\n");
-    QTest::newRow("unterminated everything") << QByteArray("\"a\\\n'b /* c");
-    QTest::newRow("backslash at the end") << QByteArray("\"\\");
+    AddDamagedGoRows();
 }
 
 void tst_FerriteGolden::damagedInput()
@@ -212,7 +202,7 @@ void tst_FerriteGolden::damagedInput()
     const QVector<SFileRegions> files = RunDriver({path});
     QCOMPARE(files.size(), 1);
     QCOMPARE(files[0].errors, 0);
-    QVERIFY(!files[0].regions.isEmpty());
+    QCOMPARE(files[0].regions.isEmpty(), bytes.isEmpty());
     const QString unsound = Unsound(files[0]);
     QVERIFY2(unsound.isEmpty(), qPrintable(unsound));
 }
