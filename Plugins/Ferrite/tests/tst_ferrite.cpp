@@ -285,6 +285,20 @@ void tst_Ferrite::embeddedParsers()
         QVERIFY(!factory->CreateEmbeddedParser(&storage, reader, name));
         QVERIFY(storage.components.empty());
     }
+    // Asked to build a document only if it is a Go file, it leaves any other untouched.
+    CTesselDoc *text = m_pKit->Open(QStringLiteral("page.html"), QStringLiteral("<p>func x</p>"));
+    QVERIFY(text);
+    GRDocumentPtr other = m_pKit->Parsed(text);
+    QVERIFY(other);
+    const std::wstring factoryName = other->GetFactoryName();
+    const size_t parsers = other->GetComponents(L"IParser").size();
+    const size_t colourisers = other->GetComponents(L"CColorizer").size();
+    QVERIFY(!factory->CreateDocument(other, text, 0));
+    QCOMPARE(other->GetFactoryName(), factoryName);
+    QCOMPARE(other->GetComponents(L"IParser").size(), parsers);
+    QCOMPARE(other->GetComponents(L"CColorizer").size(), colourisers);
+    m_pKit->Close(text);
+
     CPlainStorage storage;
     QVERIFY(factory->CreateEmbeddedParser(&storage, reader, L"Ferrite"));
     QCOMPARE(storage.components.size(), size_t(2));
