@@ -37,6 +37,15 @@ QString Plugin()
 }
 
 // Runs the driver over the files; its output read back per file.
+QByteArray RunDriverRaw(const QStringList &arguments)
+{
+    QProcess driver;
+    driver.start(Driver(), QStringList{QStringLiteral("--plugin"), Plugin()} + arguments);
+    if (!driver.waitForFinished(240000) || driver.exitStatus() != QProcess::NormalExit || driver.exitCode() != 0)
+        return QByteArray();
+    return driver.readAllStandardOutput();
+}
+
 QVector<SFileRegions> RunDriver(const QStringList &files)
 {
     QProcess driver;
@@ -117,6 +126,7 @@ private slots:
     void golden();
     void damagedInput_data();
     void damagedInput();
+    void unpaintedAndListedFilesGiveTheSame();
 
 private:
     QString Write(const QString &name, const QByteArray &bytes);
@@ -205,6 +215,29 @@ void tst_FerriteGolden::damagedInput()
     QCOMPARE(files[0].regions.isEmpty(), bytes.isEmpty());
     const QString unsound = Unsound(files[0]);
     QVERIFY2(unsound.isEmpty(), qPrintable(unsound));
+}
+
+// Without painting, and with the paths read from standard input, the driver prints the
+// same.
+void tst_FerriteGolden::unpaintedAndListedFilesGiveTheSame()
+{
+    QStringList files;
+    for (int i = 0; i < 20; ++i) {
+        QString text;
+        for (int j = 0; j <= i; ++j)
+            text += QStringLiteral("func f%1() { return \"x\\\"%1\" /* c\n */ // d\n}\n").arg(j);
+        files << Write(QStringLiteral("many%1.go").arg(i), text.toUtf8());
+    }
+    const QByteArray painted = RunDriverRaw(files);
+    QVERIFY(painted.count("\nF ") + 1 == 20);
+    QCOMPARE(RunDriverRaw(QStringList{QStringLiteral("--unpainted")} + files), painted);
+    QProcess listed;
+    listed.start(Driver(), {QStringLiteral("--plugin"), Plugin(), QStringLiteral("-")});
+    QVERIFY(listed.waitForStarted());
+    listed.write(files.join(QLatin1Char('\n')).toUtf8() + "\n");
+    listed.closeWriteChannel();
+    QVERIFY(listed.waitForFinished(240000));
+    QCOMPARE(listed.readAllStandardOutput(), painted);
 }
 
 QTEST_GUILESS_MAIN(tst_FerriteGolden)
