@@ -6,6 +6,9 @@
 #include "App/tests/kit/PluginTestKit.h"
 
 #include "App/App/PluginManager.h"
+#include "App/App/ResourceManager.h"
+#include "App/MainFrame/AppLookManager.h"
+#include "App/tests/TestHelpers.h"
 #include "App/Document/TesselDoc.h"
 #include "Components/FerriteFileType.h"
 #include "Components/FerriteRegions.h"
@@ -117,6 +120,7 @@ private slots:
     void keywordFile_data();
     void keywordFile();
     void withoutParserComponent();
+    void userStyleIconReplacesThePluginsIcon();
 
 private:
     PluginLib::CLanguageComponent *Plugin() const
@@ -126,12 +130,14 @@ private:
     SDK::IASManager *Prefs() const { return m_pKit->App()->GetASManager(); }
 
     std::unique_ptr<CPluginTestKit> m_pKit;
+    CResourceManager m_resources;
 };
 
 void tst_Ferrite::initTestCase()
 {
     m_pKit = std::make_unique<CPluginTestKit>();
     QVERIFY(m_pKit->IsValid());
+    static_cast<CPluginKitApp *>(qApp)->m_pResources = &m_resources;
     const QString library = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libFerrite.so");
     QVERIFY2(QFileInfo::exists(library), qPrintable(library));
     QVERIFY(m_pKit->InstallPlugin(library));
@@ -560,6 +566,31 @@ void tst_Ferrite::withoutParserComponent()
     QCOMPARE(app->GetDocManager()->GetFileTypes().size(), types);
     QVERIFY(component.GetColorBindings().empty());
     QVERIFY(!Prefs()->FindVariable(L"Bare:Bare Base"));
+}
+
+// The icon registered under "ferrite" is fetched again when the resource manager reloads
+// its icons for a user's style.
+void tst_Ferrite::userStyleIconReplacesThePluginsIcon()
+{
+    SDK::IApplication *app = m_pKit->App();
+    const QImage shipped = Plugin()->GetIcon().pixmap(32, 32).toImage();
+    QVERIFY(!shipped.isNull());
+    QVERIFY(shipped.pixelColor(16, 16) != QColor(Qt::red));
+    CAppLookManager look(nullptr, app);
+    const QString style = look.UserStylesFolder() + QStringLiteral("/Red");
+    QVERIFY(writeAll(style + QStringLiteral("/style.qss"), "QWidget { }\n"));
+    QPixmap red(32, 32);
+    red.fill(Qt::red);
+    QDir().mkpath(style + QStringLiteral("/icons"));
+    QVERIFY(red.save(style + QStringLiteral("/icons/ferrite.ico"), "ICO"));
+    look.LoadStyles();
+    look.ApplyStyle(QStringLiteral("Red"), false);
+    m_resources.SetLookManager(&look);
+    m_resources.Init(app);
+    m_resources.ReloadAndNotify();
+    QCOMPARE(Plugin()->GetIcon().pixmap(32, 32).toImage().pixelColor(16, 16), QColor(Qt::red));
+    m_resources.SetLookManager(nullptr);
+    qApp->setStyleSheet(QString());
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_Ferrite)
