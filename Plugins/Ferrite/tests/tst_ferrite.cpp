@@ -115,6 +115,7 @@ private slots:
     void embeddedParsers();
     void goDocument();
     void editsMatchFreshParse();
+    void renameRetypes();
     void damagedInput_data();
     void damagedInput();
     void keywordFile_data();
@@ -442,6 +443,28 @@ void tst_Ferrite::editsMatchFreshParse()
             QCOMPARE(Describe(parsed->GetDriver().GetRegions()), fresh(now));
         }
     }
+    m_pKit->Close(document);
+}
+
+// A Go file saved under another kind of name is parsed as that kind, and back.
+void tst_Ferrite::renameRetypes()
+{
+    const QString text = QStringLiteral("func main() {}\n");
+    CTesselDoc *document = m_pKit->Open(QStringLiteral("retype.go"), text);
+    QVERIFY(document);
+    GRDocumentPtr go = m_pKit->Parsed(document);
+    QVERIFY(go);
+    QCOMPARE(QString::fromStdWString(go->GetFactoryName()), QStringLiteral("Ferrite"));
+    document->SetTitleString(QDir(m_pKit->WorkDir()).filePath(QStringLiteral("retype.js")).toStdWString());
+    GRDocumentPtr js = m_pKit->Parsed(document);
+    QVERIFY(js && js != go);
+    QCOMPARE(QString::fromStdWString(js->GetFactoryName()), QStringLiteral("JSGRDocFactory"));
+    document->SetTitleString(QDir(m_pKit->WorkDir()).filePath(QStringLiteral("again.GO")).toStdWString());
+    GRDocumentPtr again = m_pKit->Parsed(document);
+    QVERIFY(again && again != js);
+    QCOMPARE(QString::fromStdWString(again->GetFactoryName()), QStringLiteral("Ferrite"));
+    QCOMPARE(again->GetComponents(L"CColorizer").size(), size_t(1));
+    QCOMPARE(document->GetBuffer()->GetCharData(0, 0).m_nColor, std::uint32_t(0x0000FF));
     m_pKit->Close(document);
 }
 
