@@ -7,8 +7,10 @@
 // the region. Regions come in the order of the whole-document pass (document order);
 // regions without a kind are left out. A file that cannot be opened gives "E -1".
 //
-//   tessel-regions [--plugin <library>]... <file>... | -
+//   tessel-regions [--plugin <library>]... [--unpainted] <file>... | -
 //
+// --unpainted takes the colouriser out of each document before its first pass, so the
+// time is the parser's alone (the editor's painting costs most of a run otherwise).
 // Without --plugin the language plug-ins beside the program are loaded
 // (Plugins/libFerrite.so, Plugins/libRuby.so, those that exist). "-" reads the paths
 // from standard input, one per line.
@@ -122,16 +124,19 @@ int main(int argc, char **argv)
 
     QStringList plugins;
     QStringList files;
+    bool unpainted = false;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--plugin") && i + 1 < args.size())
             plugins << args[++i];
+        else if (args[i] == QLatin1String("--unpainted"))
+            unpainted = true;
         else if (args[i] == QLatin1String("-"))
             files << QStringLiteral("-");
         else
             files << args[i];
     }
     if (files.isEmpty()) {
-        fprintf(stderr, "usage: tessel-regions [--plugin <library>]... <file>... | -\n");
+        fprintf(stderr, "usage: tessel-regions [--plugin <library>]... [--unpainted] <file>... | -\n");
         return 2;
     }
     if (plugins.isEmpty()) {
@@ -159,6 +164,10 @@ int main(int argc, char **argv)
     CParseDriver *driver = nullptr;
     boost::signals2::scoped_connection created
         = kit.Parser()->GetDocManager()->sigDocumentCreated.connect([&](const GRDocumentPtr &document) {
+              if (unpainted) {
+                  while (!document->GetComponents(L"CColorizer").empty())
+                      document->RemoveComponent(L"CColorizer");
+              }
               driver = dynamic_cast<CParseDriver *>(document->GetParser().get());
               if (driver)
                   driver->AddRegionHandler(&recorder);

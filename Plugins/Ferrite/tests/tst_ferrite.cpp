@@ -7,6 +7,9 @@
 #include "App/tests/kit/PluginTestKit.h"
 
 #include "App/App/PluginManager.h"
+#include "App/App/ResourceManager.h"
+#include "App/MainFrame/AppLookManager.h"
+#include "App/tests/TestHelpers.h"
 #include "App/Document/TesselDoc.h"
 #include "Components/FerriteFileType.h"
 #include "Components/FerriteRegions.h"
@@ -26,6 +29,8 @@
 
 #include <boost/make_shared.hpp>
 #include <QtTest>
+
+#include "DamagedGo.h"
 
 #include <list>
 #include <random>
@@ -92,11 +97,13 @@ private slots:
     void embeddedParsers();
     void goDocument();
     void editsMatchFreshParse();
+    void renameRetypes();
     void damagedInput_data();
     void damagedInput();
     void keywordFile_data();
     void keywordFile();
     void withoutParserComponent();
+    void userStyleIconReplacesThePluginsIcon();
 
 private:
     PluginLib::CLanguageComponent *Plugin() const
@@ -106,12 +113,14 @@ private:
     SDK::IASManager *Prefs() const { return m_pKit->App()->GetASManager(); }
 
     std::unique_ptr<CPluginTestKit> m_pKit;
+    CResourceManager m_resources;
 };
 
 void tst_Ferrite::initTestCase()
 {
     m_pKit = std::make_unique<CPluginTestKit>();
     QVERIFY(m_pKit->IsValid());
+    static_cast<CPluginKitApp *>(qApp)->m_pResources = &m_resources;
     const QString library = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libFerrite.so");
     QVERIFY2(QFileInfo::exists(library), qPrintable(library));
     QVERIFY(m_pKit->InstallPlugin(library));
@@ -202,6 +211,22 @@ void tst_Ferrite::embeddedParsers()
 {
     LanguageChecks::EmbeddedParsers(*m_pKit, L"Ferrite", QString(), L"func main() {}",
                                     {L"ferrite", L"FERRITE", L"Go", L""});
+    if (QTest::currentTestFailed())
+        return;
+    SyntaxParser::GRFactoryPtr factory = m_pKit->Parser()->GetDocManager()->FindFactory(L"Ferrite");
+    // Asked to build a document only if it is a Go file, it leaves any other untouched.
+    CTesselDoc *text = m_pKit->Open(QStringLiteral("page.html"), QStringLiteral("<p>func x</p>"));
+    QVERIFY(text);
+    GRDocumentPtr other = m_pKit->Parsed(text);
+    QVERIFY(other);
+    const std::wstring factoryName = other->GetFactoryName();
+    const size_t parsers = other->GetComponents(L"IParser").size();
+    const size_t colourisers = other->GetComponents(L"CColorizer").size();
+    QVERIFY(!factory->CreateDocument(other, text, 0));
+    QCOMPARE(other->GetFactoryName(), factoryName);
+    QCOMPARE(other->GetComponents(L"IParser").size(), parsers);
+    QCOMPARE(other->GetComponents(L"CColorizer").size(), colourisers);
+    m_pKit->Close(text);
 }
 
 void tst_Ferrite::goDocument()
@@ -325,23 +350,31 @@ void tst_Ferrite::editsMatchFreshParse()
     m_pKit->Close(document);
 }
 
+// A Go file saved under another kind of name is parsed as that kind, and back.
+void tst_Ferrite::renameRetypes()
+{
+    const QString text = QStringLiteral("func main() {}\n");
+    CTesselDoc *document = m_pKit->Open(QStringLiteral("retype.go"), text);
+    QVERIFY(document);
+    GRDocumentPtr go = m_pKit->Parsed(document);
+    QVERIFY(go);
+    QCOMPARE(QString::fromStdWString(go->GetFactoryName()), QStringLiteral("Ferrite"));
+    document->SetTitleString(QDir(m_pKit->WorkDir()).filePath(QStringLiteral("retype.js")).toStdWString());
+    GRDocumentPtr js = m_pKit->Parsed(document);
+    QVERIFY(js && js != go);
+    QCOMPARE(QString::fromStdWString(js->GetFactoryName()), QStringLiteral("JSGRDocFactory"));
+    document->SetTitleString(QDir(m_pKit->WorkDir()).filePath(QStringLiteral("again.GO")).toStdWString());
+    GRDocumentPtr again = m_pKit->Parsed(document);
+    QVERIFY(again && again != js);
+    QCOMPARE(QString::fromStdWString(again->GetFactoryName()), QStringLiteral("Ferrite"));
+    QCOMPARE(again->GetComponents(L"CColorizer").size(), size_t(1));
+    QCOMPARE(document->GetBuffer()->GetCharData(0, 0).m_nColor, std::uint32_t(0x0000FF));
+    m_pKit->Close(document);
+}
+
 void tst_Ferrite::damagedInput_data()
 {
-    QTest::addColumn<QByteArray>("bytes");
-    QByteArray binary;
-    for (int i = 0; i < 4096; ++i)
-        binary += char((i * 37 + 11) % 256);
-    QTest::newRow("binary") << binary;
-    QTest::newRow("NULs") << QByteArray("a := \"x\0y\" // \0\nb /* \0 */", 26);
-    QTest::newRow("CRLF") << QByteArray("x := 1 // c\r\n\"s\r\n\" /* a\r\n*/ y\r\n");
-    QTest::newRow("CR only") << QByteArray("x := 1 // c\r\"s\r\" /* a\r*/ y\r");
-    QTest::newRow("BOM") << QByteArray("\xEF\xBB\xBFpackage main\nfunc f() {}\n");
-    QTest::newRow("long line") << (QByteArray("x := \"") + QByteArray(50000, 'a') + QByteArray("\" // ")
-                                   + QByteArray(50000, 'b') + "\n" + QByteArray(50000, '/'));
-    QTest::newRow("unterminated string") << QByteArray("s := \"a\\\nb\n");
-    QTest::newRow("unterminated comment") << QByteArray("/* a\n*");
-    QTest::newRow("backslash at the end") << QByteArray("'\\");
-    QTest::newRow("empty") << QByteArray();
+    AddDamagedGoRows();
 }
 
 // Every region starts at or before its end, lies inside the text the editor holds and
@@ -460,6 +493,31 @@ void tst_Ferrite::withoutParserComponent()
     QCOMPARE(app->GetDocManager()->GetFileTypes().size(), types);
     QVERIFY(component.GetColorBindings().empty());
     QVERIFY(!Prefs()->FindVariable(L"Bare:Bare Base"));
+}
+
+// The icon registered under "ferrite" is fetched again when the resource manager reloads
+// its icons for a user's style.
+void tst_Ferrite::userStyleIconReplacesThePluginsIcon()
+{
+    SDK::IApplication *app = m_pKit->App();
+    const QImage shipped = Plugin()->GetIcon().pixmap(32, 32).toImage();
+    QVERIFY(!shipped.isNull());
+    QVERIFY(shipped.pixelColor(16, 16) != QColor(Qt::red));
+    CAppLookManager look(nullptr, app);
+    const QString style = look.UserStylesFolder() + QStringLiteral("/Red");
+    QVERIFY(writeAll(style + QStringLiteral("/style.qss"), "QWidget { }\n"));
+    QPixmap red(32, 32);
+    red.fill(Qt::red);
+    QDir().mkpath(style + QStringLiteral("/icons"));
+    QVERIFY(red.save(style + QStringLiteral("/icons/ferrite.ico"), "ICO"));
+    look.LoadStyles();
+    look.ApplyStyle(QStringLiteral("Red"), false);
+    m_resources.SetLookManager(&look);
+    m_resources.Init(app);
+    m_resources.ReloadAndNotify();
+    QCOMPARE(Plugin()->GetIcon().pixmap(32, 32).toImage().pixelColor(16, 16), QColor(Qt::red));
+    m_resources.SetLookManager(nullptr);
+    qApp->setStyleSheet(QString());
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_Ferrite)

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "DamagedGo.h"
+
 namespace {
 
 struct SRegionLine
@@ -35,6 +37,15 @@ QString Plugin()
 }
 
 // Runs the driver over the files; its output read back per file.
+QByteArray RunDriverRaw(const QStringList &arguments)
+{
+    QProcess driver;
+    driver.start(Driver(), QStringList{QStringLiteral("--plugin"), Plugin()} + arguments);
+    if (!driver.waitForFinished(240000) || driver.exitStatus() != QProcess::NormalExit || driver.exitCode() != 0)
+        return QByteArray();
+    return driver.readAllStandardOutput();
+}
+
 QVector<SFileRegions> RunDriver(const QStringList &files)
 {
     QProcess driver;
@@ -115,6 +126,7 @@ private slots:
     void golden();
     void damagedInput_data();
     void damagedInput();
+    void unpaintedAndListedFilesGiveTheSame();
 
 private:
     QString Write(const QString &name, const QByteArray &bytes);
@@ -190,19 +202,7 @@ void tst_FerriteGolden::golden()
 
 void tst_FerriteGolden::damagedInput_data()
 {
-    QTest::addColumn<QByteArray>("bytes");
-    QByteArray binary;
-    for (int i = 0; i < 4096; ++i)
-        binary += char((i * 37 + 11) % 256);
-    QTest::newRow("binary") << binary;
-    QTest::newRow("NULs") << QByteArray("a := \"x\0y\" // \0\nb", 17);
-    QTest::newRow("CRLF") << QByteArray("x := 1 // c\r\n\"s\r\n\" /* a\r\n*/ y\r\n");
-    QTest::newRow("CR only") << QByteArray("x := 1 // c\r\"s\r\" /* a\r*/ y\r");
-    QTest::newRow("BOM") << QByteArray("\xEF\xBB\xBFpackage main\nfunc f() {}\n");
-    QTest::newRow("long line") << (QByteArray("x := \"") + QByteArray(50000, 'a') + QByteArray("\" // ")
-                                   + QByteArray(50000, 'b') + "\n");
-    QTest::newRow("unterminated everything") << QByteArray("\"a\\\n'b /* c");
-    QTest::newRow("backslash at the end") << QByteArray("\"\\");
+    AddDamagedGoRows();
 }
 
 void tst_FerriteGolden::damagedInput()
@@ -212,9 +212,32 @@ void tst_FerriteGolden::damagedInput()
     const QVector<SFileRegions> files = RunDriver({path});
     QCOMPARE(files.size(), 1);
     QCOMPARE(files[0].errors, 0);
-    QVERIFY(!files[0].regions.isEmpty());
+    QCOMPARE(files[0].regions.isEmpty(), bytes.isEmpty());
     const QString unsound = Unsound(files[0]);
     QVERIFY2(unsound.isEmpty(), qPrintable(unsound));
+}
+
+// Without painting, and with the paths read from standard input, the driver prints the
+// same.
+void tst_FerriteGolden::unpaintedAndListedFilesGiveTheSame()
+{
+    QStringList files;
+    for (int i = 0; i < 20; ++i) {
+        QString text;
+        for (int j = 0; j <= i; ++j)
+            text += QStringLiteral("func f%1() { return \"x\\\"%1\" /* c\n */ // d\n}\n").arg(j);
+        files << Write(QStringLiteral("many%1.go").arg(i), text.toUtf8());
+    }
+    const QByteArray painted = RunDriverRaw(files);
+    QVERIFY(painted.count("\nF ") + 1 == 20);
+    QCOMPARE(RunDriverRaw(QStringList{QStringLiteral("--unpainted")} + files), painted);
+    QProcess listed;
+    listed.start(Driver(), {QStringLiteral("--plugin"), Plugin(), QStringLiteral("-")});
+    QVERIFY(listed.waitForStarted());
+    listed.write(files.join(QLatin1Char('\n')).toUtf8() + "\n");
+    listed.closeWriteChannel();
+    QVERIFY(listed.waitForFinished(240000));
+    QCOMPARE(listed.readAllStandardOutput(), painted);
 }
 
 QTEST_GUILESS_MAIN(tst_FerriteGolden)

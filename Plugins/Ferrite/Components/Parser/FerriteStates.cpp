@@ -143,6 +143,13 @@ public:
     }
 };
 
+// Strings in double or single quotes, closed by the quote that opened them.
+class CFerriteStringState : public PluginLib::CQuotedStringState
+{
+public:
+    using CQuotedStringState::CQuotedStringState;
+};
+
 } // namespace
 
 CFerriteStatesSystem::CFerriteStatesSystem(CFerriteRegionSet &regions, SDK::IApplication *app)
@@ -154,7 +161,7 @@ CFerriteStatesSystem::CFerriteStatesSystem(CFerriteRegionSet &regions, SDK::IApp
     m_pSlashState = AddState(new CFerriteSlashState(this));
     m_pLineCommentState = AddState(new CFerriteLineCommentState(this));
     m_pBlockCommentState = AddState(new CFerriteMultiLineCommentState(this));
-    auto *string = AddState(new PluginLib::CQuotedStringState(this, base, regions.Get(FerriteStringBody),
+    auto *string = AddState(new CFerriteStringState(this, base, regions.Get(FerriteStringBody),
                                                               regions.Get(FerriteStringClose), 146, kSource));
     m_pStringState = string;
     SetStringState(string);
