@@ -17,11 +17,47 @@
 #include "PluginLib/Language/LanguageFileType.h"
 
 #include <boost/make_shared.hpp>
+#include <QFileInfo>
 #include <QtTest>
+
+#include <memory>
 
 #include <set>
 
 namespace LanguageChecks {
+
+// The data of a file-type test: the shapes of names that are files of the extension
+// ("main.go", "MAIN.GO", in a folder) and those that are not (a further extension, the
+// bare word, a folder of that extension, a last dot, a longer extension, another
+// language's), in the columns "name" and "yes".
+inline void FileTypeRows(const QString &extension, const QString &otherExtension)
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("yes");
+    const QString e = extension;
+    const QString upper = ("main." + e).toUpper();
+    QTest::newRow(qPrintable("main." + e)) << "main." + e << true;
+    QTest::newRow(qPrintable(upper)) << upper << true;
+    QTest::newRow("in a folder") << "/src/cmd/main." + e << true;
+    QTest::newRow(qPrintable("main." + e + ".bak")) << "main." + e + ".bak" << false;
+    QTest::newRow(qPrintable(e)) << e << false;
+    QTest::newRow(qPrintable("dir." + e + "/file")) << "dir." + e + "/file" << false;
+    QTest::newRow(qPrintable("dir." + e + "\\file")) << "dir." + e + "\\file" << false;
+    QTest::newRow("main.") << "main." << false;
+    QTest::newRow(qPrintable("main." + e + "x")) << "main." + e + "x" << false;
+    QTest::newRow(qPrintable("main." + otherExtension)) << "main." + otherExtension << false;
+}
+
+// Installs the built plug-in of that name into a new kit and starts it.
+inline void StartKit(std::unique_ptr<CPluginTestKit> &kit, const QString &plugin)
+{
+    kit = std::make_unique<CPluginTestKit>();
+    QVERIFY(kit->IsValid());
+    const QString library = qEnvironmentVariable("TESSEL_BIN_DIR") + "/Plugins/lib" + plugin + ".so";
+    QVERIFY2(QFileInfo::exists(library), qPrintable(library));
+    QVERIFY(kit->InstallPlugin(library));
+    QVERIFY(kit->Start());
+}
 
 // The file type and the factory of that name agree on the name.
 inline void FileTypeClaims(CPluginTestKit &kit, const wchar_t *factoryName, TE::PluginLib::CLanguageFileType &type,

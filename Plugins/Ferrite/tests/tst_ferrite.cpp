@@ -118,13 +118,10 @@ private:
 
 void tst_Ferrite::initTestCase()
 {
-    m_pKit = std::make_unique<CPluginTestKit>();
-    QVERIFY(m_pKit->IsValid());
     static_cast<CPluginKitApp *>(qApp)->m_pResources = &m_resources;
-    const QString library = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libFerrite.so");
-    QVERIFY2(QFileInfo::exists(library), qPrintable(library));
-    QVERIFY(m_pKit->InstallPlugin(library));
-    QVERIFY(m_pKit->Start());
+    LanguageChecks::StartKit(m_pKit, QStringLiteral("Ferrite"));
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(Plugin());
 }
 
@@ -135,26 +132,15 @@ void tst_Ferrite::cleanupTestCase()
 
 void tst_Ferrite::fileTypes_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("go");
-    QTest::newRow("main.go") << "main.go" << true;
-    QTest::newRow("MAIN.GO") << "MAIN.GO" << true;
-    QTest::newRow("in a folder") << "/src/cmd/main.go" << true;
-    QTest::newRow("main.go.bak") << "main.go.bak" << false;
-    QTest::newRow("go") << "go" << false;
-    QTest::newRow("dir.go/file") << "dir.go/file" << false;
-    QTest::newRow("dir.go\\file") << "dir.go\\file" << false;
-    QTest::newRow("main.") << "main." << false;
-    QTest::newRow("main.gox") << "main.gox" << false;
-    QTest::newRow("main.rb") << "main.rb" << false;
+    LanguageChecks::FileTypeRows(QStringLiteral("go"), QStringLiteral("rb"));
 }
 
 void tst_Ferrite::fileTypes()
 {
     QFETCH(QString, name);
-    QFETCH(bool, go);
+    QFETCH(bool, yes);
     Ferrite::CFerriteFileType type(L"ferrite");
-    LanguageChecks::FileTypeClaims(*m_pKit, L"Ferrite", type, name, go);
+    LanguageChecks::FileTypeClaims(*m_pKit, L"Ferrite", type, name, yes);
 }
 
 void tst_Ferrite::registeredFileType()

@@ -57,12 +57,9 @@ private:
 
 void tst_Ruby::initTestCase()
 {
-    m_pKit = std::make_unique<CPluginTestKit>();
-    QVERIFY(m_pKit->IsValid());
-    const QString library = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libRuby.so");
-    QVERIFY2(QFileInfo::exists(library), qPrintable(library));
-    QVERIFY(m_pKit->InstallPlugin(library));
-    QVERIFY(m_pKit->Start());
+    LanguageChecks::StartKit(m_pKit, QStringLiteral("Ruby"));
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(Plugin());
 }
 
@@ -73,26 +70,15 @@ void tst_Ruby::cleanupTestCase()
 
 void tst_Ruby::fileTypes_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("ruby");
-    QTest::newRow("main.rb") << "main.rb" << true;
-    QTest::newRow("MAIN.RB") << "MAIN.RB" << true;
-    QTest::newRow("in a folder") << "/lib/ruby/set.rb" << true;
-    QTest::newRow("main.rb.bak") << "main.rb.bak" << false;
-    QTest::newRow("rb") << "rb" << false;
-    QTest::newRow("dir.rb/file") << "dir.rb/file" << false;
-    QTest::newRow("dir.rb\\file") << "dir.rb\\file" << false;
-    QTest::newRow("main.") << "main." << false;
-    QTest::newRow("main.rbx") << "main.rbx" << false;
-    QTest::newRow("main.go") << "main.go" << false;
+    LanguageChecks::FileTypeRows(QStringLiteral("rb"), QStringLiteral("go"));
 }
 
 void tst_Ruby::fileTypes()
 {
     QFETCH(QString, name);
-    QFETCH(bool, ruby);
+    QFETCH(bool, yes);
     CRubyFileType type(L"ruby");
-    LanguageChecks::FileTypeClaims(*m_pKit, L"Ruby", type, name, ruby);
+    LanguageChecks::FileTypeClaims(*m_pKit, L"Ruby", type, name, yes);
 }
 
 void tst_Ruby::registeredFileType()
