@@ -257,6 +257,9 @@ public:
 
     // A parsed document for the editor document (again, after its type changed).
     virtual void AddDocument(SDK::IStandartDocument *document) = 0;
+    // A factory's CreateDocument registers the parsed document it is building for its
+    // editor document; nothing is built again.
+    virtual void AddDocument(const GRDocumentPtr &document) = 0;
     virtual void RemoveDocument(SDK::IStandartDocument *document) = 0;
 
     // A temporary parsed document of the reader's text in that language; empty when no

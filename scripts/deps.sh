@@ -34,8 +34,11 @@ test_pkgs+=(vim less ncurses-bin)
 # The PHP extensions whose functions and classes the PHP help index lists
 # (scripts/make-php-help.php); the index is checked against the installed php.
 test_pkgs+=(php-mbstring php-xml php-curl php-intl php-zip php-bcmath php-gd php-mysql php-sqlite3)
+# The Go and Ruby plug-ins' lexers are checked against Go's go/scanner and Ruby's Ripper.
+test_pkgs+=(golang-go ruby)
 # What the benchmarks in bench/ compare against and measure with.
 bench_pkgs=(xvfb xauth xdotool geany ripgrep heaptrack fzf)
+bench_pkgs+=(golang-go ruby)
 # The sources the help indexes of Data/ContextHelp are made from
 # (scripts/make-help-indexes.sh); not needed to build or test.
 help_pkgs=(nodejs python3 mariadb-server-core node-mdn-browser-compat-data qtbase5-doc-html)

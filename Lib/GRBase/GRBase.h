@@ -8,6 +8,7 @@
 #include "Lib/GRBase/ColorTarget.h"
 #include "Lib/GRBase/ComposeRuleOut.h"
 #include "Lib/GRBase/EnterRule.h"
+#include "Lib/GRBase/EscapeRule.h"
 #include "Lib/GRBase/GRBaseTypes.h"
 #include "Lib/GRBase/ICodeArea.h"
 #include "Lib/GRBase/IdentToken.h"

@@ -75,6 +75,9 @@ public:
     // not parsed yet give nothing (the pass after them asks again).
     std::vector<SGRRange> PairHighlightsAt(const Base::CTextPoint &pos);
 
+    // Forgets the model (the text, its regions or the document's parser changed).
+    void Drop();
+
 private:
     // The model of the document as parsed now (edits waiting are parsed first).
     CStructureModel &Model();
@@ -82,7 +85,6 @@ private:
     CStructureModel *LastModel();
     // Whether a bracket or tag region touches the position.
     bool MayPairAt(const Base::CTextPoint &pos) const;
-    void Drop();
 
     CGRDocument &m_document;
     std::unique_ptr<CStructureModel> m_pModel;

@@ -361,12 +361,19 @@ void CGRDocManager::AddDocument(SDK::IStandartDocument *document)
             break;
         }
     }
-    if (!built)
-        return;
     {
         std::lock_guard<std::recursive_mutex> lock(m_mutex);
-        m_documents[document] = shared;
+        if (built) {
+            m_documents[document] = shared;
+        } else {
+            // A factory that registered the document and then refused it.
+            auto it = m_documents.find(document);
+            if (it != m_documents.end() && it->second == shared)
+                m_documents.erase(it);
+        }
     }
+    if (!built)
+        return;
     OfferToPlugins(shared, PluginFactories());
     if (parsed->GetBuiltBy() == L"PHPGRDocFactory") {
         std::vector<SFactory> factories;
@@ -383,6 +390,15 @@ void CGRDocManager::AddDocument(SDK::IStandartDocument *document)
     parsed->Attach();
     sigDocumentCreated(shared);
     parsed->PassLoaded();
+}
+
+void CGRDocManager::AddDocument(const GRDocumentPtr &document)
+{
+    SDK::IStandartDocument *editorDocument = document ? document->GetDocument() : nullptr;
+    if (!editorDocument || editorDocument->m_nValid != Base::IBase::Alive)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_documents[editorDocument] = document;
 }
 
 void CGRDocManager::RemoveDocument(SDK::IStandartDocument *document)

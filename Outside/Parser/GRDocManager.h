@@ -41,6 +41,7 @@ public:
     void ReofferDocuments(const std::wstring &factoryName) override;
 
     void AddDocument(SDK::IStandartDocument *document) override;
+    void AddDocument(const GRDocumentPtr &document) override;
     void RemoveDocument(SDK::IStandartDocument *document) override;
 
     GRDocumentPtr ParseText(const boost::shared_ptr<IReader> &reader,

@@ -58,11 +58,8 @@ CGRDocument::CGRDocument(SDK::IStandartDocument *document, const std::wstring &p
     , m_sPath(path)
     , m_pParser(boost::make_shared<CDocParser>())
 {
-    // Edits not parsed yet are part of what the reader reads.
-    m_pReader = boost::make_shared<CDocReader>([this]() {
-        ApplyPending();
-        return m_pParser->GetText();
-    });
+    m_pReader = boost::make_shared<CDocReader>(nullptr);
+    FollowText(*m_pReader);
     AddComponent(m_pReader);
     AddComponent(m_pParser);
     m_pParser->SetReader(m_pReader);
@@ -116,12 +113,57 @@ CGRDocument::~CGRDocument()
         part->Orphan();
 }
 
+void CGRDocument::FollowText(CDocReader &reader)
+{
+    // Edits not parsed yet are part of what the reader reads.
+    reader.SetSource([this]() {
+        ApplyPending();
+        return m_pParser->GetText();
+    });
+    reader.Invalidate();
+}
+
 void CGRDocument::AddComponent(ComponentPtr component)
 {
     if (!component)
         return;
+    if (auto parser = boost::dynamic_pointer_cast<CDocParser>(component)) {
+        if (parser != m_pParser && TakeParser(parser))
+            return;
+    }
     CStorageImpl<IGRDocument>::AddComponent(component);
     component->InitComponent(this);
+}
+
+bool CGRDocument::TakeParser(const boost::shared_ptr<CDocParser> &parser)
+{
+    if (!m_pParser->GetSystems().empty() || parser->GetSystems().empty())
+        return false;
+    auto &components = Components();
+    auto stored = [&components](const ComponentPtr &component) {
+        return std::find(components.begin(), components.end(), component);
+    };
+    // The reader the factory made over the document and added before its parser.
+    auto reader = boost::dynamic_pointer_cast<CDocReader>(parser->GetReader());
+    if (reader && reader != m_pReader && stored(reader) != components.end()) {
+        auto own = stored(m_pReader);
+        if (own != components.end())
+            components.erase(own);
+        m_pReader = reader;
+        FollowText(*m_pReader);
+    }
+    for (IStateRegionHandler *handler : m_pParser->GetRegionHandlers())
+        parser->AddRegionHandler(handler);
+    auto own = stored(m_pParser);
+    if (own != components.end())
+        components.erase(own);
+    m_pParser = parser;
+    m_pParser->SetReader(m_pReader);
+    components.push_back(m_pParser);
+    m_pReader->Invalidate();
+    m_pStructure->Drop();
+    m_bTakenFresh = true;
+    return true;
 }
 
 void CGRDocument::RemoveComponent(const std::wstring &name)
@@ -160,7 +202,12 @@ std::wstring CGRDocument::EditorText() const
 void CGRDocument::Load()
 {
     m_aPending.clear();
-    m_pParser->LoadText(EditorText());
+    // A parser just taken over lexed the text it was made over: the same text is not
+    // lexed again.
+    const std::wstring text = EditorText();
+    if (!m_bTakenFresh || m_pParser->GetText() != text)
+        m_pParser->LoadText(text);
+    m_bTakenFresh = false;
     m_pReader->Invalidate();
     for (const std::wstring &language : m_pParser->GetLanguages())
         GetLanguagePart(language);

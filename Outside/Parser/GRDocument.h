@@ -87,9 +87,14 @@ public:
     bool HasHandlers() override;
 
     // A component is initialised as it comes; one that receives regions stops receiving
-    // them as it goes, even while someone else still holds it.
+    // them as it goes, even while someone else still holds it. A parser with a language
+    // (a factory's own, from the parser maker) added to a document that has none yet
+    // becomes the document's parser, and the reader it reads, when that was added
+    // before, the document's reader: they replace the document's own in the storage.
     void AddComponent(ComponentPtr component) override;
     void RemoveComponent(const std::wstring &name) override;
+    // Every component in the order the storage keeps them.
+    using CStorageImpl<IGRDocument>::Components;
 
     SDK::IStandartDocument *GetDocument() override { return m_pDocument; }
     bool HasEditor() override { return m_pDocument != nullptr; }
@@ -162,6 +167,11 @@ private:
     };
 
     std::wstring EditorText() const;
+    // Makes the parser the document's (see AddComponent); false when it stays a
+    // component of its own.
+    bool TakeParser(const boost::shared_ptr<CDocParser> &parser);
+    // The document's reader reads the document's current text.
+    void FollowText(CDocReader &reader);
     // Lexes the collected edits; their handler pass stays due.
     void ApplyPending();
     // A whole-document pass, or the pass of the edits made since the last one.
@@ -180,6 +190,8 @@ private:
     std::vector<boost::shared_ptr<CGRLanguagePart>> m_aParts;
     std::vector<SEdit> m_aPending;
     bool m_bPassDue = false;
+    // A parser was taken over since the last Load.
+    bool m_bTakenFresh = false;
     int m_nUpdateDepth = 0;
     std::unique_ptr<QTimer> m_pTimer;
     std::unique_ptr<QTimer> m_pSliceTimer;

@@ -82,6 +82,7 @@ public:
     void AddRegionHandler(IStateRegionHandler *handler) override;
     void RemoveRegionHandler(IStateRegionHandler *handler) override;
     size_t GetRegionHandlerCount() const { return m_aHandlers.size(); }
+    const std::vector<IStateRegionHandler *> &GetRegionHandlers() const { return m_aHandlers; }
     // The reader the handlers get with every pass (Begin); without one set, a reader
     // over the driver's own text.
     void SetReader(const boost::shared_ptr<IReader> &reader);

@@ -36,8 +36,10 @@
 #include "Outside/Parser/PhpCompletion.h"
 #include "Outside/Parser/SelectorTable.h"
 
+#include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 
 #include <boost/make_shared.hpp>
@@ -68,9 +70,10 @@ public:
         auto parser = boost::make_shared<CDocParser>();
         if (system)
             parser->SetStatesSystem(system);
+        // Lexed at once, without a handlers' pass: a factory adds its handlers after.
         if (reader) {
             parser->SetReader(reader);
-            parser->SetText(reader->GetWholeText());
+            parser->LoadText(reader->GetWholeText());
         }
         return parser;
     }
@@ -304,6 +307,10 @@ std::vector<SSymbolData> CParserComponent::FindDeclarations(const std::wstring &
 
 void CParserComponent::ApplyColorPreferences()
 {
+    // After every handler of the save has run.
+    if (!m_pAfterSave)
+        m_pAfterSave = std::make_unique<QObject>();
+    QTimer::singleShot(0, m_pAfterSave.get(), [this]() { RecolourPluginDocuments(); });
     if (!m_pColors->Reload())
         return;
     CLangSystem::ApplySharedColors();
@@ -316,6 +323,19 @@ void CParserComponent::ApplyColorPreferences()
                 lang->ApplyColors();
         }
         parsed->Recolour();
+    }
+}
+
+void CParserComponent::RecolourPluginDocuments()
+{
+    for (const GRDocumentPtr &document : m_pManager->GetDocuments()) {
+        auto *parsed = dynamic_cast<CGRDocument *>(document.get());
+        if (!parsed)
+            continue;
+        const std::vector<CStatesSystemBase *> systems = parsed->GetDriver().GetSystems();
+        if (std::any_of(systems.begin(), systems.end(),
+                        [](CStatesSystemBase *system) { return !dynamic_cast<CLangSystem *>(system); }))
+            parsed->Recolour();
     }
 }
 

@@ -6,6 +6,8 @@
 #include "Interface/IParserComponent.h"
 #include "Interface/SDKImpl.h"
 
+#include <QObject>
+
 #include <boost/signals2/connection.hpp>
 
 #include <memory>
@@ -65,6 +67,9 @@ public:
     // Reads the colour preferences again and, when they changed, re-colours every
     // parsed document (done on every save of the preferences).
     void ApplyColorPreferences();
+    // Repaints the documents of languages that plug-ins bring: their own handlers of the
+    // preferences' save copy the new colours into their regions.
+    void RecolourPluginDocuments();
 
     CProjectIndexer &GetIndexer() { return *m_pIndexer; }
     CSymbolIndex &GetSymbolIndex() { return *m_pSymbols; }
@@ -91,6 +96,8 @@ private:
     bool m_bToolTipsAdded = false;
     void AddFunctionToolTips();
     boost::signals2::scoped_connection m_saved;
+    // The context of the repaint that follows a save (gone with the component).
+    std::unique_ptr<QObject> m_pAfterSave;
     boost::signals2::scoped_connection m_documentCreated;
     boost::signals2::scoped_connection m_correspondingFile;
     boost::signals2::scoped_connection m_goToDeclaration;

@@ -70,18 +70,13 @@ void CFrameworkComponent::AttachApplication(SDK::IApplication *app)
     m_pApp = app;
     if (!app)
         return;
-    m_icon = QIcon(QString::fromStdWString(m_traits.iconResource));
-    if (SDK::IResourceManager *resources = app->GetResourceManager()) {
-        resources->AddIcon(m_traits.iconKey, m_icon);
-        m_connections.push_back(resources->sigIconsChanged.connect([this] { ReloadIcon(); }));
-    }
+    m_icon.Attach(app, m_traits.iconResource, m_traits.iconKey);
     m_connections.push_back(app->sigAppClosing.connect([this] { OnAppClosing(); }));
 }
 
 void CFrameworkComponent::ReloadIcon()
 {
-    if (m_pApp && m_pApp->GetResourceManager())
-        m_icon = m_pApp->GetResourceManager()->GetIcon(m_traits.iconKey);
+    m_icon.Reload();
 }
 
 void CFrameworkComponent::InitComponent(SDK::IApplication *app)
@@ -181,7 +176,7 @@ void CFrameworkComponent::ActivateEdition(const std::wstring &key)
     BeforeLibraryOn(row->key);
     if (!row->libraryName.empty()) {
         if (SyntaxParser::IACLibraries *libraries = Libraries(m_pApp)) {
-            libraries->ActivateLibrary(row->libraryName, m_icon);
+            libraries->ActivateLibrary(row->libraryName, m_icon.Get());
             TraceStep(m_traits.menuTitle, L"library " + row->libraryName + L" on");
         }
     }
@@ -316,7 +311,7 @@ void CFrameworkComponent::OnAppClosing()
     if (auto *type = dynamic_cast<CFrameworkProjectType *>(m_pProjectType.get()))
         type->ReleaseResources();
     m_pProjectType.reset();
-    m_icon = QIcon();
+    m_icon.Release();
 }
 
 std::wstring CFrameworkComponent::DetectEdition(const std::wstring &)

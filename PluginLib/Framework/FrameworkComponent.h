@@ -10,6 +10,7 @@
 #include "Interface/IPlugin.h"
 #include "Interface/SDKImpl.h"
 #include "PluginLib/Framework/FrameworkTraits.h"
+#include "PluginLib/PluginIcon.h"
 
 #include <QIcon>
 #include <QUrl>
@@ -53,7 +54,7 @@ public:
     // Menu on sigFillMenu, help handlers parked, document manager, project type,
     // project events, the plug-in's extras, one library per edition (off).
     void InitComponent(SDK::IApplication *app) override;
-    QIcon GetIcon() override { return m_icon; }
+    QIcon GetIcon() override { return m_icon.Get(); }
     // The database handler to "MySQL Plugin", when both exist; failures are swallowed.
     void PostInitComponent(SDK::IApplication *app) override;
     // "Plugins"/key: the active key ("" for none), or "active"/"none" for a toggle.
@@ -137,7 +138,7 @@ private:
     SFrameworkTraits m_traits;
     std::wstring m_sActiveEdition;
     bool m_bSiteOpen = false;
-    QIcon m_icon;
+    CPluginIcon m_icon;
     SDK::IApplication *m_pApp = nullptr;
     boost::shared_ptr<Portfolio::IProjectType> m_pProjectType;
     std::vector<std::unique_ptr<SDK::IPluginActivateHandler>> m_activateHandlers;

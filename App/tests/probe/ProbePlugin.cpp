@@ -1586,6 +1586,42 @@ private:
                     if (QComboBox *groups = comboOf("TE::SDK::CGroupCombo", false))
                         groups->setCurrentText(modal.value(QStringLiteral("group")).toString());
                 }
+                // "item": the display item the user selects in the group's list;
+                // "foreColor": the entry picked in the enabled fore colour combo beside
+                // that list.
+                QWidget *itemsPage = nullptr;
+                if (modal.contains(QStringLiteral("item"))) {
+                    for (QListWidget *list : dialog->findChildren<QListWidget *>()) {
+                        if (QLatin1String(list->metaObject()->className()) != QLatin1String("TE::SDK::CVarsListBox"))
+                            continue;
+                        const QList<QListWidgetItem *> found
+                            = list->findItems(modal.value(QStringLiteral("item")).toString(), Qt::MatchExactly);
+                        if (!found.isEmpty()) {
+                            // As the user clicks it.
+                            list->scrollToItem(found.front());
+                            list->setCurrentItem(found.front());
+                            if (list->isVisible())
+                                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                                  list->visualItemRect(found.front()).center());
+                            else
+                                emit list->itemClicked(found.front());
+                            itemsPage = list->parentWidget();
+                        }
+                    }
+                    report[QStringLiteral("itemSelected")] = itemsPage != nullptr;
+                }
+                if (modal.contains(QStringLiteral("foreColor"))) {
+                    QComboBox *fore = nullptr;
+                    for (QComboBox *combo : dialog->findChildren<QComboBox *>()) {
+                        if (!fore && QLatin1String(combo->metaObject()->className()) == QLatin1String("TE::SDK::CPFColorCombo")
+                            && combo->isEnabled() && (!itemsPage || combo->parentWidget() == itemsPage))
+                            fore = combo;
+                    }
+                    const int index = fore ? fore->findText(modal.value(QStringLiteral("foreColor")).toString()) : -1;
+                    report[QStringLiteral("foreColorPicked")] = index >= 0;
+                    if (index >= 0)
+                        fore->setCurrentIndex(index);
+                }
                 if (modal.contains(QStringLiteral("backColor"))) {
                     QComboBox *colors = comboOf("TE::SDK::CPFColorCombo", true);
                     const int index = colors ? colors->findText(modal.value(QStringLiteral("backColor")).toString()) : -1;

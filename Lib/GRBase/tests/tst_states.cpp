@@ -119,6 +119,7 @@ private slots:
     void listsTakeWhatNewGives();
     void noRuleRaisesStatesError();
     void finishLetsFirstRuleClose();
+    void escapeTakesTheNextToken();
     void listenersHearEnteringTokens();
     void phpOutActivatesTwice();
     void selfParentEndsRegion_data();
@@ -620,6 +621,53 @@ void TestStates::finishLetsFirstRuleClose()
 
     CTestState *empty = f.system.Add(nullptr);
     empty->Finish(); // no rules: nothing to close, nothing to fail
+}
+
+// A string state's rules: escape, closing quote, everything else.
+void TestStates::escapeTakesTheNextToken()
+{
+    SFixture f;
+    CEscapeRule *escape = nullptr;
+    CTestState *state = f.system.Add([&](CTestState *s, CRegionMaker *m) {
+        escape = new CEscapeRule(new CTokenComparer(Delimiter, L"\\"), s, m);
+        s->AddRule(escape->AddRegionId(&f.kinds.string), -1);
+        s->AddRule((new COutRule(new CTokenComparer(Delimiter, L"\""), s, m))
+                       ->AddRegionId(&f.kinds.string)
+                       ->AddRegionId(&f.kinds.other),
+                   -1);
+        s->AddRule(new CSimpleRule(new CAllTokenComparer, s, m), -1);
+    });
+    f.Build();
+    // a \" b \\ " : the escaped quote stays in the string, the escaped backslash
+    // escapes nothing after it.
+    state->Process(Tok(Identifier, L"a", 0));
+    state->Process(Tok(Delimiter, L"\\", 1));
+    QVERIFY(escape->IsPending());
+    state->Process(Tok(Delimiter, L"\"", 2));
+    QVERIFY(!escape->IsPending());
+    QVERIFY(f.sink.regions.empty());
+    state->Process(Tok(Identifier, L"b", 3));
+    state->Process(Tok(Delimiter, L"\\", 4));
+    state->Process(Tok(Delimiter, L"\\", 5));
+    QVERIFY(!escape->IsPending());
+    state->Process(Tok(Delimiter, L"\"", 6));
+    QCOMPARE(f.sink.Texts(), (QStringList{"String 0,0-6,0", "Other 6,0-7,0"}));
+
+    // A line end after the backslash is the escaped token; Reset forgets a pending
+    // escape; the end of the text closes an open string through the escape's kind.
+    f.sink.regions.clear();
+    state->Process(Tok(Delimiter, L"\\", 0, 1));
+    state->Process(Tok(LineEnd, L"\n", 1, 1));
+    QVERIFY(!escape->IsPending());
+    state->Process(Tok(Delimiter, L"\\", 0, 2));
+    state->ResetRules();
+    QVERIFY(!escape->IsPending());
+    state->Process(Tok(Delimiter, L"\"", 1, 2));
+    QCOMPARE(f.sink.Texts(), (QStringList{"String 0,1-1,2", "Other 1,2-2,2"}));
+    f.sink.regions.clear();
+    state->Process(Tok(Identifier, L"c", 0, 3));
+    state->Finish();
+    QCOMPARE(f.sink.Texts(), (QStringList{"String 0,3-1,3"}));
 }
 
 void TestStates::listenersHearEnteringTokens()

@@ -3,6 +3,9 @@
 // re-lex incrementally to the regions of a fresh parse, and the colours the editor
 // buffer ends up holding.
 
+#include "IniLanguage.h"
+#include "PluginLib/Language/LanguageDocFactory.h"
+#include "PluginLib/Language/LanguageRegions.h"
 #include "Interface/IACManager.h"
 #include "Interface/IEditorBuffer.h"
 #include "Interface/IParserComponent.h"
@@ -225,6 +228,48 @@ private:
     std::wstring m_language;
 };
 
+// A language plug-in's factory over the INI language of the tests: its documents get a
+// reader, a parser of their own and a colouriser from the parser maker.
+class CIniFileType final : public TE::PluginLib::CLanguageFileType
+{
+public:
+    CIniFileType()
+        : CLanguageFileType({L"INI", L"INI File (*.ini)", L"ini", L"INI", 1, "ini"}, std::wstring())
+    {}
+    TE::SDK::IFileType *CreateInstance(TE::SDK::IDocument *) override { return new CIniFileType; }
+};
+
+class CIniDocFactory final : public TE::PluginLib::CLanguageDocFactory
+{
+public:
+    CIniDocFactory(TE::SDK::IApplication *app, IParserMaker *maker)
+        : CLanguageDocFactory(app, RegionSet(), maker, std::make_unique<CIniFileType>(), L"INI", std::wstring())
+    {}
+    static IniTest::SIniRegions &Regions()
+    {
+        static IniTest::SIniRegions regions;
+        return regions;
+    }
+
+protected:
+    CStatesSystemBase *NewStatesSystem() override { return new IniTest::CIniStatesSystem(Regions(), true); }
+
+private:
+    static TE::PluginLib::CRegionSet &RegionSet()
+    {
+        static TE::PluginLib::CRegionSet set;
+        return set;
+    }
+};
+
+QStringList FreshIniRegions(const std::wstring &text)
+{
+    CParseDriver fresh;
+    fresh.SetStatesSystem(new IniTest::CIniStatesSystem(CIniDocFactory::Regions(), true));
+    fresh.SetText(text);
+    return Describe(fresh.GetRegions());
+}
+
 // The document's states system of that language, or null.
 CLangSystem *LanguageSystem(CGRDocument &parsed, const QString &language)
 {
@@ -260,6 +305,7 @@ private slots:
     void pluginFactoryBuildsOnBase();
     void pluginFactoryTakesOverOpenDocuments();
     void pluginFileTypeNamesBuiltInLanguage();
+    void pluginFactoryWithItsOwnParser();
     void declarationNameAtCaret_data();
     void declarationNameAtCaret();
 
@@ -575,6 +621,87 @@ void tst_ParserComponent::pluginFactoryBuildsOnBase()
     QVERIFY(rebuilt && rebuilt != parsed);
     QCOMPARE(QString::fromStdWString(rebuilt->GetFactoryName()),
              QStringLiteral("HTMLGRDocFactory"));
+}
+
+// A factory that builds its own reader and parser makes them the document's: they lex
+// the text on opening and after every edit, incrementally, their passes reach the
+// handlers, and the document answers for them.
+void tst_ParserComponent::pluginFactoryWithItsOwnParser()
+{
+    Manager()->AddFactory(boost::make_shared<CIniDocFactory>(testApp(), m_pParser->GetParserMaker()));
+    QString text = QStringLiteral("[main]\nname = 'a \\' b'\n");
+    for (int i = 0; i < 400; ++i)
+        text += QStringLiteral("key%1 = \"value %1\" ; note %1\n").arg(i);
+    CTesselDoc *document = Open(QStringLiteral("settings.ini"), text);
+    QVERIFY(document);
+    auto parsed = boost::dynamic_pointer_cast<CGRDocument>(Parsed(document));
+    QVERIFY(parsed);
+    QCOMPARE(QString::fromStdWString(parsed->GetFactoryName()), QStringLiteral("INI"));
+
+    // The factory's reader, parser and colouriser, in that order, and no others of
+    // their names.
+    QStringList order;
+    for (const auto &component : parsed->Components()) {
+        const QString name = QString::fromStdWString(component->GetComponentName());
+        if (name == QLatin1String("IReader") || name == QLatin1String("IParser") || name == QLatin1String("CColorizer"))
+            order << name;
+    }
+    QCOMPARE(order, (QStringList{"IReader", "IParser", "CColorizer"}));
+    QVERIFY(parsed->GetComponent(L"IParser") == boost::dynamic_pointer_cast<TE::SDK::IComponent1<IGRDocument>>(parsed->GetParser()));
+    QCOMPARE(parsed->GetDriver().GetSystems().size(), size_t(1));
+    QCOMPARE(QString::fromStdWString(parsed->GetReader()->GetWholeText()), text);
+    QCOMPARE(parsed->GetComponent(L"IReader"), boost::static_pointer_cast<TE::SDK::IComponent1<IGRDocument>>(parsed->GetReader()));
+
+    // The language is the INI regions' group, everywhere.
+    IGRLanguagePart *part = parsed->GetLanguageAt(PointOf(text, "value 7"));
+    QVERIFY(part);
+    QCOMPARE(QString::fromStdWString(part->GetName()), QStringLiteral("INI"));
+    QStringList languages;
+    for (const SemanticParserPtr &language : parsed->GetLanguageParts())
+        languages << QString::fromStdWString(language->GetLanguage());
+    QVERIFY2(languages.contains(QStringLiteral("INI")), qPrintable(languages.join(',')));
+
+    // Painted on opening: the string of line 10 in the INI string's colour.
+    TE::Editor::IEditorBuffer *buffer = document->GetBuffer();
+    const CTextPoint value = PointOf(text, "value 10");
+    const auto stringColour = std::uint32_t(CIniDocFactory::Regions().string.GetStyle().nFirst);
+    QCOMPARE(buffer->GetCharData(value.x, value.y).m_nColor, stringColour);
+    QCOMPARE(Describe(parsed->GetDriver().GetRegions()), FreshIniRegions(text.toStdWString()));
+
+    // A handler added as a component takes part in the passes.
+    auto counter = boost::make_shared<CRegionCounter>();
+    parsed->AddComponent(counter);
+    parsed->Parse(1);
+    QCOMPARE(counter->passes, 1);
+    QVERIFY(counter->regions > 400);
+
+    // An edit is lexed where it was made.
+    CTextPoint inValue = PointOf(text, "value 200");
+    inValue.x += 2;
+    buffer->InsertText(inValue, L"x");
+    QTRY_VERIFY(!parsed->IsPassDue());
+    QVERIFY2(parsed->GetDriver().GetRelexedLines() <= 10,
+             qPrintable(QString::number(parsed->GetDriver().GetRelexedLines())));
+    QCOMPARE(counter->passes, 2);
+    QCOMPARE(Describe(parsed->GetDriver().GetRegions()), FreshIniRegions(buffer->GetWholeText(L"\n")));
+
+    // And painted: a key made a comment takes the comment's colour.
+    const CTextPoint key = PointOf(text, "key300");
+    const auto commentColour = std::uint32_t(CIniDocFactory::Regions().comment.GetStyle().nFirst);
+    QVERIFY(buffer->GetCharData(key.x + 1, key.y).m_nColor != commentColour);
+    buffer->InsertText(key, L"; ");
+    QTRY_VERIFY(!parsed->IsPassDue());
+    QCOMPARE(buffer->GetCharData(key.x + 3, key.y).m_nColor, commentColour);
+    buffer->InsertText(CTextPoint(0, 3), L"'");
+    buffer->InsertText(CTextPoint(0, 1), L"x");
+    parsed->Refresh(false);
+    QCOMPARE(Describe(parsed->GetDriver().GetRegions()), FreshIniRegions(buffer->GetWholeText(L"\n")));
+
+    // Registering the document while it is built does not build it again.
+    Manager()->AddDocument(parsed);
+    QCOMPARE(Parsed(document), GRDocumentPtr(parsed));
+    QCOMPARE(parsed->GetDriver().GetSystems().size(), size_t(1));
+    Manager()->RemoveFactory(L"INI");
 }
 
 void tst_ParserComponent::handlerComponents()
