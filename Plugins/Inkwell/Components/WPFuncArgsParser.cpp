@@ -102,7 +102,8 @@ void CWPFuncArgsParser::BeginPass()
     m_nState = 0;
     m_sLastName.clear();
     m_records.clear();
-    m_nReread = -1;
+    m_bWindow = false;
+    m_fresh.clear();
 }
 
 int CWPFuncArgsParser::RecordAt(const CTextPoint &pos) const
@@ -116,16 +117,13 @@ int CWPFuncArgsParser::RecordAt(const CTextPoint &pos) const
 
 bool CWPFuncArgsParser::Begin(const SDocChange &change, const boost::shared_ptr<SyntaxParser::IReader> &reader)
 {
-    m_nReread = -1;
+    m_bWindow = false;
+    m_fresh.clear();
     if (CStateRegionHandlerBase::Begin(change, reader))
         return true;
-    // A typing pass: every record moves with the edit; the one the edit falls in is read
-    // again from this pass's regions.
-    const int inside = RecordAt(change.m_ptFirst);
-    for (size_t i = 0; i < m_records.size(); ++i) {
-        SWPArgRecord &record = m_records[i];
-        if (int(i) != inside)
-            record.begin = MovedByEdit(record.begin, change);
+    // A typing pass: every record moves with the edit.
+    for (SWPArgRecord &record : m_records) {
+        record.begin = MovedByEdit(record.begin, change);
         record.end = MovedByEdit(record.end, change);
         for (SWPQueryParam &param : record.params) {
             param.nameBegin = MovedByEdit(param.nameBegin, change);
@@ -134,12 +132,40 @@ bool CWPFuncArgsParser::Begin(const SDocChange &change, const boost::shared_ptr<
             param.valueEnd = MovedByEdit(param.valueEnd, change);
         }
     }
-    if (inside < 0)
-        return false;
-    m_nReread = inside;
-    m_bRereadBody = false;
-    m_records[size_t(inside)].params.clear();
+    // The lines the edit left, widened to the whole of every argument on them, are read
+    // again; their records go.
+    m_nWindowFirst = change.m_ptFirst.y;
+    m_nWindowLast = change.m_nKind == SDocChange::Insertion ? change.m_ptSecond.y : change.m_ptFirst.y;
+    for (bool widened = true; widened;) {
+        widened = false;
+        for (const SWPArgRecord &record : m_records) {
+            if (record.begin.y <= m_nWindowLast && record.end.y >= m_nWindowFirst
+                && (record.begin.y < m_nWindowFirst || record.end.y > m_nWindowLast)) {
+                m_nWindowFirst = std::min(m_nWindowFirst, record.begin.y);
+                m_nWindowLast = std::max(m_nWindowLast, record.end.y);
+                widened = true;
+            }
+        }
+    }
+    m_records.erase(std::remove_if(m_records.begin(), m_records.end(),
+                                   [this](const SWPArgRecord &record) {
+                                       return record.begin.y <= m_nWindowLast && record.end.y >= m_nWindowFirst;
+                                   }),
+                    m_records.end());
+    m_bWindow = true;
+    m_nState = 0;
     return true;
+}
+
+void CWPFuncArgsParser::End()
+{
+    if (!m_bWindow)
+        return;
+    m_bWindow = false;
+    m_records.insert(m_records.end(), m_fresh.begin(), m_fresh.end());
+    m_fresh.clear();
+    std::stable_sort(m_records.begin(), m_records.end(),
+                     [](const SWPArgRecord &a, const SWPArgRecord &b) { return a.begin < b.begin; });
 }
 
 bool CWPFuncArgsParser::Is(const SRegion &region, int role) const
@@ -147,26 +173,11 @@ bool CWPFuncArgsParser::Is(const SRegion &region, int role) const
     return m_pKinds && region.m_pKind && m_pKinds->IsRole(region.m_pKind, IRegionKinds::EPhpRole(role));
 }
 
-void CWPFuncArgsParser::Reread(const SRegion &region)
-{
-    SWPArgRecord &record = m_records[size_t(m_nReread)];
-    if (!m_bRereadBody && Is(region, IRegionKinds::PhpString) && region.m_ptStart == record.begin) {
-        m_bRereadBody = true;
-        record.params = SplitQueryString(TextOf(region), region.m_ptStart);
-        record.end = region.m_ptEnd;
-    } else if (Is(region, IRegionKinds::PhpCloseQuote)
-               && region.m_ptStart == (m_bRereadBody ? record.end : record.begin)) {
-        record.end = region.m_ptEnd;
-        m_nReread = -1;
-    }
-}
-
 int CWPFuncArgsParser::OnRegion(const SRegion &region)
 {
-    if (m_nReread >= 0) {
-        Reread(region);
+    if (m_bWindow && (region.m_ptStart.y < m_nWindowFirst || region.m_ptStart.y > m_nWindowLast))
         return 0;
-    }
+    std::vector<SWPArgRecord> &records = m_bWindow ? m_fresh : m_records;
     switch (m_nState) {
     case 0:
         if (Is(region, IRegionKinds::PhpCalledFunctionName)) {
@@ -180,12 +191,12 @@ int CWPFuncArgsParser::OnRegion(const SRegion &region)
         break;
     default:
         if (Is(region, IRegionKinds::PhpOpenQuote)) {
-            m_records.push_back(SWPArgRecord{m_sLastName, region.m_ptEnd, region.m_ptEnd, {}});
-        } else if (Is(region, IRegionKinds::PhpString) && !m_records.empty()) {
-            m_records.back().params = SplitQueryString(TextOf(region), region.m_ptStart);
-            m_records.back().end = region.m_ptEnd;
-        } else if (Is(region, IRegionKinds::PhpCloseQuote) && !m_records.empty()) {
-            m_records.back().end = region.m_ptEnd;
+            records.push_back(SWPArgRecord{m_sLastName, region.m_ptEnd, region.m_ptEnd, {}});
+        } else if (Is(region, IRegionKinds::PhpString) && !records.empty()) {
+            records.back().params = SplitQueryString(TextOf(region), region.m_ptStart);
+            records.back().end = region.m_ptEnd;
+        } else if (Is(region, IRegionKinds::PhpCloseQuote) && !records.empty()) {
+            records.back().end = region.m_ptEnd;
         } else {
             m_nState = 0;
         }

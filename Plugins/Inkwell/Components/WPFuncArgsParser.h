@@ -2,8 +2,9 @@
 // Where the string arguments of the known template tags lie in a PHP document and what
 // they hold: a string right after the "(" of a tag named in "wpac.xml" is recorded with
 // its range and its name=value pairs, positions as (column, line). A whole-document pass
-// records them afresh; after a typing pass the records move with the edit, and an edit
-// inside a recorded argument reads that argument again alone.
+// records them afresh; after a typing pass the records move with the edit and the lines
+// the edit touched (with the whole of any argument on them) are read again, so that an
+// argument edited or a call typed in is current while the rest of the text is not walked.
 
 #include "PluginLib/Framework/StateRegionHandlerBase.h"
 
@@ -46,6 +47,7 @@ public:
     bool Begin(const SyntaxParser::SDocChange &change,
                const boost::shared_ptr<SyntaxParser::IReader> &reader) override;
     int OnRegion(const SyntaxParser::SRegion &region) override;
+    void End() override;
 
     struct SContext
     {
@@ -63,16 +65,17 @@ protected:
 private:
     int RecordAt(const Base::CTextPoint &pos) const;
     bool Is(const SyntaxParser::SRegion &region, int role) const;
-    void Reread(const SyntaxParser::SRegion &region);
 
     SyntaxParser::IRegionKinds *m_pKinds;
     std::set<std::wstring> m_functions;
     int m_nState = 0;
     std::wstring m_sLastName;
     std::vector<SWPArgRecord> m_records;
-    // The record read again in this pass (-1: none); whether its text was met.
-    int m_nReread = -1;
-    bool m_bRereadBody = false;
+    // A typing pass reads the lines first..last again into m_fresh.
+    bool m_bWindow = false;
+    int m_nWindowFirst = 0;
+    int m_nWindowLast = 0;
+    std::vector<SWPArgRecord> m_fresh;
 };
 
 } // namespace Inkwell

@@ -355,14 +355,24 @@ void tst_InkwellTags::contextAfterLineAbove()
     QCOMPARE(QString::fromStdWString(found.function + L"/" + found.param), QStringLiteral("wp_list_pages/depth"));
     found = parser->GetContext(PointAfter(now, QStringLiteral("title_li=")));
     QCOMPARE(QString::fromStdWString(found.function + L"/" + found.param), QStringLiteral("wp_list_pages/title_li"));
-    // Inside the argument: "&echo=" typed at its end reads the argument again.
-    m_pKit->Type(document, PointAfter(now, QStringLiteral("title_li=")), QStringLiteral("&echo="));
+    // Inside the argument: "&echo=" put at its end reads the argument again.
+    const CTextPoint end = PointAfter(now, QStringLiteral("title_li="));
+    m_pKit->Replace(document, end, end, QStringLiteral("&echo="));
     m_pKit->RunPendingPass(document);
     now = m_pKit->Text(document);
     found = parser->GetContext(PointAfter(now, QStringLiteral("echo=")));
     QCOMPARE(QString::fromStdWString(found.function + L"/" + found.param), QStringLiteral("wp_list_pages/echo"));
     found = parser->GetContext(PointAfter(now, QStringLiteral("depth=")));
     QCOMPARE(QString::fromStdWString(found.function + L"/" + found.param), QStringLiteral("wp_list_pages/depth"));
+    // A call put in below: recorded by the typing pass.
+    m_pKit->Replace(document, CTextPoint(0, 3), CTextPoint(0, 3), QStringLiteral("wp_tag_cloud('unit=pt');\n"));
+    m_pKit->RunPendingPass(document);
+    now = m_pKit->Text(document);
+    found = parser->GetContext(PointAfter(now, QStringLiteral("unit=")));
+    QCOMPARE(QString::fromStdWString(found.function + L"/" + found.param), QStringLiteral("wp_tag_cloud/unit"));
+    QCOMPARE(int(parser->GetRecords().size()), 2);
+    found = parser->GetContext(PointAfter(now, QStringLiteral("echo=")));
+    QCOMPARE(QString::fromStdWString(found.function + L"/" + found.param), QStringLiteral("wp_list_pages/echo"));
     parsed->RemoveComponent(L"CWPFuncArgsParser");
 }
 
