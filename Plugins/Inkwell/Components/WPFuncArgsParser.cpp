@@ -23,17 +23,17 @@ bool IsNameChar(wchar_t c)
     return c == L'_' || QChar(static_cast<uint>(c)).isLetterOrNumber();
 }
 
-std::wstring Trimmed(const std::wstring &text)
-{
-    return QString::fromStdWString(text).trimmed().toStdWString();
-}
-
 bool Holds(const CTextPoint &begin, const CTextPoint &end, const CTextPoint &pos)
 {
     return !(pos < begin) && !(end < pos);
 }
 
 } // namespace
+
+std::wstring WPTrimmed(const std::wstring &text)
+{
+    return QString::fromStdWString(text).trimmed().toStdWString();
+}
 
 std::vector<SWPQueryParam> SplitQueryString(const std::wstring &text, const CTextPoint &start)
 {
@@ -181,7 +181,7 @@ int CWPFuncArgsParser::OnRegion(const SRegion &region)
     switch (m_nState) {
     case 0:
         if (Is(region, IRegionKinds::PhpCalledFunctionName)) {
-            m_sLastName = Trimmed(TextOf(region));
+            m_sLastName = WPTrimmed(TextOf(region));
             if (m_functions.count(m_sLastName))
                 m_nState = 1;
         }

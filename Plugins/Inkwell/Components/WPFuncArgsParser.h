@@ -34,6 +34,9 @@ struct SWPArgRecord
     std::vector<SWPQueryParam> params;
 };
 
+// The text without white space at both ends.
+std::wstring WPTrimmed(const std::wstring &text);
+
 // Splits a query string that starts at the position. Names are runs of letters, digits
 // and "_"; a name right before "=" opens a pair whose value runs to the next "&". On the
 // later lines of the text columns count from the line's start.

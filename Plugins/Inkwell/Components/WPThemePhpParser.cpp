@@ -1,5 +1,7 @@
 #include "WPThemePhpParser.h"
 
+#include "WPFuncArgsParser.h"
+
 #include "Interface/IParserComponent.h"
 #include "Interface/IStatesRegistry.h"
 #include "Lib/GRBase/SRegion.h"
@@ -20,11 +22,6 @@ using PluginLib::MovedByEdit;
 namespace {
 
 const CTextPoint kNoValue(-1, -1);
-
-std::wstring Trimmed(const std::wstring &text)
-{
-    return QString::fromStdWString(text).trimmed().toStdWString();
-}
 
 // The statements whose argument is a file: include 'x.php';
 bool IsIncludeWord(const std::wstring &word)
@@ -148,7 +145,7 @@ void CWPThemePhpParser::StartItem(const SRegion &region, int state)
 {
     SWPPhpItem item;
     item.kind = 1;
-    item.call.name = Trimmed(TextOf(region));
+    item.call.name = WPTrimmed(TextOf(region));
     item.call.start = region.m_ptStart;
     item.call.end = region.m_ptEnd;
     item.call.open = CTextPoint(0, 0);
@@ -185,10 +182,10 @@ void CWPThemePhpParser::InBlocks(const SRegion &region)
         m_bInBlock = false;
     } else if (IsPhp(region, R::PhpCalledFunctionName)) {
         StartItem(region, 1);
-    } else if (IsPhp(region, R::PhpKeyword) && IsIncludeWord(Trimmed(TextOf(region)))) {
+    } else if (IsPhp(region, R::PhpKeyword) && IsIncludeWord(WPTrimmed(TextOf(region)))) {
         StartItem(region, 2);
     } else if (IsHtml(region, R::HtmlAttributeName)) {
-        if (Trimmed(TextOf(region)) == L"src")
+        if (WPTrimmed(TextOf(region)) == L"src")
             m_bSrc = true;
     } else if (IsHtml(region, R::HtmlValueStart)) {
         m_valueStart = region.m_ptEnd;
@@ -206,7 +203,7 @@ void CWPThemePhpParser::InBlocks(const SRegion &region)
 
 void CWPThemePhpParser::FinishArgument(const CTextPoint &end)
 {
-    const std::wstring argument = Trimmed(Text(m_argStart, end));
+    const std::wstring argument = WPTrimmed(Text(m_argStart, end));
     if (!argument.empty() && !m_pending.empty())
         m_pending.back().call.args.push_back(argument);
 }
@@ -284,7 +281,7 @@ std::wstring CWPThemePhpParser::ResolveFile(const std::wstring &value) const
 
 void CWPThemePhpParser::FileReference(const SRegion &region)
 {
-    const std::wstring url = ResolveFile(Trimmed(TextOf(region)));
+    const std::wstring url = ResolveFile(WPTrimmed(TextOf(region)));
     if (url.empty())
         return;
     // The blocks written inside the value are part of the address.

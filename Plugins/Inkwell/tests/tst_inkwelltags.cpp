@@ -137,6 +137,12 @@ private:
     // The names of the plug-in's per-document objects the document holds, in a fixed order.
     QString Equipment(const GRDocumentPtr &document) const;
     QStringList DepthValues() const;
+    // A collector of the test's own into the document, filling the cache, and a whole pass.
+    void Collect(const GRDocumentPtr &parsed, CWPThemeBlockCache &cache) const
+    {
+        parsed->AddComponent(boost::make_shared<CWPThemePhpParser>(m_pKit->Parser()->GetRegionKinds(), &cache));
+        parsed->Parse(1);
+    }
     QStringList PageParams() const;
 
     std::unique_ptr<CPluginTestKit> m_pKit;
@@ -496,9 +502,7 @@ void tst_InkwellTags::collector()
     QVERIFY(document);
     const GRDocumentPtr parsed = m_pKit->Parsed(document);
     CWPThemeBlockCache cache;
-    const auto collector = boost::make_shared<CWPThemePhpParser>(m_pKit->Parser()->GetRegionKinds(), &cache);
-    parsed->AddComponent(collector);
-    parsed->Parse(1);
+    Collect(parsed, cache);
     const QString path = site + QStringLiteral("/themes/t1/index.php");
     QVERIFY(cache.Has(path.toStdWString()));
     QCOMPARE(Describe(cache.Lookup(path.toStdWString())),
@@ -519,9 +523,7 @@ void tst_InkwellTags::collectorAfterTyping()
     QVERIFY(document);
     const GRDocumentPtr parsed = m_pKit->Parsed(document);
     CWPThemeBlockCache cache;
-    const auto collector = boost::make_shared<CWPThemePhpParser>(m_pKit->Parser()->GetRegionKinds(), &cache);
-    parsed->AddComponent(collector);
-    parsed->Parse(1);
+    Collect(parsed, cache);
     const std::wstring path = parsed->GetFilePath();
     const WPPhpBlocks before = cache.Lookup(path);
     QCOMPARE(int(before.size()), 5000);
