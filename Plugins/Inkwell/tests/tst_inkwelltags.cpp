@@ -3,8 +3,7 @@
 // block collector on real passes, completion inside tag arguments through the document's
 // completion manager, and which documents the plug-in equips.
 
-#include "App/tests/TestHelpers.h"
-#include "App/tests/kit/PluginTestKit.h"
+#include "App/tests/kit/FrameworkPluginFixture.h"
 
 #include "Plugins/Inkwell/Components/WPACDataLoader.h"
 #include "Plugins/Inkwell/Components/WPFuncArgsParser.h"
@@ -37,8 +36,6 @@ using TE::SyntaxParser::ACItems;
 using TE::SyntaxParser::GRDocumentPtr;
 
 namespace {
-
-const wchar_t kPlugin[] = L"Inkwell Plugin";
 
 QString Point(const CTextPoint &p)
 {
@@ -126,8 +123,7 @@ private slots:
     void siteDocuments();
 
 private:
-    TE::SDK::IPlugin *Plugin() const { return m_pKit->Plugins()->GetPlugin(kPlugin); }
-    TE::SDK::IPluginActivateHandler *Row() const { return Plugin()->GetActivateHandlers().at(0); }
+    TE::SDK::IPluginActivateHandler *Row() const { return m_fixture.Handler(0); }
     QString ShippedData() const
     {
         return qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/InkwellData/wpac.xml");
@@ -145,30 +141,24 @@ private:
     }
     QStringList PageParams() const;
 
-    std::unique_ptr<CPluginTestKit> m_pKit;
+    CFrameworkPluginFixture m_fixture;
+    CPluginTestKit *m_pKit = nullptr;
     CWPACDataLoader m_data;
     std::vector<CTesselDoc *> m_opened;
 };
 
 void tst_InkwellTags::initTestCase()
 {
-    CPluginTestKit::SOptions options;
-    options.project = true;
-    options.help = true;
-    m_pKit = std::make_unique<CPluginTestKit>(options);
-    QVERIFY(m_pKit->IsValid());
-    const QString library = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libInkwell.so");
-    QVERIFY2(QFileInfo::exists(library), qPrintable(library));
-    QVERIFY(m_pKit->InstallPlugin(library));
-    QVERIFY(m_pKit->Start());
-    QVERIFY(Plugin());
+    QVERIFY2(m_fixture.Start({QStringLiteral("libInkwell.so"), L"Inkwell Plugin", L"Inkwell", {L"Inkwell"}, QString()}),
+             qPrintable(m_fixture.Error()));
+    m_pKit = m_fixture.Kit();
     m_data.LoadFile(ShippedData().toStdWString());
     QVERIFY(!m_data.GetFunctionNames().empty());
 }
 
 void tst_InkwellTags::cleanupTestCase()
 {
-    m_pKit.reset();
+    m_fixture.Stop();
 }
 
 void tst_InkwellTags::cleanup()
@@ -176,9 +166,7 @@ void tst_InkwellTags::cleanup()
     for (CTesselDoc *document : m_opened)
         m_pKit->Close(document);
     m_opened.clear();
-    if (m_pKit->Project() && m_pKit->Project()->IsProjectOpen())
-        m_pKit->CloseProject();
-    Row()->Activate(false);
+    m_fixture.Reset();
 }
 
 CTesselDoc *tst_InkwellTags::OpenAt(const QString &relative, const QString &text)
