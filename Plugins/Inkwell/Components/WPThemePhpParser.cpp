@@ -59,28 +59,37 @@ std::wstring CWPThemeBlockCache::Key(const std::wstring &path)
 void CWPThemeBlockCache::Remove(const std::wstring &path)
 {
     const std::wstring key = Key(path);
-    m_store.Update([&](std::map<std::wstring, WPPhpBlocks> &entries) { entries.erase(key); });
+    m_store.Update([&](std::map<std::wstring, SEntry> &entries) { entries.erase(key); });
 }
 
-void CWPThemeBlockCache::Store(const std::wstring &path, const WPPhpBlocks &blocks)
+void CWPThemeBlockCache::Store(const std::wstring &path, const WPPhpBlocks &blocks, bool moved)
 {
     const std::wstring key = Key(path);
-    m_store.Update([&](std::map<std::wstring, WPPhpBlocks> &entries) { entries[key] = blocks; });
+    m_store.Update([&](std::map<std::wstring, SEntry> &entries) { entries[key] = SEntry{blocks, moved}; });
 }
 
 WPPhpBlocks CWPThemeBlockCache::Lookup(const std::wstring &path) const
 {
     const std::wstring key = Key(path);
-    return m_store.Read([&](const std::map<std::wstring, WPPhpBlocks> &entries) {
+    return m_store.Read([&](const std::map<std::wstring, SEntry> &entries) {
         const auto it = entries.find(key);
-        return it == entries.end() ? WPPhpBlocks() : it->second;
+        return it == entries.end() ? WPPhpBlocks() : it->second.blocks;
+    });
+}
+
+bool CWPThemeBlockCache::IsMoved(const std::wstring &path) const
+{
+    const std::wstring key = Key(path);
+    return m_store.Read([&](const std::map<std::wstring, SEntry> &entries) {
+        const auto it = entries.find(key);
+        return it != entries.end() && it->second.moved;
     });
 }
 
 bool CWPThemeBlockCache::Has(const std::wstring &path) const
 {
     const std::wstring key = Key(path);
-    return m_store.Read([&](const std::map<std::wstring, WPPhpBlocks> &entries) { return entries.count(key) > 0; });
+    return m_store.Read([&](const std::map<std::wstring, SEntry> &entries) { return entries.count(key) > 0; });
 }
 
 // --- the collector --------------------------------------------------------------------
@@ -102,6 +111,7 @@ void CWPThemePhpParser::BeginPass()
     m_nDepth = 0;
     m_sArgument.clear();
     m_valueStart = kNoValue;
+    m_bMoved = false;
 }
 
 bool CWPThemePhpParser::Begin(const SDocChange &change, const boost::shared_ptr<SyntaxParser::IReader> &reader)
@@ -110,6 +120,7 @@ bool CWPThemePhpParser::Begin(const SDocChange &change, const boost::shared_ptr<
         return true;
     for (SWPPhpBlock &block : m_blocks)
         Move(block, change);
+    m_bMoved = true;
     return false;
 }
 
@@ -117,7 +128,7 @@ void CWPThemePhpParser::End()
 {
     SyntaxParser::IGRDocument *document = GetDocument();
     if (m_pCache && document)
-        m_pCache->Store(document->GetFilePath(), m_blocks);
+        m_pCache->Store(document->GetFilePath(), m_blocks, m_bMoved);
 }
 
 bool CWPThemePhpParser::IsPhp(const SRegion &region, int role) const

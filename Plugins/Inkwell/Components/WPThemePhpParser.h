@@ -63,20 +63,29 @@ struct SWPPhpBlock
 using WPPhpBlocks = std::vector<SWPPhpBlock>;
 
 // The blocks of every collected file, by the file's absolute cleaned path (so
-// ".../t1/../default/header.php" finds ".../default/header.php"). Copies in and out.
+// ".../t1/../default/header.php" finds ".../default/header.php"). Copies in and out. An
+// entry stored after a typing pass is marked moved: its blocks were moved with the edits
+// since the last whole pass, not read again, and a reader that needs them exact has the
+// document parsed whole first.
 class CWPThemeBlockCache
 {
 public:
     void Remove(const std::wstring &path);
-    void Store(const std::wstring &path, const WPPhpBlocks &blocks);
+    void Store(const std::wstring &path, const WPPhpBlocks &blocks, bool moved = false);
     // The file's blocks; empty when it has no entry.
     WPPhpBlocks Lookup(const std::wstring &path) const;
     bool Has(const std::wstring &path) const;
+    bool IsMoved(const std::wstring &path) const;
 
     static std::wstring Key(const std::wstring &path);
 
 private:
-    PluginLib::CLockedStore<std::map<std::wstring, WPPhpBlocks>> m_store;
+    struct SEntry
+    {
+        WPPhpBlocks blocks;
+        bool moved = false;
+    };
+    PluginLib::CLockedStore<std::map<std::wstring, SEntry>> m_store;
 };
 
 class CWPThemePhpParser : public PluginLib::CStateRegionHandlerBase
@@ -120,6 +129,8 @@ private:
     std::wstring m_sArgument;
     Base::CTextPoint m_valueStart{-1, -1};
     bool m_bSrc = false;
+    // Typing passes since the last whole one moved the blocks.
+    bool m_bMoved = false;
 };
 
 } // namespace Inkwell

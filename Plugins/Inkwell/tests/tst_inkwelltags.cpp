@@ -517,6 +517,7 @@ void tst_InkwellTags::collectorAfterTyping()
     QCOMPARE(int(before.size()), 5000);
     QCOMPARE(before[4999].begin, CTextPoint(3, 5000));
     QCOMPARE(before[4999].items.size(), size_t(1));
+    QVERIFY(!cache.IsMoved(path));
     m_pKit->Type(document, CTextPoint(0, 1), QStringLiteral("x"));
     m_pKit->RunPendingPass(document);
     const WPPhpBlocks after = cache.Lookup(path);
@@ -531,12 +532,14 @@ void tst_InkwellTags::collectorAfterTyping()
     m_pKit->RunPendingPass(document);
     const WPPhpBlocks down = cache.Lookup(path);
     QCOMPARE(int(down.size()), 5000);
+    QVERIFY(cache.IsMoved(path));
     QCOMPARE(down[4999].begin, CTextPoint(3, 5001));
     // What was handed out before stays as it was.
     QCOMPARE(before[0].begin, CTextPoint(3, 1));
     // A whole pass reads the same as the moved blocks.
     parsed->Parse(1);
     QVERIFY(cache.Lookup(path) == down);
+    QVERIFY(!cache.IsMoved(path));
     parsed->RemoveComponent(L"CWPThemePhpParser");
 }
 
