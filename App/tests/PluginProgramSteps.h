@@ -45,6 +45,15 @@ inline QJsonObject completeStep(const QString &doc, const QStringList &keys, con
                  {QStringLiteral("until"), until}});
 }
 
+// The keys that type the text, as the keyboard gives them ("Space" for a blank).
+inline QStringList typedKeys(const QString &text)
+{
+    QStringList keys;
+    for (const QChar c : text)
+        keys << (c == QLatin1Char(' ') ? QStringLiteral("Space") : QString(c));
+    return keys;
+}
+
 // An empty project file named after the folder's last part, in the folder; its path, or
 // an empty text when it cannot be written.
 inline QString writeProjectFile(const QString &folder, const QString &name)

@@ -3,8 +3,7 @@
 // parameter names; choosing "depth" writes "depth=" and the list then offers depth's
 // values.
 
-#include "App/tests/ProbeRun.h"
-#include "App/tests/TestHelpers.h"
+#include "App/tests/PluginProgramSteps.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -13,22 +12,13 @@
 
 namespace {
 
-// The keys that type the text, as the keyboard gives them.
-QJsonArray KeysOf(const QString &text)
+// A completion request in the theme file; with choose, that entry picked as the user does.
+QJsonObject Complete(const QStringList &keys, const QString &until, const QString &choose = {})
 {
-    QJsonArray keys;
-    for (const QChar c : text)
-        keys.append(c == QLatin1Char(' ') ? QStringLiteral("Space") : QString(c));
-    return keys;
-}
-
-QJsonObject Complete(const QJsonArray &keys, const QString &until, const QString &choose = {})
-{
-    QJsonObject fields{{QStringLiteral("doc"), QStringLiteral("t")}, {QStringLiteral("keys"), keys},
-                       {QStringLiteral("until"), until}};
+    QJsonObject request = completeStep(QStringLiteral("t"), keys, until);
     if (!choose.isEmpty())
-        fields[QStringLiteral("choose")] = choose;
-    return step(QStringLiteral("complete"), fields);
+        request[QStringLiteral("choose")] = choose;
+    return request;
 }
 
 } // namespace
@@ -46,9 +36,9 @@ void tst_InkwellTagsProgram::parameterNameThenValues()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString site = dir.filePath(QStringLiteral("site"));
-    const QString project = site + QStringLiteral("/site.tepprj");
     QVERIFY(QDir().mkpath(site + QStringLiteral("/wp-content/themes/t1")));
-    QVERIFY(writeAll(project, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"site\">\n<settings/>\n</project>\n"));
+    const QString project = writeProjectFile(site, QStringLiteral("site"));
+    QVERIFY(!project.isEmpty());
     const QString page = site + QStringLiteral("/wp-content/themes/t1/index.php");
     // The block is opened already: "<" typed in HTML would open the tag list.
     QVERIFY(writeAll(page, "<?php \n"));
@@ -61,10 +51,10 @@ void tst_InkwellTagsProgram::parameterNameThenValues()
         open(page, QStringLiteral("t")),                                      // 1
         setCaret(QStringLiteral("t"), 0, 6),                                  // 2
         step(QStringLiteral("type"), {{QStringLiteral("doc"), QStringLiteral("t")},
-                                      {QStringLiteral("keys"), KeysOf(QStringLiteral("wp_list_pages('title_li="))}}), // 3
-        Complete(QJsonArray{QStringLiteral("&")}, QStringLiteral("list"), QStringLiteral("depth")),           // 4
-        Complete(QJsonArray{}, QStringLiteral("list")),                                                        // 5
-        Complete(QJsonArray{QStringLiteral("Escape")}, QStringLiteral("noList")),                               // 6
+                                      {QStringLiteral("keys"), QJsonArray::fromStringList(typedKeys(QStringLiteral("wp_list_pages('title_li=")))}}), // 3
+        Complete({QStringLiteral("&")}, QStringLiteral("list"), QStringLiteral("depth")),           // 4
+        Complete({}, QStringLiteral("list")),                                                        // 5
+        Complete({QStringLiteral("Escape")}, QStringLiteral("noList")),                               // 6
         step(QStringLiteral("text"), {{QStringLiteral("doc"), QStringLiteral("t")}}),                           // 7
     };
     const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
