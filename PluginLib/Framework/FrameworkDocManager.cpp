@@ -129,8 +129,8 @@ bool CFrameworkDocManager::Takes(const GRDocumentPtr &document,
     parts.clear();
     if (!document)
         return false;
-    if (m_filter == EDocFilter::PhpFactory) {
-        if (document->GetFactoryName() != kPhpFactory)
+    if (m_filter == EDocFilter::PhpFactory || m_filter == EDocFilter::PluginTest) {
+        if (m_filter == EDocFilter::PhpFactory ? document->GetFactoryName() != kPhpFactory : !TakesDocument(document))
             return false;
         SemanticParserPtr php;
         for (const SemanticParserPtr &part : document->GetLanguageParts()) {

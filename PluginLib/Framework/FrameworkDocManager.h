@@ -39,7 +39,10 @@ enum class EDocFilter {
     // when they have none).
     PhpFactory,
     // Every language part whose language is exactly "PHP": Equip runs once for each.
-    EveryPhpPart
+    EveryPhpPart,
+    // The plug-in's own test of the document (TakesDocument), with its first "PHP" part
+    // (null when it has none).
+    PluginTest
 };
 
 class CFrameworkDocManager
@@ -98,6 +101,8 @@ protected:
     virtual void Equip(const SyntaxParser::GRDocumentPtr &document,
                        const SyntaxParser::SemanticParserPtr &part)
         = 0;
+    // The plug-in's test of a document, for EDocFilter::PluginTest.
+    virtual bool TakesDocument(const SyntaxParser::GRDocumentPtr &) const { return false; }
     // The names Disable takes out: the document's components, its completion handlers.
     virtual std::vector<std::wstring> ComponentNames() const { return {}; }
     virtual std::vector<std::wstring> CompletionHandlerNames() const { return {}; }

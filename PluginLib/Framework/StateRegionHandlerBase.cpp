@@ -12,6 +12,29 @@ namespace PluginLib {
 using Base::CTextPoint;
 using SyntaxParser::SDocChange;
 
+CTextPoint MovedByEdit(const CTextPoint &point, const SDocChange &change)
+{
+    const CTextPoint &first = change.m_ptFirst;
+    const CTextPoint &second = change.m_ptSecond;
+    if (change.m_nKind == SDocChange::Insertion) {
+        if (point < first)
+            return point;
+        if (point.y == first.y)
+            return CTextPoint(second.x + point.x - first.x, second.y);
+        return CTextPoint(point.x, point.y + second.y - first.y);
+    }
+    if (change.m_nKind == SDocChange::Deletion) {
+        if (!(first < point))
+            return point;
+        if (!(second < point))
+            return first;
+        if (point.y == second.y)
+            return CTextPoint(first.x + point.x - second.x, first.y);
+        return CTextPoint(point.x, point.y - (second.y - first.y));
+    }
+    return point;
+}
+
 CStateRegionHandlerBase::CStateRegionHandlerBase(const std::wstring &name)
     : m_sName(name)
 {}

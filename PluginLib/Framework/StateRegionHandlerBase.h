@@ -27,6 +27,11 @@ class IRegionKinds;
 
 namespace PluginLib {
 
+// Moves a position kept from before a typing pass's edit to where its text is now: an
+// insertion at or before it pushes it on, a deletion before it pulls it back, a deletion
+// over it leaves it at the deletion's start. A whole-document change moves nothing.
+Base::CTextPoint MovedByEdit(const Base::CTextPoint &point, const SyntaxParser::SDocChange &change);
+
 class CStateRegionHandlerBase : public SyntaxParser::IStateRegionHandler,
                                 public SDK::IComponent1<SyntaxParser::IGRDocument>
 {

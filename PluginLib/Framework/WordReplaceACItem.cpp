@@ -56,7 +56,7 @@ void CWordReplaceACItem::Complete()
     if (!edit)
         return;
     try {
-        ReplaceWord(edit, m_sText, m_sWordChars);
+        ReplaceWord(edit, InsertText(), m_sWordChars);
     } catch (const Base::CException &) {
     }
 }

@@ -49,6 +49,8 @@ public:
 protected:
     // The view the item completes in; null when there is none.
     virtual Editor::IViewEdit *TargetEdit() = 0;
+    // What Complete writes in place of the word: the text, unless the item adds to it.
+    virtual std::wstring InsertText() const { return m_sText; }
 
     std::wstring m_sText;
     std::wstring m_sLowerText;

@@ -7,6 +7,7 @@
 #include "PluginLib/Framework/FrameworkDBConnectionHandler.h"
 #include "PluginLib/Framework/FrameworkHelpHandler.h"
 #include "PluginLib/Framework/LockedStore.h"
+#include "PluginLib/Framework/StateRegionHandlerBase.h"
 #include "PluginLib/tests/FolderTestApp.h"
 
 #include <QDir>
@@ -161,6 +162,8 @@ private slots:
     void firstExistingCandidate();
 
     void lockedStoreUnderThreads();
+    void movedByEdit_data();
+    void movedByEdit();
 
     void indexGrammar();
     void reloadEmptiesTheIndex();
@@ -196,6 +199,51 @@ void tst_FrameworkSitePieces::cleanup()
     TE::Base::SetMessageBoxAnswerer({});
     QDir(Folder()).removeRecursively();
     QDir().mkpath(Folder());
+}
+
+// A kept position after one edit, checked against the text itself: the character the
+// position was at before the edit is at the moved position after it.
+void tst_FrameworkSitePieces::movedByEdit_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QPoint>("first");
+    QTest::addColumn<QPoint>("second");
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<QPoint>("wanted");
+
+    const int ins = SyntaxParser::SDocChange::Insertion;
+    const int del = SyntaxParser::SDocChange::Deletion;
+    // Insertions: text spans first..second now.
+    QTest::newRow("insert before, same line") << ins << QPoint(2, 1) << QPoint(5, 1) << QPoint(4, 1) << QPoint(7, 1);
+    QTest::newRow("insert at the point") << ins << QPoint(4, 1) << QPoint(5, 1) << QPoint(4, 1) << QPoint(5, 1);
+    QTest::newRow("insert after") << ins << QPoint(6, 1) << QPoint(9, 1) << QPoint(4, 1) << QPoint(4, 1);
+    QTest::newRow("insert lines before, same line") << ins << QPoint(2, 1) << QPoint(3, 3) << QPoint(4, 1) << QPoint(5, 3);
+    QTest::newRow("insert lines above") << ins << QPoint(2, 0) << QPoint(0, 2) << QPoint(4, 1) << QPoint(4, 3);
+    QTest::newRow("insert below") << ins << QPoint(0, 2) << QPoint(0, 3) << QPoint(4, 1) << QPoint(4, 1);
+    // Deletions: first..second is gone.
+    QTest::newRow("delete before, same line") << del << QPoint(1, 1) << QPoint(3, 1) << QPoint(4, 1) << QPoint(2, 1);
+    QTest::newRow("delete over the point") << del << QPoint(1, 1) << QPoint(6, 1) << QPoint(4, 1) << QPoint(1, 1);
+    QTest::newRow("delete ending at the point") << del << QPoint(1, 1) << QPoint(4, 1) << QPoint(4, 1) << QPoint(1, 1);
+    QTest::newRow("delete from the point") << del << QPoint(4, 1) << QPoint(6, 1) << QPoint(4, 1) << QPoint(4, 1);
+    QTest::newRow("delete lines joining") << del << QPoint(3, 0) << QPoint(2, 1) << QPoint(4, 1) << QPoint(5, 0);
+    QTest::newRow("delete lines above") << del << QPoint(0, 0) << QPoint(0, 1) << QPoint(4, 2) << QPoint(4, 1);
+    QTest::newRow("whole document") << int(SyntaxParser::SDocChange::WholeDocument) << QPoint(0, 0) << QPoint(0, 0)
+                                    << QPoint(4, 1) << QPoint(4, 1);
+}
+
+void tst_FrameworkSitePieces::movedByEdit()
+{
+    QFETCH(int, kind);
+    QFETCH(QPoint, first);
+    QFETCH(QPoint, second);
+    QFETCH(QPoint, point);
+    QFETCH(QPoint, wanted);
+    SyntaxParser::SDocChange change;
+    change.m_nKind = kind;
+    change.m_ptFirst = Base::CTextPoint(first.x(), first.y());
+    change.m_ptSecond = Base::CTextPoint(second.x(), second.y());
+    const Base::CTextPoint moved = PluginLib::MovedByEdit(Base::CTextPoint(point.x(), point.y()), change);
+    QCOMPARE(QPoint(moved.x, moved.y), wanted);
 }
 
 void tst_FrameworkSitePieces::configText_data()

@@ -1,7 +1,13 @@
 #pragma once
 // The Inkwell plug-in's document manager: it follows the parsed documents of an open
 // site (a project holding "wp-content"), and every parsed PHP document while the plug-in
-// is switched on. It gives them no handlers of its own yet.
+// is switched on. A document whose path ends with "php" gets the theme block collector
+// and, when it is shown in the editor, the template-tag argument parser and its
+// completion. It owns what they share: the completion data of "wpac.xml" and the theme
+// block cache.
+
+#include "WPACDataLoader.h"
+#include "WPThemePhpParser.h"
 
 #include "PluginLib/Framework/FrameworkDocManager.h"
 
@@ -13,10 +19,26 @@ class CWPDocManager : public PluginLib::CFrameworkDocManager
 public:
     explicit CWPDocManager(SDK::IApplication *app);
 
+    // The plug-in's filter: the path ends with "php".
+    static bool Qualifies(const std::wstring &path);
+
+    const CWPACDataLoader &GetACData() const { return m_data; }
+    CWPThemeBlockCache &GetBlockCache() { return m_cache; }
+
+    // The plug-in's switch.
+    void Activate() { Enable(); }
+    void Deactivate() { Disable(); }
+
 protected:
     bool IsFrameworkProject(const std::wstring &folder) override;
-    void Equip(const SyntaxParser::GRDocumentPtr &document,
-               const SyntaxParser::SemanticParserPtr &part) override;
+    bool TakesDocument(const SyntaxParser::GRDocumentPtr &document) const override;
+    void Equip(const SyntaxParser::GRDocumentPtr &document, const SyntaxParser::SemanticParserPtr &part) override;
+    std::vector<std::wstring> ComponentNames() const override;
+    std::vector<std::wstring> CompletionHandlerNames() const override;
+
+private:
+    CWPACDataLoader m_data;
+    CWPThemeBlockCache m_cache;
 };
 
 } // namespace Inkwell

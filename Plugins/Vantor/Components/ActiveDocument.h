@@ -7,6 +7,7 @@
 #include "Interface/ISymbolStore.h"
 #include "Interface/ViewLine.h"
 #include "Lib/buffer/TextPoint.h"
+#include "PluginLib/Framework/CallLookup.h"
 
 namespace TE {
 namespace SDK {
@@ -41,27 +42,8 @@ std::vector<SyntaxParser::SymbolEntryPtr> PhpFunctionSymbols(SDK::IApplication *
 // description (S5).
 std::wstring SignatureText(const SyntaxParser::ISymbolInfo &info, const std::wstring &name, int bold);
 
-// Whether the position lies in the range, both ends included.
-inline bool RangeHolds(const SyntaxParser::SGRRange &range, const Base::CTextPoint &pos)
-{
-    return !(pos < range.start) && !(range.end < pos);
-}
-
-// From the node, down through the first child whose range (range(node)) holds the
-// position, as long as there is one: the innermost call there.
-template<typename Tree, typename RangeOf>
-int InnermostCallAt(const Tree &tree, int node, const Base::CTextPoint &pos, RangeOf range)
-{
-    for (int child = tree.GetFirstChild(node); child != Tree::npos;) {
-        if (RangeHolds(range(tree[child]), pos)) {
-            node = child;
-            child = tree.GetFirstChild(child);
-        } else {
-            child = tree.GetNextSibling(child);
-        }
-    }
-    return node;
-}
+using PluginLib::InnermostCallAt;
+using PluginLib::RangeHolds;
 
 } // namespace Vantor
 } // namespace TE
