@@ -8,6 +8,9 @@
 #include "PluginLib/ComponentQuery.h"
 #include "PluginLib/Framework/Creator/ProjectException.h"
 
+#include <QRegularExpression>
+#include <QString>
+
 namespace TE {
 namespace PluginLib {
 
@@ -62,6 +65,13 @@ std::wstring ReadFrameworksList(SDK::IApplication *app)
         // No project model: no releases known.
         return std::wstring();
     }
+}
+
+std::wstring CheckTablePrefix(const CWizardValues &values)
+{
+    static const QRegularExpression allowed(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_]*")));
+    return allowed.match(QString::fromStdWString(values.GetTablePrefix())).hasMatch() ? std::wstring()
+                                                                                      : L"Incorrect table prefix";
 }
 
 CFrameworkWizard::CFrameworkWizard() = default;

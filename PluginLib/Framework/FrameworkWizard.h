@@ -28,6 +28,10 @@ std::wstring QueryStringValue(const std::wstring &xml, const std::wstring &query
 // manager or a list.
 std::wstring ReadFrameworksList(SDK::IApplication *app);
 
+// The check of a table prefix the creators write into scripts and statements as it is:
+// "Incorrect table prefix" unless it is made of A-Z, a-z, 0-9 and "_" only.
+std::wstring CheckTablePrefix(const CWizardValues &values);
+
 // How a creator's failure reaches the dialog: a TE::Base::CException gives prefix,
 // separator, its message and "\n"; anything else plain and "\n".
 struct SWizardFailureTexts

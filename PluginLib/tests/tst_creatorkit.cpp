@@ -70,6 +70,8 @@ private slots:
     void rewriterRules();
     void rewriterMatchesPerl();
     void rewriterKeepsFileOnFailure();
+    void rewriterContainsAndComputedRules();
+    void rewriterToAnotherFile();
     void lineWalkerKeepsEveryByte_data();
     void lineWalkerKeepsEveryByte();
     void refusedTransformKeepsFile();
@@ -390,6 +392,50 @@ void tst_CreatorKit::rewriterKeepsFileOnFailure()
     QVERIFY(!error.isEmpty());
     QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(ReadFile(path), QByteArray("a\n"));
+}
+
+void tst_CreatorKit::rewriterContainsAndComputedRules()
+{
+    CConfigRewriter rewriter;
+    rewriter.AddContainsRule(QStringLiteral("'DB_NAME'"), QStringLiteral("define('DB_NAME', 'n');"));
+    int drawn = 0;
+    rewriter.AddComputedRule(QRegularExpression(QStringLiteral("'([A-Z_]+_KEY)', '[^']*'")),
+                             [&drawn](const QRegularExpressionMatch &match) {
+                                 return QStringLiteral("'%1', '%2'").arg(match.captured(1)).arg(++drawn);
+                             });
+    const QByteArray input = "<?php\r\n"
+                             "  define( 'DB_NAME', 'x' ); // 'DB_NAME'\r\n"
+                             "define('AUTH_KEY', 'put'); // kept\n"
+                             "define('DB_NAME_KEY', 'x');\n"
+                             "define('LOGGED_IN_KEY', '');";
+    QCOMPARE(rewriter.Apply(input), QByteArray("<?php\r\n"
+                                               "define('DB_NAME', 'n');\r\n"
+                                               "define('AUTH_KEY', '1'); // kept\n"
+                                               "define('DB_NAME_KEY', '2');\n"
+                                               "define('LOGGED_IN_KEY', '3');"));
+    QCOMPARE(rewriter.AppliedCount(0), 1);
+    QCOMPARE(rewriter.AppliedCount(1), 3);
+}
+
+void tst_CreatorKit::rewriterToAnotherFile()
+{
+    CConfigRewriter rewriter;
+    rewriter.AddMarkerRule(QStringLiteral("a"), QStringLiteral("b"));
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("sample.php"));
+    const QString target = dir.filePath(QStringLiteral("settings.php"));
+    QVERIFY(WriteFile(source, "a\r\nc\n"));
+    QVERIFY(WriteFile(target, "old"));
+    QString error;
+    QVERIFY2(rewriter.RewriteTo(source, target, &error), qPrintable(error));
+    QCOMPARE(ReadFile(source), QByteArray("a\r\nc\n"));
+    QCOMPARE(ReadFile(target), QByteArray("b\r\nc\n"));
+    // A source that cannot be read leaves the target as it was.
+    QVERIFY(!rewriter.RewriteTo(dir.filePath(QStringLiteral("missing.php")), target, &error));
+    QCOMPARE(ReadFile(target), QByteArray("b\r\nc\n"));
+    // An empty target is the source itself.
+    QVERIFY(rewriter.RewriteTo(source, QString(), &error));
+    QCOMPARE(ReadFile(source), QByteArray("b\r\nc\n"));
 }
 
 void tst_CreatorKit::lineWalkerKeepsEveryByte_data()

@@ -21,7 +21,6 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include <cwctype>
 #include <stdexcept>
 
 using namespace TE::PluginLib;
@@ -68,13 +67,7 @@ public:
         });
         AddRequired(DBName, L"You must define database name");
         AddRequired(DBUser, L"You must define user name");
-        AddCheck([](const CWizardValues &values) {
-            for (wchar_t c : values.GetTablePrefix()) {
-                if (!(std::iswalnum(c) && c < 128) && c != L'_')
-                    return std::wstring(L"Incorrect table prefix");
-            }
-            return std::wstring();
-        });
+        AddCheck(&CheckTablePrefix);
         SetFailureTexts({L"Cannot create Test project because error", L":\n", L"Cannot create Test project"});
         SetCreator([this](const std::wstring &folder) {
             ++runs;
@@ -269,6 +262,7 @@ void tst_frameworkwizard::checksJoinedInOrder_data()
         << "" << "u" << "kes_;x" << "You must define database name\nIncorrect table prefix\n";
     QTest::newRow("prefix with a quote") << "site" << "u" << "a'b" << "Incorrect table prefix\n";
     QTest::newRow("prefix beyond ASCII") << "site" << "u" << QString::fromUtf8("k\xc3\xa9_") << "Incorrect table prefix\n";
+    QTest::newRow("prefix with a blank") << "site" << "u" << "a b" << "Incorrect table prefix\n";
 }
 
 void tst_frameworkwizard::checksJoinedInOrder()

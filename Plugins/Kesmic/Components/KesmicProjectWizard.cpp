@@ -4,7 +4,6 @@
 
 #include "Framework/Creator/WizardPageWriter.h"
 
-#include <QRegularExpression>
 #include <QString>
 
 
@@ -14,14 +13,6 @@ namespace Kesmic {
 namespace {
 
 const wchar_t kTitleImage[] = L"Plugins/KesmicData/kesmic_head.gif";
-
-// The table prefix goes into the release's scripts as written.
-std::wstring CheckPrefix(const PluginLib::CWizardValues &values)
-{
-    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9_]*$"));
-    return allowed.match(QString::fromStdWString(values.GetTablePrefix())).hasMatch() ? std::wstring()
-                                                                                      : L"Incorrect table prefix";
-}
 
 } // namespace
 
@@ -48,7 +39,7 @@ CKesmicProjectWizard::CKesmicProjectWizard()
     AddRequired(DBUser, L"You must define user name");
     AddRequired(L"adminlogin", L"You must define Admin Login");
     AddRequired(L"adminpass", L"You must define Admin password");
-    AddCheck(&CheckPrefix);
+    AddCheck(&PluginLib::CheckTablePrefix);
 
     PluginLib::SWizardFailureTexts failure;
     failure.prefix = L"Cannot create Kesmic project because error";

@@ -1,0 +1,102 @@
+#include "WPProjectWizard.h"
+
+#include "WPProjectCreator.h"
+
+#include "Framework/Creator/WizardPageWriter.h"
+
+namespace TE {
+namespace Inkwell {
+
+namespace {
+
+const wchar_t kTitleImage[] = L"Plugins/InkwellData/inkwell_head.gif";
+const wchar_t kProjectUrl[] = L"projecturl";
+
+} // namespace
+
+CWPProjectWizard::CWPProjectWizard()
+{
+    AddText(L"dbname", DBName);
+    AddText(L"dbhost", DBHost);
+    AddPort(L"dbport", DBPort);
+    AddText(L"dbusname", DBUser);
+    AddText(L"dbpass", DBUserPassword, true);
+    AddText(L"rootname", DBAdminUser);
+    AddText(L"rootpass", DBAdminPassword, true);
+    AddText(L"tabprefix", TablePrefix);
+    for (const wchar_t *name : {L"adminlogin", L"adminmail", kProjectUrl, L"blogtitle"})
+        AddText(name, name);
+    AddText(L"adminpass", L"adminpass", true);
+    AddPresent(L"public", L"public");
+
+    AddRequired(DBName, L"You must define database name");
+    AddRequired(DBHost, L"You must define database host");
+    AddRequired(DBUser, L"You must define user name");
+    AddRequired(L"adminlogin", L"You must define Admin Login");
+    AddRequired(L"adminpass", L"You must define Admin password");
+    AddCheck(&PluginLib::CheckTablePrefix);
+
+    PluginLib::SWizardFailureTexts failure;
+    failure.prefix = L"Cannot create Inkwell project because error";
+    failure.plain = L"Cannot create Inkwell project";
+    SetFailureTexts(failure);
+}
+
+void CWPProjectWizard::Init(SDK::IApplication *app, CWPProjectCreator *creator)
+{
+    CFrameworkWizard::Init(app);
+    SetCreator([creator](const std::wstring &folder) { creator->CreateProject(folder); });
+}
+
+std::wstring CWPProjectWizard::GetProjectUrl() const
+{
+    const std::wstring typed = GetValue(kProjectUrl);
+    return typed.empty() ? CFrameworkWizard::GetProjectUrl() : typed;
+}
+
+std::wstring CWPProjectWizard::VersionOfList(const std::wstring &list)
+{
+    return list.empty() ? std::wstring(L"undefined") : PluginLib::QueryStringValue(list, L"/root/inkwell/@ver");
+}
+
+std::wstring CWPProjectWizard::BuildPages(const std::wstring &projectName)
+{
+    return BuildWizardXml(projectName, CFrameworkWizard::GetProjectUrl(), GetFrameworksListText());
+}
+
+std::wstring CWPProjectWizard::BuildWizardXml(const std::wstring &projectName,
+                                              const std::wstring &url,
+                                              const std::wstring &list) const
+{
+    PluginLib::CWizardPageWriter writer;
+    writer.SetPluginName(L"Inkwell");
+    writer.SetTitle(L"Inkwell project. Version: " + VersionOfList(list), kTitleImage);
+
+    writer.BeginPage(L"Database", L"Database options", L"To set up your Inkwell database, enter the following information");
+    writer.AddField(L"Database name:", true, L"dbname", projectName,
+                    L"The name of the MySQL database where your Inkwell data will be stored");
+    writer.AddField(L"User name:", true, L"dbusname", L"", L"Used for connection with MySQL server");
+    writer.AddField(L"User password:", false, L"dbpass", L"", L"Used for connection with MySQL server", true);
+    writer.AddField(L"Root login:", false, L"rootname", L"", L"Used to create a MySQL user");
+    writer.AddField(L"Root password:", false, L"rootpass", L"", L"Used to create a MySQL user", true);
+
+    writer.BeginPage(L"Advanced", L"Advanced options", L"These options are necessary only for some sites");
+    writer.AddField(L"Database host:", true, L"dbhost", L"localhost",
+                    L"If your database is located on a different server, specify host name here");
+    writer.AddField(L"Database port:", false, L"dbport", L"",
+                    L"If database server runs on a non-standard port, specify its number");
+    writer.AddField(L"Table prefix:", false, L"tabprefix", L"wp_",
+                    L"You can store multiple Inkwell installations in one database if you provide an unique prefix for "
+                    L"each installation");
+    writer.AddField(L"Project URL:", false, kProjectUrl, url, L"Using to run install scipt");
+
+    writer.BeginPage(L"Admin", L"Admin options", L"Enter information for administrator account");
+    writer.AddField(L"Administrator login:", true, L"adminlogin", L"admin", L"Username for Administrator account");
+    writer.AddField(L"Administrator's password:", true, L"adminpass", L"", L"Administrator's password", true);
+    writer.AddField(L"Administrator's email:", false, L"adminmail", L"", L"Administrator's email");
+
+    return L"<?xml version='1.0' encoding='UTF-8'?>\n" + writer.GetWizardXml();
+}
+
+} // namespace Inkwell
+} // namespace TE
