@@ -6,11 +6,9 @@
 // and the installer records its arguments in "installed.json" at the site's root.
 
 #include "Lib/tests/ZipFixture.h"
+#include "PluginLib/tests/CreatorTestHelpers.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QString>
 
 #include <vector>
@@ -101,10 +99,7 @@ inline std::vector<SZipEntry> Release(int variant = ReleaseWhole)
 inline bool WriteRelease(const QString &folder, int variant = ReleaseWhole)
 {
     for (const SZipEntry &entry : Release(variant)) {
-        const QString path = folder + entry.sName.mid(entry.sName.indexOf(QLatin1Char('/')));
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(entry.data) != entry.data.size())
+        if (!CreatorTest::WriteFileAt(folder + entry.sName.mid(entry.sName.indexOf(QLatin1Char('/'))), entry.data))
             return false;
     }
     return true;

@@ -13,7 +13,7 @@
 #include "App/tests/MariaDbServer.h"
 #include "PluginLib/tests/CreatorTestApp.h"
 #include "PluginLib/tests/CreatorTestHelpers.h"
-#include "PluginLib/tests/PhpPeers.h"
+#include "PluginLib/tests/PhpServer.h"
 #include "PluginLib/tests/ReleaseServerFixture.h"
 #include "PluginLib/tests/WizardTestHelpers.h"
 
@@ -191,10 +191,9 @@ void tst_inkwellcreator::creates()
     // The configuration as PHP reads it.
     const QString config = Folder() + QStringLiteral("/wp-config.php");
     QCOMPARE(PhpLint(config), QString());
-    const QJsonArray values = QJsonDocument::fromJson(
-        PhpOutput(QStringLiteral("include $argv[1]; echo json_encode([DB_NAME, DB_USER, DB_PASSWORD, DB_HOST, $table_prefix, "
-                                 "DB_CHARSET, AUTH_KEY, SECURE_AUTH_SALT]);"),
-                  {config})).array();
+    const QString read = QStringLiteral("include $argv[1]; echo json_encode([DB_NAME, DB_USER, DB_PASSWORD, DB_HOST, "
+                                        "$table_prefix, DB_CHARSET, AUTH_KEY, SECURE_AUTH_SALT]);");
+    const QJsonArray values = QJsonDocument::fromJson(Php({QStringLiteral("-r"), read, config})).array();
     QCOMPARE(values.size(), 8);
     QCOMPARE(values.at(0).toString(), site.database);
     QCOMPARE(values.at(1).toString(), kUser);
@@ -226,8 +225,8 @@ void tst_inkwellcreator::creates()
     CWPDBConnectionHandler handler(App());
     QVERIFY(handler.ReadConnectionIn(W(Folder())));
     const TE::SQLClient::SDBConnectionInfo info = handler.GetConnection();
-    QCOMPARE(QStringList({Q(info.sUserName), Q(info.sPassword), Q(info.sHost), Q(info.sPort), Q(info.sDatabase)}),
-             QStringList({kUser, kPassword, m_db.host(), QString::number(m_db.port()), site.database}));
+    QCOMPARE(ConnectionFields(info),
+             QStringList({m_db.host(), QString::number(m_db.port()), kUser, kPassword, site.database, QString()}));
     {
         const QString name = QStringLiteral("inkwell-login-%1").arg(m_server.Run());
         {
@@ -362,8 +361,8 @@ void tst_inkwellcreator::keysDifferBetweenSites()
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(WriteFile(folder + QStringLiteral("/wp-config-sample.php"), ConfigSample()));
         m_creator.WriteConfig(W(folder));
-        keys << QString::fromUtf8(PhpOutput(QStringLiteral("include $argv[1]; echo AUTH_KEY, ' ', SECURE_AUTH_SALT;"),
-                                            {folder + QStringLiteral("/wp-config.php")}));
+        keys << QString::fromUtf8(Php({QStringLiteral("-r"), QStringLiteral("include $argv[1]; echo AUTH_KEY, ' ', SECURE_AUTH_SALT;"),
+                                       folder + QStringLiteral("/wp-config.php")}));
     }
     QCOMPARE(keys.size(), 2);
     QVERIFY2(keys.at(0) != keys.at(1), qPrintable(keys.join(QLatin1Char('|'))));

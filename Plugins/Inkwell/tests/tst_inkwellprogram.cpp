@@ -8,7 +8,8 @@
 #include "App/tests/ProbeRun.h"
 #include "App/tests/TestHelpers.h"
 #include "Lib/tests/TestHttpsServer.h"
-#include "PluginLib/tests/PhpPeers.h"
+#include "PluginLib/tests/CreatorTestHelpers.h"
+#include "PluginLib/tests/PhpServer.h"
 #include "Plugins/Inkwell/tests/InkwellRelease.h"
 
 #include <QDir>
@@ -127,8 +128,8 @@ void tst_InkwellProgram::newSiteThroughTheMenu()
     QCOMPARE(installed, (QJsonArray{"", "admin", "admin@example.org", 0, "", "s'ecret"}));
     QVERIFY(!QFileInfo::exists(site + QStringLiteral("wp-admin/teinstallwp.php")));
     QVERIFY(!QFileInfo::exists(site + QStringLiteral("wp-config-sample.php")));
-    QCOMPARE(QString::fromUtf8(PhpOutput(QStringLiteral("include $argv[1]; echo DB_PASSWORD, '|', DB_HOST;"),
-                                         {site + QStringLiteral("wp-config.php")})),
+    QCOMPARE(QString::fromUtf8(CreatorTest::Php({QStringLiteral("-r"), QStringLiteral("include $argv[1]; echo DB_PASSWORD, '|', DB_HOST;"),
+                                                 site + QStringLiteral("wp-config.php")})),
              QStringLiteral("p'w\\x$y|127.0.0.1:%1").arg(db.port()));
     QVERIFY(QFileInfo::exists(site + QStringLiteral("site.tepprj")));
     QCOMPARE(tickedRows(resultAt(run, 1)), QStringList{QStringLiteral("Inkwell")});

@@ -1,17 +1,15 @@
 #pragma once
 // What the creator tests share: the test application with its own program and user
-// data folders (CreatorTestApp.h), "php -S" serving a site folder (PhpPeers.h), and
-// small file helpers.
+// data folders (CreatorTestApp.h), "php -S" serving a site folder, and small file helpers.
 #include "PluginLib/tests/CreatorTestApp.h"
-#include "PluginLib/tests/PhpPeers.h"
+#include "PluginLib/tests/CreatorTestHelpers.h"
+#include "PluginLib/tests/PhpServer.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QtTest>
 
 // An attribute value between single quotes, as the dialog's result holds it.
@@ -39,3 +37,5 @@ inline QByteArray Read(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+using CreatorTest::PhpLint;

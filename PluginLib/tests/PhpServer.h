@@ -1,9 +1,9 @@
 #pragma once
-// php-cli as a test's peer: "php -S" serving a site folder on a free 127.0.0.1 port,
-// "php -l" over a file, and what php prints for a snippet.
+// The user's web server in the tests: "php -S" on a free port of 127.0.0.1 serving a
+// folder, taking connections once Start returns true, stopped with the object.
 
+#include <QHostAddress>
 #include <QProcess>
-#include <QString>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -51,6 +51,7 @@ public:
         }
         return false;
     }
+    int Port() const { return m_nPort; }
     void Stop()
     {
         if (m_process.state() != QProcess::NotRunning) {
@@ -60,30 +61,8 @@ public:
     }
     bool IsRunning() const { return m_process.state() != QProcess::NotRunning; }
     QString Url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_nPort); }
-    int Port() const { return m_nPort; }
 
 private:
     QProcess m_process;
     int m_nPort = 0;
 };
-
-inline QString PhpLint(const QString &path)
-{
-    QProcess php;
-    php.setProcessChannelMode(QProcess::MergedChannels);
-    php.start(QStringLiteral("php"), {QStringLiteral("-l"), path});
-    if (!php.waitForFinished(60000))
-        return QStringLiteral("php -l did not finish");
-    return php.exitCode() == 0 ? QString() : QString::fromLocal8Bit(php.readAll());
-}
-
-// What "php -r code args..." prints; "php failed: " and its output when it fails.
-inline QByteArray PhpOutput(const QString &code, const QStringList &arguments = {})
-{
-    QProcess php;
-    php.setStandardInputFile(QProcess::nullDevice());
-    php.start(QStringLiteral("php"), QStringList{QStringLiteral("-r"), code} + arguments);
-    if (!php.waitForFinished(60000) || php.exitCode() != 0)
-        return QByteArray("php failed: ") + php.readAllStandardError() + php.readAllStandardOutput();
-    return php.readAllStandardOutput();
-}
