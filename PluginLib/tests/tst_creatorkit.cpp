@@ -6,6 +6,7 @@
 #include "Framework/Creator/MySqlSetup.h"
 #include "Framework/Creator/ProjectException.h"
 #include "Framework/Creator/WizardPageWriter.h"
+#include "Framework/WizardValues.h"
 #include "PluginLib/tests/CreatorTestHelpers.h"
 
 #include <QDomDocument>
@@ -60,6 +61,7 @@ private slots:
     void passwordEditsCarryNoValue();
     void fieldRows();
     void pageXmlDropsWhatXmlCannotHold();
+    void databaseFieldsAndRows();
 
     void projectExceptionMessage();
 
@@ -231,6 +233,50 @@ void tst_CreatorKit::pageXmlDropsWhatXmlCannotHold()
     const QString page = dir.filePath(QStringLiteral("page.xml"));
     QVERIFY(WriteFile(page, Q(writer.GetPageXml(0)).toUtf8()));
     QCOMPARE(Run(m_xmllint, {QStringLiteral("--noout"), page}), QByteArray());
+}
+
+void tst_CreatorKit::databaseFieldsAndRows()
+{
+    CWizardPageWriter writer;
+    writer.BeginPage(L"Database", L"Database options", L"");
+    writer.AddDatabaseLoginFields(L"site'<1>", L"Test");
+    writer.BeginPage(L"Advanced", L"Advanced options", L"");
+    writer.AddDatabaseServerFields();
+    writer.AddTablePrefixField(L"t_", L"Test");
+    QDomDocument document;
+    QVERIFY(document.setContent(QString::fromStdWString(writer.GetWizardXml())));
+    QStringList edits;
+    QStringList labels;
+    const QDomNodeList elements = document.elementsByTagName(QStringLiteral("element"));
+    for (int i = 0; i < elements.size(); ++i) {
+        const QDomElement e = elements.at(i).toElement();
+        if (e.attribute(QStringLiteral("type")) == QLatin1String("edit"))
+            edits << e.attribute(QStringLiteral("name")) + QLatin1Char('=') + e.attribute(QStringLiteral("value"))
+                         + (e.attribute(QStringLiteral("password")) == QLatin1String("true") ? "#" : "");
+        else if (e.attribute(QStringLiteral("multiline")) == QLatin1String("true"))
+            labels << e.attribute(QStringLiteral("value"));
+    }
+    QCOMPARE(edits, (QStringList{"dbname=site'<1>", "dbusname=", "dbpass=#", "rootname=", "rootpass=#", "dbhost=localhost",
+                                 "dbport=", "tabprefix=t_"}));
+    QCOMPARE(labels.first(), QStringLiteral("The name of the MySQL database where your Test data will be stored"));
+    QCOMPARE(labels.last(), QStringLiteral("You can store multiple Test installations in one database if you provide an "
+                                           "unique prefix for each installation"));
+
+    // Every control of the login and server fields has its row; the passwords are secret.
+    CWizardValues values;
+    values.AddDatabaseRows();
+    for (const char *name : {"dbname", "dbusname", "dbpass", "rootname", "rootpass", "dbhost", "dbport"}) {
+        const QString control = QLatin1String(name);
+        QVERIFY2(values.SetValue(control.toStdWString(), L"v" + control.toStdWString()), qPrintable(control));
+    }
+    QVERIFY(!values.SetValue(L"tabprefix", L"x"));
+    values.SetValue(L"dbport", L"3307");
+    QCOMPARE(values.GetDBPortNumber(), 3307);
+    values.ClearPasswords();
+    QCOMPARE(QStringList({QString::fromStdWString(values.GetDBName()), QString::fromStdWString(values.GetDBUser()),
+                          QString::fromStdWString(values.GetDBUserPassword()), QString::fromStdWString(values.GetDBAdminUser()),
+                          QString::fromStdWString(values.GetDBAdminPassword()), QString::fromStdWString(values.GetDBHost())}),
+             QStringList({"vdbname", "vdbusname", "", "vrootname", "", "vdbhost"}));
 }
 
 void tst_CreatorKit::projectExceptionMessage()

@@ -16,13 +16,7 @@ const wchar_t kProjectUrl[] = L"projecturl";
 
 CWPProjectWizard::CWPProjectWizard()
 {
-    AddText(L"dbname", DBName);
-    AddText(L"dbhost", DBHost);
-    AddPort(L"dbport", DBPort);
-    AddText(L"dbusname", DBUser);
-    AddText(L"dbpass", DBUserPassword, true);
-    AddText(L"rootname", DBAdminUser);
-    AddText(L"rootpass", DBAdminPassword, true);
+    AddDatabaseRows();
     AddText(L"tabprefix", TablePrefix);
     for (const wchar_t *name : {L"adminlogin", L"adminmail", kProjectUrl, L"blogtitle"})
         AddText(name, name);
@@ -73,21 +67,11 @@ std::wstring CWPProjectWizard::BuildWizardXml(const std::wstring &projectName,
     writer.SetTitle(L"Inkwell project. Version: " + VersionOfList(list), kTitleImage);
 
     writer.BeginPage(L"Database", L"Database options", L"To set up your Inkwell database, enter the following information");
-    writer.AddField(L"Database name:", true, L"dbname", projectName,
-                    L"The name of the MySQL database where your Inkwell data will be stored");
-    writer.AddField(L"User name:", true, L"dbusname", L"", L"Used for connection with MySQL server");
-    writer.AddField(L"User password:", false, L"dbpass", L"", L"Used for connection with MySQL server", true);
-    writer.AddField(L"Root login:", false, L"rootname", L"", L"Used to create a MySQL user");
-    writer.AddField(L"Root password:", false, L"rootpass", L"", L"Used to create a MySQL user", true);
+    writer.AddDatabaseLoginFields(projectName, L"Inkwell");
 
     writer.BeginPage(L"Advanced", L"Advanced options", L"These options are necessary only for some sites");
-    writer.AddField(L"Database host:", true, L"dbhost", L"localhost",
-                    L"If your database is located on a different server, specify host name here");
-    writer.AddField(L"Database port:", false, L"dbport", L"",
-                    L"If database server runs on a non-standard port, specify its number");
-    writer.AddField(L"Table prefix:", false, L"tabprefix", L"wp_",
-                    L"You can store multiple Inkwell installations in one database if you provide an unique prefix for "
-                    L"each installation");
+    writer.AddDatabaseServerFields();
+    writer.AddTablePrefixField(L"wp_", L"Inkwell");
     writer.AddField(L"Project URL:", false, kProjectUrl, url, L"Using to run install scipt");
 
     writer.BeginPage(L"Admin", L"Admin options", L"Enter information for administrator account");
