@@ -36,7 +36,7 @@ namespace {
 const QString kUser = QStringLiteral("o'k\\u");
 const QString kPassword = QStringLiteral("p'w\\x$y");
 const QString kAdminPassword = QStringLiteral("a'd\\m\"in$1");
-const QString kMail = QStringLiteral("me@example.org");
+const QString kMail = QStringLiteral("m'e\\<&>@example.org");
 const QString kPrefix = QStringLiteral("ink7_");
 const QByteArray kPlaceholder = "put your unique phrase here";
 
@@ -155,14 +155,16 @@ void tst_inkwellcreator::creates_data()
 {
     QTest::addColumn<bool>("fresh");
     QTest::addColumn<QString>("archive");
-    QTest::newRow("fresh list") << true << "/download/frameworks2/inkwell-6.4.zip";
-    QTest::newRow("saved list only: bkurl whole") << false << "/backup/ink.zip";
+    QTest::addColumn<QString>("database");
+    QTest::newRow("fresh list") << true << "/download/frameworks2/inkwell-6.4.zip" << "ink_%1";
+    QTest::newRow("saved list only: bkurl whole, a database name to quote") << false << "/backup/ink.zip" << "ink'<&>\"$%1";
 }
 
 void tst_inkwellcreator::creates()
 {
     QFETCH(bool, fresh);
     QFETCH(QString, archive);
+    QFETCH(QString, database);
     QVERIFY(m_server.ServeZip(archive, Release()));
     const QByteArray digest = QCryptographicHash::hash(ReadFile(m_server.MadeZip()), QCryptographicHash::Sha256).toHex();
     const QByteArray list = "<root>\n<inkwell link=\"inkwell-6.4.zip\" ver=\"6.4\" sha256=\"" + digest.toUpper() + "\"/>\n</root>\n";
@@ -173,7 +175,7 @@ void tst_inkwellcreator::creates()
                           "<root>\n<inkwell link=\"nowhere.zip\" bkurl=\"" + m_server.Url(archive).toUtf8() + "\"/>\n</root>\n"));
 
     SSite site;
-    site.database = QStringLiteral("ink_%1").arg(m_server.Run());
+    site.database = database.arg(m_server.Run());
     QCOMPARE(Finish(site), QString());
     QCOMPARE(m_server.ArchiveRequests(), QStringList{P(archive)});
     if (fresh)
@@ -212,9 +214,9 @@ void tst_inkwellcreator::creates()
     // The site's own server ran the installer with the typed values, reaching the database.
     const QJsonArray installed = QJsonDocument::fromJson(ReadFile(Folder() + QStringLiteral("/installed.json"))).array();
     QCOMPARE(installed, (QJsonArray{"", "admin", kMail, 0, "", kAdminPassword}));
-    QCOMPARE(Column(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1' AND "
+    QCOMPARE(Column(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = %1 AND "
                                    "TABLE_NAME = '%2options'")
-                        .arg(site.database, kPrefix)),
+                        .arg(MariaDbServer::quoted(site.database), kPrefix)),
              QStringList{"1"});
     QCOMPARE(Column(QStringLiteral("SELECT COUNT(*) FROM mysql.user WHERE User = %1 AND Host = '127.0.0.1'")
                         .arg(MariaDbServer::quoted(kUser))),
