@@ -37,12 +37,15 @@ bool CEditionActivateHandler::IsActive()
     return m_pOwner->GetActiveEdition() == m_sKey;
 }
 
-// The row takes the state it is given: ticking a row that is already on (or unticking
-// one that is off) changes nothing.
+// The one row of a toggle takes the state it is given: ticking it while on (or
+// unticking it while off) changes nothing. An edition's row switches the edition on
+// anew.
 void CEditionActivateHandler::Activate(bool on)
 {
-    if (on == IsActive())
+    if (m_pOwner->GetTraits().policy == EStatePolicy::Toggle) {
+        m_pOwner->SetActive(on);
         return;
+    }
     if (on)
         m_pOwner->ActivateEdition(m_sKey);
     else

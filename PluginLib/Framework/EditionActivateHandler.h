@@ -1,7 +1,8 @@
 #pragma once
 // One edition's row in the Plugins Manager: its name and description from the edition
 // table, the plug-in's icon, ticked while that edition is active; ticking switches it on,
-// unticking switches it off. A plug-in names its rows by deriving (CKesmic3ActivateHandler).
+// unticking switches it off (the one row of a toggle: on or off as it is asked, nothing
+// when it already is). A plug-in names its rows by deriving (CKesmic3ActivateHandler).
 
 #include "Interface/IPlugin.h"
 

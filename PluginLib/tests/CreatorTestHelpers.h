@@ -14,7 +14,9 @@
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QtTest>
 
+#include <functional>
 #include <string>
 
 namespace CreatorTest {
@@ -93,6 +95,32 @@ inline QStringList ConnectionFields(const TE::SQLClient::SDBConnectionInfo &info
             Q(info.sPassword),
             Q(info.sDatabase),
             Q(info.sSocket)};
+}
+
+// A configuration text naming host, user and database (empty: none named).
+using ConfigMaker = std::function<QByteArray(const QString &host, const QString &user, const QString &database)>;
+
+// A database handler's reads in a row: a good one ("db:3307"); one without a database:
+// false, the port kept, the rest emptied; a good one ("db:3308") and the file removed:
+// false, nothing changed; no project folder: false. path: the handler's configuration
+// file below folder. Failures are the test's (QVERIFY, QCOMPARE).
+template<typename THandler>
+void CheckFailedReadKeepsPort(THandler &handler, const QString &folder, const QString &path, const ConfigMaker &config)
+{
+    QVERIFY(WriteFileAt(path, config(QStringLiteral("db:3307"), QStringLiteral("u"), QStringLiteral("app"))));
+    QVERIFY(handler.ReadConnectionIn(folder.toStdWString()));
+    QVERIFY(WriteFileAt(path, config(QStringLiteral("other"), QStringLiteral("x"), QString())));
+    QVERIFY(!handler.ReadConnectionIn(folder.toStdWString()));
+    QCOMPARE(ConnectionFields(handler.GetConnection()),
+             (QStringList{QString(), QStringLiteral("3307"), QString(), QString(), QString(), QString()}));
+    QVERIFY(WriteFileAt(path, config(QStringLiteral("db:3308"), QStringLiteral("u"), QStringLiteral("app"))));
+    QVERIFY(handler.ReadConnectionIn(folder.toStdWString()));
+    const QStringList read = ConnectionFields(handler.GetConnection());
+    QCOMPARE(read.mid(0, 2), (QStringList{QStringLiteral("db"), QStringLiteral("3308")}));
+    QVERIFY(QFile::remove(path));
+    QVERIFY(!handler.ReadConnectionIn(folder.toStdWString()));
+    QCOMPARE(ConnectionFields(handler.GetConnection()), read);
+    QVERIFY(!handler.ReadConnectionIn(std::wstring()));
 }
 
 // Every file, folder and link below folder, relative, sorted; a file as "name=bytes",

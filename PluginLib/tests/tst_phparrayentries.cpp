@@ -3,10 +3,10 @@
 // whose reading the reader must give back exactly.
 
 #include "PluginLib/Framework/FrameworkDBConnectionHandler.h"
+#include "PluginLib/tests/CreatorTestHelpers.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,61 +24,43 @@ QString Joined(const std::map<QString, QString> &entries)
     return parts.join(QLatin1Char('|'));
 }
 
-// php's reading of $config: its scalar entries as texts (false and null as empty, true
-// as "1"), nested arrays as empty texts; "-" when php fails.
-QString PhpReading(const QString &text)
+// What "php -r code" prints for the text in a file of its own, read as a JSON object's
+// members (as texts); "-" when php fails.
+QString PhpOn(const QString &code, const QString &text)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("config.php"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!dir.isValid() || !CreatorTest::WriteFile(path, text.toUtf8()))
         return QStringLiteral("-");
-    file.write(text.toUtf8());
-    file.close();
-    QProcess php;
-    php.setStandardInputFile(QProcess::nullDevice());
-    php.start(QStringLiteral("php"),
-              {QStringLiteral("-r"),
-               QStringLiteral("include $argv[1]; $out = []; foreach ($config as $k => $v) "
-                              "{ $out[$k] = is_array($v) ? '' : (string)$v; } ksort($out, SORT_STRING); "
-                              "echo json_encode($out, JSON_FORCE_OBJECT);"),
-               path});
-    if (!php.waitForFinished(60000) || php.exitCode() != 0)
+    const QByteArray out = CreatorTest::Php({QStringLiteral("-r"), code, path});
+    if (out.startsWith("FAILED "))
         return QStringLiteral("-");
-    const QJsonObject object = QJsonDocument::fromJson(php.readAllStandardOutput()).object();
+    const QJsonObject object = QJsonDocument::fromJson(out).object();
     std::map<QString, QString> entries;
     for (auto it = object.begin(); it != object.end(); ++it)
         entries[it.key()] = it.value().toString();
     return Joined(entries);
 }
 
+// php's reading of $config: its scalar entries as texts (false and null as empty, true
+// as "1"), nested arrays as empty texts; "-" when php fails.
+QString PhpReading(const QString &text)
+{
+    return PhpOn(QStringLiteral("include $argv[1]; $out = []; foreach ($config as $k => $v) "
+                                "{ $out[$k] = is_array($v) ? '' : (string)$v; } ksort($out, SORT_STRING); "
+                                "echo json_encode($out, JSON_FORCE_OBJECT);"),
+                 text);
+}
+
 // php's user constants after including the text, "name=value" joined by "|" in name
 // order (every value as a text); "-" when php fails.
 QString PhpConstants(const QString &text)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("config.php"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("-");
-    file.write(text.toUtf8());
-    file.close();
-    QProcess php;
-    php.setStandardInputFile(QProcess::nullDevice());
-    php.start(QStringLiteral("php"),
-              {QStringLiteral("-d"), QStringLiteral("display_errors=stderr"), QStringLiteral("-r"),
-               QStringLiteral("ob_start(); include $argv[1]; ob_end_clean(); $out = []; "
-                              "foreach (get_defined_constants(true)['user'] ?? [] as $k => $v) "
-                              "{ $out[$k] = (string)$v; } ksort($out, SORT_STRING); "
-                              "echo json_encode($out, JSON_FORCE_OBJECT);"),
-               path});
-    if (!php.waitForFinished(60000) || php.exitCode() != 0)
-        return QStringLiteral("-");
-    const QJsonObject object = QJsonDocument::fromJson(php.readAllStandardOutput()).object();
-    std::map<QString, QString> entries;
-    for (auto it = object.begin(); it != object.end(); ++it)
-        entries[it.key()] = it.value().toString();
-    return Joined(entries);
+    return PhpOn(QStringLiteral("ob_start(); include $argv[1]; ob_end_clean(); $out = []; "
+                                "foreach (get_defined_constants(true)['user'] ?? [] as $k => $v) "
+                                "{ $out[$k] = (string)$v; } ksort($out, SORT_STRING); "
+                                "echo json_encode($out, JSON_FORCE_OBJECT);"),
+                 text);
 }
 
 } // namespace

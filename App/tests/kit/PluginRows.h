@@ -1,11 +1,14 @@
 #pragma once
 // What the plug-in tests read of the Plugins Manager and the help manager: a row of the
-// Plugins Manager by its name, and the help handlers of one plug-in by class name.
+// Plugins Manager by its name, the help handlers of one plug-in by class name, one help
+// query on a fresh handler, and the message boxes a handler shows.
 
 #include "App/App/PluginsActivateDialog.h"
 #include "Interface/IGuidepost.h"
 #include "Interface/IPlugin.h"
+#include "Lib/MessageBox.h"
 
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 
@@ -43,4 +46,27 @@ inline QString JoinTopicTitles(const TE::DynHelp::HelpTopics &topics)
     for (const auto &topic : topics)
         texts << QString::fromStdWString(topic.first);
     return texts.join(QLatin1Char('|'));
+}
+
+// One query as the help bar asks it, on a fresh handler (its visited classes empty) that
+// has read its index: the caret's test, then the topics of the symbol in the context.
+template<typename THandler>
+TE::DynHelp::HelpTopics SearchHelpTopics(TE::SDK::IApplication *app, const QString &symbol, const QString &context)
+{
+    THandler handler(app);
+    handler.Reload(app);
+    TE::DynHelp::HelpTopics topics;
+    handler.FindSymbolAtCaret();
+    handler.GetTopics(symbol.toStdWString(), topics, context.toStdWString());
+    return topics;
+}
+
+// From now on every message box is answered "Ok" and noted in texts as "title: text".
+inline void RecordMessageBoxes(QStringList *texts)
+{
+    texts->clear();
+    TE::Base::SetMessageBoxAnswerer([texts](const QString &title, const QString &text, int) {
+        *texts << title + QStringLiteral(": ") + text;
+        return int(QMessageBox::Ok);
+    });
 }

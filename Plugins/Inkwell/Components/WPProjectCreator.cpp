@@ -39,7 +39,8 @@ QString Literal(const std::wstring &text)
 
 QString Define(const QString &name, const std::wstring &value)
 {
-    return QStringLiteral("define('") + name + QStringLiteral("', ") + Literal(value) + QStringLiteral(");");
+    return QStringLiteral("define('") + name + QStringLiteral("', ") + Literal(value)
+           + QStringLiteral(");");
 }
 
 // Removes the file when the scope ends, however it ends.
@@ -99,7 +100,8 @@ void CWPProjectCreator::CreateProject(const std::wstring &folder)
         QFile log(Q(GetErrorLogPath()));
         if (log.open(QIODevice::WriteOnly | QIODevice::Append))
             log.write((Q(answer) + QStringLiteral("\n\n")).toUtf8());
-        throw TE_INKWELL_ERROR(L"Cannot execute installation script\nCheck you project url\n\n" + answer);
+        throw TE_INKWELL_ERROR(L"Cannot execute installation script\nCheck you project url\n\n"
+                               + answer);
     } catch (const CWPProjectExeption &) {
         throw;
     } catch (const PluginLib::CProjectException &error) {
@@ -131,8 +133,8 @@ bool CWPProjectCreator::DownloadAndUnpack(const std::wstring &folder) const
     source.Load();
     const std::wstring url = ReleaseUrl(source);
     return !url.empty()
-           && PluginLib::DownloadAndUnpack(url, UserDataPath() + L"wptmp.zip", folder, true,
-                                           source.GetReleaseCheck(kRelease));
+           && PluginLib::DownloadAndUnpack(
+               url, UserDataPath() + L"wptmp.zip", folder, true, source.GetReleaseCheck(kRelease));
 }
 
 void CWPProjectCreator::WriteConfig(const std::wstring &folder) const
@@ -144,19 +146,27 @@ void CWPProjectCreator::WriteConfig(const std::wstring &folder) const
         throw TE_INKWELL_ERROR("Cannot correct inkwell settings file");
 
     const CWPProjectWizard &v = *m_pValues;
-    const std::wstring host = v.GetDBPort().empty() ? v.GetDBHost() : v.GetDBHost() + L":" + v.GetDBPort();
+    const std::wstring host
+        = v.GetDBPort().empty() ? v.GetDBHost() : v.GetDBHost() + L":" + v.GetDBPort();
     PluginLib::CConfigRewriter rewriter;
-    rewriter.AddContainsRule(QStringLiteral("'DB_NAME'"), Define(QStringLiteral("DB_NAME"), v.GetDBName()));
-    rewriter.AddContainsRule(QStringLiteral("'DB_USER'"), Define(QStringLiteral("DB_USER"), v.GetDBUser()));
-    rewriter.AddContainsRule(QStringLiteral("'DB_PASSWORD'"), Define(QStringLiteral("DB_PASSWORD"), v.GetDBUserPassword()));
+    rewriter.AddContainsRule(QStringLiteral("'DB_NAME'"),
+                             Define(QStringLiteral("DB_NAME"), v.GetDBName()));
+    rewriter.AddContainsRule(QStringLiteral("'DB_USER'"),
+                             Define(QStringLiteral("DB_USER"), v.GetDBUser()));
+    rewriter.AddContainsRule(QStringLiteral("'DB_PASSWORD'"),
+                             Define(QStringLiteral("DB_PASSWORD"), v.GetDBUserPassword()));
     rewriter.AddContainsRule(QStringLiteral("'DB_HOST'"), Define(QStringLiteral("DB_HOST"), host));
     rewriter.AddContainsRule(QStringLiteral("$table_prefix  = '"),
-                             QStringLiteral("$table_prefix  = ") + Literal(v.GetTablePrefix()) + QLatin1Char(';'));
+                             QStringLiteral("$table_prefix  = ") + Literal(v.GetTablePrefix())
+                                 + QLatin1Char(';'));
     // The sample's keys and salts are the same in every copy of the release: each site
     // gets its own.
     rewriter.AddComputedRule(
-        QRegularExpression(QStringLiteral("^\\s*define\\s*\\(\\s*(['\"])([A-Za-z0-9_]*(?:_KEY|_SALT))\\1\\s*,.*$")),
-        [](const QRegularExpressionMatch &match) { return Define(match.captured(2), NewSecretKey()); });
+        QRegularExpression(QStringLiteral(
+            "^\\s*define\\s*\\(\\s*(['\"])([A-Za-z0-9_]*(?:_KEY|_SALT))\\1\\s*,.*$")),
+        [](const QRegularExpressionMatch &match) {
+            return Define(match.captured(2), NewSecretKey());
+        });
     if (!rewriter.RewriteTo(sample, config))
         throw TE_INKWELL_ERROR("Cannot correct inkwell settings file");
     QFile::remove(sample);
@@ -172,28 +182,35 @@ void CWPProjectCreator::CreateDatabase() const
     PluginLib::CreateSiteDatabase(*m_pValues);
 }
 
-void CWPProjectCreator::WriteInstallScript(const std::wstring &path, const std::wstring &token) const
+void CWPProjectCreator::WriteInstallScript(const std::wstring &path,
+                                           const std::wstring &token) const
 {
     const CWPProjectWizard &v = *m_pValues;
     QString text = QStringLiteral("<?php\n");
-    text += QStringLiteral("if (!isset($_GET['t']) || !is_string($_GET['t']) || !hash_equals(") + Literal(token)
-            + QStringLiteral(", $_GET['t'])) {\n    http_response_code(403);\n    exit('refused');\n}\n");
-    text += QStringLiteral("define('WP_INSTALLING', true);\n"
-                           "require_once dirname(__DIR__) . '/wp-load.php';\n"
-                           "require_once __DIR__ . '/includes/upgrade.php';\n"
-                           "require_once dirname(__DIR__) . '/wp-includes/wp-db.php';\n"
-                           "$php_version = phpversion();\n"
-                           "$mysql_version = $wpdb->db_version();\n"
-                           "$php_compat = version_compare($php_version, $required_php_version, '>=');\n"
-                           "$mysql_compat = version_compare($mysql_version, $required_mysql_version, '>=')"
-                           " || file_exists(WP_CONTENT_DIR . '/db.php');\n");
+    text += QStringLiteral("if (!isset($_GET['t']) || !is_string($_GET['t']) || !hash_equals(")
+            + Literal(token)
+            + QStringLiteral(
+                ", $_GET['t'])) {\n    http_response_code(403);\n    exit('refused');\n}\n");
+    text += QStringLiteral(
+        "define('WP_INSTALLING', true);\n"
+        "require_once dirname(__DIR__) . '/wp-load.php';\n"
+        "require_once __DIR__ . '/includes/upgrade.php';\n"
+        "require_once dirname(__DIR__) . '/wp-includes/wp-db.php';\n"
+        "$php_version = phpversion();\n"
+        "$mysql_version = $wpdb->db_version();\n"
+        "$php_compat = version_compare($php_version, $required_php_version, '>=');\n"
+        "$mysql_compat = version_compare($mysql_version, $required_mysql_version, '>=')"
+        " || file_exists(WP_CONTENT_DIR . '/db.php');\n");
     text += QStringLiteral("$weblog_title = ") + Literal(v.GetSiteTitle()) + QStringLiteral(";\n");
     text += QStringLiteral("$user_name = ") + Literal(v.GetAdminLogin()) + QStringLiteral(";\n");
-    text += QStringLiteral("$admin_password = ") + Literal(v.GetAdminPassword()) + QStringLiteral(";\n");
-    text += QStringLiteral("$admin_password_check = ") + Literal(v.GetAdminPassword()) + QStringLiteral(";\n");
+    text += QStringLiteral("$admin_password = ") + Literal(v.GetAdminPassword())
+            + QStringLiteral(";\n");
+    text += QStringLiteral("$admin_password_check = ") + Literal(v.GetAdminPassword())
+            + QStringLiteral(";\n");
     text += QStringLiteral("$admin_email = ") + Literal(v.GetAdminEmail()) + QStringLiteral(";\n");
     text += QStringLiteral("$public = %1;\n").arg(v.GetPublicFlag() ? 1 : 0);
-    text += QStringLiteral("$result = wp_install($weblog_title, $user_name, $admin_email, $public, '', $admin_password);\n"
+    text += QStringLiteral("$result = wp_install($weblog_title, $user_name, $admin_email, $public, "
+                           "'', $admin_password);\n"
                            "echo 'all ok';\n"
                            "?>\n");
     QSaveFile file(Q(path));

@@ -23,7 +23,7 @@ class CWPProjectWizard;
 
 struct SReleaseInfo
 {
-    std::wstring url;   // empty when there is none
+    std::wstring url; // empty when there is none
     int size = 0;
 };
 

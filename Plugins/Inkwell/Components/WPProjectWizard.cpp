@@ -50,7 +50,8 @@ std::wstring CWPProjectWizard::GetProjectUrl() const
 
 std::wstring CWPProjectWizard::VersionOfList(const std::wstring &list)
 {
-    return list.empty() ? std::wstring(L"undefined") : PluginLib::QueryStringValue(list, L"/root/inkwell/@ver");
+    return list.empty() ? std::wstring(L"undefined")
+                        : PluginLib::QueryStringValue(list, L"/root/inkwell/@ver");
 }
 
 std::wstring CWPProjectWizard::BuildPages(const std::wstring &projectName)
@@ -66,17 +67,25 @@ std::wstring CWPProjectWizard::BuildWizardXml(const std::wstring &projectName,
     writer.SetPluginName(L"Inkwell");
     writer.SetTitle(L"Inkwell project. Version: " + VersionOfList(list), kTitleImage);
 
-    writer.BeginPage(L"Database", L"Database options", L"To set up your Inkwell database, enter the following information");
+    writer.BeginPage(L"Database",
+                     L"Database options",
+                     L"To set up your Inkwell database, enter the following information");
     writer.AddDatabaseLoginFields(projectName, L"Inkwell");
 
-    writer.BeginPage(L"Advanced", L"Advanced options", L"These options are necessary only for some sites");
+    writer.BeginPage(
+        L"Advanced", L"Advanced options", L"These options are necessary only for some sites");
     writer.AddDatabaseServerFields();
     writer.AddTablePrefixField(L"wp_", L"Inkwell");
     writer.AddField(L"Project URL:", false, kProjectUrl, url, L"Using to run install scipt");
 
     writer.BeginPage(L"Admin", L"Admin options", L"Enter information for administrator account");
-    writer.AddField(L"Administrator login:", true, L"adminlogin", L"admin", L"Username for Administrator account");
-    writer.AddField(L"Administrator's password:", true, L"adminpass", L"", L"Administrator's password", true);
+    writer.AddField(L"Administrator login:",
+                    true,
+                    L"adminlogin",
+                    L"admin",
+                    L"Username for Administrator account");
+    writer.AddField(
+        L"Administrator's password:", true, L"adminpass", L"", L"Administrator's password", true);
     writer.AddField(L"Administrator's email:", false, L"adminmail", L"", L"Administrator's email");
 
     return L"<?xml version='1.0' encoding='UTF-8'?>\n" + writer.GetWizardXml();

@@ -31,7 +31,9 @@ public:
     // "/root/inkwell/@ver" of the list; "undefined" without a list.
     static std::wstring VersionOfList(const std::wstring &list);
     // The wizard XML for a project of that name and address over the frameworks list.
-    std::wstring BuildWizardXml(const std::wstring &projectName, const std::wstring &url, const std::wstring &list) const;
+    std::wstring BuildWizardXml(const std::wstring &projectName,
+                                const std::wstring &url,
+                                const std::wstring &list) const;
 
 protected:
     std::wstring BuildPages(const std::wstring &projectName) override;

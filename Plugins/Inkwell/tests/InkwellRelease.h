@@ -17,8 +17,8 @@ namespace InkwellTest {
 
 enum EReleaseVariant {
     ReleaseWhole = 0,
-    ReleaseNoSample = 1,        // no wp-config-sample.php, a wp-config.php of its own
-    ReleaseInstallRefused = 2,  // the installer answers something else than "all ok"
+    ReleaseNoSample = 1,       // no wp-config-sample.php, a wp-config.php of its own
+    ReleaseInstallRefused = 2, // the installer answers something else than "all ok"
 };
 
 inline QByteArray ConfigSample()
@@ -80,13 +80,16 @@ inline std::vector<SZipEntry> Release(int variant = ReleaseWhole)
         "}\n");
     if (variant == ReleaseInstallRefused)
         add(QStringLiteral("wp-admin/includes/upgrade.php"),
-            "<?php\nfunction wp_install() {\n\techo \"Installation refused: <b>tables exist</b>\";\n\texit;\n}\n");
+            "<?php\nfunction wp_install() {\n\techo \"Installation refused: <b>tables "
+            "exist</b>\";\n\texit;\n}\n");
     else
         add(QStringLiteral("wp-admin/includes/upgrade.php"),
             "<?php\n"
-            "function wp_install( $blog_title, $user_name, $user_email, $is_public, $deprecated = '', $user_password = '' ) {\n"
+            "function wp_install( $blog_title, $user_name, $user_email, $is_public, $deprecated = "
+            "'', $user_password = '' ) {\n"
             "\tglobal $wpdb, $table_prefix;\n"
-            "\t$wpdb->query( \"CREATE TABLE IF NOT EXISTS `{$table_prefix}options` (name varchar(64), value text)\" );\n"
+            "\t$wpdb->query( \"CREATE TABLE IF NOT EXISTS `{$table_prefix}options` (name "
+            "varchar(64), value text)\" );\n"
             "\tfile_put_contents( ABSPATH . 'installed.json', json_encode( func_get_args() ) );\n"
             "\treturn array( 'user_id' => 1 );\n"
             "}\n");
@@ -99,7 +102,8 @@ inline std::vector<SZipEntry> Release(int variant = ReleaseWhole)
 inline bool WriteRelease(const QString &folder, int variant = ReleaseWhole)
 {
     for (const SZipEntry &entry : Release(variant)) {
-        if (!CreatorTest::WriteFileAt(folder + entry.sName.mid(entry.sName.indexOf(QLatin1Char('/'))), entry.data))
+        if (!CreatorTest::WriteFileAt(
+                folder + entry.sName.mid(entry.sName.indexOf(QLatin1Char('/'))), entry.data))
             return false;
     }
     return true;

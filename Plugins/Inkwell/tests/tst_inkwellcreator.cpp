@@ -64,8 +64,8 @@ private:
     struct SSite
     {
         QString database;
-        QString rootPassword;   // empty: the right one
-        QString url;            // empty: the site's own server
+        QString rootPassword; // empty: the right one
+        QString url;          // empty: the site's own server
         bool port = true;
     };
     // Runs the wizard to its Finish with those values; the dialog's answer.
@@ -156,8 +156,11 @@ void tst_inkwellcreator::creates_data()
     QTest::addColumn<bool>("fresh");
     QTest::addColumn<QString>("archive");
     QTest::addColumn<QString>("database");
-    QTest::newRow("fresh list") << true << "/download/frameworks2/inkwell-6.4.zip" << "ink_%1";
-    QTest::newRow("saved list only: bkurl whole, a database name to quote") << false << "/backup/ink.zip" << "ink'<&>\"$%1";
+    QTest::newRow("fresh list") << true << "/download/frameworks2/inkwell-6.4.zip"
+                                << "ink_%1";
+    QTest::newRow("saved list only: bkurl whole, a database name to quote")
+        << false << "/backup/ink.zip"
+        << "ink'<&>\"$%1";
 }
 
 void tst_inkwellcreator::creates()
@@ -166,13 +169,17 @@ void tst_inkwellcreator::creates()
     QFETCH(QString, archive);
     QFETCH(QString, database);
     QVERIFY(m_server.ServeZip(archive, Release()));
-    const QByteArray digest = QCryptographicHash::hash(ReadFile(m_server.MadeZip()), QCryptographicHash::Sha256).toHex();
-    const QByteArray list = "<root>\n<inkwell link=\"inkwell-6.4.zip\" ver=\"6.4\" sha256=\"" + digest.toUpper() + "\"/>\n</root>\n";
+    const QByteArray digest
+        = QCryptographicHash::hash(ReadFile(m_server.MadeZip()), QCryptographicHash::Sha256)
+              .toHex();
+    const QByteArray list = "<root>\n<inkwell link=\"inkwell-6.4.zip\" ver=\"6.4\" sha256=\""
+                            + digest.toUpper() + "\"/>\n</root>\n";
     if (fresh)
         QVERIFY(m_server.ServeList(list));
     else
         QVERIFY(WriteFile(UserData() + QStringLiteral("framework.xml"),
-                          "<root>\n<inkwell link=\"nowhere.zip\" bkurl=\"" + m_server.Url(archive).toUtf8() + "\"/>\n</root>\n"));
+                          "<root>\n<inkwell link=\"nowhere.zip\" bkurl=\""
+                              + m_server.Url(archive).toUtf8() + "\"/>\n</root>\n"));
 
     SSite site;
     site.database = database.arg(m_server.Run());
@@ -193,9 +200,11 @@ void tst_inkwellcreator::creates()
     // The configuration as PHP reads it.
     const QString config = Folder() + QStringLiteral("/wp-config.php");
     QCOMPARE(PhpLint(config), QString());
-    const QString read = QStringLiteral("include $argv[1]; echo json_encode([DB_NAME, DB_USER, DB_PASSWORD, DB_HOST, "
-                                        "$table_prefix, DB_CHARSET, AUTH_KEY, SECURE_AUTH_SALT]);");
-    const QJsonArray values = QJsonDocument::fromJson(Php({QStringLiteral("-r"), read, config})).array();
+    const QString read = QStringLiteral(
+        "include $argv[1]; echo json_encode([DB_NAME, DB_USER, DB_PASSWORD, DB_HOST, "
+        "$table_prefix, DB_CHARSET, AUTH_KEY, SECURE_AUTH_SALT]);");
+    const QJsonArray values
+        = QJsonDocument::fromJson(Php({QStringLiteral("-r"), read, config})).array();
     QCOMPARE(values.size(), 8);
     QCOMPARE(values.at(0).toString(), site.database);
     QCOMPARE(values.at(1).toString(), kUser);
@@ -206,19 +215,24 @@ void tst_inkwellcreator::creates()
     for (int i : {6, 7}) {
         const QString key = values.at(i).toString();
         QCOMPARE(key.size(), 64);
-        QVERIFY2(QRegularExpression(QStringLiteral("^[!#-&(-\\[\\]-~]{64}$")).match(key).hasMatch(), qPrintable(key));
+        QVERIFY2(QRegularExpression(QStringLiteral("^[!#-&(-\\[\\]-~]{64}$")).match(key).hasMatch(),
+                 qPrintable(key));
     }
     QVERIFY(values.at(6) != values.at(7));
     QVERIFY(!ReadFile(config).contains(kPlaceholder));
 
     // The site's own server ran the installer with the typed values, reaching the database.
-    const QJsonArray installed = QJsonDocument::fromJson(ReadFile(Folder() + QStringLiteral("/installed.json"))).array();
+    const QJsonArray installed
+        = QJsonDocument::fromJson(ReadFile(Folder() + QStringLiteral("/installed.json"))).array();
     QCOMPARE(installed, (QJsonArray{"", "admin", kMail, 0, "", kAdminPassword}));
-    QCOMPARE(Column(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = %1 AND "
-                                   "TABLE_NAME = '%2options'")
-                        .arg(MariaDbServer::quoted(site.database), kPrefix)),
-             QStringList{"1"});
-    QCOMPARE(Column(QStringLiteral("SELECT COUNT(*) FROM mysql.user WHERE User = %1 AND Host = '127.0.0.1'")
+    QCOMPARE(
+        Column(QStringLiteral(
+                   "SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = %1 AND "
+                   "TABLE_NAME = '%2options'")
+                   .arg(MariaDbServer::quoted(site.database), kPrefix)),
+        QStringList{"1"});
+    QCOMPARE(Column(QStringLiteral(
+                        "SELECT COUNT(*) FROM mysql.user WHERE User = %1 AND Host = '127.0.0.1'")
                         .arg(MariaDbServer::quoted(kUser))),
              QStringList{"1"});
 
@@ -228,7 +242,12 @@ void tst_inkwellcreator::creates()
     QVERIFY(handler.ReadConnectionIn(W(Folder())));
     const TE::SQLClient::SDBConnectionInfo info = handler.GetConnection();
     QCOMPARE(ConnectionFields(info),
-             QStringList({m_db.host(), QString::number(m_db.port()), kUser, kPassword, site.database, QString()}));
+             QStringList({m_db.host(),
+                          QString::number(m_db.port()),
+                          kUser,
+                          kPassword,
+                          site.database,
+                          QString()}));
     {
         const QString name = QStringLiteral("inkwell-login-%1").arg(m_server.Run());
         {
@@ -278,22 +297,32 @@ void tst_inkwellcreator::scriptNeedsItsToken()
     QCOMPARE(PhpLint(script), QString());
 
     const QString address = SiteUrl() + QStringLiteral("/wp-admin/teinstallwp.php");
-    for (const QString &query : {QString(), QStringLiteral("?t="), QStringLiteral("?t=0123"),
-                                 QStringLiteral("?t[]=") + Q(token), QStringLiteral("?t=") + Q(token).toUpper()})
+    for (const QString &query : {QString(),
+                                 QStringLiteral("?t="),
+                                 QStringLiteral("?t=0123"),
+                                 QStringLiteral("?t[]=") + Q(token),
+                                 QStringLiteral("?t=") + Q(token).toUpper()})
         QCOMPARE(Q(m_creator.RequestInstallScript(W(address + query))), QString());
     QVERIFY(!QFileInfo::exists(Folder() + QStringLiteral("/installed.json")));
-    QCOMPARE(Column(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1'").arg(database)),
+    QCOMPARE(Column(QStringLiteral(
+                        "SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = '%1'")
+                        .arg(database)),
              QStringList{"0"});
 
-    QCOMPARE(Q(m_creator.RequestInstallScript(W(address + QStringLiteral("?t=") + Q(token)))), QStringLiteral("all ok"));
-    QCOMPARE(QJsonDocument::fromJson(ReadFile(Folder() + QStringLiteral("/installed.json"))).array(),
-             (QJsonArray{"", "admin", kMail, 0, "", kAdminPassword}));
+    QCOMPARE(Q(m_creator.RequestInstallScript(W(address + QStringLiteral("?t=") + Q(token)))),
+             QStringLiteral("all ok"));
+    QCOMPARE(
+        QJsonDocument::fromJson(ReadFile(Folder() + QStringLiteral("/installed.json"))).array(),
+        (QJsonArray{"", "admin", kMail, 0, "", kAdminPassword}));
     // A "public" control makes the flag 1; a site title reaches the installer as typed.
-    SetValues({{"adminlogin", "a'\\"}, {"adminpass", "p"}, {"public", ""}, {"blogtitle", "T'\\<&"}});
+    SetValues(
+        {{"adminlogin", "a'\\"}, {"adminpass", "p"}, {"public", ""}, {"blogtitle", "T'\\<&"}});
     m_creator.WriteInstallScript(W(script), token);
-    QCOMPARE(Q(m_creator.RequestInstallScript(W(address + QStringLiteral("?t=") + Q(token)))), QStringLiteral("all ok"));
-    QCOMPARE(QJsonDocument::fromJson(ReadFile(Folder() + QStringLiteral("/installed.json"))).array(),
-             (QJsonArray{"T'\\<&", "a'\\", "", 1, "", "p"}));
+    QCOMPARE(Q(m_creator.RequestInstallScript(W(address + QStringLiteral("?t=") + Q(token)))),
+             QStringLiteral("all ok"));
+    QCOMPARE(
+        QJsonDocument::fromJson(ReadFile(Folder() + QStringLiteral("/installed.json"))).array(),
+        (QJsonArray{"T'\\<&", "a'\\", "", 1, "", "p"}));
 }
 
 void tst_inkwellcreator::configRules_data()
@@ -305,7 +334,8 @@ void tst_inkwellcreator::configRules_data()
     QByteArray expected = sample;
     expected.replace("define( 'DB_NAME', 'database_name_here' );", "define('DB_NAME', 'd\\'b');");
     expected.replace("define( 'DB_USER', 'username_here' );", "define('DB_USER', 'u\\\\');");
-    expected.replace("define( 'DB_PASSWORD', 'password_here' );", "define('DB_PASSWORD', 'p\\'w\\\\x$y');");
+    expected.replace("define( 'DB_PASSWORD', 'password_here' );",
+                     "define('DB_PASSWORD', 'p\\'w\\\\x$y');");
     expected.replace("$table_prefix  = 'wp_';", "$table_prefix  = 'x_';");
     QByteArray noPort = expected;
     noPort.replace("define( 'DB_HOST', 'localhost' );", "define('DB_HOST', 'h');");
@@ -327,7 +357,8 @@ void tst_inkwellcreator::configRules_data()
     QByteArray utf8 = sample;
     utf8.replace("/** The name of the database */", "/** Die Datenbank \xc3\xbc \xe2\x98\x83 */");
     QByteArray utf8Expected = port;
-    utf8Expected.replace("/** The name of the database */", "/** Die Datenbank \xc3\xbc \xe2\x98\x83 */");
+    utf8Expected.replace("/** The name of the database */",
+                         "/** Die Datenbank \xc3\xbc \xe2\x98\x83 */");
     QTest::newRow("UTF-8 comment kept") << utf8 << "3307" << utf8Expected;
 }
 
@@ -338,7 +369,11 @@ void tst_inkwellcreator::configRules()
     QFETCH(QByteArray, expected);
     QVERIFY(WriteFile(Folder() + QStringLiteral("/wp-config-sample.php"), sample));
     QVERIFY(WriteFile(Folder() + QStringLiteral("/wp-config.php"), OwnConfig()));
-    SetValues({{"dbname", "d'b"}, {"dbusname", "u\\"}, {"dbpass", "p'w\\x$y"}, {"dbhost", "h"}, {"dbport", port},
+    SetValues({{"dbname", "d'b"},
+               {"dbusname", "u\\"},
+               {"dbpass", "p'w\\x$y"},
+               {"dbhost", "h"},
+               {"dbport", port},
                {"tabprefix", "x_"}});
     m_creator.WriteConfig(W(Folder()));
     QVERIFY(!QFileInfo::exists(Folder() + QStringLiteral("/wp-config-sample.php")));
@@ -346,11 +381,14 @@ void tst_inkwellcreator::configRules()
     QByteArray written = ReadFile(config);
     QCOMPARE(PhpLint(config), QString());
     // The key lines hold fresh keys: compared apart.
-    const QRegularExpression keyLine(QStringLiteral("define\\('(AUTH_KEY|SECURE_AUTH_SALT)', '[^'\\\\]{64}'\\);"));
+    const QRegularExpression keyLine(
+        QStringLiteral("define\\('(AUTH_KEY|SECURE_AUTH_SALT)', '[^'\\\\]{64}'\\);"));
     QCOMPARE(QString::fromUtf8(written).count(keyLine), 2);
     written = QString::fromUtf8(written).replace(keyLine, QStringLiteral("KEY \\1")).toUtf8();
-    expected.replace("define( 'AUTH_KEY',         'put your unique phrase here' );", "KEY AUTH_KEY");
-    expected.replace("define( \"SECURE_AUTH_SALT\", 'put your unique phrase here' );", "KEY SECURE_AUTH_SALT");
+    expected.replace("define( 'AUTH_KEY',         'put your unique phrase here' );",
+                     "KEY AUTH_KEY");
+    expected.replace("define( \"SECURE_AUTH_SALT\", 'put your unique phrase here' );",
+                     "KEY SECURE_AUTH_SALT");
     QCOMPARE(written, expected);
 }
 
@@ -363,8 +401,10 @@ void tst_inkwellcreator::keysDifferBetweenSites()
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(WriteFile(folder + QStringLiteral("/wp-config-sample.php"), ConfigSample()));
         m_creator.WriteConfig(W(folder));
-        keys << QString::fromUtf8(Php({QStringLiteral("-r"), QStringLiteral("include $argv[1]; echo AUTH_KEY, ' ', SECURE_AUTH_SALT;"),
-                                       folder + QStringLiteral("/wp-config.php")}));
+        keys << QString::fromUtf8(
+            Php({QStringLiteral("-r"),
+                 QStringLiteral("include $argv[1]; echo AUTH_KEY, ' ', SECURE_AUTH_SALT;"),
+                 folder + QStringLiteral("/wp-config.php")}));
     }
     QCOMPARE(keys.size(), 2);
     QVERIFY2(keys.at(0) != keys.at(1), qPrintable(keys.join(QLatin1Char('|'))));
@@ -376,37 +416,54 @@ void tst_inkwellcreator::messages_data()
 {
     QTest::addColumn<QByteArray>("list");
     QTest::addColumn<QByteArray>("saved");
-    QTest::addColumn<int>("archive");   // 0 the release, 1 "../x" entries, 2 truncated
+    QTest::addColumn<int>("archive"); // 0 the release, 1 "../x" entries, 2 truncated
     QTest::addColumn<int>("variant");
     QTest::addColumn<QString>("rootPassword");
-    QTest::addColumn<QString>("url");   // "dead": a port where nothing listens
+    QTest::addColumn<QString>("url"); // "dead": a port where nothing listens
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("unpacked");
 
-    const QString prefix = QStringLiteral("Cannot create Inkwell project because error:\nCritical error: ");
+    const QString prefix
+        = QStringLiteral("Cannot create Inkwell project because error:\nCritical error: ");
     const QString download = prefix + QStringLiteral("Cannot download inkwell\n");
-    const QString script = prefix + QStringLiteral("Cannot execute installation script\nCheck you project url\n\n");
+    const QString script
+        = prefix + QStringLiteral("Cannot execute installation script\nCheck you project url\n\n");
     const QByteArray list = "<root><inkwell link=\"w.zip\" ver=\"6.4\"/></root>";
-    QTest::newRow("no list, no saved list") << QByteArray() << QByteArray() << 0 << 0 << "" << "" << download << false;
-    QTest::newRow("list not XML") << QByteArray("<html>maintenance") << QByteArray() << 0 << 0 << "" << "" << download << false;
-    QTest::newRow("list without the entry") << QByteArray("<root><kesmic40 link=\"w.zip\"/></root>") << QByteArray() << 0 << 0
-                                            << "" << "" << download << false;
-    QTest::newRow("entry ../x") << list << QByteArray() << 1 << 0 << "" << "" << download << false;
-    QTest::newRow("truncated zip") << list << QByteArray() << 2 << 0 << "" << "" << download << false;
-    QTest::newRow("http link") << QByteArray() << QByteArray("<root><inkwell bkurl=\"http-link\"/></root>") << 0 << 0 << "" << ""
-                               << download << false;
-    QTest::newRow("dead download server") << QByteArray() << QByteArray("<root><inkwell bkurl=\"https://127.0.0.1:1/w.zip\"/></root>")
-                                          << 0 << 0 << "" << "" << download << false;
-    QTest::newRow("wrong sha256") << QByteArray("<root><inkwell link=\"w.zip\" sha256=\"" + QByteArray(64, 'a') + "\"/></root>")
-                                  << QByteArray() << 0 << 0 << "" << "" << download << false;
-    QTest::newRow("no sample") << list << QByteArray() << 0 << int(ReleaseNoSample) << "" << ""
-                               << prefix + QStringLiteral("Cannot correct inkwell settings file\n") << true;
-    QTest::newRow("wrong root password") << list << QByteArray() << 0 << 0 << "not-the-password" << ""
-                                         << prefix + QStringLiteral("MySQL connection failed:: ") << true;
-    QTest::newRow("script answers something else") << list << QByteArray() << 0 << int(ReleaseInstallRefused) << "" << ""
-                                                    << script + QStringLiteral("Installation refused: <b>tables exist</b>\n")
-                                                    << true;
-    QTest::newRow("dead site server") << list << QByteArray() << 0 << 0 << "" << "dead" << script + QStringLiteral("\n") << true;
+    QTest::newRow("no list, no saved list") << QByteArray() << QByteArray() << 0 << 0 << ""
+                                            << "" << download << false;
+    QTest::newRow("list not XML") << QByteArray("<html>maintenance") << QByteArray() << 0 << 0 << ""
+                                  << "" << download << false;
+    QTest::newRow("list without the entry")
+        << QByteArray("<root><kesmic40 link=\"w.zip\"/></root>") << QByteArray() << 0 << 0 << ""
+        << "" << download << false;
+    QTest::newRow("entry ../x") << list << QByteArray() << 1 << 0 << ""
+                                << "" << download << false;
+    QTest::newRow("truncated zip") << list << QByteArray() << 2 << 0 << ""
+                                   << "" << download << false;
+    QTest::newRow("http link") << QByteArray()
+                               << QByteArray("<root><inkwell bkurl=\"http-link\"/></root>") << 0
+                               << 0 << ""
+                               << "" << download << false;
+    QTest::newRow("dead download server")
+        << QByteArray() << QByteArray("<root><inkwell bkurl=\"https://127.0.0.1:1/w.zip\"/></root>")
+        << 0 << 0 << ""
+        << "" << download << false;
+    QTest::newRow("wrong sha256") << QByteArray("<root><inkwell link=\"w.zip\" sha256=\""
+                                                + QByteArray(64, 'a') + "\"/></root>")
+                                  << QByteArray() << 0 << 0 << ""
+                                  << "" << download << false;
+    QTest::newRow("no sample") << list << QByteArray() << 0 << int(ReleaseNoSample) << ""
+                               << ""
+                               << prefix + QStringLiteral("Cannot correct inkwell settings file\n")
+                               << true;
+    QTest::newRow("wrong root password")
+        << list << QByteArray() << 0 << 0 << "not-the-password"
+        << "" << prefix + QStringLiteral("MySQL connection failed:: ") << true;
+    QTest::newRow("script answers something else")
+        << list << QByteArray() << 0 << int(ReleaseInstallRefused) << ""
+        << "" << script + QStringLiteral("Installation refused: <b>tables exist</b>\n") << true;
+    QTest::newRow("dead site server") << list << QByteArray() << 0 << 0 << ""
+                                      << "dead" << script + QStringLiteral("\n") << true;
 }
 
 void tst_inkwellcreator::messages()
@@ -419,12 +476,16 @@ void tst_inkwellcreator::messages()
     QFETCH(QString, url);
     QFETCH(QString, expected);
     QFETCH(bool, unpacked);
-    const QString script = QStringLiteral("Cannot create Inkwell project because error:\nCritical error: "
-                                          "Cannot execute installation script\nCheck you project url\n\n");
+    const QString script
+        = QStringLiteral("Cannot create Inkwell project because error:\nCritical error: "
+                         "Cannot execute installation script\nCheck you project url\n\n");
 
     if (!list.isEmpty())
         QVERIFY(m_server.ServeList(list));
-    saved.replace("http-link", m_server.Url(QStringLiteral("/w.zip")).replace(QStringLiteral("https:"), QStringLiteral("http:")).toUtf8());
+    saved.replace("http-link",
+                  m_server.Url(QStringLiteral("/w.zip"))
+                      .replace(QStringLiteral("https:"), QStringLiteral("http:"))
+                      .toUtf8());
     if (!saved.isEmpty())
         QVERIFY(WriteFile(UserData() + QStringLiteral("framework.xml"), saved));
     std::vector<SZipEntry> entries = Release(variant);
@@ -432,7 +493,8 @@ void tst_inkwellcreator::messages()
         entries.push_back({QStringLiteral("../x"), "outside", false, 0100644});
         entries.push_back({QStringLiteral("inkwell/../../x"), "outside", false, 0100644});
     }
-    for (const QString &path : {QStringLiteral("/download/frameworks2/w.zip"), QStringLiteral("/w.zip")}) {
+    for (const QString &path :
+         {QStringLiteral("/download/frameworks2/w.zip"), QStringLiteral("/w.zip")}) {
         QVERIFY(m_server.ServeZip(path, entries));
         if (archive == 2) {
             const QByteArray zip = ReadFile(m_server.MadeZip());
@@ -465,7 +527,8 @@ void tst_inkwellcreator::messages()
     QVERIFY(!QFileInfo::exists(Folder() + QStringLiteral("/wp-admin/teinstallwp.php")));
     const QByteArray log = ReadFile(UserData() + QStringLiteral("ProjectCreateError.log"));
     if (expected.startsWith(script))
-        QCOMPARE(QString::fromUtf8(log), answer.mid(script.size()).chopped(1) + QStringLiteral("\n\n"));
+        QCOMPARE(QString::fromUtf8(log),
+                 answer.mid(script.size()).chopped(1) + QStringLiteral("\n\n"));
     else
         QCOMPARE(log, QByteArray());
     QVERIFY(!QFileInfo::exists(Folder() + QStringLiteral("/installed.json")));

@@ -4,46 +4,22 @@
 
 #include "Plugins/Inkwell/Components/WPDBConnectionHandler.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QProcess>
+#include "PluginLib/tests/CreatorTestHelpers.h"
+
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace CreatorTest;
 using TE::Inkwell::CWPDBConnectionHandler;
 
 namespace {
 
-void Write(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
-}
-
-QString Q(const std::wstring &text)
-{
-    return QString::fromStdWString(text);
-}
-
-// DB_HOST, DB_USER, DB_PASSWORD, DB_NAME as php has them after including the file
-// (an undefined one as null); empty when php fails.
-QJsonArray PhpConstants(const QString &path)
-{
-    QProcess php;
-    php.setStandardInputFile(QProcess::nullDevice());
-    php.start(QStringLiteral("php"),
-              {QStringLiteral("-d"), QStringLiteral("display_errors=stderr"), QStringLiteral("-r"),
-               QStringLiteral("ob_start(); include $argv[1]; ob_end_clean(); $out = []; "
-                              "foreach (['DB_HOST', 'DB_USER', 'DB_PASSWORD', 'DB_NAME'] as $n) "
-                              "{ $out[] = defined($n) ? (string)constant($n) : null; } echo json_encode($out);"),
-               path});
-    if (!php.waitForFinished(60000) || php.exitCode() != 0)
-        return {};
-    return QJsonDocument::fromJson(php.readAllStandardOutput()).array();
-}
+// DB_HOST, DB_USER, DB_PASSWORD and DB_NAME as php has them after including the file
+// (an undefined one as null).
+const char kConstants[] = "ob_start(); include $argv[1]; ob_end_clean(); $out = []; "
+                          "foreach (['DB_HOST', 'DB_USER', 'DB_PASSWORD', 'DB_NAME'] as $n) "
+                          "{ $out[$n] = defined($n) ? (string)constant($n) : null; } echo json_encode($out);";
 
 // A configuration as a site has it.
 QByteArray Config(const QByteArray &lines)
@@ -126,56 +102,37 @@ void tst_InkwellDBConnection::parse()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("wp-config.php"));
-    Write(path, text);
+    QVERIFY(WriteFile(path, text));
     CWPDBConnectionHandler handler(nullptr);
     QCOMPARE(handler.ReadConnectionIn(dir.path().toStdWString()), result);
-    const TE::SQLClient::SDBConnectionInfo info = handler.GetConnection();
-    QCOMPARE(Q(info.sHost), host);
-    QCOMPARE(Q(info.sPort), port);
-    QCOMPARE(Q(info.sUserName), user);
-    QCOMPARE(Q(info.sPassword), password);
-    QCOMPARE(Q(info.sDatabase), database);
-    QCOMPARE(Q(info.sSocket), QString());
+    QCOMPARE(ConnectionFields(handler.GetConnection()), (QStringList{host, port, user, password, database, QString()}));
 
     // What php makes of the same file.
-    const QJsonArray php = PhpConstants(path);
+    const QJsonObject php = PhpJson(QLatin1String(kConstants), path);
     QCOMPARE(php.size(), 4);
     if (!result) {
-        QVERIFY(php.at(3).isNull());
+        QVERIFY(php.value(QStringLiteral("DB_NAME")).isNull());
         return;
     }
-    QCOMPARE(php.at(0).toString(), port.isEmpty() ? host : host + QLatin1Char(':') + port);
-    QCOMPARE(php.at(1).toString(), user);
-    QCOMPARE(php.at(2).toString(), password);
-    QCOMPARE(php.at(3).toString(), database);
+    QCOMPARE(php.value(QStringLiteral("DB_HOST")).toString(), port.isEmpty() ? host : host + QLatin1Char(':') + port);
+    QCOMPARE(php.value(QStringLiteral("DB_USER")).toString(), user);
+    QCOMPARE(php.value(QStringLiteral("DB_PASSWORD")).toString(), password);
+    QCOMPARE(php.value(QStringLiteral("DB_NAME")).toString(), database);
 }
 
 void tst_InkwellDBConnection::failedReadKeepsPort()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("wp-config.php"));
-    Write(path, Config("define('DB_NAME', 'site');\ndefine('DB_USER', 'u');\ndefine('DB_HOST', 'db:3307');\n"));
     CWPDBConnectionHandler handler(nullptr);
-    QVERIFY(handler.ReadConnectionIn(dir.path().toStdWString()));
-
-    // No database name: false, the port stays, the rest is gone.
-    Write(path, Config("define('DB_USER', 'x');\ndefine('DB_HOST', 'other');\n"));
-    QVERIFY(!handler.ReadConnectionIn(dir.path().toStdWString()));
-    TE::SQLClient::SDBConnectionInfo info = handler.GetConnection();
-    QCOMPARE(Q(info.sPort), QStringLiteral("3307"));
-    QCOMPARE(Q(info.sHost) + Q(info.sUserName) + Q(info.sPassword) + Q(info.sDatabase), QString());
-
-    // A good read, then no file at all: false, nothing changes.
-    Write(path, Config("define('DB_NAME', 'site');\ndefine('DB_HOST', 'db:3308');\n"));
-    QVERIFY(handler.ReadConnectionIn(dir.path().toStdWString()));
-    QVERIFY(QFile::remove(path));
-    QVERIFY(!handler.ReadConnectionIn(dir.path().toStdWString()));
-    info = handler.GetConnection();
-    QCOMPARE(Q(info.sDatabase), QStringLiteral("site"));
-    QCOMPARE(Q(info.sPort), QStringLiteral("3308"));
-    // No project folder: no file below the root is taken for the site's.
-    QVERIFY(!handler.ReadConnectionIn(std::wstring()));
+    CheckFailedReadKeepsPort(handler, dir.path(), dir.filePath(QStringLiteral("wp-config.php")),
+                             [](const QString &host, const QString &user, const QString &database) {
+                                 QByteArray lines = "define('DB_HOST', '" + host.toUtf8() + "');\ndefine('DB_USER', '"
+                                                    + user.toUtf8() + "');\n";
+                                 if (!database.isEmpty())
+                                     lines += "define('DB_NAME', '" + database.toUtf8() + "');\n";
+                                 return Config(lines);
+                             });
 }
 
 QTEST_GUILESS_MAIN(tst_InkwellDBConnection)

@@ -7,12 +7,10 @@
 #include "App/tests/kit/PluginTestKit.h"
 #include "App/tests/TestHelpers.h"
 #include "Interface/IParserComponent.h"
-#include "Lib/MessageBox.h"
 #include "Plugins/Inkwell/Components/InkwellDynHelpHandler.h"
 
 #include <QDir>
 #include <QFile>
-#include <QMessageBox>
 #include <QtTest>
 
 using TE::DynHelp::CFrameworkHelpHandler;
@@ -74,17 +72,6 @@ private:
     {
         return QString::fromStdWString(m_kit->App()->GetAppPath()) + QStringLiteral("Plugins/InkwellData/inkwellhlp.xml");
     }
-    HelpTopics Search(const QString &symbol, const QString &context)
-    {
-        // A fresh handler: one query, its visited classes empty.
-        CInkwellDynHelpHandler handler(m_kit->App());
-        handler.Reload(m_kit->App());
-        HelpTopics topics;
-        handler.FindSymbolAtCaret();
-        handler.GetTopics(symbol.toStdWString(), topics, context.toStdWString());
-        return topics;
-    }
-
     std::unique_ptr<CPluginTestKit> m_kit;
     QStringList m_warnings;
 };
@@ -108,11 +95,7 @@ void tst_InkwellHelp::cleanupTestCase()
 
 void tst_InkwellHelp::init()
 {
-    m_warnings.clear();
-    TE::Base::SetMessageBoxAnswerer([this](const QString &title, const QString &text, int) {
-        m_warnings << title + QStringLiteral(": ") + text;
-        return int(QMessageBox::Ok);
-    });
+    RecordMessageBoxes(&m_warnings);
     QDir().mkpath(QFileInfo(IndexFile()).path());
     QVERIFY(writeAll(IndexFile(), kIndex));
 }
@@ -168,7 +151,7 @@ void tst_InkwellHelp::topics()
     QFETCH(QString, symbol);
     QFETCH(QString, context);
     QFETCH(QString, topics);
-    QCOMPARE(JoinTopicTitles(Search(symbol, context)), topics);
+    QCOMPARE(JoinTopicTitles(SearchHelpTopics<CInkwellDynHelpHandler>(m_kit->App(), symbol, context)), topics);
     QVERIFY(m_warnings.isEmpty());
 }
 

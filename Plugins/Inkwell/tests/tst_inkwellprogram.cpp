@@ -5,6 +5,7 @@
 // is open afterwards with "Inkwell" switched on by its "wp-content".
 
 #include "App/tests/MariaDbServer.h"
+#include "App/tests/PluginProgramSteps.h"
 #include "App/tests/ProbeRun.h"
 #include "App/tests/TestHelpers.h"
 #include "Lib/tests/TestHttpsServer.h"
@@ -19,27 +20,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-QByteArray Read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList tickedRows(const QJsonObject &result)
-{
-    QStringList names;
-    for (const QJsonValue &row :
-         result.value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
-        if (row.toArray().at(1).toBool())
-            names << row.toArray().at(0).toString();
-    }
-    return names;
-}
-
-} // namespace
 
 class tst_InkwellProgram : public QObject
 {
@@ -56,10 +36,12 @@ void tst_InkwellProgram::newSiteThroughTheMenu()
     TestHttps::CHttpsServer https;
     QVERIFY2(https.Start(), qPrintable(https.Error()));
     QVERIFY(https.Serve(QStringLiteral("/download/frameworks2/frameworks.xml"),
-                        "<?xml version=\"1.0\"?>\n<root>\n  <inkwell link=\"inkwell-6.4.zip\" ver=\"6.4\"/>\n</root>\n"));
+                        "<?xml version=\"1.0\"?>\n<root>\n  <inkwell link=\"inkwell-6.4.zip\" "
+                        "ver=\"6.4\"/>\n</root>\n"));
     const QString zip = dir.filePath(QStringLiteral("release.zip"));
     QVERIFY(WriteZip(zip, InkwellTest::Release()));
-    QVERIFY(https.Serve(QStringLiteral("/download/frameworks2/inkwell-6.4.zip"), Read(zip)));
+    QVERIFY(https.Serve(QStringLiteral("/download/frameworks2/inkwell-6.4.zip"),
+                        CreatorTest::ReadFile(zip)));
     MariaDbServer db;
     QVERIFY2(db.start(), qPrintable(db.lastError()));
 
@@ -73,7 +55,8 @@ void tst_InkwellProgram::newSiteThroughTheMenu()
 
     AppSandbox box;
     QVERIFY(box.isValid());
-    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libInkwell.so")));
+    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR")
+                              + QStringLiteral("/Plugins/libInkwell.so")));
     {
         QSettings settings(box.configFile(), QSettings::NativeFormat);
         settings.setValue(QStringLiteral("Network/DownloadServer"), https.Url(QStringLiteral("/")));
@@ -81,30 +64,31 @@ void tst_InkwellProgram::newSiteThroughTheMenu()
     QProcessEnvironment env = onTestDisplay();
     env.insert(QString::fromLatin1(TestHttps::CHttpsServer::ProbeCaVariable()), https.CaFile());
 
-    const QJsonObject newProject{{QStringLiteral("fields"),
-                                  QJsonObject{{QStringLiteral("ProjectName"), QStringLiteral("site")},
-                                              {QStringLiteral("ProjectLocation"), www},
-                                              {QStringLiteral("ProjectUrl"), siteUrl}}},
-                                 {QStringLiteral("button"), QStringLiteral("ok")}};
-    const QJsonObject wizard{{QStringLiteral("fill"),
-                              QJsonObject{{QStringLiteral("dbusname"), QStringLiteral("o'k\\u")},
-                                          {QStringLiteral("dbpass"), QStringLiteral("p'w\\x$y")},
-                                          {QStringLiteral("rootname"), db.adminUser()},
-                                          {QStringLiteral("rootpass"), db.adminPassword()},
-                                          {QStringLiteral("dbhost"), db.host()},
-                                          {QStringLiteral("dbport"), QString::number(db.port())},
-                                          {QStringLiteral("adminpass"), QStringLiteral("s'ecret")},
-                                          {QStringLiteral("adminmail"), QStringLiteral("admin@example.org")}}},
-                             {QStringLiteral("button"), QStringLiteral("finish")},
-                             {QStringLiteral("closeIfOpen"), true}};
+    const QJsonObject newProject{
+        {QStringLiteral("fields"),
+         QJsonObject{{QStringLiteral("ProjectName"), QStringLiteral("site")},
+                     {QStringLiteral("ProjectLocation"), www},
+                     {QStringLiteral("ProjectUrl"), siteUrl}}},
+        {QStringLiteral("button"), QStringLiteral("ok")}};
+    const QJsonObject wizard{
+        {QStringLiteral("fill"),
+         QJsonObject{{QStringLiteral("dbusname"), QStringLiteral("o'k\\u")},
+                     {QStringLiteral("dbpass"), QStringLiteral("p'w\\x$y")},
+                     {QStringLiteral("rootname"), db.adminUser()},
+                     {QStringLiteral("rootpass"), db.adminPassword()},
+                     {QStringLiteral("dbhost"), db.host()},
+                     {QStringLiteral("dbport"), QString::number(db.port())},
+                     {QStringLiteral("adminpass"), QStringLiteral("s'ecret")},
+                     {QStringLiteral("adminmail"), QStringLiteral("admin@example.org")}}},
+        {QStringLiteral("button"), QStringLiteral("finish")},
+        {QStringLiteral("closeIfOpen"), true}};
     const QJsonArray script{
-        step(QStringLiteral("menu"), {{QStringLiteral("path"), QStringLiteral("Plug&ins/Inkwell/Create Project")}}), // 0
         step(QStringLiteral("menu"),
-             {{QStringLiteral("path"), QStringLiteral("Plug&ins/Plugins Manager")},
-              {QStringLiteral("modal"),
-               QJsonObject{{QStringLiteral("plugins"), QJsonObject{}}, {QStringLiteral("button"), QStringLiteral("ok")}}}}), // 1
+             {{QStringLiteral("path"), QStringLiteral("Plug&ins/Inkwell/Create Project")}}), // 0
+        pluginsManagerStep(),                                                                // 1
     };
-    const SRun run = runSteps(box, script, {}, {{QStringLiteral("dialogs"), QJsonArray{newProject, wizard}}}, {}, env);
+    const SRun run = runSteps(
+        box, script, {}, {{QStringLiteral("dialogs"), QJsonArray{newProject, wizard}}}, {}, env);
     QVERIFY2(run.ok, run.stderrText.constData());
     QVERIFY2(resultAt(run, 0).value(QStringLiteral("found")).toBool(), "no Create Project");
     QVERIFY(resultAt(run, 0).value(QStringLiteral("enabled")).toBool());
@@ -117,24 +101,34 @@ void tst_InkwellProgram::newSiteThroughTheMenu()
     QCOMPARE(shown.value(QStringLiteral("class")).toString(), QStringLiteral("CWizardDlg"));
     QStringList masked = textsOf(shown.value(QStringLiteral("masked")));
     masked.sort();
-    QCOMPARE(masked, (QStringList{QStringLiteral("adminpass"), QStringLiteral("dbpass"), QStringLiteral("rootpass")}));
+    QCOMPARE(masked,
+             (QStringList{QStringLiteral("adminpass"),
+                          QStringLiteral("dbpass"),
+                          QStringLiteral("rootpass")}));
     QVERIFY(shown.value(QStringLiteral("finishPressed")).toBool());
-    QVERIFY2(!shown.value(QStringLiteral("stayedOpen")).toBool(), qPrintable(messageTexts(run).join('\n')));
+    QVERIFY2(!shown.value(QStringLiteral("stayedOpen")).toBool(),
+             qPrintable(messageTexts(run).join('\n')));
     QCOMPARE(messageTexts(run), QStringList());
 
     // The site installed by its own server: the recorder's file, no script left, the
     // project file written; the project open with the plug-in on.
-    const QJsonArray installed = QJsonDocument::fromJson(Read(site + QStringLiteral("installed.json"))).array();
+    const QJsonArray installed
+        = QJsonDocument::fromJson(CreatorTest::ReadFile(site + QStringLiteral("installed.json")))
+              .array();
     QCOMPARE(installed, (QJsonArray{"", "admin", "admin@example.org", 0, "", "s'ecret"}));
     QVERIFY(!QFileInfo::exists(site + QStringLiteral("wp-admin/teinstallwp.php")));
     QVERIFY(!QFileInfo::exists(site + QStringLiteral("wp-config-sample.php")));
-    QCOMPARE(QString::fromUtf8(CreatorTest::Php({QStringLiteral("-r"), QStringLiteral("include $argv[1]; echo DB_PASSWORD, '|', DB_HOST;"),
-                                                 site + QStringLiteral("wp-config.php")})),
+    QCOMPARE(QString::fromUtf8(CreatorTest::Php(
+                 {QStringLiteral("-r"),
+                  QStringLiteral("include $argv[1]; echo DB_PASSWORD, '|', DB_HOST;"),
+                  site + QStringLiteral("wp-config.php")})),
              QStringLiteral("p'w\\x$y|127.0.0.1:%1").arg(db.port()));
     QVERIFY(QFileInfo::exists(site + QStringLiteral("site.tepprj")));
-    QCOMPARE(tickedRows(resultAt(run, 1)), QStringList{QStringLiteral("Inkwell")});
-    QVERIFY(!Read(box.configFile()).contains("s'ecret"));
-    QVERIFY(!Read(site + QStringLiteral("site.tepprj")).contains("p'w"));
+    const auto anyRow = [](const QString &) { return true; };
+    QCOMPARE(pluginRowNames(resultAt(run, 1), anyRow, true),
+             QStringList{QStringLiteral("Inkwell")});
+    QVERIFY(!CreatorTest::ReadFile(box.configFile()).contains("s'ecret"));
+    QVERIFY(!CreatorTest::ReadFile(site + QStringLiteral("site.tepprj")).contains("p'w"));
 }
 
 QTEST_GUILESS_MAIN(tst_InkwellProgram)

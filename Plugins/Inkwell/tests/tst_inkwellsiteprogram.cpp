@@ -5,9 +5,8 @@
 // a site's wp-config.php names on a private MariaDB.
 
 #include "App/tests/MariaDbServer.h"
-#include "App/tests/ProbeRun.h"
-#include "App/tests/TestHelpers.h"
-#include "Outside/MySQLClient/tests/ClientSteps.h"
+#include "App/tests/PluginProgramSteps.h"
+#include "PluginLib/Framework/Creator/ConfigRewriter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,29 +19,7 @@ namespace {
 
 QStringList InkwellRows(const QJsonObject &result, bool tickedOnly)
 {
-    QStringList names;
-    for (const QJsonValue &row :
-         result.value(QStringLiteral("modal")).toObject().value(QStringLiteral("pluginRows")).toArray()) {
-        const QString name = row.toArray().at(0).toString();
-        if (name == QLatin1String("Inkwell") && (!tickedOnly || row.toArray().at(1).toBool()))
-            names << name;
-    }
-    return names;
-}
-
-QJsonObject PluginsManager()
-{
-    return step(QStringLiteral("menu"),
-                {{QStringLiteral("path"), QStringLiteral("Plug&ins/Plugins Manager")},
-                 {QStringLiteral("modal"),
-                  QJsonObject{{QStringLiteral("plugins"), QJsonObject{}}, {QStringLiteral("button"), QStringLiteral("ok")}}}});
-}
-
-QJsonObject Complete(const QString &doc, const QStringList &keys, const QString &until)
-{
-    return step(QStringLiteral("complete"),
-                {{QStringLiteral("doc"), doc}, {QStringLiteral("keys"), QJsonArray::fromStringList(keys)},
-                 {QStringLiteral("until"), until}});
+    return pluginRowNames(result, [](const QString &name) { return name == QLatin1String("Inkwell"); }, tickedOnly);
 }
 
 // A site folder with wp-content and a project file; the project file's path.
@@ -50,10 +27,7 @@ QString Site(const QString &folder)
 {
     if (!QDir().mkpath(folder + QStringLiteral("/wp-content/themes/plain")))
         return {};
-    const QString project = folder + QStringLiteral("/site.tepprj");
-    if (!writeAll(project, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"site\">\n<settings/>\n</project>\n"))
-        return {};
-    return project;
+    return writeProjectFile(folder, QStringLiteral("site"));
 }
 
 } // namespace
@@ -84,16 +58,16 @@ void tst_InkwellSiteProgram::openedSiteSwitchesThePlugin()
              {{QStringLiteral("menu"), QStringLiteral("Plugins")},
               {QStringLiteral("sub"), QStringLiteral("Inkwell")},
               {QStringLiteral("text"), QStringLiteral("-")}}),                                    // 0
-        PluginsManager(),                                                                         // 1
+        pluginsManagerStep(),                                                                         // 1
         step(QStringLiteral("project"), {{QStringLiteral("path"), site}}),                        // 2
-        PluginsManager(),                                                                         // 3
+        pluginsManagerStep(),                                                                         // 3
         open(page, QStringLiteral("p")),                                                          // 4
         setCaret(QStringLiteral("p"), 1, 6),                                                      // 5
-        Complete(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")),    // 6
-        Complete(QStringLiteral("p"), {QStringLiteral("Escape")}, QStringLiteral("noList")),      // 7
+        completeStep(QStringLiteral("p"), {QStringLiteral("Ctrl+Space")}, QStringLiteral("list")),    // 6
+        completeStep(QStringLiteral("p"), {QStringLiteral("Escape")}, QStringLiteral("noList")),      // 7
         closeDocs({QStringLiteral("p")}),                                                         // 8
         step(QStringLiteral("closeProject"), {}),                                                 // 9
-        PluginsManager(),                                                                         // 10
+        pluginsManagerStep(),                                                                         // 10
     };
     const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());
@@ -126,33 +100,19 @@ void tst_InkwellSiteProgram::connectsToTheSiteDatabase()
     const QString folder = dir.filePath(QStringLiteral("site"));
     const QString project = Site(folder);
     QVERIFY(!project.isEmpty());
-    QString literal = password;
-    literal.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
     QVERIFY(writeAll(folder + QStringLiteral("/wp-config.php"),
                      QStringLiteral("<?php\n// define( 'DB_NAME', 'old' );\n"
                                     "define( 'DB_NAME', 'inksite' );\n"
                                     "define( 'DB_USER', 'inku' );\n"
                                     "define( 'DB_PASSWORD', '%1' );\n"
                                     "define( 'DB_HOST', '127.0.0.1:%2' );\n"
-                                    "define( 'DB_CHARSET', 'utf8' );\n"
                                     "$table_prefix = 'wp_';\n")
-                         .arg(literal, QString::number(server.port()))
+                         .arg(TE::PluginLib::PhpSingleQuoted(password), QString::number(server.port()))
                          .toUtf8()));
-
-    AppSandbox box;
-    QVERIFY(box.isValid());
-    const QString plugins = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/");
-    QVERIFY(box.installPlugin(plugins + QStringLiteral("libInkwell.so")));
-    QVERIFY(box.installPlugin(plugins + QStringLiteral("libMySQLClient.so")));
-    const QJsonArray steps{
-        step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),
-        connectCommand(),
-        waitOutput(1),
-    };
-    const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
-    QVERIFY2(run.ok, run.stderrText.right(3000).constData());
-    QCOMPARE(clientLines(run.probe),
-             QStringList{QStringLiteral("Connected to inksite on 127.0.0.1:%1 as inku").arg(server.port())});
+    QString failure;
+    const QStringList lines = connectToProjectDatabase({QStringLiteral("libInkwell.so")}, project, &failure);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(lines, QStringList{QStringLiteral("Connected to inksite on 127.0.0.1:%1 as inku").arg(server.port())});
 }
 
 QTEST_GUILESS_MAIN(tst_InkwellSiteProgram)

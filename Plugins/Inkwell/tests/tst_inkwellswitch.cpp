@@ -1,45 +1,20 @@
 // The Inkwell plug-in in-process through the plug-in test kit, on the real parser, help
 // manager and project model: its Plugins Manager row and registrations, switching as one
 // table (stored state, the row, sites opened and closed -> library, row, help handler,
-// documents, what is saved), the shipped completion library, the theme files the parser is asked about, and the
-// "Inkwell" sub-menu.
+// documents, what is saved), the Plugins Manager's check box, the shipped completion
+// library, the theme files the parser is asked about, and the "Inkwell" sub-menu.
 
-#include "App/tests/TestHelpers.h"
-#include "App/tests/kit/PluginRows.h"
-#include "App/tests/kit/PluginTestKit.h"
+#include "App/tests/kit/FrameworkPluginFixture.h"
 
-#include "App/App/PluginManager.h"
-#include "App/App/PluginsActivateDialog.h"
-#include "App/CommandStorage/CommandStorage.h"
-#include "App/Document/TesselDoc.h"
-#include "App/Menu/Menu.h"
-#include "Guidepost/GuidepostManager.h"
-#include "Interface/IApplication.h"
-#include "Interface/IMainFrame.h"
 #include "Interface/IParserComponent.h"
-#include "Interface/IPlugin.h"
-#include "Interface/IPortfolio.h"
 #include "Interface/ISymbolStore.h"
-#include "Interface/ITERegistryManager.h"
 
-#include <QCheckBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QMenu>
-#include <QMenuBar>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-const wchar_t kPlugin[] = L"Inkwell Plugin";
-
-QByteArray Read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+const QString kOn = QStringLiteral("Inkwell; Inkwell; CInkwellDynHelpHandler; 1");
+const QString kOff = QStringLiteral("; ; ; 0");
 
 QStringList Texts(const QMenu *menu)
 {
@@ -47,15 +22,6 @@ QStringList Texts(const QMenu *menu)
     for (const QAction *action : menu->actions())
         texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
     return texts;
-}
-
-QMenu *SubMenu(const QMenu *menu, const QString &text)
-{
-    for (QAction *action : menu->actions()) {
-        if (action->text() == text)
-            return action->menu();
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -79,128 +45,58 @@ private slots:
     void menu();
 
 private:
-    TE::SDK::IPlugin *Plugin() const { return m_pKit->Plugins()->GetPlugin(kPlugin); }
-    TE::SDK::IPluginActivateHandler *Row() const { return Plugin()->GetActivateHandlers().at(0); }
-    // "library; row; help handler; documents equipped" of the present state.
-    QString State() const;
-    void SetStored(const QString &value)
+    CPluginTestKit *Kit() const { return m_fixture.Kit(); }
+    TE::SDK::IPlugin *Plugin() const { return m_fixture.Plugin(); }
+    TE::SDK::IPluginActivateHandler *Row() const { return m_fixture.Handler(0); }
+    // "library on; row on; active help handler; documents equipped" of the present state.
+    QString State() const
     {
-        m_pKit->App()->GetRegistryManager()->SetValue(L"Plugins", L"Inkwell", value.toStdWString());
+        return QStringLiteral("%1; %2; %3; %4")
+            .arg(m_fixture.LibrariesOn(), m_fixture.RowsOn(), m_fixture.HelpHandlers(true, QStringLiteral("CInkwell")),
+                 QString::number(m_fixture.Equipped(L"CWPDocManager")));
     }
-    QString Stored() const
-    {
-        return QString::fromStdWString(m_pKit->App()->GetRegistryManager()->GetValue(L"Plugins", L"Inkwell"));
-    }
-    // The plug-in's switching steps written to the lifecycle log since the last call.
-    QStringList NewTrace();
-    // A project folder below the work folder: "dir-site" (wp-content folder),
-    // "file-site" (wp-content file), "plain".
-    QString Folder(const QString &name) const;
+    // A project folder: "dir-site" (a wp-content folder), "file-site" (a wp-content
+    // file), "plain" (wp-content only one level down).
+    QString Folder(const QString &name) const { return m_folders.value(name); }
 
-    QTemporaryDir m_traceDir;
-    QString m_sTrace;
-    int m_traceSeen = 0;
-    std::unique_ptr<CPluginTestKit> m_pKit;
-    CTesselDoc *m_pDocument = nullptr;
+    CFrameworkPluginFixture m_fixture;
+    QMap<QString, QString> m_folders;
 };
 
 void tst_InkwellSwitch::initTestCase()
 {
-    QVERIFY(m_traceDir.isValid());
-    m_sTrace = m_traceDir.filePath(QStringLiteral("trace.txt"));
-    qputenv("TESSEL_TRACE_FILE", m_sTrace.toUtf8());
-    CPluginTestKit::SOptions options;
-    options.project = true;
-    options.help = true;
-    m_pKit = std::make_unique<CPluginTestKit>(options);
-    QVERIFY(m_pKit->IsValid());
-    const QString library = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libInkwell.so");
-    QVERIFY2(QFileInfo::exists(library), qPrintable(library));
-    QVERIFY(m_pKit->InstallPlugin(library));
-    QVERIFY(m_pKit->Start());
-    QVERIFY(Plugin());
-    const QString work = m_pKit->WorkDir();
-    QVERIFY(QDir().mkpath(work + QStringLiteral("/dir-site/wp-content/themes")));
-    QVERIFY(writeAll(work + QStringLiteral("/file-site/wp-content"), ""));
-    // "wp-content" one level down does not make a site.
-    QVERIFY(QDir().mkpath(work + QStringLiteral("/plain/sub/wp-content")));
+    QVERIFY2(m_fixture.Start({QStringLiteral("libInkwell.so"), L"Inkwell Plugin", L"Inkwell", {L"Inkwell"},
+                              QStringLiteral("Inkwell: ")}),
+             qPrintable(m_fixture.Error()));
+    m_folders[QStringLiteral("dir-site")] = m_fixture.Folder({QStringLiteral("wp-content/themes/")});
+    m_folders[QStringLiteral("file-site")] = m_fixture.Folder({QStringLiteral("wp-content=")});
+    m_folders[QStringLiteral("plain")] = m_fixture.Folder({QStringLiteral("sub/wp-content/")});
     // A PHP document open all along: the document manager follows it or not.
-    m_pDocument = m_pKit->Open(QStringLiteral("page.php"), QStringLiteral("<?php\n$x = 1;\n"));
-    QVERIFY(m_pDocument);
-    QVERIFY(m_pKit->Parsed(m_pDocument));
+    QVERIFY(m_fixture.KeepOpen());
 }
 
 void tst_InkwellSwitch::cleanupTestCase()
 {
-    if (m_pDocument)
-        m_pKit->Close(m_pDocument);
-    m_pKit.reset();
+    m_fixture.Stop();
 }
 
 void tst_InkwellSwitch::cleanup()
 {
-    if (m_pKit && m_pKit->Project() && m_pKit->Project()->IsProjectOpen())
-        m_pKit->CloseProject();
-    Row()->Activate(false);
-}
-
-QString tst_InkwellSwitch::Folder(const QString &name) const
-{
-    return m_pKit->WorkDir() + QLatin1Char('/') + name;
-}
-
-QStringList tst_InkwellSwitch::NewTrace()
-{
-    const QStringList lines = QString::fromUtf8(Read(m_sTrace)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QStringList fresh;
-    for (int i = m_traceSeen; i < lines.size(); ++i) {
-        if (lines.at(i).startsWith(QLatin1String("Inkwell: ")))
-            fresh << lines.at(i).mid(9);
-    }
-    m_traceSeen = lines.size();
-    return fresh;
-}
-
-QString tst_InkwellSwitch::State() const
-{
-    const bool library = m_pKit->Parser()->GetACLibraries()->IsActive(L"Inkwell");
-    const QStringList help
-        = HelpHandlerNames(m_pKit->HelpManager()->GetActiveHandlers(), QStringLiteral("CInkwell"));
-    const size_t marks = m_pKit->Parsed(m_pDocument)->GetComponents(L"CWPDocManager").size();
-    return QStringLiteral("%1; %2; %3; %4")
-        .arg(library ? QStringLiteral("library") : QString(), Row()->IsActive() ? QStringLiteral("row") : QString(),
-             help.join(QLatin1Char('+')), QString::number(marks));
+    m_fixture.Reset();
 }
 
 void tst_InkwellSwitch::rowAndRegistrations()
 {
     QCOMPARE(QString::fromStdWString(Plugin()->GetClassName()), QStringLiteral("CInkwellComponent"));
     QVERIFY(!Plugin()->GetIcon().isNull());
-    QCOMPARE(Plugin()->GetActivateHandlers().size(), size_t(1));
-    QCOMPARE(QString::fromStdWString(Row()->GetName()), QStringLiteral("Inkwell"));
-    QCOMPARE(QString::fromStdWString(Row()->GetDescription()),
-             QStringLiteral("Wizard for installing; Autocomplete for Inkwell Template Tags and Functions with "
-                            "Arguments, Context and Dynamic Help"));
-    QVERIFY(!Row()->GetIcon().isNull());
-    // Off at the first start: the library registered, the help handler parked.
-    QCOMPARE(State(), QStringLiteral("; ; ; 0"));
-    QCOMPARE(HelpHandlerNames(m_pKit->HelpManager()->GetParkedHandlers(), QStringLiteral("CInkwell")),
-             QStringList{QStringLiteral("CInkwellDynHelpHandler")});
-}
-
-void tst_InkwellSwitch::completionWhileOn()
-{
-    const QString text = QStringLiteral("<?php\nthe_ti\n$q = new WP_Qu\n");
-    for (bool on : {true, false}) {
-        Row()->Activate(on);
-        CTesselDoc *document = m_pKit->Open(QStringLiteral("complete.php"), text);
-        QVERIFY(document);
-        const QStringList tag = m_pKit->CompletionTexts(document, PointAfter(text, QStringLiteral("the_ti")));
-        const QStringList type = m_pKit->CompletionTexts(document, PointAfter(text, QStringLiteral("WP_Qu")));
-        QCOMPARE(tag.contains(QStringLiteral("the_title")), on);
-        QCOMPARE(type.contains(QStringLiteral("WP_Query")), on);
-        m_pKit->Close(document);
-    }
+    bool icons = true;
+    QCOMPARE(m_fixture.Rows(&icons),
+             QStringList{QStringLiteral("Inkwell: Wizard for installing; Autocomplete for Inkwell Template Tags and "
+                                        "Functions with Arguments, Context and Dynamic Help")});
+    QVERIFY(icons);
+    // Off at the first start: the help handler parked.
+    QCOMPARE(State(), kOff);
+    QCOMPARE(m_fixture.HelpHandlers(false, QStringLiteral("CInkwell")), QStringLiteral("CInkwellDynHelpHandler"));
 }
 
 void tst_InkwellSwitch::switching_data()
@@ -210,31 +106,29 @@ void tst_InkwellSwitch::switching_data()
     // Blank-separated: "on", "off" (the row), "open:<folder>", "close".
     QTest::addColumn<QString>("events");
     QTest::addColumn<QString>("state");
-    // What SaveState writes afterwards.
+    // What a shut-down stores afterwards.
     QTest::addColumn<QString>("saved");
     // The library's switching steps, in order.
     QTest::addColumn<QStringList>("steps");
 
-    const QString on = QStringLiteral("library; row; CInkwellDynHelpHandler; 1");
-    const QString off = QStringLiteral("; ; ; 0");
     const QString libOn = QStringLiteral("library Inkwell on");
     const QString libOff = QStringLiteral("library Inkwell off");
-    QTest::newRow("stored active") << "active" << "" << on << "active" << QStringList{libOn};
-    QTest::newRow("stored Active") << "Active" << "" << off << "none" << QStringList();
-    QTest::newRow("stored none") << "none" << "" << off << "none" << QStringList();
-    QTest::newRow("stored empty") << "" << "" << off << "none" << QStringList();
-    QTest::newRow("stored key") << "Inkwell" << "" << off << "none" << QStringList();
-    QTest::newRow("row on twice") << "-" << "on on" << on << "active" << QStringList{libOn};
-    QTest::newRow("row off") << "active" << "off" << off << "none" << QStringList{libOn, libOff};
-    QTest::newRow("site folder") << "-" << "open:dir-site" << on << "active" << QStringList{libOn};
-    QTest::newRow("site file") << "-" << "open:file-site" << on << "active" << QStringList{libOn};
-    QTest::newRow("site closed") << "-" << "open:dir-site close" << off << "none" << QStringList{libOn, libOff};
-    QTest::newRow("site closed, on by the user") << "-" << "on open:file-site close" << off << "none"
+    QTest::newRow("stored active") << "active" << "" << kOn << "active" << QStringList{libOn};
+    QTest::newRow("stored Active") << "Active" << "" << kOff << "none" << QStringList();
+    QTest::newRow("stored none") << "none" << "" << kOff << "none" << QStringList();
+    QTest::newRow("stored empty") << "" << "" << kOff << "none" << QStringList();
+    QTest::newRow("stored key") << "Inkwell" << "" << kOff << "none" << QStringList();
+    QTest::newRow("row on twice") << "-" << "on on" << kOn << "active" << QStringList{libOn};
+    QTest::newRow("row off") << "active" << "off" << kOff << "none" << QStringList{libOn, libOff};
+    QTest::newRow("site folder") << "-" << "open:dir-site" << kOn << "active" << QStringList{libOn};
+    QTest::newRow("site file") << "-" << "open:file-site" << kOn << "active" << QStringList{libOn};
+    QTest::newRow("site closed") << "-" << "open:dir-site close" << kOff << "none" << QStringList{libOn, libOff};
+    QTest::newRow("site closed, on by the user") << "-" << "on open:file-site close" << kOff << "none"
                                                  << QStringList{libOn, libOff};
-    QTest::newRow("plain project, on by the user") << "-" << "on open:plain close" << on << "active"
+    QTest::newRow("plain project, on by the user") << "-" << "on open:plain close" << kOn << "active"
                                                    << QStringList{libOn};
-    QTest::newRow("plain project") << "-" << "open:plain" << off << "none" << QStringList();
-    QTest::newRow("stored active, plain closed") << "active" << "open:plain close" << on << "active"
+    QTest::newRow("plain project") << "-" << "open:plain" << kOff << "none" << QStringList();
+    QTest::newRow("stored active, plain closed") << "active" << "open:plain close" << kOn << "active"
                                                  << QStringList{libOn};
 }
 
@@ -245,45 +139,46 @@ void tst_InkwellSwitch::switching()
     QFETCH(QString, state);
     QFETCH(QString, saved);
     QFETCH(QStringList, steps);
-    QCOMPARE(State(), QStringLiteral("; ; ; 0"));
-    NewTrace();
+    QCOMPARE(State(), kOff);
     if (stored != QLatin1String("-")) {
-        SetStored(stored);
+        m_fixture.SetStored(stored);
         Plugin()->LoadState();
     }
-    // Nothing below writes the setting; only SaveState does.
-    SetStored(QStringLiteral("untouched"));
+    // Nothing below writes the setting; only a shut-down does.
+    m_fixture.SetStored(QStringLiteral("untouched"));
     for (const QString &event : events.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (event == QLatin1String("on") || event == QLatin1String("off"))
             Row()->Activate(event == QLatin1String("on"));
         else if (event == QLatin1String("close"))
-            m_pKit->CloseProject();
+            Kit()->CloseProject();
         else
-            QVERIFY(m_pKit->OpenProject(Folder(event.mid(5))));
+            QVERIFY(Kit()->OpenProject(Folder(event.mid(5))));
     }
     QCOMPARE(State(), state);
-    QCOMPARE(NewTrace().filter(QStringLiteral("library")), steps);
-    QCOMPARE(Stored(), QStringLiteral("untouched"));
-    Plugin()->SaveState();
-    QCOMPARE(Stored(), saved);
+    QCOMPARE(m_fixture.NewTrace().filter(QStringLiteral("library")), steps);
+    QCOMPARE(m_fixture.Stored(), QStringLiteral("untouched"));
+    QCOMPARE(m_fixture.SavedState(), saved);
 }
 
 void tst_InkwellSwitch::pluginsManagerRow()
 {
-    CPluginsActivateDialog dialog(nullptr, m_pKit->Plugins());
-    CPluginCheckBox *row = FindPluginRow(dialog, QStringLiteral("Inkwell"));
-    QVERIFY(row);
-    QVERIFY(!row->IsChecked());
-    row->GetCheckBox()->click();
-    dialog.accept();
-    QCOMPARE(State(), QStringLiteral("library; row; CInkwellDynHelpHandler; 1"));
+    QCOMPARE(m_fixture.TickedInManager(), QString());
+    QVERIFY(m_fixture.ClickInManager(QStringLiteral("Inkwell")));
+    QCOMPARE(State(), kOn);
+    QCOMPARE(m_fixture.TickedInManager(), QStringLiteral("Inkwell"));
+    QVERIFY(m_fixture.ClickInManager(QStringLiteral("Inkwell")));
+    QCOMPARE(State(), kOff);
+}
 
-    CPluginsActivateDialog again(nullptr, m_pKit->Plugins());
-    CPluginCheckBox *ticked = FindPluginRow(again, QStringLiteral("Inkwell"));
-    QVERIFY(ticked && ticked->IsChecked());
-    ticked->GetCheckBox()->click();
-    again.accept();
-    QCOMPARE(State(), QStringLiteral("; ; ; 0"));
+void tst_InkwellSwitch::completionWhileOn()
+{
+    const QString text = QStringLiteral("<?php\nthe_ti\n$q = new WP_Qu\n");
+    const QList<std::pair<QString, QString>> words{{QStringLiteral("the_ti"), QStringLiteral("the_title")},
+                                                   {QStringLiteral("WP_Qu"), QStringLiteral("WP_Query")}};
+    Row()->Activate(true);
+    QCOMPARE(m_fixture.Offered(text, words), (QStringList{QStringLiteral("the_title"), QStringLiteral("WP_Query")}));
+    Row()->Activate(false);
+    QCOMPARE(m_fixture.Offered(text, words), QStringList());
 }
 
 void tst_InkwellSwitch::themeFiles_data()
@@ -306,21 +201,21 @@ void tst_InkwellSwitch::themeFiles()
     QFETCH(QString, project);
     QFETCH(QString, path);
     QFETCH(int, wanted);
-    TE::SyntaxParser::IGRPhpServices *php = m_pKit->Parser()->GetPhpServices();
+    TE::SyntaxParser::IGRPhpServices *php = Kit()->Parser()->GetPhpServices();
     QVERIFY(php);
     const QString folder = Folder(project.isEmpty() ? QStringLiteral("dir-site") : project);
     int starts = 0;
     boost::signals2::scoped_connection counting = php->sigProjectStart.connect([&starts] { ++starts; });
     // A site open before: its flag must not outlive it.
-    QVERIFY(m_pKit->OpenProject(Folder(QStringLiteral("dir-site"))));
+    QVERIFY(Kit()->OpenProject(Folder(QStringLiteral("dir-site"))));
     QTRY_VERIFY_WITH_TIMEOUT(starts > 0, 30000);
     QCOMPARE(php->sigWantsFile((Folder(QStringLiteral("dir-site")) + QStringLiteral("/wp-content/themes/a/b.css"))
                                    .toStdWString()),
              1);
-    m_pKit->CloseProject();
+    Kit()->CloseProject();
     if (!project.isEmpty()) {
         starts = 0;
-        QVERIFY(m_pKit->OpenProject(folder));
+        QVERIFY(Kit()->OpenProject(folder));
         // The parser's own start on the opened project decides.
         QTRY_VERIFY_WITH_TIMEOUT(starts > 0, 30000);
     }
@@ -329,22 +224,10 @@ void tst_InkwellSwitch::themeFiles()
 
 void tst_InkwellSwitch::menu()
 {
-    QMenuBar bar;
-    CRegistryCommandsStorage commands(m_pKit->App());
-    CTEMenu menu(&commands, &bar);
-    int position = 0;
-    for (const wchar_t *title : {L"&File", L"&Project", L"Plug&ins", L"&Help"})
-        menu.InsertSubMenu(new TE::SDK::CEmptyCmd(title), position++);
-    menu.GetMenuItem({L"&File"})->InsertSubMenu(new TE::SDK::CEmptyCmd(L"&New"), 0);
-    m_pKit->App()->GetMainFrame()->sigFillMenu(&menu);
-    menu.ShowMenuSet(true, true);
-    QMenu *plugins = nullptr;
-    for (QAction *action : bar.actions()) {
-        if (action->text() == QLatin1String("Plug&ins"))
-            plugins = action->menu();
-    }
+    QMenu *plugins = m_fixture.FillMenus();
     QVERIFY(plugins);
-    QMenu *inkwell = SubMenu(plugins, QStringLiteral("Inkwell"));
+    QAction *entry = CFrameworkPluginFixture::Entry(plugins, QStringLiteral("Inkwell"));
+    QMenu *inkwell = entry ? entry->menu() : nullptr;
     QVERIFY2(inkwell, qPrintable(Texts(plugins).join(QLatin1Char(','))));
     QCOMPARE(Texts(inkwell), (QStringList{QStringLiteral("Create Project"), QStringLiteral("Go to www.inkwell.org")}));
     for (QAction *action : inkwell->actions())

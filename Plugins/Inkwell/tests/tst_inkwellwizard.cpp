@@ -31,9 +31,10 @@ QString Q(const std::wstring &text)
     return QString::fromStdWString(text);
 }
 
-const QString kAllChecks = QStringLiteral("You must define database name\nYou must define database host\n"
-                                          "You must define user name\nYou must define Admin Login\n"
-                                          "You must define Admin password\n");
+const QString kAllChecks
+    = QStringLiteral("You must define database name\nYou must define database host\n"
+                     "You must define user name\nYou must define Admin Login\n"
+                     "You must define Admin password\n");
 
 } // namespace
 
@@ -109,15 +110,19 @@ void tst_inkwellwizard::pagesAndDefaults()
     QVERIFY(!m_type.CreateProject(L"mysite", L"/tmp/mysite", L"http://localhost/mysite"));
     QVERIFY(m_frame.stayedOpen);
     // The defaults leave the user and the administrator's password to type.
-    QCOMPARE(m_messages, QStringList{"Warning: You must define user name\nYou must define Admin password\n"});
+    QCOMPARE(m_messages,
+             QStringList{"Warning: You must define user name\nYou must define Admin password\n"});
     QVERIFY(m_seen.isEmpty());
     QCOMPARE(Lint(m_frame.pages), QString());
-    QVERIFY(m_frame.pages.startsWith(QLatin1String("<?xml version='1.0' encoding='UTF-8'?>\n<plugin name='Inkwell'>")));
+    QVERIFY(m_frame.pages.startsWith(
+        QLatin1String("<?xml version='1.0' encoding='UTF-8'?>\n<plugin name='Inkwell'>")));
     const QStringList outline = {
         "title Inkwell project. Version: undefined|Plugins/InkwellData/inkwell_head.gif",
-        "Database|Database options|To set up your Inkwell database, enter the following information",
+        "Database|Database options|To set up your Inkwell database, enter the following "
+        "information",
         "  label:Database name:!",
-        "  edit:dbname=mysite + label:The name of the MySQL database where your Inkwell data will be stored~",
+        "  edit:dbname=mysite + label:The name of the MySQL database where your Inkwell data will "
+        "be stored~",
         "  label:User name:!",
         "  edit:dbusname= + label:Used for connection with MySQL server~",
         "  label:User password:",
@@ -128,11 +133,14 @@ void tst_inkwellwizard::pagesAndDefaults()
         "  edit:rootpass=# + label:Used to create a MySQL user~",
         "Advanced|Advanced options|These options are necessary only for some sites",
         "  label:Database host:!",
-        "  edit:dbhost=localhost + label:If your database is located on a different server, specify host name here~",
+        "  edit:dbhost=localhost + label:If your database is located on a different server, "
+        "specify host name here~",
         "  label:Database port:",
-        "  edit:dbport= + label:If database server runs on a non-standard port, specify its number~",
+        "  edit:dbport= + label:If database server runs on a non-standard port, specify its "
+        "number~",
         "  label:Table prefix:",
-        "  edit:tabprefix=wp_ + label:You can store multiple Inkwell installations in one database if you provide an "
+        "  edit:tabprefix=wp_ + label:You can store multiple Inkwell installations in one database "
+        "if you provide an "
         "unique prefix for each installation~",
         "  label:Project URL:",
         "  edit:projecturl=http://localhost/mysite + label:Using to run install scipt~",
@@ -162,28 +170,38 @@ void tst_inkwellwizard::pageXmlOfAnyValues_data()
 {
     QTest::addColumn<QString>("list");
     QTest::addColumn<QString>("title");
-    QTest::newRow("no list") << "" << "Inkwell project. Version: undefined";
-    QTest::newRow("version") << "<root><inkwell ver='6.4.2' link='w.zip'/></root>" << "Inkwell project. Version: 6.4.2";
+    QTest::newRow("no list") << ""
+                             << "Inkwell project. Version: undefined";
+    QTest::newRow("version") << "<root><inkwell ver='6.4.2' link='w.zip'/></root>"
+                             << "Inkwell project. Version: 6.4.2";
     QTest::newRow("markup in the version") << "<root><inkwell ver=\"1'&lt;2&amp;&quot;\"/></root>"
                                            << "Inkwell project. Version: 1'<2&\"";
-    QTest::newRow("no entry") << "<root><kesmic40 ver='4'/></root>" << "Inkwell project. Version: ";
-    QTest::newRow("list not XML") << "<html>down" << "Inkwell project. Version: ";
+    QTest::newRow("no entry") << "<root><kesmic40 ver='4'/></root>"
+                              << "Inkwell project. Version: ";
+    QTest::newRow("list not XML") << "<html>down"
+                                  << "Inkwell project. Version: ";
 }
 
 void tst_inkwellwizard::pageXmlOfAnyValues()
 {
     QFETCH(QString, list);
     QFETCH(QString, title);
-    const QString xml = Q(m_wizard.BuildWizardXml(L"site<1>&'\"", L"http://h/a'b&<c>", list.toStdWString()));
+    const QString xml
+        = Q(m_wizard.BuildWizardXml(L"site<1>&'\"", L"http://h/a'b&<c>", list.toStdWString()));
     QCOMPARE(Lint(xml), QString());
     QDomDocument document;
     QVERIFY(document.setContent(xml));
-    QCOMPARE(document.documentElement().firstChildElement(QStringLiteral("title")).attribute(QStringLiteral("text")), title);
+    QCOMPARE(document.documentElement()
+                 .firstChildElement(QStringLiteral("title"))
+                 .attribute(QStringLiteral("text")),
+             title);
     QCOMPARE(document.elementsByTagName(QStringLiteral("page")).size(), 3);
     const QStringList outline = Outline(xml);
-    QVERIFY(outline.contains(QStringLiteral("  edit:dbname=site<1>&'\" + label:The name of the MySQL database where "
-                                            "your Inkwell data will be stored~")));
-    QVERIFY(outline.contains(QStringLiteral("  edit:projecturl=http://h/a'b&<c> + label:Using to run install scipt~")));
+    QVERIFY(outline.contains(
+        QStringLiteral("  edit:dbname=site<1>&'\" + label:The name of the MySQL database where "
+                       "your Inkwell data will be stored~")));
+    QVERIFY(outline.contains(
+        QStringLiteral("  edit:projecturl=http://h/a'b&<c> + label:Using to run install scipt~")));
 }
 
 void tst_inkwellwizard::valueTable_data()
@@ -208,24 +226,54 @@ void tst_inkwellwizard::valueTable()
     QFETCH(bool, publicControl);
     QFETCH(int, publicFlag);
     QList<QPair<QString, QString>> controls = {
-        {"dbport", port},       {"DBName", "ignored"},   {"dbname", "site"},  {"dbhost", "h"},
-        {"dbusname", "u"},      {"dbpass", "p'w\\x$y"},  {"rootname", "r"},   {"rootpass", "rp"},
-        {"tabprefix", "wp_"},   {"adminlogin", "a"},     {"adminpass", "ap"}, {"adminmail", "a@example.org"},
-        {"projecturl", "http://127.0.0.1:8080"}, {"blogtitle", "T<&>"},
+        {"dbport", port},
+        {"DBName", "ignored"},
+        {"dbname", "site"},
+        {"dbhost", "h"},
+        {"dbusname", "u"},
+        {"dbpass", "p'w\\x$y"},
+        {"rootname", "r"},
+        {"rootpass", "rp"},
+        {"tabprefix", "wp_"},
+        {"adminlogin", "a"},
+        {"adminpass", "ap"},
+        {"adminmail", "a@example.org"},
+        {"projecturl", "http://127.0.0.1:8080"},
+        {"blogtitle", "T<&>"},
     };
     if (publicControl)
-        controls << QPair<QString, QString>{"public", QTest::currentDataTag() == QByteArray("public") ? "0" : ""};
+        controls << QPair<QString, QString>{
+            "public", QTest::currentDataTag() == QByteArray("public") ? "0" : ""};
     m_wizard.ResetValues();
     m_wizard.ReadResult(Result(controls));
     QCOMPARE(Q(m_wizard.GetDBPort()), port);
     QCOMPARE(m_wizard.GetDBPortNumber(), number);
     QCOMPARE(m_wizard.GetPublicFlag(), publicFlag);
-    const QStringList values = {Q(m_wizard.GetDBName()),          Q(m_wizard.GetDBHost()),         Q(m_wizard.GetDBUser()),
-                                Q(m_wizard.GetDBUserPassword()),  Q(m_wizard.GetDBAdminUser()),    Q(m_wizard.GetDBAdminPassword()),
-                                Q(m_wizard.GetTablePrefix()),     Q(m_wizard.GetAdminLogin()),     Q(m_wizard.GetAdminPassword()),
-                                Q(m_wizard.GetAdminEmail()),      Q(m_wizard.GetProjectUrl()),     Q(m_wizard.GetSiteTitle())};
-    QCOMPARE(values, (QStringList{"site", "h", "u", "p'w\\x$y", "r", "rp", "wp_", "a", "ap", "a@example.org",
-                                  "http://127.0.0.1:8080", "T<&>"}));
+    const QStringList values = {Q(m_wizard.GetDBName()),
+                                Q(m_wizard.GetDBHost()),
+                                Q(m_wizard.GetDBUser()),
+                                Q(m_wizard.GetDBUserPassword()),
+                                Q(m_wizard.GetDBAdminUser()),
+                                Q(m_wizard.GetDBAdminPassword()),
+                                Q(m_wizard.GetTablePrefix()),
+                                Q(m_wizard.GetAdminLogin()),
+                                Q(m_wizard.GetAdminPassword()),
+                                Q(m_wizard.GetAdminEmail()),
+                                Q(m_wizard.GetProjectUrl()),
+                                Q(m_wizard.GetSiteTitle())};
+    QCOMPARE(values,
+             (QStringList{"site",
+                          "h",
+                          "u",
+                          "p'w\\x$y",
+                          "r",
+                          "rp",
+                          "wp_",
+                          "a",
+                          "ap",
+                          "a@example.org",
+                          "http://127.0.0.1:8080",
+                          "T<&>"}));
     // A new reading starts from nothing: the flag too.
     m_wizard.ResetValues();
     m_wizard.ReadResult(Result({{"dbname", "d"}}));
@@ -240,11 +288,13 @@ void tst_inkwellwizard::checks_data()
     QTest::addColumn<bool>("filled");
     QTest::addColumn<QString>("expected");
     QTest::newRow("all empty") << "wp_" << false << kAllChecks;
-    QTest::newRow("all empty, bad prefix") << "wp_;x" << false << kAllChecks + QStringLiteral("Incorrect table prefix\n");
+    QTest::newRow("all empty, bad prefix")
+        << "wp_;x" << false << kAllChecks + QStringLiteral("Incorrect table prefix\n");
     QTest::newRow("wp_;x") << "wp_;x" << true << "Incorrect table prefix\n";
     QTest::newRow("quote") << "wp'" << true << "Incorrect table prefix\n";
     QTest::newRow("blank") << "wp " << true << "Incorrect table prefix\n";
-    QTest::newRow("non-ASCII letter") << QString::fromUtf8("w\xc3\xbc_") << true << "Incorrect table prefix\n";
+    QTest::newRow("non-ASCII letter")
+        << QString::fromUtf8("w\xc3\xbc_") << true << "Incorrect table prefix\n";
     QTest::newRow("letters, digits, _") << "Wp_09" << true << "";
     QTest::newRow("empty prefix") << "" << true << "";
 }
@@ -256,8 +306,11 @@ void tst_inkwellwizard::checks()
     QFETCH(QString, expected);
     QList<QPair<QString, QString>> controls = {{"tabprefix", prefix}};
     if (filled)
-        controls << QList<QPair<QString, QString>>{
-            {"dbname", "d"}, {"dbhost", "h"}, {"dbusname", "u"}, {"adminlogin", "a"}, {"adminpass", "p"}};
+        controls << QList<QPair<QString, QString>>{{"dbname", "d"},
+                                                   {"dbhost", "h"},
+                                                   {"dbusname", "u"},
+                                                   {"adminlogin", "a"},
+                                                   {"adminpass", "p"}};
     m_wizard.ResetValues();
     m_wizard.ReadResult(Result(controls));
     QCOMPARE(Q(m_wizard.CheckValues()), expected);
@@ -278,7 +331,15 @@ void tst_inkwellwizard::acceptedRunThenCancelled()
     QVERIFY(m_type.CreateProject(L"site", L"/tmp/site", L"http://localhost/site"));
     QVERIFY(!m_frame.stayedOpen);
     QVERIFY(m_messages.isEmpty());
-    QCOMPARE(m_seen, (QStringList{"/tmp/site", "http://127.0.0.1:8080/site", "p'w\\x$y", "r<&", "s\"e", "a@example.org", "0", ""}));
+    QCOMPARE(m_seen,
+             (QStringList{"/tmp/site",
+                          "http://127.0.0.1:8080/site",
+                          "p'w\\x$y",
+                          "r<&",
+                          "s\"e",
+                          "a@example.org",
+                          "0",
+                          ""}));
     // The typed passwords are gone with the run; the other values stay.
     QVERIFY(m_wizard.GetDBUserPassword().empty());
     QVERIFY(m_wizard.GetDBAdminPassword().empty());
@@ -297,8 +358,9 @@ void tst_inkwellwizard::creatorFailures_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("creator's exception")
-        << 0 << "Warning: Cannot create Inkwell project because error:\nCritical error: Cannot download inkwell\n";
+    QTest::newRow("creator's exception") << 0
+                                         << "Warning: Cannot create Inkwell project because "
+                                            "error:\nCritical error: Cannot download inkwell\n";
     QTest::newRow("anything else") << 1 << "Warning: Cannot create Inkwell project\n";
 }
 
