@@ -74,6 +74,14 @@ std::wstring CheckTablePrefix(const CWizardValues &values)
                                                                                       : L"Incorrect table prefix";
 }
 
+SWizardFailureTexts SWizardFailureTexts::ForProject(const std::wstring &name)
+{
+    SWizardFailureTexts texts;
+    texts.prefix = L"Cannot create " + name + L" project because error";
+    texts.plain = L"Cannot create " + name + L" project";
+    return texts;
+}
+
 CFrameworkWizard::CFrameworkWizard() = default;
 
 CFrameworkWizard::~CFrameworkWizard()
@@ -96,6 +104,16 @@ void CFrameworkWizard::AddRequired(const std::wstring &field, const std::wstring
 void CFrameworkWizard::AddCheck(Check check)
 {
     m_checks.push_back(std::move(check));
+}
+
+void CFrameworkWizard::AddSiteChecks(const std::wstring &adminLogin, const std::wstring &adminPassword)
+{
+    AddRequired(DBName, L"You must define database name");
+    AddRequired(DBHost, L"You must define database host");
+    AddRequired(DBUser, L"You must define user name");
+    AddRequired(adminLogin, L"You must define Admin Login");
+    AddRequired(adminPassword, L"You must define Admin password");
+    AddCheck(&CheckTablePrefix);
 }
 
 bool CFrameworkWizard::CreateProject(const std::wstring &name, const std::wstring &folder, const std::wstring &url)

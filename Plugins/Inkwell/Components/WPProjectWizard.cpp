@@ -23,17 +23,8 @@ CWPProjectWizard::CWPProjectWizard()
     AddText(L"adminpass", L"adminpass", true);
     AddPresent(L"public", L"public");
 
-    AddRequired(DBName, L"You must define database name");
-    AddRequired(DBHost, L"You must define database host");
-    AddRequired(DBUser, L"You must define user name");
-    AddRequired(L"adminlogin", L"You must define Admin Login");
-    AddRequired(L"adminpass", L"You must define Admin password");
-    AddCheck(&PluginLib::CheckTablePrefix);
-
-    PluginLib::SWizardFailureTexts failure;
-    failure.prefix = L"Cannot create Inkwell project because error";
-    failure.plain = L"Cannot create Inkwell project";
-    SetFailureTexts(failure);
+    AddSiteChecks(L"adminlogin", L"adminpass");
+    SetFailureTexts(PluginLib::SWizardFailureTexts::ForProject(L"Inkwell"));
 }
 
 void CWPProjectWizard::Init(SDK::IApplication *app, CWPProjectCreator *creator)

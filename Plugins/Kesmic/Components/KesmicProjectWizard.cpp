@@ -28,17 +28,8 @@ CKesmicProjectWizard::CKesmicProjectWizard()
         AddText(name, name, true);
     AddNonZero(L"ftenable", L"ftenable");
 
-    AddRequired(DBName, L"You must define database name");
-    AddRequired(DBHost, L"You must define database host");
-    AddRequired(DBUser, L"You must define user name");
-    AddRequired(L"adminlogin", L"You must define Admin Login");
-    AddRequired(L"adminpass", L"You must define Admin password");
-    AddCheck(&PluginLib::CheckTablePrefix);
-
-    PluginLib::SWizardFailureTexts failure;
-    failure.prefix = L"Cannot create Kesmic project because error";
-    failure.plain = L"Cannot create Kesmic project";
-    SetFailureTexts(failure);
+    AddSiteChecks(L"adminlogin", L"adminpass");
+    SetFailureTexts(PluginLib::SWizardFailureTexts::ForProject(L"Kesmic"));
 }
 
 void CKesmicProjectWizard::Init(SDK::IApplication *app, CKesmicProjectCreator *creator)
