@@ -122,38 +122,50 @@ void tst_PhpArrayEntries::constants_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("constants");
+    // Whether php defines the same (values that are no literal are not read).
+    QTest::addColumn<bool>("oracle");
 
-    QTest::newRow("single quotes") << "<?php define('A', 'x'); define('B', 'y');" << "A=x|B=y";
-    QTest::newRow("double quotes") << "<?php define(\"A\", \"x\");" << "A=x";
-    QTest::newRow("blanks and lines") << "<?php\ndefine (\n\t'A' ,\n\t'x'\n) ;\n" << "A=x";
-    QTest::newRow("single-quote escapes") << "<?php define('P', 'p\\'w\\\\x$y');" << "P=p'w\\x$y";
-    QTest::newRow("hex escapes") << "<?php define('P', \"p\\x27w\\x5c\\x24y\\u{df}\");" << "P=p'w\\$y\u00df";
-    QTest::newRow("double-quote escapes") << "<?php define('P', \"a\\\"b\\\\c\\$d\\q\\te\");" << "P=a\"b\\c$d\\q\te";
-    QTest::newRow("any case") << "<?php DEFINE('A', 'x'); Define('B', 'y');" << "A=x|B=y";
-    QTest::newRow("global name") << "<?php \\define('A', 'x');" << "A=x";
-    QTest::newRow("first definition counts") << "<?php define('A', 'one'); @define('A', 'two');" << "A=one";
-    QTest::newRow("third argument") << "<?php define('A', 'x', false);" << "A=x";
-    QTest::newRow("number") << "<?php define('N', 3307);" << "N=3307";
-    QTest::newRow("line comment") << "<?php\n// define('A', 'old');\ndefine('A', 'new');\n" << "A=new";
-    QTest::newRow("hash comment") << "<?php\n# define('A', 'old');\ndefine('B', 'y');\n" << "B=y";
-    QTest::newRow("block comment") << "<?php /* define('A', 'old');\n */ define('A', 'new');" << "A=new";
-    QTest::newRow("comment inside the call") << "<?php define( /* name */ 'A', // value\n 'x' );" << "A=x";
-    QTest::newRow("in a string") << "<?php $s = \"define('A', 'x');\"; define('B', 'y');" << "B=y";
-    QTest::newRow("in a heredoc") << "<?php $s = <<<EOT\ndefine('A', 'x');\nEOT;\ndefine('B', 'y');\n" << "B=y";
-    QTest::newRow("in a nowdoc") << "<?php $s = <<<'EOT'\ndefine('A', 'x');\nEOT;\ndefine('B', 'y');\n" << "B=y";
+    QTest::newRow("single quotes") << "<?php define('A', 'x'); define('B', 'y');" << "A=x|B=y" << true;
+    QTest::newRow("double quotes") << "<?php define(\"A\", \"x\");" << "A=x" << true;
+    QTest::newRow("blanks and lines") << "<?php\ndefine (\n\t'A' ,\n\t'x'\n) ;\n" << "A=x" << true;
+    QTest::newRow("single-quote escapes") << "<?php define('P', 'p\\'w\\\\x$y');" << "P=p'w\\x$y" << true;
+    QTest::newRow("hex escapes") << "<?php define('P', \"p\\x27w\\x5c\\x24y\\u{df}\");" << "P=p'w\\$y\u00df" << true;
+    QTest::newRow("double-quote escapes") << "<?php define('P', \"a\\\"b\\\\c\\$d\\q\\te\");" << "P=a\"b\\c$d\\q\te" << true;
+    QTest::newRow("any case") << "<?php DEFINE('A', 'x'); Define('B', 'y');" << "A=x|B=y" << true;
+    QTest::newRow("global name") << "<?php \\define('A', 'x');" << "A=x" << true;
+    QTest::newRow("first definition counts") << "<?php define('A', 'one'); @define('A', 'two');" << "A=one" << true;
+    QTest::newRow("third argument") << "<?php define('A', 'x', false);" << "A=x" << true;
+    QTest::newRow("number") << "<?php define('N', 3307);" << "N=3307" << true;
+    QTest::newRow("line comment") << "<?php\n// define('A', 'old');\ndefine('A', 'new');\n" << "A=new" << true;
+    QTest::newRow("hash comment") << "<?php\n# define('A', 'old');\ndefine('B', 'y');\n" << "B=y" << true;
+    QTest::newRow("block comment") << "<?php /* define('A', 'old');\n */ define('A', 'new');" << "A=new" << true;
+    QTest::newRow("comment inside the call") << "<?php define( /* name */ 'A', // value\n 'x' );" << "A=x" << true;
+    QTest::newRow("in a string") << "<?php $s = \"define('A', 'x');\"; define('B', 'y');" << "B=y" << true;
+    QTest::newRow("in a heredoc") << "<?php $s = <<<EOT\ndefine('A', 'x');\nEOT;\ndefine('B', 'y');\n" << "B=y" << true;
+    QTest::newRow("in a nowdoc") << "<?php $s = <<<'EOT'\ndefine('A', 'x');\nEOT;\ndefine('B', 'y');\n" << "B=y" << true;
     QTest::newRow("outside the code") << "define('A', 'x');\n<?php define('B', 'y'); ?>\ndefine('C', 'z');\n"
-                                      << "B=y";
-    QTest::newRow("line comment ends at ?>") << "<?php // note ?>\n<?php define('A', 'x');" << "A=x";
-    QTest::newRow("utf-8") << "<?php define('P', 'p\u00e4\u00df\U0001F600');" << "P=p\u00e4\u00df\U0001F600";
-    QTest::newRow("nothing") << "<?php $a = 1;" << "";
+                                      << "B=y" << true;
+    QTest::newRow("line comment ends at ?>") << "<?php // note ?>\n<?php define('A', 'x');" << "A=x" << true;
+    QTest::newRow("utf-8") << "<?php define('P', 'p\u00e4\u00df\U0001F600');" << "P=p\u00e4\u00df\U0001F600" << true;
+    QTest::newRow("methods of that name") << "<?php class K { static function define($a, $b) {} }\n"
+                                             "(new K)->define('A', 'x'); K::define('C', 'z'); define('B', 'y');"
+                                          << "B=y" << true;
+    QTest::newRow("another namespace's function") << "<?php namespace N; function define($a, $b) {}\n"
+                                                     "\\N\\define('A', 'x'); \\define('B', 'y');"
+                                                  << "B=y" << true;
+    QTest::newRow("not a literal") << "<?php define('A', 'x' . 'y'); define('B', $b); define('C', 'z');" << "C=z"
+                                   << false;
+    QTest::newRow("nothing") << "<?php $a = 1;" << "" << true;
 }
 
 void tst_PhpArrayEntries::constants()
 {
     QFETCH(QString, text);
     QFETCH(QString, constants);
+    QFETCH(bool, oracle);
     QCOMPARE(Joined(CFrameworkDBConnectionHandler::DefinedConstants(text)), constants);
-    QCOMPARE(PhpConstants(text), constants);
+    if (oracle)
+        QCOMPARE(PhpConstants(text), constants);
 }
 
 QTEST_GUILESS_MAIN(tst_PhpArrayEntries)
