@@ -8,6 +8,9 @@
 #include "PluginLib/ComponentQuery.h"
 #include "PluginLib/Framework/Creator/ProjectException.h"
 
+#include <QRegularExpression>
+#include <QString>
+
 namespace TE {
 namespace PluginLib {
 
@@ -66,12 +69,17 @@ std::wstring ReadFrameworksList(SDK::IApplication *app)
 
 std::wstring CheckTablePrefix(const CWizardValues &values)
 {
-    for (wchar_t c : values.GetTablePrefix()) {
-        const bool allowed = (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'_';
-        if (!allowed)
-            return L"Incorrect table prefix";
-    }
-    return std::wstring();
+    static const QRegularExpression allowed(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9_]*")));
+    return allowed.match(QString::fromStdWString(values.GetTablePrefix())).hasMatch() ? std::wstring()
+                                                                                      : L"Incorrect table prefix";
+}
+
+SWizardFailureTexts SWizardFailureTexts::ForProject(const std::wstring &name)
+{
+    SWizardFailureTexts texts;
+    texts.prefix = L"Cannot create " + name + L" project because error";
+    texts.plain = L"Cannot create " + name + L" project";
+    return texts;
 }
 
 CFrameworkWizard::CFrameworkWizard() = default;
@@ -96,6 +104,16 @@ void CFrameworkWizard::AddRequired(const std::wstring &field, const std::wstring
 void CFrameworkWizard::AddCheck(Check check)
 {
     m_checks.push_back(std::move(check));
+}
+
+void CFrameworkWizard::AddSiteChecks(const std::wstring &adminLogin, const std::wstring &adminPassword)
+{
+    AddRequired(DBName, L"You must define database name");
+    AddRequired(DBHost, L"You must define database host");
+    AddRequired(DBUser, L"You must define user name");
+    AddRequired(adminLogin, L"You must define Admin Login");
+    AddRequired(adminPassword, L"You must define Admin password");
+    AddCheck(&CheckTablePrefix);
 }
 
 bool CFrameworkWizard::CreateProject(const std::wstring &name, const std::wstring &folder, const std::wstring &url)

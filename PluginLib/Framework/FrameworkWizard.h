@@ -28,9 +28,8 @@ std::wstring QueryStringValue(const std::wstring &xml, const std::wstring &query
 // manager or a list.
 std::wstring ReadFrameworksList(SDK::IApplication *app);
 
-// The table prefix of the values as statements and scripts take it, written as it
-// stands: empty when it holds only ASCII letters, digits and "_", else
-// "Incorrect table prefix".
+// The check of a table prefix the creators write into scripts and statements as it is:
+// "Incorrect table prefix" unless it is made of A-Z, a-z, 0-9 and "_" only.
 std::wstring CheckTablePrefix(const CWizardValues &values);
 
 // How a creator's failure reaches the dialog: a TE::Base::CException gives prefix,
@@ -40,6 +39,9 @@ struct SWizardFailureTexts
     std::wstring prefix;                  // "Cannot create Kesmic project because error"
     std::wstring separator = L":\n";
     std::wstring plain;                   // "Cannot create Kesmic project"
+
+    // "Cannot create <name> project because error", ":\n", "Cannot create <name> project".
+    static SWizardFailureTexts ForProject(const std::wstring &name);
 };
 
 class CFrameworkWizard : public SDK::IWizardHandler, public CWizardValues
@@ -65,6 +67,10 @@ public:
     // The checks, in order: a required field and its message, or any check.
     void AddRequired(const std::wstring &field, const std::wstring &message);
     void AddCheck(Check check);
+    // The checks of a site wizard, in order: the database name, host and user, the
+    // administrator's login and password (the fields adminLogin and adminPassword), then
+    // the table prefix (CheckTablePrefix).
+    void AddSiteChecks(const std::wstring &adminLogin, const std::wstring &adminPassword);
 
     // One run: values and result reset, folder and URL kept, pages built (BuildPages),
     // the dialog run; true when SetResult came during this run. Passwords and the

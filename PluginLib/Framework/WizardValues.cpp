@@ -58,6 +58,17 @@ void CWizardValues::AddConverted(const std::wstring &control, const std::wstring
     AddRow({control, field, EKind::Converted, std::move(convert), false});
 }
 
+void CWizardValues::AddDatabaseRows()
+{
+    AddText(L"dbname", DBName);
+    AddText(L"dbusname", DBUser);
+    AddText(L"dbpass", DBUserPassword, true);
+    AddText(L"rootname", DBAdminUser);
+    AddText(L"rootpass", DBAdminPassword, true);
+    AddText(L"dbhost", DBHost);
+    AddPort(L"dbport", DBPort);
+}
+
 void CWizardValues::ResetValues()
 {
     ClearPasswords();

@@ -42,6 +42,9 @@ public:
     // On when the value read as a decimal integer is not 0.
     void AddNonZero(const std::wstring &control, const std::wstring &field);
     void AddConverted(const std::wstring &control, const std::wstring &field, Converter convert);
+    // The database controls of every framework wizard: dbname, dbusname, dbpass (secret),
+    // rootname, rootpass (secret), dbhost and dbport (a port) to the shared fields.
+    void AddDatabaseRows();
 
     // Every field empty, numbers 0, flags off; secrets wiped first.
     virtual void ResetValues();

@@ -6,6 +6,7 @@
 #include "Framework/Creator/MySqlSetup.h"
 #include "Framework/Creator/ProjectException.h"
 #include "Framework/Creator/WizardPageWriter.h"
+#include "Framework/WizardValues.h"
 #include "PluginLib/tests/CreatorTestHelpers.h"
 
 #include <QDomDocument>
@@ -60,6 +61,7 @@ private slots:
     void passwordEditsCarryNoValue();
     void fieldRows();
     void pageXmlDropsWhatXmlCannotHold();
+    void databaseFieldsAndRows();
 
     void projectExceptionMessage();
 
@@ -70,6 +72,8 @@ private slots:
     void rewriterRules();
     void rewriterMatchesPerl();
     void rewriterKeepsFileOnFailure();
+    void rewriterContainsAndComputedRules();
+    void rewriterToAnotherFile();
     void lineWalkerKeepsEveryByte_data();
     void lineWalkerKeepsEveryByte();
     void refusedTransformKeepsFile();
@@ -231,6 +235,50 @@ void tst_CreatorKit::pageXmlDropsWhatXmlCannotHold()
     QCOMPARE(Run(m_xmllint, {QStringLiteral("--noout"), page}), QByteArray());
 }
 
+void tst_CreatorKit::databaseFieldsAndRows()
+{
+    CWizardPageWriter writer;
+    writer.BeginPage(L"Database", L"Database options", L"");
+    writer.AddDatabaseLoginFields(L"site'<1>", L"Test");
+    writer.BeginPage(L"Advanced", L"Advanced options", L"");
+    writer.AddDatabaseServerFields();
+    writer.AddTablePrefixField(L"t_", L"Test");
+    QDomDocument document;
+    QVERIFY(document.setContent(QString::fromStdWString(writer.GetWizardXml())));
+    QStringList edits;
+    QStringList labels;
+    const QDomNodeList elements = document.elementsByTagName(QStringLiteral("element"));
+    for (int i = 0; i < elements.size(); ++i) {
+        const QDomElement e = elements.at(i).toElement();
+        if (e.attribute(QStringLiteral("type")) == QLatin1String("edit"))
+            edits << e.attribute(QStringLiteral("name")) + QLatin1Char('=') + e.attribute(QStringLiteral("value"))
+                         + (e.attribute(QStringLiteral("password")) == QLatin1String("true") ? "#" : "");
+        else if (e.attribute(QStringLiteral("multiline")) == QLatin1String("true"))
+            labels << e.attribute(QStringLiteral("value"));
+    }
+    QCOMPARE(edits, (QStringList{"dbname=site'<1>", "dbusname=", "dbpass=#", "rootname=", "rootpass=#", "dbhost=localhost",
+                                 "dbport=", "tabprefix=t_"}));
+    QCOMPARE(labels.first(), QStringLiteral("The name of the MySQL database where your Test data will be stored"));
+    QCOMPARE(labels.last(), QStringLiteral("You can store multiple Test installations in one database if you provide an "
+                                           "unique prefix for each installation"));
+
+    // Every control of the login and server fields has its row; the passwords are secret.
+    CWizardValues values;
+    values.AddDatabaseRows();
+    for (const char *name : {"dbname", "dbusname", "dbpass", "rootname", "rootpass", "dbhost", "dbport"}) {
+        const QString control = QLatin1String(name);
+        QVERIFY2(values.SetValue(control.toStdWString(), L"v" + control.toStdWString()), qPrintable(control));
+    }
+    QVERIFY(!values.SetValue(L"tabprefix", L"x"));
+    values.SetValue(L"dbport", L"3307");
+    QCOMPARE(values.GetDBPortNumber(), 3307);
+    values.ClearPasswords();
+    QCOMPARE(QStringList({QString::fromStdWString(values.GetDBName()), QString::fromStdWString(values.GetDBUser()),
+                          QString::fromStdWString(values.GetDBUserPassword()), QString::fromStdWString(values.GetDBAdminUser()),
+                          QString::fromStdWString(values.GetDBAdminPassword()), QString::fromStdWString(values.GetDBHost())}),
+             QStringList({"vdbname", "vdbusname", "", "vrootname", "", "vdbhost"}));
+}
+
 void tst_CreatorKit::projectExceptionMessage()
 {
     try {
@@ -390,6 +438,50 @@ void tst_CreatorKit::rewriterKeepsFileOnFailure()
     QVERIFY(!error.isEmpty());
     QFile::setPermissions(sub, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(ReadFile(path), QByteArray("a\n"));
+}
+
+void tst_CreatorKit::rewriterContainsAndComputedRules()
+{
+    CConfigRewriter rewriter;
+    rewriter.AddContainsRule(QStringLiteral("'DB_NAME'"), QStringLiteral("define('DB_NAME', 'n');"));
+    int drawn = 0;
+    rewriter.AddComputedRule(QRegularExpression(QStringLiteral("'([A-Z_]+_KEY)', '[^']*'")),
+                             [&drawn](const QRegularExpressionMatch &match) {
+                                 return QStringLiteral("'%1', '%2'").arg(match.captured(1)).arg(++drawn);
+                             });
+    const QByteArray input = "<?php\r\n"
+                             "  define( 'DB_NAME', 'x' ); // 'DB_NAME'\r\n"
+                             "define('AUTH_KEY', 'put'); // kept\n"
+                             "define('DB_NAME_KEY', 'x');\n"
+                             "define('LOGGED_IN_KEY', '');";
+    QCOMPARE(rewriter.Apply(input), QByteArray("<?php\r\n"
+                                               "define('DB_NAME', 'n');\r\n"
+                                               "define('AUTH_KEY', '1'); // kept\n"
+                                               "define('DB_NAME_KEY', '2');\n"
+                                               "define('LOGGED_IN_KEY', '3');"));
+    QCOMPARE(rewriter.AppliedCount(0), 1);
+    QCOMPARE(rewriter.AppliedCount(1), 3);
+}
+
+void tst_CreatorKit::rewriterToAnotherFile()
+{
+    CConfigRewriter rewriter;
+    rewriter.AddMarkerRule(QStringLiteral("a"), QStringLiteral("b"));
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("sample.php"));
+    const QString target = dir.filePath(QStringLiteral("settings.php"));
+    QVERIFY(WriteFile(source, "a\r\nc\n"));
+    QVERIFY(WriteFile(target, "old"));
+    QString error;
+    QVERIFY2(rewriter.RewriteTo(source, target, &error), qPrintable(error));
+    QCOMPARE(ReadFile(source), QByteArray("a\r\nc\n"));
+    QCOMPARE(ReadFile(target), QByteArray("b\r\nc\n"));
+    // A source that cannot be read leaves the target as it was.
+    QVERIFY(!rewriter.RewriteTo(dir.filePath(QStringLiteral("missing.php")), target, &error));
+    QCOMPARE(ReadFile(target), QByteArray("b\r\nc\n"));
+    // An empty target is the source itself.
+    QVERIFY(rewriter.RewriteTo(source, QString(), &error));
+    QCOMPARE(ReadFile(source), QByteArray("b\r\nc\n"));
 }
 
 void tst_CreatorKit::lineWalkerKeepsEveryByte_data()

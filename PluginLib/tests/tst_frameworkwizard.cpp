@@ -147,6 +147,23 @@ public:
 
 } // namespace
 
+// A site wizard on the shared database rows, site checks and failure texts.
+class CSiteWizard : public CFrameworkWizard
+{
+public:
+    CSiteWizard()
+    {
+        AddDatabaseRows();
+        AddText(L"tabprefix", TablePrefix);
+        AddText(L"login", L"login");
+        AddText(L"pass", L"pass", true);
+        AddSiteChecks(L"login", L"pass");
+        SetFailureTexts(SWizardFailureTexts::ForProject(L"Site"));
+        SetCreator([](const std::wstring &) { throw TE_PROJECT_ERROR(L"Cannot download Site"); });
+    }
+    std::wstring BuildPages(const std::wstring &) override { return std::wstring(); }
+};
+
 class tst_frameworkwizard : public QObject
 {
     Q_OBJECT
@@ -161,6 +178,7 @@ private slots:
     void numbers();
     void checksJoinedInOrder_data();
     void checksJoinedInOrder();
+    void siteChecksAndTexts();
     void creatorFailures_data();
     void creatorFailures();
     void eachFinishOnItsOwn();
@@ -264,6 +282,7 @@ void tst_frameworkwizard::checksJoinedInOrder_data()
     QTest::newRow("every letter class of a prefix") << "" << "u" << "AZaz09_" << "You must define database name\n";
     QTest::newRow("prefix with a blank") << "site" << "u" << "a b" << "Incorrect table prefix\n";
     QTest::newRow("prefix beyond ASCII") << "site" << "u" << QString::fromUtf8("k\xc3\xa9_") << "Incorrect table prefix\n";
+    QTest::newRow("prefix with a blank") << "site" << "u" << "a b" << "Incorrect table prefix\n";
 }
 
 void tst_frameworkwizard::checksJoinedInOrder()
@@ -276,6 +295,16 @@ void tst_frameworkwizard::checksJoinedInOrder()
     QCOMPARE(Q(wizard.OnFinish(Result({{"dbname", name}, {"dbusname", user}, {"tabprefix", prefix}}))), errors);
     // A refused Finish runs no creator.
     QCOMPARE(wizard.runs, 0);
+}
+
+void tst_frameworkwizard::siteChecksAndTexts()
+{
+    CSiteWizard wizard;
+    QCOMPARE(Q(wizard.OnFinish(Result({{"tabprefix", "a;"}}))),
+             QStringLiteral("You must define database name\nYou must define database host\nYou must define user name\n"
+                            "You must define Admin Login\nYou must define Admin password\nIncorrect table prefix\n"));
+    QCOMPARE(Q(wizard.OnFinish(Result({{"dbname", "d"}, {"dbhost", "h"}, {"dbusname", "u"}, {"login", "a"}, {"pass", "p"}}))),
+             QStringLiteral("Cannot create Site project because error:\nCritical error: Cannot download Site\n"));
 }
 
 void tst_frameworkwizard::creatorFailures_data()

@@ -32,6 +32,19 @@ void CConfigRewriter::AddPatternRule(const QRegularExpression &pattern, const QS
     m_rules.push_back(rule);
 }
 
+void CConfigRewriter::AddContainsRule(const QString &marker, const QString &line)
+{
+    AddPatternRule(QRegularExpression(QStringLiteral("^.*") + QRegularExpression::escape(marker) + QStringLiteral(".*$")), line);
+}
+
+void CConfigRewriter::AddComputedRule(const QRegularExpression &pattern, Replacement make)
+{
+    SRule rule;
+    rule.pattern = pattern;
+    rule.make = std::move(make);
+    m_rules.push_back(rule);
+}
+
 void CConfigRewriter::AddMarkerRule(const QString &marker, const QString &line)
 {
     SRule rule;
@@ -70,7 +83,7 @@ QByteArray CConfigRewriter::Apply(const QByteArray &text) const
                 const QRegularExpressionMatch match = rule.pattern.match(line);
                 if (match.hasMatch()) {
                     result += raw.left(byteOffset(match.capturedStart()));
-                    result += rule.text.toUtf8();
+                    result += (rule.make ? rule.make(match) : rule.text).toUtf8();
                     result += raw.mid(byteOffset(match.capturedEnd()));
                     replaced = true;
                 }
@@ -87,13 +100,7 @@ QByteArray CConfigRewriter::Apply(const QByteArray &text) const
 
 bool CConfigRewriter::Rewrite(const QString &path, QString *error) const
 {
-    return RewriteFile(
-        path,
-        [this](const QByteArray &text, QByteArray &result, QString *) {
-            result = Apply(text);
-            return true;
-        },
-        error);
+    return RewriteTo(path, QString(), error);
 }
 
 void CConfigRewriter::ForEachLine(const QByteArray &text,
@@ -114,7 +121,7 @@ void CConfigRewriter::ForEachLine(const QByteArray &text,
     }
 }
 
-bool CConfigRewriter::RewriteFile(const QString &path, const Transform &transform, QString *error)
+bool CConfigRewriter::RewriteFile(const QString &path, const Transform &transform, QString *error, const QString &target)
 {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly)) {
@@ -132,13 +139,24 @@ bool CConfigRewriter::RewriteFile(const QString &path, const Transform &transfor
     QByteArray rewritten;
     if (!transform(text, rewritten, error))
         return false;
-    QSaveFile out(path);
+    QSaveFile out(target.isEmpty() ? path : target);
     if (!out.open(QIODevice::WriteOnly) || out.write(rewritten) != rewritten.size() || !out.commit()) {
         if (error)
             *error = out.errorString();
         return false;
     }
     return true;
+}
+
+bool CConfigRewriter::RewriteTo(const QString &path, const QString &target, QString *error) const
+{
+    return RewriteFile(
+        path,
+        [this](const QByteArray &text, QByteArray &result, QString *) {
+            result = Apply(text);
+            return true;
+        },
+        error, target);
 }
 
 int CConfigRewriter::AppliedCount(int rule) const

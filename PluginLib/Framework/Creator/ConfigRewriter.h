@@ -26,6 +26,12 @@ public:
     // The part of the line matched by pattern is replaced by replacement, taken
     // literally (no back-references).
     void AddPatternRule(const QRegularExpression &pattern, const QString &replacement);
+    // A line that holds marker anywhere is replaced whole by line (without a line end).
+    void AddContainsRule(const QString &marker, const QString &line);
+    // The part of the line matched by pattern is replaced by what make returns for that
+    // match (a value drawn afresh per line, or one built from the captures).
+    using Replacement = std::function<QString(const QRegularExpressionMatch &match)>;
+    void AddComputedRule(const QRegularExpression &pattern, Replacement make);
     // A line that begins with marker (at its first character) is replaced whole by line
     // (without a line end).
     void AddMarkerRule(const QString &marker, const QString &line);
@@ -35,6 +41,10 @@ public:
     // Reads path, applies the rules and writes the result in its place. False (with the
     // reason in error) when the file cannot be read or written.
     bool Rewrite(const QString &path, QString *error = nullptr) const;
+    // Reads path, applies the rules and writes the result to target (through QSaveFile),
+    // leaving path as it was (an empty target: path itself). False (with the reason in
+    // error) when either fails.
+    bool RewriteTo(const QString &path, const QString &target, QString *error = nullptr) const;
     // Lines replaced by rule index in the last Apply / Rewrite.
     int AppliedCount(int rule) const;
 
@@ -45,8 +55,12 @@ public:
     // Reads path, hands its bytes to transform and writes what it returns in their place
     // through QSaveFile. transform may refuse (return false, its reason in error); the
     // file is then left as it was. False when reading, transforming or writing failed.
+    // With a target, the result goes there instead and path stays as it was.
     using Transform = std::function<bool(const QByteArray &text, QByteArray &result, QString *error)>;
-    static bool RewriteFile(const QString &path, const Transform &transform, QString *error = nullptr);
+    static bool RewriteFile(const QString &path,
+                            const Transform &transform,
+                            QString *error = nullptr,
+                            const QString &target = QString());
 
 private:
     struct SRule
@@ -55,6 +69,7 @@ private:
         QRegularExpression pattern;
         QString text;          // marker text, or the replacement
         QString line;          // the marker rule's new line
+        Replacement make;      // a computed rule's replacement
     };
     std::vector<SRule> m_rules;
     mutable std::vector<int> m_applied;

@@ -138,6 +138,30 @@ void CWizardPageWriter::AddField(const std::wstring &label,
     AddLabel(description, false, false, true);
 }
 
+void CWizardPageWriter::AddDatabaseLoginFields(const std::wstring &databaseName, const std::wstring &owner)
+{
+    AddField(L"Database name:", true, L"dbname", databaseName,
+             L"The name of the MySQL database where your " + owner + L" data will be stored");
+    AddField(L"User name:", true, L"dbusname", L"", L"Used for connection with MySQL server");
+    AddField(L"User password:", false, L"dbpass", L"", L"Used for connection with MySQL server", true);
+    AddField(L"Root login:", false, L"rootname", L"", L"Used to create a MySQL user");
+    AddField(L"Root password:", false, L"rootpass", L"", L"Used to create a MySQL user", true);
+}
+
+void CWizardPageWriter::AddDatabaseServerFields()
+{
+    AddField(L"Database host:", true, L"dbhost", L"localhost",
+             L"If your database is located on a different server, specify host name here");
+    AddField(L"Database port:", false, L"dbport", L"", L"If database server runs on a non-standard port, specify its number");
+}
+
+void CWizardPageWriter::AddTablePrefixField(const std::wstring &prefix, const std::wstring &product)
+{
+    AddField(L"Table prefix:", false, L"tabprefix", prefix,
+             L"You can store multiple " + product
+                 + L" installations in one database if you provide an unique prefix for each installation");
+}
+
 void CWizardPageWriter::AddBrowse(const std::wstring &name)
 {
     AddElement({{L"type", L"browse"}, {L"name", name}});

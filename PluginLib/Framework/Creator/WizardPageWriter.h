@@ -46,6 +46,15 @@ public:
                   const std::wstring &description,
                   bool password = false);
 
+    // The fields of a framework's database page, the controls AddDatabaseRows reads: the
+    // database name (given; "where your <owner> data will be stored"), the user name, its
+    // password, the root login and its password (both passwords masked).
+    void AddDatabaseLoginFields(const std::wstring &databaseName, const std::wstring &owner);
+    // The database host ("localhost") and port fields of an advanced page.
+    void AddDatabaseServerFields();
+    // The table prefix field ("multiple <product> installations in one database").
+    void AddTablePrefixField(const std::wstring &prefix, const std::wstring &product);
+
     int PageCount() const { return static_cast<int>(m_pages.size()); }
     // The whole wizard: "<plugin>", the title, every page, "</plugin>".
     std::wstring GetWizardXml() const;

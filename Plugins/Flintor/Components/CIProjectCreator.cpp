@@ -8,8 +8,6 @@
 #include "Framework/Creator/ReleaseSource.h"
 #include "Interface/IApplication.h"
 
-#include <QRegularExpression>
-
 namespace TE {
 namespace Flintor {
 
@@ -20,13 +18,6 @@ const wchar_t kLoopbackHost[] = L"localhost";
 QString Q(const std::wstring &text)
 {
     return QString::fromStdWString(text);
-}
-
-// A line holding marker anywhere becomes line, whole.
-void AddLineRule(PluginLib::CConfigRewriter &rewriter, const QString &marker, const QString &line)
-{
-    rewriter.AddPatternRule(QRegularExpression(QStringLiteral("^.*") + QRegularExpression::escape(marker) + QStringLiteral(".*$")),
-                            line);
 }
 
 // indent 'key' => 'value', with the value as a single-quoted literal.
@@ -100,7 +91,7 @@ bool CCIProjectCreator::DownloadAndUnpack(const std::wstring &folder, int editio
 void CCIProjectCreator::WriteBaseUrl(const std::wstring &folder) const
 {
     PluginLib::CConfigRewriter rewriter;
-    AddLineRule(rewriter, QStringLiteral("$config['base_url']"),
+    rewriter.AddContainsRule(QStringLiteral("$config['base_url']"),
                 QStringLiteral("$config['base_url'] = '") + PluginLib::PhpSingleQuoted(Q(m_pValues->GetBaseUrl()))
                     + QStringLiteral("';"));
     if (!rewriter.Rewrite(Q(folder) + QStringLiteral("/application/config/config.php")))
@@ -114,18 +105,18 @@ void CCIProjectCreator::WriteDatabaseSettings(const std::wstring &folder, int ed
     const QString indent = edition == 4 ? QStringLiteral("\t\t") : QStringLiteral("\t");
 
     PluginLib::CConfigRewriter rewriter;
-    AddLineRule(rewriter, QStringLiteral("'hostname' => '") + Q(kLoopbackHost) + QLatin1Char('\''),
+    rewriter.AddContainsRule(QStringLiteral("'hostname' => '") + Q(kLoopbackHost) + QLatin1Char('\''),
                 ArrayLine(QStringLiteral("\t"), QStringLiteral("hostname"), host));
-    AddLineRule(rewriter, QStringLiteral("'username' => ''"), ArrayLine(indent, QStringLiteral("username"), v.GetDBUser()));
-    AddLineRule(rewriter, QStringLiteral("'password' => ''"),
+    rewriter.AddContainsRule(QStringLiteral("'username' => ''"), ArrayLine(indent, QStringLiteral("username"), v.GetDBUser()));
+    rewriter.AddContainsRule(QStringLiteral("'password' => ''"),
                 ArrayLine(indent, QStringLiteral("password"), v.GetDBUserPassword()));
-    AddLineRule(rewriter, QStringLiteral("'database' => ''"), ArrayLine(indent, QStringLiteral("database"), v.GetDBName()));
+    rewriter.AddContainsRule(QStringLiteral("'database' => ''"), ArrayLine(indent, QStringLiteral("database"), v.GetDBName()));
     const QString prefixKey = edition == 4 ? QStringLiteral("DBPrefix") : QStringLiteral("dbprefix");
-    AddLineRule(rewriter, QLatin1Char('\'') + prefixKey + QStringLiteral("' => ''"),
+    rewriter.AddContainsRule(QLatin1Char('\'') + prefixKey + QStringLiteral("' => ''"),
                 ArrayLine(indent, prefixKey, v.GetTablePrefix()));
     // Without a port the line keeps the release's own.
     if (edition == 4 && !v.GetDBPort().empty())
-        AddLineRule(rewriter, QStringLiteral("'port' => ''"), ArrayLine(indent, QStringLiteral("port"), v.GetDBPort()));
+        rewriter.AddContainsRule(QStringLiteral("'port' => ''"), ArrayLine(indent, QStringLiteral("port"), v.GetDBPort()));
 
     const QString path = Q(folder) + (edition == 4 ? QStringLiteral("/app/Config/Database.php")
                                                    : QStringLiteral("/application/config/database.php"));

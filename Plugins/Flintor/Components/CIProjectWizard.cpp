@@ -31,13 +31,7 @@ CCIProjectWizard::CCIProjectWizard()
 {
     AddConverted(L"ver", Version, &EditionText);
     AddPresent(L"usedb", UseDatabase);
-    AddText(L"dbname", DBName);
-    AddText(L"dbusname", DBUser);
-    AddText(L"dbpass", DBUserPassword, true);
-    AddText(L"rootname", DBAdminUser);
-    AddText(L"rootpass", DBAdminPassword, true);
-    AddText(L"dbhost", DBHost);
-    AddPort(L"dbport", DBPort);
+    AddDatabaseRows();
     AddText(L"tabprefix", TablePrefix);
     AddText(kBaseUrl, kBaseUrl);
 
@@ -95,20 +89,11 @@ std::wstring CCIProjectWizard::BuildWizardXml(const std::wstring &projectName, c
     writer.BeginLine();
     writer.AddCheckBox(L"usedb", L"", true);
     writer.AddLabel(L"Use Database");
-    writer.AddField(L"Database name:", true, L"dbname", projectName,
-                    L"The name of the MySQL database where your Flintor data will be stored");
-    writer.AddField(L"User name:", true, L"dbusname", L"", L"Used for connection with MySQL server");
-    writer.AddField(L"User password:", false, L"dbpass", L"", L"Used for connection with MySQL server", true);
-    writer.AddField(L"Root login:", false, L"rootname", L"", L"Used to create a MySQL user");
-    writer.AddField(L"Root password:", false, L"rootpass", L"", L"Used to create a MySQL user", true);
+    writer.AddDatabaseLoginFields(projectName, L"Flintor");
 
     writer.BeginPage(L"Advanced", L"Advanced options", L"These options are necessary only for some sites");
-    writer.AddField(L"Database host:", true, L"dbhost", L"localhost",
-                    L"If your database is located on a different server, specify host name here");
-    writer.AddField(L"Database port:", false, L"dbport", L"", L"If database server runs on a non-standard port, specify its number");
-    writer.AddField(L"Table prefix:", false, L"tabprefix", L"",
-                    L"You can store multiple Flintor installations in one database if you provide an unique prefix for each "
-                    L"installation");
+    writer.AddDatabaseServerFields();
+    writer.AddTablePrefixField(L"", L"Flintor");
     writer.AddField(L"Base URL:", false, kBaseUrl, GetProjectUrl(), L"Base URL");
 
     return L"<?xml version='1.0' encoding='UTF-8'?>\n" + writer.GetWizardXml();

@@ -3,6 +3,7 @@
 #include "InkwellDynHelpHandler.h"
 #include "WPDBConnectionHandler.h"
 #include "WPDocManager.h"
+#include "WPProjectType.h"
 
 #include <boost/make_shared.hpp>
 
@@ -51,6 +52,13 @@ CInkwellComponent::CInkwellComponent()
 }
 
 CInkwellComponent::~CInkwellComponent() = default;
+
+boost::shared_ptr<Portfolio::IProjectType> CInkwellComponent::MakeProjectType()
+{
+    auto type = boost::make_shared<CWPProjectType>();
+    type->Init(GetApp());
+    return type;
+}
 
 std::vector<boost::shared_ptr<DynHelp::IGuidepostHandler>> CInkwellComponent::MakeHelpHandlers()
 {

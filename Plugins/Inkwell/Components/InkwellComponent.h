@@ -29,6 +29,7 @@ public:
     CInkwellCSManager &GetCSManager() { return m_csManager; }
 
 protected:
+    boost::shared_ptr<Portfolio::IProjectType> MakeProjectType() override;
     std::vector<boost::shared_ptr<DynHelp::IGuidepostHandler>> MakeHelpHandlers() override;
     void InitDocManager(SDK::IApplication *app) override;
     void InitExtras(SDK::IApplication *app) override;

@@ -4,6 +4,9 @@
 
 #include "Framework/Creator/WizardPageWriter.h"
 
+#include <QString>
+
+
 namespace TE {
 namespace Kesmic {
 
@@ -16,13 +19,7 @@ const wchar_t kTitleImage[] = L"Plugins/KesmicData/kesmic_head.gif";
 CKesmicProjectWizard::CKesmicProjectWizard()
 {
     AddConverted(L"version", Version, &CKesmicProjectWizard::VersionOfLabel);
-    AddText(L"dbname", DBName);
-    AddText(L"dbusname", DBUser);
-    AddText(L"dbpass", DBUserPassword, true);
-    AddText(L"rootname", DBAdminUser);
-    AddText(L"rootpass", DBAdminPassword, true);
-    AddText(L"dbhost", DBHost);
-    AddPort(L"dbport", DBPort);
+    AddDatabaseRows();
     AddText(L"tabprefix", TablePrefix);
     for (const wchar_t *name : {L"adminlogin", L"adminmail", L"sitename", L"secret", L"tmppath", L"logpath", L"mailfrom",
                                 L"fromname", L"ftphost", L"ftpport", L"ftpuser", L"ftproot"})
@@ -31,18 +28,8 @@ CKesmicProjectWizard::CKesmicProjectWizard()
         AddText(name, name, true);
     AddNonZero(L"ftenable", L"ftenable");
 
-    AddRequired(DBName, L"You must define database name");
-    AddRequired(DBHost, L"You must define database host");
-    AddRequired(DBUser, L"You must define user name");
-    AddRequired(L"adminlogin", L"You must define Admin Login");
-    AddRequired(L"adminpass", L"You must define Admin password");
-    // The table prefix goes into the release's scripts as written.
-    AddCheck(&PluginLib::CheckTablePrefix);
-
-    PluginLib::SWizardFailureTexts failure;
-    failure.prefix = L"Cannot create Kesmic project because error";
-    failure.plain = L"Cannot create Kesmic project";
-    SetFailureTexts(failure);
+    AddSiteChecks(L"adminlogin", L"adminpass");
+    SetFailureTexts(PluginLib::SWizardFailureTexts::ForProject(L"Kesmic"));
 }
 
 void CKesmicProjectWizard::Init(SDK::IApplication *app, CKesmicProjectCreator *creator)
@@ -88,18 +75,6 @@ std::wstring CKesmicProjectWizard::BuildWizardXml(const std::wstring &projectNam
 
     PluginLib::CWizardPageWriter writer;
     writer.SetTitle(L"Kesmic! project", kTitleImage);
-    const auto field = [&writer](const std::wstring &label, bool required, const std::wstring &name,
-                                 const std::wstring &value, const std::wstring &description, bool password) {
-        writer.BeginLine();
-        writer.AddLabel(label, required);
-        writer.BeginLine();
-        if (password)
-            writer.AddPasswordEdit(name);
-        else
-            writer.AddEdit(name, value);
-        writer.AddLabel(description, false, false, true);
-    };
-
     writer.BeginPage(L"Version", L"Kesmic! version", L"Select version of Kesmic!");
     writer.BeginLine();
     writer.AddLabel(L"Kesmic! version:");
@@ -111,36 +86,26 @@ std::wstring CKesmicProjectWizard::BuildWizardXml(const std::wstring &projectNam
     writer.AddRadioButton(L"version", L"CMS 2.5.28", false);
 
     writer.BeginPage(L"Database", L"Database options", L"To set up your Kesmic! database, enter the following information");
-    field(L"Database name:", true, L"dbname", projectName,
-          L"The name of the MySQL database where your project data will be stored", false);
-    field(L"User name:", true, L"dbusname", L"", L"Used for connection with MySQL server", false);
-    field(L"User password:", false, L"dbpass", L"", L"Used for connection with MySQL server", true);
-    field(L"Root login:", false, L"rootname", L"", L"Used to create a MySQL user", false);
-    field(L"Root password:", false, L"rootpass", L"", L"Used to create a MySQL user", true);
+    writer.AddDatabaseLoginFields(projectName, L"project");
 
     writer.BeginPage(L"Advanced", L"Advanced options", L"These options are necessary only for some sites");
-    field(L"Database host:", true, L"dbhost", L"localhost",
-          L"If your database is located on a different server, specify host name here", false);
-    field(L"Database port:", false, L"dbport", L"", L"If database server runs on a non-standard port, specify its number",
-          false);
-    field(L"Table prefix:", false, L"tabprefix", L"kes_",
-          L"You can store multiple Kesmic! installations in one database if you provide an unique prefix for each "
-          L"installation",
-          false);
+    writer.AddDatabaseServerFields();
+    writer.AddTablePrefixField(L"kes_", L"Kesmic!");
 
     writer.BeginPage(L"Admin", L"Admin options", L"Enter information for administrator account");
-    field(L"Administrator login:", true, L"adminlogin", L"admin", L"Username for Administrator account", false);
-    field(L"Administrator's password:", true, L"adminpass", L"", L"Administrator's password", true);
-    field(L"Administrator's email:", false, L"adminmail", L"", L"Administrator's email", false);
+    writer.AddField(L"Administrator login:", true, L"adminlogin", L"admin", L"Username for Administrator account", false);
+    writer.AddField(L"Administrator's password:", true, L"adminpass", L"", L"Administrator's password", true);
+    writer.AddField(L"Administrator's email:", false, L"adminmail", L"", L"Administrator's email", false);
 
     writer.BeginPage(L"Site", L"Site settings", L"Kesmic! settings");
-    field(L"Site name:", false, L"sitename", L"Kesmic! website", L"Website name", false);
-    field(L"Secret:", false, L"secret", L"", L"Random sequence of alphanumeric characters in upper and lower case", false);
-    field(L"Tmp path:", false, L"tmppath", L"/tmp",
-          L"Absolute path to the tmp directory within the root directory of Kesmic! installation", false);
-    field(L"Log path:", false, L"logpath", L"/var/logs", L"Absolute path to web server log directory", false);
-    field(L"Mail from:", false, L"mailfrom", L"", L"Website email address", false);
-    field(L"From name:", false, L"fromname", L"", L"Website name", false);
+    writer.AddField(L"Site name:", false, L"sitename", L"Kesmic! website", L"Website name", false);
+    writer.AddField(L"Secret:", false, L"secret", L"", L"Random sequence of alphanumeric characters in upper and lower case",
+                    false);
+    writer.AddField(L"Tmp path:", false, L"tmppath", L"/tmp",
+                    L"Absolute path to the tmp directory within the root directory of Kesmic! installation", false);
+    writer.AddField(L"Log path:", false, L"logpath", L"/var/logs", L"Absolute path to web server log directory", false);
+    writer.AddField(L"Mail from:", false, L"mailfrom", L"", L"Website email address", false);
+    writer.AddField(L"From name:", false, L"fromname", L"", L"Website name", false);
 
     return L"<?xml version='1.0' encoding='UTF-8'?>\n" + writer.GetWizardXml();
 }

@@ -29,13 +29,7 @@ CUboProjectWizard::CUboProjectWizard()
     AddConverted(L"ubover", Version, &CUboProjectWizard::EditionOfLabel);
     AddText(L"secret", SecretKey);
     AddPresent(L"usedb", UseDatabase);
-    AddText(L"dbname", DBName);
-    AddText(L"dbusname", DBUser);
-    AddText(L"dbpass", DBUserPassword, true);
-    AddText(L"rootname", DBAdminUser);
-    AddText(L"rootpass", DBAdminPassword, true);
-    AddText(L"dbhost", DBHost);
-    AddPort(L"dbport", DBPort);
+    AddDatabaseRows();
 
     AddCheck([](const PluginLib::CWizardValues &values) {
         return IsUbo2(values.GetVersion()) && values.GetValue(SecretKey).empty() ? L"Secret key is empty" : std::wstring();
@@ -104,18 +98,10 @@ std::wstring CUboProjectWizard::BuildWizardXml(const std::wstring &projectName, 
     writer.BeginPage(L"Database", L"Database options", L"To set up your Ubo database, enter the following information");
     writer.BeginLine();
     writer.AddCheckBox(L"usedb", L"Use Database", true);
-    writer.AddField(L"Database name:", true, L"dbname", projectName,
-                    L"The name of the MySQL database where your project data will be stored");
-    writer.AddField(L"User name:", true, L"dbusname", L"", L"Used for connection with MySQL server");
-    writer.AddField(L"User password:", false, L"dbpass", L"", L"Used for connection with MySQL server", true);
-    writer.AddField(L"Root login:", false, L"rootname", L"", L"Used to create a MySQL user");
-    writer.AddField(L"Root password:", false, L"rootpass", L"", L"Used to create a MySQL user", true);
+    writer.AddDatabaseLoginFields(projectName, L"project");
 
     writer.BeginPage(L"Advanced", L"Advanced options", L"These options are necessary only for some sites");
-    writer.AddField(L"Database host:", true, L"dbhost", L"localhost",
-                    L"If your database is located on a different server, specify host name here");
-    writer.AddField(L"Database port:", false, L"dbport", L"",
-                    L"If database server runs on a non-standard port, specify its number");
+    writer.AddDatabaseServerFields();
 
     return L"<?xml version='1.0' encoding='UTF-8'?>\n" + writer.GetWizardXml();
 }

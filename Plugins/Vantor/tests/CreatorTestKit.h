@@ -1,7 +1,7 @@
 #pragma once
 // What the creator tests share: the test application with its own program and user
-// data folders, "php -S" serving a site folder, and small file helpers.
-#include "App/tests/TestApp.h"
+// data folders (CreatorTestApp.h), "php -S" serving a site folder, and small file helpers.
+#include "PluginLib/tests/CreatorTestApp.h"
 #include "PluginLib/tests/CreatorTestHelpers.h"
 #include "PluginLib/tests/PhpServer.h"
 
@@ -11,28 +11,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
-
-class CCreatorTestApp : public CTestApplication<QApplication>
-{
-public:
-    CCreatorTestApp(int &argc, char **argv)
-        : CTestApplication<QApplication>(argc, argv)
-    {}
-    std::wstring GetAppPath() override
-    {
-        return m_sAppPath.isEmpty()
-                   ? (qEnvironmentVariable("TESSEL_BIN_DIR") + QLatin1Char('/')).toStdWString()
-                   : m_sAppPath.toStdWString();
-    }
-    std::wstring GetUserDataPath() override { return m_sUserData.toStdWString(); }
-    QString m_sUserData;
-    QString m_sAppPath; // empty: the build tree's
-};
-
-inline CCreatorTestApp *App()
-{
-    return static_cast<CCreatorTestApp *>(qApp);
-}
 
 // An attribute value between single quotes, as the dialog's result holds it.
 inline QString Attr(const QString &text)
