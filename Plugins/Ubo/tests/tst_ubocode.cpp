@@ -450,7 +450,6 @@ void tst_UboCode::projectDataTexts()
 void tst_UboCode::projectDataRestored()
 {
     TE::SyntaxParser::ISymbolStore *structure = m_kit->Parser()->GetSymbolStore();
-    TE::SyntaxParser::IGRPhpServices *php = m_kit->Parser()->GetPhpServices();
     QVERIFY(m_kit->OpenProject(Project(QStringLiteral("restore"), {QStringLiteral("protected/uboc.php")})));
     TE::Portfolio::IPortfolio *project = m_kit->Project();
     // Round trip of names with XML's characters; two classes of one name merge.
@@ -459,14 +458,14 @@ void tst_UboCode::projectDataRestored()
                       L"<uboclass name=\"P\"><behavior name=\"b\" class=\"B\"/></uboclass>"
                       L"<ubopath aliace=\"app\" path=\"/x\"/>\n\t</ubodata>\n",
                       L"ubodata");
-    php->sigProjectStart();
+    structure->sigLoad();
     QCOMPARE(structure->sigQueryFullParse(L"x"), 0);
     QCOMPARE(Describe(m_docs->GetBehaviors().GetClasses()), QStringLiteral("A&\"<: n\"=c<; P: a=A, b=B"));
     QCOMPARE(m_docs->GetAliases().GetAliases().at(L"app"), std::wstring(L"/x"));
     // Written back and read again: the same data.
     structure->sigSave();
     m_docs->GetBehaviors().Clear();
-    php->sigProjectStart();
+    structure->sigLoad();
     QCOMPARE(Describe(m_docs->GetBehaviors().GetClasses()), QStringLiteral("A&\"<: n\"=c<; P: a=A, b=B"));
     QCOMPARE(m_docs->GetAliases().GetAliases().size(), std::size_t(1));
     // Not XML: empty stores, the files parsed again.
@@ -491,7 +490,7 @@ void tst_UboCode::projectDataRestored()
     QVERIFY(m_kit->OpenProject(Project(QStringLiteral("other"), {QStringLiteral("index.php")})));
     m_kit->Project()->SetValue(L"<ubodata><uboclass name=\"P\"><behavior name=\"a\" class=\"A\"/></uboclass></ubodata>",
                                L"ubodata");
-    php->sigProjectStart();
+    structure->sigLoad();
     QCOMPARE(structure->sigQueryFullParse(L"x"), 0);
     QVERIFY(m_docs->GetBehaviors().GetClasses().empty());
     m_kit->CloseProject();
