@@ -5,6 +5,7 @@
 // between templates and actions.
 
 #include "App/Document/TesselDoc.h"
+#include "App/tests/TestHelpers.h"
 #include "App/tests/kit/PluginTestKit.h"
 #include "Interface/IACManager.h"
 #include "Interface/IDocManager.h"
@@ -23,19 +24,6 @@ using namespace TE::Tortel;
 using TE::Base::CTextPoint;
 
 namespace {
-
-bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // "Class: a, b; Class: c" in map order.
 QString Describe(const CakeClassMap &map)
@@ -101,13 +89,10 @@ private slots:
     void documentManager();
 
 private:
-    QString Project(const QString &name, const QStringList &files);
-    int Count(CTesselDoc *document, const std::wstring &name) const;
     int Regions(CTesselDoc *document) const;
 
     std::unique_ptr<CPluginTestKit> m_kit;
     std::unique_ptr<CCakeDocManager> m_docs;
-    int m_projects = 0;
 };
 
 void tst_TortelCode::initTestCase()
@@ -139,31 +124,6 @@ void tst_TortelCode::init()
     m_kit->CloseProject();
     m_docs->GetBehaviors().Clear();
     m_docs->GetHelpers().Clear();
-}
-
-QString tst_TortelCode::Project(const QString &name, const QStringList &files)
-{
-    const QString folder = m_kit->WorkDir() + QStringLiteral("/app%1-").arg(++m_projects) + name;
-    QDir().mkpath(folder);
-    for (const QString &file : files) {
-        if (file.endsWith(QLatin1Char('/')))
-            QDir().mkpath(folder + QLatin1Char('/') + file);
-        else
-            WriteFile(folder + QLatin1Char('/') + file, "<?php\n");
-    }
-    return folder;
-}
-
-int tst_TortelCode::Count(CTesselDoc *document, const std::wstring &name) const
-{
-    int count = 0;
-    for (const auto &component : m_kit->Parsed(document)->GetComponents(L"IACManager")) {
-        if (auto *manager = dynamic_cast<TE::SyntaxParser::IACManager *>(component.get())) {
-            for (const auto &handler : manager->GetHandlers())
-                count += handler && handler->GetName() == name ? 1 : 0;
-        }
-    }
-    return count;
 }
 
 int tst_TortelCode::Regions(CTesselDoc *document) const
@@ -331,7 +291,7 @@ void tst_TortelCode::viewHelpers()
     const QString code = QStringLiteral("<h1>Posts</h1>\n<?php echo %1 ?>\n").arg(typed);
     CTesselDoc *view = m_kit->Open(path, code);
     QVERIFY(view);
-    QCOMPARE(Count(view, L"CCakeViewHelpersACHandler"), 1);
+    QCOMPARE(m_kit->HandlerCount(view, L"CCakeViewHelpersACHandler"), 1);
     const QStringList items
         = m_kit->CompletionTexts(view, PointAfter(code, QStringLiteral("echo ") + typed), typed.endsWith('>') ? L">" : nullptr);
     for (const QString &text : expected)
@@ -366,7 +326,7 @@ void tst_TortelCode::cakedataTexts()
 void tst_TortelCode::cakedataRead()
 {
     TE::SyntaxParser::ISymbolStore *structure = m_kit->Parser()->GetSymbolStore();
-    QVERIFY(m_kit->OpenProject(Project(QStringLiteral("read"), {QStringLiteral("vendor/tortel/")})));
+    QVERIFY(m_kit->OpenProject(m_kit->MakeFolder(QStringLiteral("read"), {QStringLiteral("vendor/tortel/")})));
     TE::Portfolio::IPortfolio *project = m_kit->Project();
     // Two groups of one class: the first; a group without names: nothing.
     project->SetValue(L"<cakedata>\n<behaviors name=\"Post\">\n<behavior name=\"A\"/>\n</behaviors>\n"
@@ -392,7 +352,7 @@ void tst_TortelCode::cakedataRead()
     m_kit->CloseProject();
 
     // Not a Tortel project and no edition on: nothing read, nothing to parse for it.
-    QVERIFY(m_kit->OpenProject(Project(QStringLiteral("other"), {QStringLiteral("lib/cake")})));
+    QVERIFY(m_kit->OpenProject(m_kit->MakeFolder(QStringLiteral("other"), {QStringLiteral("lib/cake")})));
     m_kit->Project()->SetValue(L"<cakedata><behaviors name=\"P\"><behavior name=\"a\"/></behaviors></cakedata>",
                                L"cakedata");
     structure->sigLoad();
@@ -403,21 +363,21 @@ void tst_TortelCode::cakedataRead()
 
 void tst_TortelCode::cakedataKeptAcrossReopen()
 {
-    const QString folder = Project(QStringLiteral("reopen"), {QStringLiteral("vendor/tortel/")});
-    QVERIFY(WriteFile(folder + QStringLiteral("/app/Controller/PostsController.php"),
+    const QString folder = m_kit->MakeFolder(QStringLiteral("reopen"), {QStringLiteral("vendor/tortel/")});
+    QVERIFY(writeAll(folder + QStringLiteral("/app/Controller/PostsController.php"),
                       "<?php\nclass PostsController { var $helpers = array('Paginator'); }\n"));
     QVERIFY(m_kit->OpenProject(folder));
     QTRY_COMPARE_WITH_TIMEOUT(Describe(m_docs->GetHelpers().Copy()), QStringLiteral("PostsController: Paginator"), 30000);
     m_kit->CloseProject();
     QVERIFY(m_docs->GetHelpers().Copy().empty());
-    const QByteArray saved = ReadFile(folder + QLatin1Char('/') + QFileInfo(folder).fileName() + QStringLiteral(".tepprj"));
+    const QByteArray saved = readAll(folder + QLatin1Char('/') + QFileInfo(folder).fileName() + QStringLiteral(".tepprj"));
     QVERIFY2(saved.contains("cakedata") && saved.contains("Paginator"), saved.constData());
 
     // Reopened without the controller's file: the helpers come from the project file.
     QVERIFY(QFile::remove(folder + QStringLiteral("/app/Controller/PostsController.php")));
     QVERIFY(m_kit->OpenProject(folder));
     const QString code = QStringLiteral("<?php echo $this-> ?>\n");
-    QVERIFY(WriteFile(folder + QStringLiteral("/app/views/posts/index.ctp"), code.toUtf8()));
+    QVERIFY(writeAll(folder + QStringLiteral("/app/views/posts/index.ctp"), code.toUtf8()));
     QTRY_COMPARE_WITH_TIMEOUT(Describe(m_docs->GetHelpers().Copy()), QStringLiteral("PostsController: Paginator"), 30000);
     CTesselDoc *view = m_kit->OpenFile(folder + QStringLiteral("/app/views/posts/index.ctp"));
     QVERIFY(view);
@@ -431,21 +391,21 @@ void tst_TortelCode::cakedataKeptAcrossReopen()
 void tst_TortelCode::documentManager()
 {
     // lib/cake as a file, vendor/tortel as a folder: a Tortel project.
-    QVERIFY(m_kit->OpenProject(Project(QStringLiteral("tortel"), {QStringLiteral("lib/cake"), QStringLiteral("vendor/tortel/")})));
+    QVERIFY(m_kit->OpenProject(m_kit->MakeFolder(QStringLiteral("tortel"), {QStringLiteral("lib/cake"), QStringLiteral("vendor/tortel/")})));
     CTesselDoc *a = m_kit->Open(QStringLiteral("a.php"), QStringLiteral("<?php\n"));
     QVERIFY(a);
     QCOMPARE(Regions(a), 1);
-    QCOMPARE(Count(a, L"CCakeComponentsACHandler"), 1);
-    QCOMPARE(Count(a, L"CCakeViewHelpersACHandler"), 0);
+    QCOMPARE(m_kit->HandlerCount(a, L"CCakeComponentsACHandler"), 1);
+    QCOMPARE(m_kit->HandlerCount(a, L"CCakeViewHelpersACHandler"), 0);
     // Attach after the project's equipping, and twice: one set.
     m_docs->Attach();
     m_docs->Attach();
     QCOMPARE(Regions(a), 1);
-    QCOMPARE(Count(a, L"CCakeComponentsACHandler"), 1);
+    QCOMPARE(m_kit->HandlerCount(a, L"CCakeComponentsACHandler"), 1);
     m_docs->GetBehaviors().Merge({{L"P", {L"x"}}});
     m_docs->Detach();
     QCOMPARE(Regions(a), 0);
-    QCOMPARE(Count(a, L"CCakeComponentsACHandler"), 0);
+    QCOMPARE(m_kit->HandlerCount(a, L"CCakeComponentsACHandler"), 0);
     QVERIFY(m_docs->GetBehaviors().Copy().empty());
     m_docs->GetHelpers().Merge({{L"P", {L"x"}}});
     m_kit->CloseProject();
@@ -453,17 +413,17 @@ void tst_TortelCode::documentManager()
     m_kit->Close(a);
 
     // Neither: nothing until an edition is on, then every open document.
-    QVERIFY(m_kit->OpenProject(Project(QStringLiteral("plain"), {QStringLiteral("lib/cake")})));
+    QVERIFY(m_kit->OpenProject(m_kit->MakeFolder(QStringLiteral("plain"), {QStringLiteral("lib/cake")})));
     CTesselDoc *b = m_kit->Open(QStringLiteral("b.php"), QStringLiteral("<?php\n"));
     CTesselDoc *v = m_kit->Open(QStringLiteral("x.ctp.bak/v.php"), QStringLiteral("<?php\n"));
     QVERIFY(b && v);
     QCOMPARE(Regions(b), 0);
     m_docs->Attach();
     QCOMPARE(Regions(b), 1);
-    QCOMPARE(Count(b, L"CCakeViewHelpersACHandler"), 0);
-    QCOMPARE(Count(v, L"CCakeViewHelpersACHandler"), 1);
+    QCOMPARE(m_kit->HandlerCount(b, L"CCakeViewHelpersACHandler"), 0);
+    QCOMPARE(m_kit->HandlerCount(v, L"CCakeViewHelpersACHandler"), 1);
     m_docs->Detach();
-    QCOMPARE(Count(v, L"CCakeViewHelpersACHandler"), 0);
+    QCOMPARE(m_kit->HandlerCount(v, L"CCakeViewHelpersACHandler"), 0);
     m_kit->Close(v);
     m_kit->Close(b);
     m_kit->CloseProject();
