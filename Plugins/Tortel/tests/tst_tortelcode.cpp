@@ -38,6 +38,19 @@ QString Describe(const CakeClassMap &map)
     return classes.join(QStringLiteral("; "));
 }
 
+// Closes the document when the test function ends, passed or not, so that the next
+// switching on does not equip it again.
+struct SClosing
+{
+    CPluginTestKit *kit;
+    CTesselDoc *document;
+    ~SClosing()
+    {
+        if (document)
+            kit->Close(document);
+    }
+};
+
 QString Join(const QStringList &list)
 {
     return list.join(QLatin1Char(','));
@@ -146,6 +159,9 @@ void tst_TortelCode::regionParser_data()
     QTest::newRow("before any class")
         << "<?php\n$uses = array('Early');\nclass A {\n var $uses = array('A', 'B' => array(x => (y)), 'C');\n}\n"
         << "A: A, B, C" << "" << "" << "";
+    QTest::newRow("commas inside a value")
+        << "<?php\nclass K { var $components = array('Auth' => array('a' => 1, 'b' => array(2, 3)), 'Flash'); }\n"
+        << "" << "K: Auth, Flash" << "" << "";
     QTest::newRow("comments between") << "<?php\nclass K { var $helpers = array(/* a */ 'Js', // b\n 'Text'); }\n"
                                       << "" << "" << "K: Js, Text" << "";
     QTest::newRow("not an array") << "<?php\nclass K { var $helpers = 'Html'; var $uses = array; }\n"
@@ -202,6 +218,9 @@ void tst_TortelCode::completion_data()
                                     << "        $x->" << QStringList{} << QStringList{"Session", "Post"};
     QTest::newRow("three names") << QString(controller).replace("        $this->\n", "        $this->a->b->\n")
                                  << "        $this->a->b->" << QStringList{} << QStringList{"Session", "read"};
+    QTest::newRow("three declared names")
+        << QString(controller).replace("        $this->\n", "        $this->Session->Post->\n")
+        << "        $this->Session->Post->" << QStringList{} << QStringList{"contain", "moveUp", "read"};
     QTest::newRow("outside a class") << controller + "$this->\n" << "}\n$this->" << QStringList{}
                                      << QStringList{"Session", "Post"};
     QTest::newRow("in HTML") << controller + "?>\n<p>$this-></p>\n" << "<p>$this->" << QStringList{}
@@ -217,9 +236,11 @@ void tst_TortelCode::completion()
     m_docs->Attach();
     CTesselDoc *model = m_kit->Open(QStringLiteral("Post.php"), QString::fromLatin1(kModel));
     QVERIFY(model);
+    const SClosing closeModel{m_kit.get(), model};
     QTRY_VERIFY_WITH_TIMEOUT(!m_kit->Parser()->FindDeclarations(L"TreeBehavior").empty(), 30000);
     CTesselDoc *document = m_kit->Open(QStringLiteral("PostsController.php"), code);
     QVERIFY(document);
+    const SClosing closeDocument{m_kit.get(), document};
     const QStringList items = m_kit->CompletionTexts(document, PointAfter(code, after), L">");
     for (const QString &text : expected)
         QVERIFY2(items.contains(text), qPrintable(text + QStringLiteral(" in ") + Join(items)));
@@ -234,8 +255,6 @@ void tst_TortelCode::completion()
         }
         QCOMPARE(cake, expected);
     }
-    m_kit->Close(document);
-    m_kit->Close(model);
 }
 
 void tst_TortelCode::completionReplacesWord()
@@ -288,9 +307,11 @@ void tst_TortelCode::viewHelpers()
         QStringLiteral("PostsController.php"),
         QStringLiteral("<?php\nclass PostsController { var $helpers = array('Paginator'); }\n"));
     QVERIFY(controller);
+    const SClosing closeController{m_kit.get(), controller};
     const QString code = QStringLiteral("<h1>Posts</h1>\n<?php echo %1 ?>\n").arg(typed);
     CTesselDoc *view = m_kit->Open(path, code);
     QVERIFY(view);
+    const SClosing closeView{m_kit.get(), view};
     QCOMPARE(m_kit->HandlerCount(view, L"CCakeViewHelpersACHandler"), 1);
     const QStringList items
         = m_kit->CompletionTexts(view, PointAfter(code, QStringLiteral("echo ") + typed), typed.endsWith('>') ? L">" : nullptr);
@@ -298,8 +319,6 @@ void tst_TortelCode::viewHelpers()
         QVERIFY2(items.contains(text), qPrintable(text + QStringLiteral(" in ") + Join(items)));
     for (const QString &text : absent)
         QVERIFY2(!items.contains(text), qPrintable(text + QStringLiteral(" in ") + Join(items)));
-    m_kit->Close(view);
-    m_kit->Close(controller);
 }
 
 // --- cakedata -----------------------------------------------------------------------------

@@ -41,6 +41,7 @@ const char kController[] = "<?php\n"
                            "    public function view($id) {\n"
                            "        return 1;\n"
                            "    }\n"
+                           "    public function reax() {}\n"
                            "}\n";
 
 } // namespace
@@ -65,6 +66,18 @@ void tst_TortelCodeProgram::completionAndNavigation()
     for (const char *name : {"index", "view", "addPost", "a(b"})
         writeAll(app + QStringLiteral("/app/View/Posts/") + QLatin1String(name) + QStringLiteral(".ctp"), view.toUtf8());
     writeAll(app + QStringLiteral("/app/View/Comments/index.ctp"), view.toUtf8());
+    // An action's name is text, not a pattern: re.x does not find reax.
+    writeAll(app + QStringLiteral("/app/View/Posts/re.x.ctp"), view.toUtf8());
+    // Classes that are not controllers.
+    writeAll(app + QStringLiteral("/app/Controller/Controller.php"), "<?php\nclass Controller {\n    function f() {\n        \n    }\n}\n");
+    writeAll(app + QStringLiteral("/app/Controller/ControllerHelper.php"),
+             "<?php\nclass ControllerHelper {\n    function f() {\n        \n    }\n}\n");
+    // What its name would lead to, were it taken for a controller.
+    writeAll(app + QStringLiteral("/app/View/Contro/f.ctp"), view.toUtf8());
+    // The newer layout: src/Controller and templates.
+    writeAll(app + QStringLiteral("/src/Controller/TagsController.php"),
+             "<?php\nclass TagsController {\n    function index() {\n        \n    }\n}\n");
+    writeAll(app + QStringLiteral("/templates/Tags/index.ctp"), view.toUtf8());
     const QString project = app + QStringLiteral("/blog.tepprj");
     writeAll(project, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"blog\">\n<settings/>\n</project>\n");
     const QString controller = app + QStringLiteral("/app/Controller/PostsController.php");
@@ -95,6 +108,20 @@ void tst_TortelCodeProgram::completionAndNavigation()
         Activate(QStringLiteral("c")),                                        // 18
         setCaret(QStringLiteral("c"), 1, 0),                                  // 19
         Navigate(),                                                           // 20: outside an action
+        setCaret(QStringLiteral("c"), 7, 0),                                  // 21
+        open(views + QStringLiteral("Posts/re.x.ctp"), QStringLiteral("r")),  // 22
+        Navigate(),                                                           // 23: caret unmoved
+        open(app + QStringLiteral("/app/Controller/Controller.php"), QStringLiteral("k")), // 24
+        setCaret(QStringLiteral("k"), 3, 8),                                  // 25
+        Navigate(),                                                           // 26
+        open(app + QStringLiteral("/app/Controller/ControllerHelper.php"), QStringLiteral("h")), // 27
+        setCaret(QStringLiteral("h"), 3, 8),                                  // 28
+        Navigate(),                                                           // 29
+        open(app + QStringLiteral("/templates/Tags/index.ctp"), QStringLiteral("t")), // 30
+        Navigate(),                                                           // 31: to src/Controller
+        open(app + QStringLiteral("/src/Controller/TagsController.php"), QStringLiteral("g")), // 32
+        setCaret(QStringLiteral("g"), 3, 8),                                  // 33
+        Navigate(),                                                           // 34: back to templates
     };
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
@@ -116,6 +143,13 @@ void tst_TortelCodeProgram::completionAndNavigation()
     QCOMPARE(active(14), views + QStringLiteral("Comments/index.ctp"));
     QCOMPARE(active(17), views + QStringLiteral("Posts/view.ctp"));
     QCOMPARE(active(20), controller);
+    QCOMPARE(active(23), controller);
+    QCOMPARE(resultAt(run, 23).value(QStringLiteral("caret")).toArray(), (QJsonArray{0, 7}));
+    QCOMPARE(active(26), app + QStringLiteral("/app/Controller/Controller.php"));
+    QCOMPARE(active(29), app + QStringLiteral("/app/Controller/ControllerHelper.php"));
+    QCOMPARE(active(31), app + QStringLiteral("/src/Controller/TagsController.php"));
+    QCOMPARE(resultAt(run, 31).value(QStringLiteral("caret")).toArray(), (QJsonArray{0, 2}));
+    QCOMPARE(active(34), app + QStringLiteral("/templates/Tags/index.ctp"));
     QVERIFY2(run.messages.isEmpty(), qPrintable(messageTexts(run).join('\n')));
 }
 
