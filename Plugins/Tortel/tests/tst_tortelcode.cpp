@@ -91,6 +91,7 @@ private slots:
 
     void regionParser_data();
     void regionParser();
+    void largeArray();
     void completion_data();
     void completion();
     void completionReplacesWord();
@@ -189,6 +190,24 @@ void tst_TortelCode::regionParser()
     QTEST(Describe(m_docs->GetBehaviors().Copy()), "actsAs");
     QTEST(Describe(m_docs->GetHelpers().Copy()), "helpers");
     m_kit->Close(document);
+}
+
+void tst_TortelCode::largeArray()
+{
+    // 10,000 entries, every other one a pair whose value holds brackets and commas.
+    QStringList entries;
+    for (int i = 0; i < 10000; ++i)
+        entries << (i % 2 ? QStringLiteral("'N%1' => array(1, (2), array('x', 3))").arg(i) : QStringLiteral("'N%1'").arg(i));
+    const QString code = QStringLiteral("<?php\nclass Big {\n var $helpers = array(") + entries.join(QStringLiteral(", "))
+                         + QStringLiteral(");\n}\n");
+    m_docs->Attach();
+    CTesselDoc *document = m_kit->Open(QStringLiteral("big.php"), code);
+    QVERIFY(document);
+    const SClosing closing{m_kit.get(), document};
+    const CakeNames names = m_docs->GetHelpers().Get(L"Big");
+    QCOMPARE(int(names.size()), 10000);
+    QCOMPARE(names.front(), std::wstring(L"N0"));
+    QCOMPARE(names.back(), std::wstring(L"N9999"));
 }
 
 // --- completion in classes ----------------------------------------------------------------

@@ -78,6 +78,8 @@ void tst_TortelCodeProgram::completionAndNavigation()
     writeAll(app + QStringLiteral("/src/Controller/TagsController.php"),
              "<?php\nclass TagsController {\n    function index() {\n        \n    }\n}\n");
     writeAll(app + QStringLiteral("/templates/Tags/index.ctp"), view.toUtf8());
+    // A template outside app/View: its last two parts name the controller and action.
+    writeAll(app + QStringLiteral("/plugins/Shop/Posts/index.ctp"), view.toUtf8());
     const QString project = app + QStringLiteral("/blog.tepprj");
     writeAll(project, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"blog\">\n<settings/>\n</project>\n");
     const QString controller = app + QStringLiteral("/app/Controller/PostsController.php");
@@ -122,6 +124,8 @@ void tst_TortelCodeProgram::completionAndNavigation()
         open(app + QStringLiteral("/src/Controller/TagsController.php"), QStringLiteral("g")), // 32
         setCaret(QStringLiteral("g"), 3, 8),                                  // 33
         Navigate(),                                                           // 34: back to templates
+        open(app + QStringLiteral("/plugins/Shop/Posts/index.ctp"), QStringLiteral("p")), // 35
+        Navigate(),                                                           // 36
     };
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
@@ -150,6 +154,8 @@ void tst_TortelCodeProgram::completionAndNavigation()
     QCOMPARE(active(31), app + QStringLiteral("/src/Controller/TagsController.php"));
     QCOMPARE(resultAt(run, 31).value(QStringLiteral("caret")).toArray(), (QJsonArray{0, 2}));
     QCOMPARE(active(34), app + QStringLiteral("/templates/Tags/index.ctp"));
+    QCOMPARE(active(36), controller);
+    QCOMPARE(resultAt(run, 36).value(QStringLiteral("caret")).toArray(), (QJsonArray{0, 4}));
     QVERIFY2(run.messages.isEmpty(), qPrintable(messageTexts(run).join('\n')));
 }
 
