@@ -126,6 +126,9 @@ void tst_TortelCodeProgram::completionAndNavigation()
         Navigate(),                                                           // 34: back to templates
         open(app + QStringLiteral("/plugins/Shop/Posts/index.ctp"), QStringLiteral("p")), // 35
         Navigate(),                                                           // 36
+        Activate(QStringLiteral("c")),                                        // 37
+        setCaret(QStringLiteral("c"), 11, 28),                                // 38: in reax()
+        Navigate(),                                                           // 39: no reax.ctp
     };
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
@@ -156,6 +159,7 @@ void tst_TortelCodeProgram::completionAndNavigation()
     QCOMPARE(active(34), app + QStringLiteral("/templates/Tags/index.ctp"));
     QCOMPARE(active(36), controller);
     QCOMPARE(resultAt(run, 36).value(QStringLiteral("caret")).toArray(), (QJsonArray{0, 4}));
+    QCOMPARE(active(39), controller);
     QVERIFY2(run.messages.isEmpty(), qPrintable(messageTexts(run).join('\n')));
 }
 
