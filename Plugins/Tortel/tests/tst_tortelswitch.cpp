@@ -85,6 +85,7 @@ private slots:
     void goToOpensTheSite();
     void iconAfterStyleChange();
     void completionOfTheActiveEdition();
+    void declaredNamesWithTheIcon();
 
 private:
     TE::SDK::IPlugin *Plugin() const { return m_pKit->Plugins()->GetPlugin(L"Tortel Plugin"); }
@@ -467,6 +468,31 @@ void tst_TortelSwitch::completionOfTheActiveEdition()
     QCOMPARE(offered(3), (QStringList{"Model", "FlashComponent"}));
     QCOMPARE(offered(4), (QStringList{"Table", "FlashComponent"}));
     QCOMPARE(offered(0), QStringList());
+}
+
+void tst_TortelSwitch::declaredNamesWithTheIcon()
+{
+    const QString text = QStringLiteral("<?php\nclass PostsController {\n"
+                                        "    var $components = array('Session');\n"
+                                        "    function index() {\n        $this->\n    }\n}\n");
+    const auto names = [&](bool on) {
+        AllOff();
+        if (on)
+            Handler(4)->Activate(true);
+        CTesselDoc *document = m_pKit->Open(QStringLiteral("PostsController.php"), text);
+        QStringList found;
+        for (const auto &item : m_pKit->Completion(document, PointAfter(text, QStringLiteral("$this->")), L">")) {
+            if (item->GetGroup() != L"Cake")
+                continue;
+            found << QString::fromStdWString(item->GetText());
+            if (item->GetIcon().cacheKey() != Plugin()->GetIcon().cacheKey() || item->GetIcon().isNull())
+                found << QStringLiteral("(another icon)");
+        }
+        m_pKit->Close(document);
+        return found;
+    };
+    QCOMPARE(names(true), QStringList{QStringLiteral("Session")});
+    QCOMPARE(names(false), QStringList());
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_TortelSwitch)
