@@ -308,19 +308,19 @@ void tst_TortelSwitch::declaredNamesWithTheIcon()
                                         "    var $components = array('Session');\n"
                                         "    function index() {\n        $this->\n    }\n}\n");
     const auto names = [&](bool on) {
-        AllOff();
+        m_fixture.AllOff();
         if (on)
             Handler(4)->Activate(true);
-        CTesselDoc *document = m_pKit->Open(QStringLiteral("PostsController.php"), text);
+        CTesselDoc *document = Kit()->Open(QStringLiteral("PostsController.php"), text);
         QStringList found;
-        for (const auto &item : m_pKit->Completion(document, PointAfter(text, QStringLiteral("$this->")), L">")) {
+        for (const auto &item : Kit()->Completion(document, PointAfter(text, QStringLiteral("$this->")), L">")) {
             if (item->GetGroup() != L"Cake")
                 continue;
             found << QString::fromStdWString(item->GetText());
             if (item->GetIcon().cacheKey() != Plugin()->GetIcon().cacheKey() || item->GetIcon().isNull())
                 found << QStringLiteral("(another icon)");
         }
-        m_pKit->Close(document);
+        Kit()->Close(document);
         return found;
     };
     QCOMPARE(names(true), QStringList{QStringLiteral("Session")});
