@@ -121,6 +121,7 @@ bool CFrameworkDocManager::IsFrameworkProjectOf(Portfolio::IPortfolio *project)
 void CFrameworkDocManager::OnProjectClosed(Portfolio::IPortfolio *)
 {
     m_bProject = false;
+    ProjectClosed();
 }
 
 bool CFrameworkDocManager::Takes(const GRDocumentPtr &document,

@@ -108,6 +108,8 @@ protected:
     virtual std::vector<std::wstring> CompletionHandlerNames() const { return {}; }
     // After Disable: the plug-in's shared data back to its start.
     virtual void Reset() {}
+    // After the project flag was cleared on a project's closing.
+    virtual void ProjectClosed() {}
 
 private:
     std::vector<SyntaxParser::GRDocumentPtr> Documents() const;

@@ -1,11 +1,15 @@
 #include "PluginLib/Framework/WordReplaceACItem.h"
 
+#include "Interface/IApplication.h"
 #include "Interface/IDocBuffer.h"
+#include "Interface/IPlugin.h"
 #include "Interface/IViewEdit.h"
 #include "Interface/ViewRange.h"
 
 #include <QChar>
 #include <QString>
+
+#include <boost/make_shared.hpp>
 
 #include <algorithm>
 #include <memory>
@@ -106,6 +110,41 @@ void CWordReplaceACItem::ReplaceWord(Editor::IViewEdit *edit,
     const CTextPoint at = buffer->FromOffset(after);
     caret->SetDocSelection(at, at);
     edit->GetPositioning()->GetScroller()->EnsureCaretVisible();
+}
+
+CActiveViewACItem::CActiveViewACItem(const std::wstring &text,
+                                     const QIcon &icon,
+                                     const std::wstring &group,
+                                     const std::wstring &type,
+                                     SDK::IApplication *app)
+    : CWordReplaceACItem(text, icon, group, type)
+    , m_pApp(app)
+{}
+
+Editor::IViewEdit *CActiveViewACItem::TargetEdit()
+{
+    return m_pApp ? m_pApp->GetActiveViewEdit() : nullptr;
+}
+
+CPluginItemFactory::CPluginItemFactory(const std::wstring &group, const std::wstring &type)
+    : m_sGroup(group)
+    , m_sType(type)
+{}
+
+void CPluginItemFactory::Init(SDK::IApplication *app, SDK::IPlugin *component)
+{
+    m_pApp = app;
+    m_pComponent = component;
+}
+
+QIcon CPluginItemFactory::GetIcon() const
+{
+    return m_pComponent ? m_pComponent->GetIcon() : QIcon();
+}
+
+SyntaxParser::ACItemPtr CPluginItemFactory::CreateItem(const std::wstring &text) const
+{
+    return boost::make_shared<CActiveViewACItem>(text, GetIcon(), m_sGroup, m_sType, m_pApp);
 }
 
 } // namespace PluginLib

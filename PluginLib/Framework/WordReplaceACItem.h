@@ -15,6 +15,10 @@ namespace TE {
 namespace Editor {
 class IViewEdit;
 }
+namespace SDK {
+class IApplication;
+class IPlugin;
+} // namespace SDK
 
 namespace PluginLib {
 
@@ -58,6 +62,44 @@ protected:
     std::wstring m_sGroup;
     std::wstring m_sType;
     std::wstring m_sWordChars;
+};
+
+// A word-replacing item that completes in the application's active view.
+class CActiveViewACItem : public CWordReplaceACItem
+{
+public:
+    CActiveViewACItem(const std::wstring &text,
+                      const QIcon &icon,
+                      const std::wstring &group,
+                      const std::wstring &type,
+                      SDK::IApplication *app);
+
+protected:
+    Editor::IViewEdit *TargetEdit() override;
+
+private:
+    SDK::IApplication *m_pApp;
+};
+
+// Makes a plug-in's active-view items: its icon, one group and type for all.
+class CPluginItemFactory
+{
+public:
+    CPluginItemFactory(const std::wstring &group, const std::wstring &type);
+    virtual ~CPluginItemFactory() = default;
+    void Init(SDK::IApplication *app, SDK::IPlugin *component);
+    // An item of the text with the plug-in's icon.
+    virtual SyntaxParser::ACItemPtr CreateItem(const std::wstring &text) const;
+
+    SDK::IApplication *GetApp() const { return m_pApp; }
+    // The plug-in's icon; none before Init.
+    QIcon GetIcon() const;
+
+private:
+    std::wstring m_sGroup;
+    std::wstring m_sType;
+    SDK::IApplication *m_pApp = nullptr;
+    SDK::IPlugin *m_pComponent = nullptr;
 };
 
 } // namespace PluginLib

@@ -102,6 +102,7 @@ struct CPluginTestKit::SPrivate
     boost::shared_ptr<TE::DynHelp::CGuidepostComponent> help;
     std::vector<std::wstring> componentNames;
     std::vector<std::unique_ptr<SDocument>> open;
+    int folders = 0;
     bool started = false;
 };
 
@@ -207,6 +208,39 @@ void CPluginTestKit::Shutdown()
 QString CPluginTestKit::WorkDir() const
 {
     return m_p->dir.path() + QStringLiteral("/work");
+}
+
+QString CPluginTestKit::MakeFolder(const QString &name, const QStringList &files)
+{
+    const QString folder = WorkDir() + QStringLiteral("/f%1-").arg(++m_p->folders) + name;
+    QDir().mkpath(folder);
+    for (const QString &file : files) {
+        const QString path = folder + QLatin1Char('/') + file;
+        if (file.endsWith(QLatin1Char('/'))) {
+            QDir().mkpath(path);
+            continue;
+        }
+        QDir().mkpath(QFileInfo(path).path());
+        QFile out(path);
+        if (out.open(QIODevice::WriteOnly))
+            out.write("<?php\n");
+    }
+    return folder;
+}
+
+int CPluginTestKit::HandlerCount(CTesselDoc *document, const std::wstring &name) const
+{
+    const TE::SyntaxParser::GRDocumentPtr parsed = Parsed(document);
+    if (!parsed)
+        return 0;
+    int count = 0;
+    for (const auto &component : parsed->GetComponents(L"IACManager")) {
+        if (auto *manager = dynamic_cast<TE::SyntaxParser::IACManager *>(component.get())) {
+            for (const auto &handler : manager->GetHandlers())
+                count += handler && handler->GetName() == name ? 1 : 0;
+        }
+    }
+    return count;
 }
 
 bool CPluginTestKit::InstallPlugin(const QString &libraryPath)

@@ -105,6 +105,10 @@ public:
     bool IsValid() const { return m_bValid; }
     // A folder for the test's files (projects, documents).
     QString WorkDir() const;
+    // A new folder below the work folder, its name made of a running number and name,
+    // holding the files given: a path ending in "/" is a folder, any other a file
+    // holding "<?php\n".
+    QString MakeFolder(const QString &name, const QStringList &files);
 
     // --- plug-ins --------------------------------------------------------------------
     // Installs a built plug-in library and its <Name>Data folder (beside it) into the
@@ -147,6 +151,8 @@ public:
     TE::SyntaxParser::ACItems Completion(CTesselDoc *document, const TE::Base::CTextPoint &at,
                                          const wchar_t *typed = nullptr);
     QStringList CompletionTexts(CTesselDoc *document, const TE::Base::CTextPoint &at, const wchar_t *typed = nullptr);
+    // How many completion handlers of that name the document's "IACManager" holds.
+    int HandlerCount(CTesselDoc *document, const std::wstring &name) const;
     // Chooses the item of that text from the list at the position: it completes into
     // the document's view. False when the list has no such item.
     bool ChooseItem(CTesselDoc *document, const TE::Base::CTextPoint &at, const QString &text);

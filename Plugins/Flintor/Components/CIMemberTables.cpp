@@ -158,25 +158,9 @@ std::wstring CCIClassResolver::Resolve(const std::wstring &name) const
 
 // --- items ----------------------------------------------------------------------------
 
-CCIACItemBase::CCIACItemBase(const std::wstring &text, const QIcon &icon, SDK::IApplication *app)
-    : CWordReplaceACItem(text, icon, L"CI", L"Base")
-    , m_pApp(app)
-{}
-
-Editor::IViewEdit *CCIACItemBase::TargetEdit()
-{
-    return m_pApp ? m_pApp->GetActiveViewEdit() : nullptr;
-}
-
-void CCIACItemFactory::Init(SDK::IApplication *app, SDK::IPlugin *component)
-{
-    m_pApp = app;
-    m_pComponent = component;
-}
-
 SyntaxParser::ACItemPtr CCIACItemFactory::CreateItem(const std::wstring &text) const
 {
-    return boost::make_shared<CCIACItemBase>(text, m_pComponent ? m_pComponent->GetIcon() : QIcon(), m_pApp);
+    return boost::make_shared<CCIACItemBase>(text, GetIcon(), GetApp());
 }
 
 } // namespace Flintor

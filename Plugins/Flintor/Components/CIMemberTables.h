@@ -90,27 +90,21 @@ private:
 };
 
 // An item that replaces the word at the caret of the active view.
-class CCIACItemBase : public PluginLib::CWordReplaceACItem
+class CCIACItemBase : public PluginLib::CActiveViewACItem
 {
 public:
-    CCIACItemBase(const std::wstring &text, const QIcon &icon, SDK::IApplication *app);
-
-protected:
-    Editor::IViewEdit *TargetEdit() override;
-
-private:
-    SDK::IApplication *m_pApp;
+    CCIACItemBase(const std::wstring &text, const QIcon &icon, SDK::IApplication *app)
+        : CActiveViewACItem(text, icon, L"CI", L"Base", app)
+    {}
 };
 
-class CCIACItemFactory
+class CCIACItemFactory : public PluginLib::CPluginItemFactory
 {
 public:
-    void Init(SDK::IApplication *app, SDK::IPlugin *component);
-    SyntaxParser::ACItemPtr CreateItem(const std::wstring &text) const;
-
-private:
-    SDK::IApplication *m_pApp = nullptr;
-    SDK::IPlugin *m_pComponent = nullptr;
+    CCIACItemFactory()
+        : CPluginItemFactory(L"CI", L"Base")
+    {}
+    SyntaxParser::ACItemPtr CreateItem(const std::wstring &text) const override;
 };
 
 } // namespace Flintor

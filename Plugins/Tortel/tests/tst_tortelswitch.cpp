@@ -51,6 +51,7 @@ private slots:
     void goToOpensTheSite();
     void iconAfterStyleChange();
     void completionOfTheActiveEdition();
+    void declaredNamesWithTheIcon();
 
 private:
     CPluginTestKit *Kit() const { return m_fixture.Kit(); }
@@ -299,6 +300,31 @@ void tst_TortelSwitch::completionOfTheActiveEdition()
     QCOMPARE(m_fixture.Offered(text, words), (QStringList{"Table", "FlashComponent"}));
     m_fixture.AllOff();
     QCOMPARE(m_fixture.Offered(text, words), QStringList());
+}
+
+void tst_TortelSwitch::declaredNamesWithTheIcon()
+{
+    const QString text = QStringLiteral("<?php\nclass PostsController {\n"
+                                        "    var $components = array('Session');\n"
+                                        "    function index() {\n        $this->\n    }\n}\n");
+    const auto names = [&](bool on) {
+        m_fixture.AllOff();
+        if (on)
+            Handler(4)->Activate(true);
+        CTesselDoc *document = Kit()->Open(QStringLiteral("PostsController.php"), text);
+        QStringList found;
+        for (const auto &item : Kit()->Completion(document, PointAfter(text, QStringLiteral("$this->")), L">")) {
+            if (item->GetGroup() != L"Cake")
+                continue;
+            found << QString::fromStdWString(item->GetText());
+            if (item->GetIcon().cacheKey() != Plugin()->GetIcon().cacheKey() || item->GetIcon().isNull())
+                found << QStringLiteral("(another icon)");
+        }
+        Kit()->Close(document);
+        return found;
+    };
+    QCOMPARE(names(true), QStringList{QStringLiteral("Session")});
+    QCOMPARE(names(false), QStringList());
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_TortelSwitch)

@@ -13,6 +13,7 @@
 #include "Interface/IViewEdit.h"
 #include "Interface/SDKExceptions.h"
 #include "PluginLib/ComponentQuery.h"
+#include "PluginLib/Framework/NavigationHelpers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -195,15 +196,9 @@ bool CUboCorrespondingFileHandler::ViewToController(const std::wstring &titleTex
         const QRegularExpression pattern(QStringLiteral("function\\s+[^\\(]*")
                                          + QRegularExpression::escape(QStringLiteral("action") + view)
                                          + QStringLiteral("\\s*\\("));
-        for (int line = 0; line < buffer->GetLinesCount(); ++line) {
-            const QString text = QString::fromStdWString(buffer->GetLineText(line)).toLower();
-            if (!pattern.match(text).hasMatch())
-                continue;
-            const CTextPoint end(buffer->GetLineLength(line), line);
-            edit->GetPositioning()->GetCaret()->SetDocSelection(end, end);
-            edit->GetPositioning()->GetScroller()->EnsureCaretVisible();
-            break;
-        }
+        const int line = PluginLib::FirstMatchingLine(buffer, pattern, true);
+        if (line >= 0)
+            PluginLib::PlaceCaret(edit, CTextPoint(buffer->GetLineLength(line), line));
     } catch (const SDK::CNoSuchActiveViewEditException &) {
         return false;
     } catch (...) {

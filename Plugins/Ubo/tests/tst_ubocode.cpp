@@ -99,7 +99,6 @@ private slots:
 private:
     QString Project(const QString &name, const QStringList &files);
     bool Equipped(CTesselDoc *document) const;
-    int HandlerCount(CTesselDoc *document, const std::wstring &name) const;
     QString TypeOf(CTesselDoc *document, const QString &variable) const;
 
     std::unique_ptr<CPluginTestKit> m_kit;
@@ -151,19 +150,6 @@ bool tst_UboCode::Equipped(CTesselDoc *document) const
 {
     const auto parsed = m_kit->Parsed(document);
     return parsed && !parsed->GetComponents(L"CUboSemanticParser").empty();
-}
-
-int tst_UboCode::HandlerCount(CTesselDoc *document, const std::wstring &name) const
-{
-    const auto parsed = m_kit->Parsed(document);
-    int count = 0;
-    for (const auto &component : parsed->GetComponents(L"IACManager")) {
-        if (auto *manager = dynamic_cast<TE::SyntaxParser::IACManager *>(component.get())) {
-            for (const auto &handler : manager->GetHandlers())
-                count += handler && handler->GetName() == name ? 1 : 0;
-        }
-    }
-    return count;
 }
 
 QString tst_UboCode::TypeOf(CTesselDoc *document, const QString &variable) const
@@ -297,10 +283,10 @@ void tst_UboCode::uboProjects()
     CTesselDoc *html = m_kit->Open(QStringLiteral("kind%1.html").arg(m_projects), QStringLiteral("<p>a</p>\n"));
     QVERIFY(php && html);
     QCOMPARE(Equipped(php), ubo);
-    QCOMPARE(HandlerCount(php, L"CUboBehaviorsAC"), ubo ? 1 : 0);
-    QCOMPARE(HandlerCount(php, L"CUboPathACHandler"), ubo ? 1 : 0);
+    QCOMPARE(m_kit->HandlerCount(php, L"CUboBehaviorsAC"), ubo ? 1 : 0);
+    QCOMPARE(m_kit->HandlerCount(php, L"CUboPathACHandler"), ubo ? 1 : 0);
     QVERIFY(!Equipped(html));
-    QCOMPARE(HandlerCount(html, L"CUboBehaviorsAC"), 0);
+    QCOMPARE(m_kit->HandlerCount(html, L"CUboBehaviorsAC"), 0);
     m_kit->Close(php);
     m_kit->Close(html);
     m_kit->CloseProject();
@@ -316,17 +302,17 @@ void tst_UboCode::switchingEquips()
     // On: equipped at once, and learnt from its pass.
     m_docs->SetEnabled(1);
     QVERIFY(Equipped(document));
-    QCOMPARE(HandlerCount(document, L"CUboBehaviorsAC"), 1);
+    QCOMPARE(m_kit->HandlerCount(document, L"CUboBehaviorsAC"), 1);
     QCOMPARE(Describe(m_docs->GetBehaviors().GetClasses()), QStringLiteral("Post: ts=TimeStamp"));
     // On twice: one set.
     m_docs->SetEnabled(1);
     QCOMPARE(m_kit->Parsed(document)->GetComponents(L"CUboSemanticParser").size(), size_t(1));
-    QCOMPARE(HandlerCount(document, L"CUboPathACHandler"), 1);
+    QCOMPARE(m_kit->HandlerCount(document, L"CUboPathACHandler"), 1);
     // Off: all three names out.
     m_docs->SetEnabled(0);
     QVERIFY(!Equipped(document));
-    QCOMPARE(HandlerCount(document, L"CUboBehaviorsAC"), 0);
-    QCOMPARE(HandlerCount(document, L"CUboPathACHandler"), 0);
+    QCOMPARE(m_kit->HandlerCount(document, L"CUboBehaviorsAC"), 0);
+    QCOMPARE(m_kit->HandlerCount(document, L"CUboPathACHandler"), 0);
     m_kit->Close(document);
     m_kit->CloseProject();
 
@@ -337,13 +323,13 @@ void tst_UboCode::switchingEquips()
     QVERIFY(first && Equipped(first));
     m_docs->SetEnabled(1);
     QCOMPARE(m_kit->Parsed(first)->GetComponents(L"CUboSemanticParser").size(), size_t(1));
-    QCOMPARE(HandlerCount(first, L"CUboBehaviorsAC"), 1);
+    QCOMPARE(m_kit->HandlerCount(first, L"CUboBehaviorsAC"), 1);
     m_docs->SetEnabled(0);
     QVERIFY(!Equipped(first));
-    QCOMPARE(HandlerCount(first, L"CUboBehaviorsAC"), 0);
+    QCOMPARE(m_kit->HandlerCount(first, L"CUboBehaviorsAC"), 0);
     CTesselDoc *second = m_kit->Open(QStringLiteral("second.php"), QStringLiteral("<?php\n"));
     QVERIFY(second && Equipped(second));
-    QCOMPARE(HandlerCount(second, L"CUboBehaviorsAC"), 1);
+    QCOMPARE(m_kit->HandlerCount(second, L"CUboBehaviorsAC"), 1);
     m_kit->Close(first);
     m_kit->Close(second);
     m_kit->CloseProject();
@@ -450,7 +436,6 @@ void tst_UboCode::projectDataTexts()
 void tst_UboCode::projectDataRestored()
 {
     TE::SyntaxParser::ISymbolStore *structure = m_kit->Parser()->GetSymbolStore();
-    TE::SyntaxParser::IGRPhpServices *php = m_kit->Parser()->GetPhpServices();
     QVERIFY(m_kit->OpenProject(Project(QStringLiteral("restore"), {QStringLiteral("protected/uboc.php")})));
     TE::Portfolio::IPortfolio *project = m_kit->Project();
     // Round trip of names with XML's characters; two classes of one name merge.
@@ -459,14 +444,14 @@ void tst_UboCode::projectDataRestored()
                       L"<uboclass name=\"P\"><behavior name=\"b\" class=\"B\"/></uboclass>"
                       L"<ubopath aliace=\"app\" path=\"/x\"/>\n\t</ubodata>\n",
                       L"ubodata");
-    php->sigProjectStart();
+    structure->sigLoad();
     QCOMPARE(structure->sigQueryFullParse(L"x"), 0);
     QCOMPARE(Describe(m_docs->GetBehaviors().GetClasses()), QStringLiteral("A&\"<: n\"=c<; P: a=A, b=B"));
     QCOMPARE(m_docs->GetAliases().GetAliases().at(L"app"), std::wstring(L"/x"));
     // Written back and read again: the same data.
     structure->sigSave();
     m_docs->GetBehaviors().Clear();
-    php->sigProjectStart();
+    structure->sigLoad();
     QCOMPARE(Describe(m_docs->GetBehaviors().GetClasses()), QStringLiteral("A&\"<: n\"=c<; P: a=A, b=B"));
     QCOMPARE(m_docs->GetAliases().GetAliases().size(), std::size_t(1));
     // Not XML: empty stores, the files parsed again.
@@ -491,7 +476,7 @@ void tst_UboCode::projectDataRestored()
     QVERIFY(m_kit->OpenProject(Project(QStringLiteral("other"), {QStringLiteral("index.php")})));
     m_kit->Project()->SetValue(L"<ubodata><uboclass name=\"P\"><behavior name=\"a\" class=\"A\"/></uboclass></ubodata>",
                                L"ubodata");
-    php->sigProjectStart();
+    structure->sigLoad();
     QCOMPARE(structure->sigQueryFullParse(L"x"), 0);
     QVERIFY(m_docs->GetBehaviors().GetClasses().empty());
     m_kit->CloseProject();

@@ -2,21 +2,19 @@
 // "Vantor files": a site's module, install, theme, engine, profile and test files, which
 // are PHP.
 
-#include "Interface/IDocument.h"
+#include "PluginLib/ExtensionFileType.h"
 
 namespace TE {
 namespace Vantor {
 
-class CVantorFileType final : public SDK::IFileType
+class CVantorFileType final : public PluginLib::CExtensionFileType
 {
 public:
-    void Release() override { delete this; }
-    int IsDocumentOfType(SDK::IDocument *document) override;
-    int IsCompatibleDocument(SDK::IDocument *) override { return 0; }
-    std::wstring GetLanguageName() override { return L"PHP"; }
-    std::wstring GetFilter() override;
-    std::vector<std::wstring> GetExtensions() override;
-    SDK::IFileType *CreateInstance(SDK::IDocument *) override { return new CVantorFileType; }
+    CVantorFileType()
+        : CExtensionFileType(L"PHP",
+                             L"Vantor files (*.module *.install *.theme *.engine *.profile *.test)",
+                             {L"module", L"install", L"theme", L"engine", L"profile", L"test"})
+    {}
 };
 
 } // namespace Vantor
