@@ -34,6 +34,9 @@ test_pkgs+=(vim less ncurses-bin)
 # The PHP extensions whose functions and classes the PHP help index lists
 # (scripts/make-php-help.php); the index is checked against the installed php.
 test_pkgs+=(php-mbstring php-xml php-curl php-intl php-zip php-bcmath php-gd php-mysql php-sqlite3)
+# The PHP package manager the Tortel creator's tests run over a package repository of
+# their own (never the network).
+test_pkgs+=(composer)
 # What the benchmarks in bench/ compare against and measure with.
 bench_pkgs=(xvfb xauth xdotool geany ripgrep heaptrack fzf)
 # The sources the help indexes of Data/ContextHelp are made from

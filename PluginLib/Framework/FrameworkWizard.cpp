@@ -8,6 +8,8 @@
 #include "PluginLib/ComponentQuery.h"
 #include "PluginLib/Framework/Creator/ProjectException.h"
 
+#include <QRandomGenerator>
+
 namespace TE {
 namespace PluginLib {
 
@@ -62,6 +64,16 @@ std::wstring ReadFrameworksList(SDK::IApplication *app)
         // No project model: no releases known.
         return std::wstring();
     }
+}
+
+std::wstring SecureRandomText(int length)
+{
+    static const wchar_t letters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const int count = int(sizeof(letters) / sizeof(letters[0])) - 1;
+    std::wstring text;
+    for (int i = 0; i < length; ++i)
+        text += letters[QRandomGenerator::system()->bounded(count)];
+    return text;
 }
 
 CFrameworkWizard::CFrameworkWizard() = default;

@@ -28,6 +28,10 @@ std::wstring QueryStringValue(const std::wstring &xml, const std::wstring &query
 // manager or a list.
 std::wstring ReadFrameworksList(SDK::IApplication *app);
 
+// length characters of A-Z, a-z and 0-9, each drawn from the system's secure random
+// source (keys and salts of new sites).
+std::wstring SecureRandomText(int length);
+
 // How a creator's failure reaches the dialog: a TE::Base::CException gives prefix,
 // separator, its message and "\n"; anything else plain and "\n".
 struct SWizardFailureTexts

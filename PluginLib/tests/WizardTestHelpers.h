@@ -6,6 +6,8 @@
 #include "App/MainFrame/WizardDlg.h"
 #include "App/tests/TestFrame.h"
 #include "Interface/IApplication.h"
+#include "Interface/IDocBarManager.h"
+#include "Interface/IOutputBar.h"
 #include "Interface/IWizardHandler.h"
 
 #include <QCheckBox>
@@ -131,6 +133,33 @@ public:
     QString result;
     QString pages;
     QString answer;
+};
+
+// What a creator's runs post to the output bar.
+class COutputRecorder : public TE::SDK::IOutputBar, public TE::SDK::IDocBarManager
+{
+public:
+    void AddTimedString(QString text, int) override { posted += text; }
+    void PostString(std::wstring text, int) override { posted += QString::fromStdWString(text); }
+    TE::SDK::IBar *GetBar() override { return reinterpret_cast<TE::SDK::IBar *>(this); }
+    TE::SDK::IBar *CreateBar(const std::wstring &, QWidget *, unsigned, int) override { return nullptr; }
+    int GetBarArea(QObject *) override { return 5; }
+    void ShowBar(TE::SDK::IBar *, int, int) override {}
+    void ShowPropertyBar() override {}
+    TE::SDK::IPropertyBar *GetPropertyBar() override { return nullptr; }
+    QString posted;
+};
+
+// Finish pressed at once (CFinishFrame) with an output bar for the creator's runs and
+// the status bar a test hands over (its Stop ends a run).
+class CCreatorFrame : public CFinishFrame
+{
+public:
+    CCreatorFrame() { m_pBars = &output; }
+    TE::SDK::IOutputBar *GetOutputBar() override { return &output; }
+    TE::SDK::IStatusBar *GetStatusBar() override { return status; }
+    COutputRecorder output;
+    TE::SDK::IStatusBar *status = nullptr;
 };
 
 // The real dialog worked as the user would: the named edits typed, boxes unticked, a

@@ -12,6 +12,7 @@
 #include "Interface/IOutputBar.h"
 #include "Lib/MessageBox.h"
 #include "PluginLib/TaskExecutor.h"
+#include "PluginLib/tests/ChildProcesses.h"
 
 #include <QFile>
 #include <QMessageBox>
@@ -22,13 +23,14 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <csignal>
-#include <unistd.h>
 #include <memory>
 
 using TE::PluginLib::CTaskExecutor;
 using TE::PluginLib::SecretArgument;
 using TE::PluginLib::TaskArguments;
+
+using TaskTest::ProcessRuns;
+using TaskTest::RunningChildren;
 
 namespace {
 
@@ -80,39 +82,6 @@ public:
     TE::SDK::IOutputBar *m_pOutput = nullptr;
     TE::SDK::IStatusBar *m_pStatus = nullptr;
 };
-
-// Whether a process of that id still runs (a zombie has ended).
-bool ProcessRuns(qint64 pid)
-{
-    if (pid <= 0 || ::kill(pid_t(pid), 0) != 0)
-        return false;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray text = stat.readAll();
-    const int close = text.lastIndexOf(')');
-    return close < 0 || text.mid(close + 2, 1) != "Z";
-}
-
-// The processes this test started that still run.
-QList<qint64> RunningChildren()
-{
-    QList<qint64> children;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (!number)
-            continue;
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray text = stat.readAll();
-        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields.at(1).toLongLong() == qint64(::getpid()) && fields.at(0) != "Z")
-            children << pid;
-    }
-    return children;
-}
 
 QString Q(const std::wstring &text)
 {

@@ -4,7 +4,6 @@
 
 #include "Framework/Creator/WizardPageWriter.h"
 
-#include <QRandomGenerator>
 
 namespace TE {
 namespace Ubo {
@@ -12,7 +11,6 @@ namespace Ubo {
 namespace {
 
 const wchar_t kTitleImage[] = L"Plugins/UboData/ubo_head.jpg";
-const wchar_t kKeyLetters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kKeyLength = 16;
 
 bool Contains(const std::wstring &text, const wchar_t *part)
@@ -69,11 +67,7 @@ std::wstring CUboProjectWizard::EditionOfLabel(const std::wstring &label)
 
 std::wstring CUboProjectWizard::GenerateKey()
 {
-    const int letters = int(sizeof(kKeyLetters) / sizeof(kKeyLetters[0])) - 1;
-    std::wstring key;
-    for (int i = 0; i < kKeyLength; ++i)
-        key += kKeyLetters[QRandomGenerator::system()->bounded(letters)];
-    return key;
+    return PluginLib::SecureRandomText(kKeyLength);
 }
 
 std::wstring CUboProjectWizard::BuildPages(const std::wstring &projectName)
