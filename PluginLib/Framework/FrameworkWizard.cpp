@@ -7,6 +7,7 @@
 #include "Lib/XML/XMLParser.h"
 #include "PluginLib/ComponentQuery.h"
 #include "PluginLib/Framework/Creator/ProjectException.h"
+#include "PluginLib/Framework/Creator/WizardPageWriter.h"
 
 #include <QRandomGenerator>
 
@@ -76,6 +77,24 @@ std::wstring SecureRandomText(int length)
     return text;
 }
 
+void WriteDatabaseFields(CWizardPageWriter &writer, const std::wstring &projectName, const std::wstring &storedWhat)
+{
+    writer.AddField(L"Database name:", true, L"dbname", projectName,
+                    L"The name of the MySQL database where " + storedWhat + L" will be stored");
+    writer.AddField(L"User name:", true, L"dbusname", L"", L"Used for connection with MySQL server");
+    writer.AddField(L"User password:", false, L"dbpass", L"", L"Used for connection with MySQL server", true);
+    writer.AddField(L"Root login:", false, L"rootname", L"", L"Used to create a MySQL user");
+    writer.AddField(L"Root password:", false, L"rootpass", L"", L"Used to create a MySQL user", true);
+}
+
+void WriteServerFields(CWizardPageWriter &writer)
+{
+    writer.AddField(L"Database host:", true, L"dbhost", L"localhost",
+                    L"If your database is located on a different server, specify host name here");
+    writer.AddField(L"Database port:", false, L"dbport", L"",
+                    L"If database server runs on a non-standard port, specify its number");
+}
+
 CFrameworkWizard::CFrameworkWizard() = default;
 
 CFrameworkWizard::~CFrameworkWizard()
@@ -98,6 +117,24 @@ void CFrameworkWizard::AddRequired(const std::wstring &field, const std::wstring
 void CFrameworkWizard::AddCheck(Check check)
 {
     m_checks.push_back(std::move(check));
+}
+
+void CFrameworkWizard::AddRequiredWithDatabase(const std::wstring &field, const std::wstring &message)
+{
+    AddCheck([field, message](const CWizardValues &values) {
+        return values.GetUseDatabase() && values.GetValue(field).empty() ? message : std::wstring();
+    });
+}
+
+void CFrameworkWizard::AddDatabaseValues()
+{
+    AddText(L"dbname", DBName);
+    AddText(L"dbusname", DBUser);
+    AddText(L"dbpass", DBUserPassword, true);
+    AddText(L"rootname", DBAdminUser);
+    AddText(L"rootpass", DBAdminPassword, true);
+    AddText(L"dbhost", DBHost);
+    AddPort(L"dbport", DBPort);
 }
 
 bool CFrameworkWizard::CreateProject(const std::wstring &name, const std::wstring &folder, const std::wstring &url)

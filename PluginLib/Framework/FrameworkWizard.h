@@ -18,6 +18,8 @@ class IApplication;
 
 namespace PluginLib {
 
+class CWizardPageWriter;
+
 // Hands every control of a wizard dialog's result ("/root/page", "/page/control",
 // "@name", "@value") to take, in the result's order.
 void ReadWizardResult(const std::wstring &resultXml,
@@ -31,6 +33,14 @@ std::wstring ReadFrameworksList(SDK::IApplication *app);
 // length characters of A-Z, a-z and 0-9, each drawn from the system's secure random
 // source (keys and salts of new sites).
 std::wstring SecureRandomText(int length);
+
+// The usual database rows of a new-site wizard: on the database page the name (value
+// projectName; "The name of the MySQL database where " + storedWhat + " will be
+// stored"), the user, its password, the root login and its password; on the server
+// page the host ("localhost") and the port. Control names "dbname", "dbusname",
+// "dbpass", "rootname", "rootpass", "dbhost", "dbport"; the passwords masked.
+void WriteDatabaseFields(CWizardPageWriter &writer, const std::wstring &projectName, const std::wstring &storedWhat);
+void WriteServerFields(CWizardPageWriter &writer);
 
 // How a creator's failure reaches the dialog: a TE::Base::CException gives prefix,
 // separator, its message and "\n"; anything else plain and "\n".
@@ -64,6 +74,10 @@ public:
     // The checks, in order: a required field and its message, or any check.
     void AddRequired(const std::wstring &field, const std::wstring &message);
     void AddCheck(Check check);
+    // A required field checked only when "Use Database" is on.
+    void AddRequiredWithDatabase(const std::wstring &field, const std::wstring &message);
+    // The value rows of WriteDatabaseFields and WriteServerFields, the passwords secret.
+    void AddDatabaseValues();
 
     // One run: values and result reset, folder and URL kept, pages built (BuildPages),
     // the dialog run; true when SetResult came during this run. Passwords and the

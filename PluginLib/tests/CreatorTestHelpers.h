@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -56,6 +57,28 @@ inline QStringList Tree(const QString &folder)
     }
     items.sort();
     return items;
+}
+
+// The files below folder, relative, sorted (no folders).
+inline QStringList FileList(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// php -l over the file: empty when it passes, else what php said.
+inline QString PhpLint(const QString &path)
+{
+    QProcess php;
+    php.setProcessChannelMode(QProcess::MergedChannels);
+    php.start(QStringLiteral("php"), {QStringLiteral("-l"), path});
+    if (!php.waitForFinished(60000))
+        return QStringLiteral("php -l did not finish");
+    return php.exitStatus() == QProcess::NormalExit && php.exitCode() == 0 ? QString() : QString::fromUtf8(php.readAll());
 }
 
 } // namespace CreatorTest

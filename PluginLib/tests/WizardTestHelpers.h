@@ -4,12 +4,14 @@
 // a user does, xmllint over page XML and the page XML in outline.
 
 #include "App/MainFrame/WizardDlg.h"
+#include "App/tests/TestApp.h"
 #include "App/tests/TestFrame.h"
 #include "Interface/IApplication.h"
 #include "Interface/IDocBarManager.h"
 #include "Interface/IOutputBar.h"
 #include "Interface/IWizardHandler.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDomDocument>
 #include <QFile>
@@ -27,6 +29,28 @@
 #include <string>
 
 namespace WizardTest {
+
+// A test application whose folder is the build's program folder (the plug-ins' data
+// files lie below its "Plugins/").
+class CBinFolderApp : public CTestApplication<QApplication>
+{
+public:
+    CBinFolderApp(int &argc, char **argv)
+        : CTestApplication<QApplication>(argc, argv)
+    {}
+    std::wstring GetAppPath() override { return (qEnvironmentVariable("TESSEL_BIN_DIR") + QLatin1Char('/')).toStdWString(); }
+};
+
+// A test application whose user data folder the test chooses.
+class CUserDataApp : public CTestApplication<QApplication>
+{
+public:
+    CUserDataApp(int &argc, char **argv)
+        : CTestApplication<QApplication>(argc, argv)
+    {}
+    std::wstring GetUserDataPath() override { return m_sUserData.toStdWString(); }
+    QString m_sUserData;
+};
 
 // text as a single-quoted attribute value.
 inline QString Attr(const QString &text)

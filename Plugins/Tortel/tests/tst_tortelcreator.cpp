@@ -11,7 +11,6 @@
 
 #include "App/MainFrame/StatusBar.h"
 #include "App/tests/MariaDbServer.h"
-#include "App/tests/TestApp.h"
 #include "Components/TEPreferences/ASManager.h"
 #include "Framework/Creator/ComposerProject.h"
 #include "Lib/MessageBox.h"
@@ -41,19 +40,9 @@ using TortelTest::MakeRepository;
 
 namespace {
 
-class CCreatorTestApp : public CTestApplication<QApplication>
+WizardTest::CUserDataApp *App()
 {
-public:
-    CCreatorTestApp(int &argc, char **argv)
-        : CTestApplication<QApplication>(argc, argv)
-    {}
-    std::wstring GetUserDataPath() override { return m_sUserData.toStdWString(); }
-    QString m_sUserData;
-};
-
-CCreatorTestApp *App()
-{
-    return static_cast<CCreatorTestApp *>(qApp);
+    return static_cast<WizardTest::CUserDataApp *>(qApp);
 }
 
 const QString kUser = QStringLiteral("o'k\\u");
@@ -107,7 +96,6 @@ private:
     QString Finish(const SRun &run);
     QString Folder(const SRun &run) const { return m_server.Path(run.folderName); }
     QJsonObject ReadConfig(const QString &folder);
-    QString Lint(const QString &path);
     // Empty when the user logs in to its database, else the driver's text.
     QString Login(const SRun &run);
     // Files below the run's folder outside the project and the user data.
@@ -224,16 +212,6 @@ QJsonObject tst_tortelcreator::ReadConfig(const QString &folder)
     return QJsonDocument::fromJson(php.readAllStandardOutput()).object();
 }
 
-QString tst_tortelcreator::Lint(const QString &path)
-{
-    QProcess php;
-    php.setProcessChannelMode(QProcess::MergedChannels);
-    php.start(QStringLiteral("php"), {QStringLiteral("-l"), path});
-    if (!php.waitForFinished(60000))
-        return QStringLiteral("php -l did not finish");
-    return php.exitCode() == 0 ? QString() : QString::fromUtf8(php.readAll());
-}
-
 QString tst_tortelcreator::Login(const SRun &run)
 {
     const QString name = QStringLiteral("login%1").arg(++m_nLogin);
@@ -298,7 +276,7 @@ void tst_tortelcreator::tortel4()
              (QJsonObject{{"host", "localhost"}, {"username", "my_app"}, {"password", "secret"}, {"database", "test_myapp"}}));
     QCOMPARE(config.value("salt").toString(), QStringLiteral("Salt'\\$<&\"x"));
     QCOMPARE(config.value("session").toString(), QStringLiteral("second salt stays"));
-    QCOMPARE(Lint(folder + QStringLiteral("/config/app.php")), QString());
+    QCOMPARE(PhpLint(folder + QStringLiteral("/config/app.php")), QString());
     // The CR LF rows kept their ends.
     QVERIFY(ReadFile(folder + QStringLiteral("/config/app.php")).startsWith("<?php\r\nreturn [\r\n    'debug'"));
 
@@ -333,7 +311,7 @@ void tst_tortelcreator::tortel38FromTheFallback()
     QCOMPARE(text.count("            //'port' => 'non_standard_port_number',\n"), 2);
     QVERIFY(!ReadConfig(folder).value("default").toObject().contains("port"));
     QCOMPARE(ReadConfig(folder).value("default").toObject().value("username").toString(), kUser);
-    QCOMPARE(Lint(folder + QStringLiteral("/config/app.php")), QString());
+    QCOMPARE(PhpLint(folder + QStringLiteral("/config/app.php")), QString());
     QCOMPARE(Outside(folder), QStringList());
 }
 
@@ -485,7 +463,7 @@ void tst_tortelcreator::failures()
 
 int main(int argc, char **argv)
 {
-    CCreatorTestApp app(argc, argv);
+    WizardTest::CUserDataApp app(argc, argv);
     tst_tortelcreator test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

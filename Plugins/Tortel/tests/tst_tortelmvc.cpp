@@ -27,28 +27,6 @@ namespace {
 
 using Values = QMap<QString, QString>;
 
-// php -l over the file: empty when it passes.
-QString PhpLint(const QString &path)
-{
-    QProcess php;
-    php.setProcessChannelMode(QProcess::MergedChannels);
-    php.start(QStringLiteral("php"), {QStringLiteral("-l"), path});
-    if (!php.waitForFinished(60000))
-        return QStringLiteral("php -l did not finish");
-    return php.exitCode() == 0 ? QString() : QString::fromUtf8(php.readAll());
-}
-
-// Every file below the folder, relative, sorted.
-QStringList Files(const QString &folder)
-{
-    QStringList files;
-    for (const QString &item : Tree(folder)) {
-        if (!item.endsWith(QLatin1Char('/')))
-            files << item.section(QLatin1Char('='), 0, 0);
-    }
-    return files;
-}
-
 const char kEmptyHeader[] = "/**\n* @author \n* @website \n* @email \n* @copyright \n* @license \n**/\n\n";
 
 } // namespace
@@ -153,7 +131,7 @@ void tst_tortelmvc::usersPost()
     // The default folder was the project's src.
     QCOMPARE(m_frame.edits.value("loaddir"), Src());
     QCOMPARE(m_frame.edits.value("actions"), QStringLiteral("index; view ;edit"));
-    QCOMPARE(Files(Src()), (QStringList{"Controller/UsersController.php", "Model/Post.php", "Template/Users/edit.ctp",
+    QCOMPARE(FileList(Src()), (QStringList{"Controller/UsersController.php", "Model/Post.php", "Template/Users/edit.ctp",
                                         "Template/Users/index.ctp", "Template/Users/view.ctp"}));
     QCOMPARE(ReadFile(Src() + "/Controller/UsersController.php"),
              QByteArray("<?php\n") + kEmptyHeader
@@ -164,7 +142,7 @@ void tst_tortelmvc::usersPost()
                    "}\n?>");
     QCOMPARE(ReadFile(Src() + "/Model/Post.php"), QByteArray("<?php\n") + kEmptyHeader + "class Post extends AppModel {\n\n}\n?>");
     QCOMPARE(ReadFile(Src() + "/Template/Users/view.ctp"), QByteArray("<?php\n") + kEmptyHeader + "?>");
-    for (const QString &file : Files(Src()))
+    for (const QString &file : FileList(Src()))
         QCOMPARE(PhpLint(Src() + QLatin1Char('/') + file), QString());
     const QStringList order{Src() + "/Controller/UsersController.php", Src() + "/Model/Post.php",
                             Src() + "/Template/Users/index.ctp", Src() + "/Template/Users/view.ctp",
@@ -201,11 +179,11 @@ void tst_tortelmvc::names()
     QFETCH(QStringList, templates);
     QCOMPARE(Run({{"controller", controller}, {"model", "m"}, {"actions", actions}}), QString());
     const QString path = Src() + QStringLiteral("/Controller/") + file;
-    QVERIFY2(QFileInfo::exists(path), qPrintable(Files(Src()).join(' ')));
+    QVERIFY2(QFileInfo::exists(path), qPrintable(FileList(Src()).join(' ')));
     QCOMPARE(PhpLint(path), QString());
     const QString name = file.chopped(int(qstrlen("Controller.php")));
     QStringList written;
-    for (const QString &item : Files(Src() + QStringLiteral("/Template/") + name))
+    for (const QString &item : FileList(Src() + QStringLiteral("/Template/") + name))
         written << item;
     QCOMPARE(written, templates);
     QCOMPARE(ReadFile(path).count("\tfunction "), templates.size());
@@ -241,7 +219,7 @@ void tst_tortelmvc::checks()
     QFETCH(QString, warning);
     QCOMPARE(Run(typed), warning);
     QVERIFY(m_opened.isEmpty());
-    QCOMPARE(Files(Src()), QStringList());
+    QCOMPARE(FileList(Src()), QStringList());
 }
 
 void tst_tortelmvc::failures_data()
@@ -290,7 +268,7 @@ void tst_tortelmvc::authorCannotEndTheComment()
                   {"copyright", QString::fromUtf8("© 2026 Ünïcode")},
                   {"license", "<?php ?> '\"\\$"}}),
              QString());
-    for (const QString &file : Files(Src()))
+    for (const QString &file : FileList(Src()))
         QCOMPARE(PhpLint(Src() + QLatin1Char('/') + file), QString());
     const QByteArray text = ReadFile(Src() + "/Model/Post.php");
     QVERIFY(text.contains("* @author * / echo 1; /*\n"));

@@ -7,7 +7,6 @@
 #include "Plugins/Tortel/Components/CakeProjectExeption.h"
 #include "Plugins/Tortel/Components/CakeProjectWizard.h"
 
-#include "App/tests/TestApp.h"
 #include "Lib/MessageBox.h"
 #include "PluginLib/tests/WizardTestHelpers.h"
 
@@ -22,18 +21,9 @@ using namespace WizardTest;
 
 namespace {
 
-class CWizardTestApp : public CTestApplication<QApplication>
+CBinFolderApp *App()
 {
-public:
-    CWizardTestApp(int &argc, char **argv)
-        : CTestApplication<QApplication>(argc, argv)
-    {}
-    std::wstring GetAppPath() override { return (qEnvironmentVariable("TESSEL_BIN_DIR") + QLatin1Char('/')).toStdWString(); }
-};
-
-CWizardTestApp *App()
-{
-    return static_cast<CWizardTestApp *>(qApp);
+    return static_cast<CBinFolderApp *>(qApp);
 }
 
 QString Q(const std::wstring &text)
@@ -311,7 +301,7 @@ void tst_tortelwizard::creatorFailures()
 
 int main(int argc, char **argv)
 {
-    CWizardTestApp app(argc, argv);
+    CBinFolderApp app(argc, argv);
     tst_tortelwizard test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -27,25 +27,14 @@ CUboProjectWizard::CUboProjectWizard()
     AddConverted(L"ubover", Version, &CUboProjectWizard::EditionOfLabel);
     AddText(L"secret", SecretKey);
     AddPresent(L"usedb", UseDatabase);
-    AddText(L"dbname", DBName);
-    AddText(L"dbusname", DBUser);
-    AddText(L"dbpass", DBUserPassword, true);
-    AddText(L"rootname", DBAdminUser);
-    AddText(L"rootpass", DBAdminPassword, true);
-    AddText(L"dbhost", DBHost);
-    AddPort(L"dbport", DBPort);
+    AddDatabaseValues();
 
     AddCheck([](const PluginLib::CWizardValues &values) {
         return IsUbo2(values.GetVersion()) && values.GetValue(SecretKey).empty() ? L"Secret key is empty" : std::wstring();
     });
-    const auto whenDatabase = [this](const wchar_t *field, const wchar_t *message) {
-        AddCheck([field, message](const PluginLib::CWizardValues &values) {
-            return values.GetUseDatabase() && values.GetValue(field).empty() ? std::wstring(message) : std::wstring();
-        });
-    };
-    whenDatabase(DBName, L"You must define database name");
-    whenDatabase(DBHost, L"You must define database host");
-    whenDatabase(DBUser, L"You must define user name");
+    AddRequiredWithDatabase(DBName, L"You must define database name");
+    AddRequiredWithDatabase(DBHost, L"You must define database host");
+    AddRequiredWithDatabase(DBUser, L"You must define user name");
 
     SetFailureTexts({L"Cannot create Ubo project because error", L" :\n", L"Cannot create Ubo project"});
 }
@@ -98,18 +87,10 @@ std::wstring CUboProjectWizard::BuildWizardXml(const std::wstring &projectName, 
     writer.BeginPage(L"Database", L"Database options", L"To set up your Ubo database, enter the following information");
     writer.BeginLine();
     writer.AddCheckBox(L"usedb", L"Use Database", true);
-    writer.AddField(L"Database name:", true, L"dbname", projectName,
-                    L"The name of the MySQL database where your project data will be stored");
-    writer.AddField(L"User name:", true, L"dbusname", L"", L"Used for connection with MySQL server");
-    writer.AddField(L"User password:", false, L"dbpass", L"", L"Used for connection with MySQL server", true);
-    writer.AddField(L"Root login:", false, L"rootname", L"", L"Used to create a MySQL user");
-    writer.AddField(L"Root password:", false, L"rootpass", L"", L"Used to create a MySQL user", true);
+    PluginLib::WriteDatabaseFields(writer, projectName, L"your project data");
 
     writer.BeginPage(L"Advanced", L"Advanced options", L"These options are necessary only for some sites");
-    writer.AddField(L"Database host:", true, L"dbhost", L"localhost",
-                    L"If your database is located on a different server, specify host name here");
-    writer.AddField(L"Database port:", false, L"dbport", L"",
-                    L"If database server runs on a non-standard port, specify its number");
+    PluginLib::WriteServerFields(writer);
 
     return L"<?xml version='1.0' encoding='UTF-8'?>\n" + writer.GetWizardXml();
 }
