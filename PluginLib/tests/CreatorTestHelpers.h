@@ -1,11 +1,15 @@
 #pragma once
-// What the project-creator tests share: text conversions, whole files and a folder's
-// tree as text.
+// What the project-creator and site-reading tests share: text conversions, whole files,
+// a folder's tree as text, and php itself as the judge of the PHP files written or read.
+
+#include "Interface/IProjectDBConnection.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
 #include <QString>
@@ -35,6 +39,60 @@ inline bool WriteFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Writes the file, making the folders on its path first.
+inline bool WriteFileAt(const QString &path, const QByteArray &bytes)
+{
+    return QDir().mkpath(QFileInfo(path).path()) && WriteFile(path, bytes);
+}
+inline bool WriteFileAt(const QString &path, const QString &text)
+{
+    return WriteFileAt(path, text.toUtf8());
+}
+
+// Runs php with the arguments: its standard output, or "FAILED " and what it said when
+// it did not exit with 0.
+inline QByteArray Php(const QStringList &arguments)
+{
+    QProcess php;
+    php.setStandardInputFile(QProcess::nullDevice());
+    php.setProcessChannelMode(QProcess::MergedChannels);
+    php.start(QStringLiteral("php"), arguments);
+    if (!php.waitForFinished(60000) || php.exitStatus() != QProcess::NormalExit
+        || php.exitCode() != 0)
+        return "FAILED " + php.readAll();
+    return php.readAll();
+}
+
+// What "php -r code path" prints, read as a JSON object; empty when php failed.
+inline QJsonObject PhpJson(const QString &code, const QString &path)
+{
+    return QJsonDocument::fromJson(Php({QStringLiteral("-r"), code, path})).object();
+}
+
+// What a PHP file returns, as php encodes it in JSON.
+inline QJsonObject PhpReturns(const QString &path)
+{
+    return PhpJson(QStringLiteral("echo json_encode(require $argv[1]);"), path);
+}
+
+// php -l on the file: empty when the syntax is good, else what php said.
+inline QString PhpLint(const QString &path)
+{
+    const QByteArray out = Php({QStringLiteral("-l"), path});
+    return out.startsWith("No syntax errors") ? QString() : QString::fromUtf8(out);
+}
+
+// A database connection as host, port, user, password, database and socket.
+inline QStringList ConnectionFields(const TE::SQLClient::SDBConnectionInfo &info)
+{
+    return {Q(info.sHost),
+            Q(info.sPort),
+            Q(info.sUserName),
+            Q(info.sPassword),
+            Q(info.sDatabase),
+            Q(info.sSocket)};
 }
 
 // Every file, folder and link below folder, relative, sorted; a file as "name=bytes",
@@ -68,17 +126,6 @@ inline QStringList FileList(const QString &folder)
         files << QDir(folder).relativeFilePath(it.next());
     files.sort();
     return files;
-}
-
-// php -l over the file: empty when it passes, else what php said.
-inline QString PhpLint(const QString &path)
-{
-    QProcess php;
-    php.setProcessChannelMode(QProcess::MergedChannels);
-    php.start(QStringLiteral("php"), {QStringLiteral("-l"), path});
-    if (!php.waitForFinished(60000))
-        return QStringLiteral("php -l did not finish");
-    return php.exitStatus() == QProcess::NormalExit && php.exitCode() == 0 ? QString() : QString::fromUtf8(php.readAll());
 }
 
 } // namespace CreatorTest

@@ -4,6 +4,7 @@
 // files the creator rewrites; and php-cli reading those files back.
 
 #include "Lib/tests/ZipFixture.h"
+#include "PluginLib/tests/CreatorTestHelpers.h"
 
 #include <QByteArray>
 #include <QJsonDocument>
@@ -116,16 +117,4 @@ inline QByteArray PhpAfterInclude(const QString &path, const QString &code)
 inline QJsonObject PhpJsonAfterInclude(const QString &path, const QString &expression)
 {
     return QJsonDocument::fromJson(PhpAfterInclude(path, QStringLiteral("echo json_encode(%1);").arg(expression))).object();
-}
-
-// php -l over the file: empty when it passes, else what php said.
-inline QString PhpLint(const QString &path)
-{
-    QProcess php;
-    php.setStandardInputFile(QProcess::nullDevice());
-    php.setProcessChannelMode(QProcess::MergedChannels);
-    php.start(QStringLiteral("php"), {QStringLiteral("-l"), path});
-    if (!php.waitForFinished(60000))
-        return QStringLiteral("php -l did not finish");
-    return php.exitCode() == 0 ? QString() : QString::fromLocal8Bit(php.readAll());
 }

@@ -3,16 +3,18 @@
 // the values php itself reads after including the file. Then which of several files is
 // read, and what a failed read leaves of an earlier one.
 
+#include "PluginLib/tests/CreatorTestHelpers.h"
 #include "Plugins/Flintor/Components/CIDBConnectionHandler.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+using CreatorTest::ConnectionFields;
+using CreatorTest::Q;
+using CreatorTest::WriteFileAt;
 using TE::Flintor::CCIDBConnectionHandler;
 
 class tst_flintordbconnection : public QObject
@@ -33,19 +35,6 @@ const char kSystemConfig[] = "system/application/config/database.php";
 const char kConfig[] = "application/config/database.php";
 const char kConfig4[] = "app/Config/Database.php";
 
-void Write(const QString &path, const QString &text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text.toUtf8());
-}
-
-QString Q(const std::wstring &text)
-{
-    return QString::fromStdWString(text);
-}
-
 // The default group as php reads the file: the $db array of an edition-3 file, the
 // $default property of an edition-4 configuration class.
 QJsonObject PhpDefaultGroup(const QString &path, bool edition4)
@@ -53,12 +42,7 @@ QJsonObject PhpDefaultGroup(const QString &path, bool edition4)
     const QString code = edition4
         ? QStringLiteral("include $argv[1]; echo json_encode((new \\Config\\Database)->default);")
         : QStringLiteral("define('BASEPATH', '.'); include $argv[1]; echo json_encode($db['default']);");
-    QProcess php;
-    php.setStandardInputFile(QProcess::nullDevice());
-    php.start(QStringLiteral("php"), {QStringLiteral("-r"), code, path});
-    if (!php.waitForFinished(60000) || php.exitCode() != 0)
-        return {};
-    return QJsonDocument::fromJson(php.readAllStandardOutput()).object();
+    return CreatorTest::PhpJson(code, path);
 }
 
 QString Lines(const QString &host, const QString &user, const QString &password, const QString &db)
@@ -243,16 +227,11 @@ void tst_flintordbconnection::parse()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(file);
-    Write(path, text);
+    QVERIFY(WriteFileAt(path, text));
     CCIDBConnectionHandler handler(nullptr);
     QCOMPARE(handler.ReadConnectionIn(dir.path().toStdWString()), result);
     const TE::SQLClient::SDBConnectionInfo info = handler.GetConnection();
-    QCOMPARE(Q(info.sHost), host);
-    QCOMPARE(Q(info.sPort), port);
-    QCOMPARE(Q(info.sUserName), user);
-    QCOMPARE(Q(info.sPassword), password);
-    QCOMPARE(Q(info.sDatabase), db);
-    QCOMPARE(Q(info.sSocket), QString());
+    QCOMPARE(ConnectionFields(info), (QStringList{host, port, user, password, db, QString()}));
 
     if (!oracle)
         return;
@@ -303,7 +282,7 @@ void tst_flintordbconnection::firstFileOnly()
         const QString text = file == QLatin1String(kConfig4)
             ? Config4(QStringLiteral("'hostname' => 'h', 'database' => '%1',").arg(name))
             : Lines(QStringLiteral("h"), QStringLiteral("u"), QStringLiteral("p"), name);
-        Write(dir.filePath(file), text);
+        QVERIFY(WriteFileAt(dir.filePath(file), text));
     }
     CCIDBConnectionHandler handler(nullptr);
     QCOMPARE(handler.ReadConnectionIn(dir.path().toStdWString()), result);
@@ -315,19 +294,22 @@ void tst_flintordbconnection::failedReadKeepsPort()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QLatin1String(kConfig));
-    Write(path, Lines("db:3307", "u", "p", "app"));
+    QVERIFY(WriteFileAt(path, Lines("db:3307", "u", "p", "app")));
     CCIDBConnectionHandler handler(nullptr);
     QVERIFY(handler.ReadConnectionIn(dir.path().toStdWString()));
 
     // No database name: the port stays, the rest is gone.
-    Write(path, QStringLiteral("<?php $db['default']['hostname'] = 'other'; $db['default']['username'] = 'x';"));
+    QVERIFY(WriteFileAt(
+        path,
+        QStringLiteral(
+            "<?php $db['default']['hostname'] = 'other'; $db['default']['username'] = 'x';")));
     QVERIFY(!handler.ReadConnectionIn(dir.path().toStdWString()));
     TE::SQLClient::SDBConnectionInfo info = handler.GetConnection();
     QCOMPARE(Q(info.sPort), QStringLiteral("3307"));
     QCOMPARE(Q(info.sHost) + Q(info.sUserName) + Q(info.sPassword) + Q(info.sDatabase), QString());
 
     // A good read, then no file at all: nothing changes.
-    Write(path, Lines("db:3308", "u", "p", "app"));
+    QVERIFY(WriteFileAt(path, Lines("db:3308", "u", "p", "app")));
     QVERIFY(handler.ReadConnectionIn(dir.path().toStdWString()));
     QVERIFY(QFile::remove(path));
     QVERIFY(!handler.ReadConnectionIn(dir.path().toStdWString()));

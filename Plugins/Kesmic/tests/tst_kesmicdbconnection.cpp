@@ -3,12 +3,16 @@
 // including the file. Then what a failed read leaves of an earlier one.
 
 #include "KesmicReleases.h"
+#include "PluginLib/tests/CreatorTestHelpers.h"
 #include "Plugins/Kesmic/Components/KesmicDBConnectionHandler.h"
 
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
+using CreatorTest::ConnectionFields;
+using CreatorTest::Q;
+using CreatorTest::WriteFileAt;
 using TE::Kesmic::CKesmicDBConnectionHandler;
 
 class tst_kesmicdbconnection : public QObject
@@ -26,18 +30,6 @@ namespace {
 QString Config(const QString &body)
 {
     return QStringLiteral("<?php class JConfig { ") + body + QStringLiteral(" }");
-}
-
-void Write(const QString &path, const QString &text)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text.toUtf8());
-}
-
-QString Q(const std::wstring &text)
-{
-    return QString::fromStdWString(text);
 }
 
 } // namespace
@@ -199,16 +191,11 @@ void tst_kesmicdbconnection::parse()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("configuration.php"));
-    Write(path, text);
+    QVERIFY(WriteFileAt(path, text));
     CKesmicDBConnectionHandler handler(nullptr);
     QCOMPARE(handler.ReadConnectionIn(dir.path().toStdWString()), result);
     const TE::SQLClient::SDBConnectionInfo info = handler.GetConnection();
-    QCOMPARE(Q(info.sHost), host);
-    QCOMPARE(Q(info.sPort), port);
-    QCOMPARE(Q(info.sUserName), user);
-    QCOMPARE(Q(info.sPassword), password);
-    QCOMPARE(Q(info.sDatabase), db);
-    QCOMPARE(Q(info.sSocket), QString());
+    QCOMPARE(ConnectionFields(info), (QStringList{host, port, user, password, db, QString()}));
 
     if (!oracle)
         return;
@@ -226,25 +213,26 @@ void tst_kesmicdbconnection::failedReadKeepsPort()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("configuration.php"));
-    Write(path,
-          Config(QStringLiteral(
-              "public $host = 'db:3307'; public $user = 'u'; public $password = 'p'; "
-              "public $db = 'site';")));
+    QVERIFY(WriteFileAt(path,
+                        Config(QStringLiteral(
+                            "public $host = 'db:3307'; public $user = 'u'; public $password = 'p'; "
+                            "public $db = 'site';"))));
     CKesmicDBConnectionHandler handler(nullptr);
     QVERIFY(handler.ReadConnectionIn(dir.path().toStdWString()));
 
     // No database name: the port stays, the rest is gone.
-    Write(path, Config(QStringLiteral("public $host = 'other'; public $user = 'x';")));
+    QVERIFY(
+        WriteFileAt(path, Config(QStringLiteral("public $host = 'other'; public $user = 'x';"))));
     QVERIFY(!handler.ReadConnectionIn(dir.path().toStdWString()));
     TE::SQLClient::SDBConnectionInfo info = handler.GetConnection();
     QCOMPARE(Q(info.sPort), QStringLiteral("3307"));
     QCOMPARE(Q(info.sHost) + Q(info.sUserName) + Q(info.sPassword) + Q(info.sDatabase), QString());
 
     // A good read, then no file at all: nothing changes.
-    Write(path,
-          Config(QStringLiteral(
-              "public $host = 'db:3308'; public $user = 'u'; public $password = 'p'; "
-              "public $db = 'site';")));
+    QVERIFY(WriteFileAt(path,
+                        Config(QStringLiteral(
+                            "public $host = 'db:3308'; public $user = 'u'; public $password = 'p'; "
+                            "public $db = 'site';"))));
     QVERIFY(handler.ReadConnectionIn(dir.path().toStdWString()));
     QVERIFY(QFile::remove(path));
     QVERIFY(!handler.ReadConnectionIn(dir.path().toStdWString()));

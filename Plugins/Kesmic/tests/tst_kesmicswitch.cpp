@@ -4,26 +4,8 @@
 // project type it registers, the completion of the active edition, and the icon of a
 // user's style.
 
-#include "App/tests/TestHelpers.h"
-#include "App/tests/kit/PluginRows.h"
-#include "App/tests/kit/PluginTestKit.h"
+#include "App/tests/kit/FrameworkPluginFixture.h"
 
-#include "App/App/PluginManager.h"
-#include "App/App/PluginsActivateDialog.h"
-#include "App/App/ResourceManager.h"
-#include "App/Document/TesselDoc.h"
-#include "App/MainFrame/AppLookManager.h"
-#include "Guidepost/GuidepostManager.h"
-#include "Interface/IACManager.h"
-#include "Interface/IApplication.h"
-#include "Interface/IPlugin.h"
-#include "Interface/IPortfolio.h"
-#include "Interface/ITERegistryManager.h"
-
-#include <QCheckBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QPixmap>
 #include <QtTest>
 
 class tst_KesmicSwitch : public QObject
@@ -46,72 +28,35 @@ private slots:
     void userStyleIconReplacesThePlugins();
 
 private:
-    TE::SDK::IPlugin *Plugin() const { return m_pKit->Plugins()->GetPlugin(L"Kesmic Plugin"); }
-    TE::SDK::IPluginActivateHandler *Handler(int index) const { return Plugin()->GetActivateHandlers().at(size_t(index)); }
-    // "library name, key, rows active" of the present state.
-    QString State() const;
-    void SetStored(const QString &value)
-    {
-        m_pKit->App()->GetRegistryManager()->SetValue(L"Plugins", L"Kesmic", value.toStdWString());
-    }
-    QString Stored() const
-    {
-        return QString::fromStdWString(m_pKit->App()->GetRegistryManager()->GetValue(L"Plugins", L"Kesmic"));
-    }
+    TE::SDK::IPlugin *Plugin() const { return m_fixture.Plugin(); }
+    TE::SDK::IPluginActivateHandler *Handler(int index) const { return m_fixture.Handler(index); }
+    // "libraries on; rows on" of the present state.
+    QString State() const { return m_fixture.LibrariesOn() + QStringLiteral("; ") + m_fixture.RowsOn(); }
 
-    std::unique_ptr<CPluginTestKit> m_pKit;
-    CResourceManager m_resources;
+    CFrameworkPluginFixture m_fixture;
 };
 
 void tst_KesmicSwitch::initTestCase()
 {
-    CPluginTestKit::SOptions options;
-    options.project = true;
-    options.help = true;
-    m_pKit = std::make_unique<CPluginTestKit>(options);
-    QVERIFY(m_pKit->IsValid());
-    static_cast<CPluginKitApp *>(qApp)->m_pResources = &m_resources;
-    const QString library = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libKesmic.so");
-    QVERIFY2(QFileInfo::exists(library), qPrintable(library));
-    QVERIFY(m_pKit->InstallPlugin(library));
-    QVERIFY(m_pKit->Start());
-    QVERIFY(Plugin());
+    QVERIFY2(m_fixture.Start({QStringLiteral("libKesmic.so"), L"Kesmic Plugin", L"Kesmic", {L"Kesmic 3", L"Kesmic 4"}, {}}),
+             qPrintable(m_fixture.Error()));
 }
 
 void tst_KesmicSwitch::cleanupTestCase()
 {
-    m_pKit.reset();
-    static_cast<CPluginKitApp *>(qApp)->m_pResources = nullptr;
-}
-
-QString tst_KesmicSwitch::State() const
-{
-    QStringList libraries;
-    for (const wchar_t *name : {L"Kesmic 3", L"Kesmic 4"}) {
-        if (m_pKit->Parser()->GetACLibraries()->IsActive(name))
-            libraries << QString::fromWCharArray(name);
-    }
-    QStringList rows;
-    for (TE::SDK::IPluginActivateHandler *handler : Plugin()->GetActivateHandlers()) {
-        if (handler->IsActive())
-            rows << QString::fromStdWString(handler->GetName());
-    }
-    return QStringLiteral("%1; %2").arg(libraries.join(QLatin1Char('+')), rows.join(QLatin1Char('+')));
+    m_fixture.Stop();
 }
 
 void tst_KesmicSwitch::rowsAndLibraries()
 {
     QCOMPARE(QString::fromStdWString(Plugin()->GetClassName()), QStringLiteral("CKesmicComponent"));
     QVERIFY(!Plugin()->GetIcon().isNull());
-    QStringList rows;
-    for (TE::SDK::IPluginActivateHandler *handler : Plugin()->GetActivateHandlers()) {
-        rows << QString::fromStdWString(handler->GetName()) + QStringLiteral(": ")
-                    + QString::fromStdWString(handler->GetDescription());
-        QVERIFY(!handler->GetIcon().isNull());
-    }
-    QCOMPARE(rows, (QStringList{
-                       "Kesmic 3: Wizard for installing; Autocomplete for Kesmic 3 Framework API, Context and Dynamic Help",
-                       "Kesmic 4: Wizard for installing; Autocomplete for Kesmic 4 Framework API, Context and Dynamic Help"}));
+    bool icons = true;
+    QCOMPARE(m_fixture.Rows(&icons),
+             (QStringList{
+                 "Kesmic 3: Wizard for installing; Autocomplete for Kesmic 3 Framework API, Context and Dynamic Help",
+                 "Kesmic 4: Wizard for installing; Autocomplete for Kesmic 4 Framework API, Context and Dynamic Help"}));
+    QVERIFY(icons);
     // Both libraries off at the first start.
     QCOMPARE(State(), QStringLiteral("; "));
 }
@@ -139,74 +84,59 @@ void tst_KesmicSwitch::editions()
     QFETCH(QString, action);
     QFETCH(QString, state);
     if (!before.isEmpty()) {
-        SetStored(before);
+        m_fixture.SetStored(before);
         Plugin()->LoadState();
     }
     if (action.startsWith(QLatin1String("stored "))) {
-        SetStored(action.mid(7));
+        m_fixture.SetStored(action.mid(7));
         Plugin()->LoadState();
     } else {
         Handler(action.endsWith(QLatin1Char('3')) ? 0 : 1)->Activate(action.startsWith(QLatin1String("on")));
     }
     QCOMPARE(State(), state);
     // Back to none for the next row.
-    for (TE::SDK::IPluginActivateHandler *handler : Plugin()->GetActivateHandlers()) {
-        if (handler->IsActive())
-            handler->Activate(false);
-    }
+    m_fixture.AllOff();
     QCOMPARE(State(), QStringLiteral("; "));
 }
 
 void tst_KesmicSwitch::pluginsManagerLeavesOneEdition()
 {
     Handler(0)->Activate(true);
-    CPluginsActivateDialog dialog(nullptr, m_pKit->Plugins());
-    CPluginCheckBox *three = FindPluginRow(dialog, QStringLiteral("Kesmic 3"));
-    CPluginCheckBox *four = FindPluginRow(dialog, QStringLiteral("Kesmic 4"));
-    QVERIFY(three && four);
-    QVERIFY(three->IsChecked() && !four->IsChecked());
-    four->GetCheckBox()->click();
-    dialog.accept();
+    QCOMPARE(m_fixture.TickedInManager(), QStringLiteral("Kesmic 3"));
+    QVERIFY(m_fixture.ClickInManager(QStringLiteral("Kesmic 4")));
     QCOMPARE(State(), QStringLiteral("Kesmic 4; Kesmic 4"));
-
-    CPluginsActivateDialog again(nullptr, m_pKit->Plugins());
-    CPluginCheckBox *ticked = FindPluginRow(again, QStringLiteral("Kesmic 4"));
-    QVERIFY(ticked && ticked->IsChecked());
-    ticked->GetCheckBox()->click();
-    again.accept();
+    QCOMPARE(m_fixture.TickedInManager(), QStringLiteral("Kesmic 4"));
+    QVERIFY(m_fixture.ClickInManager(QStringLiteral("Kesmic 4")));
     QCOMPARE(State(), QStringLiteral("; "));
 }
 
 void tst_KesmicSwitch::projectClosedLeavesNone()
 {
-    const QString site = m_pKit->WorkDir() + QStringLiteral("/site3");
-    QVERIFY(writeAll(site + QStringLiteral("/libraries/kesmic/version.php"), "<?php\n$RELEASE = '3.9';\n"));
+    const QString site = m_fixture.Folder({"libraries/kesmic/version.php=<?php\n$RELEASE = '3.9';\n"});
     Handler(1)->Activate(true);
-    QVERIFY(m_pKit->OpenProject(site));
+    QVERIFY(m_fixture.Kit()->OpenProject(site));
     // Opening a site detects its release and leaves the edition.
     QCOMPARE(State(), QStringLiteral("Kesmic 4; Kesmic 4"));
-    m_pKit->CloseProject();
+    m_fixture.Kit()->CloseProject();
     QCOMPARE(State(), QStringLiteral("; "));
     // The next project does not bring one back.
-    QVERIFY(m_pKit->OpenProject(site));
+    QVERIFY(m_fixture.Kit()->OpenProject(site));
     QCOMPARE(State(), QStringLiteral("; "));
-    m_pKit->CloseProject();
+    m_fixture.Kit()->CloseProject();
 }
 
 void tst_KesmicSwitch::saveStateWritesTheKey()
 {
     Handler(0)->Activate(true);
-    m_pKit->Plugins()->SavePluginStates();
-    QCOMPARE(Stored(), QStringLiteral("Kesmic3"));
+    QCOMPARE(m_fixture.SavedState(), QStringLiteral("Kesmic3"));
     Handler(0)->Activate(false);
-    m_pKit->Plugins()->SavePluginStates();
-    QCOMPARE(Stored(), QString());
+    QCOMPARE(m_fixture.SavedState(), QString());
 }
 
 void tst_KesmicSwitch::projectType()
 {
     QStringList types;
-    for (const auto &type : m_pKit->Project()->GetProjectTypes()) {
+    for (const auto &type : m_fixture.Kit()->Project()->GetProjectTypes()) {
         if (type->GetName() == L"Empty Kesmic Site") {
             types << QString::fromStdWString(type->GetDescription());
             QVERIFY(!type->GetImage().isNull());
@@ -218,79 +148,40 @@ void tst_KesmicSwitch::projectType()
 
 void tst_KesmicSwitch::helpHandlerOfTheActiveEdition()
 {
-    TE::DynHelp::CGuidepostManager *help = m_pKit->HelpManager();
-    QVERIFY(help);
-    const auto names = [](const std::vector<TE::DynHelp::GuidepostHandlerPtr> &handlers) {
-        QStringList list;
-        for (const auto &handler : handlers) {
-            const QString name = QString::fromStdWString(handler->GetClassName());
-            if (name.startsWith(QLatin1String("CKesmic")))
-                list << name;
-        }
-        list.sort();
-        return list.join(QLatin1Char(' '));
-    };
+    const QString prefix = QStringLiteral("CKesmic");
     const QString both = QStringLiteral("CKesmicDynHelpHandler3 CKesmicDynHelpHandler4");
-    QCOMPARE(names(help->GetActiveHandlers()), QString());
-    QCOMPARE(names(help->GetParkedHandlers()), both);
+    QCOMPARE(m_fixture.HelpHandlers(true, prefix), QString());
+    QCOMPARE(m_fixture.HelpHandlers(false, prefix), both);
     Handler(1)->Activate(true);
-    QCOMPARE(names(help->GetActiveHandlers()), QStringLiteral("CKesmicDynHelpHandler4"));
-    QCOMPARE(names(help->GetParkedHandlers()), QStringLiteral("CKesmicDynHelpHandler3"));
+    QCOMPARE(m_fixture.HelpHandlers(true, prefix), QStringLiteral("CKesmicDynHelpHandler4"));
+    QCOMPARE(m_fixture.HelpHandlers(false, prefix), QStringLiteral("CKesmicDynHelpHandler3"));
     Handler(0)->Activate(true);
-    QCOMPARE(names(help->GetActiveHandlers()), QStringLiteral("CKesmicDynHelpHandler3"));
+    QCOMPARE(m_fixture.HelpHandlers(true, prefix), QStringLiteral("CKesmicDynHelpHandler3"));
     Handler(0)->Activate(false);
-    QCOMPARE(names(help->GetActiveHandlers()), QString());
-    QCOMPARE(names(help->GetParkedHandlers()), both);
+    QCOMPARE(m_fixture.HelpHandlers(true, prefix), QString());
+    QCOMPARE(m_fixture.HelpHandlers(false, prefix), both);
 }
 
 void tst_KesmicSwitch::completionOfTheActiveEdition()
 {
     const QString text = QStringLiteral("<?php\n$input = KIn\n$request = KReq\n");
-    struct SCase
-    {
-        int handler;
-        bool input;
-        bool request;
-    };
-    for (const SCase &entry : {SCase{1, true, false}, SCase{0, false, true}}) {
-        Handler(entry.handler)->Activate(true);
-        CTesselDoc *document = m_pKit->Open(QStringLiteral("index.php"), text);
-        QVERIFY(document);
-        QVERIFY(m_pKit->Parsed(document));
-        const QStringList input = m_pKit->CompletionTexts(document, PointAfter(text, QStringLiteral("KIn")));
-        const QStringList request = m_pKit->CompletionTexts(document, PointAfter(text, QStringLiteral("KReq")));
-        QCOMPARE(input.contains(QStringLiteral("KInput")), entry.input);
-        QCOMPARE(request.contains(QStringLiteral("KRequest")), entry.request);
-        m_pKit->Close(document);
-        Handler(entry.handler)->Activate(false);
-    }
-    CTesselDoc *document = m_pKit->Open(QStringLiteral("none.php"), text);
-    QVERIFY(!m_pKit->CompletionTexts(document, PointAfter(text, QStringLiteral("KIn"))).contains(QStringLiteral("KInput")));
-    m_pKit->Close(document);
+    const QList<std::pair<QString, QString>> words{{"KIn", "KInput"}, {"KReq", "KRequest"}};
+    Handler(1)->Activate(true);
+    QCOMPARE(m_fixture.Offered(text, words), QStringList{"KInput"});
+    Handler(0)->Activate(true);
+    QCOMPARE(m_fixture.Offered(text, words), QStringList{"KRequest"});
+    m_fixture.AllOff();
+    QCOMPARE(m_fixture.Offered(text, words), QStringList());
 }
 
 void tst_KesmicSwitch::userStyleIconReplacesThePlugins()
 {
-    TE::SDK::IApplication *app = m_pKit->App();
-    const QImage shipped = Plugin()->GetIcon().pixmap(32, 32).toImage();
-    QVERIFY(!shipped.isNull());
-    CAppLookManager look(nullptr, app);
-    const QString style = look.UserStylesFolder() + QStringLiteral("/Red");
-    QVERIFY(writeAll(style + QStringLiteral("/style.qss"), "QWidget { }\n"));
-    QPixmap red(32, 32);
-    red.fill(Qt::red);
-    QDir().mkpath(style + QStringLiteral("/icons"));
-    QVERIFY(red.save(style + QStringLiteral("/icons/kesmic.ico"), "ICO"));
-    look.LoadStyles();
-    look.ApplyStyle(QStringLiteral("Red"), false);
-    m_resources.SetLookManager(&look);
-    m_resources.Init(app);
-    m_resources.ReloadAndNotify();
-    QCOMPARE(Plugin()->GetIcon().pixmap(32, 32).toImage().pixelColor(16, 16), QColor(Qt::red));
-    QVERIFY(shipped.pixelColor(16, 16) != QColor(Qt::red));
-    QCOMPARE(Handler(1)->GetIcon().pixmap(32, 32).toImage().pixelColor(16, 16), QColor(Qt::red));
-    m_resources.SetLookManager(nullptr);
-    qApp->setStyleSheet(QString());
+    const QColor shipped = CFrameworkPluginFixture::Centre(Plugin()->GetIcon());
+    QVERIFY(m_fixture.ApplyRedStyle(QStringLiteral("kesmic.ico")));
+    QCOMPARE(CFrameworkPluginFixture::Centre(Plugin()->GetIcon()), QColor(Qt::red));
+    QVERIFY(shipped != QColor(Qt::red));
+    QCOMPARE(CFrameworkPluginFixture::Centre(Handler(1)->GetIcon()), QColor(Qt::red));
+    m_fixture.ClearStyle();
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_KesmicSwitch)

@@ -10,13 +10,13 @@
 #include "App/tests/ProbeRun.h"
 #include "App/tests/TestHelpers.h"
 #include "Lib/tests/TestHttpsServer.h"
+#include "PluginLib/tests/CreatorTestHelpers.h"
 #include "Plugins/Tortel/tests/TortelPackages.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -34,15 +34,10 @@ QByteArray Read(const QString &path)
 // The first data source and the salt of the configuration as php reads it.
 QJsonObject ReadConfig(const QString &path)
 {
-    QProcess php;
-    php.start(QStringLiteral("php"),
-              {QStringLiteral("-r"),
-               QStringLiteral("function env($n, $d = null) { return $d; } $c = require $argv[1];"
-                              "echo json_encode(['default' => $c['Datasources']['default'], 'salt' => $c['Security']['salt']]);"),
-               QStringLiteral("--"), path});
-    if (!php.waitForFinished(60000))
-        return {};
-    return QJsonDocument::fromJson(php.readAllStandardOutput()).object();
+    return CreatorTest::PhpJson(
+        QStringLiteral("function env($n, $d = null) { return $d; } $c = require $argv[1];"
+                       "echo json_encode(['default' => $c['Datasources']['default'], 'salt' => $c['Security']['salt']]);"),
+        path);
 }
 
 } // namespace

@@ -204,12 +204,7 @@ QString tst_tortelcreator::Finish(const SRun &run)
 
 QJsonObject tst_tortelcreator::ReadConfig(const QString &folder)
 {
-    QProcess php;
-    php.start(QStringLiteral("php"), {QStringLiteral("-r"), QString::fromLatin1(kReadConfig), QStringLiteral("--"),
-                                      folder + QStringLiteral("/config/app.php")});
-    if (!php.waitForFinished(60000) || php.exitCode() != 0)
-        return QJsonObject{{"error", QString::fromUtf8(php.readAllStandardError() + php.readAllStandardOutput())}};
-    return QJsonDocument::fromJson(php.readAllStandardOutput()).object();
+    return PhpJson(QString::fromLatin1(kReadConfig), folder + QStringLiteral("/config/app.php"));
 }
 
 QString tst_tortelcreator::Login(const SRun &run)

@@ -3,16 +3,18 @@
 // values after including the file where the reading agrees with it; then which file is
 // read and what a failed read leaves of an earlier one.
 
+#include "PluginLib/tests/CreatorTestHelpers.h"
 #include "Plugins/Tortel/Components/CakeDBConnectionHandler.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+using CreatorTest::ConnectionFields;
+using CreatorTest::Q;
+using CreatorTest::WriteFileAt;
 using TE::Tortel::CCakeDBConnectionHandler;
 
 class tst_TortelDBConnection : public QObject
@@ -31,30 +33,12 @@ namespace {
 const char kDatabase[] = "app/config/database.php";
 const char kApp[] = "config/app.php";
 
-void Write(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
-}
-
-QString Q(const std::wstring &text)
-{
-    return QString::fromStdWString(text);
-}
-
 // The default data source as php reads the file.
 QJsonObject PhpDefault(const QString &path, bool app)
 {
     const QString code = app ? QStringLiteral("$c = include $argv[1]; echo json_encode(reset($c['Datasources']));")
                              : QStringLiteral("include $argv[1]; echo json_encode((new DATABASE_CONFIG)->default);");
-    QProcess php;
-    php.setStandardInputFile(QProcess::nullDevice());
-    php.start(QStringLiteral("php"), {QStringLiteral("-r"), code, path});
-    if (!php.waitForFinished(60000) || php.exitCode() != 0)
-        return {};
-    return QJsonDocument::fromJson(php.readAllStandardOutput()).object();
+    return CreatorTest::PhpJson(code, path);
 }
 
 // A configuration class whose $default holds the entries, with a test source after it.
@@ -169,16 +153,11 @@ void tst_TortelDBConnection::parse()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(file);
-    Write(path, text);
+    QVERIFY(WriteFileAt(path, text));
     CCakeDBConnectionHandler handler(nullptr);
     QCOMPARE(handler.ReadConnectionIn(dir.path().toStdWString()), result);
     const TE::SQLClient::SDBConnectionInfo info = handler.GetConnection();
-    QCOMPARE(Q(info.sHost), host);
-    QCOMPARE(Q(info.sPort), port);
-    QCOMPARE(Q(info.sUserName), user);
-    QCOMPARE(Q(info.sPassword), password);
-    QCOMPARE(Q(info.sDatabase), db);
-    QCOMPARE(Q(info.sSocket), QString());
+    QCOMPARE(ConnectionFields(info), (QStringList{host, port, user, password, db, QString()}));
 
     if (!oracle)
         return;
@@ -208,18 +187,22 @@ void tst_TortelDBConnection::whichFile()
     QVERIFY(!handler.ReadConnectionIn(dir.path().toStdWString()));
     QVERIFY(!handler.ReadConnectionIn(std::wstring()));
     // database.php decides, even when it names no database.
-    Write(dir.filePath(QLatin1String(kApp)), AppConfig("'default' => ['host' => 'h', 'database' => 'fromapp']"));
-    Write(dir.filePath(QLatin1String(kDatabase)), Config("'host' => 'h', 'database' => 'fromdatabase',"));
+    QVERIFY(WriteFileAt(dir.filePath(QLatin1String(kApp)),
+                        AppConfig("'default' => ['host' => 'h', 'database' => 'fromapp']")));
+    QVERIFY(WriteFileAt(dir.filePath(QLatin1String(kDatabase)),
+                        Config("'host' => 'h', 'database' => 'fromdatabase',")));
     QVERIFY(handler.ReadConnectionIn(dir.path().toStdWString()));
     QCOMPARE(Q(handler.GetConnection().sDatabase), QStringLiteral("fromdatabase"));
-    Write(dir.filePath(QLatin1String(kDatabase)), Config("'host' => 'h', 'database' => '',"));
+    QVERIFY(WriteFileAt(dir.filePath(QLatin1String(kDatabase)),
+                        Config("'host' => 'h', 'database' => '',")));
     QVERIFY(!handler.ReadConnectionIn(dir.path().toStdWString()));
     QVERIFY(QFile::remove(dir.filePath(QLatin1String(kDatabase))));
     QVERIFY(handler.ReadConnectionIn(dir.path().toStdWString()));
     QCOMPARE(Q(handler.GetConnection().sDatabase), QStringLiteral("fromapp"));
     // The file's name is compared as the file system does.
     QVERIFY(QFile::rename(dir.filePath(QLatin1String(kApp)), dir.filePath(QStringLiteral("config/App.php"))));
-    Write(dir.filePath(QStringLiteral("app/Config/database.php")), Config("'host' => 'h', 'database' => 'other',"));
+    QVERIFY(WriteFileAt(dir.filePath(QStringLiteral("app/Config/database.php")),
+                        Config("'host' => 'h', 'database' => 'other',")));
     QVERIFY(!handler.ReadConnectionIn(dir.path().toStdWString()));
     QCOMPARE(Q(handler.GetConnection().sDatabase), QStringLiteral("fromapp"));
 }
@@ -229,19 +212,23 @@ void tst_TortelDBConnection::failedReadKeepsPort()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QLatin1String(kDatabase));
-    Write(path, Config("'host' => 'db:3307', 'login' => 'u', 'password' => 'p', 'database' => 'app',"));
+    QVERIFY(WriteFileAt(
+        path,
+        Config("'host' => 'db:3307', 'login' => 'u', 'password' => 'p', 'database' => 'app',")));
     CCakeDBConnectionHandler handler(nullptr);
     QVERIFY(handler.ReadConnectionIn(dir.path().toStdWString()));
 
     // No database name: the port stays, the rest is gone.
-    Write(path, Config("'host' => 'other', 'login' => 'x', 'database' => '',"));
+    QVERIFY(WriteFileAt(path, Config("'host' => 'other', 'login' => 'x', 'database' => '',")));
     QVERIFY(!handler.ReadConnectionIn(dir.path().toStdWString()));
     TE::SQLClient::SDBConnectionInfo info = handler.GetConnection();
     QCOMPARE(Q(info.sPort), QStringLiteral("3307"));
     QCOMPARE(Q(info.sHost) + Q(info.sUserName) + Q(info.sPassword) + Q(info.sDatabase), QString());
 
     // A good read, then no file at all: nothing changes.
-    Write(path, Config("'host' => 'db:3308', 'login' => 'u', 'password' => 'p', 'database' => 'app',"));
+    QVERIFY(WriteFileAt(
+        path,
+        Config("'host' => 'db:3308', 'login' => 'u', 'password' => 'p', 'database' => 'app',")));
     QVERIFY(handler.ReadConnectionIn(dir.path().toStdWString()));
     QVERIFY(QFile::remove(path));
     QVERIFY(!handler.ReadConnectionIn(dir.path().toStdWString()));

@@ -4,52 +4,18 @@
 // saved), the order of the switching steps, the edition a project's README.md names
 // (one table), the sub-menu and its two commands, and the icon after a style change.
 
-#include "App/tests/TestHelpers.h"
-#include "App/tests/kit/PluginRows.h"
-#include "App/tests/kit/PluginTestKit.h"
+#include "App/tests/kit/FrameworkPluginFixture.h"
 
-#include "App/App/PluginManager.h"
-#include "App/App/ResourceManager.h"
-#include "App/CommandStorage/CommandStorage.h"
-#include "App/MainFrame/AppLookManager.h"
-#include "App/Menu/Menu.h"
-#include "Guidepost/GuidepostManager.h"
-#include "Interface/IApplication.h"
-#include "Interface/IMainFrame.h"
-#include "Interface/IPlugin.h"
-#include "Interface/IPortfolio.h"
-#include "Interface/ITERegistryManager.h"
 #include "Lib/MessageBox.h"
 #include "Portfolio/NewProjectDlg.h"
 
 #include <QDesktopServices>
 #include <QDialog>
-#include <QDir>
-#include <QFileInfo>
-#include <QMenu>
-#include <QMenuBar>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
 const char kSite[] = "https://tortel.org";
-const wchar_t *const kTopMenus[] = {L"&File", L"&Project", L"Plug&ins", L"&Help"};
-
-QByteArray Read(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QAction *Entry(const QMenu *menu, const QString &text)
-{
-    for (QAction *action : menu->actions()) {
-        if (action->text() == text)
-            return action;
-    }
-    return nullptr;
-}
 
 // Notes the addresses the desktop would open.
 class CUrlRecorder : public QObject
@@ -87,155 +53,54 @@ private slots:
     void completionOfTheActiveEdition();
 
 private:
-    TE::SDK::IPlugin *Plugin() const { return m_pKit->Plugins()->GetPlugin(L"Tortel Plugin"); }
-    TE::SDK::IPluginActivateHandler *Handler(int edition) const
-    {
-        return Plugin()->GetActivateHandlers().at(size_t(edition - 3));
-    }
+    CPluginTestKit *Kit() const { return m_fixture.Kit(); }
+    TE::SDK::IPlugin *Plugin() const { return m_fixture.Plugin(); }
+    TE::SDK::IPluginActivateHandler *Handler(int edition) const { return m_fixture.Handler(edition - 3); }
     // "libraries on; rows ticked; active help handlers; documents equipped".
-    QString State() const;
-    void Store(const QString &value)
+    QString State() const
     {
-        m_pKit->App()->GetRegistryManager()->SetValue(L"Plugins", L"Tortel", value.toStdWString());
+        return QStringLiteral("%1; %2; %3; %4")
+            .arg(m_fixture.LibrariesOn(), m_fixture.RowsOn(), m_fixture.HelpHandlers(true, QStringLiteral("CTortel")),
+                 QString::number(m_fixture.Equipped(L"CCakeDocManager")));
     }
-    QString Stored() const
-    {
-        return QString::fromStdWString(m_pKit->App()->GetRegistryManager()->GetValue(L"Plugins", L"Tortel"));
-    }
-    void AllOff();
-    // The plug-in's lines of the lifecycle log written since the last call.
-    QStringList NewTrace();
-    // The "Plug&ins" menu after the main frame filled its menus.
-    QMenu *FillMenus();
+    static QAction *Entry(const QMenu *menu, const QString &text) { return CFrameworkPluginFixture::Entry(menu, text); }
 
-    QTemporaryDir m_traceDir;
-    QString m_sTrace;
-    int m_traceSeen = 0;
-    CResourceManager m_resources;
-    std::unique_ptr<CPluginTestKit> m_pKit;
-    std::unique_ptr<CRegistryCommandsStorage> m_pCommands;
-    std::unique_ptr<QMenuBar> m_pBar;
-    std::unique_ptr<CTEMenu> m_pMenu;
-    CTesselDoc *m_pDocument = nullptr;
-    int m_folders = 0;
+    CFrameworkPluginFixture m_fixture;
 };
 
 void tst_TortelSwitch::initTestCase()
 {
-    QVERIFY(m_traceDir.isValid());
-    m_sTrace = m_traceDir.filePath(QStringLiteral("trace.txt"));
-    qputenv("TESSEL_TRACE_FILE", m_sTrace.toUtf8());
-    CPluginTestKit::SOptions options;
-    options.project = true;
-    options.help = true;
-    m_pKit = std::make_unique<CPluginTestKit>(options);
-    QVERIFY(m_pKit->IsValid());
-    static_cast<CPluginKitApp *>(qApp)->m_pResources = &m_resources;
-    const QString library = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libTortel.so");
-    QVERIFY2(QFileInfo::exists(library), qPrintable(library));
-    QVERIFY(m_pKit->InstallPlugin(library));
-    QVERIFY(m_pKit->Start());
-    QVERIFY(Plugin());
+    QVERIFY2(m_fixture.Start({QStringLiteral("libTortel.so"), L"Tortel Plugin", L"Tortel", {L"Tortel 3", L"Tortel 4"},
+                              QStringLiteral("Tortel: ")}),
+             qPrintable(m_fixture.Error()));
     // A PHP document open all along: the document manager equips it or not.
-    m_pDocument = m_pKit->Open(QStringLiteral("page.php"), QStringLiteral("<?php\n$x = 1;\n"));
-    QVERIFY(m_pDocument);
-    QVERIFY(m_pKit->Parsed(m_pDocument));
+    QVERIFY(m_fixture.KeepOpen());
 }
 
 void tst_TortelSwitch::cleanupTestCase()
 {
-    if (m_pDocument)
-        m_pKit->Close(m_pDocument);
-    m_pMenu.reset();
-    m_pBar.reset();
-    m_pCommands.reset();
-    m_pKit.reset();
-    static_cast<CPluginKitApp *>(qApp)->m_pResources = nullptr;
+    m_fixture.Stop();
 }
 
 void tst_TortelSwitch::init()
 {
-    if (m_pKit->Project() && m_pKit->Project()->IsProjectOpen())
-        m_pKit->CloseProject();
-    AllOff();
-    NewTrace();
-}
-
-void tst_TortelSwitch::AllOff()
-{
-    for (TE::SDK::IPluginActivateHandler *handler : Plugin()->GetActivateHandlers()) {
-        if (handler->IsActive())
-            handler->Activate(false);
-    }
-}
-
-QStringList tst_TortelSwitch::NewTrace()
-{
-    QStringList lines = QString::fromUtf8(Read(m_sTrace)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QStringList fresh;
-    for (int i = m_traceSeen; i < lines.size(); ++i) {
-        if (lines.at(i).startsWith(QLatin1String("Tortel: ")))
-            fresh << lines.at(i).mid(8);
-    }
-    m_traceSeen = lines.size();
-    return fresh;
-}
-
-QString tst_TortelSwitch::State() const
-{
-    QStringList libraries;
-    for (const wchar_t *name : {L"Tortel 3", L"Tortel 4"}) {
-        if (m_pKit->Parser()->GetACLibraries()->IsActive(name))
-            libraries << QString::fromWCharArray(name);
-    }
-    QStringList rows;
-    for (TE::SDK::IPluginActivateHandler *handler : Plugin()->GetActivateHandlers()) {
-        if (handler->IsActive())
-            rows << QString::fromStdWString(handler->GetName());
-    }
-    const QStringList help = HelpHandlerNames(m_pKit->HelpManager()->GetActiveHandlers(), QStringLiteral("CTortel"));
-    const size_t marks = m_pKit->Parsed(m_pDocument)->GetComponents(L"CCakeDocManager").size();
-    return QStringLiteral("%1; %2; %3; %4")
-        .arg(libraries.join(QLatin1Char('+')), rows.join(QLatin1Char('+')), help.join(QLatin1Char('+')),
-             QString::number(marks));
-}
-
-QMenu *tst_TortelSwitch::FillMenus()
-{
-    m_pMenu.reset();
-    m_pBar = std::make_unique<QMenuBar>();
-    m_pCommands = std::make_unique<CRegistryCommandsStorage>(m_pKit->App());
-    m_pMenu = std::make_unique<CTEMenu>(m_pCommands.get(), m_pBar.get());
-    int position = 0;
-    for (const wchar_t *title : kTopMenus)
-        m_pMenu->InsertSubMenu(new TE::SDK::CEmptyCmd(title), position++);
-    m_pMenu->GetMenuItem({L"&File"})->InsertSubMenu(new TE::SDK::CEmptyCmd(L"&New"), 0);
-    m_pKit->App()->GetMainFrame()->sigFillMenu(m_pMenu.get());
-    m_pMenu->ShowMenuSet(true, true);
-    for (QAction *action : m_pBar->actions()) {
-        if (action->text() == QLatin1String("Plug&ins"))
-            return action->menu();
-    }
-    return nullptr;
+    m_fixture.Reset();
 }
 
 void tst_TortelSwitch::rows()
 {
     QCOMPARE(QString::fromStdWString(Plugin()->GetClassName()), QStringLiteral("CCakeComponent"));
     QVERIFY(!Plugin()->GetIcon().isNull());
-    QStringList rows;
-    for (TE::SDK::IPluginActivateHandler *handler : Plugin()->GetActivateHandlers()) {
-        rows << QString::fromStdWString(handler->GetName()) + QStringLiteral(": ")
-                    + QString::fromStdWString(handler->GetDescription());
-        QVERIFY(!handler->GetIcon().isNull());
-    }
-    QCOMPARE(rows, (QStringList{"Tortel 3: Wizard for installing; Autocomplete for Tortel 3 Core Helpers, "
-                                "Components, Behaviors and Dynamic Help",
-                                "Tortel 4: Wizard for installing; Autocomplete for Tortel 4 Core Helpers, "
-                                "Components, Behaviors and Dynamic Help"}));
+    bool icons = true;
+    QCOMPARE(m_fixture.Rows(&icons), (QStringList{"Tortel 3: Wizard for installing; Autocomplete for Tortel 3 Core Helpers, "
+                                                  "Components, Behaviors and Dynamic Help",
+                                                  "Tortel 4: Wizard for installing; Autocomplete for Tortel 4 Core Helpers, "
+                                                  "Components, Behaviors and Dynamic Help"}));
+    QVERIFY(icons);
     // Nothing on at the first start; both help handlers parked.
     QCOMPARE(State(), QStringLiteral("; ; ; 0"));
-    QCOMPARE(HelpHandlerNames(m_pKit->HelpManager()->GetParkedHandlers(), QStringLiteral("CTortel")), (QStringList{"CTortelDynHelpHandler3", "CTortelDynHelpHandler4"}));
+    QCOMPARE(m_fixture.HelpHandlers(false, QStringLiteral("CTortel")),
+             QStringLiteral("CTortelDynHelpHandler3 CTortelDynHelpHandler4"));
 }
 
 void tst_TortelSwitch::editions_data()
@@ -271,39 +136,36 @@ void tst_TortelSwitch::editions()
     if (before)
         Handler(before)->Activate(true);
     if (action.startsWith(QLatin1String("load "))) {
-        Store(action.mid(5));
+        m_fixture.SetStored(action.mid(5));
         Plugin()->LoadState();
     } else if (action == QLatin1String("close")) {
-        const QString folder = m_pKit->WorkDir() + QStringLiteral("/plain%1").arg(++m_folders);
-        QDir().mkpath(folder);
-        QVERIFY(m_pKit->OpenProject(folder));
-        m_pKit->CloseProject();
+        QVERIFY(Kit()->OpenProject(m_fixture.Folder({})));
+        Kit()->CloseProject();
     } else {
         Handler(action.left(1).toInt())->Activate(action.endsWith(QLatin1String(" on")));
     }
     QCOMPARE(State(), state);
-    Store(QStringLiteral("unchanged"));
-    m_pKit->Plugins()->SavePluginStates();
-    QCOMPARE(Stored(), saved);
+    m_fixture.SetStored(QStringLiteral("unchanged"));
+    QCOMPARE(m_fixture.SavedState(), saved);
 }
 
 void tst_TortelSwitch::switchingStepsInOrder()
 {
     Handler(3)->Activate(true);
-    QCOMPARE(NewTrace(), (QStringList{"library Tortel 3 on", "help CTortelDynHelpHandler3 active", "documents on"}));
+    QCOMPARE(m_fixture.NewTrace(), (QStringList{"library Tortel 3 on", "help CTortelDynHelpHandler3 active", "documents on"}));
     // The edition on goes off whole, the documents first, before the next comes on.
     Handler(4)->Activate(true);
-    QCOMPARE(NewTrace(), (QStringList{"documents off", "library Tortel 3 off", "help CTortelDynHelpHandler3 parked",
+    QCOMPARE(m_fixture.NewTrace(), (QStringList{"documents off", "library Tortel 3 off", "help CTortelDynHelpHandler3 parked",
                                       "library Tortel 4 on", "help CTortelDynHelpHandler4 active", "documents on"}));
     // The active edition again: off, then on.
     Handler(4)->Activate(true);
-    QCOMPARE(NewTrace(), (QStringList{"documents off", "library Tortel 4 off", "help CTortelDynHelpHandler4 parked",
+    QCOMPARE(m_fixture.NewTrace(), (QStringList{"documents off", "library Tortel 4 off", "help CTortelDynHelpHandler4 parked",
                                       "library Tortel 4 on", "help CTortelDynHelpHandler4 active", "documents on"}));
     // Another row's switching off touches nothing.
     Handler(3)->Activate(false);
-    QCOMPARE(NewTrace(), QStringList());
+    QCOMPARE(m_fixture.NewTrace(), QStringList());
     Handler(4)->Activate(false);
-    QCOMPARE(NewTrace(), (QStringList{"documents off", "library Tortel 4 off", "help CTortelDynHelpHandler4 parked"}));
+    QCOMPARE(m_fixture.NewTrace(), (QStringList{"documents off", "library Tortel 4 off", "help CTortelDynHelpHandler4 parked"}));
 }
 
 void tst_TortelSwitch::readme_data()
@@ -341,13 +203,12 @@ void tst_TortelSwitch::readme()
     QFETCH(QString, edition);
     if (before)
         Handler(before)->Activate(true);
-    const QString folder = m_pKit->WorkDir() + QStringLiteral("/readme%1").arg(++m_folders);
-    QVERIFY(QDir().mkpath(folder));
+    const QString folder = m_fixture.Folder({});
     if (readme == "folder")
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/README.md")));
     else if (readme != "none")
         QVERIFY(writeAll(folder + QStringLiteral("/README.md"), readme));
-    QVERIFY(m_pKit->OpenProject(folder));
+    QVERIFY(Kit()->OpenProject(folder));
     const QString active = Handler(4)->IsActive() ? QStringLiteral("Tortel4")
                          : Handler(3)->IsActive() ? QStringLiteral("Tortel3")
                                                   : QString();
@@ -357,15 +218,12 @@ void tst_TortelSwitch::readme()
 void tst_TortelSwitch::projectOverAnEditionThenClosed()
 {
     Handler(3)->Activate(true);
-    const QString folder = m_pKit->WorkDir() + QStringLiteral("/four");
-    QVERIFY(writeAll(folder + QStringLiteral("/README.md"), QByteArray("[Tortel](") + kSite + ") 4.x\n"));
-    QVERIFY(m_pKit->OpenProject(folder));
+    QVERIFY(Kit()->OpenProject(m_fixture.Folder({QStringLiteral("README.md=[Tortel](%1) 4.x\n").arg(kSite)})));
     QCOMPARE(State(), QStringLiteral("Tortel 4; Tortel 4; CTortelDynHelpHandler4; 1"));
-    m_pKit->CloseProject();
+    Kit()->CloseProject();
     QCOMPARE(State(), QStringLiteral("; ; ; 0"));
-    Store(QStringLiteral("Tortel4"));
-    m_pKit->Plugins()->SavePluginStates();
-    QCOMPARE(Stored(), QString());
+    m_fixture.SetStored(QStringLiteral("Tortel4"));
+    QCOMPARE(m_fixture.SavedState(), QString());
 }
 
 void tst_TortelSwitch::menu()
@@ -373,7 +231,7 @@ void tst_TortelSwitch::menu()
     for (int edition : {0, 3, 4}) {
         if (edition)
             Handler(edition)->Activate(true);
-        QMenu *plugins = FillMenus();
+        QMenu *plugins = m_fixture.FillMenus();
         QVERIFY(plugins);
         QAction *tortel = Entry(plugins, QStringLiteral("Tortel"));
         QVERIFY(tortel && tortel->menu());
@@ -388,7 +246,7 @@ void tst_TortelSwitch::menu()
 
 void tst_TortelSwitch::createProjectOffersTheTypeAlone()
 {
-    QMenu *tortel = Entry(FillMenus(), QStringLiteral("Tortel"))->menu();
+    QMenu *tortel = Entry(m_fixture.FillMenus(), QStringLiteral("Tortel"))->menu();
     QStringList offered;
     bool asked = false;
     TE::Base::SetDialogAnswerer([&](QDialog &dialog) {
@@ -405,14 +263,14 @@ void tst_TortelSwitch::createProjectOffersTheTypeAlone()
     TE::Base::SetDialogAnswerer({});
     QVERIFY(asked);
     QCOMPARE(offered, QStringList{QStringLiteral("Empty Tortel Site")});
-    QVERIFY(!m_pKit->Project()->IsProjectOpen());
+    QVERIFY(!Kit()->Project()->IsProjectOpen());
 }
 
 void tst_TortelSwitch::goToOpensTheSite()
 {
     CUrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
-    QAction *goTo = Entry(Entry(FillMenus(), QStringLiteral("Tortel"))->menu(), QStringLiteral("Go to tortel.org"));
+    QAction *goTo = Entry(Entry(m_fixture.FillMenus(), QStringLiteral("Tortel"))->menu(), QStringLiteral("Go to tortel.org"));
     QVERIFY(goTo);
     goTo->trigger();
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
@@ -422,51 +280,25 @@ void tst_TortelSwitch::goToOpensTheSite()
 
 void tst_TortelSwitch::iconAfterStyleChange()
 {
-    TE::SDK::IApplication *app = m_pKit->App();
     // A user's style that brings its own "cake" icon: a plain red square.
-    CAppLookManager look(nullptr, app);
-    const QString style = look.UserStylesFolder() + QStringLiteral("/Red");
-    QVERIFY(writeAll(style + QStringLiteral("/style.qss"), "QWidget { }\n"));
-    QPixmap red(32, 32);
-    red.fill(Qt::red);
-    QDir().mkpath(style + QStringLiteral("/icons"));
-    QVERIFY(red.save(style + QStringLiteral("/icons/cake.ico"), "ICO"));
-    const auto centre = [](const QIcon &icon) { return icon.pixmap(32, 32).toImage().pixelColor(16, 16); };
-    QVERIFY(centre(Plugin()->GetIcon()) != QColor(Qt::red));
-    look.LoadStyles();
-    look.ApplyStyle(QStringLiteral("Red"), false);
-    m_resources.SetLookManager(&look);
-    m_resources.Init(app);
-    m_resources.ReloadAndNotify();
-    QCOMPARE(centre(Plugin()->GetIcon()), QColor(Qt::red));
-    QCOMPARE(centre(Handler(4)->GetIcon()), QColor(Qt::red));
-    m_resources.SetLookManager(nullptr);
-    qApp->setStyleSheet(QString());
+    QVERIFY(CFrameworkPluginFixture::Centre(Plugin()->GetIcon()) != QColor(Qt::red));
+    QVERIFY(m_fixture.ApplyRedStyle(QStringLiteral("cake.ico")));
+    QCOMPARE(CFrameworkPluginFixture::Centre(Plugin()->GetIcon()), QColor(Qt::red));
+    QCOMPARE(CFrameworkPluginFixture::Centre(Handler(4)->GetIcon()), QColor(Qt::red));
+    m_fixture.ClearStyle();
 }
 
 void tst_TortelSwitch::completionOfTheActiveEdition()
 {
     // Edition 3 has Model, edition 4 Table; both have FlashComponent.
     const QString text = QStringLiteral("<?php\n$a = Mode\n$b = Tabl\n$c = FlashComp\n");
-    const auto offered = [&](int edition) {
-        AllOff();
-        if (edition)
-            Handler(edition)->Activate(true);
-        CTesselDoc *document = m_pKit->Open(QStringLiteral("complete%1.php").arg(edition), text);
-        QStringList found;
-        for (const char *word : {"Mode", "Tabl", "FlashComp"}) {
-            const QStringList texts = m_pKit->CompletionTexts(document, PointAfter(text, QLatin1String(word)));
-            for (const char *name : {"Model", "Table", "FlashComponent"}) {
-                if (QLatin1String(name).startsWith(QLatin1String(word)) && texts.contains(QLatin1String(name)))
-                    found << QLatin1String(name);
-            }
-        }
-        m_pKit->Close(document);
-        return found;
-    };
-    QCOMPARE(offered(3), (QStringList{"Model", "FlashComponent"}));
-    QCOMPARE(offered(4), (QStringList{"Table", "FlashComponent"}));
-    QCOMPARE(offered(0), QStringList());
+    const QList<std::pair<QString, QString>> words{{"Mode", "Model"}, {"Tabl", "Table"}, {"FlashComp", "FlashComponent"}};
+    Handler(3)->Activate(true);
+    QCOMPARE(m_fixture.Offered(text, words), (QStringList{"Model", "FlashComponent"}));
+    Handler(4)->Activate(true);
+    QCOMPARE(m_fixture.Offered(text, words), (QStringList{"Table", "FlashComponent"}));
+    m_fixture.AllOff();
+    QCOMPARE(m_fixture.Offered(text, words), QStringList());
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_TortelSwitch)

@@ -3,14 +3,11 @@
 // real archives are: the basic template with its web and database configuration, the
 // advanced template with an "init" script that records how it ran and copies the
 // development configuration into place, and the Ubo 1 release whose "uboc.php webapp F"
-// writes a main configuration. php itself reads the files back.
+// writes a main configuration.
 
 #include "Lib/tests/ZipFixture.h"
 
 #include <QByteArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -153,33 +150,6 @@ inline std::vector<SZipEntry> StubRelease(const QString &edition, int exitCode =
         Add(entries, top + QStringLiteral("framework/ubo.php"), "<?php\n");
     }
     return entries;
-}
-
-// Runs php with a script over a file; its standard output, or "FAILED ..." when it did
-// not exit with 0.
-inline QByteArray Php(const QStringList &arguments)
-{
-    QProcess php;
-    php.setStandardInputFile(QProcess::nullDevice());
-    php.setProcessChannelMode(QProcess::MergedChannels);
-    php.start(QStringLiteral("php"), arguments);
-    if (!php.waitForFinished(60000) || php.exitStatus() != QProcess::NormalExit || php.exitCode() != 0)
-        return "FAILED " + php.readAll();
-    return php.readAll();
-}
-
-// What a PHP file returns (or the variable it sets), as php encodes it in JSON.
-inline QJsonObject PhpReturns(const QString &path)
-{
-    return QJsonDocument::fromJson(Php({QStringLiteral("-r"), QStringLiteral("echo json_encode(require $argv[1]);"), path}))
-        .object();
-}
-
-// php -l on the file: empty when the syntax is good, else what php said.
-inline QString PhpLint(const QString &path)
-{
-    const QByteArray out = Php({QStringLiteral("-l"), path});
-    return out.startsWith("No syntax errors") ? QString() : QString::fromUtf8(out);
 }
 
 } // namespace UboTest

@@ -9,6 +9,7 @@
 #include "App/tests/ProbeRun.h"
 #include "App/tests/TestHelpers.h"
 #include "Lib/tests/TestHttpsServer.h"
+#include "PluginLib/tests/CreatorTestHelpers.h"
 #include "Plugins/Ubo/tests/UboReleases.h"
 
 #include <QDir>
@@ -23,6 +24,8 @@
 #include <QtTest>
 
 using namespace UboTest;
+using CreatorTest::PhpLint;
+using CreatorTest::PhpReturns;
 
 namespace {
 

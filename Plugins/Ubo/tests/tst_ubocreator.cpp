@@ -5,6 +5,7 @@
 // configuration file. Then the failures, one table, with nothing written outside the
 // project folder.
 
+#include "PluginLib/tests/CreatorTestHelpers.h"
 #include "Plugins/Ubo/Components/UboProjectCreator.h"
 #include "Plugins/Ubo/Components/UboProjectWizard.h"
 #include "Plugins/Ubo/tests/UboReleases.h"
@@ -34,6 +35,8 @@
 
 using namespace TE::Ubo;
 using namespace UboTest;
+using CreatorTest::PhpLint;
+using CreatorTest::PhpReturns;
 
 namespace {
 

@@ -2,15 +2,17 @@
 // one table of texts, and for the texts php reads the same way the values php itself
 // finds after including the file. Then what a failed or missing read leaves.
 
+#include "PluginLib/tests/CreatorTestHelpers.h"
 #include "Plugins/Ubo/Components/UboDBConnectionHandler.h"
 
 #include <QDir>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+using CreatorTest::ConnectionFields;
+using CreatorTest::Q;
+using CreatorTest::WriteFileAt;
 using TE::Ubo::CUboDBConnectionHandler;
 
 class tst_ubodbconnection : public QObject
@@ -34,37 +36,18 @@ QString Config(const QString &db, const QString &before = QString())
            + db + QStringLiteral("\t\t),\n\t),\n);\n");
 }
 
-void Write(const QString &path, const QString &text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(text.toUtf8());
-}
-
-QString Q(const std::wstring &text)
-{
-    return QString::fromStdWString(text);
-}
-
 // What php makes of the file: the db component's string, user and password, and the
 // string's entries after "mysql:".
 QJsonObject PhpReads(const QString &path)
 {
-    QProcess php;
-    php.setStandardInputFile(QProcess::nullDevice());
-    php.start(QStringLiteral("php"),
-              {QStringLiteral("-r"),
-               QStringLiteral("$c = require $argv[1]; $db = $c['components']['db'];"
-                              "$dsn = $db['connectionString'];"
-                              "parse_str(str_replace(';', '&', substr($dsn, strlen('mysql:'))), $p);"
-                              "echo json_encode(['host' => $p['host'] ?? '', 'port' => $p['port'] ?? '',"
-                              "'dbname' => $p['dbname'] ?? '', 'username' => $db['username'] ?? '',"
-                              "'password' => $db['password'] ?? '']);"),
-               path});
-    if (!php.waitForFinished(60000) || php.exitCode() != 0)
-        return {};
-    return QJsonDocument::fromJson(php.readAllStandardOutput()).object();
+    return CreatorTest::PhpJson(
+        QStringLiteral("$c = require $argv[1]; $db = $c['components']['db'];"
+                       "$dsn = $db['connectionString'];"
+                       "parse_str(str_replace(';', '&', substr($dsn, strlen('mysql:'))), $p);"
+                       "echo json_encode(['host' => $p['host'] ?? '', 'port' => $p['port'] ?? '',"
+                       "'dbname' => $p['dbname'] ?? '', 'username' => $db['username'] ?? '',"
+                       "'password' => $db['password'] ?? '']);"),
+        path);
 }
 
 } // namespace
@@ -163,16 +146,11 @@ void tst_ubodbconnection::parse()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("protected/config/main.php"));
-    Write(path, text);
+    QVERIFY(WriteFileAt(path, text));
     CUboDBConnectionHandler handler(nullptr);
     QCOMPARE(handler.ReadConnectionIn(dir.path().toStdWString()), result);
     const TE::SQLClient::SDBConnectionInfo info = handler.GetConnection();
-    QCOMPARE(Q(info.sHost), host);
-    QCOMPARE(Q(info.sPort), port);
-    QCOMPARE(Q(info.sUserName), user);
-    QCOMPARE(Q(info.sPassword), password);
-    QCOMPARE(Q(info.sDatabase), db);
-    QCOMPARE(Q(info.sSocket), QString());
+    QCOMPARE(ConnectionFields(info), (QStringList{host, port, user, password, db, QString()}));
 
     if (!oracle)
         return;
@@ -210,13 +188,17 @@ void tst_ubodbconnection::failedReadKeepsPort()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("protected/config/main.php"));
-    Write(path, Config(QStringLiteral("'connectionString' => 'mysql:host=db:3307;dbname=shop',\n"
-                                      "'username' => 'u',\n'password' => 'p',\n")));
+    QVERIFY(WriteFileAt(
+        path,
+        Config(QStringLiteral("'connectionString' => 'mysql:host=db:3307;dbname=shop',\n"
+                              "'username' => 'u',\n'password' => 'p',\n"))));
     CUboDBConnectionHandler handler(nullptr);
     QVERIFY(handler.ReadConnectionIn(dir.path().toStdWString()));
 
     // No database name: the port stays, the rest is gone.
-    Write(path, Config(QStringLiteral("'connectionString' => 'mysql:host=other',\n'username' => 'x',\n")));
+    QVERIFY(WriteFileAt(
+        path,
+        Config(QStringLiteral("'connectionString' => 'mysql:host=other',\n'username' => 'x',\n"))));
     QVERIFY(!handler.ReadConnectionIn(dir.path().toStdWString()));
     TE::SQLClient::SDBConnectionInfo info = handler.GetConnection();
     QCOMPARE(Q(info.sPort), QStringLiteral("3307"));
@@ -224,12 +206,15 @@ void tst_ubodbconnection::failedReadKeepsPort()
 
     // A good read, then no file at all: nothing changes. Another framework's file
     // elsewhere in the folder is not read.
-    Write(path, Config(QStringLiteral("'connectionString' => 'mysql:host=db:3308;dbname=shop',\n"
-                                      "'username' => 'u',\n'password' => 'p',\n")));
+    QVERIFY(WriteFileAt(
+        path,
+        Config(QStringLiteral("'connectionString' => 'mysql:host=db:3308;dbname=shop',\n"
+                              "'username' => 'u',\n'password' => 'p',\n"))));
     QVERIFY(handler.ReadConnectionIn(dir.path().toStdWString()));
     QVERIFY(QFile::remove(path));
-    Write(dir.filePath(QStringLiteral("config/main.php")),
-          Config(QStringLiteral("'connectionString' => 'mysql:host=x;dbname=y',\n")));
+    QVERIFY(
+        WriteFileAt(dir.filePath(QStringLiteral("config/main.php")),
+                    Config(QStringLiteral("'connectionString' => 'mysql:host=x;dbname=y',\n"))));
     QVERIFY(!handler.ReadConnectionIn(dir.path().toStdWString()));
     info = handler.GetConnection();
     QCOMPARE(Q(info.sHost), QStringLiteral("db"));

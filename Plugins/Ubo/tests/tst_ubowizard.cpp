@@ -28,6 +28,7 @@
 #include <stdexcept>
 
 using namespace TE::Ubo;
+using WizardTest::CDialogFrame;
 using WizardTest::Lint;
 using WizardTest::RadioChoices;
 using WizardTest::Result;
@@ -52,55 +53,6 @@ QString ControlValue(const QString &xml, const QString &name)
     }
     return QStringLiteral("<none>");
 }
-
-// The real dialog worked as the user would: the named edits typed, a version chosen, the
-// database box cleared when asked, Finish pressed (or the dialog cancelled); the dialog
-// is looked at and closed when it stays open.
-class CDialogFrame : public CTestFrame
-{
-public:
-    std::wstring RunHTMLWizard(std::wstring xml, TE::SDK::IWizardHandler *handler) override
-    {
-        pages = Q(xml);
-        CWizardDlg dialog(TE::SDK::GetApplication(), xml, handler, nullptr);
-        dialog.show();
-        masked.clear();
-        for (QLineEdit *edit : dialog.PageControls<QLineEdit>()) {
-            if (typed.contains(edit->objectName()))
-                edit->setText(typed.value(edit->objectName()));
-            if (edit->echoMode() != QLineEdit::Normal)
-                masked << edit->objectName();
-        }
-        for (QRadioButton *radio : dialog.PageControls<QRadioButton>()) {
-            if (radio->text() == version)
-                radio->click();
-        }
-        for (QCheckBox *box : dialog.PageControls<QCheckBox>()) {
-            if (box->objectName() == QLatin1String("usedb") && !useDatabase)
-                box->click();
-        }
-        if (cancel) {
-            dialog.reject();
-        } else {
-            dialog.FinishButton()->click();
-            stayedOpen = dialog.isVisible();
-            edits.clear();
-            for (QLineEdit *edit : dialog.PageControls<QLineEdit>())
-                edits.insert(edit->objectName(), edit->text());
-            if (stayedOpen)
-                dialog.reject();
-        }
-        return std::wstring();
-    }
-    QMap<QString, QString> typed;
-    QMap<QString, QString> edits;
-    QString version;
-    QString pages;
-    QStringList masked;
-    bool useDatabase = true;
-    bool cancel = false;
-    bool stayedOpen = false;
-};
 
 } // namespace
 
@@ -156,10 +108,7 @@ void tst_ubowizard::initTestCase()
 void tst_ubowizard::init()
 {
     static_cast<CTestApp *>(qApp)->m_pMainFrame = &m_frame;
-    m_frame.typed.clear();
-    m_frame.version.clear();
-    m_frame.useDatabase = true;
-    m_frame.cancel = false;
+    m_frame.Reset();
     m_messages.clear();
     m_seen.clear();
     m_fail = nullptr;
@@ -315,7 +264,7 @@ void tst_ubowizard::checks()
 
 void tst_ubowizard::withoutDatabaseInTheDialog()
 {
-    m_frame.useDatabase = false;
+    m_frame.unticked << QStringLiteral("usedb");
     m_frame.typed = {{"dbname", ""}, {"dbhost", ""}};
     m_frame.version = QStringLiteral("Ubo 1.1.18");
     QVERIFY(m_wizard.CreateProject(L"app", L"/tmp/app", L"http://localhost/app/"));

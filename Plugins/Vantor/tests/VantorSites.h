@@ -4,6 +4,7 @@
 #include "App/tests/AppSandbox.h"
 #include "App/tests/ProbeRun.h"
 #include "App/tests/TestHelpers.h"
+#include "PluginLib/tests/PhpServer.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -68,31 +69,4 @@ inline QStringList tickedPluginRows(const QJsonObject &result)
             names << row.toArray().at(0).toString();
     }
     return names;
-}
-
-// The user's web server: "php -S" on a free port of 127.0.0.1 serving the folder, its
-// output dropped. The port once it takes connections, or 0.
-inline int startPhpServer(QProcess &php, const QString &folder)
-{
-    QTcpServer free;
-    if (!free.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    const int port = free.serverPort();
-    free.close();
-    php.setWorkingDirectory(folder);
-    php.setStandardOutputFile(QProcess::nullDevice());
-    php.setStandardErrorFile(QProcess::nullDevice());
-    php.start(QStringLiteral("php"), {QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-t"), folder});
-    if (!php.waitForStarted(30000))
-        return 0;
-    for (int attempt = 0; attempt < 600; ++attempt) {
-        QTcpSocket socket;
-        socket.connectToHost(QHostAddress::LocalHost, quint16(port));
-        if (socket.waitForConnected(1000))
-            return port;
-        if (php.state() == QProcess::NotRunning)
-            return 0;
-        QTest::qWait(100);
-    }
-    return 0;
 }

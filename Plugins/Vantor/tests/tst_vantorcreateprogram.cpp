@@ -48,9 +48,9 @@ void tst_VantorCreateProgram::emptySiteThroughTheWizard()
     const QString www = dir.filePath(QStringLiteral("www"));
     const QString site = www + QStringLiteral("/site/");
     QVERIFY(QDir().mkpath(site));
-    QProcess php;
-    const int port = startPhpServer(php, site);
-    QVERIFY(port);
+    CPhpServer php;
+    QVERIFY(php.Start(site, {}, QProcess::nullDevice()));
+    const int port = php.Port();
     const QString url = QStringLiteral("http://127.0.0.1:%1/").arg(port);
 
     AppSandbox box;
@@ -89,8 +89,7 @@ void tst_VantorCreateProgram::emptySiteThroughTheWizard()
                                                     {QStringLiteral("button"), QStringLiteral("ok")}}}}), // 1
     };
     const SRun run = runSteps(box, script, {}, {{QStringLiteral("dialogs"), QJsonArray{newProject, wizard}}}, {}, env);
-    php.kill();
-    php.waitForFinished(10000);
+    php.Stop();
     QVERIFY2(run.ok, run.stderrText.constData());
     QVERIFY2(resultAt(run, 0).value(QStringLiteral("found")).toBool(), "no Create Project");
 

@@ -3,6 +3,7 @@
 // leaving the first page, the checks of Finish, the refusals, and the module files
 // byte for byte, each ".module", ".install" and ".test" passed through php -l.
 
+#include "PluginLib/tests/CreatorTestHelpers.h"
 #include "Plugins/Vantor/Components/VantorModuleCreator.h"
 
 #include "App/MainFrame/WizardDlg.h"
@@ -47,18 +48,7 @@ bool WriteSite(const QString &folder, const QString &kind)
                     "name = System\nversion = \"" + kind.toUtf8() + ".22\"\n");
 }
 
-// php -l's verdict on the file; empty when it passes.
-QString PhpLint(const QString &path)
-{
-    QProcess php;
-    php.start(QStringLiteral("php"), {QStringLiteral("-l"), path});
-    if (!php.waitForFinished(60000))
-        return QStringLiteral("php -l did not finish");
-    if (php.exitStatus() == QProcess::NormalExit && php.exitCode() == 0)
-        return QString();
-    return QString::fromUtf8(php.readAllStandardOutput() + php.readAllStandardError());
-}
-
+using CreatorTest::PhpLint;
 using Values = QMap<QString, QString>;
 
 } // namespace

@@ -37,18 +37,9 @@ void tst_VantorNewSiteProgram::typicalSiteThroughTheWizard()
     const QString www = dir.filePath(QStringLiteral("www"));
     const QString site = www + QStringLiteral("/site/");
     QVERIFY(QDir().mkpath(site));
-    QProcess php;
-    const int port = startPhpServer(php, site);
-    struct SStop
-    {
-        QProcess &server;
-        ~SStop()
-        {
-            server.kill();
-            server.waitForFinished(10000);
-        }
-    } stop{php};
-    QVERIFY(port);
+    CPhpServer php;
+    QVERIFY(php.Start(site, {}, QProcess::nullDevice()));
+    const int port = php.Port();
     const QString url = QStringLiteral("http://127.0.0.1:%1").arg(port);
 
     AppSandbox box;
