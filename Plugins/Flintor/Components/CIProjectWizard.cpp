@@ -31,13 +31,7 @@ CCIProjectWizard::CCIProjectWizard()
 {
     AddConverted(L"ver", Version, &EditionText);
     AddPresent(L"usedb", UseDatabase);
-    AddText(L"dbname", DBName);
-    AddText(L"dbusname", DBUser);
-    AddText(L"dbpass", DBUserPassword, true);
-    AddText(L"rootname", DBAdminUser);
-    AddText(L"rootpass", DBAdminPassword, true);
-    AddText(L"dbhost", DBHost);
-    AddPort(L"dbport", DBPort);
+    AddDatabaseValues();
     AddText(L"tabprefix", TablePrefix);
     AddText(kBaseUrl, kBaseUrl);
 

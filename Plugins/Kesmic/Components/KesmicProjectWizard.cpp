@@ -28,13 +28,7 @@ std::wstring CheckPrefix(const PluginLib::CWizardValues &values)
 CKesmicProjectWizard::CKesmicProjectWizard()
 {
     AddConverted(L"version", Version, &CKesmicProjectWizard::VersionOfLabel);
-    AddText(L"dbname", DBName);
-    AddText(L"dbusname", DBUser);
-    AddText(L"dbpass", DBUserPassword, true);
-    AddText(L"rootname", DBAdminUser);
-    AddText(L"rootpass", DBAdminPassword, true);
-    AddText(L"dbhost", DBHost);
-    AddPort(L"dbport", DBPort);
+    AddDatabaseValues();
     AddText(L"tabprefix", TablePrefix);
     for (const wchar_t *name : {L"adminlogin", L"adminmail", L"sitename", L"secret", L"tmppath", L"logpath", L"mailfrom",
                                 L"fromname", L"ftphost", L"ftpport", L"ftpuser", L"ftproot"})
