@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <sys/types.h>
@@ -143,7 +144,9 @@ bool CTaskExecutor::FindPhpExecutable()
 {
     SDK::IASManager *preferences = m_pApp ? m_pApp->GetASManager() : nullptr;
     SDK::IPreferenceVariable *variable = preferences ? preferences->FindVariable(L"PhpExeFile") : nullptr;
-    const std::wstring value = variable ? variable->GetString() : std::wstring();
+    std::wstring value = variable ? variable->GetString() : std::wstring();
+    // A path typed with its quotes is the path without them.
+    value.erase(std::remove(value.begin(), value.end(), L'"'), value.end());
     if (!value.empty()) {
         m_sPhpPath = value;
         return true;

@@ -78,7 +78,8 @@ public:
     // after it started.
     void Init(SDK::IApplication *app, int timeoutMsecs);
 
-    // The preference "PhpExeFile" when set; otherwise "php" when it answers a probe.
+    // The preference "PhpExeFile" when set (double quotes in it dropped); otherwise "php"
+    // when it answers a probe.
     bool FindPhpExecutable();
 
     // A PHP command in folder: the arguments of the interpreter when one was found, the

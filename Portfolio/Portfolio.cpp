@@ -1683,6 +1683,10 @@ void CPortfolio::InsertPath(const std::wstring &path)
         ScanFolder(separate, top, newPath, visited);
     }
     CopySubtree(node, top);
+    // A file the scan passed over (not of a project file type) is still the one asked
+    // for: on to it from the folder now in the tree.
+    if (folder && newPath != p && !FindNode(p))
+        InsertPath(path);
 }
 
 void CPortfolio::FollowDocument(SDK::IDocument *document)

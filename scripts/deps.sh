@@ -36,6 +36,9 @@ test_pkgs+=(vim less ncurses-bin)
 test_pkgs+=(php-mbstring php-xml php-curl php-intl php-zip php-bcmath php-gd php-mysql php-sqlite3)
 # The Go and Ruby plug-ins' lexers are checked against Go's go/scanner and Ruby's Ripper.
 test_pkgs+=(golang-go ruby)
+# The PHP package manager the Tortel creator's tests run over a package repository of
+# their own (never the network).
+test_pkgs+=(composer)
 # What the benchmarks in bench/ compare against and measure with.
 bench_pkgs=(xvfb xauth xdotool geany ripgrep heaptrack fzf)
 bench_pkgs+=(golang-go ruby)

@@ -7,6 +7,9 @@
 #include "Lib/XML/XMLParser.h"
 #include "PluginLib/ComponentQuery.h"
 #include "PluginLib/Framework/Creator/ProjectException.h"
+#include "PluginLib/Framework/Creator/WizardPageWriter.h"
+
+#include <QRandomGenerator>
 
 #include <QRegularExpression>
 #include <QString>
@@ -82,6 +85,16 @@ SWizardFailureTexts SWizardFailureTexts::ForProject(const std::wstring &name)
     return texts;
 }
 
+std::wstring SecureRandomText(int length)
+{
+    static const wchar_t letters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const int count = int(sizeof(letters) / sizeof(letters[0])) - 1;
+    std::wstring text;
+    for (int i = 0; i < length; ++i)
+        text += letters[QRandomGenerator::system()->bounded(count)];
+    return text;
+}
+
 CFrameworkWizard::CFrameworkWizard() = default;
 
 CFrameworkWizard::~CFrameworkWizard()
@@ -114,6 +127,13 @@ void CFrameworkWizard::AddSiteChecks(const std::wstring &adminLogin, const std::
     AddRequired(adminLogin, L"You must define Admin Login");
     AddRequired(adminPassword, L"You must define Admin password");
     AddCheck(&CheckTablePrefix);
+}
+
+void CFrameworkWizard::AddRequiredWithDatabase(const std::wstring &field, const std::wstring &message)
+{
+    AddCheck([field, message](const CWizardValues &values) {
+        return values.GetUseDatabase() && values.GetValue(field).empty() ? message : std::wstring();
+    });
 }
 
 bool CFrameworkWizard::CreateProject(const std::wstring &name, const std::wstring &folder, const std::wstring &url)

@@ -18,6 +18,8 @@ class IApplication;
 
 namespace PluginLib {
 
+class CWizardPageWriter;
+
 // Hands every control of a wizard dialog's result ("/root/page", "/page/control",
 // "@name", "@value") to take, in the result's order.
 void ReadWizardResult(const std::wstring &resultXml,
@@ -31,6 +33,10 @@ std::wstring ReadFrameworksList(SDK::IApplication *app);
 // The check of a table prefix the creators write into scripts and statements as it is:
 // "Incorrect table prefix" unless it is made of A-Z, a-z, 0-9 and "_" only.
 std::wstring CheckTablePrefix(const CWizardValues &values);
+
+// length characters of A-Z, a-z and 0-9, each drawn from the system's secure random
+// source (keys and salts of new sites).
+std::wstring SecureRandomText(int length);
 
 // How a creator's failure reaches the dialog: a TE::Base::CException gives prefix,
 // separator, its message and "\n"; anything else plain and "\n".
@@ -71,6 +77,8 @@ public:
     // administrator's login and password (the fields adminLogin and adminPassword), then
     // the table prefix (CheckTablePrefix).
     void AddSiteChecks(const std::wstring &adminLogin, const std::wstring &adminPassword);
+    // A required field checked only when "Use Database" is on.
+    void AddRequiredWithDatabase(const std::wstring &field, const std::wstring &message);
 
     // One run: values and result reset, folder and URL kept, pages built (BuildPages),
     // the dialog run; true when SetResult came during this run. Passwords and the

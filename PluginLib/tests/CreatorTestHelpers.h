@@ -152,4 +152,15 @@ inline QStringList Tree(const QString &folder)
     return items;
 }
 
+// The files below folder, relative, sorted (no folders).
+inline QStringList FileList(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
 } // namespace CreatorTest

@@ -4,10 +4,14 @@
 // a user does, xmllint over page XML and the page XML in outline.
 
 #include "App/MainFrame/WizardDlg.h"
+#include "App/tests/TestApp.h"
 #include "App/tests/TestFrame.h"
 #include "Interface/IApplication.h"
+#include "Interface/IDocBarManager.h"
+#include "Interface/IOutputBar.h"
 #include "Interface/IWizardHandler.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDomDocument>
 #include <QFile>
@@ -25,6 +29,28 @@
 #include <string>
 
 namespace WizardTest {
+
+// A test application whose folder is the build's program folder (the plug-ins' data
+// files lie below its "Plugins/").
+class CBinFolderApp : public CTestApplication<QApplication>
+{
+public:
+    CBinFolderApp(int &argc, char **argv)
+        : CTestApplication<QApplication>(argc, argv)
+    {}
+    std::wstring GetAppPath() override { return (qEnvironmentVariable("TESSEL_BIN_DIR") + QLatin1Char('/')).toStdWString(); }
+};
+
+// A test application whose user data folder the test chooses.
+class CUserDataApp : public CTestApplication<QApplication>
+{
+public:
+    CUserDataApp(int &argc, char **argv)
+        : CTestApplication<QApplication>(argc, argv)
+    {}
+    std::wstring GetUserDataPath() override { return m_sUserData.toStdWString(); }
+    QString m_sUserData;
+};
 
 // text as a single-quoted attribute value.
 inline QString Attr(const QString &text)
@@ -131,6 +157,33 @@ public:
     QString result;
     QString pages;
     QString answer;
+};
+
+// What a creator's runs post to the output bar.
+class COutputRecorder : public TE::SDK::IOutputBar, public TE::SDK::IDocBarManager
+{
+public:
+    void AddTimedString(QString text, int) override { posted += text; }
+    void PostString(std::wstring text, int) override { posted += QString::fromStdWString(text); }
+    TE::SDK::IBar *GetBar() override { return reinterpret_cast<TE::SDK::IBar *>(this); }
+    TE::SDK::IBar *CreateBar(const std::wstring &, QWidget *, unsigned, int) override { return nullptr; }
+    int GetBarArea(QObject *) override { return 5; }
+    void ShowBar(TE::SDK::IBar *, int, int) override {}
+    void ShowPropertyBar() override {}
+    TE::SDK::IPropertyBar *GetPropertyBar() override { return nullptr; }
+    QString posted;
+};
+
+// Finish pressed at once (CFinishFrame) with an output bar for the creator's runs and
+// the status bar a test hands over (its Stop ends a run).
+class CCreatorFrame : public CFinishFrame
+{
+public:
+    CCreatorFrame() { m_pBars = &output; }
+    TE::SDK::IOutputBar *GetOutputBar() override { return &output; }
+    TE::SDK::IStatusBar *GetStatusBar() override { return status; }
+    COutputRecorder output;
+    TE::SDK::IStatusBar *status = nullptr;
 };
 
 // The real dialog worked as the user would: the named edits typed, boxes unticked, a

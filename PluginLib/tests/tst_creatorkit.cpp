@@ -2,6 +2,7 @@
 // creators' exception, PHP single-quoted values read back by php itself, the
 // configuration rewriter against perl's line edits, and the dump file reader.
 
+#include "Framework/Creator/ComposerProject.h"
 #include "Framework/Creator/ConfigRewriter.h"
 #include "Framework/Creator/MySqlSetup.h"
 #include "Framework/Creator/ProjectException.h"
@@ -9,6 +10,7 @@
 #include "Framework/WizardValues.h"
 #include "PluginLib/tests/CreatorTestHelpers.h"
 
+#include <QCryptographicHash>
 #include <QDomDocument>
 #include <QFile>
 #include <QProcess>
@@ -71,6 +73,10 @@ private slots:
     void rewriterRules_data();
     void rewriterRules();
     void rewriterMatchesPerl();
+    void rewriterSpansAndOnce_data();
+    void rewriterSpansAndOnce();
+    void installerSignature_data();
+    void installerSignature();
     void rewriterKeepsFileOnFailure();
     void rewriterContainsAndComputedRules();
     void rewriterToAnotherFile();
@@ -382,6 +388,75 @@ void tst_CreatorKit::rewriterRules()
     QVERIFY2(rewriter.Rewrite(path, &error), qPrintable(error));
     QCOMPARE(ReadFile(path), output);
     QCOMPARE(QFile::permissions(path), before);
+}
+
+void tst_CreatorKit::rewriterSpansAndOnce_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QList<int>>("counts");
+    QTest::newRow("only inside the span, the end line included")
+        << QByteArray("host a\n[ begin\nhost b\nuser c\nend\nhost d\n")
+        << QByteArray("host a\n[ begin\nHOST\nUSER\nend\nhost d\n") << QList<int>{1, 1, 0};
+    QTest::newRow("the end line replaced by its rule, the span closed after it")
+        << QByteArray("[ begin\nuser end\nuser x\n") << QByteArray("[ begin\nUSER\nuser x\n") << QList<int>{0, 1, 0};
+    QTest::newRow("a later begin opens a new span")
+        << QByteArray("[ begin\nhost\nend\nhost\n[ begin\nhost\n") << QByteArray("[ begin\nHOST\nend\nhost\n[ begin\nHOST\n")
+        << QList<int>{2, 0, 0};
+    QTest::newRow("no begin: nothing") << QByteArray("host\nuser\n") << QByteArray("host\nuser\n") << QList<int>{0, 0, 0};
+    QTest::newRow("once: the first salt only, anywhere, ends kept")
+        << QByteArray("salt 1\r\n[ begin\nsalt 2\r\n") << QByteArray("SALT\r\n[ begin\nsalt 2\r\n") << QList<int>{0, 0, 1};
+    QTest::newRow("the begin line itself is in the span")
+        << QByteArray("[ begin host\n") << QByteArray("HOST\n") << QList<int>{1, 0, 0};
+}
+
+void tst_CreatorKit::rewriterSpansAndOnce()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, output);
+    QFETCH(QList<int>, counts);
+    CConfigRewriter rewriter;
+    const int host = rewriter.AddContainsRule(QStringLiteral("host"), QStringLiteral("HOST"));
+    const int user = rewriter.AddContainsRule(QStringLiteral("user"), QStringLiteral("USER"));
+    const int salt = rewriter.AddContainsRule(QStringLiteral("salt"), QStringLiteral("SALT"));
+    QCOMPARE(host, 0);
+    QCOMPARE(salt, 2);
+    rewriter.LimitToSpan(host, QStringLiteral("[ begin"), QStringLiteral("end"));
+    rewriter.LimitToSpan(user, QStringLiteral("[ begin"), QStringLiteral("end"));
+    rewriter.ApplyOnce(salt);
+    QCOMPARE(rewriter.Apply(input), output);
+    QCOMPARE((QList<int>{rewriter.AppliedCount(0), rewriter.AppliedCount(1), rewriter.AppliedCount(2)}), counts);
+}
+
+void tst_CreatorKit::installerSignature_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("valid");
+    const QByteArray digest = QCryptographicHash::hash("installer", QCryptographicHash::Sha384).toHex();
+    QTest::newRow("hex and a line feed") << digest + "\n" << true;
+    QTest::newRow("upper case, blanks around") << "  " + digest.toUpper() + "  \n" << true;
+    QTest::newRow("with a file name after it") << digest + "  composer-setup.php\n" << true;
+    QTest::newRow("one digit short") << digest.left(95) << false;
+    QTest::newRow("not hex") << QByteArray(96, 'g') << false;
+    QTest::newRow("an html page") << QByteArray("<html>404</html>") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void tst_CreatorKit::installerSignature()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, valid);
+    const std::string digest = CComposerProject::ReadSignature(text.toStdString());
+    QCOMPARE(!digest.empty(), valid);
+    if (valid)
+        QCOMPARE(QByteArray::fromStdString(digest),
+                 QCryptographicHash::hash("installer", QCryptographicHash::Sha384).toHex());
+    // The addresses the installer may come from.
+    QVERIFY(CComposerProject::IsHttps(L"https://getcomposer.org/installer"));
+    QVERIFY(!CComposerProject::IsHttps(L"http://getcomposer.org/installer"));
+    QVERIFY(!CComposerProject::IsHttps(L"https:///installer"));
+    QVERIFY(!CComposerProject::IsHttps(L"file:///tmp/installer"));
+    QVERIFY(!CComposerProject::IsHttps(L""));
 }
 
 void tst_CreatorKit::rewriterMatchesPerl()

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QtTest>
 
 #include <stdexcept>
@@ -182,6 +183,7 @@ private slots:
     void creatorFailures_data();
     void creatorFailures();
     void eachFinishOnItsOwn();
+    void secureRandomText();
     void resultAndListReading();
     void dialogRunAccepted();
     void dialogRunRefusedStaysOpen();
@@ -443,6 +445,25 @@ void tst_frameworkwizard::projectType()
     QCOMPARE(wizard.seen.value(0), QStringLiteral("/tmp/t"));
     frame.cancel = true;
     QCOMPARE(type.CreateProject(L"site", L"/tmp/t", L""), 0);
+}
+
+void tst_frameworkwizard::secureRandomText()
+{
+    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    QSet<QString> texts;
+    QSet<QChar> seen;
+    for (int i = 0; i < 200; ++i) {
+        const QString text = QString::fromStdWString(TE::PluginLib::SecureRandomText(64));
+        QCOMPARE(text.size(), 64);
+        for (const QChar c : text) {
+            QVERIFY2(alphabet.contains(c), qPrintable(text));
+            seen.insert(c);
+        }
+        texts.insert(text);
+    }
+    QCOMPARE(texts.size(), 200);
+    QCOMPARE(seen.size(), 62);
+    QVERIFY(TE::PluginLib::SecureRandomText(0).empty());
 }
 
 int main(int argc, char **argv)

@@ -327,6 +327,17 @@ void tst_taskexecutor::phpFromThePreference()
     // No process: nothing was posted.
     QVERIFY(m_pOutput->posted.isEmpty());
     QVERIFY(m_boxes.isEmpty());
+    // Typed with its quotes: the path without them, and it runs.
+    const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
+    SetPhpPreference(QLatin1Char('"') + php + QLatin1Char('"'));
+    QVERIFY(m_pExec->FindPhpExecutable());
+    QCOMPARE(Q(m_pExec->GetPhpPath()), php);
+    QVERIFY(m_pExec->Run(TaskArguments{L"-r", L"echo 'ran';"}, m_dir->path().toStdWString()));
+    QCOMPARE(Q(m_pExec->GetOutput()), QStringLiteral("ran"));
+    // Nothing but quotes: no preference, the probe decides.
+    SetPhpPreference(QStringLiteral("\"\""));
+    QVERIFY(m_pExec->FindPhpExecutable());
+    QCOMPARE(Q(m_pExec->GetPhpPath()), QStringLiteral("php"));
 }
 
 void tst_taskexecutor::phpProbe()

@@ -32,11 +32,6 @@ void CConfigRewriter::AddPatternRule(const QRegularExpression &pattern, const QS
     m_rules.push_back(rule);
 }
 
-void CConfigRewriter::AddContainsRule(const QString &marker, const QString &line)
-{
-    AddPatternRule(QRegularExpression(QStringLiteral("^.*") + QRegularExpression::escape(marker) + QStringLiteral(".*$")), line);
-}
-
 void CConfigRewriter::AddComputedRule(const QRegularExpression &pattern, Replacement make)
 {
     SRule rule;
@@ -54,9 +49,41 @@ void CConfigRewriter::AddMarkerRule(const QString &marker, const QString &line)
     m_rules.push_back(rule);
 }
 
+int CConfigRewriter::AddContainsRule(const QString &part, const QString &line)
+{
+    SRule rule;
+    rule.contains = true;
+    rule.text = part;
+    rule.line = line;
+    m_rules.push_back(rule);
+    return static_cast<int>(m_rules.size()) - 1;
+}
+
+void CConfigRewriter::LimitToSpan(int rule, const QString &begin, const QString &end)
+{
+    if (rule < 0 || static_cast<size_t>(rule) >= m_rules.size())
+        return;
+    m_rules[static_cast<size_t>(rule)].spanBegin = begin.toUtf8();
+    m_rules[static_cast<size_t>(rule)].spanEnd = end.toUtf8();
+}
+
+void CConfigRewriter::ApplyOnce(int rule)
+{
+    if (rule >= 0 && static_cast<size_t>(rule) < m_rules.size())
+        m_rules[static_cast<size_t>(rule)].once = true;
+}
+
+bool CConfigRewriter::Applies(const SRule &rule, int applied, bool inSpan)
+{
+    if (rule.once && applied > 0)
+        return false;
+    return rule.spanBegin.isEmpty() || inSpan;
+}
+
 QByteArray CConfigRewriter::Apply(const QByteArray &text) const
 {
     m_applied.assign(m_rules.size(), 0);
+    std::vector<char> inSpan(m_rules.size(), 0);
     QTextCodec *utf8 = QTextCodec::codecForName("UTF-8");
     QByteArray result;
     result.reserve(text.size());
@@ -71,10 +98,21 @@ QByteArray CConfigRewriter::Apply(const QByteArray &text) const
         const auto byteOffset = [&](int index) {
             return isUtf8 ? line.left(index).toUtf8().size() : index;
         };
+        for (size_t i = 0; i < m_rules.size(); ++i) {
+            if (!m_rules[i].spanBegin.isEmpty() && !inSpan[i] && raw.contains(m_rules[i].spanBegin))
+                inSpan[i] = 1;
+        }
         bool replaced = false;
         for (size_t i = 0; i < m_rules.size() && !replaced; ++i) {
             const SRule &rule = m_rules[i];
-            if (rule.marker) {
+            if (!Applies(rule, m_applied[i], inSpan[i]))
+                continue;
+            if (rule.contains) {
+                if (!rule.text.isEmpty() && raw.contains(rule.text.toUtf8())) {
+                    result += rule.line.toUtf8();
+                    replaced = true;
+                }
+            } else if (rule.marker) {
                 if (!rule.text.isEmpty() && raw.startsWith(rule.text.toUtf8())) {
                     result += rule.line.toUtf8();
                     replaced = true;
@@ -94,6 +132,10 @@ QByteArray CConfigRewriter::Apply(const QByteArray &text) const
         if (!replaced)
             result += raw;
         result += lineEnd;
+        for (size_t i = 0; i < m_rules.size(); ++i) {
+            if (inSpan[i] && raw.contains(m_rules[i].spanEnd))
+                inSpan[i] = 0;
+        }
     });
     return result;
 }

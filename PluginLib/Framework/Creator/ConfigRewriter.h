@@ -26,8 +26,6 @@ public:
     // The part of the line matched by pattern is replaced by replacement, taken
     // literally (no back-references).
     void AddPatternRule(const QRegularExpression &pattern, const QString &replacement);
-    // A line that holds marker anywhere is replaced whole by line (without a line end).
-    void AddContainsRule(const QString &marker, const QString &line);
     // The part of the line matched by pattern is replaced by what make returns for that
     // match (a value drawn afresh per line, or one built from the captures).
     using Replacement = std::function<QString(const QRegularExpressionMatch &match)>;
@@ -35,6 +33,16 @@ public:
     // A line that begins with marker (at its first character) is replaced whole by line
     // (without a line end).
     void AddMarkerRule(const QString &marker, const QString &line);
+    // A line that contains part anywhere is replaced whole by line (without a line end).
+    // Returns the rule's index.
+    int AddContainsRule(const QString &part, const QString &line);
+
+    // Limits a rule to spans of lines: one starts at a line containing begin (that line
+    // included) and ends after the next line containing end; outside a span the rule
+    // does not apply and the lines are left to the later rules.
+    void LimitToSpan(int rule, const QString &begin, const QString &end);
+    // A rule that replaces one line at most: the first it applies to.
+    void ApplyOnce(int rule);
 
     // The rewritten text; counts how many lines each rule replaced (see AppliedCount).
     QByteArray Apply(const QByteArray &text) const;
@@ -68,9 +76,15 @@ private:
         bool marker = false;
         QRegularExpression pattern;
         QString text;          // marker text, or the replacement
-        QString line;          // the marker rule's new line
+        QString line;          // the marker and contains rules' new line
         Replacement make;      // a computed rule's replacement
+        bool contains = false;
+        QByteArray spanBegin;  // empty: everywhere
+        QByteArray spanEnd;
+        bool once = false;
     };
+    // Whether the rule may replace the line, with its span state.
+    static bool Applies(const SRule &rule, int applied, bool inSpan);
     std::vector<SRule> m_rules;
     mutable std::vector<int> m_applied;
 };

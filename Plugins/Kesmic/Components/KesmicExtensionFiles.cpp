@@ -69,22 +69,6 @@ std::wstring SKesmicExtensionInfo::ManifestDescription(const std::wstring &name,
            L"\t<description>" + escaped.description + L"</description>\n";
 }
 
-std::wstring HeaderValue(const std::wstring &text)
-{
-    std::wstring value;
-    value.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const wchar_t c = text[i];
-        if (c == L'\n' || c == L'\r')
-            value += L' ';
-        else if (c == L'*' && i + 1 < text.size() && text[i + 1] == L'/')
-            value += L"* ";
-        else
-            value += c;
-    }
-    return value;
-}
-
 std::wstring XmlText(const std::wstring &text)
 {
     return PluginLib::CWizardPageWriter::Escape(text);
@@ -139,84 +123,20 @@ std::wstring DefaultKesmicVersion()
     return detected.empty() ? std::wstring(L"3.6.5") : detected;
 }
 
-Portfolio::IPortfolio *OpenProject(SDK::IApplication *app)
-{
-    if (!app)
-        return nullptr;
-    Portfolio::IPortfolio *projects = SDK::QueryComponent<Portfolio::IPMComponent>(app, L"IPMComponent")->GetPortfolio();
-    return projects && projects->IsProjectOpen() ? projects : nullptr;
-}
-
-namespace {
-
-bool SaveUtf8(const std::wstring &path, const std::wstring &text)
-{
-    QSaveFile file(QString::fromStdWString(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = QString::fromStdWString(text).toUtf8();
-    return file.write(bytes) == bytes.size() && file.commit();
-}
-
-} // namespace
-
 bool WriteIndexHtml(const std::wstring &folder)
 {
-    return SaveUtf8(folder + L"/index.html", L"<html><body bgcolor=\"#FFFFFF\"></body></html>");
-}
-
-void CKesmicFileWriter::Reset()
-{
-    m_sError.clear();
-    m_files.clear();
-}
-
-void CKesmicFileWriter::Fail(const std::wstring &error)
-{
-    if (m_sError.empty())
-        m_sError = error;
+    return PluginLib::SaveUtf8File(folder + L"/index.html", L"<html><body bgcolor=\"#FFFFFF\"></body></html>");
 }
 
 bool CKesmicFileWriter::MakeFolder(const std::wstring &folder)
 {
-    if (Failed())
+    if (!CGeneratedFiles::MakeFolder(folder))
         return false;
-    if (!QFileInfo(QString::fromStdWString(folder)).isDir() && !Base::MakePath(folder)) {
-        Fail(L"Invalid path: " + folder);
-        return false;
-    }
     if (!WriteIndexHtml(folder)) {
         Fail(L"Invalid path: " + folder + L"/index.html");
         return false;
     }
     return true;
-}
-
-bool CKesmicFileWriter::WriteFile(const std::wstring &path, const std::wstring &text, bool listed)
-{
-    if (Failed())
-        return false;
-    if (!SaveUtf8(path, text)) {
-        Fail(L"Invalid path: " + path);
-        return false;
-    }
-    if (listed)
-        m_files.push_back(path);
-    return true;
-}
-
-void CKesmicFileWriter::AddAndOpen(SDK::IApplication *app, const std::vector<std::wstring> &folders) const
-{
-    if (Failed() || !app)
-        return;
-    if (Portfolio::IPortfolio *projects = OpenProject(app)) {
-        for (const std::wstring &folder : folders)
-            projects->InsertPath(folder);
-    }
-    if (SDK::IDocManager *documents = app->GetDocManager()) {
-        for (const std::wstring &path : m_files)
-            documents->OpenFile(path, nullptr);
-    }
 }
 
 } // namespace Kesmic

@@ -4,6 +4,8 @@
 // file writing (UTF-8, each file saved whole or not at all) and the folder defaults
 // taken from the open project.
 
+#include "Framework/Creator/GeneratedFiles.h"
+
 #include <string>
 #include <vector>
 
@@ -42,9 +44,7 @@ struct SKesmicExtensionInfo
     std::wstring ManifestDescription(const std::wstring &name, const std::wstring &creationDate) const;
 };
 
-// A value inside the PHP header comment: "*/" would end the comment and line breaks
-// would end the tag line, so they become "* /" and blanks.
-std::wstring HeaderValue(const std::wstring &text);
+using PluginLib::HeaderValue;
 // Text for XML content and attribute values.
 std::wstring XmlText(const std::wstring &text);
 
@@ -66,41 +66,20 @@ void BeginNamePage(PluginLib::CWizardPageWriter &writer, const SKesmicNamePage &
 void BuildInfoPage(PluginLib::CWizardPageWriter &writer, const std::wstring &name, const std::wstring &desc);
 // The detected release of the open site, or "3.6.5".
 std::wstring DefaultKesmicVersion();
-// The open project's manager, null when no project is open. A missing project model
-// throws the storage's "Can't find component IPMComponent".
-Portfolio::IPortfolio *OpenProject(SDK::IApplication *app);
+using PluginLib::OpenProject;
 
 // The index file that keeps a folder's listing away: folder + "/index.html".
 // False when the file cannot be written.
 bool WriteIndexHtml(const std::wstring &folder);
 
 // Writes an extension's files one after another; the first folder or file that cannot
-// be made ends the run with "Invalid path: " and its path in the error text.
-class CKesmicFileWriter
+// be made ends the run with "Invalid path: " and its path in the error text. Every
+// folder gets its index file.
+class CKesmicFileWriter : public PluginLib::CGeneratedFiles
 {
 public:
-    // Starts a run: no error, no files.
-    void Reset();
-
     // The folder with every missing parent and its index file.
     bool MakeFolder(const std::wstring &folder);
-    // The file holding text as UTF-8, replaced when it exists. listed puts its path in
-    // the list of files to open.
-    bool WriteFile(const std::wstring &path, const std::wstring &text, bool listed = true);
-    // A failure of the caller's own (the site folder: "Invalid path").
-    void Fail(const std::wstring &error);
-
-    bool Failed() const { return !m_sError.empty(); }
-    const std::wstring &GetErrorText() const { return m_sError; }
-    const std::vector<std::wstring> &GetFiles() const { return m_files; }
-
-    // After a run without failure: the folders added to the open project, then every
-    // listed file opened in order (the last one ends up active).
-    void AddAndOpen(SDK::IApplication *app, const std::vector<std::wstring> &folders) const;
-
-private:
-    std::wstring m_sError;
-    std::vector<std::wstring> m_files;
 };
 
 } // namespace Kesmic

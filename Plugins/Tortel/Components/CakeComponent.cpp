@@ -122,6 +122,16 @@ std::unique_ptr<SQLClient::IProjectDBConnectionHandler> CCakeComponent::MakeDBCo
     return std::make_unique<CCakeDBConnectionHandler>(GetApp());
 }
 
+void CCakeComponent::InitExtras(SDK::IApplication *app)
+{
+    m_mvcCreator.Init(app);
+}
+
+std::vector<SDK::ICommand *> CCakeComponent::MakeExtraCommands()
+{
+    return {new CCakeMVCCreatorCmd(&m_mvcCreator)};
+}
+
 void CCakeComponent::ReleaseExtras()
 {
     m_pDocManager.reset();

@@ -5,6 +5,8 @@
 // switches on the edition its README.md names; every edition switched on attaches the
 // document manager, every edition switched off detaches it.
 
+#include "CakeMVCCreator.h"
+
 #include "PluginLib/Framework/EditionActivateHandler.h"
 #include "PluginLib/Framework/FrameworkComponent.h"
 
@@ -48,8 +50,12 @@ protected:
     boost::shared_ptr<Portfolio::IProjectType> MakeProjectType() override;
     std::unique_ptr<SQLClient::IProjectDBConnectionHandler> MakeDBConnectionHandler() override;
     void ReleaseExtras() override;
+    // "Create MVC" after "Create Project", over the creator kept for the whole run.
+    void InitExtras(SDK::IApplication *app) override;
+    std::vector<SDK::ICommand *> MakeExtraCommands() override;
 
 private:
+    CCakeMVCCreator m_mvcCreator;
     std::unique_ptr<CCakeDocManager> m_pDocManager;
 };
 

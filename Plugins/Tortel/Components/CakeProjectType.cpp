@@ -23,7 +23,9 @@ CCakeProjectType::CCakeProjectType()
 
 void CCakeProjectType::Init(SDK::IApplication *app)
 {
-    CFrameworkProjectType::Init(app, nullptr);
+    CFrameworkProjectType::Init(app, &m_wizard);
+    m_wizard.Init(app, &m_creator);
+    m_creator.Init(&m_wizard, app);
 }
 
 } // namespace Tortel

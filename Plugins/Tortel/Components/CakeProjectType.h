@@ -1,6 +1,8 @@
 #pragma once
-// "Empty Tortel Site" in the new-project dialog. Its wizard is not there yet: creating
-// one creates nothing.
+// "Empty Tortel Site" in the new-project dialog: its wizard and the creator it runs.
+
+#include "CakeProjectCreator.h"
+#include "CakeProjectWizard.h"
 
 #include "PluginLib/Framework/FrameworkProjectType.h"
 
@@ -12,8 +14,15 @@ class CCakeProjectType : public PluginLib::CFrameworkProjectType
 public:
     CCakeProjectType();
 
-    // The picture loaded for the application.
+    // Picture, wizard and creator set up for the application.
     void Init(SDK::IApplication *app);
+
+    CCakeProjectWizard &GetCakeWizard() { return m_wizard; }
+    CCakeProjectCreator &GetCreator() { return m_creator; }
+
+private:
+    CCakeProjectWizard m_wizard;
+    CCakeProjectCreator m_creator;
 };
 
 } // namespace Tortel

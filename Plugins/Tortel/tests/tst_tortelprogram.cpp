@@ -74,7 +74,8 @@ void tst_TortelProgram::menuAndEditionOfAnOpenedProject()
     const SRun run = runSteps(box, script, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.constData());
     QCOMPARE(textsOf(resultAt(run, 0).value(QStringLiteral("items"))),
-             (QStringList{QStringLiteral("Create Project"), QStringLiteral("Go to tortel.org"), QStringLiteral("-")}));
+             (QStringList{QStringLiteral("Create Project"), QStringLiteral("Create MVC"), QStringLiteral("Go to tortel.org"),
+                          QStringLiteral("-")}));
     QCOMPARE(pluginRowsSeen(resultAt(run, 1), QStringLiteral("Tortel"), EPluginRows::Ticked),
              QStringList());
     QCOMPARE(resultAt(run, 2).value(QStringLiteral("projectFile")).toString(), project);

@@ -241,7 +241,7 @@ void tst_TortelSwitch::menu()
             texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
             QVERIFY2(action->isEnabled(), qPrintable(action->text()));
         }
-        QCOMPARE(texts, (QStringList{"Create Project", "Go to tortel.org", "-"}));
+        QCOMPARE(texts, (QStringList{"Create Project", "Create MVC", "Go to tortel.org", "-"}));
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include "Framework/Creator/WizardPageWriter.h"
 
-#include <QRandomGenerator>
 
 namespace TE {
 namespace Ubo {
@@ -12,7 +11,6 @@ namespace Ubo {
 namespace {
 
 const wchar_t kTitleImage[] = L"Plugins/UboData/ubo_head.jpg";
-const wchar_t kKeyLetters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kKeyLength = 16;
 
 bool Contains(const std::wstring &text, const wchar_t *part)
@@ -34,14 +32,9 @@ CUboProjectWizard::CUboProjectWizard()
     AddCheck([](const PluginLib::CWizardValues &values) {
         return IsUbo2(values.GetVersion()) && values.GetValue(SecretKey).empty() ? L"Secret key is empty" : std::wstring();
     });
-    const auto whenDatabase = [this](const wchar_t *field, const wchar_t *message) {
-        AddCheck([field, message](const PluginLib::CWizardValues &values) {
-            return values.GetUseDatabase() && values.GetValue(field).empty() ? std::wstring(message) : std::wstring();
-        });
-    };
-    whenDatabase(DBName, L"You must define database name");
-    whenDatabase(DBHost, L"You must define database host");
-    whenDatabase(DBUser, L"You must define user name");
+    AddRequiredWithDatabase(DBName, L"You must define database name");
+    AddRequiredWithDatabase(DBHost, L"You must define database host");
+    AddRequiredWithDatabase(DBUser, L"You must define user name");
 
     SetFailureTexts({L"Cannot create Ubo project because error", L" :\n", L"Cannot create Ubo project"});
 }
@@ -63,11 +56,7 @@ std::wstring CUboProjectWizard::EditionOfLabel(const std::wstring &label)
 
 std::wstring CUboProjectWizard::GenerateKey()
 {
-    const int letters = int(sizeof(kKeyLetters) / sizeof(kKeyLetters[0])) - 1;
-    std::wstring key;
-    for (int i = 0; i < kKeyLength; ++i)
-        key += kKeyLetters[QRandomGenerator::system()->bounded(letters)];
-    return key;
+    return PluginLib::SecureRandomText(kKeyLength);
 }
 
 std::wstring CUboProjectWizard::BuildPages(const std::wstring &projectName)

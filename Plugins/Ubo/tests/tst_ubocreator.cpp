@@ -55,28 +55,8 @@ CCreatorTestApp *App()
     return static_cast<CCreatorTestApp *>(qApp);
 }
 
-// What the tool runs post to the output bar.
-class COutput : public TE::SDK::IOutputBar, public TE::SDK::IDocBarManager
-{
-public:
-    void AddTimedString(QString text, int) override { posted += text; }
-    void PostString(std::wstring text, int) override { posted += QString::fromStdWString(text); }
-    TE::SDK::IBar *GetBar() override { return reinterpret_cast<TE::SDK::IBar *>(this); }
-    TE::SDK::IBar *CreateBar(const std::wstring &, QWidget *, unsigned, int) override { return nullptr; }
-    int GetBarArea(QObject *) override { return 5; }
-    void ShowBar(TE::SDK::IBar *, int, int) override {}
-    void ShowPropertyBar() override {}
-    TE::SDK::IPropertyBar *GetPropertyBar() override { return nullptr; }
-    QString posted;
-};
-
 // The wizard's Finish, with an output bar for the tool runs.
-class COutputFrame : public WizardTest::CFinishFrame
-{
-public:
-    TE::SDK::IOutputBar *GetOutputBar() override { return &output; }
-    COutput output;
-};
+using COutputFrame = WizardTest::CCreatorFrame;
 
 QByteArray Read(const QString &path)
 {

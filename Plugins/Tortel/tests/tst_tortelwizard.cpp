@@ -1,0 +1,310 @@
+// The new Tortel application wizard in the real wizard dialog (offscreen): the checks of
+// Finish and their messages, the value table, the page XML (xmllint, outline), the salt,
+// masked password edits, how a creator's failure reaches the dialog, and a cancelled run
+// after an accepted one.
+
+#include "Plugins/Tortel/Components/CakeProjectCreator.h"
+#include "Plugins/Tortel/Components/CakeProjectExeption.h"
+#include "Plugins/Tortel/Components/CakeProjectWizard.h"
+
+#include "Lib/MessageBox.h"
+#include "PluginLib/tests/WizardTestHelpers.h"
+
+#include <QMessageBox>
+#include <QSet>
+#include <QtTest>
+
+#include <stdexcept>
+
+using namespace TE::Tortel;
+using namespace WizardTest;
+
+namespace {
+
+CBinFolderApp *App()
+{
+    return static_cast<CBinFolderApp *>(qApp);
+}
+
+QString Q(const std::wstring &text)
+{
+    return QString::fromStdWString(text);
+}
+
+const QString kAlphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+
+} // namespace
+
+class tst_tortelwizard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void finish_data();
+    void finish();
+    void valueTable_data();
+    void valueTable();
+    void pages();
+    void saltFreshEachBuild();
+    void acceptedRunThenCancelled();
+    void creatorFailures_data();
+    void creatorFailures();
+
+private:
+    CDialogFrame m_frame;
+    CCakeProjectWizard m_wizard;
+    CCakeProjectCreator m_creator;
+    QStringList m_messages;
+    QStringList m_seen;
+    std::function<void()> m_fail;
+};
+
+void tst_tortelwizard::initTestCase()
+{
+    TE::Base::SetMessageBoxAnswerer([this](const QString &title, const QString &text, int) {
+        m_messages << title + QStringLiteral(": ") + text;
+        return int(QMessageBox::Ok);
+    });
+    m_wizard.Init(App(), &m_creator);
+    // What the creator is handed, noted instead of building an application.
+    m_wizard.SetCreator([this](const std::wstring &folder) {
+        m_seen = QStringList{Q(folder),
+                             Q(m_wizard.GetVersion()),
+                             Q(m_wizard.GetDBName()),
+                             Q(m_wizard.GetDBHost()),
+                             Q(m_wizard.GetUserName()),
+                             Q(m_wizard.GetPassword()),
+                             Q(m_wizard.GetRootName()),
+                             Q(m_wizard.GetRootPassword()),
+                             Q(m_wizard.GetPortText()),
+                             QString::number(m_wizard.GetPort()),
+                             QString::number(m_wizard.GetUseDatabase())};
+        if (m_fail)
+            m_fail();
+    });
+}
+
+void tst_tortelwizard::init()
+{
+    App()->m_pMainFrame = &m_frame;
+    m_frame.Reset();
+    m_messages.clear();
+    m_seen.clear();
+    m_fail = nullptr;
+}
+
+void tst_tortelwizard::cleanup()
+{
+    App()->m_pMainFrame = nullptr;
+}
+
+void tst_tortelwizard::finish_data()
+{
+    QTest::addColumn<QStringList>("typed");      // name=value
+    QTest::addColumn<bool>("useDatabase");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("message");        // empty: accepted
+    QTest::addColumn<QStringList>("seen");
+
+    QTest::newRow("name, host and user empty: three lines in order")
+        << QStringList{"dbname=", "dbhost=", "dbusname="} << true << "" << 
+        "Warning: You must define database name\nYou must define database host\nYou must define user name\n"
+        << QStringList();
+    QTest::newRow("only the user missing (the defaults)")
+        << QStringList() << true << "" << "Warning: You must define user name\n" << QStringList();
+    QTest::newRow("host missing") << QStringList{"dbhost=", "dbusname=u"} << true << ""
+                                  << "Warning: You must define database host\n" << QStringList();
+    QTest::newRow("without Use Database no checks")
+        << QStringList{"dbname=", "dbhost=", "dbusname="} << false << "" << ""
+        << QStringList{"/tmp/app", "4", "", "", "", "", "", "", "", "0", "0"};
+    QTest::newRow("Tortel 3.8, every field, markup and quotes")
+        << QStringList{"dbusname=o'k\\u", "dbpass=p'w\\x$y", "rootname=r<&\"", "rootpass=q\"'<", "dbport=3307",
+                       "dbhost=127.0.0.1"}
+        << true << "Tortel 3.8" << ""
+        << QStringList{"/tmp/app", "3", "myapp", "127.0.0.1", "o'k\\u", "p'w\\x$y", "r<&\"", "q\"'<", "3307", "3307", "1"};
+    QTest::newRow("Tortel 4.x, port abc: 0, text kept")
+        << QStringList{"dbusname=u", "dbport=abc"} << true << "Tortel 4.x" << ""
+        << QStringList{"/tmp/app", "4", "myapp", "localhost", "u", "", "", "", "abc", "0", "1"};
+}
+
+void tst_tortelwizard::finish()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(bool, useDatabase);
+    QFETCH(QString, version);
+    QFETCH(QString, message);
+    QFETCH(QStringList, seen);
+    for (const QString &entry : typed)
+        m_frame.typed.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+    if (!useDatabase)
+        m_frame.unticked << QStringLiteral("usedb");
+    m_frame.version = version;
+    QCOMPARE(m_wizard.CreateProject(L"myapp", L"/tmp/app", L"http://localhost/myapp/"), message.isEmpty());
+    QCOMPARE(m_frame.stayedOpen, !message.isEmpty());
+    QCOMPARE(m_messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(m_seen, seen);
+    // The passwords went with the run.
+    QVERIFY(m_wizard.GetPassword().empty());
+    QVERIFY(m_wizard.GetRootPassword().empty());
+}
+
+void tst_tortelwizard::valueTable_data()
+{
+    QTest::addColumn<QString>("controls");   // name=value|...
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("portText");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<bool>("useDatabase");
+
+    QTest::newRow("no cakever: no version") << "dbname=x" << "" << "" << 0 << false;
+    QTest::newRow("Tortel 3.8") << "cakever=Tortel 3.8" << "3" << "" << 0 << false;
+    QTest::newRow("Tortel 4.x") << "cakever=Tortel 4.x" << "4" << "" << 0 << false;
+    QTest::newRow("any other label: 3") << "cakever=tortel 4.x" << "3" << "" << 0 << false;
+    QTest::newRow("port abc") << "dbport=abc" << "" << "abc" << 0 << false;
+    QTest::newRow("port 3307, usedb with any value") << "dbport=3307|usedb=" << "" << "3307" << 3307 << true;
+    QTest::newRow("names are exact") << "USEDB=1|Cakever=Tortel 4.x|DBPort=1" << "" << "" << 0 << false;
+}
+
+void tst_tortelwizard::valueTable()
+{
+    QFETCH(QString, controls);
+    QFETCH(QString, version);
+    QFETCH(QString, portText);
+    QFETCH(int, port);
+    QFETCH(bool, useDatabase);
+    QList<QPair<QString, QString>> pairs;
+    for (const QString &control : controls.split(QLatin1Char('|')))
+        pairs << qMakePair(control.section(QLatin1Char('='), 0, 0), control.section(QLatin1Char('='), 1));
+    m_wizard.ResetValues();
+    m_wizard.ReadResult(Result(pairs));
+    QCOMPARE(Q(m_wizard.GetVersion()), version);
+    QCOMPARE(Q(m_wizard.GetPortText()), portText);
+    QCOMPARE(m_wizard.GetPort(), port);
+    QCOMPARE(m_wizard.GetUseDatabase(), useDatabase);
+}
+
+void tst_tortelwizard::pages()
+{
+    m_frame.cancel = true;
+    QVERIFY(!m_wizard.CreateProject(L"a'<b&\"", L"/tmp/app", L""));
+    const QString xml = m_frame.pages;
+    QCOMPARE(Lint(xml), QString());
+    QVERIFY(xml.startsWith(QLatin1String("<?xml version='1.0' encoding='UTF-8'?>\n<plugin name='Tortel'>")));
+    QCOMPARE(m_frame.edits.value("dbname"), QStringLiteral("a'<b&\""));
+    QCOMPARE(m_frame.edits.value("dbhost"), QStringLiteral("localhost"));
+    m_frame.masked.sort();
+    QCOMPARE(m_frame.masked, (QStringList{"dbpass", "rootpass"}));
+    const QString salt = m_frame.edits.value("salt");
+    QStringList outline = Outline(xml);
+    outline.replace(outline.indexOf("  edit:salt=" + salt + " + label:A random string used in security hashing methods. "
+                                    "The salt value is also used as the encryption key~"),
+                    "  <salt>");
+    QCOMPARE(outline, (QStringList{
+        "title Tortel project|Plugins/TortelData/tortel_head.gif",
+        "Version|Tortel version|Select version of Tortel",
+        "  label:Tortel version:",
+        "  radiobutton:cakever=Tortel 4.x*",
+        "  radiobutton:cakever=Tortel 3.8",
+        "Database|Database options|To set up your project database, enter the following information",
+        "  checkbox:usedb=Use Database*",
+        "  label:Database name:!",
+        "  edit:dbname=a'<b&\" + label:The name of the MySQL database where your project data will be stored~",
+        "  label:User name:!",
+        "  edit:dbusname= + label:Used for connection with MySQL server~",
+        "  label:User password:",
+        "  edit:dbpass=# + label:Used for connection with MySQL server~",
+        "  label:Root login:",
+        "  edit:rootname= + label:Used to create a MySQL user~",
+        "  label:Root password:",
+        "  edit:rootpass=# + label:Used to create a MySQL user~",
+        "Advanced|Advanced options|These options are necessary only for some sites",
+        "  label:Database host:!",
+        "  edit:dbhost=localhost + label:If your database is located on a different server, specify host name here~",
+        "  label:Database port:",
+        "  edit:dbport= + label:If database server runs on a non-standard port, specify its number~",
+        "Security|Security options|",
+        "  label:Security.salt:",
+        "  <salt>",
+    }));
+    QVERIFY(QFileInfo::exists(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/TortelData/tortel_head.gif")));
+}
+
+void tst_tortelwizard::saltFreshEachBuild()
+{
+    QSet<QString> salts;
+    for (int i = 0; i < 20; ++i) {
+        const QString salt = Q(CCakeProjectWizard::GenerateSalt());
+        QCOMPARE(salt.size(), 64);
+        for (const QChar c : salt)
+            QVERIFY2(kAlphabet.contains(c), qPrintable(salt));
+        salts.insert(salt);
+    }
+    QCOMPARE(salts.size(), 20);
+    // Every page build draws its own.
+    m_frame.cancel = true;
+    m_wizard.CreateProject(L"app", L"/tmp/app", L"");
+    const QString first = m_frame.edits.value("salt");
+    m_wizard.CreateProject(L"app", L"/tmp/app", L"");
+    QCOMPARE(first.size(), 64);
+    QVERIFY(first != m_frame.edits.value("salt"));
+    // Over many draws every one of the 62 characters turns up.
+    QSet<QChar> seen;
+    for (int i = 0; i < 200; ++i) {
+        for (const QChar c : Q(CCakeProjectWizard::GenerateSalt()))
+            seen.insert(c);
+    }
+    QCOMPARE(seen.size(), 62);
+}
+
+void tst_tortelwizard::acceptedRunThenCancelled()
+{
+    m_frame.typed = {{"dbusname", "u"}, {"dbpass", "pw"}, {"salt", "S'a\\lt"}};
+    QVERIFY(m_wizard.CreateProject(L"app", L"/tmp/app", L""));
+    QCOMPARE(m_seen.value(5), QStringLiteral("pw"));
+    QCOMPARE(Q(m_wizard.GetSalt()), QStringLiteral("S'a\\lt"));
+    QVERIFY(m_wizard.GetResult().empty());
+    m_frame.cancel = true;
+    m_seen.clear();
+    QVERIFY(!m_wizard.CreateProject(L"app", L"/tmp/app", L""));
+    QVERIFY(m_seen.isEmpty());
+}
+
+void tst_tortelwizard::creatorFailures_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("creator's exception")
+        << 0 << "Warning: Cannot create Tortel project because error:\nCannot download Tortel\n";
+    QTest::newRow("anything else") << 1 << "Warning: Cannot create Tortel project\n";
+}
+
+void tst_tortelwizard::creatorFailures()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    m_fail = [kind] {
+        if (kind == 0)
+            throw TE_CAKE_ERROR("Cannot download Tortel");
+        throw std::runtime_error("gone");
+    };
+    m_frame.typed = {{"dbusname", "u"}};
+    QVERIFY(!m_wizard.CreateProject(L"app", L"/tmp/app", L""));
+    QVERIFY(m_frame.stayedOpen);
+    QCOMPARE(m_messages, QStringList{message});
+    // The entries are kept in the open dialog.
+    QCOMPARE(m_frame.edits.value("dbusname"), QStringLiteral("u"));
+}
+
+int main(int argc, char **argv)
+{
+    CBinFolderApp app(argc, argv);
+    tst_tortelwizard test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_tortelwizard.moc"
