@@ -108,6 +108,8 @@ public:
     // The methods of the resource named before the nearest dot behind the position
     // (looking back over that line and the ten above it).
     void GetItems(SyntaxParser::ACItems &items, int column, int line) override;
+    // No item is followed by others.
+    void GetItemsFor(SyntaxParser::ACItems &, int, int, const SyntaxParser::ACItemPtr &) override {}
     std::wstring GetName() override { return L"CShopvaleACHandler"; }
 
 private:

@@ -9,6 +9,7 @@
 #include "Interface/IParserComponent.h"
 #include "Interface/IViewEdit.h"
 #include "Lib/Exceptions.h"
+#include "PluginLib/HelpHandlerBase.h"
 
 #include <QChar>
 #include <QString>
@@ -22,7 +23,7 @@ namespace {
 
 std::wstring Lower(const std::wstring &text)
 {
-    return QString::fromStdWString(text).toLower().toStdWString();
+    return DynHelp::CHelpHandlerBase::ToLowerText(text);
 }
 
 Editor::IViewEdit *ActiveEdit(SDK::IApplication *app)
