@@ -186,10 +186,11 @@ void CShopvaleACHandler::GetItems(SyntaxParser::ACItems &items, int column, int 
 {
     if (m_nInString != 0 || !m_pGetter || !m_pManager || !m_pManager->IsActive() || !m_pDocument)
         return;
-    // The nearest dot behind the position, line by line upwards.
+    // The nearest dot behind the position, line by line upwards, no further than the
+    // window above the position's line.
     std::wstring lineText;
     CTextPoint dot(-1, -1);
-    for (int y = line; y >= 0 && dot.y < 0; --y) {
+    for (int y = line; y >= 0 && y >= line - kWindowLines && dot.y < 0; --y) {
         lineText.clear();
         m_pDocument->GetText(CTextPoint(0, y), y == line ? CTextPoint(column, line) : CTextPoint(0, y + 1),
                              lineText);

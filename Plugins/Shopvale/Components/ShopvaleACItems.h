@@ -106,7 +106,7 @@ public:
     // Whether the position lies inside a PHP string of the document.
     bool FillItems(int column, int line) override;
     // The methods of the resource named before the nearest dot behind the position
-    // (looking back over that line and the ten above it).
+    // (looking back over that line and the ten above it, no further).
     void GetItems(SyntaxParser::ACItems &items, int column, int line) override;
     // No item is followed by others.
     void GetItemsFor(SyntaxParser::ACItems &, int, int, const SyntaxParser::ACItemPtr &) override {}

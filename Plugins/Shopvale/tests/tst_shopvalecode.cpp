@@ -100,6 +100,17 @@ private:
         }
         return texts;
     }
+    // The name of the tooltip handler that answers for the position, or none.
+    QString AnsweringToolTip(CTesselDoc *document, const CTextPoint &at) const
+    {
+        for (const auto &component : Kit()->Parsed(document)->GetComponents(L"IFunctionHelpTTManager")) {
+            if (auto *manager = dynamic_cast<TE::SyntaxParser::IFunctionHelpTTManager *>(component.get())) {
+                const TE::SyntaxParser::FunctionTTHandlerPtr handler = manager->FindHandler(at, false);
+                return handler ? QString::fromStdWString(handler->GetName()) : QString();
+            }
+        }
+        return QString();
+    }
     // How many handlers of the Shopvale kinds the document's managers hold: "AC+TT".
     QString Handlers(CTesselDoc *document) const
     {
@@ -242,6 +253,10 @@ void tst_ShopvaleCode::completion_data()
     QTest::newRow("another key") << "<?php\n$c->call($s, 'catalog_item|');\n" << "," << QStringList{};
     QTest::newRow("resource on a line above")
         << "<?php\n$c->call($s, 'cart.\n\n|');\n" << "" << QStringList{"create", "totals", "order"};
+    QTest::newRow("dot ten lines above") << "<?php\n$c = 'cart." + QString("\n").repeated(10) + "|';\n" << ""
+                                         << QStringList{"create", "totals", "order"};
+    QTest::newRow("dot eleven lines above") << "<?php\n$c = 'cart." + QString("\n").repeated(11) + "|';\n" << ""
+                                            << QStringList{};
     QTest::newRow("window of dots") << "<?php\n$c = '" + QString(".\n").repeated(12) + "store.|';\n" << "."
                                     << QStringList{"list"};
     QTest::newRow("name in another script") << "<?php\n$c->call($s, 'товар.|');\n" << "." << QStringList{};
@@ -338,6 +353,8 @@ void tst_ShopvaleCode::toolTips()
     CTesselDoc *document = Open(text, mouse);
     QVERIFY(document);
     QCOMPARE(Kit()->ToolTipText(document, mouse), tip);
+    // Without a text the handler does not take the place: no empty tooltip.
+    QCOMPARE(AnsweringToolTip(document, mouse) == QLatin1String("CShopvaleTTHandler"), !tip.isEmpty());
     Row()->Activate(false);
     QCOMPARE(Kit()->ToolTipText(document, mouse), QString());
     Kit()->Close(document);
