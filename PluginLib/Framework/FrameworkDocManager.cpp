@@ -51,6 +51,27 @@ SyntaxParser::IACManager *CompletionOf(const GRDocumentPtr &document)
     return nullptr;
 }
 
+SyntaxParser::IFunctionHelpTTManager *ToolTipsOf(const GRDocumentPtr &document)
+{
+    for (const auto &component : document->GetComponents(L"IFunctionHelpTTManager")) {
+        if (auto *manager = dynamic_cast<SyntaxParser::IFunctionHelpTTManager *>(component.get()))
+            return manager;
+    }
+    return nullptr;
+}
+
+// Each language part equipped its own: every handler of the name goes (removal takes
+// the first of a name).
+template<typename TManager>
+void RemoveEveryHandler(TManager *manager, const std::wstring &name)
+{
+    std::size_t count = 0;
+    for (const auto &handler : manager->GetHandlers())
+        count += handler && handler->GetName() == name ? 1 : 0;
+    for (; count > 0; --count)
+        manager->RemoveHandler(name);
+}
+
 // Every component of that name (removal takes the first of a name).
 void RemoveComponents(const GRDocumentPtr &document, const std::wstring &name)
 {
@@ -203,18 +224,17 @@ void CFrameworkDocManager::Disable()
     m_bEnabled = false;
     const std::vector<std::wstring> components = ComponentNames();
     const std::vector<std::wstring> completions = CompletionHandlerNames();
+    const std::vector<std::wstring> toolTips = ToolTipHandlerNames();
     for (const GRDocumentPtr &document : Documents()) {
         if (!document)
             continue;
         if (SyntaxParser::IACManager *completion = CompletionOf(document)) {
-            for (const std::wstring &name : completions) {
-                // Each part equipped its own; every one of the name goes.
-                std::size_t count = 0;
-                for (const SyntaxParser::ACHandlerPtr &handler : completion->GetHandlers())
-                    count += handler && handler->GetName() == name ? 1 : 0;
-                for (; count > 0; --count)
-                    completion->RemoveHandler(name);
-            }
+            for (const std::wstring &name : completions)
+                RemoveEveryHandler(completion, name);
+        }
+        if (SyntaxParser::IFunctionHelpTTManager *tips = toolTips.empty() ? nullptr : ToolTipsOf(document)) {
+            for (const std::wstring &name : toolTips)
+                RemoveEveryHandler(tips, name);
         }
         for (const std::wstring &name : components)
             RemoveComponents(document, name);
@@ -237,6 +257,15 @@ void CFrameworkDocManager::AddCompletionHandler(const GRDocumentPtr &document,
         return;
     if (SyntaxParser::IACManager *completion = CompletionOf(document))
         completion->AddHandler(handler);
+}
+
+void CFrameworkDocManager::AddToolTipHandler(const GRDocumentPtr &document,
+                                             const SyntaxParser::FunctionTTHandlerPtr &handler)
+{
+    if (!document || !handler)
+        return;
+    if (SyntaxParser::IFunctionHelpTTManager *tips = ToolTipsOf(document))
+        tips->AddHandler(handler);
 }
 
 } // namespace PluginLib

@@ -10,6 +10,7 @@
 // as the manager.
 
 #include "Interface/IACManager.h"
+#include "Interface/IFunctionHelpTTManager.h"
 #include "Interface/IParserComponent.h"
 #include "Interface/ISemanticParser.h"
 
@@ -58,9 +59,10 @@ public:
 
     // EquipDocument; a failure ends the equipping of that document and goes no further.
     void OnDocumentCreated(const SyntaxParser::GRDocumentPtr &document);
-    // The project flag becomes the plug-in's test of the project's folder.
-    void OnProjectOpened(Portfolio::IPortfolio *project);
-    void OnProjectClosed(Portfolio::IPortfolio *project);
+    // The project flag becomes the plug-in's test of the project's folder; a plug-in
+    // that tells others of its projects extends both.
+    virtual void OnProjectOpened(Portfolio::IPortfolio *project);
+    virtual void OnProjectClosed(Portfolio::IPortfolio *project);
 
     // Switched on: every parsed document equipped (inside BeginUpdate/EndUpdate), and
     // every document created from now on. Nothing when already on.
@@ -90,6 +92,9 @@ public:
     // A completion handler into the document's "IACManager".
     static void AddCompletionHandler(const SyntaxParser::GRDocumentPtr &document,
                                      const SyntaxParser::ACHandlerPtr &handler);
+    // A function tooltip handler into the document's "IFunctionHelpTTManager".
+    static void AddToolTipHandler(const SyntaxParser::GRDocumentPtr &document,
+                                  const SyntaxParser::FunctionTTHandlerPtr &handler);
 
 protected:
     // The plug-in's test of an opened project's folder.
@@ -106,6 +111,8 @@ protected:
     // The names Disable takes out: the document's components, its completion handlers.
     virtual std::vector<std::wstring> ComponentNames() const { return {}; }
     virtual std::vector<std::wstring> CompletionHandlerNames() const { return {}; }
+    // The function tooltip handlers Disable takes out, by name.
+    virtual std::vector<std::wstring> ToolTipHandlerNames() const { return {}; }
     // After Disable: the plug-in's shared data back to its start.
     virtual void Reset() {}
     // After the project flag was cleared on a project's closing.

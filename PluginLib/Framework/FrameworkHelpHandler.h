@@ -75,8 +75,11 @@ protected:
     // order; none for a class the parser does not know (or without a parser).
     virtual std::vector<std::wstring> ClassParents(const std::wstring &className) const;
 
-private:
+    // The entry as a topic: its title with the suffix ("::" first when found through a
+    // class), its "online" address.
     void AppendTopic(HelpTopics &topics, const SHelpIndexEntry &entry, bool throughClass) const;
+
+private:
 
     SFrameworkHelpOptions m_options;
     // The classes of the query under way.

@@ -101,5 +101,11 @@ void ReadUboIndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &eleme
     }
 }
 
+void ReadTopicIndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element)
+{
+    if (element.name == L"topic")
+        sink.AddIndexEntry(element.GetAttr(L"name"), element.GetAttr(L"dispname"), element.GetAttr(L"location"));
+}
+
 } // namespace DynHelp
 } // namespace TE

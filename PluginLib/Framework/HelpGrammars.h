@@ -60,5 +60,9 @@ void ReadKesmicIndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &el
 // the "::" also before any class. Every other element is passed over.
 void ReadUboIndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element);
 
+// A flat index of topics: "topic" (name, dispname, location) adds name shown as its
+// dispname. Every other element is passed over; the context is never set.
+void ReadTopicIndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element);
+
 } // namespace DynHelp
 } // namespace TE

@@ -527,3 +527,13 @@ CTextPoint PointAfter(const QString &text, const QString &marker)
 {
     return PointOf(text, marker, marker.size());
 }
+
+CTextPoint TakeCaret(QString &text)
+{
+    const int at = text.indexOf(QLatin1Char('|'));
+    if (at < 0)
+        return CTextPoint(0, 0);
+    const CTextPoint caret = PointOf(text, QStringLiteral("|"));
+    text.remove(at, 1);
+    return caret;
+}

@@ -181,3 +181,5 @@ private:
 TE::Base::CTextPoint PointOf(const QString &text, const QString &marker, int offset = 0);
 // The position right after the first occurrence of marker.
 TE::Base::CTextPoint PointAfter(const QString &text, const QString &marker);
+// The position of the first "|" in text, which is taken out; (0, 0) when there is none.
+TE::Base::CTextPoint TakeCaret(QString &text);

@@ -1,6 +1,7 @@
 #include "ShopvaleComponent.h"
 
 #include "ShopvaleDocManager.h"
+#include "ShopvaleDynHelpHandler.h"
 #include "ShopvaleProjectType.h"
 
 #include "PluginLib/TaskExecutor.h"
@@ -29,7 +30,7 @@ PluginLib::SFrameworkTraits CShopvaleComponent::Traits()
     traits.policy = PluginLib::EStatePolicy::Toggle;
     traits.editions = {
         {L"Shopvale", L"CShopvaleActivateHandler", L"Shopvale", L"Autocomplete for Shopvale, Context and Dynamic Help",
-         L"Shopvale", L"Plugins/ShopvaleData/shopvale_ac.xml", L""},
+         L"Shopvale", L"Plugins/ShopvaleData/shopvale_ac.xml", L"CShopvaleDynHelpHandler"},
     };
     return traits;
 }
@@ -59,9 +60,14 @@ void CShopvaleComponent::BeforeEditionOff(const std::wstring &)
         m_pDocManager->Disable();
 }
 
+std::vector<boost::shared_ptr<DynHelp::IGuidepostHandler>> CShopvaleComponent::MakeHelpHandlers()
+{
+    return {boost::make_shared<CShopvaleDynHelpHandler>(GetApp())};
+}
+
 void CShopvaleComponent::InitDocManager(SDK::IApplication *app)
 {
-    m_pDocManager = std::make_unique<CShopvaleDocManager>(app);
+    m_pDocManager = std::make_unique<CShopvaleDocManager>(app, GetIcon());
 }
 
 boost::shared_ptr<Portfolio::IProjectType> CShopvaleComponent::MakeProjectType()

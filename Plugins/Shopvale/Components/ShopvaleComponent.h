@@ -1,7 +1,7 @@
 #pragma once
 // The Shopvale plug-in: one row "Shopvale" kept as "active"/"none", switched on when a
 // store is opened and off when it is closed; the "Shopvale" sub-menu ending with a
-// separator; the "Empty Shopvale Site" project type, whose creator runs the store's own
+// separator; the store's help; the "Empty Shopvale Site" project type, whose creator runs the store's own
 // installer through the component's task executor. It registers no database handler.
 
 #include "PluginLib/Framework/EditionActivateHandler.h"
@@ -40,6 +40,8 @@ protected:
     // The document manager follows the row: on after the library, off first.
     void AfterEditionOn(const std::wstring &key) override;
     void BeforeEditionOff(const std::wstring &key) override;
+    // The store's help, parked until the row is on.
+    std::vector<boost::shared_ptr<DynHelp::IGuidepostHandler>> MakeHelpHandlers() override;
     void InitDocManager(SDK::IApplication *app) override;
     // The task executor made for the application, then the project type over it.
     boost::shared_ptr<Portfolio::IProjectType> MakeProjectType() override;

@@ -1,14 +1,25 @@
 #include "ShopvaleDocManager.h"
 
+#include "ShopvaleTTHandler.h"
+
 #include <QFileInfo>
 #include <QString>
+
+#include <boost/make_shared.hpp>
 
 namespace TE {
 namespace Shopvale {
 
-CShopvaleDocManager::CShopvaleDocManager(SDK::IApplication *app)
+CShopvaleDocManager::CShopvaleDocManager(SDK::IApplication *app, const QIcon &icon)
     : CFrameworkDocManager(app, PluginLib::EDocFilter::EveryPhpPart, L"CShopvaleDocManager")
-{}
+{
+    m_getter.Load(app, icon);
+}
+
+CShopvaleDocManager::~CShopvaleDocManager()
+{
+    sigGoing();
+}
 
 bool CShopvaleDocManager::IsShopvaleStore(const std::wstring &folder)
 {
@@ -22,7 +33,31 @@ bool CShopvaleDocManager::IsShopvaleStore(const std::wstring &folder)
     return false;
 }
 
-void CShopvaleDocManager::Equip(const SyntaxParser::GRDocumentPtr &, const SyntaxParser::SemanticParserPtr &) {}
+void CShopvaleDocManager::OnProjectOpened(Portfolio::IPortfolio *project)
+{
+    CFrameworkDocManager::OnProjectOpened(project);
+    if (IsProject())
+        sigProjectDetected();
+}
+
+void CShopvaleDocManager::OnProjectClosed(Portfolio::IPortfolio *project)
+{
+    if (IsProject())
+        sigProjectClosed();
+    CFrameworkDocManager::OnProjectClosed(project);
+}
+
+void CShopvaleDocManager::Equip(const SyntaxParser::GRDocumentPtr &document, const SyntaxParser::SemanticParserPtr &)
+{
+    // Documents without a view (private copies, project files read for others) get none.
+    if (!document || !document->HasEditor())
+        return;
+    auto completion = boost::make_shared<CShopvaleACHandler>();
+    completion->Init(GetApp(), document.get(), &m_getter, this);
+    AddCompletionHandler(document, completion);
+    AddToolTipHandler(document,
+                      boost::make_shared<CShopvaleTTHandler>(GetApp(), document.get(), &m_getter, this));
+}
 
 } // namespace Shopvale
 } // namespace TE

@@ -2,7 +2,9 @@
 // sub-menu, a new store through "Create Project" (the new-project dialog offering the
 // Shopvale type alone, the wizard filled and finished) against a local HTTPS server with
 // a throw-away CA, a private MariaDB and php running the release's own installer; the
-// store opens with "Shopvale" on, which the next start keeps.
+// store opens with "Shopvale" on, which the next start keeps. In a store's PHP file the
+// API's methods are listed after a resource's dot typed in a string, the resource's
+// tooltip shows under the mouse and the Dynamic Help bar offers the call's topic.
 
 #include "App/tests/MariaDbServer.h"
 #include "Lib/tests/ZipFixture.h"
@@ -26,6 +28,7 @@ class tst_ShopvaleProgram : public QObject
 
 private slots:
     void newStoreThroughTheMenu();
+    void apiNamesInAStore();
 };
 
 void tst_ShopvaleProgram::newStoreThroughTheMenu()
@@ -125,6 +128,63 @@ void tst_ShopvaleProgram::newStoreThroughTheMenu()
     QVERIFY2(again.ok, again.stderrText.constData());
     QCOMPARE(pluginRowsSeen(resultAt(again, 0), QStringLiteral("Shopvale"), EPluginRows::Ticked),
              QStringList{QStringLiteral("Shopvale")});
+}
+
+void tst_ShopvaleProgram::apiNamesInAStore()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString store = dir.filePath(QStringLiteral("store"));
+    QVERIFY(CreatorTest::WriteFileAt(store + QStringLiteral("/bin/shopvale"), QByteArray("<?php\n")));
+    QVERIFY(CreatorTest::WriteFileAt(store + QStringLiteral("/page.php"), QByteArray("<?php\n\n")));
+    QVERIFY(CreatorTest::WriteFileAt(store + QStringLiteral("/store.tepprj"),
+                        QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"store\">\n"
+                                   "<settings/>\n</project>\n")));
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libShopvale.so")));
+
+    const QString typed = QStringLiteral("$c->call('catalog_item.");
+    const QJsonArray steps{
+        openProjectStep(store + QStringLiteral("/store.tepprj")),                            // 0
+        open(store + QStringLiteral("/page.php"), QStringLiteral("p")),                      // 1
+        setCaret(QStringLiteral("p"), 1, 0),                                                 // 2
+        completeStep(QStringLiteral("p"), textsOf(typingKeys(typed)), QStringLiteral("list")), // 3
+        completeStep(QStringLiteral("p"), {QStringLiteral("Escape")}, QStringLiteral("noList")), // 4
+        step(QStringLiteral("type"),
+             {{QStringLiteral("doc"), QStringLiteral("p")}, {QStringLiteral("keys"), typingKeys(QStringLiteral("info"))}}), // 5
+        step(QStringLiteral("text"), {{QStringLiteral("doc"), QStringLiteral("p")}}), // 6
+        // On "catalog_item".
+        step(QStringLiteral("hover"),
+             {{QStringLiteral("doc"), QStringLiteral("p")},
+              {QStringLiteral("line"), 1},
+              {QStringLiteral("column"), 13},
+              {QStringLiteral("ms"), scaledMs(4000)},
+              {QStringLiteral("untilTip"), true}}), // 7
+        // On "info".
+        setCaret(QStringLiteral("p"), 1, typed.size() + 2), // 8
+        step(QStringLiteral("helpBar"),
+             {{QStringLiteral("expect"), QStringLiteral("catalog_item.info : Shopvale")}, {QStringLiteral("ms"), 20000}}), // 9
+    };
+    const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
+    QVERIFY2(run.ok, run.stderrText.right(3000).constData());
+    const QStringList entries = textsOf(resultAt(run, 3).value(QStringLiteral("entries")));
+    QVERIFY2(entries.contains(QStringLiteral("info")) && entries.contains(QStringLiteral("list")),
+             qPrintable(entries.join(QLatin1Char(' '))));
+    QVERIFY2(!entries.contains(QStringLiteral("addComment")), qPrintable(entries.join(QLatin1Char(' '))));
+    const QString text = resultAt(run, 6).value(QStringLiteral("text")).toString();
+    QVERIFY2(text.startsWith(QStringLiteral("<?php\n") + typed + QStringLiteral("info")), qPrintable(text));
+
+    const QJsonArray tips = resultAt(run, 7).value(QStringLiteral("tips")).toArray();
+    QVERIFY2(!tips.isEmpty(), qPrintable(QJsonDocument(resultAt(run, 7)).toJson()));
+    const QString tip = tips.at(0).toObject().value(QStringLiteral("text")).toString();
+    QVERIFY2(tip.startsWith(QStringLiteral("catalog_item resource")) && tip.contains(QStringLiteral("Alias: item")),
+             qPrintable(tip));
+
+    const QJsonObject bar = resultAt(run, 9);
+    QVERIFY2(bar.value(QStringLiteral("found")).toBool(), qPrintable(QJsonDocument(bar).toJson()));
+    QVERIFY(textsOf(bar.value(QStringLiteral("topics"))).contains(QStringLiteral("catalog_item.info : Shopvale")));
+    QCOMPARE(messageTexts(run), QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_ShopvaleProgram)
