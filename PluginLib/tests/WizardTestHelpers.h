@@ -10,12 +10,14 @@
 #include "Interface/IDocBarManager.h"
 #include "Interface/IOutputBar.h"
 #include "Interface/IWizardHandler.h"
+#include "Lib/MessageBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDomDocument>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -26,31 +28,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <string>
 
 namespace WizardTest {
-
-// A test application whose folder is the build's program folder (the plug-ins' data
-// files lie below its "Plugins/").
-class CBinFolderApp : public CTestApplication<QApplication>
-{
-public:
-    CBinFolderApp(int &argc, char **argv)
-        : CTestApplication<QApplication>(argc, argv)
-    {}
-    std::wstring GetAppPath() override { return (qEnvironmentVariable("TESSEL_BIN_DIR") + QLatin1Char('/')).toStdWString(); }
-};
-
-// A test application whose user data folder the test chooses.
-class CUserDataApp : public CTestApplication<QApplication>
-{
-public:
-    CUserDataApp(int &argc, char **argv)
-        : CTestApplication<QApplication>(argc, argv)
-    {}
-    std::wstring GetUserDataPath() override { return m_sUserData.toStdWString(); }
-    QString m_sUserData;
-};
 
 // text as a single-quoted attribute value.
 inline QString Attr(const QString &text)
@@ -247,6 +228,42 @@ public:
     bool stayedOpen = false;
     // The edits' texts while the dialog stayed open after Finish.
     QMap<QString, QString> kept;
+};
+
+// What a wizard test holds beside its wizard: the real dialog worked as the user would,
+// the message boxes shown ("title: text"), what the creator was handed, and a failure the
+// creator is to raise.
+struct SWizardBench
+{
+    CDialogFrame frame;
+    QStringList messages;
+    QStringList seen;
+    std::function<void()> fail;
+
+    // From now on every message box is answered "OK" and noted.
+    void RecordMessages()
+    {
+        TE::Base::SetMessageBoxAnswerer([this](const QString &title, const QString &text, int) {
+            messages << title + QStringLiteral(": ") + text;
+            return int(QMessageBox::Ok);
+        });
+    }
+    // Before a test: the dialog frame is the application's main frame, the rest cleared.
+    void Begin()
+    {
+        static_cast<CTestApplication<QApplication> *>(qApp)->m_pMainFrame = &frame;
+        frame.Reset();
+        messages.clear();
+        seen.clear();
+        fail = nullptr;
+    }
+    void End() { static_cast<CTestApplication<QApplication> *>(qApp)->m_pMainFrame = nullptr; }
+    // The creator's end: the failure raised, if one is set.
+    void Fail() const
+    {
+        if (fail)
+            fail();
+    }
 };
 
 } // namespace WizardTest

@@ -5,6 +5,7 @@
 // database settings rules on their own.
 
 #include "Plugins/Flintor/Components/CIProjectCreator.h"
+#include "PluginLib/tests/CreatorTestApp.h"
 #include "Plugins/Flintor/Components/CIProjectWizard.h"
 #include "Plugins/Flintor/tests/FlintorReleases.h"
 
@@ -29,20 +30,7 @@ using namespace WizardTest;
 
 namespace {
 
-class CCreatorTestApp : public CTestApplication<QApplication>
-{
-public:
-    CCreatorTestApp(int &argc, char **argv)
-        : CTestApplication<QApplication>(argc, argv)
-    {}
-    std::wstring GetUserDataPath() override { return m_sUserData.toStdWString(); }
-    QString m_sUserData;
-};
 
-CCreatorTestApp *App()
-{
-    return static_cast<CCreatorTestApp *>(qApp);
-}
 
 const QString kUser = QStringLiteral("o'k\\u");
 const QString kPassword = QStringLiteral("p'w\\x$y");

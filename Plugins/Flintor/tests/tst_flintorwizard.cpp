@@ -4,6 +4,7 @@
 // edits, and how a creator's failure reaches the dialog.
 
 #include "Plugins/Flintor/Components/CIProjectCreator.h"
+#include "PluginLib/tests/CreatorTestApp.h"
 #include "Plugins/Flintor/Components/CIProjectExeption.h"
 #include "Plugins/Flintor/Components/CIProjectWizard.h"
 
@@ -21,19 +22,7 @@ using namespace WizardTest;
 
 namespace {
 
-class CWizardTestApp : public CTestApplication<QApplication>
-{
-public:
-    CWizardTestApp(int &argc, char **argv)
-        : CTestApplication<QApplication>(argc, argv)
-    {}
-    std::wstring GetAppPath() override { return (qEnvironmentVariable("TESSEL_BIN_DIR") + QLatin1Char('/')).toStdWString(); }
-};
 
-CWizardTestApp *App()
-{
-    return static_cast<CWizardTestApp *>(qApp);
-}
 
 QString Q(const std::wstring &text)
 {
@@ -67,54 +56,43 @@ private slots:
     void creatorFailures();
 
 private:
-    CDialogFrame m_frame;
+    SWizardBench m_bench;
     CCIProjectWizard m_wizard;
     CCIProjectCreator m_creator;
-    QStringList m_messages;
-    QStringList m_seen;
-    std::function<void()> m_fail;
 };
 
 void tst_flintorwizard::initTestCase()
 {
-    TE::Base::SetMessageBoxAnswerer([this](const QString &title, const QString &text, int) {
-        m_messages << title + QStringLiteral(": ") + text;
-        return int(QMessageBox::Ok);
-    });
+    m_bench.RecordMessages();
     m_wizard.Init(App(), &m_creator);
     // What the creator is handed, noted instead of building an application.
     m_wizard.SetCreator([this](const std::wstring &folder) {
-        m_seen = QStringList{Q(folder), QString::number(m_wizard.GetVersion()), QString::number(m_wizard.GetUseDatabase()),
+        m_bench.seen = QStringList{Q(folder), QString::number(m_wizard.GetVersion()), QString::number(m_wizard.GetUseDatabase()),
                              Q(m_wizard.GetBaseUrl()), Q(m_wizard.GetDBUserPassword()), Q(m_wizard.GetDBAdminPassword())};
-        if (m_fail)
-            m_fail();
+        m_bench.Fail();
     });
 }
 
 void tst_flintorwizard::init()
 {
-    App()->m_pMainFrame = &m_frame;
-    m_frame.Reset();
-    m_messages.clear();
-    m_seen.clear();
-    m_fail = nullptr;
+    m_bench.Begin();
 }
 
 void tst_flintorwizard::cleanup()
 {
-    App()->m_pMainFrame = nullptr;
+    m_bench.End();
 }
 
 void tst_flintorwizard::pagesAndDefaults()
 {
     QVERIFY(!m_wizard.CreateProject(L"mysite", L"/tmp/mysite", L"http://localhost/mysite/"));
-    QVERIFY(m_frame.stayedOpen);
-    QCOMPARE(m_messages, QStringList{"Warning: You must define user name\n"});
-    QVERIFY(m_seen.isEmpty());
-    QCOMPARE(Lint(m_frame.pages), QString());
-    QVERIFY(m_frame.pages.startsWith(QLatin1String("<?xml version='1.0' encoding='UTF-8'?>\n<plugin name='Flintor'>")));
+    QVERIFY(m_bench.frame.stayedOpen);
+    QCOMPARE(m_bench.messages, QStringList{"Warning: You must define user name\n"});
+    QVERIFY(m_bench.seen.isEmpty());
+    QCOMPARE(Lint(m_bench.frame.pages), QString());
+    QVERIFY(m_bench.frame.pages.startsWith(QLatin1String("<?xml version='1.0' encoding='UTF-8'?>\n<plugin name='Flintor'>")));
     // Without a frameworks list the second version is undefined.
-    QCOMPARE(Outline(m_frame.pages),
+    QCOMPARE(Outline(m_bench.frame.pages),
              (QStringList{
                  "title Flintor project.|Plugins/FlintorData/flintor_head.gif",
                  "Version|Select version of Flintor|Select version of Flintor",
@@ -145,11 +123,11 @@ void tst_flintorwizard::pagesAndDefaults()
                  "  edit:projecturl=http://localhost/mysite/ + label:Base URL~",
              }));
     // What the dialog showed.
-    QCOMPARE(m_frame.edits.value("dbname"), QStringLiteral("mysite"));
-    QCOMPARE(m_frame.edits.value("dbhost"), QStringLiteral("localhost"));
-    QCOMPARE(m_frame.edits.value("projecturl"), QStringLiteral("http://localhost/mysite/"));
-    m_frame.masked.sort();
-    QCOMPARE(m_frame.masked, (QStringList{"dbpass", "rootpass"}));
+    QCOMPARE(m_bench.frame.edits.value("dbname"), QStringLiteral("mysite"));
+    QCOMPARE(m_bench.frame.edits.value("dbhost"), QStringLiteral("localhost"));
+    QCOMPARE(m_bench.frame.edits.value("projecturl"), QStringLiteral("http://localhost/mysite/"));
+    m_bench.frame.masked.sort();
+    QCOMPARE(m_bench.frame.masked, (QStringList{"dbpass", "rootpass"}));
     QVERIFY(QFileInfo::exists(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/FlintorData/flintor_head.gif")));
 }
 
@@ -204,19 +182,19 @@ void tst_flintorwizard::editionOfAChoice()
 
 void tst_flintorwizard::secondChoiceInTheDialog()
 {
-    m_frame.typed = {{"dbusname", "u"}, {"dbpass", "p'w\\"}, {"rootpass", "r<&"}};
-    m_frame.version = QStringLiteral("Flintor undefined");
+    m_bench.frame.typed = {{"dbusname", "u"}, {"dbpass", "p'w\\"}, {"rootpass", "r<&"}};
+    m_bench.frame.version = QStringLiteral("Flintor undefined");
     QVERIFY(m_wizard.CreateProject(L"app", L"/tmp/app", L"http://localhost/app/"));
-    QVERIFY(!m_frame.stayedOpen);
-    QVERIFY(m_messages.isEmpty());
-    QCOMPARE(m_seen, (QStringList{"/tmp/app", "4", "1", "http://localhost/app/", "p'w\\", "r<&"}));
+    QVERIFY(!m_bench.frame.stayedOpen);
+    QVERIFY(m_bench.messages.isEmpty());
+    QCOMPARE(m_bench.seen, (QStringList{"/tmp/app", "4", "1", "http://localhost/app/", "p'w\\", "r<&"}));
     // The typed passwords are gone with the run; the other values stay.
     QVERIFY(m_wizard.GetDBUserPassword().empty());
     QVERIFY(m_wizard.GetDBAdminPassword().empty());
     QVERIFY(m_wizard.GetResult().empty());
     QCOMPARE(Q(m_wizard.GetDBUser()), QStringLiteral("u"));
 
-    m_frame.cancel = true;
+    m_bench.frame.cancel = true;
     QVERIFY(!m_wizard.CreateProject(L"app", L"/tmp/app", L"http://localhost/app/"));
 }
 
@@ -263,26 +241,26 @@ void tst_flintorwizard::checksOnlyWithTheDatabase()
     QFETCH(bool, useDb);
     QFETCH(Typed, typed);
     QFETCH(QString, message);
-    m_frame.typed = typed;
+    m_bench.frame.typed = typed;
     if (!useDb)
-        m_frame.unticked = QStringList{"usedb"};
+        m_bench.frame.unticked = QStringList{"usedb"};
     const bool created = m_wizard.CreateProject(L"app", L"/tmp/app", L"http://localhost/app/");
     QCOMPARE(created, message.isEmpty());
-    QCOMPARE(m_frame.stayedOpen, !message.isEmpty());
-    QCOMPARE(m_messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(m_bench.frame.stayedOpen, !message.isEmpty());
+    QCOMPARE(m_bench.messages, message.isEmpty() ? QStringList() : QStringList{message});
     // The creator runs only when the checks pass, at once without the database.
-    QCOMPARE(m_seen.isEmpty(), !message.isEmpty());
+    QCOMPARE(m_bench.seen.isEmpty(), !message.isEmpty());
     if (!useDb)
-        QCOMPARE(m_seen.value(2), QStringLiteral("0"));
+        QCOMPARE(m_bench.seen.value(2), QStringLiteral("0"));
 }
 
 void tst_flintorwizard::baseUrlReachesTheCreator()
 {
-    m_frame.typed = {{"dbusname", "u"}, {"projecturl", "https://example.test/it's\\$x/"}};
+    m_bench.frame.typed = {{"dbusname", "u"}, {"projecturl", "https://example.test/it's\\$x/"}};
     QVERIFY(m_wizard.CreateProject(L"app", L"/tmp/app", L"http://localhost/app/"));
-    QCOMPARE(m_frame.edits.value("projecturl"), QStringLiteral("https://example.test/it's\\$x/"));
-    QCOMPARE(m_seen.value(3), QStringLiteral("https://example.test/it's\\$x/"));
-    QCOMPARE(m_seen.value(1), QStringLiteral("3"));
+    QCOMPARE(m_bench.frame.edits.value("projecturl"), QStringLiteral("https://example.test/it's\\$x/"));
+    QCOMPARE(m_bench.seen.value(3), QStringLiteral("https://example.test/it's\\$x/"));
+    QCOMPARE(m_bench.seen.value(1), QStringLiteral("3"));
 }
 
 void tst_flintorwizard::creatorFailures_data()
@@ -298,20 +276,20 @@ void tst_flintorwizard::creatorFailures()
 {
     QFETCH(int, kind);
     QFETCH(QString, message);
-    m_fail = [kind] {
+    m_bench.fail = [kind] {
         if (kind == 0)
             throw TE_FLINTOR_ERROR("Cannot download Flintor");
         throw std::runtime_error("gone");
     };
-    m_frame.typed = {{"dbusname", "u"}};
+    m_bench.frame.typed = {{"dbusname", "u"}};
     QVERIFY(!m_wizard.CreateProject(L"app", L"/tmp/app", L"http://localhost/app/"));
-    QVERIFY(m_frame.stayedOpen);
-    QCOMPARE(m_messages, QStringList{message});
+    QVERIFY(m_bench.frame.stayedOpen);
+    QCOMPARE(m_bench.messages, QStringList{message});
 }
 
 int main(int argc, char **argv)
 {
-    CWizardTestApp app(argc, argv);
+    CCreatorTestApp app(argc, argv);
     tst_flintorwizard test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

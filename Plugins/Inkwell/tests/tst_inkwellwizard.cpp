@@ -61,24 +61,18 @@ private slots:
     void projectType();
 
 private:
-    CDialogFrame m_frame;
+    SWizardBench m_bench;
     CWPProjectType m_type;
     CWPProjectWizard &m_wizard = m_type.GetWPWizard();
-    QStringList m_messages;
-    QStringList m_seen;
-    std::function<void()> m_fail;
 };
 
 void tst_inkwellwizard::initTestCase()
 {
-    TE::Base::SetMessageBoxAnswerer([this](const QString &title, const QString &text, int) {
-        m_messages << title + QStringLiteral(": ") + text;
-        return int(QMessageBox::Ok);
-    });
+    m_bench.RecordMessages();
     m_type.Init(App());
     // What the creator is handed, noted instead of building a site.
     m_wizard.SetCreator([this](const std::wstring &folder) {
-        m_seen = QStringList{Q(folder),
+        m_bench.seen = QStringList{Q(folder),
                              Q(m_wizard.GetProjectUrl()),
                              Q(m_wizard.GetDBUserPassword()),
                              Q(m_wizard.GetDBAdminPassword()),
@@ -86,35 +80,30 @@ void tst_inkwellwizard::initTestCase()
                              Q(m_wizard.GetAdminEmail()),
                              QString::number(m_wizard.GetPublicFlag()),
                              Q(m_wizard.GetSiteTitle())};
-        if (m_fail)
-            m_fail();
+        m_bench.Fail();
     });
 }
 
 void tst_inkwellwizard::init()
 {
-    App()->m_pMainFrame = &m_frame;
-    m_frame.Reset();
-    m_messages.clear();
-    m_seen.clear();
-    m_fail = nullptr;
+    m_bench.Begin();
 }
 
 void tst_inkwellwizard::cleanup()
 {
-    App()->m_pMainFrame = nullptr;
+    m_bench.End();
 }
 
 void tst_inkwellwizard::pagesAndDefaults()
 {
     QVERIFY(!m_type.CreateProject(L"mysite", L"/tmp/mysite", L"http://localhost/mysite"));
-    QVERIFY(m_frame.stayedOpen);
+    QVERIFY(m_bench.frame.stayedOpen);
     // The defaults leave the user and the administrator's password to type.
-    QCOMPARE(m_messages,
+    QCOMPARE(m_bench.messages,
              QStringList{"Warning: You must define user name\nYou must define Admin password\n"});
-    QVERIFY(m_seen.isEmpty());
-    QCOMPARE(Lint(m_frame.pages), QString());
-    QVERIFY(m_frame.pages.startsWith(
+    QVERIFY(m_bench.seen.isEmpty());
+    QCOMPARE(Lint(m_bench.frame.pages), QString());
+    QVERIFY(m_bench.frame.pages.startsWith(
         QLatin1String("<?xml version='1.0' encoding='UTF-8'?>\n<plugin name='Inkwell'>")));
     const QStringList outline = {
         "title Inkwell project. Version: undefined|Plugins/InkwellData/inkwell_head.gif",
@@ -152,18 +141,18 @@ void tst_inkwellwizard::pagesAndDefaults()
         "  label:Administrator's email:",
         "  edit:adminmail= + label:Administrator's email~",
     };
-    QCOMPARE(Outline(m_frame.pages), outline);
-    m_frame.masked.sort();
-    QCOMPARE(m_frame.masked, (QStringList{"adminpass", "dbpass", "rootpass"}));
+    QCOMPARE(Outline(m_bench.frame.pages), outline);
+    m_bench.frame.masked.sort();
+    QCOMPARE(m_bench.frame.masked, (QStringList{"adminpass", "dbpass", "rootpass"}));
 }
 
 void tst_inkwellwizard::allEmptyGivesFiveLines()
 {
-    m_frame.typed = {{"dbname", ""}, {"dbhost", ""}, {"adminlogin", ""}};
+    m_bench.frame.typed = {{"dbname", ""}, {"dbhost", ""}, {"adminlogin", ""}};
     QVERIFY(!m_type.CreateProject(L"mysite", L"/tmp/mysite", L"http://localhost/mysite"));
-    QVERIFY(m_frame.stayedOpen);
-    QCOMPARE(m_messages, QStringList{QStringLiteral("Warning: ") + kAllChecks});
-    QVERIFY(m_seen.isEmpty());
+    QVERIFY(m_bench.frame.stayedOpen);
+    QCOMPARE(m_bench.messages, QStringList{QStringLiteral("Warning: ") + kAllChecks});
+    QVERIFY(m_bench.seen.isEmpty());
 }
 
 void tst_inkwellwizard::pageXmlOfAnyValues_data()
@@ -316,12 +305,12 @@ void tst_inkwellwizard::checks()
     QCOMPARE(Q(m_wizard.CheckValues()), expected);
     // Finish answers the same and creates nothing when a check fails.
     QCOMPARE(Q(m_wizard.OnFinish(Result(controls))), expected);
-    QCOMPARE(m_seen.isEmpty(), !expected.isEmpty());
+    QCOMPARE(m_bench.seen.isEmpty(), !expected.isEmpty());
 }
 
 void tst_inkwellwizard::acceptedRunThenCancelled()
 {
-    m_frame.typed = {{"dbusname", "u"},
+    m_bench.frame.typed = {{"dbusname", "u"},
                      {"dbpass", "p'w\\x$y"},
                      {"rootname", "root"},
                      {"rootpass", "r<&"},
@@ -329,9 +318,9 @@ void tst_inkwellwizard::acceptedRunThenCancelled()
                      {"adminmail", "a@example.org"},
                      {"projecturl", "http://127.0.0.1:8080/site"}};
     QVERIFY(m_type.CreateProject(L"site", L"/tmp/site", L"http://localhost/site"));
-    QVERIFY(!m_frame.stayedOpen);
-    QVERIFY(m_messages.isEmpty());
-    QCOMPARE(m_seen,
+    QVERIFY(!m_bench.frame.stayedOpen);
+    QVERIFY(m_bench.messages.isEmpty());
+    QCOMPARE(m_bench.seen,
              (QStringList{"/tmp/site",
                           "http://127.0.0.1:8080/site",
                           "p'w\\x$y",
@@ -347,11 +336,11 @@ void tst_inkwellwizard::acceptedRunThenCancelled()
     QVERIFY(m_wizard.GetResult().empty());
     QCOMPARE(Q(m_wizard.GetDBUser()), QStringLiteral("u"));
 
-    m_seen.clear();
-    m_frame.Reset();
-    m_frame.cancel = true;
+    m_bench.seen.clear();
+    m_bench.frame.Reset();
+    m_bench.frame.cancel = true;
     QVERIFY(!m_type.CreateProject(L"site", L"/tmp/site", L"http://localhost/site"));
-    QVERIFY(m_seen.isEmpty());
+    QVERIFY(m_bench.seen.isEmpty());
 }
 
 void tst_inkwellwizard::creatorFailures_data()
@@ -368,16 +357,16 @@ void tst_inkwellwizard::creatorFailures()
 {
     QFETCH(int, kind);
     QFETCH(QString, message);
-    m_fail = [kind] {
+    m_bench.fail = [kind] {
         if (kind == 0)
             throw TE_INKWELL_ERROR("Cannot download inkwell");
         throw std::runtime_error("gone");
     };
-    m_frame.typed = {{"dbusname", "u"}, {"adminpass", "pw"}};
+    m_bench.frame.typed = {{"dbusname", "u"}, {"adminpass", "pw"}};
     QVERIFY(!m_type.CreateProject(L"site", L"/tmp/site", L"http://localhost/site"));
-    QVERIFY(m_frame.stayedOpen);
-    QCOMPARE(m_messages, QStringList{message});
-    QCOMPARE(m_seen.value(0), QStringLiteral("/tmp/site"));
+    QVERIFY(m_bench.frame.stayedOpen);
+    QCOMPARE(m_bench.messages, QStringList{message});
+    QCOMPARE(m_bench.seen.value(0), QStringLiteral("/tmp/site"));
 }
 
 void tst_inkwellwizard::projectType()
@@ -386,7 +375,7 @@ void tst_inkwellwizard::projectType()
     QCOMPARE(Q(m_type.GetDescription()), QStringLiteral("Empty project based on Inkwell CMS"));
     // Nothing ever sets the type's folder, a run included.
     QVERIFY(m_type.GetProjectFolder().empty());
-    m_frame.cancel = true;
+    m_bench.frame.cancel = true;
     QVERIFY(!m_type.CreateProject(L"site", L"/tmp/site", L"http://localhost/site"));
     QVERIFY(m_type.GetProjectFolder().empty());
 }

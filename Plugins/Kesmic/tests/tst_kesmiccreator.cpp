@@ -4,6 +4,7 @@
 // "configuration.php". Also the messages of every failure, one table.
 
 #include "Plugins/Kesmic/Components/KesmicProjectCreator.h"
+#include "PluginLib/tests/CreatorTestApp.h"
 #include "Plugins/Kesmic/Components/KesmicProjectWizard.h"
 #include "Plugins/Kesmic/tests/KesmicReleases.h"
 
@@ -33,21 +34,7 @@ using namespace WizardTest;
 
 namespace {
 
-class CCreatorTestApp : public CTestApplication<QApplication>
-{
-public:
-    CCreatorTestApp(int &argc, char **argv)
-        : CTestApplication<QApplication>(argc, argv)
-    {}
-    std::wstring GetAppPath() override { return (qEnvironmentVariable("TESSEL_BIN_DIR") + QLatin1Char('/')).toStdWString(); }
-    std::wstring GetUserDataPath() override { return m_sUserData.toStdWString(); }
-    QString m_sUserData;
-};
 
-CCreatorTestApp *App()
-{
-    return static_cast<CCreatorTestApp *>(qApp);
-}
 
 QByteArray Read(const QString &path)
 {

@@ -4,6 +4,7 @@
 // dialog, and a cancelled run after an accepted one.
 
 #include "Plugins/Kesmic/Components/KesmicExeption.h"
+#include "PluginLib/tests/CreatorTestApp.h"
 #include "Plugins/Kesmic/Components/KesmicProjectCreator.h"
 #include "Plugins/Kesmic/Components/KesmicProjectWizard.h"
 
@@ -22,19 +23,7 @@ using namespace WizardTest;
 
 namespace {
 
-class CWizardTestApp : public CTestApplication<QApplication>
-{
-public:
-    CWizardTestApp(int &argc, char **argv)
-        : CTestApplication<QApplication>(argc, argv)
-    {}
-    std::wstring GetAppPath() override { return (qEnvironmentVariable("TESSEL_BIN_DIR") + QLatin1Char('/')).toStdWString(); }
-};
 
-CWizardTestApp *App()
-{
-    return static_cast<CWizardTestApp *>(qApp);
-}
 
 QString Q(const std::wstring &text)
 {
@@ -64,61 +53,50 @@ private slots:
     void creatorFailures();
 
 private:
-    CDialogFrame m_frame;
+    SWizardBench m_bench;
     CKesmicProjectWizard m_wizard;
     CKesmicProjectCreator m_creator;
-    QStringList m_messages;
-    QStringList m_seen;
-    std::function<void()> m_fail;
 };
 
 void tst_kesmicwizard::initTestCase()
 {
-    TE::Base::SetMessageBoxAnswerer([this](const QString &title, const QString &text, int) {
-        m_messages << title + QStringLiteral(": ") + text;
-        return int(QMessageBox::Ok);
-    });
+    m_bench.RecordMessages();
     m_wizard.Init(App(), &m_creator);
     // What the creator is handed, noted instead of building a site.
     m_wizard.SetCreator([this](const std::wstring &folder) {
-        m_seen = QStringList{Q(folder), Q(m_wizard.GetVersion()), Q(m_wizard.GetDBUserPassword()),
+        m_bench.seen = QStringList{Q(folder), Q(m_wizard.GetVersion()), Q(m_wizard.GetDBUserPassword()),
                              Q(m_wizard.GetDBAdminPassword()), Q(m_wizard.GetAdminPassword())};
-        if (m_fail)
-            m_fail();
+        m_bench.Fail();
     });
 }
 
 void tst_kesmicwizard::init()
 {
-    App()->m_pMainFrame = &m_frame;
-    m_frame.Reset();
-    m_messages.clear();
-    m_seen.clear();
-    m_fail = nullptr;
+    m_bench.Begin();
 }
 
 void tst_kesmicwizard::cleanup()
 {
-    App()->m_pMainFrame = nullptr;
+    m_bench.End();
 }
 
 void tst_kesmicwizard::defaultsNeedUserAndPassword()
 {
     QVERIFY(!m_wizard.CreateProject(L"mysite", L"/tmp/mysite", L"http://localhost/mysite/"));
-    QVERIFY(m_frame.stayedOpen);
-    QCOMPARE(m_messages, QStringList{"Warning: You must define user name\nYou must define Admin password\n"});
-    QVERIFY(m_seen.isEmpty());
+    QVERIFY(m_bench.frame.stayedOpen);
+    QCOMPARE(m_bench.messages, QStringList{"Warning: You must define user name\nYou must define Admin password\n"});
+    QVERIFY(m_bench.seen.isEmpty());
     // The defaults the dialog showed.
-    QCOMPARE(m_frame.edits.value("dbname"), QStringLiteral("mysite"));
-    QCOMPARE(m_frame.edits.value("dbhost"), QStringLiteral("localhost"));
-    QCOMPARE(m_frame.edits.value("tabprefix"), QStringLiteral("kes_"));
-    QCOMPARE(m_frame.edits.value("adminlogin"), QStringLiteral("admin"));
-    QCOMPARE(m_frame.edits.value("sitename"), QStringLiteral("Kesmic! website"));
-    QCOMPARE(m_frame.edits.value("tmppath"), QStringLiteral("/tmp"));
-    QCOMPARE(m_frame.edits.value("logpath"), QStringLiteral("/var/logs"));
-    QCOMPARE(RadioChoices(m_frame.pages), (QStringList{"CMS 4.x*", "CMS 3.x", "CMS 2.5.28"}));
-    m_frame.masked.sort();
-    QCOMPARE(m_frame.masked, (QStringList{"adminpass", "dbpass", "rootpass"}));
+    QCOMPARE(m_bench.frame.edits.value("dbname"), QStringLiteral("mysite"));
+    QCOMPARE(m_bench.frame.edits.value("dbhost"), QStringLiteral("localhost"));
+    QCOMPARE(m_bench.frame.edits.value("tabprefix"), QStringLiteral("kes_"));
+    QCOMPARE(m_bench.frame.edits.value("adminlogin"), QStringLiteral("admin"));
+    QCOMPARE(m_bench.frame.edits.value("sitename"), QStringLiteral("Kesmic! website"));
+    QCOMPARE(m_bench.frame.edits.value("tmppath"), QStringLiteral("/tmp"));
+    QCOMPARE(m_bench.frame.edits.value("logpath"), QStringLiteral("/var/logs"));
+    QCOMPARE(RadioChoices(m_bench.frame.pages), (QStringList{"CMS 4.x*", "CMS 3.x", "CMS 2.5.28"}));
+    m_bench.frame.masked.sort();
+    QCOMPARE(m_bench.frame.masked, (QStringList{"adminpass", "dbpass", "rootpass"}));
 }
 
 void tst_kesmicwizard::versionLabels_data()
@@ -206,12 +184,12 @@ void tst_kesmicwizard::checksInOrder()
 
 void tst_kesmicwizard::acceptedRunThenCancelled()
 {
-    m_frame.typed = {{"dbusname", "u"}, {"dbpass", "p'w\\"}, {"rootname", "root"}, {"rootpass", "r<&"}, {"adminpass", "s\"e"}};
-    m_frame.version = QStringLiteral("CMS 3.x");
+    m_bench.frame.typed = {{"dbusname", "u"}, {"dbpass", "p'w\\"}, {"rootname", "root"}, {"rootpass", "r<&"}, {"adminpass", "s\"e"}};
+    m_bench.frame.version = QStringLiteral("CMS 3.x");
     QVERIFY(m_wizard.CreateProject(L"site", L"/tmp/site", L"http://localhost/site/"));
-    QVERIFY(!m_frame.stayedOpen);
-    QVERIFY(m_messages.isEmpty());
-    QCOMPARE(m_seen, (QStringList{"/tmp/site", "3.x", "p'w\\", "r<&", "s\"e"}));
+    QVERIFY(!m_bench.frame.stayedOpen);
+    QVERIFY(m_bench.messages.isEmpty());
+    QCOMPARE(m_bench.seen, (QStringList{"/tmp/site", "3.x", "p'w\\", "r<&", "s\"e"}));
     // The typed passwords are gone with the run; the other values stay.
     QVERIFY(m_wizard.GetDBUserPassword().empty());
     QVERIFY(m_wizard.GetDBAdminPassword().empty());
@@ -219,7 +197,7 @@ void tst_kesmicwizard::acceptedRunThenCancelled()
     QVERIFY(m_wizard.GetResult().empty());
     QCOMPARE(Q(m_wizard.GetDBUser()), QStringLiteral("u"));
 
-    m_frame.cancel = true;
+    m_bench.frame.cancel = true;
     QVERIFY(!m_wizard.CreateProject(L"site", L"/tmp/site", L"http://localhost/site/"));
 }
 
@@ -236,21 +214,21 @@ void tst_kesmicwizard::creatorFailures()
 {
     QFETCH(int, kind);
     QFETCH(QString, message);
-    m_fail = [kind] {
+    m_bench.fail = [kind] {
         if (kind == 0)
             throw TE_KESMIC_ERROR("Cannot download Kesmic");
         throw std::runtime_error("gone");
     };
-    m_frame.typed = {{"dbusname", "u"}, {"adminpass", "pw"}};
+    m_bench.frame.typed = {{"dbusname", "u"}, {"adminpass", "pw"}};
     QVERIFY(!m_wizard.CreateProject(L"site", L"/tmp/site", L"http://localhost/site/"));
-    QVERIFY(m_frame.stayedOpen);
-    QCOMPARE(m_messages, QStringList{message});
-    QCOMPARE(m_seen.value(1), QStringLiteral("4.x"));
+    QVERIFY(m_bench.frame.stayedOpen);
+    QCOMPARE(m_bench.messages, QStringList{message});
+    QCOMPARE(m_bench.seen.value(1), QStringLiteral("4.x"));
 }
 
 int main(int argc, char **argv)
 {
-    CWizardTestApp app(argc, argv);
+    CCreatorTestApp app(argc, argv);
     tst_kesmicwizard test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

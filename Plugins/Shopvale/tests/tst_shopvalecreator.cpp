@@ -6,13 +6,13 @@
 // password stay behind.
 
 #include "Plugins/Shopvale/Components/ShopvaleProjectCreator.h"
+#include "PluginLib/tests/CreatorTestApp.h"
 #include "Plugins/Shopvale/Components/ShopvaleProjectWizard.h"
 
 #include "App/MainFrame/StatusBar.h"
 #include "App/tests/MariaDbServer.h"
 #include "Components/TEPreferences/ASManager.h"
 #include "Lib/MessageBox.h"
-#include "PluginLib/tests/BuildFolderApp.h"
 #include "PluginLib/tests/CreatorTestHelpers.h"
 #include "PluginLib/tests/ReleaseServerFixture.h"
 #include "PluginLib/tests/TaskTestHelpers.h"
@@ -40,10 +40,6 @@ using namespace WizardTest;
 
 namespace {
 
-CBuildFolderApp *App()
-{
-    return static_cast<CBuildFolderApp *>(qApp);
-}
 
 const QString kUserPassword = QStringLiteral("p\"w d");
 const QString kAdminPassword = QStringLiteral("s3cr'et $&<x");
@@ -550,7 +546,7 @@ void tst_shopvalecreator::messages()
 
 int main(int argc, char **argv)
 {
-    CBuildFolderApp app(argc, argv);
+    CCreatorTestApp app(argc, argv);
     tst_shopvalecreator test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

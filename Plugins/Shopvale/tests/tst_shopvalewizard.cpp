@@ -5,11 +5,11 @@
 // after an accepted one.
 
 #include "Plugins/Shopvale/Components/ShopvaleProjectCreator.h"
+#include "PluginLib/tests/CreatorTestApp.h"
 #include "Plugins/Shopvale/Components/ShopvaleProjectExeption.h"
 #include "Plugins/Shopvale/Components/ShopvaleProjectWizard.h"
 
 #include "Lib/MessageBox.h"
-#include "PluginLib/tests/BuildFolderApp.h"
 #include "PluginLib/tests/WizardTestHelpers.h"
 
 #include <QDomDocument>
@@ -23,10 +23,6 @@ using namespace WizardTest;
 
 namespace {
 
-CBuildFolderApp *App()
-{
-    return static_cast<CBuildFolderApp *>(qApp);
-}
 
 QString Q(const std::wstring &text)
 {
@@ -58,42 +54,31 @@ private slots:
     void creatorFailures();
 
 private:
-    CDialogFrame m_frame;
+    SWizardBench m_bench;
     CShopvaleProjectWizard m_wizard;
     CShopvaleProjectCreator m_creator;
-    QStringList m_messages;
-    QStringList m_seen;
-    std::function<void()> m_fail;
 };
 
 void tst_shopvalewizard::initTestCase()
 {
-    TE::Base::SetMessageBoxAnswerer([this](const QString &title, const QString &text, int) {
-        m_messages << title + QStringLiteral(": ") + text;
-        return int(QMessageBox::Ok);
-    });
+    m_bench.RecordMessages();
     m_wizard.Init(App(), &m_creator);
     // What the creator is handed, noted instead of building a store.
     m_wizard.SetCreator([this](const std::wstring &folder) {
-        m_seen = QStringList{Q(folder), Q(m_wizard.GetDBUserPassword()), Q(m_wizard.GetDBAdminPassword()),
+        m_bench.seen = QStringList{Q(folder), Q(m_wizard.GetDBUserPassword()), Q(m_wizard.GetDBAdminPassword()),
                              Q(m_wizard.GetAdminPassword()), Q(m_wizard.GetStoreUrl()), Q(m_wizard.GetLastName())};
-        if (m_fail)
-            m_fail();
+        m_bench.Fail();
     });
 }
 
 void tst_shopvalewizard::init()
 {
-    App()->m_pMainFrame = &m_frame;
-    m_frame.Reset();
-    m_messages.clear();
-    m_seen.clear();
-    m_fail = nullptr;
+    m_bench.Begin();
 }
 
 void tst_shopvalewizard::cleanup()
 {
-    App()->m_pMainFrame = nullptr;
+    m_bench.End();
 }
 
 void tst_shopvalewizard::pages()
@@ -176,26 +161,26 @@ void tst_shopvalewizard::finish()
     QFETCH(QVariantMap, typed);
     QFETCH(QString, messages);
     for (auto it = typed.begin(); it != typed.end(); ++it)
-        m_frame.typed.insert(it.key(), it.value().toString());
+        m_bench.frame.typed.insert(it.key(), it.value().toString());
     const bool created = m_wizard.CreateProject(L"shop", L"/tmp/shop", L"http://localhost/shop/");
     QCOMPARE(created, messages.isEmpty());
-    QCOMPARE(m_messages, messages.isEmpty() ? QStringList() : QStringList{"Warning: " + messages});
-    QCOMPARE(m_frame.stayedOpen, !messages.isEmpty());
+    QCOMPARE(m_bench.messages, messages.isEmpty() ? QStringList() : QStringList{"Warning: " + messages});
+    QCOMPARE(m_bench.frame.stayedOpen, !messages.isEmpty());
     // A refused Finish leaves every entry as the user typed it.
     if (!messages.isEmpty())
-        QCOMPARE(m_frame.kept, m_frame.edits);
-    QCOMPARE(m_seen.isEmpty(), !messages.isEmpty());
+        QCOMPARE(m_bench.frame.kept, m_bench.frame.edits);
+    QCOMPARE(m_bench.seen.isEmpty(), !messages.isEmpty());
     // The defaults the dialog showed; the entries the user typed were kept.
-    QCOMPARE(m_frame.edits.value("dbname"), typed.value("dbname", "shop").toString());
-    QCOMPARE(m_frame.edits.value("dbhost"), typed.value("dbhost", "localhost").toString());
-    QCOMPARE(m_frame.edits.value("adminlogin"), typed.value("adminlogin", "admin").toString());
-    QCOMPARE(m_frame.edits.value("projecturl"), QStringLiteral("http://localhost/shop/"));
-    m_frame.masked.sort();
-    QCOMPARE(m_frame.masked, (QStringList{"adminpass", "dbpass", "rootpass"}));
+    QCOMPARE(m_bench.frame.edits.value("dbname"), typed.value("dbname", "shop").toString());
+    QCOMPARE(m_bench.frame.edits.value("dbhost"), typed.value("dbhost", "localhost").toString());
+    QCOMPARE(m_bench.frame.edits.value("adminlogin"), typed.value("adminlogin", "admin").toString());
+    QCOMPARE(m_bench.frame.edits.value("projecturl"), QStringLiteral("http://localhost/shop/"));
+    m_bench.frame.masked.sort();
+    QCOMPARE(m_bench.frame.masked, (QStringList{"adminpass", "dbpass", "rootpass"}));
     if (created) {
-        QCOMPARE(m_seen.value(0), QStringLiteral("/tmp/shop"));
-        QCOMPARE(m_seen.value(1), typed.value("dbpass").toString());
-        QCOMPARE(m_seen.value(4), QStringLiteral("http://localhost/shop/"));
+        QCOMPARE(m_bench.seen.value(0), QStringLiteral("/tmp/shop"));
+        QCOMPARE(m_bench.seen.value(1), typed.value("dbpass").toString());
+        QCOMPARE(m_bench.seen.value(4), QStringLiteral("http://localhost/shop/"));
         QCOMPARE(m_wizard.GetDBPortNumber(), 0);
         QCOMPARE(Q(m_wizard.GetAdminMail()), typed.value("adminmail").toString());
         QCOMPARE(Q(m_wizard.GetFirstName()), typed.value("firstname").toString());
@@ -257,12 +242,12 @@ void tst_shopvalewizard::valueTable()
 
 void tst_shopvalewizard::acceptedRunThenCancelled()
 {
-    m_frame.typed = {{"dbusname", "u"},         {"dbpass", "p\"w d"},   {"rootname", "root"}, {"rootpass", "r<&"},
+    m_bench.frame.typed = {{"dbusname", "u"},         {"dbpass", "p\"w d"},   {"rootname", "root"}, {"rootpass", "r<&"},
                      {"adminpass", "s\"e cret"}, {"firstname", "Ann"}, {"lastname", "Lee"}};
     QVERIFY(m_wizard.CreateProject(L"shop", L"/tmp/shop", L"http://localhost/shop/"));
-    QVERIFY(!m_frame.stayedOpen);
-    QVERIFY(m_messages.isEmpty());
-    QCOMPARE(m_seen, (QStringList{"/tmp/shop", "p\"w d", "r<&", "s\"e cret", "http://localhost/shop/", "Lee"}));
+    QVERIFY(!m_bench.frame.stayedOpen);
+    QVERIFY(m_bench.messages.isEmpty());
+    QCOMPARE(m_bench.seen, (QStringList{"/tmp/shop", "p\"w d", "r<&", "s\"e cret", "http://localhost/shop/", "Lee"}));
     // The typed passwords are gone with the run; the other values stay.
     QVERIFY(m_wizard.GetDBUserPassword().empty());
     QVERIFY(m_wizard.GetDBAdminPassword().empty());
@@ -270,11 +255,11 @@ void tst_shopvalewizard::acceptedRunThenCancelled()
     QVERIFY(m_wizard.GetResult().empty());
     QCOMPARE(Q(m_wizard.GetDBUser()), QStringLiteral("u"));
 
-    m_frame.typed.clear();
-    m_frame.cancel = true;
+    m_bench.frame.typed.clear();
+    m_bench.frame.cancel = true;
     QVERIFY(!m_wizard.CreateProject(L"shop", L"/tmp/shop", L"http://localhost/shop/"));
     // The values of the earlier run are not offered again.
-    QCOMPARE(m_frame.edits.value("dbusname"), QString());
+    QCOMPARE(m_bench.frame.edits.value("dbusname"), QString());
     QVERIFY(m_wizard.GetDBUser().empty());
 }
 
@@ -293,23 +278,23 @@ void tst_shopvalewizard::creatorFailures()
 {
     QFETCH(int, kind);
     QFETCH(QString, message);
-    m_fail = [kind] {
+    m_bench.fail = [kind] {
         if (kind == 0)
             throw TE_SHOPVALE_ERROR("Setup Shopvale error");
         if (kind == 1)
             throw TE_SHOPVALE_ERROR(std::string("Grant error:: refused"));
         throw std::runtime_error("gone");
     };
-    m_frame.typed = {{"dbusname", "u"}, {"adminpass", "pw12345"}, {"firstname", "A"}, {"lastname", "B"}};
+    m_bench.frame.typed = {{"dbusname", "u"}, {"adminpass", "pw12345"}, {"firstname", "A"}, {"lastname", "B"}};
     QVERIFY(!m_wizard.CreateProject(L"shop", L"/tmp/shop", L"http://localhost/shop/"));
-    QVERIFY(m_frame.stayedOpen);
-    QCOMPARE(m_messages, QStringList{message});
-    QVERIFY(!m_seen.isEmpty());
+    QVERIFY(m_bench.frame.stayedOpen);
+    QCOMPARE(m_bench.messages, QStringList{message});
+    QVERIFY(!m_bench.seen.isEmpty());
 }
 
 int main(int argc, char **argv)
 {
-    CBuildFolderApp app(argc, argv);
+    CCreatorTestApp app(argc, argv);
     tst_shopvalewizard test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -6,6 +6,7 @@
 // outside the project and user data folders.
 
 #include "Plugins/Tortel/Components/CakeProjectCreator.h"
+#include "PluginLib/tests/CreatorTestApp.h"
 #include "Plugins/Tortel/Components/CakeProjectWizard.h"
 #include "Plugins/Tortel/tests/TortelPackages.h"
 
@@ -40,10 +41,6 @@ using TortelTest::MakeRepository;
 
 namespace {
 
-WizardTest::CUserDataApp *App()
-{
-    return static_cast<WizardTest::CUserDataApp *>(qApp);
-}
 
 const QString kUser = QStringLiteral("o'k\\u");
 const QString kPassword = QStringLiteral("p'w\\x$y");
@@ -458,7 +455,7 @@ void tst_tortelcreator::failures()
 
 int main(int argc, char **argv)
 {
-    WizardTest::CUserDataApp app(argc, argv);
+    CCreatorTestApp app(argc, argv);
     tst_tortelcreator test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

@@ -4,6 +4,7 @@
 // after an accepted one.
 
 #include "Plugins/Tortel/Components/CakeProjectCreator.h"
+#include "PluginLib/tests/CreatorTestApp.h"
 #include "Plugins/Tortel/Components/CakeProjectExeption.h"
 #include "Plugins/Tortel/Components/CakeProjectWizard.h"
 
@@ -21,10 +22,6 @@ using namespace WizardTest;
 
 namespace {
 
-CBinFolderApp *App()
-{
-    return static_cast<CBinFolderApp *>(qApp);
-}
 
 QString Q(const std::wstring &text)
 {
@@ -55,24 +52,18 @@ private slots:
     void creatorFailures();
 
 private:
-    CDialogFrame m_frame;
+    SWizardBench m_bench;
     CCakeProjectWizard m_wizard;
     CCakeProjectCreator m_creator;
-    QStringList m_messages;
-    QStringList m_seen;
-    std::function<void()> m_fail;
 };
 
 void tst_tortelwizard::initTestCase()
 {
-    TE::Base::SetMessageBoxAnswerer([this](const QString &title, const QString &text, int) {
-        m_messages << title + QStringLiteral(": ") + text;
-        return int(QMessageBox::Ok);
-    });
+    m_bench.RecordMessages();
     m_wizard.Init(App(), &m_creator);
     // What the creator is handed, noted instead of building an application.
     m_wizard.SetCreator([this](const std::wstring &folder) {
-        m_seen = QStringList{Q(folder),
+        m_bench.seen = QStringList{Q(folder),
                              Q(m_wizard.GetVersion()),
                              Q(m_wizard.GetDBName()),
                              Q(m_wizard.GetDBHost()),
@@ -83,23 +74,18 @@ void tst_tortelwizard::initTestCase()
                              Q(m_wizard.GetPortText()),
                              QString::number(m_wizard.GetPort()),
                              QString::number(m_wizard.GetUseDatabase())};
-        if (m_fail)
-            m_fail();
+        m_bench.Fail();
     });
 }
 
 void tst_tortelwizard::init()
 {
-    App()->m_pMainFrame = &m_frame;
-    m_frame.Reset();
-    m_messages.clear();
-    m_seen.clear();
-    m_fail = nullptr;
+    m_bench.Begin();
 }
 
 void tst_tortelwizard::cleanup()
 {
-    App()->m_pMainFrame = nullptr;
+    m_bench.End();
 }
 
 void tst_tortelwizard::finish_data()
@@ -139,14 +125,14 @@ void tst_tortelwizard::finish()
     QFETCH(QString, message);
     QFETCH(QStringList, seen);
     for (const QString &entry : typed)
-        m_frame.typed.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+        m_bench.frame.typed.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
     if (!useDatabase)
-        m_frame.unticked << QStringLiteral("usedb");
-    m_frame.version = version;
+        m_bench.frame.unticked << QStringLiteral("usedb");
+    m_bench.frame.version = version;
     QCOMPARE(m_wizard.CreateProject(L"myapp", L"/tmp/app", L"http://localhost/myapp/"), message.isEmpty());
-    QCOMPARE(m_frame.stayedOpen, !message.isEmpty());
-    QCOMPARE(m_messages, message.isEmpty() ? QStringList() : QStringList{message});
-    QCOMPARE(m_seen, seen);
+    QCOMPARE(m_bench.frame.stayedOpen, !message.isEmpty());
+    QCOMPARE(m_bench.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(m_bench.seen, seen);
     // The passwords went with the run.
     QVERIFY(m_wizard.GetPassword().empty());
     QVERIFY(m_wizard.GetRootPassword().empty());
@@ -189,16 +175,16 @@ void tst_tortelwizard::valueTable()
 
 void tst_tortelwizard::pages()
 {
-    m_frame.cancel = true;
+    m_bench.frame.cancel = true;
     QVERIFY(!m_wizard.CreateProject(L"a'<b&\"", L"/tmp/app", L""));
-    const QString xml = m_frame.pages;
+    const QString xml = m_bench.frame.pages;
     QCOMPARE(Lint(xml), QString());
     QVERIFY(xml.startsWith(QLatin1String("<?xml version='1.0' encoding='UTF-8'?>\n<plugin name='Tortel'>")));
-    QCOMPARE(m_frame.edits.value("dbname"), QStringLiteral("a'<b&\""));
-    QCOMPARE(m_frame.edits.value("dbhost"), QStringLiteral("localhost"));
-    m_frame.masked.sort();
-    QCOMPARE(m_frame.masked, (QStringList{"dbpass", "rootpass"}));
-    const QString salt = m_frame.edits.value("salt");
+    QCOMPARE(m_bench.frame.edits.value("dbname"), QStringLiteral("a'<b&\""));
+    QCOMPARE(m_bench.frame.edits.value("dbhost"), QStringLiteral("localhost"));
+    m_bench.frame.masked.sort();
+    QCOMPARE(m_bench.frame.masked, (QStringList{"dbpass", "rootpass"}));
+    const QString salt = m_bench.frame.edits.value("salt");
     QStringList outline = Outline(xml);
     outline.replace(outline.indexOf("  edit:salt=" + salt + " + label:A random string used in security hashing methods. "
                                     "The salt value is also used as the encryption key~"),
@@ -245,12 +231,12 @@ void tst_tortelwizard::saltFreshEachBuild()
     }
     QCOMPARE(salts.size(), 20);
     // Every page build draws its own.
-    m_frame.cancel = true;
+    m_bench.frame.cancel = true;
     m_wizard.CreateProject(L"app", L"/tmp/app", L"");
-    const QString first = m_frame.edits.value("salt");
+    const QString first = m_bench.frame.edits.value("salt");
     m_wizard.CreateProject(L"app", L"/tmp/app", L"");
     QCOMPARE(first.size(), 64);
-    QVERIFY(first != m_frame.edits.value("salt"));
+    QVERIFY(first != m_bench.frame.edits.value("salt"));
     // Over many draws every one of the 62 characters turns up.
     QSet<QChar> seen;
     for (int i = 0; i < 200; ++i) {
@@ -262,15 +248,15 @@ void tst_tortelwizard::saltFreshEachBuild()
 
 void tst_tortelwizard::acceptedRunThenCancelled()
 {
-    m_frame.typed = {{"dbusname", "u"}, {"dbpass", "pw"}, {"salt", "S'a\\lt"}};
+    m_bench.frame.typed = {{"dbusname", "u"}, {"dbpass", "pw"}, {"salt", "S'a\\lt"}};
     QVERIFY(m_wizard.CreateProject(L"app", L"/tmp/app", L""));
-    QCOMPARE(m_seen.value(5), QStringLiteral("pw"));
+    QCOMPARE(m_bench.seen.value(5), QStringLiteral("pw"));
     QCOMPARE(Q(m_wizard.GetSalt()), QStringLiteral("S'a\\lt"));
     QVERIFY(m_wizard.GetResult().empty());
-    m_frame.cancel = true;
-    m_seen.clear();
+    m_bench.frame.cancel = true;
+    m_bench.seen.clear();
     QVERIFY(!m_wizard.CreateProject(L"app", L"/tmp/app", L""));
-    QVERIFY(m_seen.isEmpty());
+    QVERIFY(m_bench.seen.isEmpty());
 }
 
 void tst_tortelwizard::creatorFailures_data()
@@ -286,22 +272,22 @@ void tst_tortelwizard::creatorFailures()
 {
     QFETCH(int, kind);
     QFETCH(QString, message);
-    m_fail = [kind] {
+    m_bench.fail = [kind] {
         if (kind == 0)
             throw TE_CAKE_ERROR("Cannot download Tortel");
         throw std::runtime_error("gone");
     };
-    m_frame.typed = {{"dbusname", "u"}};
+    m_bench.frame.typed = {{"dbusname", "u"}};
     QVERIFY(!m_wizard.CreateProject(L"app", L"/tmp/app", L""));
-    QVERIFY(m_frame.stayedOpen);
-    QCOMPARE(m_messages, QStringList{message});
+    QVERIFY(m_bench.frame.stayedOpen);
+    QCOMPARE(m_bench.messages, QStringList{message});
     // The entries are kept in the open dialog.
-    QCOMPARE(m_frame.edits.value("dbusname"), QStringLiteral("u"));
+    QCOMPARE(m_bench.frame.edits.value("dbusname"), QStringLiteral("u"));
 }
 
 int main(int argc, char **argv)
 {
-    CBinFolderApp app(argc, argv);
+    CCreatorTestApp app(argc, argv);
     tst_tortelwizard test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

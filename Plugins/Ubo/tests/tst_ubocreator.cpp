@@ -6,6 +6,7 @@
 // project folder.
 
 #include "PluginLib/tests/CreatorTestHelpers.h"
+#include "PluginLib/tests/CreatorTestApp.h"
 #include "Plugins/Ubo/Components/UboProjectCreator.h"
 #include "Plugins/Ubo/Components/UboProjectWizard.h"
 #include "Plugins/Ubo/tests/UboReleases.h"
@@ -40,20 +41,7 @@ using CreatorTest::PhpReturns;
 
 namespace {
 
-class CCreatorTestApp : public CTestApplication<QApplication>
-{
-public:
-    CCreatorTestApp(int &argc, char **argv)
-        : CTestApplication<QApplication>(argc, argv)
-    {}
-    std::wstring GetUserDataPath() override { return m_sUserData.toStdWString(); }
-    QString m_sUserData;
-};
 
-CCreatorTestApp *App()
-{
-    return static_cast<CCreatorTestApp *>(qApp);
-}
 
 // The wizard's Finish, with an output bar for the tool runs.
 using COutputFrame = WizardTest::CCreatorFrame;

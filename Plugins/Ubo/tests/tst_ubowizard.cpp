@@ -28,7 +28,7 @@
 #include <stdexcept>
 
 using namespace TE::Ubo;
-using WizardTest::CDialogFrame;
+using WizardTest::SWizardBench;
 using WizardTest::Lint;
 using WizardTest::RadioChoices;
 using WizardTest::Result;
@@ -80,60 +80,49 @@ private slots:
     void creatorFailures();
 
 private:
-    CDialogFrame m_frame;
+    SWizardBench m_bench;
     CUboProjectWizard m_wizard;
     CUboProjectCreator m_creator;
-    QStringList m_messages;
-    QStringList m_seen;
-    std::function<void()> m_fail;
 };
 
 void tst_ubowizard::initTestCase()
 {
-    TE::Base::SetMessageBoxAnswerer([this](const QString &title, const QString &text, int) {
-        m_messages << title + QStringLiteral(": ") + text;
-        return int(QMessageBox::Ok);
-    });
+    m_bench.RecordMessages();
     m_wizard.Init(static_cast<CTestApp *>(qApp), &m_creator);
     // What the creator is handed, noted instead of building an application.
     m_wizard.SetCreator([this](const std::wstring &folder) {
-        m_seen = QStringList{Q(folder), Q(m_wizard.GetVersion()), Q(m_wizard.GetSecretKey()),
+        m_bench.seen = QStringList{Q(folder), Q(m_wizard.GetVersion()), Q(m_wizard.GetSecretKey()),
                              QString::number(m_wizard.GetUseDatabase()), Q(m_wizard.GetDBUserPassword()),
                              Q(m_wizard.GetDBAdminPassword())};
-        if (m_fail)
-            m_fail();
+        m_bench.Fail();
     });
 }
 
 void tst_ubowizard::init()
 {
-    static_cast<CTestApp *>(qApp)->m_pMainFrame = &m_frame;
-    m_frame.Reset();
-    m_messages.clear();
-    m_seen.clear();
-    m_fail = nullptr;
+    m_bench.Begin();
 }
 
 void tst_ubowizard::cleanup()
 {
-    static_cast<CTestApp *>(qApp)->m_pMainFrame = nullptr;
+    m_bench.End();
 }
 
 void tst_ubowizard::defaults()
 {
     QVERIFY(!m_wizard.CreateProject(L"shop", L"/tmp/shop", L"http://localhost/shop/"));
-    QVERIFY(m_frame.stayedOpen);
-    QCOMPARE(m_messages, QStringList{"Warning: You must define user name\n"});
-    QVERIFY(m_seen.isEmpty());
-    QCOMPARE(m_frame.edits.value("dbname"), QStringLiteral("shop"));
-    QCOMPARE(m_frame.edits.value("dbhost"), QStringLiteral("localhost"));
-    QCOMPARE(m_frame.edits.value("dbport"), QString());
-    QCOMPARE(m_frame.edits.value("secret").size(), 16);
+    QVERIFY(m_bench.frame.stayedOpen);
+    QCOMPARE(m_bench.messages, QStringList{"Warning: You must define user name\n"});
+    QVERIFY(m_bench.seen.isEmpty());
+    QCOMPARE(m_bench.frame.edits.value("dbname"), QStringLiteral("shop"));
+    QCOMPARE(m_bench.frame.edits.value("dbhost"), QStringLiteral("localhost"));
+    QCOMPARE(m_bench.frame.edits.value("dbport"), QString());
+    QCOMPARE(m_bench.frame.edits.value("secret").size(), 16);
     // Without a frameworks list the version is not known.
-    QCOMPARE(RadioChoices(m_frame.pages), (QStringList{"Ubo undefined with basic application template*",
+    QCOMPARE(RadioChoices(m_bench.frame.pages), (QStringList{"Ubo undefined with basic application template*",
                                                   "Ubo undefined with advanced application template", "Ubo 1.1.18"}));
-    m_frame.masked.sort();
-    QCOMPARE(m_frame.masked, (QStringList{"dbpass", "rootpass"}));
+    m_bench.frame.masked.sort();
+    QCOMPARE(m_bench.frame.masked, (QStringList{"dbpass", "rootpass"}));
     QCOMPARE(Q(m_wizard.GetVersion()), QStringLiteral("2b"));
     QVERIFY(m_wizard.GetUseDatabase());
 }
@@ -264,30 +253,30 @@ void tst_ubowizard::checks()
 
 void tst_ubowizard::withoutDatabaseInTheDialog()
 {
-    m_frame.unticked << QStringLiteral("usedb");
-    m_frame.typed = {{"dbname", ""}, {"dbhost", ""}};
-    m_frame.version = QStringLiteral("Ubo 1.1.18");
+    m_bench.frame.unticked << QStringLiteral("usedb");
+    m_bench.frame.typed = {{"dbname", ""}, {"dbhost", ""}};
+    m_bench.frame.version = QStringLiteral("Ubo 1.1.18");
     QVERIFY(m_wizard.CreateProject(L"app", L"/tmp/app", L"http://localhost/app/"));
-    QVERIFY(m_messages.isEmpty());
-    QCOMPARE(m_seen.value(1), QStringLiteral("1"));
-    QCOMPARE(m_seen.value(3), QStringLiteral("0"));
+    QVERIFY(m_bench.messages.isEmpty());
+    QCOMPARE(m_bench.seen.value(1), QStringLiteral("1"));
+    QCOMPARE(m_bench.seen.value(3), QStringLiteral("0"));
 }
 
 void tst_ubowizard::acceptedRunThenCancelled()
 {
-    m_frame.typed = {{"dbusname", "u"}, {"dbpass", "p'w\\"}, {"rootname", "root"}, {"rootpass", "r<&"}, {"secret", "K3y"}};
-    m_frame.version = QStringLiteral("Ubo undefined with advanced application template");
+    m_bench.frame.typed = {{"dbusname", "u"}, {"dbpass", "p'w\\"}, {"rootname", "root"}, {"rootpass", "r<&"}, {"secret", "K3y"}};
+    m_bench.frame.version = QStringLiteral("Ubo undefined with advanced application template");
     QVERIFY(m_wizard.CreateProject(L"app", L"/tmp/app", L"http://localhost/app/"));
-    QVERIFY(!m_frame.stayedOpen);
-    QVERIFY(m_messages.isEmpty());
-    QCOMPARE(m_seen, (QStringList{"/tmp/app", "2a", "K3y", "1", "p'w\\", "r<&"}));
+    QVERIFY(!m_bench.frame.stayedOpen);
+    QVERIFY(m_bench.messages.isEmpty());
+    QCOMPARE(m_bench.seen, (QStringList{"/tmp/app", "2a", "K3y", "1", "p'w\\", "r<&"}));
     // The typed passwords are gone with the run; the other values stay.
     QVERIFY(m_wizard.GetDBUserPassword().empty());
     QVERIFY(m_wizard.GetDBAdminPassword().empty());
     QVERIFY(m_wizard.GetResult().empty());
     QCOMPARE(Q(m_wizard.GetDBUser()), QStringLiteral("u"));
 
-    m_frame.cancel = true;
+    m_bench.frame.cancel = true;
     QVERIFY(!m_wizard.CreateProject(L"app", L"/tmp/app", L"http://localhost/app/"));
 }
 
@@ -304,19 +293,19 @@ void tst_ubowizard::creatorFailures()
 {
     QFETCH(int, kind);
     QFETCH(QString, message);
-    m_fail = [kind] {
+    m_bench.fail = [kind] {
         if (kind == 0)
             throw TE_UBO_ERROR("Cannot download Ubo");
         throw std::runtime_error("gone");
     };
-    m_frame.typed = {{"dbusname", "u'1"}, {"dbname", "shop"}, {"dbport", "3307"}};
+    m_bench.frame.typed = {{"dbusname", "u'1"}, {"dbname", "shop"}, {"dbport", "3307"}};
     QVERIFY(!m_wizard.CreateProject(L"app", L"/tmp/app", L"http://localhost/app/"));
-    QVERIFY(m_frame.stayedOpen);
-    QCOMPARE(m_messages, QStringList{message});
-    QCOMPARE(m_seen.value(1), QStringLiteral("2b"));
+    QVERIFY(m_bench.frame.stayedOpen);
+    QCOMPARE(m_bench.messages, QStringList{message});
+    QCOMPARE(m_bench.seen.value(1), QStringLiteral("2b"));
     // The dialog keeps what was typed.
-    QCOMPARE(m_frame.edits.value("dbusname"), QStringLiteral("u'1"));
-    QCOMPARE(m_frame.edits.value("dbport"), QStringLiteral("3307"));
+    QCOMPARE(m_bench.frame.edits.value("dbusname"), QStringLiteral("u'1"));
+    QCOMPARE(m_bench.frame.edits.value("dbport"), QStringLiteral("3307"));
     QCOMPARE(m_wizard.GetDBPortNumber(), 3307);
 }
 

@@ -3,6 +3,7 @@
 // with hostile values (checked by xmllint), the theme page from the data folder.
 
 #include "Plugins/Vantor/Components/VantorProjectWizards.h"
+#include "PluginLib/tests/CreatorTestApp.h"
 
 #include "Plugins/Vantor/Components/VantorProjectCreator.h"
 
@@ -21,15 +22,6 @@ using namespace TE::Vantor;
 
 namespace {
 
-// The program's folder is the build tree's, where the plug-in's data is.
-class CWizardTestApp : public CTestApplication<QApplication>
-{
-public:
-    CWizardTestApp(int &argc, char **argv)
-        : CTestApplication<QApplication>(argc, argv)
-    {}
-    std::wstring GetAppPath() override { return (qEnvironmentVariable("TESSEL_BIN_DIR") + QLatin1Char('/')).toStdWString(); }
-};
 
 QString Q(const std::wstring &text)
 {
@@ -177,7 +169,7 @@ private slots:
     void realDialogRun();
 
 private:
-    CWizardTestApp *App() const { return static_cast<CWizardTestApp *>(qApp); }
+    CCreatorTestApp *App() const { return static_cast<CCreatorTestApp *>(qApp); }
 };
 
 void tst_vantorwizards::initTestCase()
@@ -441,7 +433,7 @@ void tst_vantorwizards::realDialogRun()
 
 int main(int argc, char **argv)
 {
-    CWizardTestApp app(argc, argv);
+    CCreatorTestApp app(argc, argv);
     tst_vantorwizards test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
