@@ -17,7 +17,7 @@ namespace SyntaxParser {
 using Base::CTextPoint;
 
 CTextLines::CTextLines(const CParseDriver &driver)
-    : m_sText(driver.GetText())
+    : m_sText(driver.GetUnits())
 {
     m_aLineStarts.reserve(size_t(driver.GetLinesCount()));
     m_aLineStarts.push_back(0);
@@ -47,7 +47,11 @@ std::wstring CTextLines::Text(const CTextPoint &start, const CTextPoint &end) co
 {
     const size_t from = Offset(start);
     const size_t to = Offset(end);
-    return to > from ? m_sText.substr(from, to - from) : std::wstring();
+    if (to <= from)
+        return std::wstring();
+    std::wstring text = m_sText.substr(from, to - from);
+    JoinSurrogates(text, 0);
+    return text;
 }
 
 CRegionView::CRegionView(const CParseDriver &driver)
