@@ -73,17 +73,17 @@ CSymbolInfo PhpDeclInfo(const SPhpDecl &decl)
 
 namespace {
 
-// The text's lines, as UTF-16 units: its points' columns count them, as the editor's
-// and the parser's do.
+// The text's lines and the conversions between its points, offsets and the UTF-16
+// columns the declaration reader counts in.
 class CLines
 {
 public:
-    explicit CLines(const std::u16string &text)
+    explicit CLines(const std::wstring &text)
         : m_text(text)
     {
         m_starts.push_back(0);
         for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == u'\n')
+            if (text[i] == L'\n')
                 m_starts.push_back(i + 1);
         }
     }
@@ -97,6 +97,20 @@ public:
         return std::min(m_text.size(), m_starts[size_t(pos.y)] + size_t(std::max(pos.x, 0)));
     }
 
+    // The point of a UTF-16 column on a line.
+    CTextPoint FromUtf16(int line, int column16) const
+    {
+        if (line < 0 || size_t(line) >= m_starts.size())
+            return CTextPoint(column16, line);
+        int units = 0;
+        size_t at = m_starts[size_t(line)];
+        while (units < column16 && at < m_text.size() && m_text[at] != L'\n') {
+            units += (static_cast<unsigned long>(m_text[at]) > 0xFFFF) ? 2 : 1;
+            ++at;
+        }
+        return CTextPoint(int(at - m_starts[size_t(line)]), line);
+    }
+
     CTextPoint End() const
     {
         return CTextPoint(int(m_text.size() - m_starts.back()), int(m_starts.size() - 1));
@@ -107,14 +121,14 @@ public:
     {
         const size_t end = Offset(to);
         for (size_t i = Offset(from); i < end; ++i) {
-            if (m_text[i] == u';')
+            if (m_text[i] == L';')
                 return true;
         }
         return false;
     }
 
 private:
-    const std::u16string &m_text;
+    const std::wstring &m_text;
     std::vector<size_t> m_starts;
 };
 
@@ -189,15 +203,15 @@ void BuildPhpSymbolTree(const std::wstring &text, const CBracketTree *brackets, 
     tree.Clear();
     const std::u16string utf16 = Utf16(text);
     const std::vector<SPhpDecl> decls = ScanPhpDeclarations(utf16.data(), utf16.size());
-    const CLines lines(utf16);
+    const CLines lines(text);
     const CPairs pairs(brackets);
     // The declarations with a body the next ones may lie in, innermost last.
     std::vector<int> open;
     for (const SPhpDecl &decl : decls) {
         SHtmlSymbolRecord record;
         record.m_sName = decl.name;
-        record.m_start = CTextPoint(decl.column, decl.line);
-        const CTextPoint nameEnd(decl.endColumn, decl.line);
+        record.m_start = lines.FromUtf16(decl.line, decl.column);
+        const CTextPoint nameEnd = lines.FromUtf16(decl.line, decl.endColumn);
         record.m_end = nameEnd;
         record.m_pKind = PhpDeclKind(decl.kind);
         record.m_info = PhpDeclInfo(decl);
