@@ -27,6 +27,15 @@ QJsonArray At(int x, int y)
     return QJsonArray{x, y};
 }
 
+// The colours a "colours" step found.
+QList<double> ColoursAt(const QJsonArray &results, int index)
+{
+    QList<double> out;
+    for (const QJsonValue &value : results.at(index).toObject().value(QStringLiteral("colors")).toArray())
+        out << value.toDouble();
+    return out;
+}
+
 } // namespace
 
 class tst_ParserColours : public QObject
@@ -131,13 +140,7 @@ void tst_ParserColours::openedFilesAreColouredAndTypingRecolours()
 
     const QJsonArray &results = run.results;
     QCOMPARE(results.size(), steps.size());
-    auto colours = [&](int index) {
-        QList<double> out;
-        for (const QJsonValue &value :
-             results.at(index).toObject().value(QStringLiteral("colors")).toArray())
-            out << value.toDouble();
-        return out;
-    };
+    auto colours = [&](int index) { return ColoursAt(results, index); };
     QCOMPARE(results.at(3).toObject().value(QStringLiteral("factory")).toString(),
              QStringLiteral("PHPGRDocFactory"));
     QCOMPARE(colours(3),
@@ -199,12 +202,7 @@ void tst_ParserColours::afterCharactersBeyondU10000()
     QVERIFY2(run.ok, run.stderrText.right(2000).constData());
     const QJsonArray &results = run.results;
     QCOMPARE(results.size(), steps.size());
-    auto colours = [&](int index) {
-        QList<double> out;
-        for (const QJsonValue &value : results.at(index).toObject().value(QStringLiteral("colors")).toArray())
-            out << value.toDouble();
-        return out;
-    };
+    auto colours = [&](int index) { return ColoursAt(results, index); };
     QCOMPARE(colours(1), (QList<double>{DefaultColour(L"PHP:String"), DefaultColour(L"PHP:Keyword"),
                                         DefaultColour(L"PHP:Number"), DefaultColour(L"PHP:Comment"),
                                         DefaultColour(L"PHP:Variable")}));
