@@ -47,11 +47,7 @@ std::wstring CTextLines::Text(const CTextPoint &start, const CTextPoint &end) co
 {
     const size_t from = Offset(start);
     const size_t to = Offset(end);
-    if (to <= from)
-        return std::wstring();
-    std::wstring text = m_sText.substr(from, to - from);
-    JoinSurrogates(text, 0);
-    return text;
+    return to > from ? m_sText.substr(from, to - from) : std::wstring();
 }
 
 CRegionView::CRegionView(const CParseDriver &driver)

@@ -190,12 +190,11 @@ size_t AlignWide(size_t offset)
     return (offset + kWideAlign - 1) / kWideAlign * kWideAlign;
 }
 
-} // namespace
-
-void JoinSurrogates(std::wstring &text, size_t from)
+// Joins the surrogate pairs of the stored text into one wchar_t each.
+void JoinSurrogates(std::wstring &text)
 {
-    size_t to = from;
-    for (size_t i = from; i < text.size(); ++i) {
+    size_t to = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
         const uint32_t high = uint32_t(text[i]);
         if (high >= 0xD800 && high <= 0xDBFF && i + 1 < text.size()) {
             const uint32_t low = uint32_t(text[i + 1]);
@@ -209,6 +208,8 @@ void JoinSurrogates(std::wstring &text, size_t from)
     }
     text.resize(to);
 }
+
+} // namespace
 
 CDocReader::CDocReader(std::function<std::wstring()> source)
     : m_source(std::move(source))
@@ -861,7 +862,7 @@ void CParseDriver::SetText(const IReader &reader)
 std::wstring CParseDriver::GetText() const
 {
     std::wstring text = GetUnits();
-    JoinSurrogates(text, 0);
+    JoinSurrogates(text);
     return text;
 }
 
@@ -1809,9 +1810,9 @@ SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
         const bool hadLineEnd = m_aLines[size_t(second.y)]->hasLineEnd;
         std::wstring replaced;
         replaced.reserve(size_t(first.x) + text.size() + m_aLines[size_t(second.y)]->length - size_t(second.x) + 1);
-        AppendUnits(CTextPoint(0, first.y), first, replaced);
+        AppendText(CTextPoint(0, first.y), first, replaced);
         replaced += text;
-        AppendUnits(second,
+        AppendText(second,
                    hadLineEnd ? CTextPoint(0, second.y + 1)
                               : CTextPoint(int(m_aLines[size_t(second.y)]->length), second.y),
                    replaced);
@@ -2127,13 +2128,6 @@ bool CParseDriver::ForEachPiece(const CTextPoint &from, const CTextPoint &to, Pi
 }
 
 void CParseDriver::AppendText(const CTextPoint &from, const CTextPoint &to, std::wstring &text) const
-{
-    const size_t at = text.size();
-    AppendUnits(from, to, text);
-    JoinSurrogates(text, at);
-}
-
-void CParseDriver::AppendUnits(const CTextPoint &from, const CTextPoint &to, std::wstring &text) const
 {
     ForEachPiece(from, to, [&](const SLine &line, size_t a, size_t b, bool lineFeed) {
         if (b > a) {

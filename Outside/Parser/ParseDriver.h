@@ -31,9 +31,6 @@ struct SLanguageArea
     CTextPoint end;
 };
 
-// Joins the surrogate pairs in text[from..) into one wchar_t each.
-void JoinSurrogates(std::wstring &text, size_t from);
-
 // The document's "IReader": the text the driver holds, read again after each change.
 class CDocReader final : public IReader
 {
@@ -130,8 +127,9 @@ public:
     // The host first, then the embedded languages.
     std::vector<CStatesSystemBase *> GetSystems() const;
 
+    // The whole text as the editor gives it, a character a wchar_t.
     std::wstring GetText() const;
-    // The text as stored, a UTF-16 unit a wchar_t: its offsets are the columns.
+    // The same as stored, a UTF-16 unit a wchar_t: its offsets follow the columns.
     std::wstring GetUnits() const;
     int GetLinesCount() const { return int(m_aLines.size()); }
     // Without its line feed; -1 for no line.
@@ -161,9 +159,9 @@ public:
     // several threads at once (one a stretch); take is asked on this one, before.
     template<typename TakeKind, typename Fn>
     void VisitOrderedRegionsInStretches(size_t stretches, const TakeKind &take, Fn &&fn, bool dropEmpty) const;
-    // The text from..to (positions of the current text), line feeds included. Texts go
-    // in and come out a character a wchar_t; positions count UTF-16 units, as the
-    // editor's do (a character beyond U+FFFF is two columns).
+    // The text from..to (positions of the current text), line feeds included, as stored:
+    // a UTF-16 unit a wchar_t, so that its length is the columns it spans (a character
+    // beyond U+FFFF is two, as in the editor). Texts taken in hold a character a wchar_t.
     std::wstring GetText(const CTextPoint &from, const CTextPoint &to) const
     {
         std::wstring text;
@@ -631,8 +629,6 @@ private:
     // into the driver's buffer for a line of bytes.
     const wchar_t *LexTextOf(const SLine &line);
     void AppendText(const SLine &line, std::wstring &text) const;
-    // The stored UTF-16 units from..to after what text holds.
-    void AppendUnits(const CTextPoint &from, const CTextPoint &to, std::wstring &text) const;
     // Makes the store hold size bytes at least, keeping every line where it is.
     void GrowStore(size_t size);
     static const std::wstring &LineEndOf(const SLine &line);

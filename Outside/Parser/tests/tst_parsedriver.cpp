@@ -1151,9 +1151,11 @@ void TestParseDriver::columnsCountUtf16Units()
         return QString();
     };
     QCOMPARE(kindAt(PointOf(text, QStringLiteral("return"))), QStringLiteral("LanguageConstructKeyword"));
-    // Texts between positions come out a character a wchar_t.
+    // Texts between positions span as many units as columns.
     const CTextPoint quote = PointOf(text, QStringLiteral("'"));
-    QVERIFY(driver.GetText(quote, PointOf(text, QStringLiteral(";"))) == QStringLiteral("'%1'").arg(emoji).toStdWString());
+    const std::wstring quoted = driver.GetText(quote, PointOf(text, QStringLiteral(";")));
+    QCOMPARE(QString::fromStdWString(quoted), QStringLiteral("'%1'").arg(emoji));
+    QCOMPARE(quoted.size(), size_t(4));
     QCOMPARE(driver.GetCharAt(PointOf(text, QStringLiteral("return"))), wchar_t(L'r'));
 
     // Edits at the editor's columns after the character: a comment opened and closed
