@@ -130,7 +130,8 @@ public:
     // Language stretches in document order.
     virtual std::vector<CGRArea> GetAreas() = 0;
     // The text the parser holds from..to, lines joined by "\n" (after a pass the
-    // editor's text; the positions of the trees are in it), into text.
+    // editor's text; the positions of the trees are in it), into text. It comes a
+    // UTF-16 unit a wchar_t, so that its length is the columns it spans.
     virtual void GetText(const Base::CTextPoint &from, const Base::CTextPoint &to, std::wstring &text) = 0;
     // Whether that text holds c.
     virtual bool Holds(const Base::CTextPoint &from, const Base::CTextPoint &to, wchar_t c)

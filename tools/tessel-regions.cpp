@@ -61,43 +61,13 @@ public:
     std::vector<SRegion> regions;
 };
 
-// The parser's columns count characters; the listing's count UTF-16 units, as the
-// editor does: a character beyond U+FFFF before the column counts twice.
-class CUtf16Columns
-{
-public:
-    explicit CUtf16Columns(const std::wstring &text)
-    {
-        size_t start = 0;
-        for (size_t i = 0; i <= text.size(); ++i) {
-            if (i == text.size() || text[i] == L'\n') {
-                m_aLines.push_back(text.substr(start, i - start));
-                start = i + 1;
-            }
-        }
-    }
-    int Column(const CTextPoint &point) const
-    {
-        if (point.y < 0 || size_t(point.y) >= m_aLines.size() || point.x <= 0)
-            return point.x;
-        const std::wstring &line = m_aLines[size_t(point.y)];
-        const size_t end = std::min(line.size(), size_t(point.x));
-        return point.x + int(std::count_if(line.begin(), line.begin() + long(end),
-                                           [](wchar_t c) { return uint32_t(c) > 0xFFFF; }));
-    }
-
-private:
-    std::vector<std::wstring> m_aLines;
-};
-
-void Print(FILE *out, const QString &path, const std::vector<SRegion> *regions, int errors,
-           const CUtf16Columns *columns = nullptr)
+void Print(FILE *out, const QString &path, const std::vector<SRegion> *regions, int errors)
 {
     std::string text = "F " + path.toStdString() + "\n";
-    if (regions && columns) {
+    if (regions) {
         for (const SRegion &region : *regions) {
-            text += std::to_string(region.m_ptStart.y) + ':' + std::to_string(columns->Column(region.m_ptStart)) + '-'
-                    + std::to_string(region.m_ptEnd.y) + ':' + std::to_string(columns->Column(region.m_ptEnd)) + ' '
+            text += std::to_string(region.m_ptStart.y) + ':' + std::to_string(region.m_ptStart.x) + '-'
+                    + std::to_string(region.m_ptEnd.y) + ':' + std::to_string(region.m_ptEnd.x) + ' '
                     + QString::fromStdWString(region.m_pKind->GetFullName()).toStdString() + '\n';
         }
     }
@@ -183,8 +153,7 @@ int main(int argc, char **argv)
                 kit.Close(document);
             return;
         }
-        const CUtf16Columns columns(driver->GetText());
-        Print(stdout, path, &recorder.regions, driver->GetStatesErrors(), &columns);
+        Print(stdout, path, &recorder.regions, driver->GetStatesErrors());
         driver->RemoveRegionHandler(&recorder);
         kit.Close(document);
     };

@@ -27,6 +27,15 @@ QJsonArray At(int x, int y)
     return QJsonArray{x, y};
 }
 
+// The colours a "colours" step found.
+QList<double> ColoursAt(const QJsonArray &results, int index)
+{
+    QList<double> out;
+    for (const QJsonValue &value : results.at(index).toObject().value(QStringLiteral("colors")).toArray())
+        out << value.toDouble();
+    return out;
+}
+
 } // namespace
 
 class tst_ParserColours : public QObject
@@ -35,6 +44,7 @@ class tst_ParserColours : public QObject
 
 private slots:
     void openedFilesAreColouredAndTypingRecolours();
+    void afterCharactersBeyondU10000();
     void pickersWriteBackAsOneUndoStep();
 };
 
@@ -130,13 +140,7 @@ void tst_ParserColours::openedFilesAreColouredAndTypingRecolours()
 
     const QJsonArray &results = run.results;
     QCOMPARE(results.size(), steps.size());
-    auto colours = [&](int index) {
-        QList<double> out;
-        for (const QJsonValue &value :
-             results.at(index).toObject().value(QStringLiteral("colors")).toArray())
-            out << value.toDouble();
-        return out;
-    };
+    auto colours = [&](int index) { return ColoursAt(results, index); };
     QCOMPARE(results.at(3).toObject().value(QStringLiteral("factory")).toString(),
              QStringLiteral("PHPGRDocFactory"));
     QCOMPARE(colours(3),
@@ -162,6 +166,50 @@ void tst_ParserColours::openedFilesAreColouredAndTypingRecolours()
 
     QCOMPARE(colours(8),
              (QList<double>{DefaultColour(L"PHP:Comment"), DefaultColour(L"PHP:Keyword")}));
+}
+
+// A character beyond U+FFFF counts two columns in the editor: on its line, what follows
+// is painted where it stands, and typing after it re-colours the right characters.
+void tst_ParserColours::afterCharactersBeyondU10000()
+{
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    const QString root = QDir::cleanPath(box.appDir() + QStringLiteral("/.."));
+    const QString line = QString::fromUtf8("<?php $e = '\U0001F600\U0001F600'; return 42; // note\n");
+    box.writeFile(QStringLiteral("work/e.php"), (line + QStringLiteral("$b = 1;\n")).toUtf8());
+    const int keyword = line.indexOf(QStringLiteral("return"));
+    const int number = line.indexOf(QStringLiteral("42"));
+    const int comment = line.indexOf(QStringLiteral("note"));
+    const int quote = line.indexOf(QStringLiteral("';"));
+    QJsonArray steps;
+    steps << open(root + QStringLiteral("/work/e.php"), QStringLiteral("e"))
+          // 1: the closing quote, the keyword, the number, the comment, "$b"
+          << step(QStringLiteral("colours"),
+                  {{QStringLiteral("doc"), QStringLiteral("e")},
+                   {QStringLiteral("points"),
+                    QJsonArray{At(quote, 0), At(keyword, 0), At(number + 1, 0), At(comment, 0), At(1, 1)}}})
+          // 2, 3: "/* " typed before the keyword
+          << setCaret(QStringLiteral("e"), 0, keyword)
+          << step(QStringLiteral("type"), {{QStringLiteral("doc"), QStringLiteral("e")},
+                                           {QStringLiteral("keys"), typingKeys(QStringLiteral("/* "))}})
+          << waitMs(800)
+          // 5: the keyword and the next line in the comment; the string before it is not
+          << step(QStringLiteral("colours"),
+                  {{QStringLiteral("doc"), QStringLiteral("e")},
+                   {QStringLiteral("points"), QJsonArray{At(keyword + 3, 0), At(1, 1), At(quote, 0), At(keyword, 0)}}})
+          << onDoc(QStringLiteral("text"), QStringLiteral("e"));
+    const SRun run = runSteps(box, steps);
+    QVERIFY2(run.ok, run.stderrText.right(2000).constData());
+    const QJsonArray &results = run.results;
+    QCOMPARE(results.size(), steps.size());
+    auto colours = [&](int index) { return ColoursAt(results, index); };
+    QCOMPARE(colours(1), (QList<double>{DefaultColour(L"PHP:String"), DefaultColour(L"PHP:Keyword"),
+                                        DefaultColour(L"PHP:Number"), DefaultColour(L"PHP:Comment"),
+                                        DefaultColour(L"PHP:Variable")}));
+    QCOMPARE(colours(5), (QList<double>{DefaultColour(L"PHP:Comment"), DefaultColour(L"PHP:Comment"),
+                                        DefaultColour(L"PHP:String"), DefaultColour(L"PHP:Comment")}));
+    QCOMPARE(results.at(6).toObject().value(QStringLiteral("text")).toString(),
+             QString(line).insert(keyword, QStringLiteral("/* ")) + QStringLiteral("$b = 1;\n"));
 }
 
 QTEST_MAIN(tst_ParserColours)

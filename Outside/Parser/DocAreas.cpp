@@ -17,7 +17,7 @@ namespace SyntaxParser {
 using Base::CTextPoint;
 
 CTextLines::CTextLines(const CParseDriver &driver)
-    : m_sText(driver.GetText())
+    : m_sText(driver.GetUnits())
 {
     m_aLineStarts.reserve(size_t(driver.GetLinesCount()));
     m_aLineStarts.push_back(0);

@@ -14,7 +14,8 @@ namespace SyntaxParser {
 
 class CParseDriver;
 
-// A driver's text with its line starts.
+// A driver's text with its line starts, as the driver stores it (a UTF-16 unit a
+// wchar_t), so that offsets follow the columns.
 class CTextLines
 {
 public:

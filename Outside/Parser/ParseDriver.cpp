@@ -150,6 +150,29 @@ void Widen(wchar_t *to, const unsigned char *from, size_t count)
         to[i] = wchar_t(from[i]);
 }
 
+// The driver keeps its text as UTF-16 units, one a wchar_t, so that its columns are the
+// editor's: a character beyond U+FFFF is stored as its two surrogates.
+bool HasSupplementary(const std::wstring &text)
+{
+    return std::any_of(text.begin(), text.end(), [](wchar_t c) { return uint32_t(c) > 0xFFFF; });
+}
+
+std::wstring ToUnits(const std::wstring &text)
+{
+    std::wstring units;
+    units.reserve(text.size() + 16);
+    for (wchar_t c : text) {
+        const uint32_t code = uint32_t(c);
+        if (code > 0xFFFF && code <= 0x10FFFF) {
+            units += wchar_t(0xD800 + ((code - 0x10000) >> 10));
+            units += wchar_t(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            units += c;
+        }
+    }
+    return units;
+}
+
 bool AllNarrow(const std::wstring &text)
 {
     return std::all_of(text.begin(), text.end(), [](wchar_t c) { return uint32_t(c) <= 0xFF; });
@@ -165,6 +188,25 @@ constexpr size_t kKeptRoom = 1024;
 size_t AlignWide(size_t offset)
 {
     return (offset + kWideAlign - 1) / kWideAlign * kWideAlign;
+}
+
+// Joins the surrogate pairs of the stored text into one wchar_t each.
+void JoinSurrogates(std::wstring &text)
+{
+    size_t to = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const uint32_t high = uint32_t(text[i]);
+        if (high >= 0xD800 && high <= 0xDBFF && i + 1 < text.size()) {
+            const uint32_t low = uint32_t(text[i + 1]);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                text[to++] = wchar_t(0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00));
+                ++i;
+                continue;
+            }
+        }
+        text[to++] = text[i];
+    }
+    text.resize(to);
 }
 
 } // namespace
@@ -761,7 +803,7 @@ void CParseDriver::TakeText(const std::wstring &text)
     // a token of PHP), so the store seldom grows while the whole text is lexed.
     m_aRegionStore.reserve(text.size() / 6 + 16);
     m_nLiveRegions = 0;
-    m_aLines = Split(text);
+    m_aLines = HasSupplementary(text) ? Split(ToUnits(text)) : Split(text);
     if (m_aLines.capacity() > m_aLines.size() + m_aLines.size() / 8 + 16)
         m_aLines.shrink_to_fit();
     // About one line start in every few dozen characters keeps a checkpoint.
@@ -818,6 +860,13 @@ void CParseDriver::SetText(const IReader &reader)
 }
 
 std::wstring CParseDriver::GetText() const
+{
+    std::wstring text = GetUnits();
+    JoinSurrogates(text);
+    return text;
+}
+
+std::wstring CParseDriver::GetUnits() const
 {
     size_t size = 0;
     for (const LinePtr &line : m_aLines)
@@ -1713,8 +1762,12 @@ void CParseDriver::Replace(const CTextPoint &first, const CTextPoint &second, co
 
 SDocChange CParseDriver::ReplaceText(const CTextPoint &firstIn,
                                      const CTextPoint &secondIn,
-                                     const std::wstring &text)
+                                     const std::wstring &textIn)
 {
+    std::wstring units;
+    if (HasSupplementary(textIn))
+        units = ToUnits(textIn);
+    const std::wstring &text = units.empty() ? textIn : units;
     ++m_nRevision;
     auto clamp = [this](CTextPoint p) {
         const int lines = int(m_aLines.size());

@@ -127,7 +127,10 @@ public:
     // The host first, then the embedded languages.
     std::vector<CStatesSystemBase *> GetSystems() const;
 
+    // The whole text as the editor gives it, a character a wchar_t.
     std::wstring GetText() const;
+    // The same as stored, a UTF-16 unit a wchar_t: its offsets follow the columns.
+    std::wstring GetUnits() const;
     int GetLinesCount() const { return int(m_aLines.size()); }
     // Without its line feed; -1 for no line.
     int GetLineLength(int line) const
@@ -156,7 +159,9 @@ public:
     // several threads at once (one a stretch); take is asked on this one, before.
     template<typename TakeKind, typename Fn>
     void VisitOrderedRegionsInStretches(size_t stretches, const TakeKind &take, Fn &&fn, bool dropEmpty) const;
-    // The text from..to (positions of the current text), line feeds included.
+    // The text from..to (positions of the current text), line feeds included, as stored:
+    // a UTF-16 unit a wchar_t, so that its length is the columns it spans (a character
+    // beyond U+FFFF is two, as in the editor). Texts taken in hold a character a wchar_t.
     std::wstring GetText(const CTextPoint &from, const CTextPoint &to) const
     {
         std::wstring text;

@@ -78,11 +78,7 @@ void TestLexEdits::editsMatchFreshParse()
     static const char *const inserts[] = {"x", " ", "\"", "'", "\\", "/", "*", "#", "\n", "(", "@", "$", "//", "/*", "*/", "é"};
     const QString extension = go ? QStringLiteral(".go") : QStringLiteral(".rb");
     for (int n = 0; n < count; ++n) {
-        // Characters beyond U+FFFF stay out: edits after one on its line are re-lexed at
-        // the wrong place (see editAfterSupplementaryCharacter).
-        const QString text = (go ? MakeGoSnippet(random) : MakeRubySnippet(random))
-                                 .Text()
-                                 .replace(QString::fromUtf8("\U0001F600"), QStringLiteral("\u00FC"));
+        const QString text = (go ? MakeGoSnippet(random) : MakeRubySnippet(random)).Text();
         TestKit::CRegionRecorder edited;
         CTesselDoc *document = Open(QStringLiteral("e%1").arg(n) + extension, text, edited);
         QVERIFY(document);
@@ -135,8 +131,8 @@ void TestLexEdits::editsMatchFreshParse()
     }
 }
 
-// The editor counts a character beyond U+FFFF as two columns, the parser as one: an
-// edit after such a character on its line reaches the parser one column off.
+// The editor counts a character beyond U+FFFF as two columns, and so does the parser: an
+// edit after such a character on its line is re-lexed where it was made.
 void TestLexEdits::editAfterSupplementaryCharacter()
 {
     const QString text = QString::fromUtf8("\U0001F600 main ynpw\n");
@@ -151,7 +147,6 @@ void TestLexEdits::editAfterSupplementaryCharacter()
     CTesselDoc *again = Open(QStringLiteral("supplementary2.go"), m_kit->Text(document), fresh);
     QVERIFY(again);
     QCOMPARE(m_kit->Text(document), QString::fromUtf8("\U0001F600 main (ynpw\n"));
-    QEXPECT_FAIL("", "the parser's columns count characters, the editor's UTF-16 units", Continue);
     QCOMPARE(TestKit::Describe(edited.regions), TestKit::Describe(fresh.regions));
     m_kit->Close(again);
     m_kit->Close(document);

@@ -211,9 +211,11 @@ inline char ClassOfKind(ISynRegion *kind, const std::wstring &text)
 }
 
 // One class per character of the text: 'c' PHP comment, 's' PHP string, '.' other PHP,
-// 'h' outside PHP.
-inline QByteArray OurClasses(const CParseDriver &driver, const std::wstring &text)
+// 'h' outside PHP. The driver's columns count UTF-16 units: the classes are made a unit
+// each, then one a character.
+inline QByteArray OurClasses(const CParseDriver &driver, const std::wstring &)
 {
+    const std::wstring text = driver.GetUnits();
     const std::vector<size_t> starts = LineStarts(text);
     QByteArray classes(int(text.size()), 'h');
     for (const SRegion &region : driver.GetRegions()) {
@@ -232,7 +234,13 @@ inline QByteArray OurClasses(const CParseDriver &driver, const std::wstring &tex
         for (size_t i = from; i < to; ++i)
             classes[int(i)] = mark;
     }
-    return classes;
+    QByteArray perCharacter;
+    perCharacter.reserve(classes.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!(i > 0 && QChar::isLowSurrogate(uint(text[i])) && QChar::isHighSurrogate(uint(text[i - 1]))))
+            perCharacter += classes[int(i)];
+    }
+    return perCharacter;
 }
 
 // php's classes are one a byte; ours one a character.

@@ -269,6 +269,7 @@ private slots:
     void editsInOneLongLine_data();
     void editsInOneLongLine();
     void editsAcrossCharacterWidths();
+    void columnsCountUtf16Units();
     void stretchPoolRunsEveryTaskOnce();
     void tokenizerJoinsText_data();
     void tokenizerJoinsText();
@@ -1127,6 +1128,64 @@ void TestParseDriver::editsAcrossCharacterWidths()
         const QString fault = RegionFault(driver);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
+}
+
+// The editor counts a character beyond U+FFFF as two columns; the driver's positions
+// count the same, while its texts keep such a character one wchar_t.
+void TestParseDriver::columnsCountUtf16Units()
+{
+    const QString emoji = QString::fromUtf8("\U0001F600");
+    QString text = QStringLiteral("<?php $a = '%1'; return 1; // %1 note\n$b = 2;\n").arg(emoji);
+    CParseDriver driver;
+    InstallWebLanguages(driver);
+    driver.SetText(text.toStdWString());
+    QVERIFY(driver.GetText() == text.toStdWString());
+    QCOMPARE(driver.GetLineLength(0), text.indexOf(QLatin1Char('\n')));
+    QCOMPARE(QString::fromStdWString(driver.GetUnits()), text);
+    QCOMPARE(driver.GetUnits().size(), size_t(text.size()));
+    auto kindAt = [&driver](const CTextPoint &at) {
+        for (const SRegion &region : driver.GetRegions()) {
+            if (region.m_ptStart == at && region.m_pKind)
+                return QString::fromStdWString(region.m_pKind->GetName());
+        }
+        return QString();
+    };
+    QCOMPARE(kindAt(PointOf(text, QStringLiteral("return"))), QStringLiteral("LanguageConstructKeyword"));
+    // Texts between positions span as many units as columns.
+    const CTextPoint quote = PointOf(text, QStringLiteral("'"));
+    const std::wstring quoted = driver.GetText(quote, PointOf(text, QStringLiteral(";")));
+    QCOMPARE(QString::fromStdWString(quoted), QStringLiteral("'%1'").arg(emoji));
+    QCOMPARE(quoted.size(), size_t(4));
+    QCOMPARE(driver.GetCharAt(PointOf(text, QStringLiteral("return"))), wchar_t(L'r'));
+
+    // Edits at the editor's columns after the character: a comment opened and closed
+    // around a second one, a line broken after them, one typed in before a line.
+    struct SEdit
+    {
+        QString needle;
+        int remove;
+        QString insert;
+    };
+    const SEdit edits[] = {
+        {QStringLiteral("return"), 0, QStringLiteral("/* ")},
+        {QStringLiteral("1; //"), 0, QStringLiteral("*/ %1").arg(emoji)},
+        {QStringLiteral("/* "), 3, QString()},
+        {QStringLiteral("note"), 0, QStringLiteral("\n")},
+        {QStringLiteral("$b"), 0, emoji + QStringLiteral(" ?>")},
+    };
+    for (const SEdit &edit : edits) {
+        const CTextPoint from = PointOf(text, edit.needle);
+        QVERIFY2(from.y >= 0, qPrintable(edit.needle));
+        const int at = Offset(text, from);
+        const CTextPoint to(from.x + edit.remove, from.y);
+        text.replace(at, edit.remove, edit.insert);
+        driver.Replace(from, to, edit.insert.toStdWString());
+        QCOMPARE(QString::fromStdWString(driver.GetText()), text);
+        QCOMPARE(RegionList(driver), ScratchRegions(text.toStdWString()));
+        const QString fault = RegionFault(driver);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+    QCOMPARE(kindAt(PointOf(text, QStringLiteral("return"))), QStringLiteral("LanguageConstructKeyword"));
 }
 
 void TestParseDriver::escapedBlankEndsNoString_data()

@@ -903,6 +903,25 @@ void tst_ParserComponent::editsMatchFreshParse_data()
                                      QStringLiteral("<?php|0||5"),           // php opener gone
                                      QStringLiteral("<html>|0|<?php \\n|0"), // php from the top
                                  };
+
+    // The editor counts a character beyond U+FFFF as two columns: edits after one on
+    // its line reach the parser where they were made.
+    const QString emoji = QString::fromUtf8("\U0001F600");
+    const QString marked = QStringLiteral("<p title=\"%1\">%1 text</p>\n<?php $a = '%1'; $b = 1; ?>\n"
+                                          "<style>/* %1 */ p { margin: 0; }</style>\n"
+                                          "<script>var s = '%1'; var t = 2;</script>\n")
+                               .arg(emoji);
+    QTest::newRow("after characters beyond U+FFFF")
+        << QStringLiteral("emoji.php") << marked
+        << QStringList{
+               QStringLiteral("text</p>|0|/|0"),      // html text
+               QStringLiteral("$b|0|/* |0"),          // a php comment opened after the string
+               QStringLiteral("/* $b|0||3"),          // and taken out
+               QStringLiteral("p { m|0|x|0"),         // css selector
+               QStringLiteral("var t|0|\"|0"),        // an open js string
+               QStringLiteral("\"var t|0||1"),        // and closed again
+               QStringLiteral(" /text|0|%1|0"),       // one more before the text
+           };
 }
 
 void tst_ParserComponent::editsMatchFreshParse()
@@ -925,6 +944,7 @@ void tst_ParserComponent::editsMatchFreshParse()
         QVERIFY2(at.y >= 0, qPrintable(step));
         QString insert = parts[2];
         insert.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+        insert.replace(QStringLiteral("%1"), QString::fromUtf8("\U0001F600"));
         const int remove = parts[3].toInt();
         if (remove > 0) {
             const int offset = buffer->ToOffset(at);
@@ -1123,6 +1143,33 @@ void tst_ParserComponent::colours_data()
                                         QStringLiteral("'q'=String"),
                                         QStringLiteral("look=Comment"),
                                         QStringLiteral("12=Number")};
+
+    // The editor counts a character beyond U+FFFF as two columns: what follows one on its
+    // line is painted where it stands.
+    const QString emoji = QString::fromUtf8("\U0001F600");
+    QTest::newRow("php after characters beyond U+FFFF")
+        << QStringLiteral("e.php")
+        << QStringLiteral("<?php $e = '%1%1'; function f() { return 'str' . 42; } // note\n").arg(emoji)
+        << QStringLiteral("PHP")
+        << QStringList{QStringLiteral("function=Keyword"), QStringLiteral("return=Keyword"),
+                       QStringLiteral("'str'=String"), QStringLiteral("note=Comment"), QStringLiteral("42=Number")};
+    QTest::newRow("js after characters beyond U+FFFF")
+        << QStringLiteral("e.js") << QStringLiteral("var e = '%1'; /* block */ var s = \"text\"; return 7;\n").arg(emoji)
+        << QStringLiteral("JS")
+        << QStringList{QStringLiteral("return=Keyword"), QStringLiteral("text=String"),
+                       QStringLiteral("block=Comment"), QStringLiteral("7=Number")};
+    QTest::newRow("css after characters beyond U+FFFF")
+        << QStringLiteral("e.css")
+        << QStringLiteral("/* %1 */ p { margin: 12px !important; content: 'q'; } /* look */\n").arg(emoji)
+        << QStringLiteral("CSS")
+        << QStringList{QStringLiteral("important=Keyword"), QStringLiteral("'q'=String"),
+                       QStringLiteral("look=Comment"), QStringLiteral("12=Number")};
+    QTest::newRow("html after characters beyond U+FFFF")
+        << QStringLiteral("e.html")
+        << QStringLiteral("<p title=\"%1\">%1</p><strong class=\"xy\">text</strong><!-- note -->\n").arg(emoji)
+        << QStringLiteral("HTML")
+        << QStringList{QStringLiteral("strong=Tag name"), QStringLiteral("class=Attribute name"),
+                       QStringLiteral("xy=Attribute value"), QStringLiteral("note=Comment")};
 }
 
 void tst_ParserComponent::colours()

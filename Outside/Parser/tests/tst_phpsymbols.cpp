@@ -144,6 +144,12 @@ void TestPhpSymbols::enclosing_data()
     QTest::newRow("at the class name's start") << code << "A {" << "";
     QTest::newRow("at the class name's end") << code << " {\n  const" << "N\\A";
     QTest::newRow("after the class") << code << "\nfunction f" << "";
+    // A character beyond U+FFFF before them counts two columns, as the caret's do.
+    const QString emoji = QString::fromUtf8("\U0001F600");
+    const QString wide = QStringLiteral("<?php /* %1%1 */ class A { function m() { $x; } }").arg(emoji);
+    QTest::newRow("name's start after characters beyond U+FFFF") << wide << "A {" << "";
+    QTest::newRow("name's end after characters beyond U+FFFF") << wide << " { function" << "A";
+    QTest::newRow("in a method after characters beyond U+FFFF") << wide << "$x" << "A m";
     QTest::newRow("after a string brace") << "<?php class A { function a() { '}'; } function b() { $q; } }"
                                           << "$q" << "A b";
 }

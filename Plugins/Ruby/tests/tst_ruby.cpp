@@ -190,7 +190,6 @@ void tst_Ruby::coloursAfterSupplementaryCharacter()
     QList<std::uint32_t> colours;
     for (int column : {hash - 2, hash, hash + 5})
         colours << buffer->GetCharData(column, 0).m_nColor;
-    QEXPECT_FAIL("", "the parser's columns count characters, the editor's UTF-16 units", Continue);
     QCOMPARE(colours, (QList<std::uint32_t>{0x008800, 0x808080, 0x808080}));
     m_pKit->Close(document);
 }
