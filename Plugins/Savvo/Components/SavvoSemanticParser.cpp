@@ -2,6 +2,7 @@
 
 #include "SavvoRegions.h"
 
+#include "Lib/GRBase/IParser.h"
 #include "Lib/GRBase/SRegion.h"
 #include "Lib/GRBase/reader.h"
 
@@ -52,7 +53,19 @@ CSavvoSemanticParser::CSavvoSemanticParser(CSavvoRegionSet &regions)
 
 CSavvoSemanticParser::~CSavvoSemanticParser()
 {
+    if (const boost::shared_ptr<IParser> parser = m_pParser.lock())
+        parser->RemoveRegionHandler(this);
     m_nAlive = Base::IBase::Dead;
+}
+
+void CSavvoSemanticParser::AttachTo(const boost::shared_ptr<IParser> &parser, const boost::shared_ptr<IReader> &reader)
+{
+    if (parser && parser != m_pParser.lock()) {
+        parser->AddRegionHandler(this);
+        m_pParser = parser;
+    }
+    if (reader)
+        m_pReader = reader;
 }
 
 ISynRegion *CSavvoSemanticParser::Kind(EVar entry) const

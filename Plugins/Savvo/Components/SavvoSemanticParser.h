@@ -11,11 +11,16 @@
 #include "Lib/GRBase/IStateRegionHandler.h"
 
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <string>
 #include <vector>
 
 namespace TE {
+namespace SyntaxParser {
+class IParser;
+}
+
 namespace Savvo {
 
 class CSavvoRegionSet;
@@ -70,7 +75,12 @@ public:
     enum EMode { OutsideTag = 0, InTag = 1, AfterParamName = 2, InParamValue = 3, InCondition = 4 };
 
     explicit CSavvoSemanticParser(CSavvoRegionSet &regions);
+    // Leaves the parser it was attached to, when that still exists.
     ~CSavvoSemanticParser() override;
+
+    // Takes part in the parser's passes, reading with the reader.
+    void AttachTo(const boost::shared_ptr<SyntaxParser::IParser> &parser,
+                  const boost::shared_ptr<SyntaxParser::IReader> &reader);
 
     // --- ISemanticParserBase ---------------------------------------------------------
     void InitComponent(SyntaxParser::IGRDocument *document) override { m_pDocument = document; }
@@ -141,6 +151,7 @@ private:
     int m_nMode = OutsideTag;
     bool m_bTakesPass = true;
     SyntaxParser::CSymbolRecordTree m_records;
+    boost::weak_ptr<SyntaxParser::IParser> m_pParser;
 };
 
 } // namespace Savvo

@@ -1,0 +1,270 @@
+// The Savvo plug-in in-process through the plug-in test kit, on the real parser and help
+// manager: its row and names, switching as one table (stored state -> factory, row,
+// what is saved), on and off in one run, the Plugins Manager's check box, which
+// documents become Savvo documents (also those open before) and that they are built
+// once however often they are offered, and the "Plug&ins" > "Savvo" sub-menu.
+
+#include "App/tests/kit/FrameworkPluginFixture.h"
+
+#include "Interface/IParserComponent.h"
+#include "Lib/GRBase/StatesSystemBase.h"
+#include "Outside/Parser/GRDocument.h"
+
+#include <QtTest>
+
+namespace {
+
+const std::wstring kFactory = L"HTML + SavvoGRDocFactory";
+const QString kSavvoFactory = QString::fromStdWString(kFactory);
+
+QStringList Texts(const QMenu *menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    return texts;
+}
+
+} // namespace
+
+class tst_SavvoSwitch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void rowAndNames();
+    void stored_data();
+    void stored();
+    void onOffInOneRun();
+    void activateAlwaysSwitches();
+    void pluginsManagerRow();
+    void documents_data();
+    void documents();
+    void openBeforeSwitchingOn();
+    void builtOnce();
+    void menu();
+
+private:
+    CPluginTestKit *Kit() const { return m_fixture.Kit(); }
+    TE::SDK::IPlugin *Plugin() const { return m_fixture.Plugin(); }
+    TE::SDK::IPluginActivateHandler *Row() const { return m_fixture.Handler(0); }
+    TE::SyntaxParser::IGRDocManager *Documents() const { return Kit()->Parser()->GetDocManager(); }
+    TE::SyntaxParser::GRFactoryPtr Factory() const { return Documents()->FindFactory(kFactory); }
+    // "factory registered; row on" of the present state.
+    QString State() const
+    {
+        return QStringLiteral("%1; %2").arg(Factory() ? QStringLiteral("factory") : QStringLiteral("no factory"),
+                                            Row()->IsActive() ? QStringLiteral("on") : QStringLiteral("off"));
+    }
+    QString Language(CTesselDoc *document) const
+    {
+        const TE::SyntaxParser::GRDocumentPtr parsed = Kit()->Parsed(document);
+        return parsed ? QString::fromStdWString(parsed->GetLanguage()) : QStringLiteral("<none>");
+    }
+    // The Savvo lexers in the document's parser and its Savvo models, "lexers/models".
+    QString Pieces(CTesselDoc *document) const
+    {
+        const TE::SyntaxParser::GRDocumentPtr parsed = Kit()->Parsed(document);
+        auto *grDocument = dynamic_cast<TE::SyntaxParser::CGRDocument *>(parsed.get());
+        if (!grDocument)
+            return QStringLiteral("<none>");
+        int lexers = 0;
+        for (TE::SyntaxParser::CStatesSystemBase *system : grDocument->GetDriver().GetSystems())
+            lexers += system->GetLanguageName() == L"Savvo" ? 1 : 0;
+        return QStringLiteral("%1/%2").arg(lexers).arg(parsed->GetComponents(L"CSavvoSemanticParser").size());
+    }
+    void Open(const QString &name, const QString &text = QStringLiteral("<p>{$title}</p>\n"))
+    {
+        CTesselDoc *document = Kit()->Open(name, text);
+        QVERIFY2(document && Kit()->Parsed(document), qPrintable(name));
+        m_open << document;
+    }
+
+    CFrameworkPluginFixture m_fixture;
+    QList<CTesselDoc *> m_open;
+};
+
+void tst_SavvoSwitch::initTestCase()
+{
+    QVERIFY2(m_fixture.Start({QStringLiteral("libSavvo.so"), L"Savvo Plugin", L"Savov", {}, QString()}),
+             qPrintable(m_fixture.Error()));
+}
+
+void tst_SavvoSwitch::cleanupTestCase()
+{
+    m_fixture.Stop();
+}
+
+void tst_SavvoSwitch::cleanup()
+{
+    m_fixture.Reset();
+    for (CTesselDoc *document : m_open)
+        Kit()->Close(document);
+    m_open.clear();
+}
+
+void tst_SavvoSwitch::rowAndNames()
+{
+    QCOMPARE(QString::fromStdWString(Plugin()->GetClassName()), QStringLiteral("CSavvoComponent"));
+    QVERIFY(!Plugin()->GetIcon().isNull());
+    bool icons = true;
+    QCOMPARE(m_fixture.Rows(&icons),
+             QStringList{QStringLiteral("Savvo: Wizard for installing; Code highlighting for Savvo template engine; "
+                                        "autocomplete for functions, variables and attributes; context and "
+                                        "dynamic help, etc")});
+    QVERIFY(icons);
+    // Off at the first start.
+    QCOMPARE(State(), QStringLiteral("no factory; off"));
+}
+
+void tst_SavvoSwitch::stored_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("active") << "active" << "factory; on" << "active";
+    QTest::newRow("Active") << "Active" << "no factory; off" << "none";
+    QTest::newRow("none") << "none" << "no factory; off" << "none";
+    QTest::newRow("empty") << "" << "no factory; off" << "none";
+    QTest::newRow("active with a blank") << "active " << "no factory; off" << "none";
+}
+
+void tst_SavvoSwitch::stored()
+{
+    QFETCH(QString, stored);
+    m_fixture.SetStored(stored);
+    Plugin()->LoadState();
+    QTEST(State(), "state");
+    QTEST(m_fixture.SavedState(), "saved");
+    // Loading again does not switch twice.
+    Plugin()->LoadState();
+    QTEST(State(), "state");
+}
+
+void tst_SavvoSwitch::onOffInOneRun()
+{
+    Open(QStringLiteral("run.tpl"));
+    Row()->Activate(true);
+    const TE::SyntaxParser::GRFactoryPtr first = Factory();
+    QVERIFY(first);
+    QCOMPARE(Language(m_open.last()), kSavvoFactory);
+    QCOMPARE(m_fixture.SavedState(), QStringLiteral("active"));
+
+    Row()->Activate(false);
+    QCOMPARE(State(), QStringLiteral("no factory; off"));
+    QCOMPARE(Language(m_open.last()), QStringLiteral("HTMLGRDocFactory"));
+    QCOMPARE(Pieces(m_open.last()), QStringLiteral("0/0"));
+    QCOMPARE(m_fixture.SavedState(), QStringLiteral("none"));
+
+    // On again: a factory of its own (the first one is still held here, so it cannot
+    // come back at the same address).
+    Row()->Activate(true);
+    QVERIFY(Factory());
+    QVERIFY(Factory() != first);
+    QCOMPARE(Language(m_open.last()), kSavvoFactory);
+}
+
+void tst_SavvoSwitch::activateAlwaysSwitches()
+{
+    // The Plugins Manager asks only for a change; whatever the argument, each call
+    // switches once.
+    Row()->Activate(true);
+    QCOMPARE(State(), QStringLiteral("factory; on"));
+    Row()->Activate(true);
+    QCOMPARE(State(), QStringLiteral("no factory; off"));
+    Row()->Activate(false);
+    QCOMPARE(State(), QStringLiteral("factory; on"));
+}
+
+void tst_SavvoSwitch::pluginsManagerRow()
+{
+    QCOMPARE(m_fixture.TickedInManager(), QString());
+    QVERIFY(m_fixture.ClickInManager(QStringLiteral("Savvo")));
+    QCOMPARE(State(), QStringLiteral("factory; on"));
+    QCOMPARE(m_fixture.TickedInManager(), QStringLiteral("Savvo"));
+    QVERIFY(m_fixture.ClickInManager(QStringLiteral("Savvo")));
+    QCOMPARE(State(), QStringLiteral("no factory; off"));
+    QCOMPARE(m_fixture.TickedInManager(), QString());
+}
+
+void tst_SavvoSwitch::documents_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("off");
+    QTest::addColumn<QString>("on");
+    const QString html = QStringLiteral("HTMLGRDocFactory");
+    QTest::newRow(".tpl") << "a.tpl" << html << kSavvoFactory;
+    QTest::newRow(".TPL") << "b.TPL" << html << kSavvoFactory;
+    QTest::newRow(".tpl.html") << "c.tpl.html" << html << kSavvoFactory;
+    QTest::newRow(".html") << "d.html" << html << kSavvoFactory;
+    QTest::newRow(".htm") << "e.htm" << html << kSavvoFactory;
+    QTest::newRow(".php") << "f.php" << "PHPGRDocFactory" << "PHPGRDocFactory";
+}
+
+void tst_SavvoSwitch::documents()
+{
+    QFETCH(QString, name);
+    Open(name);
+    QTEST(Language(m_open.last()), "off");
+    Row()->Activate(true);
+    QTEST(Language(m_open.last()), "on");
+    // Opened while on.
+    Open(QStringLiteral("new-") + name);
+    QTEST(Language(m_open.last()), "on");
+    Row()->Activate(false);
+    QTEST(Language(m_open.last()), "off");
+    QTEST(Language(m_open.first()), "off");
+}
+
+void tst_SavvoSwitch::openBeforeSwitchingOn()
+{
+    Open(QStringLiteral("one.tpl"));
+    Open(QStringLiteral("two.html"));
+    m_fixture.SetStored(QStringLiteral("active"));
+    Plugin()->LoadState();
+    QCOMPARE(Language(m_open.at(0)), kSavvoFactory);
+    QCOMPARE(Language(m_open.at(1)), kSavvoFactory);
+    QCOMPARE(Pieces(m_open.at(0)), QStringLiteral("1/1"));
+    QCOMPARE(Pieces(m_open.at(1)), QStringLiteral("1/1"));
+}
+
+void tst_SavvoSwitch::builtOnce()
+{
+    Open(QStringLiteral("once.tpl"));
+    Open(QStringLiteral("once.html"));
+    // Switching on offers every document when the factory is added, then the HTML-built
+    // ones again; the parser may offer them again later.
+    for (int round = 0; round < 3; ++round) {
+        if (!Row()->IsActive())
+            Row()->Activate(true);
+        Documents()->ReofferDocuments(L"HTMLGRDocFactory");
+        Documents()->ReofferDocuments(kFactory);
+        for (CTesselDoc *document : m_open) {
+            QCOMPARE(Pieces(document), QStringLiteral("1/1"));
+            QCOMPARE(Language(document), kSavvoFactory);
+        }
+    }
+    Row()->Activate(false);
+    for (CTesselDoc *document : m_open)
+        QCOMPARE(Pieces(document), QStringLiteral("0/0"));
+}
+
+void tst_SavvoSwitch::menu()
+{
+    for (bool on : {false, true}) {
+        if (on)
+            Row()->Activate(true);
+        QMenu *plugins = m_fixture.FillMenus();
+        QVERIFY(plugins);
+        QAction *savvo = CFrameworkPluginFixture::Entry(plugins, QStringLiteral("Savvo"));
+        QVERIFY2(savvo && savvo->menu(), on ? "on" : "off");
+        QCOMPARE(Texts(savvo->menu()), QStringList{QStringLiteral("Go to www.savvo-templates.org")});
+    }
+}
+
+TESSEL_PLUGIN_KIT_MAIN(tst_SavvoSwitch)
+#include "tst_savvoswitch.moc"
