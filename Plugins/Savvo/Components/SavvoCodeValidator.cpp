@@ -67,6 +67,11 @@ void CSavvoCodeValidator::Attach(SyntaxParser::IGRDocument *document)
         return;
     m_aConnections.emplace_back(buffer->sigStyleChanging.connect([this]() { ClearMarks(); }));
     m_aConnections.emplace_back(buffer->sigStylesReset.connect([this]() { ForgetMarks(); }));
+    // A document built while its view was already showing sees no view attach.
+    for (SDK::IView *view : source->GetViews()) {
+        OnViewAttached(view);
+        break;
+    }
 }
 
 void CSavvoCodeValidator::OnReparsed()
