@@ -9,6 +9,7 @@
 
 #include "Interface/IParserComponent.h"
 #include "Lib/GRBase/StatesSystemBase.h"
+#include "Lib/GRBase/reader.h"
 #include "Interface/IPreferences.h"
 #include "Outside/Parser/GRDocument.h"
 #include "PluginLib/Language/LanguageComponent.h"
@@ -51,6 +52,7 @@ private slots:
     void documents();
     void openBeforeSwitchingOn();
     void builtOnce();
+    void factoryAnswers();
     void menu();
 
 private:
@@ -295,6 +297,27 @@ void tst_SavvoSwitch::builtOnce()
     Row()->Activate(false);
     for (CTesselDoc *document : m_open)
         QCOMPARE(Pieces(document), QStringLiteral("0/0"));
+}
+
+void tst_SavvoSwitch::factoryAnswers()
+{
+    Open(QStringLiteral("answers.php"), QStringLiteral("<?php echo 1;\n"));
+    Row()->Activate(true);
+    const TE::SyntaxParser::GRFactoryPtr factory = Factory();
+    QVERIFY(factory);
+    QCOMPARE(QString::fromStdWString(factory->GetBaseName()), QString());
+    // It claims no file by its name, and builds only when forced.
+    QVERIFY(!factory->IsMyDocument(m_open.last()));
+    QVERIFY(!factory->CreateDocument(Kit()->Parsed(m_open.last()), m_open.last(), 0));
+    QCOMPARE(Language(m_open.last()), QStringLiteral("PHPGRDocFactory"));
+    QVERIFY(!factory->CreateEmbeddedParser(nullptr, {}, L"Savvo"));
+
+    // Forced, on any name: an HTML document with the Savvo pieces.
+    auto reader = boost::make_shared<TE::SyntaxParser::CSimpleReader>(L"<b>{$x}</b>");
+    const TE::SyntaxParser::GRDocumentPtr built = Documents()->CreateDocument(reader, L"forced.php", kFactory);
+    QVERIFY(built);
+    QCOMPARE(QString::fromStdWString(built->GetLanguage()), kSavvoFactory);
+    QCOMPARE(int(built->GetComponents(L"CSavvoSemanticParser").size()), 1);
 }
 
 void tst_SavvoSwitch::menu()
