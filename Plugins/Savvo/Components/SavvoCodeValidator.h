@@ -5,8 +5,7 @@
 // back; when the buffer's colours are reset they are forgotten.
 
 #include "Interface/Component.h"
-#include "Interface/IPreferences.h"
-#include "Lib/buffer/TextPoint.h"
+#include "PluginLib/Language/InvalidMarks.h"
 
 #include <boost/shared_ptr.hpp>
 #include <boost/signals2/connection.hpp>
@@ -30,15 +29,6 @@ class CSavvoSemanticParser;
 class CSavvoCodeValidator : public SDK::IComponent1<SyntaxParser::IGRDocument>
 {
 public:
-    struct SMark
-    {
-        Base::CTextPoint start;
-        Base::CTextPoint end;
-        // What the range is painted back with.
-        std::uint32_t backColor;
-        std::uint32_t textColor;
-    };
-
     // baseText, baseBack: the colours of tag text, which marks are painted back with.
     CSavvoCodeValidator(SDK::IApplication *app,
                         const boost::shared_ptr<CSavvoSemanticParser> &parser,
@@ -55,29 +45,19 @@ public:
 
     void OnReparsed();
     void OnViewAttached(SDK::IView *view);
-    // Marks and paints every unpaired opener and closer of the blocks; a range already
-    // marked is painted again but not marked twice.
+    // Marks and paints every unpaired opener and closer of the blocks.
     void Check();
-    // Paints every mark back, then forgets them.
-    void ClearMarks();
-    void ForgetMarks() { m_aMarks.clear(); }
-    const std::vector<SMark> &GetMarks() const { return m_aMarks; }
+    void ClearMarks() { m_marks.PaintBack(); }
+    void ForgetMarks() { m_marks.Forget(); }
+    const std::vector<PluginLib::SInvalidMark> &GetMarks() const { return m_marks.GetMarks(); }
 
 private:
-    void PaintRange(const Base::CTextPoint &start,
-                    const Base::CTextPoint &end,
-                    std::uint32_t textColor,
-                    std::uint32_t backColor);
-    void Mark(const Base::CTextPoint &start, const Base::CTextPoint &end);
-
     boost::shared_ptr<CSavvoSemanticParser> m_pParser;
-    std::uint32_t m_nBaseText;
-    std::uint32_t m_nBaseBack;
+    PluginLib::SMarkColors m_base;
     SyntaxParser::IGRDocument *m_pDocument = nullptr;
     SDK::IApplication *m_pApp;
-    std::uint32_t m_nInvalidBack;
-    std::uint32_t m_nInvalidText;
-    std::vector<SMark> m_aMarks;
+    PluginLib::SMarkColors m_invalid;
+    PluginLib::CInvalidMarks m_marks;
     int m_nViewConnected = 0;
     std::vector<boost::signals2::scoped_connection> m_aConnections;
 };

@@ -5,10 +5,14 @@
 // once however often they are offered, and the "Plug&ins" > "Savvo" sub-menu.
 
 #include "App/tests/kit/FrameworkPluginFixture.h"
+#include "App/tests/kit/LanguagePluginChecks.h"
 
 #include "Interface/IParserComponent.h"
 #include "Lib/GRBase/StatesSystemBase.h"
+#include "Lib/GRBase/reader.h"
+#include "Interface/IPreferences.h"
 #include "Outside/Parser/GRDocument.h"
+#include "PluginLib/Language/LanguageComponent.h"
 
 #include <QtTest>
 
@@ -37,6 +41,8 @@ private slots:
     void cleanup();
 
     void rowAndNames();
+    void colours();
+    void baseRegionsShareTheirVariables();
     void stored_data();
     void stored();
     void onOffInOneRun();
@@ -46,6 +52,7 @@ private slots:
     void documents();
     void openBeforeSwitchingOn();
     void builtOnce();
+    void factoryAnswers();
     void menu();
 
 private:
@@ -119,6 +126,45 @@ void tst_SavvoSwitch::rowAndNames()
     QVERIFY(icons);
     // Off at the first start.
     QCOMPARE(State(), QStringLiteral("no factory; off"));
+}
+
+void tst_SavvoSwitch::colours()
+{
+    auto *plugin = dynamic_cast<TE::PluginLib::CLanguageComponent *>(Plugin());
+    QVERIFY(plugin);
+    // The variables table in its building order, then the main and functions tables.
+    QStringList rows;
+    for (const auto &binding : plugin->GetColorBindings())
+        rows << QStringLiteral("%1 %2").arg(QString::fromStdWString(binding.first->GetFullName()))
+                    .arg(binding.first->GetStyle().nFirst);
+    const QString base = QStringLiteral("Savvo:Savvo Base 0");
+    const QString string = QStringLiteral("Savvo:Savvo String 34816");
+    const QString comment = QStringLiteral("Savvo:Savvo Comment 7888928");
+    QCOMPARE(rows,
+             (QStringList{QStringLiteral("Savvo:Var Grate 16753487"), QStringLiteral("Savvo:Var Dollar 16753487"),
+                          QStringLiteral("Savvo:Var Name 16753487"), base, base, base, string, string, string, base,
+                          base, comment, comment, comment, base, QStringLiteral("Savvo:Savvo Modifier 16711680"), base,
+                          base, base, base, base, QStringLiteral("Savvo:Savvo Area 0"),
+                          QStringLiteral("Savvo:Function Name 255"), QStringLiteral("Savvo:Function param name 7888928"),
+                          QStringLiteral("Savvo:Function param value 3883084"),
+                          QStringLiteral("Savvo:Method call 65535")}));
+    QCOMPARE(plugin->GetFontBindings().size(), size_t(26));
+    for (const auto &binding : plugin->GetColorBindings()) {
+        QCOMPARE(binding.first->GetStyle().nSecond, 16777215);
+        QVERIFY(binding.second);
+    }
+    TE::SDK::IPreferenceVariable *function = Kit()->App()->GetASManager()->FindVariable(L"Savvo:Function Name");
+    QVERIFY(function);
+    QCOMPARE(function->GetColor(0, 1).nFirst, 255);
+    // The colour preset the colour page shows ships with the program.
+    QVERIFY(QFileInfo::exists(QString::fromStdWString(Kit()->App()->GetAppPath()) + QStringLiteral("/Data/cp_savvo.xml")));
+}
+
+void tst_SavvoSwitch::baseRegionsShareTheirVariables()
+{
+    auto *plugin = dynamic_cast<TE::PluginLib::CLanguageComponent *>(Plugin());
+    QVERIFY(plugin);
+    LanguageChecks::BaseRegionsShareTheirVariables(*plugin, *Kit()->App()->GetASManager(), L"Savvo:Savvo Base", 11);
 }
 
 void tst_SavvoSwitch::stored_data()
@@ -251,6 +297,27 @@ void tst_SavvoSwitch::builtOnce()
     Row()->Activate(false);
     for (CTesselDoc *document : m_open)
         QCOMPARE(Pieces(document), QStringLiteral("0/0"));
+}
+
+void tst_SavvoSwitch::factoryAnswers()
+{
+    Open(QStringLiteral("answers.php"), QStringLiteral("<?php echo 1;\n"));
+    Row()->Activate(true);
+    const TE::SyntaxParser::GRFactoryPtr factory = Factory();
+    QVERIFY(factory);
+    QCOMPARE(QString::fromStdWString(factory->GetBaseName()), QString());
+    // It claims no file by its name, and builds only when forced.
+    QVERIFY(!factory->IsMyDocument(m_open.last()));
+    QVERIFY(!factory->CreateDocument(Kit()->Parsed(m_open.last()), m_open.last(), 0));
+    QCOMPARE(Language(m_open.last()), QStringLiteral("PHPGRDocFactory"));
+    QVERIFY(!factory->CreateEmbeddedParser(nullptr, {}, L"Savvo"));
+
+    // Forced, on any name: an HTML document with the Savvo pieces.
+    auto reader = boost::make_shared<TE::SyntaxParser::CSimpleReader>(L"<b>{$x}</b>");
+    const TE::SyntaxParser::GRDocumentPtr built = Documents()->CreateDocument(reader, L"forced.php", kFactory);
+    QVERIFY(built);
+    QCOMPARE(QString::fromStdWString(built->GetLanguage()), kSavvoFactory);
+    QCOMPARE(int(built->GetComponents(L"CSavvoSemanticParser").size()), 1);
 }
 
 void tst_SavvoSwitch::menu()
