@@ -30,6 +30,7 @@ private slots:
     void validTagsUnmarked();
     void pairAroundPosition_data();
     void pairAroundPosition();
+    void piecesOnceWhenOfferedAgain();
 
 private:
     CPluginTestKit *Kit() const { return m_fixture.Kit(); }
@@ -135,6 +136,31 @@ void tst_SavvoMarks::pairAroundPosition()
     Kit()->RunPendingPass(document);
     QCOMPARE(Pair(document, at), pair);
     Kit()->Close(document);
+}
+
+void tst_SavvoMarks::piecesOnceWhenOfferedAgain()
+{
+    CTesselDoc *tpl = Kit()->Open(QStringLiteral("again.tpl"), QStringLiteral("<p>{foo</p>\n"));
+    CTesselDoc *html = Kit()->Open(QStringLiteral("again.html"), QStringLiteral("<p>{$a}</p>\n"));
+    QVERIFY(tpl && html);
+    for (int round = 0; round < 3; ++round) {
+        Kit()->Parser()->GetDocManager()->ReofferDocuments(L"HTMLGRDocFactory");
+        Kit()->Parser()->GetDocManager()->ReofferDocuments(L"HTML + SavvoGRDocFactory");
+    }
+    for (CTesselDoc *document : {tpl, html}) {
+        const TE::SyntaxParser::GRDocumentPtr parsed = Kit()->Parsed(document);
+        QCOMPARE(int(parsed->GetComponents(L"CSavvoSemanticParser").size()), 1);
+        QCOMPARE(int(parsed->GetComponents(L"CSavvoCodeValidator").size()), 1);
+        auto manager = boost::dynamic_pointer_cast<TE::SyntaxParser::IHighlightManager>(
+            parsed->GetComponent(L"IHighlightManager"));
+        QVERIFY(manager);
+        // The layer's own handler and the Savvo one.
+        QCOMPARE(int(manager->GetHandlers().size()), 2);
+    }
+    Kit()->RunPendingPass(tpl);
+    QTRY_COMPARE(Back(tpl, CTextPoint(3, 0)), InvalidBack());
+    Kit()->Close(tpl);
+    Kit()->Close(html);
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_SavvoMarks)
