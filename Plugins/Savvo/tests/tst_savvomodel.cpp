@@ -203,31 +203,33 @@ void TestSavvoModel::model()
 void TestSavvoModel::typingKeepsModel_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("rebuilt");
-    QTest::newRow("blank") << " " << false;
-    QTest::newRow("tab") << "\t" << false;
-    QTest::newRow("bar") << "|" << false;
-    QTest::newRow("dot") << "." << false;
-    QTest::newRow("letter") << "x" << true;
-    QTest::newRow("two blanks pasted") << "  " << false;
+    QTest::addColumn<QString>("symbols");
+    QTest::addColumn<QString>("area");
+    const QString kept = QStringLiteral("SAVVO:-(foo:Tag(foo:Function a:Param(ParamValue:Value(x:Var))))");
+    // A kept model still ends the tag where it ended before the typing.
+    QTest::newRow("blank") << " " << kept << "3,0-13,0";
+    QTest::newRow("tab") << "\t" << kept << "3,0-13,0";
+    QTest::newRow("bar") << "|" << kept << "3,0-13,0";
+    QTest::newRow("dot") << "." << kept << "3,0-13,0";
+    QTest::newRow("letter") << "x" << "SAVVO:-(foo:Tag(foo:Function a:Param(ParamValue:Value(xx:Var))))"
+                            << "3,0-14,0";
+    QTest::newRow("two blanks pasted") << "  " << kept << "3,0-15,0";
 }
 
 void TestSavvoModel::typingKeepsModel()
 {
     QFETCH(QString, typed);
-    QFETCH(bool, rebuilt);
+    QFETCH(QString, symbols);
+    QFETCH(QString, area);
     SModel model;
     model.driver.SetText(L"<p>{foo a=$x}</p>");
-    const QString before = Symbols(model.parser->GetSavvoSymbolTree());
+    QCOMPARE(Areas(model.parser->GetTagArea()), QStringLiteral("3,0-13,0"));
     const int changes = model.changes;
     // Typed right after "$x".
     model.driver.Replace(CTextPoint(12, 0), CTextPoint(12, 0), typed.toStdWString());
     QCOMPARE(model.changes, changes + 1);
-    const QString after = Symbols(model.parser->GetSavvoSymbolTree());
-    if (rebuilt)
-        QCOMPARE(after, QStringLiteral("SAVVO:-(foo:Tag(foo:Function a:Param(ParamValue:Value(xx:Var))))"));
-    else
-        QCOMPARE(after, before);
+    QCOMPARE(Symbols(model.parser->GetSavvoSymbolTree()), symbols);
+    QCOMPARE(Areas(model.parser->GetTagArea()), area);
 }
 
 void TestSavvoModel::pairAtPosition_data()
