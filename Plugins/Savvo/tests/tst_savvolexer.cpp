@@ -6,6 +6,7 @@
 #include "SavvoStatesSystem.h"
 
 #include "Outside/Parser/ParseDriver.h"
+#include "Outside/Parser/tests/ParserTestText.h"
 #include "Outside/Parser/WebLanguages.h"
 #include "Lib/GRBase/RegionMaker.h"
 #include "Lib/GRBase/SRegion.h"
@@ -20,6 +21,7 @@
 using namespace TE::SyntaxParser;
 using namespace TE::Savvo;
 using TE::Base::CTextPoint;
+using ParserTest::Offset;
 
 namespace {
 
@@ -56,18 +58,6 @@ void InstallSavvo(CParseDriver &driver)
 {
     InstallWebLanguages(driver);
     driver.SetStatesSystem(new CSavvoStatesSystem(Regions(), nullptr));
-}
-
-int Offset(const QString &text, const CTextPoint &p)
-{
-    int offset = 0;
-    for (int line = 0; line < p.y; ++line) {
-        const int lf = text.indexOf(QLatin1Char('\n'), offset);
-        if (lf < 0)
-            return text.size();
-        offset = lf + 1;
-    }
-    return std::min(offset + p.x, int(text.size()));
 }
 
 std::vector<SRegion> Ordered(const CParseDriver &driver)
