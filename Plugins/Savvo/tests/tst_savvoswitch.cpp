@@ -21,14 +21,6 @@ namespace {
 const std::wstring kFactory = L"HTML + SavvoGRDocFactory";
 const QString kSavvoFactory = QString::fromStdWString(kFactory);
 
-QStringList Texts(const QMenu *menu)
-{
-    QStringList texts;
-    for (const QAction *action : menu->actions())
-        texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
-    return texts;
-}
-
 } // namespace
 
 class tst_SavvoSwitch : public QObject
@@ -329,7 +321,7 @@ void tst_SavvoSwitch::menu()
         QVERIFY(plugins);
         QAction *savvo = CFrameworkPluginFixture::Entry(plugins, QStringLiteral("Savvo"));
         QVERIFY2(savvo && savvo->menu(), on ? "on" : "off");
-        QCOMPARE(Texts(savvo->menu()), QStringList{QStringLiteral("Go to www.savvo-templates.org")});
+        QCOMPARE(CFrameworkPluginFixture::EntryTexts(savvo->menu()), QStringList{QStringLiteral("Go to www.savvo-templates.org")});
     }
 }
 
