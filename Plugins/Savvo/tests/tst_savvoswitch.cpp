@@ -40,6 +40,7 @@ private slots:
     void onOffInOneRun();
     void activateAlwaysSwitches();
     void pluginsManagerRow();
+    void failedSwitchKeepsTheState();
     void documents_data();
     void documents();
     void openBeforeSwitchingOn();
@@ -227,6 +228,31 @@ void tst_SavvoSwitch::pluginsManagerRow()
     QVERIFY(m_fixture.ClickInManager(QStringLiteral("Savvo")));
     QCOMPARE(State(), QStringLiteral("no factory; off"));
     QCOMPARE(m_fixture.TickedInManager(), QString());
+}
+
+void tst_SavvoSwitch::failedSwitchKeepsTheState()
+{
+    TE::SDK::IApplication *app = Kit()->App();
+    auto parser = app->GetComponent(L"IParserComponent");
+    auto switchOnce = [&]() {
+        QString message;
+        app->RemoveComponent(L"IParserComponent");
+        try {
+            Row()->Activate(!Row()->IsActive());
+        } catch (const TE::Base::CCriticalError &error) {
+            message = error.GetQText();
+        }
+        app->AddComponent(parser);
+        return message;
+    };
+    // Without the parser neither switching is done, and the row says so.
+    QCOMPARE(switchOnce(), QStringLiteral("Critical error: Can't find component IParserComponent"));
+    QCOMPARE(State(), QStringLiteral("no factory; off"));
+    QCOMPARE(m_fixture.SavedState(), QStringLiteral("none"));
+    Row()->Activate(true);
+    QCOMPARE(switchOnce(), QStringLiteral("Critical error: Can't find component IParserComponent"));
+    QCOMPARE(State(), QStringLiteral("factory; on"));
+    QCOMPARE(m_fixture.SavedState(), QStringLiteral("active"));
 }
 
 void tst_SavvoSwitch::documents_data()
