@@ -12,7 +12,12 @@
 #include "Lib/GRBase/reader.h"
 #include "Interface/IPreferences.h"
 #include "Outside/Parser/GRDocument.h"
+#include "Interface/IDocManager.h"
 #include "PluginLib/Language/LanguageComponent.h"
+#include "PluginLib/Language/LanguageRegions.h"
+#include "PluginLib/Language/TemplateComponent.h"
+
+#include <boost/make_shared.hpp>
 
 #include <QtTest>
 
@@ -20,6 +25,58 @@ namespace {
 
 const std::wstring kFactory = L"HTML + SavvoGRDocFactory";
 const QString kSavvoFactory = QString::fromStdWString(kFactory);
+
+// A template plug-in on the same base whose colour preset is missing; its factory is
+// a named one that builds nothing.
+class CBareFactory final : public TE::SyntaxParser::IGRDocumentFactory
+{
+public:
+    bool IsMyDocument(TE::SDK::IDocument *) override { return false; }
+    bool CreateDocument(const TE::SyntaxParser::GRDocumentPtr &, TE::SDK::IDocument *, int) override { return false; }
+    bool CreateEmbeddedParser(TE::SyntaxParser::GRDocumentStorage *, const boost::shared_ptr<TE::SyntaxParser::IReader> &,
+                              const std::wstring &) override
+    {
+        return false;
+    }
+    std::wstring GetName() override { return L"HTML + BareGRDocFactory"; }
+    std::wstring GetBaseName() override { return {}; }
+};
+
+class CBareTemplate final : public TE::PluginLib::CTemplateComponent
+{
+public:
+    CBareTemplate()
+        : CTemplateComponent(Traits(), TemplateTraits(), m_regions)
+    {
+        m_regions.AddTable({{L"Bare:Bare Base", 0x123456}});
+    }
+
+protected:
+    TE::SyntaxParser::GRFactoryPtr MakeTemplateFactory(TE::SDK::IApplication *, TE::SyntaxParser::IParserMaker *) override
+    {
+        return boost::make_shared<CBareFactory>();
+    }
+
+private:
+    static TE::PluginLib::SLanguageTraits Traits()
+    {
+        TE::PluginLib::SLanguageTraits traits;
+        traits.pluginName = L"Bare";
+        traits.colorGroup = L"Bare";
+        traits.colorPreset = L"Data/cp_bare_missing.xml";
+        return traits;
+    }
+    static TE::PluginLib::STemplateTraits TemplateTraits()
+    {
+        TE::PluginLib::STemplateTraits traits;
+        traits.settingsKey = L"BareTemplate";
+        traits.factoryName = L"HTML + BareGRDocFactory";
+        traits.hostFactoryName = L"HTMLGRDocFactory";
+        traits.rowName = L"Bare";
+        return traits;
+    }
+    TE::PluginLib::CRegionSet m_regions;
+};
 
 } // namespace
 
@@ -41,6 +98,7 @@ private slots:
     void activateAlwaysSwitches();
     void pluginsManagerRow();
     void failedSwitchKeepsTheState();
+    void templateBaseWithoutPreset();
     void documents_data();
     void documents();
     void openBeforeSwitchingOn();
@@ -253,6 +311,34 @@ void tst_SavvoSwitch::failedSwitchKeepsTheState()
     QCOMPARE(switchOnce(), QStringLiteral("Critical error: Can't find component IParserComponent"));
     QCOMPARE(State(), QStringLiteral("factory; on"));
     QCOMPARE(m_fixture.SavedState(), QStringLiteral("active"));
+}
+
+void tst_SavvoSwitch::templateBaseWithoutPreset()
+{
+    TE::SDK::IApplication *app = Kit()->App();
+    const size_t types = app->GetDocManager()->GetFileTypes().size();
+    CBareTemplate bare;
+    bare.AttachApplication(app);
+    bare.InitComponent(app);
+    // No file type, no factory until switched on; the colours keep their defaults.
+    QCOMPARE(app->GetDocManager()->GetFileTypes().size(), types);
+    QVERIFY(!Documents()->FindFactory(L"HTML + BareGRDocFactory"));
+    TE::SDK::IPreferenceVariable *colour = app->GetASManager()->FindVariable(L"Bare:Bare Base");
+    QVERIFY(colour);
+    QCOMPARE(colour->GetColor(0, 1).nFirst, 0x123456);
+    QCOMPARE(bare.GetColorBindings().at(0).first->GetStyle().nFirst, 0x123456);
+
+    bare.Toggle();
+    QVERIFY(bare.IsOn());
+    QVERIFY(Documents()->FindFactory(L"HTML + BareGRDocFactory"));
+    bare.SaveState();
+    QCOMPARE(QString::fromStdWString(app->GetRegistryManager()->GetValue(L"Plugins", L"BareTemplate")),
+             QStringLiteral("active"));
+    bare.Toggle();
+    QVERIFY(!Documents()->FindFactory(L"HTML + BareGRDocFactory"));
+    bare.SaveState();
+    QCOMPARE(QString::fromStdWString(app->GetRegistryManager()->GetValue(L"Plugins", L"BareTemplate")),
+             QStringLiteral("none"));
 }
 
 void tst_SavvoSwitch::documents_data()
