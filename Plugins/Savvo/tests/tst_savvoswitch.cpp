@@ -105,6 +105,7 @@ private slots:
     void builtOnce();
     void factoryAnswers();
     void menu();
+    void iconFollowsTheStyle();
 
 private:
     CPluginTestKit *Kit() const { return m_fixture.Kit(); }
@@ -435,6 +436,16 @@ void tst_SavvoSwitch::menu()
         QVERIFY2(savvo && savvo->menu(), on ? "on" : "off");
         QCOMPARE(CFrameworkPluginFixture::EntryTexts(savvo->menu()), QStringList{QStringLiteral("Go to www.savvo-templates.org")});
     }
+}
+
+void tst_SavvoSwitch::iconFollowsTheStyle()
+{
+    const QColor shipped = CFrameworkPluginFixture::Centre(Plugin()->GetIcon());
+    QVERIFY(shipped != QColor(Qt::red));
+    QVERIFY(m_fixture.ApplyRedStyle(QStringLiteral("savvo.ico")));
+    QCOMPARE(CFrameworkPluginFixture::Centre(Plugin()->GetIcon()), QColor(Qt::red));
+    QCOMPARE(CFrameworkPluginFixture::Centre(Row()->GetIcon()), QColor(Qt::red));
+    m_fixture.ClearStyle();
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_SavvoSwitch)
