@@ -12,7 +12,12 @@
 #include "Lib/GRBase/reader.h"
 #include "Interface/IPreferences.h"
 #include "Outside/Parser/GRDocument.h"
+#include "Interface/IDocManager.h"
 #include "PluginLib/Language/LanguageComponent.h"
+#include "PluginLib/Language/LanguageRegions.h"
+#include "PluginLib/Language/TemplateComponent.h"
+
+#include <boost/make_shared.hpp>
 
 #include <QtTest>
 
@@ -21,13 +26,57 @@ namespace {
 const std::wstring kFactory = L"HTML + SavvoGRDocFactory";
 const QString kSavvoFactory = QString::fromStdWString(kFactory);
 
-QStringList Texts(const QMenu *menu)
+// A template plug-in on the same base whose colour preset is missing; its factory is
+// a named one that builds nothing.
+class CBareFactory final : public TE::SyntaxParser::IGRDocumentFactory
 {
-    QStringList texts;
-    for (const QAction *action : menu->actions())
-        texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
-    return texts;
-}
+public:
+    bool IsMyDocument(TE::SDK::IDocument *) override { return false; }
+    bool CreateDocument(const TE::SyntaxParser::GRDocumentPtr &, TE::SDK::IDocument *, int) override { return false; }
+    bool CreateEmbeddedParser(TE::SyntaxParser::GRDocumentStorage *, const boost::shared_ptr<TE::SyntaxParser::IReader> &,
+                              const std::wstring &) override
+    {
+        return false;
+    }
+    std::wstring GetName() override { return L"HTML + BareGRDocFactory"; }
+    std::wstring GetBaseName() override { return {}; }
+};
+
+class CBareTemplate final : public TE::PluginLib::CTemplateComponent
+{
+public:
+    CBareTemplate()
+        : CTemplateComponent(Traits(), TemplateTraits(), m_regions)
+    {
+        m_regions.AddTable({{L"Bare:Bare Base", 0x123456}});
+    }
+
+protected:
+    TE::SyntaxParser::GRFactoryPtr MakeTemplateFactory(TE::SDK::IApplication *, TE::SyntaxParser::IParserMaker *) override
+    {
+        return boost::make_shared<CBareFactory>();
+    }
+
+private:
+    static TE::PluginLib::SLanguageTraits Traits()
+    {
+        TE::PluginLib::SLanguageTraits traits;
+        traits.pluginName = L"Bare";
+        traits.colorGroup = L"Bare";
+        traits.colorPreset = L"Data/cp_bare_missing.xml";
+        return traits;
+    }
+    static TE::PluginLib::STemplateTraits TemplateTraits()
+    {
+        TE::PluginLib::STemplateTraits traits;
+        traits.settingsKey = L"BareTemplate";
+        traits.factoryName = L"HTML + BareGRDocFactory";
+        traits.hostFactoryName = L"HTMLGRDocFactory";
+        traits.rowName = L"Bare";
+        return traits;
+    }
+    TE::PluginLib::CRegionSet m_regions;
+};
 
 } // namespace
 
@@ -48,12 +97,15 @@ private slots:
     void onOffInOneRun();
     void activateAlwaysSwitches();
     void pluginsManagerRow();
+    void failedSwitchKeepsTheState();
+    void templateBaseWithoutPreset();
     void documents_data();
     void documents();
     void openBeforeSwitchingOn();
     void builtOnce();
     void factoryAnswers();
     void menu();
+    void iconFollowsTheStyle();
 
 private:
     CPluginTestKit *Kit() const { return m_fixture.Kit(); }
@@ -237,6 +289,59 @@ void tst_SavvoSwitch::pluginsManagerRow()
     QCOMPARE(m_fixture.TickedInManager(), QString());
 }
 
+void tst_SavvoSwitch::failedSwitchKeepsTheState()
+{
+    TE::SDK::IApplication *app = Kit()->App();
+    auto parser = app->GetComponent(L"IParserComponent");
+    auto switchOnce = [&]() {
+        QString message;
+        app->RemoveComponent(L"IParserComponent");
+        try {
+            Row()->Activate(!Row()->IsActive());
+        } catch (const TE::Base::CCriticalError &error) {
+            message = error.GetQText();
+        }
+        app->AddComponent(parser);
+        return message;
+    };
+    // Without the parser neither switching is done, and the row says so.
+    QCOMPARE(switchOnce(), QStringLiteral("Critical error: Can't find component IParserComponent"));
+    QCOMPARE(State(), QStringLiteral("no factory; off"));
+    QCOMPARE(m_fixture.SavedState(), QStringLiteral("none"));
+    Row()->Activate(true);
+    QCOMPARE(switchOnce(), QStringLiteral("Critical error: Can't find component IParserComponent"));
+    QCOMPARE(State(), QStringLiteral("factory; on"));
+    QCOMPARE(m_fixture.SavedState(), QStringLiteral("active"));
+}
+
+void tst_SavvoSwitch::templateBaseWithoutPreset()
+{
+    TE::SDK::IApplication *app = Kit()->App();
+    const size_t types = app->GetDocManager()->GetFileTypes().size();
+    CBareTemplate bare;
+    bare.AttachApplication(app);
+    bare.InitComponent(app);
+    // No file type, no factory until switched on; the colours keep their defaults.
+    QCOMPARE(app->GetDocManager()->GetFileTypes().size(), types);
+    QVERIFY(!Documents()->FindFactory(L"HTML + BareGRDocFactory"));
+    TE::SDK::IPreferenceVariable *colour = app->GetASManager()->FindVariable(L"Bare:Bare Base");
+    QVERIFY(colour);
+    QCOMPARE(colour->GetColor(0, 1).nFirst, 0x123456);
+    QCOMPARE(bare.GetColorBindings().at(0).first->GetStyle().nFirst, 0x123456);
+
+    bare.Toggle();
+    QVERIFY(bare.IsOn());
+    QVERIFY(Documents()->FindFactory(L"HTML + BareGRDocFactory"));
+    bare.SaveState();
+    QCOMPARE(QString::fromStdWString(app->GetRegistryManager()->GetValue(L"Plugins", L"BareTemplate")),
+             QStringLiteral("active"));
+    bare.Toggle();
+    QVERIFY(!Documents()->FindFactory(L"HTML + BareGRDocFactory"));
+    bare.SaveState();
+    QCOMPARE(QString::fromStdWString(app->GetRegistryManager()->GetValue(L"Plugins", L"BareTemplate")),
+             QStringLiteral("none"));
+}
+
 void tst_SavvoSwitch::documents_data()
 {
     QTest::addColumn<QString>("name");
@@ -329,8 +434,18 @@ void tst_SavvoSwitch::menu()
         QVERIFY(plugins);
         QAction *savvo = CFrameworkPluginFixture::Entry(plugins, QStringLiteral("Savvo"));
         QVERIFY2(savvo && savvo->menu(), on ? "on" : "off");
-        QCOMPARE(Texts(savvo->menu()), QStringList{QStringLiteral("Go to www.savvo-templates.org")});
+        QCOMPARE(CFrameworkPluginFixture::EntryTexts(savvo->menu()), QStringList{QStringLiteral("Go to www.savvo-templates.org")});
     }
+}
+
+void tst_SavvoSwitch::iconFollowsTheStyle()
+{
+    const QColor shipped = CFrameworkPluginFixture::Centre(Plugin()->GetIcon());
+    QVERIFY(shipped != QColor(Qt::red));
+    QVERIFY(m_fixture.ApplyRedStyle(QStringLiteral("savvo.ico")));
+    QCOMPARE(CFrameworkPluginFixture::Centre(Plugin()->GetIcon()), QColor(Qt::red));
+    QCOMPARE(CFrameworkPluginFixture::Centre(Row()->GetIcon()), QColor(Qt::red));
+    m_fixture.ClearStyle();
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_SavvoSwitch)
