@@ -85,8 +85,11 @@ SMarkColors CInvalidMarks::InvalidCodeColors(SDK::IApplication *app)
     SDK::IPreferenceVariable *variable = preferences ? preferences->FindVariable(L"Editor:Invalid code") : nullptr;
     if (variable) {
         const SDK::SPrefColor color = variable->GetColor(0, 0);
-        colors.text = color.nFirst < 0 ? Editor::kNoColor : std::uint32_t(color.nFirst);
-        colors.back = color.nSecond < 0 ? Editor::kNoColor : std::uint32_t(color.nSecond);
+        // A transparent colour leaves the view's own.
+        const bool noText = color.nFirst < 0 || (color.nFlags & SDK::SPrefColor::FirstTransparent);
+        const bool noBack = color.nSecond < 0 || (color.nFlags & SDK::SPrefColor::SecondTransparent);
+        colors.text = noText ? Editor::kNoColor : std::uint32_t(color.nFirst);
+        colors.back = noBack ? Editor::kNoColor : std::uint32_t(color.nSecond);
     }
     return colors;
 }

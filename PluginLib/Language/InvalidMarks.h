@@ -69,7 +69,7 @@ public:
                            const Base::CTextPoint &end,
                            const SMarkColors &colors);
     // The colours of the preference "Editor:Invalid code" (text: colour 1, background:
-    // colour 2); no colours without it.
+    // colour 2), a transparent one none; no colours without the preference.
     static SMarkColors InvalidCodeColors(SDK::IApplication *app);
 
 private:

@@ -38,6 +38,7 @@ private slots:
     void forgottenOnReset();
     void acrossLinesAndPastTheEnd();
     void emptyRangeAndNoBuffer();
+    void invalidCodeColors();
 
 private:
     TE::Editor::IEditorBuffer *Buffer() const { return m_pDocument->GetBuffer(); }
@@ -152,6 +153,15 @@ void tst_InvalidMarks::emptyRangeAndNoBuffer()
     QVERIFY(!marks.IsAttached());
     marks.PaintBack();
     QVERIFY(!marks.Mark(CTextPoint(2, 0), CTextPoint(3, 0), kInvalid, kBase));
+}
+
+void tst_InvalidMarks::invalidCodeColors()
+{
+    // The editor's default: no text colour of its own, a light red background.
+    const SMarkColors colors = CInvalidMarks::InvalidCodeColors(m_pKit->App());
+    QCOMPARE(colors.text, kNoColor);
+    QCOMPARE(colors.back, std::uint32_t(0xFFC8C8));
+    QVERIFY(CInvalidMarks::InvalidCodeColors(nullptr) == SMarkColors());
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_InvalidMarks)

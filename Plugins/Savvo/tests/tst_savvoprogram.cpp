@@ -17,9 +17,11 @@ namespace {
 const QString kSavvo = QStringLiteral("HTML + SavvoGRDocFactory");
 const QString kHtml = QStringLiteral("HTMLGRDocFactory");
 
+// The colours at the tag's first character.
 QJsonObject Colours(const QString &doc)
 {
-    return step(QStringLiteral("colours"), {{QStringLiteral("doc"), doc}, {QStringLiteral("points"), QJsonArray{}}});
+    return step(QStringLiteral("colours"),
+                {{QStringLiteral("doc"), doc}, {QStringLiteral("points"), QJsonArray{QJsonArray{3, 0}}}});
 }
 
 QJsonObject SavvoMenu()
@@ -83,6 +85,9 @@ void tst_SavvoProgram::onThenUntickedInTheManager()
 
     QCOMPARE(resultAt(run, 2).value(QStringLiteral("factory")).toString(), kSavvo);
     QCOMPARE(resultAt(run, 3).value(QStringLiteral("factory")).toString(), kSavvo);
+    // Text and background colours for each point.
+    QCOMPARE(resultAt(run, 2).value(QStringLiteral("colors")).toArray().size(), 1);
+    QCOMPARE(resultAt(run, 2).value(QStringLiteral("backs")).toArray().size(), 1);
     const QStringList entries{QStringLiteral("Go to www.savvo-templates.org")};
     QCOMPARE(resultAt(run, 4).value(QStringLiteral("items")).toVariant().toStringList(), entries);
 
