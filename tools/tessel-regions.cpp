@@ -7,8 +7,10 @@
 // the region. Regions come in the order of the whole-document pass (document order);
 // regions without a kind are left out. A file that cannot be opened gives "E -1".
 //
-//   tessel-regions [--plugin <library>]... [--unpainted] <file>... | -
+//   tessel-regions [--plugin <library>]... [--unpainted] [--active] <file>... | -
 //
+// --active switches on every plug-in that can be switched on and off in the Plugins
+// Manager (a template language is off until the user ticks it).
 // --unpainted takes the colouriser out of each document before its first pass, so the
 // time is the parser's alone (the editor's painting costs most of a run otherwise).
 // Without --plugin the language plug-ins beside the program are loaded
@@ -17,6 +19,8 @@
 
 #include "App/Document/TesselDoc.h"
 #include "App/tests/kit/PluginTestKit.h"
+#include "Interface/IApplication.h"
+#include "Interface/IPlugin.h"
 #include "Lib/GRBase/IStateRegionHandler.h"
 #include "Lib/GRBase/SRegion.h"
 #include "Outside/Parser/ParseDriver.h"
@@ -95,18 +99,21 @@ int main(int argc, char **argv)
     QStringList plugins;
     QStringList files;
     bool unpainted = false;
+    bool active = false;
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--plugin") && i + 1 < args.size())
             plugins << args[++i];
         else if (args[i] == QLatin1String("--unpainted"))
             unpainted = true;
+        else if (args[i] == QLatin1String("--active"))
+            active = true;
         else if (args[i] == QLatin1String("-"))
             files << QStringLiteral("-");
         else
             files << args[i];
     }
     if (files.isEmpty()) {
-        fprintf(stderr, "usage: tessel-regions [--plugin <library>]... [--unpainted] <file>... | -\n");
+        fprintf(stderr, "usage: tessel-regions [--plugin <library>]... [--unpainted] [--active] <file>... | -\n");
         return 2;
     }
     if (plugins.isEmpty()) {
@@ -127,6 +134,16 @@ int main(int argc, char **argv)
     if (!kit.IsValid() || !kit.Start()) {
         fprintf(stderr, "tessel-regions: the plug-ins did not start\n");
         return 2;
+    }
+    if (active) {
+        for (const std::wstring &name : kit.App()->GetPluginNames()) {
+            TE::SDK::IPlugin *plugin = kit.App()->GetPlugin(name);
+            for (TE::SDK::IPluginActivateHandler *handler : plugin ? plugin->GetActivateHandlers()
+                                                                   : std::vector<TE::SDK::IPluginActivateHandler *>()) {
+                if (handler && !handler->IsActive())
+                    handler->Activate(true);
+            }
+        }
     }
 
     // Joins every new parsed document before its first pass.

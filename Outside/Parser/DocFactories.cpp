@@ -32,9 +32,10 @@ void InstallJs(CParseDriver &driver)
 
 const std::vector<SBuiltInLanguage> &BuiltInLanguages()
 {
-    // HTML pages may hold PHP as well: the web languages come as one set.
+    // HTML pages may hold PHP as well: the web languages come as one set. Template files
+    // (".tpl") are HTML pages too, for a template plug-in to take over.
     static const std::vector<SBuiltInLanguage> rows = {
-        {L"HTMLGRDocFactory", L"HTML", {L"html", L"htm"}, &InstallWebLanguages},
+        {L"HTMLGRDocFactory", L"HTML", {L"html", L"htm", L"tpl"}, &InstallWebLanguages},
         {L"PHPGRDocFactory", L"PHP", {L"php", L"phtml", L"inc"}, &InstallWebLanguages},
         {L"CSSGRDocFactory", L"CSS", {L"css"}, &InstallCss},
         {L"JSGRDocFactory", L"JS", {L"js", L"mjs"}, &InstallJs},

@@ -5,6 +5,7 @@
 #include "PluginLib/Framework/EditionActivateHandler.h"
 #include "PluginLib/Framework/FrameworkCommands.h"
 #include "PluginLib/Framework/FrameworkProjectType.h"
+#include "PluginLib/Language/PluginSwitch.h"
 
 #include "Interface/IACManager.h"
 #include "Interface/IApplication.h"
@@ -140,21 +141,20 @@ void CFrameworkComponent::SaveState()
     if (!settings)
         return;
     if (m_traits.policy == EStatePolicy::Toggle)
-        settings->SetValue(kSettingsPath, m_traits.settingsKey, IsEditionActive() ? ToggleOn : ToggleOff);
+        CPluginSwitch::WriteStored(m_pApp, m_traits.settingsKey, IsEditionActive());
     else
         settings->SetValue(kSettingsPath, m_traits.settingsKey, m_sActiveEdition);
 }
 
 void CFrameworkComponent::LoadState()
 {
-    SDK::ITERegistryManager *settings = m_pApp ? m_pApp->GetRegistryManager() : nullptr;
-    const std::wstring stored = settings ? settings->GetValue(kSettingsPath, m_traits.settingsKey) : std::wstring();
     if (m_traits.policy == EStatePolicy::Toggle) {
-        const bool on = stored == ToggleOn && !m_traits.editions.empty();
+        const bool on = CPluginSwitch::ReadStored(m_pApp, m_traits.settingsKey) && !m_traits.editions.empty();
         ActivateEdition(on ? m_traits.editions.front().key : std::wstring());
-    } else {
-        ActivateEdition(stored);
+        return;
     }
+    SDK::ITERegistryManager *settings = m_pApp ? m_pApp->GetRegistryManager() : nullptr;
+    ActivateEdition(settings ? settings->GetValue(kSettingsPath, m_traits.settingsKey) : std::wstring());
 }
 
 std::vector<SDK::IPluginActivateHandler *> CFrameworkComponent::GetActivateHandlers()

@@ -45,10 +45,16 @@ void CLanguageComponent::InitComponent(SDK::IApplication *app)
         = SDK::QueryComponent<IParserComponent>(app, L"IParserComponent")->GetDocManager();
     SyntaxParser::IParserMaker *maker
         = SDK::QueryComponent<IParserComponent>(app, L"IParserComponent")->GetParserMaker();
-    documents->AddFactory(MakeFactory(app, maker));
-    if (SDK::IDocManager *docs = app->GetDocManager())
-        docs->RegisterFileType(MakeFileType());
-    if (SDK::IMainFrame *frame = app->GetMainFrame()) {
+    // A language without a factory, file type or template of its own (a template
+    // language inside HTML) registers none.
+    if (SyntaxParser::GRFactoryPtr factory = MakeFactory(app, maker))
+        documents->AddFactory(factory);
+    if (SDK::IFileType *type = MakeFileType()) {
+        if (SDK::IDocManager *docs = app->GetDocManager())
+            docs->RegisterFileType(type);
+    }
+    SDK::IMainFrame *frame = m_traits.templateName.empty() ? nullptr : app->GetMainFrame();
+    if (frame) {
         if (SDK::ITemplateManager *templates = frame->GetTemplateManager())
             templates->AddTemplate(m_traits.templateName, std::wstring(), m_traits.templateExtension,
                                    std::wstring(), m_traits.templateIcon);

@@ -83,6 +83,7 @@ public:
     const std::vector<ColorBinding> &GetColorBindings() const { return m_aColorBindings; }
     const std::vector<ColorBinding> &GetFontBindings() const { return m_aFontBindings; }
     CRegionSet &GetRegionSet() const { return m_regions; }
+    const SLanguageTraits &GetLanguageTraits() const { return m_traits; }
     SDK::IApplication *GetApp() const { return m_pApp; }
 
 protected:

@@ -323,6 +323,14 @@ public:
         }
         return nullptr;
     }
+    // The texts of menu's entries in order, "|" for a separator.
+    static QStringList EntryTexts(const QMenu *menu)
+    {
+        QStringList texts;
+        for (const QAction *action : menu ? menu->actions() : QList<QAction *>())
+            texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
+        return texts;
+    }
     // The entry of menu with that text, or null.
     static QAction *Entry(const QMenu *menu, const QString &text)
     {

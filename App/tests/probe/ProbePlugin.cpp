@@ -3179,19 +3179,23 @@ private:
             result[QStringLiteral("sheetHas")]
                 = qApp->styleSheet().contains(step.value(QStringLiteral("find")).toString());
         } else if (op == QLatin1String("colours")) {
-            // Text colour and font style the editor buffer holds at each [column, line].
+            // Text colour, font style and background the editor buffer holds at each
+            // [column, line].
             auto *document = dynamic_cast<IStandartDocument *>(Doc(step));
             TE::Editor::IEditorBuffer *buffer = document->GetBuffer();
             QJsonArray colors;
             QJsonArray fonts;
+            QJsonArray backs;
             for (const QJsonValue &point : step.value(QStringLiteral("points")).toArray()) {
                 const QJsonArray xy = point.toArray();
                 const TE::Editor::SDocCharData data = buffer->GetCharData(xy.at(0).toInt(), xy.at(1).toInt());
                 colors.append(double(data.m_nColor));
                 fonts.append(data.m_nFontStyle);
+                backs.append(double(data.m_nBkColor));
             }
             result[QStringLiteral("colors")] = colors;
             result[QStringLiteral("fonts")] = fonts;
+            result[QStringLiteral("backs")] = backs;
             auto parser = boost::dynamic_pointer_cast<TE::SyntaxParser::IParserComponent>(
                 m_pApp->GetComponent(L"IParserComponent"));
             TE::SyntaxParser::GRDocumentPtr parsed

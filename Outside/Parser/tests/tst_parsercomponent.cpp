@@ -462,6 +462,11 @@ void tst_ParserComponent::factoryByExtension_data()
     QTest::newRow("upper case PHP") << QStringLiteral("B.PHP") << QStringLiteral("PHPGRDocFactory");
     QTest::newRow("html") << QStringLiteral("a.html") << QStringLiteral("HTMLGRDocFactory");
     QTest::newRow("htm") << QStringLiteral("a.htm") << QStringLiteral("HTMLGRDocFactory");
+    // Templates are HTML pages until a template plug-in takes them over.
+    QTest::newRow("tpl") << QStringLiteral("a.tpl") << QStringLiteral("HTMLGRDocFactory");
+    QTest::newRow("upper case TPL") << QStringLiteral("a.TPL") << QStringLiteral("HTMLGRDocFactory");
+    QTest::newRow("tpl.html") << QStringLiteral("a.tpl.html") << QStringLiteral("HTMLGRDocFactory");
+    QTest::newRow("tpl in a folder's name: none") << QStringLiteral("d.tpl/readme") << QString();
     QTest::newRow("css") << QStringLiteral("a.css") << QStringLiteral("CSSGRDocFactory");
     QTest::newRow("js") << QStringLiteral("a.js") << QStringLiteral("JSGRDocFactory");
     QTest::newRow("mjs") << QStringLiteral("a.mjs") << QStringLiteral("JSGRDocFactory");

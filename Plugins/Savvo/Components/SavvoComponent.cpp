@@ -1,0 +1,67 @@
+#include "SavvoComponent.h"
+
+#include "SavvoGRDocFactory.h"
+
+#include <boost/make_shared.hpp>
+
+namespace TE {
+namespace Savvo {
+
+PluginLib::SLanguageTraits CSavvoComponent::Traits()
+{
+    PluginLib::SLanguageTraits traits;
+    traits.pluginName = L"Savvo Plugin";
+    traits.className = L"CSavvoComponent";
+    traits.iconResource = L":/res/savvo.ico";
+    traits.iconKey = L"savvo";
+    traits.colorGroup = L"Savvo";
+    traits.colorPreset = L"Data/cp_savvo.xml";
+    return traits;
+}
+
+PluginLib::STemplateTraits CSavvoComponent::TemplateTraits()
+{
+    PluginLib::STemplateTraits traits;
+    traits.settingsKey = L"Savov";
+    traits.factoryName = CSavvoGRDocFactory::Name();
+    traits.hostFactoryName = L"HTMLGRDocFactory";
+    traits.rowName = L"Savvo";
+    traits.rowDescription = L"Wizard for installing; Code highlighting for Savvo template engine; autocomplete for "
+                            L"functions, variables and attributes; context and dynamic help, etc";
+    traits.menuTitle = L"Savvo";
+    traits.siteCmdName = L"CGoToSavvoSiteCmd";
+    traits.siteSettingSection = L"Savvo";
+    traits.siteSettingName = L"SiteAddress";
+    traits.defaultSite = L"https://www.savvo-templates.org/";
+    return traits;
+}
+
+// The region set is a member, built before the base uses it.
+CSavvoComponent::CSavvoComponent()
+    : CTemplateComponent(Traits(), TemplateTraits(), m_regions)
+{}
+
+SyntaxParser::GRFactoryPtr CSavvoComponent::MakeTemplateFactory(SDK::IApplication *app,
+                                                                SyntaxParser::IParserMaker *maker)
+{
+    return boost::make_shared<CSavvoGRDocFactory>(app, m_regions, maker, this);
+}
+
+std::unique_ptr<SDK::IPluginActivateHandler> CSavvoComponent::MakeActivateHandler()
+{
+    return std::make_unique<CSavvoActivateHandler>(this);
+}
+
+SDK::ICommand *CSavvoComponent::MakeSiteCommand()
+{
+    return new CGoToSavvoSiteCmd(GetSiteAddress());
+}
+
+namespace {
+CSavvoComponent s_component;
+}
+
+} // namespace Savvo
+} // namespace TE
+
+TESSEL_PLUGIN_ENTRY(&TE::Savvo::s_component)

@@ -1,0 +1,48 @@
+#pragma once
+// The Savvo plug-in: Savvo template tags inside HTML documents and ".tpl" files,
+// switched on and off in the Plugins Manager (kept under "Plugins"/"Savov"). While it is
+// on its document factory is registered with the parser; the "Plug&ins" > "Savvo"
+// sub-menu and the colours are there in both states.
+
+#include "SavvoRegions.h"
+
+#include "PluginLib/Framework/FrameworkCommands.h"
+#include "PluginLib/Language/TemplateComponent.h"
+
+namespace TE {
+namespace Savvo {
+
+class CSavvoComponent final : public PluginLib::CTemplateComponent
+{
+public:
+    CSavvoComponent();
+
+    CSavvoRegionSet &GetSavvoRegions() { return m_regions; }
+
+protected:
+    SyntaxParser::GRFactoryPtr MakeTemplateFactory(SDK::IApplication *app, SyntaxParser::IParserMaker *maker) override;
+    std::unique_ptr<SDK::IPluginActivateHandler> MakeActivateHandler() override;
+    SDK::ICommand *MakeSiteCommand() override;
+
+private:
+    static PluginLib::SLanguageTraits Traits();
+    static PluginLib::STemplateTraits TemplateTraits();
+    CSavvoRegionSet m_regions;
+};
+
+class CSavvoActivateHandler final : public PluginLib::CTemplateActivateHandler
+{
+public:
+    using CTemplateActivateHandler::CTemplateActivateHandler;
+};
+
+class CGoToSavvoSiteCmd final : public PluginLib::CGoToSiteCmd
+{
+public:
+    explicit CGoToSavvoSiteCmd(const QUrl &address)
+        : CGoToSiteCmd(address, L"CGoToSavvoSiteCmd")
+    {}
+};
+
+} // namespace Savvo
+} // namespace TE

@@ -1,0 +1,77 @@
+#include "SavvoHighlightHandler.h"
+
+#include "SavvoSemanticParser.h"
+
+#include "Interface/IApplication.h"
+
+namespace TE {
+namespace Savvo {
+
+using Base::CTextPoint;
+using SyntaxParser::SGRRange;
+
+namespace {
+
+SDK::IPreferenceVariable *Preference(const std::wstring &name)
+{
+    SDK::IApplication *app = SDK::GetApplication();
+    SDK::IASManager *manager = app ? app->GetASManager() : nullptr;
+    return manager ? manager->FindVariable(name) : nullptr;
+}
+
+} // namespace
+
+CSavvoHighlightHandler::CSavvoHighlightHandler(const boost::shared_ptr<CSavvoSemanticParser> &parser)
+    : m_pParser(parser)
+{}
+
+CSavvoHighlightHandler::~CSavvoHighlightHandler()
+{
+    m_nAlive = Base::IBase::Dead;
+}
+
+std::vector<SGRRange> CSavvoHighlightHandler::GetHighlights(const CTextPoint &pos)
+{
+    const CSavvoBlockTree *tree = m_pParser ? m_pParser->GetBlockTree() : nullptr;
+    if (!tree)
+        return {};
+    int result = tree->Root();
+    int current = tree->Root();
+    for (;;) {
+        int found = SyntaxParser::CGRTree<SSavvoBlock>::npos;
+        for (int child = tree->GetFirstChild(current); child != found; child = tree->GetNextSibling(child)) {
+            const SSavvoBlock &block = (*tree)[child];
+            const CTextPoint lastCloser(block.closerEnd.x - 1, block.closerEnd.y);
+            if (block.openerStart < pos && (block.closerEnd == CTextPoint(0, 0) || !(lastCloser < pos))) {
+                found = child;
+                break;
+            }
+        }
+        if (found == SyntaxParser::CGRTree<SSavvoBlock>::npos)
+            break;
+        if ((*tree)[found].paired)
+            result = found;
+        current = found;
+    }
+    const SSavvoBlock &block = (*tree)[result];
+    if (!block.paired)
+        return {};
+    return {SGRRange{block.openerStart, block.openerEnd}, SGRRange{block.closerStart, block.closerEnd}};
+}
+
+SDK::SPrefColor CSavvoHighlightHandler::GetColors()
+{
+    if (SDK::IPreferenceVariable *variable = Preference(L"Editor:Pair highlighting"))
+        return variable->GetColor(0, 0);
+    return SDK::SPrefColor();
+}
+
+int CSavvoHighlightHandler::GetFontStyle()
+{
+    if (SDK::IPreferenceVariable *variable = Preference(L"Editor:Pair highlighting_fnt"))
+        return variable->GetInt(0, 0);
+    return 0;
+}
+
+} // namespace Savvo
+} // namespace TE
