@@ -124,6 +124,8 @@ private slots:
         QTest::newRow("property without ;") << "class P {\n public $a\n public $b;\n}" << "102@4:2";
         QTest::newRow("method header") << "interface I {\n function f(): int\n function g();\n}" << "204@4:2";
         QTest::newRow("strict_types with a body") << "declare(strict_types=1)\nnamespace A;" << "102@3:1";
+        // Columns count UTF-16 units, as the editor's do: the emoji takes two.
+        QTest::newRow("unclosed call after an emoji") << QString::fromUtf8("foo('\xF0\x9F\x92\xA9', 2;") << "101@2:12";
     }
 
     void rejects()
@@ -154,6 +156,9 @@ private slots:
         QTest::newRow("nested foreach, same value")
             << "foreach ($a as $v) {\n    foreach ($b as $v) {\n    }\n}" << QStringList{"303@2:16", "303@3:20"};
         QTest::newRow("loops one after the other") << "foreach ($a as $v) {}\nforeach ($b as $v) {}" << QStringList{};
+        QTest::newRow("keys beyond the basic plane")
+            << QString::fromUtf8("$a = [\n    ['\xF0\x9F\x92\xA9' => 'x'],\n    '\xF0\x90\x8C\xB0\xF0\x90\x8C\xBB' => [1, 2],\n];")
+            << QStringList{};
     }
 
     void warnings()

@@ -115,10 +115,11 @@ CGRDocument::~CGRDocument()
 
 void CGRDocument::FollowText(CDocReader &reader)
 {
-    // Edits not parsed yet are part of what the reader reads.
+    // Edits not parsed yet are part of what the reader reads. It reads the text as the
+    // parser keeps it, in UTF-16 units, so that its positions are the regions' columns.
     reader.SetSource([this]() {
         ApplyPending();
-        return m_pParser->GetText();
+        return m_pParser->GetUnits();
     });
     reader.Invalidate();
 }

@@ -348,7 +348,7 @@ bool CParseDriver::SCheckpoint::operator==(const SCheckpoint &o) const
 CParseDriver::CParseDriver()
     : m_pSink(std::make_unique<CSink>(*this))
     , m_maker(m_pSink.get(), false)
-    , m_pOwnReader(boost::make_shared<CDocReader>([this]() { return GetText(); }))
+    , m_pOwnReader(boost::make_shared<CDocReader>([this]() { return GetUnits(); }))
 {
     m_pReader = m_pOwnReader;
     m_aLines.push_back(NewLine([] { return size_t(1); }));
@@ -422,7 +422,7 @@ CParseDriver::~CParseDriver()
 {
     // A handler may keep the reader of a pass: it keeps the text, not the driver.
     if (m_pOwnReader.use_count() > (m_pReader == m_pOwnReader ? 2 : 1)) {
-        m_pOwnReader->SetText(GetText());
+        m_pOwnReader->SetText(GetUnits());
         m_pOwnReader->SetSource(nullptr);
     }
     // States refer to each other across languages: none may run while others go.
