@@ -1,0 +1,521 @@
+// The template-tag convertors of the theme preview: every registered name's default
+// output in one table, then the argument readers, the calls whose arguments change the
+// output, the sample date against php's own date(), the includes on real files.
+
+#include "Plugins/Inkwell/Components/WPFuncConvertor.h"
+#include "Plugins/Inkwell/Components/WPTagConvertors.h"
+
+#include "PluginLib/tests/CreatorTestHelpers.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace CreatorTest;
+using namespace TE::Inkwell;
+
+namespace {
+
+// The conversion the include convertors call back into: a theme folder on disk, an
+// included file given as "[" + its text + "]".
+class CFolderEngine : public IWPThemeEngine
+{
+public:
+    explicit CFolderEngine(const QString &folder) : m_folder(W(folder)) {}
+    std::wstring GetThemeFolder() const override { return m_folder; }
+    std::wstring GetBaseUrl() const override { return L"file://" + m_folder; }
+    void ConvertInclude(std::wstring &output, const std::wstring &path) override
+    {
+        included.push_back(Q(path));
+        output += L"[" + W(QString::fromUtf8(ReadFile(Q(path)))) + L"]";
+    }
+
+    QStringList included;
+
+private:
+    std::wstring m_folder;
+};
+
+SWPFuncCall Call(const QString &name, const QStringList &args)
+{
+    SWPFuncCall call;
+    call.name = W(name);
+    for (const QString &arg : args)
+        call.args.push_back(W(arg));
+    return call;
+}
+
+QString Convert(const CWPConvertorMap &map, const QString &name, const QStringList &args)
+{
+    CWPFuncConvertor *convertor = map.Find(W(name));
+    return convertor ? Q(convertor->Convert(Call(name, args))) : QStringLiteral("<none>");
+}
+
+} // namespace
+
+class tst_InkwellConvertors : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaults_data();
+    void defaults();
+    void registry();
+    void arguments_data();
+    void arguments();
+    void stringArg_data();
+    void stringArg();
+    void flags_data();
+    void flags();
+    void queryArgs_data();
+    void queryArgs();
+    void formatDateAgainstPhp();
+    void includes();
+    void resolveIncludePath();
+};
+
+void tst_InkwellConvertors::defaults_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("output");
+
+    const QString a = QStringLiteral("<a href=\"\">%1</a>");
+    const struct
+    {
+        const char *name;
+        QString output;
+    } rows[] = {
+        {"bloginfo", ""},
+        {"cancel_comment_reply_link", a.arg("Click here to cancel reply")},
+        {"category_description", "TheCategory Description"},
+        {"comment_author", "Comment Author Name"},
+        {"comment_author_email", "comment.author@blog.example"},
+        {"comment_author_email_link", a.arg("comment.author@blog.example")},
+        {"comment_author_IP", "127.0.0.1"},
+        {"comment_author_link", a.arg("Comment Author Name")},
+        {"comment_author_rss", "Comment Author Name(RSS)"},
+        {"comment_author_url", "http://comment-author.example"},
+        {"comment_author_url_link", a.arg("comment-author.example")},
+        {"comment_date", "January 5, 2009"},
+        {"comment_excerpt", "This is the excerpt of a comment's text"},
+        {"comment_form_title", "Leave a Reply"},
+        {"comment_ID", "10"},
+        {"comment_link_rss", "The URL to an entry's comments formatted for RSS"},
+        {"comment_reply_link", a.arg("Reply")},
+        {"comment_text", "This is the text of a comment"},
+        {"comment_text_rss", "The text of a comment formatted for RSS"},
+        {"comment_time", "09:30:15"},
+        {"comment_type", "Comment"},
+        {"comments_link", "This is the URL to a post's comments"},
+        {"comments_number", "10 Comments"},
+        {"comments_popup_link", a.arg("10 Comments")},
+        {"comments_rss_link", a.arg("Comments RSS")},
+        {"edit_post_link", a.arg("Edit This")},
+        {"edit_comment_link", a.arg("Edit This")},
+        {"get_header", ""},
+        {"get_sidebar", ""},
+        {"get_footer", ""},
+        {"get_search_form",
+         "<form method=\"get\" id=\"searchform\" action=\"\"><label class=\"hidden\" for=\"s\">Search "
+         "for:</label><div><input type=\"text\" value=\"\" name=\"s\" id=\"s\"/><input "
+         "type=\"submit\" id=\"searchsubmit\" value=\"Search\"/></div></form>"},
+        {"include", ""},
+        {"include_once", ""},
+        {"require", ""},
+        {"require_once", ""},
+        {"next_comments_link", a.arg("Newer Comments >>")},
+        {"next_post_link", a.arg("Title of the Next Post") + " &raquo"},
+        {"next_posts_link", a.arg("Next Page >>")},
+        {"paginate_comments_links",
+         a.arg("1") + a.arg("2") + a.arg("3") + a.arg("Next") + a.arg("&raquo;")},
+        {"permalink_comments_rss", "The permalink to the post to which a comment belongs"},
+        {"permalink_single_rss", "The permalink to the current post(RSS)"},
+        {"posts_nav_link", a.arg("<< Previous Page") + " - " + a.arg("Next Page >>")},
+        {"previous_comments_link", a.arg("<< Older Comments")},
+        {"previous_post_link", "&laquo; " + a.arg("Title of the Previous Post")},
+        {"previous_posts_link", a.arg("<< Previous Page")},
+        {"single_cat_title", "TheCategory"},
+        {"single_month_title", "January2009"},
+        {"single_post_title", "Single Post Title"},
+        {"single_tag_title", "Tag1"},
+        {"sticky_class", "sticky_post_class"},
+        {"the_author", "Author's 'Public' Name"},
+        {"the_author_aim", "Author's AIM"},
+        {"the_author_description", "Author Description"},
+        {"the_author_email", "author@blog.example"},
+        {"the_author_firstname", "Author's Firstname"},
+        {"the_author_ID", "Author's ID"},
+        {"the_author_lastname", "Author's Lastname"},
+        {"the_author_link", a.arg("Author's Website")},
+        {"the_author_login", "Author's Login"},
+        {"the_author_nickname", "Author's Nickname"},
+        {"the_author_posts", "20"},
+        {"the_author_posts_link", a.arg("Author's Posts")},
+        {"the_author_url", "http://author.example"},
+        {"the_author_yim", "Author's YIM"},
+        {"the_category",
+         "<a href=\"\" title=\"View all posts in Root_Category1\" rel=\"category\">Root_Category1</a>"},
+        {"the_category_rss", "<category><![CDATA[TheCategoryRss]]></category>"},
+        {"the_content", "This is the content of the current post"},
+        {"the_content_rss", "This is the content of the current post formatted for RSS"},
+        {"the_date", "January 5, 2009"},
+        {"the_date_xml", "2009-01-05"},
+        {"the_excerpt", "This is the excerpt of the current post"},
+        {"the_excerpt_rss", "This is the excerpt of the current post formatted for RSS"},
+        {"the_ID", "111"},
+        {"the_meta",
+         "<ul class='post-meta'><li><span class='post-meta-key'>meta_key1:</span> meta_value1</li>"
+         "<li><span class='post-meta-key'>meta_key2:</span> meta_value2</li></ul>"},
+        {"the_modified_author", "Last Modified Author's 'Public' Name"},
+        {"the_permalink", "The permalink to the current post"},
+        {"the_tags", "Tags: " + a.arg("Tag1") + ", " + a.arg("Tag2")},
+        {"the_time", "9:09"},
+        {"the_modified_time", "9:09"},
+        {"the_title", "Current Post Title"},
+        {"the_title_attribute", "Current Post Title"},
+        {"the_title_rss", "RSS Title"},
+        {"trackback_url", "The trackback URL for the current post"},
+        {"wp_loginout", a.arg("Log out")},
+        {"wp_register", "<li>" + a.arg("Register") + "</li>"},
+        {"wp_title", ">>Hello world!"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row.name) << QString::fromLatin1(row.name) << row.output;
+}
+
+void tst_InkwellConvertors::defaults()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, output);
+    QTemporaryDir dir;
+    CFolderEngine engine(dir.path());
+    const CWPConvertorMap map(&engine);
+    QCOMPARE(Convert(map, name, {}), output);
+}
+
+// Every name once, each convertor kind once: unknown and wrong-case names find nothing.
+void tst_InkwellConvertors::registry()
+{
+    CFolderEngine engine(QStringLiteral("/nowhere"));
+    const CWPConvertorMap map(&engine);
+    const std::vector<std::shared_ptr<CWPFuncConvertor>> all = CreateFuncConvertors(&engine);
+    size_t names = 0;
+    QSet<QString> seen;
+    for (const auto &convertor : all) {
+        for (const std::wstring &name : convertor->GetFuncNames()) {
+            ++names;
+            QVERIFY2(!seen.contains(Q(name)), qPrintable(Q(name)));
+            seen.insert(Q(name));
+        }
+    }
+    QCOMPARE(map.GetNames().size(), names);
+    QVERIFY(map.Find(L"the_title"));
+    QVERIFY(map.Find(L"the_modified_time") == map.Find(L"the_time"));
+    QVERIFY(!map.Find(L"The_Title"));
+    QVERIFY(!map.Find(L"no_such_tag"));
+    QVERIFY(!map.Find(L""));
+}
+
+void tst_InkwellConvertors::arguments_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("output");
+
+    QTest::newRow("title wrapped") << "the_title" << QStringList{"'<h2>'", "'</h2>'"}
+                                   << "<h2>Current Post Title</h2>";
+    QTest::newRow("title echo false") << "the_title" << QStringList{"'<h2>'", "'</h2>'", "false"}
+                                      << "";
+    QTest::newRow("title echo 0") << "the_title" << QStringList{"''", "''", "0"} << "";
+    QTest::newRow("title echo TRUE") << "the_title" << QStringList{"''", "''", "TRUE"}
+                                     << "Current Post Title";
+    QTest::newRow("comments number three") << "comments_number"
+                                           << QStringList{"'No'", "'One'", "'% people'"}
+                                           << "10 people";
+    QTest::newRow("comments number two") << "comments_number" << QStringList{"'No'", "'One'"}
+                                         << "10 Comments";
+    QTest::newRow("popup every %") << "comments_popup_link"
+                                   << QStringList{"'a'", "'b'", "'%/%'"}
+                                   << "<a href=\"\">10/10</a>";
+    QTest::newRow("wp_title right") << "wp_title" << QStringList{"'|'", "true", "'right'"}
+                                    << "Hello world!|";
+    QTest::newRow("wp_title empty separator") << "wp_title" << QStringList{"''"}
+                                              << ">>Hello world!";
+    QTest::newRow("wp_title quoted false") << "wp_title" << QStringList{"'-'", "'false'"} << "";
+    QTest::newRow("wp_title left") << "wp_title" << QStringList{"'-'", "1", "'left'"}
+                                   << "-Hello world!";
+    QTest::newRow("next post %title") << "next_post_link" << QStringList{"'%link'", "'%title'"}
+                                      << "%title";
+    QTest::newRow("previous post %title") << "previous_post_link"
+                                          << QStringList{"'%link'", "'%title'"}
+                                          << "<a href=\"\">%title</a>";
+    QTest::newRow("next post twice") << "next_post_link" << QStringList{"'%link|%link'", "'x'"}
+                                     << "x|x";
+    QTest::newRow("tag title 0") << "single_tag_title" << QStringList{"'Tag: '", "0"}
+                                 << "Tag: Tag1";
+    QTest::newRow("tag title FALSE") << "single_tag_title" << QStringList{"'Tag: '", "FALSE"} << "";
+    QTest::newRow("post title 0") << "single_post_title" << QStringList{"'Post: '", "0"} << "";
+    QTest::newRow("post title true") << "single_post_title" << QStringList{"'Post: '", "true"}
+                                     << "Post: Single Post Title";
+    QTest::newRow("month title") << "single_month_title" << QStringList{"'-'"} << "-January-2009";
+    QTest::newRow("month title 'false'") << "single_month_title" << QStringList{"'-'", "'false'"}
+                                         << "";
+    QTest::newRow("cat title") << "single_cat_title" << QStringList{"'Cat: '", "false"}
+                               << "Cat: TheCategory";
+    QTest::newRow("edit link translated")
+        << "edit_post_link" << QStringList{"__('Edit')", "'<p>'", "'</p>'"}
+        << "<p><a href=\"\">Edit</a></p>";
+    QTest::newRow("bloginfo name") << "bloginfo" << QStringList{"'name'"} << "Weblog Name";
+    QTest::newRow("bloginfo Name") << "bloginfo" << QStringList{"'Name'"} << "";
+    QTest::newRow("bloginfo description") << "bloginfo" << QStringList{"\"description\""}
+                                          << "Weblog Description";
+    QTest::newRow("bloginfo direction") << "bloginfo" << QStringList{"'text_direction'"} << "ltr";
+    QTest::newRow("bloginfo stylesheet") << "bloginfo" << QStringList{"'stylesheet_url'"}
+                                         << "file:///site/wp-content/themes/demo/style.css";
+    QTest::newRow("bloginfo template") << "bloginfo" << QStringList{"'template_directory'"}
+                                       << "file:///site/wp-content/themes/demo";
+    QTest::newRow("date FALSE") << "the_date" << QStringList{"'Y'", "'<b>'", "'</b>'", "'FALSE'"}
+                                << "";
+    QTest::newRow("date wrapped") << "the_date" << QStringList{"'Y'", "'<b>'", "'</b>'"}
+                                  << "<b>2009</b>";
+    QTest::newRow("time format") << "the_time" << QStringList{"'g:i A'"} << "9:30 AM";
+    QTest::newRow("comment date") << "comment_date" << QStringList{"'d.m.y'"} << "05.01.y";
+    QTest::newRow("title attribute") << "the_title_attribute"
+                                     << QStringList{"'before=<b>&after=</b>'"}
+                                     << "<b>Current Post Title</b>";
+    QTest::newRow("title attribute echo 0") << "the_title_attribute"
+                                            << QStringList{"'echo=0&before=x'"} << "";
+    QTest::newRow("title attribute array")
+        << "the_title_attribute" << QStringList{"array('echo' => 0)"} << "Current Post Title";
+    QTest::newRow("trackback false") << "trackback_url" << QStringList{"false"} << "";
+    QTest::newRow("trackback true") << "trackback_url" << QStringList{"true"}
+                                    << "The trackback URL for the current post";
+    QTest::newRow("tags") << "the_tags" << QStringList{"''", "' | '", "'.'"}
+                          << "<a href=\"\">Tag1</a> | <a href=\"\">Tag2</a>.";
+    QTest::newRow("register") << "wp_register" << QStringList{"''", "''"}
+                              << "<a href=\"\">Register</a>";
+    QTest::newRow("nav") << "posts_nav_link" << QStringList{"' | '", "'Back'", "'On'"}
+                         << "<a href=\"\">Back</a> | <a href=\"\">On</a>";
+    QTest::newRow("label given") << "next_posts_link" << QStringList{"__( 'Older', 'theme' )"}
+                                 << "<a href=\"\">Older</a>";
+    QTest::newRow("form title") << "comment_form_title" << QStringList{"\"Say\""} << "Say";
+    QTest::newRow("surplus ignored") << "comment_type" << QStringList{"'x'", "'y'", "'z'"} << "x";
+}
+
+void tst_InkwellConvertors::arguments()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, args);
+    QFETCH(QString, output);
+    CFolderEngine engine(QStringLiteral("/site/wp-content/themes/demo"));
+    const CWPConvertorMap map(&engine);
+    QCOMPARE(Convert(map, name, args), output);
+}
+
+void tst_InkwellConvertors::stringArg_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("single quoted") << "'Edit'"
+                                   << "Edit";
+    QTest::newRow("double quoted") << "\"Edit\""
+                                   << "Edit";
+    QTest::newRow("translated") << "__( 'Read more', 'mytheme' )"
+                                << "Read more";
+    QTest::newRow("translated escaped quote") << "__('it\\'s', 'd')"
+                                              << "it\\'s";
+    QTest::newRow("translated variable") << "__($x, 'd')"
+                                         << "$x";
+    QTest::newRow("translated unclosed") << "__('open"
+                                         << "open";
+    QTest::newRow("variable") << "$label"
+                              << "$label";
+    QTest::newRow("lone quote") << "'"
+                                << "";
+    QTest::newRow("empty quotes") << "''"
+                                  << "";
+    QTest::newRow("mixed quotes") << "'a\""
+                                  << "a";
+    QTest::newRow("inner quotes stay") << "'say \"hi\"'"
+                                       << "say \"hi\"";
+    QTest::newRow("no unescape") << "'a\\nb'"
+                                 << "a\\nb";
+    QTest::newRow("blanks") << "  'x'  "
+                            << "x";
+    QTest::newRow("number") << "42"
+                            << "42";
+}
+
+void tst_InkwellConvertors::stringArg()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, text);
+    QCOMPARE(Q(CWPFuncConvertor::GetStringArg(W(argument))), text);
+}
+
+void tst_InkwellConvertors::flags_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("flag");
+
+    QTest::newRow("true") << "true" << true;
+    QTest::newRow("TRUE") << "TRUE" << true;
+    QTest::newRow("1") << "1" << true;
+    QTest::newRow("blanks") << " 1 " << true;
+    QTest::newRow("quoted true") << "'true'" << false;
+    QTest::newRow("yes") << "yes" << false;
+    QTest::newRow("0") << "0" << false;
+    QTest::newRow("2") << "2" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void tst_InkwellConvertors::flags()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, flag);
+    QCOMPARE(IsTrue(W(value)), flag);
+}
+
+void tst_InkwellConvertors::queryArgs_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("pairs");
+
+    QTest::newRow("repeated key keeps first") << "'type=Monthly & limit=2&TYPE=yearly'"
+                                              << "limit=2;type=Monthly";
+    QTest::newRow("double quoted") << "\"a=1\""
+                                   << "a=1";
+    QTest::newRow("unquoted") << "a=1"
+                              << "";
+    QTest::newRow("array") << "array('a' => 1)"
+                           << "";
+    QTest::newRow("variable") << "$args"
+                              << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("key without value") << "'a=1&flag'"
+                                       << "a=1;flag=";
+    QTest::newRow("& before =") << "'a&b=1'"
+                                << "a&b=1";
+    QTest::newRow("empty key") << "'=x&b=2'"
+                               << "==x;b=2";
+    QTest::newRow("empty value") << "'title_li='"
+                                 << "title_li=";
+    QTest::newRow("no decoding") << "'a=x%20y+z'"
+                                 << "a=x%20y+z";
+    QTest::newRow("unclosed") << "'a=1"
+                              << "a=1";
+}
+
+void tst_InkwellConvertors::queryArgs()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, pairs);
+    WPQueryArgs args;
+    ParseQueryArgs(W(argument), args);
+    QStringList got;
+    for (const auto &pair : args)
+        got << Q(pair.first) + "=" + Q(pair.second);
+    QCOMPARE(got.join(';'), pairs);
+}
+
+// Formats drawn from the letters filled in and punctuation, each compared with php's
+// date() of the same moment.
+void tst_InkwellConvertors::formatDateAgainstPhp()
+{
+    const QString letters = QStringLiteral("dDjlNSFMmnYaAgGhHis ,.:-/");
+    QRandomGenerator random(81);
+    QJsonArray formats;
+    for (int i = 0; i < 60; ++i) {
+        QString format;
+        const int length = 1 + random.bounded(12);
+        for (int c = 0; c < length; ++c)
+            format += letters.at(random.bounded(letters.size()));
+        formats.append(format);
+    }
+    formats.append(QStringLiteral("D, d M Y H:i:s"));
+    formats.append(QStringLiteral("F j, Y"));
+    const QByteArray out = Php(
+        {QStringLiteral("-r"),
+         QStringLiteral("date_default_timezone_set('UTC'); $t = mktime(9, 30, 15, 1, 5, 2009);"
+                        "echo json_encode(array_map(function ($f) use ($t) { return date($f, $t); },"
+                        " json_decode($argv[1])));"),
+         QString::fromUtf8(QJsonDocument(formats).toJson(QJsonDocument::Compact))});
+    const QJsonArray expected = QJsonDocument::fromJson(out).array();
+    QCOMPARE(expected.size(), formats.size());
+
+    const CTheTimeConvertor convertor;
+    for (int i = 0; i < formats.size(); ++i)
+        QCOMPARE(Q(convertor.FormatDate(W(formats.at(i).toString()))), expected.at(i).toString());
+    QCOMPARE(Q(convertor.FormatDate(L"D, d M Y H:i:s")), QStringLiteral("Mon, 05 Jan 2009 09:30:15"));
+    QCOMPARE(Q(convertor.FormatDate(L"")), QString());
+    // No escapes: the backslash stays and the letter after it is filled in.
+    QCOMPARE(Q(convertor.FormatDate(L"\\Y")), QStringLiteral("\\2009"));
+}
+
+// get_header and the like on real theme folders, the default theme beside them, the
+// search form and PHP includes found upwards.
+void tst_InkwellConvertors::includes()
+{
+    QTemporaryDir dir;
+    const QString themes = dir.path() + "/wp-content/themes";
+    QVERIFY(WriteFileAt(themes + "/t1/index.php", QByteArray("<?php get_header(); ?>")));
+    QVERIFY(WriteFileAt(themes + "/t1/footer.php", QByteArray("own footer")));
+    QVERIFY(WriteFileAt(themes + "/t1/searchform.php", QByteArray("own form")));
+    QVERIFY(WriteFileAt(themes + "/default/header.php", QByteArray("default header")));
+    QVERIFY(WriteFileAt(themes + "/default/footer.php", QByteArray("default footer")));
+    QVERIFY(WriteFileAt(themes + "/sidebar.php", QByteArray("shared sidebar")));
+
+    CFolderEngine engine(themes + "/t1");
+    const CWPConvertorMap map(&engine);
+    QCOMPARE(Convert(map, "get_header", {}), QStringLiteral("[default header]"));
+    QCOMPARE(engine.included.last(), themes + "/default/header.php");
+    QCOMPARE(Convert(map, "get_footer", {"'ignored'"}), QStringLiteral("[own footer]"));
+    QCOMPARE(Convert(map, "get_sidebar", {}), QString());
+    QCOMPARE(Convert(map, "get_search_form", {}), QStringLiteral("[own form]"));
+    QCOMPARE(Convert(map, "include", {"'sidebar.php'"}), QStringLiteral("[shared sidebar]"));
+    QCOMPARE(Convert(map, "require_once", {"sidebar.php"}), QStringLiteral("[shared sidebar]"));
+    QCOMPARE(Convert(map, "include", {"'missing.php'"}), QString());
+    QCOMPARE(Convert(map, "include", {"$file"}), QString());
+    QCOMPARE(engine.included.size(), 5);
+
+    CFolderEngine bare(dir.path() + "/wp-content/themes/t2");
+    const CWPConvertorMap bareMap(&bare);
+    QCOMPARE(Convert(bareMap, "get_sidebar", {}), QString());
+
+    // Without a conversion behind them they give nothing.
+    const CWPConvertorMap alone(nullptr);
+    QCOMPARE(Convert(alone, "get_header", {}), QString());
+    QCOMPARE(Convert(alone, "bloginfo", {"'stylesheet_url'"}), QString());
+    QVERIFY(Convert(alone, "get_search_form", {}).startsWith("<form method=\"get\""));
+}
+
+void tst_InkwellConvertors::resolveIncludePath()
+{
+    QTemporaryDir dir;
+    const QString theme = dir.path() + "/themes/t1";
+    QVERIFY(WriteFileAt(theme + "/parts/a.php", QByteArray("a")));
+    QVERIFY(WriteFileAt(dir.path() + "/themes/up.php", QByteArray("up")));
+    QVERIFY(QDir().mkpath(theme + "/folder.php"));
+    const QString canonical = QFileInfo(dir.path()).canonicalFilePath();
+
+    QCOMPARE(Q(ResolveIncludePath(W(theme), L"parts/a.php")), canonical + "/themes/t1/parts/a.php");
+    QCOMPARE(Q(ResolveIncludePath(W(theme + "/"), L"/parts/a.php")),
+             canonical + "/themes/t1/parts/a.php");
+    QCOMPARE(Q(ResolveIncludePath(W(theme), L"up.php")), canonical + "/themes/up.php");
+    QCOMPARE(Q(ResolveIncludePath(W(theme), L"nowhere.php")), QString());
+    QCOMPARE(Q(ResolveIncludePath(W(theme), L"folder.php")), QString());
+    QCOMPARE(Q(ResolveIncludePath(W(theme), L"parts\\a.php")), QString());
+    QCOMPARE(Q(ResolveIncludePath(L"", L"a.php")), QString());
+    QCOMPARE(Q(ResolveIncludePath(W(theme), L"")), QString());
+    QCOMPARE(Q(NormalizePath(L"/a/b/")), QStringLiteral("/a/b"));
+    QCOMPARE(Q(NormalizePath(L"/a/b")), QStringLiteral("/a/b"));
+    QCOMPARE(Q(ToUpper(L"am")), QStringLiteral("AM"));
+}
+
+QTEST_GUILESS_MAIN(tst_InkwellConvertors)
+#include "tst_inkwellconvertors.moc"
