@@ -801,6 +801,9 @@ void tst_InkwellConvertors::listTags_data()
     row("cloud abc all", "wp_tag_cloud", "'number=abc&format=list'", "$", tag("Tag5", 10) + "</li></ul>");
     row("cloud negative all", "wp_tag_cloud", "'number=-999&orderby=count'", "=",
         tag("Tag2", 8) + tag("Tag5", 10) + tag("Tag1", 12) + tag("Tag3", 16) + tag("Tag4", 18));
+    // (30 - 8) / (6 - 1) rounds down to 4.
+    row("cloud step", "wp_tag_cloud", "'largest=30&number=2&orderby=count&order=desc'", "=",
+        tag("Tag4", 28) + tag("Tag3", 24));
     row("cloud sizes", "wp_tag_cloud", "'smallest=10&largest=20&unit=px&number=1'", "=",
         tag("Tag1", 14, "px"));
 }
