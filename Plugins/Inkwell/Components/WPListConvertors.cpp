@@ -13,12 +13,21 @@ namespace {
 
 const std::wstring kAnchor = L"<a href=\"\">";
 
-std::wstring Repeat(const std::wstring &text, int times)
+// A drop-down option's indentation: a group of blanks per level below the top, when the
+// list is a tree.
+std::wstring OptionIndent(bool hierarchical, int depthOption, int depth)
 {
     std::wstring out;
-    for (int i = 0; i < times; ++i)
-        out += text;
+    if (hierarchical && depthOption >= 0)
+        for (int i = 1; i < depth; ++i)
+            out += L"&nbsp;&nbsp;&nbsp;";
     return out;
+}
+
+// Whether a node at depth lies below the depth option's last level (0 or less: none).
+bool BeyondDepth(int depthOption, int depth)
+{
+    return depthOption > 0 && depthOption < depth;
 }
 
 } // namespace
@@ -279,7 +288,7 @@ void CWPListCategoriesConvertor::ParseArgs(const SWPFuncCall &call)
 void CWPListCategoriesConvertor::RenderCategory(std::wstring &output, const WPCategoryNode &node,
                                                 int depth) const
 {
-    if (m_nDepth > 0 && m_nDepth < depth)
+    if (BeyondDepth(m_nDepth, depth))
         return;
     std::wstring children;
     for (const auto &child : node.children)
@@ -316,11 +325,9 @@ std::wstring CWPListCategoriesConvertor::Convert(const SWPFuncCall &call)
 void CWPDropdownCategoriesConvertor::RenderCategoryOption(std::wstring &output,
                                                           const WPCategoryNode &node, int depth) const
 {
-    if (m_nDepth > 0 && m_nDepth < depth)
+    if (BeyondDepth(m_nDepth, depth))
         return;
-    const std::wstring indent
-        = m_bHierarchical && m_nDepth >= 0 ? Repeat(L"&nbsp;&nbsp;&nbsp;", depth - 1) : L"";
-    output += L"<option >" + indent + node.record.name;
+    output += L"<option >" + OptionIndent(m_bHierarchical, m_nDepth, depth) + node.record.name;
     if (m_bShowCount)
         output += L"&nbsp;&nbsp;(" + node.record.posts + L")";
     output += L"</option>";
@@ -367,7 +374,7 @@ WPQueryArgs CWPListPagesConvertor::ParseArgs(const SWPFuncCall &call)
 
 void CWPListPagesConvertor::RenderPage(std::wstring &output, const WPPageNode &node, int depth) const
 {
-    if (m_nDepth > 0 && m_nDepth < depth)
+    if (BeyondDepth(m_nDepth, depth))
         return;
     std::wstring children;
     for (const auto &child : node.children)
@@ -413,11 +420,10 @@ std::wstring CWPListPagesMenuConvertor::Convert(const SWPFuncCall &call)
 void CWPListDropdownPagesConvertor::RenderPageOption(std::wstring &output, const WPPageNode &node,
                                                      int depth) const
 {
-    if (m_nDepth > 0 && m_nDepth < depth)
+    if (BeyondDepth(m_nDepth, depth))
         return;
-    const std::wstring indent
-        = m_bHierarchical && m_nDepth >= 0 ? Repeat(L"&nbsp;&nbsp;&nbsp;", depth - 1) : L"";
-    output += L"<option >" + indent + node.record.title + L"</option>";
+    output += L"<option >" + OptionIndent(m_bHierarchical, m_nDepth, depth) + node.record.title
+              + L"</option>";
     for (const auto &child : node.children)
         RenderPageOption(output, *child, depth + 1);
 }
