@@ -6,6 +6,7 @@
 #include "Plugins/Inkwell/Components/WPListConvertors.h"
 #include "Plugins/Inkwell/Components/WPTagConvertors.h"
 
+#include "Plugins/Inkwell/tests/WPFolderEngine.h"
 #include "PluginLib/tests/CreatorTestHelpers.h"
 
 #include <QDir>
@@ -19,26 +20,6 @@ using namespace CreatorTest;
 using namespace TE::Inkwell;
 
 namespace {
-
-// The conversion the include convertors call back into: a theme folder on disk, an
-// included file given as "[" + its text + "]".
-class CFolderEngine : public IWPThemeEngine
-{
-public:
-    explicit CFolderEngine(const QString &folder) : m_folder(W(folder)) {}
-    std::wstring GetThemeFolder() const override { return m_folder; }
-    std::wstring GetBaseUrl() const override { return L"file://" + m_folder; }
-    void ConvertInclude(std::wstring &output, const std::wstring &path) override
-    {
-        included.push_back(Q(path));
-        output += L"[" + W(QString::fromUtf8(ReadFile(Q(path)))) + L"]";
-    }
-
-    QStringList included;
-
-private:
-    std::wstring m_folder;
-};
 
 SWPFuncCall Call(const QString &name, const QStringList &args)
 {
@@ -263,7 +244,7 @@ void tst_InkwellConvertors::defaults()
     QFETCH(QString, name);
     QFETCH(QString, output);
     QTemporaryDir dir;
-    CFolderEngine engine(dir.path());
+    CWPFolderEngine engine(dir.path());
     const CWPConvertorMap map(&engine);
     QCOMPARE(Convert(map, name, {}), output);
 }
@@ -272,7 +253,7 @@ void tst_InkwellConvertors::defaults()
 // Every name once, each convertor kind once: unknown and wrong-case names find nothing.
 void tst_InkwellConvertors::registry()
 {
-    CFolderEngine engine(QStringLiteral("/nowhere"));
+    CWPFolderEngine engine(QStringLiteral("/nowhere"));
     const CWPConvertorMap map(&engine);
     const std::vector<std::shared_ptr<CWPFuncConvertor>> all = CreateFuncConvertors(&engine);
     size_t names = 0;
@@ -394,7 +375,7 @@ void tst_InkwellConvertors::arguments()
     QFETCH(QString, name);
     QFETCH(QStringList, args);
     QFETCH(QString, output);
-    CFolderEngine engine(QStringLiteral("/site/wp-content/themes/demo"));
+    CWPFolderEngine engine(QStringLiteral("/site/wp-content/themes/demo"));
     const CWPConvertorMap map(&engine);
     QCOMPARE(Convert(map, name, args), output);
 }
@@ -554,7 +535,7 @@ void tst_InkwellConvertors::includes()
     QVERIFY(WriteFileAt(themes + "/default/footer.php", QByteArray("default footer")));
     QVERIFY(WriteFileAt(themes + "/sidebar.php", QByteArray("shared sidebar")));
 
-    CFolderEngine engine(themes + "/t1");
+    CWPFolderEngine engine(themes + "/t1");
     const CWPConvertorMap map(&engine);
     QCOMPARE(Convert(map, "get_header", {}), QStringLiteral("[default header]"));
     QCOMPARE(engine.included.last(), themes + "/default/header.php");
@@ -567,7 +548,7 @@ void tst_InkwellConvertors::includes()
     QCOMPARE(Convert(map, "include", {"$file"}), QString());
     QCOMPARE(engine.included.size(), 5);
 
-    CFolderEngine bare(dir.path() + "/wp-content/themes/t2");
+    CWPFolderEngine bare(dir.path() + "/wp-content/themes/t2");
     const CWPConvertorMap bareMap(&bare);
     QCOMPARE(Convert(bareMap, "get_sidebar", {}), QString());
 
