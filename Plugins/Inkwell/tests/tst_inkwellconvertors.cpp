@@ -60,6 +60,7 @@ private slots:
     void listTags_data();
     void listTags();
     void listTagsKeepNoState();
+    void renderers();
 };
 
 // Every registered name with what a call without arguments gives.
@@ -397,6 +398,12 @@ void tst_InkwellConvertors::stringArg_data()
                                          << "$x";
     QTest::newRow("translated unclosed") << "__('open"
                                          << "open";
+    QTest::newRow("translated empty") << "__()"
+                                      << "";
+    QTest::newRow("translation opened only") << "__("
+                                             << "";
+    QTest::newRow("translated double quotes") << "__(\"Say \\\"hi\\\"\", 'd')"
+                                              << "Say \\\"hi\\\"";
     QTest::newRow("variable") << "$label"
                               << "$label";
     QTest::newRow("lone quote") << "'"
@@ -824,6 +831,41 @@ void tst_InkwellConvertors::listTagsKeepNoState()
         QCOMPARE(Convert(map, name, {}), fresh);
         QVERIFY2(!fresh.isEmpty(), qPrintable(name));
     }
+}
+
+// The renderers on their own: empty lists give nothing, a subtree renders from the node
+// given.
+void tst_InkwellConvertors::renderers()
+{
+    CWPListBookmarksConvertor bookmarks;
+    bookmarks.ParseArgs(Call("wp_list_bookmarks", {"'before=<p>&after=</p>&link_before=[&link_after=]'"}));
+    QCOMPARE(Q(bookmarks.RenderBookmarks({})), QString());
+    QCOMPARE(Q(bookmarks.RenderBookmarks({L"B", L"B"})),
+             QStringLiteral("<p><a href=\"\">[B]</a></p><p><a href=\"\">[B]</a></p>"));
+    QCOMPARE(Q(RenderComments({})), QString());
+
+    CWPListCategoriesConvertor categories;
+    categories.ParseArgs(Call("wp_list_categories", {"'show_count=1'"}));
+    WPCategoryNode node;
+    node.record = {L"Lone", L"4"};
+    std::wstring out = L"x";
+    categories.RenderCategory(out, node, 1);
+    QCOMPARE(Q(out), QStringLiteral("x<li><a href=\"\" title=\"iew all posts filed under Lone\">Lone</a>(4)</li>"));
+
+    // Two levels below the option's last one render nothing.
+    categories.ParseArgs(Call("wp_list_categories", {"'depth=2'"}));
+    out.clear();
+    categories.RenderCategory(out, node, 3);
+    QCOMPARE(Q(out), QString());
+
+    CWPListDropdownPagesConvertor pages;
+    pages.ParseArgs(Call("wp_dropdown_pages", {"'hierarchical=0'"}));
+    WPPageNode page;
+    page.record = {L"P", L"January 1, 2009", L"April 1, 2009"};
+    page.Add({L"Q", L"", L""});
+    out.clear();
+    pages.RenderPageOption(out, page, 2);
+    QCOMPARE(Q(out), QStringLiteral("<option >P</option><option >Q</option>"));
 }
 
 QTEST_GUILESS_MAIN(tst_InkwellConvertors)
