@@ -40,15 +40,15 @@ WPQueryArgs CWPQueryConvertor::ReadQuery(const SWPFuncCall &call)
     return args;
 }
 
-std::wstring CWPQueryConvertor::Text(const WPQueryArgs &args, const wchar_t *key,
-                                     const std::wstring &fallback)
+std::wstring
+CWPQueryConvertor::Text(const WPQueryArgs &args, const wchar_t *key, const std::wstring &fallback)
 {
     const auto it = args.find(key);
     return it == args.end() ? fallback : it->second;
 }
 
-std::wstring CWPQueryConvertor::Lower(const WPQueryArgs &args, const wchar_t *key,
-                                      const std::wstring &fallback)
+std::wstring
+CWPQueryConvertor::Lower(const WPQueryArgs &args, const wchar_t *key, const std::wstring &fallback)
 {
     const auto it = args.find(key);
     return it == args.end() ? fallback : ToLower(it->second);
@@ -101,7 +101,8 @@ std::wstring CWPGetArchivesConvertor::Convert(const SWPFuncCall &call)
     } else if (type == L"daily") {
         entries = {L"January 1, 2009", L"January 2, 2009", L"January 3, 2009", L"January 4, 2009"};
     } else if (type == L"weekly") {
-        entries = {L"January 2, 2009&#8211;January 8, 2009", L"January 9, 2009&#8211;January 15, 2009",
+        entries = {L"January 2, 2009&#8211;January 8, 2009",
+                   L"January 9, 2009&#8211;January 15, 2009",
                    L"January 16, 2009&#8211;January 22, 2009",
                    L"January 23, 2009&#8211;January 29, 2009"};
     } else if (type == L"postbypost") {
@@ -121,7 +122,8 @@ std::wstring CWPGetArchivesConvertor::Convert(const SWPFuncCall &call)
         if (format == L"link")
             out += L"<link rel='archives' title='" + entry + count + L"' href='' /> ";
         else if (format == L"option")
-            out += L"<option value=''>" + before + L" " + entry + count + L" " + after + L"</option>";
+            out += L"<option value=''>" + before + L" " + entry + count + L" " + after
+                   + L"</option>";
         else if (format == L"custom")
             out += before + L"<a href='' name='" + entry + L"'>" + entry + count + L"</a>" + after;
         else
@@ -131,9 +133,9 @@ std::wstring CWPGetArchivesConvertor::Convert(const SWPFuncCall &call)
     return out;
 }
 
-CWPLinkPagesConvertor::CWPLinkPagesConvertor() : m_pages{L"1", L"2", L"3", L"4"}
-{
-}
+CWPLinkPagesConvertor::CWPLinkPagesConvertor()
+    : m_pages{L"1", L"2", L"3", L"4"}
+{}
 
 void CWPLinkPagesConvertor::ParseArgs(const SWPFuncCall &call)
 {
@@ -172,8 +174,7 @@ CWPListAuthorsConvertor::CWPListAuthorsConvertor()
                 {L"Author2", L"FirstName2", L"SecondName2", L"8"},
                 {L"Author3", L"FirstName3", L"SecondName3", L"0"},
                 {L"Author4", L"FirstName4", L"SecondName4", L"1"}}
-{
-}
+{}
 
 void CWPListAuthorsConvertor::ParseArgs(const SWPFuncCall &call)
 {
@@ -202,8 +203,9 @@ std::wstring CWPListAuthorsConvertor::Convert(const SWPFuncCall &call)
         const std::wstring shown
             = m_bShowFullname ? author.firstName + L" " + author.lastName : author.name;
         if (author.posts != L"0")
-            out += L"<li><a href=\"\" title=\"Posts by" + author.name + L"\" >" + shown + L"</a>" + feed
-                   + (m_bOptionCount ? L"(" + author.posts + L")" : std::wstring()) + L"</li>";
+            out += L"<li><a href=\"\" title=\"Posts by" + author.name + L"\" >" + shown + L"</a>"
+                   + feed + (m_bOptionCount ? L"(" + author.posts + L")" : std::wstring())
+                   + L"</li>";
         else if (!m_bHideEmpty)
             out += L"<li>" + shown + L"</li>";
     }
@@ -213,10 +215,9 @@ std::wstring CWPListAuthorsConvertor::Convert(const SWPFuncCall &call)
 CWPListBookmarksConvertor::CWPListBookmarksConvertor()
     : m_categories{{L"Bookmark1", L"Bookmark2", L"Bookmark3"},
                    {L"Bookmark4", L"Bookmark5"},
-                   {L"Bookmark1", L"Bookmark4", L"Bookmark6"}},
-      m_all{L"Bookmark1", L"Bookmark2", L"Bookmark3", L"Bookmark4", L"Bookmark5", L"Bookmark6"}
-{
-}
+                   {L"Bookmark1", L"Bookmark4", L"Bookmark6"}}
+    , m_all{L"Bookmark1", L"Bookmark2", L"Bookmark3", L"Bookmark4", L"Bookmark5", L"Bookmark6"}
+{}
 
 void CWPListBookmarksConvertor::ParseArgs(const SWPFuncCall &call)
 {
@@ -234,7 +235,8 @@ void CWPListBookmarksConvertor::ParseArgs(const SWPFuncCall &call)
     m_sLinkAfter = Text(args, L"link_after", std::wstring());
 }
 
-std::wstring CWPListBookmarksConvertor::RenderBookmarks(const std::vector<std::wstring> &names) const
+std::wstring
+CWPListBookmarksConvertor::RenderBookmarks(const std::vector<std::wstring> &names) const
 {
     std::wstring out;
     for (const std::wstring &name : names)
@@ -279,13 +281,15 @@ void CWPListCategoriesConvertor::ParseArgs(const SWPFuncCall &call)
     m_sAll = Text(args, L"show_option_all", std::wstring());
     m_sStyle = Lower(args, L"style", L"list");
     m_bShowCount = Flag(args, L"show_count", false);
-    m_sFeedLink = FeedLink(Text(args, L"feed", std::wstring()), Text(args, L"feed_image", std::wstring()));
+    m_sFeedLink
+        = FeedLink(Text(args, L"feed", std::wstring()), Text(args, L"feed_image", std::wstring()));
     m_bHierarchical = Flag(args, L"hierarchical", true);
     m_sTitleLi = Text(args, L"title_li", L"Categories");
     m_nDepth = Int(args, L"depth", 0);
 }
 
-void CWPListCategoriesConvertor::RenderCategory(std::wstring &output, const WPCategoryNode &node,
+void CWPListCategoriesConvertor::RenderCategory(std::wstring &output,
+                                                const WPCategoryNode &node,
                                                 int depth) const
 {
     if (BeyondDepth(m_nDepth, depth))
@@ -323,7 +327,8 @@ std::wstring CWPListCategoriesConvertor::Convert(const SWPFuncCall &call)
 }
 
 void CWPDropdownCategoriesConvertor::RenderCategoryOption(std::wstring &output,
-                                                          const WPCategoryNode &node, int depth) const
+                                                          const WPCategoryNode &node,
+                                                          int depth) const
 {
     if (BeyondDepth(m_nDepth, depth))
         return;
@@ -372,7 +377,9 @@ WPQueryArgs CWPListPagesConvertor::ParseArgs(const SWPFuncCall &call)
     return args;
 }
 
-void CWPListPagesConvertor::RenderPage(std::wstring &output, const WPPageNode &node, int depth) const
+void CWPListPagesConvertor::RenderPage(std::wstring &output,
+                                       const WPPageNode &node,
+                                       int depth) const
 {
     if (BeyondDepth(m_nDepth, depth))
         return;
@@ -380,8 +387,8 @@ void CWPListPagesConvertor::RenderPage(std::wstring &output, const WPPageNode &n
     for (const auto &child : node.children)
         RenderPage(children, *child, depth + 1);
     const SWPPage &page = node.record;
-    std::wstring item = L"<li><a href=\"\" title=\"" + page.title + L"\">" + m_sLinkBefore + page.title
-                        + m_sLinkAfter + L"</a>";
+    std::wstring item = L"<li><a href=\"\" title=\"" + page.title + L"\">" + m_sLinkBefore
+                        + page.title + m_sLinkAfter + L"</a>";
     if (m_sShowDate == L"modified")
         item += page.modified;
     else if (!m_sShowDate.empty())
@@ -413,11 +420,12 @@ std::wstring CWPListPagesMenuConvertor::Convert(const SWPFuncCall &call)
 {
     const WPQueryArgs args = ParseArgs(call);
     return L"<div class=\"" + Text(args, L"menu_class", L"menu") + L"\"><ul>"
-           + (Flag(args, L"show_home", false) ? L"<li><a href=\"\">Home</a></li>" : L"") + RenderPages()
-           + L"</ul></div>";
+           + (Flag(args, L"show_home", false) ? L"<li><a href=\"\">Home</a></li>" : L"")
+           + RenderPages() + L"</ul></div>";
 }
 
-void CWPListDropdownPagesConvertor::RenderPageOption(std::wstring &output, const WPPageNode &node,
+void CWPListDropdownPagesConvertor::RenderPageOption(std::wstring &output,
+                                                     const WPPageNode &node,
                                                      int depth) const
 {
     if (BeyondDepth(m_nDepth, depth))
@@ -452,11 +460,10 @@ std::wstring RenderComments(const std::vector<std::wstring> &comments)
 }
 
 CWpListCommentsConvertor::CWpListCommentsConvertor()
-    : m_comments{L"Comment 1(comment)", L"Comment 2(comment)", L"Comment 3(comment)"},
-      m_trackbacks{L"Comment 4(trackback)", L"Comment 5(trackback)"},
-      m_pingbacks{L"Comment 6(pingback)", L"Comment 7(pingback)"}
-{
-}
+    : m_comments{L"Comment 1(comment)", L"Comment 2(comment)", L"Comment 3(comment)"}
+    , m_trackbacks{L"Comment 4(trackback)", L"Comment 5(trackback)"}
+    , m_pingbacks{L"Comment 6(pingback)", L"Comment 7(pingback)"}
+{}
 
 std::wstring CWpListCommentsConvertor::Convert(const SWPFuncCall &call)
 {
@@ -471,16 +478,18 @@ std::wstring CWpListCommentsConvertor::Convert(const SWPFuncCall &call)
     else if (type == L"pings")
         items = RenderComments(m_trackbacks) + RenderComments(m_pingbacks);
     else
-        items = RenderComments(m_comments) + RenderComments(m_trackbacks) + RenderComments(m_pingbacks);
+        items = RenderComments(m_comments) + RenderComments(m_trackbacks)
+                + RenderComments(m_pingbacks);
     return L"<h2> Comments:</h2><ol>" + items + L"</ol>";
 }
 
 CWpTagCloudConvertor::CWpTagCloudConvertor()
-    : m_byName{{L"Tag1", 3}, {L"Tag2", 1}, {L"Tag3", 5}, {L"Tag4", 6}, {L"Tag5", 2}},
-      m_byCount{{L"Tag2", 1}, {L"Tag5", 2}, {L"Tag1", 3}, {L"Tag3", 5}, {L"Tag4", 6}},
-      m_random{2, 4, 1, 3, 0}, m_nLowest(1), m_nHighest(6)
-{
-}
+    : m_byName{{L"Tag1", 3}, {L"Tag2", 1}, {L"Tag3", 5}, {L"Tag4", 6}, {L"Tag5", 2}}
+    , m_byCount{{L"Tag2", 1}, {L"Tag5", 2}, {L"Tag1", 3}, {L"Tag3", 5}, {L"Tag4", 6}}
+    , m_random{2, 4, 1, 3, 0}
+    , m_nLowest(1)
+    , m_nHighest(6)
+{}
 
 void CWpTagCloudConvertor::ParseArgs(const SWPFuncCall &call)
 {

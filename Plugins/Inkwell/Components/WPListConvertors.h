@@ -39,8 +39,7 @@ struct SWPTag
 };
 
 // A node of a sample tree; the tree's root is invisible, its children the top level.
-template <class T>
-struct SWPTreeNode
+template<class T> struct SWPTreeNode
 {
     T record;
     SWPTreeNode *parent = nullptr;
@@ -64,8 +63,10 @@ class CWPQueryConvertor : public CWPFuncConvertor
 protected:
     // The first argument's parameters; none without one.
     static WPQueryArgs ReadQuery(const SWPFuncCall &call);
-    static std::wstring Text(const WPQueryArgs &args, const wchar_t *key, const std::wstring &fallback);
-    static std::wstring Lower(const WPQueryArgs &args, const wchar_t *key, const std::wstring &fallback);
+    static std::wstring
+    Text(const WPQueryArgs &args, const wchar_t *key, const std::wstring &fallback);
+    static std::wstring
+    Lower(const WPQueryArgs &args, const wchar_t *key, const std::wstring &fallback);
     static bool Flag(const WPQueryArgs &args, const wchar_t *key, bool fallback);
     static int Int(const WPQueryArgs &args, const wchar_t *key, int fallback);
     // False when echo is given and not true.
@@ -105,7 +106,8 @@ public:
 
 private:
     std::vector<SWPAuthor> m_authors;
-    bool m_bOptionCount = false, m_bExcludeAdmin = true, m_bShowFullname = false, m_bHideEmpty = true;
+    bool m_bOptionCount = false, m_bExcludeAdmin = true, m_bShowFullname = false,
+         m_bHideEmpty = true;
     std::wstring m_sFeed, m_sFeedImage;
 };
 

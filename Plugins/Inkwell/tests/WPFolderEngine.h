@@ -12,7 +12,9 @@
 class CWPFolderEngine : public TE::Inkwell::IWPThemeEngine
 {
 public:
-    explicit CWPFolderEngine(const QString &folder) : m_folder(folder.toStdWString()) {}
+    explicit CWPFolderEngine(const QString &folder)
+        : m_folder(folder.toStdWString())
+    {}
     std::wstring GetThemeFolder() const override { return m_folder; }
     std::wstring GetBaseUrl() const override { return L"file://" + m_folder; }
     void ConvertInclude(std::wstring &output, const std::wstring &path) override

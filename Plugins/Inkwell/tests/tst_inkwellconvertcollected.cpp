@@ -45,8 +45,9 @@ void tst_InkwellConvertCollected::collected_data()
 
     QTest::newRow("title wrapped") << "<h1><?php the_title('<b>', \"</b>\"); ?></h1>"
                                    << "<b>Current Post Title</b>";
-    QTest::newRow("translated label") << "<?php edit_post_link(__('Edit', 'theme'), '<p>', '</p>'); ?>"
-                                      << "<p><a href=\"\">Edit</a></p>";
+    QTest::newRow("translated label")
+        << "<?php edit_post_link(__('Edit', 'theme'), '<p>', '</p>'); ?>"
+        << "<p><a href=\"\">Edit</a></p>";
     QTest::newRow("two calls") << "<?php bloginfo( 'name' ); bloginfo('description'); ?>"
                                << "Weblog Name|Weblog Description";
     QTest::newRow("query string") << "<?php wp_list_pages('title_li=&depth=1'); ?>"
@@ -84,11 +85,13 @@ void tst_InkwellConvertCollected::collected()
     QVERIFY(header.open(QIODevice::WriteOnly) && header.write("own header") > 0);
     header.close();
 
-    CTesselDoc *document = m_pKit->Open(QStringLiteral("site/wp-content/themes/t1/index.php"), text);
+    CTesselDoc *document
+        = m_pKit->Open(QStringLiteral("site/wp-content/themes/t1/index.php"), text);
     QVERIFY(document);
     const TE::SyntaxParser::GRDocumentPtr parsed = m_pKit->Parsed(document);
     CWPThemeBlockCache cache;
-    parsed->AddComponent(boost::make_shared<CWPThemePhpParser>(m_pKit->Parser()->GetRegionKinds(), &cache));
+    parsed->AddComponent(
+        boost::make_shared<CWPThemePhpParser>(m_pKit->Parser()->GetRegionKinds(), &cache));
     parsed->Parse(1);
     const std::wstring path = (themes + QStringLiteral("/t1/index.php")).toStdWString();
     QVERIFY(cache.Has(path));
