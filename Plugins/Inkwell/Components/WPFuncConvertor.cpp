@@ -39,8 +39,11 @@ std::wstring CWPFuncConvertor::GetStringArg(const std::wstring &argument)
         return std::wstring();
     std::wstring text = Trimmed(argument);
     if (text.compare(0, 3, L"__(") == 0) {
+        // The translated string's quotes are gone with the call: stripping quotes again
+        // would cut one that ends the string itself ("Say \"hi\"").
         text.erase(0, 3);
         UnwrapTranslateCall(text);
+        return text;
     }
     if (!text.empty() && IsQuote(text.front()))
         text.erase(0, 1);

@@ -50,7 +50,8 @@ const SFixedOutput kFixedOutputs[] = {
     {L"comment_text_rss", L"The text of a comment formatted for RSS"},
     {L"comments_link", L"This is the URL to a post's comments"},
     {L"paginate_comments_links",
-     L"<a href=\"\">1</a><a href=\"\">2</a><a href=\"\">3</a><a href=\"\">Next</a><a href=\"\">&raquo;</a>"},
+     L"<a href=\"\">1</a><a href=\"\">2</a><a href=\"\">3</a><a href=\"\">Next</a><a "
+     L"href=\"\">&raquo;</a>"},
     {L"permalink_comments_rss", L"The permalink to the post to which a comment belongs"},
     {L"permalink_single_rss", L"The permalink to the current post(RSS)"},
     {L"sticky_class", L"sticky_post_class"},
@@ -69,7 +70,8 @@ const SFixedOutput kFixedOutputs[] = {
     {L"the_author_url", L"http://author.example"},
     {L"the_author_yim", L"Author's YIM"},
     {L"the_category",
-     L"<a href=\"\" title=\"View all posts in Root_Category1\" rel=\"category\">Root_Category1</a>"},
+     L"<a href=\"\" title=\"View all posts in Root_Category1\" "
+     L"rel=\"category\">Root_Category1</a>"},
     {L"the_category_rss", L"<category><![CDATA[TheCategoryRss]]></category>"},
     {L"the_content", L"This is the content of the current post"},
     {L"the_content_rss", L"This is the content of the current post formatted for RSS"},
@@ -101,9 +103,9 @@ std::wstring ReplaceAll(std::wstring text, const std::wstring &what, const std::
 }
 
 CWPFixedConvertor::CWPFixedConvertor(const std::wstring &name)
-    : m_sName(name), m_sOutput(FixedOutput(name))
-{
-}
+    : m_sName(name)
+    , m_sOutput(FixedOutput(name))
+{}
 
 std::wstring CWPFixedConvertor::FixedOutput(const std::wstring &name)
 {
@@ -113,8 +115,8 @@ std::wstring CWPFixedConvertor::FixedOutput(const std::wstring &name)
     return std::wstring();
 }
 
-std::wstring CWPNamedConvertor::TextArg(const SWPFuncCall &call, size_t index,
-                                        const std::wstring &fallback)
+std::wstring
+CWPNamedConvertor::TextArg(const SWPFuncCall &call, size_t index, const std::wstring &fallback)
 {
     return index < call.args.size() ? GetStringArg(call.args[index]) : fallback;
 }
@@ -132,17 +134,16 @@ std::wstring CWPWrappedLinkConvertor::Convert(const SWPFuncCall &call)
 
 CCommentAuthorEmailLinkConvertor::CCommentAuthorEmailLinkConvertor()
     : CWPWrappedLinkConvertor({L"comment_author_email_link"}, kCommentAuthorEmail)
-{
-}
+{}
 
 CCommentAuthorUrlLinkConvertor::CCommentAuthorUrlLinkConvertor()
     : CWPWrappedLinkConvertor({L"comment_author_url_link"}, kCommentAuthorHost)
-{
-}
+{}
 
 namespace {
 
-std::wstring Text(const SWPFuncCall &call, size_t index, const std::wstring &fallback = std::wstring())
+std::wstring
+Text(const SWPFuncCall &call, size_t index, const std::wstring &fallback = std::wstring())
 {
     return index < call.args.size() ? CWPFuncConvertor::GetStringArg(call.args[index]) : fallback;
 }
@@ -189,8 +190,8 @@ std::vector<std::wstring> CNextPostLinkConvertor::GetFuncNames() const
 }
 std::wstring CNextPostLinkConvertor::Convert(const SWPFuncCall &call)
 {
-    return ReplaceAll(Text(call, 0, L"%link &raquo"), L"%link",
-                      Text(call, 1, Anchor(L"Title of the Next Post")));
+    return ReplaceAll(
+        Text(call, 0, L"%link &raquo"), L"%link", Text(call, 1, Anchor(L"Title of the Next Post")));
 }
 
 std::vector<std::wstring> CPreviousPostLinkConvertor::GetFuncNames() const
@@ -199,7 +200,8 @@ std::vector<std::wstring> CPreviousPostLinkConvertor::GetFuncNames() const
 }
 std::wstring CPreviousPostLinkConvertor::Convert(const SWPFuncCall &call)
 {
-    return ReplaceAll(Text(call, 0, L"&laquo; %link"), L"%link",
+    return ReplaceAll(Text(call, 0, L"&laquo; %link"),
+                      L"%link",
                       Anchor(Text(call, 1, L"Title of the Previous Post")));
 }
 
@@ -268,7 +270,8 @@ std::vector<std::wstring> CTheTitleConvertor::GetFuncNames() const
 }
 std::wstring CTheTitleConvertor::Convert(const SWPFuncCall &call)
 {
-    return FlagOrTrue(call, 2) ? Text(call, 0) + L"Current Post Title" + Text(call, 1) : std::wstring();
+    return FlagOrTrue(call, 2) ? Text(call, 0) + L"Current Post Title" + Text(call, 1)
+                               : std::wstring();
 }
 
 std::vector<std::wstring> CTheTitleAttributeConvertor::GetFuncNames() const
@@ -399,8 +402,7 @@ std::wstring CPhpIncludesConvertor::Convert(const SWPFuncCall &call)
 
 CTheTimeConvertor::CTheTimeConvertor(std::vector<std::wstring> names, std::wstring format)
     : CWPNamedConvertor(std::move(names), std::move(format))
-{
-}
+{}
 
 std::wstring CTheTimeConvertor::Convert(const SWPFuncCall &call)
 {
@@ -409,32 +411,71 @@ std::wstring CTheTimeConvertor::Convert(const SWPFuncCall &call)
 
 std::wstring CTheTimeConvertor::FormatDate(const std::wstring &format) const
 {
-    const auto padded = [](const std::wstring &field) {
-        return field.size() < 2 ? L"0" + field : field;
-    };
+    const auto padded
+        = [](const std::wstring &field) { return field.size() < 2 ? L"0" + field : field; };
     std::wstring out;
     for (const wchar_t c : format) {
         switch (c) {
-        case L'd': out += padded(m_date.day); break;
-        case L'j': out += m_date.day; break;
-        case L'D': out += m_date.shortWeekday; break;
-        case L'l': out += m_date.weekdayName; break;
-        case L'N': out += m_date.weekday; break;
-        case L'S': out += m_date.suffix; break;
-        case L'F': out += m_date.monthName; break;
-        case L'M': out += m_date.shortMonth; break;
-        case L'm': out += padded(m_date.month); break;
-        case L'n': out += m_date.month; break;
-        case L'Y': out += m_date.year; break;
-        case L'a': out += ToLower(m_date.meridiem); break;
-        case L'A': out += ToUpper(m_date.meridiem); break;
-        case L'g': out += m_date.hour12; break;
-        case L'G': out += m_date.hour24; break;
-        case L'h': out += padded(m_date.hour12); break;
-        case L'H': out += padded(m_date.hour24); break;
-        case L'i': out += padded(m_date.minutes); break;
-        case L's': out += m_date.seconds; break;
-        default: out += c; break;
+        case L'd':
+            out += padded(m_date.day);
+            break;
+        case L'j':
+            out += m_date.day;
+            break;
+        case L'D':
+            out += m_date.shortWeekday;
+            break;
+        case L'l':
+            out += m_date.weekdayName;
+            break;
+        case L'N':
+            out += m_date.weekday;
+            break;
+        case L'S':
+            out += m_date.suffix;
+            break;
+        case L'F':
+            out += m_date.monthName;
+            break;
+        case L'M':
+            out += m_date.shortMonth;
+            break;
+        case L'm':
+            out += padded(m_date.month);
+            break;
+        case L'n':
+            out += m_date.month;
+            break;
+        case L'Y':
+            out += m_date.year;
+            break;
+        case L'a':
+            out += ToLower(m_date.meridiem);
+            break;
+        case L'A':
+            out += ToUpper(m_date.meridiem);
+            break;
+        case L'g':
+            out += m_date.hour12;
+            break;
+        case L'G':
+            out += m_date.hour24;
+            break;
+        case L'h':
+            out += padded(m_date.hour12);
+            break;
+        case L'H':
+            out += padded(m_date.hour24);
+            break;
+        case L'i':
+            out += padded(m_date.minutes);
+            break;
+        case L's':
+            out += m_date.seconds;
+            break;
+        default:
+            out += c;
+            break;
         }
     }
     return out;
@@ -449,7 +490,7 @@ std::wstring CTheDateConvertor::Convert(const SWPFuncCall &call)
 
 namespace {
 
-template <class T, class... Args>
+template<class T, class... Args>
 void Add(std::vector<std::shared_ptr<CWPFuncConvertor>> &all, Args &&...args)
 {
     all.push_back(std::make_shared<T>(std::forward<Args>(args)...));

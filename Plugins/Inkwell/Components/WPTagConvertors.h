@@ -32,222 +32,310 @@ private:
 class CCategoryDescriptionConvertor : public CWPFixedConvertor
 {
 public:
-    CCategoryDescriptionConvertor() : CWPFixedConvertor(L"category_description") {}
+    CCategoryDescriptionConvertor()
+        : CWPFixedConvertor(L"category_description")
+    {}
 };
 class CCommentAuthorConvertor : public CWPFixedConvertor
 {
 public:
-    CCommentAuthorConvertor() : CWPFixedConvertor(L"comment_author") {}
+    CCommentAuthorConvertor()
+        : CWPFixedConvertor(L"comment_author")
+    {}
 };
 class CCommentAuthorEmailConvertor : public CWPFixedConvertor
 {
 public:
-    CCommentAuthorEmailConvertor() : CWPFixedConvertor(L"comment_author_email") {}
+    CCommentAuthorEmailConvertor()
+        : CWPFixedConvertor(L"comment_author_email")
+    {}
 };
 class CCommentAuthorIPConvertor : public CWPFixedConvertor
 {
 public:
-    CCommentAuthorIPConvertor() : CWPFixedConvertor(L"comment_author_IP") {}
+    CCommentAuthorIPConvertor()
+        : CWPFixedConvertor(L"comment_author_IP")
+    {}
 };
 class CCommentAuthorRssConvertor : public CWPFixedConvertor
 {
 public:
-    CCommentAuthorRssConvertor() : CWPFixedConvertor(L"comment_author_rss") {}
+    CCommentAuthorRssConvertor()
+        : CWPFixedConvertor(L"comment_author_rss")
+    {}
 };
 class CCommentAuthorUrlConvertor : public CWPFixedConvertor
 {
 public:
-    CCommentAuthorUrlConvertor() : CWPFixedConvertor(L"comment_author_url") {}
+    CCommentAuthorUrlConvertor()
+        : CWPFixedConvertor(L"comment_author_url")
+    {}
 };
 class CCommentExcerptConvertor : public CWPFixedConvertor
 {
 public:
-    CCommentExcerptConvertor() : CWPFixedConvertor(L"comment_excerpt") {}
+    CCommentExcerptConvertor()
+        : CWPFixedConvertor(L"comment_excerpt")
+    {}
 };
 class CCommentIDConvertor : public CWPFixedConvertor
 {
 public:
-    CCommentIDConvertor() : CWPFixedConvertor(L"comment_ID") {}
+    CCommentIDConvertor()
+        : CWPFixedConvertor(L"comment_ID")
+    {}
 };
 class CCommentLinkRssConvertor : public CWPFixedConvertor
 {
 public:
-    CCommentLinkRssConvertor() : CWPFixedConvertor(L"comment_link_rss") {}
+    CCommentLinkRssConvertor()
+        : CWPFixedConvertor(L"comment_link_rss")
+    {}
 };
 class CCommentReplyLinkConvertor : public CWPFixedConvertor
 {
 public:
-    CCommentReplyLinkConvertor() : CWPFixedConvertor(L"comment_reply_link") {}
+    CCommentReplyLinkConvertor()
+        : CWPFixedConvertor(L"comment_reply_link")
+    {}
 };
 class CCommentTextConvertor : public CWPFixedConvertor
 {
 public:
-    CCommentTextConvertor() : CWPFixedConvertor(L"comment_text") {}
+    CCommentTextConvertor()
+        : CWPFixedConvertor(L"comment_text")
+    {}
 };
 class CCommentTextRssConvertor : public CWPFixedConvertor
 {
 public:
-    CCommentTextRssConvertor() : CWPFixedConvertor(L"comment_text_rss") {}
+    CCommentTextRssConvertor()
+        : CWPFixedConvertor(L"comment_text_rss")
+    {}
 };
 class CCommentsLinkConvertor : public CWPFixedConvertor
 {
 public:
-    CCommentsLinkConvertor() : CWPFixedConvertor(L"comments_link") {}
+    CCommentsLinkConvertor()
+        : CWPFixedConvertor(L"comments_link")
+    {}
 };
 class CPaginateCommentsLinksConvertor : public CWPFixedConvertor
 {
 public:
-    CPaginateCommentsLinksConvertor() : CWPFixedConvertor(L"paginate_comments_links") {}
+    CPaginateCommentsLinksConvertor()
+        : CWPFixedConvertor(L"paginate_comments_links")
+    {}
 };
 class CPermalinkCommentsRssConvertor : public CWPFixedConvertor
 {
 public:
-    CPermalinkCommentsRssConvertor() : CWPFixedConvertor(L"permalink_comments_rss") {}
+    CPermalinkCommentsRssConvertor()
+        : CWPFixedConvertor(L"permalink_comments_rss")
+    {}
 };
 class CPermalinkSingleRssConvertor : public CWPFixedConvertor
 {
 public:
-    CPermalinkSingleRssConvertor() : CWPFixedConvertor(L"permalink_single_rss") {}
+    CPermalinkSingleRssConvertor()
+        : CWPFixedConvertor(L"permalink_single_rss")
+    {}
 };
 class CStickyClassConvertor : public CWPFixedConvertor
 {
 public:
-    CStickyClassConvertor() : CWPFixedConvertor(L"sticky_class") {}
+    CStickyClassConvertor()
+        : CWPFixedConvertor(L"sticky_class")
+    {}
 };
 class CTheAuthorConvertor : public CWPFixedConvertor
 {
 public:
-    CTheAuthorConvertor() : CWPFixedConvertor(L"the_author") {}
+    CTheAuthorConvertor()
+        : CWPFixedConvertor(L"the_author")
+    {}
 };
 class CTheAuthorAimConvertor : public CWPFixedConvertor
 {
 public:
-    CTheAuthorAimConvertor() : CWPFixedConvertor(L"the_author_aim") {}
+    CTheAuthorAimConvertor()
+        : CWPFixedConvertor(L"the_author_aim")
+    {}
 };
 class CTheAuthorDescriptionConvertor : public CWPFixedConvertor
 {
 public:
-    CTheAuthorDescriptionConvertor() : CWPFixedConvertor(L"the_author_description") {}
+    CTheAuthorDescriptionConvertor()
+        : CWPFixedConvertor(L"the_author_description")
+    {}
 };
 class CTheAuthorEmailConvertor : public CWPFixedConvertor
 {
 public:
-    CTheAuthorEmailConvertor() : CWPFixedConvertor(L"the_author_email") {}
+    CTheAuthorEmailConvertor()
+        : CWPFixedConvertor(L"the_author_email")
+    {}
 };
 class CTheAuthorFirstnameConvertor : public CWPFixedConvertor
 {
 public:
-    CTheAuthorFirstnameConvertor() : CWPFixedConvertor(L"the_author_firstname") {}
+    CTheAuthorFirstnameConvertor()
+        : CWPFixedConvertor(L"the_author_firstname")
+    {}
 };
 class CTheAuthorIDConvertor : public CWPFixedConvertor
 {
 public:
-    CTheAuthorIDConvertor() : CWPFixedConvertor(L"the_author_ID") {}
+    CTheAuthorIDConvertor()
+        : CWPFixedConvertor(L"the_author_ID")
+    {}
 };
 class CTheAuthorLastnameConvertor : public CWPFixedConvertor
 {
 public:
-    CTheAuthorLastnameConvertor() : CWPFixedConvertor(L"the_author_lastname") {}
+    CTheAuthorLastnameConvertor()
+        : CWPFixedConvertor(L"the_author_lastname")
+    {}
 };
 class CTheAuthorLinkConvertor : public CWPFixedConvertor
 {
 public:
-    CTheAuthorLinkConvertor() : CWPFixedConvertor(L"the_author_link") {}
+    CTheAuthorLinkConvertor()
+        : CWPFixedConvertor(L"the_author_link")
+    {}
 };
 class CTheAuthorLoginConvertor : public CWPFixedConvertor
 {
 public:
-    CTheAuthorLoginConvertor() : CWPFixedConvertor(L"the_author_login") {}
+    CTheAuthorLoginConvertor()
+        : CWPFixedConvertor(L"the_author_login")
+    {}
 };
 class CTheAuthorNicknameConvertor : public CWPFixedConvertor
 {
 public:
-    CTheAuthorNicknameConvertor() : CWPFixedConvertor(L"the_author_nickname") {}
+    CTheAuthorNicknameConvertor()
+        : CWPFixedConvertor(L"the_author_nickname")
+    {}
 };
 class CTheAuthorPostsConvertor : public CWPFixedConvertor
 {
 public:
-    CTheAuthorPostsConvertor() : CWPFixedConvertor(L"the_author_posts") {}
+    CTheAuthorPostsConvertor()
+        : CWPFixedConvertor(L"the_author_posts")
+    {}
 };
 class CTheAuthorPostsLinkConvertor : public CWPFixedConvertor
 {
 public:
-    CTheAuthorPostsLinkConvertor() : CWPFixedConvertor(L"the_author_posts_link") {}
+    CTheAuthorPostsLinkConvertor()
+        : CWPFixedConvertor(L"the_author_posts_link")
+    {}
 };
 class CTheAuthorUrlConvertor : public CWPFixedConvertor
 {
 public:
-    CTheAuthorUrlConvertor() : CWPFixedConvertor(L"the_author_url") {}
+    CTheAuthorUrlConvertor()
+        : CWPFixedConvertor(L"the_author_url")
+    {}
 };
 class CTheAuthorYimConvertor : public CWPFixedConvertor
 {
 public:
-    CTheAuthorYimConvertor() : CWPFixedConvertor(L"the_author_yim") {}
+    CTheAuthorYimConvertor()
+        : CWPFixedConvertor(L"the_author_yim")
+    {}
 };
 class CTheCategoryConvertor : public CWPFixedConvertor
 {
 public:
-    CTheCategoryConvertor() : CWPFixedConvertor(L"the_category") {}
+    CTheCategoryConvertor()
+        : CWPFixedConvertor(L"the_category")
+    {}
 };
 class CTheCategoryRssConvertor : public CWPFixedConvertor
 {
 public:
-    CTheCategoryRssConvertor() : CWPFixedConvertor(L"the_category_rss") {}
+    CTheCategoryRssConvertor()
+        : CWPFixedConvertor(L"the_category_rss")
+    {}
 };
 class CTheContentConvertor : public CWPFixedConvertor
 {
 public:
-    CTheContentConvertor() : CWPFixedConvertor(L"the_content") {}
+    CTheContentConvertor()
+        : CWPFixedConvertor(L"the_content")
+    {}
 };
 class CTheContentRssConvertor : public CWPFixedConvertor
 {
 public:
-    CTheContentRssConvertor() : CWPFixedConvertor(L"the_content_rss") {}
+    CTheContentRssConvertor()
+        : CWPFixedConvertor(L"the_content_rss")
+    {}
 };
 class CTheDateXmlConvertor : public CWPFixedConvertor
 {
 public:
-    CTheDateXmlConvertor() : CWPFixedConvertor(L"the_date_xml") {}
+    CTheDateXmlConvertor()
+        : CWPFixedConvertor(L"the_date_xml")
+    {}
 };
 class CTheExcerptConvertor : public CWPFixedConvertor
 {
 public:
-    CTheExcerptConvertor() : CWPFixedConvertor(L"the_excerpt") {}
+    CTheExcerptConvertor()
+        : CWPFixedConvertor(L"the_excerpt")
+    {}
 };
 class CTheExcerptRssConvertor : public CWPFixedConvertor
 {
 public:
-    CTheExcerptRssConvertor() : CWPFixedConvertor(L"the_excerpt_rss") {}
+    CTheExcerptRssConvertor()
+        : CWPFixedConvertor(L"the_excerpt_rss")
+    {}
 };
 class CTheIDConvertor : public CWPFixedConvertor
 {
 public:
-    CTheIDConvertor() : CWPFixedConvertor(L"the_ID") {}
+    CTheIDConvertor()
+        : CWPFixedConvertor(L"the_ID")
+    {}
 };
 class CTheMetaConvertor : public CWPFixedConvertor
 {
 public:
-    CTheMetaConvertor() : CWPFixedConvertor(L"the_meta") {}
+    CTheMetaConvertor()
+        : CWPFixedConvertor(L"the_meta")
+    {}
 };
 class CTheModifiedAuthorConvertor : public CWPFixedConvertor
 {
 public:
-    CTheModifiedAuthorConvertor() : CWPFixedConvertor(L"the_modified_author") {}
+    CTheModifiedAuthorConvertor()
+        : CWPFixedConvertor(L"the_modified_author")
+    {}
 };
 class CThePermalinkConvertor : public CWPFixedConvertor
 {
 public:
-    CThePermalinkConvertor() : CWPFixedConvertor(L"the_permalink") {}
+    CThePermalinkConvertor()
+        : CWPFixedConvertor(L"the_permalink")
+    {}
 };
 class CTheTitleRssConvertor : public CWPFixedConvertor
 {
 public:
-    CTheTitleRssConvertor() : CWPFixedConvertor(L"the_title_rss") {}
+    CTheTitleRssConvertor()
+        : CWPFixedConvertor(L"the_title_rss")
+    {}
 };
 class CWPLoginoutConvertor : public CWPFixedConvertor
 {
 public:
-    CWPLoginoutConvertor() : CWPFixedConvertor(L"wp_loginout") {}
+    CWPLoginoutConvertor()
+        : CWPFixedConvertor(L"wp_loginout")
+    {}
 };
 
 // Names and a default, shared by the small convertors below.
@@ -258,11 +346,12 @@ public:
 
 protected:
     CWPNamedConvertor(std::vector<std::wstring> names, std::wstring fallback)
-        : m_names(std::move(names)), m_sDefault(std::move(fallback))
-    {
-    }
+        : m_names(std::move(names))
+        , m_sDefault(std::move(fallback))
+    {}
     // The text of the argument at index, or fallback when the call has fewer.
-    static std::wstring TextArg(const SWPFuncCall &call, size_t index, const std::wstring &fallback);
+    static std::wstring
+    TextArg(const SWPFuncCall &call, size_t index, const std::wstring &fallback);
 
     std::vector<std::wstring> m_names;
     std::wstring m_sDefault;
@@ -281,12 +370,16 @@ protected:
 class CCommentFormTitleConvertor : public CWPTextConvertor
 {
 public:
-    CCommentFormTitleConvertor() : CWPTextConvertor({L"comment_form_title"}, L"Leave a Reply") {}
+    CCommentFormTitleConvertor()
+        : CWPTextConvertor({L"comment_form_title"}, L"Leave a Reply")
+    {}
 };
 class CCommentTypeConvertor : public CWPTextConvertor
 {
 public:
-    CCommentTypeConvertor() : CWPTextConvertor({L"comment_type"}, L"Comment") {}
+    CCommentTypeConvertor()
+        : CWPTextConvertor({L"comment_type"}, L"Comment")
+    {}
 };
 
 // An anchor around the first argument's text (or the default label).
@@ -304,36 +397,42 @@ class CCancelCommentReplyLinkConvertor : public CWPLabelLinkConvertor
 public:
     CCancelCommentReplyLinkConvertor()
         : CWPLabelLinkConvertor({L"cancel_comment_reply_link"}, L"Click here to cancel reply")
-    {
-    }
+    {}
 };
 class CCommentsRssLinkConvertor : public CWPLabelLinkConvertor
 {
 public:
-    CCommentsRssLinkConvertor() : CWPLabelLinkConvertor({L"comments_rss_link"}, L"Comments RSS") {}
+    CCommentsRssLinkConvertor()
+        : CWPLabelLinkConvertor({L"comments_rss_link"}, L"Comments RSS")
+    {}
 };
 class CNextCommentsLinkConvertor : public CWPLabelLinkConvertor
 {
 public:
-    CNextCommentsLinkConvertor() : CWPLabelLinkConvertor({L"next_comments_link"}, L"Newer Comments >>") {}
+    CNextCommentsLinkConvertor()
+        : CWPLabelLinkConvertor({L"next_comments_link"}, L"Newer Comments >>")
+    {}
 };
 class CNextPostsLinkConvertor : public CWPLabelLinkConvertor
 {
 public:
-    CNextPostsLinkConvertor() : CWPLabelLinkConvertor({L"next_posts_link"}, L"Next Page >>") {}
+    CNextPostsLinkConvertor()
+        : CWPLabelLinkConvertor({L"next_posts_link"}, L"Next Page >>")
+    {}
 };
 class CPreviousCommentsLinkConvertor : public CWPLabelLinkConvertor
 {
 public:
     CPreviousCommentsLinkConvertor()
         : CWPLabelLinkConvertor({L"previous_comments_link"}, L"<< Older Comments")
-    {
-    }
+    {}
 };
 class CPreviousPostsLinkConvertor : public CWPLabelLinkConvertor
 {
 public:
-    CPreviousPostsLinkConvertor() : CWPLabelLinkConvertor({L"previous_posts_link"}, L"<< Previous Page") {}
+    CPreviousPostsLinkConvertor()
+        : CWPLabelLinkConvertor({L"previous_posts_link"}, L"<< Previous Page")
+    {}
 };
 
 // before + an anchor around the link text + after (arguments 1 to 3).
@@ -354,7 +453,9 @@ public:
 class CCommentAuthorLinkConvertor : public CWPWrappedLinkConvertor
 {
 public:
-    CCommentAuthorLinkConvertor() : CWPWrappedLinkConvertor({L"comment_author_link"}, L"Comment Author Name") {}
+    CCommentAuthorLinkConvertor()
+        : CWPWrappedLinkConvertor({L"comment_author_link"}, L"Comment Author Name")
+    {}
 };
 class CCommentAuthorUrlLinkConvertor : public CWPWrappedLinkConvertor
 {
@@ -364,7 +465,9 @@ public:
 class CEditPostLinkConvertor : public CWPWrappedLinkConvertor
 {
 public:
-    CEditPostLinkConvertor() : CWPWrappedLinkConvertor({L"edit_post_link", L"edit_comment_link"}, L"Edit This") {}
+    CEditPostLinkConvertor()
+        : CWPWrappedLinkConvertor({L"edit_post_link", L"edit_comment_link"}, L"Edit This")
+    {}
 };
 
 // The convertors below each read their arguments their own way.
@@ -398,7 +501,9 @@ INKWELL_CONVERTOR(CWPTitleConvertor)
 class CWPEngineConvertor : public CWPFuncConvertor
 {
 public:
-    explicit CWPEngineConvertor(IWPThemeEngine *engine) : m_pEngine(engine) {}
+    explicit CWPEngineConvertor(IWPThemeEngine *engine)
+        : m_pEngine(engine)
+    {}
 
 protected:
     // Appends what the conversion makes of the file when it exists; false when not.
@@ -447,7 +552,9 @@ public:
 class CTheTimeConvertor : public CWPNamedConvertor
 {
 public:
-    CTheTimeConvertor() : CTheTimeConvertor({L"the_time", L"the_modified_time"}, L"G:H") {}
+    CTheTimeConvertor()
+        : CTheTimeConvertor({L"the_time", L"the_modified_time"}, L"G:H")
+    {}
 
     std::wstring Convert(const SWPFuncCall &call) override;
     // The letters dDjlNSFMmnYaAgGhHis are filled in; every other character is copied (no
@@ -481,20 +588,26 @@ protected:
 class CTheDateConvertor : public CTheTimeConvertor
 {
 public:
-    CTheDateConvertor() : CTheTimeConvertor({L"the_date"}, L"F j, Y") {}
+    CTheDateConvertor()
+        : CTheTimeConvertor({L"the_date"}, L"F j, Y")
+    {}
     std::wstring Convert(const SWPFuncCall &call) override;
 };
 
 class CCommentDateConvertor : public CTheTimeConvertor
 {
 public:
-    CCommentDateConvertor() : CTheTimeConvertor({L"comment_date"}, L"F j, Y") {}
+    CCommentDateConvertor()
+        : CTheTimeConvertor({L"comment_date"}, L"F j, Y")
+    {}
 };
 
 class CCommentTimeConvertor : public CTheTimeConvertor
 {
 public:
-    CCommentTimeConvertor() : CTheTimeConvertor({L"comment_time"}, L"H:i:s") {}
+    CCommentTimeConvertor()
+        : CTheTimeConvertor({L"comment_time"}, L"H:i:s")
+    {}
 };
 
 } // namespace Inkwell
