@@ -81,13 +81,16 @@ void tst_InkwellPreviewProgram::previewShowsThemePage()
     QCOMPARE(QDir(theme).entryList(QDir::Files), (QStringList{QStringLiteral("header.php"), QStringLiteral("index.php"),
                                                               QStringLiteral("style.css")}));
 
-    // No site open, the plug-in off: the file's usual preview.
+    // A fresh program with no site open, the plug-in off: the file's usual preview.
+    AppSandbox fresh;
+    QVERIFY(fresh.isValid());
+    QVERIFY(fresh.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libInkwell.so")));
     const QJsonArray off{
         open(index, QStringLiteral("t")),                                                       // 0
         step(QStringLiteral("wb"), {{QStringLiteral("click"), QStringLiteral("Preview")}}),     // 1
         step(QStringLiteral("web"), {{QStringLiteral("timeout"), 5000}}),                       // 2
     };
-    const SRun usual = runSteps(box, off, {}, {}, {}, webPreviewEnvironment());
+    const SRun usual = runSteps(fresh, off, {}, {}, {}, webPreviewEnvironment());
     QVERIFY2(usual.ok, usual.stderrText.right(3000).constData());
     const QJsonObject plain = resultAt(usual, 2);
     QVERIFY(plain.value(QStringLiteral("found")).toBool());
