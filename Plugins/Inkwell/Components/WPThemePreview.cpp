@@ -3,6 +3,9 @@
 #include "PluginLib/ComponentQuery.h"
 #include "Interface/IApplication.h"
 #include "Interface/IDocument.h"
+#include "Interface/IGRStructure.h"
+#include "Interface/ISemanticParser.h"
+#include "Lib/Exceptions.h"
 #include "Lib/GRBase/reader.h"
 
 #include <boost/make_shared.hpp>
@@ -132,6 +135,165 @@ std::wstring CWPThemePreviewHandler::GetPreviewUrl()
     return L"file://" + m_page->GetPath();
 }
 
+CWPThemeInspectorHandler::CWPThemeInspectorHandler(WPThemePagePtr page)
+    : m_page(std::move(page))
+{
+    BuildTree();
+}
+
+void CWPThemeInspectorHandler::ForwardRange(int beginColumn, int beginLine, int endColumn, int endLine, int flags)
+{
+    if (m_pTarget)
+        m_pTarget->ForwardRange(beginColumn, beginLine, endColumn, endLine, flags);
+}
+
+void CWPThemeInspectorHandler::ForwardLine(int line)
+{
+    if (m_pTarget)
+        m_pTarget->ForwardLine(line);
+}
+
+void CWPThemeInspectorHandler::BuildTree()
+{
+    const SyntaxParser::GRDocumentPtr parsed = m_page ? m_page->GetParsedPage() : SyntaxParser::GRDocumentPtr();
+    if (parsed) {
+        for (const auto &part : parsed->GetSemanticParsers()) {
+            if (part && part->GetLanguage() == L"HTML") {
+                const SyntaxParser::CSymbolRecordTree *records = part->GetSymbolTree();
+                m_tree = records ? ElementsOf(*records) : Glance::HTMLElementTree();
+                return;
+            }
+        }
+    }
+    throw Base::CCriticalError("WPTheme GR Error!", 74, "Components/Theme/WPWebBrowserHandlers");
+}
+
+void CWPThemeInspectorHandler::Refresh()
+{
+    if (!m_bChanged)
+        return;
+    if (m_page)
+        m_page->Build();
+    BuildTree();
+    m_bChanged = false;
+}
+
+Glance::HTMLElementTree CWPThemeInspectorHandler::ElementsOf(const SyntaxParser::CSymbolRecordTree &records)
+{
+    Glance::HTMLElementTree out;
+    // Children in order under each parent, depth first; closing records after their
+    // element's children, beside the element.
+    const auto copy = [&](const auto &self, int node, int parent) -> void {
+        for (int child = records.GetFirstChild(node); child >= 0; child = records.GetNextSibling(child)) {
+            const SyntaxParser::SHtmlSymbolRecord &record = records[child];
+            Glance::SHTMLElement element;
+            element.name = record.m_sName;
+            element.source = record.m_pKind;
+            element.begin = record.m_start;
+            element.end = record.m_end;
+            element.kind = record.m_nNodeKind;
+            element.info = record.m_info;
+            element.parent = parent;
+            element.ordered = true;
+            out.push_back(element);
+            const int index = int(out.size()) - 1;
+            self(self, child, index);
+            if (out[std::size_t(index)].kind == 1) {
+                out[std::size_t(index)].kind = 3;
+                Glance::SHTMLElement closing;
+                closing.name = L"/" + element.name;
+                closing.begin = element.end;
+                closing.end = element.end;
+                closing.kind = 34;
+                closing.parent = parent;
+                closing.ordered = true;
+                out.push_back(closing);
+            }
+        }
+    };
+    if (records.Size() > 0)
+        copy(copy, records.Root(), -1);
+    return out;
+}
+
+Base::CTextPoint CWPThemeInspectorHandler::PageToSource(int column, int line, int offset)
+{
+    return m_page ? PageToSource(m_page->GetSourceMap(), column, line, offset) : Base::CTextPoint(0, 0);
+}
+
+Base::CTextPoint CWPThemeInspectorHandler::PageToSource(const WPSourceMap &map, int column, int line, int offset)
+{
+    const Base::CTextPoint at(column + 1, line);
+    for (const SWPSourceMapEntry &entry : map) {
+        if (!(entry.outputBegin < at && at < entry.outputEnd))
+            continue;
+        if (entry.kind != 1)
+            return entry.sourceAnchor;
+        if (line == entry.outputBegin.y)
+            return Base::CTextPoint(column + offset + 1 + entry.sourceBegin.x - entry.outputBegin.x, entry.sourceBegin.y);
+        return Base::CTextPoint(column + offset + 1, entry.sourceBegin.y + line - entry.outputBegin.y);
+    }
+    return Base::CTextPoint(0, 0);
+}
+
+int CWPThemeInspectorHandler::SourceToElement(int column, int line)
+{
+    return m_page ? SourceToElement(m_page->GetSourceMap(), m_tree, column, line) : -1;
+}
+
+int CWPThemeInspectorHandler::SourceToElement(const WPSourceMap &map,
+                                              const Glance::HTMLElementTree &tree,
+                                              int column,
+                                              int line)
+{
+    if (tree.empty())
+        return -1;
+    const Base::CTextPoint at(column, line);
+    const SWPSourceMapEntry *found = nullptr;
+    for (const SWPSourceMapEntry &entry : map) {
+        const bool inside = entry.kind == 1
+                                ? !(at < entry.sourceBegin) && !(entry.sourceEnd < at)
+                                : entry.sourceBegin < at && at < entry.sourceEnd;
+        if (inside) {
+            found = &entry;
+            break;
+        }
+    }
+    // The innermost element whose range holds a page position (the last in tree order).
+    const auto elementAt = [&tree](const Base::CTextPoint &page) {
+        int result = -1;
+        for (std::size_t i = 0; i < tree.size(); ++i) {
+            if (!(page < tree[i].begin) && !(tree[i].end < page))
+                result = int(i);
+        }
+        return result;
+    };
+    int result = -1;
+    if (found && found->kind == 1) {
+        const Base::CTextPoint page = line == found->sourceBegin.y
+                                          ? Base::CTextPoint(found->outputBegin.x + column - found->sourceBegin.x,
+                                                             found->outputBegin.y)
+                                          : Base::CTextPoint(column, found->outputBegin.y + line - found->sourceBegin.y);
+        result = elementAt(page);
+    } else if (found) {
+        for (std::size_t i = 0; i < tree.size() && result < 0; ++i) {
+            const bool shown = tree[i].kind == 2 || tree[i].kind == 3;
+            if (shown && !(tree[i].begin < found->outputBegin) && !(found->outputEnd < tree[i].end))
+                result = int(i);
+        }
+        if (result < 0)
+            result = elementAt(found->outputBegin);
+    }
+    if (result < 0)
+        result = 0;
+    for (int climb = result; climb >= 0; climb = tree[std::size_t(climb)].parent) {
+        const int kind = tree[std::size_t(climb)].kind;
+        if (kind == 2 || kind == 3 || kind == 13)
+            return climb;
+    }
+    return result;
+}
+
 // --- the provider -----------------------------------------------------------------------
 
 CWPThemeWBManager::CWPThemeWBManager(SDK::IApplication *app, CWPThemeConvertor *engine)
@@ -159,7 +321,7 @@ bool CWPThemeWBManager::AttachDocument(SDK::IDocument *document)
 
 Glance::IHTMLInspectorHandlerWraper *CWPThemeWBManager::CreateInspectorHandler()
 {
-    return nullptr;
+    return m_page ? new CWPThemeInspectorHandler(m_page) : nullptr;
 }
 
 Glance::IHTMLPreviewHandlerWraper *CWPThemeWBManager::CreatePreviewHandler()

@@ -7,6 +7,7 @@
 #include "WPThemeConvertor.h"
 
 #include "Interface/IHTMLManager.h"
+#include "Interface/IGRStructure.h"
 #include "Interface/IParserComponent.h"
 
 #include <boost/signals2/connection.hpp>
@@ -70,6 +71,43 @@ public:
 
 private:
     WPThemePagePtr m_page;
+};
+
+// The inspector's bridge between the page and the theme source: the page's elements (from
+// its parsed HTML) and the source map both ways. Without a code view to forward to (none
+// is given in this program) ForwardRange and ForwardLine do nothing.
+class CWPThemeInspectorHandler : public Glance::IHTMLInspectorHandlerWraper
+{
+public:
+    // Throws when the page's parsed document has no HTML part.
+    explicit CWPThemeInspectorHandler(WPThemePagePtr page);
+
+    bool IsEnabled() override { return true; }
+    void ForwardRange(int beginColumn, int beginLine, int endColumn, int endLine, int flags) override;
+    void ForwardLine(int line) override;
+    const Glance::HTMLElementTree &GetElementTree() override { return m_tree; }
+    Base::CTextPoint PageToSource(int column, int line, int offset) override;
+    int SourceToElement(int column, int line) override;
+    void MarkChanged() override { m_bChanged = true; }
+    void Refresh() override;
+
+    // Where a code view shows what the inspector forwards.
+    void SetContentTarget(Glance::ICodeContentHandler *target) { m_pTarget = target; }
+
+    // The page's elements in tree order from the parser's HTML records: an element with a
+    // body (kind 1) becomes kind 3 and gets a closing record ("/name", kind 34) after it.
+    static Glance::HTMLElementTree ElementsOf(const SyntaxParser::CSymbolRecordTree &records);
+    static Base::CTextPoint PageToSource(const WPSourceMap &map, int column, int line, int offset);
+    // The index of the element showing a source position; -1 for an empty tree.
+    static int SourceToElement(const WPSourceMap &map, const Glance::HTMLElementTree &tree, int column, int line);
+
+private:
+    void BuildTree();
+
+    WPThemePagePtr m_page;
+    Glance::ICodeContentHandler *m_pTarget = nullptr;
+    Glance::HTMLElementTree m_tree;
+    bool m_bChanged = false;
 };
 
 class CWPThemeWBManager : public Glance::IHTMLManager

@@ -22,6 +22,7 @@
 using TE::Base::CTextPoint;
 using TE::Inkwell::CWPThemeBlockCache;
 using TE::Inkwell::CWPThemeConvertor;
+using TE::Inkwell::CWPThemeInspectorHandler;
 using TE::Inkwell::CWPThemePage;
 using TE::Inkwell::CWPThemePhpParser;
 using TE::Inkwell::CWPThemeWBManager;
@@ -77,6 +78,12 @@ private slots:
     void pagePath_data();
     void pagePath();
     void provider();
+    void pageToSource_data();
+    void pageToSource();
+    void elementTree();
+    void sourceToElement_data();
+    void sourceToElement();
+    void inspector();
 
 private:
     // A file below the work folder's site theme folder ("t1/index.php"), written with
@@ -385,6 +392,133 @@ void tst_InkwellThemePreview::provider()
     // A document that does not qualify leaves no page.
     QVERIFY(!provider.AttachDocument(style));
     QVERIFY(!provider.GetPage());
+}
+
+namespace {
+
+// A page of three stretches: "<ul>\n<li>" copied from (2, 5), the title's output for the
+// call at (9, 6), and "</li>\n</ul>" copied from (30, 6); the page has three lines in
+// front.
+WPSourceMap PageMap()
+{
+    return {
+        SWPSourceMapEntry{{2, 5}, {4, 6}, {2, 5}, 1, {0, 3}, {4, 4}},
+        SWPSourceMapEntry{{9, 6}, {20, 6}, {19, 6}, 0, {4, 4}, {22, 4}},
+        SWPSourceMapEntry{{30, 6}, {5, 7}, {30, 6}, 1, {22, 4}, {5, 5}},
+    };
+}
+
+// The elements of that page: <ul> over its lines, <li> around the title, closing
+// records after each.
+TE::Glance::HTMLElementTree PageElements()
+{
+    TE::SyntaxParser::CSymbolRecordTree records;
+    TE::SyntaxParser::SHtmlSymbolRecord ul;
+    ul.m_sName = L"ul";
+    ul.m_start = {0, 3};
+    ul.m_end = {5, 5};
+    ul.m_nNodeKind = 1;
+    const int list = records.Add(records.Root(), ul);
+    TE::SyntaxParser::SHtmlSymbolRecord li = ul;
+    li.m_sName = L"li";
+    li.m_start = {0, 4};
+    li.m_end = {27, 4};
+    const int item = records.Add(list, li);
+    TE::SyntaxParser::SHtmlSymbolRecord text;
+    text.m_sName = L"#text";
+    text.m_start = {4, 4};
+    text.m_end = {22, 4};
+    text.m_nNodeKind = 0;
+    records.Add(item, text);
+    return CWPThemeInspectorHandler::ElementsOf(records);
+}
+
+QStringList Names(const TE::Glance::HTMLElementTree &tree)
+{
+    QStringList out;
+    for (const auto &element : tree)
+        out << QStringLiteral("%1:%2^%3").arg(QString::fromStdWString(element.name)).arg(element.kind).arg(element.parent);
+    return out;
+}
+
+} // namespace
+
+void tst_InkwellThemePreview::pageToSource_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("source");
+    QTest::newRow("copied, first line: columns shift") << 1 << 3 << QStringLiteral("(4,5)");
+    QTest::newRow("copied, a later line: only the line") << 2 << 4 << QStringLiteral("(3,6)");
+    QTest::newRow("output of a call: its anchor") << 10 << 4 << QStringLiteral("(19,6)");
+    QTest::newRow("outside every entry") << 0 << 0 << QStringLiteral("(0,0)");
+}
+
+void tst_InkwellThemePreview::pageToSource()
+{
+    QFETCH(int, column);
+    QFETCH(int, line);
+    QFETCH(QString, source);
+    QCOMPARE(Point(CWPThemeInspectorHandler::PageToSource(PageMap(), column, line, 0)), source);
+}
+
+void tst_InkwellThemePreview::elementTree()
+{
+    QCOMPARE(Names(PageElements()),
+             (QStringList{QStringLiteral("ul:3^-1"), QStringLiteral("li:3^0"), QStringLiteral("#text:0^1"),
+                          QStringLiteral("/li:34^0"), QStringLiteral("/ul:34^-1")}));
+    const TE::Glance::HTMLElementTree tree = PageElements();
+    QCOMPARE(Point(tree.at(3).begin), QStringLiteral("(27,4)"));
+    QVERIFY(tree.at(3).ordered);
+    QVERIFY(CWPThemeInspectorHandler::ElementsOf(TE::SyntaxParser::CSymbolRecordTree()).empty());
+}
+
+void tst_InkwellThemePreview::sourceToElement_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("element");
+    QTest::newRow("copied tag") << 3 << 5 << QStringLiteral("ul");
+    QTest::newRow("copied li on the next line") << 1 << 6 << QStringLiteral("li");
+    QTest::newRow("inside a call: the element showing its output") << 12 << 6 << QStringLiteral("li");
+    QTest::newRow("nowhere: the first") << 0 << 0 << QStringLiteral("ul");
+}
+
+void tst_InkwellThemePreview::sourceToElement()
+{
+    QFETCH(int, column);
+    QFETCH(int, line);
+    QFETCH(QString, element);
+    const TE::Glance::HTMLElementTree tree = PageElements();
+    const int index = CWPThemeInspectorHandler::SourceToElement(PageMap(), tree, column, line);
+    QVERIFY(index >= 0);
+    QCOMPARE(QString::fromStdWString(tree.at(std::size_t(index)).name), element);
+    QCOMPARE(CWPThemeInspectorHandler::SourceToElement(PageMap(), {}, column, line), -1);
+}
+
+void tst_InkwellThemePreview::inspector()
+{
+    CTesselDoc *index = OpenTheme(QStringLiteral("t1/index.php"), QStringLiteral("<h2><?php the_title(); ?></h2>"));
+    QVERIFY(index);
+    CWPThemeWBManager provider(m_pKit->App(), m_pEngine.get());
+    provider.SetEnabled(true);
+    QVERIFY(provider.AttachDocument(index));
+    std::unique_ptr<TE::Glance::IHTMLPreviewHandlerWraper> preview(provider.CreatePreviewHandler());
+    QVERIFY(!preview->GetPreviewUrl().empty());
+    std::unique_ptr<TE::Glance::IHTMLInspectorHandlerWraper> inspector(provider.CreateInspectorHandler());
+    QVERIFY(inspector);
+    QVERIFY(inspector->IsEnabled());
+    inspector->ForwardLine(3); // no code view to forward to: nothing happens
+    QCOMPARE(Point(inspector->PageToSource(0, 3, 0)), QStringLiteral("(1,0)"));
+    const QString page = QString::fromStdWString(provider.GetPage()->GetPath());
+    // Refresh builds again only after a change was marked.
+    m_pKit->Replace(index, CTextPoint(0, 0), CTextPoint(4, 0), QStringLiteral("<h3>"));
+    m_pKit->RunPendingPass(index);
+    inspector->Refresh();
+    QVERIFY(!ReadAll(page).contains("<h3>"));
+    inspector->MarkChanged();
+    inspector->Refresh();
+    QVERIFY(ReadAll(page).contains("<h3>Current Post Title</h2>"));
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_InkwellThemePreview)
