@@ -72,11 +72,14 @@ private slots:
     void engine_data();
     void engine();
     void engineAfterEdits();
+    void engineOnStaleBlocks();
     void notOpen();
     void wrap_data();
     void wrap();
     void pagePath_data();
     void pagePath();
+    void themeFile_data();
+    void themeFile();
     void provider();
     void pageToSource_data();
     void pageToSource();
@@ -271,22 +274,42 @@ void tst_InkwellThemePreview::engine()
 
 void tst_InkwellThemePreview::engineAfterEdits()
 {
-    const QString text = QStringLiteral("<p>a</p>\n<?php  ?>\n<p>b</p>\n<?php bloginfo('name'); ?>\n<p>c</p>\n");
+    // Long enough for typing to get passes of its own, which only move the blocks.
+    QString text;
+    for (int i = 0; i < 3000; ++i)
+        text += QStringLiteral("<p>x</p>\n");
+    text += QStringLiteral("<?php  ?>\n<p>b</p>\n<?php bloginfo('name'); ?>\n<p>c</p>\n");
     CTesselDoc *document = OpenTheme(QStringLiteral("t1/index.php"), text);
     QVERIFY(document);
-    // A call typed into the block: the typing pass only moves the blocks; the conversion
-    // has the file read whole again.
-    m_pKit->Type(document, CTextPoint(6, 1), QStringLiteral("the_title();"));
+    const std::wstring path = Theme(QStringLiteral("t1/index.php")).toStdWString();
+    // A call pasted into the first block: the conversion has the file read whole again.
+    m_pKit->Replace(document, CTextPoint(6, 3000), CTextPoint(6, 3000), QStringLiteral("the_title();"));
     m_pKit->RunPendingPass(document);
+    QVERIFY(m_cache.IsMoved(path));
     std::wstring html;
-    QVERIFY(m_pEngine->ConvertTheme(html, Theme(QStringLiteral("t1/index.php")).toStdWString()));
-    QCOMPARE(QString::fromStdWString(html),
-             QStringLiteral("<p>a</p>\nCurrent Post Title\n<p>b</p>\nWeblog Name\n<p>c</p>\n"));
+    QVERIFY(m_pEngine->ConvertTheme(html, path));
+    QVERIFY2(QString::fromStdWString(html).endsWith(
+                 QStringLiteral("<p>x</p>\nCurrent Post Title\n<p>b</p>\nWeblog Name\n<p>c</p>\n")),
+             qPrintable(QString::fromStdWString(html).right(200)));
+    QVERIFY(!m_cache.IsMoved(path));
+}
 
-    // Lines deleted with no pass since: blocks beyond the text end the copy there.
+void tst_InkwellThemePreview::engineOnStaleBlocks()
+{
+    const QString text = QStringLiteral("<p>a</p>\n<?php bloginfo('name'); ?>\n<p>b</p>\n<?php the_title(); ?>\n<p>c</p>\n");
+    CTesselDoc *document = OpenTheme(QStringLiteral("t1/index.php"), text);
+    QVERIFY(document);
+    const std::wstring path = Theme(QStringLiteral("t1/index.php")).toStdWString();
+    // The second line cut short, no pass since: the block's end lies past the line, the
+    // copy after it starts at the line's end.
+    m_pKit->Replace(document, CTextPoint(3, 1), CTextPoint(26, 1), QString());
+    std::wstring html;
+    QVERIFY(m_pEngine->ConvertTheme(html, path));
+    QCOMPARE(QString::fromStdWString(html), QStringLiteral("<p>a</p>\nWeblog Name\n<p>b</p>\nCurrent Post Title\n<p>c</p>\n"));
+    // Lines deleted: blocks beyond the text end the copy at its end.
     m_pKit->Replace(document, CTextPoint(0, 1), CTextPoint(0, 5), QString());
     html.clear();
-    QVERIFY(m_pEngine->ConvertTheme(html, Theme(QStringLiteral("t1/index.php")).toStdWString()));
+    QVERIFY(m_pEngine->ConvertTheme(html, path));
     QVERIFY2(QString::fromStdWString(html).startsWith(QStringLiteral("<p>a</p>\n")), qPrintable(QString::fromStdWString(html)));
 }
 
@@ -344,6 +367,24 @@ void tst_InkwellThemePreview::pagePath()
     QFETCH(QString, title);
     QFETCH(QString, page);
     QCOMPARE(QString::fromStdWString(CWPThemePage::PagePathOf(title.toStdWString())), page);
+}
+
+void tst_InkwellThemePreview::themeFile_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("theme");
+    QTest::newRow("theme file") << QStringLiteral("D:/site/wp-content/themes/t1/index.php") << true;
+    QTest::newRow("backslashes") << QStringLiteral("D:\\site\\wp-content\\themes\\t1\\index.php") << false;
+    QTest::newRow("style sheet") << QStringLiteral("/s/wp-content/themes/t1/style.css") << false;
+    QTest::newRow("outside the themes") << QStringLiteral("/s/wp-content/plugins/p/index.php") << false;
+    QTest::newRow("upper-case suffix") << QStringLiteral("/s/wp-content/themes/t1/INDEX.PHP") << false;
+}
+
+void tst_InkwellThemePreview::themeFile()
+{
+    QFETCH(QString, title);
+    QFETCH(bool, theme);
+    QCOMPARE(CWPThemeWBManager::IsThemeFile(title.toStdWString()), theme);
 }
 
 void tst_InkwellThemePreview::provider()
