@@ -121,8 +121,13 @@ public:
     // Whether a document's title names a theme's PHP file.
     static bool IsThemeFile(const std::wstring &title);
 
-    // The provider answers while the plug-in is on.
-    void SetEnabled(bool on) { m_bEnabled = on; }
+    // The provider answers while the plug-in is on; switching off lets the page go.
+    void SetEnabled(bool on)
+    {
+        m_bEnabled = on;
+        if (!on)
+            m_page.reset();
+    }
     bool IsEnabled() const { return m_bEnabled; }
 
     bool AttachDocument(SDK::IDocument *document) override;

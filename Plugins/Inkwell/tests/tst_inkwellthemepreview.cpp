@@ -81,6 +81,7 @@ private slots:
     void themeFile_data();
     void themeFile();
     void provider();
+    void includeRequests();
     void pageToSource_data();
     void pageToSource();
     void elementTree();
@@ -433,6 +434,24 @@ void tst_InkwellThemePreview::provider()
     // A document that does not qualify leaves no page.
     QVERIFY(!provider.AttachDocument(style));
     QVERIFY(!provider.GetPage());
+    // Switched off: the page goes with the switch.
+    QVERIFY(provider.AttachDocument(index));
+    handler.reset(provider.CreatePreviewHandler());
+    QCOMPARE(QString::fromStdWString(handler->GetPreviewUrl()), url);
+    handler.reset();
+    QVERIFY(QFileInfo::exists(page));
+    provider.SetEnabled(false);
+    QVERIFY(!QFileInfo::exists(page));
+    QCOMPARE(ReadAll(own), QByteArray("mine"));
+}
+
+void tst_InkwellThemePreview::includeRequests()
+{
+    // The plug-in's handler of the parser's text requests answers 0 to each.
+    TE::SyntaxParser::IParserComponent *parser = m_pKit->Parser();
+    QVERIFY(parser->sigStringRequest.num_slots() >= 1);
+    for (const wchar_t *text : {L"header.php", L"", L"../x.php"})
+        QCOMPARE(parser->sigStringRequest(text), 0);
 }
 
 namespace {
