@@ -81,6 +81,7 @@ private slots:
     void themeFile_data();
     void themeFile();
     void provider();
+    void pageNotWritten();
     void includeRequests();
     void pageToSource_data();
     void pageToSource();
@@ -443,6 +444,24 @@ void tst_InkwellThemePreview::provider()
     provider.SetEnabled(false);
     QVERIFY(!QFileInfo::exists(page));
     QCOMPARE(ReadAll(own), QByteArray("mine"));
+}
+
+void tst_InkwellThemePreview::pageNotWritten()
+{
+    // The theme's folder went away under the open file: no page, no address (the preview
+    // then shows the file as usual), nothing written anywhere.
+    CTesselDoc *index = OpenTheme(QStringLiteral("t2/index.php"), QStringLiteral("<h2><?php the_title(); ?></h2>"));
+    QVERIFY(index);
+    QVERIFY(QDir(Theme(QStringLiteral("t2"))).removeRecursively());
+    CWPThemeWBManager provider(m_pKit->App(), m_pEngine.get());
+    provider.SetEnabled(true);
+    QVERIFY(provider.AttachDocument(index));
+    std::unique_ptr<TE::Glance::IHTMLPreviewHandlerWraper> handler(provider.CreatePreviewHandler());
+    QVERIFY(handler->GetPreviewUrl().empty());
+    QVERIFY(!QFileInfo::exists(Theme(QStringLiteral("t2"))));
+    handler.reset();
+    provider.SetEnabled(false);
+    QVERIFY(!QFileInfo::exists(Theme(QStringLiteral("t2"))));
 }
 
 void tst_InkwellThemePreview::includeRequests()
