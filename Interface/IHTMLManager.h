@@ -42,7 +42,8 @@ class ICodeContentHandler
 public:
     virtual ~ICodeContentHandler() = default;
     virtual bool IsEnabled() = 0;
-    virtual void ForwardRange(int beginColumn, int beginLine, int endColumn, int endLine, int flags) = 0;
+    virtual void ForwardRange(int beginColumn, int beginLine, int endColumn, int endLine, int flags)
+        = 0;
     virtual void ForwardLine(int line) = 0;
 };
 

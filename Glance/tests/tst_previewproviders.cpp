@@ -35,7 +35,10 @@ public:
         return m_bTakes;
     }
     TE::Glance::IHTMLInspectorHandlerWraper *CreateInspectorHandler() override { return nullptr; }
-    TE::Glance::IHTMLPreviewHandlerWraper *CreatePreviewHandler() override { return new CTestPage(m_sUrl); }
+    TE::Glance::IHTMLPreviewHandlerWraper *CreatePreviewHandler() override
+    {
+        return new CTestPage(m_sUrl);
+    }
 
     int asked = 0;
 
@@ -65,12 +68,14 @@ void tst_PreviewProviders::firstTakerGivesTheAddress()
     manager.AddHTMLManager(&first);
     manager.AddHTMLManager(&refuses);
     manager.AddHTMLManager(&second);
-    QCOMPARE(QString::fromStdWString(manager.ProvidedPageUrl(nullptr)), QStringLiteral("file:///first.html"));
+    QCOMPARE(QString::fromStdWString(manager.ProvidedPageUrl(nullptr)),
+             QStringLiteral("file:///first.html"));
     QCOMPARE(refuses.asked, 1);
     QCOMPARE(first.asked, 1);
     QCOMPARE(second.asked, 0);
     manager.RemoveHTMLManager(&first);
-    QCOMPARE(QString::fromStdWString(manager.ProvidedPageUrl(nullptr)), QStringLiteral("file:///second.html"));
+    QCOMPARE(QString::fromStdWString(manager.ProvidedPageUrl(nullptr)),
+             QStringLiteral("file:///second.html"));
     QCOMPARE(first.asked, 1);
     manager.RemoveHTMLManager(&second);
     manager.RemoveHTMLManager(&refuses);

@@ -1,12 +1,12 @@
 #include "WPThemeConvertor.h"
 
-#include "PluginLib/ComponentQuery.h"
 #include "Interface/IApplication.h"
 #include "Interface/IDocument.h"
 #include "Interface/IEditorBuffer.h"
 #include "Interface/IParserComponent.h"
 #include "Lib/Exceptions.h"
 #include "Lib/GRBase/reader.h"
+#include "PluginLib/ComponentQuery.h"
 
 #include <boost/make_shared.hpp>
 
@@ -52,7 +52,9 @@ public:
         if (std::size_t(point.y) >= m_starts.size())
             return m_size;
         const std::size_t start = m_starts[std::size_t(point.y)];
-        const std::size_t end = std::size_t(point.y) + 1 < m_starts.size() ? m_starts[std::size_t(point.y) + 1] - 1 : m_size;
+        const std::size_t end = std::size_t(point.y) + 1 < m_starts.size()
+                                    ? m_starts[std::size_t(point.y) + 1] - 1
+                                    : m_size;
         return std::min(start + std::size_t(std::max(point.x, 0)), end);
     }
 
@@ -66,7 +68,10 @@ private:
     std::vector<std::size_t> m_starts;
 };
 
-std::wstring Between(const std::wstring &text, const CTextOffsets &offsets, const CTextPoint &from, const CTextPoint &to)
+std::wstring Between(const std::wstring &text,
+                     const CTextOffsets &offsets,
+                     const CTextPoint &from,
+                     const CTextPoint &to)
 {
     const std::size_t begin = offsets.At(from);
     const std::size_t end = offsets.At(to);
@@ -111,7 +116,8 @@ void CWPThemeConvertor::AppendMapped(std::wstring &out,
     const int lines = int(std::count(text.begin(), text.end(), L'\n'));
     const std::size_t last = text.rfind(L'\n');
     const int columns = int(last == std::wstring::npos ? text.size() : text.size() - last - 1);
-    const CTextPoint end = lines == 0 ? CTextPoint(at.x + columns, at.y) : CTextPoint(columns, at.y + lines);
+    const CTextPoint end
+        = lines == 0 ? CTextPoint(at.x + columns, at.y) : CTextPoint(columns, at.y + lines);
     map.push_back(SWPSourceMapEntry{sourceBegin, sourceEnd, sourceAnchor, kind, at, end});
     at = end;
 }
@@ -120,7 +126,8 @@ bool CWPThemeConvertor::ReadSource(const std::wstring &path, bool openNeeded, SS
 {
     SyntaxParser::GRDocumentPtr document;
     try {
-        document = m_pDocuments ? m_pDocuments->OpenDocument(path, 0) : SyntaxParser::GRDocumentPtr();
+        document
+            = m_pDocuments ? m_pDocuments->OpenDocument(path, 0) : SyntaxParser::GRDocumentPtr();
         SDK::IStandartDocument *editor = document ? document->GetDocument() : nullptr;
         if (editor) {
             // Typing passes only move the blocks they hold; a whole pass reads them again.
@@ -164,7 +171,8 @@ bool CWPThemeConvertor::ConvertTheme(std::wstring &html, const std::wstring &pat
     const CTextOffsets offsets(source.text);
     CTextPoint at(0, 0);
     const auto copy = [&](const CTextPoint &from, const CTextPoint &to) {
-        AppendMapped(html, at, Between(source.text, offsets, from, to), 1, from, to, from, m_sourceMap);
+        AppendMapped(
+            html, at, Between(source.text, offsets, from, to), 1, from, to, from, m_sourceMap);
     };
     copy(CTextPoint(0, 0), source.blocks.front().begin);
     for (std::size_t i = 0; i < source.blocks.size(); ++i) {
@@ -188,14 +196,21 @@ std::wstring CWPThemeConvertor::ConvertBlock(const SWPPhpBlock &block, CTextPoin
     for (const SWPPhpItem &item : block.items) {
         if (item.kind == 1) {
             if (CWPFuncConvertor *convertor = m_convertors.Find(item.call.name))
-                AppendMapped(out, at, convertor->Convert(item.call), 0, item.call.start, item.call.end, item.call.open,
+                AppendMapped(out,
+                             at,
+                             convertor->Convert(item.call),
+                             0,
+                             item.call.start,
+                             item.call.end,
+                             item.call.open,
                              m_sourceMap);
         } else if (item.kind == 0) {
             AppendMapped(out, at, item.text, 0, block.begin, block.end, block.begin, m_sourceMap);
         }
     }
     if (out.empty())
-        AppendMapped(out, at, Placeholder(block), 0, block.begin, block.end, block.begin, m_sourceMap);
+        AppendMapped(
+            out, at, Placeholder(block), 0, block.begin, block.end, block.begin, m_sourceMap);
     return out;
 }
 

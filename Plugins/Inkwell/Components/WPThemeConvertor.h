@@ -37,8 +37,9 @@ struct SWPSourceMapEntry
 
     bool operator==(const SWPSourceMapEntry &other) const
     {
-        return sourceBegin == other.sourceBegin && sourceEnd == other.sourceEnd && sourceAnchor == other.sourceAnchor
-               && kind == other.kind && outputBegin == other.outputBegin && outputEnd == other.outputEnd;
+        return sourceBegin == other.sourceBegin && sourceEnd == other.sourceEnd
+               && sourceAnchor == other.sourceAnchor && kind == other.kind
+               && outputBegin == other.outputBegin && outputEnd == other.outputEnd;
     }
 };
 

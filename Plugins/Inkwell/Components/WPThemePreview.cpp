@@ -1,12 +1,12 @@
 #include "WPThemePreview.h"
 
-#include "PluginLib/ComponentQuery.h"
 #include "Interface/IApplication.h"
 #include "Interface/IDocument.h"
 #include "Interface/IGRStructure.h"
 #include "Interface/ISemanticParser.h"
 #include "Lib/Exceptions.h"
 #include "Lib/GRBase/reader.h"
+#include "PluginLib/ComponentQuery.h"
 
 #include <boost/make_shared.hpp>
 
@@ -48,7 +48,9 @@ SyntaxParser::IGRDocManager *ParserDocuments(SDK::IApplication *app)
 
 // --- the page ---------------------------------------------------------------------------
 
-CWPThemePage::CWPThemePage(SDK::IApplication *app, CWPThemeConvertor *engine, SDK::IDocument *document)
+CWPThemePage::CWPThemePage(SDK::IApplication *app,
+                           CWPThemeConvertor *engine,
+                           SDK::IDocument *document)
     : m_pApp(app)
     , m_pEngine(engine)
     , m_pDocument(document)
@@ -57,7 +59,9 @@ CWPThemePage::CWPThemePage(SDK::IApplication *app, CWPThemeConvertor *engine, SD
     const std::wstring path = PagePathOf(m_sTitle);
     const std::wstring stem = path.substr(0, path.size() - 5);
     m_sPath = path;
-    for (int number = 1; QFileInfo::exists(QString::fromStdWString(m_sPath)) && !OwnPages().count(m_sPath); ++number)
+    for (int number = 1;
+         QFileInfo::exists(QString::fromStdWString(m_sPath)) && !OwnPages().count(m_sPath);
+         ++number)
         m_sPath = stem + std::to_wstring(number) + L".html";
 }
 
@@ -76,12 +80,14 @@ std::wstring CWPThemePage::PagePathOf(const std::wstring &title)
     return (dot == std::wstring::npos ? title : title.substr(0, dot)) + kPageSuffix + L".html";
 }
 
-std::wstring CWPThemePage::Wrap(const std::wstring &html, const std::wstring &baseUrl, WPSourceMap &map)
+std::wstring
+CWPThemePage::Wrap(const std::wstring &html, const std::wstring &baseUrl, WPSourceMap &map)
 {
     std::wstring prefix;
     std::wstring suffix;
     if (!Holds(html, L"<html", L"<HTML")) {
-        prefix = L"<html>\n<link rel=\"stylesheet\" href=\"" + baseUrl + L"/style.css\" type=\"text/css\" />\n";
+        prefix = L"<html>\n<link rel=\"stylesheet\" href=\"" + baseUrl
+                 + L"/style.css\" type=\"text/css\" />\n";
         int shift = 2;
         if (!Holds(html, L"<body", L"<BODY")) {
             prefix += L"<body>\n";
@@ -104,7 +110,8 @@ bool CWPThemePage::Build()
         m_sourceMap = m_pEngine->GetSourceMap();
     else
         m_sourceMap.clear();
-    const std::wstring text = Wrap(html, m_pEngine ? m_pEngine->GetBaseUrl() : std::wstring(), m_sourceMap);
+    const std::wstring text
+        = Wrap(html, m_pEngine ? m_pEngine->GetBaseUrl() : std::wstring(), m_sourceMap);
 
     const QString path = QString::fromStdWString(m_sPath);
     if (!m_bWritten && QFileInfo::exists(path) && !OwnPages().count(m_sPath))
@@ -120,7 +127,8 @@ bool CWPThemePage::Build()
     OwnPages().insert(m_sPath);
 
     if (SyntaxParser::IGRDocManager *documents = ParserDocuments(m_pApp))
-        m_page = documents->CreateDocument(boost::make_shared<SyntaxParser::CSimpleReader>(text), m_sPath, L"");
+        m_page = documents->CreateDocument(
+            boost::make_shared<SyntaxParser::CSimpleReader>(text), m_sPath, L"");
     return true;
 }
 
@@ -141,7 +149,8 @@ CWPThemeInspectorHandler::CWPThemeInspectorHandler(WPThemePagePtr page)
     BuildTree();
 }
 
-void CWPThemeInspectorHandler::ForwardRange(int beginColumn, int beginLine, int endColumn, int endLine, int flags)
+void CWPThemeInspectorHandler::ForwardRange(
+    int beginColumn, int beginLine, int endColumn, int endLine, int flags)
 {
     if (m_pTarget)
         m_pTarget->ForwardRange(beginColumn, beginLine, endColumn, endLine, flags);
@@ -155,7 +164,8 @@ void CWPThemeInspectorHandler::ForwardLine(int line)
 
 void CWPThemeInspectorHandler::BuildTree()
 {
-    const SyntaxParser::GRDocumentPtr parsed = m_page ? m_page->GetParsedPage() : SyntaxParser::GRDocumentPtr();
+    const SyntaxParser::GRDocumentPtr parsed
+        = m_page ? m_page->GetParsedPage() : SyntaxParser::GRDocumentPtr();
     if (parsed) {
         for (const auto &part : parsed->GetSemanticParsers()) {
             if (part && part->GetLanguage() == L"HTML") {
@@ -178,13 +188,15 @@ void CWPThemeInspectorHandler::Refresh()
     m_bChanged = false;
 }
 
-Glance::HTMLElementTree CWPThemeInspectorHandler::ElementsOf(const SyntaxParser::CSymbolRecordTree &records)
+Glance::HTMLElementTree
+CWPThemeInspectorHandler::ElementsOf(const SyntaxParser::CSymbolRecordTree &records)
 {
     Glance::HTMLElementTree out;
     // Children in order under each parent, depth first; closing records after their
     // element's children, beside the element.
     const auto copy = [&](const auto &self, int node, int parent) -> void {
-        for (int child = records.GetFirstChild(node); child >= 0; child = records.GetNextSibling(child)) {
+        for (int child = records.GetFirstChild(node); child >= 0;
+             child = records.GetNextSibling(child)) {
             const SyntaxParser::SHtmlSymbolRecord &record = records[child];
             Glance::SHTMLElement element;
             element.name = record.m_sName;
@@ -218,10 +230,12 @@ Glance::HTMLElementTree CWPThemeInspectorHandler::ElementsOf(const SyntaxParser:
 
 Base::CTextPoint CWPThemeInspectorHandler::PageToSource(int column, int line, int offset)
 {
-    return m_page ? PageToSource(m_page->GetSourceMap(), column, line, offset) : Base::CTextPoint(0, 0);
+    return m_page ? PageToSource(m_page->GetSourceMap(), column, line, offset)
+                  : Base::CTextPoint(0, 0);
 }
 
-Base::CTextPoint CWPThemeInspectorHandler::PageToSource(const WPSourceMap &map, int column, int line, int offset)
+Base::CTextPoint
+CWPThemeInspectorHandler::PageToSource(const WPSourceMap &map, int column, int line, int offset)
 {
     const Base::CTextPoint at(column + 1, line);
     for (const SWPSourceMapEntry &entry : map) {
@@ -230,8 +244,10 @@ Base::CTextPoint CWPThemeInspectorHandler::PageToSource(const WPSourceMap &map, 
         if (entry.kind != 1)
             return entry.sourceAnchor;
         if (line == entry.outputBegin.y)
-            return Base::CTextPoint(column + offset + 1 + entry.sourceBegin.x - entry.outputBegin.x, entry.sourceBegin.y);
-        return Base::CTextPoint(column + offset + 1, entry.sourceBegin.y + line - entry.outputBegin.y);
+            return Base::CTextPoint(column + offset + 1 + entry.sourceBegin.x - entry.outputBegin.x,
+                                    entry.sourceBegin.y);
+        return Base::CTextPoint(column + offset + 1,
+                                entry.sourceBegin.y + line - entry.outputBegin.y);
     }
     return Base::CTextPoint(0, 0);
 }
@@ -251,9 +267,8 @@ int CWPThemeInspectorHandler::SourceToElement(const WPSourceMap &map,
     const Base::CTextPoint at(column, line);
     const SWPSourceMapEntry *found = nullptr;
     for (const SWPSourceMapEntry &entry : map) {
-        const bool inside = entry.kind == 1
-                                ? !(at < entry.sourceBegin) && !(entry.sourceEnd < at)
-                                : entry.sourceBegin < at && at < entry.sourceEnd;
+        const bool inside = entry.kind == 1 ? !(at < entry.sourceBegin) && !(entry.sourceEnd < at)
+                                            : entry.sourceBegin < at && at < entry.sourceEnd;
         if (inside) {
             found = &entry;
             break;
@@ -270,10 +285,11 @@ int CWPThemeInspectorHandler::SourceToElement(const WPSourceMap &map,
     };
     int result = -1;
     if (found && found->kind == 1) {
-        const Base::CTextPoint page = line == found->sourceBegin.y
-                                          ? Base::CTextPoint(found->outputBegin.x + column - found->sourceBegin.x,
-                                                             found->outputBegin.y)
-                                          : Base::CTextPoint(column, found->outputBegin.y + line - found->sourceBegin.y);
+        const Base::CTextPoint page
+            = line == found->sourceBegin.y
+                  ? Base::CTextPoint(found->outputBegin.x + column - found->sourceBegin.x,
+                                     found->outputBegin.y)
+                  : Base::CTextPoint(column, found->outputBegin.y + line - found->sourceBegin.y);
         result = elementAt(page);
     } else if (found) {
         for (std::size_t i = 0; i < tree.size() && result < 0; ++i) {
@@ -306,7 +322,8 @@ CWPThemeWBManager::~CWPThemeWBManager() = default;
 bool CWPThemeWBManager::IsThemeFile(const std::wstring &title)
 {
     static const std::wstring php = L".php";
-    return title.size() >= php.size() && title.compare(title.size() - php.size(), php.size(), php) == 0
+    return title.size() >= php.size()
+           && title.compare(title.size() - php.size(), php.size(), php) == 0
            && title.find(L"wp-content/themes") != std::wstring::npos;
 }
 
@@ -336,7 +353,8 @@ void CWPThemeGoToInclude::Init(SDK::IApplication *app)
     m_pApp = app;
     auto parser = SDK::QueryComponent<SyntaxParser::IParserComponent>(app, kParserComponent).get();
     if (parser)
-        m_connection = parser->sigStringRequest.connect([this](const std::wstring &text) { return OnRequest(text); });
+        m_connection = parser->sigStringRequest.connect(
+            [this](const std::wstring &text) { return OnRequest(text); });
 }
 
 int CWPThemeGoToInclude::OnRequest(const std::wstring &)

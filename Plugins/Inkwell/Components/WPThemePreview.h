@@ -6,8 +6,8 @@
 
 #include "WPThemeConvertor.h"
 
-#include "Interface/IHTMLManager.h"
 #include "Interface/IGRStructure.h"
+#include "Interface/IHTMLManager.h"
 #include "Interface/IParserComponent.h"
 
 #include <boost/signals2/connection.hpp>
@@ -37,7 +37,8 @@ public:
     static std::wstring PagePathOf(const std::wstring &title);
     // The page text around converted HTML, shifting the map's output lines by what goes
     // in front.
-    static std::wstring Wrap(const std::wstring &html, const std::wstring &baseUrl, WPSourceMap &map);
+    static std::wstring
+    Wrap(const std::wstring &html, const std::wstring &baseUrl, WPSourceMap &map);
 
     // Converts the theme file and writes the page; false when it could not be written.
     bool Build();
@@ -83,7 +84,8 @@ public:
     explicit CWPThemeInspectorHandler(WPThemePagePtr page);
 
     bool IsEnabled() override { return true; }
-    void ForwardRange(int beginColumn, int beginLine, int endColumn, int endLine, int flags) override;
+    void
+    ForwardRange(int beginColumn, int beginLine, int endColumn, int endLine, int flags) override;
     void ForwardLine(int line) override;
     const Glance::HTMLElementTree &GetElementTree() override { return m_tree; }
     Base::CTextPoint PageToSource(int column, int line, int offset) override;
@@ -99,7 +101,10 @@ public:
     static Glance::HTMLElementTree ElementsOf(const SyntaxParser::CSymbolRecordTree &records);
     static Base::CTextPoint PageToSource(const WPSourceMap &map, int column, int line, int offset);
     // The index of the element showing a source position; -1 for an empty tree.
-    static int SourceToElement(const WPSourceMap &map, const Glance::HTMLElementTree &tree, int column, int line);
+    static int SourceToElement(const WPSourceMap &map,
+                               const Glance::HTMLElementTree &tree,
+                               int column,
+                               int line);
 
 private:
     void BuildTree();

@@ -28,8 +28,10 @@ QString WriteTheme(const QString &site)
         return {};
     const bool written
         = writeAll(theme + QStringLiteral("/index.php"),
-                   "<?php get_header(); ?><h2><?php the_title(); ?></h2><?php wp_list_pages('title_li='); ?>\n")
-          && writeAll(theme + QStringLiteral("/header.php"), "<h1>Site Header</h1><?php bloginfo('name'); ?>\n")
+                   "<?php get_header(); ?><h2><?php the_title(); ?></h2><?php "
+                   "wp_list_pages('title_li='); ?>\n")
+          && writeAll(theme + QStringLiteral("/header.php"),
+                      "<h1>Site Header</h1><?php bloginfo('name'); ?>\n")
           && writeAll(theme + QStringLiteral("/style.css"), "h1 { color: #123456; }\n");
     return written ? theme + QStringLiteral("/index.php") : QString();
 }
@@ -57,20 +59,23 @@ void tst_InkwellPreviewProgram::previewShowsThemePage()
 
     AppSandbox box;
     QVERIFY(box.isValid());
-    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libInkwell.so")));
+    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR")
+                              + QStringLiteral("/Plugins/libInkwell.so")));
     // The site open: the plug-in is on.
     const QJsonArray script{
-        step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),                   // 0
-        open(index, QStringLiteral("t")),                                                       // 1
-        step(QStringLiteral("wb"), {{QStringLiteral("click"), QStringLiteral("Preview")}}),     // 2
-        step(QStringLiteral("web"), {{QStringLiteral("url"), webUrl}}),                         // 3
+        step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),               // 0
+        open(index, QStringLiteral("t")),                                                   // 1
+        step(QStringLiteral("wb"), {{QStringLiteral("click"), QStringLiteral("Preview")}}), // 2
+        step(QStringLiteral("web"), {{QStringLiteral("url"), webUrl}}),                     // 3
     };
     const SRun run = runSteps(box, script, {}, {}, {}, webPreviewEnvironment());
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
     const QJsonObject shown = resultAt(run, 3);
-    QVERIFY2(shown.value(QStringLiteral("loaded")).toBool(), qPrintable(shown.value(QStringLiteral("href")).toString()));
+    QVERIFY2(shown.value(QStringLiteral("loaded")).toBool(),
+             qPrintable(shown.value(QStringLiteral("href")).toString()));
     const QString address = shown.value(QStringLiteral("address")).toString();
-    QVERIFY2(address.startsWith(QStringLiteral("file://")) && address.endsWith(webUrl), qPrintable(address));
+    QVERIFY2(address.startsWith(QStringLiteral("file://")) && address.endsWith(webUrl),
+             qPrintable(address));
     const QString text = shown.value(QStringLiteral("text")).toString();
     for (const char *want : {"Site Header", "Weblog Name", "Current Post Title", "Root_Page1"})
         QVERIFY2(text.contains(QLatin1String(want)), qPrintable(text));
@@ -78,26 +83,31 @@ void tst_InkwellPreviewProgram::previewShowsThemePage()
     QCOMPARE(messageTexts(run), QStringList());
     // The page went with the program; the theme's own files stay as they were.
     QCOMPARE(PagesIn(theme), QStringList());
-    QCOMPARE(QDir(theme).entryList(QDir::Files), (QStringList{QStringLiteral("header.php"), QStringLiteral("index.php"),
-                                                              QStringLiteral("style.css")}));
+    QCOMPARE(QDir(theme).entryList(QDir::Files),
+             (QStringList{QStringLiteral("header.php"),
+                          QStringLiteral("index.php"),
+                          QStringLiteral("style.css")}));
 
     // A fresh program with no site open, the plug-in off: the file's usual preview.
     AppSandbox fresh;
     QVERIFY(fresh.isValid());
-    QVERIFY(fresh.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libInkwell.so")));
+    QVERIFY(fresh.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR")
+                                + QStringLiteral("/Plugins/libInkwell.so")));
     const QJsonArray off{
-        open(index, QStringLiteral("t")),                                                       // 0
-        step(QStringLiteral("wb"), {{QStringLiteral("click"), QStringLiteral("Preview")}}),     // 1
-        step(QStringLiteral("web"), {{QStringLiteral("timeout"), 5000}}),                       // 2
+        open(index, QStringLiteral("t")),                                                   // 0
+        step(QStringLiteral("wb"), {{QStringLiteral("click"), QStringLiteral("Preview")}}), // 1
+        step(QStringLiteral("web"), {{QStringLiteral("timeout"), 5000}}),                   // 2
     };
     const SRun usual = runSteps(fresh, off, {}, {}, {}, webPreviewEnvironment());
     QVERIFY2(usual.ok, usual.stderrText.right(3000).constData());
     const QJsonObject plain = resultAt(usual, 2);
     QVERIFY(plain.value(QStringLiteral("found")).toBool());
-    QVERIFY2(!plain.value(QStringLiteral("address")).toString().contains(QStringLiteral("_tewptetmp")),
-             qPrintable(plain.value(QStringLiteral("address")).toString()));
-    QVERIFY2(plain.value(QStringLiteral("address")).toString().endsWith(QStringLiteral("index.php")),
-             qPrintable(plain.value(QStringLiteral("address")).toString()));
+    QVERIFY2(
+        !plain.value(QStringLiteral("address")).toString().contains(QStringLiteral("_tewptetmp")),
+        qPrintable(plain.value(QStringLiteral("address")).toString()));
+    QVERIFY2(
+        plain.value(QStringLiteral("address")).toString().endsWith(QStringLiteral("index.php")),
+        qPrintable(plain.value(QStringLiteral("address")).toString()));
     QCOMPARE(PagesIn(theme), QStringList());
 }
 

@@ -43,8 +43,11 @@ QStringList Describe(const WPSourceMap &map)
     for (const SWPSourceMapEntry &entry : map)
         out << QStringLiteral("k%1 src%2-%3@%4 out%5-%6")
                    .arg(entry.kind)
-                   .arg(Point(entry.sourceBegin), Point(entry.sourceEnd), Point(entry.sourceAnchor),
-                        Point(entry.outputBegin), Point(entry.outputEnd));
+                   .arg(Point(entry.sourceBegin),
+                        Point(entry.sourceEnd),
+                        Point(entry.sourceAnchor),
+                        Point(entry.outputBegin),
+                        Point(entry.outputEnd));
     return out;
 }
 
@@ -102,7 +105,8 @@ private:
     void Collect(CTesselDoc *document)
     {
         const auto parsed = m_pKit->Parsed(document);
-        parsed->AddComponent(boost::make_shared<CWPThemePhpParser>(m_pKit->Parser()->GetRegionKinds(), &m_cache));
+        parsed->AddComponent(
+            boost::make_shared<CWPThemePhpParser>(m_pKit->Parser()->GetRegionKinds(), &m_cache));
         parsed->Parse(1);
     }
 
@@ -115,7 +119,11 @@ private:
 
 void tst_InkwellThemePreview::initTestCase()
 {
-    QVERIFY2(m_fixture.Start({QStringLiteral("libInkwell.so"), L"Inkwell Plugin", L"Inkwell", {L"Inkwell"}, QString()}),
+    QVERIFY2(m_fixture.Start({QStringLiteral("libInkwell.so"),
+                              L"Inkwell Plugin",
+                              L"Inkwell",
+                              {L"Inkwell"},
+                              QString()}),
              qPrintable(m_fixture.Error()));
     m_pKit = m_fixture.Kit();
     m_pEngine = std::make_unique<CWPThemeConvertor>(m_pKit->App(), &m_cache);
@@ -136,7 +144,8 @@ void tst_InkwellThemePreview::cleanup()
     m_fixture.Reset();
 }
 
-CTesselDoc *tst_InkwellThemePreview::OpenTheme(const QString &relative, const QString &text, bool open)
+CTesselDoc *
+tst_InkwellThemePreview::OpenTheme(const QString &relative, const QString &text, bool open)
 {
     const QString path = Theme(relative);
     if (!writeAll(path, text.toUtf8()) || !open)
@@ -154,7 +163,8 @@ void tst_InkwellThemePreview::appendMapped_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("end");
     QTest::addColumn<int>("entries");
-    QTest::newRow("three lines, one character last") << QStringLiteral("ab\ncd\ne") << QStringLiteral("(1,4)") << 1;
+    QTest::newRow("three lines, one character last")
+        << QStringLiteral("ab\ncd\ne") << QStringLiteral("(1,4)") << 1;
     QTest::newRow("two characters") << QStringLiteral("ab") << QStringLiteral("(6,2)") << 1;
     QTest::newRow("ends in a line break") << QStringLiteral("ab\n") << QStringLiteral("(0,3)") << 1;
     QTest::newRow("empty") << QString() << QStringLiteral("(4,2)") << 0;
@@ -184,7 +194,8 @@ void tst_InkwellThemePreview::themeFolder_data()
                                 << QStringLiteral("C:/site/wp-content/themes/demo");
     QTest::newRow("deeper") << QStringLiteral("/s/wp-content/themes/demo/parts/a.php")
                             << QStringLiteral("/s/wp-content/themes/demo");
-    QTest::newRow("no theme") << QStringLiteral("/s/other/index.php") << QStringLiteral("/s/other/index.php");
+    QTest::newRow("no theme") << QStringLiteral("/s/other/index.php")
+                              << QStringLiteral("/s/other/index.php");
     QTest::newRow("backslashes") << QStringLiteral("C:\\site\\wp-content\\themes\\demo\\index.php")
                                  << QStringLiteral("C:\\site\\wp-content\\themes\\demo\\index.php");
     QTest::newRow("themes folder itself") << QStringLiteral("/s/wp-content/themes/x.php")
@@ -195,7 +206,8 @@ void tst_InkwellThemePreview::themeFolder()
 {
     QFETCH(QString, path);
     QFETCH(QString, folder);
-    QCOMPARE(QString::fromStdWString(CWPThemeConvertor::ThemeFolderOf(path.toStdWString())), folder);
+    QCOMPARE(QString::fromStdWString(CWPThemeConvertor::ThemeFolderOf(path.toStdWString())),
+             folder);
 }
 
 void tst_InkwellThemePreview::engine_data()
@@ -208,38 +220,49 @@ void tst_InkwellThemePreview::engine_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<int>("entries");
 
-    QTest::newRow("block at the start") << QStringLiteral("t1/index.php=<?php the_title(); ?><p>x</p>")
-                                        << QStringLiteral("Current Post Title<p>x</p>")
-                                        << QStringLiteral("k0 src(6,0)-(17,0)@(16,0) out(0,0)-(18,0)") << 2;
+    QTest::newRow("block at the start")
+        << QStringLiteral("t1/index.php=<?php the_title(); ?><p>x</p>")
+        << QStringLiteral("Current Post Title<p>x</p>")
+        << QStringLiteral("k0 src(6,0)-(17,0)@(16,0) out(0,0)-(18,0)") << 2;
     QTest::newRow("unknown call") << QStringLiteral("t1/index.php=<p><?php no_such_tag(); ?></p>")
-                                  << QStringLiteral("<p><div>PHP Block</div></p>") << QString() << 3;
-    QTest::newRow("unknown call in a tag") << QStringLiteral("t1/index.php=<a href=\"<?php no_such_tag(); ?>\">l</a>")
-                                           << QStringLiteral("<a href=\" PHP Block \">l</a>") << QString() << 3;
+                                  << QStringLiteral("<p><div>PHP Block</div></p>") << QString()
+                                  << 3;
+    QTest::newRow("unknown call in a tag")
+        << QStringLiteral("t1/index.php=<a href=\"<?php no_such_tag(); ?>\">l</a>")
+        << QStringLiteral("<a href=\" PHP Block \">l</a>") << QString() << 3;
     QTest::newRow("wrong case") << QStringLiteral("t1/index.php=<?php The_Title(); ?>")
                                 << QStringLiteral("<div>PHP Block</div>")
                                 << QStringLiteral("k0 src(0,0)-(21,0)@(0,0) out(0,0)-(20,0)") << 1;
-    QTest::newRow("a call and an empty one") << QStringLiteral("t1/index.php=<?php the_title(); wp_title('-', 'false'); ?>")
-                                             << QStringLiteral("Current Post Title") << QString() << 1;
-    QTest::newRow("lines mapped") << QStringLiteral("t1/index.php=<ul>\n<li><?php the_title(); ?></li>\n</ul>\n")
+    QTest::newRow("a call and an empty one")
+        << QStringLiteral("t1/index.php=<?php the_title(); wp_title('-', 'false'); ?>")
+        << QStringLiteral("Current Post Title") << QString() << 1;
+    QTest::newRow("lines mapped") << QStringLiteral(
+        "t1/index.php=<ul>\n<li><?php the_title(); ?></li>\n</ul>\n")
                                   << QStringLiteral("<ul>\n<li>Current Post Title</li>\n</ul>\n")
                                   << QStringLiteral("k1 src(0,0)-(4,1)@(0,0) out(0,0)-(4,1)") << 3;
-    QTest::newRow("header opened") << QStringLiteral("t1/index.php=<?php get_header(); ?><h2>T</h2>|"
-                                                     "t1/header.php=<h1>Site Header</h1><?php bloginfo('name'); ?>")
-                                   << QStringLiteral("<h1>Site Header</h1>Weblog Name<h2>T</h2>") << QString() << 2;
-    QTest::newRow("header not opened") << QStringLiteral("t1/index.php=<?php get_header(); ?><h2>T</h2>|"
-                                                         "!t1/header.php=<html><head></head><?php bloginfo('name'); ?>\n")
-                                       << QStringLiteral("<html><head></head>Weblog Name\n<h2>T</h2>") << QString() << 2;
-    QTest::newRow("header includes itself") << QStringLiteral("t1/header.php=<h1>H</h1><?php get_header(); ?>")
-                                            << QStringLiteral("<h1>H</h1><div>PHP Block</div>") << QString() << 2;
+    QTest::newRow("header opened")
+        << QStringLiteral("t1/index.php=<?php get_header(); ?><h2>T</h2>|"
+                          "t1/header.php=<h1>Site Header</h1><?php bloginfo('name'); ?>")
+        << QStringLiteral("<h1>Site Header</h1>Weblog Name<h2>T</h2>") << QString() << 2;
+    QTest::newRow("header not opened")
+        << QStringLiteral("t1/index.php=<?php get_header(); ?><h2>T</h2>|"
+                          "!t1/header.php=<html><head></head><?php bloginfo('name'); ?>\n")
+        << QStringLiteral("<html><head></head>Weblog Name\n<h2>T</h2>") << QString() << 2;
+    QTest::newRow("header includes itself")
+        << QStringLiteral("t1/header.php=<h1>H</h1><?php get_header(); ?>")
+        << QStringLiteral("<h1>H</h1><div>PHP Block</div>") << QString() << 2;
     QTest::newRow("default theme's header") << QStringLiteral("t1/index.php=<?php get_header(); ?>|"
                                                               "!default/header.php=<b>Default</b>")
                                             << QStringLiteral("<b>Default</b>") << QString() << 1;
-    QTest::newRow("include from a folder above") << QStringLiteral("t1/index.php=<?php include 'sidebar.php'; ?>|"
-                                                                   "!sidebar.php=<aside>S</aside>")
-                                                 << QStringLiteral("<aside>S</aside>") << QString() << 1;
-    QTest::newRow("missing include") << QStringLiteral("t1/index.php=<?php include 'nowhere.php'; ?>")
-                                     << QStringLiteral("<div>PHP Block</div>") << QString() << 1;
-    QTest::newRow("no blocks") << QStringLiteral("t1/index.php=<p>only html</p>") << QString() << QString() << 0;
+    QTest::newRow("include from a folder above")
+        << QStringLiteral("t1/index.php=<?php include 'sidebar.php'; ?>|"
+                          "!sidebar.php=<aside>S</aside>")
+        << QStringLiteral("<aside>S</aside>") << QString() << 1;
+    QTest::newRow("missing include")
+        << QStringLiteral("t1/index.php=<?php include 'nowhere.php'; ?>")
+        << QStringLiteral("<div>PHP Block</div>") << QString() << 1;
+    QTest::newRow("no blocks") << QStringLiteral("t1/index.php=<p>only html</p>") << QString()
+                               << QString() << 0;
 }
 
 void tst_InkwellThemePreview::engine()
@@ -266,7 +289,8 @@ void tst_InkwellThemePreview::engine()
     QVERIFY2(map.size() == entries, qPrintable(map.join(QStringLiteral("; "))));
     if (!first.isEmpty())
         QCOMPARE(map.front(), first);
-    QCOMPARE(QString::fromStdWString(m_pEngine->GetThemeFolder()), Theme(QStringLiteral("t1")).left(converted.lastIndexOf(QLatin1Char('/'))));
+    QCOMPARE(QString::fromStdWString(m_pEngine->GetThemeFolder()),
+             Theme(QStringLiteral("t1")).left(converted.lastIndexOf(QLatin1Char('/'))));
     QCOMPARE(QString::fromStdWString(m_pEngine->GetBaseUrl()),
              QStringLiteral("file://") + QString::fromStdWString(m_pEngine->GetThemeFolder()));
     // Every output range lies in the page.
@@ -285,7 +309,8 @@ void tst_InkwellThemePreview::engineAfterEdits()
     QVERIFY(document);
     const std::wstring path = Theme(QStringLiteral("t1/index.php")).toStdWString();
     // A call pasted into the first block: the conversion has the file read whole again.
-    m_pKit->Replace(document, CTextPoint(6, 3000), CTextPoint(6, 3000), QStringLiteral("the_title();"));
+    m_pKit->Replace(
+        document, CTextPoint(6, 3000), CTextPoint(6, 3000), QStringLiteral("the_title();"));
     m_pKit->RunPendingPass(document);
     QVERIFY(m_cache.IsMoved(path));
     std::wstring html;
@@ -298,7 +323,8 @@ void tst_InkwellThemePreview::engineAfterEdits()
 
 void tst_InkwellThemePreview::engineOnStaleBlocks()
 {
-    const QString text = QStringLiteral("<p>a</p>\n<?php bloginfo('name'); ?>\n<p>b</p>\n<?php the_title(); ?>\n<p>c</p>\n");
+    const QString text = QStringLiteral(
+        "<p>a</p>\n<?php bloginfo('name'); ?>\n<p>b</p>\n<?php the_title(); ?>\n<p>c</p>\n");
     CTesselDoc *document = OpenTheme(QStringLiteral("t1/index.php"), text);
     QVERIFY(document);
     const std::wstring path = Theme(QStringLiteral("t1/index.php")).toStdWString();
@@ -307,12 +333,14 @@ void tst_InkwellThemePreview::engineOnStaleBlocks()
     m_pKit->Replace(document, CTextPoint(3, 1), CTextPoint(26, 1), QString());
     std::wstring html;
     QVERIFY(m_pEngine->ConvertTheme(html, path));
-    QCOMPARE(QString::fromStdWString(html), QStringLiteral("<p>a</p>\nWeblog Name\n<p>b</p>\nCurrent Post Title\n<p>c</p>\n"));
+    QCOMPARE(QString::fromStdWString(html),
+             QStringLiteral("<p>a</p>\nWeblog Name\n<p>b</p>\nCurrent Post Title\n<p>c</p>\n"));
     // Lines deleted: blocks beyond the text end the copy at its end.
     m_pKit->Replace(document, CTextPoint(0, 1), CTextPoint(0, 5), QString());
     html.clear();
     QVERIFY(m_pEngine->ConvertTheme(html, path));
-    QVERIFY2(QString::fromStdWString(html).startsWith(QStringLiteral("<p>a</p>\n")), qPrintable(QString::fromStdWString(html)));
+    QVERIFY2(QString::fromStdWString(html).startsWith(QStringLiteral("<p>a</p>\n")),
+             qPrintable(QString::fromStdWString(html)));
 }
 
 void tst_InkwellThemePreview::notOpen()
@@ -332,13 +360,17 @@ void tst_InkwellThemePreview::wrap_data()
     QTest::addColumn<QString>("html");
     QTest::addColumn<QString>("page");
     QTest::addColumn<int>("shift");
-    const QString link = QStringLiteral("<html>\n<link rel=\"stylesheet\" href=\"file:///t/style.css\" type=\"text/css\" />\n");
-    QTest::newRow("bare") << QStringLiteral("<p>x</p>") << link + QStringLiteral("<body>\n<p>x</p>\n</body>\n</html>") << 3;
+    const QString link = QStringLiteral(
+        "<html>\n<link rel=\"stylesheet\" href=\"file:///t/style.css\" type=\"text/css\" />\n");
+    QTest::newRow("bare") << QStringLiteral("<p>x</p>")
+                          << link + QStringLiteral("<body>\n<p>x</p>\n</body>\n</html>") << 3;
     QTest::newRow("with a body") << QStringLiteral("<body><p>x</p>")
                                  << link + QStringLiteral("<body><p>x</p>\n</body>\n</html>") << 2;
-    QTest::newRow("whole") << QStringLiteral("<HTML><body></body></HTML>") << QStringLiteral("<HTML><body></body></HTML>") << 0;
-    QTest::newRow("html without a body end") << QStringLiteral("<html><body>x")
-                                             << QStringLiteral("<html><body>x\n</body>\n</html>") << 0;
+    QTest::newRow("whole") << QStringLiteral("<HTML><body></body></HTML>")
+                           << QStringLiteral("<HTML><body></body></HTML>") << 0;
+    QTest::newRow("html without a body end")
+        << QStringLiteral("<html><body>x") << QStringLiteral("<html><body>x\n</body>\n</html>")
+        << 0;
     QTest::newRow("empty") << QString() << link + QStringLiteral("<body>\n\n</body>\n</html>") << 3;
 }
 
@@ -348,7 +380,8 @@ void tst_InkwellThemePreview::wrap()
     QFETCH(QString, page);
     QFETCH(int, shift);
     WPSourceMap map{SWPSourceMapEntry{{0, 0}, {3, 0}, {0, 0}, 1, {0, 0}, {3, 1}}};
-    QCOMPARE(QString::fromStdWString(CWPThemePage::Wrap(html.toStdWString(), L"file:///t", map)), page);
+    QCOMPARE(QString::fromStdWString(CWPThemePage::Wrap(html.toStdWString(), L"file:///t", map)),
+             page);
     QCOMPARE(map.front().outputBegin.y, shift);
     QCOMPARE(map.front().outputEnd.y, 1 + shift);
     QCOMPARE(map.front().outputEnd.x, 3);
@@ -360,8 +393,10 @@ void tst_InkwellThemePreview::pagePath_data()
     QTest::addColumn<QString>("page");
     QTest::newRow("theme file") << QStringLiteral("/s/wp-content/themes/t1/index.php")
                                 << QStringLiteral("/s/wp-content/themes/t1/index_tewptetmp.html");
-    QTest::newRow("two dots") << QStringLiteral("/s/t1/a.b.php") << QStringLiteral("/s/t1/a.b_tewptetmp.html");
-    QTest::newRow("no dot") << QStringLiteral("/s/t1/index") << QStringLiteral("/s/t1/index_tewptetmp.html");
+    QTest::newRow("two dots") << QStringLiteral("/s/t1/a.b.php")
+                              << QStringLiteral("/s/t1/a.b_tewptetmp.html");
+    QTest::newRow("no dot") << QStringLiteral("/s/t1/index")
+                            << QStringLiteral("/s/t1/index_tewptetmp.html");
 }
 
 void tst_InkwellThemePreview::pagePath()
@@ -376,10 +411,13 @@ void tst_InkwellThemePreview::themeFile_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("theme");
     QTest::newRow("theme file") << QStringLiteral("D:/site/wp-content/themes/t1/index.php") << true;
-    QTest::newRow("backslashes") << QStringLiteral("D:\\site\\wp-content\\themes\\t1\\index.php") << false;
+    QTest::newRow("backslashes") << QStringLiteral("D:\\site\\wp-content\\themes\\t1\\index.php")
+                                 << false;
     QTest::newRow("style sheet") << QStringLiteral("/s/wp-content/themes/t1/style.css") << false;
-    QTest::newRow("outside the themes") << QStringLiteral("/s/wp-content/plugins/p/index.php") << false;
-    QTest::newRow("upper-case suffix") << QStringLiteral("/s/wp-content/themes/t1/INDEX.PHP") << false;
+    QTest::newRow("outside the themes")
+        << QStringLiteral("/s/wp-content/plugins/p/index.php") << false;
+    QTest::newRow("upper-case suffix")
+        << QStringLiteral("/s/wp-content/themes/t1/INDEX.PHP") << false;
 }
 
 void tst_InkwellThemePreview::themeFile()
@@ -391,9 +429,11 @@ void tst_InkwellThemePreview::themeFile()
 
 void tst_InkwellThemePreview::provider()
 {
-    CTesselDoc *index = OpenTheme(QStringLiteral("t1/index.php"), QStringLiteral("<h2><?php the_title(); ?></h2>"));
+    CTesselDoc *index = OpenTheme(QStringLiteral("t1/index.php"),
+                                  QStringLiteral("<h2><?php the_title(); ?></h2>"));
     CTesselDoc *style = OpenTheme(QStringLiteral("t1/style.css"), QStringLiteral("h2 { }"));
-    CTesselDoc *second = OpenTheme(QStringLiteral("t1/single.php"), QStringLiteral("<?php the_title(); ?>"));
+    CTesselDoc *second
+        = OpenTheme(QStringLiteral("t1/single.php"), QStringLiteral("<?php the_title(); ?>"));
     QVERIFY(index && style && second);
     // The user's own file of the page's name stays; the page takes another name.
     const QString own = Theme(QStringLiteral("t1/index_tewptetmp.html"));
@@ -411,8 +451,10 @@ void tst_InkwellThemePreview::provider()
     QCOMPARE(url, QStringLiteral("file://") + page);
     QCOMPARE(ReadAll(own), QByteArray("mine"));
     const QByteArray bytes = ReadAll(page);
-    QVERIFY2(bytes.startsWith("\xEF\xBB\xBF<html>\n<link rel=\"stylesheet\" href=\"file://"), bytes.constData());
-    QVERIFY2(bytes.contains("/t1/style.css\" type=\"text/css\" />\n<body>\n<h2>Current Post Title</h2>\n</body>\n</html>"),
+    QVERIFY2(bytes.startsWith("\xEF\xBB\xBF<html>\n<link rel=\"stylesheet\" href=\"file://"),
+             bytes.constData());
+    QVERIFY2(bytes.contains("/t1/style.css\" type=\"text/css\" />\n<body>\n<h2>Current Post "
+                            "Title</h2>\n</body>\n</html>"),
              bytes.constData());
     // The page's map is the engine's, shifted by the three lines in front.
     const QStringList map = Describe(provider.GetPage()->GetSourceMap());
@@ -450,7 +492,8 @@ void tst_InkwellThemePreview::pageNotWritten()
 {
     // The theme's folder went away under the open file: no page, no address (the preview
     // then shows the file as usual), nothing written anywhere.
-    CTesselDoc *index = OpenTheme(QStringLiteral("t2/index.php"), QStringLiteral("<h2><?php the_title(); ?></h2>"));
+    CTesselDoc *index = OpenTheme(QStringLiteral("t2/index.php"),
+                                  QStringLiteral("<h2><?php the_title(); ?></h2>"));
     QVERIFY(index);
     QVERIFY(QDir(Theme(QStringLiteral("t2"))).removeRecursively());
     CWPThemeWBManager provider(m_pKit->App(), m_pEngine.get());
@@ -516,7 +559,10 @@ QStringList Names(const TE::Glance::HTMLElementTree &tree)
 {
     QStringList out;
     for (const auto &element : tree)
-        out << QStringLiteral("%1:%2^%3").arg(QString::fromStdWString(element.name)).arg(element.kind).arg(element.parent);
+        out << QStringLiteral("%1:%2^%3")
+                   .arg(QString::fromStdWString(element.name))
+                   .arg(element.kind)
+                   .arg(element.parent);
     return out;
 }
 
@@ -544,8 +590,11 @@ void tst_InkwellThemePreview::pageToSource()
 void tst_InkwellThemePreview::elementTree()
 {
     QCOMPARE(Names(PageElements()),
-             (QStringList{QStringLiteral("ul:3^-1"), QStringLiteral("li:3^0"), QStringLiteral("#text:0^1"),
-                          QStringLiteral("/li:34^0"), QStringLiteral("/ul:34^-1")}));
+             (QStringList{QStringLiteral("ul:3^-1"),
+                          QStringLiteral("li:3^0"),
+                          QStringLiteral("#text:0^1"),
+                          QStringLiteral("/li:34^0"),
+                          QStringLiteral("/ul:34^-1")}));
     const TE::Glance::HTMLElementTree tree = PageElements();
     QCOMPARE(Point(tree.at(3).begin), QStringLiteral("(27,4)"));
     QVERIFY(tree.at(3).ordered);
@@ -559,7 +608,8 @@ void tst_InkwellThemePreview::sourceToElement_data()
     QTest::addColumn<QString>("element");
     QTest::newRow("copied tag") << 3 << 5 << QStringLiteral("ul");
     QTest::newRow("copied li on the next line") << 1 << 6 << QStringLiteral("li");
-    QTest::newRow("inside a call: the element showing its output") << 12 << 6 << QStringLiteral("li");
+    QTest::newRow("inside a call: the element showing its output")
+        << 12 << 6 << QStringLiteral("li");
     QTest::newRow("nowhere: the first") << 0 << 0 << QStringLiteral("ul");
 }
 
@@ -577,14 +627,16 @@ void tst_InkwellThemePreview::sourceToElement()
 
 void tst_InkwellThemePreview::inspector()
 {
-    CTesselDoc *index = OpenTheme(QStringLiteral("t1/index.php"), QStringLiteral("<h2><?php the_title(); ?></h2>"));
+    CTesselDoc *index = OpenTheme(QStringLiteral("t1/index.php"),
+                                  QStringLiteral("<h2><?php the_title(); ?></h2>"));
     QVERIFY(index);
     CWPThemeWBManager provider(m_pKit->App(), m_pEngine.get());
     provider.SetEnabled(true);
     QVERIFY(provider.AttachDocument(index));
     std::unique_ptr<TE::Glance::IHTMLPreviewHandlerWraper> preview(provider.CreatePreviewHandler());
     QVERIFY(!preview->GetPreviewUrl().empty());
-    std::unique_ptr<TE::Glance::IHTMLInspectorHandlerWraper> inspector(provider.CreateInspectorHandler());
+    std::unique_ptr<TE::Glance::IHTMLInspectorHandlerWraper> inspector(
+        provider.CreateInspectorHandler());
     QVERIFY(inspector);
     QVERIFY(inspector->IsEnabled());
     inspector->ForwardLine(3); // no code view to forward to: nothing happens
