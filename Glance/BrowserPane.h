@@ -21,6 +21,8 @@ public:
     virtual QWidget *Widget() = 0;
     virtual void SetServerMode(bool on) = 0;
     virtual void SetMarkdownMode(bool on) = 0;
+    // A page that stands in for the document's file (a "file://" address); empty for none.
+    virtual void SetPageUrl(const QString &url) = 0;
     // Builds the page address for the document and loads it.
     virtual void Refresh() = 0;
 };

@@ -155,7 +155,8 @@ void CBrowserView::Refresh()
     // No page of a preview reads file addresses by itself; a Markdown page runs no script
     // and is held to the document's folder and the program's Markdown files.
     QWebEngineSettings *settings = m_pPage->settings();
-    const bool markdown = m_bMarkdownMode && !m_bServerMode;
+    const QUrl provided(m_sPageUrl);
+    const bool markdown = m_bMarkdownMode && !m_bServerMode && !provided.isLocalFile();
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     settings->setAttribute(QWebEngineSettings::JavascriptEnabled, !markdown);
@@ -163,7 +164,11 @@ void CBrowserView::Refresh()
     m_pGuard->SetAllowed({folder},
                          markdown ? QStringList{MarkdownPagePath(), MarkdownDataPath(QStringLiteral("markdown.css"))}
                                   : QStringList());
-    if (m_bServerMode) {
+    if (provided.isLocalFile()) {
+        // A page built for the document, in its folder; shown as a page of that folder.
+        m_pWebView->SetDisplayUrl(provided.url());
+        address = m_pFolders->AddressOf(provided.toLocalFile());
+    } else if (m_bServerMode) {
         SDK::IApplication *app = SDK::GetApplication();
         QString served;
         if (app) {

@@ -41,6 +41,7 @@ public:
     void Refresh() override;
     void SetServerMode(bool on) override;
     void SetMarkdownMode(bool on) override { m_bMarkdownMode = on; }
+    void SetPageUrl(const QString &url) override { m_sPageUrl = url; }
     bool IsServerMode() const { return m_bServerMode; }
 
     WebView *GetWebView() const { return m_pWebView; }
@@ -77,6 +78,8 @@ private:
     SDK::IStatusBarLayer *m_pHoverLayer = nullptr;
     bool m_bServerMode = false;
     bool m_bMarkdownMode = false;
+    // A provider's page for the document, shown in its place.
+    QString m_sPageUrl;
 };
 
 } // namespace Glance

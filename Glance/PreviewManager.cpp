@@ -3,6 +3,7 @@
 #include "Glance/BrowserPane.h"
 #include "Glance/ViewModeSwitcher.h"
 #include "Interface/IApplication.h"
+#include "Interface/IHTMLManager.h"
 #include "Interface/IDocManager.h"
 #include "Interface/IDocument.h"
 #include "Interface/IMainFrame.h"
@@ -13,6 +14,8 @@
 #include <QMessageBox>
 #include <QString>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace TE {
 namespace Glance {
@@ -150,11 +153,37 @@ void CPreviewManager::ShowPreview(SDK::IChildFrame *frame)
             || (documents && documents->GetFileTypeName(document, 1) == L"Markdown"))
             entry.pBrowser->SetMarkdownMode(true);
     }
+    // A provider's page, built again for every preview, stands in for the file.
+    entry.pBrowser->SetPageUrl(QString::fromStdWString(ProvidedPageUrl(document)));
     entry.pBrowser->Refresh();
     entry.pBrowser->Widget()->hide();
     frame->SetTopWidget(entry.pBrowser->Widget());
     if (entry.switcher)
         entry.switcher->CheckPreview();
+}
+
+void CPreviewManager::AddHTMLManager(IHTMLManager *manager)
+{
+    if (manager && std::find(m_providers.begin(), m_providers.end(), manager) == m_providers.end())
+        m_providers.push_back(manager);
+}
+
+void CPreviewManager::RemoveHTMLManager(IHTMLManager *manager)
+{
+    m_providers.erase(std::remove(m_providers.begin(), m_providers.end(), manager), m_providers.end());
+}
+
+std::wstring CPreviewManager::ProvidedPageUrl(SDK::IDocument *document) const
+{
+    // A copy: a provider may withdraw while it builds.
+    const std::vector<IHTMLManager *> providers = m_providers;
+    for (IHTMLManager *provider : providers) {
+        if (!provider->AttachDocument(document))
+            continue;
+        std::unique_ptr<IHTMLPreviewHandlerWraper> handler(provider->CreatePreviewHandler());
+        return handler ? handler->GetPreviewUrl() : std::wstring();
+    }
+    return {};
 }
 
 void CPreviewManager::SwitchViewMode()

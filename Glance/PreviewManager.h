@@ -6,6 +6,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace TE {
 namespace SDK {
@@ -19,6 +21,7 @@ class IView;
 namespace Glance {
 
 class IBrowserPane;
+class IHTMLManager;
 class CViewModeSwitcher;
 
 class CPreviewManager
@@ -44,6 +47,13 @@ public:
     // The preview of a window, null before its first.
     IBrowserPane *GetBrowserView(SDK::IChildFrame *frame) const;
 
+    // Page providers, asked in order before each preview.
+    void AddHTMLManager(IHTMLManager *manager);
+    void RemoveHTMLManager(IHTMLManager *manager);
+    // The address of the page the first provider that attaches the document builds for
+    // it; empty when none does.
+    std::wstring ProvidedPageUrl(SDK::IDocument *document) const;
+
 private:
     struct SFrameEntry
     {
@@ -54,6 +64,7 @@ private:
 
     SDK::IApplication *m_pApp = nullptr;
     std::map<SDK::IChildFrame *, SFrameEntry> m_frames;
+    std::vector<IHTMLManager *> m_providers;
     boost::signals2::scoped_connection m_viewCreated;
     boost::signals2::scoped_connection m_fillMenu;
 };

@@ -35,5 +35,17 @@ IClassFinder *CWebBrowserComponent::GetClassFinder()
     return m_pClassFinderManager ? m_pClassFinderManager->GetClassFinder() : nullptr;
 }
 
+void CWebBrowserComponent::AddHTMLManager(IHTMLManager *manager)
+{
+    if (m_pPreviewManager)
+        m_pPreviewManager->AddHTMLManager(manager);
+}
+
+void CWebBrowserComponent::RemoveHTMLManager(IHTMLManager *manager)
+{
+    if (m_pPreviewManager)
+        m_pPreviewManager->RemoveHTMLManager(manager);
+}
+
 } // namespace Glance
 } // namespace TE

@@ -26,6 +26,8 @@ public:
     void InitComponent(SDK::IApplication *app) override;
     std::wstring GetComponentName() override { return L"IWebBrowserComponent"; }
     IClassFinder *GetClassFinder() override;
+    void AddHTMLManager(IHTMLManager *manager) override;
+    void RemoveHTMLManager(IHTMLManager *manager) override;
 
     CPreviewManager *GetPreviewManager() const { return m_pPreviewManager.get(); }
     CLiveViewManager *GetLiveViewManager() const { return m_pLiveViewManager.get(); }

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QJsonDocument>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int kSanitizedScale = 6;
@@ -181,6 +183,15 @@ QProcessEnvironment onTestDisplay()
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("DISPLAY"), display);
     }
+    return env;
+}
+
+QProcessEnvironment webPreviewEnvironment()
+{
+    QProcessEnvironment env = onTestDisplay();
+    env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
+    if (::geteuid() == 0)
+        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
     return env;
 }
 

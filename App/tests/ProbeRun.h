@@ -79,6 +79,9 @@ QJsonObject waitShorterThan(int ms);
 // the platform name the program then reports.
 QProcessEnvironment onTestDisplay();
 QString testDisplayPlatform();
+// The test's display with what the embedded web engine needs there (no GPU; no sandbox
+// when run as root).
+QProcessEnvironment webPreviewEnvironment();
 
 QJsonObject resultAt(const SRun &run, int index);
 QJsonObject stateAt(const SRun &run, int index);

@@ -65,11 +65,7 @@ QStringList switchOf(const QJsonObject &result)
 
 QProcessEnvironment webEnvironment()
 {
-    QProcessEnvironment env = onTestDisplay();
-    env.insert(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"), QStringLiteral("--disable-gpu"));
-    if (::geteuid() == 0)
-        env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
-    return env;
+    return webPreviewEnvironment();
 }
 
 int freePort()

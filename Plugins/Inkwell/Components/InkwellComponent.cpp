@@ -5,6 +5,10 @@
 #include "WPDocManager.h"
 #include "WPProjectType.h"
 
+#include "Interface/IApplication.h"
+#include "Interface/IWebBrowserComponent.h"
+#include "Lib/Exceptions.h"
+
 #include <boost/make_shared.hpp>
 
 namespace TE {
@@ -70,9 +74,29 @@ void CInkwellComponent::InitDocManager(SDK::IApplication *app)
     m_pDocManager = std::make_unique<CWPDocManager>(app);
 }
 
+namespace {
+
+// The web preview, when the program has one.
+Glance::IWebBrowserComponent *WebPreview(SDK::IApplication *app)
+{
+    try {
+        return app ? app->GetComponentAs<Glance::IWebBrowserComponent>(L"IWebBrowserComponent").get() : nullptr;
+    } catch (const Base::CException &) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
 void CInkwellComponent::InitExtras(SDK::IApplication *app)
 {
     m_csManager.Init(app);
+    if (m_pDocManager) {
+        m_pThemePreview = std::make_unique<CWPThemeWBManager>(app, &m_pDocManager->GetThemeConvertor());
+        if (Glance::IWebBrowserComponent *preview = WebPreview(app))
+            preview->AddHTMLManager(m_pThemePreview.get());
+    }
+    m_goToInclude.Init(app);
 }
 
 std::unique_ptr<SQLClient::IProjectDBConnectionHandler> CInkwellComponent::MakeDBConnectionHandler()
@@ -84,10 +108,14 @@ void CInkwellComponent::AfterEditionOn(const std::wstring &)
 {
     if (m_pDocManager)
         m_pDocManager->Enable();
+    if (m_pThemePreview)
+        m_pThemePreview->SetEnabled(true);
 }
 
 void CInkwellComponent::BeforeEditionOff(const std::wstring &)
 {
+    if (m_pThemePreview)
+        m_pThemePreview->SetEnabled(false);
     if (m_pDocManager)
         m_pDocManager->Disable();
 }
@@ -95,6 +123,12 @@ void CInkwellComponent::BeforeEditionOff(const std::wstring &)
 void CInkwellComponent::ReleaseExtras()
 {
     m_csManager.Release();
+    m_goToInclude.Release();
+    if (m_pThemePreview) {
+        if (Glance::IWebBrowserComponent *preview = WebPreview(GetApp()))
+            preview->RemoveHTMLManager(m_pThemePreview.get());
+        m_pThemePreview.reset();
+    }
     m_pDocManager.reset();
 }
 

@@ -8,6 +8,7 @@
 #include "PluginLib/Framework/FrameworkComponent.h"
 
 #include "InkwellCSManager.h"
+#include "WPThemePreview.h"
 
 #include <memory>
 
@@ -15,6 +16,7 @@ namespace TE {
 namespace Inkwell {
 
 class CWPDocManager;
+class CWPThemeWBManager;
 
 class CInkwellComponent : public PluginLib::CFrameworkComponent
 {
@@ -27,6 +29,7 @@ public:
 
     CWPDocManager *GetDocManager() const { return m_pDocManager.get(); }
     CInkwellCSManager &GetCSManager() { return m_csManager; }
+    CWPThemeWBManager *GetThemePreview() const { return m_pThemePreview.get(); }
 
 protected:
     boost::shared_ptr<Portfolio::IProjectType> MakeProjectType() override;
@@ -42,6 +45,10 @@ protected:
 private:
     CInkwellCSManager m_csManager;
     std::unique_ptr<CWPDocManager> m_pDocManager;
+    // The theme page provider of the web preview, registered with it from the start to
+    // the application's closing.
+    std::unique_ptr<CWPThemeWBManager> m_pThemePreview;
+    CWPThemeGoToInclude m_goToInclude;
 };
 
 // The plug-in's row in the Plugins Manager.

@@ -19,6 +19,7 @@ const wchar_t kCollector[] = L"CWPThemePhpParser";
 
 CWPDocManager::CWPDocManager(SDK::IApplication *app)
     : CFrameworkDocManager(app, PluginLib::EDocFilter::PluginTest, L"CWPDocManager")
+    , m_convertor(app, &m_cache)
 {
     m_data.Load(app);
 }

@@ -3,10 +3,11 @@
 // site (a project holding "wp-content"), and every parsed PHP document while the plug-in
 // is switched on. A document whose path ends with "php" gets the theme block collector
 // and, when it is shown in the editor, the template-tag argument parser and its
-// completion. It owns what they share: the completion data of "wpac.xml" and the theme
-// block cache.
+// completion. It owns what they share: the completion data of "wpac.xml", the theme
+// block cache and the theme conversion reading it.
 
 #include "WPACDataLoader.h"
+#include "WPThemeConvertor.h"
 #include "WPThemePhpParser.h"
 
 #include "PluginLib/Framework/FrameworkDocManager.h"
@@ -24,6 +25,7 @@ public:
 
     const CWPACDataLoader &GetACData() const { return m_data; }
     CWPThemeBlockCache &GetBlockCache() { return m_cache; }
+    CWPThemeConvertor &GetThemeConvertor() { return m_convertor; }
 
     // The plug-in's switch.
     void Activate() { Enable(); }
@@ -39,6 +41,7 @@ protected:
 private:
     CWPACDataLoader m_data;
     CWPThemeBlockCache m_cache;
+    CWPThemeConvertor m_convertor;
 };
 
 } // namespace Inkwell
