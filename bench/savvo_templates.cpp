@@ -8,7 +8,7 @@
 // 3. A one-character edit: the re-lex time against the full parse, in percent (target:
 //    under 1%); and the same edit typed through the view with the pass it makes due.
 //
-// Run: build/bin/bench_savvo_templates [rounds]
+// Run: build/bin/bench_savvo_templates [rounds] [bytes of the template, 1000000]
 
 #include "App/tests/kit/FrameworkPluginFixture.h"
 
@@ -100,7 +100,8 @@ int main(int argc, char **argv)
     qputenv("TESSEL_BIN_DIR", QByteArray(TESSEL_BIN_DIR));
     CPluginKitApp app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const QString text = MakeTemplate(1000000);
+    const int bytes = argc > 2 ? std::max(1000, std::atoi(argv[2])) : 1000000;
+    const QString text = MakeTemplate(bytes);
     const double mb = text.toUtf8().size() / 1e6;
     const int lines = text.count(QLatin1Char('\n'));
 
