@@ -147,18 +147,9 @@ int main(int argc, char **argv)
     driver->AddRegionHandler(semantic);
     parsed->Refresh(true);
 
-    std::vector<double> edits;
     constexpr int kEdits = 41;
+    const std::vector<double> edits = Bench::OneCharacterEdits<CTextPoint>(*driver, kEdits);
     const int driverLines = driver->GetLinesCount();
-    for (int k = 1; k <= kEdits; ++k) {
-        const int line = int((long long)driverLines * k / (kEdits + 1));
-        const CTextPoint at(0, line);
-        QElapsedTimer timer;
-        timer.start();
-        driver->ReplaceText(at, at, L"x");
-        edits.push_back(timer.nsecsElapsed() / 1e9);
-        driver->ReplaceText(at, CTextPoint(1, line), std::wstring());
-    }
     const double edit = Bench::Median(edits);
 
     // The same edit typed through the view, and the pass it makes due (the Savvo handlers
