@@ -119,17 +119,8 @@ void OneCharacterEdit(const SCorpus &go, int rounds)
         full.push_back(timer.nsecsElapsed() / 1e9);
     }
     const int lines = driver->GetLinesCount();
-    std::vector<double> edits;
     constexpr int kEdits = 41;
-    for (int k = 1; k <= kEdits; ++k) {
-        const int line = int((long long)lines * k / (kEdits + 1));
-        const CTextPoint at(0, line);
-        QElapsedTimer timer;
-        timer.start();
-        driver->ReplaceText(at, at, L"x");
-        edits.push_back(timer.nsecsElapsed() / 1e9);
-        driver->ReplaceText(at, CTextPoint(1, line), std::wstring());
-    }
+    const std::vector<double> edits = Bench::OneCharacterEdits<CTextPoint>(*driver, kEdits);
     const double fullSeconds = Bench::Median(full);
     const double editSeconds = Bench::Median(edits);
     std::printf("one-character edit in a %.2f MB Go file (%d lines): full lex %.1f ms, edit %.3f ms "

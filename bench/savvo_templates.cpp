@@ -1,0 +1,185 @@
+// Parsing speed of Savvo templates, on a 1 MB template made here (seeded): HTML with a
+// Savvo tag on most lines, in the plug-in test kit with the Savvo plug-in.
+// 1. The full parse (as the parser component runs it for an opened file) of the template
+//    with Savvo on, and of the same text as plain HTML with Savvo off: time and MB/s.
+// 2. The Savvo handlers' pass alone: the full parse with the Savvo semantic parser on the
+//    parser against the same parse with it taken off (the validator and the pair
+//    highlight work from its model).
+// 3. A one-character edit: the re-lex time against the full parse, in percent (target:
+//    under 1%); and the same edit typed through the view with the pass it makes due.
+//
+// Run: build/bin/bench_savvo_templates [rounds] [bytes of the template, 1000000]
+
+#include "App/tests/kit/FrameworkPluginFixture.h"
+
+#include "BenchSupport.h"
+#include "Lib/GRBase/IStateRegionHandler.h"
+#include "Outside/Parser/ParseDriver.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+using namespace TE::SyntaxParser;
+using TE::Base::CTextPoint;
+
+namespace {
+
+// About bytes of HTML, most lines holding a Savvo tag.
+QString MakeTemplate(int bytes)
+{
+    std::mt19937 random(85);
+    const QStringList tags = {
+        QStringLiteral("{$user->name|upper}"),
+        QStringLiteral("{if $a > 5}<b>big</b>{else}small{/if}"),
+        QStringLiteral("{foreach from=$items item=row key=k}<i>{$row.title|escape:'html'}</i>{/foreach}"),
+        QStringLiteral("{assign var=total value=$price*$count}"),
+        QStringLiteral("{include file='header.tpl' title=\"Home\"}"),
+        QStringLiteral("{$list[$k]->m($x, 'a')|default:'none'}"),
+        QStringLiteral("{* a comment *}"),
+        QStringLiteral("{section name=i loop=$rows}{$rows[i]}{/section}"),
+    };
+    const QStringList html = {
+        QStringLiteral("<div class=\"row\">"), QStringLiteral("<p id=\"p%1\">Text "),
+        QStringLiteral("<a href=\"/page/%1\">link</a> "), QStringLiteral("<span>"),
+    };
+    QString text = QStringLiteral("<html>\n<body>\n");
+    int line = 0;
+    while (text.size() < bytes) {
+        ++line;
+        QString row = html.at(int(random() % unsigned(html.size())));
+        if (row.contains(QLatin1String("%1")))
+            row = row.arg(line);
+        if (random() % 10 < 8)
+            row += tags.at(int(random() % unsigned(tags.size())));
+        else
+            row += QStringLiteral("plain words on this line");
+        text += row + QStringLiteral("\n");
+    }
+    return text + QStringLiteral("</body>\n</html>\n");
+}
+
+CParseDriver *DriverOf(const GRDocumentPtr &parsed)
+{
+    return parsed ? dynamic_cast<CParseDriver *>(parsed->GetParser().get()) : nullptr;
+}
+
+// The Savvo semantic parser of the document, a handler of its parser's regions.
+IStateRegionHandler *SemanticParserOf(const GRDocumentPtr &parsed)
+{
+    if (!parsed)
+        return nullptr;
+    for (const auto &component : parsed->GetComponents(L"CSavvoSemanticParser")) {
+        if (auto *handler = dynamic_cast<IStateRegionHandler *>(component.get()))
+            return handler;
+    }
+    return nullptr;
+}
+
+// Median seconds of the document's full parse.
+double FullParse(const GRDocumentPtr &parsed, int rounds)
+{
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        parsed->Refresh(true);
+        times.push_back(timer.nsecsElapsed() / 1e9);
+    }
+    return Bench::Median(times);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                       : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("TESSEL_BIN_DIR", QByteArray(TESSEL_BIN_DIR));
+    CPluginKitApp app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int bytes = argc > 2 ? std::max(1000, std::atoi(argv[2])) : 1000000;
+    const QString text = MakeTemplate(bytes);
+    const double mb = text.toUtf8().size() / 1e6;
+    const int lines = text.count(QLatin1Char('\n'));
+
+    CFrameworkPluginFixture fixture;
+    if (!fixture.Start({QStringLiteral("libSavvo.so"), L"Savvo Plugin", L"Savov", {}, QString()})) {
+        std::fprintf(stderr, "%s\n", qPrintable(fixture.Error()));
+        return 1;
+    }
+    CPluginTestKit *kit = fixture.Kit();
+    // The row switches on each call, whatever it is asked.
+    const auto switchTo = [&](bool on) {
+        if (fixture.Handler(0)->IsActive() != on)
+            fixture.Handler(0)->Activate(on);
+    };
+
+    // Savvo off: the text as plain HTML.
+    switchTo(false);
+    CTesselDoc *plain = kit->Open(QStringLiteral("plain.html"), text);
+    const GRDocumentPtr plainParsed = plain ? kit->Parsed(plain) : GRDocumentPtr();
+    if (!plainParsed) {
+        std::fprintf(stderr, "the HTML document did not open\n");
+        return 1;
+    }
+    if (SemanticParserOf(plainParsed)) {
+        std::fprintf(stderr, "the HTML document has the Savvo pieces\n");
+        return 1;
+    }
+    const double html = FullParse(plainParsed, rounds);
+    kit->Close(plain);
+
+    switchTo(true);
+    CTesselDoc *document = kit->Open(QStringLiteral("big.tpl"), text);
+    const GRDocumentPtr parsed = document ? kit->Parsed(document) : GRDocumentPtr();
+    CParseDriver *driver = DriverOf(parsed);
+    IStateRegionHandler *semantic = SemanticParserOf(parsed);
+    if (!driver || !semantic) {
+        std::fprintf(stderr, "the template did not become a Savvo document\n");
+        return 1;
+    }
+    const double savvo = FullParse(parsed, rounds);
+    driver->RemoveRegionHandler(semantic);
+    const double bare = FullParse(parsed, rounds);
+    driver->AddRegionHandler(semantic);
+    parsed->Refresh(true);
+
+    constexpr int kEdits = 41;
+    const std::vector<double> edits = Bench::OneCharacterEdits<CTextPoint>(*driver, kEdits);
+    const int driverLines = driver->GetLinesCount();
+    const double edit = Bench::Median(edits);
+
+    // The same edit typed through the view, and the pass it makes due (the Savvo handlers
+    // with it), as the program runs it after the typing pause.
+    std::vector<double> passes;
+    constexpr int kTyped = 5;
+    for (int k = 1; k <= kTyped; ++k) {
+        const int line = int((long long)driverLines * k / (kTyped + 1));
+        const CTextPoint at(0, line);
+        QElapsedTimer timer;
+        timer.start();
+        kit->Replace(document, at, at, QStringLiteral("x"));
+        kit->RunPendingPass(document);
+        passes.push_back(timer.nsecsElapsed() / 1e9);
+        kit->Replace(document, at, CTextPoint(1, line), QString());
+        kit->RunPendingPass(document);
+    }
+    const double pass = Bench::Median(passes);
+
+    std::printf("Savvo template: %.2f MB, %d lines, median of %d rounds\n", mb, lines, rounds);
+    std::printf("  full parse, Savvo on: %.1f ms, %.1f MB/s\n", savvo * 1e3, mb / savvo);
+    std::printf("  full parse, plain HTML (Savvo off): %.1f ms, %.1f MB/s\n", html * 1e3, mb / html);
+    std::printf("  Savvo handlers' pass: %.1f ms (parse without the semantic parser %.1f ms)\n",
+                (savvo - bare) * 1e3, bare * 1e3);
+    std::printf("  one-character edit: %.3f ms (median of %d, largest %.3f ms): %.3f%% of the full parse "
+                "(target: under 1%%)\n",
+                edit * 1e3, kEdits, *std::max_element(edits.begin(), edits.end()) * 1e3, 100.0 * edit / savvo);
+    std::printf("  the edit typed with its pass: %.1f ms (median of %d): %.1f%% of the full parse\n", pass * 1e3,
+                kTyped, 100.0 * pass / savvo);
+    kit->Close(document);
+    fixture.Stop();
+    return 0;
+}
