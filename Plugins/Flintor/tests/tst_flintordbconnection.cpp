@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using CreatorTest::CheckFailedReadKeepsPort;
 using CreatorTest::ConnectionFields;
 using CreatorTest::Q;
 using CreatorTest::WriteFileAt;
@@ -293,30 +294,18 @@ void tst_flintordbconnection::failedReadKeepsPort()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(kConfig));
-    QVERIFY(WriteFileAt(path, Lines("db:3307", "u", "p", "app")));
     CCIDBConnectionHandler handler(nullptr);
-    QVERIFY(handler.ReadConnectionIn(dir.path().toStdWString()));
-
-    // No database name: the port stays, the rest is gone.
-    QVERIFY(WriteFileAt(
-        path,
-        QStringLiteral(
-            "<?php $db['default']['hostname'] = 'other'; $db['default']['username'] = 'x';")));
-    QVERIFY(!handler.ReadConnectionIn(dir.path().toStdWString()));
-    TE::SQLClient::SDBConnectionInfo info = handler.GetConnection();
-    QCOMPARE(Q(info.sPort), QStringLiteral("3307"));
-    QCOMPARE(Q(info.sHost) + Q(info.sUserName) + Q(info.sPassword) + Q(info.sDatabase), QString());
-
-    // A good read, then no file at all: nothing changes.
-    QVERIFY(WriteFileAt(path, Lines("db:3308", "u", "p", "app")));
-    QVERIFY(handler.ReadConnectionIn(dir.path().toStdWString()));
-    QVERIFY(QFile::remove(path));
-    QVERIFY(!handler.ReadConnectionIn(dir.path().toStdWString()));
-    info = handler.GetConnection();
-    QCOMPARE(Q(info.sHost), QStringLiteral("db"));
-    QCOMPARE(Q(info.sPort), QStringLiteral("3308"));
-    QCOMPARE(Q(info.sDatabase), QStringLiteral("app"));
+    CheckFailedReadKeepsPort(handler,
+                             dir.path(),
+                             dir.filePath(QLatin1String(kConfig)),
+                             [](const QString &host, const QString &user, const QString &database) {
+                                 if (!database.isEmpty())
+                                     return Lines(host, user, QStringLiteral("p"), database).toUtf8();
+                                 return QStringLiteral("<?php $db['default']['hostname'] = '%1'; "
+                                                       "$db['default']['username'] = '%2';")
+                                     .arg(host, user)
+                                     .toUtf8();
+                             });
 }
 
 QTEST_GUILESS_MAIN(tst_flintordbconnection)

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using CreatorTest::CheckFailedReadKeepsPort;
 using CreatorTest::ConnectionFields;
 using CreatorTest::Q;
 using CreatorTest::WriteFileAt;
@@ -212,36 +213,17 @@ void tst_kesmicdbconnection::failedReadKeepsPort()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("configuration.php"));
-    QVERIFY(WriteFileAt(path,
-                        Config(QStringLiteral(
-                            "public $host = 'db:3307'; public $user = 'u'; public $password = 'p'; "
-                            "public $db = 'site';"))));
     CKesmicDBConnectionHandler handler(nullptr);
-    QVERIFY(handler.ReadConnectionIn(dir.path().toStdWString()));
-
-    // No database name: the port stays, the rest is gone.
-    QVERIFY(
-        WriteFileAt(path, Config(QStringLiteral("public $host = 'other'; public $user = 'x';"))));
-    QVERIFY(!handler.ReadConnectionIn(dir.path().toStdWString()));
-    TE::SQLClient::SDBConnectionInfo info = handler.GetConnection();
-    QCOMPARE(Q(info.sPort), QStringLiteral("3307"));
-    QCOMPARE(Q(info.sHost) + Q(info.sUserName) + Q(info.sPassword) + Q(info.sDatabase), QString());
-
-    // A good read, then no file at all: nothing changes.
-    QVERIFY(WriteFileAt(path,
-                        Config(QStringLiteral(
-                            "public $host = 'db:3308'; public $user = 'u'; public $password = 'p'; "
-                            "public $db = 'site';"))));
-    QVERIFY(handler.ReadConnectionIn(dir.path().toStdWString()));
-    QVERIFY(QFile::remove(path));
-    QVERIFY(!handler.ReadConnectionIn(dir.path().toStdWString()));
-    info = handler.GetConnection();
-    QCOMPARE(Q(info.sHost), QStringLiteral("db"));
-    QCOMPARE(Q(info.sPort), QStringLiteral("3308"));
-    QCOMPARE(Q(info.sUserName), QStringLiteral("u"));
-    QCOMPARE(Q(info.sPassword), QStringLiteral("p"));
-    QCOMPARE(Q(info.sDatabase), QStringLiteral("site"));
+    CheckFailedReadKeepsPort(
+        handler,
+        dir.path(),
+        dir.filePath(QStringLiteral("configuration.php")),
+        [](const QString &host, const QString &user, const QString &database) {
+            QString body = QStringLiteral("public $host = '%1'; public $user = '%2';").arg(host, user);
+            if (!database.isEmpty())
+                body += QStringLiteral(" public $password = 'p'; public $db = '%1';").arg(database);
+            return Config(body).toUtf8();
+        });
 }
 
 QTEST_GUILESS_MAIN(tst_kesmicdbconnection)

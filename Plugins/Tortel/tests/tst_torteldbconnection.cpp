@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using CreatorTest::CheckFailedReadKeepsPort;
 using CreatorTest::ConnectionFields;
 using CreatorTest::Q;
 using CreatorTest::WriteFileAt;
@@ -211,32 +212,16 @@ void tst_TortelDBConnection::failedReadKeepsPort()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString path = dir.filePath(QLatin1String(kDatabase));
-    QVERIFY(WriteFileAt(
-        path,
-        Config("'host' => 'db:3307', 'login' => 'u', 'password' => 'p', 'database' => 'app',")));
     CCakeDBConnectionHandler handler(nullptr);
-    QVERIFY(handler.ReadConnectionIn(dir.path().toStdWString()));
-
-    // No database name: the port stays, the rest is gone.
-    QVERIFY(WriteFileAt(path, Config("'host' => 'other', 'login' => 'x', 'database' => '',")));
-    QVERIFY(!handler.ReadConnectionIn(dir.path().toStdWString()));
-    TE::SQLClient::SDBConnectionInfo info = handler.GetConnection();
-    QCOMPARE(Q(info.sPort), QStringLiteral("3307"));
-    QCOMPARE(Q(info.sHost) + Q(info.sUserName) + Q(info.sPassword) + Q(info.sDatabase), QString());
-
-    // A good read, then no file at all: nothing changes.
-    QVERIFY(WriteFileAt(
-        path,
-        Config("'host' => 'db:3308', 'login' => 'u', 'password' => 'p', 'database' => 'app',")));
-    QVERIFY(handler.ReadConnectionIn(dir.path().toStdWString()));
-    QVERIFY(QFile::remove(path));
-    QVERIFY(!handler.ReadConnectionIn(dir.path().toStdWString()));
-    info = handler.GetConnection();
-    QCOMPARE(Q(info.sHost), QStringLiteral("db"));
-    QCOMPARE(Q(info.sPort), QStringLiteral("3308"));
-    QCOMPARE(Q(info.sUserName), QStringLiteral("u"));
-    QCOMPARE(Q(info.sDatabase), QStringLiteral("app"));
+    CheckFailedReadKeepsPort(handler,
+                             dir.path(),
+                             dir.filePath(QLatin1String(kDatabase)),
+                             [](const QString &host, const QString &user, const QString &database) {
+                                 return Config("'host' => '" + host.toUtf8() + "', 'login' => '"
+                                               + user.toUtf8() + "', 'password' => '"
+                                               + (database.isEmpty() ? "" : "p")
+                                               + "', 'database' => '" + database.toUtf8() + "',");
+                             });
 }
 
 QTEST_GUILESS_MAIN(tst_TortelDBConnection)

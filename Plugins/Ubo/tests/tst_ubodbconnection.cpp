@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using CreatorTest::CheckFailedReadKeepsPort;
 using CreatorTest::ConnectionFields;
 using CreatorTest::Q;
 using CreatorTest::WriteFileAt;
@@ -188,40 +189,29 @@ void tst_ubodbconnection::failedReadKeepsPort()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("protected/config/main.php"));
-    QVERIFY(WriteFileAt(
-        path,
-        Config(QStringLiteral("'connectionString' => 'mysql:host=db:3307;dbname=shop',\n"
-                              "'username' => 'u',\n'password' => 'p',\n"))));
+    const auto config = [](const QString &host, const QString &user, const QString &database) {
+        QString lines = QStringLiteral("'connectionString' => 'mysql:host=") + host;
+        if (!database.isEmpty())
+            lines += QStringLiteral(";dbname=") + database;
+        lines += QStringLiteral("',\n'username' => '") + user + QStringLiteral("',\n");
+        if (!database.isEmpty())
+            lines += QStringLiteral("'password' => 'p',\n");
+        return Config(lines).toUtf8();
+    };
     CUboDBConnectionHandler handler(nullptr);
-    QVERIFY(handler.ReadConnectionIn(dir.path().toStdWString()));
+    CheckFailedReadKeepsPort(handler, dir.path(), path, config);
+    if (QTest::currentTestFailed())
+        return;
 
-    // No database name: the port stays, the rest is gone.
-    QVERIFY(WriteFileAt(
-        path,
-        Config(QStringLiteral("'connectionString' => 'mysql:host=other',\n'username' => 'x',\n"))));
-    QVERIFY(!handler.ReadConnectionIn(dir.path().toStdWString()));
-    TE::SQLClient::SDBConnectionInfo info = handler.GetConnection();
-    QCOMPARE(Q(info.sPort), QStringLiteral("3307"));
-    QCOMPARE(Q(info.sHost) + Q(info.sUserName) + Q(info.sPassword) + Q(info.sDatabase), QString());
-
-    // A good read, then no file at all: nothing changes. Another framework's file
-    // elsewhere in the folder is not read.
-    QVERIFY(WriteFileAt(
-        path,
-        Config(QStringLiteral("'connectionString' => 'mysql:host=db:3308;dbname=shop',\n"
-                              "'username' => 'u',\n'password' => 'p',\n"))));
+    // Another framework's file elsewhere in the folder is not read.
+    QVERIFY(WriteFileAt(path, config(QStringLiteral("db:3308"), QStringLiteral("u"), QStringLiteral("shop"))));
     QVERIFY(handler.ReadConnectionIn(dir.path().toStdWString()));
+    const QStringList read = ConnectionFields(handler.GetConnection());
     QVERIFY(QFile::remove(path));
-    QVERIFY(
-        WriteFileAt(dir.filePath(QStringLiteral("config/main.php")),
-                    Config(QStringLiteral("'connectionString' => 'mysql:host=x;dbname=y',\n"))));
+    QVERIFY(WriteFileAt(dir.filePath(QStringLiteral("config/main.php")),
+                        config(QStringLiteral("x"), QStringLiteral("u"), QStringLiteral("y"))));
     QVERIFY(!handler.ReadConnectionIn(dir.path().toStdWString()));
-    info = handler.GetConnection();
-    QCOMPARE(Q(info.sHost), QStringLiteral("db"));
-    QCOMPARE(Q(info.sPort), QStringLiteral("3308"));
-    QCOMPARE(Q(info.sUserName), QStringLiteral("u"));
-    QCOMPARE(Q(info.sPassword), QStringLiteral("p"));
-    QCOMPARE(Q(info.sDatabase), QStringLiteral("shop"));
+    QCOMPARE(ConnectionFields(handler.GetConnection()), read);
 }
 
 QTEST_GUILESS_MAIN(tst_ubodbconnection)
