@@ -14,6 +14,7 @@
 #include <QtTest>
 
 using namespace CreatorTest;
+using namespace SiteProgram;
 
 class tst_SavvoInstallProgram : public QObject
 {
