@@ -8,6 +8,7 @@
 
 #include "PluginLib/tests/CreatorTestApp.h"
 #include "PluginLib/tests/CreatorTestHelpers.h"
+#include "PluginLib/tests/PhpServer.h"
 #include "PluginLib/tests/ReleaseServerFixture.h"
 #include "PluginLib/tests/WizardTestHelpers.h"
 
@@ -298,12 +299,14 @@ void tst_savvoinstaller::release_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("installed");
-    QTest::newRow("server without a list, saved list: its bkurl") << "copy" << true;
+    QTest::newRow("server down, saved list: its bkurl") << "copy" << true;
     QTest::newRow("no list, no copy") << "none" << false;
+    QTest::newRow("server down, no copy") << "dead" << false;
     QTest::newRow("entry ../evil") << "dotdot" << false;
     QTest::newRow("entry /abs") << "absolute" << false;
     QTest::newRow("wrong sha256") << "digest" << false;
     QTest::newRow("http link") << "http" << false;
+    QTest::newRow("http link under an http server setting") << "plainhttp" << false;
     QTest::newRow("redirect to http") << "redirect" << false;
     QTest::newRow("list not XML") << "notxml" << false;
     QTest::newRow("truncated zip") << "truncated" << false;
@@ -319,12 +322,21 @@ void tst_savvoinstaller::release()
     QString served = kZipPath;
     QByteArray list;
     QByteArray copy;
+    CPhpServer plain;
     if (kind == QLatin1String("copy") || kind == QLatin1String("http")) {
         served = backup;
         QString link = m_server.Url(backup);
         if (kind == QLatin1String("http"))
             link.replace(QStringLiteral("https:"), QStringLiteral("http:"));
         copy = "<root>\n<savvo ver=\"3.1\" link=\"nowhere.zip\" bkurl=\"" + link.toUtf8() + "\"/>\n</root>\n";
+    } else if (kind == QLatin1String("plainhttp")) {
+        // Even where the user's server is plain http, the engine is not fetched over it.
+        QVERIFY(QDir().mkpath(Dir(QStringLiteral("plainweb"))));
+        QVERIFY(WriteZip(Dir(QStringLiteral("plainweb/engine.zip")), entries));
+        QVERIFY(plain.Start(Dir(QStringLiteral("plainweb"))));
+        copy = "<root>\n<savvo bkurl=\"" + plain.Url().toUtf8() + "engine.zip\"/>\n</root>\n";
+        m_server.Registry()->SetValue(L"Network", L"DownloadServer", L"http://127.0.0.1:1/");
+        served.clear();
     } else if (kind == QLatin1String("dotdot")) {
         entries.push_back({QStringLiteral("engine-3.1/libs/../../evil.php"), "<?php // evil\n"});
     } else if (kind == QLatin1String("absolute")) {
@@ -335,7 +347,11 @@ void tst_savvoinstaller::release()
         QVERIFY(m_server.Https().Redirect(m_server.P(kZipPath), plain));
         served.clear();
     }
-    if (kind != QLatin1String("none") && kind != QLatin1String("copy") && kind != QLatin1String("http"))
+    // A download server where nothing listens.
+    if (kind == QLatin1String("copy") || kind == QLatin1String("dead"))
+        m_server.Registry()->SetValue(L"Network", L"DownloadServer", L"https://127.0.0.1:1/");
+    if (kind != QLatin1String("none") && kind != QLatin1String("copy") && kind != QLatin1String("http")
+        && kind != QLatin1String("dead") && kind != QLatin1String("plainhttp"))
         list = kind == QLatin1String("notxml")
                    ? QByteArray("<root><savvo link=\"savvo/engine-3.1.zip\"")
                    : QByteArray("<root>\n<savvo ver=\"3.1\" link=\"savvo/engine-3.1.zip\"")
@@ -364,7 +380,8 @@ void tst_savvoinstaller::release()
         return;
     }
     QCOMPARE(Q(answer), QStringLiteral("Cannot download Savvo"));
-    if (kind == QLatin1String("none") || kind == QLatin1String("http") || kind == QLatin1String("notxml"))
+    if (kind == QLatin1String("none") || kind == QLatin1String("dead") || kind == QLatin1String("http")
+        || kind == QLatin1String("notxml"))
         QCOMPARE(m_server.ArchiveRequests(), QStringList());
     // Nothing unpacked, nowhere; no folders made.
     QCOMPARE(Tree(engine), QStringList());
