@@ -5,8 +5,8 @@
 #include "Interface/IPortfolio.h"
 #include "Lib/Exceptions.h"
 #include "Lib/ZipArchive.h"
-#include "PluginLib/ComponentQuery.h"
 #include "PluginLib/Framework/Creator/ConfigRewriter.h"
+#include "PluginLib/Framework/Creator/GeneratedFiles.h"
 #include "PluginLib/Framework/Creator/ReleaseSource.h"
 #include "PluginLib/Framework/Creator/WizardPageWriter.h"
 #include "PluginLib/Framework/FrameworkWizard.h"
@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace TE {
@@ -29,14 +28,11 @@ QString Q(const std::wstring &text)
     return QString::fromStdWString(text);
 }
 
-// Writes bytes to path in one piece, unless a file is there already.
-void WriteNewFile(const QString &path, const QByteArray &bytes)
+// Writes text (UTF-8) to path in one piece, unless a file is there already.
+void WriteNewFile(const QString &path, const QString &text)
 {
-    if (QFileInfo::exists(path))
-        return;
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-        file.commit();
+    if (!QFileInfo::exists(path))
+        PluginLib::SaveUtf8File(path.toStdWString(), text.toStdWString());
 }
 
 std::wstring CannotCreate(const std::wstring &folder)
@@ -50,9 +46,7 @@ void OpenProject(SDK::IApplication *app, std::wstring &folder, std::wstring &nam
     folder.clear();
     name.clear();
     try {
-        Portfolio::IPortfolio *projects
-            = SDK::QueryComponent<Portfolio::IPMComponent>(app, L"IPMComponent")->GetPortfolio();
-        if (projects && projects->IsProjectOpen()) {
+        if (Portfolio::IPortfolio *projects = PluginLib::OpenProject(app)) {
             folder = projects->GetProjectFolder();
             name = projects->GetProjectName();
         }
@@ -262,14 +256,14 @@ void CSavvoInstaller::CreateFolders() const
     const QString root = Q(m_sFoldersRoot);
     for (const char *sub : {"/templates", "/templates_c", "/configs", "/cache"})
         QDir().mkpath(root + QLatin1String(sub));
-    WriteNewFile(root + QStringLiteral("/templates/index.tpl"), StarterTemplate());
+    WriteNewFile(root + QStringLiteral("/templates/index.tpl"), QString::fromUtf8(StarterTemplate()));
     WriteSetupFile();
 }
 
 void CSavvoInstaller::WriteSetupFile() const
 {
     WriteNewFile(Q(m_sFoldersRoot) + QStringLiteral("/savvo_setup.php"),
-                 SetupText(Q(m_sEngineDir), Q(m_sFoldersRoot), Q(m_sProjectName)).toUtf8());
+                 SetupText(Q(m_sEngineDir), Q(m_sFoldersRoot), Q(m_sProjectName)));
 }
 
 } // namespace Savvo
