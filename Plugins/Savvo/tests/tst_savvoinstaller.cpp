@@ -172,6 +172,7 @@ void tst_savvoinstaller::messages_data()
     QTest::newRow("folders root cannot be made")
         << "badroot" << QStringLiteral("Cannot create directory %1\r\nCannot install savvo");
     QTest::newRow("no php.ini") << "noini" << QStringLiteral("Cannot find php.ini");
+    QTest::newRow("truncated zip") << "badzip" << QStringLiteral("Cannot download Savvo");
 }
 
 void tst_savvoinstaller::messages()
@@ -198,6 +199,10 @@ void tst_savvoinstaller::messages()
         unticked << QStringLiteral("fullinst");
     } else {
         QVERIFY(ServeRelease());
+        if (kind == QLatin1String("badzip")) {
+            const QByteArray zip = ReadFile(m_server.MadeZip());
+            QVERIFY(m_server.Https().Serve(m_server.P(kZipPath), zip.left(zip.size() - 30)));
+        }
     }
     QCOMPARE(Finish(typed, unticked), QStringList{QStringLiteral("Warning: ") + message});
     QVERIFY(m_bench.frame.stayedOpen);
@@ -206,6 +211,8 @@ void tst_savvoinstaller::messages()
         QCOMPARE(m_bench.frame.kept.value(it.key()), it.value());
     QVERIFY(!QFileInfo::exists(root + QStringLiteral("/templates")));
     QVERIFY(!QFileInfo::exists(root + QStringLiteral("/savvo_setup.php")));
+    if (kind == QLatin1String("badzip"))
+        QCOMPARE(Tree(engine), QStringList());
     if (kind == QLatin1String("noini")) {
         QCOMPARE(FileList(engine), (QStringList{QStringLiteral("Savvo.class.php"), QStringLiteral("sysplugins/a.php")}));
         QVERIFY(!QFileInfo::exists(UserData() + QStringLiteral("engtmp.zip")));

@@ -73,6 +73,8 @@ void tst_SavvoInstallProgram::installsIntoTheOpenProject()
     QCOMPARE(dialogs.size(), 1);
     const QJsonObject shown = dialogs.at(0).toObject();
     QCOMPARE(shown.value(QStringLiteral("class")).toString(), QStringLiteral("CWizardDlg"));
+    // The version from the project model's frameworks list.
+    QCOMPARE(shown.value(QStringLiteral("title")).toString(), QStringLiteral("Install Savvo. Version: 3.1"));
     const QJsonObject edits = shown.value(QStringLiteral("edits")).toObject();
     QCOMPARE(QDir::cleanPath(edits.value(QStringLiteral("prjroot")).toString()), site);
     QCOMPARE(edits.value(QStringLiteral("prjname")).toString(), QStringLiteral("site"));
