@@ -312,6 +312,7 @@ void tst_savvoinstaller::release_data()
     QTest::newRow("entry ../evil") << "dotdot" << false;
     QTest::newRow("entry /abs") << "absolute" << false;
     QTest::newRow("wrong sha256") << "digest" << false;
+    QTest::newRow("wrong size") << "size" << false;
     QTest::newRow("http link") << "http" << false;
     QTest::newRow("http link under an http server setting") << "plainhttp" << false;
     QTest::newRow("redirect to http") << "redirect" << false;
@@ -362,7 +363,8 @@ void tst_savvoinstaller::release()
         list = kind == QLatin1String("notxml")
                    ? QByteArray("<root><savvo link=\"savvo/engine-3.1.zip\"")
                    : QByteArray("<root>\n<savvo ver=\"3.1\" link=\"savvo/engine-3.1.zip\"")
-                         + (kind == QLatin1String("digest") ? " sha256=\"" + QByteArray(64, 'a') + "\"" : "") + "/>\n</root>\n";
+                         + (kind == QLatin1String("digest") ? " sha256=\"" + QByteArray(64, 'a') + "\"" : "")
+                         + (kind == QLatin1String("size") ? " size=\"1\"" : "") + "/>\n</root>\n";
     if (!served.isEmpty())
         QVERIFY(m_server.ServeZip(served, entries));
     if (kind == QLatin1String("truncated")) {
@@ -390,6 +392,9 @@ void tst_savvoinstaller::release()
     if (kind == QLatin1String("none") || kind == QLatin1String("dead") || kind == QLatin1String("http")
         || kind == QLatin1String("notxml"))
         QCOMPARE(m_server.ArchiveRequests(), QStringList());
+    // A download that fails its checks is not kept.
+    if (kind == QLatin1String("digest") || kind == QLatin1String("size"))
+        QVERIFY(!QFileInfo::exists(UserData() + QStringLiteral("engtmp.zip")));
     // Nothing unpacked, nowhere; no folders made.
     QCOMPARE(Tree(engine), QStringList());
     QCOMPARE(FileList(Dir(QStringLiteral("out"))), QStringList());
