@@ -43,6 +43,7 @@ private slots:
     void freshListReleaseAtTheProjectRoot();
     void copyGivesTheWholeBkurl();
     void noListNoCopyNoRequest();
+    void prefixKeepsOnlyItsEntries();
     void missingOrDamagedEntryGivesNoLink_data();
     void missingOrDamagedEntryGivesNoLink();
     void allowedAddresses_data();
@@ -177,6 +178,18 @@ void tst_ReleaseSource::noListNoCopyNoRequest()
     QCOMPARE(m_trusted.Requests().size(), requests);
     QVERIFY(Tree(UserData()).isEmpty());
     QVERIFY(Tree(Project()).isEmpty());
+}
+
+void tst_ReleaseSource::prefixKeepsOnlyItsEntries()
+{
+    // Top folder dropped, then only what lies below "sites/", without it.
+    QVERIFY(m_trusted.Serve(QStringLiteral("/r.zip"), ReleaseZip(QStringLiteral("r.zip"))));
+    const QString archive = UserData() + QStringLiteral("r.zip");
+    QVERIFY(DownloadAndUnpack(W(m_trusted.Url(QStringLiteral("/r.zip"))), W(archive), W(Project()), true,
+                              SReleaseCheck(), L"sites/"));
+    QCOMPARE(Tree(Project()), (QStringList{QStringLiteral("default/"),
+                                           QStringLiteral("default/default.settings.php=<?php\n$settings = [];\n")}));
+    QVERIFY(!QFile::exists(archive));
 }
 
 void tst_ReleaseSource::missingOrDamagedEntryGivesNoLink_data()

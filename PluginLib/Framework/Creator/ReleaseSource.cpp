@@ -136,7 +136,8 @@ bool DownloadAndUnpack(const std::wstring &url,
                        const std::wstring &archive,
                        const std::wstring &folder,
                        bool strip,
-                       const SReleaseCheck &check)
+                       const SReleaseCheck &check,
+                       const std::wstring &prefix)
 {
     if (!CReleaseSource::IsAllowedUrl(url) || archive.empty())
         return false;
@@ -161,7 +162,7 @@ bool DownloadAndUnpack(const std::wstring &url,
         RemoveFileIfExists(archive);
         return false;
     }
-    if (!ExtractZipArchive(archive, folder, strip, std::wstring(), std::wstring(), false))
+    if (!ExtractZipArchive(archive, folder, strip, prefix, std::wstring(), false))
         return false;
     RemoveFileIfExists(archive);
     return true;

@@ -54,14 +54,16 @@ private:
 };
 
 // Downloads url into archive and unpacks it into folder through ExtractZipArchive
-// (strip drops the archive's top folder); the archive is removed after a successful
-// unpacking. An empty or refused url makes no request; a download whose size or digest
-// differs from check is removed unpacked. True when the files are in place.
+// (strip drops the archive's top folder; a non-empty prefix keeps only the entries below
+// it, without it); the archive is removed after a successful unpacking. An empty or
+// refused url makes no request; a download whose size or digest differs from check is
+// removed unpacked. True when the files are in place.
 bool DownloadAndUnpack(const std::wstring &url,
                        const std::wstring &archive,
                        const std::wstring &folder,
                        bool strip,
-                       const SReleaseCheck &check = SReleaseCheck());
+                       const SReleaseCheck &check = SReleaseCheck(),
+                       const std::wstring &prefix = std::wstring());
 
 } // namespace PluginLib
 } // namespace TE

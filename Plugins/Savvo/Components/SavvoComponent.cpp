@@ -57,6 +57,13 @@ SDK::ICommand *CSavvoComponent::MakeSiteCommand()
     return new CGoToSavvoSiteCmd(GetSiteAddress());
 }
 
+std::vector<SDK::ICommand *> CSavvoComponent::MakeMenuCommands()
+{
+    // The menu is filled once the component is initialised, with its application.
+    m_installer.Init(GetApp());
+    return {new CSavvoInstallCmd(&m_installer)};
+}
+
 namespace {
 CSavvoComponent s_component;
 }

@@ -4,6 +4,7 @@
 // on its document factory is registered with the parser; the "Plug&ins" > "Savvo"
 // sub-menu and the colours are there in both states.
 
+#include "SavvoInstaller.h"
 #include "SavvoRegions.h"
 
 #include "PluginLib/Framework/FrameworkCommands.h"
@@ -23,11 +24,14 @@ protected:
     SyntaxParser::GRFactoryPtr MakeTemplateFactory(SDK::IApplication *app, SyntaxParser::IParserMaker *maker) override;
     std::unique_ptr<SDK::IPluginActivateHandler> MakeActivateHandler() override;
     SDK::ICommand *MakeSiteCommand() override;
+    // "Install Savvo", before the site command.
+    std::vector<SDK::ICommand *> MakeMenuCommands() override;
 
 private:
     static PluginLib::SLanguageTraits Traits();
     static PluginLib::STemplateTraits TemplateTraits();
     CSavvoRegionSet m_regions;
+    CSavvoInstaller m_installer;
 };
 
 class CSavvoActivateHandler final : public PluginLib::CTemplateActivateHandler

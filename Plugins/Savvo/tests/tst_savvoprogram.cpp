@@ -88,7 +88,7 @@ void tst_SavvoProgram::onThenUntickedInTheManager()
     // Text and background colours for each point.
     QCOMPARE(resultAt(run, 2).value(QStringLiteral("colors")).toArray().size(), 1);
     QCOMPARE(resultAt(run, 2).value(QStringLiteral("backs")).toArray().size(), 1);
-    const QStringList entries{QStringLiteral("Go to www.savvo-templates.org")};
+    const QStringList entries{QStringLiteral("Install Savvo"), QStringLiteral("Go to www.savvo-templates.org")};
     QCOMPARE(resultAt(run, 4).value(QStringLiteral("items")).toVariant().toStringList(), entries);
 
     QCOMPARE(pluginRowsSeen(resultAt(run, 5), QStringLiteral("Savvo"), EPluginRows::Ticked),

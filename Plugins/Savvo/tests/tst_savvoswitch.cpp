@@ -434,7 +434,8 @@ void tst_SavvoSwitch::menu()
         QVERIFY(plugins);
         QAction *savvo = CFrameworkPluginFixture::Entry(plugins, QStringLiteral("Savvo"));
         QVERIFY2(savvo && savvo->menu(), on ? "on" : "off");
-        QCOMPARE(CFrameworkPluginFixture::EntryTexts(savvo->menu()), QStringList{QStringLiteral("Go to www.savvo-templates.org")});
+        QCOMPARE(CFrameworkPluginFixture::EntryTexts(savvo->menu()),
+                 (QStringList{QStringLiteral("Install Savvo"), QStringLiteral("Go to www.savvo-templates.org")}));
     }
 }
 
