@@ -1,0 +1,325 @@
+#include "TwigStates.h"
+
+#include "TwigKeywordLists.h"
+#include "TwigRegions.h"
+
+namespace TE {
+namespace Twig {
+
+using namespace SyntaxParser;
+
+COneRegionOutToStateRule::COneRegionOutToStateRule(CTokenComparer *comparer,
+                                                   CState *target,
+                                                   CState *state,
+                                                   CRegionMaker *regionMaker)
+    : COneRegionOutRule(comparer, state, regionMaker)
+    , m_pTarget(target)
+{}
+
+CState *COneRegionOutToStateRule::GetOutState(const CToken &)
+{
+    return m_pTarget;
+}
+
+namespace {
+
+CTokenComparer *Delim(const wchar_t *text)
+{
+    return new CTokenComparer(Delimiter, text);
+}
+
+CTokenComparer *NoSpaceDelim(const wchar_t *text)
+{
+    return new CTokenComparerNoSpace(Delimiter, text);
+}
+
+class CTwigState : public CState
+{
+public:
+    using CState::CState;
+    void OnActivate() override { HandIdentToken(); }
+
+protected:
+    CTwigStatesSystem &System() const { return *static_cast<CTwigStatesSystem *>(m_pStatesSystem); }
+    ISynRegion *K(ETwig entry) const { return System().GetRegions().At(entry); }
+    CRegionMaker *Maker() const { return GetRegionMaker(); }
+    void Begin(CState *parent)
+    {
+        m_bUninitialised = false;
+        m_pParent = parent;
+    }
+    // The rule at nPos must be there: without it the rules were never built.
+    void RequireRules(int count) const
+    {
+        if (GetRulesCount() < count)
+            throw CCriticalError(L"m_aRules.size()");
+    }
+};
+
+// Twig code: brackets are regions of their own, names go to the ident state, "%" and
+// "}" may close the tag.
+class CTwigBaseState : public CTwigState
+{
+public:
+    using CTwigState::CTwigState;
+    void Init() override
+    {
+        CTwigStatesSystem &s = System();
+        Begin(nullptr);
+        AddRule((new CEnterRule(s.m_pCloseTagState, this, Maker(), -1))->AddRegionId(K(ETwig::BaseText)), -1);
+        AddRule((new CEnterRule(s.m_pStringState, this, Maker(), -1))
+                    ->AddRegionId(K(ETwig::BaseText))
+                    ->AddRegionId(K(ETwig::StringStart)),
+                -1);
+        AddRule((new CKeywordSimpleRule(new CTokenComparer(Number, L""), this, Maker()))
+                    ->AddRegionId(K(ETwig::BaseText))
+                    ->AddRegionId(K(ETwig::Number)),
+                -1);
+        AddRule((new CKeywordSimpleRule(new CKeywordComparer(&s.GetKeywordMap()), this, Maker()))
+                    ->AddRegionId(K(ETwig::BaseText))
+                    ->AddRegionId(K(ETwig::KeyWord)),
+                -1);
+        AddRule((new CKeywordSimpleRule(new CKeywordComparer(&s.GetFilterMap()), this, Maker()))
+                    ->AddRegionId(K(ETwig::BaseText))
+                    ->AddRegionId(K(ETwig::Filter)),
+                -1);
+        AddRule((new CEnterRule(s.m_pIdentState, this, Maker(), -1))->AddRegionId(K(ETwig::BaseText)), -1);
+        AddRule((new CSimpleRule(new CAllTokenComparer, this, Maker()))->AddRegionId(K(ETwig::BaseText)), -1);
+        AddEnterComparer(new CAllTokenComparer);
+    }
+    CState *Process(const CToken &token) override
+    {
+        OnActivate();
+        if (token.GetType() == Delimiter) {
+            ISynRegion *kind = nullptr;
+            const std::wstring &text = token.m_sText;
+            if (text == L"{" || text == L"(" || text == L"[")
+                kind = K(ETwig::BracketOpen);
+            else if (text == L")" || text == L"]")
+                kind = K(ETwig::BracketClose);
+            if (kind) {
+                if (CRegionMaker *maker = Maker()) {
+                    maker->CloseRegions(K(ETwig::BaseText), nullptr, m_nContext);
+                    maker->AppendToken(token);
+                    maker->CloseRegions(kind, nullptr, m_nContext);
+                }
+                return this;
+            }
+        }
+        return CTwigState::Process(token);
+    }
+};
+
+// After the "{" the host entered on: "{" or "%" makes a tag, "#" a comment; anything
+// else goes back to the host.
+class CTwigOpenTagState : public CTwigState
+{
+public:
+    using CTwigState::CTwigState;
+    void Init() override
+    {
+        CTwigStatesSystem &s = System();
+        Begin(s.m_pBaseState);
+        AddRule((new COneRegionOutToStateRule(NoSpaceDelim(L"{"), s.m_pBaseState, this, Maker()))
+                    ->AddRegionId(K(ETwig::TagStart)),
+                -1);
+        AddRule((new COneRegionOutToStateRule(NoSpaceDelim(L"%"), s.m_pBaseState, this, Maker()))
+                    ->AddRegionId(K(ETwig::TagStart)),
+                -1);
+        AddRule((new CEnterRule(s.m_pCommentState, this, Maker(), -1))->AddRegionId(K(ETwig::CommentStart)), -1);
+        AddRule(new CPhpOutRule(new CAllTokenComparer, this, Maker()), -1);
+        AddEnterComparer(Delim(L"{"));
+    }
+    void OnActivate() override
+    {
+        HandIdentToken();
+        m_pParent = m_pReturnState;
+    }
+    // Entered from the host: that state is where the tag goes back to, and the "{" it
+    // was entered on is still to be taken.
+    void OnEnter(CState *previous) override
+    {
+        if (!previous || previous->GetStatesSystem() == m_pStatesSystem)
+            return;
+        m_pReturnState = previous;
+        m_pParent = previous;
+        m_bTakeOpener = true;
+    }
+    CState *Process(const CToken &token) override
+    {
+        if (m_pReturnState)
+            System().SetReturnState(m_pReturnState);
+        if (m_bTakeOpener) {
+            m_bTakeOpener = false;
+            if (CRegionMaker *maker = Maker())
+                maker->AppendToken(token);
+            HandIdentToken();
+            return this;
+        }
+        return CTwigState::Process(token);
+    }
+    void ResetRules() override
+    {
+        m_bTakeOpener = false;
+        CTwigState::ResetRules();
+    }
+
+private:
+    bool m_bTakeOpener = false;
+};
+
+class CTwigCommentState : public CTwigState
+{
+public:
+    using CTwigState::CTwigState;
+    void OnActivate() override {}
+    void Init() override
+    {
+        Begin(System().m_pBaseState);
+        AddRule((new CComposeRuleOut(this, Maker()))
+                    ->SetRegionId(K(ETwig::CommentBody))
+                    ->AddComparer(Delim(L"#"))
+                    ->AddComparer(NoSpaceDelim(L"}"))
+                    ->SetRegionId(K(ETwig::CommentEnd)),
+                -1);
+        AddRule(new CSimpleRule(new CAllTokenComparer, this, Maker()), -1);
+        AddEnterComparer(NoSpaceDelim(L"#"));
+    }
+};
+
+// A string ends only at the quote it was opened with; there is no escape.
+class CTwigStringState : public CTwigState
+{
+public:
+    using CTwigState::CTwigState;
+    void Init() override
+    {
+        Begin(System().m_pBaseState);
+        AddRule(CloseRule(Delim(L"\"")), -1);
+        AddRule(new CSimpleRule(new CAllTokenComparer, this, Maker()), -1);
+        AddEnterComparer(Delim(L"'"));
+        AddEnterComparer(Delim(L"\""));
+    }
+    bool CanEnter(const CToken &token) override
+    {
+        if (!CTwigState::CanEnter(token))
+            return false;
+        RequireRules(1);
+        SetRule(CloseRule(new CTokenComparer(token)), 0);
+        return true;
+    }
+
+private:
+    CStateRuleBase *CloseRule(CTokenComparer *quote)
+    {
+        return (new COutRule(quote, this, Maker()))->AddRegionId(K(ETwig::StringBody))->AddRegionId(K(ETwig::StringEnd));
+    }
+};
+
+// After "%" or "}": "}" right behind makes the closing pair; anything else leaves the
+// first character a region of its own and goes on in the base state.
+class CTwigCloseTagState : public CTwigState
+{
+public:
+    using CTwigState::CTwigState;
+    void OnActivate() override {}
+    void Init() override
+    {
+        Begin(System().m_pBaseState);
+        AddRule((new COneRegionOutRule(NoSpaceDelim(L"}"), this, Maker()))->AddRegionId(K(ETwig::TagEnd)), -1);
+        AddRule(StrayRule(K(ETwig::BaseText)), -1);
+        AddEnterComparer(Delim(L"%"));
+        AddEnterComparer(Delim(L"}"));
+    }
+    bool CanEnter(const CToken &token) override
+    {
+        if (!CTwigState::CanEnter(token))
+            return false;
+        RequireRules(2);
+        SetRule(StrayRule(token.m_sText == L"}" ? K(ETwig::BracketClose) : K(ETwig::BaseText)), 1);
+        return true;
+    }
+
+private:
+    CStateRuleBase *StrayRule(ISynRegion *kind)
+    {
+        return (new CPhpOutToStateRule(new CAllTokenComparer, System().m_pBaseState, this, Maker()))->AddRegionId(kind);
+    }
+};
+
+// A name: a function name when "(" follows, else a variable name.
+class CTwigIdentState : public CTwigState
+{
+public:
+    using CTwigState::CTwigState;
+    void Init() override
+    {
+        Begin(System().m_pBaseState);
+        AddRule((new CPhpOutRule(Delim(L"("), this, Maker()))->AddRegionId(K(ETwig::FuncName)), -1);
+        AddRule((new CPhpOutRule(new CAllTokenComparer, this, Maker()))->AddRegionId(K(ETwig::VarName)), -1);
+        AddEnterComparer(new CTokenComparer(Word, L""));
+        AddEnterComparer(new CTokenComparer(Identifier, L""));
+    }
+};
+
+} // namespace
+
+CTwigStatesSystem::CTwigStatesSystem(CTwigRegionSet &regions, const std::wstring &keywordFile)
+    : m_regions(regions)
+{
+    m_pBaseState = AddState(new CTwigBaseState(this));
+    m_pStringState = AddState(new CTwigStringState(this));
+    m_pCommentState = AddState(new CTwigCommentState(this));
+    m_pOpenTagState = AddState(new CTwigOpenTagState(this));
+    m_pCloseTagState = AddState(new CTwigCloseTagState(this));
+    m_pIdentState = AddState(new CTwigIdentState(this));
+    SetStartState(m_pBaseState);
+    SetLanguageName(L"Twig");
+    for (const std::wstring &name : CTwigKeywordLists::ReadNames(keywordFile, L"/root/keyword/@name")) {
+        if (!name.empty())
+            m_mapTwigKeywords[name] = regions.At(ETwig::KeyWord);
+    }
+    for (const std::wstring &name : CTwigKeywordLists::ReadNames(keywordFile, L"/root/filter/@name")) {
+        if (!name.empty())
+            m_mapFilters[name] = regions.At(ETwig::Filter);
+    }
+}
+
+CTwigStatesSystem::~CTwigStatesSystem()
+{
+    m_nAlive = Base::IBase::Dead;
+}
+
+void CTwigStatesSystem::SetReturnState(CState *state)
+{
+    m_pOpenTagState->m_pParent = state;
+    m_pCloseTagState->m_pParent = state;
+    m_pCommentState->m_pParent = state;
+}
+
+void CTwigStatesSystem::Reset(CState *state, const SRegion *range)
+{
+    if (m_pRegionMaker)
+        m_pRegionMaker->Reset(range);
+    if (range && range->m_pKind && range->m_pKind->GetGroup() == L"Twig") {
+        if (CStatesSystemBase *host = GetHostSystem()) {
+            CState *back = host->GetContextState(range->m_nContext);
+            SetReturnState(back ? back : host->GetStartState());
+        }
+        if (state)
+            state->m_nContext = range->m_nContext;
+    }
+    for (const auto &owned : m_aStates)
+        owned->ResetRules();
+}
+
+CState *CTwigStatesSystem::GetEmbeddedState(CState *hostState, int flag)
+{
+    if (flag != 0)
+        return nullptr;
+    SetReturnState(hostState);
+    return m_pOpenTagState;
+}
+
+} // namespace Twig
+} // namespace TE
