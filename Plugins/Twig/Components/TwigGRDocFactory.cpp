@@ -1,5 +1,6 @@
 #include "TwigGRDocFactory.h"
 
+#include "TwigBracketChecks.h"
 #include "TwigComponent.h"
 #include "TwigKeywordLists.h"
 #include "TwigRegions.h"
@@ -8,6 +9,7 @@
 
 #include "Interface/IApplication.h"
 #include "Interface/IDocument.h"
+#include "Interface/IGRStructure.h"
 #include "Lib/GRBase/IParser.h"
 #include "PluginLib/ComponentQuery.h"
 
@@ -82,6 +84,22 @@ void CTwigGRDocFactory::AttachParts(const SyntaxParser::GRDocumentPtr &document)
     auto semantic = boost::make_shared<CTwigSemanticParser>(m_regions);
     semantic->SetReader(document->GetReader());
     semantic->AttachTo(parser);
+    semantic->InitComponent(document.get());
+
+    // Inside Twig code the language is "Twig": the keeper knows it and its code area.
+    if (SyntaxParser::ILanguageKeeper *languages = document->GetLanguageRanges()) {
+        languages->RegisterLanguage(L"Twig");
+        languages->PublishCodeArea(L"Twig", semantic->GetCodeArea());
+    }
+    PluginLib::SBracketTraits brackets;
+    brackets.language = L"Twig";
+    brackets.parserName = L"TwigBracketParser";
+    brackets.validatorName = L"CTwigCodeValidator";
+    brackets.highlightMatchedOnly = false;
+    PluginLib::InstallBracketChecks(m_pApp, document.get(), brackets, {m_regions.At(ETwig::BracketOpen)},
+                                    {m_regions.At(ETwig::BracketClose)},
+                                    boost::make_shared<CTwigCodeValidator>(m_pApp),
+                                    boost::make_shared<CTwigHighlightHandler>(document.get()));
     document->AddComponent(semantic);
 }
 

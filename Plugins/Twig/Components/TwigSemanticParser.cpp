@@ -2,6 +2,7 @@
 
 #include "TwigRegions.h"
 
+#include "Interface/IGRStructure.h"
 #include "Lib/GRBase/IParser.h"
 
 #include <algorithm>
@@ -27,7 +28,28 @@ bool IsWordText(const std::wstring &text)
     return true;
 }
 
+bool IsDelimiter(const std::wstring &text)
+{
+    return !text.empty() && std::wstring(L"{}%#").find(text.front()) != std::wstring::npos;
+}
+
 } // namespace
+
+bool CTwigSemanticParser::TouchesDelimiter(const SDocChange &change) const
+{
+    if (!m_pReader)
+        return true;
+    try {
+        const CTextPoint from = change.m_ptFirst;
+        const CTextPoint to = change.m_ptSecond;
+        if (from.x == 0 || !IsDelimiter(m_pReader->GetText(CTextPoint(from.x - 1, from.y), from)))
+            return false;
+        return IsDelimiter(m_pReader->GetText(to, CTextPoint(to.x + 1, to.y)));
+    } catch (const CCriticalError &) {
+        // At the text's end: nothing follows.
+        return false;
+    }
+}
 
 CTwigSemanticParser::CTwigSemanticParser(CTwigRegionSet &regions)
     : m_regions(regions)
@@ -55,7 +77,7 @@ bool CTwigSemanticParser::Begin(const SDocChange &change, const boost::shared_pt
 {
     if (reader)
         m_pReader = reader;
-    if (change.m_nKind == SDocChange::Insertion && IsWordText(change.m_sText)) {
+    if (change.m_nKind == SDocChange::Insertion && IsWordText(change.m_sText) && !TouchesDelimiter(change)) {
         Shift(change);
         return false;
     }
@@ -92,15 +114,23 @@ void CTwigSemanticParser::Shift(const SDocChange &change)
         p.y += lines;
     };
     for (CCodeArea::SRange &area : areas) {
-        const bool startMoves = ref < area.m_ptStart;
-        const bool endMoves = !(area.m_ptEnd < ref);
-        // Without a change of lines nothing below the edit's line moves.
-        if (lines == 0 && ((startMoves && area.m_ptStart.y != ref.y) || (endMoves && area.m_ptEnd.y != ref.y)))
+        // Without a change of lines only the edit's own line moves: once an area starts
+        // below it, nothing after it can move. (An area that starts on the edit's line
+        // and ends below still has its start moved.)
+        if (lines == 0 && area.m_ptStart.y > ref.y)
             break;
-        if (startMoves)
+        if (ref < area.m_ptStart)
             move(area.m_ptStart);
-        if (endMoves)
+        if (!(area.m_ptEnd < ref))
             move(area.m_ptEnd);
+    }
+}
+
+void CTwigSemanticParser::End()
+{
+    if (m_pDocument && m_pDocument->m_nValid == Base::IBase::Alive) {
+        if (ILanguageKeeper *languages = m_pDocument->GetLanguageRanges())
+            languages->PublishCodeArea(L"Twig", &m_codeArea);
     }
 }
 

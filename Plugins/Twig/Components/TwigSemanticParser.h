@@ -30,9 +30,11 @@ public:
 
     void SetReader(const boost::shared_ptr<SyntaxParser::IReader> &reader) override { m_pReader = reader; }
     // Typing letters, digits, "_" or blanks (one insertion) only moves the areas: false.
-    // Any other edit, or a new text, takes part and rebuilds them from the pass: true.
+    // Any other edit, a new text, or typing between two of "{", "}", "%" and "#" (which
+    // may split a delimiter pair) takes part and rebuilds them from the pass: true.
     bool Begin(const SyntaxParser::SDocChange &change, const boost::shared_ptr<SyntaxParser::IReader> &reader) override;
-    void End() override {}
+    // Publishes the code area to the document's language keeper under "Twig".
+    void End() override;
     void Complete() override {}
     int OnRegion(const SyntaxParser::SRegion &region) override;
     std::wstring GetName() override { return L"CTwigSemanticParser"; }
@@ -53,6 +55,9 @@ public:
     int m_nAlive = Base::IBase::Alive;
 
 private:
+    // Whether the characters before and after the inserted text are both of "{}%#".
+    bool TouchesDelimiter(const SyntaxParser::SDocChange &change) const;
+
     CTwigRegionSet &m_regions;
     boost::shared_ptr<SyntaxParser::IReader> m_pReader;
     boost::weak_ptr<SyntaxParser::IParser> m_pParser;
