@@ -49,7 +49,7 @@ CTwigComponent::CTwigComponent()
 
 void CTwigComponent::InitComponent(SDK::IApplication *app)
 {
-    m_pKeywords = std::make_unique<CTwigKeywordLists>(app, this, CTwigKeywordLists::DefaultPath());
+    m_pKeywords = std::make_unique<CTwigKeywordLists>(app, this, CTwigKeywordLists::DefaultPath(app));
     CTemplateComponent::InitComponent(app);
 }
 

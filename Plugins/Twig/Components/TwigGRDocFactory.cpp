@@ -77,7 +77,7 @@ void CTwigGRDocFactory::AttachParts(const SyntaxParser::GRDocumentPtr &document)
         = boost::dynamic_pointer_cast<SyntaxParser::IParser>(document->GetComponent(L"IParser"));
     if (!parser)
         return;
-    auto *states = new CTwigStatesSystem(m_regions, CTwigKeywordLists::DefaultPath());
+    auto *states = new CTwigStatesSystem(m_regions, CTwigKeywordLists::DefaultPath(m_pApp));
     states->SetRegionMaker(parser->GetRegionMaker());
     parser->SetStatesSystem(states);
 

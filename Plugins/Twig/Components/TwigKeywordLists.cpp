@@ -1,5 +1,6 @@
 #include "TwigKeywordLists.h"
 
+#include "Interface/IApplication.h"
 #include "Lib/XML/XMLParser.h"
 
 #include <QCoreApplication>
@@ -15,9 +16,11 @@ CTwigKeywordLists::CTwigKeywordLists(SDK::IApplication *app, CTwigComponent *com
     , m_aFunctions(ReadNames(path, L"/root/builtinf/@name"))
 {}
 
-std::wstring CTwigKeywordLists::DefaultPath()
+std::wstring CTwigKeywordLists::DefaultPath(SDK::IApplication *app)
 {
-    std::wstring folder = QCoreApplication::applicationDirPath().toStdWString();
+    std::wstring folder = app ? app->GetAppPath() : std::wstring();
+    if (folder.empty())
+        folder = QCoreApplication::applicationDirPath().toStdWString();
     if (folder.empty() || (folder.back() != L'/' && folder.back() != L'\\'))
         folder += L'/';
     return folder + L"Plugins/TwigData/keywords.xml";

@@ -25,8 +25,9 @@ public:
     const std::vector<std::wstring> &GetFilters() const { return m_aFilters; }
     const std::vector<std::wstring> &GetFunctions() const { return m_aFunctions; }
 
-    // The program's folder with "Plugins/TwigData/keywords.xml".
-    static std::wstring DefaultPath();
+    // The application's folder (the program's without an application) with
+    // "Plugins/TwigData/keywords.xml".
+    static std::wstring DefaultPath(SDK::IApplication *app);
     // The string values of the query ("/root/keyword/@name"...) in file order; empty when
     // the file cannot be read.
     static std::vector<std::wstring> ReadNames(const std::wstring &path, const std::wstring &query);
