@@ -33,6 +33,22 @@ CTokenComparer *NoSpaceDelim(const wchar_t *text)
     return new CTokenComparerNoSpace(Delimiter, text);
 }
 
+// A copy of a token the host entered Twig on.
+class CHeldToken final : public CToken
+{
+public:
+    CHeldToken() = default;
+    explicit CHeldToken(const CToken &token)
+        : CToken(token)
+        , m_nType(token.GetType())
+    {}
+    bool Accept(wchar_t) override { return false; }
+    int GetType() const override { return m_nType; }
+
+private:
+    int m_nType = Delimiter;
+};
+
 class CTwigState : public CState
 {
 public:
@@ -150,22 +166,51 @@ public:
         if (m_pReturnState)
             System().SetReturnState(m_pReturnState);
         if (m_bTakeOpener) {
+            // The "{" waits for the next token to tell whether Twig code starts.
             m_bTakeOpener = false;
-            if (CRegionMaker *maker = Maker())
-                maker->AppendToken(token);
+            m_held = CHeldToken(token);
+            m_bHolding = true;
             HandIdentToken();
             return this;
         }
-        return CTwigState::Process(token);
+        if (!m_bHolding)
+            return CTwigState::Process(token);
+        m_bHolding = false;
+        const bool joined = token.GetType() == Delimiter && token.m_ptSpaceStart == token.m_ptStart
+                            && (token.m_sText == L"{" || token.m_sText == L"%" || token.m_sText == L"#");
+        if (joined) {
+            if (CRegionMaker *maker = Maker())
+                maker->AppendToken(m_held);
+            return CTwigState::Process(token);
+        }
+        // No Twig code: the host takes its "{" as if Twig had never been asked, then the
+        // token; a "{" may start Twig code again.
+        CState *host = m_pReturnState ? m_pReturnState : m_pParent;
+        if (!host)
+            return CTwigState::Process(token);
+        CState *next = host->Process(m_held);
+        if (!next)
+            return next;
+        if (next->GetStatesSystem() != m_pStatesSystem && CanEnter(token)) {
+            next->Finish();
+            System().SetReturnState(next);
+            OnActivate();
+            OnEnter(next);
+            return Process(token);
+        }
+        return next->Process(token);
     }
     void ResetRules() override
     {
         m_bTakeOpener = false;
+        m_bHolding = false;
         CTwigState::ResetRules();
     }
 
 private:
     bool m_bTakeOpener = false;
+    bool m_bHolding = false;
+    CHeldToken m_held;
 };
 
 class CTwigCommentState : public CTwigState

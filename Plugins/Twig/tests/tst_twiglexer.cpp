@@ -108,6 +108,10 @@ void TestTwigLexer::regions_data()
            "Twig Start[{%] Twig KeyWord[endif] Twig End[%}]";
     QTest::newRow("tag in an attribute value")
         << "<a href=\"{{ u }}\">x</a>" << "Twig Start[{{] Twig Varname[u] Twig End[}}]";
+    QTest::newRow("style braces before a tag")
+        << "<style>p{color: red}</style><a href=\"{{ u }}\">{{ v }}</a>"
+        << "Twig Start[{{] Twig Varname[u] Twig End[}}] Twig Start[{{] Twig Varname[v] Twig End[}}]";
+    QTest::newRow("lone brace then a tag") << "a { {{ b }}" << "Twig Start[{{] Twig Varname[b] Twig End[}}]";
     QTest::newRow("tag across lines")
         << "<p>{{ a\n|upper }}</p>" << "Twig Start[{{] Twig Varname[a] Twig Base[\\n] Twig Base[|] Twig Filter[upper] Twig End[}}]";
 }
