@@ -48,6 +48,7 @@ private slots:
     void markGoesWhenPaired();
     void pairs_data();
     void pairs();
+    void noHtmlFactory();
 
 private:
     CPluginTestKit *Kit() const { return m_fixture.Kit(); }
@@ -292,6 +293,25 @@ void tst_TwigPlugin::pairs()
     QVERIFY(document && Kit()->Parsed(document));
     Kit()->RunPendingPass(document);
     QTEST(Pair(document, at), "pair");
+    Kit()->Close(document);
+}
+
+// Without the parser's HTML factory a Twig document cannot be built: false, the
+// document left as it was.
+void tst_TwigPlugin::noHtmlFactory()
+{
+    CTesselDoc *document = Kit()->Open(QStringLiteral("alone.twig"), QStringLiteral("{{ a }}\n"));
+    QVERIFY(document && Kit()->Parsed(document));
+    const TE::SyntaxParser::GRDocumentPtr parsed = Kit()->Parsed(document);
+    TE::SyntaxParser::IGRDocManager *documents = Kit()->Parser()->GetDocManager();
+    const TE::SyntaxParser::GRFactoryPtr html = documents->FindFactory(L"HTMLGRDocFactory");
+    QVERIFY(html);
+    const int before = int(parsed->GetComponents(L"CTwigSemanticParser").size());
+    documents->RemoveFactory(L"HTMLGRDocFactory");
+    const bool built = documents->FindFactory(kFactory)->CreateDocument(parsed, document, 1);
+    documents->AddFactory(html);
+    QVERIFY(!built);
+    QCOMPARE(int(parsed->GetComponents(L"CTwigSemanticParser").size()), before);
     Kit()->Close(document);
 }
 
