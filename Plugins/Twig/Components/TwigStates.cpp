@@ -3,6 +3,8 @@
 #include "TwigKeywordLists.h"
 #include "TwigRegions.h"
 
+#include "PluginLib/Language/LanguageStates.h"
+
 namespace TE {
 namespace Twig {
 
@@ -49,28 +51,30 @@ private:
     int m_nType = Delimiter;
 };
 
-class CTwigState : public CState
+template<typename Base>
+class CTwigStateOf : public Base
 {
 public:
-    using CState::CState;
-    void OnActivate() override { HandIdentToken(); }
+    using Base::Base;
 
 protected:
-    CTwigStatesSystem &System() const { return *static_cast<CTwigStatesSystem *>(m_pStatesSystem); }
+    CTwigStatesSystem &System() const { return *static_cast<CTwigStatesSystem *>(this->m_pStatesSystem); }
     ISynRegion *K(ETwig entry) const { return System().GetRegions().At(entry); }
-    CRegionMaker *Maker() const { return GetRegionMaker(); }
+    CRegionMaker *Maker() const { return this->GetRegionMaker(); }
     void Begin(CState *parent)
     {
-        m_bUninitialised = false;
-        m_pParent = parent;
+        this->m_bUninitialised = false;
+        this->m_pParent = parent;
     }
     // The rule at nPos must be there: without it the rules were never built.
     void RequireRules(int count) const
     {
-        if (GetRulesCount() < count)
+        if (this->GetRulesCount() < count)
             throw CCriticalError(L"m_aRules.size()");
     }
 };
+
+using CTwigState = CTwigStateOf<PluginLib::CLanguageState>;
 
 // Twig code: brackets are regions of their own, names go to the ident state, "%" and
 // "}" may close the tag.
@@ -128,10 +132,10 @@ public:
 
 // After the "{" the host entered on: "{" or "%" makes a tag, "#" a comment; anything
 // else goes back to the host.
-class CTwigOpenTagState : public CTwigState
+class CTwigOpenTagState : public CTwigStateOf<PluginLib::CHostEntryState>
 {
 public:
-    using CTwigState::CTwigState;
+    using CTwigStateOf::CTwigStateOf;
     void Init() override
     {
         CTwigStatesSystem &s = System();
@@ -146,48 +150,32 @@ public:
         AddRule(new CPhpOutRule(new CAllTokenComparer, this, Maker()), -1);
         AddEnterComparer(Delim(L"{"));
     }
-    void OnActivate() override
-    {
-        HandIdentToken();
-        m_pParent = m_pReturnState;
-    }
-    // Entered from the host: that state is where the tag goes back to, and the "{" it
-    // was entered on is still to be taken.
-    void OnEnter(CState *previous) override
-    {
-        if (!previous || previous->GetStatesSystem() == m_pStatesSystem)
-            return;
-        m_pReturnState = previous;
-        m_pParent = previous;
-        m_bTakeOpener = true;
-    }
     CState *Process(const CToken &token) override
     {
         if (m_pReturnState)
             System().SetReturnState(m_pReturnState);
-        if (m_bTakeOpener) {
+        if (TakeEntryToken()) {
             // The "{" waits for the next token to tell whether Twig code starts.
-            m_bTakeOpener = false;
             m_held = CHeldToken(token);
             m_bHolding = true;
             HandIdentToken();
             return this;
         }
         if (!m_bHolding)
-            return CTwigState::Process(token);
+            return CTwigStateOf::Process(token);
         m_bHolding = false;
         const bool joined = token.GetType() == Delimiter && token.m_ptSpaceStart == token.m_ptStart
                             && (token.m_sText == L"{" || token.m_sText == L"%" || token.m_sText == L"#");
         if (joined) {
             if (CRegionMaker *maker = Maker())
                 maker->AppendToken(m_held);
-            return CTwigState::Process(token);
+            return CTwigStateOf::Process(token);
         }
         // No Twig code: the host takes its "{" as if Twig had never been asked, then the
         // token; a "{" may start Twig code again.
         CState *host = m_pReturnState ? m_pReturnState : m_pParent;
         if (!host)
-            return CTwigState::Process(token);
+            return CTwigStateOf::Process(token);
         CState *next = host->Process(m_held);
         if (!next)
             return next;
@@ -202,13 +190,11 @@ public:
     }
     void ResetRules() override
     {
-        m_bTakeOpener = false;
         m_bHolding = false;
-        CTwigState::ResetRules();
+        CTwigStateOf::ResetRules();
     }
 
 private:
-    bool m_bTakeOpener = false;
     bool m_bHolding = false;
     CHeldToken m_held;
 };
