@@ -141,22 +141,6 @@ void CLanguageStatesSystem::RestoreLineState(const SLineState &state)
         m_pStringState->CloseOn(int(state.values.front()), state.text);
 }
 
-void CHostEntryState::OnEnter(SyntaxParser::CState *previous)
-{
-    if (!previous || previous->GetStatesSystem() == m_pStatesSystem)
-        return;
-    m_pReturnState = previous;
-    m_pParent = previous;
-    m_bEntryPending = true;
-}
-
-bool CHostEntryState::TakeEntryToken()
-{
-    const bool pending = m_bEntryPending;
-    m_bEntryPending = false;
-    return pending;
-}
-
 void CLanguageStatesSystem::LoadLanguageKeywords(const std::wstring &relativePath, ISynRegion *kind)
 {
     const std::wstring folder = m_pApp ? m_pApp->GetAppPath() : std::wstring();

@@ -24,34 +24,6 @@ public:
     void OnActivate() override { HandIdentToken(); }
 };
 
-// The state by which a host language (HTML) enters a template language's tag: the host
-// state it was entered from is where the tag goes back to (its parent from each
-// activation on), and the token it was entered on is still to be taken, which
-// TakeEntryToken tells once.
-class CHostEntryState : public CLanguageState
-{
-public:
-    using CLanguageState::CLanguageState;
-    void OnActivate() override
-    {
-        HandIdentToken();
-        m_pParent = m_pReturnState;
-    }
-    void OnEnter(SyntaxParser::CState *previous) override;
-    void ResetRules() override
-    {
-        m_bEntryPending = false;
-        CLanguageState::ResetRules();
-    }
-
-protected:
-    // True once after each entry from another language.
-    bool TakeEntryToken();
-
-private:
-    bool m_bEntryPending = false;
-};
-
 // Entered on "'" or "\"". Rules: the escape (k0 body), the closing quote (body, close;
 // replaced on every entry by the entering quote), everything else. assertLine and
 // assertSource name the check that the state has its rules.

@@ -25,15 +25,8 @@ CState *COneRegionOutToStateRule::GetOutState(const CToken &)
 
 namespace {
 
-CTokenComparer *Delim(const wchar_t *text)
-{
-    return new CTokenComparer(Delimiter, text);
-}
-
-CTokenComparer *NoSpaceDelim(const wchar_t *text)
-{
-    return new CTokenComparerNoSpace(Delimiter, text);
-}
+using PluginLib::Delim;
+using PluginLib::NoSpaceDelim;
 
 // A copy of a token the host entered Twig on.
 class CHeldToken final : public CToken
@@ -132,10 +125,10 @@ public:
 
 // After the "{" the host entered on: "{" or "%" makes a tag, "#" a comment; anything
 // else goes back to the host.
-class CTwigOpenTagState : public CTwigStateOf<PluginLib::CHostEntryState>
+class CTwigOpenTagState : public CTwigState
 {
 public:
-    using CTwigStateOf::CTwigStateOf;
+    using CTwigState::CTwigState;
     void Init() override
     {
         CTwigStatesSystem &s = System();
@@ -154,28 +147,29 @@ public:
     {
         if (m_pReturnState)
             System().SetReturnState(m_pReturnState);
-        if (TakeEntryToken()) {
+        if (m_bEntered) {
             // The "{" waits for the next token to tell whether Twig code starts.
+            m_bEntered = false;
             m_held = CHeldToken(token);
             m_bHolding = true;
             HandIdentToken();
             return this;
         }
         if (!m_bHolding)
-            return CTwigStateOf::Process(token);
+            return CTwigState::Process(token);
         m_bHolding = false;
         const bool joined = token.GetType() == Delimiter && token.m_ptSpaceStart == token.m_ptStart
                             && (token.m_sText == L"{" || token.m_sText == L"%" || token.m_sText == L"#");
         if (joined) {
             if (CRegionMaker *maker = Maker())
                 maker->AppendToken(m_held);
-            return CTwigStateOf::Process(token);
+            return CTwigState::Process(token);
         }
         // No Twig code: the host takes its "{" as if Twig had never been asked, then the
         // token; a "{" may start Twig code again.
         CState *host = m_pReturnState ? m_pReturnState : m_pParent;
         if (!host)
-            return CTwigStateOf::Process(token);
+            return CTwigState::Process(token);
         CState *next = host->Process(m_held);
         if (!next)
             return next;
@@ -188,13 +182,29 @@ public:
         }
         return next->Process(token);
     }
+    void OnActivate() override
+    {
+        HandIdentToken();
+        m_pParent = m_pReturnState;
+    }
+    // Entered from the host: that state is where the tag goes back to.
+    void OnEnter(CState *previous) override
+    {
+        if (!previous || previous->GetStatesSystem() == m_pStatesSystem)
+            return;
+        m_pReturnState = previous;
+        m_pParent = previous;
+        m_bEntered = true;
+    }
     void ResetRules() override
     {
+        m_bEntered = false;
         m_bHolding = false;
-        CTwigStateOf::ResetRules();
+        CTwigState::ResetRules();
     }
 
 private:
+    bool m_bEntered = false;
     bool m_bHolding = false;
     CHeldToken m_held;
 };
@@ -330,18 +340,7 @@ void CTwigStatesSystem::SetReturnState(CState *state)
 
 void CTwigStatesSystem::Reset(CState *state, const SRegion *range)
 {
-    if (m_pRegionMaker)
-        m_pRegionMaker->Reset(range);
-    if (range && range->m_pKind && range->m_pKind->GetGroup() == L"Twig") {
-        if (CStatesSystemBase *host = GetHostSystem()) {
-            CState *back = host->GetContextState(range->m_nContext);
-            SetReturnState(back ? back : host->GetStartState());
-        }
-        if (state)
-            state->m_nContext = range->m_nContext;
-    }
-    for (const auto &owned : m_aStates)
-        owned->ResetRules();
+    PluginLib::ResetEmbeddedStates(*this, state, range, L"Twig", [this](CState *back) { SetReturnState(back); });
 }
 
 CState *CTwigStatesSystem::GetEmbeddedState(CState *hostState, int flag)
