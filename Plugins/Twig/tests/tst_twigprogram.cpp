@@ -58,18 +58,7 @@ void tst_TwigProgram::twigDocument()
     QCOMPARE(backs[2].toDouble(), double(0xFFC8C8));
     QVERIFY(backs[3].toDouble() != double(0xFFC8C8));
 
-    QStringList marks;
-    for (const QJsonValue &value : resultAt(run, 5).value(QStringLiteral("marks")).toArray()) {
-        const QJsonObject mark = value.toObject();
-        const QJsonArray from = mark.value(QStringLiteral("from")).toArray();
-        const QJsonArray to = mark.value(QStringLiteral("to")).toArray();
-        marks << QStringLiteral("%1 %2,%3-%4,%5")
-                     .arg(mark.value(QStringLiteral("what")).toString())
-                     .arg(from[0].toInt())
-                     .arg(from[1].toInt())
-                     .arg(to[0].toInt())
-                     .arg(to[1].toInt());
-    }
+    QStringList marks = pairMarkTexts(resultAt(run, 5));
     marks.removeDuplicates();
     QCOMPARE(marks, (QStringList{QStringLiteral("back 6,2-7,2"), QStringLiteral("back 8,2-9,2"),
                                  QStringLiteral("text 6,2-7,2"), QStringLiteral("text 8,2-9,2")}));
