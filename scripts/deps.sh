@@ -36,6 +36,8 @@ test_pkgs+=(vim less ncurses-bin)
 test_pkgs+=(php-mbstring php-xml php-curl php-intl php-zip php-bcmath php-gd php-mysql php-sqlite3)
 # The Go and Ruby plug-ins' lexers are checked against Go's go/scanner and Ruby's Ripper.
 test_pkgs+=(golang-go ruby)
+# The Twig plug-in's keyword file is made from, and its lexer checked against, Debian's Twig.
+test_pkgs+=(php-twig)
 # The PHP package manager the Tortel creator's tests run over a package repository of
 # their own (never the network).
 test_pkgs+=(composer)

@@ -224,6 +224,23 @@ QStringList messageTexts(const SRun &run)
     return texts;
 }
 
+QStringList pairMarkTexts(const QJsonObject &result)
+{
+    QStringList marks;
+    for (const QJsonValue &value : result.value(QStringLiteral("marks")).toArray()) {
+        const QJsonObject mark = value.toObject();
+        const QJsonArray from = mark.value(QStringLiteral("from")).toArray();
+        const QJsonArray to = mark.value(QStringLiteral("to")).toArray();
+        marks << QStringLiteral("%1 %2,%3-%4,%5")
+                     .arg(mark.value(QStringLiteral("what")).toString())
+                     .arg(from[0].toInt())
+                     .arg(from[1].toInt())
+                     .arg(to[0].toInt())
+                     .arg(to[1].toInt());
+    }
+    return marks;
+}
+
 QStringList stateTitles(const QJsonObject &state)
 {
     QStringList titles;

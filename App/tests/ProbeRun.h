@@ -89,6 +89,8 @@ QJsonObject stateAt(const SRun &run, int index);
 QPoint caretAt(const SRun &run, int index);
 // The texts of the message boxes shown.
 QStringList messageTexts(const SRun &run);
+// The marks a "pairMarks" step reported, as "what x,y-x,y" ("back 3,0-4,0").
+QStringList pairMarkTexts(const QJsonObject &result);
 // The titles of the documents in a reported state, in their order.
 QStringList stateTitles(const QJsonObject &state);
 // The same for the state a step result carries.

@@ -60,6 +60,16 @@ void CTemplateComponent::InitComponent(SDK::IApplication *app)
     CLanguageComponent::InitComponent(app);
 }
 
+SyntaxParser::GRFactoryPtr CTemplateComponent::MakeFactory(SDK::IApplication *app, SyntaxParser::IParserMaker *maker)
+{
+    return m_templateTraits.standingFactory ? MakeTemplateFactory(app, maker) : SyntaxParser::GRFactoryPtr();
+}
+
+SDK::IFileType *CTemplateComponent::MakeFileType()
+{
+    return m_templateTraits.standingFactory ? MakeTemplateFileType() : nullptr;
+}
+
 void CTemplateComponent::LoadState()
 {
     m_switch.Load(GetApp(), [this](bool on) { Switch(on); });
@@ -103,6 +113,8 @@ void CTemplateComponent::Switch(bool on)
                 help->RemoveHandler2(traits.helpClass);
         }
     }
+    if (traits.standingFactory)
+        return;
     SyntaxParser::IGRDocManager *documents
         = SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")->GetDocManager();
     if (!documents)
@@ -135,6 +147,8 @@ void CTemplateComponent::BuildMenu(SDK::IMenu *menu)
     }
     if (SDK::ICommand *site = MakeSiteCommand())
         submenu->InsertCommand(site, -1, 0);
+    if (m_templateTraits.separatorAfterSite)
+        submenu->InsertSeparator(-1);
 }
 
 QUrl CTemplateComponent::GetSiteAddress() const

@@ -41,6 +41,11 @@ struct STemplateTraits
     std::wstring siteSettingSection;
     std::wstring siteSettingName;
     std::wstring defaultSite;
+    // The factory and the file type registered at start and kept whether the plug-in is
+    // on or off (switching then moves only the help handler).
+    bool standingFactory = false;
+    // A separator after the site command in the sub-menu.
+    bool separatorAfterSite = false;
 };
 
 class CTemplateComponent;
@@ -91,6 +96,9 @@ protected:
     virtual SyntaxParser::GRFactoryPtr MakeTemplateFactory(SDK::IApplication *app,
                                                            SyntaxParser::IParserMaker *maker)
         = 0;
+    // The file type of a plug-in with a standing factory (the document manager takes it
+    // over); none by default.
+    virtual SDK::IFileType *MakeTemplateFileType() { return nullptr; }
     // The row; by default a CTemplateActivateHandler.
     virtual std::unique_ptr<SDK::IPluginActivateHandler> MakeActivateHandler();
     // Commands before the site command (the menu releases them).
@@ -99,8 +107,8 @@ protected:
     virtual SDK::ICommand *MakeSiteCommand();
 
 private:
-    SyntaxParser::GRFactoryPtr MakeFactory(SDK::IApplication *, SyntaxParser::IParserMaker *) final { return {}; }
-    SDK::IFileType *MakeFileType() final { return nullptr; }
+    SyntaxParser::GRFactoryPtr MakeFactory(SDK::IApplication *app, SyntaxParser::IParserMaker *maker) final;
+    SDK::IFileType *MakeFileType() final;
     void Switch(bool on);
 
     STemplateTraits m_templateTraits;

@@ -20,6 +20,7 @@
 #include "Guidepost/GuidepostManager.h"
 #include "Interface/IACManager.h"
 #include "Interface/IApplication.h"
+#include "Interface/IHighlightManager.h"
 #include "Interface/IMainFrame.h"
 #include "Interface/IPlugin.h"
 #include "Interface/IPortfolio.h"
@@ -322,6 +323,22 @@ public:
                 return action->menu();
         }
         return nullptr;
+    }
+    // The ranges the document's highlight manager answers at the position, each
+    // "x,y-x,y", in the handlers' order.
+    QStringList HighlightsAt(CTesselDoc *document, const TE::Base::CTextPoint &at) const
+    {
+        auto manager = boost::dynamic_pointer_cast<TE::SyntaxParser::IHighlightManager>(
+            m_pKit->Parsed(document)->GetComponent(L"IHighlightManager"));
+        std::vector<TE::SyntaxParser::SGRRange> ranges;
+        TE::SDK::SPrefColor colors;
+        int font = 0;
+        if (!manager || !manager->FindHighlights(at, ranges, colors, font))
+            return {};
+        QStringList out;
+        for (const TE::SyntaxParser::SGRRange &range : ranges)
+            out << QStringLiteral("%1,%2-%3,%4").arg(range.start.x).arg(range.start.y).arg(range.end.x).arg(range.end.y);
+        return out;
     }
     // The texts of menu's entries in order, "|" for a separator.
     static QStringList EntryTexts(const QMenu *menu)

@@ -47,17 +47,7 @@ private:
     // The ranges the document's highlight manager answers, "x,y-x,y ...".
     QString Pair(CTesselDoc *document, const CTextPoint &at) const
     {
-        auto manager = boost::dynamic_pointer_cast<TE::SyntaxParser::IHighlightManager>(
-            Kit()->Parsed(document)->GetComponent(L"IHighlightManager"));
-        std::vector<TE::SyntaxParser::SGRRange> ranges;
-        TE::SDK::SPrefColor colors;
-        int font = 0;
-        if (!manager || !manager->FindHighlights(at, ranges, colors, font))
-            return QString();
-        QStringList out;
-        for (const TE::SyntaxParser::SGRRange &range : ranges)
-            out << QStringLiteral("%1,%2-%3,%4").arg(range.start.x).arg(range.start.y).arg(range.end.x).arg(range.end.y);
-        return out.join(QLatin1Char(' '));
+        return m_fixture.HighlightsAt(document, at).join(QLatin1Char(' '));
     }
 
     CFrameworkPluginFixture m_fixture;

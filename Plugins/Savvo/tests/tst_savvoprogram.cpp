@@ -132,18 +132,7 @@ void tst_SavvoProgram::marksAndPairs()
     for (int i = 1; i < 4; ++i)
         QVERIFY2(backs[i].toDouble() != double(0xFFC8C8), qPrintable(QString::number(i)));
 
-    QStringList marks;
-    for (const QJsonValue &value : resultAt(run, 5).value(QStringLiteral("marks")).toArray()) {
-        const QJsonObject mark = value.toObject();
-        const QJsonArray from = mark.value(QStringLiteral("from")).toArray();
-        const QJsonArray to = mark.value(QStringLiteral("to")).toArray();
-        marks << QStringLiteral("%1 %2,%3-%4,%5")
-                     .arg(mark.value(QStringLiteral("what")).toString())
-                     .arg(from[0].toInt())
-                     .arg(from[1].toInt())
-                     .arg(to[0].toInt())
-                     .arg(to[1].toInt());
-    }
+    QStringList marks = pairMarkTexts(resultAt(run, 5));
     QCOMPARE(marks, (QStringList{QStringLiteral("back 3,0-4,0"), QStringLiteral("back 12,0-13,0"),
                                  QStringLiteral("text 3,0-4,0"), QStringLiteral("text 12,0-13,0")}));
 }

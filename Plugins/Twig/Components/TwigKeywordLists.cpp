@@ -1,0 +1,44 @@
+#include "TwigKeywordLists.h"
+
+#include "Interface/IApplication.h"
+#include "Lib/XML/XMLParser.h"
+
+#include <QCoreApplication>
+
+namespace TE {
+namespace Twig {
+
+CTwigKeywordLists::CTwigKeywordLists(SDK::IApplication *app, CTwigComponent *component, const std::wstring &path)
+    : m_pApp(app)
+    , m_pComponent(component)
+    , m_aKeywords(ReadNames(path, L"/root/keyword/@name"))
+    , m_aFilters(ReadNames(path, L"/root/filter/@name"))
+    , m_aFunctions(ReadNames(path, L"/root/builtinf/@name"))
+{}
+
+std::wstring CTwigKeywordLists::DefaultPath(SDK::IApplication *app)
+{
+    std::wstring folder = app ? app->GetAppPath() : std::wstring();
+    if (folder.empty())
+        folder = QCoreApplication::applicationDirPath().toStdWString();
+    if (folder.empty() || (folder.back() != L'/' && folder.back() != L'\\'))
+        folder += L'/';
+    return folder + L"Plugins/TwigData/keywords.xml";
+}
+
+std::vector<std::wstring> CTwigKeywordLists::ReadNames(const std::wstring &path, const std::wstring &query)
+{
+    std::vector<std::wstring> names;
+    try {
+        XML::CXmlQueryFile file;
+        file.Open(path, true);
+        file.GetValues(names, query, true);
+    } catch (const XML::CXmlError &) {
+        // Without the file the language still works: no keyword or filter matches.
+        names.clear();
+    }
+    return names;
+}
+
+} // namespace Twig
+} // namespace TE

@@ -1,0 +1,44 @@
+#pragma once
+// The Twig keyword file (Plugins/TwigData/keywords.xml below the program's folder): the
+// names of the keywords, filters and built-in functions. The lexer colours the first
+// two; completion offers all three. A missing or broken file gives empty lists.
+
+#include <string>
+#include <vector>
+
+namespace TE {
+namespace SDK {
+class IApplication;
+}
+
+namespace Twig {
+
+class CTwigComponent;
+
+class CTwigKeywordLists
+{
+public:
+    // Reads the file at path; the component's lists use DefaultPath().
+    CTwigKeywordLists(SDK::IApplication *app, CTwigComponent *component, const std::wstring &path);
+
+    const std::vector<std::wstring> &GetKeywords() const { return m_aKeywords; }
+    const std::vector<std::wstring> &GetFilters() const { return m_aFilters; }
+    const std::vector<std::wstring> &GetFunctions() const { return m_aFunctions; }
+
+    // The application's folder (the program's without an application) with
+    // "Plugins/TwigData/keywords.xml".
+    static std::wstring DefaultPath(SDK::IApplication *app);
+    // The string values of the query ("/root/keyword/@name"...) in file order; empty when
+    // the file cannot be read.
+    static std::vector<std::wstring> ReadNames(const std::wstring &path, const std::wstring &query);
+
+private:
+    SDK::IApplication *m_pApp;
+    CTwigComponent *m_pComponent;
+    std::vector<std::wstring> m_aKeywords;
+    std::vector<std::wstring> m_aFilters;
+    std::vector<std::wstring> m_aFunctions;
+};
+
+} // namespace Twig
+} // namespace TE
