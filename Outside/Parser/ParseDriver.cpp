@@ -2408,10 +2408,21 @@ void CParseDriver::Deliver(const SDocChange &change,
     for (SPassHandler &entry : pass.handlers) {
         const bool isNew = std::find(fresh.begin(), fresh.end(), entry.handler) != fresh.end();
         Guarded(entry, "Begin", [&]() { entry.taking = entry.handler->Begin(isNew ? whole : change, m_pReader); });
-        if (entry.taking && !entry.out)
-            (partial && (freshPartial || !isNew) && IsColorizer(entry.handler) ? partialTakers : wholeTakers).push_back(&entry);
+        if (!entry.taking || entry.out)
+            continue;
+        const bool takesPartial = partial && (freshPartial || !isNew) && IsColorizer(entry.handler);
+        (takesPartial ? partialTakers : wholeTakers).push_back(&entry);
     }
-    const auto feed = [](std::vector<SPassHandler *> &active, std::vector<SRegion> regions) {
+    const auto dropOut = [](std::vector<SPassHandler *> &active) {
+        active.erase(std::remove_if(active.begin(), active.end(), [](const SPassHandler *entry) { return entry->out; }),
+                     active.end());
+    };
+    // Regions are made only for handlers still in the pass (a call may have taken one out).
+    const auto feed = [&dropOut](std::vector<SPassHandler *> &active, const auto &makeRegions) {
+        dropOut(active);
+        if (active.empty())
+            return;
+        std::vector<SRegion> regions = makeRegions();
         // The lexing closes regions mostly in the order they start.
         if (!std::is_sorted(regions.begin(), regions.end(), StartsBefore))
             std::stable_sort(regions.begin(), regions.end(), StartsBefore);
@@ -2422,25 +2433,14 @@ void CParseDriver::Deliver(const SDocChange &change,
                 dropped = dropped || entry->out;
             }
             if (dropped) {
-                active.erase(std::remove_if(active.begin(), active.end(),
-                                            [](const SPassHandler *entry) { return entry->out; }),
-                             active.end());
+                dropOut(active);
                 if (active.empty())
                     break;
             }
         }
     };
-    // A handler's Begin may have taken another out.
-    const auto dropOut = [](std::vector<SPassHandler *> &active) {
-        active.erase(std::remove_if(active.begin(), active.end(), [](const SPassHandler *entry) { return entry->out; }),
-                     active.end());
-    };
-    dropOut(partialTakers);
-    if (!partialTakers.empty())
-        feed(partialTakers, partial());
-    dropOut(wholeTakers);
-    if (!wholeTakers.empty())
-        feed(wholeTakers, GetOrderedRegions([](const ISynRegion *) { return true; }, false));
+    feed(partialTakers, partial);
+    feed(wholeTakers, [this]() { return GetOrderedRegions([](const ISynRegion *) { return true; }, false); });
     for (SPassHandler &entry : pass.handlers)
         Guarded(entry, "End", [&]() { entry.handler->End(); });
     for (SPassHandler &entry : pass.handlers)

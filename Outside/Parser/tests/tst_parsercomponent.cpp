@@ -140,6 +140,29 @@ public:
     std::vector<SRegion> regions;
 };
 
+// A driver over a text with a counting colouriser and a model handler beside it.
+struct SModelledDriver
+{
+    explicit SModelledDriver(const QString &text)
+    {
+        InstallWebLanguages(*driver);
+        colorizer = std::make_unique<CColorizer>(driver, std::make_unique<CCountingTarget>(colouring));
+        driver->AddRegionHandler(&model);
+        driver->SetText(text.toStdWString());
+        whole = colouring.colours;
+    }
+    ~SModelledDriver() { driver->RemoveRegionHandler(&model); }
+    SModelledDriver(const SModelledDriver &) = delete;
+    SModelledDriver &operator=(const SModelledDriver &) = delete;
+
+    boost::shared_ptr<CDocParser> driver = boost::make_shared<CDocParser>();
+    CCountingColouring colouring;
+    std::unique_ptr<CColorizer> colorizer;
+    CModelHandler model;
+    // Painted by the first pass.
+    int whole = 0;
+};
+
 // The regions of a fresh parse of the text in the order a pass hands them out.
 QStringList FreshOrderedRegions(const std::wstring &text)
 {
@@ -1103,9 +1126,7 @@ void tst_ParserComponent::largeTextIsPaintedInSlices()
 
 void tst_ParserComponent::onlyRelexedLinesAreRepainted()
 {
-    QString text = QStringLiteral("<?php\n");
-    for (int i = 0; i < 3000; ++i)
-        text += QStringLiteral("$v%1 = 'text'; // note\n").arg(i);
+    const QString text = AssignmentLines(3000);
     auto driver = boost::make_shared<CDocParser>();
     InstallWebLanguages(*driver);
     CCountingColouring colouring;
@@ -1165,19 +1186,12 @@ void tst_ParserComponent::relexedLinesBesideAModelHandler()
     QFETCH(bool, takesPart);
     QFETCH(int, firstLine);
     QFETCH(int, lastLine);
-    QString text = QStringLiteral("<?php\n");
-    for (int i = 0; i < 3000; ++i)
-        text += QStringLiteral("$v%1 = 'text'; // note\n").arg(i);
-    auto driver = boost::make_shared<CDocParser>();
-    InstallWebLanguages(*driver);
-    CCountingColouring colouring;
-    CColorizer colorizer(driver, std::make_unique<CCountingTarget>(colouring));
-    CModelHandler model;
-    driver->AddRegionHandler(&model);
-    driver->SetText(text.toStdWString());
-    const int whole = colouring.colours;
-    QVERIFY(whole > 3000 * 3);
-    QCOMPARE(Describe(model.regions), FreshOrderedRegions(driver->GetText()));
+    SModelledDriver modelled(AssignmentLines(3000));
+    CDocParser &driver = *modelled.driver;
+    CCountingColouring &colouring = modelled.colouring;
+    const CModelHandler &model = modelled.model;
+    QVERIFY(modelled.whole > 3000 * 3);
+    QCOMPARE(Describe(model.regions), FreshOrderedRegions(driver.GetText()));
     const QStringList before = Describe(model.regions);
 
     colouring = CCountingColouring();
@@ -1187,23 +1201,22 @@ void tst_ParserComponent::relexedLinesBesideAModelHandler()
         const QString typed = parts.mid(4).join(QLatin1Char(' '))
                                   .replace(QLatin1String("\\n"), QLatin1String("\n"))
                                   .replace(QLatin1Char('_'), QLatin1Char(' '));
-        driver->ReplaceText(CTextPoint(parts[0].toInt(), parts[1].toInt()),
-                            CTextPoint(parts[2].toInt(), parts[3].toInt()), typed.toStdWString());
+        driver.ReplaceText(CTextPoint(parts[0].toInt(), parts[1].toInt()),
+                           CTextPoint(parts[2].toInt(), parts[3].toInt()), typed.toStdWString());
     }
     const int ends = model.ends;
-    driver->RunEditsPass();
+    driver.RunEditsPass();
     QCOMPARE(model.ends, ends + 1);
     QCOMPARE(model.taking, takesPart);
     // The colouriser paints the re-lexed lines only, whether the model takes part or not.
     QVERIFY(colouring.colours > 0);
-    // A line holds eight coloured regions.
     QVERIFY2(colouring.colours <= 8 * (lastLine - firstLine + 2), qPrintable(QString::number(colouring.colours)));
     QVERIFY2(colouring.firstLine >= firstLine, qPrintable(QString::number(colouring.firstLine)));
     QVERIFY2(colouring.lastLine >= lastLine && colouring.lastLine <= lastLine + 1,
              qPrintable(QString::number(colouring.lastLine)));
     if (takesPart) {
         // The model rebuilt from the whole document, as a fresh parse has it.
-        QCOMPARE(Describe(model.regions), FreshOrderedRegions(driver->GetText()));
+        QCOMPARE(Describe(model.regions), FreshOrderedRegions(driver.GetText()));
     } else {
         // Out of the pass: no region reached it, its model is as it was.
         QCOMPARE(model.received, 0);
@@ -1212,42 +1225,34 @@ void tst_ParserComponent::relexedLinesBesideAModelHandler()
 
     // A whole-document pass paints everything again and hands the model everything.
     colouring = CCountingColouring();
-    driver->Reparse();
-    QVERIFY(colouring.colours > whole * 9 / 10);
-    QCOMPARE(Describe(model.regions), FreshOrderedRegions(driver->GetText()));
+    driver.Reparse();
+    QVERIFY(colouring.colours > modelled.whole * 9 / 10);
+    QCOMPARE(Describe(model.regions), FreshOrderedRegions(driver.GetText()));
 }
 
 void tst_ParserComponent::newColouriserPaintsEverything()
 {
-    QString text = QStringLiteral("<?php\n");
-    for (int i = 0; i < 2000; ++i)
-        text += QStringLiteral("$v%1 = 'text'; // note\n").arg(i);
-    auto driver = boost::make_shared<CDocParser>();
-    InstallWebLanguages(*driver);
-    CCountingColouring first;
-    CColorizer painting(driver, std::make_unique<CCountingTarget>(first));
-    CModelHandler model;
-    driver->AddRegionHandler(&model);
-    driver->SetText(text.toStdWString());
-    const int whole = first.colours;
+    SModelledDriver modelled(AssignmentLines(2000));
+    CDocParser &driver = *modelled.driver;
+    CCountingColouring &first = modelled.colouring;
 
     // One registered since the last pass has painted nothing: it gets every region of
     // the edit's pass, the one that painted before only the edited line's.
     first = CCountingColouring();
     CCountingColouring second;
-    CColorizer fresh(driver, std::make_unique<CCountingTarget>(second));
-    driver->Replace(CTextPoint(5, 700), CTextPoint(5, 700), L" ");
-    QVERIFY2(second.colours > whole * 9 / 10, qPrintable(QString::number(second.colours)));
+    CColorizer fresh(modelled.driver, std::make_unique<CCountingTarget>(second));
+    driver.Replace(CTextPoint(5, 700), CTextPoint(5, 700), L" ");
+    QVERIFY2(second.colours > modelled.whole * 9 / 10, qPrintable(QString::number(second.colours)));
     QVERIFY2(first.colours < 20, qPrintable(QString::number(first.colours)));
-    QVERIFY(!model.taking);
-    QCOMPARE(model.received, 0);
+    QVERIFY(!modelled.model.taking);
+    QCOMPARE(modelled.model.received, 0);
     // From then on it is painted like the other.
     second = CCountingColouring();
     first = CCountingColouring();
-    driver->Replace(CTextPoint(4, 900), CTextPoint(4, 900), L"1");
+    driver.Replace(CTextPoint(4, 900), CTextPoint(4, 900), L"1");
     QCOMPARE(second.colours, first.colours);
     QVERIFY2(first.colours < 20, qPrintable(QString::number(first.colours)));
-    QCOMPARE(Describe(model.regions), FreshOrderedRegions(driver->GetText()));
+    QCOMPARE(Describe(modelled.model.regions), FreshOrderedRegions(driver.GetText()));
 }
 
 void tst_ParserComponent::reloadResets()
