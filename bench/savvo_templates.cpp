@@ -8,7 +8,8 @@
 //    highlight work from its model).
 // 3. A one-character edit: the re-lex time against the full parse, in percent (target:
 //    under 1%); and the same edit typed through the view with the pass it makes due, for
-//    a letter (the semantic parser rebuilds) and a blank (it keeps its model).
+//    a letter (the semantic parser rebuilds; the making of the whole document's regions
+//    for it apart) and a blank (it keeps its model).
 //
 // Run: build/bin/bench_savvo_templates [rounds] [bytes of the template, 1000000]
 
@@ -184,6 +185,17 @@ int main(int argc, char **argv)
     constexpr int kTyped = 5;
     const double pass = TypedPass(kit, document, driverLines, QStringLiteral("x"), kTyped);
     const double blankPass = TypedPass(kit, document, driverLines, QStringLiteral(" "), kTyped);
+    // What the letter's pass spends on making the whole document's regions for the
+    // semantic parser.
+    std::vector<double> orders;
+    size_t regionCount = 0;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        regionCount = driver->GetOrderedRegions([](const ISynRegion *) { return true; }, false).size();
+        orders.push_back(timer.nsecsElapsed() / 1e9);
+    }
+    const double order = Bench::Median(orders);
 
     std::printf("Savvo template: %.2f MB, %d lines, median of %d rounds\n", mb, lines, rounds);
     std::printf("  full parse, Savvo on: %.1f ms, %.1f MB/s\n", savvo * 1e3, mb / savvo);
@@ -195,6 +207,7 @@ int main(int argc, char **argv)
                 edit * 1e3, kEdits, *std::max_element(edits.begin(), edits.end()) * 1e3, 100.0 * edit / savvo);
     std::printf("  a letter typed with its pass: %.1f ms (median of %d): %.1f%% of the full parse\n", pass * 1e3,
                 kTyped, 100.0 * pass / savvo);
+    std::printf("    of it, the whole document's %zu regions in order: %.1f ms\n", regionCount, order * 1e3);
     std::printf("  a blank typed with its pass (the model kept): %.1f ms (median of %d): %.2f%% of the full parse\n",
                 blankPass * 1e3, kTyped, 100.0 * blankPass / savvo);
     kit->Close(document);
