@@ -107,8 +107,9 @@ public:
     // when exactly one insertion or deletion was made, else a whole-document change.
     const SDocChange &GetPassChange() const { return m_passChange; }
     // Runs the handlers' pass for the change. Unless the change is a whole-document
-    // one, colourisers get only the regions of the lines re-lexed since the last pass;
-    // the other handlers that take part get the whole document's.
+    // one, colourisers get only the regions of the lines re-lexed since the last pass
+    // (one registered since then, which painted nothing yet, all of them); the other
+    // handlers that take part get the whole document's, a handler out of it none.
     void RunPass(const SDocChange &change);
     // The pass for the edits made since the last pass (GetPassChange); colourisers get
     // the regions of the re-lexed lines only, whatever its kind, the others as above.
