@@ -1,12 +1,15 @@
 // Parsing speed of Savvo templates, on a 1 MB template made here (seeded): HTML with a
 // Savvo tag on most lines, in the plug-in test kit with the Savvo plug-in.
-// 1. The full parse (as the parser component runs it for an opened file) of the template
-//    with Savvo on, and of the same text as plain HTML with Savvo off: time and MB/s.
+// 1. The full parse (as the parser component runs it for an opened file, until every line
+//    is painted) of the template with Savvo on, and of the same text as plain HTML with
+//    Savvo off: time and MB/s.
 // 2. The Savvo handlers' pass alone: the full parse with the Savvo semantic parser on the
 //    parser against the same parse with it taken off (the validator and the pair
 //    highlight work from its model).
 // 3. A one-character edit: the re-lex time against the full parse, in percent (target:
-//    under 1%); and the same edit typed through the view with the pass it makes due.
+//    under 1%); and the same edit typed through the view with the pass it makes due, for
+//    a letter (the semantic parser rebuilds; the making of the whole document's regions
+//    for it apart) and a blank (it keeps its model).
 //
 // Run: build/bin/bench_savvo_templates [rounds] [bytes of the template, 1000000]
 
@@ -14,6 +17,7 @@
 
 #include "BenchSupport.h"
 #include "Lib/GRBase/IStateRegionHandler.h"
+#include "Outside/Parser/GRDocument.h"
 #include "Outside/Parser/ParseDriver.h"
 
 #include <QElapsedTimer>
@@ -78,17 +82,40 @@ IStateRegionHandler *SemanticParserOf(const GRDocumentPtr &parsed)
     return nullptr;
 }
 
-// Median seconds of the document's full parse.
+// Median seconds of the document's full parse, until every line is painted: a document
+// whose region handlers are all colourisers is painted a slice at a time after the parse.
 double FullParse(const GRDocumentPtr &parsed, int rounds)
 {
+    const auto document = boost::dynamic_pointer_cast<CGRDocument>(parsed);
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer timer;
         timer.start();
         parsed->Refresh(true);
+        while (document && document->GetUnpaintedLines() > 0)
+            QCoreApplication::processEvents();
         times.push_back(timer.nsecsElapsed() / 1e9);
     }
     return Bench::Median(times);
+}
+
+// Median seconds of typing text at so many places through the view and of the pass it
+// makes due, each taken back after.
+double TypedPass(CPluginTestKit *kit, CTesselDoc *document, int lines, const QString &text, int times)
+{
+    std::vector<double> passes;
+    for (int k = 1; k <= times; ++k) {
+        const int line = int((long long)lines * k / (times + 1));
+        const CTextPoint at(0, line);
+        QElapsedTimer timer;
+        timer.start();
+        kit->Replace(document, at, at, text);
+        kit->RunPendingPass(document);
+        passes.push_back(timer.nsecsElapsed() / 1e9);
+        kit->Replace(document, at, CTextPoint(int(text.size()), line), QString());
+        kit->RunPendingPass(document);
+    }
+    return Bench::Median(passes);
 }
 
 } // namespace
@@ -153,21 +180,22 @@ int main(int argc, char **argv)
     const double edit = Bench::Median(edits);
 
     // The same edit typed through the view, and the pass it makes due (the Savvo handlers
-    // with it), as the program runs it after the typing pause.
-    std::vector<double> passes;
+    // with it), as the program runs it after the typing pause: a letter has the semantic
+    // parser rebuild its model from the whole document, a blank keeps the model.
     constexpr int kTyped = 5;
-    for (int k = 1; k <= kTyped; ++k) {
-        const int line = int((long long)driverLines * k / (kTyped + 1));
-        const CTextPoint at(0, line);
+    const double pass = TypedPass(kit, document, driverLines, QStringLiteral("x"), kTyped);
+    const double blankPass = TypedPass(kit, document, driverLines, QStringLiteral(" "), kTyped);
+    // What the letter's pass spends on making the whole document's regions for the
+    // semantic parser.
+    std::vector<double> orders;
+    size_t regionCount = 0;
+    for (int i = 0; i < rounds; ++i) {
         QElapsedTimer timer;
         timer.start();
-        kit->Replace(document, at, at, QStringLiteral("x"));
-        kit->RunPendingPass(document);
-        passes.push_back(timer.nsecsElapsed() / 1e9);
-        kit->Replace(document, at, CTextPoint(1, line), QString());
-        kit->RunPendingPass(document);
+        regionCount = driver->GetOrderedRegions([](const ISynRegion *) { return true; }, false).size();
+        orders.push_back(timer.nsecsElapsed() / 1e9);
     }
-    const double pass = Bench::Median(passes);
+    const double order = Bench::Median(orders);
 
     std::printf("Savvo template: %.2f MB, %d lines, median of %d rounds\n", mb, lines, rounds);
     std::printf("  full parse, Savvo on: %.1f ms, %.1f MB/s\n", savvo * 1e3, mb / savvo);
@@ -177,8 +205,11 @@ int main(int argc, char **argv)
     std::printf("  one-character edit: %.3f ms (median of %d, largest %.3f ms): %.3f%% of the full parse "
                 "(target: under 1%%)\n",
                 edit * 1e3, kEdits, *std::max_element(edits.begin(), edits.end()) * 1e3, 100.0 * edit / savvo);
-    std::printf("  the edit typed with its pass: %.1f ms (median of %d): %.1f%% of the full parse\n", pass * 1e3,
+    std::printf("  a letter typed with its pass: %.1f ms (median of %d): %.1f%% of the full parse\n", pass * 1e3,
                 kTyped, 100.0 * pass / savvo);
+    std::printf("    of it, the whole document's %zu regions in order: %.1f ms\n", regionCount, order * 1e3);
+    std::printf("  a blank typed with its pass (the model kept): %.1f ms (median of %d): %.2f%% of the full parse\n",
+                blankPass * 1e3, kTyped, 100.0 * blankPass / savvo);
     kit->Close(document);
     fixture.Stop();
     return 0;

@@ -2328,15 +2328,15 @@ void CParseDriver::RunPass(const SDocChange &change, bool wholeText)
         m_nPassEdits = 0;
         return;
     }
+    if (wholeText) {
+        Deliver(change, nullptr);
+        return;
+    }
     // Colourisers need only what was re-lexed: the rest of the text keeps its colours,
-    // which move with it. Any other handler rebuilds from the whole document.
-    const bool onlyChanged = !wholeText && std::all_of(m_aHandlers.begin(), m_aHandlers.end(), IsColorizer);
-    std::vector<SRegion> regions;
-    if (!onlyChanged)
-        regions = GetOrderedRegions([](const ISynRegion *) { return true; }, false);
-    else if (changed)
-        regions = RegionsOfLines(firstLine, lastLine);
-    Deliver(change, std::move(regions));
+    // which move with it.
+    Deliver(change, [this, changed, firstLine, lastLine]() {
+        return changed ? RegionsOfLines(firstLine, lastLine) : std::vector<SRegion>();
+    });
 }
 
 bool CParseDriver::RunColourPass(int firstLine, int lastLine)
@@ -2345,7 +2345,8 @@ bool CParseDriver::RunColourPass(int firstLine, int lastLine)
         return false;
     if (m_aHandlers.empty())
         return true;
-    Deliver(SDocChange(), RegionsOfLines(firstLine, lastLine));
+    // The slices together paint the whole text, also for a colouriser new to it.
+    Deliver(SDocChange(), [this, firstLine, lastLine]() { return RegionsOfLines(firstLine, lastLine); }, true);
     return true;
 }
 
@@ -2370,14 +2371,13 @@ void CParseDriver::Guarded(SPassHandler &entry, const char *step, Call &&call)
                     .arg(QString::fromStdWString(entry.name), QLatin1String(step), message));
 }
 
-void CParseDriver::Deliver(const SDocChange &change, std::vector<SRegion> regions)
+void CParseDriver::Deliver(const SDocChange &change,
+                           const std::function<std::vector<SRegion>()> &partial,
+                           bool freshPartial)
 {
     // Edits made from here on are the next pass's.
     m_passChange = SDocChange();
     m_nPassEdits = 0;
-    // The lexing closes regions mostly in the order they start.
-    if (!std::is_sorted(regions.begin(), regions.end(), StartsBefore))
-        std::stable_sort(regions.begin(), regions.end(), StartsBefore);
     SPass pass;
     pass.handlers.reserve(m_aHandlers.size());
     for (IStateRegionHandler *handler : m_aHandlers) {
@@ -2401,28 +2401,46 @@ void CParseDriver::Deliver(const SDocChange &change, std::vector<SRegion> region
     } running{m_aPasses};
     m_aPasses.push_back(&pass);
 
+    // Colourisers take the partial regions (unless new here and not freshPartial); every
+    // other handler that takes part the whole document's.
+    std::vector<SPassHandler *> partialTakers;
+    std::vector<SPassHandler *> wholeTakers;
     for (SPassHandler &entry : pass.handlers) {
         const bool isNew = std::find(fresh.begin(), fresh.end(), entry.handler) != fresh.end();
         Guarded(entry, "Begin", [&]() { entry.taking = entry.handler->Begin(isNew ? whole : change, m_pReader); });
+        if (!entry.taking || entry.out)
+            continue;
+        const bool takesPartial = partial && (freshPartial || !isNew) && IsColorizer(entry.handler);
+        (takesPartial ? partialTakers : wholeTakers).push_back(&entry);
     }
-    std::vector<SPassHandler *> active;
-    for (SPassHandler &entry : pass.handlers) {
-        if (entry.taking)
-            active.push_back(&entry);
-    }
-    for (const SRegion &region : regions) {
-        bool dropped = false;
-        for (SPassHandler *entry : active) {
-            Guarded(*entry, "OnRegion", [&]() { entry->handler->OnRegion(region); });
-            dropped = dropped || entry->out;
+    const auto dropOut = [](std::vector<SPassHandler *> &active) {
+        active.erase(std::remove_if(active.begin(), active.end(), [](const SPassHandler *entry) { return entry->out; }),
+                     active.end());
+    };
+    // Regions are made only for handlers still in the pass (a call may have taken one out).
+    const auto feed = [&dropOut](std::vector<SPassHandler *> &active, const auto &makeRegions) {
+        dropOut(active);
+        if (active.empty())
+            return;
+        std::vector<SRegion> regions = makeRegions();
+        // The lexing closes regions mostly in the order they start.
+        if (!std::is_sorted(regions.begin(), regions.end(), StartsBefore))
+            std::stable_sort(regions.begin(), regions.end(), StartsBefore);
+        for (const SRegion &region : regions) {
+            bool dropped = false;
+            for (SPassHandler *entry : active) {
+                Guarded(*entry, "OnRegion", [&]() { entry->handler->OnRegion(region); });
+                dropped = dropped || entry->out;
+            }
+            if (dropped) {
+                dropOut(active);
+                if (active.empty())
+                    break;
+            }
         }
-        if (dropped) {
-            active.erase(std::remove_if(active.begin(), active.end(), [](const SPassHandler *entry) { return entry->out; }),
-                         active.end());
-            if (active.empty())
-                break;
-        }
-    }
+    };
+    feed(partialTakers, partial);
+    feed(wholeTakers, [this]() { return GetOrderedRegions([](const ISynRegion *) { return true; }, false); });
     for (SPassHandler &entry : pass.handlers)
         Guarded(entry, "End", [&]() { entry.handler->End(); });
     for (SPassHandler &entry : pass.handlers)

@@ -106,12 +106,13 @@ public:
     // The change for a pass over the edits made since the last pass: the edit's own
     // when exactly one insertion or deletion was made, else a whole-document change.
     const SDocChange &GetPassChange() const { return m_passChange; }
-    // Runs the handlers' pass for the change. When every taking part handler is a
-    // colouriser and the change is no whole-document one, only the regions of the
-    // lines re-lexed since the last pass are handed out.
+    // Runs the handlers' pass for the change. Unless the change is a whole-document
+    // one, colourisers get only the regions of the lines re-lexed since the last pass
+    // (one registered since then, which painted nothing yet, all of them); the other
+    // handlers that take part get the whole document's, a handler out of it none.
     void RunPass(const SDocChange &change);
     // The pass for the edits made since the last pass (GetPassChange); colourisers get
-    // the regions of the re-lexed lines only, whatever its kind.
+    // the regions of the re-lexed lines only, whatever its kind, the others as above.
     void RunEditsPass();
     // A pass that hands colourisers the regions of the lines first..last only, so a
     // large text is painted a slice at a time. False (and nothing done) when another
@@ -596,7 +597,14 @@ private:
     mutable uint64_t m_nAreasRevision = ~uint64_t(0);
     void MakeAreas() const;
     void RunPass(const SDocChange &change, bool wholeText);
-    void Deliver(const SDocChange &change, std::vector<SRegion> regions);
+    // Calls the handlers through a pass. Colourisers that take part get the regions
+    // partial gives; every other handler that takes part gets the whole document's,
+    // made only when one does. A colouriser registered since the last pass has painted
+    // nothing yet: it gets the whole document's too unless freshPartial. Without
+    // partial, all get the whole document's.
+    void Deliver(const SDocChange &change,
+                 const std::function<std::vector<SRegion>()> &partial,
+                 bool freshPartial = false);
     // A pass under way: the handlers it began with, less those removed since. Passes
     // nest when a handler has the document parsed again from one of its calls.
     struct SPassHandler

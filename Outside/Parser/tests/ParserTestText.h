@@ -56,6 +56,16 @@ inline int Offset(const QString &text, const CTextPoint &p)
     return std::min(offset + p.x, int(text.size()));
 }
 
+// A PHP text of count lines "$vN = 'text'; // note" after "<?php", each with eight
+// coloured regions: large enough that painting it whole shows.
+inline QString AssignmentLines(int count)
+{
+    QString text = QStringLiteral("<?php\n");
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("$v%1 = 'text'; // note\n").arg(i);
+    return text;
+}
+
 // Every region as "x,y-x,y kind context", sorted, so two drivers can be compared.
 inline QStringList RegionList(const std::vector<TE::SyntaxParser::SRegion> &regions)
 {

@@ -106,6 +106,72 @@ private:
     CCountingColouring &m_colouring;
 };
 
+// A handler of the kind a template's semantic parser is: when it takes part it rebuilds
+// its model from the regions of the whole document; a typed blank leaves the model as it
+// is and the handler out of the pass.
+class CModelHandler final : public IStateRegionHandler
+{
+public:
+    void SetReader(const boost::shared_ptr<IReader> &) override {}
+    bool Begin(const SDocChange &change, const boost::shared_ptr<IReader> &) override
+    {
+        taking = change.m_nKind != SDocChange::Insertion || change.m_sText.empty() || change.m_sText.front() != L' ';
+        received = 0;
+        if (taking)
+            regions.clear();
+        return taking;
+    }
+    void End() override { ++ends; }
+    void Complete() override {}
+    int OnRegion(const SRegion &region) override
+    {
+        ++received;
+        regions.push_back(region);
+        return 0;
+    }
+    std::wstring GetName() override { return L"CModelHandler"; }
+    CTextPoint GetFirstChanged() override { return kBeforeAll; }
+    CTextPoint GetLastChanged() override { return kAfterAll; }
+
+    bool taking = false;
+    // In the last pass.
+    int received = 0;
+    int ends = 0;
+    std::vector<SRegion> regions;
+};
+
+// A driver over a text with a counting colouriser and a model handler beside it.
+struct SModelledDriver
+{
+    explicit SModelledDriver(const QString &text)
+    {
+        InstallWebLanguages(*driver);
+        colorizer = std::make_unique<CColorizer>(driver, std::make_unique<CCountingTarget>(colouring));
+        driver->AddRegionHandler(&model);
+        driver->SetText(text.toStdWString());
+        whole = colouring.colours;
+    }
+    ~SModelledDriver() { driver->RemoveRegionHandler(&model); }
+    SModelledDriver(const SModelledDriver &) = delete;
+    SModelledDriver &operator=(const SModelledDriver &) = delete;
+
+    boost::shared_ptr<CDocParser> driver = boost::make_shared<CDocParser>();
+    CCountingColouring colouring;
+    std::unique_ptr<CColorizer> colorizer;
+    CModelHandler model;
+    // Painted by the first pass.
+    int whole = 0;
+};
+
+// The regions of a fresh parse of the text in the order a pass hands them out.
+QStringList FreshOrderedRegions(const std::wstring &text)
+{
+    CParseDriver fresh;
+    InstallWebLanguages(fresh);
+    fresh.SetText(text);
+    return Describe(fresh.GetOrderedRegions([](const ISynRegion *) { return true; }, false));
+}
+
 // A template language's factory as a plug-in writes one: it claims "*.twig.html" and
 // builds on the HTML factory.
 class CTwigFactory final : public IGRDocumentFactory
@@ -315,6 +381,9 @@ private slots:
     void typingIsParsedAfterAPause();
     void reloadResets();
     void onlyRelexedLinesAreRepainted();
+    void relexedLinesBesideAModelHandler_data();
+    void relexedLinesBesideAModelHandler();
+    void newColouriserPaintsEverything();
 
     void largeTextIsPaintedInSlices();
     void colours_data();
@@ -1057,9 +1126,7 @@ void tst_ParserComponent::largeTextIsPaintedInSlices()
 
 void tst_ParserComponent::onlyRelexedLinesAreRepainted()
 {
-    QString text = QStringLiteral("<?php\n");
-    for (int i = 0; i < 3000; ++i)
-        text += QStringLiteral("$v%1 = 'text'; // note\n").arg(i);
+    const QString text = AssignmentLines(3000);
     auto driver = boost::make_shared<CDocParser>();
     InstallWebLanguages(*driver);
     CCountingColouring colouring;
@@ -1091,6 +1158,101 @@ void tst_ParserComponent::onlyRelexedLinesAreRepainted()
     colouring = CCountingColouring();
     driver->Reparse();
     QVERIFY(colouring.colours > whole * 9 / 10);
+}
+
+void tst_ParserComponent::relexedLinesBesideAModelHandler_data()
+{
+    // Edits "column line column line text" of the 3000-line text, made before one pass.
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<bool>("takesPart");
+    // The lines the colouriser may paint, and the last one it must.
+    QTest::addColumn<int>("firstLine");
+    QTest::addColumn<int>("lastLine");
+
+    QTest::newRow("typed letter") << QStringList{"4 1500 4 1500 9"} << true << 1499 << 1500;
+    QTest::newRow("typed blank") << QStringList{"4 1500 4 1500 _"} << false << 1499 << 1500;
+    QTest::newRow("deletion") << QStringList{"4 1500 5 1500 "} << true << 1499 << 1500;
+    QTest::newRow("replacement") << QStringList{"4 1500 6 1500 q"} << true << 1499 << 1500;
+    QTest::newRow("line break") << QStringList{"4 1500 4 1500 \n"} << true << 1499 << 1501;
+    QTest::newRow("comment opened") << QStringList{"0 2990 0 2990 /*"} << true << 2989 << 3000;
+    // The inserted line moves from 2000 to 1998.
+    QTest::newRow("two edits, one pass") << QStringList{"0 2000 0 2000 // gone\n", "0 10 0 12 "} << true << 9
+                                         << 1998;
+}
+
+void tst_ParserComponent::relexedLinesBesideAModelHandler()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(bool, takesPart);
+    QFETCH(int, firstLine);
+    QFETCH(int, lastLine);
+    SModelledDriver modelled(AssignmentLines(3000));
+    CDocParser &driver = *modelled.driver;
+    CCountingColouring &colouring = modelled.colouring;
+    const CModelHandler &model = modelled.model;
+    QVERIFY(modelled.whole > 3000 * 3);
+    QCOMPARE(Describe(model.regions), FreshOrderedRegions(driver.GetText()));
+    const QStringList before = Describe(model.regions);
+
+    colouring = CCountingColouring();
+    for (const QString &edit : edits) {
+        const QStringList parts = edit.split(QLatin1Char(' '));
+        QVERIFY(parts.size() >= 5);
+        const QString typed = parts.mid(4).join(QLatin1Char(' '))
+                                  .replace(QLatin1String("\\n"), QLatin1String("\n"))
+                                  .replace(QLatin1Char('_'), QLatin1Char(' '));
+        driver.ReplaceText(CTextPoint(parts[0].toInt(), parts[1].toInt()),
+                           CTextPoint(parts[2].toInt(), parts[3].toInt()), typed.toStdWString());
+    }
+    const int ends = model.ends;
+    driver.RunEditsPass();
+    QCOMPARE(model.ends, ends + 1);
+    QCOMPARE(model.taking, takesPart);
+    // The colouriser paints the re-lexed lines only, whether the model takes part or not.
+    QVERIFY(colouring.colours > 0);
+    QVERIFY2(colouring.colours <= 8 * (lastLine - firstLine + 2), qPrintable(QString::number(colouring.colours)));
+    QVERIFY2(colouring.firstLine >= firstLine, qPrintable(QString::number(colouring.firstLine)));
+    QVERIFY2(colouring.lastLine >= lastLine && colouring.lastLine <= lastLine + 1,
+             qPrintable(QString::number(colouring.lastLine)));
+    if (takesPart) {
+        // The model rebuilt from the whole document, as a fresh parse has it.
+        QCOMPARE(Describe(model.regions), FreshOrderedRegions(driver.GetText()));
+    } else {
+        // Out of the pass: no region reached it, its model is as it was.
+        QCOMPARE(model.received, 0);
+        QCOMPARE(Describe(model.regions), before);
+    }
+
+    // A whole-document pass paints everything again and hands the model everything.
+    colouring = CCountingColouring();
+    driver.Reparse();
+    QVERIFY(colouring.colours > modelled.whole * 9 / 10);
+    QCOMPARE(Describe(model.regions), FreshOrderedRegions(driver.GetText()));
+}
+
+void tst_ParserComponent::newColouriserPaintsEverything()
+{
+    SModelledDriver modelled(AssignmentLines(2000));
+    CDocParser &driver = *modelled.driver;
+    CCountingColouring &first = modelled.colouring;
+
+    // One registered since the last pass has painted nothing: it gets every region of
+    // the edit's pass, the one that painted before only the edited line's.
+    first = CCountingColouring();
+    CCountingColouring second;
+    CColorizer fresh(modelled.driver, std::make_unique<CCountingTarget>(second));
+    driver.Replace(CTextPoint(5, 700), CTextPoint(5, 700), L" ");
+    QVERIFY2(second.colours > modelled.whole * 9 / 10, qPrintable(QString::number(second.colours)));
+    QVERIFY2(first.colours < 20, qPrintable(QString::number(first.colours)));
+    QVERIFY(!modelled.model.taking);
+    QCOMPARE(modelled.model.received, 0);
+    // From then on it is painted like the other.
+    second = CCountingColouring();
+    first = CCountingColouring();
+    driver.Replace(CTextPoint(4, 900), CTextPoint(4, 900), L"1");
+    QCOMPARE(second.colours, first.colours);
+    QVERIFY2(first.colours < 20, qPrintable(QString::number(first.colours)));
+    QCOMPARE(Describe(modelled.model.regions), FreshOrderedRegions(driver.GetText()));
 }
 
 void tst_ParserComponent::reloadResets()

@@ -14,6 +14,7 @@
 #include "Outside/Parser/GRDocument.h"
 #include "Outside/Parser/WebLanguages.h"
 #include "ParserDocsFixture.h"
+#include "ParserTestText.h"
 
 #include <QClipboard>
 #include <QFileInfo>
@@ -408,6 +409,8 @@ private slots:
     void noticeOfEachEdit_data();
     void noticeOfEachEdit();
     void noticesFollowRandomEditing();
+    void typingRepaintsTheTypedLinesOnly_data();
+    void typingRepaintsTheTypedLinesOnly();
     void throwingHandlerIsSkipped_data();
     void throwingHandlerIsSkipped();
     void handlerRemovedDuringPass_data();
@@ -420,6 +423,16 @@ private:
         return boost::dynamic_pointer_cast<CGRDocument>(Manager()->FindDocument(document));
     }
     IGRDocManager *Manager() { return m_pParser->GetDocManager(); }
+    // A file opened with a notice follower on its parsed document and a view of it;
+    // edit is null when any of it failed.
+    struct SFollowed
+    {
+        CTesselDoc *document = nullptr;
+        boost::shared_ptr<CGRDocument> parsed;
+        boost::shared_ptr<CNoticeFollower> follower;
+        TE::Editor::IViewEdit *edit = nullptr;
+    };
+    SFollowed OpenFollowed(const QString &name, const QString &text);
     // A view of the document in a shown window, with the keyboard focus.
     TE::Editor::IViewEdit *View(CTesselDoc *document);
 
@@ -472,6 +485,18 @@ TE::Editor::IViewEdit *tst_RegionPasses::View(CTesselDoc *document)
         return nullptr;
     m_views.push_back(std::move(view));
     return m_views.back()->edit.get();
+}
+
+tst_RegionPasses::SFollowed tst_RegionPasses::OpenFollowed(const QString &name, const QString &text)
+{
+    SFollowed opened;
+    opened.document = Open(name, text);
+    opened.parsed = opened.document ? Parsed(opened.document) : nullptr;
+    if (!opened.parsed)
+        return opened;
+    opened.follower = Follow(*opened.parsed);
+    opened.edit = View(opened.document);
+    return opened;
 }
 
 // --- Handler query ------------------------------------------------------------------------
@@ -680,13 +705,12 @@ void tst_RegionPasses::noticeOfEachEdit()
 
 void tst_RegionPasses::noticesFollowRandomEditing()
 {
-    CTesselDoc *document = Open(QStringLiteral("random.php"), kPage);
-    QVERIFY(document);
-    auto parsed = Parsed(document);
-    QVERIFY(parsed);
-    auto follower = Follow(*parsed);
-    TE::Editor::IViewEdit *edit = View(document);
-    QVERIFY(edit);
+    const SFollowed opened = OpenFollowed(QStringLiteral("random.php"), kPage);
+    QVERIFY(opened.edit);
+    CTesselDoc *document = opened.document;
+    const auto &parsed = opened.parsed;
+    const auto &follower = opened.follower;
+    TE::Editor::IViewEdit *edit = opened.edit;
     QWidget *widget = edit->GetEditWidget();
     TE::Editor::IEditorBuffer *buffer = document->GetBuffer();
     TE::Editor::ICaret *caret = edit->GetPositioning()->GetCaret();
@@ -774,6 +798,52 @@ void tst_RegionPasses::noticesFollowRandomEditing()
     // And the last rebuild equals a fresh parse too.
     parsed->Parse(1);
     QCOMPARE(follower->Regions(), FreshRegions(buffer->GetWholeText(L"\n")));
+}
+
+void tst_RegionPasses::typingRepaintsTheTypedLinesOnly_data()
+{
+    QTest::addColumn<QString>("keys");
+    // The follower takes part in a pass over more than one edit only.
+    QTest::addColumn<bool>("rebuilt");
+    QTest::newRow("one key") << QStringLiteral("x") << false;
+    QTest::newRow("two keys") << QStringLiteral("xy") << true;
+}
+
+// With a handler beside the colouriser that rebuilds from the whole document, typing
+// paints again only the typed lines: a colour put on a far line stays.
+void tst_RegionPasses::typingRepaintsTheTypedLinesOnly()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, rebuilt);
+    const SFollowed opened = OpenFollowed(QStringLiteral("typing.php"), ParserTest::AssignmentLines(2000));
+    QVERIFY(opened.edit);
+    const auto &parsed = opened.parsed;
+    const auto &follower = opened.follower;
+    TE::Editor::IViewEdit *edit = opened.edit;
+    TE::Editor::IEditorBuffer *buffer = opened.document->GetBuffer();
+    QTRY_VERIFY(!parsed->IsPassDue());
+    const std::uint32_t painted = buffer->GetCharData(2, 1500).m_nColor;
+    QVERIFY(painted != TE::Editor::kNoColor);
+    // A colour no region has, on the line typed on and on a far one.
+    constexpr std::uint32_t kMarker = 0x123456;
+    buffer->GetColouring()->SetColors(0, 10, 5, 10, kMarker, TE::Editor::kNoColor, 0);
+    buffer->GetColouring()->SetColors(0, 1500, 5, 1500, kMarker, TE::Editor::kNoColor, 0);
+    const int rebuilds = follower->kinds[SDocChange::WholeDocument];
+    edit->GetPositioning()->GetCaret()->SetDocSelection(CTextPoint(2, 1500), CTextPoint(2, 1500));
+    QTest::keyClicks(edit->GetEditWidget(), keys);
+    QTRY_VERIFY(!parsed->IsPassDue());
+    QCOMPARE(QString::fromStdWString(buffer->GetRangeText(CTextPoint(0, 1500), CTextPoint(6 + keys.size(), 1500), L"\n")),
+             QStringLiteral("$v") + keys + QStringLiteral("1499"));
+    QCOMPARE(buffer->GetCharData(0, 10).m_nColor, kMarker);
+    for (int column = 0; column < 5; ++column)
+        QVERIFY2(buffer->GetCharData(column, 1500).m_nColor != kMarker, qPrintable(QString::number(column)));
+    QCOMPARE(buffer->GetCharData(2, 1500).m_nColor, painted);
+    QCOMPARE(follower->kinds[SDocChange::WholeDocument] - rebuilds, rebuilt ? 1 : 0);
+    // What the follower holds is the document's, rebuilt whole or moved by the notice.
+    QCOMPARE(follower->error, QString());
+    QCOMPARE(QString::fromStdWString(JoinLines(follower->lines)), QString::fromStdWString(buffer->GetWholeText(L"\n")));
+    if (rebuilt)
+        QCOMPARE(follower->Regions(), FreshRegions(buffer->GetWholeText(L"\n")));
 }
 
 // --- Bad handlers -------------------------------------------------------------------------
