@@ -243,8 +243,10 @@ void CFrameworkComponent::BuildMenu(SDK::IMenu *menu)
     std::vector<boost::shared_ptr<Portfolio::IProjectType>> types;
     if (m_pProjectType)
         types.push_back(m_pProjectType);
-    SDK::ICommand *create = new CCreateProjectCmd(m_pApp, types, m_traits.createCmdName);
-    submenu->InsertCommand(create, -1, 0);
+    if (m_traits.createCommand) {
+        SDK::ICommand *create = new CCreateProjectCmd(m_pApp, types, m_traits.createCmdName);
+        submenu->InsertCommand(create, -1, 0);
+    }
     for (SDK::ICommand *extra : MakeExtraCommands()) {
         if (extra)
             submenu->InsertCommand(extra, -1, 0);

@@ -42,6 +42,7 @@ struct SFrameworkTraits
     std::wstring siteSettingName;
     std::wstring defaultSite;     // "https://www.kesmic.org/"
     bool trailingSeparator = false;   // a separator after the sub-menu's last command
+    bool createCommand = true;        // "Create Project" first in the sub-menu
     EStatePolicy policy = EStatePolicy::Editions;
     std::vector<SEditionRow> editions;
     // Toggle policy: the entry below a project's folder that makes it one of the

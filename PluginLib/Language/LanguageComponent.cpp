@@ -67,52 +67,7 @@ void CLanguageComponent::InitComponent(SDK::IApplication *app)
 
 void CLanguageComponent::RegisterColors(const std::wstring &group, const std::wstring &presetPath, bool takeStyle)
 {
-    SDK::IASManager *preferences = m_pApp ? m_pApp->GetASManager() : nullptr;
-    if (!preferences)
-        return;
-    m_bTakeStyle = takeStyle;
-    // Both colours of every region are the user's to change on the colour page.
-    const int editable = 3;
-    for (ISynRegion *region : m_regions.GetRegions()) {
-        m_aColorBindings.emplace_back(region, preferences->AddColorVariable(region->GetName(), group,
-                                                                            region->GetStyle(), editable));
-        SDK::IPreferenceVariable *font
-            = preferences->AddVariable(region->GetGroup() + L":" + region->GetName() + L"_fnt");
-        if (font)
-            font->SetInt(0, 1, 0);
-        m_aFontBindings.emplace_back(region, font);
-    }
-    m_aConnections.push_back(preferences->sigSaved.connect([this] { ApplyColors(); }));
-    if (SDK::IColorSettings *colors = preferences->GetColorSettings()) {
-        try {
-            colors->RegisterColors(group, presetPath);
-        } catch (const Base::CException &error) {
-            // The colours work without their preset; the colour page lacks its sample.
-            Base::Trace(QStringLiteral("%1: no colour preset: %2")
-                            .arg(QString::fromStdWString(m_traits.pluginName),
-                                 error.GetQText()));
-        }
-    }
-    ApplyColors();
-}
-
-void CLanguageComponent::ApplyColors()
-{
-    for (const ColorBinding &binding : m_aColorBindings) {
-        if (!binding.second)
-            continue;
-        const SDK::SPrefColor colors = binding.second->GetColor(0, 0);
-        if (m_bTakeStyle) {
-            binding.first->SetStyle(colors.nFirst, colors.nSecond, colors.nFlags);
-        } else {
-            binding.first->SetTextColor(colors.nFirst);
-            binding.first->SetBackColor(colors.nSecond);
-        }
-    }
-    for (const ColorBinding &binding : m_aFontBindings) {
-        if (binding.second)
-            binding.first->SetFontStyle(binding.second->GetInt(0, 0));
-    }
+    m_colors.Register(m_pApp, m_regions, group, presetPath, takeStyle, m_traits.pluginName);
 }
 
 void CLanguageComponent::OnAppClosing()
@@ -120,8 +75,7 @@ void CLanguageComponent::OnAppClosing()
     for (boost::signals2::connection &connection : m_aConnections)
         connection.disconnect();
     m_aConnections.clear();
-    m_aColorBindings.clear();
-    m_aFontBindings.clear();
+    m_colors.Release();
     m_icon.Release();
 }
 

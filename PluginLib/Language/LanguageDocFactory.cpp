@@ -72,10 +72,18 @@ bool CLanguageDocFactory::CreateEmbeddedParser(GRDocumentStorage *storage,
 {
     if (!storage || !m_pMaker || language != m_sName)
         return false;
-    boost::shared_ptr<IParser> parser = m_pMaker->CreateParser(reader, NewStatesSystem());
+    AddEmbeddedParser(storage, reader, m_pMaker, NewStatesSystem());
+    return true;
+}
+
+void AddEmbeddedParser(GRDocumentStorage *storage,
+                       const boost::shared_ptr<IReader> &reader,
+                       IParserMaker *maker,
+                       CStatesSystemBase *states)
+{
+    boost::shared_ptr<IParser> parser = maker->CreateParser(reader, states);
     storage->AddComponent(reader);
     storage->AddComponent(AsComponent(parser));
-    return true;
 }
 
 } // namespace PluginLib

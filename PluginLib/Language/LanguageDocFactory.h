@@ -63,5 +63,12 @@ private:
     std::wstring m_sBaseName;
 };
 
+// What an embedded parser of a language is: the reader, then a parser over it with the
+// states system (which the parser owns), added to the storage.
+void AddEmbeddedParser(SyntaxParser::GRDocumentStorage *storage,
+                       const boost::shared_ptr<SyntaxParser::IReader> &reader,
+                       SyntaxParser::IParserMaker *maker,
+                       SyntaxParser::CStatesSystemBase *states);
+
 } // namespace PluginLib
 } // namespace TE
