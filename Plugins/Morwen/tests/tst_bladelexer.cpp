@@ -134,6 +134,13 @@ void TestBladeLexer::golden_data()
     QTest::newRow("double quotes") << QStringLiteral("@include(\"x.y\")")
                                    << QStringLiteral("Keyword[@include] DirectiveOpen[(] StringOpen[\"] "
                                                      "StringBody[x.y] StringClose[\"] DirectiveClose[)]");
+    QTest::newRow("directive, then an echo")
+        << QStringLiteral("@if($a)  {{ $name }}x")
+        << QStringLiteral("Keyword[@if] DirectiveOpen[(] Varname[$a] DirectiveClose[)] EchoOpen[{{] Varname[$name] "
+                          "EchoClose[}}]");
+    QTest::newRow("echo right after an echo")
+        << QStringLiteral("{{ $a }}{{ $b }}")
+        << QStringLiteral("EchoOpen[{{] Varname[$a] EchoClose[}}] EchoOpen[{{] Varname[$b] EchoClose[}}]");
     QTest::newRow("number") << QStringLiteral("{{ 42 }}")
                             << QStringLiteral("EchoOpen[{{] Number[42] EchoClose[}}]");
     QTest::newRow("directive after an escaped echo ends at three braces")
