@@ -76,6 +76,16 @@ bool CLanguageDocFactory::CreateEmbeddedParser(GRDocumentStorage *storage,
     return true;
 }
 
+bool BuildWithHostFactory(SDK::IApplication *app,
+                          const std::wstring &hostFactory,
+                          const GRDocumentPtr &document,
+                          SDK::IDocument *source)
+{
+    GRFactoryPtr host
+        = SDK::QueryComponent<IParserComponent>(app, L"IParserComponent")->GetDocManager()->FindFactory(hostFactory);
+    return host && host->CreateDocument(document, source, 1);
+}
+
 void AddEmbeddedParser(GRDocumentStorage *storage,
                        const boost::shared_ptr<IReader> &reader,
                        IParserMaker *maker,

@@ -79,6 +79,29 @@ void CLanguageStatesSystem::RestoreLineState(const SLineState &state)
         m_pStringState->CloseOn(int(state.values.front()), state.text);
 }
 
+void ResetTemplateStates(CStatesSystemBase &system,
+                         CState *state,
+                         const SRegion *range,
+                         const std::wstring &group,
+                         std::initializer_list<CState *> returning)
+{
+    if (CRegionMaker *maker = system.GetRegionMaker())
+        maker->Reset(range);
+    if (range && range->m_pKind && range->m_pKind->GetGroup() == group) {
+        if (CStatesSystemBase *host = system.GetHostSystem()) {
+            CState *back = host->GetContextState(range->m_nContext);
+            if (!back)
+                back = host->GetStartState();
+            for (CState *returns : returning)
+                returns->m_pParent = back;
+        }
+        if (state)
+            state->m_nContext = range->m_nContext;
+    }
+    for (const auto &owned : system.GetStates())
+        owned->ResetRules();
+}
+
 void CLanguageStatesSystem::LoadLanguageKeywords(const std::wstring &relativePath, ISynRegion *kind)
 {
     const std::wstring folder = m_pApp ? m_pApp->GetAppPath() : std::wstring();

@@ -7,6 +7,7 @@
 
 #include "Lib/GRBase/GRBase.h"
 
+#include <initializer_list>
 #include <string>
 
 namespace TE {
@@ -73,6 +74,17 @@ private:
     SDK::IApplication *m_pApp;
     CQuotedStringState *m_pStringState = nullptr;
 };
+
+// The restart of a template language's states system before a pass (Reset): the region
+// maker dropped back to the range, and when the range is one of the language's (its
+// kinds' group), the returning states given the host's state for the range's context
+// (else the host's start state) as their parent and the state the range's context;
+// then every state's rules rewound.
+void ResetTemplateStates(SyntaxParser::CStatesSystemBase &system,
+                         SyntaxParser::CState *state,
+                         const SyntaxParser::SRegion *range,
+                         const std::wstring &group,
+                         std::initializer_list<SyntaxParser::CState *> returning);
 
 } // namespace PluginLib
 } // namespace TE

@@ -10,7 +10,6 @@
 #include "Interface/IDocument.h"
 #include "Interface/IGRStructure.h"
 #include "Lib/GRBase/IParser.h"
-#include "PluginLib/ComponentQuery.h"
 #include "PluginLib/Language/BracketChecks.h"
 #include "PluginLib/Language/LanguageDocFactory.h"
 
@@ -54,10 +53,7 @@ bool CBladeGRDocFactory::CreateDocument(const SyntaxParser::GRDocumentPtr &docum
 {
     if (!document || (!create && !IsBladeTitle(TitleOf(source))))
         return false;
-    SyntaxParser::GRFactoryPtr php = SDK::QueryComponent<SyntaxParser::IParserComponent>(m_pApp, L"IParserComponent")
-                                         ->GetDocManager()
-                                         ->FindFactory(kPhpFactory);
-    if (!php || !php->CreateDocument(document, source, 1))
+    if (!PluginLib::BuildWithHostFactory(m_pApp, kPhpFactory, document, source))
         return false;
     Install(document);
     return true;

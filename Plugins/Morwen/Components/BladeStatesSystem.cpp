@@ -3,6 +3,7 @@
 #include "BladeRegions.h"
 
 #include "Lib/Exceptions.h"
+#include "PluginLib/Language/LanguageStates.h"
 
 namespace TE {
 namespace Morwen {
@@ -381,21 +382,7 @@ CBladeStatesSystem::~CBladeStatesSystem()
 
 void CBladeStatesSystem::Reset(CState *state, const SRegion *range)
 {
-    if (m_pRegionMaker)
-        m_pRegionMaker->Reset(range);
-    if (range && range->m_pKind && range->m_pKind->GetGroup() == L"Blade") {
-        if (CStatesSystemBase *host = GetHostSystem()) {
-            CState *back = host->GetContextState(range->m_nContext);
-            if (!back)
-                back = host->GetStartState();
-            m_pBaseState->m_pParent = back;
-            m_pOutState->m_pParent = back;
-        }
-        if (state)
-            state->m_nContext = range->m_nContext;
-    }
-    for (const auto &owned : m_aStates)
-        owned->ResetRules();
+    PluginLib::ResetTemplateStates(*this, state, range, L"Blade", {m_pBaseState, m_pOutState});
     // From the start of the text: nothing seen yet.
     if (!range) {
         m_pContentState->RestoreCloseBraces(0);

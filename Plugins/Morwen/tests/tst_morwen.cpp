@@ -8,12 +8,8 @@
 #include "App/tests/kit/FrameworkPluginFixture.h"
 #include "App/tests/kit/PlainStorage.h"
 
-#include "Interface/IDocBuffer.h"
-#include "Interface/IEditorBuffer.h"
 #include "Interface/IGRStructure.h"
-#include "Interface/IHighlightManager.h"
 #include "Interface/IParserComponent.h"
-#include "Interface/IPreferences.h"
 #include "Lib/GRBase/ICodeArea.h"
 #include "Lib/GRBase/reader.h"
 
@@ -27,14 +23,6 @@ Q_DECLARE_METATYPE(TE::Base::CTextPoint)
 namespace {
 
 const QString kOff = QStringLiteral("; ; none.css");
-
-QStringList Texts(const QMenu *menu)
-{
-    QStringList texts;
-    for (const QAction *action : menu->actions())
-        texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
-    return texts;
-}
 
 } // namespace
 
@@ -93,28 +81,9 @@ private:
     }
     std::uint32_t Back(CTesselDoc *document, const CTextPoint &at) const
     {
-        return document->GetBuffer()->GetCharData(at.x, at.y).m_nBkColor;
+        return CFrameworkPluginFixture::BackAt(document, at);
     }
-    std::uint32_t InvalidBack() const
-    {
-        TE::SDK::IPreferenceVariable *invalid = Kit()->App()->GetASManager()->FindVariable(L"Editor:Invalid code");
-        return invalid ? std::uint32_t(invalid->GetColor(0, 0).nSecond) : 0;
-    }
-    // The Blade handler's ranges at the position, "x,y-x,y ...".
-    QString Pair(CTesselDoc *document, const CTextPoint &at) const
-    {
-        auto manager = boost::dynamic_pointer_cast<TE::SyntaxParser::IHighlightManager>(
-            Kit()->Parsed(document)->GetComponent(L"IHighlightManager"));
-        if (!manager)
-            return QStringLiteral("no manager");
-        // The layer's own handler first, the Blade one added last.
-        if (manager->GetHandlers().size() < 2)
-            return QStringLiteral("no Blade handler");
-        QStringList out;
-        for (const TE::SyntaxParser::SGRRange &range : manager->GetHandlers().back()->GetHighlights(at))
-            out << QStringLiteral("%1,%2-%3,%4").arg(range.start.x).arg(range.start.y).arg(range.end.x).arg(range.end.y);
-        return out.join(QLatin1Char(' '));
-    }
+    std::uint32_t InvalidBack() const { return m_fixture.InvalidCodeBack(); }
 
     CFrameworkPluginFixture m_fixture;
 };
@@ -211,8 +180,8 @@ void tst_Morwen::menu()
     QVERIFY(plugins);
     QAction *entry = CFrameworkPluginFixture::Entry(plugins, QStringLiteral("Morwen"));
     QMenu *morwen = entry ? entry->menu() : nullptr;
-    QVERIFY2(morwen, qPrintable(Texts(plugins).join(QLatin1Char(','))));
-    QCOMPARE(Texts(morwen), (QStringList{QStringLiteral("Go to www.morwen-php.org"), QStringLiteral("|")}));
+    QVERIFY2(morwen, qPrintable(CFrameworkPluginFixture::EntryTexts(plugins).join(QLatin1Char(','))));
+    QCOMPARE(CFrameworkPluginFixture::EntryTexts(morwen), (QStringList{QStringLiteral("Go to www.morwen-php.org"), QStringLiteral("|")}));
 }
 
 void tst_Morwen::titles_data()
@@ -315,7 +284,7 @@ void tst_Morwen::pairs()
     CTesselDoc *document = Kit()->Open(QStringLiteral("pairs.blade.php"), QStringLiteral("<p>@if(($a))</p>\nplain\n"));
     QVERIFY(document && Kit()->Parsed(document));
     Kit()->RunPendingPass(document);
-    QTRY_COMPARE(Pair(document, at), pair);
+    QTRY_COMPARE(m_fixture.LastHighlights(document, at), pair);
     Kit()->Close(document);
 }
 
