@@ -38,7 +38,7 @@ void InstallBlade(CParseDriver &driver)
 
 // "Entry[text]" for Blade regions in text order, "Group:Name[text]" for the host's
 // regions that hold more than white space.
-QString Listing(const CParseDriver &driver, const QString &text)
+QString Listing(const CParseDriver &driver, const QString &text, bool bladeOnly = false)
 {
     std::vector<SRegion> regions = driver.GetRegions();
     std::stable_sort(regions.begin(), regions.end(),
@@ -53,18 +53,18 @@ QString Listing(const CParseDriver &driver, const QString &text)
         const int entry = Regions().EntryOf(region.m_pKind);
         if (entry >= 0)
             out << QStringLiteral("%1[%2]").arg(QLatin1String(kEntries[entry]), piece);
-        else if (!piece.trimmed().isEmpty())
+        else if (!bladeOnly && !piece.trimmed().isEmpty())
             out << QStringLiteral("%1[%2]").arg(QString::fromStdWString(region.m_pKind->GetFullName()), piece.trimmed());
     }
     return out.join(QLatin1Char(' '));
 }
 
-QString Lex(const QString &text)
+QString Lex(const QString &text, bool bladeOnly = false)
 {
     CParseDriver driver;
     InstallBlade(driver);
     driver.SetText(text.toStdWString());
-    return Listing(driver, text);
+    return Listing(driver, text, bladeOnly);
 }
 
 } // namespace
@@ -141,6 +141,11 @@ void TestBladeLexer::golden_data()
     QTest::newRow("echo right after an echo")
         << QStringLiteral("{{ $a }}{{ $b }}")
         << QStringLiteral("EchoOpen[{{] Varname[$a] EchoClose[}}] EchoOpen[{{] Varname[$b] EchoClose[}}]");
+    // Blade is entered wherever the host is, in PHP strings and comments too.
+    QTest::newRow("in a PHP string") << QStringLiteral("<?php $s = \"{{$a}}\"; ?>")
+                                     << QStringLiteral("EchoOpen[{{] Varname[$a] EchoClose[}}]");
+    QTest::newRow("in a PHP comment") << QStringLiteral("<?php // @if($a)\n?>")
+                                      << QStringLiteral("Keyword[@if] DirectiveOpen[(] Varname[$a] DirectiveClose[)]");
     QTest::newRow("number") << QStringLiteral("{{ 42 }}")
                             << QStringLiteral("EchoOpen[{{] Number[42] EchoClose[}}]");
     QTest::newRow("directive after an escaped echo ends at three braces")
@@ -153,13 +158,7 @@ void TestBladeLexer::golden()
 {
     QFETCH(QString, text);
     QFETCH(QString, blade);
-    QStringList only;
-    for (const QString &item : Lex(text).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (!item.contains(QLatin1Char(':')) && item.contains(QLatin1Char('[')) && !item.startsWith(QLatin1Char('[')))
-            only << item;
-    }
-    // Spaces inside pieces split items too: compare joined again.
-    QCOMPARE(only.join(QLatin1Char(' ')), QString(blade).split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char(' ')));
+    QCOMPARE(Lex(text, true), blade);
 }
 
 void TestBladeLexer::hostKeepsItsKinds()
