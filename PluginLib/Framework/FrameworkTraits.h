@@ -35,14 +35,13 @@ struct SFrameworkTraits
     std::wstring iconResource;    // ":/res/kesmic.ico"
     std::wstring iconKey;         // the resource manager's key: "kesmic"
     std::wstring menuTitle;       // the sub-menu below "Plug&ins": "Kesmic"
-    std::wstring createCmdName;   // "CCreateKesmicProjectCmd"
+    std::wstring createCmdName;   // "CCreateKesmicProjectCmd"; empty: no "Create Project"
     std::wstring goToCmdName;     // "CGoToKesmicSiteCmd"
     // The setting that may hold another site address (section, name), and the default.
     std::wstring siteSettingSection;
     std::wstring siteSettingName;
     std::wstring defaultSite;     // "https://www.kesmic.org/"
     bool trailingSeparator = false;   // a separator after the sub-menu's last command
-    bool createCommand = true;        // "Create Project" first in the sub-menu
     EStatePolicy policy = EStatePolicy::Editions;
     std::vector<SEditionRow> editions;
     // Toggle policy: the entry below a project's folder that makes it one of the

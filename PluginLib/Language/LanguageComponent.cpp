@@ -2,21 +2,12 @@
 
 #include "ComponentQuery.h"
 #include "Interface/IApplication.h"
-#include "Interface/IColorSettings.h"
-#include "Interface/IDocManager.h"
-#include "Interface/IMainFrame.h"
-#include "Interface/IPreferences.h"
-#include "Interface/ITemplateManager.h"
 #include "Language/LanguageRegions.h"
-#include "Lib/Trace.h"
-
-#include <QString>
 
 namespace TE {
 namespace PluginLib {
 
 using SyntaxParser::IParserComponent;
-using SyntaxParser::ISynRegion;
 
 CLanguageComponent::CLanguageComponent(SLanguageTraits traits, CRegionSet &regions)
     : m_traits(std::move(traits))
@@ -41,28 +32,13 @@ void CLanguageComponent::AttachApplication(SDK::IApplication *app)
 void CLanguageComponent::InitComponent(SDK::IApplication *app)
 {
     m_pApp = app;
-    SyntaxParser::IGRDocManager *documents
-        = SDK::QueryComponent<IParserComponent>(app, L"IParserComponent")->GetDocManager();
     SyntaxParser::IParserMaker *maker
         = SDK::QueryComponent<IParserComponent>(app, L"IParserComponent")->GetParserMaker();
     // A language without a factory, file type or template of its own (a template
     // language inside HTML) registers none.
-    if (SyntaxParser::GRFactoryPtr factory = MakeFactory(app, maker))
-        documents->AddFactory(factory);
-    if (SDK::IFileType *type = MakeFileType()) {
-        if (SDK::IDocManager *docs = app->GetDocManager())
-            docs->RegisterFileType(type);
-    }
-    SDK::IMainFrame *frame = m_traits.templateName.empty() ? nullptr : app->GetMainFrame();
-    if (frame) {
-        if (SDK::ITemplateManager *templates = frame->GetTemplateManager())
-            templates->AddTemplate(m_traits.templateName, std::wstring(), m_traits.templateExtension,
-                                   std::wstring(), m_traits.templateIcon);
-    }
-    std::wstring preset = app->GetAppPath();
-    if (!preset.empty() && preset.back() != L'/')
-        preset += L'/';
-    RegisterColors(m_traits.colorGroup, preset + m_traits.colorPreset, m_traits.takeStyle);
+    RegisterLanguage(app, MakeFactory(app, maker), MakeFileType(), m_traits.templateName,
+                     m_traits.templateExtension, m_traits.templateIcon);
+    RegisterColors(m_traits.colorGroup, AppFilePath(app, m_traits.colorPreset), m_traits.takeStyle);
 }
 
 void CLanguageComponent::RegisterColors(const std::wstring &group, const std::wstring &presetPath, bool takeStyle)

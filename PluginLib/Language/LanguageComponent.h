@@ -10,8 +10,8 @@
 #include "Interface/IParserComponent.h"
 #include "Interface/IPlugin.h"
 #include "Interface/SDKImpl.h"
+#include "Language/LanguageColors.h"
 #include "PluginLib/PluginIcon.h"
-#include "PluginLib/Language/RegionColors.h"
 
 #include <boost/signals2/connection.hpp>
 
@@ -54,7 +54,7 @@ struct SLanguageTraits
 class CLanguageComponent : public SDK::CStorageImpl<SDK::IPlugin>
 {
 public:
-    using ColorBinding = CRegionColors::ColorBinding;
+    using ColorBinding = CLanguageColors::ColorBinding;
 
     CLanguageComponent(SLanguageTraits traits, CRegionSet &regions);
     ~CLanguageComponent() override;
@@ -100,7 +100,7 @@ private:
     CRegionSet &m_regions;
     SDK::IApplication *m_pApp = nullptr;
     CPluginIcon m_icon;
-    CRegionColors m_colors;
+    CLanguageColors m_colors;
     std::vector<boost::signals2::connection> m_aConnections;
 };
 

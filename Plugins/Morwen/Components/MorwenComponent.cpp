@@ -16,14 +16,6 @@ namespace {
 
 const wchar_t kKey[] = L"Morwen";
 
-std::wstring BelowApp(SDK::IApplication *app, const std::wstring &relative)
-{
-    std::wstring path = app ? app->GetAppPath() : std::wstring();
-    if (!path.empty() && path.back() != L'/')
-        path += L'/';
-    return path + relative;
-}
-
 } // namespace
 
 PluginLib::SFrameworkTraits CMorwenComponent::Traits()
@@ -35,14 +27,12 @@ PluginLib::SFrameworkTraits CMorwenComponent::Traits()
     traits.iconResource = L":/res/morwen.ico";
     traits.iconKey = L"morwen";
     traits.menuTitle = L"Morwen";
-    traits.createCmdName = L"CCreateMorwenProjectCmd";
     traits.goToCmdName = L"CGoToMorwenSiteCmd";
     traits.siteSettingSection = L"Morwen";
     traits.siteSettingName = L"SiteAddress";
     traits.defaultSite = L"https://www.morwen-php.org/";
     traits.trailingSeparator = true;
-    // The project creator brings "Create Project" with it.
-    traits.createCommand = false;
+    // No "Create Project" until the plug-in creates projects.
     traits.policy = PluginLib::EStatePolicy::Toggle;
     traits.editions = {
         {kKey, L"CMorwenActivateHandler", L"Morwen",
@@ -74,7 +64,7 @@ void CMorwenComponent::OnFrameworkProjectClosed()
 
 void CMorwenComponent::LoadKeywords(SDK::IApplication *app)
 {
-    ReadBladeKeywords(BelowApp(app, L"Plugins/MorwenData/blade.xml"), m_aKeywords);
+    ReadBladeKeywords(PluginLib::AppFilePath(app, L"Plugins/MorwenData/blade.xml"), m_aKeywords);
 }
 
 void CMorwenComponent::InitExtras(SDK::IApplication *app)
@@ -85,7 +75,7 @@ void CMorwenComponent::InitExtras(SDK::IApplication *app)
     SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")
         ->GetDocManager()
         ->AddFactory(boost::make_shared<CBladeGRDocFactory>(app, m_regions, maker));
-    m_colors.Register(app, m_regions, L"Blade", BelowApp(app, L"Plugins/MorwenData/cp_blade.xml"), true,
+    m_colors.Register(app, m_regions, L"Blade", PluginLib::AppFilePath(app, L"Plugins/MorwenData/cp_blade.xml"), true,
                       GetPluginName());
 }
 

@@ -9,7 +9,7 @@
 
 #include "PluginLib/Framework/EditionActivateHandler.h"
 #include "PluginLib/Framework/FrameworkComponent.h"
-#include "PluginLib/Language/RegionColors.h"
+#include "PluginLib/Language/LanguageColors.h"
 
 #include <string>
 #include <vector>
@@ -36,7 +36,7 @@ public:
     const std::vector<std::wstring> &GetKeywords() const { return m_aKeywords; }
 
     CBladeRegionSet &GetRegionSet() { return m_regions; }
-    const PluginLib::CRegionColors &GetColors() const { return m_colors; }
+    const PluginLib::CLanguageColors &GetColors() const { return m_colors; }
 
 protected:
     // The keywords, the Blade document factory and the region colours.
@@ -47,7 +47,7 @@ protected:
 
 private:
     CBladeRegionSet m_regions;
-    PluginLib::CRegionColors m_colors;
+    PluginLib::CLanguageColors m_colors;
     std::vector<std::wstring> m_aKeywords;
 };
 

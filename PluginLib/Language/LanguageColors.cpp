@@ -1,8 +1,12 @@
-#include "Language/RegionColors.h"
+#include "Language/LanguageColors.h"
 
+#include "ComponentQuery.h"
 #include "Interface/IApplication.h"
 #include "Interface/IColorSettings.h"
+#include "Interface/IDocManager.h"
+#include "Interface/IMainFrame.h"
 #include "Interface/IPreferences.h"
+#include "Interface/ITemplateManager.h"
 #include "Language/LanguageRegions.h"
 #include "Lib/Trace.h"
 
@@ -11,14 +15,21 @@
 namespace TE {
 namespace PluginLib {
 
+using SyntaxParser::IParserComponent;
 using SyntaxParser::ISynRegion;
 
-void CRegionColors::Register(SDK::IApplication *app,
-                             const CRegionSet &regions,
-                             const std::wstring &group,
-                             const std::wstring &presetPath,
-                             bool takeStyle,
-                             const std::wstring &owner)
+CLanguageColors::~CLanguageColors()
+{
+    // The connection knows when its signal is gone already.
+    m_saved.disconnect();
+}
+
+void CLanguageColors::Register(SDK::IApplication *app,
+                               const CRegionSet &regions,
+                               const std::wstring &group,
+                               const std::wstring &presetPath,
+                               bool takeStyle,
+                               const std::wstring &owner)
 {
     SDK::IASManager *preferences = app ? app->GetASManager() : nullptr;
     if (!preferences)
@@ -49,7 +60,7 @@ void CRegionColors::Register(SDK::IApplication *app,
     Apply();
 }
 
-void CRegionColors::Apply()
+void CLanguageColors::Apply()
 {
     for (const ColorBinding &binding : m_aColorBindings) {
         if (!binding.second)
@@ -68,11 +79,41 @@ void CRegionColors::Apply()
     }
 }
 
-void CRegionColors::Release()
+void CLanguageColors::Release()
 {
     m_saved.disconnect();
     m_aColorBindings.clear();
     m_aFontBindings.clear();
+}
+
+std::wstring AppFilePath(SDK::IApplication *app, const std::wstring &relative)
+{
+    std::wstring path = app ? app->GetAppPath() : std::wstring();
+    if (!path.empty() && path.back() != L'/')
+        path += L'/';
+    return path + relative;
+}
+
+void RegisterLanguage(SDK::IApplication *app,
+                      const SyntaxParser::GRFactoryPtr &factory,
+                      SDK::IFileType *fileType,
+                      const std::wstring &templateName,
+                      const std::wstring &templateExtension,
+                      const std::wstring &templateOwner)
+{
+    SyntaxParser::IGRDocManager *documents
+        = SDK::QueryComponent<IParserComponent>(app, L"IParserComponent")->GetDocManager();
+    if (factory)
+        documents->AddFactory(factory);
+    if (fileType) {
+        if (SDK::IDocManager *docs = app->GetDocManager())
+            docs->RegisterFileType(fileType);
+    }
+    SDK::IMainFrame *frame = templateName.empty() ? nullptr : app->GetMainFrame();
+    if (frame) {
+        if (SDK::ITemplateManager *templates = frame->GetTemplateManager())
+            templates->AddTemplate(templateName, std::wstring(), templateExtension, std::wstring(), templateOwner);
+    }
 }
 
 } // namespace PluginLib
