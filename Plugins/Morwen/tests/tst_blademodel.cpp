@@ -11,6 +11,8 @@
 #include "Outside/Parser/tests/ParserTestText.h"
 
 #include <QTemporaryDir>
+
+#include <algorithm>
 #include <QtTest>
 
 using namespace TE::SyntaxParser;
@@ -66,6 +68,7 @@ private slots:
     void variableNames();
     void keywordFile_data();
     void keywordFile();
+    void shippedKeywords();
 };
 
 void TestBladeModel::codeAreas_data()
@@ -125,6 +128,16 @@ void TestBladeModel::keywordFile()
     for (const std::wstring &word : out)
         read << QString::fromStdWString(word);
     QCOMPARE(read, keywords);
+}
+
+void TestBladeModel::shippedKeywords()
+{
+    std::vector<std::wstring> out;
+    ReadBladeKeywords(QStringLiteral(MORWEN_DATA_DIR "/blade.xml").toStdWString(), out);
+    for (const wchar_t *word : {L"if", L"elseif", L"else", L"endif", L"foreach", L"endforeach", L"for", L"endfor",
+                                L"while", L"section", L"endsection", L"yield", L"extends", L"include"})
+        QVERIFY2(std::find(out.begin(), out.end(), word) != out.end(), qPrintable(QString::fromWCharArray(word)));
+    QCOMPARE(std::set<std::wstring>(out.begin(), out.end()).size(), out.size());
 }
 
 QTEST_GUILESS_MAIN(TestBladeModel)
