@@ -41,6 +41,7 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -177,6 +178,19 @@ public:
         row->GetCheckBox()->click();
         dialog.accept();
         return true;
+    }
+    // The named row clicked in the Plugins Manager twice: before the clicks, then after
+    // each, the rows ticked and the state as state() tells it ("ticked | state"); a
+    // missing row gives "no row".
+    QStringList ClickTwiceInManager(const QString &name, const std::function<QString()> &state)
+    {
+        QStringList seen{TickedInManager() + QStringLiteral(" | ") + state()};
+        for (int i = 0; i < 2; ++i) {
+            if (!ClickInManager(name))
+                return {QStringLiteral("no row")};
+            seen << TickedInManager() + QStringLiteral(" | ") + state();
+        }
+        return seen;
     }
 
     // The plug-in's setting under "Plugins".

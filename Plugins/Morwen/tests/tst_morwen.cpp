@@ -166,12 +166,9 @@ void tst_Morwen::switching()
 
 void tst_Morwen::pluginsManagerRow()
 {
-    QCOMPARE(m_fixture.TickedInManager(), QString());
-    QVERIFY(m_fixture.ClickInManager(QStringLiteral("Morwen")));
-    QCOMPARE(State(), QStringLiteral("Morwen; Morwen; bootstrap.css"));
-    QCOMPARE(m_fixture.TickedInManager(), QStringLiteral("Morwen"));
-    QVERIFY(m_fixture.ClickInManager(QStringLiteral("Morwen")));
-    QCOMPARE(State(), QStringLiteral("; ; bootstrap.css"));
+    QCOMPARE(m_fixture.ClickTwiceInManager(QStringLiteral("Morwen"), [this] { return State(); }),
+             (QStringList{QStringLiteral(" | ; ; none.css"), QStringLiteral("Morwen | Morwen; Morwen; bootstrap.css"),
+                          QStringLiteral(" | ; ; bootstrap.css")}));
 }
 
 void tst_Morwen::menu()
