@@ -87,8 +87,8 @@ void TestTemplateReset::parentsFromTheHost()
     toy.SetHostSystem(&host);
     CSynRegion region(kind.toStdWString(), SSynStyle(), QIcon(), -1);
     const SRegion range(TE::Base::CTextPoint(0, 0), TE::Base::CTextPoint(2, 0), &region, context);
-    TE::PluginLib::ResetTemplateStates(toy, toy.second, kind.isEmpty() ? nullptr : &range, L"Toy",
-                                       {toy.first});
+    TE::PluginLib::ResetEmbeddedStates(toy, toy.second, kind.isEmpty() ? nullptr : &range, L"Toy",
+                                       [&toy](CState *host) { toy.first->m_pParent = host; });
     CState *expected = parent == QLatin1String("start") ? host.start
                        : parent == QLatin1String("seven") ? host.seven
                                                           : nullptr;

@@ -14,21 +14,6 @@ namespace {
 
 const char kStatesFile[] = "Components/GR/Parser/BladeStates";
 
-CTokenComparer *Delim(const wchar_t *text)
-{
-    return new CTokenComparer(Delimiter, text);
-}
-
-CTokenComparer *Tight(const wchar_t *text)
-{
-    return new CTokenComparerNoSpace(Delimiter, text);
-}
-
-CTokenComparer *Kind(int kind)
-{
-    return new CTokenComparer(kind, L"");
-}
-
 // A rule with its region kinds (k0, k1), null ones left out.
 template <typename Rule>
 Rule *Kinds(Rule *rule, ISynRegion *first = nullptr, ISynRegion *second = nullptr)
@@ -43,41 +28,45 @@ Rule *Kinds(Rule *rule, ISynRegion *first = nullptr, ISynRegion *second = nullpt
     return rule;
 }
 
-class CBladeState : public CState
+// The Blade states' helpers over the state they derive from.
+template <typename Base>
+class CBladeStateOf : public Base
 {
 public:
-    using CState::CState;
-    void OnActivate() override { HandIdentToken(); }
+    using Base::Base;
 
 protected:
-    CBladeStatesSystem &System() const { return *static_cast<CBladeStatesSystem *>(m_pStatesSystem); }
+    CBladeStatesSystem &System() const { return *static_cast<CBladeStatesSystem *>(this->m_pStatesSystem); }
     ISynRegion *K(EBlade entry) const { return System().GetRegions().At(entry); }
+    CState *Self() const { return const_cast<CBladeStateOf *>(this); }
     void Begin(CState *parent)
     {
-        m_bUninitialised = false;
-        m_pParent = parent;
+        this->m_bUninitialised = false;
+        this->m_pParent = parent;
     }
-    CEnterRule *EnterRule(CState *target) const { return new CEnterRule(target, const_cast<CBladeState *>(this), GetRegionMaker(), -1); }
+    CEnterRule *EnterRule(CState *target) const { return new CEnterRule(target, Self(), this->GetRegionMaker(), -1); }
     CPhpOutRule *HandBack(ISynRegion *kind = nullptr) const
     {
-        return Kinds(new CPhpOutRule(new CAllTokenComparer, const_cast<CBladeState *>(this), GetRegionMaker()), kind);
+        return Kinds(new CPhpOutRule(new CAllTokenComparer, Self(), this->GetRegionMaker()), kind);
     }
-    CSimpleRule *TakeAll() const { return new CSimpleRule(new CAllTokenComparer, const_cast<CBladeState *>(this), GetRegionMaker()); }
+    CSimpleRule *TakeAll() const { return new CSimpleRule(new CAllTokenComparer, Self(), this->GetRegionMaker()); }
 };
+
+using CBladeState = CBladeStateOf<PluginLib::CLanguageState>;
 
 // Where the host enters: takes the "@" or "{" it was entered on, then goes on into a
 // directive or an echo, or hands the next token back to the host.
-class CBladeBaseState : public CBladeState
+class CBladeBaseState : public CBladeStateOf<PluginLib::CHostEntryState>
 {
 public:
-    using CBladeState::CBladeState;
+    using CBladeStateOf::CBladeStateOf;
     void Init() override
     {
         Begin(nullptr);
         AddRule(EnterRule(System().m_pFigBrState), -1);
         AddRule(TakeAll(), -1);
-        AddEnterComparer(Delim(L"@"));
-        AddEnterComparer(Delim(L"{"));
+        AddEnterComparer(PluginLib::Delim(L"@"));
+        AddEnterComparer(PluginLib::Delim(L"{"));
     }
     bool CanEnter(const CToken &token) override
     {
@@ -93,33 +82,15 @@ public:
         SetRule(EnterRule(opener == 1 ? System().m_pCommandState : System().m_pFigBrState), 0);
         SetRule(HandBack(), 1);
     }
-    int m_nOpener = 0;
+    // Leaving Blade returns to the state it was entered from.
     void OnEnter(CState *previous) override
     {
-        if (!previous || previous->GetStatesSystem() == m_pStatesSystem)
-            return;
-        System().m_pOutState->m_pParent = previous;
-        m_bTakeOpener = true;
-    }
-    CState *Process(const CToken &token) override
-    {
-        if (m_bTakeOpener) {
-            m_bTakeOpener = false;
-            OnActivate();
-            if (CRegionMaker *maker = GetRegionMaker())
-                maker->AppendToken(token);
-            return this;
-        }
-        return CBladeState::Process(token);
-    }
-    void ResetRules() override
-    {
-        m_bTakeOpener = false;
-        CBladeState::ResetRules();
+        if (previous && previous->GetStatesSystem() != m_pStatesSystem)
+            System().m_pOutState->m_pParent = previous;
+        CHostEntryState::OnEnter(previous);
     }
 
-    // Entered from the host: the token it was entered on is still to be taken.
-    bool m_bTakeOpener = false;
+    int m_nOpener = 0;
 };
 
 // The word after "@".
@@ -132,8 +103,8 @@ public:
         Begin(System().m_pOutState);
         AddRule(Kinds(EnterRule(System().m_pContentState), K(EBlade::Keyword), K(EBlade::DirectiveOpen)), -1);
         AddRule(HandBack(K(EBlade::Keyword)), -1);
-        AddEnterComparer(Kind(Word));
-        AddEnterComparer(Kind(Identifier));
+        AddEnterComparer(PluginLib::AnyOf(Word));
+        AddEnterComparer(PluginLib::AnyOf(Identifier));
     }
 };
 
@@ -149,12 +120,12 @@ public:
         // The braces and the dashes open the comment together.
         AddRule((new CComposeRuleOutToFixedState(System().m_pCommentState, this, GetRegionMaker()))
                     ->AddRegionId(K(EBlade::CommentOpen))
-                    ->AddComparer(Tight(L"-"))
-                    ->AddComparer(Tight(L"-"))
+                    ->AddComparer(PluginLib::NoSpaceDelim(L"-"))
+                    ->AddComparer(PluginLib::NoSpaceDelim(L"-"))
                     ->SetRegionId(K(EBlade::CommentOpen)),
                 -1);
         AddRule(HandBack(K(EBlade::EchoOpen)), -1);
-        AddEnterComparer(Delim(L"{"));
+        AddEnterComparer(PluginLib::Delim(L"{"));
     }
     CState *Process(const CToken &token) override
     {
@@ -183,14 +154,14 @@ public:
         Begin(System().m_pBaseState);
         AddRule((new CComposeRuleOut(this, GetRegionMaker()))
                     ->AddRegionId(K(EBlade::CommentBody))
-                    ->AddComparer(Delim(L"-"))
-                    ->AddComparer(Tight(L"-"))
-                    ->AddComparer(Tight(L"}"))
-                    ->AddComparer(Tight(L"}"))
+                    ->AddComparer(PluginLib::Delim(L"-"))
+                    ->AddComparer(PluginLib::NoSpaceDelim(L"-"))
+                    ->AddComparer(PluginLib::NoSpaceDelim(L"}"))
+                    ->AddComparer(PluginLib::NoSpaceDelim(L"}"))
                     ->SetRegionId(K(EBlade::CommentClose)),
                 -1);
         AddRule(TakeAll(), -1);
-        AddEnterComparer(Tight(L"-"));
+        AddEnterComparer(PluginLib::NoSpaceDelim(L"-"));
     }
 };
 
@@ -203,10 +174,10 @@ public:
     void Init() override
     {
         Begin(System().m_pContentState);
-        AddRule(CloseOn(Delim(L"\"")), -1);
+        AddRule(CloseOn(PluginLib::Delim(L"\"")), -1);
         AddRule(TakeAll(), -1);
-        AddEnterComparer(Delim(L"'"));
-        AddEnterComparer(Delim(L"\""));
+        AddEnterComparer(PluginLib::Delim(L"'"));
+        AddEnterComparer(PluginLib::Delim(L"\""));
     }
     bool CanEnter(const CToken &token) override
     {
@@ -240,10 +211,10 @@ public:
     void Init() override
     {
         Begin(System().m_pContentState);
-        AddRule(Kinds(new COneRegionOutRule(Kind(Word), this, GetRegionMaker()), K(EBlade::Varname)), -1);
-        AddRule(Kinds(new COneRegionOutRule(Kind(Identifier), this, GetRegionMaker()), K(EBlade::Varname)), -1);
+        AddRule(Kinds(new COneRegionOutRule(PluginLib::AnyOf(Word), this, GetRegionMaker()), K(EBlade::Varname)), -1);
+        AddRule(Kinds(new COneRegionOutRule(PluginLib::AnyOf(Identifier), this, GetRegionMaker()), K(EBlade::Varname)), -1);
         AddRule(HandBack(K(EBlade::Base)), -1);
-        AddEnterComparer(Delim(L"$"));
+        AddEnterComparer(PluginLib::Delim(L"$"));
     }
 };
 
@@ -284,11 +255,11 @@ void CBladeContentState::Init()
     CRegionMaker *maker = GetRegionMaker();
     AddRule(Kinds(new CEnterRule(s.m_pStringState, this, maker, -1), r.At(EBlade::Base), r.At(EBlade::StringOpen)), -1);
     AddRule(Kinds(new CEnterRule(s.m_pVarState, this, maker, -1), r.At(EBlade::Base)), -1);
-    AddRule(Kinds(new CKeywordSimpleRule(Kind(Number), this, maker), r.At(EBlade::Base), r.At(EBlade::Number)), -1);
+    AddRule(Kinds(new CKeywordSimpleRule(PluginLib::AnyOf(Number), this, maker), r.At(EBlade::Base), r.At(EBlade::Number)), -1);
     // Replaced by SetCloseMode.
     AddRule(new CSimpleRule(new CAllTokenComparer, this, maker), -1);
     AddRule(new CSimpleRule(new CAllTokenComparer, this, maker), -1);
-    AddEnterComparer(Delim(L"("));
+    AddEnterComparer(PluginLib::Delim(L"("));
 }
 
 bool CBladeContentState::CanEnter(const CToken &token)
@@ -338,9 +309,9 @@ void CBladeContentState::SetCloseMode(bool escaped)
     CBladeRegionSet &r = System().GetRegions();
     auto *close = new CComposeRuleOut(this, GetRegionMaker());
     close->AddRegionId(r.At(EBlade::Base));
-    close->AddComparer(Delim(L"}"))->AddComparer(Tight(L"}"));
+    close->AddComparer(PluginLib::Delim(L"}"))->AddComparer(PluginLib::NoSpaceDelim(L"}"));
     if (escaped)
-        close->AddComparer(Tight(L"}"));
+        close->AddComparer(PluginLib::NoSpaceDelim(L"}"));
     close->SetRegionId(r.At(EBlade::EchoClose));
     SetRule(close, 3);
     m_bDirective = 0;
@@ -382,7 +353,10 @@ CBladeStatesSystem::~CBladeStatesSystem()
 
 void CBladeStatesSystem::Reset(CState *state, const SRegion *range)
 {
-    PluginLib::ResetTemplateStates(*this, state, range, L"Blade", {m_pBaseState, m_pOutState});
+    PluginLib::ResetEmbeddedStates(*this, state, range, L"Blade", [this](CState *host) {
+        m_pBaseState->m_pParent = host;
+        m_pOutState->m_pParent = host;
+    });
     // From the start of the text: nothing seen yet.
     if (!range) {
         m_pContentState->RestoreCloseBraces(0);
@@ -400,7 +374,7 @@ bool CBladeStatesSystem::SaveLineState(SLineState &state) const
                     m_pContentState->m_nDepth,
                     m_pContentState->m_bDirective,
                     base->m_nOpener,
-                    base->m_bTakeOpener ? 1 : 0,
+                    0,
                     quoted->m_nQuoteKind,
                     reinterpret_cast<std::intptr_t>(m_pBaseState->m_pParent),
                     reinterpret_cast<std::intptr_t>(m_pOutState->m_pParent)};
@@ -419,7 +393,6 @@ void CBladeStatesSystem::RestoreLineState(const SLineState &state)
     m_pContentState->m_bDirective = int(state.values[2]);
     if (state.values[3] == 1 || state.values[3] == 2)
         base->UseOpener(int(state.values[3]));
-    base->m_bTakeOpener = state.values[4] != 0;
     quoted->CloseOnQuote(int(state.values[5]), state.text);
     m_pBaseState->m_pParent = reinterpret_cast<CState *>(state.values[6]);
     m_pOutState->m_pParent = reinterpret_cast<CState *>(state.values[7]);
