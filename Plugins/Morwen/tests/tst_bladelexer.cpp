@@ -36,27 +36,16 @@ void InstallBlade(CParseDriver &driver)
     driver.SetStatesSystem(new CBladeStatesSystem(Regions(), nullptr));
 }
 
-// "Entry[text]" for Blade regions in text order, "Group:Name[text]" for the host's
-// regions that hold more than white space.
+// "Entry[text]" for Blade regions in text order, with bladeOnly unset also
+// "Group:Name[text]" for the host's regions that hold more than white space.
 QString Listing(const CParseDriver &driver, const QString &text, bool bladeOnly = false)
 {
-    std::vector<SRegion> regions = driver.GetRegions();
-    std::stable_sort(regions.begin(), regions.end(),
-                     [](const SRegion &a, const SRegion &b) { return a.m_ptStart < b.m_ptStart; });
-    QStringList out;
-    for (const SRegion &region : regions) {
-        if (!region.m_pKind)
-            continue;
-        const int from = ParserTest::Offset(text, region.m_ptStart);
-        const int to = ParserTest::Offset(text, region.m_ptEnd);
-        const QString piece = text.mid(from, to - from);
-        const int entry = Regions().EntryOf(region.m_pKind);
+    return ParserTest::ListedRegions(driver, text, [&](const ISynRegion *kind) {
+        const int entry = Regions().EntryOf(kind);
         if (entry >= 0)
-            out << QStringLiteral("%1[%2]").arg(QLatin1String(kEntries[entry]), piece);
-        else if (!bladeOnly && !piece.trimmed().isEmpty())
-            out << QStringLiteral("%1[%2]").arg(QString::fromStdWString(region.m_pKind->GetFullName()), piece.trimmed());
-    }
-    return out.join(QLatin1Char(' '));
+            return QString::fromLatin1(kEntries[entry]);
+        return bladeOnly ? QString() : QString::fromStdWString(kind->GetFullName());
+    });
 }
 
 QString Lex(const QString &text, bool bladeOnly = false)

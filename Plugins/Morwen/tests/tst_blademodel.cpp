@@ -27,20 +27,6 @@ CBladeRegionSet &Regions()
     return regions;
 }
 
-// "x,y-x,y closed" per range.
-QString Ranges(const CCodeArea &area)
-{
-    QStringList out;
-    for (const CCodeArea::SRange &range : area.m_aRanges)
-        out << QStringLiteral("%1,%2-%3,%4 %5")
-                   .arg(range.m_ptStart.x)
-                   .arg(range.m_ptStart.y)
-                   .arg(range.m_ptEnd.x)
-                   .arg(range.m_ptEnd.y)
-                   .arg(range.m_nClosed);
-    return out.join(QStringLiteral("; "));
-}
-
 struct SParsed
 {
     CParseDriver driver;
@@ -76,9 +62,9 @@ void TestBladeModel::codeAreas_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("ranges");
     QTest::newRow("echo and directive") << QStringLiteral("<p>{{ $a }}</p>\n@if($b)x")
-                                        << QStringLiteral("5,0-9,0 1; 4,1-6,1 1");
-    QTest::newRow("escaped echo") << QStringLiteral("{{{ $a }}}") << QStringLiteral("3,0-7,0 1");
-    QTest::newRow("echo open at the end") << QStringLiteral("{{ $a + 1") << QStringLiteral("2,0-9,0 0");
+                                        << QStringLiteral("5,0-9,0/1 4,1-6,1/1");
+    QTest::newRow("escaped echo") << QStringLiteral("{{{ $a }}}") << QStringLiteral("3,0-7,0/1");
+    QTest::newRow("echo open at the end") << QStringLiteral("{{ $a + 1") << QStringLiteral("2,0-9,0/0");
     QTest::newRow("comment: no area") << QStringLiteral("{{-- $a --}}") << QString();
     QTest::newRow("directive without arguments") << QStringLiteral("@endif x") << QString();
 }
@@ -88,7 +74,7 @@ void TestBladeModel::codeAreas()
     QFETCH(QString, text);
     QFETCH(QString, ranges);
     SParsed parsed(text);
-    QCOMPARE(Ranges(parsed.semantic.GetCodeArea()), ranges);
+    QCOMPARE(ParserTest::AreaRanges(parsed.semantic.GetCodeArea()), ranges);
 }
 
 void TestBladeModel::variableNames()
