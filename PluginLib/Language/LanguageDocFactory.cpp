@@ -72,10 +72,28 @@ bool CLanguageDocFactory::CreateEmbeddedParser(GRDocumentStorage *storage,
 {
     if (!storage || !m_pMaker || language != m_sName)
         return false;
-    boost::shared_ptr<IParser> parser = m_pMaker->CreateParser(reader, NewStatesSystem());
+    AddEmbeddedParser(storage, reader, m_pMaker, NewStatesSystem());
+    return true;
+}
+
+bool BuildWithHostFactory(SDK::IApplication *app,
+                          const std::wstring &hostFactory,
+                          const GRDocumentPtr &document,
+                          SDK::IDocument *source)
+{
+    GRFactoryPtr host
+        = SDK::QueryComponent<IParserComponent>(app, L"IParserComponent")->GetDocManager()->FindFactory(hostFactory);
+    return host && host->CreateDocument(document, source, 1);
+}
+
+void AddEmbeddedParser(GRDocumentStorage *storage,
+                       const boost::shared_ptr<IReader> &reader,
+                       IParserMaker *maker,
+                       CStatesSystemBase *states)
+{
+    boost::shared_ptr<IParser> parser = maker->CreateParser(reader, states);
     storage->AddComponent(reader);
     storage->AddComponent(AsComponent(parser));
-    return true;
 }
 
 } // namespace PluginLib

@@ -63,5 +63,19 @@ private:
     std::wstring m_sBaseName;
 };
 
+// A document built by the host factory of that name (forced), for a template language
+// to join it; false when there is no such factory or it built nothing.
+bool BuildWithHostFactory(SDK::IApplication *app,
+                          const std::wstring &hostFactory,
+                          const SyntaxParser::GRDocumentPtr &document,
+                          SDK::IDocument *source);
+
+// What an embedded parser of a language is: the reader, then a parser over it with the
+// states system (which the parser owns), added to the storage.
+void AddEmbeddedParser(SyntaxParser::GRDocumentStorage *storage,
+                       const boost::shared_ptr<SyntaxParser::IReader> &reader,
+                       SyntaxParser::IParserMaker *maker,
+                       SyntaxParser::CStatesSystemBase *states);
+
 } // namespace PluginLib
 } // namespace TE

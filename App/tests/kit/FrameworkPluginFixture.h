@@ -19,6 +19,10 @@
 #include "App/MainFrame/AppLookManager.h"
 #include "Guidepost/GuidepostManager.h"
 #include "Interface/IACManager.h"
+#include "Interface/IDocBuffer.h"
+#include "Interface/IEditorBuffer.h"
+#include "Interface/IHighlightManager.h"
+#include "Interface/IPreferences.h"
 #include "Interface/IApplication.h"
 #include "Interface/IHighlightManager.h"
 #include "Interface/IMainFrame.h"
@@ -37,6 +41,8 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -173,6 +179,19 @@ public:
         row->GetCheckBox()->click();
         dialog.accept();
         return true;
+    }
+    // The named row clicked in the Plugins Manager twice: before the clicks, then after
+    // each, the rows ticked and the state as state() tells it ("ticked | state"); a
+    // missing row gives "no row".
+    QStringList ClickTwiceInManager(const QString &name, const std::function<QString()> &state)
+    {
+        QStringList seen{TickedInManager() + QStringLiteral(" | ") + state()};
+        for (int i = 0; i < 2; ++i) {
+            if (!ClickInManager(name))
+                return {QStringLiteral("no row")};
+            seen << TickedInManager() + QStringLiteral(" | ") + state();
+        }
+        return seen;
     }
 
     // The plug-in's setting under "Plugins".
@@ -347,6 +366,30 @@ public:
         for (const QAction *action : menu ? menu->actions() : QList<QAction *>())
             texts << (action->isSeparator() ? QStringLiteral("|") : action->text());
         return texts;
+    }
+    // The background of the document's character at the position.
+    static std::uint32_t BackAt(CTesselDoc *document, const TE::Base::CTextPoint &at)
+    {
+        return document->GetBuffer()->GetCharData(at.x, at.y).m_nBkColor;
+    }
+    // The background of the preference "Editor:Invalid code"; 0 without it.
+    std::uint32_t InvalidCodeBack() const
+    {
+        TE::SDK::IPreferenceVariable *invalid = m_pKit->App()->GetASManager()->FindVariable(L"Editor:Invalid code");
+        return invalid ? std::uint32_t(invalid->GetColor(0, 0).nSecond) : 0;
+    }
+    // "x,y-x,y ..." of the ranges the last highlight handler of the document (the one a
+    // plug-in added after the layer's own) answers at the position.
+    QString LastHighlights(CTesselDoc *document, const TE::Base::CTextPoint &at) const
+    {
+        auto manager = boost::dynamic_pointer_cast<TE::SyntaxParser::IHighlightManager>(
+            m_pKit->Parsed(document)->GetComponent(L"IHighlightManager"));
+        if (!manager || manager->GetHandlers().size() < 2)
+            return QStringLiteral("no plug-in handler");
+        QStringList out;
+        for (const TE::SyntaxParser::SGRRange &range : manager->GetHandlers().back()->GetHighlights(at))
+            out << QStringLiteral("%1,%2-%3,%4").arg(range.start.x).arg(range.start.y).arg(range.end.x).arg(range.end.y);
+        return out.join(QLatin1Char(' '));
     }
     // The entry of menu with that text, or null.
     static QAction *Entry(const QMenu *menu, const QString &text)
