@@ -39,6 +39,8 @@ const char *KindName(SPhpDecl::EKind kind)
         return "const";
     case SPhpDecl::Property:
         return "property";
+    case SPhpDecl::Variable:
+        return "variable";
     }
     return "?";
 }

@@ -4,6 +4,7 @@
 // on its document factory is registered with the parser; the "Plug&ins" > "Savvo"
 // sub-menu and the colours are there in both states.
 
+#include "SavvoAssigns.h"
 #include "SavvoRegions.h"
 
 #include "PluginLib/Framework/FrameworkCommands.h"
@@ -18,6 +19,8 @@ public:
     CSavvoComponent();
 
     CSavvoRegionSet &GetSavvoRegions() { return m_regions; }
+    // What the project's PHP code hands to the engine.
+    SSavvoAssigns &GetAssigns() { return m_assigns; }
 
 protected:
     SyntaxParser::GRFactoryPtr MakeTemplateFactory(SDK::IApplication *app, SyntaxParser::IParserMaker *maker) override;
@@ -28,6 +31,7 @@ private:
     static PluginLib::SLanguageTraits Traits();
     static PluginLib::STemplateTraits TemplateTraits();
     CSavvoRegionSet m_regions;
+    SSavvoAssigns m_assigns;
 };
 
 class CSavvoActivateHandler final : public PluginLib::CTemplateActivateHandler
