@@ -41,6 +41,14 @@ CSavvoComponent::CSavvoComponent()
     : CTemplateComponent(Traits(), TemplateTraits(), m_regions)
 {}
 
+CSavvoComponent::~CSavvoComponent() = default;
+
+void CSavvoComponent::InitComponent(SDK::IApplication *app)
+{
+    CTemplateComponent::InitComponent(app);
+    m_pItems = std::make_unique<CSavvoACItemsCreator>(&m_assigns, app, this);
+}
+
 SyntaxParser::GRFactoryPtr CSavvoComponent::MakeTemplateFactory(SDK::IApplication *app,
                                                                 SyntaxParser::IParserMaker *maker)
 {

@@ -4,11 +4,14 @@
 // on its document factory is registered with the parser; the "Plug&ins" > "Savvo"
 // sub-menu and the colours are there in both states.
 
+#include "SavvoACItemsCreator.h"
 #include "SavvoAssigns.h"
 #include "SavvoRegions.h"
 
 #include "PluginLib/Framework/FrameworkCommands.h"
 #include "PluginLib/Language/TemplateComponent.h"
+
+#include <memory>
 
 namespace TE {
 namespace Savvo {
@@ -18,9 +21,16 @@ class CSavvoComponent final : public PluginLib::CTemplateComponent
 public:
     CSavvoComponent();
 
+    ~CSavvoComponent() override;
+
+    // The language's colours and menu, then the completion vocabulary.
+    void InitComponent(SDK::IApplication *app) override;
+
     CSavvoRegionSet &GetSavvoRegions() { return m_regions; }
     // What the project's PHP code hands to the engine.
     SSavvoAssigns &GetAssigns() { return m_assigns; }
+    // Null before InitComponent.
+    CSavvoACItemsCreator *GetItemsCreator() const { return m_pItems.get(); }
 
 protected:
     SyntaxParser::GRFactoryPtr MakeTemplateFactory(SDK::IApplication *app, SyntaxParser::IParserMaker *maker) override;
@@ -32,6 +42,7 @@ private:
     static PluginLib::STemplateTraits TemplateTraits();
     CSavvoRegionSet m_regions;
     SSavvoAssigns m_assigns;
+    std::unique_ptr<CSavvoACItemsCreator> m_pItems;
 };
 
 class CSavvoActivateHandler final : public PluginLib::CTemplateActivateHandler

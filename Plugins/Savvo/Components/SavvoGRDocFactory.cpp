@@ -1,13 +1,17 @@
 #include "SavvoGRDocFactory.h"
 
+#include "SavvoACHandlers.h"
 #include "SavvoCodeValidator.h"
 #include "SavvoComponent.h"
+#include "SavvoFunctionTTHandler.h"
 #include "SavvoHighlightHandler.h"
 #include "SavvoRegions.h"
 #include "SavvoSemanticParser.h"
 #include "SavvoStatesSystem.h"
 
+#include "Interface/IACManager.h"
 #include "Interface/IDocument.h"
+#include "Interface/IFunctionHelpTTManager.h"
 #include "Interface/IHighlightManager.h"
 #include "Lib/GRBase/IParser.h"
 #include "Interface/IApplication.h"
@@ -95,6 +99,15 @@ void CSavvoGRDocFactory::Build(const SyntaxParser::GRDocumentPtr &document)
     auto semantic = boost::make_shared<CSavvoSemanticParser>(m_regions);
     semantic->AttachTo(parser, document->GetReader());
     document->AddComponent(semantic);
+
+    // Function tooltips and completion.
+    if (const auto tips = boost::dynamic_pointer_cast<SyntaxParser::IFunctionHelpTTManager>(
+            document->GetComponent(L"IFunctionHelpTTManager")))
+        tips->AddHandler(boost::make_shared<CSavvoFunctionTTHandler>(m_pApp, semantic));
+    if (const auto completion
+        = boost::dynamic_pointer_cast<SyntaxParser::IACManager>(document->GetComponent(L"IACManager")))
+        completion->AddHandler(
+            boost::make_shared<CSavvoSemanticACHandler>(m_pComponent->GetItemsCreator(), semantic, m_regions, m_pApp));
 
     // Unpaired brackets are painted back in the colours of tag text.
     const SyntaxParser::SSynStyle tagText = m_regions.Main(EMain::TagText)->GetStyle();
