@@ -60,6 +60,26 @@ QStringList Names(const QString &text)
     return out;
 }
 
+// "function:name=class" per variable ScanPhpSymbols lists, in its order; the
+// declarations before them must be those ScanPhpDeclarations gives.
+QStringList Variables(const QString &text)
+{
+    const auto *p = reinterpret_cast<const char16_t *>(text.utf16());
+    const std::vector<SPhpDecl> all = ScanPhpSymbols(p, size_t(text.size()));
+    const std::vector<SPhpDecl> decls = ScanPhpDeclarations(p, size_t(text.size()));
+    QStringList out;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const SPhpDecl &decl = all[i];
+        if (decl.kind != SPhpDecl::Variable) {
+            if (i >= decls.size() || decls[i].QualifiedName() != decl.QualifiedName() || decls[i].kind != decl.kind)
+                out << QStringLiteral("declarations differ");
+            continue;
+        }
+        out << QString::fromStdWString(decl.owner + L":" + decl.name + L"=" + decl.returnType);
+    }
+    return out;
+}
+
 } // namespace
 
 class TestPhpDecls : public QObject
@@ -69,6 +89,9 @@ class TestPhpDecls : public QObject
 private slots:
     void snippets_data();
     void snippets();
+    void variables_data();
+    void variables();
+    void variablePlaces();
     void detailsOfDeclarations();
     void agreesWithPhpOnPackage();
     void badInput_data();
@@ -163,6 +186,66 @@ void TestPhpDecls::snippets()
     QFETCH(QString, text);
     QFETCH(QStringList, names);
     QCOMPARE(Names(text), names);
+}
+
+void TestPhpDecls::variables_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("variables");
+
+    QTest::newRow("top level, first use, last new wins")
+        << "<?php $cart = new Cart(); $title = 'x'; $cart = new Basket; $cart = 5;"
+        << QStringList{":cart=Basket", ":title="};
+    QTest::newRow("functions and methods are scopes of their own")
+        << "<?php $a = 1; function f($a, Foo &$b = null) { $a = new A; $c = 2; }"
+           " class K { public $p; function m(int $x) { $this->p = $x; $y = new self; } }"
+        << QStringList{":a=", "f:a=A", "f:b=", "f:c=", "K::m:x=", "K::m:y=K"};
+    QTest::newRow("namespace qualifies a class written without a leading backslash")
+        << "<?php namespace App; $a = new Cart; $b = new \\Lib\\Cart(); $c = new Sub\\Cart;"
+        << QStringList{":a=App\\Cart", ":b=Lib\\Cart", ":c=App\\Sub\\Cart"};
+    QTest::newRow("what gives no class")
+        << "<?php $a = new class {}; $b = new $name; $c == new D; $d = new parent; $e = clone new F;"
+        << QStringList{":a=", ":b=", ":name=", ":c=", ":d=", ":e="};
+    QTest::newRow("not variables")
+        << "<?php $this->x; self::$count; A::$b; echo \"$inString {$inCode}\"; // $comment\n"
+           "$o = new class { function m() { $inAnonymous = 1; } };"
+        << QStringList{":o="};
+    QTest::newRow("closures count for the code around them")
+        << "<?php function f() { $g = function ($p) use ($q) { $r = 1; }; $h = fn($s) => $s; }"
+        << QStringList{"f:g=", "f:p=", "f:q=", "f:r=", "f:h=", "f:s="};
+    QTest::newRow("class bodies declare properties, not variables")
+        << "<?php class C { public $a = 1; static $b; const X = 1; }" << QStringList();
+    QTest::newRow("names keep their case") << "<?php $Cart = new Cart; $cart = new cart;"
+                                           << QStringList{":Cart=Cart", ":cart=cart"};
+    QTest::newRow("text outside php holds none") << "$x <?php $y = 1; ?> $z" << QStringList{":y="};
+    QTest::newRow("broken text") << "<?php function f($a, $b" << QStringList{"f:a=", "f:b="};
+}
+
+void TestPhpDecls::variables()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, variables);
+    QCOMPARE(Variables(text), variables);
+}
+
+// A variable is placed at its name (after the "$") where it is first written, in UTF-16
+// columns; a file of many assignments lists each name once.
+void TestPhpDecls::variablePlaces()
+{
+    const QString text = QStringLiteral("<?php\n/* \U0001F600 */ $first = 1;\n$first = new A;\n");
+    const auto found = ScanPhpSymbols(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
+    QCOMPARE(found.size(), size_t(1));
+    QCOMPARE(found[0].line, 1);
+    QCOMPARE(found[0].column, int(text.split('\n')[1].indexOf('$')) + 1);
+    QCOMPARE(found[0].endColumn, found[0].column + 5);
+    QCOMPARE(found[0].returnType, std::wstring(L"A"));
+
+    QString many = QStringLiteral("<?php\n");
+    for (int i = 0; i < 10000; ++i)
+        many += QStringLiteral("$v%1 = new C%2; $v%1 = new D%2;\n").arg(i % 5000).arg(i);
+    const auto listed = ScanPhpSymbols(reinterpret_cast<const char16_t *>(many.utf16()), size_t(many.size()));
+    QCOMPARE(listed.size(), size_t(5000));
+    QCOMPARE(listed[3].returnType, std::wstring(L"D5003"));
 }
 
 // Places and the texts shown for a declaration.
