@@ -114,14 +114,6 @@ std::vector<std::wstring> CSavvoACBackParser::Parse(const boost::shared_ptr<Synt
     }
 }
 
-CSavvoFunctionACHandler::CSavvoFunctionACHandler(SDK::IApplication *app,
-                                                 CSavvoACItemsCreator *items,
-                                                 CSavvoRegionSet &regions)
-    : m_pApp(app)
-    , m_pItems(items)
-    , m_regions(regions)
-{}
-
 bool CSavvoFunctionACHandler::IsMyContext(const SavvoSymbolPath &path, int column, int line)
 {
     if (LastKindIs(path, m_regions.Func(EFunc::FunctionName)))
@@ -145,14 +137,6 @@ void CSavvoFunctionACHandler::Fill(ACItems &items, const SavvoSymbolPath &)
 {
     m_pItems->FillFunctions(items);
 }
-
-CSavvoModifierACHandler::CSavvoModifierACHandler(SDK::IApplication *app,
-                                                 CSavvoACItemsCreator *items,
-                                                 CSavvoRegionSet &regions)
-    : m_pApp(app)
-    , m_pItems(items)
-    , m_regions(regions)
-{}
 
 bool CSavvoModifierACHandler::IsMyContext(const SavvoSymbolPath &path, int column, int line)
 {
@@ -208,14 +192,6 @@ void CSavvoObjectsACHandler::Fill(ACItems &items, const SavvoSymbolPath &)
         m_pItems->FillObjectMembers(items, m_aChain.front());
 }
 
-CSavvoVariableACHandler::CSavvoVariableACHandler(SDK::IApplication *app,
-                                                 CSavvoACItemsCreator *items,
-                                                 CSavvoRegionSet &regions)
-    : m_pApp(app)
-    , m_pItems(items)
-    , m_regions(regions)
-{}
-
 bool CSavvoVariableACHandler::IsMyContext(const SavvoSymbolPath &path, int column, int line)
 {
     if (LastKindIs(path, m_regions.Var(EVar::VarName)) || LastKindIs(path, m_regions.Func(EFunc::ParamValue))
@@ -233,11 +209,6 @@ void CSavvoVariableACHandler::Fill(ACItems &items, const SavvoSymbolPath &)
 {
     m_pItems->FillVariables(items);
 }
-
-CSavvoParameterACHandler::CSavvoParameterACHandler(CSavvoACItemsCreator *items, CSavvoRegionSet &regions)
-    : m_pItems(items)
-    , m_regions(regions)
-{}
 
 bool CSavvoParameterACHandler::IsMyContext(const SavvoSymbolPath &path, int, int)
 {

@@ -60,30 +60,36 @@ public:
 
 using SavvoACHandlerPtr = boost::shared_ptr<ISavvoACHandlerBase>;
 
-class CSavvoFunctionACHandler final : public ISavvoACHandlerBase
+// A context told by the tag symbols around the caret and the text before it.
+class CSavvoContextACHandler : public ISavvoACHandlerBase
 {
 public:
-    CSavvoFunctionACHandler(SDK::IApplication *app, CSavvoACItemsCreator *items, CSavvoRegionSet &regions);
-    bool IsMyContext(const SavvoSymbolPath &path, int column, int line) override;
-    void Fill(SyntaxParser::ACItems &items, const SavvoSymbolPath &path) override;
+    CSavvoContextACHandler(SDK::IApplication *app, CSavvoACItemsCreator *items, CSavvoRegionSet &regions)
+        : m_pApp(app)
+        , m_pItems(items)
+        , m_regions(regions)
+    {}
 
-private:
+protected:
     SDK::IApplication *m_pApp;
     CSavvoACItemsCreator *m_pItems;
     CSavvoRegionSet &m_regions;
 };
 
-class CSavvoModifierACHandler final : public ISavvoACHandlerBase
+class CSavvoFunctionACHandler final : public CSavvoContextACHandler
 {
 public:
-    CSavvoModifierACHandler(SDK::IApplication *app, CSavvoACItemsCreator *items, CSavvoRegionSet &regions);
+    using CSavvoContextACHandler::CSavvoContextACHandler;
     bool IsMyContext(const SavvoSymbolPath &path, int column, int line) override;
     void Fill(SyntaxParser::ACItems &items, const SavvoSymbolPath &path) override;
+};
 
-private:
-    SDK::IApplication *m_pApp;
-    CSavvoACItemsCreator *m_pItems;
-    CSavvoRegionSet &m_regions;
+class CSavvoModifierACHandler final : public CSavvoContextACHandler
+{
+public:
+    using CSavvoContextACHandler::CSavvoContextACHandler;
+    bool IsMyContext(const SavvoSymbolPath &path, int column, int line) override;
+    void Fill(SyntaxParser::ACItems &items, const SavvoSymbolPath &path) override;
 };
 
 class CSavvoObjectsACHandler final : public ISavvoACHandlerBase
@@ -106,29 +112,23 @@ private:
     int m_nDot = 0;
 };
 
-class CSavvoVariableACHandler final : public ISavvoACHandlerBase
+class CSavvoVariableACHandler final : public CSavvoContextACHandler
 {
 public:
-    CSavvoVariableACHandler(SDK::IApplication *app, CSavvoACItemsCreator *items, CSavvoRegionSet &regions);
+    using CSavvoContextACHandler::CSavvoContextACHandler;
     bool IsMyContext(const SavvoSymbolPath &path, int column, int line) override;
     void Fill(SyntaxParser::ACItems &items, const SavvoSymbolPath &path) override;
-
-private:
-    SDK::IApplication *m_pApp;
-    CSavvoACItemsCreator *m_pItems;
-    CSavvoRegionSet &m_regions;
 };
 
-class CSavvoParameterACHandler final : public ISavvoACHandlerBase
+// Reads no text: the symbols alone tell.
+class CSavvoParameterACHandler final : public CSavvoContextACHandler
 {
 public:
-    CSavvoParameterACHandler(CSavvoACItemsCreator *items, CSavvoRegionSet &regions);
+    CSavvoParameterACHandler(CSavvoACItemsCreator *items, CSavvoRegionSet &regions)
+        : CSavvoContextACHandler(nullptr, items, regions)
+    {}
     bool IsMyContext(const SavvoSymbolPath &path, int column, int line) override;
     void Fill(SyntaxParser::ACItems &items, const SavvoSymbolPath &path) override;
-
-private:
-    CSavvoACItemsCreator *m_pItems;
-    CSavvoRegionSet &m_regions;
 };
 
 // The document's completion handler ("CSavvoSemanticACHandler").

@@ -79,13 +79,17 @@ private:
     bool m_bEqualsFollows = false;
 };
 
-// A template variable, its name without "$"; written with exactly one "$" before it.
+// A template variable, shown by its name without "$"; written with exactly one "$"
+// before it. The list filters it as "$name": the word the list filters by takes in a
+// "$" typed before it (and a word typed without one matches all the same).
 class CSavvoVarACItem final : public CSavvoACItemBase
 {
 public:
     CSavvoVarACItem(SDK::IApplication *app, const QIcon &icon, const std::wstring &text)
         : CSavvoACItemBase(app, icon, text, L"Variable", L"$")
-    {}
+    {
+        m_sLowerText = L"$" + m_sLowerText;
+    }
 
 protected:
     std::wstring InsertText() const override { return L"$" + m_sText; }
