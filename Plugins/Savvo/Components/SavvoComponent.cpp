@@ -41,6 +41,14 @@ CSavvoComponent::CSavvoComponent()
     : CTemplateComponent(Traits(), TemplateTraits(), m_regions)
 {}
 
+void CSavvoComponent::InitComponent(SDK::IApplication *app)
+{
+    CTemplateComponent::InitComponent(app);
+    // Kept for the whole run, whether the plug-in is on or off.
+    if (!m_pLoader)
+        m_pLoader = std::make_unique<CSavvoProjectLoader>(&m_assigns, app, [this] { return IsOn(); });
+}
+
 SyntaxParser::GRFactoryPtr CSavvoComponent::MakeTemplateFactory(SDK::IApplication *app,
                                                                 SyntaxParser::IParserMaker *maker)
 {

@@ -5,6 +5,7 @@
 // sub-menu and the colours are there in both states.
 
 #include "SavvoAssigns.h"
+#include "SavvoProjectLoader.h"
 #include "SavvoRegions.h"
 
 #include "PluginLib/Framework/FrameworkCommands.h"
@@ -17,6 +18,9 @@ class CSavvoComponent final : public PluginLib::CTemplateComponent
 {
 public:
     CSavvoComponent();
+
+    // The base's, then the project store of the assignments.
+    void InitComponent(SDK::IApplication *app) override;
 
     CSavvoRegionSet &GetSavvoRegions() { return m_regions; }
     // What the project's PHP code hands to the engine.
@@ -32,6 +36,7 @@ private:
     static PluginLib::STemplateTraits TemplateTraits();
     CSavvoRegionSet m_regions;
     SSavvoAssigns m_assigns;
+    std::unique_ptr<CSavvoProjectLoader> m_pLoader;
 };
 
 class CSavvoActivateHandler final : public PluginLib::CTemplateActivateHandler

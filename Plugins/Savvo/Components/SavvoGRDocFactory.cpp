@@ -1,5 +1,6 @@
 #include "SavvoGRDocFactory.h"
 
+#include "SavvoAssignsParser.h"
 #include "SavvoCodeValidator.h"
 #include "SavvoComponent.h"
 #include "SavvoHighlightHandler.h"
@@ -9,6 +10,8 @@
 
 #include "Interface/IDocument.h"
 #include "Interface/IHighlightManager.h"
+#include "Interface/ISemanticParser.h"
+#include "Interface/IStatesRegistry.h"
 #include "Lib/GRBase/IParser.h"
 #include "Interface/IApplication.h"
 #include "PluginLib/ComponentQuery.h"
@@ -55,12 +58,37 @@ bool CSavvoGRDocFactory::CreateDocument(const SyntaxParser::GRDocumentPtr &docum
     return true;
 }
 
+void CSavvoGRDocFactory::OfferDocument(const SyntaxParser::GRDocumentPtr &document, int, int)
+{
+    AddAssignsParser(document);
+}
+
+void CSavvoGRDocFactory::AddAssignsParser(const SyntaxParser::GRDocumentPtr &document)
+{
+    if (!document || !m_pComponent || !document->GetComponents(CSavvoAssignsParser::Name()).empty())
+        return;
+    bool php = false;
+    for (const SyntaxParser::SemanticParserPtr &part : document->GetSemanticParsers()) {
+        if (part && part->GetLanguage() == L"PHP") {
+            php = true;
+            break;
+        }
+    }
+    if (!php)
+        return;
+    SyntaxParser::IRegionKinds *kinds
+        = SDK::QueryComponent<SyntaxParser::IParserComponent>(m_pApp, L"IParserComponent")->GetPhpDescription();
+    // As a component of the document it registers with the document's parser and reader.
+    document->AddComponent(boost::make_shared<CSavvoAssignsParser>(&m_pComponent->GetAssigns(), kinds));
+}
+
 void CSavvoGRDocFactory::AttachToDocument(const SyntaxParser::GRDocumentPtr &document,
                                           SDK::IDocument *source,
                                           int)
 {
     if (!document)
         return;
+    AddAssignsParser(document);
     if (document->GetLanguage() != kHtmlFactory) {
         const std::wstring title = source && source->m_nValid == Base::IBase::Alive ? source->GetTitle() : std::wstring();
         if (!EndsWith(title, L".tpl") && !EndsWith(title, L".tpl.html"))
