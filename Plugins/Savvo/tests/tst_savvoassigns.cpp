@@ -13,6 +13,7 @@
 
 #include "Interface/IParserComponent.h"
 #include "Interface/IPortfolio.h"
+#include "Interface/IStatesRegistry.h"
 #include "Interface/ISymbolStore.h"
 
 #include <boost/make_shared.hpp>
@@ -405,6 +406,18 @@ void tst_SavvoAssigns::projectParsedWhenNothingStored()
     QVERIFY(OpenProject(folder));
     TE::SyntaxParser::ISymbolStore *structure = Kit()->Parser()->GetSymbolStore();
     QCOMPARE(structure->sigQueryFullParse(std::wstring()), 1);
+    // The project's symbol table: the variable the code hands over, its class, the
+    // class's members.
+    TE::SyntaxParser::ISymbolTable *table = structure->GetSymbolTable(0);
+    TE::SyntaxParser::IRegionKinds *kinds = Kinds();
+    QStringList types;
+    for (const auto &entry : table->FindSymbols(L"cart", kinds->GetPhpSymbolKind(TE::SyntaxParser::IRegionKinds::SymbolVariable)))
+        types << QString::fromStdWString(entry->GetInfo().GetS1());
+    QCOMPARE(types, QStringList{QStringLiteral("Cart")});
+    QStringList members;
+    for (const auto &entry : table->GetClassMembers(L"Cart"))
+        members << QString::fromStdWString(entry->GetOwnName());
+    QCOMPARE(members, (QStringList{QStringLiteral("total"), QStringLiteral("pay")}));
     const QString file = QString::fromStdWString(Project()->GetProjectFilePath());
     Kit()->CloseProject();
     const QString expected = QStringLiteral("func today print_today var cart cart var title pageTitle");
