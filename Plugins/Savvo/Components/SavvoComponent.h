@@ -6,6 +6,7 @@
 
 #include "SavvoACItemsCreator.h"
 #include "SavvoAssigns.h"
+#include "SavvoProjectLoader.h"
 #include "SavvoRegions.h"
 
 #include "PluginLib/Framework/FrameworkCommands.h"
@@ -23,7 +24,8 @@ public:
 
     ~CSavvoComponent() override;
 
-    // The language's colours and menu, then the completion vocabulary.
+    // The language's colours and menu, then the completion vocabulary and the project
+    // store of the assignments.
     void InitComponent(SDK::IApplication *app) override;
 
     CSavvoRegionSet &GetSavvoRegions() { return m_regions; }
@@ -43,6 +45,7 @@ private:
     CSavvoRegionSet m_regions;
     SSavvoAssigns m_assigns;
     std::unique_ptr<CSavvoACItemsCreator> m_pItems;
+    std::unique_ptr<CSavvoProjectLoader> m_pLoader;
 };
 
 class CSavvoActivateHandler final : public PluginLib::CTemplateActivateHandler

@@ -1,6 +1,7 @@
 #include "SavvoGRDocFactory.h"
 
 #include "SavvoACHandlers.h"
+#include "SavvoAssignsParser.h"
 #include "SavvoCodeValidator.h"
 #include "SavvoComponent.h"
 #include "SavvoFunctionTTHandler.h"
@@ -13,6 +14,8 @@
 #include "Interface/IDocument.h"
 #include "Interface/IFunctionHelpTTManager.h"
 #include "Interface/IHighlightManager.h"
+#include "Interface/ISemanticParser.h"
+#include "Interface/IStatesRegistry.h"
 #include "Lib/GRBase/IParser.h"
 #include "Interface/IApplication.h"
 #include "PluginLib/ComponentQuery.h"
@@ -59,12 +62,37 @@ bool CSavvoGRDocFactory::CreateDocument(const SyntaxParser::GRDocumentPtr &docum
     return true;
 }
 
+void CSavvoGRDocFactory::OfferDocument(const SyntaxParser::GRDocumentPtr &document, int, int)
+{
+    AddAssignsParser(document);
+}
+
+void CSavvoGRDocFactory::AddAssignsParser(const SyntaxParser::GRDocumentPtr &document)
+{
+    if (!document || !m_pComponent || !document->GetComponents(CSavvoAssignsParser::Name()).empty())
+        return;
+    bool php = false;
+    for (const SyntaxParser::SemanticParserPtr &part : document->GetSemanticParsers()) {
+        if (part && part->GetLanguage() == L"PHP") {
+            php = true;
+            break;
+        }
+    }
+    if (!php)
+        return;
+    SyntaxParser::IRegionKinds *kinds
+        = SDK::QueryComponent<SyntaxParser::IParserComponent>(m_pApp, L"IParserComponent")->GetPhpDescription();
+    // As a component of the document it registers with the document's parser and reader.
+    document->AddComponent(boost::make_shared<CSavvoAssignsParser>(&m_pComponent->GetAssigns(), kinds));
+}
+
 void CSavvoGRDocFactory::AttachToDocument(const SyntaxParser::GRDocumentPtr &document,
                                           SDK::IDocument *source,
                                           int)
 {
     if (!document)
         return;
+    AddAssignsParser(document);
     if (document->GetLanguage() != kHtmlFactory) {
         const std::wstring title = source && source->m_nValid == Base::IBase::Alive ? source->GetTitle() : std::wstring();
         if (!EndsWith(title, L".tpl") && !EndsWith(title, L".tpl.html"))
