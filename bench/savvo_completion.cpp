@@ -2,7 +2,8 @@
 // PHP code hands 5,000 names to the engine, the completion list the document's
 // completion manager collects right after "{$" is typed (the Savvo handler, the layer's
 // own items, duplicates dropped), in the plug-in test kit with the Savvo plug-in.
-// Target: under 50 ms (median).
+// Target: under 50 ms (median). Also told: the Savvo handler's part alone, and the same
+// list in a one-line template (what the template's size costs).
 //
 // Run: build/bin/bench_savvo_completion [rounds, 21] [assigned names, 5000]
 
@@ -77,10 +78,41 @@ int main(int argc, char **argv)
         times.push_back(timer.nsecsElapsed() / 1e6);
         offered = int(items.size());
     }
+    // The Savvo handler's part alone.
+    TE::SyntaxParser::ACHandlerPtr savvo;
+    for (const auto &component : kit->Parsed(document)->GetComponents(L"IACManager")) {
+        if (auto *manager = dynamic_cast<TE::SyntaxParser::IACManager *>(component.get())) {
+            for (const auto &handler : manager->GetHandlers()) {
+                if (handler->GetName() == L"CSavvoSemanticACHandler")
+                    savvo = handler;
+            }
+        }
+    }
+    std::vector<double> own;
+    for (int i = 0; savvo && i < rounds; ++i) {
+        TE::SyntaxParser::ACItems items;
+        QElapsedTimer timer;
+        timer.start();
+        savvo->GetItems(items, caret.x, caret.y);
+        own.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    // The same list in a one-line template: what the template's size costs.
+    CTesselDoc *small = kit->Open(QStringLiteral("small.tpl"), QStringLiteral("<p>{$</p>\n"));
+    std::vector<double> smallTimes;
+    for (int i = 0; small && kit->Parsed(small) && i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        kit->Completion(small, CTextPoint(5, 0), L"$");
+        smallTimes.push_back(timer.nsecsElapsed() / 1e6);
+    }
     std::printf("Savvo completion after \"{$\": %.2f MB template, %d assigned names, %d items listed\n",
                 text.toUtf8().size() / 1e6, names, offered);
     std::printf("  median %.2f ms of %d rounds (largest %.2f ms; target: under 50 ms)\n", Bench::Median(times),
                 rounds, *std::max_element(times.begin(), times.end()));
+    std::printf("  of which the Savvo handler's items: median %.2f ms\n", Bench::Median(own));
+    std::printf("  the same list in a one-line template: median %.2f ms\n", Bench::Median(smallTimes));
+    if (small)
+        kit->Close(small);
     kit->Close(document);
     fixture.Stop();
     return 0;
