@@ -857,26 +857,27 @@ private:
     int m_anonymous = 0;
 };
 
-} // namespace
-
-std::vector<SPhpDecl> ScanPhpDeclarations(const char16_t *text, size_t length, bool startInCode)
+// The declarations, with the variables when asked.
+std::vector<SPhpDecl> Scan(const char16_t *text, size_t length, bool startInCode, bool variables)
 {
     if (!text || length == 0)
         return {};
     std::vector<SToken> tokens;
     tokens.reserve(length / 6 + 16);
     CLexer(text, length).Run(tokens, startInCode);
-    return CReader(text, length, tokens, false).Run();
+    return CReader(text, length, tokens, variables).Run();
+}
+
+} // namespace
+
+std::vector<SPhpDecl> ScanPhpDeclarations(const char16_t *text, size_t length, bool startInCode)
+{
+    return Scan(text, length, startInCode, false);
 }
 
 std::vector<SPhpDecl> ScanPhpSymbols(const char16_t *text, size_t length)
 {
-    if (!text || length == 0)
-        return {};
-    std::vector<SToken> tokens;
-    tokens.reserve(length / 6 + 16);
-    CLexer(text, length).Run(tokens, false);
-    return CReader(text, length, tokens, true).Run();
+    return Scan(text, length, false, true);
 }
 
 } // namespace SyntaxParser
