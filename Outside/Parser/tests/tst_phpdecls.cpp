@@ -203,6 +203,12 @@ void TestPhpDecls::variables_data()
     QTest::newRow("namespace qualifies a class written without a leading backslash")
         << "<?php namespace App; $a = new Cart; $b = new \\Lib\\Cart(); $c = new Sub\\Cart;"
         << QStringList{":a=App\\Cart", ":b=Lib\\Cart", ":c=App\\Sub\\Cart"};
+    QTest::newRow("imported classes")
+        << "<?php namespace App; use Lib\\Cart, \\Shop\\Basket as Bag; use function Lib\\f;\n"
+           "$a = new Cart; $b = new bag(); $c = new Cart\\Line; $d = new f; $e = new Other;\n"
+           "namespace Next; $g = new Cart;"
+        << QStringList{":a=Lib\\Cart", ":b=Shop\\Basket", ":c=Lib\\Cart\\Line", ":d=App\\f", ":e=App\\Other",
+                       ":g=Next\\Cart"};
     QTest::newRow("what gives no class")
         << "<?php $a = new class {}; $b = new $name; $c == new D; $d = new parent; $e = clone new F;"
         << QStringList{":a=", ":b=", ":name=", ":c=", ":d=", ":e="};
