@@ -587,6 +587,12 @@ private:
         }
         if (Is(token, "parent"))
             return std::wstring();
+        // An imported name (its first part, without regard to case), else one of the
+        // namespace.
+        const size_t cut = name.find(L'\\');
+        auto imported = m_imports.find(Folded(name.substr(0, cut)));
+        if (imported != m_imports.end())
+            return cut == std::wstring::npos ? imported->second : imported->second + name.substr(cut);
         return Qualify(name);
     }
 
@@ -633,6 +639,8 @@ private:
         }
         if (Is(i, "use") && InClassBody())
             return OnTraitUse(i);
+        if (Is(i, "use") && m_bVariables && AtTopLevel())
+            return OnImport(i);
         if ((Is(i, "define") || Is(i, "\\define")) && IsPunct(i + 1, u'(') && i + 3 < m_tokens.size()
             && m_tokens[i + 2].type == SToken::String && m_tokens[i + 2].plain && IsPunct(i + 3, u',')
             && !(m_prev != size_t(-1) && (Is(m_prev, "new") || Is(m_prev, "function")))) {
@@ -650,8 +658,43 @@ private:
         return i + 1;
     }
 
+    // "use A\B, C\D as E;": the classes the file's names stand for (function and
+    // constant imports and group imports name none).
+    size_t OnImport(size_t i)
+    {
+        size_t at = i + 1;
+        if (Is(at, "function") || Is(at, "const"))
+            return at + 1;
+        while (IsName(at)) {
+            std::wstring name = Text(at);
+            if (name[0] == L'\\')
+                name.erase(0, 1);
+            std::wstring alias = name.substr(name.rfind(L'\\') + 1);
+            ++at;
+            if (Is(at, "as") && IsName(at + 1)) {
+                alias = Text(at + 1);
+                at += 2;
+            }
+            if (!IsPunct(at, u',') && !IsPunct(at, u';'))
+                return at;
+            m_imports[Folded(alias)] = name;
+            if (IsPunct(at, u';'))
+                return at;
+            ++at;
+        }
+        return at;
+    }
+
+    static std::wstring Folded(std::wstring text)
+    {
+        for (wchar_t &c : text)
+            c = (c >= L'A' && c <= L'Z') ? wchar_t(c + 32) : c;
+        return text;
+    }
+
     size_t OnNamespace(size_t i)
     {
+        m_imports.clear();
         if (IsName(i + 1)) {
             m_namespace = Text(i + 1);
             if (!m_namespace.empty() && m_namespace[0] == L'\\')
@@ -851,32 +894,35 @@ private:
     std::vector<SPhpDecl> m_variables;
     // A variable's place in m_variables by its function and name.
     std::unordered_map<std::wstring, size_t> m_variableAt;
+    // The classes the file imports, by their alias in lower case.
+    std::unordered_map<std::wstring, std::wstring> m_imports;
     std::wstring m_namespace;
     // The token before the one being read.
     size_t m_prev = size_t(-1);
     int m_anonymous = 0;
 };
 
-} // namespace
-
-std::vector<SPhpDecl> ScanPhpDeclarations(const char16_t *text, size_t length, bool startInCode)
+// The declarations, with the variables when asked.
+std::vector<SPhpDecl> Scan(const char16_t *text, size_t length, bool startInCode, bool variables)
 {
     if (!text || length == 0)
         return {};
     std::vector<SToken> tokens;
     tokens.reserve(length / 6 + 16);
     CLexer(text, length).Run(tokens, startInCode);
-    return CReader(text, length, tokens, false).Run();
+    return CReader(text, length, tokens, variables).Run();
+}
+
+} // namespace
+
+std::vector<SPhpDecl> ScanPhpDeclarations(const char16_t *text, size_t length, bool startInCode)
+{
+    return Scan(text, length, startInCode, false);
 }
 
 std::vector<SPhpDecl> ScanPhpSymbols(const char16_t *text, size_t length)
 {
-    if (!text || length == 0)
-        return {};
-    std::vector<SToken> tokens;
-    tokens.reserve(length / 6 + 16);
-    CLexer(text, length).Run(tokens, false);
-    return CReader(text, length, tokens, true).Run();
+    return Scan(text, length, false, true);
 }
 
 } // namespace SyntaxParser

@@ -69,9 +69,9 @@ std::vector<SPhpDecl> ScanPhpDeclarations(const char16_t *text, size_t length, b
 // named function or method (its parameters included), in the order they are first
 // written. "$this", static properties after "::", the code of anonymous classes and
 // strings give none; a closure's variables, its parameters too, count for the code
-// around it. A class written after "new" is qualified with the namespace as PHP
-// resolves a name that no import names; "self" and "static" give the class they are
-// written in, "parent" nothing.
+// around it. A class written after "new" is resolved as PHP resolves it: through the
+// file's "use" imports of classes, else in the namespace; "self" and "static" give the
+// class they are written in, "parent" nothing.
 std::vector<SPhpDecl> ScanPhpSymbols(const char16_t *text, size_t length);
 
 } // namespace SyntaxParser

@@ -94,6 +94,7 @@ private slots:
     void variablePlaces();
     void detailsOfDeclarations();
     void agreesWithPhpOnPackage();
+    void variablesAgreeWithPhpOnPackage();
     void badInput_data();
     void badInput();
 };
@@ -203,6 +204,12 @@ void TestPhpDecls::variables_data()
     QTest::newRow("namespace qualifies a class written without a leading backslash")
         << "<?php namespace App; $a = new Cart; $b = new \\Lib\\Cart(); $c = new Sub\\Cart;"
         << QStringList{":a=App\\Cart", ":b=Lib\\Cart", ":c=App\\Sub\\Cart"};
+    QTest::newRow("imported classes")
+        << "<?php namespace App; use Lib\\Cart, \\Shop\\Basket as Bag; use function Lib\\f;\n"
+           "$a = new Cart; $b = new bag(); $c = new Cart\\Line; $d = new f; $e = new Other;\n"
+           "namespace Next; $g = new Cart;"
+        << QStringList{":a=Lib\\Cart", ":b=Shop\\Basket", ":c=Lib\\Cart\\Line", ":d=App\\f", ":e=App\\Other",
+                       ":g=Next\\Cart"};
     QTest::newRow("what gives no class")
         << "<?php $a = new class {}; $b = new $name; $c == new D; $d = new parent; $e = clone new F;"
         << QStringList{":a=", ":b=", ":name=", ":c=", ":d=", ":e="};
@@ -348,6 +355,84 @@ void TestPhpDecls::agreesWithPhpOnPackage()
     QVERIFY(compared > files.size() / 2);
     QVERIFY(declarations > 1000);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join(QLatin1Char('\n'))));
+}
+
+// Every variable listed for a file of the corpus is one php's tokenizer sees there, by
+// its name and on the line where it is placed; the names php sees outside strings and
+// class bodies are nearly all listed.
+void TestPhpDecls::variablesAgreeWithPhpOnPackage()
+{
+    const QString root = qEnvironmentVariable("TESSEL_PHP_CORPUS");
+    if (root.isEmpty())
+        QSKIP("TESSEL_PHP_CORPUS is not set");
+    const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
+    QVERIFY2(!php.isEmpty(), "php-cli is needed as the judge");
+    QStringList files;
+    QDirIterator it(root, {QStringLiteral("*.php")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    QVERIFY(files.size() > 100);
+
+    QTemporaryDir dir;
+    QFile list(dir.filePath(QStringLiteral("files.txt")));
+    QVERIFY(list.open(QIODevice::WriteOnly));
+    list.write(files.join(QLatin1Char('\n')).toUtf8() + '\n');
+    list.close();
+    QProcess process;
+    process.start(php, {QStringLiteral("-d"), QStringLiteral("memory_limit=1G"),
+                        qEnvironmentVariable("TESSEL_SOURCE_DIR") + QStringLiteral("/Outside/Parser/tests/php_variables.php"),
+                        list.fileName()});
+    QVERIFY(process.waitForFinished(240000));
+    QCOMPARE(process.exitCode(), 0);
+
+    // Per file: "name line" of each variable php sees, and the names.
+    std::vector<std::set<QString>> seen(size_t(files.size()));
+    std::vector<std::set<QString>> names(size_t(files.size()));
+    std::vector<bool> broken(size_t(files.size()), false);
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.split('\t');
+        if (parts.size() < 2)
+            continue;
+        const size_t index = size_t(parts[0].toInt());
+        if (parts[1] == "error") {
+            broken[index] = true;
+            continue;
+        }
+        seen[index].insert(QString::fromUtf8(parts[1] + ' ' + parts[2]));
+        names[index].insert(QString::fromUtf8(parts[1]));
+    }
+
+    int variables = 0;
+    int seenNames = 0;
+    int listedNames = 0;
+    QStringList faults;
+    for (int i = 0; i < files.size(); ++i) {
+        if (broken[size_t(i)])
+            continue;
+        QFile file(files[i]);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        std::set<QString> listed;
+        for (const SPhpDecl &decl : ScanPhpSymbols(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()))) {
+            if (decl.kind != SPhpDecl::Variable)
+                continue;
+            ++variables;
+            const QString name = QString::fromStdWString(decl.name);
+            listed.insert(name);
+            const QString place = name + QLatin1Char(' ') + QString::number(decl.line + 1);
+            if (!seen[size_t(i)].count(place))
+                faults << files[i] + QStringLiteral(": no variable ") + place;
+        }
+        seenNames += int(names[size_t(i)].size());
+        for (const QString &name : names[size_t(i)])
+            listedNames += listed.count(name) ? 1 : 0;
+    }
+    qInfo("%d variables listed; %d of %d names php sees", variables, listedNames, seenNames);
+    QVERIFY(variables > 1000);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join(QLatin1Char('\n'))));
+    // What php sees but is not listed: "$this", static properties, class bodies' properties.
+    QVERIFY(listedNames > seenNames * 8 / 10);
 }
 
 void TestPhpDecls::badInput_data()

@@ -224,7 +224,7 @@ void TestSymbolIndex::listsOfTheProject()
                     ScanAll(QStringLiteral("<?php\nclass Cart { public $total = 0; private static $n; const MAX = 3;\n"
                                            "  function pay($sum) { $receipt = new Receipt; } }\n"
                                            "function savvo_function_foo($a, $b) {}\n"
-                                           "$cart = new Cart();\n")));
+                                           "$cart = new Cart();\nclass Receipt { public $id; }\n")));
     m_index.SetFile(L"/p/index.php",
                     ScanAll(QStringLiteral("<?php\nfunction savvo_function_foo($c) {}\n$cart = 1; $savvo->assign('cart', $cart);\n")));
 
@@ -233,14 +233,16 @@ void TestSymbolIndex::listsOfTheProject()
     QCOMPARE(Listed(m_index.GetSymbols()),
              (QStringList{"savvo_function_foo f ", "c v ", "cart v ", "savvo v ",
                           "Cart c ", "Cart::total v ", "Cart::n v ", "Cart::MAX k ", "Cart::pay f ",
-                          "savvo_function_foo f ", "sum v ", "receipt v Receipt", "a v ", "b v ", "cart v Cart"}));
+                          "savvo_function_foo f ", "Receipt c ", "Receipt::id v ", "sum v ", "receipt v Receipt", "a v ",
+                          "b v ", "cart v Cart"}));
     // Members by their qualified name; their own name without the class.
     const std::vector<SymbolEntryPtr> members = m_index.GetClassMembers(L"Cart");
     QCOMPARE(Listed(members), (QStringList{"Cart::total v ", "Cart::n v ", "Cart::MAX k ", "Cart::pay f "}));
     QCOMPARE(members.front()->GetOwnName(), std::wstring(L"total"));
     QCOMPARE(members.back()->GetOwnName(), std::wstring(L"pay"));
     QCOMPARE(Listed(m_index.GetClassMembers(L"cart")), Listed(members));
-    QVERIFY(m_index.GetClassMembers(L"Receipt").empty());
+    QCOMPARE(Listed(m_index.GetClassMembers(L"Receipt")), QStringList{"Receipt::id v "});
+    QVERIFY(m_index.GetClassMembers(L"Basket").empty());
     QVERIFY(m_index.GetClassMembers(L"").empty());
 
     // One entry per declaration, in file order: the last one is the last file's.
@@ -257,12 +259,12 @@ void TestSymbolIndex::listsOfTheProject()
     QVERIFY(m_index.FindSymbols(L"savvo_function_foo", variable).empty());
 
     // Variables are not declarations: the tree, the store and the name lookups leave them out.
-    QVERIFY(m_index.Find(L"receipt").empty());
-    QVERIFY(!m_index.GetStore()->HasSymbol(L"receipt", variable));
+    QVERIFY(m_index.Find(L"sum").empty());
+    QVERIFY(!m_index.GetStore()->HasSymbol(L"sum", variable));
     for (const GRSymbolPtr &symbol : m_index.GetTopSymbols())
         QVERIFY(symbol->GetName() != L"cart");
     const QStringList ofKind = Listed(m_index.GetSymbolsOfKind(variable));
-    QCOMPARE(ofKind, (QStringList{"Cart::total v ", "Cart::n v "}));
+    QCOMPARE(ofKind, (QStringList{"Cart::total v ", "Cart::n v ", "Receipt::id v "}));
 }
 
 // A file's variables go with its declarations: replaced, removed, cleared; a variable's
