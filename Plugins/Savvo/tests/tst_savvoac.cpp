@@ -329,13 +329,15 @@ void tst_SavvoAC::tooltip_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("onlyArguments");
     QTest::addColumn<QString>("tip");
+    // Where the tooltip is anchored: the name's start, or its end reached as arguments.
+    QTest::addColumn<int>("anchor");
     const QString head = QStringLiteral("function savvo_function_foo (");
-    QTest::newRow("on the name") << "<p>{f^oo a=1}</p>" << false << head + "$a, $b)<br>";
-    QTest::newRow("at the name's end") << "<p>{foo^ a=1}</p>" << false << head + "<b>$a</b>, $b)<br>";
-    QTest::newRow("only arguments, on the name") << "<p>{f^oo a=1}</p>" << true << "";
-    QTest::newRow("only arguments, at the end") << "<p>{foo^ a=1}</p>" << true << head + "<b>$a</b>, $b)<br>";
-    QTest::newRow("no implementation") << "<p>{fore^ach from=$a}</p>" << false << "";
-    QTest::newRow("outside a tag") << "<p>t^ext</p>" << false << "";
+    QTest::newRow("on the name") << "<p>{f^oo a=1}</p>" << false << head + "$a, $b)<br>" << 4;
+    QTest::newRow("at the name's end") << "<p>{foo^ a=1}</p>" << false << head + "<b>$a</b>, $b)<br>" << 7;
+    QTest::newRow("only arguments, on the name") << "<p>{f^oo a=1}</p>" << true << "" << -1;
+    QTest::newRow("only arguments, at the end") << "<p>{foo^ a=1}</p>" << true << head + "<b>$a</b>, $b)<br>" << 7;
+    QTest::newRow("no implementation") << "<p>{fore^ach from=$a}</p>" << false << "" << -1;
+    QTest::newRow("outside a tag") << "<p>t^ext</p>" << false << "" << -1;
 }
 
 void tst_SavvoAC::tooltip()
@@ -343,6 +345,7 @@ void tst_SavvoAC::tooltip()
     QFETCH(QString, text);
     QFETCH(bool, onlyArguments);
     QFETCH(QString, tip);
+    QFETCH(int, anchor);
     CTextPoint caret;
     CTesselDoc *document = Template(text, &caret);
     QVERIFY(document);
@@ -353,6 +356,8 @@ void tst_SavvoAC::tooltip()
     if (prepared) {
         QCOMPARE(QString::fromStdWString(tips->GetText()).left(tip.size()), tip);
         QVERIFY(!QString::fromStdWString(tips->GetText()).mid(tip.size()).contains(QLatin1String("<b>")));
+        QCOMPARE(tips->GetStartPos().GetDocIterator().GetPos(), CTextPoint(anchor, 0));
+        QCOMPARE(tips->GetHotRange().GetStart().GetDocIterator().GetPos(), caret);
     } else {
         QCOMPARE(QString::fromStdWString(tips->GetText()), QString());
     }
