@@ -80,6 +80,44 @@ QStringList Variables(const QString &text)
     return out;
 }
 
+// The corpus's PHP files (TESSEL_PHP_CORPUS), sorted, and what php printed about them
+// running a script of this folder with the list of the files as its argument; false, with
+// the reason, when that could not be done.
+bool JudgeCorpus(const QString &script, QStringList &files, QByteArray &output, QString &why)
+{
+    const QString root = qEnvironmentVariable("TESSEL_PHP_CORPUS");
+    const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
+    if (php.isEmpty()) {
+        why = QStringLiteral("php-cli is needed as the judge");
+        return false;
+    }
+    QDirIterator it(root, {QStringLiteral("*.php")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    if (files.size() <= 100) {
+        why = QStringLiteral("too few PHP files under ") + root;
+        return false;
+    }
+    QTemporaryDir dir;
+    QFile list(dir.filePath(QStringLiteral("files.txt")));
+    if (!list.open(QIODevice::WriteOnly) || list.write(files.join(QLatin1Char('\n')).toUtf8() + '\n') < 0) {
+        why = QStringLiteral("cannot write the list of files");
+        return false;
+    }
+    list.close();
+    QProcess process;
+    process.start(php, {QStringLiteral("-d"), QStringLiteral("memory_limit=1G"),
+                        qEnvironmentVariable("TESSEL_SOURCE_DIR") + QStringLiteral("/Outside/Parser/tests/") + script,
+                        list.fileName()});
+    if (!process.waitForFinished(240000) || process.exitCode() != 0) {
+        why = script + QStringLiteral(" failed: ") + QString::fromUtf8(process.readAllStandardError());
+        return false;
+    }
+    output = process.readAllStandardOutput();
+    return true;
+}
+
 } // namespace
 
 class TestPhpDecls : public QObject
@@ -285,36 +323,16 @@ void TestPhpDecls::detailsOfDeclarations()
 
 void TestPhpDecls::agreesWithPhpOnPackage()
 {
-    const QString root = qEnvironmentVariable("TESSEL_PHP_CORPUS");
-    if (root.isEmpty())
+    if (qEnvironmentVariable("TESSEL_PHP_CORPUS").isEmpty())
         QSKIP("TESSEL_PHP_CORPUS is not set");
-    const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
-    QVERIFY2(!php.isEmpty(), "php-cli is needed as the judge");
     QStringList files;
-    QDirIterator it(root, {QStringLiteral("*.php")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    files.sort();
-    QVERIFY2(files.size() > 100, qPrintable(QStringLiteral("too few PHP files under ") + root));
-
-    QTemporaryDir dir;
-    QFile list(dir.filePath(QStringLiteral("files.txt")));
-    QVERIFY(list.open(QIODevice::WriteOnly));
-    list.write(files.join(QLatin1Char('\n')).toUtf8() + '\n');
-    list.close();
-    QProcess process;
-    process.start(php,
-                  {QStringLiteral("-d"),
-                   QStringLiteral("memory_limit=1G"),
-                   qEnvironmentVariable("TESSEL_SOURCE_DIR")
-                       + QStringLiteral("/Outside/Parser/tests/php_declarations.php"),
-                   list.fileName()});
-    QVERIFY(process.waitForFinished(240000));
-    QCOMPARE(process.exitCode(), 0);
+    QByteArray output;
+    QString why;
+    QVERIFY2(JudgeCorpus(QStringLiteral("php_declarations.php"), files, output, why), qPrintable(why));
 
     std::vector<std::set<QString>> expected(size_t(files.size()));
     std::vector<bool> broken(size_t(files.size()), false);
-    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+    for (const QByteArray &line : output.split('\n')) {
         const QList<QByteArray> parts = line.split('\t');
         if (parts.size() < 2)
             continue;
@@ -362,35 +380,18 @@ void TestPhpDecls::agreesWithPhpOnPackage()
 // class bodies are nearly all listed.
 void TestPhpDecls::variablesAgreeWithPhpOnPackage()
 {
-    const QString root = qEnvironmentVariable("TESSEL_PHP_CORPUS");
-    if (root.isEmpty())
+    if (qEnvironmentVariable("TESSEL_PHP_CORPUS").isEmpty())
         QSKIP("TESSEL_PHP_CORPUS is not set");
-    const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
-    QVERIFY2(!php.isEmpty(), "php-cli is needed as the judge");
     QStringList files;
-    QDirIterator it(root, {QStringLiteral("*.php")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    files.sort();
-    QVERIFY(files.size() > 100);
-
-    QTemporaryDir dir;
-    QFile list(dir.filePath(QStringLiteral("files.txt")));
-    QVERIFY(list.open(QIODevice::WriteOnly));
-    list.write(files.join(QLatin1Char('\n')).toUtf8() + '\n');
-    list.close();
-    QProcess process;
-    process.start(php, {QStringLiteral("-d"), QStringLiteral("memory_limit=1G"),
-                        qEnvironmentVariable("TESSEL_SOURCE_DIR") + QStringLiteral("/Outside/Parser/tests/php_variables.php"),
-                        list.fileName()});
-    QVERIFY(process.waitForFinished(240000));
-    QCOMPARE(process.exitCode(), 0);
+    QByteArray output;
+    QString why;
+    QVERIFY2(JudgeCorpus(QStringLiteral("php_variables.php"), files, output, why), qPrintable(why));
 
     // Per file: "name line" of each variable php sees, and the names.
     std::vector<std::set<QString>> seen(size_t(files.size()));
     std::vector<std::set<QString>> names(size_t(files.size()));
     std::vector<bool> broken(size_t(files.size()), false);
-    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+    for (const QByteArray &line : output.split('\n')) {
         const QList<QByteArray> parts = line.split('\t');
         if (parts.size() < 2)
             continue;
