@@ -80,6 +80,70 @@ QStringList Variables(const QString &text)
     return out;
 }
 
+// What php printed about one file of the corpus: its lines' fields after the file's
+// index; broken when php could not parse the file.
+struct SJudged
+{
+    bool broken = false;
+    std::vector<QList<QByteArray>> rows;
+};
+
+// The corpus's PHP files (TESSEL_PHP_CORPUS), sorted, and what php printed about each,
+// running a script of this folder with the list of the files as its argument ("<file
+// index> TAB <fields>" lines, "<file index> TAB error" for a broken file); false, with the
+// reason, when that could not be done.
+bool JudgeCorpus(const QString &script, QStringList &files, std::vector<SJudged> &judged, QString &why)
+{
+    const QString root = qEnvironmentVariable("TESSEL_PHP_CORPUS");
+    const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
+    if (php.isEmpty()) {
+        why = QStringLiteral("php-cli is needed as the judge");
+        return false;
+    }
+    QDirIterator it(root, {QStringLiteral("*.php")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    if (files.size() <= 100) {
+        why = QStringLiteral("too few PHP files under ") + root;
+        return false;
+    }
+    QTemporaryDir dir;
+    QFile list(dir.filePath(QStringLiteral("files.txt")));
+    if (!list.open(QIODevice::WriteOnly) || list.write(files.join(QLatin1Char('\n')).toUtf8() + '\n') < 0) {
+        why = QStringLiteral("cannot write the list of files");
+        return false;
+    }
+    list.close();
+    QProcess process;
+    process.start(php, {QStringLiteral("-d"), QStringLiteral("memory_limit=1G"),
+                        qEnvironmentVariable("TESSEL_SOURCE_DIR") + QStringLiteral("/Outside/Parser/tests/") + script,
+                        list.fileName()});
+    if (!process.waitForFinished(240000) || process.exitCode() != 0) {
+        why = script + QStringLiteral(" failed: ") + QString::fromUtf8(process.readAllStandardError());
+        return false;
+    }
+    judged.assign(size_t(files.size()), SJudged());
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        QList<QByteArray> parts = line.split('\t');
+        const int index = parts.size() >= 2 ? parts[0].toInt() : -1;
+        if (index < 0 || index >= files.size())
+            continue;
+        parts.removeFirst();
+        if (parts[0] == "error")
+            judged[size_t(index)].broken = true;
+        else
+            judged[size_t(index)].rows.push_back(parts);
+    }
+    return true;
+}
+
+QString ReadText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 } // namespace
 
 class TestPhpDecls : public QObject
@@ -285,56 +349,23 @@ void TestPhpDecls::detailsOfDeclarations()
 
 void TestPhpDecls::agreesWithPhpOnPackage()
 {
-    const QString root = qEnvironmentVariable("TESSEL_PHP_CORPUS");
-    if (root.isEmpty())
+    if (qEnvironmentVariable("TESSEL_PHP_CORPUS").isEmpty())
         QSKIP("TESSEL_PHP_CORPUS is not set");
-    const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
-    QVERIFY2(!php.isEmpty(), "php-cli is needed as the judge");
     QStringList files;
-    QDirIterator it(root, {QStringLiteral("*.php")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    files.sort();
-    QVERIFY2(files.size() > 100, qPrintable(QStringLiteral("too few PHP files under ") + root));
-
-    QTemporaryDir dir;
-    QFile list(dir.filePath(QStringLiteral("files.txt")));
-    QVERIFY(list.open(QIODevice::WriteOnly));
-    list.write(files.join(QLatin1Char('\n')).toUtf8() + '\n');
-    list.close();
-    QProcess process;
-    process.start(php,
-                  {QStringLiteral("-d"),
-                   QStringLiteral("memory_limit=1G"),
-                   qEnvironmentVariable("TESSEL_SOURCE_DIR")
-                       + QStringLiteral("/Outside/Parser/tests/php_declarations.php"),
-                   list.fileName()});
-    QVERIFY(process.waitForFinished(240000));
-    QCOMPARE(process.exitCode(), 0);
-
-    std::vector<std::set<QString>> expected(size_t(files.size()));
-    std::vector<bool> broken(size_t(files.size()), false);
-    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> parts = line.split('\t');
-        if (parts.size() < 2)
-            continue;
-        const int index = parts[0].toInt();
-        if (parts[1] == "error") {
-            broken[size_t(index)] = true;
-            continue;
-        }
-        expected[size_t(index)].insert(QString::fromUtf8(parts[1] + ' ' + parts[2] + ' ' + parts[3]));
-    }
+    std::vector<SJudged> judged;
+    QString why;
+    QVERIFY2(JudgeCorpus(QStringLiteral("php_declarations.php"), files, judged, why), qPrintable(why));
 
     int compared = 0;
     int declarations = 0;
     QStringList faults;
     for (int i = 0; i < files.size(); ++i) {
-        if (broken[size_t(i)])
+        if (judged[size_t(i)].broken)
             continue;
-        QFile file(files[i]);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(file.readAll());
+        std::set<QString> expected;
+        for (const QList<QByteArray> &parts : judged[size_t(i)].rows)
+            expected.insert(QString::fromUtf8(parts.value(0) + ' ' + parts.value(1) + ' ' + parts.value(2)));
+        const QString text = ReadText(files[i]);
         std::set<QString> got;
         for (const SPhpDecl &decl : Scan(text))
             got.insert(QString::fromLatin1(KindName(decl.kind)) + QLatin1Char(' ')
@@ -342,12 +373,12 @@ void TestPhpDecls::agreesWithPhpOnPackage()
                        + QString::number(decl.line + 1));
         ++compared;
         declarations += int(got.size());
-        for (const QString &name : expected[size_t(i)]) {
+        for (const QString &name : expected) {
             if (!got.count(name))
                 faults << files[i] + QStringLiteral(": missing ") + name;
         }
         for (const QString &name : got) {
-            if (!expected[size_t(i)].count(name))
+            if (!expected.count(name))
                 faults << files[i] + QStringLiteral(": extra ") + name;
         }
     }
@@ -362,57 +393,28 @@ void TestPhpDecls::agreesWithPhpOnPackage()
 // class bodies are nearly all listed.
 void TestPhpDecls::variablesAgreeWithPhpOnPackage()
 {
-    const QString root = qEnvironmentVariable("TESSEL_PHP_CORPUS");
-    if (root.isEmpty())
+    if (qEnvironmentVariable("TESSEL_PHP_CORPUS").isEmpty())
         QSKIP("TESSEL_PHP_CORPUS is not set");
-    const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
-    QVERIFY2(!php.isEmpty(), "php-cli is needed as the judge");
     QStringList files;
-    QDirIterator it(root, {QStringLiteral("*.php")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    files.sort();
-    QVERIFY(files.size() > 100);
-
-    QTemporaryDir dir;
-    QFile list(dir.filePath(QStringLiteral("files.txt")));
-    QVERIFY(list.open(QIODevice::WriteOnly));
-    list.write(files.join(QLatin1Char('\n')).toUtf8() + '\n');
-    list.close();
-    QProcess process;
-    process.start(php, {QStringLiteral("-d"), QStringLiteral("memory_limit=1G"),
-                        qEnvironmentVariable("TESSEL_SOURCE_DIR") + QStringLiteral("/Outside/Parser/tests/php_variables.php"),
-                        list.fileName()});
-    QVERIFY(process.waitForFinished(240000));
-    QCOMPARE(process.exitCode(), 0);
-
-    // Per file: "name line" of each variable php sees, and the names.
-    std::vector<std::set<QString>> seen(size_t(files.size()));
-    std::vector<std::set<QString>> names(size_t(files.size()));
-    std::vector<bool> broken(size_t(files.size()), false);
-    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> parts = line.split('\t');
-        if (parts.size() < 2)
-            continue;
-        const size_t index = size_t(parts[0].toInt());
-        if (parts[1] == "error") {
-            broken[index] = true;
-            continue;
-        }
-        seen[index].insert(QString::fromUtf8(parts[1] + ' ' + parts[2]));
-        names[index].insert(QString::fromUtf8(parts[1]));
-    }
+    std::vector<SJudged> judged;
+    QString why;
+    QVERIFY2(JudgeCorpus(QStringLiteral("php_variables.php"), files, judged, why), qPrintable(why));
 
     int variables = 0;
     int seenNames = 0;
     int listedNames = 0;
     QStringList faults;
     for (int i = 0; i < files.size(); ++i) {
-        if (broken[size_t(i)])
+        if (judged[size_t(i)].broken)
             continue;
-        QFile file(files[i]);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(file.readAll());
+        // "name line" of each variable php sees, and the names.
+        std::set<QString> seen;
+        std::set<QString> names;
+        for (const QList<QByteArray> &parts : judged[size_t(i)].rows) {
+            seen.insert(QString::fromUtf8(parts.value(0) + ' ' + parts.value(1)));
+            names.insert(QString::fromUtf8(parts.value(0)));
+        }
+        const QString text = ReadText(files[i]);
         std::set<QString> listed;
         for (const SPhpDecl &decl : ScanPhpSymbols(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()))) {
             if (decl.kind != SPhpDecl::Variable)
@@ -421,11 +423,11 @@ void TestPhpDecls::variablesAgreeWithPhpOnPackage()
             const QString name = QString::fromStdWString(decl.name);
             listed.insert(name);
             const QString place = name + QLatin1Char(' ') + QString::number(decl.line + 1);
-            if (!seen[size_t(i)].count(place))
+            if (!seen.count(place))
                 faults << files[i] + QStringLiteral(": no variable ") + place;
         }
-        seenNames += int(names[size_t(i)].size());
-        for (const QString &name : names[size_t(i)])
+        seenNames += int(names.size());
+        for (const QString &name : names)
             listedNames += listed.count(name) ? 1 : 0;
     }
     qInfo("%d variables listed; %d of %d names php sees", variables, listedNames, seenNames);
