@@ -151,6 +151,13 @@ public:
     virtual SSymbolRange GetPlace() const = 0;
 
     const ISymbolInfo &GetType() const { return GetInfo(); }
+    // The name without its class: "m" for "A\B::m"; the whole name for the others.
+    std::wstring GetOwnName() const
+    {
+        const std::wstring name = GetName();
+        const size_t cut = name.rfind(L"::");
+        return cut == std::wstring::npos ? name : name.substr(cut + 2);
+    }
 };
 
 using SymbolEntryPtr = boost::shared_ptr<ISymbolEntry>;
@@ -172,6 +179,35 @@ public:
     virtual SymbolEntryPtr GetClass(const std::wstring &name, const std::wstring &languageKey) = 0;
     // Appends the declarations of a name.
     virtual void FindDeclarations(const std::wstring &name, std::vector<SSymbolData> &found) = 0;
+
+    // The lists below give one entry per declaration, file by file in path order, each
+    // file's in text order. A table that keeps no such symbols answers none.
+    //
+    // The functions (not the methods).
+    virtual std::vector<SymbolEntryPtr> GetFunctions() { return {}; }
+    // Every entry: the declarations (members by their qualified name, properties among
+    // them with the variable kind) and, after each file's declarations, the variables of
+    // that file: one entry per variable of the top level and of each function or method
+    // (its parameters included), named without "$" as the variable-name region reads
+    // it, placed where it is first written, its first text (S1) the class of its last
+    // "$name = new Class" assignment (empty when there is none).
+    virtual std::vector<SymbolEntryPtr> GetSymbols() { return {}; }
+    // The members a class declares (methods with the function kind, properties with the
+    // variable kind, constants, enum cases), by their qualified name (GetOwnName gives the
+    // member's own). The class is named as Find takes names; the one found first decides.
+    virtual std::vector<SymbolEntryPtr> GetClassMembers(const std::wstring &className)
+    {
+        (void)className;
+        return {};
+    }
+    // The entries of GetSymbols of a name (as Find takes it) and a kind (null: any; the
+    // class kind takes every class-like).
+    virtual std::vector<SymbolEntryPtr> FindSymbols(const std::wstring &name, ISynRegion *kind)
+    {
+        (void)name;
+        (void)kind;
+        return {};
+    }
 
     std::vector<SymbolEntryPtr> Lookup(const std::wstring &name) { return Find(name); }
     SymbolEntryPtr GetClassRecord(const std::wstring &name, const std::wstring &languageKey)

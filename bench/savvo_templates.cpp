@@ -16,6 +16,7 @@
 #include "App/tests/kit/FrameworkPluginFixture.h"
 
 #include "BenchSupport.h"
+#include "SavvoTemplate.h"
 #include "Lib/GRBase/IStateRegionHandler.h"
 #include "Outside/Parser/GRDocument.h"
 #include "Outside/Parser/ParseDriver.h"
@@ -24,46 +25,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <random>
 
 using namespace TE::SyntaxParser;
 using TE::Base::CTextPoint;
 
 namespace {
-
-// About bytes of HTML, most lines holding a Savvo tag.
-QString MakeTemplate(int bytes)
-{
-    std::mt19937 random(85);
-    const QStringList tags = {
-        QStringLiteral("{$user->name|upper}"),
-        QStringLiteral("{if $a > 5}<b>big</b>{else}small{/if}"),
-        QStringLiteral("{foreach from=$items item=row key=k}<i>{$row.title|escape:'html'}</i>{/foreach}"),
-        QStringLiteral("{assign var=total value=$price*$count}"),
-        QStringLiteral("{include file='header.tpl' title=\"Home\"}"),
-        QStringLiteral("{$list[$k]->m($x, 'a')|default:'none'}"),
-        QStringLiteral("{* a comment *}"),
-        QStringLiteral("{section name=i loop=$rows}{$rows[i]}{/section}"),
-    };
-    const QStringList html = {
-        QStringLiteral("<div class=\"row\">"), QStringLiteral("<p id=\"p%1\">Text "),
-        QStringLiteral("<a href=\"/page/%1\">link</a> "), QStringLiteral("<span>"),
-    };
-    QString text = QStringLiteral("<html>\n<body>\n");
-    int line = 0;
-    while (text.size() < bytes) {
-        ++line;
-        QString row = html.at(int(random() % unsigned(html.size())));
-        if (row.contains(QLatin1String("%1")))
-            row = row.arg(line);
-        if (random() % 10 < 8)
-            row += tags.at(int(random() % unsigned(tags.size())));
-        else
-            row += QStringLiteral("plain words on this line");
-        text += row + QStringLiteral("\n");
-    }
-    return text + QStringLiteral("</body>\n</html>\n");
-}
 
 CParseDriver *DriverOf(const GRDocumentPtr &parsed)
 {
@@ -128,7 +94,7 @@ int main(int argc, char **argv)
     CPluginKitApp app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const int bytes = argc > 2 ? std::max(1000, std::atoi(argv[2])) : 1000000;
-    const QString text = MakeTemplate(bytes);
+    const QString text = Bench::MakeSavvoTemplate(bytes);
     const double mb = text.toUtf8().size() / 1e6;
     const int lines = text.count(QLatin1Char('\n'));
 

@@ -1,6 +1,7 @@
 #include "Outside/Parser/PhpDeclScanner.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace TE {
 namespace SyntaxParser {
@@ -349,9 +350,10 @@ private:
 class CReader
 {
 public:
-    CReader(const char16_t *text, size_t length, const std::vector<SToken> &tokens)
+    CReader(const char16_t *text, size_t length, const std::vector<SToken> &tokens, bool variables)
         : m_p(text)
         , m_tokens(tokens)
+        , m_bVariables(variables)
     {
         m_lineStarts.push_back(0);
         for (size_t i = 0; i < length; ++i) {
@@ -395,12 +397,18 @@ public:
                 // modifiers came first.
                 if (m_anonymous == 0)
                     AddProperty(i, m_modifiers);
+            } else if (t.type == SToken::Variable && m_bVariables) {
+                std::wstring scope;
+                if (VariableScope(scope))
+                    AddVariable(i, scope);
             }
             // A construct read whole (a function's head, a class's) leaves its last token
             // as the one before the next.
             i = std::max(next, i + 1);
             m_prev = i - 1;
         }
+        if (m_bVariables)
+            std::move(m_variables.begin(), m_variables.end(), std::back_inserter(m_decls));
         return std::move(m_decls);
     }
 
@@ -517,6 +525,77 @@ private:
         m_decls[decl].leading = leading;
     }
 
+    // The function a variable written here belongs to (empty for the top level); false
+    // where code declares no variables (class bodies, anonymous classes).
+    bool VariableScope(std::wstring &scope) const
+    {
+        if (m_anonymous != 0)
+            return false;
+        for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it) {
+            if (it->type == SFrame::Function) {
+                scope = it->owner;
+                return true;
+            }
+            if (it->type != SFrame::Block && it->type != SFrame::Namespace)
+                return false;
+        }
+        scope.clear();
+        return true;
+    }
+
+    // The variable of a scope at its first use; an assignment of "new Class" gives it
+    // that class.
+    void AddVariable(size_t token, const std::wstring &scope)
+    {
+        const SToken &t = m_tokens[token];
+        if (t.end - t.start < 2 || (token > 0 && IsPunct(token - 1, u'M')))
+            return;
+        const std::wstring name = Text(t.start + 1, t.end);
+        if (name == L"this")
+            return;
+        std::wstring key = scope;
+        key += L'\n';
+        key += name;
+        auto found = m_variableAt.find(key);
+        if (found == m_variableAt.end()) {
+            const size_t decl = Add(SPhpDecl::Variable, token, name, scope);
+            m_variables.push_back(std::move(m_decls[decl]));
+            m_decls.pop_back();
+            m_variables.back().column += 1;
+            found = m_variableAt.emplace(std::move(key), m_variables.size() - 1).first;
+        }
+        if (IsPunct(token + 1, u'=') && !IsPunct(token + 2, u'=') && !IsPunct(token + 2, u'>') && Is(token + 2, "new")
+            && IsName(token + 3) && !Is(token + 3, "class")) {
+            std::wstring type = ClassWritten(token + 3);
+            if (!type.empty())
+                m_variables[found->second].returnType = std::move(type);
+        }
+    }
+
+    // The class a name after "new" stands for.
+    std::wstring ClassWritten(size_t token) const
+    {
+        std::wstring name = Text(token);
+        if (name[0] == L'\\')
+            return name.substr(1);
+        if (Is(token, "self") || Is(token, "static")) {
+            for (auto it = m_frames.rbegin(); it != m_frames.rend(); ++it) {
+                if (it->type == SFrame::Class || it->type == SFrame::Enum)
+                    return it->owner;
+            }
+            return std::wstring();
+        }
+        if (Is(token, "parent"))
+            return std::wstring();
+        // An imported name (its first part, without regard to case), else one of the
+        // namespace.
+        const size_t cut = name.find(L'\\');
+        auto imported = m_imports.find(Folded(name.substr(0, cut)));
+        if (imported != m_imports.end())
+            return cut == std::wstring::npos ? imported->second : imported->second + name.substr(cut);
+        return Qualify(name);
+    }
+
     // Skips to the token after the one that ends the current construct: the first of
     // the stop characters outside brackets. Answers the index of that token (or n).
     size_t SkipTo(size_t i, const char16_t *stops) const
@@ -560,6 +639,8 @@ private:
         }
         if (Is(i, "use") && InClassBody())
             return OnTraitUse(i);
+        if (Is(i, "use") && m_bVariables && AtTopLevel())
+            return OnImport(i);
         if ((Is(i, "define") || Is(i, "\\define")) && IsPunct(i + 1, u'(') && i + 3 < m_tokens.size()
             && m_tokens[i + 2].type == SToken::String && m_tokens[i + 2].plain && IsPunct(i + 3, u',')
             && !(m_prev != size_t(-1) && (Is(m_prev, "new") || Is(m_prev, "function")))) {
@@ -577,8 +658,43 @@ private:
         return i + 1;
     }
 
+    // "use A\B, C\D as E;": the classes the file's names stand for (function and
+    // constant imports and group imports name none).
+    size_t OnImport(size_t i)
+    {
+        size_t at = i + 1;
+        if (Is(at, "function") || Is(at, "const"))
+            return at + 1;
+        while (IsName(at)) {
+            std::wstring name = Text(at);
+            if (name[0] == L'\\')
+                name.erase(0, 1);
+            std::wstring alias = name.substr(name.rfind(L'\\') + 1);
+            ++at;
+            if (Is(at, "as") && IsName(at + 1)) {
+                alias = Text(at + 1);
+                at += 2;
+            }
+            if (!IsPunct(at, u',') && !IsPunct(at, u';'))
+                return at;
+            m_imports[Folded(alias)] = name;
+            if (IsPunct(at, u';'))
+                return at;
+            ++at;
+        }
+        return at;
+    }
+
+    static std::wstring Folded(std::wstring text)
+    {
+        for (wchar_t &c : text)
+            c = (c >= L'A' && c <= L'Z') ? wchar_t(c + 32) : c;
+        return text;
+    }
+
     size_t OnNamespace(size_t i)
     {
+        m_imports.clear();
         if (IsName(i + 1)) {
             m_namespace = Text(i + 1);
             if (!m_namespace.empty() && m_namespace[0] == L'\\')
@@ -682,6 +798,8 @@ private:
         unsigned paramStart = m_tokens[open].end;
         for (; close < m_tokens.size(); ++close) {
             const SToken &t = m_tokens[close];
+            if (t.type == SToken::Variable && depth == 0 && decl != size_t(-1) && m_bVariables)
+                AddVariable(close, m_decls[decl].QualifiedName());
             if (promotes && depth == 0) {
                 if (Is(close, "public") || Is(close, "protected") || Is(close, "private") || Is(close, "readonly")) {
                     promotion.push_back(close);
@@ -729,7 +847,8 @@ private:
         }
         m_modifiers.clear();
         if (IsPunct(at, u'{')) {
-            m_frames.push_back({SFrame::Function, std::wstring(), size_t(-1)});
+            m_frames.push_back({SFrame::Function, decl != size_t(-1) ? m_decls[decl].QualifiedName() : std::wstring(),
+                                size_t(-1)});
             return at + 1;
         }
         return at;
@@ -771,22 +890,39 @@ private:
     std::vector<SFrame> m_frames;
     std::vector<size_t> m_modifiers;
     std::vector<SPhpDecl> m_decls;
+    const bool m_bVariables;
+    std::vector<SPhpDecl> m_variables;
+    // A variable's place in m_variables by its function and name.
+    std::unordered_map<std::wstring, size_t> m_variableAt;
+    // The classes the file imports, by their alias in lower case.
+    std::unordered_map<std::wstring, std::wstring> m_imports;
     std::wstring m_namespace;
     // The token before the one being read.
     size_t m_prev = size_t(-1);
     int m_anonymous = 0;
 };
 
-} // namespace
-
-std::vector<SPhpDecl> ScanPhpDeclarations(const char16_t *text, size_t length, bool startInCode)
+// The declarations, with the variables when asked.
+std::vector<SPhpDecl> Scan(const char16_t *text, size_t length, bool startInCode, bool variables)
 {
     if (!text || length == 0)
         return {};
     std::vector<SToken> tokens;
     tokens.reserve(length / 6 + 16);
     CLexer(text, length).Run(tokens, startInCode);
-    return CReader(text, length, tokens).Run();
+    return CReader(text, length, tokens, variables).Run();
+}
+
+} // namespace
+
+std::vector<SPhpDecl> ScanPhpDeclarations(const char16_t *text, size_t length, bool startInCode)
+{
+    return Scan(text, length, startInCode, false);
+}
+
+std::vector<SPhpDecl> ScanPhpSymbols(const char16_t *text, size_t length)
+{
+    return Scan(text, length, false, true);
 }
 
 } // namespace SyntaxParser

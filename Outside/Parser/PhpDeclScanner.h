@@ -27,7 +27,12 @@ struct SPhpDecl
         EnumCase,
         Constant,
         // Named without its "$"; `leading` holds its modifiers ("private static").
-        Property
+        Property,
+        // Only from ScanPhpSymbols: a variable of the top level or of a function, named
+        // without its "$", placed where it is first written; `owner` is its function
+        // (qualified, "A\B::m" for a method; empty at the top level), `returnType` the
+        // class of its last "$name = new Class" assignment.
+        Variable
     };
 
     EKind kind = Class;
@@ -60,6 +65,14 @@ struct SPhpDecl
 // The declarations of a PHP text (UTF-16), in text order; the text starts outside PHP
 // (as a file does) unless startInCode is set.
 std::vector<SPhpDecl> ScanPhpDeclarations(const char16_t *text, size_t length, bool startInCode = false);
+// The declarations, then the variables: one per name for the top level and for each
+// named function or method (its parameters included), in the order they are first
+// written. "$this", static properties after "::", the code of anonymous classes and
+// strings give none; a closure's variables, its parameters too, count for the code
+// around it. A class written after "new" is resolved as PHP resolves it: through the
+// file's "use" imports of classes, else in the namespace; "self" and "static" give the
+// class they are written in, "parent" nothing.
+std::vector<SPhpDecl> ScanPhpSymbols(const char16_t *text, size_t length);
 
 } // namespace SyntaxParser
 } // namespace TE

@@ -33,6 +33,7 @@ ISynRegion *PhpDeclKind(SPhpDecl::EKind kind)
     case SPhpDecl::EnumCase:
         return registry.GetPhpKind(Registry::EnumCaseName);
     case SPhpDecl::Property:
+    case SPhpDecl::Variable:
         return registry.GetPhpKind(Registry::VariableName);
     }
     return nullptr;
@@ -52,6 +53,8 @@ int PhpDeclNodeKind(SPhpDecl::EKind kind)
         return SymbolNodeMethod;
     case SPhpDecl::Property:
         return SymbolNodeProperty;
+    case SPhpDecl::Variable:
+        return SymbolNodeVariable;
     case SPhpDecl::ClassConstant:
     case SPhpDecl::Constant:
     case SPhpDecl::EnumCase:

@@ -25,7 +25,7 @@ const wchar_t *const kPhpExtensions[] = {L".php", L".php3", L".php4", L".php5", 
 std::vector<SPhpDecl> ScanWide(const std::wstring &text)
 {
     const QString utf16 = QString::fromStdWString(text);
-    return ScanPhpDeclarations(reinterpret_cast<const char16_t *>(utf16.utf16()), size_t(utf16.size()));
+    return ScanPhpSymbols(reinterpret_cast<const char16_t *>(utf16.utf16()), size_t(utf16.size()));
 }
 
 } // namespace
@@ -85,7 +85,7 @@ bool CProjectIndexer::ReadFile(const std::wstring &path, std::vector<SPhpDecl> &
     const QString utf16 = QString::fromUtf8(file.readAll());
     if (file.error() != QFileDevice::NoError)
         return false;
-    decls = ScanPhpDeclarations(reinterpret_cast<const char16_t *>(utf16.utf16()), size_t(utf16.size()));
+    decls = ScanPhpSymbols(reinterpret_cast<const char16_t *>(utf16.utf16()), size_t(utf16.size()));
     if (text)
         *text = utf16.toStdWString();
     return true;

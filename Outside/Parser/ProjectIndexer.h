@@ -80,7 +80,7 @@ public:
     static bool IsPhpPath(const std::wstring &path);
     // By its extension or by a registered file type whose language is PHP.
     bool IsPhpFile(const std::wstring &path) const;
-    // The declarations of a file on disk; false when it cannot be read.
+    // The declarations and variables of a file on disk; false when it cannot be read.
     static bool ReadFile(const std::wstring &path, std::vector<SPhpDecl> &decls, std::wstring *text);
 
 private:

@@ -237,8 +237,12 @@ void CSymbolIndex::SetFile(const std::wstring &path, std::vector<SPhpDecl> decls
     file->path = path;
     file->texts = m_pTexts;
     file->decls.reserve(decls.size());
-    for (const SPhpDecl &decl : decls)
-        file->decls.emplace_back(decl, *m_pTexts);
+    for (const SPhpDecl &decl : decls) {
+        if (decl.kind == SPhpDecl::Variable)
+            file->variables.emplace_back(decl, *m_pTexts);
+        else
+            file->decls.emplace_back(decl, *m_pTexts);
+    }
     m_files[path] = file;
     m_pView.reset();
 }
@@ -422,6 +426,58 @@ void CSymbolIndex::FindDeclarations(const std::wstring &name, std::vector<SSymbo
         data.info = InfoOf(*static_cast<const CIndexEntry &>(*entry).m_ref.decl);
         found.push_back(std::move(data));
     }
+}
+
+std::vector<SymbolEntryPtr> CSymbolIndex::GetFunctions()
+{
+    std::vector<SymbolEntryPtr> out;
+    for (const auto &file : m_files) {
+        for (const SIndexedDecl &decl : file.second->decls) {
+            if (decl.kind == SPhpDecl::Function)
+                out.push_back(boost::make_shared<CIndexEntry>(SDeclRef{file.second, &decl}));
+        }
+    }
+    return out;
+}
+
+std::vector<SymbolEntryPtr> CSymbolIndex::GetSymbols()
+{
+    return FindSymbols(std::wstring(), nullptr);
+}
+
+std::vector<SymbolEntryPtr> CSymbolIndex::GetClassMembers(const std::wstring &className)
+{
+    const SymbolEntryPtr owner = GetClass(className, std::wstring());
+    std::vector<SymbolEntryPtr> out;
+    if (!owner)
+        return out;
+    const std::wstring &qualified = static_cast<const CIndexEntry &>(*owner).m_ref.decl->name;
+    for (const auto &file : m_files) {
+        for (const SIndexedDecl &decl : file.second->decls) {
+            if (decl.IsMember() && decl.owner == qualified)
+                out.push_back(boost::make_shared<CIndexEntry>(SDeclRef{file.second, &decl}));
+        }
+    }
+    return out;
+}
+
+std::vector<SymbolEntryPtr> CSymbolIndex::FindSymbols(const std::wstring &name, ISynRegion *kind)
+{
+    // An empty name takes every entry.
+    auto take = [&](const SIndexedDecl &decl) {
+        return KindMatches(PhpDeclKind(decl.kind), kind)
+               && (name.empty() || NameMatches(decl.QualifiedName(), name, Category(decl.kind) <= 1));
+    };
+    std::vector<SymbolEntryPtr> out;
+    for (const auto &file : m_files) {
+        for (const std::vector<SIndexedDecl> *list : {&file.second->decls, &file.second->variables}) {
+            for (const SIndexedDecl &decl : *list) {
+                if (take(decl))
+                    out.push_back(boost::make_shared<CIndexEntry>(SDeclRef{file.second, &decl}));
+            }
+        }
+    }
+    return out;
 }
 
 } // namespace SyntaxParser

@@ -76,7 +76,8 @@ public:
     CSymbolIndex();
     ~CSymbolIndex() override;
 
-    // The declarations of one file, replacing what it declared before.
+    // The declarations of one file, replacing what it declared before; its variables
+    // (ScanPhpSymbols) are kept apart, for GetSymbols and FindSymbols only.
     void SetFile(const std::wstring &path, std::vector<SPhpDecl> decls);
     void RemoveFile(const std::wstring &path);
     bool HasFile(const std::wstring &path) const;
@@ -108,6 +109,10 @@ public:
     std::vector<SymbolEntryPtr> GetSymbolsOfKind(ISynRegion *kind) override;
     SymbolEntryPtr GetClass(const std::wstring &name, const std::wstring &languageKey) override;
     void FindDeclarations(const std::wstring &name, std::vector<SSymbolData> &found) override;
+    std::vector<SymbolEntryPtr> GetFunctions() override;
+    std::vector<SymbolEntryPtr> GetSymbols() override;
+    std::vector<SymbolEntryPtr> GetClassMembers(const std::wstring &className) override;
+    std::vector<SymbolEntryPtr> FindSymbols(const std::wstring &name, ISynRegion *kind) override;
 
     // The PHP symbol store's view.
     IGRSymbolStore *GetStore();
@@ -125,6 +130,7 @@ public:
         std::wstring path;
         boost::shared_ptr<CDeclTexts> texts;
         std::vector<SIndexedDecl> decls;
+        std::vector<SIndexedDecl> variables;
     };
 
 private:

@@ -52,6 +52,7 @@ std::wstring CProjectDataStore::Escape(const std::wstring &text)
 void CProjectDataStore::LoadData()
 {
     m_nMissing = 0;
+    ProjectLoading();
     if (!Serves())
         return;
     std::wstring text;

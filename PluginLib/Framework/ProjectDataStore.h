@@ -59,6 +59,9 @@ public:
     static std::wstring Escape(const std::wstring &text);
 
 protected:
+    // The load signal came, before anything is asked or read: a plug-in that serves a
+    // project by what holds when it opens decides here.
+    virtual void ProjectLoading() {}
     // The open project is one the plug-in serves.
     virtual bool Serves() const = 0;
     // Nothing is stored: what the plug-in does with its data then.

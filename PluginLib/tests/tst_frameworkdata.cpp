@@ -20,6 +20,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <functional>
+
 using TE::Base::CTextPoint;
 
 namespace {
@@ -42,11 +44,20 @@ public:
     void EndElement(const TE::XML::SXmlElement &) override {}
 
     bool serves = true;
+    // When set, whether the store serves is decided as the project's data load.
+    std::function<bool()> servesAtLoad;
     QStringList items;
     QStringList work;
     QStringList calls;
 
 protected:
+    void ProjectLoading() override
+    {
+        if (!servesAtLoad)
+            return;
+        calls << QStringLiteral("loading");
+        serves = servesAtLoad();
+    }
     bool Serves() const override { return serves; }
     void NothingStored() override { calls << QStringLiteral("nothing"); }
     void BeginRead() override
@@ -91,6 +102,7 @@ private slots:
     void escape();
     void projectDataEvents();
     void projectDataNotServed();
+    void projectDataServedByLoad();
     void extensionFileType();
     void matchingLineAndCaret();
     void activeViewItems();
@@ -171,6 +183,31 @@ void tst_frameworkdata::projectDataEvents()
     structure->sigClear();
     QVERIFY(store.calls.isEmpty());
     QCOMPARE(structure->sigQueryFullParse(L"x"), 0);
+    m_kit->CloseProject();
+}
+
+// A store that decides at the load whether it serves the project keeps to it until the
+// next load: what changes in between neither writes nor parses for it.
+void tst_frameworkdata::projectDataServedByLoad()
+{
+    CItemsStore store;
+    store.Init(m_kit->App());
+    bool on = false;
+    store.servesAtLoad = [&on] { return on; };
+    TE::SyntaxParser::ISymbolStore *structure = m_kit->Parser()->GetSymbolStore();
+    QVERIFY(m_kit->OpenProject(m_kit->MakeFolder(QStringLiteral("decided"), {QStringLiteral("index.php")})));
+    m_kit->Project()->SetValue(L"<itemsdata><item name=\"x\"/></itemsdata>", L"itemsdata");
+    store.calls.clear();
+    structure->sigLoad();
+    QCOMPARE(store.calls, QStringList{QStringLiteral("loading")});
+    on = true;
+    store.items = QStringList{QStringLiteral("z")};
+    structure->sigSave();
+    QCOMPARE(QString::fromStdWString(m_kit->Project()->GetValue(L"itemsdata")).contains(QLatin1Char('z')), false);
+    store.calls.clear();
+    structure->sigLoad();
+    QCOMPARE(store.calls, (QStringList{QStringLiteral("loading"), QStringLiteral("begin"), QStringLiteral("end")}));
+    QCOMPARE(store.items, QStringList{QStringLiteral("x")});
     m_kit->CloseProject();
 }
 

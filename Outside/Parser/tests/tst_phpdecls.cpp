@@ -39,6 +39,8 @@ const char *KindName(SPhpDecl::EKind kind)
         return "const";
     case SPhpDecl::Property:
         return "property";
+    case SPhpDecl::Variable:
+        return "variable";
     }
     return "?";
 }
@@ -58,6 +60,90 @@ QStringList Names(const QString &text)
     return out;
 }
 
+// "function:name=class" per variable ScanPhpSymbols lists, in its order; the
+// declarations before them must be those ScanPhpDeclarations gives.
+QStringList Variables(const QString &text)
+{
+    const auto *p = reinterpret_cast<const char16_t *>(text.utf16());
+    const std::vector<SPhpDecl> all = ScanPhpSymbols(p, size_t(text.size()));
+    const std::vector<SPhpDecl> decls = ScanPhpDeclarations(p, size_t(text.size()));
+    QStringList out;
+    for (size_t i = 0; i < all.size(); ++i) {
+        const SPhpDecl &decl = all[i];
+        if (decl.kind != SPhpDecl::Variable) {
+            if (i >= decls.size() || decls[i].QualifiedName() != decl.QualifiedName() || decls[i].kind != decl.kind)
+                out << QStringLiteral("declarations differ");
+            continue;
+        }
+        out << QString::fromStdWString(decl.owner + L":" + decl.name + L"=" + decl.returnType);
+    }
+    return out;
+}
+
+// What php printed about one file of the corpus: its lines' fields after the file's
+// index; broken when php could not parse the file.
+struct SJudged
+{
+    bool broken = false;
+    std::vector<QList<QByteArray>> rows;
+};
+
+// The corpus's PHP files (TESSEL_PHP_CORPUS), sorted, and what php printed about each,
+// running a script of this folder with the list of the files as its argument ("<file
+// index> TAB <fields>" lines, "<file index> TAB error" for a broken file); false, with the
+// reason, when that could not be done.
+bool JudgeCorpus(const QString &script, QStringList &files, std::vector<SJudged> &judged, QString &why)
+{
+    const QString root = qEnvironmentVariable("TESSEL_PHP_CORPUS");
+    const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
+    if (php.isEmpty()) {
+        why = QStringLiteral("php-cli is needed as the judge");
+        return false;
+    }
+    QDirIterator it(root, {QStringLiteral("*.php")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    if (files.size() <= 100) {
+        why = QStringLiteral("too few PHP files under ") + root;
+        return false;
+    }
+    QTemporaryDir dir;
+    QFile list(dir.filePath(QStringLiteral("files.txt")));
+    if (!list.open(QIODevice::WriteOnly) || list.write(files.join(QLatin1Char('\n')).toUtf8() + '\n') < 0) {
+        why = QStringLiteral("cannot write the list of files");
+        return false;
+    }
+    list.close();
+    QProcess process;
+    process.start(php, {QStringLiteral("-d"), QStringLiteral("memory_limit=1G"),
+                        qEnvironmentVariable("TESSEL_SOURCE_DIR") + QStringLiteral("/Outside/Parser/tests/") + script,
+                        list.fileName()});
+    if (!process.waitForFinished(240000) || process.exitCode() != 0) {
+        why = script + QStringLiteral(" failed: ") + QString::fromUtf8(process.readAllStandardError());
+        return false;
+    }
+    judged.assign(size_t(files.size()), SJudged());
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        QList<QByteArray> parts = line.split('\t');
+        const int index = parts.size() >= 2 ? parts[0].toInt() : -1;
+        if (index < 0 || index >= files.size())
+            continue;
+        parts.removeFirst();
+        if (parts[0] == "error")
+            judged[size_t(index)].broken = true;
+        else
+            judged[size_t(index)].rows.push_back(parts);
+    }
+    return true;
+}
+
+QString ReadText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 } // namespace
 
 class TestPhpDecls : public QObject
@@ -67,8 +153,12 @@ class TestPhpDecls : public QObject
 private slots:
     void snippets_data();
     void snippets();
+    void variables_data();
+    void variables();
+    void variablePlaces();
     void detailsOfDeclarations();
     void agreesWithPhpOnPackage();
+    void variablesAgreeWithPhpOnPackage();
     void badInput_data();
     void badInput();
 };
@@ -163,6 +253,72 @@ void TestPhpDecls::snippets()
     QCOMPARE(Names(text), names);
 }
 
+void TestPhpDecls::variables_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("variables");
+
+    QTest::newRow("top level, first use, last new wins")
+        << "<?php $cart = new Cart(); $title = 'x'; $cart = new Basket; $cart = 5;"
+        << QStringList{":cart=Basket", ":title="};
+    QTest::newRow("functions and methods are scopes of their own")
+        << "<?php $a = 1; function f($a, Foo &$b = null) { $a = new A; $c = 2; }"
+           " class K { public $p; function m(int $x) { $this->p = $x; $y = new self; } }"
+        << QStringList{":a=", "f:a=A", "f:b=", "f:c=", "K::m:x=", "K::m:y=K"};
+    QTest::newRow("namespace qualifies a class written without a leading backslash")
+        << "<?php namespace App; $a = new Cart; $b = new \\Lib\\Cart(); $c = new Sub\\Cart;"
+        << QStringList{":a=App\\Cart", ":b=Lib\\Cart", ":c=App\\Sub\\Cart"};
+    QTest::newRow("imported classes")
+        << "<?php namespace App; use Lib\\Cart, \\Shop\\Basket as Bag; use function Lib\\f;\n"
+           "$a = new Cart; $b = new bag(); $c = new Cart\\Line; $d = new f; $e = new Other;\n"
+           "namespace Next; $g = new Cart;"
+        << QStringList{":a=Lib\\Cart", ":b=Shop\\Basket", ":c=Lib\\Cart\\Line", ":d=App\\f", ":e=App\\Other",
+                       ":g=Next\\Cart"};
+    QTest::newRow("what gives no class")
+        << "<?php $a = new class {}; $b = new $name; $c == new D; $d = new parent; $e = clone new F;"
+        << QStringList{":a=", ":b=", ":name=", ":c=", ":d=", ":e="};
+    QTest::newRow("not variables")
+        << "<?php $this->x; self::$count; A::$b; echo \"$inString {$inCode}\"; // $comment\n"
+           "$o = new class { function m() { $inAnonymous = 1; } };"
+        << QStringList{":o="};
+    QTest::newRow("closures count for the code around them")
+        << "<?php function f() { $g = function ($p) use ($q) { $r = 1; }; $h = fn($s) => $s; }"
+        << QStringList{"f:g=", "f:p=", "f:q=", "f:r=", "f:h=", "f:s="};
+    QTest::newRow("class bodies declare properties, not variables")
+        << "<?php class C { public $a = 1; static $b; const X = 1; }" << QStringList();
+    QTest::newRow("names keep their case") << "<?php $Cart = new Cart; $cart = new cart;"
+                                           << QStringList{":Cart=Cart", ":cart=cart"};
+    QTest::newRow("text outside php holds none") << "$x <?php $y = 1; ?> $z" << QStringList{":y="};
+    QTest::newRow("broken text") << "<?php function f($a, $b" << QStringList{"f:a=", "f:b="};
+}
+
+void TestPhpDecls::variables()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, variables);
+    QCOMPARE(Variables(text), variables);
+}
+
+// A variable is placed at its name (after the "$") where it is first written, in UTF-16
+// columns; a file of many assignments lists each name once.
+void TestPhpDecls::variablePlaces()
+{
+    const QString text = QStringLiteral("<?php\n/* \U0001F600 */ $first = 1;\n$first = new A;\n");
+    const auto found = ScanPhpSymbols(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
+    QCOMPARE(found.size(), size_t(1));
+    QCOMPARE(found[0].line, 1);
+    QCOMPARE(found[0].column, int(text.split('\n')[1].indexOf('$')) + 1);
+    QCOMPARE(found[0].endColumn, found[0].column + 5);
+    QCOMPARE(found[0].returnType, std::wstring(L"A"));
+
+    QString many = QStringLiteral("<?php\n");
+    for (int i = 0; i < 10000; ++i)
+        many += QStringLiteral("$v%1 = new C%2; $v%1 = new D%2;\n").arg(i % 5000).arg(i);
+    const auto listed = ScanPhpSymbols(reinterpret_cast<const char16_t *>(many.utf16()), size_t(many.size()));
+    QCOMPARE(listed.size(), size_t(5000));
+    QCOMPARE(listed[3].returnType, std::wstring(L"D5003"));
+}
+
 // Places and the texts shown for a declaration.
 void TestPhpDecls::detailsOfDeclarations()
 {
@@ -193,56 +349,23 @@ void TestPhpDecls::detailsOfDeclarations()
 
 void TestPhpDecls::agreesWithPhpOnPackage()
 {
-    const QString root = qEnvironmentVariable("TESSEL_PHP_CORPUS");
-    if (root.isEmpty())
+    if (qEnvironmentVariable("TESSEL_PHP_CORPUS").isEmpty())
         QSKIP("TESSEL_PHP_CORPUS is not set");
-    const QString php = QStandardPaths::findExecutable(QStringLiteral("php"));
-    QVERIFY2(!php.isEmpty(), "php-cli is needed as the judge");
     QStringList files;
-    QDirIterator it(root, {QStringLiteral("*.php")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    files.sort();
-    QVERIFY2(files.size() > 100, qPrintable(QStringLiteral("too few PHP files under ") + root));
-
-    QTemporaryDir dir;
-    QFile list(dir.filePath(QStringLiteral("files.txt")));
-    QVERIFY(list.open(QIODevice::WriteOnly));
-    list.write(files.join(QLatin1Char('\n')).toUtf8() + '\n');
-    list.close();
-    QProcess process;
-    process.start(php,
-                  {QStringLiteral("-d"),
-                   QStringLiteral("memory_limit=1G"),
-                   qEnvironmentVariable("TESSEL_SOURCE_DIR")
-                       + QStringLiteral("/Outside/Parser/tests/php_declarations.php"),
-                   list.fileName()});
-    QVERIFY(process.waitForFinished(240000));
-    QCOMPARE(process.exitCode(), 0);
-
-    std::vector<std::set<QString>> expected(size_t(files.size()));
-    std::vector<bool> broken(size_t(files.size()), false);
-    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> parts = line.split('\t');
-        if (parts.size() < 2)
-            continue;
-        const int index = parts[0].toInt();
-        if (parts[1] == "error") {
-            broken[size_t(index)] = true;
-            continue;
-        }
-        expected[size_t(index)].insert(QString::fromUtf8(parts[1] + ' ' + parts[2] + ' ' + parts[3]));
-    }
+    std::vector<SJudged> judged;
+    QString why;
+    QVERIFY2(JudgeCorpus(QStringLiteral("php_declarations.php"), files, judged, why), qPrintable(why));
 
     int compared = 0;
     int declarations = 0;
     QStringList faults;
     for (int i = 0; i < files.size(); ++i) {
-        if (broken[size_t(i)])
+        if (judged[size_t(i)].broken)
             continue;
-        QFile file(files[i]);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(file.readAll());
+        std::set<QString> expected;
+        for (const QList<QByteArray> &parts : judged[size_t(i)].rows)
+            expected.insert(QString::fromUtf8(parts.value(0) + ' ' + parts.value(1) + ' ' + parts.value(2)));
+        const QString text = ReadText(files[i]);
         std::set<QString> got;
         for (const SPhpDecl &decl : Scan(text))
             got.insert(QString::fromLatin1(KindName(decl.kind)) + QLatin1Char(' ')
@@ -250,12 +373,12 @@ void TestPhpDecls::agreesWithPhpOnPackage()
                        + QString::number(decl.line + 1));
         ++compared;
         declarations += int(got.size());
-        for (const QString &name : expected[size_t(i)]) {
+        for (const QString &name : expected) {
             if (!got.count(name))
                 faults << files[i] + QStringLiteral(": missing ") + name;
         }
         for (const QString &name : got) {
-            if (!expected[size_t(i)].count(name))
+            if (!expected.count(name))
                 faults << files[i] + QStringLiteral(": extra ") + name;
         }
     }
@@ -263,6 +386,55 @@ void TestPhpDecls::agreesWithPhpOnPackage()
     QVERIFY(compared > files.size() / 2);
     QVERIFY(declarations > 1000);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join(QLatin1Char('\n'))));
+}
+
+// Every variable listed for a file of the corpus is one php's tokenizer sees there, by
+// its name and on the line where it is placed; the names php sees outside strings and
+// class bodies are nearly all listed.
+void TestPhpDecls::variablesAgreeWithPhpOnPackage()
+{
+    if (qEnvironmentVariable("TESSEL_PHP_CORPUS").isEmpty())
+        QSKIP("TESSEL_PHP_CORPUS is not set");
+    QStringList files;
+    std::vector<SJudged> judged;
+    QString why;
+    QVERIFY2(JudgeCorpus(QStringLiteral("php_variables.php"), files, judged, why), qPrintable(why));
+
+    int variables = 0;
+    int seenNames = 0;
+    int listedNames = 0;
+    QStringList faults;
+    for (int i = 0; i < files.size(); ++i) {
+        if (judged[size_t(i)].broken)
+            continue;
+        // "name line" of each variable php sees, and the names.
+        std::set<QString> seen;
+        std::set<QString> names;
+        for (const QList<QByteArray> &parts : judged[size_t(i)].rows) {
+            seen.insert(QString::fromUtf8(parts.value(0) + ' ' + parts.value(1)));
+            names.insert(QString::fromUtf8(parts.value(0)));
+        }
+        const QString text = ReadText(files[i]);
+        std::set<QString> listed;
+        for (const SPhpDecl &decl : ScanPhpSymbols(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()))) {
+            if (decl.kind != SPhpDecl::Variable)
+                continue;
+            ++variables;
+            const QString name = QString::fromStdWString(decl.name);
+            listed.insert(name);
+            const QString place = name + QLatin1Char(' ') + QString::number(decl.line + 1);
+            if (!seen.count(place))
+                faults << files[i] + QStringLiteral(": no variable ") + place;
+        }
+        seenNames += int(names.size());
+        for (const QString &name : names)
+            listedNames += listed.count(name) ? 1 : 0;
+    }
+    qInfo("%d variables listed; %d of %d names php sees", variables, listedNames, seenNames);
+    QVERIFY(variables > 1000);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join(QLatin1Char('\n'))));
+    // What php sees but is not listed: "$this", static properties, class bodies' properties.
+    QVERIFY(listedNames > seenNames * 8 / 10);
 }
 
 void TestPhpDecls::badInput_data()

@@ -17,6 +17,29 @@ std::vector<SPhpDecl> Scan(const QString &text)
     return ScanPhpDeclarations(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
 }
 
+// With the variables, as the project's files are read.
+std::vector<SPhpDecl> ScanAll(const QString &text)
+{
+    return ScanPhpSymbols(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
+}
+
+// "name kind S1" per entry; kinds: c class, f function, v variable (and property), k constant.
+QStringList Listed(const std::vector<SymbolEntryPtr> &entries)
+{
+    QStringList out;
+    for (const SymbolEntryPtr &entry : entries) {
+        const ISynRegion *kind = entry->GetKind();
+        const char *letter = kind == CStatesRegistry::Get().GetPhpSymbolKind(IRegionKinds::SymbolClass)        ? "c"
+                             : kind == CStatesRegistry::Get().GetPhpSymbolKind(IRegionKinds::SymbolFunction)   ? "f"
+                             : kind == CStatesRegistry::Get().GetPhpSymbolKind(IRegionKinds::SymbolVariable)   ? "v"
+                             : kind == CStatesRegistry::Get().GetPhpKind(IStatesRegistry::ConstantName)        ? "k"
+                                                                                                               : "?";
+        out << QString::fromStdWString(entry->GetName()) + QLatin1Char(' ') + QLatin1String(letter)
+                   + QLatin1Char(' ') + QString::fromStdWString(entry->GetInfo().GetS1());
+    }
+    return out;
+}
+
 ISynRegion *Kind(IStatesRegistry::EPhpKind kind)
 {
     return CStatesRegistry::Get().GetPhpKind(kind);
@@ -36,6 +59,8 @@ private slots:
     void classRecords();
     void filesReplacedAndRemoved();
     void snapshotsOutliveClear();
+    void listsOfTheProject();
+    void variablesFollowTheirFile();
 
 private:
     CSymbolIndex m_index;
@@ -188,6 +213,80 @@ void TestSymbolIndex::snapshotsOutliveClear()
     const std::vector<SymbolEntryPtr> others = m_index.Find(L"Other::save");
     QCOMPARE(others.size(), size_t(1));
     QCOMPARE(others.front()->GetInfo().GetL2(), std::vector<std::wstring>{L"int $a"});
+}
+
+// The lists completion and tooltips walk: functions, every symbol with the files'
+// variables, a class's members (properties with the variable kind), a name of a kind.
+void TestSymbolIndex::listsOfTheProject()
+{
+    m_index.Clear();
+    m_index.SetFile(L"/p/shop.php",
+                    ScanAll(QStringLiteral("<?php\nclass Cart { public $total = 0; private static $n; const MAX = 3;\n"
+                                           "  function pay($sum) { $receipt = new Receipt; } }\n"
+                                           "function savvo_function_foo($a, $b) {}\n"
+                                           "$cart = new Cart();\nclass Receipt { public $id; }\n")));
+    m_index.SetFile(L"/p/index.php",
+                    ScanAll(QStringLiteral("<?php\nfunction savvo_function_foo($c) {}\n$cart = 1; $savvo->assign('cart', $cart);\n")));
+
+    QCOMPARE(Listed(m_index.GetFunctions()), (QStringList{"savvo_function_foo f ", "savvo_function_foo f "}));
+    // Path order; each file's declarations, then its variables (parameters too).
+    QCOMPARE(Listed(m_index.GetSymbols()),
+             (QStringList{"savvo_function_foo f ", "c v ", "cart v ", "savvo v ",
+                          "Cart c ", "Cart::total v ", "Cart::n v ", "Cart::MAX k ", "Cart::pay f ",
+                          "savvo_function_foo f ", "Receipt c ", "Receipt::id v ", "sum v ", "receipt v Receipt", "a v ",
+                          "b v ", "cart v Cart"}));
+    // Members by their qualified name; their own name without the class.
+    const std::vector<SymbolEntryPtr> members = m_index.GetClassMembers(L"Cart");
+    QCOMPARE(Listed(members), (QStringList{"Cart::total v ", "Cart::n v ", "Cart::MAX k ", "Cart::pay f "}));
+    QCOMPARE(members.front()->GetOwnName(), std::wstring(L"total"));
+    QCOMPARE(members.back()->GetOwnName(), std::wstring(L"pay"));
+    QCOMPARE(Listed(m_index.GetClassMembers(L"cart")), Listed(members));
+    QCOMPARE(Listed(m_index.GetClassMembers(L"Receipt")), QStringList{"Receipt::id v "});
+    QVERIFY(m_index.GetClassMembers(L"Basket").empty());
+    QVERIFY(m_index.GetClassMembers(L"").empty());
+
+    // One entry per declaration, in file order: the last one is the last file's.
+    ISynRegion *function = CStatesRegistry::Get().GetPhpSymbolKind(IRegionKinds::SymbolFunction);
+    ISynRegion *variable = CStatesRegistry::Get().GetPhpSymbolKind(IRegionKinds::SymbolVariable);
+    const std::vector<SymbolEntryPtr> foo = m_index.FindSymbols(L"savvo_function_foo", function);
+    QCOMPARE(foo.size(), size_t(2));
+    QCOMPARE(foo[0]->GetInfo().GetL2(), std::vector<std::wstring>{L"$c"});
+    QCOMPARE(foo[1]->GetInfo().GetL2(), (std::vector<std::wstring>{L"$a", L"$b"}));
+    QCOMPARE(foo[1]->GetPlace().file, std::wstring(L"/p/shop.php"));
+    QCOMPARE(Listed(m_index.FindSymbols(L"cart", variable)), (QStringList{"cart v ", "cart v Cart"}));
+    QVERIFY(m_index.FindSymbols(L"Cart", variable).empty());
+    QCOMPARE(Listed(m_index.FindSymbols(L"Cart", nullptr)), QStringList{"Cart c "});
+    QVERIFY(m_index.FindSymbols(L"savvo_function_foo", variable).empty());
+
+    // Variables are not declarations: the tree, the store and the name lookups leave them out.
+    QVERIFY(m_index.Find(L"sum").empty());
+    QVERIFY(!m_index.GetStore()->HasSymbol(L"sum", variable));
+    for (const GRSymbolPtr &symbol : m_index.GetTopSymbols())
+        QVERIFY(symbol->GetName() != L"cart");
+    const QStringList ofKind = Listed(m_index.GetSymbolsOfKind(variable));
+    QCOMPARE(ofKind, (QStringList{"Cart::total v ", "Cart::n v ", "Receipt::id v "}));
+}
+
+// A file's variables go with its declarations: replaced, removed, cleared; a variable's
+// place is its name's.
+void TestSymbolIndex::variablesFollowTheirFile()
+{
+    m_index.Clear();
+    m_index.SetFile(L"/p/a.php", ScanAll(QStringLiteral("<?php\n  $one = new A;\n")));
+    std::vector<SymbolEntryPtr> one = m_index.FindSymbols(L"one", nullptr);
+    QCOMPARE(one.size(), size_t(1));
+    QCOMPARE(one[0]->GetPlace().file, std::wstring(L"/p/a.php"));
+    QCOMPARE(one[0]->GetPlace().startLine, 1);
+    QCOMPARE(one[0]->GetPlace().startColumn, 3);
+    QCOMPARE(one[0]->GetPlace().endColumn, 6);
+    m_index.SetFile(L"/p/a.php", ScanAll(QStringLiteral("<?php $two = 2;")));
+    QVERIFY(m_index.FindSymbols(L"one", nullptr).empty());
+    QCOMPARE(m_index.FindSymbols(L"two", nullptr).size(), size_t(1));
+    // An entry handed out stays readable after its file went.
+    m_index.RemoveFile(L"/p/a.php");
+    QVERIFY(m_index.GetSymbols().empty());
+    QCOMPARE(one[0]->GetName(), std::wstring(L"one"));
+    QCOMPARE(one[0]->GetInfo().GetS1(), std::wstring(L"A"));
 }
 
 QTEST_GUILESS_MAIN(TestSymbolIndex)

@@ -41,6 +41,17 @@ CSavvoComponent::CSavvoComponent()
     : CTemplateComponent(Traits(), TemplateTraits(), m_regions)
 {}
 
+CSavvoComponent::~CSavvoComponent() = default;
+
+void CSavvoComponent::InitComponent(SDK::IApplication *app)
+{
+    CTemplateComponent::InitComponent(app);
+    m_pItems = std::make_unique<CSavvoACItemsCreator>(&m_assigns, app, this);
+    // Kept for the whole run, whether the plug-in is on or off.
+    if (!m_pLoader)
+        m_pLoader = std::make_unique<CSavvoProjectLoader>(&m_assigns, app, [this] { return IsOn(); });
+}
+
 SyntaxParser::GRFactoryPtr CSavvoComponent::MakeTemplateFactory(SDK::IApplication *app,
                                                                 SyntaxParser::IParserMaker *maker)
 {

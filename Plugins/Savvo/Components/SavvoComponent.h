@@ -5,10 +5,15 @@
 // sub-menu and the colours are there in both states.
 
 #include "SavvoInstaller.h"
+#include "SavvoACItemsCreator.h"
+#include "SavvoAssigns.h"
+#include "SavvoProjectLoader.h"
 #include "SavvoRegions.h"
 
 #include "PluginLib/Framework/FrameworkCommands.h"
 #include "PluginLib/Language/TemplateComponent.h"
+
+#include <memory>
 
 namespace TE {
 namespace Savvo {
@@ -18,7 +23,17 @@ class CSavvoComponent final : public PluginLib::CTemplateComponent
 public:
     CSavvoComponent();
 
+    ~CSavvoComponent() override;
+
+    // The language's colours and menu, then the completion vocabulary and the project
+    // store of the assignments.
+    void InitComponent(SDK::IApplication *app) override;
+
     CSavvoRegionSet &GetSavvoRegions() { return m_regions; }
+    // What the project's PHP code hands to the engine.
+    SSavvoAssigns &GetAssigns() { return m_assigns; }
+    // Null before InitComponent.
+    CSavvoACItemsCreator *GetItemsCreator() const { return m_pItems.get(); }
 
 protected:
     SyntaxParser::GRFactoryPtr MakeTemplateFactory(SDK::IApplication *app, SyntaxParser::IParserMaker *maker) override;
@@ -32,6 +47,9 @@ private:
     static PluginLib::STemplateTraits TemplateTraits();
     CSavvoRegionSet m_regions;
     CSavvoInstaller m_installer;
+    SSavvoAssigns m_assigns;
+    std::unique_ptr<CSavvoACItemsCreator> m_pItems;
+    std::unique_ptr<CSavvoProjectLoader> m_pLoader;
 };
 
 class CSavvoActivateHandler final : public PluginLib::CTemplateActivateHandler

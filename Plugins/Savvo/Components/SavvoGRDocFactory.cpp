@@ -1,14 +1,21 @@
 #include "SavvoGRDocFactory.h"
 
+#include "SavvoACHandlers.h"
+#include "SavvoAssignsParser.h"
 #include "SavvoCodeValidator.h"
 #include "SavvoComponent.h"
+#include "SavvoFunctionTTHandler.h"
 #include "SavvoHighlightHandler.h"
 #include "SavvoRegions.h"
 #include "SavvoSemanticParser.h"
 #include "SavvoStatesSystem.h"
 
+#include "Interface/IACManager.h"
 #include "Interface/IDocument.h"
+#include "Interface/IFunctionHelpTTManager.h"
 #include "Interface/IHighlightManager.h"
+#include "Interface/ISemanticParser.h"
+#include "Interface/IStatesRegistry.h"
 #include "Lib/GRBase/IParser.h"
 #include "Interface/IApplication.h"
 #include "PluginLib/ComponentQuery.h"
@@ -55,12 +62,37 @@ bool CSavvoGRDocFactory::CreateDocument(const SyntaxParser::GRDocumentPtr &docum
     return true;
 }
 
+void CSavvoGRDocFactory::OfferDocument(const SyntaxParser::GRDocumentPtr &document, int, int)
+{
+    AddAssignsParser(document);
+}
+
+void CSavvoGRDocFactory::AddAssignsParser(const SyntaxParser::GRDocumentPtr &document)
+{
+    if (!document || !m_pComponent || !document->GetComponents(CSavvoAssignsParser::Name()).empty())
+        return;
+    bool php = false;
+    for (const SyntaxParser::SemanticParserPtr &part : document->GetSemanticParsers()) {
+        if (part && part->GetLanguage() == L"PHP") {
+            php = true;
+            break;
+        }
+    }
+    if (!php)
+        return;
+    SyntaxParser::IRegionKinds *kinds
+        = SDK::QueryComponent<SyntaxParser::IParserComponent>(m_pApp, L"IParserComponent")->GetPhpDescription();
+    // As a component of the document it registers with the document's parser and reader.
+    document->AddComponent(boost::make_shared<CSavvoAssignsParser>(&m_pComponent->GetAssigns(), kinds));
+}
+
 void CSavvoGRDocFactory::AttachToDocument(const SyntaxParser::GRDocumentPtr &document,
                                           SDK::IDocument *source,
                                           int)
 {
     if (!document)
         return;
+    AddAssignsParser(document);
     if (document->GetLanguage() != kHtmlFactory) {
         const std::wstring title = source && source->m_nValid == Base::IBase::Alive ? source->GetTitle() : std::wstring();
         if (!EndsWith(title, L".tpl") && !EndsWith(title, L".tpl.html"))
@@ -95,6 +127,15 @@ void CSavvoGRDocFactory::Build(const SyntaxParser::GRDocumentPtr &document)
     auto semantic = boost::make_shared<CSavvoSemanticParser>(m_regions);
     semantic->AttachTo(parser, document->GetReader());
     document->AddComponent(semantic);
+
+    // Function tooltips and completion.
+    if (const auto tips = boost::dynamic_pointer_cast<SyntaxParser::IFunctionHelpTTManager>(
+            document->GetComponent(L"IFunctionHelpTTManager")))
+        tips->AddHandler(boost::make_shared<CSavvoFunctionTTHandler>(m_pApp, semantic));
+    if (const auto completion
+        = boost::dynamic_pointer_cast<SyntaxParser::IACManager>(document->GetComponent(L"IACManager")))
+        completion->AddHandler(
+            boost::make_shared<CSavvoSemanticACHandler>(m_pComponent->GetItemsCreator(), semantic, m_regions, m_pApp));
 
     // Unpaired brackets are painted back in the colours of tag text.
     const SyntaxParser::SSynStyle tagText = m_regions.Main(EMain::TagText)->GetStyle();

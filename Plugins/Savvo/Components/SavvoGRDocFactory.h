@@ -38,8 +38,10 @@ public:
     {
         return false;
     }
-    // A document the HTML factory built, or one whose path ends in ".tpl" or ".tpl.html",
-    // gets the Savvo build, once.
+    // A new PHP document: the scanner of what its code hands to the engine.
+    void OfferDocument(const SyntaxParser::GRDocumentPtr &document, int, int) override;
+    // A PHP document gets the scanner; a document the HTML factory built, or one whose
+    // path ends in ".tpl" or ".tpl.html", gets the Savvo build, once.
     void AttachToDocument(const SyntaxParser::GRDocumentPtr &document, SDK::IDocument *source, int) override;
     std::wstring GetName() override { return Name(); }
     std::wstring GetBaseName() override { return std::wstring(); }
@@ -52,6 +54,9 @@ private:
     // The Savvo pieces added to a document the HTML factory built; named after this
     // factory. A document built already is left as it is.
     void Build(const SyntaxParser::GRDocumentPtr &document);
+    // The PHP step: a document with a "PHP" part and no scanner yet gets one (a new PHP
+    // document is both offered and attached).
+    void AddAssignsParser(const SyntaxParser::GRDocumentPtr &document);
 
     SDK::IApplication *m_pApp;
     CSavvoRegionSet &m_regions;

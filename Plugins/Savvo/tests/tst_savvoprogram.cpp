@@ -2,14 +2,19 @@
 // HTML page open as Savvo documents, the "Plug&ins" > "Savvo" sub-menu lists its
 // entries, unticking Savvo in the Plugins Manager turns both back into HTML documents
 // (the menu stays), and the program stores the plug-in off when it closes; an unpaired
-// brace shows on the invalid-code background and the caret in a tag paints its pair.
+// brace shows on the invalid-code background and the caret in a tag paints its pair;
+// in a project whose PHP code hands variables to the engine, typing "{$" lists them,
+// "->" after an object the members of its class, and they are listed again after the
+// project was closed and opened.
 
+#include "App/tests/PluginProgramSteps.h"
 #include "App/tests/ProbeRun.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -52,6 +57,7 @@ class tst_SavvoProgram : public QObject
 private slots:
     void onThenUntickedInTheManager();
     void marksAndPairs();
+    void assignedVariablesListed();
 };
 
 void tst_SavvoProgram::onThenUntickedInTheManager()
@@ -135,6 +141,61 @@ void tst_SavvoProgram::marksAndPairs()
     QStringList marks = pairMarkTexts(resultAt(run, 5));
     QCOMPARE(marks, (QStringList{QStringLiteral("back 3,0-4,0"), QStringLiteral("back 12,0-13,0"),
                                  QStringLiteral("text 3,0-4,0"), QStringLiteral("text 12,0-13,0")}));
+}
+
+// The project's index.php assigns title and cart (an object of Cart) to the engine.
+void tst_SavvoProgram::assignedVariablesListed()
+{
+    AppSandbox box;
+    QVERIFY(SavvoOn(box));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString site = dir.filePath(QStringLiteral("shop"));
+    QVERIFY(QDir().mkpath(site));
+    const QString project = writeProjectFile(site, QStringLiteral("shop"));
+    QVERIFY(!project.isEmpty());
+    QVERIFY(writeAll(site + QStringLiteral("/Cart.php"),
+                     "<?php\nclass Cart\n{\n    public $total = 0;\n    public function pay()\n    {\n    }\n}\n"));
+    QVERIFY(writeAll(site + QStringLiteral("/index.php"),
+                     "<?php\nrequire 'Cart.php';\n$savvo = new Savvo();\n$basket = new Cart();\n"
+                     "$name = 'Shop';\n$savvo->assign('title', $name);\n$savvo->assign('cart', $basket);\n"
+                     "$savvo->display('index.tpl');\n"));
+    const QString tpl = site + QStringLiteral("/index.tpl");
+    QVERIFY(writeAll(tpl, "<p></p>\n"));
+    const QString t = QStringLiteral("t");
+    const QStringList dollar{QStringLiteral("{"), QStringLiteral("$")};
+    const QJsonArray steps{
+        step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),                   // 0
+        step(QStringLiteral("waitReady"), {}),                                                  // 1
+        open(tpl, t),                                                                           // 2
+        setCaret(t, 0, 3),                                                                      // 3
+        completeStep(t, dollar, QStringLiteral("list")),                                        // 4
+        completeStep(t, {QStringLiteral("Escape")}, QStringLiteral("noList")),                  // 5
+        completeStep(t, {QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("r"), QStringLiteral("t"),
+                         QStringLiteral("-"), QStringLiteral(">")},
+                     QStringLiteral("list")),                                                   // 6
+        completeStep(t, {QStringLiteral("Escape")}, QStringLiteral("noList")),                  // 7
+        closeDocs({t}),                                                                         // 8
+        step(QStringLiteral("closeProject"), {}),                                               // 9
+        step(QStringLiteral("project"), {{QStringLiteral("path"), project}}),                   // 10
+        step(QStringLiteral("waitReady"), {}),                                                  // 11
+        open(tpl, t),                                                                           // 12
+        setCaret(t, 1, 0),                                                                      // 13
+        completeStep(t, dollar, QStringLiteral("list")),                                        // 14
+    };
+    const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
+    QVERIFY2(run.ok, run.stderrText.right(2000).constData());
+    QCOMPARE(run.results.size(), steps.size());
+    for (int at : {4, 14}) {
+        const QStringList entries = textsOf(resultAt(run, at).value(QStringLiteral("entries")));
+        for (const QString &name : {QStringLiteral("savvo"), QStringLiteral("cart"), QStringLiteral("title")})
+            QVERIFY2(entries.contains(name), qPrintable(QString::number(at) + QLatin1Char(' ') + entries.join(QLatin1Char(' '))));
+    }
+    const QStringList members = textsOf(resultAt(run, 6).value(QStringLiteral("entries")));
+    QVERIFY2(members.contains(QStringLiteral("total")) && members.contains(QStringLiteral("pay()")),
+             qPrintable(members.join(QLatin1Char(' '))));
+    // Closing the typed-in template asks about its changes; nothing else is shown.
+    QCOMPARE(messageTexts(run), QStringList{QStringLiteral("Save changes to index.tpl?")});
 }
 
 QTEST_GUILESS_MAIN(tst_SavvoProgram)

@@ -1,0 +1,119 @@
+// Savvo completion speed: in a 1 MB template (bench/SavvoTemplate.h) of a project whose
+// PHP code hands 5,000 names to the engine, the completion list the document's
+// completion manager collects right after "{$" is typed (the Savvo handler, the layer's
+// own items, duplicates dropped), in the plug-in test kit with the Savvo plug-in.
+// Target: under 50 ms (median). Also told: the Savvo handler's part alone, and the same
+// list in a one-line template (what the template's size costs).
+//
+// Run: build/bin/bench_savvo_completion [rounds, 21] [assigned names, 5000]
+
+#include "App/tests/kit/FrameworkPluginFixture.h"
+
+#include "BenchSupport.h"
+#include "SavvoTemplate.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+using TE::Base::CTextPoint;
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                       : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("TESSEL_BIN_DIR", QByteArray(TESSEL_BIN_DIR));
+    CPluginKitApp app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+    const int names = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5000;
+
+    CFrameworkPluginFixture fixture;
+    if (!fixture.Start({QStringLiteral("libSavvo.so"), L"Savvo Plugin", L"Savov", {}, QString()})) {
+        std::fprintf(stderr, "%s\n", qPrintable(fixture.Error()));
+        return 1;
+    }
+    CPluginTestKit *kit = fixture.Kit();
+    fixture.Handler(0)->Activate(true);
+
+    // The PHP side: one file assigning every name, one object among them.
+    QString php = QStringLiteral("<?php\nclass Cart\n{\n    public $total;\n}\n$savvo = new Savvo();\n$cart = new Cart();\n");
+    for (int i = 0; i < names; ++i)
+        php += QStringLiteral("$savvo->assign('name%1', $cart);\n").arg(i);
+    const QString folder = fixture.Folder({QStringLiteral("index.php=") + php});
+    if (!kit->OpenProject(folder)) {
+        std::fprintf(stderr, "the project did not open\n");
+        return 1;
+    }
+
+    const QString text = Bench::MakeSavvoTemplate(1000000);
+    CTesselDoc *document = kit->Open(QStringLiteral("big.tpl"), text);
+    if (!document || !kit->Parsed(document)) {
+        std::fprintf(stderr, "the template did not open\n");
+        return 1;
+    }
+    kit->RunPendingPass(document);
+    // "{$" typed in the middle of the template.
+    const int line = int(text.count(QLatin1Char('\n')) / 2);
+    kit->Type(document, CTextPoint(0, line), QStringLiteral("{$"));
+    kit->RunPendingPass(document);
+    const CTextPoint caret(2, line);
+
+    // The store filled by the project's parse: every name offered.
+    QElapsedTimer waited;
+    waited.start();
+    int offered = 0;
+    while ((offered = int(kit->Completion(document, caret, L"$").size())) < names && waited.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (offered < names) {
+        std::fprintf(stderr, "only %d of %d names offered\n", offered, names);
+        return 1;
+    }
+
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const auto items = kit->Completion(document, caret, L"$");
+        times.push_back(timer.nsecsElapsed() / 1e6);
+        offered = int(items.size());
+    }
+    // The Savvo handler's part alone.
+    TE::SyntaxParser::ACHandlerPtr savvo;
+    for (const auto &component : kit->Parsed(document)->GetComponents(L"IACManager")) {
+        if (auto *manager = dynamic_cast<TE::SyntaxParser::IACManager *>(component.get())) {
+            for (const auto &handler : manager->GetHandlers()) {
+                if (handler->GetName() == L"CSavvoSemanticACHandler")
+                    savvo = handler;
+            }
+        }
+    }
+    std::vector<double> own;
+    for (int i = 0; savvo && i < rounds; ++i) {
+        TE::SyntaxParser::ACItems items;
+        QElapsedTimer timer;
+        timer.start();
+        savvo->GetItems(items, caret.x, caret.y);
+        own.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    // The same list in a one-line template: what the template's size costs.
+    CTesselDoc *small = kit->Open(QStringLiteral("small.tpl"), QStringLiteral("<p>{$</p>\n"));
+    std::vector<double> smallTimes;
+    for (int i = 0; small && kit->Parsed(small) && i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        kit->Completion(small, CTextPoint(5, 0), L"$");
+        smallTimes.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::printf("Savvo completion after \"{$\": %.2f MB template, %d assigned names, %d items listed\n",
+                text.toUtf8().size() / 1e6, names, offered);
+    std::printf("  median %.2f ms of %d rounds (largest %.2f ms; target: under 50 ms)\n", Bench::Median(times),
+                rounds, *std::max_element(times.begin(), times.end()));
+    std::printf("  of which the Savvo handler's items: median %.2f ms\n", Bench::Median(own));
+    std::printf("  the same list in a one-line template: median %.2f ms\n", Bench::Median(smallTimes));
+    if (small)
+        kit->Close(small);
+    kit->Close(document);
+    fixture.Stop();
+    return 0;
+}
