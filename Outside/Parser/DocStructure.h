@@ -43,6 +43,8 @@ public:
     void AddLanguage(const std::wstring &language) override;
     void SetCodeArea(const std::wstring &language, ICodeArea *area) override;
     ICodeArea *GetCodeArea(const std::wstring &language) override;
+    // Every published code area by language.
+    const std::map<std::wstring, ICodeArea *> &GetCodeAreas() const { return m_codeAreas; }
     std::wstring GetLanguageAt(const Base::CTextPoint &pos) override;
     bool GetBracketPair(const std::wstring &language, const Base::CTextPoint &pos, SBracketPair &pair) override;
     std::vector<SEnclosingSymbol> GetEnclosingSymbols(const std::wstring &language,

@@ -3,6 +3,7 @@
 #include "Interface/IDocument.h"
 #include "Interface/IEditorBuffer.h"
 #include "Interface/IACManager.h"
+#include "Lib/GRBase/ColorTarget.h"
 #include "Lib/Trace.h"
 
 #include <QTimer>
@@ -369,8 +370,26 @@ void CGRDocument::RunPass(bool edits)
         m_pParser->RunEditsPass();
     else
         m_pParser->RunPass(SDocChange());
+    PaintCodeAreas();
     sigParsed(this);
     sigParsedNotify();
+}
+
+void CGRDocument::PaintCodeAreas()
+{
+    if (!m_pDocument || m_pDocument->m_nValid != Base::IBase::Alive) {
+        m_areaPainter.Forget();
+        return;
+    }
+    CDocumentColorTarget target(m_pDocument);
+    Editor::IColouring *colouring = nullptr;
+    try {
+        colouring = target.GetColouring();
+    } catch (...) {
+        // Nothing to paint on.
+    }
+    if (m_areaPainter.Paint(*m_pParser, m_pStructure->GetCodeAreas(), colouring))
+        target.Refresh();
 }
 
 void CGRDocument::Parse(int full)

@@ -7,6 +7,7 @@
 #include "Interface/IParserComponent.h"
 #include "Interface/ISemanticParser.h"
 #include "Interface/SDKImpl.h"
+#include "Outside/Parser/CodeAreaPainter.h"
 #include "Outside/Parser/ParseDriver.h"
 
 #include <boost/signals2/connection.hpp>
@@ -178,6 +179,8 @@ private:
     void RunPass(bool edits);
     void OnReset();
     void PaintSlice();
+    // The published code areas painted over the colours of the pass.
+    void PaintCodeAreas();
 
     SDK::IStandartDocument *m_pDocument;
     std::wstring m_sPath;
@@ -200,6 +203,7 @@ private:
     std::vector<boost::signals2::scoped_connection> m_aConnections;
     std::unique_ptr<IStatesInfo> m_pStatesInfo;
     std::unique_ptr<CDocStructure> m_pStructure;
+    CCodeAreaPainter m_areaPainter;
 };
 
 } // namespace SyntaxParser

@@ -445,20 +445,32 @@ void CStructureModel::BuildParserBrackets(const SBracketParser &parser, CBracket
         return std::find(parser.open.begin(), parser.open.end(), kind) != parser.open.end()
                || std::find(parser.close.begin(), parser.close.end(), kind) != parser.close.end();
     });
+    // A region's text without its blanks.
+    auto trimmed = [this](const SRegion &region) {
+        std::wstring text = RegionText(region);
+        size_t from = 0;
+        size_t to = text.size();
+        Trim(text, from, to);
+        return text.substr(from, to - from);
+    };
+    // One region kind may hold brackets of every shape: a closer of one bracket
+    // character pairs only with an opener of its shape ("(" with ")", "[" with "]",
+    // "{" with "}"); other texts pair by their kinds alone.
+    auto type = [](size_t kind, const std::wstring &text) {
+        const int code = text.size() == 1 ? BracketCode(text[0]) : -1;
+        return int(kind) * 4 + (code < 0 ? 3 : code % 4);
+    };
     for (const SRegion &region : brackets) {
         const auto open = std::find(parser.open.begin(), parser.open.end(), region.m_pKind);
         if (open != parser.open.end()) {
-            std::wstring key = RegionText(region);
-            size_t from = 0;
-            size_t to = key.size();
-            Trim(key, from, to);
-            builder.Open(int(open - parser.open.begin()), key.substr(from, to - from), region.m_ptStart,
-                         region.m_ptEnd);
+            const std::wstring key = trimmed(region);
+            builder.Open(type(size_t(open - parser.open.begin()), key), key, region.m_ptStart, region.m_ptEnd);
             continue;
         }
         const auto close = std::find(parser.close.begin(), parser.close.end(), region.m_pKind);
         if (close != parser.close.end())
-            builder.Close(int(close - parser.close.begin()), region.m_ptStart, region.m_ptEnd);
+            builder.Close(type(size_t(close - parser.close.begin()), trimmed(region)), region.m_ptStart,
+                          region.m_ptEnd);
     }
 }
 

@@ -78,6 +78,18 @@ void CInvalidMarks::PaintRange(Editor::IDocBuffer *buffer,
     }
 }
 
+SMarkColors CInvalidMarks::ColorsAt(Editor::IDocBuffer *buffer, const CTextPoint &pos)
+{
+    if (!buffer || pos.y < 0 || pos.x < 0 || pos.y >= buffer->GetLinesCount()
+        || pos.x > buffer->GetLineLength(pos.y))
+        return SMarkColors();
+    Editor::CTextIterator it = buffer->CreateIterator(pos);
+    if (it.IsEnd())
+        return SMarkColors();
+    const Editor::SDocCharData data = (*it).Get();
+    return SMarkColors{data.m_nColor, data.m_nBkColor};
+}
+
 SMarkColors CInvalidMarks::InvalidCodeColors(SDK::IApplication *app)
 {
     SMarkColors colors;

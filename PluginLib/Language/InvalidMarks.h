@@ -68,6 +68,9 @@ public:
                            const Base::CTextPoint &start,
                            const Base::CTextPoint &end,
                            const SMarkColors &colors);
+    // The text and background colours of the character at the position; none outside
+    // the text or without a buffer.
+    static SMarkColors ColorsAt(Editor::IDocBuffer *buffer, const Base::CTextPoint &pos);
     // The colours of the preference "Editor:Invalid code" (text: colour 1, background:
     // colour 2), a transparent one none; no colours without the preference.
     static SMarkColors InvalidCodeColors(SDK::IApplication *app);
