@@ -1,9 +1,7 @@
 #include "Language/PluginSwitch.h"
 
-#include "ComponentQuery.h"
 #include "Framework/FrameworkTraits.h"
 #include "Interface/IApplication.h"
-#include "Interface/IGuidepost.h"
 #include "Interface/ITERegistryManager.h"
 
 namespace TE {
@@ -45,21 +43,6 @@ void CPluginSwitch::WriteStored(SDK::IApplication *app, const std::wstring &key,
     SDK::ITERegistryManager *settings = app ? app->GetRegistryManager() : nullptr;
     if (settings && !key.empty())
         settings->SetValue(kSettingsPath, key, on ? ToggleOn : ToggleOff);
-}
-
-void SwitchHelpHandler(SDK::IApplication *app, const std::wstring &helpClass, bool on)
-{
-    if (helpClass.empty())
-        return;
-    DynHelp::IGuidepostManager *help
-        = SDK::QueryComponent<DynHelp::IGuidepostComponent>(app, L"IGuidepostComponent")->GetGuidepostManager();
-    if (!help)
-        return;
-    // The help manager's way to make a parked handler active, and to park it.
-    if (on)
-        help->RemoveHandler(helpClass);
-    else
-        help->RemoveHandler2(helpClass);
 }
 
 } // namespace PluginLib

@@ -46,9 +46,5 @@ private:
     bool m_bOn = false;
 };
 
-// The help handler of that class made active (on) or parked (off) in the help manager;
-// nothing for an empty class name. A missing help component throws the lookup's error.
-void SwitchHelpHandler(SDK::IApplication *app, const std::wstring &helpClass, bool on);
-
 } // namespace PluginLib
 } // namespace TE

@@ -3,6 +3,7 @@
 #include "ComponentQuery.h"
 #include "Framework/FrameworkCommands.h"
 #include "Interface/IApplication.h"
+#include "Interface/IGuidepost.h"
 #include "Interface/IMainFrame.h"
 #include "Interface/IMenu.h"
 #include "Interface/IParserComponent.h"
@@ -91,7 +92,17 @@ void CTemplateComponent::Switch(bool on)
 {
     SDK::IApplication *app = GetApp();
     const STemplateTraits &traits = m_templateTraits;
-    SwitchHelpHandler(app, traits.helpClass, on);
+    if (!traits.helpClass.empty()) {
+        DynHelp::IGuidepostManager *help
+            = SDK::QueryComponent<DynHelp::IGuidepostComponent>(app, L"IGuidepostComponent")->GetGuidepostManager();
+        if (help) {
+            // The help manager's way to make a parked handler active, and to park it.
+            if (on)
+                help->RemoveHandler(traits.helpClass);
+            else
+                help->RemoveHandler2(traits.helpClass);
+        }
+    }
     SyntaxParser::IGRDocManager *documents
         = SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")->GetDocManager();
     if (!documents)
