@@ -22,6 +22,8 @@ public:
     void Init(SDK::IApplication *app);
     // 1 when a corresponding file was opened, else 0.
     int OnCorrespondingFile();
+    // The application is closing: no more requests.
+    void Disconnect() { m_request.disconnect(); }
 
 private:
     int GoToView();

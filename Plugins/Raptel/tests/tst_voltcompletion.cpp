@@ -1,11 +1,17 @@
 // The Volt word lists read from their data file, and what the Volt completion handler
 // offers at the caret of a real parsed document: the filters right after "|" (or after
-// "|" and a word being typed), else the keywords followed by the functions.
+// "|" and a word being typed), else the keywords followed by the functions. The document
+// manager gives the handler to Volt documents alone and raises no framework-project
+// notification for the projects that open and close; navigation without an active
+// document answers 0.
 
+#include "RaptelCorrespondingFileHandler.h"
+#include "RaptelDocManager.h"
 #include "VoltACHandler.h"
 #include "VoltACLists.h"
 
 #include "App/tests/TestHelpers.h"
+#include "App/Document/TesselDoc.h"
 #include "App/tests/kit/PluginTestKit.h"
 
 #include <QTemporaryDir>
@@ -61,6 +67,8 @@ private slots:
     void offeredAtTheCaret_data();
     void offeredAtTheCaret();
     void notOutsideVolt();
+    void documentManager();
+    void navigationWithoutADocument();
 
 private:
     std::unique_ptr<CPluginTestKit> m_pKit;
@@ -70,7 +78,9 @@ private:
 void tst_VoltCompletion::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_pKit = std::make_unique<CPluginTestKit>();
+    CPluginTestKit::SOptions options;
+    options.project = true;
+    m_pKit = std::make_unique<CPluginTestKit>(options);
     QVERIFY(m_pKit->IsValid());
     const QString library = QStringLiteral(TESSEL_TEST_PLUGIN_DIR "/libModuleProbe.so");
     QVERIFY2(QFileInfo::exists(library), qPrintable(library));
@@ -213,6 +223,53 @@ void tst_VoltCompletion::notOutsideVolt()
     bare.GetItems(items, 5, 0);
     QCOMPARE(Texts(items), QStringLiteral("if for if range date"));
     m_pKit->Close(document);
+}
+
+void tst_VoltCompletion::documentManager()
+{
+    const QString data = QString::fromStdWString(m_pKit->App()->GetAppPath()) + QStringLiteral("Plugins/RaptelData");
+    QVERIFY(QDir().mkpath(data));
+    QVERIFY(writeAll(data + QStringLiteral("/volt_ac.xml"), "<root><filter name=\"upper\"/><filter name=\"upper\"/></root>"));
+    TE::Raptel::CRaptelDocManager manager;
+    manager.Init(m_pKit->App());
+    QVERIFY(QFile::remove(data + QStringLiteral("/volt_ac.xml")));
+    QCOMPARE(Joined(manager.Lists().m_filters), QStringLiteral("upper upper"));
+    int opened = 0;
+    int closed = 0;
+    manager.sigFrameworkProjectOpened.connect([&opened]() { ++opened; });
+    manager.sigFrameworkProjectClosed.connect([&closed]() { ++closed; });
+    QStringList equipped;
+    for (const QString &name : {QStringLiteral("a.html"), QStringLiteral("b.php"), QStringLiteral("c.volt.html"),
+                                QStringLiteral("d.css")}) {
+        CTesselDoc *document = m_pKit->Open(name, QStringLiteral("<p>{{ x }}</p>\n"));
+        QVERIFY(document);
+        equipped << name + QLatin1Char('=') + QString::number(m_pKit->HandlerCount(document, L"CVoltACHandler"));
+        m_pKit->Close(document);
+    }
+    QCOMPARE(equipped.join(QLatin1Char(' ')), QStringLiteral("a.html=0 b.php=0 c.volt.html=0 d.css=0"));
+    // Switching does not decide which documents get the handler.
+    manager.Enable();
+    QVERIFY(manager.IsActive());
+    manager.Disable();
+    QVERIFY(!manager.IsActive());
+    // A project laid out as a Raptel application is not taken for one.
+    const QString folder = m_pKit->MakeFolder(
+        QStringLiteral("app"), {QStringLiteral("index.php"), QStringLiteral("app/controllers/IndexController.php")});
+    QVERIFY(m_pKit->OpenProject(folder));
+    m_pKit->CloseProject();
+    QCOMPARE(opened, 0);
+    QCOMPARE(closed, 0);
+    manager.Disconnect();
+}
+
+void tst_VoltCompletion::navigationWithoutADocument()
+{
+    TE::Raptel::CRaptelCorrespondingFileHandler navigation;
+    QCOMPARE(navigation.OnCorrespondingFile(), 0);
+    navigation.Init(m_pKit->App());
+    QCOMPARE(navigation.OnCorrespondingFile(), 0);
+    QCOMPARE(m_pKit->Parser()->sigCorrespondingFile(), 0);
+    navigation.Disconnect();
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_VoltCompletion)
