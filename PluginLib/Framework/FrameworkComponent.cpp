@@ -240,11 +240,14 @@ void CFrameworkComponent::BuildMenu(SDK::IMenu *menu)
     SDK::MenuItemPtr submenu = plugins->InsertSubMenu(new SDK::CEmptyCmd(m_traits.menuTitle, m_traits.iconKey, 0), -1);
     if (!submenu)
         return;
-    std::vector<boost::shared_ptr<Portfolio::IProjectType>> types;
-    if (m_pProjectType)
-        types.push_back(m_pProjectType);
-    SDK::ICommand *create = new CCreateProjectCmd(m_pApp, types, m_traits.createCmdName);
-    submenu->InsertCommand(create, -1, 0);
+    // A plug-in that creates no projects has no "Create Project".
+    if (!m_traits.createCmdName.empty()) {
+        std::vector<boost::shared_ptr<Portfolio::IProjectType>> types;
+        if (m_pProjectType)
+            types.push_back(m_pProjectType);
+        SDK::ICommand *create = new CCreateProjectCmd(m_pApp, types, m_traits.createCmdName);
+        submenu->InsertCommand(create, -1, 0);
+    }
     for (SDK::ICommand *extra : MakeExtraCommands()) {
         if (extra)
             submenu->InsertCommand(extra, -1, 0);

@@ -75,7 +75,8 @@ public:
     // Toggle policy: the one row on or off as asked; nothing when it already is.
     void SetActive(bool on);
 
-    // sigFillMenu: the sub-menu at the end of "Plug&ins": "Create Project", the
+    // sigFillMenu: the sub-menu at the end of "Plug&ins": "Create Project" (unless the
+    // traits name no such command), the
     // plug-in's extra commands, "Go to <host>" (and a separator when the traits ask).
     virtual void BuildMenu(SDK::IMenu *menu);
     // sigIconsChanged: the icon becomes the resource manager's of the key.

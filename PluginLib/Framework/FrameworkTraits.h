@@ -35,7 +35,7 @@ struct SFrameworkTraits
     std::wstring iconResource;    // ":/res/kesmic.ico"
     std::wstring iconKey;         // the resource manager's key: "kesmic"
     std::wstring menuTitle;       // the sub-menu below "Plug&ins": "Kesmic"
-    std::wstring createCmdName;   // "CCreateKesmicProjectCmd"
+    std::wstring createCmdName;   // "CCreateKesmicProjectCmd"; empty: no "Create Project"
     std::wstring goToCmdName;     // "CGoToKesmicSiteCmd"
     // The setting that may hold another site address (section, name), and the default.
     std::wstring siteSettingSection;

@@ -2,21 +2,12 @@
 
 #include "ComponentQuery.h"
 #include "Interface/IApplication.h"
-#include "Interface/IColorSettings.h"
-#include "Interface/IDocManager.h"
-#include "Interface/IMainFrame.h"
-#include "Interface/IPreferences.h"
-#include "Interface/ITemplateManager.h"
 #include "Language/LanguageRegions.h"
-#include "Lib/Trace.h"
-
-#include <QString>
 
 namespace TE {
 namespace PluginLib {
 
 using SyntaxParser::IParserComponent;
-using SyntaxParser::ISynRegion;
 
 CLanguageComponent::CLanguageComponent(SLanguageTraits traits, CRegionSet &regions)
     : m_traits(std::move(traits))
@@ -41,78 +32,18 @@ void CLanguageComponent::AttachApplication(SDK::IApplication *app)
 void CLanguageComponent::InitComponent(SDK::IApplication *app)
 {
     m_pApp = app;
-    SyntaxParser::IGRDocManager *documents
-        = SDK::QueryComponent<IParserComponent>(app, L"IParserComponent")->GetDocManager();
     SyntaxParser::IParserMaker *maker
         = SDK::QueryComponent<IParserComponent>(app, L"IParserComponent")->GetParserMaker();
     // A language without a factory, file type or template of its own (a template
     // language inside HTML) registers none.
-    if (SyntaxParser::GRFactoryPtr factory = MakeFactory(app, maker))
-        documents->AddFactory(factory);
-    if (SDK::IFileType *type = MakeFileType()) {
-        if (SDK::IDocManager *docs = app->GetDocManager())
-            docs->RegisterFileType(type);
-    }
-    SDK::IMainFrame *frame = m_traits.templateName.empty() ? nullptr : app->GetMainFrame();
-    if (frame) {
-        if (SDK::ITemplateManager *templates = frame->GetTemplateManager())
-            templates->AddTemplate(m_traits.templateName, std::wstring(), m_traits.templateExtension,
-                                   std::wstring(), m_traits.templateIcon);
-    }
-    std::wstring preset = app->GetAppPath();
-    if (!preset.empty() && preset.back() != L'/')
-        preset += L'/';
-    RegisterColors(m_traits.colorGroup, preset + m_traits.colorPreset, m_traits.takeStyle);
+    RegisterLanguage(app, MakeFactory(app, maker), MakeFileType(), m_traits.templateName,
+                     m_traits.templateExtension, m_traits.templateIcon);
+    RegisterColors(m_traits.colorGroup, AppFilePath(app, m_traits.colorPreset), m_traits.takeStyle);
 }
 
 void CLanguageComponent::RegisterColors(const std::wstring &group, const std::wstring &presetPath, bool takeStyle)
 {
-    SDK::IASManager *preferences = m_pApp ? m_pApp->GetASManager() : nullptr;
-    if (!preferences)
-        return;
-    m_bTakeStyle = takeStyle;
-    // Both colours of every region are the user's to change on the colour page.
-    const int editable = 3;
-    for (ISynRegion *region : m_regions.GetRegions()) {
-        m_aColorBindings.emplace_back(region, preferences->AddColorVariable(region->GetName(), group,
-                                                                            region->GetStyle(), editable));
-        SDK::IPreferenceVariable *font
-            = preferences->AddVariable(region->GetGroup() + L":" + region->GetName() + L"_fnt");
-        if (font)
-            font->SetInt(0, 1, 0);
-        m_aFontBindings.emplace_back(region, font);
-    }
-    m_aConnections.push_back(preferences->sigSaved.connect([this] { ApplyColors(); }));
-    if (SDK::IColorSettings *colors = preferences->GetColorSettings()) {
-        try {
-            colors->RegisterColors(group, presetPath);
-        } catch (const Base::CException &error) {
-            // The colours work without their preset; the colour page lacks its sample.
-            Base::Trace(QStringLiteral("%1: no colour preset: %2")
-                            .arg(QString::fromStdWString(m_traits.pluginName),
-                                 error.GetQText()));
-        }
-    }
-    ApplyColors();
-}
-
-void CLanguageComponent::ApplyColors()
-{
-    for (const ColorBinding &binding : m_aColorBindings) {
-        if (!binding.second)
-            continue;
-        const SDK::SPrefColor colors = binding.second->GetColor(0, 0);
-        if (m_bTakeStyle) {
-            binding.first->SetStyle(colors.nFirst, colors.nSecond, colors.nFlags);
-        } else {
-            binding.first->SetTextColor(colors.nFirst);
-            binding.first->SetBackColor(colors.nSecond);
-        }
-    }
-    for (const ColorBinding &binding : m_aFontBindings) {
-        if (binding.second)
-            binding.first->SetFontStyle(binding.second->GetInt(0, 0));
-    }
+    m_colors.Register(m_pApp, m_regions, group, presetPath, takeStyle, m_traits.pluginName);
 }
 
 void CLanguageComponent::OnAppClosing()
@@ -120,8 +51,7 @@ void CLanguageComponent::OnAppClosing()
     for (boost::signals2::connection &connection : m_aConnections)
         connection.disconnect();
     m_aConnections.clear();
-    m_aColorBindings.clear();
-    m_aFontBindings.clear();
+    m_colors.Release();
     m_icon.Release();
 }
 

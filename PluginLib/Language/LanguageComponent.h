@@ -10,6 +10,7 @@
 #include "Interface/IParserComponent.h"
 #include "Interface/IPlugin.h"
 #include "Interface/SDKImpl.h"
+#include "Language/LanguageColors.h"
 #include "PluginLib/PluginIcon.h"
 
 #include <boost/signals2/connection.hpp>
@@ -53,7 +54,7 @@ struct SLanguageTraits
 class CLanguageComponent : public SDK::CStorageImpl<SDK::IPlugin>
 {
 public:
-    using ColorBinding = std::pair<SyntaxParser::ISynRegion *, SDK::IPreferenceVariable *>;
+    using ColorBinding = CLanguageColors::ColorBinding;
 
     CLanguageComponent(SLanguageTraits traits, CRegionSet &regions);
     ~CLanguageComponent() override;
@@ -77,11 +78,11 @@ public:
     // of the preferences; the preset file is registered with the colour settings.
     void RegisterColors(const std::wstring &group, const std::wstring &presetPath, bool takeStyle);
     // Copies the variables' current values into the regions.
-    void ApplyColors();
+    void ApplyColors() { m_colors.Apply(); }
     void ReloadIcon() { m_icon.Reload(); }
 
-    const std::vector<ColorBinding> &GetColorBindings() const { return m_aColorBindings; }
-    const std::vector<ColorBinding> &GetFontBindings() const { return m_aFontBindings; }
+    const std::vector<ColorBinding> &GetColorBindings() const { return m_colors.GetColorBindings(); }
+    const std::vector<ColorBinding> &GetFontBindings() const { return m_colors.GetFontBindings(); }
     CRegionSet &GetRegionSet() const { return m_regions; }
     const SLanguageTraits &GetLanguageTraits() const { return m_traits; }
     SDK::IApplication *GetApp() const { return m_pApp; }
@@ -99,9 +100,7 @@ private:
     CRegionSet &m_regions;
     SDK::IApplication *m_pApp = nullptr;
     CPluginIcon m_icon;
-    std::vector<ColorBinding> m_aColorBindings;
-    std::vector<ColorBinding> m_aFontBindings;
-    bool m_bTakeStyle = false;
+    CLanguageColors m_colors;
     std::vector<boost::signals2::connection> m_aConnections;
 };
 

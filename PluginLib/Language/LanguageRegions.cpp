@@ -11,8 +11,8 @@ CRegionTable::CRegionTable(const std::vector<SRegionRow> &rows)
     for (const SRegionRow &row : rows) {
         SyntaxParser::SSynStyle colors;
         colors.nFirst = row.textColor;
-        colors.nSecond = 0xFFFFFF;
-        colors.nFlags = 2;
+        colors.nSecond = row.backColor;
+        colors.nFlags = row.style;
         m_aRegions.push_back(new CSynRegion(row.fullName, colors, QIcon(), -1));
     }
 }

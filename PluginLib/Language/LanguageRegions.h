@@ -15,12 +15,14 @@
 namespace TE {
 namespace PluginLib {
 
-// One region of a table: its full name ("<group>:<name>") and text colour; the
-// background is white, the style 2.
+// One region of a table: its full name ("<group>:<name>"), text colour, background
+// (white unless given) and style (2 unless given).
 struct SRegionRow
 {
     std::wstring fullName;
     int textColor = 0;
+    int backColor = 0xFFFFFF;
+    int style = 2;
 };
 
 class CRegionTable

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 #include <random>
 
 namespace ParserTest {
@@ -99,6 +100,31 @@ inline QString NamedRegions(const TE::SyntaxParser::CParseDriver &driver, const 
         QString piece = text.mid(from, to - from);
         piece.replace(QLatin1Char('\n'), QLatin1String("\\n"));
         out << QStringLiteral("%1[%2]").arg(kind, piece);
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+// "Entry[text]" per region in text order for the kinds the names give (a plug-in's table
+// entries, which may share one full name); other kinds are left out. Line breaks inside
+// show as "\n".
+inline QString EntryRegions(const TE::SyntaxParser::CParseDriver &driver,
+                            const QString &text,
+                            const std::map<const TE::SyntaxParser::ISynRegion *, QString> &names)
+{
+    std::vector<TE::SyntaxParser::SRegion> regions = driver.GetRegions();
+    std::stable_sort(regions.begin(), regions.end(),
+                     [](const TE::SyntaxParser::SRegion &a, const TE::SyntaxParser::SRegion &b) {
+                         return a.m_ptStart < b.m_ptStart;
+                     });
+    QStringList out;
+    for (const TE::SyntaxParser::SRegion &region : regions) {
+        const auto named = names.find(region.m_pKind);
+        if (named == names.end())
+            continue;
+        const int from = Offset(text, region.m_ptStart);
+        QString piece = text.mid(from, Offset(text, region.m_ptEnd) - from);
+        piece.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        out << QStringLiteral("%1[%2]").arg(named->second, piece);
     }
     return out.join(QLatin1Char(' '));
 }
