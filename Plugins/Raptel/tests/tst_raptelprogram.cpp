@@ -137,12 +137,12 @@ void tst_RaptelProgram::navigation()
     QCOMPARE(active(14), controller);
     // Back at the end of the action's declaration.
     QCOMPARE(active(16), controller);
-    QCOMPARE(caretAt(run, 16), QPoint(32, 7));
+    QCOMPARE(resultAt(run, 16).value(QStringLiteral("caret")).toArray(), (QJsonArray{32, 7}));
     QCOMPARE(active(18), controller);
-    QCOMPARE(caretAt(run, 18), QPoint(45, 24));
+    QCOMPARE(resultAt(run, 18).value(QStringLiteral("caret")).toArray(), (QJsonArray{45, 24}));
     // A controller without the action's line is opened all the same.
     QCOMPARE(active(21), controller);
-    QCOMPARE(caretAt(run, 21), QPoint(0, 0));
+    QCOMPARE(resultAt(run, 21).value(QStringLiteral("caret")).toArray(), (QJsonArray{0, 0}));
     QCOMPARE(active(23), views + QStringLiteral("layout.phtml"));
     QCOMPARE(active(25), views + QStringLiteral("index/partials/x.phtml"));
     QCOMPARE(active(27), views + QStringLiteral("index/show.volt"));
