@@ -67,6 +67,7 @@ class tst_RaptelProgram : public QObject
 
 private slots:
     void navigation();
+    void voltCompletion();
 };
 
 void tst_RaptelProgram::navigation()
@@ -148,6 +149,45 @@ void tst_RaptelProgram::navigation()
     QCOMPARE(active(27), views + QStringLiteral("index/show.volt"));
     QCOMPARE(active(29), app + QStringLiteral("/Views/index/show.phtml"));
     QCOMPARE(active(32), app + QStringLiteral("/controllers/admin/UserController.php"));
+    QVERIFY2(run.messages.isEmpty(), qPrintable(messageTexts(run).join('\n')));
+}
+
+void tst_RaptelProgram::voltCompletion()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString view = dir.filePath(QStringLiteral("show.volt"));
+    QVERIFY(writeAll(view, "<h1>{{ title }}</h1>\n\n<p>{% for x in list %}</p>\n"));
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libRaptel.so")));
+    QJsonArray typed = typingKeys(QStringLiteral("{{ name|"));
+    typed.append(QStringLiteral("Ctrl+Space"));
+    QJsonArray blank = typingKeys(QStringLiteral(" en"));
+    blank.append(QStringLiteral("Ctrl+Space"));
+    const QJsonArray steps{
+        open(view, QStringLiteral("v")),                                               // 0
+        setCaret(QStringLiteral("v"), 1, 0),                                           // 1
+        step(QStringLiteral("complete"), {{QStringLiteral("doc"), QStringLiteral("v")}, // 2
+                                          {QStringLiteral("keys"), typed},
+                                          {QStringLiteral("until"), QStringLiteral("list")}}),
+        step(QStringLiteral("keys"), {{QStringLiteral("keys"), QStringLiteral("Escape")}}), // 3
+        step(QStringLiteral("complete"), {{QStringLiteral("doc"), QStringLiteral("v")}, // 4
+                                          {QStringLiteral("keys"), blank},
+                                          {QStringLiteral("until"), QStringLiteral("list")}}),
+    };
+    const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
+    QVERIFY2(run.ok, run.stderrText.right(3000).constData());
+    const QStringList filters = textsOf(resultAt(run, 2).value(QStringLiteral("entries")));
+    for (const char *filter : {"upper", "lower", "escape", "length"})
+        QVERIFY2(filters.contains(QLatin1String(filter)), qPrintable(filters.join(QLatin1Char(' '))));
+    for (const char *other : {"for", "endfor", "range", "date"})
+        QVERIFY2(!filters.contains(QLatin1String(other)), qPrintable(filters.join(QLatin1Char(' '))));
+    // A blank after "|": keywords and functions, the list narrowed to what starts with "en".
+    const QStringList words = textsOf(resultAt(run, 4).value(QStringLiteral("entries")));
+    QVERIFY2(words.contains(QStringLiteral("endfor")) && words.contains(QStringLiteral("endif")),
+             qPrintable(words.join(QLatin1Char(' '))));
+    QVERIFY2(!words.contains(QStringLiteral("escape")), qPrintable(words.join(QLatin1Char(' '))));
     QVERIFY2(run.messages.isEmpty(), qPrintable(messageTexts(run).join('\n')));
 }
 
