@@ -1,0 +1,205 @@
+// The Raptel component run in-process on the plug-in kit's real parser, project model and
+// help manager (the kit's test plug-in as the host), started as the program starts a
+// plug-in: the switch as one table (stored state -> library, row, document manager, what
+// is saved), the row, the framework-project
+// notifications, projects that switch nothing, and the completion handler that Volt
+// documents get whether the plug-in is on or off.
+
+#include "RaptelComponent.h"
+
+#include "App/App/ResourceManager.h"
+#include "App/Document/TesselDoc.h"
+#include "App/tests/kit/PluginTestKit.h"
+#include "Interface/ITERegistryManager.h"
+
+#include <QtTest>
+
+#include <memory>
+
+using TE::Raptel::CRaptelComponent;
+
+class tst_RaptelSwitch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void stored_data();
+    void stored();
+    void row();
+    void frameworkProjects_data();
+    void frameworkProjects();
+    void projectsSwitchNothing();
+    void voltDocumentsGetCompletion();
+
+private:
+    TE::SDK::IPluginActivateHandler *Row() { return m_component.GetActivateHandlers().front(); }
+    // "row; library; document manager", each "on" or "off".
+    QString State()
+    {
+        const auto word = [](bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); };
+        return word(Row()->IsActive()) + QStringLiteral("; ")
+               + word(m_pKit->Parser()->GetACLibraries()->IsActive(L"Raptel")) + QStringLiteral("; ")
+               + word(m_component.GetDocManager().IsActive());
+    }
+    void SetStored(const QString &value)
+    {
+        m_pKit->App()->GetRegistryManager()->SetValue(L"Plugins", L"Raptel", value.toStdWString());
+    }
+    QString Stored()
+    {
+        return QString::fromStdWString(m_pKit->App()->GetRegistryManager()->GetValue(L"Plugins", L"Raptel"));
+    }
+
+    CResourceManager m_resources;
+    std::unique_ptr<CPluginTestKit> m_pKit;
+    CRaptelComponent m_component;
+};
+
+void tst_RaptelSwitch::initTestCase()
+{
+    CPluginTestKit::SOptions options;
+    options.project = true;
+    options.help = true;
+    m_pKit = std::make_unique<CPluginTestKit>(options);
+    QVERIFY(m_pKit->IsValid());
+    static_cast<CPluginKitApp *>(qApp)->m_pResources = &m_resources;
+    QVERIFY(m_pKit->InstallPlugin(QStringLiteral(TESSEL_TEST_PLUGIN_DIR "/libModuleProbe.so")));
+    QVERIFY(m_pKit->Start());
+    TE::SDK::IApplication *app = m_pKit->App();
+    m_resources.Init(app);
+    m_component.AttachApplication(app);
+    m_component.InitComponent(app);
+    m_component.PostInitComponent(app);
+    m_component.LoadState();
+}
+
+void tst_RaptelSwitch::cleanupTestCase()
+{
+    m_pKit.reset();
+    static_cast<CPluginKitApp *>(qApp)->m_pResources = nullptr;
+}
+
+void tst_RaptelSwitch::init()
+{
+    if (Row()->IsActive())
+        Row()->Activate(false);
+    QCOMPARE(State(), QStringLiteral("off; off; off"));
+}
+
+void tst_RaptelSwitch::stored_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("active") << "active" << "on; on; on" << "active";
+    QTest::newRow("Active") << "Active" << "off; off; off" << "none";
+    QTest::newRow("none") << "none" << "off; off; off" << "none";
+    QTest::newRow("empty") << "" << "off; off; off" << "none";
+    QTest::newRow("active with a blank") << "active " << "off; off; off" << "none";
+}
+
+void tst_RaptelSwitch::stored()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, state);
+    QFETCH(QString, saved);
+    SetStored(stored);
+    m_component.LoadState();
+    QCOMPARE(State(), state);
+    // Switching writes nothing; the shut-down's save does.
+    SetStored(QStringLiteral("untouched"));
+    m_component.SaveState();
+    QCOMPARE(Stored(), saved);
+}
+
+void tst_RaptelSwitch::row()
+{
+    TE::SDK::IPluginActivateHandler *row = Row();
+    QCOMPARE(QString::fromStdWString(row->GetName()), QStringLiteral("Raptel"));
+    QCOMPARE(QString::fromStdWString(row->GetDescription()),
+             QStringLiteral("Autocomplete for Raptel, code highlighting for Volt"));
+    // As every framework plug-in's row: on or off as asked, nothing when it already is.
+    row->Activate(true);
+    QCOMPARE(State(), QStringLiteral("on; on; on"));
+    row->Activate(true);
+    QCOMPARE(State(), QStringLiteral("on; on; on"));
+    row->Activate(false);
+    QCOMPARE(State(), QStringLiteral("off; off; off"));
+    row->Activate(false);
+    QCOMPARE(State(), QStringLiteral("off; off; off"));
+}
+
+void tst_RaptelSwitch::frameworkProjects_data()
+{
+    // Before: the row on or off; then the notifications: "o" opened, "c" closed.
+    QTest::addColumn<bool>("onBefore");
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QString>("state");
+    QTest::newRow("opened while off") << false << "o" << "on; on; on";
+    QTest::newRow("opened twice") << false << "oo" << "on; on; on";
+    QTest::newRow("opened while on") << true << "o" << "on; on; on";
+    QTest::newRow("opened, then closed") << false << "oc" << "off; off; off";
+    QTest::newRow("closed while on") << true << "c" << "off; off; off";
+    QTest::newRow("closed while off") << false << "c" << "off; off; off";
+    QTest::newRow("closed twice") << true << "cc" << "off; off; off";
+    QTest::newRow("opened, closed, opened") << false << "oco" << "on; on; on";
+}
+
+void tst_RaptelSwitch::frameworkProjects()
+{
+    QFETCH(bool, onBefore);
+    QFETCH(QString, events);
+    QFETCH(QString, state);
+    if (onBefore)
+        Row()->Activate(true);
+    for (const QChar event : events) {
+        if (event == QLatin1Char('o'))
+            m_component.GetDocManager().sigFrameworkProjectOpened();
+        else
+            m_component.GetDocManager().sigFrameworkProjectClosed();
+    }
+    QCOMPARE(State(), state);
+}
+
+void tst_RaptelSwitch::projectsSwitchNothing()
+{
+    // A project laid out as a Raptel application is not taken for one: opening and
+    // closing it leave the switch as the user set it.
+    const QString folder = m_pKit->MakeFolder(
+        QStringLiteral("raptel"), {QStringLiteral("index.php"), QStringLiteral("app/controllers/IndexController.php"),
+                                   QStringLiteral("app/views/index/")});
+    for (const bool on : {false, true}) {
+        if (Row()->IsActive() != on)
+            Row()->Activate(on);
+        const QString before = State();
+        QVERIFY(m_pKit->OpenProject(folder));
+        QCOMPARE(State(), before);
+        m_pKit->CloseProject();
+        QCOMPARE(State(), before);
+    }
+}
+
+void tst_RaptelSwitch::voltDocumentsGetCompletion()
+{
+    QStringList equipped;
+    for (const bool on : {false, true}) {
+        if (Row()->IsActive() != on)
+            Row()->Activate(on);
+        for (const QString &name : {QStringLiteral("a.volt"), QStringLiteral("b.Volt"), QStringLiteral("c.html"),
+                                    QStringLiteral("d.php")}) {
+            CTesselDoc *document = m_pKit->Open(name, QStringLiteral("<p>{{ x|e }}</p>\n"));
+            QVERIFY(document);
+            equipped << name + QLatin1Char('=') + QString::number(m_pKit->HandlerCount(document, L"CVoltACHandler"));
+            m_pKit->Close(document);
+        }
+    }
+    QCOMPARE(equipped.join(QLatin1Char(' ')),
+             QStringLiteral("a.volt=1 b.Volt=1 c.html=0 d.php=0 a.volt=1 b.Volt=1 c.html=0 d.php=0"));
+}
+
+TESSEL_PLUGIN_KIT_MAIN(tst_RaptelSwitch)
+#include "tst_raptelswitch.moc"
