@@ -12,6 +12,8 @@
 #include "App/tests/kit/PluginTestKit.h"
 #include "Interface/ITERegistryManager.h"
 
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 
 #include <memory>
@@ -34,6 +36,8 @@ private slots:
     void frameworkProjects();
     void projectsSwitchNothing();
     void voltDocumentsGetCompletion();
+    void completionInVolt_data();
+    void completionInVolt();
 
 private:
     TE::SDK::IPluginActivateHandler *Row() { return m_component.GetActivateHandlers().front(); }
@@ -70,6 +74,11 @@ void tst_RaptelSwitch::initTestCase()
     QVERIFY(m_pKit->InstallPlugin(QStringLiteral(TESSEL_TEST_PLUGIN_DIR "/libModuleProbe.so")));
     QVERIFY(m_pKit->Start());
     TE::SDK::IApplication *app = m_pKit->App();
+    // The plug-in's data beside the kit's application, as the program has it.
+    const QString data = QString::fromStdWString(app->GetAppPath()) + QStringLiteral("Plugins/RaptelData");
+    QVERIFY(QDir().mkpath(data));
+    QVERIFY(QFile::copy(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/RaptelData/volt_ac.xml"),
+                        data + QStringLiteral("/volt_ac.xml")));
     m_resources.Init(app);
     m_component.AttachApplication(app);
     m_component.InitComponent(app);
@@ -199,6 +208,44 @@ void tst_RaptelSwitch::voltDocumentsGetCompletion()
     }
     QCOMPARE(equipped.join(QLatin1Char(' ')),
              QStringLiteral("a.volt=1 b.Volt=1 c.html=0 d.php=0 a.volt=1 b.Volt=1 c.html=0 d.php=0"));
+}
+
+void tst_RaptelSwitch::completionInVolt_data()
+{
+    // The text with the caret at "|", and which of the Volt words completion offers there.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("right after |") << "<p>{{ name||}}</p>\n" << "filters";
+    QTest::newRow("a filter being typed") << "<p>{{ name|up| }}</p>\n" << "filters";
+    QTest::newRow("a blank before the word") << "<p>{{ name| up| }}</p>\n" << "keywords, functions";
+    QTest::newRow("a statement") << "<p>{% | %}</p>\n" << "keywords, functions";
+    QTest::newRow("| in the first column") << "<p>{{ name\n|up| }}</p>\n" << "keywords, functions";
+    QTest::newRow("in the HTML") << "<p>a|b</p>{{ x }}\n" << "none";
+}
+
+void tst_RaptelSwitch::completionInVolt()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, offered);
+    QString body = text;
+    // The first "|" that is not the caret's stays: "||" is a "|" then the caret.
+    const int caret = body.indexOf(QStringLiteral("||")) >= 0 ? body.indexOf(QStringLiteral("||")) + 1
+                                                              : body.lastIndexOf(QLatin1Char('|'));
+    body.remove(caret, 1);
+    const TE::Base::CTextPoint at(caret - (body.lastIndexOf(QLatin1Char('\n'), caret - 1) + 1),
+                                  body.left(caret).count(QLatin1Char('\n')));
+    CTesselDoc *document = m_pKit->Open(QStringLiteral("view.volt"), body);
+    QVERIFY(document);
+    const QStringList items = m_pKit->CompletionTexts(document, at);
+    QStringList found;
+    if (items.contains(QStringLiteral("upper")) && items.contains(QStringLiteral("escape")))
+        found << QStringLiteral("filters");
+    if (items.contains(QStringLiteral("endfor")) && items.contains(QStringLiteral("if")))
+        found << QStringLiteral("keywords");
+    if (items.contains(QStringLiteral("range")) && items.contains(QStringLiteral("date")))
+        found << QStringLiteral("functions");
+    QCOMPARE(found.isEmpty() ? QStringLiteral("none") : found.join(QStringLiteral(", ")), offered);
+    m_pKit->Close(document);
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_RaptelSwitch)
