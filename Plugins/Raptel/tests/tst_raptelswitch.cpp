@@ -7,9 +7,8 @@
 
 #include "RaptelComponent.h"
 
-#include "App/App/ResourceManager.h"
 #include "App/Document/TesselDoc.h"
-#include "App/tests/kit/PluginTestKit.h"
+#include "App/tests/kit/FrameworkPluginFixture.h"
 #include "Interface/ITERegistryManager.h"
 
 #include <QDir>
@@ -58,28 +57,25 @@ private:
         return QString::fromStdWString(m_pKit->App()->GetRegistryManager()->GetValue(L"Plugins", L"Raptel"));
     }
 
-    CResourceManager m_resources;
-    std::unique_ptr<CPluginTestKit> m_pKit;
+    CFrameworkPluginFixture m_fixture;
+    CPluginTestKit *m_pKit = nullptr;
     CRaptelComponent m_component;
 };
 
 void tst_RaptelSwitch::initTestCase()
 {
-    CPluginTestKit::SOptions options;
-    options.project = true;
-    options.help = true;
-    m_pKit = std::make_unique<CPluginTestKit>(options);
-    QVERIFY(m_pKit->IsValid());
-    static_cast<CPluginKitApp *>(qApp)->m_pResources = &m_resources;
-    QVERIFY(m_pKit->InstallPlugin(QStringLiteral(TESSEL_TEST_PLUGIN_DIR "/libModuleProbe.so")));
-    QVERIFY(m_pKit->Start());
+    // The kit started with its test plug-in, whose library lies outside the program's
+    // Plugins folder.
+    QVERIFY2(m_fixture.Start({QStringLiteral("../../tests/plugins/libModuleProbe.so"), L"Module Probe", L"ModuleProbe",
+                              {}, QString()}),
+             qPrintable(m_fixture.Error()));
+    m_pKit = m_fixture.Kit();
     TE::SDK::IApplication *app = m_pKit->App();
     // The plug-in's data beside the kit's application, as the program has it.
     const QString data = QString::fromStdWString(app->GetAppPath()) + QStringLiteral("Plugins/RaptelData");
     QVERIFY(QDir().mkpath(data));
     QVERIFY(QFile::copy(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/RaptelData/volt_ac.xml"),
                         data + QStringLiteral("/volt_ac.xml")));
-    m_resources.Init(app);
     m_component.AttachApplication(app);
     m_component.InitComponent(app);
     m_component.PostInitComponent(app);
@@ -88,8 +84,8 @@ void tst_RaptelSwitch::initTestCase()
 
 void tst_RaptelSwitch::cleanupTestCase()
 {
-    m_pKit.reset();
-    static_cast<CPluginKitApp *>(qApp)->m_pResources = nullptr;
+    m_fixture.Stop();
+    m_pKit = nullptr;
 }
 
 void tst_RaptelSwitch::init()
