@@ -507,7 +507,7 @@ void TestStructure::bracketParser()
     ILanguageKeeper *keeper = document->GetLanguageKeeper();
     CBracketTree tree;
     QVERIFY(keeper->GetBracketTree(L"Tpl", tree));
-    // One opening and one closing kind: "[" closes with ")" as well.
+    // One opening and one closing kind for every shape of bracket.
     QCOMPARE(Pairs(text, tree), QStringLiteral("(b[c])|.[c]|)?"));
     SBracketPair pair;
     QVERIFY(keeper->GetBracketPair(L"Tpl", At(text, "c"), pair));
@@ -517,6 +517,14 @@ void TestStructure::bracketParser()
     QCOMPARE(pair.m_sKey, std::wstring(L"("));
     QVERIFY(!keeper->GetBracketPair(L"Tpl", At(text, "a"), pair));
     QVERIFY(!keeper->GetBracketPair(L"Nothing", At(text, "b"), pair));
+
+    // A closer pairs only with an opener of its shape: ")" with "(" over the "[" it
+    // passes, which stays alone like the "]" that found no "[".
+    const QString shapes = QStringLiteral("<?php f(a] [b) {c}");
+    auto mixed = Parsed(shapes);
+    mixed->AddBracketParser({open}, {close}, L"Tpl", L"TplBracketParser");
+    QVERIFY(mixed->GetLanguageKeeper()->GetBracketTree(L"Tpl", tree));
+    QCOMPARE(Pairs(shapes, tree), QStringLiteral("(a] [b)|.]?|.[?|{c}"));
 }
 
 void TestStructure::pairHighlights_data()

@@ -285,6 +285,12 @@ void tst_VoltDocs::unmatchedBracketMarked()
     QCOMPARE(Char(document, paren).m_nBkColor, std::uint32_t(0xFEFCF5));
     Kit()->RunPendingPass(document);
     QTRY_COMPARE(Char(document, paren).m_nBkColor, InvalidBack());
+    // Without "Editor:Invalid code" to paint with nothing is marked.
+    TE::PluginLib::CBracketValidator bare(nullptr, L"Volt", L"CBareValidator");
+    bare.Attach(Kit()->Parsed(document).get());
+    QVERIFY(!bare.CanMark());
+    bare.Check();
+    QVERIFY(bare.GetMarks().empty());
     // Closed: no mark after the pass.
     Kit()->Type(document, At(text, "a }}", 1), QStringLiteral(")"));
     Kit()->RunPendingPass(document);

@@ -4,6 +4,7 @@
 // hand-over back to the host; a Volt parser without a host.
 
 #include "VoltRegions.h"
+#include "VoltSemanticParser.h"
 #include "VoltStatesSystem.h"
 
 #include "Lib/GRBase/SRegion.h"
@@ -17,6 +18,7 @@
 
 using namespace TE::SyntaxParser;
 using namespace TE::Raptel;
+using TE::Base::CTextPoint;
 
 namespace {
 
@@ -76,6 +78,8 @@ private slots:
     void keywordsNeedTheirFile();
     void hostResumesAfterTheTag();
     void languageAtATag();
+    void areaEnds_data();
+    void areaEnds();
 };
 
 void TestVoltLexer::initTestCase()
@@ -150,6 +154,64 @@ void TestVoltLexer::languageAtATag()
     QCOMPARE(QString::fromStdWString(driver.GetLanguageAt(ParserTest::PointOf(text, "x"))), QStringLiteral("Volt"));
     QCOMPARE(QString::fromStdWString(driver.GetLanguageAt(ParserTest::PointOf(text, "</p>", 1, 1))),
              QStringLiteral("HTML"));
+}
+
+void TestVoltLexer::areaEnds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("ranges");
+    QTest::newRow("output and statement tags") << "{{ a }}<b>{% if x %}" << "2,0-5,0/1 12,0-18,0/1";
+    QTest::newRow("open at the end") << "<p>{{ a.b" << "5,0-9,0/0";
+    QTest::newRow("no tag") << "<p>{ {</p>" << "";
+}
+
+// The semantic parser over the regions of a parse: a range from after each opening
+// delimiter to before its closing one; a tag the text ends in stays open up to its last
+// region. A closing delimiter whose region ends at column 1 ends the range at column 0.
+void TestVoltLexer::areaEnds()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, ranges);
+    CParseDriver driver;
+    InstallVolt(driver, KeywordFile());
+    driver.SetText(text.toStdWString());
+    CVoltSemanticParser parser(Regions());
+    auto listing = [&parser] {
+        QStringList out;
+        for (const CCodeArea::SRange &range : parser.GetCodeArea().m_aRanges)
+            out << QStringLiteral("%1,%2-%3,%4/%5")
+                       .arg(range.m_ptStart.x)
+                       .arg(range.m_ptStart.y)
+                       .arg(range.m_ptEnd.x)
+                       .arg(range.m_ptEnd.y)
+                       .arg(range.m_nClosed);
+        return out.join(QLatin1Char(' '));
+    };
+    std::vector<SRegion> regions = driver.GetRegions();
+    std::stable_sort(regions.begin(), regions.end(),
+                     [](const SRegion &a, const SRegion &b) { return a.m_ptStart < b.m_ptStart; });
+    // Twice: every pass starts from an empty area.
+    for (int pass = 0; pass < 2; ++pass) {
+        QVERIFY(parser.Begin(SDocChange(), nullptr));
+        for (const SRegion &region : regions)
+            parser.OnRegion(region);
+        parser.End();
+        parser.Complete();
+        QCOMPARE(listing(), ranges);
+    }
+
+    QVERIFY(parser.Begin(SDocChange(), nullptr));
+    SRegion start;
+    start.m_ptStart = CTextPoint(0, 0);
+    start.m_ptEnd = CTextPoint(2, 0);
+    start.m_pKind = Regions().At(EVolt::VoltStart);
+    SRegion end;
+    end.m_ptStart = CTextPoint(4, 0);
+    end.m_ptEnd = CTextPoint(1, 1);
+    end.m_pKind = Regions().At(EVolt::VoltEnd);
+    parser.OnRegion(start);
+    parser.OnRegion(end);
+    QCOMPARE(listing(), QStringLiteral("2,0-0,1/1"));
 }
 
 QTEST_GUILESS_MAIN(TestVoltLexer)
