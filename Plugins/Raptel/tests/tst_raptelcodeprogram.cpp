@@ -85,6 +85,9 @@ void tst_RaptelCodeProgram::navigation()
                              "user/show.phtml", "admin/user/show.phtml"})
         QVERIFY(writeAll(views + QLatin1String(name), view));
     QVERIFY(writeAll(app + QStringLiteral("/Views/index/show.phtml"), view));
+    // A folder where the controller file would be.
+    QVERIFY(writeAll(views + QStringLiteral("odd/show.phtml"), view));
+    QVERIFY(QDir().mkpath(app + QStringLiteral("/controllers/OddController.php")));
     AppSandbox box;
     QVERIFY(box.isValid());
     QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libRaptel.so")));
@@ -123,6 +126,8 @@ void tst_RaptelCodeProgram::navigation()
         open(app + QStringLiteral("/controllers/admin/UserController.php"), QStringLiteral("u")), // 30
         setCaret(QStringLiteral("u"), 5, 8),                                            // 31
         Navigate(),                                                                     // 32: sub-folder
+        open(views + QStringLiteral("odd/show.phtml"), QStringLiteral("o")),            // 33
+        Navigate(),                                                                     // 34: a folder
     };
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
@@ -149,6 +154,7 @@ void tst_RaptelCodeProgram::navigation()
     QCOMPARE(active(27), views + QStringLiteral("index/show.volt"));
     QCOMPARE(active(29), app + QStringLiteral("/Views/index/show.phtml"));
     QCOMPARE(active(32), app + QStringLiteral("/controllers/admin/UserController.php"));
+    QCOMPARE(active(34), views + QStringLiteral("odd/show.phtml"));
     QVERIFY2(run.messages.isEmpty(), qPrintable(messageTexts(run).join('\n')));
 }
 
