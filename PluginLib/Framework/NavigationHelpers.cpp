@@ -3,6 +3,8 @@
 #include "Interface/IApplication.h"
 #include "Interface/IDocBuffer.h"
 #include "Interface/IDocManager.h"
+#include "Interface/IParserComponent.h"
+#include "PluginLib/ComponentQuery.h"
 #include "Interface/IViewEdit.h"
 
 #include <QDir>
@@ -11,6 +13,12 @@
 
 namespace TE {
 namespace PluginLib {
+
+boost::signals2::connection ConnectCorrespondingFile(SDK::IApplication *app, std::function<int()> handler)
+{
+    return SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")
+        ->sigCorrespondingFile.connect(std::move(handler));
+}
 
 int FirstMatchingLine(Editor::IDocBuffer *buffer, const QRegularExpression &pattern, bool lowerCase)
 {

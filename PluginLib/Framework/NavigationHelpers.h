@@ -4,6 +4,10 @@
 
 #include "Lib/buffer/TextPoint.h"
 
+#include <boost/signals2/connection.hpp>
+
+#include <functional>
+
 class QRegularExpression;
 class QString;
 
@@ -17,6 +21,10 @@ class IViewEdit;
 } // namespace Editor
 
 namespace PluginLib {
+
+// The handler subscribed to the parser component's "Go to Corresponding File" request
+// (it answers 1 when it opened a file).
+boost::signals2::connection ConnectCorrespondingFile(SDK::IApplication *app, std::function<int()> handler);
 
 // The first line (from the top, each without its line break; lower-cased first when
 // asked) with a match anywhere in it; -1 when none has one.

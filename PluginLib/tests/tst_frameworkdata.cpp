@@ -95,6 +95,7 @@ private slots:
     void projectDataNotServed();
     void extensionFileType();
     void matchingLineAndCaret();
+    void correspondingFileRequest();
     void entryIgnoringCase_data();
     void entryIgnoringCase();
     void activeViewItems();
@@ -233,6 +234,20 @@ void tst_frameworkdata::matchingLineAndCaret()
     QCOMPARE(edit->GetPositioning()->GetCaret()->GetDocCaret(), CTextPoint(2, 2));
     TE::PluginLib::PlaceCaret(nullptr, CTextPoint(0, 0));
     m_kit->Close(document);
+}
+
+void tst_frameworkdata::correspondingFileRequest()
+{
+    int asked = 0;
+    boost::signals2::connection connection = TE::PluginLib::ConnectCorrespondingFile(m_kit->App(), [&asked]() {
+        ++asked;
+        return 7;
+    });
+    QCOMPARE(m_kit->Parser()->sigCorrespondingFile(), 7);
+    QCOMPARE(asked, 1);
+    connection.disconnect();
+    QCOMPARE(m_kit->Parser()->sigCorrespondingFile(), 0);
+    QCOMPARE(asked, 1);
 }
 
 void tst_frameworkdata::entryIgnoringCase_data()

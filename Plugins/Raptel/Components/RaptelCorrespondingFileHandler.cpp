@@ -24,17 +24,12 @@ namespace {
 const QString kControllers = QStringLiteral("/controllers/");
 const QString kViews = QStringLiteral("/views/");
 
-SyntaxParser::IParserComponent *Parser(SDK::IApplication *app)
-{
-    return SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent").get();
-}
-
 } // namespace
 
 void CRaptelCorrespondingFileHandler::Init(SDK::IApplication *app)
 {
     m_pApp = app;
-    m_request = Parser(app)->sigCorrespondingFile.connect([this]() { return OnCorrespondingFile(); });
+    m_request = PluginLib::ConnectCorrespondingFile(app, [this]() { return OnCorrespondingFile(); });
 }
 
 int CRaptelCorrespondingFileHandler::OnCorrespondingFile()
@@ -80,7 +75,8 @@ int CRaptelCorrespondingFileHandler::OpenActionView(const QString &viewsFolder)
         Editor::IViewEdit *edit = m_pApp->FindActiveViewEdit();
         if (!document || !edit)
             return 0;
-        SyntaxParser::IParserComponent *parser = Parser(m_pApp);
+        SyntaxParser::IParserComponent *parser
+            = SDK::QueryComponent<SyntaxParser::IParserComponent>(m_pApp, L"IParserComponent").get();
         const SyntaxParser::GRDocumentPtr parsed = parser->GetDocManager()->FindDocument(document);
         SyntaxParser::ILanguageKeeper *keeper = parsed ? parsed->GetLanguageKeeper() : nullptr;
         if (!keeper)
