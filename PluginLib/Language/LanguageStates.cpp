@@ -8,6 +8,68 @@ namespace PluginLib {
 
 using namespace SyntaxParser;
 
+CTokenComparer *Delim(const wchar_t *text)
+{
+    return new CTokenComparer(Delimiter, text);
+}
+
+CTokenComparer *NoSpaceDelim(const wchar_t *text)
+{
+    return new CTokenComparerNoSpace(Delimiter, text);
+}
+
+CTokenComparer *AnyOf(int kind)
+{
+    return new CTokenComparer(kind, L"");
+}
+
+CTokenComparer *NoSpaceAnyOf(int kind)
+{
+    return new CTokenComparerNoSpace(kind, L"");
+}
+
+void CHostEntryState::OnEnter(CState *previous)
+{
+    m_bTakeOpener = previous && previous->GetStatesSystem() != m_pStatesSystem;
+}
+
+CState *CHostEntryState::Process(const CToken &token)
+{
+    if (!m_bTakeOpener)
+        return CLanguageState::Process(token);
+    m_bTakeOpener = false;
+    if (CRegionMaker *maker = GetRegionMaker())
+        maker->AppendToken(token);
+    HandIdentToken();
+    return this;
+}
+
+void CHostEntryState::ResetRules()
+{
+    m_bTakeOpener = false;
+    CLanguageState::ResetRules();
+}
+
+void ResetEmbeddedStates(CStatesSystemBase &system,
+                         CState *state,
+                         const SRegion *range,
+                         const std::wstring &group,
+                         const std::function<void(CState *)> &leaveTo)
+{
+    if (CRegionMaker *maker = system.GetRegionMaker())
+        maker->Reset(range);
+    if (range && range->m_pKind && range->m_pKind->GetGroup() == group) {
+        if (CStatesSystemBase *host = system.GetHostSystem()) {
+            CState *back = host->GetContextState(range->m_nContext);
+            leaveTo(back ? back : host->GetStartState());
+        }
+        if (state)
+            state->m_nContext = range->m_nContext;
+    }
+    for (const auto &owned : system.GetStates())
+        owned->ResetRules();
+}
+
 CQuotedStringState::CQuotedStringState(CStatesSystemBase *system,
                                        CState *parent,
                                        ISynRegion *body,

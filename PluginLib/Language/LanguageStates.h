@@ -7,6 +7,7 @@
 
 #include "Lib/GRBase/GRBase.h"
 
+#include <functional>
 #include <string>
 
 namespace TE {
@@ -52,6 +53,43 @@ private:
     int m_nQuoteKind = SyntaxParser::Delimiter;
     std::wstring m_sQuote = L"\"";
 };
+
+// The token comparers the states' rules are made of: a delimiter of that text, the same
+// with no blank before it, any token of a kind, the same with no blank before it.
+SyntaxParser::CTokenComparer *Delim(const wchar_t *text);
+SyntaxParser::CTokenComparer *NoSpaceDelim(const wchar_t *text);
+SyntaxParser::CTokenComparer *AnyOf(int kind);
+SyntaxParser::CTokenComparer *NoSpaceAnyOf(int kind);
+
+// The first state of a template language, which the host enters on the language's
+// opening token: that token, handed to the state first, is taken into the pending
+// region; the rules decide from the next token on.
+class CHostEntryState : public CLanguageState
+{
+public:
+    using CLanguageState::CLanguageState;
+    // Entered from a state of another language: the token it was entered on is next.
+    void OnEnter(SyntaxParser::CState *previous) override;
+    SyntaxParser::CState *Process(const SyntaxParser::CToken &token) override;
+    void ResetRules() override;
+
+protected:
+    bool TakesOpener() const { return m_bTakeOpener; }
+
+private:
+    bool m_bTakeOpener = false;
+};
+
+// The reset of an embedded template language's states system: the region maker reset
+// to the range; for a range of the language's own group the states that leave the
+// language are handed the host's state for the range's context (the host's start state
+// when it has none) and the state gets the range's context; then every state's rules
+// are reset.
+void ResetEmbeddedStates(SyntaxParser::CStatesSystemBase &system,
+                         SyntaxParser::CState *state,
+                         const SyntaxParser::SRegion *range,
+                         const std::wstring &group,
+                         const std::function<void(SyntaxParser::CState *)> &leaveTo);
 
 class CLanguageStatesSystem : public SyntaxParser::CStatesSystemBase
 {

@@ -13,34 +13,28 @@ namespace {
 
 const char kStatesSource[] = "..\\Components\\GR\\parser\\VoltStates";
 
-CTokenComparer *Delim(const wchar_t *text)
-{
-    return new CTokenComparer(Delimiter, text);
-}
-
-CTokenComparer *NoSpaceDelim(const wchar_t *text)
-{
-    return new CTokenComparerNoSpace(Delimiter, text);
-}
+using PluginLib::Delim;
+using PluginLib::NoSpaceDelim;
 
 CTokenComparer *Any(int kind)
 {
-    return new CTokenComparer(kind, L"");
+    return PluginLib::AnyOf(kind);
 }
 
-class CVoltState : public PluginLib::CLanguageState
+template<typename Base>
+class CVoltStateOf : public Base
 {
 public:
-    using CLanguageState::CLanguageState;
+    using Base::Base;
 
 protected:
-    CVoltStatesSystem &System() const { return *static_cast<CVoltStatesSystem *>(m_pStatesSystem); }
+    CVoltStatesSystem &System() const { return *static_cast<CVoltStatesSystem *>(this->m_pStatesSystem); }
     ISynRegion *K(EVolt entry) const { return System().GetRegions().At(entry); }
-    CRegionMaker *Maker() const { return GetRegionMaker(); }
+    CRegionMaker *Maker() const { return this->GetRegionMaker(); }
     void Begin(CState *parent)
     {
-        m_bUninitialised = false;
-        m_pParent = parent;
+        this->m_bUninitialised = false;
+        this->m_pParent = parent;
     }
     template<typename Rule>
     Rule *Regions(Rule *rule, std::initializer_list<EVolt> kinds)
@@ -51,14 +45,16 @@ protected:
     }
     void Enter(CState *target, std::initializer_list<EVolt> kinds)
     {
-        AddRule(Regions(new CEnterRule(target, this, Maker(), -1), kinds), -1);
+        this->AddRule(Regions(new CEnterRule(target, this, Maker(), -1), kinds), -1);
     }
     void Simple(CTokenComparer *comparer, std::initializer_list<EVolt> kinds)
     {
-        AddRule(Regions(new CKeywordSimpleRule(comparer, this, Maker()), kinds), -1);
+        this->AddRule(Regions(new CKeywordSimpleRule(comparer, this, Maker()), kinds), -1);
     }
-    void TakeAll() { AddRule(new CSimpleRule(new CAllTokenComparer, this, Maker()), -1); }
+    void TakeAll() { this->AddRule(new CSimpleRule(new CAllTokenComparer, this, Maker()), -1); }
 };
+
+using CVoltState = CVoltStateOf<PluginLib::CLanguageState>;
 
 // States that leave the next token to the tokenizer alone.
 class CVoltPlainState : public CVoltState
@@ -70,10 +66,10 @@ public:
 
 // After "{" of the host: the next token decides whether a tag or a comment starts. The
 // host enters this state with the "{" itself, which is taken into the pending region.
-class CVoltBaseState : public CVoltState
+class CVoltBaseState : public CVoltStateOf<PluginLib::CHostEntryState>
 {
 public:
-    using CVoltState::CVoltState;
+    using CVoltStateOf::CVoltStateOf;
     void Init() override
     {
         CVoltStatesSystem &s = System();
@@ -83,29 +79,6 @@ public:
         AddRule(new CPhpOutRule(new CAllTokenComparer, this, Maker()), -1);
         AddEnterComparer(Delim(L"{"));
     }
-    void OnEnter(CState *previous) override
-    {
-        m_bTakeOpener = previous && previous->GetStatesSystem() != m_pStatesSystem;
-    }
-    CState *Process(const CToken &token) override
-    {
-        if (m_bTakeOpener) {
-            m_bTakeOpener = false;
-            if (CRegionMaker *maker = Maker())
-                maker->AppendToken(token);
-            HandIdentToken();
-            return this;
-        }
-        return CVoltState::Process(token);
-    }
-    void ResetRules() override
-    {
-        m_bTakeOpener = false;
-        CVoltState::ResetRules();
-    }
-
-private:
-    bool m_bTakeOpener = false;
 };
 
 // Inside an output or statement tag.
@@ -310,18 +283,7 @@ void CVoltStatesSystem::LeaveTo(CState *state)
 
 void CVoltStatesSystem::Reset(CState *state, const SRegion *range)
 {
-    if (m_pRegionMaker)
-        m_pRegionMaker->Reset(range);
-    if (range && range->m_pKind && range->m_pKind->GetGroup() == L"Volt") {
-        if (CStatesSystemBase *host = GetHostSystem()) {
-            CState *back = host->GetContextState(range->m_nContext);
-            LeaveTo(back ? back : host->GetStartState());
-        }
-        if (state)
-            state->m_nContext = range->m_nContext;
-    }
-    for (const auto &owned : m_aStates)
-        owned->ResetRules();
+    PluginLib::ResetEmbeddedStates(*this, state, range, L"Volt", [this](CState *back) { LeaveTo(back); });
 }
 
 CState *CVoltStatesSystem::GetEmbeddedState(CState *hostState, int flag)

@@ -4,29 +4,18 @@
 // the tag colours and the new ones painted. Before an edit the buffer has them painted
 // back; when the buffer's colours are reset they are forgotten.
 
-#include "Interface/Component.h"
-#include "PluginLib/Language/InvalidMarks.h"
+#include "PluginLib/Language/BracketChecks.h"
 
 #include <boost/shared_ptr.hpp>
-#include <boost/signals2/connection.hpp>
 
 #include <cstdint>
-#include <vector>
 
 namespace TE {
-namespace SDK {
-class IApplication;
-class IView;
-} // namespace SDK
-namespace SyntaxParser {
-class IGRDocument;
-}
-
 namespace Savvo {
 
 class CSavvoSemanticParser;
 
-class CSavvoCodeValidator : public SDK::IComponent1<SyntaxParser::IGRDocument>
+class CSavvoCodeValidator : public PluginLib::CBracketValidator
 {
 public:
     // baseText, baseBack: the colours of tag text, which marks are painted back with.
@@ -34,32 +23,15 @@ public:
                         const boost::shared_ptr<CSavvoSemanticParser> &parser,
                         std::uint32_t baseText,
                         std::uint32_t baseBack);
-    ~CSavvoCodeValidator() override;
-    CSavvoCodeValidator(const CSavvoCodeValidator &) = delete;
-    CSavvoCodeValidator &operator=(const CSavvoCodeValidator &) = delete;
 
-    // Keeps the document and follows its views and its buffer's style signals.
-    void InitComponent(SyntaxParser::IGRDocument *document) override { Attach(document); }
-    std::wstring GetComponentName() override { return L"CSavvoCodeValidator"; }
-    void Attach(SyntaxParser::IGRDocument *document);
-
-    void OnReparsed();
-    void OnViewAttached(SDK::IView *view);
-    // Marks and paints every unpaired opener and closer of the blocks.
-    void Check();
-    void ClearMarks() { m_marks.PaintBack(); }
-    void ForgetMarks() { m_marks.Forget(); }
-    const std::vector<PluginLib::SInvalidMark> &GetMarks() const { return m_marks.GetMarks(); }
+protected:
+    // The opener and the closer of every unpaired block of the semantic parser.
+    std::vector<SyntaxParser::SGRRange> InvalidRanges() override;
+    PluginLib::SMarkColors RestoreColors(const SyntaxParser::SGRRange &) override { return m_base; }
 
 private:
     boost::shared_ptr<CSavvoSemanticParser> m_pParser;
     PluginLib::SMarkColors m_base;
-    SyntaxParser::IGRDocument *m_pDocument = nullptr;
-    SDK::IApplication *m_pApp;
-    PluginLib::SMarkColors m_invalid;
-    PluginLib::CInvalidMarks m_marks;
-    int m_nViewConnected = 0;
-    std::vector<boost::signals2::scoped_connection> m_aConnections;
 };
 
 } // namespace Savvo

@@ -2,7 +2,6 @@
 
 #include "SavvoSemanticParser.h"
 
-#include "Interface/IApplication.h"
 
 namespace TE {
 namespace Savvo {
@@ -10,25 +9,10 @@ namespace Savvo {
 using Base::CTextPoint;
 using SyntaxParser::SGRRange;
 
-namespace {
-
-SDK::IPreferenceVariable *Preference(const std::wstring &name)
-{
-    SDK::IApplication *app = SDK::GetApplication();
-    SDK::IASManager *manager = app ? app->GetASManager() : nullptr;
-    return manager ? manager->FindVariable(name) : nullptr;
-}
-
-} // namespace
-
 CSavvoHighlightHandler::CSavvoHighlightHandler(const boost::shared_ptr<CSavvoSemanticParser> &parser)
-    : m_pParser(parser)
+    : CBracketPairHighlighter(nullptr, L"Savvo")
+    , m_pParser(parser)
 {}
-
-CSavvoHighlightHandler::~CSavvoHighlightHandler()
-{
-    m_nAlive = Base::IBase::Dead;
-}
 
 std::vector<SGRRange> CSavvoHighlightHandler::GetHighlights(const CTextPoint &pos)
 {
@@ -57,20 +41,6 @@ std::vector<SGRRange> CSavvoHighlightHandler::GetHighlights(const CTextPoint &po
     if (!block.paired)
         return {};
     return {SGRRange{block.openerStart, block.openerEnd}, SGRRange{block.closerStart, block.closerEnd}};
-}
-
-SDK::SPrefColor CSavvoHighlightHandler::GetColors()
-{
-    if (SDK::IPreferenceVariable *variable = Preference(L"Editor:Pair highlighting"))
-        return variable->GetColor(0, 0);
-    return SDK::SPrefColor();
-}
-
-int CSavvoHighlightHandler::GetFontStyle()
-{
-    if (SDK::IPreferenceVariable *variable = Preference(L"Editor:Pair highlighting_fnt"))
-        return variable->GetInt(0, 0);
-    return 0;
 }
 
 } // namespace Savvo

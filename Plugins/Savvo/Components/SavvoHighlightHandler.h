@@ -2,7 +2,7 @@
 // The bracket pair around the caret in a Savvo template, from the semantic parser's
 // blocks, in the colours of "Editor:Pair highlighting".
 
-#include "Interface/IHighlightManager.h"
+#include "PluginLib/Language/BracketChecks.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -11,19 +11,14 @@ namespace Savvo {
 
 class CSavvoSemanticParser;
 
-class CSavvoHighlightHandler : public SyntaxParser::IHighlightHandler
+class CSavvoHighlightHandler : public PluginLib::CBracketPairHighlighter
 {
 public:
     explicit CSavvoHighlightHandler(const boost::shared_ptr<CSavvoSemanticParser> &parser);
-    ~CSavvoHighlightHandler() override;
 
     // The innermost paired block whose opener starts before the position and whose
     // closer has not ended before it: its opener and closer; empty when there is none.
     std::vector<SyntaxParser::SGRRange> GetHighlights(const Base::CTextPoint &pos) override;
-    SDK::SPrefColor GetColors() override;
-    int GetFontStyle() override;
-
-    int m_nAlive = Base::IBase::Alive;
 
 private:
     boost::shared_ptr<CSavvoSemanticParser> m_pParser;

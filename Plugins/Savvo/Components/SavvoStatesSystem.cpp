@@ -2,6 +2,8 @@
 
 #include "SavvoRegions.h"
 
+#include "PluginLib/Language/LanguageStates.h"
+
 namespace TE {
 namespace Savvo {
 
@@ -9,24 +11,17 @@ using namespace SyntaxParser;
 
 namespace {
 
-CTokenComparer *Delim(const wchar_t *text)
-{
-    return new CTokenComparer(Delimiter, text);
-}
-
-CTokenComparer *NoSpaceDelim(const wchar_t *text)
-{
-    return new CTokenComparerNoSpace(Delimiter, text);
-}
+using PluginLib::Delim;
+using PluginLib::NoSpaceDelim;
 
 CTokenComparer *Any(int kind)
 {
-    return new CTokenComparer(kind, L"");
+    return PluginLib::AnyOf(kind);
 }
 
 CTokenComparer *NoSpaceAny(int kind)
 {
-    return new CTokenComparerNoSpace(kind, L"");
+    return PluginLib::NoSpaceAnyOf(kind);
 }
 
 class CSavvoState : public CState
@@ -478,21 +473,10 @@ CSavvoStatesSystem::~CSavvoStatesSystem()
 
 void CSavvoStatesSystem::Reset(CState *state, const SRegion *range)
 {
-    if (m_pRegionMaker)
-        m_pRegionMaker->Reset(range);
-    if (range && range->m_pKind && range->m_pKind->GetGroup() == L"Savvo") {
-        if (CStatesSystemBase *host = GetHostSystem()) {
-            CState *back = host->GetContextState(range->m_nContext);
-            if (!back)
-                back = host->GetStartState();
-            m_pTagState->m_pParent = back;
-            m_pCloseTagState->m_pParent = back;
-        }
-        if (state)
-            state->m_nContext = range->m_nContext;
-    }
-    for (const auto &owned : m_aStates)
-        owned->ResetRules();
+    PluginLib::ResetEmbeddedStates(*this, state, range, L"Savvo", [this](CState *back) {
+        m_pTagState->m_pParent = back;
+        m_pCloseTagState->m_pParent = back;
+    });
 }
 
 void CSavvoStatesSystem::ReservedSet(int)
