@@ -2,6 +2,7 @@
 // Positions in a test text and a comparable listing of a driver's regions, for the
 // parser tests.
 
+#include "Lib/GRBase/CodeArea.h"
 #include "Outside/Parser/DocFactories.h"
 #include "Outside/Parser/GRDocument.h"
 #include "Outside/Parser/ParseDriver.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -79,9 +81,11 @@ inline QStringList RegionList(const TE::SyntaxParser::CParseDriver &driver)
     return RegionList(driver.GetRegions());
 }
 
-// "Kind[text]" per region in text order, the kinds without the language's prefix
-// (other languages' kinds keep theirs behind a "?"); line breaks inside show as "\n".
-inline QString NamedRegions(const TE::SyntaxParser::CParseDriver &driver, const QString &text, const QString &language)
+// "Name[text]" per region in text order, for the regions name(kind) gives a name (line
+// breaks inside show as "\n"); the others are left out.
+inline QString ListedRegions(const TE::SyntaxParser::CParseDriver &driver,
+                             const QString &text,
+                             const std::function<QString(const TE::SyntaxParser::ISynRegion *)> &name)
 {
     std::vector<TE::SyntaxParser::SRegion> regions = driver.GetRegions();
     std::stable_sort(regions.begin(), regions.end(),
@@ -90,42 +94,51 @@ inline QString NamedRegions(const TE::SyntaxParser::CParseDriver &driver, const 
                      });
     QStringList out;
     for (const TE::SyntaxParser::SRegion &region : regions) {
-        if (!region.m_pKind)
+        const QString kind = region.m_pKind ? name(region.m_pKind) : QString();
+        if (kind.isEmpty())
             continue;
-        const QString full = QString::fromStdWString(region.m_pKind->GetFullName());
-        const QString prefix = language + QLatin1Char(':');
-        const QString kind = full.startsWith(prefix) ? full.mid(prefix.size()) : QStringLiteral("?") + full;
         const int from = Offset(text, region.m_ptStart);
-        const int to = Offset(text, region.m_ptEnd);
-        QString piece = text.mid(from, to - from);
+        QString piece = text.mid(from, Offset(text, region.m_ptEnd) - from);
         piece.replace(QLatin1Char('\n'), QLatin1String("\\n"));
         out << QStringLiteral("%1[%2]").arg(kind, piece);
     }
     return out.join(QLatin1Char(' '));
 }
 
+// "Kind[text]" per region in text order, the kinds without the language's prefix
+// (other languages' kinds keep theirs behind a "?"); line breaks inside show as "\n".
+inline QString NamedRegions(const TE::SyntaxParser::CParseDriver &driver, const QString &text, const QString &language)
+{
+    const QString prefix = language + QLatin1Char(':');
+    return ListedRegions(driver, text, [&prefix](const TE::SyntaxParser::ISynRegion *kind) {
+        const QString full = QString::fromStdWString(kind->GetFullName());
+        return full.startsWith(prefix) ? full.mid(prefix.size()) : QStringLiteral("?") + full;
+    });
+}
+
 // "Entry[text]" per region in text order for the kinds the names give (a plug-in's table
-// entries, which may share one full name); other kinds are left out. Line breaks inside
-// show as "\n".
+// entries, which may share one full name); other kinds are left out.
 inline QString EntryRegions(const TE::SyntaxParser::CParseDriver &driver,
                             const QString &text,
                             const std::map<const TE::SyntaxParser::ISynRegion *, QString> &names)
 {
-    std::vector<TE::SyntaxParser::SRegion> regions = driver.GetRegions();
-    std::stable_sort(regions.begin(), regions.end(),
-                     [](const TE::SyntaxParser::SRegion &a, const TE::SyntaxParser::SRegion &b) {
-                         return a.m_ptStart < b.m_ptStart;
-                     });
+    return ListedRegions(driver, text, [&names](const TE::SyntaxParser::ISynRegion *kind) {
+        const auto named = names.find(kind);
+        return named == names.end() ? QString() : named->second;
+    });
+}
+
+// A code area's ranges, "x,y-x,y/closed" each.
+inline QString AreaRanges(const TE::SyntaxParser::CCodeArea &area)
+{
     QStringList out;
-    for (const TE::SyntaxParser::SRegion &region : regions) {
-        const auto named = names.find(region.m_pKind);
-        if (named == names.end())
-            continue;
-        const int from = Offset(text, region.m_ptStart);
-        QString piece = text.mid(from, Offset(text, region.m_ptEnd) - from);
-        piece.replace(QLatin1Char('\n'), QLatin1String("\\n"));
-        out << QStringLiteral("%1[%2]").arg(named->second, piece);
-    }
+    for (const TE::SyntaxParser::CCodeArea::SRange &range : area.m_aRanges)
+        out << QStringLiteral("%1,%2-%3,%4/%5")
+                   .arg(range.m_ptStart.x)
+                   .arg(range.m_ptStart.y)
+                   .arg(range.m_ptEnd.x)
+                   .arg(range.m_ptEnd.y)
+                   .arg(range.m_nClosed);
     return out.join(QLatin1Char(' '));
 }
 

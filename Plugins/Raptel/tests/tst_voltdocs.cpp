@@ -78,15 +78,7 @@ private:
         auto *area = dynamic_cast<TE::SyntaxParser::CCodeArea *>(keeper->GetCodeArea(L"Volt"));
         if (!area)
             return QStringLiteral("none");
-        QStringList out;
-        for (const TE::SyntaxParser::CCodeArea::SRange &range : area->m_aRanges)
-            out << QStringLiteral("%1,%2-%3,%4/%5")
-                       .arg(range.m_ptStart.x)
-                       .arg(range.m_ptStart.y)
-                       .arg(range.m_ptEnd.x)
-                       .arg(range.m_ptEnd.y)
-                       .arg(range.m_nClosed);
-        return out.join(QLatin1Char(' '));
+        return ParserTest::AreaRanges(*area);
     }
     CTesselDoc *OpenVolt(const QString &name, const QString &text)
     {

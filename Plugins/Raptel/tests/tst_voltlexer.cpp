@@ -176,17 +176,7 @@ void TestVoltLexer::areaEnds()
     InstallVolt(driver, KeywordFile());
     driver.SetText(text.toStdWString());
     CVoltSemanticParser parser(Regions());
-    auto listing = [&parser] {
-        QStringList out;
-        for (const CCodeArea::SRange &range : parser.GetCodeArea().m_aRanges)
-            out << QStringLiteral("%1,%2-%3,%4/%5")
-                       .arg(range.m_ptStart.x)
-                       .arg(range.m_ptStart.y)
-                       .arg(range.m_ptEnd.x)
-                       .arg(range.m_ptEnd.y)
-                       .arg(range.m_nClosed);
-        return out.join(QLatin1Char(' '));
-    };
+    auto listing = [&parser] { return ParserTest::AreaRanges(parser.GetCodeArea()); };
     std::vector<SRegion> regions = driver.GetRegions();
     std::stable_sort(regions.begin(), regions.end(),
                      [](const SRegion &a, const SRegion &b) { return a.m_ptStart < b.m_ptStart; });
