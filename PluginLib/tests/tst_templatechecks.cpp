@@ -88,6 +88,22 @@ void tst_TemplateChecks::codeAreaPainted()
     QVERIFY(Char(document, 1, 0).m_nBkColor != 0x123456);
     QVERIFY(Char(document, 3, 0).m_nBkColor != 0x123456);
     m_pKit->Close(document);
+
+    // Blanks of PHP lie in no region: only painting back takes the background away.
+    CTesselDoc *php = m_pKit->Open(QStringLiteral("area.php"), QStringLiteral("<?php $a = 1;   ?>\n"));
+    QVERIFY(php && m_pKit->Parsed(php));
+    m_pKit->RunPendingPass(php);
+    const std::uint32_t blankBack = Char(php, 14, 0).m_nBkColor;
+    QVERIFY(blankBack != 0x123456);
+    area.Clear();
+    area.OpenRange(CTextPoint(13, 0), CTextPoint(16, 0));
+    m_pKit->Parsed(php)->GetLanguageKeeper()->PublishCodeArea(L"Tpl", &area);
+    m_pKit->Parsed(php)->Parse(1);
+    QCOMPARE(Char(php, 14, 0).m_nBkColor, std::uint32_t(0x123456));
+    area.Clear();
+    m_pKit->Parsed(php)->Parse(1);
+    QCOMPARE(Char(php, 14, 0).m_nBkColor, blankBack);
+    m_pKit->Close(php);
 }
 
 void tst_TemplateChecks::bracketChecks()
