@@ -23,8 +23,13 @@ CVoltSemanticParser::CVoltSemanticParser(CVoltRegionSet &regions)
 
 CVoltSemanticParser::~CVoltSemanticParser()
 {
-    if (const boost::shared_ptr<IParser> parser = m_pParser.lock())
+    if (const boost::shared_ptr<IParser> parser = m_pParser.lock()) {
         parser->RemoveRegionHandler(this);
+        // The document (its parser still there) keeps no area that is gone.
+        ILanguageKeeper *keeper = m_pDocument ? m_pDocument->GetLanguageKeeper() : nullptr;
+        if (keeper && keeper->GetCodeArea(L"Volt") == &m_codeArea)
+            keeper->PublishCodeArea(L"Volt", nullptr);
+    }
     m_nAlive = Base::IBase::Dead;
 }
 

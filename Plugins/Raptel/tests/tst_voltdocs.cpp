@@ -215,6 +215,11 @@ void tst_VoltDocs::codeAreas()
     TE::SyntaxParser::ILanguageKeeper *keeper = Kit()->Parsed(document)->GetLanguageKeeper();
     QCOMPARE(QString::fromStdWString(keeper->GetLanguageAt(At(text, "a }}"))), QStringLiteral("Volt"));
     QCOMPARE(QString::fromStdWString(keeper->GetLanguageAt(At(text, "</p>", 1))), QStringLiteral("HTML"));
+    // The semantic parser taken away takes its area along: later passes find none.
+    Kit()->Parsed(document)->RemoveComponent(L"CVoltSemanticParser");
+    QCOMPARE(Ranges(document), QStringLiteral("none"));
+    Kit()->Parsed(document)->Parse(1);
+    QCOMPARE(Ranges(document), QStringLiteral("none"));
     Kit()->Close(document);
 
     CTesselDoc *open = OpenVolt(QStringLiteral("open.volt"), QStringLiteral("<p>{{ a }}</p>{% for x"));

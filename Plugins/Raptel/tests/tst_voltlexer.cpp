@@ -12,6 +12,7 @@
 #include "Outside/Parser/WebLanguages.h"
 #include "Outside/Parser/tests/ParserTestText.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <map>
@@ -130,6 +131,13 @@ void TestVoltLexer::keywordsNeedTheirFile()
              QStringLiteral("Start[{%] Variable[for] Variable[x] Variable[in] Variable[y] End[%}]"));
     QCOMPARE(Lex(QStringLiteral("{% for %}"), QStringLiteral("/nonexistent/volt_ac.xml")),
              QStringLiteral("Start[{%] Variable[for] End[%}]"));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile broken(dir.filePath(QStringLiteral("volt_ac.xml")));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("<root><keyword name=\"for\"/><keyword name=");
+    broken.close();
+    QCOMPARE(Lex(QStringLiteral("{% for %}"), broken.fileName()), QStringLiteral("Start[{%] Variable[for] End[%}]"));
 }
 
 void TestVoltLexer::hostResumesAfterTheTag()
