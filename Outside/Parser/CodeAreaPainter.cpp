@@ -42,7 +42,9 @@ struct SPaintRange
     SSynStyle style;
 };
 
-void PaintRanges(const CParseDriver &driver, std::vector<SPaintRange> &ranges, Editor::IColouring *colouring)
+void PaintRanges(const CParseDriver &driver,
+                 std::vector<SPaintRange> &ranges,
+                 Editor::IColouring *colouring)
 {
     if (ranges.empty())
         return;
@@ -50,7 +52,10 @@ void PaintRanges(const CParseDriver &driver, std::vector<SPaintRange> &ranges, E
         const CTextPoint &start = p.range.m_ptStart;
         const CTextPoint &end = p.range.m_ptEnd;
         if (p.inArea)
-            colouring->SetColors(start, end, std::uint32_t(p.style.nFirst), std::uint32_t(p.style.nSecond),
+            colouring->SetColors(start,
+                                 end,
+                                 std::uint32_t(p.style.nFirst),
+                                 std::uint32_t(p.style.nSecond),
                                  p.style.nFlags);
         else
             colouring->SetColors(start, end, Editor::kNoColor, Editor::kNoColor, 0);
@@ -67,15 +72,19 @@ void PaintRanges(const CParseDriver &driver, std::vector<SPaintRange> &ranges, E
         [&](const SRegion &region) {
             while (first < ranges.size() && !(region.m_ptStart < ranges[first].range.m_ptEnd))
                 ++first;
-            for (size_t i = first; i < ranges.size() && ranges[i].range.m_ptStart < region.m_ptEnd; ++i) {
+            for (size_t i = first; i < ranges.size() && ranges[i].range.m_ptStart < region.m_ptEnd;
+                 ++i) {
                 const SPaintRange &p = ranges[i];
                 const CTextPoint start = std::max(region.m_ptStart, p.range.m_ptStart);
                 const CTextPoint end = std::min(region.m_ptEnd, p.range.m_ptEnd);
                 if (!(start < end))
                     continue;
                 const SSynStyle style = region.m_pKind->GetStyle();
-                colouring->SetColors(start, end, std::uint32_t(style.nFirst),
-                                     std::uint32_t(p.inArea ? p.style.nSecond : style.nSecond), style.nFlags);
+                colouring->SetColors(start,
+                                     end,
+                                     std::uint32_t(style.nFirst),
+                                     std::uint32_t(p.inArea ? p.style.nSecond : style.nSecond),
+                                     style.nFlags);
             }
         },
         true);
@@ -83,7 +92,9 @@ void PaintRanges(const CParseDriver &driver, std::vector<SPaintRange> &ranges, E
 
 } // namespace
 
-bool CCodeAreaPainter::Paint(const CParseDriver &driver, const Areas &areas, Editor::IColouring *colouring)
+bool CCodeAreaPainter::Paint(const CParseDriver &driver,
+                             const Areas &areas,
+                             Editor::IColouring *colouring)
 {
     if (!colouring) {
         m_painted.clear();
@@ -109,9 +120,11 @@ bool CCodeAreaPainter::Paint(const CParseDriver &driver, const Areas &areas, Edi
     for (const auto &entry : m_painted) {
         const auto now = painted.find(entry.first);
         for (SCodeRange range : entry.second) {
-            const bool kept = now != painted.end()
-                              && std::any_of(now->second.begin(), now->second.end(),
-                                             [&](const SCodeRange &r) { return SameRange(r, range); });
+            const bool kept
+                = now != painted.end()
+                  && std::any_of(now->second.begin(), now->second.end(), [&](const SCodeRange &r) {
+                         return SameRange(r, range);
+                     });
             if (!kept && Clamp(driver, range))
                 back.push_back({range, false, SSynStyle()});
         }

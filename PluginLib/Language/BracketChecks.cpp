@@ -28,7 +28,9 @@ SDK::IPreferenceVariable *Preference(SDK::IApplication *app, const std::wstring 
 
 // --- CBracketValidator --------------------------------------------------------------------
 
-CBracketValidator::CBracketValidator(SDK::IApplication *app, std::wstring language, std::wstring componentName)
+CBracketValidator::CBracketValidator(SDK::IApplication *app,
+                                     std::wstring language,
+                                     std::wstring componentName)
     : m_pApp(app)
     , m_sLanguage(std::move(language))
     , m_sComponentName(std::move(componentName))
@@ -58,7 +60,8 @@ void CBracketValidator::Attach(SyntaxParser::IGRDocument *document)
     m_pDocument = document;
     if (!document)
         return;
-    m_aConnections.emplace_back(document->sigView.connect([this](SDK::IView *view) { OnView(view); }));
+    m_aConnections.emplace_back(
+        document->sigView.connect([this](SDK::IView *view) { OnView(view); }));
     SDK::IStandartDocument *source = document->GetDocument();
     Editor::IEditorBuffer *buffer
         = source && source->m_nValid == Base::IBase::Alive ? source->GetBuffer() : nullptr;
@@ -99,11 +102,13 @@ void CBracketValidator::Check()
 std::vector<SGRRange> CBracketValidator::InvalidRanges()
 {
     std::vector<SGRRange> ranges;
-    SyntaxParser::ILanguageKeeper *keeper = m_pDocument ? m_pDocument->GetLanguageKeeper() : nullptr;
+    SyntaxParser::ILanguageKeeper *keeper
+        = m_pDocument ? m_pDocument->GetLanguageKeeper() : nullptr;
     SyntaxParser::CBracketTree tree;
     if (!keeper || !keeper->GetBracketPairs(m_sLanguage, tree))
         return ranges;
-    for (int node = tree.Next(tree.Root()); node != SyntaxParser::CBracketTree::npos; node = tree.Next(node)) {
+    for (int node = tree.Next(tree.Root()); node != SyntaxParser::CBracketTree::npos;
+         node = tree.Next(node)) {
         const SyntaxParser::SBracketPair &pair = tree[node];
         if (pair.IsMatched())
             continue;
@@ -144,7 +149,8 @@ std::vector<SGRRange> CBracketPairHighlighter::GetHighlights(const CTextPoint &p
 
 std::vector<SGRRange> CBracketPairHighlighter::PairAt(const CTextPoint &pos)
 {
-    SyntaxParser::ILanguageKeeper *keeper = m_pDocument ? m_pDocument->GetLanguageKeeper() : nullptr;
+    SyntaxParser::ILanguageKeeper *keeper
+        = m_pDocument ? m_pDocument->GetLanguageKeeper() : nullptr;
     SyntaxParser::SBracketPair pair;
     if (!keeper || !keeper->GetPairAt(m_sLanguage, pos, pair))
         return {};
@@ -158,40 +164,46 @@ std::vector<SGRRange> CBracketPairHighlighter::PairAt(const CTextPoint &pos)
 
 SDK::SPrefColor CBracketPairHighlighter::GetColors()
 {
-    if (SDK::IPreferenceVariable *variable = Preference(SDK::GetApplication(), L"Editor:Pair highlighting"))
+    if (SDK::IPreferenceVariable *variable
+        = Preference(SDK::GetApplication(), L"Editor:Pair highlighting"))
         return variable->GetColor(0, 0);
     return SDK::SPrefColor();
 }
 
 int CBracketPairHighlighter::GetFontStyle()
 {
-    if (SDK::IPreferenceVariable *variable = Preference(SDK::GetApplication(), L"Editor:Pair highlighting_fnt"))
+    if (SDK::IPreferenceVariable *variable
+        = Preference(SDK::GetApplication(), L"Editor:Pair highlighting_fnt"))
         return variable->GetInt(0, 0);
     return 0;
 }
 
 // --- Installing ---------------------------------------------------------------------------
 
-boost::shared_ptr<CBracketValidator> InstallBracketChecks(SDK::IApplication *app,
-                                                          SyntaxParser::IGRDocument *document,
-                                                          const SBracketTraits &traits,
-                                                          const std::vector<SyntaxParser::ISynRegion *> &openKinds,
-                                                          const std::vector<SyntaxParser::ISynRegion *> &closeKinds,
-                                                          boost::shared_ptr<CBracketValidator> validator,
-                                                          boost::shared_ptr<CBracketPairHighlighter> highlighter)
+boost::shared_ptr<CBracketValidator>
+InstallBracketChecks(SDK::IApplication *app,
+                     SyntaxParser::IGRDocument *document,
+                     const SBracketTraits &traits,
+                     const std::vector<SyntaxParser::ISynRegion *> &openKinds,
+                     const std::vector<SyntaxParser::ISynRegion *> &closeKinds,
+                     boost::shared_ptr<CBracketValidator> validator,
+                     boost::shared_ptr<CBracketPairHighlighter> highlighter)
 {
     if (!document)
         return {};
     document->AddBracketParser(openKinds, closeKinds, traits.language, traits.parserName);
     if (!validator)
-        validator = boost::make_shared<CBracketValidator>(app, traits.language, traits.validatorName);
+        validator
+            = boost::make_shared<CBracketValidator>(app, traits.language, traits.validatorName);
     const std::wstring name = validator->GetComponentName();
     if (document->GetComponents(name).empty())
         document->AddComponent(validator);
     else
-        validator = boost::dynamic_pointer_cast<CBracketValidator>(document->GetComponents(name).front());
+        validator
+            = boost::dynamic_pointer_cast<CBracketValidator>(document->GetComponents(name).front());
     if (!highlighter)
-        highlighter = boost::make_shared<CBracketPairHighlighter>(document, traits.language, traits.highlightMatchedOnly);
+        highlighter = boost::make_shared<CBracketPairHighlighter>(
+            document, traits.language, traits.highlightMatchedOnly);
     const auto highlights = boost::dynamic_pointer_cast<SyntaxParser::IHighlightManager>(
         document->GetComponent(L"IHighlightManager"));
     if (highlights)

@@ -100,7 +100,9 @@ class CBracketPairHighlighter : public SyntaxParser::IHighlightHandler
 {
 public:
     // The document outlives its highlight manager's handlers.
-    CBracketPairHighlighter(SyntaxParser::IGRDocument *document, std::wstring language, bool matchedOnly = true);
+    CBracketPairHighlighter(SyntaxParser::IGRDocument *document,
+                            std::wstring language,
+                            bool matchedOnly = true);
     ~CBracketPairHighlighter() override;
 
     // The pair at the position: its open range, then its close range; empty when there
@@ -131,14 +133,14 @@ private:
 // highlighter handed to its highlight manager. Null ones are made of the traits; the
 // validator is not added again when the document holds one of its name. Answers the
 // validator; null without a document.
-boost::shared_ptr<CBracketValidator> InstallBracketChecks(
-    SDK::IApplication *app,
-    SyntaxParser::IGRDocument *document,
-    const SBracketTraits &traits,
-    const std::vector<SyntaxParser::ISynRegion *> &openKinds,
-    const std::vector<SyntaxParser::ISynRegion *> &closeKinds,
-    boost::shared_ptr<CBracketValidator> validator = {},
-    boost::shared_ptr<CBracketPairHighlighter> highlighter = {});
+boost::shared_ptr<CBracketValidator>
+InstallBracketChecks(SDK::IApplication *app,
+                     SyntaxParser::IGRDocument *document,
+                     const SBracketTraits &traits,
+                     const std::vector<SyntaxParser::ISynRegion *> &openKinds,
+                     const std::vector<SyntaxParser::ISynRegion *> &closeKinds,
+                     boost::shared_ptr<CBracketValidator> validator = {},
+                     boost::shared_ptr<CBracketPairHighlighter> highlighter = {});
 
 } // namespace PluginLib
 } // namespace TE

@@ -38,8 +38,9 @@ void CLanguageColors::Register(SDK::IApplication *app,
     // Both colours of every region are the user's to change on the colour page.
     const int editable = 3;
     for (ISynRegion *region : regions.GetRegions()) {
-        m_aColorBindings.emplace_back(region, preferences->AddColorVariable(region->GetName(), group,
-                                                                            region->GetStyle(), editable));
+        m_aColorBindings.emplace_back(
+            region,
+            preferences->AddColorVariable(region->GetName(), group, region->GetStyle(), editable));
         SDK::IPreferenceVariable *font
             = preferences->AddVariable(region->GetGroup() + L":" + region->GetName() + L"_fnt");
         if (font)
@@ -112,7 +113,8 @@ void RegisterLanguage(SDK::IApplication *app,
     SDK::IMainFrame *frame = templateName.empty() ? nullptr : app->GetMainFrame();
     if (frame) {
         if (SDK::ITemplateManager *templates = frame->GetTemplateManager())
-            templates->AddTemplate(templateName, std::wstring(), templateExtension, std::wstring(), templateOwner);
+            templates->AddTemplate(
+                templateName, std::wstring(), templateExtension, std::wstring(), templateOwner);
     }
 }
 

@@ -54,7 +54,8 @@ void tst_TemplateChecks::cleanupTestCase()
 
 void tst_TemplateChecks::codeAreaPainted()
 {
-    CTesselDoc *document = m_pKit->Open(QStringLiteral("area.html"), QStringLiteral("<p>abc def</p>\n"));
+    CTesselDoc *document
+        = m_pKit->Open(QStringLiteral("area.html"), QStringLiteral("<p>abc def</p>\n"));
     QVERIFY(document && m_pKit->Parsed(document));
     m_pKit->RunPendingPass(document);
     const std::uint32_t htmlText = Char(document, 1, 0).m_nColor;
@@ -90,7 +91,8 @@ void tst_TemplateChecks::codeAreaPainted()
     m_pKit->Close(document);
 
     // Blanks of PHP lie in no region: only painting back takes the background away.
-    CTesselDoc *php = m_pKit->Open(QStringLiteral("area.php"), QStringLiteral("<?php $a = 1;   ?>\n"));
+    CTesselDoc *php
+        = m_pKit->Open(QStringLiteral("area.php"), QStringLiteral("<?php $a = 1;   ?>\n"));
     QVERIFY(php && m_pKit->Parsed(php));
     m_pKit->RunPendingPass(php);
     const std::uint32_t blankBack = Char(php, 14, 0).m_nBkColor;
@@ -117,14 +119,17 @@ void tst_TemplateChecks::bracketChecks()
     traits.language = L"Tpl";
     traits.parserName = L"TplBracketParser";
     traits.validatorName = L"CTplCodeValidator";
-    const std::vector<TE::SyntaxParser::ISynRegion *> open{registry->GetPhpKind(TE::SyntaxParser::IStatesRegistry::Open)};
+    const std::vector<TE::SyntaxParser::ISynRegion *> open{
+        registry->GetPhpKind(TE::SyntaxParser::IStatesRegistry::Open)};
     const std::vector<TE::SyntaxParser::ISynRegion *> close{
         registry->GetPhpKind(TE::SyntaxParser::IStatesRegistry::Close)};
-    const auto validator = TE::PluginLib::InstallBracketChecks(m_pKit->App(), parsed.get(), traits, open, close);
+    const auto validator
+        = TE::PluginLib::InstallBracketChecks(m_pKit->App(), parsed.get(), traits, open, close);
     QVERIFY(validator);
     QCOMPARE(int(parsed->GetComponents(L"CTplCodeValidator").size()), 1);
     // Installed again: the document keeps its one validator.
-    QCOMPARE(TE::PluginLib::InstallBracketChecks(m_pKit->App(), parsed.get(), traits, open, close), validator);
+    QCOMPARE(TE::PluginLib::InstallBracketChecks(m_pKit->App(), parsed.get(), traits, open, close),
+             validator);
     QCOMPARE(int(parsed->GetComponents(L"CTplCodeValidator").size()), 1);
     validator->RecheckAll();
     // "(" of f and "]": marked; the pair (b) is not.

@@ -30,8 +30,13 @@ PluginLib::SFrameworkTraits CRaptelComponent::Traits()
     traits.trailingSeparator = true;
     traits.policy = PluginLib::EStatePolicy::Toggle;
     traits.editions = {
-        {L"Raptel", L"CRaptelActivateHandler", L"Raptel", L"Autocomplete for Raptel, code highlighting for Volt",
-         L"Raptel", L"Plugins/RaptelData/raptel_ac.xml", L"CRaptelDynHelpHandler"},
+        {L"Raptel",
+         L"CRaptelActivateHandler",
+         L"Raptel",
+         L"Autocomplete for Raptel, code highlighting for Volt",
+         L"Raptel",
+         L"Plugins/RaptelData/raptel_ac.xml",
+         L"CRaptelDynHelpHandler"},
     };
     return traits;
 }
@@ -65,10 +70,19 @@ CRaptelComponent::~CRaptelComponent() = default;
 void CRaptelComponent::InitExtras(SDK::IApplication *app)
 {
     SyntaxParser::IParserMaker *maker
-        = SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")->GetParserMaker();
-    PluginLib::RegisterLanguage(app, boost::make_shared<CVoltGRDocFactory>(app, m_regions, maker),
-                                new CVoltFileType(L"raptel"), L"Volt", L"volt", L"raptel");
-    m_colors.Register(app, m_regions, L"Volt", PluginLib::AppFilePath(app, L"Plugins/RaptelData/cp_volt.xml"), true,
+        = SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")
+              ->GetParserMaker();
+    PluginLib::RegisterLanguage(app,
+                                boost::make_shared<CVoltGRDocFactory>(app, m_regions, maker),
+                                new CVoltFileType(L"raptel"),
+                                L"Volt",
+                                L"volt",
+                                L"raptel");
+    m_colors.Register(app,
+                      m_regions,
+                      L"Volt",
+                      PluginLib::AppFilePath(app, L"Plugins/RaptelData/cp_volt.xml"),
+                      true,
                       GetTraits().pluginName);
 }
 

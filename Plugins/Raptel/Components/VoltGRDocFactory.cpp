@@ -26,8 +26,11 @@ const wchar_t kHtmlFactory[] = L"HTMLGRDocFactory";
 
 } // namespace
 
-CVoltGRDocFactory::CVoltGRDocFactory(SDK::IApplication *app, CVoltRegionSet &regions, IParserMaker *maker)
-    : CLanguageDocFactory(app, regions, maker, std::make_unique<CVoltFileType>(L"raptel"), Name(), std::wstring())
+CVoltGRDocFactory::CVoltGRDocFactory(SDK::IApplication *app,
+                                     CVoltRegionSet &regions,
+                                     IParserMaker *maker)
+    : CLanguageDocFactory(
+        app, regions, maker, std::make_unique<CVoltFileType>(L"raptel"), Name(), std::wstring())
     , m_voltRegions(regions)
 {}
 
@@ -36,12 +39,15 @@ CStatesSystemBase *CVoltGRDocFactory::NewStatesSystem()
     return new CVoltStatesSystem(m_voltRegions, App());
 }
 
-bool CVoltGRDocFactory::CreateDocument(const GRDocumentPtr &document, SDK::IDocument *source, int create)
+bool CVoltGRDocFactory::CreateDocument(const GRDocumentPtr &document,
+                                       SDK::IDocument *source,
+                                       int create)
 {
     if (!create || !document)
         return false;
-    GRFactoryPtr html
-        = SDK::QueryComponent<IParserComponent>(App(), L"IParserComponent")->GetDocManager()->FindFactory(kHtmlFactory);
+    GRFactoryPtr html = SDK::QueryComponent<IParserComponent>(App(), L"IParserComponent")
+                            ->GetDocManager()
+                            ->FindFactory(kHtmlFactory);
     if (!html || !html->CreateDocument(document, source, 1))
         return false;
     Build(document);
@@ -70,7 +76,8 @@ void CVoltGRDocFactory::Build(const GRDocumentPtr &document)
         document->SetLanguage(GetName());
         return;
     }
-    const boost::shared_ptr<IParser> parser = boost::dynamic_pointer_cast<IParser>(document->GetComponent(L"IParser"));
+    const boost::shared_ptr<IParser> parser
+        = boost::dynamic_pointer_cast<IParser>(document->GetComponent(L"IParser"));
     if (!parser)
         return;
     auto *states = new CVoltStatesSystem(m_voltRegions, App());
@@ -83,7 +90,10 @@ void CVoltGRDocFactory::Build(const GRDocumentPtr &document)
     traits.language = Name();
     traits.parserName = L"VoltBracketParser";
     traits.validatorName = L"CVoltCodeValidator";
-    PluginLib::InstallBracketChecks(App(), document.get(), traits, {m_voltRegions.At(EVolt::VoltOpenBracket)},
+    PluginLib::InstallBracketChecks(App(),
+                                    document.get(),
+                                    traits,
+                                    {m_voltRegions.At(EVolt::VoltOpenBracket)},
                                     {m_voltRegions.At(EVolt::VoltCloseBracket)},
                                     boost::make_shared<CVoltCodeValidator>(App()),
                                     boost::make_shared<CVoltHighlightHandler>(document.get()));

@@ -16,14 +16,20 @@ class CVoltRegionSet;
 class CVoltGRDocFactory final : public PluginLib::CLanguageDocFactory
 {
 public:
-    CVoltGRDocFactory(SDK::IApplication *app, CVoltRegionSet &regions, SyntaxParser::IParserMaker *maker);
+    CVoltGRDocFactory(SDK::IApplication *app,
+                      CVoltRegionSet &regions,
+                      SyntaxParser::IParserMaker *maker);
 
     bool IsMyDocument(SDK::IDocument *) override { return false; }
     // Only when asked to create: the HTML factory builds the document, then the Volt
     // build. False without the HTML factory or when it fails.
-    bool CreateDocument(const SyntaxParser::GRDocumentPtr &document, SDK::IDocument *source, int create) override;
+    bool CreateDocument(const SyntaxParser::GRDocumentPtr &document,
+                        SDK::IDocument *source,
+                        int create) override;
     // A document whose title holds ".volt" (exact case) gets the Volt build, once.
-    void AttachToDocument(const SyntaxParser::GRDocumentPtr &document, SDK::IDocument *source, int) override;
+    void AttachToDocument(const SyntaxParser::GRDocumentPtr &document,
+                          SDK::IDocument *source,
+                          int) override;
 
     static std::wstring Name() { return L"Volt"; }
     // Whether the document holds the Volt pieces already.

@@ -20,16 +20,16 @@ CVoltRegionSet::CVoltRegionSet()
         {L"Volt:Volt Function", 0x000088},
         {L"Volt:Volt Number", 0x1E643C},
         {L"Volt:Volt Filter", 0x007F7F},
-        {L"Volt:Volt Base", kBase},          // VoltOpenBracket
-        {L"Volt:Volt Base", kBase},          // VoltCloseBracket
+        {L"Volt:Volt Base", kBase}, // VoltOpenBracket
+        {L"Volt:Volt Base", kBase}, // VoltCloseBracket
         {L"Volt:Volt Start", kDelimiter},
         {L"Volt:Volt End", kDelimiter},
-        {L"Volt:Volt String", kString},      // VoltStringOpen
-        {L"Volt:Volt String", kString},      // VoltStringBody
-        {L"Volt:Volt String", kString},      // VoltStringClose
-        {L"Volt:Volt Comment", kComment},    // VoltCommentOpen
-        {L"Volt:Volt Comment", kComment},    // VoltCommentBody
-        {L"Volt:Volt Comment", kComment},    // VoltCommentClose
+        {L"Volt:Volt String", kString},   // VoltStringOpen
+        {L"Volt:Volt String", kString},   // VoltStringBody
+        {L"Volt:Volt String", kString},   // VoltStringClose
+        {L"Volt:Volt Comment", kComment}, // VoltCommentOpen
+        {L"Volt:Volt Comment", kComment}, // VoltCommentBody
+        {L"Volt:Volt Comment", kComment}, // VoltCommentClose
         {L"Volt:Area", kBase, 0xFEFCF5, 0},
     }))
 {}

@@ -9,8 +9,7 @@ namespace TE {
 namespace Raptel {
 
 // The table in the order it is built (and its colours are registered).
-enum class EVolt
-{
+enum class EVolt {
     VoltBase,
     VoltKeyword,
     VoltVariable,

@@ -34,7 +34,10 @@ public:
     void InitComponent(SyntaxParser::IGRDocument *document) override;
     std::wstring GetComponentName() override { return L"CVoltSemanticParser"; }
 
-    void SetReader(const boost::shared_ptr<SyntaxParser::IReader> &reader) override { m_pReader = reader; }
+    void SetReader(const boost::shared_ptr<SyntaxParser::IReader> &reader) override
+    {
+        m_pReader = reader;
+    }
     // Every pass: the areas are made again from the start of the document.
     bool Begin(const SyntaxParser::SDocChange &change,
                const boost::shared_ptr<SyntaxParser::IReader> &reader) override;

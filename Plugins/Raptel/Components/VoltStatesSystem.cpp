@@ -21,14 +21,16 @@ CTokenComparer *Any(int kind)
     return PluginLib::AnyOf(kind);
 }
 
-template<typename Base>
-class CVoltStateOf : public Base
+template<typename Base> class CVoltStateOf : public Base
 {
 public:
     using Base::Base;
 
 protected:
-    CVoltStatesSystem &System() const { return *static_cast<CVoltStatesSystem *>(this->m_pStatesSystem); }
+    CVoltStatesSystem &System() const
+    {
+        return *static_cast<CVoltStatesSystem *>(this->m_pStatesSystem);
+    }
     ISynRegion *K(EVolt entry) const { return System().GetRegions().At(entry); }
     CRegionMaker *Maker() const { return this->GetRegionMaker(); }
     void Begin(CState *parent)
@@ -36,8 +38,7 @@ protected:
         this->m_bUninitialised = false;
         this->m_pParent = parent;
     }
-    template<typename Rule>
-    Rule *Regions(Rule *rule, std::initializer_list<EVolt> kinds)
+    template<typename Rule> Rule *Regions(Rule *rule, std::initializer_list<EVolt> kinds)
     {
         for (EVolt kind : kinds)
             rule->AddRegionId(K(kind));
@@ -75,7 +76,9 @@ public:
         CVoltStatesSystem &s = System();
         Begin(this);
         Enter(s.m_pCommentContentState, {EVolt::VoltCommentOpen});
-        AddRule(Regions(new CEnterOneRegionRule(s.m_pContentState, this, Maker(), -1), {EVolt::VoltStart}), -1);
+        AddRule(Regions(new CEnterOneRegionRule(s.m_pContentState, this, Maker(), -1),
+                        {EVolt::VoltStart}),
+                -1);
         AddRule(new CPhpOutRule(new CAllTokenComparer, this, Maker()), -1);
         AddEnterComparer(Delim(L"{"));
     }
@@ -159,7 +162,8 @@ public:
     void Init() override
     {
         Begin(System().m_pContentState);
-        AddRule(Regions(new COutRule(Delim(L"\""), this, Maker()), {EVolt::VoltStringBody, EVolt::VoltStringClose}),
+        AddRule(Regions(new COutRule(Delim(L"\""), this, Maker()),
+                        {EVolt::VoltStringBody, EVolt::VoltStringClose}),
                 -1);
         TakeAll();
         AddEnterComparer(Delim(L"'"));
@@ -186,8 +190,12 @@ public:
     void Init() override
     {
         Begin(System().m_pContentState);
-        AddRule(Regions(new COutRule(Any(Identifier), this, Maker()), {EVolt::VoltBase, EVolt::VoltFilter}), -1);
-        AddRule(Regions(new COutRule(Any(Word), this, Maker()), {EVolt::VoltBase, EVolt::VoltFilter}), -1);
+        AddRule(Regions(new COutRule(Any(Identifier), this, Maker()),
+                        {EVolt::VoltBase, EVolt::VoltFilter}),
+                -1);
+        AddRule(
+            Regions(new COutRule(Any(Word), this, Maker()), {EVolt::VoltBase, EVolt::VoltFilter}),
+            -1);
         AddRule(new CPhpOutRule(new CAllTokenComparer, this, Maker()), -1);
         AddEnterComparer(NoSpaceDelim(L"|"));
     }
@@ -202,7 +210,9 @@ public:
     {
         Begin(System().m_pContentState);
         AddRule(Regions(new CPhpOutRule(Delim(L"("), this, Maker()), {EVolt::VoltFunction}), -1);
-        AddRule(Regions(new CPhpOutRule(new CAllTokenComparer, this, Maker()), {EVolt::VoltVariable}), -1);
+        AddRule(
+            Regions(new CPhpOutRule(new CAllTokenComparer, this, Maker()), {EVolt::VoltVariable}),
+            -1);
         AddEnterComparer(Any(Identifier));
         AddEnterComparer(Any(Word));
     }
@@ -224,7 +234,8 @@ public:
     {
         CVoltStatesSystem &s = System();
         Begin(s.GetStartState());
-        AddRule(Regions(new COneRegionOutRule(NoSpaceDelim(L"}"), this, Maker()), {EVolt::VoltEnd}), -1);
+        AddRule(Regions(new COneRegionOutRule(NoSpaceDelim(L"}"), this, Maker()), {EVolt::VoltEnd}),
+                -1);
         AddRule(BackToContent(EVolt::VoltBase), -1);
         AddEnterComparer(NoSpaceDelim(L"%"));
     }
@@ -234,7 +245,8 @@ public:
             return false;
         if (GetRulesCount() < 2)
             throw Base::CCriticalError("m_aRules.size() > 1", 231, kStatesSource);
-        SetRule(BackToContent(token.m_sText == L"}" ? EVolt::VoltCloseBracket : EVolt::VoltBase), 1);
+        SetRule(BackToContent(token.m_sText == L"}" ? EVolt::VoltCloseBracket : EVolt::VoltBase),
+                1);
         return true;
     }
     // The state's only enter comparer becomes the given one.
@@ -247,7 +259,8 @@ public:
 private:
     CStateRuleBase *BackToContent(EVolt kind)
     {
-        return Regions(new CPhpOutToStateRuleWithEnter(new CAllTokenComparer, System().m_pContentState, this, Maker()),
+        return Regions(new CPhpOutToStateRuleWithEnter(
+                           new CAllTokenComparer, System().m_pContentState, this, Maker()),
                        {kind});
     }
 };
@@ -283,7 +296,8 @@ void CVoltStatesSystem::LeaveTo(CState *state)
 
 void CVoltStatesSystem::Reset(CState *state, const SRegion *range)
 {
-    PluginLib::ResetEmbeddedStates(*this, state, range, L"Volt", [this](CState *back) { LeaveTo(back); });
+    PluginLib::ResetEmbeddedStates(
+        *this, state, range, L"Volt", [this](CState *back) { LeaveTo(back); });
 }
 
 CState *CVoltStatesSystem::GetEmbeddedState(CState *hostState, int flag)

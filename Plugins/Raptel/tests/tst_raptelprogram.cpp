@@ -20,26 +20,33 @@ void tst_RaptelProgram::voltColouredMenuAndNew()
 {
     AppSandbox box;
     QVERIFY(box.isValid());
-    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libRaptel.so")));
+    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR")
+                              + QStringLiteral("/Plugins/libRaptel.so")));
     const QString root = QDir::cleanPath(box.appDir() + QStringLiteral("/.."));
-    box.writeFile(QStringLiteral("work/index.volt"), "<p>{{ name|upper }}</p>\n{% if a %}x{% endif %}\n");
+    box.writeFile(QStringLiteral("work/index.volt"),
+                  "<p>{{ name|upper }}</p>\n{% if a %}x{% endif %}\n");
     // "{{", "name", "upper", "p" of the HTML, "if"
-    const QJsonArray points{QJsonArray{3, 0}, QJsonArray{6, 0}, QJsonArray{11, 0}, QJsonArray{1, 0},
-                            QJsonArray{3, 1}};
+    const QJsonArray points{
+        QJsonArray{3, 0}, QJsonArray{6, 0}, QJsonArray{11, 0}, QJsonArray{1, 0}, QJsonArray{3, 1}};
     const QJsonArray steps{
         open(root + QStringLiteral("/work/index.volt"), QStringLiteral("v")), // 0
-        waitMs(800),                                                           // 1
-        step(QStringLiteral("colours"), {{QStringLiteral("doc"), QStringLiteral("v")}, {QStringLiteral("points"), points}}),
+        waitMs(800),                                                          // 1
+        step(QStringLiteral("colours"),
+             {{QStringLiteral("doc"), QStringLiteral("v")}, {QStringLiteral("points"), points}}),
         // 3: the sub-menu's entries (the site command, then a separator), none run
-        step(QStringLiteral("menu"), {{QStringLiteral("menu"), QStringLiteral("Plugins")},
-                                      {QStringLiteral("sub"), QStringLiteral("Raptel")},
-                                      {QStringLiteral("text"), QString()}}),
+        step(QStringLiteral("menu"),
+             {{QStringLiteral("menu"), QStringLiteral("Plugins")},
+              {QStringLiteral("sub"), QStringLiteral("Raptel")},
+              {QStringLiteral("text"), QString()}}),
         // 4 - 6: New > Volt
-        step(QStringLiteral("menu"), {{QStringLiteral("menu"), QStringLiteral("File")},
-                                      {QStringLiteral("sub"), QStringLiteral("&New")},
-                                      {QStringLiteral("text"), QStringLiteral("Volt")}}),
+        step(QStringLiteral("menu"),
+             {{QStringLiteral("menu"), QStringLiteral("File")},
+              {QStringLiteral("sub"), QStringLiteral("&New")},
+              {QStringLiteral("text"), QStringLiteral("Volt")}}),
         step(QStringLiteral("active"), {{QStringLiteral("as"), QStringLiteral("n")}}),
-        step(QStringLiteral("colours"), {{QStringLiteral("doc"), QStringLiteral("n")}, {QStringLiteral("points"), QJsonArray{}}}),
+        step(QStringLiteral("colours"),
+             {{QStringLiteral("doc"), QStringLiteral("n")},
+              {QStringLiteral("points"), QJsonArray{}}}),
     };
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.right(2000).constData());
@@ -66,10 +73,15 @@ void tst_RaptelProgram::voltColouredMenuAndNew()
              (QStringList{QStringLiteral("Go to www.raptel.io"), QStringLiteral("-")}));
 
     QVERIFY(resultAt(run, 4).value(QStringLiteral("found")).toBool());
-    QVERIFY(resultAt(run, 4).value(QStringLiteral("items")).toVariant().toStringList().contains(QStringLiteral("Volt")));
+    QVERIFY(resultAt(run, 4)
+                .value(QStringLiteral("items"))
+                .toVariant()
+                .toStringList()
+                .contains(QStringLiteral("Volt")));
     QCOMPARE(resultAt(run, 5).value(QStringLiteral("text")).toString(), QString());
-    QVERIFY2(resultAt(run, 5).value(QStringLiteral("title")).toString().endsWith(QLatin1String(".volt")),
-             qPrintable(resultAt(run, 5).value(QStringLiteral("title")).toString()));
+    QVERIFY2(
+        resultAt(run, 5).value(QStringLiteral("title")).toString().endsWith(QLatin1String(".volt")),
+        qPrintable(resultAt(run, 5).value(QStringLiteral("title")).toString()));
     QCOMPARE(resultAt(run, 6).value(QStringLiteral("factory")).toString(), QStringLiteral("Volt"));
     QCOMPARE(messageTexts(run), QStringList{});
 }

@@ -68,7 +68,8 @@ private:
     }
     std::uint32_t InvalidBack() const
     {
-        TE::SDK::IPreferenceVariable *invalid = Kit()->App()->GetASManager()->FindVariable(L"Editor:Invalid code");
+        TE::SDK::IPreferenceVariable *invalid
+            = Kit()->App()->GetASManager()->FindVariable(L"Editor:Invalid code");
         return invalid ? std::uint32_t(invalid->GetColor(0, 0).nSecond) : 0;
     }
     // The published area's ranges, "x,y-x,y/closed ...".
@@ -93,7 +94,8 @@ private:
 
 void tst_VoltDocs::initTestCase()
 {
-    QVERIFY2(m_fixture.Start({QStringLiteral("libRaptel.so"), L"Raptel", L"Raptel", {L"Raptel"}, QString()}),
+    QVERIFY2(m_fixture.Start(
+                 {QStringLiteral("libRaptel.so"), L"Raptel", L"Raptel", {L"Raptel"}, QString()}),
              qPrintable(m_fixture.Error()));
     QVERIFY(Factory());
     QVERIFY(InvalidBack() != 0);
@@ -135,12 +137,14 @@ void tst_VoltDocs::fileNames()
 
 void tst_VoltDocs::factoryBuildsVoltDocuments()
 {
-    CTesselDoc *document = OpenVolt(QStringLiteral("index.volt"), QStringLiteral("<p>{{ x }}</p>\n"));
+    CTesselDoc *document
+        = OpenVolt(QStringLiteral("index.volt"), QStringLiteral("<p>{{ x }}</p>\n"));
     QVERIFY(document);
     const TE::SyntaxParser::GRDocumentPtr parsed = Kit()->Parsed(document);
     QCOMPARE(QString::fromStdWString(parsed->GetLanguage()), QStringLiteral("Volt"));
     QStringList order;
-    for (const auto &component : dynamic_cast<TE::SyntaxParser::CGRDocument *>(parsed.get())->Components()) {
+    for (const auto &component :
+         dynamic_cast<TE::SyntaxParser::CGRDocument *>(parsed.get())->Components()) {
         const QString name = QString::fromStdWString(component->GetComponentName());
         if (name.startsWith(QLatin1String("CVolt")))
             order << name;
@@ -162,20 +166,23 @@ void tst_VoltDocs::factoryBuildsVoltDocuments()
 void tst_VoltDocs::attachGoesByTheTitle()
 {
     // ".volt" anywhere in the title, in that case.
-    CTesselDoc *html = OpenVolt(QStringLiteral("index.volt.html"), QStringLiteral("<p>{{ x }}</p>\n"));
+    CTesselDoc *html
+        = OpenVolt(QStringLiteral("index.volt.html"), QStringLiteral("<p>{{ x }}</p>\n"));
     QVERIFY(html);
     QCOMPARE(QString::fromStdWString(Kit()->Parsed(html)->GetLanguage()), QStringLiteral("Volt"));
     QCOMPARE(int(Kit()->Parsed(html)->GetComponents(L"CVoltSemanticParser").size()), 1);
 
     CTesselDoc *plain = OpenVolt(QStringLiteral("page.html"), QStringLiteral("<p>{{ x }}</p>\n"));
     QVERIFY(plain);
-    QCOMPARE(QString::fromStdWString(Kit()->Parsed(plain)->GetLanguage()), QStringLiteral("HTMLGRDocFactory"));
+    QCOMPARE(QString::fromStdWString(Kit()->Parsed(plain)->GetLanguage()),
+             QStringLiteral("HTMLGRDocFactory"));
     // The title is all that counts; another case is left to the file type.
     CTesselDoc upper;
     upper.SetTitleString(L"INDEX.VOLT");
     Factory()->AttachToDocument(Kit()->Parsed(plain), &upper, 0);
     QVERIFY(Kit()->Parsed(plain)->GetComponents(L"CVoltSemanticParser").empty());
-    QCOMPARE(QString::fromStdWString(Kit()->Parsed(plain)->GetLanguage()), QStringLiteral("HTMLGRDocFactory"));
+    QCOMPARE(QString::fromStdWString(Kit()->Parsed(plain)->GetLanguage()),
+             QStringLiteral("HTMLGRDocFactory"));
     CTesselDoc lower;
     lower.SetTitleString(L"x.volt.html");
     Factory()->AttachToDocument(Kit()->Parsed(plain), &lower, 0);
@@ -187,7 +194,8 @@ void tst_VoltDocs::attachGoesByTheTitle()
 
 void tst_VoltDocs::embeddedParser()
 {
-    LanguageChecks::EmbeddedParsers(*Kit(), kFactory, QString(), L"<p>{{ x }}</p>", {L"volt", L"HTML"});
+    LanguageChecks::EmbeddedParsers(
+        *Kit(), kFactory, QString(), L"<p>{{ x }}</p>", {L"volt", L"HTML"});
     if (QTest::currentTestFailed())
         return;
     // Without a host the base state is its own parent: the regions end, nothing recurses.
@@ -213,8 +221,10 @@ void tst_VoltDocs::codeAreas()
         Kit()->Parsed(document)->Parse(1);
     QCOMPARE(Ranges(document), two);
     TE::SyntaxParser::ILanguageKeeper *keeper = Kit()->Parsed(document)->GetLanguageKeeper();
-    QCOMPARE(QString::fromStdWString(keeper->GetLanguageAt(At(text, "a }}"))), QStringLiteral("Volt"));
-    QCOMPARE(QString::fromStdWString(keeper->GetLanguageAt(At(text, "</p>", 1))), QStringLiteral("HTML"));
+    QCOMPARE(QString::fromStdWString(keeper->GetLanguageAt(At(text, "a }}"))),
+             QStringLiteral("Volt"));
+    QCOMPARE(QString::fromStdWString(keeper->GetLanguageAt(At(text, "</p>", 1))),
+             QStringLiteral("HTML"));
     // The semantic parser taken away takes its area along: later passes find none.
     Kit()->Parsed(document)->RemoveComponent(L"CVoltSemanticParser");
     QCOMPARE(Ranges(document), QStringLiteral("none"));
@@ -222,7 +232,8 @@ void tst_VoltDocs::codeAreas()
     QCOMPARE(Ranges(document), QStringLiteral("none"));
     Kit()->Close(document);
 
-    CTesselDoc *open = OpenVolt(QStringLiteral("open.volt"), QStringLiteral("<p>{{ a }}</p>{% for x"));
+    CTesselDoc *open
+        = OpenVolt(QStringLiteral("open.volt"), QStringLiteral("<p>{{ a }}</p>{% for x"));
     QVERIFY(open);
     QCOMPARE(Ranges(open), QStringLiteral("5,0-8,0/1 16,0-22,0/0"));
     Kit()->Close(open);
@@ -301,8 +312,10 @@ void tst_VoltDocs::strayCloserAndShapes_data()
     QTest::addColumn<QStringList>("marked");
     QTest::addColumn<QStringList>("unmarked");
     QTest::newRow("closer alone") << "{{ a) }}" << QStringList{")"} << QStringList{"a"};
-    QTest::newRow("closer of another shape") << "{{ f(a] }}" << QStringList{"(", "]"} << QStringList{"a"};
-    QTest::newRow("nested of every shape") << "{{ f([a], {b: 1}) }}" << QStringList() << QStringList{"(", "[", "{b", ")"};
+    QTest::newRow("closer of another shape")
+        << "{{ f(a] }}" << QStringList{"(", "]"} << QStringList{"a"};
+    QTest::newRow("nested of every shape")
+        << "{{ f([a], {b: 1}) }}" << QStringList() << QStringList{"(", "[", "{b", ")"};
 }
 
 void tst_VoltDocs::strayCloserAndShapes()

@@ -32,9 +32,23 @@ CVoltRegionSet &Regions()
 const std::map<const ISynRegion *, QString> &EntryNames()
 {
     static const std::map<const ISynRegion *, QString> names = [] {
-        const char *entries[] = {"Base",    "Keyword",     "Variable",    "Function",   "Number",     "Filter",
-                                 "Open",    "Close",       "Start",       "End",        "StringOpen", "StringBody",
-                                 "StringClose", "CommentOpen", "CommentBody", "CommentClose", "Area"};
+        const char *entries[] = {"Base",
+                                 "Keyword",
+                                 "Variable",
+                                 "Function",
+                                 "Number",
+                                 "Filter",
+                                 "Open",
+                                 "Close",
+                                 "Start",
+                                 "End",
+                                 "StringOpen",
+                                 "StringBody",
+                                 "StringClose",
+                                 "CommentOpen",
+                                 "CommentBody",
+                                 "CommentClose",
+                                 "Area"};
         std::map<const ISynRegion *, QString> out;
         for (size_t i = 0; i < kVoltRegionCount; ++i)
             out[Regions().At(EVolt(i))] = QString::fromLatin1(entries[i]);
@@ -92,28 +106,39 @@ void TestVoltLexer::regions_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("output tag") << "<p>{{ a }}</p>" << "Start[{{] Variable[a] End[}}]";
-    QTest::newRow("a blank between the closing braces")
-        << "<p>{{ a } }}</p>" << "Start[{{] Variable[a] Close[}] End[}}]";
-    QTest::newRow("a blank between the opening braces") << "<p>{ { a }}</p>" << "";
+    QTest::newRow("output tag") << "<p>{{ a }}</p>"
+                                << "Start[{{] Variable[a] End[}}]";
+    QTest::newRow("a blank between the closing braces") << "<p>{{ a } }}</p>"
+                                                        << "Start[{{] Variable[a] Close[}] End[}}]";
+    QTest::newRow("a blank between the opening braces") << "<p>{ { a }}</p>"
+                                                        << "";
     QTest::newRow("modulo inside a statement tag")
-        << "{% if a % 2 %}" << "Start[{%] Keyword[if] Variable[a] Base[%] Number[2] End[%}]";
-    QTest::newRow("filter") << "{{ name|upper }}" << "Start[{{] Variable[name] Base[|] Filter[upper] End[}}]";
+        << "{% if a % 2 %}"
+        << "Start[{%] Keyword[if] Variable[a] Base[%] Number[2] End[%}]";
+    QTest::newRow("filter") << "{{ name|upper }}"
+                            << "Start[{{] Variable[name] Base[|] Filter[upper] End[}}]";
     QTest::newRow("blanks around the bar")
-        << "{{ name | upper }}" << "Start[{{] Variable[name] Base[|] Variable[upper] End[}}]";
-    QTest::newRow("function call")
-        << "{{ f(x) }}" << "Start[{{] Function[f] Open[(] Variable[x] Close[)] End[}}]";
-    QTest::newRow("comment") << "a{# c #}b" << "CommentOpen[{] CommentBody[# c] CommentClose[#}]";
-    QTest::newRow("strings back to back")
-        << "{{ 'a''b' }}"
-        << "Start[{{] StringOpen['] StringBody[a] StringClose['] StringOpen['] StringBody[b] StringClose['] "
-           "End[}}]";
-    QTest::newRow("other case is no keyword") << "{% IF a %}" << "Start[{%] Variable[IF] Variable[a] End[%}]";
+        << "{{ name | upper }}"
+        << "Start[{{] Variable[name] Base[|] Variable[upper] End[}}]";
+    QTest::newRow("function call") << "{{ f(x) }}"
+                                   << "Start[{{] Function[f] Open[(] Variable[x] Close[)] End[}}]";
+    QTest::newRow("comment") << "a{# c #}b"
+                             << "CommentOpen[{] CommentBody[# c] CommentClose[#}]";
+    QTest::newRow("strings back to back") << "{{ 'a''b' }}"
+                                          << "Start[{{] StringOpen['] StringBody[a] StringClose['] "
+                                             "StringOpen['] StringBody[b] StringClose['] "
+                                             "End[}}]";
+    QTest::newRow("other case is no keyword") << "{% IF a %}"
+                                              << "Start[{%] Variable[IF] Variable[a] End[%}]";
     QTest::newRow("square and curly brackets")
-        << "{{ [a, {b}] }}" << "Start[{{] Open[[] Variable[a] Base[,] Open[{] Variable[b] Close[}] Close[]] End[}}]";
-    QTest::newRow("unterminated output tag") << "{{ a" << "Start[{{] Variable[a]";
-    QTest::newRow("call at the end of the text") << "{{ f(" << "Start[{{] Function[f] Open[(]";
-    QTest::newRow("unterminated comment") << "{# c" << "CommentOpen[{] CommentBody[# c]";
+        << "{{ [a, {b}] }}"
+        << "Start[{{] Open[[] Variable[a] Base[,] Open[{] Variable[b] Close[}] Close[]] End[}}]";
+    QTest::newRow("unterminated output tag") << "{{ a"
+                                             << "Start[{{] Variable[a]";
+    QTest::newRow("call at the end of the text") << "{{ f("
+                                                 << "Start[{{] Function[f] Open[(]";
+    QTest::newRow("unterminated comment") << "{# c"
+                                          << "CommentOpen[{] CommentBody[# c]";
 }
 
 void TestVoltLexer::regions()
@@ -127,8 +152,9 @@ void TestVoltLexer::keywordsNeedTheirFile()
 {
     QCOMPARE(Lex(QStringLiteral("{% for x in y %}")),
              QStringLiteral("Start[{%] Keyword[for] Variable[x] Keyword[in] Variable[y] End[%}]"));
-    QCOMPARE(Lex(QStringLiteral("{% for x in y %}"), QString()),
-             QStringLiteral("Start[{%] Variable[for] Variable[x] Variable[in] Variable[y] End[%}]"));
+    QCOMPARE(
+        Lex(QStringLiteral("{% for x in y %}"), QString()),
+        QStringLiteral("Start[{%] Variable[for] Variable[x] Variable[in] Variable[y] End[%}]"));
     QCOMPARE(Lex(QStringLiteral("{% for %}"), QStringLiteral("/nonexistent/volt_ac.xml")),
              QStringLiteral("Start[{%] Variable[for] End[%}]"));
     QTemporaryDir dir;
@@ -137,7 +163,8 @@ void TestVoltLexer::keywordsNeedTheirFile()
     QVERIFY(broken.open(QIODevice::WriteOnly));
     broken.write("<root><keyword name=\"for\"/><keyword name=");
     broken.close();
-    QCOMPARE(Lex(QStringLiteral("{% for %}"), broken.fileName()), QStringLiteral("Start[{%] Variable[for] End[%}]"));
+    QCOMPARE(Lex(QStringLiteral("{% for %}"), broken.fileName()),
+             QStringLiteral("Start[{%] Variable[for] End[%}]"));
 }
 
 void TestVoltLexer::hostResumesAfterTheTag()
@@ -149,7 +176,8 @@ void TestVoltLexer::hostResumesAfterTheTag()
     driver.SetText(text.toStdWString());
     QCOMPARE(ParserTest::EntryRegions(driver, text, EntryNames()),
              QStringLiteral("Start[{{] Variable[u] End[}}] Start[{{] Variable[v] End[}}]"));
-    QCOMPARE(QString::fromStdWString(driver.GetLanguageAt(ParserTest::PointOf(text, "title"))), QStringLiteral("HTML"));
+    QCOMPARE(QString::fromStdWString(driver.GetLanguageAt(ParserTest::PointOf(text, "title"))),
+             QStringLiteral("HTML"));
     QCOMPARE(ParserTest::RegionFault(driver), QString());
 }
 
@@ -159,7 +187,8 @@ void TestVoltLexer::languageAtATag()
     CParseDriver driver;
     InstallVolt(driver, KeywordFile());
     driver.SetText(text.toStdWString());
-    QCOMPARE(QString::fromStdWString(driver.GetLanguageAt(ParserTest::PointOf(text, "x"))), QStringLiteral("Volt"));
+    QCOMPARE(QString::fromStdWString(driver.GetLanguageAt(ParserTest::PointOf(text, "x"))),
+             QStringLiteral("Volt"));
     QCOMPARE(QString::fromStdWString(driver.GetLanguageAt(ParserTest::PointOf(text, "</p>", 1, 1))),
              QStringLiteral("HTML"));
 }
@@ -168,9 +197,12 @@ void TestVoltLexer::areaEnds_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("ranges");
-    QTest::newRow("output and statement tags") << "{{ a }}<b>{% if x %}" << "2,0-5,0/1 12,0-18,0/1";
-    QTest::newRow("open at the end") << "<p>{{ a.b" << "5,0-9,0/0";
-    QTest::newRow("no tag") << "<p>{ {</p>" << "";
+    QTest::newRow("output and statement tags") << "{{ a }}<b>{% if x %}"
+                                               << "2,0-5,0/1 12,0-18,0/1";
+    QTest::newRow("open at the end") << "<p>{{ a.b"
+                                     << "5,0-9,0/0";
+    QTest::newRow("no tag") << "<p>{ {</p>"
+                            << "";
 }
 
 // The semantic parser over the regions of a parse: a range from after each opening
@@ -186,8 +218,9 @@ void TestVoltLexer::areaEnds()
     CVoltSemanticParser parser(Regions());
     auto listing = [&parser] { return ParserTest::AreaRanges(parser.GetCodeArea()); };
     std::vector<SRegion> regions = driver.GetRegions();
-    std::stable_sort(regions.begin(), regions.end(),
-                     [](const SRegion &a, const SRegion &b) { return a.m_ptStart < b.m_ptStart; });
+    std::stable_sort(regions.begin(), regions.end(), [](const SRegion &a, const SRegion &b) {
+        return a.m_ptStart < b.m_ptStart;
+    });
     // Twice: every pass starts from an empty area.
     for (int pass = 0; pass < 2; ++pass) {
         QVERIFY(parser.Begin(SDocChange(), nullptr));
