@@ -4,8 +4,8 @@
 #include "Interface/IDocBuffer.h"
 #include "Interface/IDocManager.h"
 #include "Interface/IParserComponent.h"
-#include "PluginLib/ComponentQuery.h"
 #include "Interface/IViewEdit.h"
+#include "PluginLib/ComponentQuery.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -14,7 +14,8 @@
 namespace TE {
 namespace PluginLib {
 
-boost::signals2::connection ConnectCorrespondingFile(SDK::IApplication *app, std::function<int()> handler)
+boost::signals2::connection ConnectCorrespondingFile(SDK::IApplication *app,
+                                                     std::function<int()> handler)
 {
     return SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")
         ->sigCorrespondingFile.connect(std::move(handler));
@@ -47,7 +48,8 @@ QString FindEntryIgnoringCase(const QString &folder, const QString &name, bool f
     if (folder.isEmpty() || name.isEmpty() || name.contains(QLatin1Char('/')))
         return QString();
     const QDir dir(folder);
-    const QStringList entries = dir.entryList((folders ? QDir::Dirs : QDir::Files) | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QStringList entries
+        = dir.entryList((folders ? QDir::Dirs : QDir::Files) | QDir::NoDotAndDotDot | QDir::Hidden);
     if (entries.contains(name))
         return dir.filePath(name);
     for (const QString &entry : entries) {
@@ -57,7 +59,10 @@ QString FindEntryIgnoringCase(const QString &folder, const QString &name, bool f
     return QString();
 }
 
-bool OpenAtFirstMatch(SDK::IApplication *app, const QString &path, const QRegularExpression &pattern, bool lowerCase)
+bool OpenAtFirstMatch(SDK::IApplication *app,
+                      const QString &path,
+                      const QRegularExpression &pattern,
+                      bool lowerCase)
 {
     SDK::IDocManager *documents = app ? app->GetDocManager() : nullptr;
     if (!documents || path.isEmpty())

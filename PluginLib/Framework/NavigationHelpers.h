@@ -24,11 +24,14 @@ namespace PluginLib {
 
 // The handler subscribed to the parser component's "Go to Corresponding File" request
 // (it answers 1 when it opened a file).
-boost::signals2::connection ConnectCorrespondingFile(SDK::IApplication *app, std::function<int()> handler);
+boost::signals2::connection ConnectCorrespondingFile(SDK::IApplication *app,
+                                                     std::function<int()> handler);
 
 // The first line (from the top, each without its line break; lower-cased first when
 // asked) with a match anywhere in it; -1 when none has one.
-int FirstMatchingLine(Editor::IDocBuffer *buffer, const QRegularExpression &pattern, bool lowerCase = false);
+int FirstMatchingLine(Editor::IDocBuffer *buffer,
+                      const QRegularExpression &pattern,
+                      bool lowerCase = false);
 
 // The caret at the place with an empty selection, brought into view.
 void PlaceCaret(Editor::IViewEdit *edit, const Base::CTextPoint &at);
@@ -42,7 +45,9 @@ QString FindEntryIgnoringCase(const QString &folder, const QString &name, bool f
 // at the end of the first line that matches the pattern (lines lower-cased first when
 // asked); no matching line leaves the caret. False when the file could not be opened or shows in
 // no view.
-bool OpenAtFirstMatch(SDK::IApplication *app, const QString &path, const QRegularExpression &pattern,
+bool OpenAtFirstMatch(SDK::IApplication *app,
+                      const QString &path,
+                      const QRegularExpression &pattern,
                       bool lowerCase);
 
 } // namespace PluginLib

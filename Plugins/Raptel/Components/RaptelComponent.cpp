@@ -45,8 +45,10 @@ CRaptelComponent::CRaptelComponent()
     : CFrameworkComponent(Traits())
 {
     AddActivateHandler(std::make_unique<CRaptelActivateHandler>(this));
-    m_frameworkOpened = m_docManager.sigFrameworkProjectOpened.connect([this]() { OnFrameworkProjectOpened(); });
-    m_frameworkClosed = m_docManager.sigFrameworkProjectClosed.connect([this]() { OnFrameworkProjectClosed(); });
+    m_frameworkOpened
+        = m_docManager.sigFrameworkProjectOpened.connect([this]() { OnFrameworkProjectOpened(); });
+    m_frameworkClosed
+        = m_docManager.sigFrameworkProjectClosed.connect([this]() { OnFrameworkProjectClosed(); });
 }
 
 void CRaptelComponent::InitDocManager(SDK::IApplication *app)

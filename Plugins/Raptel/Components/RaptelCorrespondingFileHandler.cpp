@@ -29,7 +29,8 @@ const QString kViews = QStringLiteral("/views/");
 void CRaptelCorrespondingFileHandler::Init(SDK::IApplication *app)
 {
     m_pApp = app;
-    m_request = PluginLib::ConnectCorrespondingFile(app, [this]() { return OnCorrespondingFile(); });
+    m_request
+        = PluginLib::ConnectCorrespondingFile(app, [this]() { return OnCorrespondingFile(); });
 }
 
 int CRaptelCorrespondingFileHandler::OnCorrespondingFile()
@@ -62,7 +63,8 @@ int CRaptelCorrespondingFileHandler::GoToView()
     const int suffix = rest.indexOf(QStringLiteral("controller.php"), 0, Qt::CaseInsensitive);
     if (rest.contains(QLatin1Char('/')) || suffix < 0)
         return 0;
-    const QString views = PluginLib::FindEntryIgnoringCase(title.left(at) + kViews, rest.left(suffix), true);
+    const QString views
+        = PluginLib::FindEntryIgnoringCase(title.left(at) + kViews, rest.left(suffix), true);
     if (views.isEmpty())
         return 0;
     return OpenActionView(views + QLatin1Char('/'));
@@ -76,15 +78,17 @@ int CRaptelCorrespondingFileHandler::OpenActionView(const QString &viewsFolder)
         if (!document || !edit)
             return 0;
         SyntaxParser::IParserComponent *parser
-            = SDK::QueryComponent<SyntaxParser::IParserComponent>(m_pApp, L"IParserComponent").get();
+            = SDK::QueryComponent<SyntaxParser::IParserComponent>(m_pApp, L"IParserComponent")
+                  .get();
         const SyntaxParser::GRDocumentPtr parsed = parser->GetDocManager()->FindDocument(document);
         SyntaxParser::ILanguageKeeper *keeper = parsed ? parsed->GetLanguageKeeper() : nullptr;
         if (!keeper)
             return 0;
         const Base::CTextPoint caret = edit->GetPositioning()->GetCaret()->GetDocCaret();
-        const SyntaxParser::ISynRegion *functionKind
-            = parser->GetRegionKinds()->GetPhpSymbolKind(SyntaxParser::IRegionKinds::SymbolFunction);
-        const std::vector<SyntaxParser::SEnclosingSymbol> chain = keeper->GetEnclosingSymbols(L"PHP", caret);
+        const SyntaxParser::ISynRegion *functionKind = parser->GetRegionKinds()->GetPhpSymbolKind(
+            SyntaxParser::IRegionKinds::SymbolFunction);
+        const std::vector<SyntaxParser::SEnclosingSymbol> chain
+            = keeper->GetEnclosingSymbols(L"PHP", caret);
         auto it = chain.rbegin();
         while (it != chain.rend() && it->m_pKind != functionKind)
             ++it;
@@ -96,7 +100,8 @@ int CRaptelCorrespondingFileHandler::OpenActionView(const QString &viewsFolder)
         if (suffix < 0 || suffix + 6 != name.size())
             return 0;
         const QString action = name.left(suffix);
-        QString view = PluginLib::FindEntryIgnoringCase(viewsFolder, action + QStringLiteral(".phtml"));
+        QString view
+            = PluginLib::FindEntryIgnoringCase(viewsFolder, action + QStringLiteral(".phtml"));
         if (view.isEmpty())
             view = PluginLib::FindEntryIgnoringCase(viewsFolder, action + QStringLiteral(".php"));
         if (view.isEmpty())
@@ -128,20 +133,22 @@ int CRaptelCorrespondingFileHandler::GoToController()
     return OpenControllerAction(rest.left(slash), file.left(extension));
 }
 
-int CRaptelCorrespondingFileHandler::OpenControllerAction(const QString &controller, const QString &action)
+int CRaptelCorrespondingFileHandler::OpenControllerAction(const QString &controller,
+                                                          const QString &action)
 {
     const QString title = ActiveTitle();
     const int at = title.indexOf(kViews);
     if (at < 0)
         return 0;
-    const QString path
-        = PluginLib::FindEntryIgnoringCase(title.left(at) + kControllers, controller + QStringLiteral("Controller.php"));
+    const QString path = PluginLib::FindEntryIgnoringCase(
+        title.left(at) + kControllers, controller + QStringLiteral("Controller.php"));
     if (path.isEmpty())
         return 0;
     // The action is plain text inside the pattern.
-    const QRegularExpression pattern(QStringLiteral("function\\s+[^\\(]*")
-                                     + QRegularExpression::escape((action + QStringLiteral("Action")).toLower())
-                                     + QStringLiteral("\\s*\\("));
+    const QRegularExpression pattern(
+        QStringLiteral("function\\s+[^\\(]*")
+        + QRegularExpression::escape((action + QStringLiteral("Action")).toLower())
+        + QStringLiteral("\\s*\\("));
     return PluginLib::OpenAtFirstMatch(m_pApp, path, pattern, true) ? 1 : 0;
 }
 

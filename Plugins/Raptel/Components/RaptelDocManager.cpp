@@ -23,8 +23,10 @@ void CRaptelDocManager::Init(SDK::IApplication *app)
     Portfolio::IPortfolio *portfolio
         = SDK::QueryComponent<Portfolio::IPMComponent>(app, L"IPMComponent")->GetPortfolio();
     if (portfolio) {
-        m_opened = portfolio->sigProjectOpened.connect([this](Portfolio::IPortfolio *p) { OnProjectOpened(p); });
-        m_closed = portfolio->sigProjectClosed.connect([this](Portfolio::IPortfolio *p) { OnProjectClosed(p); });
+        m_opened = portfolio->sigProjectOpened.connect(
+            [this](Portfolio::IPortfolio *p) { OnProjectOpened(p); });
+        m_closed = portfolio->sigProjectClosed.connect(
+            [this](Portfolio::IPortfolio *p) { OnProjectClosed(p); });
     }
 }
 
@@ -39,7 +41,8 @@ void CRaptelDocManager::OnDocumentCreated(const SyntaxParser::GRDocumentPtr &doc
 {
     if (!document || !document->GetDocument() || document->GetLanguage() != L"Volt")
         return;
-    const auto manager = boost::dynamic_pointer_cast<SyntaxParser::IACManager>(document->GetComponent(L"IACManager"));
+    const auto manager = boost::dynamic_pointer_cast<SyntaxParser::IACManager>(
+        document->GetComponent(L"IACManager"));
     if (manager)
         manager->AddHandler(boost::make_shared<CVoltACHandler>(m_pApp, document.get(), &m_lists));
 }

@@ -22,7 +22,8 @@ boost::shared_ptr<SyntaxParser::IReader> ReaderOf(SyntaxParser::IGRDocument *doc
     if (!document)
         return {};
     try {
-        return boost::dynamic_pointer_cast<SyntaxParser::IReader>(document->GetComponent(L"IReader"));
+        return boost::dynamic_pointer_cast<SyntaxParser::IReader>(
+            document->GetComponent(L"IReader"));
     } catch (...) {
     }
     return {};
@@ -30,7 +31,8 @@ boost::shared_ptr<SyntaxParser::IReader> ReaderOf(SyntaxParser::IGRDocument *doc
 
 } // namespace
 
-CVoltACContext::CVoltACContext(SDK::IApplication *app, const boost::shared_ptr<SyntaxParser::IReader> &reader,
+CVoltACContext::CVoltACContext(SDK::IApplication *app,
+                               const boost::shared_ptr<SyntaxParser::IReader> &reader,
                                const CVoltACLists *lists)
     : m_pApp(app)
     , m_pReader(reader)
@@ -57,7 +59,8 @@ void CVoltACContext::AppendItems(SyntaxParser::ACItems &items) const
     SDK::IResourceManager *resources = m_pApp->GetResourceManager();
     const QIcon icon = resources ? resources->GetIcon(L"raptel") : QIcon();
     SyntaxParser::IItemMaker *maker
-        = SDK::QueryComponent<SyntaxParser::IParserComponent>(m_pApp, L"IParserComponent")->GetItemFactory();
+        = SDK::QueryComponent<SyntaxParser::IParserComponent>(m_pApp, L"IParserComponent")
+              ->GetItemFactory();
     const auto append = [&](const std::vector<std::wstring> &words) {
         for (const std::wstring &word : words)
             items.push_back(maker->CreateItem(word, icon));
@@ -70,7 +73,9 @@ void CVoltACContext::AppendItems(SyntaxParser::ACItems &items) const
     }
 }
 
-CVoltACHandler::CVoltACHandler(SDK::IApplication *app, SyntaxParser::IGRDocument *document, const CVoltACLists *lists)
+CVoltACHandler::CVoltACHandler(SDK::IApplication *app,
+                               SyntaxParser::IGRDocument *document,
+                               const CVoltACLists *lists)
     : m_pContext(new CVoltACContext(app, ReaderOf(document), lists))
     , m_pDocument(document)
 {}
@@ -83,7 +88,8 @@ CVoltACHandler::~CVoltACHandler()
 
 bool CVoltACHandler::FillItems(int column, int line)
 {
-    SyntaxParser::ILanguageKeeper *keeper = m_pDocument ? m_pDocument->GetLanguageKeeper() : nullptr;
+    SyntaxParser::ILanguageKeeper *keeper
+        = m_pDocument ? m_pDocument->GetLanguageKeeper() : nullptr;
     return keeper && keeper->GetLanguageAt(Base::CTextPoint(column, line)) == L"Volt";
 }
 

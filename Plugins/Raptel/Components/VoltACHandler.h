@@ -25,7 +25,8 @@ class CVoltACLists;
 class CVoltACContext
 {
 public:
-    CVoltACContext(SDK::IApplication *app, const boost::shared_ptr<SyntaxParser::IReader> &reader,
+    CVoltACContext(SDK::IApplication *app,
+                   const boost::shared_ptr<SyntaxParser::IReader> &reader,
                    const CVoltACLists *lists);
 
     // Scans the line left of the caret: the filter flag is set when the nearest character
@@ -45,7 +46,9 @@ private:
 class CVoltACHandler : public SyntaxParser::IACHandler
 {
 public:
-    CVoltACHandler(SDK::IApplication *app, SyntaxParser::IGRDocument *document, const CVoltACLists *lists);
+    CVoltACHandler(SDK::IApplication *app,
+                   SyntaxParser::IGRDocument *document,
+                   const CVoltACLists *lists);
     ~CVoltACHandler() override;
     CVoltACHandler(const CVoltACHandler &) = delete;
     CVoltACHandler &operator=(const CVoltACHandler &) = delete;
@@ -54,12 +57,16 @@ public:
     bool IsMyItem(const SyntaxParser::ACItemPtr &) override { return false; }
     // True inside Volt code.
     bool FillItems(int column, int line) override;
-    void GetItemsForChar(SyntaxParser::ACItems &items, const Base::CTextPoint &pos, wchar_t) override
+    void
+    GetItemsForChar(SyntaxParser::ACItems &items, const Base::CTextPoint &pos, wchar_t) override
     {
         GetItems(items, pos.x, pos.y);
     }
     void GetItems(SyntaxParser::ACItems &items, int column, int line) override;
-    void GetItemsFor(SyntaxParser::ACItems &items, int column, int line, const SyntaxParser::ACItemPtr &) override
+    void GetItemsFor(SyntaxParser::ACItems &items,
+                     int column,
+                     int line,
+                     const SyntaxParser::ACItemPtr &) override
     {
         GetItems(items, column, line);
     }

@@ -45,8 +45,8 @@ private:
     {
         const auto word = [](bool on) { return on ? QStringLiteral("on") : QStringLiteral("off"); };
         return word(Row()->IsActive()) + QStringLiteral("; ")
-               + word(m_pKit->Parser()->GetACLibraries()->IsActive(L"Raptel")) + QStringLiteral("; ")
-               + word(m_component.GetDocManager().IsActive());
+               + word(m_pKit->Parser()->GetACLibraries()->IsActive(L"Raptel"))
+               + QStringLiteral("; ") + word(m_component.GetDocManager().IsActive());
     }
     void SetStored(const QString &value)
     {
@@ -54,7 +54,8 @@ private:
     }
     QString Stored()
     {
-        return QString::fromStdWString(m_pKit->App()->GetRegistryManager()->GetValue(L"Plugins", L"Raptel"));
+        return QString::fromStdWString(
+            m_pKit->App()->GetRegistryManager()->GetValue(L"Plugins", L"Raptel"));
     }
 
     CFrameworkPluginFixture m_fixture;
@@ -66,15 +67,20 @@ void tst_RaptelSwitch::initTestCase()
 {
     // The kit started with its test plug-in, whose library lies outside the program's
     // Plugins folder.
-    QVERIFY2(m_fixture.Start({QStringLiteral("../../tests/plugins/libModuleProbe.so"), L"Module Probe", L"ModuleProbe",
-                              {}, QString()}),
+    QVERIFY2(m_fixture.Start({QStringLiteral("../../tests/plugins/libModuleProbe.so"),
+                              L"Module Probe",
+                              L"ModuleProbe",
+                              {},
+                              QString()}),
              qPrintable(m_fixture.Error()));
     m_pKit = m_fixture.Kit();
     TE::SDK::IApplication *app = m_pKit->App();
     // The plug-in's data beside the kit's application, as the program has it.
-    const QString data = QString::fromStdWString(app->GetAppPath()) + QStringLiteral("Plugins/RaptelData");
+    const QString data
+        = QString::fromStdWString(app->GetAppPath()) + QStringLiteral("Plugins/RaptelData");
     QVERIFY(QDir().mkpath(data));
-    QVERIFY(QFile::copy(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/RaptelData/volt_ac.xml"),
+    QVERIFY(QFile::copy(qEnvironmentVariable("TESSEL_BIN_DIR")
+                            + QStringLiteral("/Plugins/RaptelData/volt_ac.xml"),
                         data + QStringLiteral("/volt_ac.xml")));
     m_component.AttachApplication(app);
     m_component.InitComponent(app);
@@ -100,11 +106,21 @@ void tst_RaptelSwitch::stored_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("state");
     QTest::addColumn<QString>("saved");
-    QTest::newRow("active") << "active" << "on; on; on" << "active";
-    QTest::newRow("Active") << "Active" << "off; off; off" << "none";
-    QTest::newRow("none") << "none" << "off; off; off" << "none";
-    QTest::newRow("empty") << "" << "off; off; off" << "none";
-    QTest::newRow("active with a blank") << "active " << "off; off; off" << "none";
+    QTest::newRow("active") << "active"
+                            << "on; on; on"
+                            << "active";
+    QTest::newRow("Active") << "Active"
+                            << "off; off; off"
+                            << "none";
+    QTest::newRow("none") << "none"
+                          << "off; off; off"
+                          << "none";
+    QTest::newRow("empty") << ""
+                           << "off; off; off"
+                           << "none";
+    QTest::newRow("active with a blank") << "active "
+                                         << "off; off; off"
+                                         << "none";
 }
 
 void tst_RaptelSwitch::stored()
@@ -144,14 +160,22 @@ void tst_RaptelSwitch::frameworkProjects_data()
     QTest::addColumn<bool>("onBefore");
     QTest::addColumn<QString>("events");
     QTest::addColumn<QString>("state");
-    QTest::newRow("opened while off") << false << "o" << "on; on; on";
-    QTest::newRow("opened twice") << false << "oo" << "on; on; on";
-    QTest::newRow("opened while on") << true << "o" << "on; on; on";
-    QTest::newRow("opened, then closed") << false << "oc" << "off; off; off";
-    QTest::newRow("closed while on") << true << "c" << "off; off; off";
-    QTest::newRow("closed while off") << false << "c" << "off; off; off";
-    QTest::newRow("closed twice") << true << "cc" << "off; off; off";
-    QTest::newRow("opened, closed, opened") << false << "oco" << "on; on; on";
+    QTest::newRow("opened while off") << false << "o"
+                                      << "on; on; on";
+    QTest::newRow("opened twice") << false << "oo"
+                                  << "on; on; on";
+    QTest::newRow("opened while on") << true << "o"
+                                     << "on; on; on";
+    QTest::newRow("opened, then closed") << false << "oc"
+                                         << "off; off; off";
+    QTest::newRow("closed while on") << true << "c"
+                                     << "off; off; off";
+    QTest::newRow("closed while off") << false << "c"
+                                      << "off; off; off";
+    QTest::newRow("closed twice") << true << "cc"
+                                  << "off; off; off";
+    QTest::newRow("opened, closed, opened") << false << "oco"
+                                            << "on; on; on";
 }
 
 void tst_RaptelSwitch::frameworkProjects()
@@ -174,9 +198,11 @@ void tst_RaptelSwitch::projectsSwitchNothing()
 {
     // A project laid out as a Raptel application is not taken for one: opening and
     // closing it leave the switch as the user set it.
-    const QString folder = m_pKit->MakeFolder(
-        QStringLiteral("raptel"), {QStringLiteral("index.php"), QStringLiteral("app/controllers/IndexController.php"),
-                                   QStringLiteral("app/views/index/")});
+    const QString folder
+        = m_pKit->MakeFolder(QStringLiteral("raptel"),
+                             {QStringLiteral("index.php"),
+                              QStringLiteral("app/controllers/IndexController.php"),
+                              QStringLiteral("app/views/index/")});
     for (const bool on : {false, true}) {
         if (Row()->IsActive() != on)
             Row()->Activate(on);
@@ -194,16 +220,20 @@ void tst_RaptelSwitch::voltDocumentsGetCompletion()
     for (const bool on : {false, true}) {
         if (Row()->IsActive() != on)
             Row()->Activate(on);
-        for (const QString &name : {QStringLiteral("a.volt"), QStringLiteral("b.Volt"), QStringLiteral("c.html"),
+        for (const QString &name : {QStringLiteral("a.volt"),
+                                    QStringLiteral("b.Volt"),
+                                    QStringLiteral("c.html"),
                                     QStringLiteral("d.php")}) {
             CTesselDoc *document = m_pKit->Open(name, QStringLiteral("<p>{{ x|e }}</p>\n"));
             QVERIFY(document);
-            equipped << name + QLatin1Char('=') + QString::number(m_pKit->HandlerCount(document, L"CVoltACHandler"));
+            equipped << name + QLatin1Char('=')
+                            + QString::number(m_pKit->HandlerCount(document, L"CVoltACHandler"));
             m_pKit->Close(document);
         }
     }
-    QCOMPARE(equipped.join(QLatin1Char(' ')),
-             QStringLiteral("a.volt=1 b.Volt=1 c.html=0 d.php=0 a.volt=1 b.Volt=1 c.html=0 d.php=0"));
+    QCOMPARE(
+        equipped.join(QLatin1Char(' ')),
+        QStringLiteral("a.volt=1 b.Volt=1 c.html=0 d.php=0 a.volt=1 b.Volt=1 c.html=0 d.php=0"));
 }
 
 void tst_RaptelSwitch::completionInVolt_data()
@@ -211,12 +241,18 @@ void tst_RaptelSwitch::completionInVolt_data()
     // The text with the caret at "|", and which of the Volt words completion offers there.
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("offered");
-    QTest::newRow("right after |") << "<p>{{ name||}}</p>\n" << "filters";
-    QTest::newRow("a filter being typed") << "<p>{{ name|up| }}</p>\n" << "filters";
-    QTest::newRow("a blank before the word") << "<p>{{ name| up| }}</p>\n" << "keywords, functions";
-    QTest::newRow("a statement") << "<p>{% | %}</p>\n" << "keywords, functions";
-    QTest::newRow("| in the first column") << "<p>{{ name\n|up| }}</p>\n" << "keywords, functions";
-    QTest::newRow("in the HTML") << "<p>a|b</p>{{ x }}\n" << "none";
+    QTest::newRow("right after |") << "<p>{{ name||}}</p>\n"
+                                   << "filters";
+    QTest::newRow("a filter being typed") << "<p>{{ name|up| }}</p>\n"
+                                          << "filters";
+    QTest::newRow("a blank before the word") << "<p>{{ name| up| }}</p>\n"
+                                             << "keywords, functions";
+    QTest::newRow("a statement") << "<p>{% | %}</p>\n"
+                                 << "keywords, functions";
+    QTest::newRow("| in the first column") << "<p>{{ name\n|up| }}</p>\n"
+                                           << "keywords, functions";
+    QTest::newRow("in the HTML") << "<p>a|b</p>{{ x }}\n"
+                                 << "none";
 }
 
 void tst_RaptelSwitch::completionInVolt()
@@ -225,8 +261,9 @@ void tst_RaptelSwitch::completionInVolt()
     QFETCH(QString, offered);
     QString body = text;
     // The first "|" that is not the caret's stays: "||" is a "|" then the caret.
-    const int caret = body.indexOf(QStringLiteral("||")) >= 0 ? body.indexOf(QStringLiteral("||")) + 1
-                                                              : body.lastIndexOf(QLatin1Char('|'));
+    const int caret = body.indexOf(QStringLiteral("||")) >= 0
+                          ? body.indexOf(QStringLiteral("||")) + 1
+                          : body.lastIndexOf(QLatin1Char('|'));
     body.remove(caret, 1);
     const TE::Base::CTextPoint at(caret - (body.lastIndexOf(QLatin1Char('\n'), caret - 1) + 1),
                                   body.left(caret).count(QLatin1Char('\n')));

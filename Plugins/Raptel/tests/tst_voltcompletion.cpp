@@ -10,8 +10,8 @@
 #include "VoltACHandler.h"
 #include "VoltACLists.h"
 
-#include "App/tests/TestHelpers.h"
 #include "App/Document/TesselDoc.h"
+#include "App/tests/TestHelpers.h"
 #include "App/tests/kit/PluginTestKit.h"
 
 #include <QTemporaryDir>
@@ -99,24 +99,41 @@ void tst_VoltCompletion::listsFromTheDataFile_data()
     QTest::addColumn<QString>("keywords");
     QTest::addColumn<QString>("filters");
     QTest::addColumn<QString>("functions");
-    QTest::newRow("file order, duplicates kept")
-        << QByteArray("<?xml version=\"1.0\"?>\n<root>\n <keyword name=\"if\"/>\n <filter name=\"upper\"/>\n"
-                      " <function name=\"range\"/>\n <keyword name=\"For\"/>\n <keyword name=\"if\"/>\n"
-                      " <filter name=\"e\"/>\n</root>\n")
-        << "if For if" << "upper e" << "range";
-    QTest::newRow("escaped names") << QByteArray("<root><filter name=\"a&amp;b\"/><function name='x&lt;y'/></root>")
-                                   << "" << "a&b" << "x<y";
+    QTest::newRow("file order, duplicates kept") << QByteArray(
+        "<?xml version=\"1.0\"?>\n<root>\n <keyword name=\"if\"/>\n <filter name=\"upper\"/>\n"
+        " <function name=\"range\"/>\n <keyword name=\"For\"/>\n <keyword name=\"if\"/>\n"
+        " <filter name=\"e\"/>\n</root>\n") << "if For if"
+                                                 << "upper e"
+                                                 << "range";
+    QTest::newRow("escaped names")
+        << QByteArray("<root><filter name=\"a&amp;b\"/><function name='x&lt;y'/></root>") << ""
+        << "a&b"
+        << "x<y";
     QTest::newRow("elements not right under root")
-        << QByteArray("<root><group><keyword name=\"x\"/></group><keyword name=\"y\"/></root>") << "y" << ""
+        << QByteArray("<root><group><keyword name=\"x\"/></group><keyword name=\"y\"/></root>")
+        << "y"
+        << ""
         << "";
-    QTest::newRow("another root element") << QByteArray("<words><keyword name=\"if\"/></words>") << "" << ""
-                                          << "";
-    QTest::newRow("elements without a name") << QByteArray("<root><keyword/><keyword name=\"\"/><filter n=\"x\"/></root>")
-                                             << "" << "" << "";
-    QTest::newRow("unclosed root") << QByteArray("<root><keyword name=\"if\"/>") << "" << "" << "";
-    QTest::newRow("not XML") << QByteArray("keyword if\n") << "" << "" << "";
-    QTest::newRow("empty file") << QByteArray() << "" << "" << "";
-    QTest::newRow("no file") << QByteArray("-") << "" << "" << "";
+    QTest::newRow("another root element")
+        << QByteArray("<words><keyword name=\"if\"/></words>") << ""
+        << ""
+        << "";
+    QTest::newRow("elements without a name")
+        << QByteArray("<root><keyword/><keyword name=\"\"/><filter n=\"x\"/></root>") << ""
+        << ""
+        << "";
+    QTest::newRow("unclosed root") << QByteArray("<root><keyword name=\"if\"/>") << ""
+                                   << ""
+                                   << "";
+    QTest::newRow("not XML") << QByteArray("keyword if\n") << ""
+                             << ""
+                             << "";
+    QTest::newRow("empty file") << QByteArray() << ""
+                                << ""
+                                << "";
+    QTest::newRow("no file") << QByteArray("-") << ""
+                             << ""
+                             << "";
 }
 
 void tst_VoltCompletion::listsFromTheDataFile()
@@ -138,13 +155,16 @@ void tst_VoltCompletion::listsFromTheDataFile()
 
 void tst_VoltCompletion::listsFromTheApplicationFolder()
 {
-    const QString data = QString::fromStdWString(m_pKit->App()->GetAppPath()) + QStringLiteral("Plugins/RaptelData");
+    const QString data = QString::fromStdWString(m_pKit->App()->GetAppPath())
+                         + QStringLiteral("Plugins/RaptelData");
     QVERIFY(QDir().mkpath(data));
-    QVERIFY(writeAll(data + QStringLiteral("/volt_ac.xml"),
-                     "<root><keyword name=\"block\"/><filter name=\"trim\"/><function name=\"url\"/></root>"));
+    QVERIFY(writeAll(
+        data + QStringLiteral("/volt_ac.xml"),
+        "<root><keyword name=\"block\"/><filter name=\"trim\"/><function name=\"url\"/></root>"));
     CVoltACLists lists;
     lists.Load(m_pKit->App());
-    QCOMPARE(Joined(lists.m_keywords) + "/" + Joined(lists.m_filters) + "/" + Joined(lists.m_functions),
+    QCOMPARE(Joined(lists.m_keywords) + "/" + Joined(lists.m_filters) + "/"
+                 + Joined(lists.m_functions),
              QStringLiteral("block/trim/url"));
     QVERIFY(QFile::remove(data + QStringLiteral("/volt_ac.xml")));
     CVoltACLists none;
@@ -171,8 +191,11 @@ void tst_VoltCompletion::offeredAtTheCaret_data()
     QTest::newRow("a dot before the word") << "{{ a|b.c" << filters << words;
     QTest::newRow("after a variable") << "{{ name" << filters << words;
     QTest::newRow("a statement") << "{% for x in " << filters << words;
-    QTest::newRow("no filters after |") << "{{ name|" << "" << "";
-    QTest::newRow("no filters elsewhere") << "{{ name" << "" << words;
+    QTest::newRow("no filters after |") << "{{ name|"
+                                        << ""
+                                        << "";
+    QTest::newRow("no filters elsewhere") << "{{ name"
+                                          << "" << words;
 }
 
 void tst_VoltCompletion::offeredAtTheCaret()
@@ -196,7 +219,8 @@ void tst_VoltCompletion::offeredAtTheCaret()
     handler.GetItemsForChar(more, TE::Base::CTextPoint(line.size(), 1), L'p');
     handler.GetItemsFor(more, line.size(), 1, nullptr);
     QCOMPARE(int(more.size()), 3 * int(items.size()));
-    QCOMPARE(Texts(TE::SyntaxParser::ACItems(more.end() - long(items.size()), more.end())), offered);
+    QCOMPARE(Texts(TE::SyntaxParser::ACItems(more.end() - long(items.size()), more.end())),
+             offered);
     QVERIFY(!handler.IsTriggerChar(L"|"));
     QVERIFY(!handler.IsMyItem(items.empty() ? nullptr : items.front()));
     QCOMPARE(QString::fromStdWString(handler.GetName()), QStringLiteral("CVoltACHandler"));
@@ -227,9 +251,11 @@ void tst_VoltCompletion::notOutsideVolt()
 
 void tst_VoltCompletion::documentManager()
 {
-    const QString data = QString::fromStdWString(m_pKit->App()->GetAppPath()) + QStringLiteral("Plugins/RaptelData");
+    const QString data = QString::fromStdWString(m_pKit->App()->GetAppPath())
+                         + QStringLiteral("Plugins/RaptelData");
     QVERIFY(QDir().mkpath(data));
-    QVERIFY(writeAll(data + QStringLiteral("/volt_ac.xml"), "<root><filter name=\"upper\"/><filter name=\"upper\"/></root>"));
+    QVERIFY(writeAll(data + QStringLiteral("/volt_ac.xml"),
+                     "<root><filter name=\"upper\"/><filter name=\"upper\"/></root>"));
     TE::Raptel::CRaptelDocManager manager;
     manager.Init(m_pKit->App());
     QVERIFY(QFile::remove(data + QStringLiteral("/volt_ac.xml")));
@@ -239,14 +265,18 @@ void tst_VoltCompletion::documentManager()
     manager.sigFrameworkProjectOpened.connect([&opened]() { ++opened; });
     manager.sigFrameworkProjectClosed.connect([&closed]() { ++closed; });
     QStringList equipped;
-    for (const QString &name : {QStringLiteral("a.html"), QStringLiteral("b.php"), QStringLiteral("c.volt.html"),
+    for (const QString &name : {QStringLiteral("a.html"),
+                                QStringLiteral("b.php"),
+                                QStringLiteral("c.volt.html"),
                                 QStringLiteral("d.css")}) {
         CTesselDoc *document = m_pKit->Open(name, QStringLiteral("<p>{{ x }}</p>\n"));
         QVERIFY(document);
-        equipped << name + QLatin1Char('=') + QString::number(m_pKit->HandlerCount(document, L"CVoltACHandler"));
+        equipped << name + QLatin1Char('=')
+                        + QString::number(m_pKit->HandlerCount(document, L"CVoltACHandler"));
         m_pKit->Close(document);
     }
-    QCOMPARE(equipped.join(QLatin1Char(' ')), QStringLiteral("a.html=0 b.php=0 c.volt.html=0 d.css=0"));
+    QCOMPARE(equipped.join(QLatin1Char(' ')),
+             QStringLiteral("a.html=0 b.php=0 c.volt.html=0 d.css=0"));
     // Switching does not decide which documents get the handler.
     manager.Enable();
     QVERIFY(manager.IsActive());
@@ -254,7 +284,8 @@ void tst_VoltCompletion::documentManager()
     QVERIFY(!manager.IsActive());
     // A project laid out as a Raptel application is not taken for one.
     const QString folder = m_pKit->MakeFolder(
-        QStringLiteral("app"), {QStringLiteral("index.php"), QStringLiteral("app/controllers/IndexController.php")});
+        QStringLiteral("app"),
+        {QStringLiteral("index.php"), QStringLiteral("app/controllers/IndexController.php")});
     QVERIFY(m_pKit->OpenProject(folder));
     m_pKit->CloseProject();
     QCOMPARE(opened, 0);
