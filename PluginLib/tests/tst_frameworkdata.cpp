@@ -5,6 +5,7 @@
 
 #include "App/App/PluginManager.h"
 #include "App/Document/TesselDoc.h"
+#include "App/tests/TestHelpers.h"
 #include "App/tests/kit/PluginTestKit.h"
 #include "Interface/IEditorBuffer.h"
 #include "Interface/IPlugin.h"
@@ -18,6 +19,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -105,6 +107,9 @@ private slots:
     void projectDataServedByLoad();
     void extensionFileType();
     void matchingLineAndCaret();
+    void correspondingFileRequest();
+    void entryIgnoringCase_data();
+    void entryIgnoringCase();
     void activeViewItems();
 
 private:
@@ -266,6 +271,62 @@ void tst_frameworkdata::matchingLineAndCaret()
     QCOMPARE(edit->GetPositioning()->GetCaret()->GetDocCaret(), CTextPoint(2, 2));
     TE::PluginLib::PlaceCaret(nullptr, CTextPoint(0, 0));
     m_kit->Close(document);
+}
+
+void tst_frameworkdata::correspondingFileRequest()
+{
+    int asked = 0;
+    boost::signals2::connection connection = TE::PluginLib::ConnectCorrespondingFile(m_kit->App(), [&asked]() {
+        ++asked;
+        return 7;
+    });
+    QCOMPARE(m_kit->Parser()->sigCorrespondingFile(), 7);
+    QCOMPARE(asked, 1);
+    connection.disconnect();
+    QCOMPARE(m_kit->Parser()->sigCorrespondingFile(), 0);
+    QCOMPARE(asked, 1);
+}
+
+void tst_frameworkdata::entryIgnoringCase_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("folders");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("other case") << QStringList{"IndexController.php"} << "indexcontroller.php" << false
+                                << "IndexController.php";
+    QTest::newRow("exact spelling first") << QStringList{"A.php", "a.php"} << "a.php" << false << "a.php";
+    QTest::newRow("exact spelling first, upper") << QStringList{"A.php", "a.php"} << "A.php" << false << "A.php";
+    QTest::newRow("a folder is no file") << QStringList{"Index/"} << "index" << false << "";
+    QTest::newRow("a folder") << QStringList{"Index/", "index.txt"} << "INDEX" << true << "Index";
+    QTest::newRow("a file is no folder") << QStringList{"index"} << "index" << true << "";
+    QTest::newRow("pattern characters are text") << QStringList{"aab.phtml", "a+b.phtml"} << "A+B.phtml" << false
+                                                 << "a+b.phtml";
+    QTest::newRow("hidden") << QStringList{".Show.phtml"} << ".show.phtml" << false << ".Show.phtml";
+    QTest::newRow("none") << QStringList{"show.php"} << "show.phtml" << false << "";
+    QTest::newRow("a path is no name") << QStringList{"a/b.php"} << "a/b.php" << false << "";
+    QTest::newRow("no name") << QStringList{"b.php"} << "" << false << "";
+}
+
+void tst_frameworkdata::entryIgnoringCase()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(QString, name);
+    QFETCH(bool, folders);
+    QFETCH(QString, found);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("Some Folder"));
+    QVERIFY(QDir().mkpath(folder));
+    for (const QString &entry : entries) {
+        if (entry.endsWith(QLatin1Char('/')))
+            QVERIFY(QDir().mkpath(folder + QLatin1Char('/') + entry));
+        else
+            QVERIFY(writeAll(folder + QLatin1Char('/') + entry, "x"));
+    }
+    const QString answer = TE::PluginLib::FindEntryIgnoringCase(folder, name, folders);
+    QCOMPARE(answer, found.isEmpty() ? QString() : folder + QLatin1Char('/') + found);
+    QVERIFY(TE::PluginLib::FindEntryIgnoringCase(dir.filePath(QStringLiteral("missing")), name, folders).isEmpty());
 }
 
 void tst_frameworkdata::activeViewItems()

@@ -45,6 +45,26 @@ CRaptelComponent::CRaptelComponent()
     : CFrameworkComponent(Traits())
 {
     AddActivateHandler(std::make_unique<CRaptelActivateHandler>(this));
+    m_frameworkOpened
+        = m_docManager.sigFrameworkProjectOpened.connect([this]() { OnFrameworkProjectOpened(); });
+    m_frameworkClosed
+        = m_docManager.sigFrameworkProjectClosed.connect([this]() { OnFrameworkProjectClosed(); });
+}
+
+void CRaptelComponent::InitDocManager(SDK::IApplication *app)
+{
+    m_navigation.Init(app);
+    m_docManager.Init(app);
+}
+
+void CRaptelComponent::AfterEditionOn(const std::wstring &)
+{
+    m_docManager.Enable();
+}
+
+void CRaptelComponent::BeforeEditionOff(const std::wstring &)
+{
+    m_docManager.Disable();
 }
 
 CRaptelComponent::~CRaptelComponent() = default;
@@ -70,6 +90,8 @@ void CRaptelComponent::InitExtras(SDK::IApplication *app)
 
 void CRaptelComponent::ReleaseExtras()
 {
+    m_navigation.Disconnect();
+    m_docManager.Disconnect();
     m_colors.Release();
 }
 

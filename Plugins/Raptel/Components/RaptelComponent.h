@@ -10,6 +10,8 @@
 #include "PluginLib/Framework/FrameworkComponent.h"
 #include "PluginLib/Language/LanguageColors.h"
 
+#include "RaptelCorrespondingFileHandler.h"
+#include "RaptelDocManager.h"
 #include "VoltRegions.h"
 
 namespace TE {
@@ -36,7 +38,17 @@ public:
     // The colour variables' values copied into the Volt regions.
     void ApplyColors() { m_colors.Apply(); }
 
+    CRaptelDocManager &GetDocManager() { return m_docManager; }
+    // The document manager's framework-project notifications: on when off, off when on.
+    void OnFrameworkProjectOpened() { SetActive(true); }
+    void OnFrameworkProjectClosed() { SetActive(false); }
+
 protected:
+    // "Go to Corresponding File" between controllers and views, then the document
+    // manager that gives Volt documents their completion.
+    void InitDocManager(SDK::IApplication *app) override;
+    void AfterEditionOn(const std::wstring &key) override;
+    void BeforeEditionOff(const std::wstring &key) override;
     // The Volt language: factory, file type, template, colours.
     void InitExtras(SDK::IApplication *app) override;
     void ReleaseExtras() override;
@@ -44,6 +56,10 @@ protected:
 private:
     CVoltRegionSet m_regions;
     PluginLib::CLanguageColors m_colors;
+    CRaptelCorrespondingFileHandler m_navigation;
+    CRaptelDocManager m_docManager;
+    boost::signals2::scoped_connection m_frameworkOpened;
+    boost::signals2::scoped_connection m_frameworkClosed;
 };
 
 // The plug-in's row in the Plugins Manager.
