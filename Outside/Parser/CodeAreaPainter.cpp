@@ -4,6 +4,7 @@
 #include "Outside/Parser/ParseDriver.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 
 namespace TE {
@@ -90,6 +91,59 @@ void PaintRanges(const CParseDriver &driver,
         true);
 }
 
+using Painted = std::map<std::wstring, std::vector<SCodeRange>>;
+
+bool Before(const SCodeRange &a, const SCodeRange &b)
+{
+    return a.m_ptStart < b.m_ptStart || (a.m_ptStart == b.m_ptStart && a.m_ptEnd < b.m_ptEnd);
+}
+
+// What a list of ranges in document order holds outside the lines first..last: the
+// ranges wholly above, those wholly below moved by shift lines, and of the others the
+// ends that lie outside (an end inside the lines as (-1, -1)).
+std::vector<SCodeRange> Outside(const std::vector<SCodeRange> &ranges, int first, int last, int shift)
+{
+    const CTextPoint inside(-1, -1);
+    std::vector<SCodeRange> outside;
+    outside.reserve(ranges.size());
+    for (SCodeRange range : ranges) {
+        if (range.m_ptEnd.y < first) {
+            outside.push_back(range);
+            continue;
+        }
+        if (range.m_ptStart.y > last)
+            range.m_ptStart.y += shift;
+        else if (range.m_ptStart.y >= first)
+            range.m_ptStart = inside;
+        if (range.m_ptEnd.y > last)
+            range.m_ptEnd.y += shift;
+        else
+            range.m_ptEnd = inside;
+        outside.push_back(range);
+    }
+    return outside;
+}
+
+bool SameList(const std::vector<SCodeRange> &a, const std::vector<SCodeRange> &b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameRange);
+}
+
+// Whether the areas outside the lines first..last (of the new text) are those painted
+// before, moved with the text: the lines' count changed by shift, all of it there.
+bool SameOutside(const Painted &before, const Painted &now, int first, int last, int shift)
+{
+    if (before.size() != now.size())
+        return false;
+    for (auto b = before.begin(), n = now.begin(); b != before.end(); ++b, ++n) {
+        if (b->first != n->first)
+            return false;
+        if (!SameList(Outside(b->second, first, last - shift, shift), Outside(n->second, first, last, 0)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool CCodeAreaPainter::Paint(const CParseDriver &driver,
@@ -97,7 +151,7 @@ bool CCodeAreaPainter::Paint(const CParseDriver &driver,
                              Editor::IColouring *colouring)
 {
     if (!colouring) {
-        m_painted.clear();
+        Forget();
         return false;
     }
     std::map<std::wstring, std::vector<SCodeRange>> painted;
@@ -113,6 +167,42 @@ bool CCodeAreaPainter::Paint(const CParseDriver &driver,
             ranges.push_back(range);
             paint.push_back({range, true, style});
         }
+    }
+    for (auto &entry : painted)
+        std::stable_sort(entry.second.begin(), entry.second.end(), Before);
+    const int lines = driver.GetLinesCount();
+    const CParseDriver::SColouredLines &coloured = driver.GetLastColoured();
+    if (!coloured.whole && m_nLines >= 0 && lines > 0
+        && SameOutside(m_painted, painted, std::max(0, coloured.first), coloured.last, lines - m_nLines)) {
+        m_painted = std::move(painted);
+        m_nLines = lines;
+        if (coloured.first < 0)
+            return false;
+        // Only the repainted lines: back to the regions' own colours, then the areas
+        // over them.
+        SCodeRange span;
+        span.m_ptStart = CTextPoint(0, coloured.first);
+        span.m_ptEnd = coloured.last + 1 < lines ? CTextPoint(0, coloured.last + 1) : CTextPoint(INT_MAX, INT_MAX);
+        if (!Clamp(driver, span))
+            return false;
+        std::vector<SPaintRange> back{{span, false, SSynStyle()}};
+        std::vector<SPaintRange> over;
+        for (const auto &entry : m_painted) {
+            const SSynStyle style = areas.at(entry.first)->GetStyle();
+            for (const SCodeRange &range : entry.second) {
+                SCodeRange part;
+                part.m_ptStart = std::max(range.m_ptStart, span.m_ptStart);
+                part.m_ptEnd = std::min(range.m_ptEnd, span.m_ptEnd);
+                if (part.m_ptStart < part.m_ptEnd)
+                    over.push_back({part, true, style});
+            }
+        }
+        try {
+            PaintRanges(driver, back, colouring);
+            PaintRanges(driver, over, colouring);
+        } catch (...) {
+        }
+        return true;
     }
     // What was in an area and is no longer: painted back first, so that an area that
     // moved over it keeps its background.
@@ -130,6 +220,7 @@ bool CCodeAreaPainter::Paint(const CParseDriver &driver,
         }
     }
     m_painted = std::move(painted);
+    m_nLines = lines;
     if (back.empty() && paint.empty())
         return false;
     try {

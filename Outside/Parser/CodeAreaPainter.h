@@ -2,7 +2,9 @@
 // Paints the code areas that template languages publish: every range of an area gets
 // the area's background, under the text colours and styles of the regions in it (the
 // text between regions takes the area's own text colour). A range that left the area
-// since the last painting gets its regions' own colours back.
+// since the last painting gets its regions' own colours back. After a pass that
+// repainted only some lines, and left the areas elsewhere as they were (moved with the
+// text), only those lines are painted again.
 
 #include "Lib/GRBase/ICodeArea.h"
 
@@ -29,10 +31,16 @@ public:
     bool Paint(const CParseDriver &driver, const Areas &areas, Editor::IColouring *colouring);
     // The ranges painted last, by language.
     const std::map<std::wstring, std::vector<SCodeRange>> &GetPainted() const { return m_painted; }
-    void Forget() { m_painted.clear(); }
+    void Forget()
+    {
+        m_painted.clear();
+        m_nLines = -1;
+    }
 
 private:
     std::map<std::wstring, std::vector<SCodeRange>> m_painted;
+    // The text's lines when last painted.
+    int m_nLines = -1;
 };
 
 } // namespace SyntaxParser

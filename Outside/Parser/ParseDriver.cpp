@@ -2322,6 +2322,7 @@ void CParseDriver::RunPass(const SDocChange &change, bool wholeText)
     int lastLine = 0;
     const bool changed = GetChangedLines(firstLine, lastLine);
     ForgetChangedLines();
+    m_lastColoured = SColouredLines();
     if (m_aHandlers.empty()) {
         m_aNewHandlers.clear();
         m_passChange = SDocChange();
@@ -2334,8 +2335,22 @@ void CParseDriver::RunPass(const SDocChange &change, bool wholeText)
     }
     // Colourisers need only what was re-lexed: the rest of the text keeps its colours,
     // which move with it.
+    m_lastColoured.whole = false;
     Deliver(change, [this, changed, firstLine, lastLine]() {
-        return changed ? RegionsOfLines(firstLine, lastLine) : std::vector<SRegion>();
+        if (!changed)
+            return std::vector<SRegion>();
+        std::vector<SRegion> regions = RegionsOfLines(firstLine, lastLine);
+        // A region kept with these lines may start or end on others.
+        int first = firstLine;
+        int last = lastLine;
+        for (const SRegion &region : regions) {
+            first = std::min(first, region.m_ptStart.y);
+            last = std::max(last, region.m_ptEnd.y);
+        }
+        if (m_lastColoured.first < 0 || first < m_lastColoured.first)
+            m_lastColoured.first = first;
+        m_lastColoured.last = std::max(m_lastColoured.last, last);
+        return regions;
     });
 }
 
@@ -2410,9 +2425,15 @@ void CParseDriver::Deliver(const SDocChange &change,
         Guarded(entry, "Begin", [&]() { entry.taking = entry.handler->Begin(isNew ? whole : change, m_pReader); });
         if (!entry.taking || entry.out)
             continue;
-        const bool takesPartial = partial && (freshPartial || !isNew) && IsColorizer(entry.handler);
+        const bool colorizer = IsColorizer(entry.handler);
+        const bool takesPartial = partial && (freshPartial || !isNew) && colorizer;
         (takesPartial ? partialTakers : wholeTakers).push_back(&entry);
+        if (colorizer && !takesPartial)
+            m_lastColoured.whole = true;
     }
+    // A pass run from inside another one: what the outer one painted is not known here.
+    if (m_aPasses.size() > 1)
+        m_lastColoured.whole = true;
     const auto dropOut = [](std::vector<SPassHandler *> &active) {
         active.erase(std::remove_if(active.begin(), active.end(), [](const SPassHandler *entry) { return entry->out; }),
                      active.end());

@@ -114,6 +114,16 @@ public:
     // The pass for the edits made since the last pass (GetPassChange); colourisers get
     // the regions of the re-lexed lines only, whatever its kind, the others as above.
     void RunEditsPass();
+    // What the colourisers repainted in the last pass: everything (whole), or only the
+    // lines first..last (none when first is -1). The text outside kept its colours,
+    // which moved with it.
+    struct SColouredLines
+    {
+        bool whole = true;
+        int first = -1;
+        int last = -1;
+    };
+    const SColouredLines &GetLastColoured() const { return m_lastColoured; }
     // A pass that hands colourisers the regions of the lines first..last only, so a
     // large text is painted a slice at a time. False (and nothing done) when another
     // kind of handler is registered: that one needs a whole-document pass.
@@ -668,6 +678,7 @@ private:
     std::vector<IStateRegionHandler *> m_aNewHandlers;
     // The change for the next pass and the edits behind it (see GetPassChange).
     SDocChange m_passChange;
+    SColouredLines m_lastColoured;
     int m_nPassEdits = 0;
     std::vector<std::unique_ptr<SLineSlot[]>> m_aLineBlocks;
     SLineSlot *m_pNextSlot = nullptr;

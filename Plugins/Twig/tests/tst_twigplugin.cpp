@@ -18,6 +18,8 @@
 
 #include <QtTest>
 
+#include <random>
+
 using TE::Base::CTextPoint;
 
 Q_DECLARE_METATYPE(TE::Base::CTextPoint)
@@ -48,6 +50,7 @@ private slots:
     void markGoesWhenPaired();
     void pairs_data();
     void pairs();
+    void areasFollowEdits();
     void noHtmlFactory();
 
 private:
@@ -289,6 +292,54 @@ void tst_TwigPlugin::pairs()
 
 // Without the parser's HTML factory a Twig document cannot be built: false, the
 // document left as it was.
+// After every edit of a seeded run, typed and passed as the editor does, each character
+// has the background a fresh opening of the same text gives it: the areas' backgrounds
+// where tags are, none where they left. Marks of unpaired brackets are left out.
+void tst_TwigPlugin::areasFollowEdits()
+{
+    QString text;
+    for (int line = 0; line < 40; ++line)
+        text += line % 3 ? QStringLiteral("<p>{{ user.name|upper }} and {%% if a %%}x{%% endif %%}</p>\n").replace(QStringLiteral("%%"), QStringLiteral("%"))
+                         : QStringLiteral("plain text {# note #} here\n");
+    CTesselDoc *document = Kit()->Open(QStringLiteral("edited.twig"), text);
+    QVERIFY(document && Kit()->Parsed(document));
+    Kit()->RunPendingPass(document);
+    const std::uint32_t invalid = InvalidBack();
+    const QStringList pieces{QStringLiteral("{{ "), QStringLiteral(" }}"), QStringLiteral("{%"), QStringLiteral("%}"),
+                             QStringLiteral("x"), QStringLiteral("\n"), QStringLiteral(" "), QStringLiteral("{#")};
+    std::mt19937 random(20261220);
+    for (int edit = 0; edit < 60; ++edit) {
+        const QStringList lines = Kit()->Text(document).split(QLatin1Char('\n'));
+        const int y = int(random() % unsigned(lines.size()));
+        const int x = lines[y].isEmpty() ? 0 : int(random() % unsigned(lines[y].size() + 1));
+        if (random() % 3 == 0 && x < lines[y].size()) {
+            const int count = std::min(int(lines[y].size()) - x, 1 + int(random() % 3));
+            Kit()->Replace(document, CTextPoint(x, y), CTextPoint(x + count, y), QString());
+        } else {
+            Kit()->Replace(document, CTextPoint(x, y), CTextPoint(x, y), pieces[int(random() % unsigned(pieces.size()))]);
+        }
+        Kit()->RunPendingPass(document);
+        const QString now = Kit()->Text(document);
+        CTesselDoc *fresh = Kit()->Open(QStringLiteral("fresh.twig"), now);
+        QVERIFY(fresh && Kit()->Parsed(fresh));
+        Kit()->RunPendingPass(fresh);
+        const QStringList nowLines = now.split(QLatin1Char('\n'));
+        for (int line = 0; line < nowLines.size(); ++line) {
+            for (int column = 0; column < nowLines[line].size(); ++column) {
+                const std::uint32_t edited = Back(document, CTextPoint(column, line));
+                const std::uint32_t opened = Back(fresh, CTextPoint(column, line));
+                if (edited == invalid || opened == invalid)
+                    continue;
+                if (edited != opened)
+                    QFAIL(qPrintable(QStringLiteral("edit %1: background at %2,%3 is %4, a fresh opening gives %5\n%6")
+                                         .arg(edit).arg(column).arg(line).arg(edited, 0, 16).arg(opened, 0, 16).arg(nowLines[line])));
+            }
+        }
+        Kit()->Close(fresh);
+    }
+    Kit()->Close(document);
+}
+
 void tst_TwigPlugin::noHtmlFactory()
 {
     CTesselDoc *document = Kit()->Open(QStringLiteral("alone.twig"), QStringLiteral("{{ a }}\n"));
