@@ -245,7 +245,7 @@ private slots:
     void languageAtTheEnd_data();
     void languageAtTheEnd();
     void readerInput();
-    void templateStaysOutOfCommentsAndStrings();
+    void templateOpensWhereTheEngineExpandsIt();
     void handlersSeeEveryRegionInOrder();
     void localEditRelexesFewLines_data();
     void localEditRelexesFewLines();
@@ -420,10 +420,11 @@ void TestParseDriver::readerInput()
     QCOMPARE(RegionList(fromReader), ScratchRegions(text));
 }
 
-void TestParseDriver::templateStaysOutOfCommentsAndStrings()
+void TestParseDriver::templateOpensWhereTheEngineExpandsIt()
 {
+    // Not in PHP's strings and comments (PHP runs after the engine), everywhere else.
     const QString page = QStringLiteral("<p>{a}</p><!-- {b} --><?php '{c}'; /* {d} */ {e} ?>"
-                                        "<script>'{f}' {g}</script>");
+                                        "<script>'{f}' {g}</script><style>/* {h} */</style>");
     CParseDriver driver;
     InstallWebLanguages(driver);
     driver.SetStatesSystem(new CTplSystem);
@@ -434,7 +435,7 @@ void TestParseDriver::templateStaysOutOfCommentsAndStrings()
             tags << page.mid(region.m_ptStart.x, region.m_ptEnd.x - region.m_ptStart.x);
     }
     tags.sort();
-    QCOMPARE(tags, QStringList({"{a}", "{e}", "{g}"}));
+    QCOMPARE(tags, QStringList({"{a}", "{b}", "{e}", "{f}", "{g}", "{h}"}));
     QCOMPARE(driver.GetLanguageAt(PointOf(page, "{g}", 1, 1)), std::wstring(L"Tpl"));
     QCOMPARE(driver.GetLanguageAt(PointOf(page, "</script>")), std::wstring(L"HTML"));
 }
