@@ -424,7 +424,8 @@ void TestParseDriver::templateOpensWhereTheEngineExpandsIt()
 {
     // Not in PHP's strings and comments (PHP runs after the engine), everywhere else.
     const QString page = QStringLiteral("<p>{a}</p><!-- {b} --><?php '{c}'; /* {d} */ {e} ?>"
-                                        "<script>'{f}' {g}</script><style>/* {h} */</style>");
+                                        "<script>'{f}' {g}</script><style>/* {h} */</style>"
+                                        "<style>{i}qq</style><script>{j}xx</script>");
     CParseDriver driver;
     InstallWebLanguages(driver);
     driver.SetStatesSystem(new CTplSystem);
@@ -435,9 +436,13 @@ void TestParseDriver::templateOpensWhereTheEngineExpandsIt()
             tags << page.mid(region.m_ptStart.x, region.m_ptEnd.x - region.m_ptStart.x);
     }
     tags.sort();
-    QCOMPARE(tags, QStringList({"{a}", "{b}", "{e}", "{f}", "{g}", "{h}"}));
+    QCOMPARE(tags, QStringList({"{a}", "{b}", "{e}", "{f}", "{g}", "{h}", "{i}", "{j}"}));
     QCOMPARE(driver.GetLanguageAt(PointOf(page, "{g}", 1, 1)), std::wstring(L"Tpl"));
     QCOMPARE(driver.GetLanguageAt(PointOf(page, "</script>")), std::wstring(L"HTML"));
+    // Right after the start tag, and the element's language after the tag.
+    QCOMPARE(driver.GetLanguageAt(PointOf(page, "qq</style>", 1, 1)), std::wstring(L"CSS"));
+    QCOMPARE(driver.GetLanguageAt(PointOf(page, "xx</script>", 1, 1)), std::wstring(L"JS"));
+    QCOMPARE(driver.GetLanguageAt(PointOf(page, "</script>", 2)), std::wstring(L"HTML"));
 }
 
 void TestParseDriver::handlersSeeEveryRegionInOrder()
