@@ -1384,6 +1384,30 @@ CParseDriver::SFlagEntry &CParseDriver::NewEntry(SFlagEntry &slot, CState *state
     return entry;
 }
 
+CState *CParseDriver::OfferedEntry(const SFlagEntry &seen, CState *current, const CToken &token)
+{
+    if (m_bFixedEntries) {
+        for (int i = 0; i < seen.entries; ++i) {
+            CState *offered = seen.entry[i];
+            const wchar_t first = seen.first[i];
+            if (first && (token.m_sText.empty() || token.m_sText[0] != first))
+                continue;
+            if (offered->CanEnter(token))
+                return offered;
+        }
+        return nullptr;
+    }
+    CStatesSystemBase *own = current->GetStatesSystem();
+    for (CStatesSystemBase *system : m_aEmbedded) {
+        if (system == own)
+            continue;
+        CState *offered = system->GetEmbeddedState(current, seen.flag);
+        if (offered && offered != current && offered->CanEnter(token))
+            return offered;
+    }
+    return nullptr;
+}
+
 CState *CParseDriver::Step(CState *current, const CToken &token)
 {
     if (m_aEmbedded.empty()) {
@@ -1393,37 +1417,18 @@ CState *CParseDriver::Step(CState *current, const CToken &token)
     }
     const SFlagEntry &seen = EntryOf(current);
     m_nTouched |= seen.system;
-    CState *entry = nullptr;
-    if (m_bFixedEntries) {
-        for (int i = 0; i < seen.entries; ++i) {
-            CState *offered = seen.entry[i];
-            const wchar_t first = seen.first[i];
-            if (first && (token.m_sText.empty() || token.m_sText[0] != first))
-                continue;
-            if (offered->CanEnter(token)) {
-                entry = offered;
-                break;
-            }
-        }
-    } else {
-        CStatesSystemBase *own = current->GetStatesSystem();
-        for (CStatesSystemBase *system : m_aEmbedded) {
-            if (system == own)
-                continue;
-            CState *offered = system->GetEmbeddedState(current, seen.flag);
-            if (offered && offered != current && offered->CanEnter(token)) {
-                entry = offered;
-                break;
-            }
-        }
-    }
-    if (entry) {
+    CState *entry = OfferedEntry(seen, current, token);
+    // A built-in language entered on any token (a style or script element's content)
+    // is asked in turn: a template tag may open at the same token ("<style>{{ a }}").
+    for (int depth = 0; entry && depth <= kMaxEntries; ++depth) {
         // What the current language has pending is its own: it closes first.
         current->Finish();
         m_nTouched |= SystemBitOf(entry);
         entry->OnActivate();
         entry->OnEnter(current);
         current = entry;
+        const SFlagEntry &inner = EntryOf(current);
+        entry = inner.marks && !inner.alone ? OfferedEntry(inner, current, token) : nullptr;
     }
     m_pProcessing = current;
     return current->Process(token);

@@ -771,6 +771,9 @@ private:
     }
     // Fills the free slot (or, with too few left, one of emptied ones) for state.
     SFlagEntry &NewEntry(SFlagEntry &slot, CState *state);
+    // The entry state that an embedded language offers at current (seen is its entry)
+    // and that takes the token; null when none does.
+    CState *OfferedEntry(const SFlagEntry &seen, CState *current, const CToken &token);
     void ClearEntries();
     // Multiplied through, so states that lie a fixed distance apart on the heap still
     // spread over the slots.

@@ -83,7 +83,9 @@ public:
         m_pString = AddState(new St(this, &CStyleSystem::String));
         m_pEscape = AddState(new St(this, &CStyleSystem::Escape));
         SetStartState(m_pCode);
-        MarkNoTemplates({m_pComment, m_pLineComment, m_pString, m_pEscape});
+        // Template tags open in comments and strings too (the engine expands them
+        // before the browser reads the style sheet), but not in an escaped character.
+        MarkNoTemplates({m_pEscape});
         static const wchar_t *const kWords[] = {L"inherit", L"initial", L"unset", L"none", L"auto",
                                                 L"transparent", L"true", L"false", L"null", L"and",
                                                 L"or", L"not", L"only", L"from", L"to", L"through"};
@@ -115,7 +117,7 @@ public:
     // A style element starts a style sheet of its own.
     void EnteredFrom(CState *previous)
     {
-        if (!previous || previous->GetStatesSystem() == this)
+        if (!EnteredFromHost(previous))
             return;
         RestoreExtra(std::wstring());
         m_pReturn = previous;

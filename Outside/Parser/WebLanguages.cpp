@@ -1503,8 +1503,9 @@ CHtmlStatesSystem::CHtmlStatesSystem()
     styleContent = AddState(MakeState<S>(this, rawContent));
     scriptContent = AddState(MakeState<S>(this, rawContent));
 
+    // Template tags open in comments too: the engine expands them before the browser
+    // reads the page.
     SetStartState(text);
-    MarkNoTemplates({comment});
     static const SRunStops kText = WithLineEnd(L"<"), kComment = WithLineEnd(L"-"), kDq = WithLineEnd(L"\""),
                            kSq = WithLineEnd(L"'");
     TakesRuns(text, kText);
@@ -1652,7 +1653,7 @@ CJsStatesSystem::CJsStatesSystem()
     });
     entry->m_canEnter = [](S &lang, const CToken &token) { return !lang.IsEnd(token); };
     entry->m_onEnter = [](S &lang, CState *previous) {
-        if (previous && previous->GetStatesSystem() != &lang)
+        if (lang.EnteredFromHost(previous))
             lang.m_pReturn = previous;
     };
     base = AddState(entry);
@@ -1679,7 +1680,9 @@ CJsStatesSystem::CJsStatesSystem()
     }));
     AddStringStates(this);
     SetStartState(base);
-    MarkNoTemplates({lineComment, blockComment, string, escape});
+    // Template tags open in comments and strings too (the engine expands them before
+    // the browser reads the script), but not in the character a backslash escapes.
+    MarkNoTemplates({escape});
     // "<" for the end tag.
     static const SRunStops kLineComment(L"<"), kBlockComment = WithLineEnd(L"*<"), kString(L"\\\"'`<");
     static const SRunStops kBase = CodeStops(L"/\"'`<");

@@ -226,6 +226,13 @@ public:
     bool IsEnd(const CToken &token) const;
     // Closes what grows and lets the host state take the end tag.
     CState *Leave(const CToken &token);
+    // The element's content starts: entered from a state of the host. A template
+    // language embedded beside this one goes back to the state it left, which is no
+    // new start.
+    bool EnteredFromHost(const CState *previous) const
+    {
+        return previous && GetHostSystem() && previous->GetStatesSystem() == GetHostSystem();
+    }
     // The region kinds the states put tokens in, by index: made on first use, then one
     // load per token.
     enum EKind { KindCode, KindKeyword, KindString, KindNumber, KindComment, KindCount };

@@ -245,7 +245,7 @@ private slots:
     void languageAtTheEnd_data();
     void languageAtTheEnd();
     void readerInput();
-    void templateStaysOutOfCommentsAndStrings();
+    void templateOpensWhereTheEngineExpandsIt();
     void handlersSeeEveryRegionInOrder();
     void localEditRelexesFewLines_data();
     void localEditRelexesFewLines();
@@ -420,10 +420,12 @@ void TestParseDriver::readerInput()
     QCOMPARE(RegionList(fromReader), ScratchRegions(text));
 }
 
-void TestParseDriver::templateStaysOutOfCommentsAndStrings()
+void TestParseDriver::templateOpensWhereTheEngineExpandsIt()
 {
+    // Not in PHP's strings and comments (PHP runs after the engine), everywhere else.
     const QString page = QStringLiteral("<p>{a}</p><!-- {b} --><?php '{c}'; /* {d} */ {e} ?>"
-                                        "<script>'{f}' {g}</script>");
+                                        "<script>'{f}' {g}</script><style>/* {h} */</style>"
+                                        "<style>{i}qq</style><script>{j}xx</script>");
     CParseDriver driver;
     InstallWebLanguages(driver);
     driver.SetStatesSystem(new CTplSystem);
@@ -434,9 +436,13 @@ void TestParseDriver::templateStaysOutOfCommentsAndStrings()
             tags << page.mid(region.m_ptStart.x, region.m_ptEnd.x - region.m_ptStart.x);
     }
     tags.sort();
-    QCOMPARE(tags, QStringList({"{a}", "{e}", "{g}"}));
+    QCOMPARE(tags, QStringList({"{a}", "{b}", "{e}", "{f}", "{g}", "{h}", "{i}", "{j}"}));
     QCOMPARE(driver.GetLanguageAt(PointOf(page, "{g}", 1, 1)), std::wstring(L"Tpl"));
     QCOMPARE(driver.GetLanguageAt(PointOf(page, "</script>")), std::wstring(L"HTML"));
+    // Right after the start tag, and the element's language after the tag.
+    QCOMPARE(driver.GetLanguageAt(PointOf(page, "qq</style>", 1, 1)), std::wstring(L"CSS"));
+    QCOMPARE(driver.GetLanguageAt(PointOf(page, "xx</script>", 1, 1)), std::wstring(L"JS"));
+    QCOMPARE(driver.GetLanguageAt(PointOf(page, "</script>", 2)), std::wstring(L"HTML"));
 }
 
 void TestParseDriver::handlersSeeEveryRegionInOrder()

@@ -3,9 +3,9 @@
 // of the "Twig Start" regions must be those of the engine's output and statement starts.
 // Files whose text the engine does not read as the lexer does are listed apart: those
 // with verbatim or raw blocks (the engine keeps them as text), with a backslash before a
-// quote in a string (the engine's escape; the lexer's strings have none) and with tags
-// inside HTML comments or scripts (the host decides there). TWIG_SAMPLES_DIR names another
-// folder of templates to check.
+// quote in a string (the engine's escape; the lexer's strings have none). Tags inside
+// HTML comments, scripts and styles are compared like the rest. TWIG_SAMPLES_DIR names
+// another folder of templates to check.
 
 #include "TwigRegions.h"
 #include "TwigStates.h"
@@ -55,14 +55,10 @@ QList<int> StartLines(const QString &text)
 }
 
 // Where the engine and the lexer may part: verbatim or raw blocks, a backslash before a
-// quote in a tag, tags in HTML comments or in scripts.
+// quote in a tag.
 QString ApartReason(const QString &text)
 {
     static const QRegularExpression verbatim(QStringLiteral("\\{%[-~]?\\s*(verbatim|raw)\\b"));
-    static const QRegularExpression comment(QStringLiteral("<!--((?!-->).)*\\{[{%]"),
-                                            QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression script(QStringLiteral("<script((?!</script>).)*\\{[{%]"),
-                                           QRegularExpression::DotMatchesEverythingOption);
     // The lexer's strings have no escapes: a quote after a backslash ends them.
     static const QRegularExpression escaped(QStringLiteral("\\{[{%]((?![%}]\\}).)*\\\\['\"]"),
                                             QRegularExpression::DotMatchesEverythingOption);
@@ -70,15 +66,11 @@ QString ApartReason(const QString &text)
         return QStringLiteral("verbatim or raw");
     if (escaped.match(text).hasMatch())
         return QStringLiteral("escaped quote");
-    if (comment.match(text).hasMatch())
-        return QStringLiteral("tag in an HTML comment");
-    if (script.match(text).hasMatch())
-        return QStringLiteral("tag in a script");
     return QString();
 }
 
 // Valid templates of HTML, output tags, statements, comments, strings, hashes and
-// arrays, some across lines.
+// arrays, some across lines; tags in HTML comments, scripts and styles.
 QStringList GeneratedTemplates(int count)
 {
     const QStringList pieces{
@@ -89,7 +81,9 @@ QStringList GeneratedTemplates(int count)
         QStringLiteral("{% for i in 1..10 %}\n  {{ i % 2 }}\n{% endfor %}\n"), QStringLiteral("{{-\n  value\n-}}"),
         QStringLiteral("{%~ set x = 'a}b' ~%}"), QStringLiteral("{ not a tag } {} { {\n"),
         QStringLiteral("{{ f(g(h[1]), \"}}\") }}"), QStringLiteral("<input value='{{ v|e(\"html_attr\") }}'>\n"),
-        QStringLiteral("{#\n multi\n line\n#}\n")};
+        QStringLiteral("{#\n multi\n line\n#}\n"), QStringLiteral("<!-- {{ c }}\n{% if c %} -->\n"),
+        QStringLiteral("<script>var u = \"{{ u }}\"; // {{ v }}\n/* {% if a %} */ f('{{ w }}');</script>\n"),
+        QStringLiteral("<style>{{ s }}p{}{{ t }}\nq{b: \"{{ x }}\"}/* {{ y }} */</style>\n")};
     std::mt19937 random(9301);
     QStringList out;
     for (int i = 0; i < count; ++i) {
