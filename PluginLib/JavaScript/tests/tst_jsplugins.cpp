@@ -6,8 +6,13 @@
 #include "App/tests/kit/FrameworkPluginFixture.h"
 
 #include "Interface/IPortfolio.h"
+#include "Lib/GRBase/reader.h"
+#include "Linter/CAComponent.h"
+#include "Linter/HtmlSyntaxChecker.h"
 #include "Interface/IResourceManager.h"
 #include "PluginLib/JavaScript/JsComponent.h"
+
+#include <boost/make_shared.hpp>
 
 #include <QDesktopServices>
 #include <QLibrary>
@@ -68,6 +73,7 @@ private slots:
     void announcements_data();
     void announcements();
     void selectaAnnouncesItself();
+    void panoraRelaxesTheHtmlChecker();
     void menus_data();
     void menus();
     void siteSettings();
@@ -101,6 +107,8 @@ private:
                 Row(row.name)->Activate(false);
         }
     }
+    // The HTML checker's errors in the text, each "code:covered text".
+    QStringList HtmlErrors(const QString &text) const;
     TE::SDK::ITERegistryManager *Settings() const { return Kit()->App()->GetRegistryManager(); }
 
     CFrameworkPluginFixture m_fixture;
@@ -353,6 +361,45 @@ void tst_JsPlugins::selectaAnnouncesItself()
     project->SetCurrentLibrary(L"other.js");
     Row(L"Selecta Plugin")->Activate(false);
     QCOMPARE(QString::fromStdWString(project->GetCurrentLibrary()), QStringLiteral("other.js"));
+}
+
+QStringList tst_JsPlugins::HtmlErrors(const QString &text) const
+{
+    auto *analyzer = dynamic_cast<TE::Linter::CCAComponent *>(Kit()->App()->GetComponent(L"ICAComponent").get());
+    if (!analyzer)
+        return {QStringLiteral("no code analyzer")};
+    TE::SyntaxParser::GRDocumentPtr document = Kit()->Parser()->GetDocManager()->CreateDocument(
+        boost::make_shared<TE::SyntaxParser::CSimpleReader>(text.toStdWString()),
+        (Kit()->WorkDir() + QStringLiteral("/page.html")).toStdWString(), L"HTMLGRDocFactory");
+    if (!document)
+        return {QStringLiteral("no document")};
+    TE::Linter::CHtmlSyntaxChecker checker(nullptr, document, Kit()->App(), analyzer->GetCAErrorsManager(),
+                                           analyzer->GetCustomItemsKeeper());
+    if (auto *part = document->GetLanguagePart(L"HTML"))
+        part->SetFlag(1);
+    document->Parse(1);
+    QStringList found;
+    for (const TE::Linter::SCAError &error : checker.GetErrors())
+        found << QStringLiteral("%1:%2").arg(error.nCode).arg(text.mid(error.nStartCol, error.nEndCol - error.nStartCol));
+    return found;
+}
+
+void tst_JsPlugins::panoraRelaxesTheHtmlChecker()
+{
+    const QString page = QStringLiteral("<p :title=\"t\" class=\"c\">x</p>");
+    const QStringList reported{QStringLiteral("2002::title")};
+    QCOMPARE(HtmlErrors(page), reported);
+    Row(L"Panora Plugin")->Activate(true);
+    QCOMPARE(HtmlErrors(page), QStringList());
+    // The others leave the checker as it is.
+    Row(L"Selecta Plugin")->Activate(true);
+    Row(L"Facetor Plugin")->Activate(true);
+    Row(L"Cometel Plugin")->Activate(true);
+    QCOMPARE(HtmlErrors(page), QStringList());
+    Row(L"Panora Plugin")->Activate(false);
+    QCOMPARE(HtmlErrors(page), reported);
+    AllOff();
+    QCOMPARE(HtmlErrors(page), reported);
 }
 
 void tst_JsPlugins::menus_data()
