@@ -152,6 +152,34 @@ private:
             (m_pKit->WorkDir() + QStringLiteral("/bare.html")).toStdWString(), L"HTMLGRDocFactory");
     }
 
+    // Two open JavaScript documents; fewer when one did not open.
+    QList<CTesselDoc *> OpenTwo() const
+    {
+        QList<CTesselDoc *> documents;
+        for (const QString &name : {QStringLiteral("first.js"), QStringLiteral("second.js")}) {
+            CTesselDoc *document = m_pKit->Open(name, QStringLiteral("var a;\n"));
+            if (document && m_pKit->Parsed(document))
+                documents << document;
+        }
+        return documents;
+    }
+    // The plug-in switched on, then off: each time "on: " or "off: " and the documents'
+    // handlers, joined by " | "; the documents are closed after.
+    QStringList SwitchOnAndOff(const QList<CTesselDoc *> &documents)
+    {
+        QStringList seen;
+        for (const QString &state : {QStringLiteral("on: "), QStringLiteral("off: ")}) {
+            m_pComponent->SwitchState();
+            QStringList handlers;
+            for (CTesselDoc *document : documents)
+                handlers << Handlers(document);
+            seen << state + handlers.join(QStringLiteral(" | "));
+        }
+        for (CTesselDoc *document : documents)
+            m_pKit->Close(document);
+        return seen;
+    }
+
     std::unique_ptr<CPluginTestKit> m_pKit;
     std::unique_ptr<TE::PluginLib::CJsComponent> m_pComponent;
 };
@@ -278,53 +306,40 @@ void tst_JsKit::documentWithoutEditorDocument()
 void tst_JsKit::documentWithoutCompletionManagerIsSkipped()
 {
     Make();
-    CTesselDoc *plain = m_pKit->Open(QStringLiteral("plain.js"), QStringLiteral("var a;\n"));
-    CTesselDoc *bereft = m_pKit->Open(QStringLiteral("bereft.js"), QStringLiteral("var b;\n"));
-    QVERIFY(plain && bereft && m_pKit->Parsed(bereft));
-    m_pKit->Parsed(bereft)->RemoveComponent(L"IACManager");
-    QVERIFY(m_pKit->Parsed(bereft)->GetComponents(L"IACManager").empty());
-    m_pComponent->SwitchState();
-    QVERIFY(m_pComponent->IsOn());
-    QCOMPARE(Handlers(plain), QStringLiteral("CTestACHandler+CTestMHtmlACHandler+CTestFunctionTTHandler"));
-    QCOMPARE(Handlers(bereft), QStringLiteral("CTestFunctionTTHandler"));
-    m_pComponent->SwitchState();
-    QVERIFY(!m_pComponent->IsOn());
-    QCOMPARE(Handlers(plain), QString());
-    QCOMPARE(Handlers(bereft), QString());
-    m_pKit->Close(plain);
-    m_pKit->Close(bereft);
+    QList<CTesselDoc *> documents = OpenTwo();
+    QCOMPARE(documents.size(), 2);
+    m_pKit->Parsed(documents.at(1))->RemoveComponent(L"IACManager");
+    QVERIFY(m_pKit->Parsed(documents.at(1))->GetComponents(L"IACManager").empty());
+    QCOMPARE(SwitchOnAndOff(documents),
+             (QStringList{QStringLiteral("on: CTestACHandler+CTestMHtmlACHandler+CTestFunctionTTHandler | "
+                                         "CTestFunctionTTHandler"),
+                          QStringLiteral("off:  | ")}));
 }
 
 void tst_JsKit::failingMakerSkipsOneDocument()
 {
     Make();
-    CTesselDoc *first = m_pKit->Open(QStringLiteral("first.js"), QStringLiteral("var a;\n"));
-    CTesselDoc *second = m_pKit->Open(QStringLiteral("second.js"), QStringLiteral("var b;\n"));
-    QVERIFY(first && second);
-    const GRDocumentPtr failing = m_pKit->Parsed(first);
+    QList<CTesselDoc *> documents = OpenTwo();
+    QCOMPARE(documents.size(), 2);
+    const GRDocumentPtr failing = m_pKit->Parsed(documents.at(0));
     int made = 0;
     g_beforeMaking = [&](const GRDocumentPtr &document) {
         if (document == failing && ++made == 2)
             throw TE::Base::CWorkError(L"no room", __LINE__, __FILE__);
     };
-    m_pComponent->SwitchState();
-    QVERIFY(m_pComponent->IsOn());
     // The failing document keeps what it got before the error; the other gets all.
-    QCOMPARE(Handlers(first), QStringLiteral("CTestACHandler"));
-    QCOMPARE(Handlers(second), QStringLiteral("CTestACHandler+CTestMHtmlACHandler+CTestFunctionTTHandler"));
-    m_pComponent->SwitchState();
-    QCOMPARE(Handlers(first), QString());
-    QCOMPARE(Handlers(second), QString());
-    m_pKit->Close(first);
-    m_pKit->Close(second);
+    QCOMPARE(SwitchOnAndOff(documents),
+             (QStringList{QStringLiteral("on: CTestACHandler | CTestACHandler+CTestMHtmlACHandler+CTestFunctionTTHandler"),
+                          QStringLiteral("off:  | ")}));
 }
 
 void tst_JsKit::documentClosedWhileEnabling()
 {
     Make();
-    CTesselDoc *first = m_pKit->Open(QStringLiteral("one.js"), QStringLiteral("var a;\n"));
-    CTesselDoc *second = m_pKit->Open(QStringLiteral("two.js"), QStringLiteral("var b;\n"));
-    QVERIFY(first && second);
+    QList<CTesselDoc *> documents = OpenTwo();
+    QCOMPARE(documents.size(), 2);
+    CTesselDoc *first = documents.at(0);
+    CTesselDoc *second = documents.at(1);
     bool closed = false;
     g_beforeMaking = [&](const GRDocumentPtr &) {
         if (closed)

@@ -11,6 +11,7 @@
 #include "Linter/HtmlSyntaxChecker.h"
 #include "Interface/IResourceManager.h"
 #include "PluginLib/JavaScript/JsComponent.h"
+#include "Components/SelectaComponent.h"
 
 #include <boost/make_shared.hpp>
 
@@ -67,6 +68,7 @@ private slots:
     void identity_data();
     void identity();
     void iconsFollowTheStyle();
+    void selectaAsksForItsAddOns();
     void stored_data();
     void stored();
     void activateAlwaysSwitches();
@@ -243,6 +245,30 @@ void tst_JsPlugins::iconsFollowTheStyle()
     QCOMPARE(selecta->GetIconOf(L"selectaui").cacheKey(),
              Kit()->App()->GetResourceManager()->GetIcon(L"selectaui").cacheKey());
     m_fixture.ClearStyle();
+}
+
+void tst_JsPlugins::selectaAsksForItsAddOns()
+{
+    auto *selecta = dynamic_cast<TE::Selecta::CJQComponent *>(Plugin(L"Selecta Plugin"));
+    QVERIFY(selecta);
+    QVERIFY(!selecta->GetUIIcon().isNull());
+    QCOMPARE(selecta->GetUIIcon().cacheKey(), selecta->GetIconOf(L"selectaui").cacheKey());
+    // No "bootstrap" icon registered, then one.
+    TE::SDK::IResourceManager *resources = Kit()->App()->GetResourceManager();
+    QVERIFY(selecta->GetBootstrapIcon().isNull());
+    QPixmap square(32, 32);
+    square.fill(Qt::blue);
+    resources->AddIcon(L"bootstrap", QIcon(square));
+    QCOMPARE(CFrameworkPluginFixture::Centre(selecta->GetBootstrapIcon()), QColor(Qt::blue));
+    // No "Bootstrap Plugin" loaded: false. The same question of a loaded plug-in follows
+    // its row each time it is asked.
+    QVERIFY(!selecta->IsBootstrapPluginActive());
+    QVERIFY(!selecta->IsPluginActive(L"Panora Plugin"));
+    Row(L"Panora Plugin")->Activate(true);
+    QVERIFY(selecta->IsPluginActive(L"Panora Plugin"));
+    Row(L"Panora Plugin")->Activate(false);
+    QVERIFY(!selecta->IsPluginActive(L"Panora Plugin"));
+    QVERIFY(!selecta->IsBootstrapPluginActive());
 }
 
 void tst_JsPlugins::stored_data()

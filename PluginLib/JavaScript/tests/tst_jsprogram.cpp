@@ -44,6 +44,25 @@ QMap<QString, QString> Stored(AppSandbox &box)
     return stored;
 }
 
+// The four rows of a Plugins Manager step, "*" after the ticked ones.
+QStringList Marked(const QJsonObject &result)
+{
+    QStringList marked;
+    for (const QString &name : {QStringLiteral("Selecta"), QStringLiteral("Panora"), QStringLiteral("Facetor"),
+                                QStringLiteral("Cometel")})
+        marked << pluginRowsSeen(result, name, EPluginRows::Marked);
+    return marked;
+}
+
+// The stored states, those named in on "active", the others "none".
+QMap<QString, QString> StoredOn(const QStringList &on)
+{
+    QMap<QString, QString> stored;
+    for (const char *key : {"Selecta", "Panora", "Facetor", "Cometel", "Twig"})
+        stored[QLatin1String(key)] = on.contains(QLatin1String(key)) ? QStringLiteral("active") : QStringLiteral("none");
+    return stored;
+}
+
 } // namespace
 
 class tst_JsProgram : public QObject
@@ -80,21 +99,11 @@ void tst_JsProgram::firstRunAndMenus()
     for (int i = 0; i < titles.size(); ++i)
         QCOMPARE(resultAt(run, i).value(QStringLiteral("items")).toVariant().toStringList(), entries.at(i));
     // The Plugins Manager's rows: Selecta ticked, the other three not.
-    const QJsonObject manager = resultAt(run, titles.size());
-    QStringList marked;
-    for (const QString &name : {QStringLiteral("Selecta"), QStringLiteral("Panora"), QStringLiteral("Facetor"),
-                                QStringLiteral("Cometel")})
-        marked << pluginRowsSeen(manager, name, EPluginRows::Marked);
-    QCOMPARE(marked, (QStringList{QStringLiteral("Selecta*"), QStringLiteral("Panora"), QStringLiteral("Facetor"),
+    QCOMPARE(Marked(resultAt(run, titles.size())), (QStringList{QStringLiteral("Selecta*"), QStringLiteral("Panora"), QStringLiteral("Facetor"),
                                   QStringLiteral("Cometel")}));
     QCOMPARE(messageTexts(run), QStringList{});
 
-    const QMap<QString, QString> expected{{QStringLiteral("Selecta"), QStringLiteral("active")},
-                                          {QStringLiteral("Panora"), QStringLiteral("none")},
-                                          {QStringLiteral("Facetor"), QStringLiteral("none")},
-                                          {QStringLiteral("Cometel"), QStringLiteral("none")},
-                                          {QStringLiteral("Twig"), QStringLiteral("none")}};
-    QCOMPARE(Stored(box), expected);
+    QCOMPARE(Stored(box), StoredOn({QStringLiteral("Selecta")}));
 }
 
 void tst_JsProgram::tickedInTheManager()
@@ -112,19 +121,10 @@ void tst_JsProgram::tickedInTheManager()
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.right(2000).constData());
     QCOMPARE(run.results.size(), steps.size());
-    QStringList marked;
-    for (const QString &name : {QStringLiteral("Selecta"), QStringLiteral("Panora"), QStringLiteral("Facetor"),
-                                QStringLiteral("Cometel")})
-        marked << pluginRowsSeen(resultAt(run, 1), name, EPluginRows::Marked);
-    QCOMPARE(marked, (QStringList{QStringLiteral("Selecta"), QStringLiteral("Panora*"), QStringLiteral("Facetor"),
+    QCOMPARE(Marked(resultAt(run, 1)), (QStringList{QStringLiteral("Selecta"), QStringLiteral("Panora*"), QStringLiteral("Facetor"),
                                   QStringLiteral("Cometel*")}));
     QCOMPARE(messageTexts(run), QStringList{});
-    const QMap<QString, QString> expected{{QStringLiteral("Selecta"), QStringLiteral("none")},
-                                          {QStringLiteral("Panora"), QStringLiteral("active")},
-                                          {QStringLiteral("Facetor"), QStringLiteral("none")},
-                                          {QStringLiteral("Cometel"), QStringLiteral("active")},
-                                          {QStringLiteral("Twig"), QStringLiteral("none")}};
-    QCOMPARE(Stored(box), expected);
+    QCOMPARE(Stored(box), StoredOn({QStringLiteral("Panora"), QStringLiteral("Cometel")}));
 }
 
 QTEST_GUILESS_MAIN(tst_JsProgram)
