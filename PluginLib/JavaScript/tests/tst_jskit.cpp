@@ -133,6 +133,8 @@ private slots:
     void documentClosedWhileEnabling();
     void libraryWhileOnAddsNothing();
     void failedSwitchKeepsTheState();
+    void noProjectModel();
+    void closingLetsGo();
 
 private:
     // The handler names of the document: completion ones, then tooltip ones, by "+".
@@ -404,6 +406,46 @@ void tst_JsKit::failedSwitchKeepsTheState()
     m_pComponent->LoadState();
     QVERIFY(!m_pComponent->IsOn());
     m_pKit->Close(page);
+}
+
+void tst_JsKit::noProjectModel()
+{
+    // A row that follows the project's libraries needs the project model: the host hears
+    // of the missing component from InitComponent.
+    m_pKit.reset();
+    m_pKit = std::make_unique<CPluginTestKit>();
+    QVERIFY(m_pKit->IsValid());
+    TE::PluginLib::SJsPluginSpec spec = TestRow(true);
+    spec.help.clear();
+    m_pComponent = std::make_unique<TE::PluginLib::CJsComponent>(spec);
+    m_pComponent->AttachApplication(m_pKit->App());
+    QString error;
+    try {
+        m_pComponent->InitComponent(m_pKit->App());
+    } catch (const TE::Base::CCriticalError &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    QVERIFY2(error.contains(QLatin1String("Can't find component IPMComponent")), qPrintable(error));
+    QVERIFY(!m_pComponent->IsOn());
+}
+
+void tst_JsKit::closingLetsGo()
+{
+    Make();
+    m_pComponent->SwitchState();
+    CTesselDoc *before = m_pKit->Open(QStringLiteral("before.js"), QStringLiteral("var a;\n"));
+    QVERIFY(before);
+    QCOMPARE(Handlers(before), QStringLiteral("CTestACHandler+CTestMHtmlACHandler+CTestFunctionTTHandler"));
+    m_pKit->App()->sigAppClosing();
+    // No longer following the parser or the project.
+    CTesselDoc *after = m_pKit->Open(QStringLiteral("after.js"), QStringLiteral("var b;\n"));
+    QVERIFY(after);
+    QCOMPARE(Handlers(after), QString());
+    m_pComponent->SwitchState();
+    m_pKit->Project()->SetCurrentLibrary(L"test.js");
+    QVERIFY(!m_pComponent->IsOn());
+    m_pKit->Close(before);
+    m_pKit->Close(after);
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_JsKit)
