@@ -190,6 +190,8 @@ public:
         for (QCheckBox *box : dialog.PageControls<QCheckBox>()) {
             if (unticked.contains(box->objectName()) && box->isChecked())
                 box->click();
+            if (ticked.contains(box->text()) && !box->isChecked())
+                box->click();
         }
         for (QRadioButton *radio : dialog.PageControls<QRadioButton>()) {
             if (radio->text() == version)
@@ -214,11 +216,14 @@ public:
     {
         typed.clear();
         unticked.clear();
+        ticked.clear();
         version.clear();
         cancel = false;
     }
     QMap<QString, QString> typed;
     QStringList unticked;
+    // Captions of boxes to tick (boxes that share a name, such as a list of modules).
+    QStringList ticked;
     QString version;
     bool cancel = false;
     // What the last run showed.
