@@ -96,6 +96,8 @@ public:
     const std::wstring &GetOutput() const { return m_sOutput; }
     // The exit code of the last run; -1 when it did not start, was killed or crashed.
     int GetExitCode() const { return m_nExitCode; }
+    // Whether the last run was killed for running past the time-out (not for Stop).
+    bool TimedOut() const { return m_bTimedOut; }
     const std::wstring &GetPhpPath() const { return m_sPhpPath; }
     // Whether runs post their output to the output bar (the directory and command lines
     // are posted either way).
@@ -121,6 +123,7 @@ private:
     std::wstring m_sPhpPath;
     bool m_bEcho = true;
     bool m_bRunning = false;
+    bool m_bTimedOut = false;
     int m_nExitCode = -1;
     CTaskProcess *m_pProcess = nullptr;
     int m_nTimeout = 0;

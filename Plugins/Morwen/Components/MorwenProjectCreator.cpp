@@ -23,7 +23,8 @@ const wchar_t CMorwenProjectCreator::SkeletonPackage[] = L"morwen/morwen";
 
 namespace {
 
-const char kSetupError[] = "Setup Morwen error";
+const wchar_t kSetupError[] = L"Setup Morwen error";
+const wchar_t kTimedOut[] = L": the package manager did not end in time and was stopped";
 
 // "            'key' => env('NAME', 'value'),"
 QString EnvLine(const char *key, const char *name, const std::wstring &value)
@@ -79,10 +80,14 @@ int CMorwenProjectCreator::Create(const std::wstring &folder)
         else if (!composer.DownloadInstaller(PluginLib::CComposerProject::SourceFromSettings()))
             throw TE_MORWEN_ERROR("Cannot download Morwen");
         PostOutput(L"Creating project");
+        // A run killed by the time-out says so.
+        const auto runFailed = [this](const std::wstring &text) {
+            return TE_MORWEN_ERROR(m_pExecutor->TimedOut() ? text + kTimedOut : text);
+        };
         if (!composer.UsesMachineScript() && !composer.RunInstaller())
-            throw TE_MORWEN_ERROR(kSetupError);
+            throw runFailed(kSetupError);
         if (!composer.CreateProject(SkeletonPackage, folder))
-            throw TE_MORWEN_ERROR(kSetupError);
+            throw runFailed(kSetupError);
         if (m_pWizard->GetUseDatabase()) {
             PluginLib::SetUpSiteDatabase(*m_pWizard);
             WriteDatabaseConfig(folder);
@@ -91,7 +96,7 @@ int CMorwenProjectCreator::Create(const std::wstring &folder)
         const std::wstring modulesFolder = ModulesFolder(folder);
         for (const std::wstring &module : modules) {
             if (!composer.RequirePackage(L"morwen/" + module, modulesFolder))
-                throw TE_MORWEN_ERROR(L"Setup Module " + module + L" error");
+                throw runFailed(L"Setup Module " + module + L" error");
         }
         if (!composer.UsesMachineScript())
             QFile::remove(QString::fromStdWString(composer.PharPath()));

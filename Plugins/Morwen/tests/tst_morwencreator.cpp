@@ -16,6 +16,7 @@
 #include "PluginLib/TaskExecutor.h"
 #include "PluginLib/tests/CreatorTestHelpers.h"
 #include "PluginLib/tests/ReleaseServerFixture.h"
+#include "PluginLib/tests/TaskTestHelpers.h"
 #include "PluginLib/tests/WizardTestHelpers.h"
 
 #include <QJsonDocument>
@@ -79,6 +80,7 @@ private slots:
     void installerWhenNoPackageManager();
     void failures_data();
     void failures();
+    void hangingPackageManagerTimesOut();
 
 private:
     // Runs the wizard's Finish with the values; the dialog's answer (empty: closed).
@@ -437,6 +439,29 @@ void tst_morwencreator::failures()
     QVERIFY(!m_frame.output.posted.contains(kPassword));
     QVERIFY(m_wizard.GetPassword().empty());
     QVERIFY(m_wizard.GetRootPassword().empty());
+}
+
+void tst_morwencreator::hangingPackageManagerTimesOut()
+{
+    // The "Path" setting names the package manager: one that hangs after saying who it is.
+    const QString script = m_server.Path(QStringLiteral("hanging composer.php"));
+    QVERIFY(WriteFileAt(script, QByteArray("<?php\necho 'pid ' . getmypid() . \"\\n\";\nflush();\nsleep(600);\n")));
+    m_server.Registry()->SetValue(L"Composer", L"Path", W(script));
+    TE::PluginLib::CTaskExecutor executor;
+    executor.Init(App(), 3000);
+    m_creator.Init(App(), &m_wizard, &executor);
+    SRun run;
+    run.useDatabase = false;
+    run.folderName = QStringLiteral("hanging");
+    const QString answer = Finish(run);
+    m_creator.Init(App(), &m_wizard, &m_executor);
+    QCOMPARE(answer, kFailure + QStringLiteral("Setup Morwen error: the package manager did not end in time and was stopped\n"));
+    const qint64 pid = Q(executor.GetOutput()).section(QLatin1Char(' '), 1).trimmed().toLongLong();
+    QVERIFY2(pid > 0, qPrintable(Q(executor.GetOutput())));
+    QTRY_VERIFY_WITH_TIMEOUT(!TaskTest::ProcessRuns(pid), 10000);
+    QVERIFY(!executor.IsRunning());
+    // The folder is as it was.
+    QCOMPARE(QDir(Folder(run)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 int main(int argc, char **argv)
