@@ -10,14 +10,10 @@
 #include "Plugins/Morwen/Components/MorwenProjectWizard.h"
 #include "Plugins/Morwen/tests/MorwenPackages.h"
 
-#include "App/MainFrame/StatusBar.h"
-#include "App/tests/MariaDbServer.h"
-#include "Components/TEPreferences/ASManager.h"
 #include "PluginLib/TaskExecutor.h"
+#include "PluginLib/tests/ComposerCreatorBench.h"
 #include "PluginLib/tests/CreatorTestHelpers.h"
-#include "PluginLib/tests/ReleaseServerFixture.h"
 #include "PluginLib/tests/TaskTestHelpers.h"
-#include "PluginLib/tests/WizardTestHelpers.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -87,43 +83,25 @@ private:
     QString Finish(const SRun &run);
     QString Folder(const SRun &run) const { return m_server.Path(run.folderName); }
     QJsonObject ReadConfig(const QString &path);
-    // Empty when the user logs in to its database and makes a table there, else why not.
     QString Login(const SRun &run);
     // How many accounts of that user and host the server has.
     int Accounts(const QString &user, const QString &host);
     // PATH holding php alone.
     void OnlyPhpOnPath();
 
-    CReleaseServer m_server;
-    MariaDbServer m_db;
-    QTemporaryDir m_composer;
-    std::unique_ptr<TE::SDK::CASManager> m_pPrefs;
-    std::unique_ptr<CTEStatusBar> m_pStatus;
-    WizardTest::CCreatorFrame m_frame;
+    CComposerCreatorBench m_bench;
+    CReleaseServer &m_server = m_bench.server;
+    MariaDbServer &m_db = m_bench.db;
+    WizardTest::CCreatorFrame &m_frame = m_bench.frame;
     TE::PluginLib::CTaskExecutor m_executor;
     CMorwenProjectWizard m_wizard;
     CMorwenProjectCreator m_creator;
-    QByteArray m_path;
-    int m_nLogin = 0;
 };
 
 void tst_morwencreator::initTestCase()
 {
-    QVERIFY2(m_server.Start(), qPrintable(m_server.Error()));
-    QVERIFY2(m_db.start(), qPrintable(m_db.lastError()));
-    // A run without a port reaches this server through the client library's default
-    // port, read once when the library starts.
-    qputenv("MYSQL_TCP_PORT", QByteArray::number(m_db.port()));
-    QVERIFY(QFileInfo::exists(QStringLiteral("/usr/bin/composer")));
-    QVERIFY(m_composer.isValid());
-    // Debian's composer, finding only the packages made here.
-    qputenv("COMPOSER_HOME", QFile::encodeName(m_composer.filePath(QStringLiteral("home"))));
-    qputenv("COMPOSER_NO_AUDIT", "1");
-    qputenv("COMPOSER_DISABLE_XDEBUG_WARN", "1");
-    m_path = qgetenv("PATH");
-    App()->m_pMainFrame = &m_frame;
-    m_pStatus = std::make_unique<CTEStatusBar>(App());
-    m_frame.status = m_pStatus.get();
+    QString error;
+    QVERIFY2(m_bench.Start(&error), qPrintable(error));
     m_executor.Init(App(), CMorwenProjectCreator::RunTimeoutMsecs);
     m_wizard.Init(App(), &m_creator);
     m_creator.Init(App(), &m_wizard, &m_executor);
@@ -131,32 +109,18 @@ void tst_morwencreator::initTestCase()
 
 void tst_morwencreator::cleanupTestCase()
 {
-    App()->m_pMainFrame = nullptr;
-    m_frame.status = nullptr;
-    m_pStatus.reset();
+    m_bench.Stop();
 }
 
 void tst_morwencreator::init()
 {
-    QVERIFY(m_server.Begin(App()));
-    App()->m_sUserData = m_server.UserData();
-    App()->m_pRegistry = m_server.Registry();
-    m_pPrefs = std::make_unique<TE::SDK::CASManager>(App());
-    App()->m_pASManager = m_pPrefs.get();
-    QVERIFY(MorwenTest::MakeRepository(m_composer.filePath(QStringLiteral("repository")),
-                                       m_composer.filePath(QStringLiteral("home"))));
-    // A cache of this run's own: no archive of an earlier run stands in for a package.
-    qputenv("COMPOSER_CACHE_DIR", QFile::encodeName(m_composer.filePath(QStringLiteral("cache%1").arg(m_server.Run()))));
-    m_frame.output.posted.clear();
+    QVERIFY(m_bench.Begin());
+    QVERIFY(MorwenTest::MakeRepository(m_bench.ComposerPath(QStringLiteral("repository")), m_bench.ComposerHome()));
 }
 
 void tst_morwencreator::cleanup()
 {
-    qputenv("PATH", m_path);
-    App()->m_pASManager = nullptr;
-    m_pPrefs.reset();
-    App()->m_pRegistry = nullptr;
-    m_server.End();
+    m_bench.End();
 }
 
 QString tst_morwencreator::Finish(const SRun &run)
@@ -190,23 +154,7 @@ QJsonObject tst_morwencreator::ReadConfig(const QString &path)
 
 QString tst_morwencreator::Login(const SRun &run)
 {
-    const QString name = QStringLiteral("login%1").arg(++m_nLogin);
-    QString error;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-        db.setHostName(m_db.host());
-        db.setPort(m_db.port());
-        db.setUserName(run.user);
-        db.setPassword(run.password);
-        db.setDatabaseName(run.database);
-        if (!db.open())
-            error = db.lastError().text();
-        else if (!QSqlQuery(QStringLiteral("CREATE TABLE t (id INT)"), db).isActive())
-            error = QStringLiteral("cannot create a table");
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return error;
+    return m_bench.Login(run.user, run.password, run.database);
 }
 
 int tst_morwencreator::Accounts(const QString &user, const QString &host)
@@ -410,8 +358,7 @@ void tst_morwencreator::failures()
     if (situation == "existing")
         QVERIFY(m_db.execute(QStringLiteral("CREATE DATABASE `morwen_existing`")));
     if (situation == "no config")
-        QVERIFY(MorwenTest::MakeRepository(m_composer.filePath(QStringLiteral("repository")),
-                                           m_composer.filePath(QStringLiteral("home")), false));
+        QVERIFY(MorwenTest::MakeRepository(m_bench.ComposerPath(QStringLiteral("repository")), m_bench.ComposerHome(), false));
 
     const QString answer = Finish(run);
     if (message.isEmpty()) {

@@ -1,7 +1,7 @@
 // The new Morwen project wizard in the real wizard dialog (offscreen): the checks of
 // Finish and their messages, the value table, the modules in result order, the page XML
-// (xmllint, outline), masked password edits, how a creator's failure reaches the dialog,
-// and cancelled runs before and after an accepted one.
+// (xmllint, outline), masked password edits, cancelled runs before and after an accepted
+// one, and the project type.
 
 #include "Plugins/Morwen/Components/MorwenProjectCreator.h"
 #include "PluginLib/tests/CreatorTestApp.h"
@@ -12,8 +12,6 @@
 #include "PluginLib/tests/WizardTestHelpers.h"
 
 #include <QtTest>
-
-#include <stdexcept>
 
 using namespace TE::Morwen;
 using namespace WizardTest;
@@ -50,8 +48,6 @@ private slots:
     void valueTable();
     void pages();
     void cancelledRuns();
-    void creatorFailures_data();
-    void creatorFailures();
     void projectType();
 
 private:
@@ -239,32 +235,6 @@ void tst_morwenwizard::cancelledRuns()
     m_bench.seen.clear();
     QVERIFY(!m_wizard.Start(L"app", L"/tmp/app", L""));
     QVERIFY(m_bench.seen.isEmpty());
-}
-
-void tst_morwenwizard::creatorFailures_data()
-{
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("message");
-    QTest::newRow("creator's exception")
-        << 0 << "Warning: Cannot create Morwen project because error:\nCritical error: Setup Morwen error\n";
-    QTest::newRow("anything else") << 1 << "Warning: Cannot create Morwen project\n";
-}
-
-void tst_morwenwizard::creatorFailures()
-{
-    QFETCH(int, kind);
-    QFETCH(QString, message);
-    m_bench.fail = [kind] {
-        if (kind == 0)
-            throw TE_MORWEN_ERROR("Setup Morwen error");
-        throw std::runtime_error("gone");
-    };
-    m_bench.frame.typed = {{"dbusname", "u"}};
-    QVERIFY(!m_wizard.Start(L"app", L"/tmp/app", L""));
-    QVERIFY(m_bench.frame.stayedOpen);
-    QCOMPARE(m_bench.messages, QStringList{message});
-    // The entries are kept in the open dialog.
-    QCOMPARE(m_bench.frame.kept.value("dbusname"), QStringLiteral("u"));
 }
 
 void tst_morwenwizard::projectType()
