@@ -127,14 +127,9 @@ void tst_morwenwizard::finish()
     QFETCH(QStringList, modules);
     QFETCH(QString, message);
     QFETCH(QStringList, seen);
-    for (const QString &entry : typed)
-        m_bench.frame.typed.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
-    if (!useDatabase)
-        m_bench.frame.unticked << QStringLiteral("usedb");
+    m_bench.Type(typed, useDatabase);
     m_bench.frame.ticked = modules;
-    QCOMPARE(m_wizard.Start(L"myapp", L"/tmp/my app/", L"http://localhost/myapp/"), message.isEmpty());
-    QCOMPARE(m_bench.frame.stayedOpen, !message.isEmpty());
-    QCOMPARE(m_bench.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(m_bench.Outcome(m_wizard.Start(L"myapp", L"/tmp/my app/", L"http://localhost/myapp/"), message), QString());
     QCOMPARE(m_bench.seen, seen);
     // The passwords went with the run.
     QVERIFY(m_wizard.GetPassword().empty());
@@ -165,11 +160,8 @@ void tst_morwenwizard::valueTable()
     QFETCH(int, port);
     QFETCH(bool, useDatabase);
     QFETCH(QString, modules);
-    QList<QPair<QString, QString>> pairs;
-    for (const QString &control : controls.split(QLatin1Char('|')))
-        pairs << qMakePair(control.section(QLatin1Char('='), 0, 0), control.section(QLatin1Char('='), 1));
     m_wizard.ResetValues();
-    m_wizard.ReadResult(Result(pairs));
+    m_wizard.ReadResult(ResultOf(controls));
     QCOMPARE(Q(m_wizard.GetPortText()), portText);
     QCOMPARE(m_wizard.GetPort(), port);
     QCOMPARE(m_wizard.GetUseDatabase(), useDatabase);
