@@ -104,6 +104,8 @@ public:
     void SetEcho(bool echo) { m_bEcho = echo; }
     bool GetEcho() const { return m_bEcho; }
     bool IsRunning() const { return m_bRunning; }
+    // Posts text to the output bar, where the runs post theirs.
+    void Post(const std::wstring &text) const;
 
 public slots:
     // Reads the process's whole lines that have arrived.
@@ -114,7 +116,6 @@ private:
 
     EEnd Wait();
     void Append(const QByteArray &bytes);
-    void Post(const std::wstring &text) const;
 
     SDK::IApplication *m_pApp = nullptr;
     std::wstring m_sCommand;   // the last command line of the PHP probe

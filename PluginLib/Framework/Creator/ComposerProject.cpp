@@ -56,6 +56,14 @@ std::wstring CComposerProject::FindMachineComposer()
     return QStandardPaths::findExecutable(QStringLiteral("composer")).toStdWString();
 }
 
+std::wstring CComposerProject::WorkFolderOf(SDK::IApplication *app)
+{
+    std::wstring folder = app ? app->GetUserDataPath() : std::wstring();
+    if (!folder.empty() && folder.back() != L'/')
+        folder += L'/';
+    return folder;
+}
+
 CComposerProject::CComposerProject(CTaskExecutor &executor, const std::wstring &workFolder)
     : m_executor(executor)
     , m_sWorkFolder(workFolder)

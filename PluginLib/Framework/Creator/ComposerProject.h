@@ -9,6 +9,10 @@
 #include <string>
 
 namespace TE {
+namespace SDK {
+class IApplication;
+}
+
 namespace PluginLib {
 
 class CTaskExecutor;
@@ -45,6 +49,10 @@ public:
     // The package manager already on the machine: the path the "Path" setting names when
     // that is a file, else "composer" found on PATH; empty when there is neither.
     static std::wstring FindMachineComposer();
+
+    // The work folder of the application's creators: its user data folder, ending with
+    // "/"; empty without an application.
+    static std::wstring WorkFolderOf(SDK::IApplication *app);
 
     // workFolder ends with "/"; it is made when missing.
     CComposerProject(CTaskExecutor &executor, const std::wstring &workFolder);

@@ -6,9 +6,6 @@
 #include "Framework/Creator/ComposerProject.h"
 #include "Framework/Creator/ConfigRewriter.h"
 #include "Framework/Creator/MySqlSetup.h"
-#include "Interface/IApplication.h"
-#include "Interface/IMainFrame.h"
-#include "Interface/IOutputBar.h"
 #include "PluginLib/TaskExecutor.h"
 
 #include <QFile>
@@ -46,10 +43,7 @@ void CMorwenProjectCreator::Init(SDK::IApplication *app,
 
 std::wstring CMorwenProjectCreator::GetWorkFolder() const
 {
-    std::wstring folder = m_pApp ? m_pApp->GetUserDataPath() : std::wstring();
-    if (!folder.empty() && folder.back() != L'/')
-        folder += L'/';
-    return folder;
+    return PluginLib::CComposerProject::WorkFolderOf(m_pApp);
 }
 
 std::wstring CMorwenProjectCreator::ModulesFolder(const std::wstring &folder)
@@ -58,13 +52,6 @@ std::wstring CMorwenProjectCreator::ModulesFolder(const std::wstring &folder)
     if (result.size() > 1 && (result.back() == L'/' || result.back() == L'\\'))
         result.pop_back();
     return result;
-}
-
-void CMorwenProjectCreator::PostOutput(const std::wstring &text) const
-{
-    SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
-    if (SDK::IOutputBar *output = frame ? frame->GetOutputBar() : nullptr)
-        output->PostString(text, -1);
 }
 
 int CMorwenProjectCreator::Create(const std::wstring &folder)
@@ -79,7 +66,7 @@ int CMorwenProjectCreator::Create(const std::wstring &folder)
             composer.UseScript(script);
         else if (!composer.DownloadInstaller(PluginLib::CComposerProject::SourceFromSettings()))
             throw TE_MORWEN_ERROR("Cannot download Morwen");
-        PostOutput(L"Creating project");
+        m_pExecutor->Post(L"Creating project");
         // A run killed by the time-out says so.
         const auto runFailed = [this](const std::wstring &text) {
             return TE_MORWEN_ERROR(m_pExecutor->TimedOut() ? text + kTimedOut : text);
@@ -100,7 +87,7 @@ int CMorwenProjectCreator::Create(const std::wstring &folder)
         }
         if (!composer.UsesMachineScript())
             QFile::remove(QString::fromStdWString(composer.PharPath()));
-        PostOutput(L"Done.");
+        m_pExecutor->Post(L"Done.");
         return 0;
     } catch (const CMorwenProjectExeption &) {
         throw;

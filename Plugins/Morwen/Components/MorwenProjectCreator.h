@@ -48,8 +48,6 @@ public:
     QByteArray EditedDatabaseConfig(const QByteArray &text) const;
 
 private:
-    void PostOutput(const std::wstring &text) const;
-
     SDK::IApplication *m_pApp = nullptr;
     const CMorwenProjectWizard *m_pWizard = nullptr;
     PluginLib::CTaskExecutor *m_pExecutor = nullptr;
