@@ -74,7 +74,8 @@ public:
         prefs = std::make_unique<TE::SDK::CASManager>(App());
         App()->m_pASManager = prefs.get();
         // No archive of an earlier run stands in for a package.
-        qputenv("COMPOSER_CACHE_DIR", QFile::encodeName(ComposerPath(QStringLiteral("cache%1").arg(server.Run()))));
+        qputenv("COMPOSER_CACHE_DIR",
+                QFile::encodeName(ComposerPath(QStringLiteral("cache%1").arg(server.Run()))));
         frame.output.posted.clear();
         return true;
     }

@@ -34,7 +34,9 @@ inline bool WriteComposerHome(const QString &home, QJsonArray repositories)
 // the projects.
 inline QJsonObject PathRepository(const QString &folder)
 {
-    return QJsonObject{{"type", "path"}, {"url", folder + QStringLiteral("/*")}, {"options", QJsonObject{{"symlink", false}}}};
+    return QJsonObject{{"type", "path"},
+                       {"url", folder + QStringLiteral("/*")},
+                       {"options", QJsonObject{{"symlink", false}}}};
 }
 
 // A package as a folder: its composer.json (name, version, extra fields) and its files.

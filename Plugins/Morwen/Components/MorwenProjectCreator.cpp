@@ -26,8 +26,9 @@ const wchar_t kTimedOut[] = L": the package manager did not end in time and was 
 // "            'key' => env('NAME', 'value'),"
 QString EnvLine(const char *key, const char *name, const std::wstring &value)
 {
-    return QStringLiteral("            '") + QLatin1String(key) + QStringLiteral("' => env('") + QLatin1String(name)
-           + QStringLiteral("', '") + PluginLib::PhpSingleQuoted(QString::fromStdWString(value)) + QStringLiteral("'),");
+    return QStringLiteral("            '") + QLatin1String(key) + QStringLiteral("' => env('")
+           + QLatin1String(name) + QStringLiteral("', '")
+           + PluginLib::PhpSingleQuoted(QString::fromStdWString(value)) + QStringLiteral("'),");
 }
 
 } // namespace
@@ -58,7 +59,8 @@ int CMorwenProjectCreator::Create(const std::wstring &folder)
 {
     try {
         if (!m_pExecutor || !m_pExecutor->FindPhpExecutable())
-            throw TE_MORWEN_ERROR(L"Cannot find 'php' file\r\nYou must type it in Tools/Preferences/PHP");
+            throw TE_MORWEN_ERROR(
+                L"Cannot find 'php' file\r\nYou must type it in Tools/Preferences/PHP");
         PluginLib::CComposerProject composer(*m_pExecutor, GetWorkFolder());
         // The machine's package manager when it has one; its installer only otherwise.
         const std::wstring script = PluginLib::CComposerProject::FindMachineComposer();
@@ -101,19 +103,24 @@ QByteArray CMorwenProjectCreator::EditedDatabaseConfig(const QByteArray &text) c
 {
     PluginLib::CConfigRewriter rewriter;
     std::vector<int> rules;
-    rules.push_back(rewriter.AddContainsRule(QStringLiteral("'host' => env('DB_HOST', '127.0.0.1'),"),
-                                             EnvLine("host", "DB_HOST", m_pWizard->GetDBHost())));
+    rules.push_back(
+        rewriter.AddContainsRule(QStringLiteral("'host' => env('DB_HOST', '127.0.0.1'),"),
+                                 EnvLine("host", "DB_HOST", m_pWizard->GetDBHost())));
     // Without a port or a password their lines stay as they are.
     if (!m_pWizard->GetPortText().empty())
-        rules.push_back(rewriter.AddContainsRule(QStringLiteral("'port' => env('DB_PORT', '"),
-                                                 EnvLine("port", "DB_PORT", m_pWizard->GetPortText())));
-    rules.push_back(rewriter.AddContainsRule(QStringLiteral("'database' => env('DB_DATABASE', '"),
-                                             EnvLine("database", "DB_DATABASE", m_pWizard->GetDBName())));
-    rules.push_back(rewriter.AddContainsRule(QStringLiteral("'username' => env('DB_USERNAME', '"),
-                                             EnvLine("username", "DB_USERNAME", m_pWizard->GetUserName())));
+        rules.push_back(
+            rewriter.AddContainsRule(QStringLiteral("'port' => env('DB_PORT', '"),
+                                     EnvLine("port", "DB_PORT", m_pWizard->GetPortText())));
+    rules.push_back(
+        rewriter.AddContainsRule(QStringLiteral("'database' => env('DB_DATABASE', '"),
+                                 EnvLine("database", "DB_DATABASE", m_pWizard->GetDBName())));
+    rules.push_back(
+        rewriter.AddContainsRule(QStringLiteral("'username' => env('DB_USERNAME', '"),
+                                 EnvLine("username", "DB_USERNAME", m_pWizard->GetUserName())));
     if (!m_pWizard->GetPassword().empty())
-        rules.push_back(rewriter.AddContainsRule(QStringLiteral("'password' => env('DB_PASSWORD', '"),
-                                                 EnvLine("password", "DB_PASSWORD", m_pWizard->GetPassword())));
+        rules.push_back(
+            rewriter.AddContainsRule(QStringLiteral("'password' => env('DB_PASSWORD', '"),
+                                     EnvLine("password", "DB_PASSWORD", m_pWizard->GetPassword())));
     // Only inside the mysql connection, up to its closing "],".
     for (const int rule : rules)
         rewriter.LimitToSpan(rule, QStringLiteral("'mysql' => ["), QStringLiteral("],"));
@@ -128,10 +135,11 @@ void CMorwenProjectCreator::WriteDatabaseConfig(const std::wstring &folder) cons
         if (!file.open(QIODevice::ReadOnly))
             throw TE_MORWEN_ERROR("Can't correct database.php: can't open file.");
     }
-    if (!PluginLib::CConfigRewriter::RewriteFile(path, [this](const QByteArray &text, QByteArray &result, QString *) {
-            result = EditedDatabaseConfig(text);
-            return true;
-        }))
+    if (!PluginLib::CConfigRewriter::RewriteFile(
+            path, [this](const QByteArray &text, QByteArray &result, QString *) {
+                result = EditedDatabaseConfig(text);
+                return true;
+            }))
         throw TE_MORWEN_ERROR("Can't correct database.php: can't open file");
 }
 

@@ -28,9 +28,11 @@ class CMorwenProjectCreator
 public:
     // How long one run of the package manager may take.
     static constexpr int RunTimeoutMsecs = 60 * 60 * 1000;
-    static const wchar_t SkeletonPackage[];   // "morwen/morwen"
+    static const wchar_t SkeletonPackage[]; // "morwen/morwen"
 
-    void Init(SDK::IApplication *app, const CMorwenProjectWizard *wizard, PluginLib::CTaskExecutor *executor);
+    void Init(SDK::IApplication *app,
+              const CMorwenProjectWizard *wizard,
+              PluginLib::CTaskExecutor *executor);
 
     // Builds the project in folder; returns 0, throws CMorwenProjectExeption.
     int Create(const std::wstring &folder);

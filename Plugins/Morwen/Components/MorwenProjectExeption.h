@@ -19,4 +19,5 @@ public:
 } // namespace Morwen
 } // namespace TE
 
-#define TE_MORWEN_ERROR(text) ::TE::Morwen::CMorwenProjectExeption((text), __LINE__, "MorwenProjectCreator")
+#define TE_MORWEN_ERROR(text)                                                                      \
+    ::TE::Morwen::CMorwenProjectExeption((text), __LINE__, "MorwenProjectCreator")

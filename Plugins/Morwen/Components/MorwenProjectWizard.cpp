@@ -18,8 +18,8 @@ const wchar_t CMorwenProjectWizard::Modules[] = L"Modules";
 
 const std::vector<std::wstring> &CMorwenProjectWizard::KnownModules()
 {
-    static const std::vector<std::wstring> modules{L"Cashier", L"Envoy",  L"Horizon",
-                                                   L"Passport", L"Scout", L"Socialite"};
+    static const std::vector<std::wstring> modules{
+        L"Cashier", L"Envoy", L"Horizon", L"Passport", L"Scout", L"Socialite"};
     return modules;
 }
 
@@ -48,12 +48,15 @@ std::wstring CMorwenProjectWizard::BuildPageXml(const std::wstring &projectName)
     writer.SetPluginName(L"Morwen");
     writer.SetTitle(L"Morwen project", kTitleImage);
 
-    writer.BeginPage(L"Database", L"Database options", L"To set up your project database, enter the following information");
+    writer.BeginPage(L"Database",
+                     L"Database options",
+                     L"To set up your project database, enter the following information");
     writer.BeginLine();
     writer.AddCheckBox(L"usedb", L"Use Database", true);
     writer.AddDatabaseLoginFields(projectName, L"project");
 
-    writer.BeginPage(L"Advanced", L"Advanced options", L"These options are necessary only for some project");
+    writer.BeginPage(
+        L"Advanced", L"Advanced options", L"These options are necessary only for some project");
     writer.AddDatabaseServerFields(kDefaultHost);
 
     writer.BeginPage(L"Modules", L"Morwen modules", L"Check Morwen modules", true);

@@ -26,7 +26,8 @@ public:
 
     // One run of the wizard for a project of that name in folder; true when the
     // project was created in this run.
-    bool Start(const std::wstring &projectName, const std::wstring &folder, const std::wstring &third)
+    bool
+    Start(const std::wstring &projectName, const std::wstring &folder, const std::wstring &third)
     {
         return CreateProject(projectName, folder, third);
     }
@@ -44,7 +45,10 @@ public:
     std::vector<std::wstring> GetModules() const { return GetList(Modules); }
 
 protected:
-    std::wstring BuildPages(const std::wstring &projectName) override { return BuildPageXml(projectName); }
+    std::wstring BuildPages(const std::wstring &projectName) override
+    {
+        return BuildPageXml(projectName);
+    }
 };
 
 } // namespace Morwen

@@ -62,7 +62,8 @@ inline QByteArray DatabaseConfig()
 
 // The packages below repository (the skeleton without its database.php when asked) and
 // a COMPOSER_HOME at home that finds only them.
-inline bool MakeRepository(const QString &repository, const QString &home, bool withDatabaseConfig = true)
+inline bool
+MakeRepository(const QString &repository, const QString &home, bool withDatabaseConfig = true)
 {
     QDir(repository).removeRecursively();
     std::vector<std::pair<QString, QByteArray>> skeleton{
@@ -71,15 +72,18 @@ inline bool MakeRepository(const QString &repository, const QString &home, bool 
     if (withDatabaseConfig)
         skeleton.push_back({QStringLiteral("config/database.php"), DatabaseConfig()});
     using ComposerTest::WritePackage;
-    return WritePackage(repository + QStringLiteral("/morwen"),
-                        QJsonObject{{"name", "morwen/morwen"}, {"version", "1.0.0"}, {"type", "project"}}, skeleton)
+    return WritePackage(
+               repository + QStringLiteral("/morwen"),
+               QJsonObject{{"name", "morwen/morwen"}, {"version", "1.0.0"}, {"type", "project"}},
+               skeleton)
            && WritePackage(repository + QStringLiteral("/cashier"),
                            QJsonObject{{"name", "morwen/cashier"}, {"version", "1.0.0"}},
                            {{QStringLiteral("src/Cashier.php"), "<?php\n// the cashier module\n"}})
            && WritePackage(repository + QStringLiteral("/scout"),
                            QJsonObject{{"name", "morwen/scout"}, {"version", "1.0.0"}},
                            {{QStringLiteral("src/Scout.php"), "<?php\n// the scout module\n"}})
-           && ComposerTest::WriteComposerHome(home, QJsonArray{ComposerTest::PathRepository(repository)});
+           && ComposerTest::WriteComposerHome(home,
+                                              QJsonArray{ComposerTest::PathRepository(repository)});
 }
 
 } // namespace MorwenTest

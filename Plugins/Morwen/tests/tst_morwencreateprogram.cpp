@@ -44,23 +44,27 @@ void tst_MorwenCreateProgram::newProjectFromTheMenu()
 
     AppSandbox box;
     QVERIFY(box.isValid());
-    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libMorwen.so")));
+    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR")
+                              + QStringLiteral("/Plugins/libMorwen.so")));
     QProcessEnvironment env = onTestDisplay();
     SiteProgram::UseComposerHome(env, home, dir.filePath(QStringLiteral("cache")));
 
     const QString user = QStringLiteral("o'k\\u");
     const QString password = QStringLiteral("p'w\\x$y");
-    const QJsonObject newProject
-        = SiteProgram::NewProjectDialog(QStringLiteral("blog"), www, QStringLiteral("http://localhost/blog/"));
-    const QJsonObject wizard{{QStringLiteral("fill"), SiteProgram::DatabaseFields(db, user, password)},
-                             {QStringLiteral("click"), QJsonArray{QStringLiteral("Scout")}},
-                             {QStringLiteral("button"), QStringLiteral("finish")},
-                             {QStringLiteral("closeIfOpen"), true}};
+    const QJsonObject newProject = SiteProgram::NewProjectDialog(
+        QStringLiteral("blog"), www, QStringLiteral("http://localhost/blog/"));
+    const QJsonObject wizard{
+        {QStringLiteral("fill"), SiteProgram::DatabaseFields(db, user, password)},
+        {QStringLiteral("click"), QJsonArray{QStringLiteral("Scout")}},
+        {QStringLiteral("button"), QStringLiteral("finish")},
+        {QStringLiteral("closeIfOpen"), true}};
     const QJsonArray script{
-        step(QStringLiteral("menu"), {{QStringLiteral("path"), QStringLiteral("Plug&ins/Morwen/Create Project")}}), // 0
-        step(QStringLiteral("project"), {}),                                                                        // 1
+        step(QStringLiteral("menu"),
+             {{QStringLiteral("path"), QStringLiteral("Plug&ins/Morwen/Create Project")}}), // 0
+        step(QStringLiteral("project"), {}),                                                // 1
     };
-    const SRun run = runSteps(box, script, {}, {{QStringLiteral("dialogs"), QJsonArray{newProject, wizard}}}, {}, env);
+    const SRun run = runSteps(
+        box, script, {}, {{QStringLiteral("dialogs"), QJsonArray{newProject, wizard}}}, {}, env);
     QVERIFY2(run.ok, run.stderrText.constData());
     QVERIFY2(resultAt(run, 0).value(QStringLiteral("found")).toBool(), "no Create Project");
 
@@ -72,20 +76,24 @@ void tst_MorwenCreateProgram::newProjectFromTheMenu()
     QCOMPARE(shown.value(QStringLiteral("class")).toString(), QStringLiteral("CWizardDlg"));
     QCOMPARE(shown.value(QStringLiteral("clicked")).toArray(), QJsonArray{true});
     QVERIFY(shown.value(QStringLiteral("finishPressed")).toBool());
-    QVERIFY2(!shown.value(QStringLiteral("stayedOpen")).toBool(), qPrintable(messageTexts(run).join('\n')));
+    QVERIFY2(!shown.value(QStringLiteral("stayedOpen")).toBool(),
+             qPrintable(messageTexts(run).join('\n')));
     QCOMPARE(messageTexts(run), QStringList());
     const QStringList masked = textsOf(shown.value(QStringLiteral("masked")));
-    QVERIFY(masked.contains(QStringLiteral("dbpass")) && masked.contains(QStringLiteral("rootpass")));
+    QVERIFY(masked.contains(QStringLiteral("dbpass"))
+            && masked.contains(QStringLiteral("rootpass")));
 
     // The project is open, with the skeleton and the ticked module.
     const QString projectFile = resultAt(run, 1).value(QStringLiteral("projectFile")).toString();
-    QVERIFY2(projectFile.startsWith(project + QLatin1Char('/')) && QFileInfo::exists(projectFile), qPrintable(projectFile));
+    QVERIFY2(projectFile.startsWith(project + QLatin1Char('/')) && QFileInfo::exists(projectFile),
+             qPrintable(projectFile));
     QVERIFY(QFileInfo::exists(project + QStringLiteral("/vendor/morwen/scout/src/Scout.php")));
     QVERIFY(!QFileInfo::exists(project + QStringLiteral("/vendor/morwen/cashier")));
 
     const QJsonObject mysql = CreatorTest::PhpJson(
-        QStringLiteral("function env($n, $d = null) { return $d; } function database_path($p) { return $p; }"
-                       "$c = require $argv[1]; echo json_encode($c['connections']['mysql']);"),
+        QStringLiteral(
+            "function env($n, $d = null) { return $d; } function database_path($p) { return $p; }"
+            "$c = require $argv[1]; echo json_encode($c['connections']['mysql']);"),
         project + QStringLiteral("/config/database.php"));
     QCOMPARE(mysql.value("host").toString(), db.host());
     QCOMPARE(mysql.value("port").toString(), QString::number(db.port()));
@@ -93,7 +101,8 @@ void tst_MorwenCreateProgram::newProjectFromTheMenu()
     QCOMPARE(mysql.value("username").toString(), user);
     QCOMPARE(mysql.value("password").toString(), password);
     {
-        QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("morwen-program-check"));
+        QSqlDatabase check = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"),
+                                                       QStringLiteral("morwen-program-check"));
         check.setHostName(db.host());
         check.setPort(db.port());
         check.setUserName(user);

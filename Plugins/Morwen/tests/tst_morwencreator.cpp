@@ -5,8 +5,8 @@
 // local HTTPS server when the machine has no package manager. Then the failures, one
 // table, each with the whole message and the dialog left open.
 
-#include "Plugins/Morwen/Components/MorwenProjectCreator.h"
 #include "PluginLib/tests/CreatorTestApp.h"
+#include "Plugins/Morwen/Components/MorwenProjectCreator.h"
 #include "Plugins/Morwen/Components/MorwenProjectWizard.h"
 #include "Plugins/Morwen/tests/MorwenPackages.h"
 
@@ -34,23 +34,23 @@ namespace {
 
 const QString kUser = QStringLiteral("o'k\\u");
 const QString kPassword = QStringLiteral("p'w\\x$y");
-const QString kFailure = QStringLiteral("Cannot create Morwen project because error:\nCritical error: ");
+const QString kFailure
+    = QStringLiteral("Cannot create Morwen project because error:\nCritical error: ");
 
 // php over a database.php, env() and database_path() standing in for the framework's:
 // its connections as JSON.
-const char kReadConfig[] =
-    "function env($name, $default = null) { return $default; }\n"
-    "function database_path($path) { return $path; }\n"
-    "$c = require $argv[1];\n"
-    "echo json_encode($c['connections']);\n";
+const char kReadConfig[] = "function env($name, $default = null) { return $default; }\n"
+                           "function database_path($path) { return $path; }\n"
+                           "$c = require $argv[1];\n"
+                           "echo json_encode($c['connections']);\n";
 
 struct SRun
 {
     QString user = kUser;
     QString password = kPassword;
-    QString admin;          // the server's administrator unless set
-    QString rootPassword;   // the administrator's unless set
-    QString port;           // the server's unless "-" (none)
+    QString admin;        // the server's administrator unless set
+    QString rootPassword; // the administrator's unless set
+    QString port;         // the server's unless "-" (none)
     QString database = QStringLiteral("morwen_app");
     bool useDatabase = true;
     QStringList modules{QStringLiteral("Cashier"), QStringLiteral("Scout")};
@@ -115,7 +115,8 @@ void tst_morwencreator::cleanupTestCase()
 void tst_morwencreator::init()
 {
     QVERIFY(m_bench.Begin());
-    QVERIFY(MorwenTest::MakeRepository(m_bench.ComposerPath(QStringLiteral("repository")), m_bench.ComposerHome()));
+    QVERIFY(MorwenTest::MakeRepository(m_bench.ComposerPath(QStringLiteral("repository")),
+                                       m_bench.ComposerHome()));
 }
 
 void tst_morwencreator::cleanup()
@@ -125,13 +126,17 @@ void tst_morwencreator::cleanup()
 
 QString tst_morwencreator::Finish(const SRun &run)
 {
-    QList<QPair<QString, QString>> controls{{"dbname", run.database},
-                                            {"dbusname", run.user},
-                                            {"dbpass", run.password},
-                                            {"rootname", run.admin.isNull() ? m_db.adminUser() : run.admin},
-                                            {"rootpass", run.rootPassword.isNull() ? m_db.adminPassword() : run.rootPassword},
-                                            {"dbhost", m_db.host()},
-                                            {"dbport", run.port == "-" ? QString() : run.port.isEmpty() ? QString::number(m_db.port()) : run.port}};
+    QList<QPair<QString, QString>> controls{
+        {"dbname", run.database},
+        {"dbusname", run.user},
+        {"dbpass", run.password},
+        {"rootname", run.admin.isNull() ? m_db.adminUser() : run.admin},
+        {"rootpass", run.rootPassword.isNull() ? m_db.adminPassword() : run.rootPassword},
+        {"dbhost", m_db.host()},
+        {"dbport",
+         run.port == "-"      ? QString()
+         : run.port.isEmpty() ? QString::number(m_db.port())
+                              : run.port}};
     if (run.useDatabase)
         controls.prepend({"usedb", "Use Database"});
     for (const QString &module : run.modules)
@@ -161,14 +166,16 @@ int tst_morwencreator::Accounts(const QString &user, const QString &host)
 {
     int count = -1;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("accounts"));
+        QSqlDatabase db
+            = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), QStringLiteral("accounts"));
         db.setHostName(m_db.host());
         db.setPort(m_db.port());
         db.setUserName(m_db.adminUser());
         db.setPassword(m_db.adminPassword());
         if (db.open()) {
             QSqlQuery query(db);
-            query.prepare(QStringLiteral("SELECT COUNT(*) FROM mysql.user WHERE User = ? AND Host = ?"));
+            query.prepare(
+                QStringLiteral("SELECT COUNT(*) FROM mysql.user WHERE User = ? AND Host = ?"));
             query.addBindValue(user);
             query.addBindValue(host);
             if (query.exec() && query.next())
@@ -184,7 +191,8 @@ void tst_morwencreator::OnlyPhpOnPath()
 {
     const QString bin = m_server.Path(QStringLiteral("bin"));
     QVERIFY(QDir().mkpath(bin));
-    QVERIFY(QFile::link(QStandardPaths::findExecutable(QStringLiteral("php")), bin + QStringLiteral("/php")));
+    QVERIFY(QFile::link(QStandardPaths::findExecutable(QStringLiteral("php")),
+                        bin + QStringLiteral("/php")));
     qputenv("PATH", QFile::encodeName(bin));
     QVERIFY(QStandardPaths::findExecutable(QStringLiteral("composer")).isEmpty());
 }
@@ -194,22 +202,29 @@ void tst_morwencreator::skeletonModulesAndDatabase()
     SRun run;
     QCOMPARE(Finish(run), QString());
     const QString folder = Folder(run);
-    QCOMPARE(ReadFile(folder + QStringLiteral("/README.md")), QByteArray("# The Morwen skeleton\n"));
+    QCOMPARE(ReadFile(folder + QStringLiteral("/README.md")),
+             QByteArray("# The Morwen skeleton\n"));
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/vendor/morwen/cashier/src/Cashier.php")));
     QVERIFY(QFileInfo::exists(folder + QStringLiteral("/vendor/morwen/scout/src/Scout.php")));
-    const QJsonObject manifest = QJsonDocument::fromJson(ReadFile(folder + QStringLiteral("/composer.json"))).object();
-    QCOMPARE(manifest.value("require").toObject().keys(), (QStringList{"morwen/cashier", "morwen/scout"}));
+    const QJsonObject manifest
+        = QJsonDocument::fromJson(ReadFile(folder + QStringLiteral("/composer.json"))).object();
+    QCOMPARE(manifest.value("require").toObject().keys(),
+             (QStringList{"morwen/cashier", "morwen/scout"}));
 
     const QString path = folder + QStringLiteral("/config/database.php");
     const QJsonObject config = ReadConfig(path);
     QCOMPARE(config.value("mysql").toObject().value("host").toString(), m_db.host());
-    QCOMPARE(config.value("mysql").toObject().value("port").toString(), QString::number(m_db.port()));
-    QCOMPARE(config.value("mysql").toObject().value("database").toString(), QStringLiteral("morwen_app"));
+    QCOMPARE(config.value("mysql").toObject().value("port").toString(),
+             QString::number(m_db.port()));
+    QCOMPARE(config.value("mysql").toObject().value("database").toString(),
+             QStringLiteral("morwen_app"));
     QCOMPARE(config.value("mysql").toObject().value("username").toString(), kUser);
     QCOMPARE(config.value("mysql").toObject().value("password").toString(), kPassword);
-    QCOMPARE(config.value("mysql").toObject().value("charset").toString(), QStringLiteral("utf8mb4"));
+    QCOMPARE(config.value("mysql").toObject().value("charset").toString(),
+             QStringLiteral("utf8mb4"));
     // The other connections are as the skeleton wrote them.
-    QVERIFY(WriteFileAt(m_server.Path(QStringLiteral("original.php")), MorwenTest::DatabaseConfig()));
+    QVERIFY(
+        WriteFileAt(m_server.Path(QStringLiteral("original.php")), MorwenTest::DatabaseConfig()));
     const QJsonObject original = ReadConfig(m_server.Path(QStringLiteral("original.php")));
     for (const char *other : {"sqlite", "pgsql", "sqlsrv"})
         QCOMPARE(config.value(other).toObject(), original.value(other).toObject());
@@ -258,8 +273,11 @@ void tst_morwencreator::emptyPortAndPasswordKeepTheirLines()
     const QString path = Folder(run) + QStringLiteral("/config/database.php");
     QByteArray expected = MorwenTest::DatabaseConfig();
     const int mysql = expected.indexOf("'mysql' => [");
-    expected.replace(expected.indexOf("env('DB_DATABASE', 'forge')", mysql), 27, "env('DB_DATABASE', 'morwen_nopass')");
-    expected.replace(expected.indexOf("env('DB_USERNAME', 'forge')", mysql), 27, "env('DB_USERNAME', 'nopass')");
+    expected.replace(expected.indexOf("env('DB_DATABASE', 'forge')", mysql),
+                     27,
+                     "env('DB_DATABASE', 'morwen_nopass')");
+    expected.replace(
+        expected.indexOf("env('DB_USERNAME', 'forge')", mysql), 27, "env('DB_USERNAME', 'nopass')");
     // The port and password lines, and every later connection, as they were.
     QCOMPARE(ReadFile(path), expected);
     QCOMPARE(Login(run), QString());
@@ -275,7 +293,8 @@ void tst_morwencreator::withoutDatabaseNoConnection()
     run.modules = QStringList{QStringLiteral("Scout")};
     run.folderName = QStringLiteral("plain/");
     QCOMPARE(Finish(run), QString());
-    QCOMPARE(ReadFile(Folder(run) + QStringLiteral("/config/database.php")), MorwenTest::DatabaseConfig());
+    QCOMPARE(ReadFile(Folder(run) + QStringLiteral("/config/database.php")),
+             MorwenTest::DatabaseConfig());
     QVERIFY(QFileInfo::exists(Folder(run) + QStringLiteral("/vendor/morwen/scout/src/Scout.php")));
     QVERIFY(!Login(run).isEmpty());
 }
@@ -292,10 +311,13 @@ void tst_morwencreator::installerWhenNoPackageManager()
     QFETCH(bool, goodSignature);
     const QByteArray installer = ComposerTest::Installer();
     QVERIFY(m_server.Https().Serve(m_server.P(QStringLiteral("/installer")), installer));
-    QVERIFY(m_server.Https().Serve(m_server.P(QStringLiteral("/installer.sig")),
-                                   ComposerTest::Signature(goodSignature ? installer : QByteArray("<?php other"))));
-    m_server.Registry()->SetValue(L"Composer", L"InstallerUrl", W(m_server.Url(QStringLiteral("/installer"))));
-    m_server.Registry()->SetValue(L"Composer", L"SignatureUrl", W(m_server.Url(QStringLiteral("/installer.sig"))));
+    QVERIFY(m_server.Https().Serve(
+        m_server.P(QStringLiteral("/installer.sig")),
+        ComposerTest::Signature(goodSignature ? installer : QByteArray("<?php other"))));
+    m_server.Registry()->SetValue(
+        L"Composer", L"InstallerUrl", W(m_server.Url(QStringLiteral("/installer"))));
+    m_server.Registry()->SetValue(
+        L"Composer", L"SignatureUrl", W(m_server.Url(QStringLiteral("/installer.sig"))));
     OnlyPhpOnPath();
     SRun run;
     run.useDatabase = false;
@@ -306,12 +328,15 @@ void tst_morwencreator::installerWhenNoPackageManager()
     if (goodSignature) {
         QCOMPARE(answer, QString());
         QVERIFY(QFileInfo::exists(folder + QStringLiteral("/config/database.php")));
-        QVERIFY(QFileInfo::exists(folder + QStringLiteral("/vendor/morwen/cashier/src/Cashier.php")));
-        QVERIFY(m_frame.output.posted.contains(QLatin1String("All settings correct for using Composer")));
+        QVERIFY(
+            QFileInfo::exists(folder + QStringLiteral("/vendor/morwen/cashier/src/Cashier.php")));
+        QVERIFY(m_frame.output.posted.contains(
+            QLatin1String("All settings correct for using Composer")));
     } else {
         QCOMPARE(answer, kFailure + QStringLiteral("Cannot download Morwen\n"));
         QVERIFY(!m_frame.output.posted.contains(QLatin1String("Creating project")));
-        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
     }
     // Neither the installer nor the archive it made is left.
     QVERIFY(!QFileInfo::exists(m_server.UserData() + QStringLiteral("composer-setup.php")));
@@ -321,15 +346,23 @@ void tst_morwencreator::installerWhenNoPackageManager()
 void tst_morwencreator::failures_data()
 {
     QTest::addColumn<QString>("situation");
-    QTest::addColumn<QString>("message");   // after the prefix; empty: success
+    QTest::addColumn<QString>("message"); // after the prefix; empty: success
 
-    QTest::newRow("no php") << "no php" << "Cannot find 'php' file\r\nYou must type it in Tools/Preferences/PHP\n";
-    QTest::newRow("folder not empty") << "not empty" << "Setup Morwen error\n";
-    QTest::newRow("unknown module") << "unknown module" << "Setup Module X error\n";
-    QTest::newRow("wrong root password") << "root password" << "MySQL connection failed:: ";
-    QTest::newRow("dead database server") << "dead server" << "MySQL connection failed:: ";
-    QTest::newRow("existing database") << "existing" << "";
-    QTest::newRow("no database.php") << "no config" << "Can't correct database.php: can't open file.\n";
+    QTest::newRow("no php")
+        << "no php"
+        << "Cannot find 'php' file\r\nYou must type it in Tools/Preferences/PHP\n";
+    QTest::newRow("folder not empty") << "not empty"
+                                      << "Setup Morwen error\n";
+    QTest::newRow("unknown module") << "unknown module"
+                                    << "Setup Module X error\n";
+    QTest::newRow("wrong root password") << "root password"
+                                         << "MySQL connection failed:: ";
+    QTest::newRow("dead database server") << "dead server"
+                                          << "MySQL connection failed:: ";
+    QTest::newRow("existing database") << "existing"
+                                       << "";
+    QTest::newRow("no database.php") << "no config"
+                                     << "Can't correct database.php: can't open file.\n";
 }
 
 void tst_morwencreator::failures()
@@ -338,7 +371,8 @@ void tst_morwencreator::failures()
     QFETCH(QString, message);
     SRun run;
     run.folderName = QStringLiteral("failing ") + situation;
-    run.database = QStringLiteral("morwen_") + QString(situation).replace(QLatin1Char(' '), QLatin1Char('_'));
+    run.database = QStringLiteral("morwen_")
+                   + QString(situation).replace(QLatin1Char(' '), QLatin1Char('_'));
     run.modules.clear();
     const QString folder = Folder(run);
     if (situation == "no php")
@@ -358,14 +392,16 @@ void tst_morwencreator::failures()
     if (situation == "existing")
         QVERIFY(m_db.execute(QStringLiteral("CREATE DATABASE `morwen_existing`")));
     if (situation == "no config")
-        QVERIFY(MorwenTest::MakeRepository(m_bench.ComposerPath(QStringLiteral("repository")), m_bench.ComposerHome(), false));
+        QVERIFY(MorwenTest::MakeRepository(
+            m_bench.ComposerPath(QStringLiteral("repository")), m_bench.ComposerHome(), false));
 
     const QString answer = Finish(run);
     if (message.isEmpty()) {
         QCOMPARE(answer, QString());
         QCOMPARE(Login(run), QString());
     } else if (message.startsWith(QLatin1String("MySQL"))) {
-        QVERIFY2(answer.startsWith(kFailure + message) && answer.size() > (kFailure + message).size() + 1,
+        QVERIFY2(answer.startsWith(kFailure + message)
+                     && answer.size() > (kFailure + message).size() + 1,
                  qPrintable(answer));
         if (situation == "root password")
             QVERIFY2(answer.contains(QLatin1String("Access denied")), qPrintable(answer));
@@ -392,7 +428,8 @@ void tst_morwencreator::hangingPackageManagerTimesOut()
 {
     // The "Path" setting names the package manager: one that hangs after saying who it is.
     const QString script = m_server.Path(QStringLiteral("hanging composer.php"));
-    QVERIFY(WriteFileAt(script, QByteArray("<?php\necho 'pid ' . getmypid() . \"\\n\";\nflush();\nsleep(600);\n")));
+    QVERIFY(WriteFileAt(
+        script, QByteArray("<?php\necho 'pid ' . getmypid() . \"\\n\";\nflush();\nsleep(600);\n")));
     m_server.Registry()->SetValue(L"Composer", L"Path", W(script));
     TE::PluginLib::CTaskExecutor executor;
     executor.Init(App(), 3000);
@@ -402,13 +439,18 @@ void tst_morwencreator::hangingPackageManagerTimesOut()
     run.folderName = QStringLiteral("hanging");
     const QString answer = Finish(run);
     m_creator.Init(App(), &m_wizard, &m_executor);
-    QCOMPARE(answer, kFailure + QStringLiteral("Setup Morwen error: the package manager did not end in time and was stopped\n"));
+    QCOMPARE(
+        answer,
+        kFailure
+            + QStringLiteral(
+                "Setup Morwen error: the package manager did not end in time and was stopped\n"));
     const qint64 pid = Q(executor.GetOutput()).section(QLatin1Char(' '), 1).trimmed().toLongLong();
     QVERIFY2(pid > 0, qPrintable(Q(executor.GetOutput())));
     QTRY_VERIFY_WITH_TIMEOUT(!TaskTest::ProcessRuns(pid), 10000);
     QVERIFY(!executor.IsRunning());
     // The folder is as it was.
-    QCOMPARE(QDir(Folder(run)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(Folder(run)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
 }
 
 int main(int argc, char **argv)

@@ -3,8 +3,8 @@
 // (xmllint, outline), masked password edits, cancelled runs before and after an accepted
 // one, and the project type.
 
-#include "Plugins/Morwen/Components/MorwenProjectCreator.h"
 #include "PluginLib/tests/CreatorTestApp.h"
+#include "Plugins/Morwen/Components/MorwenProjectCreator.h"
 #include "Plugins/Morwen/Components/MorwenProjectExeption.h"
 #include "Plugins/Morwen/Components/MorwenProjectType.h"
 #include "Plugins/Morwen/Components/MorwenProjectWizard.h"
@@ -89,26 +89,41 @@ void tst_morwenwizard::cleanup()
 
 void tst_morwenwizard::finish_data()
 {
-    QTest::addColumn<QStringList>("typed");   // name=value
+    QTest::addColumn<QStringList>("typed"); // name=value
     QTest::addColumn<bool>("useDatabase");
-    QTest::addColumn<QStringList>("modules");   // ticked
-    QTest::addColumn<QString>("message");       // empty: accepted
+    QTest::addColumn<QStringList>("modules"); // ticked
+    QTest::addColumn<QString>("message");     // empty: accepted
     QTest::addColumn<QStringList>("seen");
 
     QTest::newRow("usedb, name, host and user empty: three lines in order")
-        << QStringList{"dbname=", "dbhost=", "dbusname="} << true << QStringList() <<
-        "Warning: You must define database name\nYou must define database host\nYou must define user name\n"
+        << QStringList{"dbname=", "dbhost=", "dbusname="} << true << QStringList()
+        << "Warning: You must define database name\nYou must define database host\nYou must define "
+           "user name\n"
         << QStringList();
     QTest::newRow("only the user missing (the defaults)")
-        << QStringList() << true << QStringList() << "Warning: You must define user name\n" << QStringList();
+        << QStringList() << true << QStringList() << "Warning: You must define user name\n"
+        << QStringList();
     QTest::newRow("without usedb no checks")
         << QStringList{"dbname=", "dbhost=", "dbusname="} << false << QStringList() << ""
         << QStringList{"/tmp/my app/", "", "", "", "", "", "", "", "0", "0", ""};
-    QTest::newRow("every field, markup and quotes")
-        << QStringList{"dbusname=o'k\\u", "dbpass=p'w\\x$y", "rootname=r<&\"", "rootpass=q\"'<", "dbport=3307",
-                       "dbhost=db.local"}
-        << true << QStringList() << ""
-        << QStringList{"/tmp/my app/", "myapp", "db.local", "o'k\\u", "p'w\\x$y", "r<&\"", "q\"'<", "3307", "3307", "1", ""};
+    QTest::newRow("every field, markup and quotes") << QStringList{"dbusname=o'k\\u",
+                                                                   "dbpass=p'w\\x$y",
+                                                                   "rootname=r<&\"",
+                                                                   "rootpass=q\"'<",
+                                                                   "dbport=3307",
+                                                                   "dbhost=db.local"}
+                                                    << true << QStringList() << ""
+                                                    << QStringList{"/tmp/my app/",
+                                                                   "myapp",
+                                                                   "db.local",
+                                                                   "o'k\\u",
+                                                                   "p'w\\x$y",
+                                                                   "r<&\"",
+                                                                   "q\"'<",
+                                                                   "3307",
+                                                                   "3307",
+                                                                   "1",
+                                                                   ""};
     QTest::newRow("port abc: 0, text kept")
         << QStringList{"dbusname=u", "dbport=abc"} << true << QStringList() << ""
         << QStringList{"/tmp/my app/", "myapp", "127.0.0.1", "u", "", "", "", "abc", "0", "1", ""};
@@ -117,7 +132,17 @@ void tst_morwenwizard::finish_data()
         << QStringList{"/tmp/my app/", "myapp", "127.0.0.1", "u", "", "", "", "", "0", "1", ""};
     QTest::newRow("modules in the result's order")
         << QStringList{"dbusname=u"} << true << QStringList{"Socialite", "Cashier", "Scout"} << ""
-        << QStringList{"/tmp/my app/", "myapp", "127.0.0.1", "u", "", "", "", "", "0", "1", "Cashier,Scout,Socialite"};
+        << QStringList{"/tmp/my app/",
+                       "myapp",
+                       "127.0.0.1",
+                       "u",
+                       "",
+                       "",
+                       "",
+                       "",
+                       "0",
+                       "1",
+                       "Cashier,Scout,Socialite"};
 }
 
 void tst_morwenwizard::finish()
@@ -129,7 +154,9 @@ void tst_morwenwizard::finish()
     QFETCH(QStringList, seen);
     m_bench.Type(typed, useDatabase);
     m_bench.frame.ticked = modules;
-    QCOMPARE(m_bench.Outcome(m_wizard.Start(L"myapp", L"/tmp/my app/", L"http://localhost/myapp/"), message), QString());
+    QCOMPARE(m_bench.Outcome(m_wizard.Start(L"myapp", L"/tmp/my app/", L"http://localhost/myapp/"),
+                             message),
+             QString());
     QCOMPARE(m_bench.seen, seen);
     // The passwords went with the run.
     QVERIFY(m_wizard.GetPassword().empty());
@@ -138,19 +165,25 @@ void tst_morwenwizard::finish()
 
 void tst_morwenwizard::valueTable_data()
 {
-    QTest::addColumn<QString>("controls");   // name=value|...
+    QTest::addColumn<QString>("controls"); // name=value|...
     QTest::addColumn<QString>("portText");
     QTest::addColumn<int>("port");
     QTest::addColumn<bool>("useDatabase");
     QTest::addColumn<QString>("modules");
 
-    QTest::newRow("nothing") << "dbname=x" << "" << 0 << false << "";
-    QTest::newRow("port abc") << "dbport=abc" << "abc" << 0 << false << "";
-    QTest::newRow("empty port") << "dbport=" << "" << 0 << false << "";
-    QTest::newRow("port 3307, usedb with any value") << "dbport=3307|usedb=" << "3307" << 3307 << true << "";
+    QTest::newRow("nothing") << "dbname=x"
+                             << "" << 0 << false << "";
+    QTest::newRow("port abc") << "dbport=abc"
+                              << "abc" << 0 << false << "";
+    QTest::newRow("empty port") << "dbport="
+                                << "" << 0 << false << "";
+    QTest::newRow("port 3307, usedb with any value") << "dbport=3307|usedb="
+                                                     << "3307" << 3307 << true << "";
     QTest::newRow("modules as they come, unknown names too")
-        << "module=Scout|dbname=x|module=Cashier|module=Nope" << "" << 0 << false << "Scout,Cashier,Nope";
-    QTest::newRow("names are exact") << "USEDB=1|Module=Scout|DBPort=1" << "" << 0 << false << "";
+        << "module=Scout|dbname=x|module=Cashier|module=Nope"
+        << "" << 0 << false << "Scout,Cashier,Nope";
+    QTest::newRow("names are exact") << "USEDB=1|Module=Scout|DBPort=1"
+                                     << "" << 0 << false << "";
 }
 
 void tst_morwenwizard::valueTable()
@@ -174,40 +207,48 @@ void tst_morwenwizard::pages()
     QVERIFY(!m_wizard.Start(L"a'<b&\"", L"/tmp/app", L""));
     const QString xml = m_bench.frame.pages;
     QCOMPARE(Lint(xml), QString());
-    QVERIFY(xml.startsWith(QLatin1String("<?xml version='1.0' encoding='UTF-8'?>\n<plugin name='Morwen'>")));
+    QVERIFY(xml.startsWith(
+        QLatin1String("<?xml version='1.0' encoding='UTF-8'?>\n<plugin name='Morwen'>")));
     QCOMPARE(m_bench.frame.edits.value("dbname"), QStringLiteral("a'<b&\""));
     QCOMPARE(m_bench.frame.edits.value("dbhost"), QStringLiteral("127.0.0.1"));
     m_bench.frame.masked.sort();
     QCOMPARE(m_bench.frame.masked, (QStringList{"dbpass", "rootpass"}));
-    QCOMPARE(Outline(xml), (QStringList{
-        "title Morwen project|Plugins/MorwenData/morwen_head.png",
-        "Database|Database options|To set up your project database, enter the following information",
-        "  checkbox:usedb=Use Database*",
-        "  label:Database name:!",
-        "  edit:dbname=a'<b&\" + label:The name of the MySQL database where your project data will be stored~",
-        "  label:User name:!",
-        "  edit:dbusname= + label:Used for connection with MySQL server~",
-        "  label:User password:",
-        "  edit:dbpass=# + label:Used for connection with MySQL server~",
-        "  label:Root login:",
-        "  edit:rootname= + label:Used to create a MySQL user~",
-        "  label:Root password:",
-        "  edit:rootpass=# + label:Used to create a MySQL user~",
-        "Advanced|Advanced options|These options are necessary only for some project",
-        "  label:Database host:!",
-        "  edit:dbhost=127.0.0.1 + label:If your database is located on a different server, specify host name here~",
-        "  label:Database port:",
-        "  edit:dbport= + label:If database server runs on a non-standard port, specify its number~",
-        "Modules|Morwen modules|Check Morwen modules",
-        "  checkbox:module=Cashier",
-        "  checkbox:module=Envoy",
-        "  checkbox:module=Horizon",
-        "  checkbox:module=Passport",
-        "  checkbox:module=Scout",
-        "  checkbox:module=Socialite",
-    }));
-    QVERIFY(xml.contains(QLatin1String("<page tab='Modules' name='Morwen modules' desc='Check Morwen modules' scroll='true'>")));
-    QVERIFY(QFileInfo::exists(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/MorwenData/morwen_head.png")));
+    QCOMPARE(Outline(xml),
+             (QStringList{
+                 "title Morwen project|Plugins/MorwenData/morwen_head.png",
+                 "Database|Database options|To set up your project database, enter the following "
+                 "information",
+                 "  checkbox:usedb=Use Database*",
+                 "  label:Database name:!",
+                 "  edit:dbname=a'<b&\" + label:The name of the MySQL database where your project "
+                 "data will be stored~",
+                 "  label:User name:!",
+                 "  edit:dbusname= + label:Used for connection with MySQL server~",
+                 "  label:User password:",
+                 "  edit:dbpass=# + label:Used for connection with MySQL server~",
+                 "  label:Root login:",
+                 "  edit:rootname= + label:Used to create a MySQL user~",
+                 "  label:Root password:",
+                 "  edit:rootpass=# + label:Used to create a MySQL user~",
+                 "Advanced|Advanced options|These options are necessary only for some project",
+                 "  label:Database host:!",
+                 "  edit:dbhost=127.0.0.1 + label:If your database is located on a different "
+                 "server, specify host name here~",
+                 "  label:Database port:",
+                 "  edit:dbport= + label:If database server runs on a non-standard port, specify "
+                 "its number~",
+                 "Modules|Morwen modules|Check Morwen modules",
+                 "  checkbox:module=Cashier",
+                 "  checkbox:module=Envoy",
+                 "  checkbox:module=Horizon",
+                 "  checkbox:module=Passport",
+                 "  checkbox:module=Scout",
+                 "  checkbox:module=Socialite",
+             }));
+    QVERIFY(xml.contains(QLatin1String(
+        "<page tab='Modules' name='Morwen modules' desc='Check Morwen modules' scroll='true'>")));
+    QVERIFY(QFileInfo::exists(qEnvironmentVariable("TESSEL_BIN_DIR")
+                              + QStringLiteral("/Plugins/MorwenData/morwen_head.png")));
 }
 
 void tst_morwenwizard::cancelledRuns()
