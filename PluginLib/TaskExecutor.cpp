@@ -229,6 +229,7 @@ bool CTaskExecutor::Execute(const std::wstring &program, const TaskArguments &ar
 
     QPointer<CTaskExecutor> self(this);
     m_bRunning = true;
+    m_bTimedOut = false;
     const EEnd end = program.empty() ? EEnd::FailedToStart : Wait();
     if (!self)
         return false;
@@ -252,6 +253,7 @@ bool CTaskExecutor::Execute(const std::wstring &program, const TaskArguments &ar
         return false;
     case EEnd::TimedOut:
     case EEnd::Stopped:
+        m_bTimedOut = end == EEnd::TimedOut;
         m_pProcess->KillGroup();
         m_pProcess->waitForFinished(5000);
         printOutput();

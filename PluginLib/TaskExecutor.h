@@ -96,12 +96,16 @@ public:
     const std::wstring &GetOutput() const { return m_sOutput; }
     // The exit code of the last run; -1 when it did not start, was killed or crashed.
     int GetExitCode() const { return m_nExitCode; }
+    // Whether the last run was killed for running past the time-out (not for Stop).
+    bool TimedOut() const { return m_bTimedOut; }
     const std::wstring &GetPhpPath() const { return m_sPhpPath; }
     // Whether runs post their output to the output bar (the directory and command lines
     // are posted either way).
     void SetEcho(bool echo) { m_bEcho = echo; }
     bool GetEcho() const { return m_bEcho; }
     bool IsRunning() const { return m_bRunning; }
+    // Posts text to the output bar, where the runs post theirs.
+    void Post(const std::wstring &text) const;
 
 public slots:
     // Reads the process's whole lines that have arrived.
@@ -112,7 +116,6 @@ private:
 
     EEnd Wait();
     void Append(const QByteArray &bytes);
-    void Post(const std::wstring &text) const;
 
     SDK::IApplication *m_pApp = nullptr;
     std::wstring m_sCommand;   // the last command line of the PHP probe
@@ -121,6 +124,7 @@ private:
     std::wstring m_sPhpPath;
     bool m_bEcho = true;
     bool m_bRunning = false;
+    bool m_bTimedOut = false;
     int m_nExitCode = -1;
     CTaskProcess *m_pProcess = nullptr;
     int m_nTimeout = 0;

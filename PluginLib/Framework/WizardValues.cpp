@@ -58,6 +58,11 @@ void CWizardValues::AddConverted(const std::wstring &control, const std::wstring
     AddRow({control, field, EKind::Converted, std::move(convert), false});
 }
 
+void CWizardValues::AddList(const std::wstring &control, const std::wstring &field)
+{
+    AddRow({control, field, EKind::List, Converter(), false});
+}
+
 void CWizardValues::AddDatabaseRows()
 {
     AddText(L"dbname", DBName);
@@ -74,6 +79,7 @@ void CWizardValues::ResetValues()
     ClearPasswords();
     m_texts.clear();
     m_numbers.clear();
+    m_lists.clear();
 }
 
 bool CWizardValues::SetValue(const std::wstring &control, const std::wstring &value)
@@ -100,6 +106,9 @@ bool CWizardValues::SetValue(const std::wstring &control, const std::wstring &va
         case EKind::Converted:
             m_texts[row.field] = row.convert ? row.convert(value) : value;
             break;
+        case EKind::List:
+            m_lists[row.field].push_back(value);
+            break;
         }
         return true;
     }
@@ -116,6 +125,12 @@ int CWizardValues::GetNumber(const std::wstring &field) const
 {
     auto found = m_numbers.find(field);
     return found == m_numbers.end() ? 0 : found->second;
+}
+
+std::vector<std::wstring> CWizardValues::GetList(const std::wstring &field) const
+{
+    auto found = m_lists.find(field);
+    return found == m_lists.end() ? std::vector<std::wstring>() : found->second;
 }
 
 bool CWizardValues::IsOn(const std::wstring &field) const

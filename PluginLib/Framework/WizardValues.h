@@ -42,6 +42,8 @@ public:
     // On when the value read as a decimal integer is not 0.
     void AddNonZero(const std::wstring &control, const std::wstring &field);
     void AddConverted(const std::wstring &control, const std::wstring &field, Converter convert);
+    // Every value of the control, in the result's order (the ticked boxes of one name).
+    void AddList(const std::wstring &control, const std::wstring &field);
     // The database controls of every framework wizard: dbname, dbusname, dbpass (secret),
     // rootname, rootpass (secret), dbhost and dbport (a port) to the shared fields.
     void AddDatabaseRows();
@@ -54,6 +56,8 @@ public:
     std::wstring GetValue(const std::wstring &field) const;
     int GetNumber(const std::wstring &field) const;
     bool IsOn(const std::wstring &field) const;
+    // The values a list row collected; empty when none came.
+    std::vector<std::wstring> GetList(const std::wstring &field) const;
     // Overwrites and empties the secret fields.
     void ClearPasswords();
     // True when a field of that name is in the table.
@@ -83,7 +87,8 @@ private:
         Port,
         Present,
         NonZero,
-        Converted
+        Converted,
+        List
     };
     struct SRow
     {
@@ -98,6 +103,7 @@ private:
     std::vector<SRow> m_rows;
     std::map<std::wstring, std::wstring> m_texts;
     std::map<std::wstring, int> m_numbers;
+    std::map<std::wstring, std::vector<std::wstring>> m_lists;
 };
 
 } // namespace PluginLib

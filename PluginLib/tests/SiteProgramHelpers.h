@@ -32,6 +32,26 @@ inline QJsonObject NewProjectDialog(const QString &name, const QString &location
                        {QStringLiteral("button"), QStringLiteral("ok")}};
 }
 
+// The database fields of a framework wizard filled for the server: the user and its
+// password, the server's administrator, host and port.
+inline QJsonObject DatabaseFields(const MariaDbServer &db, const QString &user, const QString &password)
+{
+    return QJsonObject{{QStringLiteral("dbusname"), user},
+                       {QStringLiteral("dbpass"), password},
+                       {QStringLiteral("rootname"), db.adminUser()},
+                       {QStringLiteral("rootpass"), db.adminPassword()},
+                       {QStringLiteral("dbhost"), db.host()},
+                       {QStringLiteral("dbport"), QString::number(db.port())}};
+}
+
+// The program's PHP package manager kept to the test's COMPOSER_HOME and a cache folder.
+inline void UseComposerHome(QProcessEnvironment &env, const QString &home, const QString &cache)
+{
+    env.insert(QStringLiteral("COMPOSER_HOME"), home);
+    env.insert(QStringLiteral("COMPOSER_CACHE_DIR"), cache);
+    env.insert(QStringLiteral("COMPOSER_NO_AUDIT"), QStringLiteral("1"));
+}
+
 // The sandbox's download server becomes the HTTPS server; the program's environment on
 // the test's display, trusting the server's CA.
 inline QProcessEnvironment UseDownloadServer(const AppSandbox &box, const TestHttps::CHttpsServer &https)

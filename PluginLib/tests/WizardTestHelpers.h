@@ -49,6 +49,15 @@ inline std::wstring Result(const QList<QPair<QString, QString>> &controls)
     return (text + QStringLiteral("</page>\n</root>")).toStdWString();
 }
 
+// The dialog's result from "name=value|name=value..." text, in order.
+inline std::wstring ResultOf(const QString &controls)
+{
+    QList<QPair<QString, QString>> pairs;
+    for (const QString &control : controls.split(QLatin1Char('|')))
+        pairs << qMakePair(control.section(QLatin1Char('='), 0, 0), control.section(QLatin1Char('='), 1));
+    return Result(pairs);
+}
+
 // xmllint --noout over xml: empty when it passes, else what xmllint said.
 inline QString Lint(const QString &xml)
 {
@@ -190,6 +199,8 @@ public:
         for (QCheckBox *box : dialog.PageControls<QCheckBox>()) {
             if (unticked.contains(box->objectName()) && box->isChecked())
                 box->click();
+            if (ticked.contains(box->text()) && !box->isChecked())
+                box->click();
         }
         for (QRadioButton *radio : dialog.PageControls<QRadioButton>()) {
             if (radio->text() == version)
@@ -214,11 +225,14 @@ public:
     {
         typed.clear();
         unticked.clear();
+        ticked.clear();
         version.clear();
         cancel = false;
     }
     QMap<QString, QString> typed;
     QStringList unticked;
+    // Captions of boxes to tick (boxes that share a name, such as a list of modules).
+    QStringList ticked;
     QString version;
     bool cancel = false;
     // What the last run showed.
@@ -258,6 +272,28 @@ struct SWizardBench
         fail = nullptr;
     }
     void End() { static_cast<CTestApplication<QApplication> *>(qApp)->m_pMainFrame = nullptr; }
+    // "name=value" entries to type into the dialog's edits; "usedb" unticked unless
+    // useDatabase.
+    void Type(const QStringList &entries, bool useDatabase = true)
+    {
+        for (const QString &entry : entries)
+            frame.typed.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+        if (!useDatabase)
+            frame.unticked << QStringLiteral("usedb");
+    }
+    // How a run ended against what was expected: with no message, created and closed;
+    // with one, not created, that one message shown and the dialog left open. Empty
+    // when so, else what was seen.
+    QString Outcome(bool created, const QString &message) const
+    {
+        const bool expected = message.isEmpty() ? created && !frame.stayedOpen && messages.isEmpty()
+                                                : !created && frame.stayedOpen && messages == QStringList{message};
+        return expected ? QString()
+                        : QStringLiteral("created %1, open %2, messages: %3")
+                              .arg(created)
+                              .arg(frame.stayedOpen)
+                              .arg(messages.join(QStringLiteral(" / ")));
+    }
     // The creator's end: the failure raised, if one is set.
     void Fail() const
     {

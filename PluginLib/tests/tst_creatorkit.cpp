@@ -73,6 +73,7 @@ private slots:
     void rewriterRules_data();
     void rewriterRules();
     void rewriterMatchesPerl();
+    void machineComposerOnPath();
     void rewriterSpansAndOnce_data();
     void rewriterSpansAndOnce();
     void installerSignature_data();
@@ -457,6 +458,25 @@ void tst_CreatorKit::installerSignature()
     QVERIFY(!CComposerProject::IsHttps(L"https:///installer"));
     QVERIFY(!CComposerProject::IsHttps(L"file:///tmp/installer"));
     QVERIFY(!CComposerProject::IsHttps(L""));
+}
+
+void tst_CreatorKit::machineComposerOnPath()
+{
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    QFile composer(bin.filePath(QStringLiteral("composer")));
+    QVERIFY(composer.open(QIODevice::WriteOnly));
+    composer.write("<?php\n");
+    composer.close();
+    QVERIFY(composer.setPermissions(composer.permissions() | QFileDevice::ExeOwner));
+    // Without a "Path" setting: composer as PATH finds it, or none.
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    QCOMPARE(QString::fromStdWString(CComposerProject::FindMachineComposer()), composer.fileName());
+    qputenv("PATH", "/nonexistent");
+    QCOMPARE(QString::fromStdWString(CComposerProject::FindMachineComposer()), QString());
+    qputenv("PATH", path);
+    QCOMPARE(CComposerProject::WorkFolderOf(nullptr), std::wstring());
 }
 
 void tst_CreatorKit::rewriterMatchesPerl()

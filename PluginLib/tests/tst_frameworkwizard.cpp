@@ -63,6 +63,7 @@ public:
         AddText(L"tabprefix", TablePrefix);
         AddPresent(L"usedb", UseDatabase);
         AddNonZero(L"ftenable", L"FtpEnable");
+        AddList(L"module", L"Modules");
         AddConverted(L"version", Version, [](const std::wstring &label) {
             return label.find(L"CMS 3.") != std::wstring::npos ? std::wstring(L"3.x") : std::wstring(L"4.x");
         });
@@ -175,6 +176,7 @@ private slots:
 
     void valueTable_data();
     void valueTable();
+    void listInResultOrder();
     void numbers_data();
     void numbers();
     void checksJoinedInOrder_data();
@@ -248,6 +250,19 @@ void tst_frameworkwizard::valueTable()
     wizard.ResetValues();
     QCOMPARE(Q(wizard.GetValue(field.toStdWString())), QString());
     QCOMPARE(wizard.GetNumber(field.toStdWString()), 0);
+}
+
+void tst_frameworkwizard::listInResultOrder()
+{
+    CTestWizard wizard;
+    QCOMPARE(wizard.GetList(L"Modules").size(), size_t(0));
+    wizard.ReadResult(Result({{"module", "Scout"}, {"dbname", "x"}, {"module", "Cashier"}, {"module", "Scout"}}));
+    QCOMPARE(wizard.GetList(L"Modules"), (std::vector<std::wstring>{L"Scout", L"Cashier", L"Scout"}));
+    // Each Finish reads a list of its own.
+    wizard.ResetValues();
+    QVERIFY(wizard.GetList(L"Modules").empty());
+    wizard.ReadResult(Result({{"module", "Envoy"}}));
+    QCOMPARE(wizard.GetList(L"Modules"), std::vector<std::wstring>{L"Envoy"});
 }
 
 void tst_frameworkwizard::numbers_data()

@@ -190,6 +190,7 @@ void tst_taskexecutor::commands()
     MakeExecutor(timeout);
     QCOMPARE(m_pExec->Execute(line.toStdWString()), result);
     QCOMPARE(m_pExec->GetExitCode(), code);
+    QCOMPARE(m_pExec->TimedOut(), timeout < 60000);
     QCOMPARE(Q(m_pExec->GetOutput()), output);
     QCOMPARE(m_boxes, boxes);
     QVERIFY(!m_pExec->IsRunning());
@@ -223,6 +224,7 @@ void tst_taskexecutor::timeOutKillsTheWholeGroup()
     // The shell prints the id of the sleep it started in the background and waits.
     QVERIFY(!m_pExec->Execute(L"sh", {L"-c", L"sleep 30 & echo $!; wait"}));
     QCOMPARE(m_pExec->GetExitCode(), -1);
+    QVERIFY(m_pExec->TimedOut());
     const qint64 child = Q(m_pExec->GetOutput()).trimmed().toLongLong();
     QVERIFY2(child > 0, qPrintable(Q(m_pExec->GetOutput())));
     QTRY_VERIFY_WITH_TIMEOUT(!ProcessRuns(child), 10000);
@@ -245,6 +247,8 @@ void tst_taskexecutor::stopInTheStatusBarEndsTheRun()
     timer.start(20);
     QVERIFY(!m_pExec->Execute(L"sh", {L"-c", L"sleep 30 & echo $!; wait"}));
     QVERIFY(clicked);
+    // Stopped by the user, not by the time-out.
+    QVERIFY(!m_pExec->TimedOut());
     const qint64 child = Q(m_pExec->GetOutput()).trimmed().toLongLong();
     QVERIFY(child > 0);
     QTRY_VERIFY_WITH_TIMEOUT(!ProcessRuns(child), 10000);

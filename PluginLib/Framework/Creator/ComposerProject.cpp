@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace TE {
@@ -18,6 +19,7 @@ namespace PluginLib {
 const wchar_t CComposerProject::SettingsSection[] = L"Composer";
 const wchar_t CComposerProject::InstallerUrlSetting[] = L"InstallerUrl";
 const wchar_t CComposerProject::SignatureUrlSetting[] = L"SignatureUrl";
+const wchar_t CComposerProject::PathSetting[] = L"Path";
 const wchar_t CComposerProject::DefaultInstallerUrl[] = L"https://getcomposer.org/installer";
 const wchar_t CComposerProject::DefaultSignatureUrl[] = L"https://composer.github.io/installer.sig";
 const wchar_t CComposerProject::FallbackPath[] = L"download/frameworks2/composer-installer";
@@ -44,6 +46,22 @@ SComposerInstallerSource CComposerProject::SourceFromSettings()
     source.signatureUrl = Setting(SignatureUrlSetting, DefaultSignatureUrl);
     source.fallbackUrl = CHttpHelper::GetDownloadServer() + FallbackPath;
     return source;
+}
+
+std::wstring CComposerProject::FindMachineComposer()
+{
+    const QString set = QString::fromStdWString(Setting(PathSetting, L""));
+    if (!set.isEmpty())
+        return QFileInfo(set).isFile() ? QFileInfo(set).absoluteFilePath().toStdWString() : std::wstring();
+    return QStandardPaths::findExecutable(QStringLiteral("composer")).toStdWString();
+}
+
+std::wstring CComposerProject::WorkFolderOf(SDK::IApplication *app)
+{
+    std::wstring folder = app ? app->GetUserDataPath() : std::wstring();
+    if (!folder.empty() && folder.back() != L'/')
+        folder += L'/';
+    return folder;
 }
 
 CComposerProject::CComposerProject(CTaskExecutor &executor, const std::wstring &workFolder)
@@ -127,8 +145,14 @@ bool CComposerProject::RunInstaller()
 
 bool CComposerProject::CreateProject(const std::wstring &package, const std::wstring &folder)
 {
-    return m_executor.Run(TaskArguments{PharFile, L"create-project", L"-n", L"--prefer-dist", package, folder},
+    const std::wstring script = m_sScript.empty() ? std::wstring(PharFile) : m_sScript;
+    return m_executor.Run(TaskArguments{script, L"create-project", L"-n", L"--prefer-dist", package, folder},
                           m_sWorkFolder);
+}
+
+bool CComposerProject::RequirePackage(const std::wstring &package, const std::wstring &folder)
+{
+    return m_executor.Run(TaskArguments{ScriptPath(), L"require", L"-n", package}, folder);
 }
 
 } // namespace PluginLib

@@ -9,6 +9,10 @@
 #include <string>
 
 namespace TE {
+namespace SDK {
+class IApplication;
+}
+
 namespace PluginLib {
 
 class CTaskExecutor;
@@ -28,6 +32,8 @@ public:
     static const wchar_t SettingsSection[];
     static const wchar_t InstallerUrlSetting[];
     static const wchar_t SignatureUrlSetting[];
+    // The machine's package manager: section "Composer", value "Path".
+    static const wchar_t PathSetting[];
     static const wchar_t DefaultInstallerUrl[];   // "https://getcomposer.org/installer"
     static const wchar_t DefaultSignatureUrl[];   // "https://composer.github.io/installer.sig"
     // The installer's copy on the program's download server, below its address.
@@ -39,6 +45,14 @@ public:
     // The addresses from the settings (their defaults when unset); the fallback on the
     // download server.
     static SComposerInstallerSource SourceFromSettings();
+
+    // The package manager already on the machine: the path the "Path" setting names when
+    // that is a file, else "composer" found on PATH; empty when there is neither.
+    static std::wstring FindMachineComposer();
+
+    // The work folder of the application's creators: its user data folder, ending with
+    // "/"; empty without an application.
+    static std::wstring WorkFolderOf(SDK::IApplication *app);
 
     // workFolder ends with "/"; it is made when missing.
     CComposerProject(CTaskExecutor &executor, const std::wstring &workFolder);
@@ -54,6 +68,16 @@ public:
     // "composer.phar create-project -n --prefer-dist <package> <folder>" in the work
     // folder; true when it exited with 0.
     bool CreateProject(const std::wstring &package, const std::wstring &folder);
+    // "require -n <package>" in folder (a project), the script by its full path; true
+    // when it exited with 0.
+    bool RequirePackage(const std::wstring &package, const std::wstring &folder);
+
+    // Runs this script (the machine's package manager) instead of the work folder's
+    // "composer.phar"; no installer is needed then.
+    void UseScript(const std::wstring &script) { m_sScript = script; }
+    bool UsesMachineScript() const { return !m_sScript.empty(); }
+    // The script the runs start: the one set, else the work folder's "composer.phar".
+    std::wstring ScriptPath() const { return m_sScript.empty() ? PharPath() : m_sScript; }
 
     std::wstring InstallerPath() const { return m_sWorkFolder + InstallerFile; }
     std::wstring PharPath() const { return m_sWorkFolder + PharFile; }
@@ -71,6 +95,7 @@ private:
 
     CTaskExecutor &m_executor;
     std::wstring m_sWorkFolder;
+    std::wstring m_sScript;
 };
 
 } // namespace PluginLib

@@ -148,9 +148,9 @@ void CWizardPageWriter::AddDatabaseLoginFields(const std::wstring &databaseName,
     AddField(L"Root password:", false, L"rootpass", L"", L"Used to create a MySQL user", true);
 }
 
-void CWizardPageWriter::AddDatabaseServerFields()
+void CWizardPageWriter::AddDatabaseServerFields(const std::wstring &host)
 {
-    AddField(L"Database host:", true, L"dbhost", L"localhost",
+    AddField(L"Database host:", true, L"dbhost", host,
              L"If your database is located on a different server, specify host name here");
     AddField(L"Database port:", false, L"dbport", L"", L"If database server runs on a non-standard port, specify its number");
 }

@@ -50,8 +50,9 @@ public:
     // database name (given; "where your <owner> data will be stored"), the user name, its
     // password, the root login and its password (both passwords masked).
     void AddDatabaseLoginFields(const std::wstring &databaseName, const std::wstring &owner);
-    // The database host ("localhost") and port fields of an advanced page.
-    void AddDatabaseServerFields();
+    // The database host (host, "localhost" unless given) and port fields of an advanced
+    // page.
+    void AddDatabaseServerFields(const std::wstring &host = L"localhost");
     // The table prefix field ("multiple <product> installations in one database").
     void AddTablePrefixField(const std::wstring &prefix, const std::wstring &product);
 

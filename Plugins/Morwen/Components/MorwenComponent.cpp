@@ -2,10 +2,12 @@
 
 #include "BladeGRDocFactory.h"
 #include "BladeKeywords.h"
+#include "MorwenProjectType.h"
 
 #include "Interface/IApplication.h"
 #include "Interface/IPortfolio.h"
 #include "PluginLib/ComponentQuery.h"
+#include "PluginLib/TaskExecutor.h"
 
 #include <boost/make_shared.hpp>
 
@@ -32,7 +34,7 @@ PluginLib::SFrameworkTraits CMorwenComponent::Traits()
     traits.siteSettingName = L"SiteAddress";
     traits.defaultSite = L"https://www.morwen-php.org/";
     traits.trailingSeparator = true;
-    // No "Create Project" until the plug-in creates projects.
+    traits.createCmdName = L"CCreateMorwenProjectCmd";
     traits.policy = PluginLib::EStatePolicy::Toggle;
     traits.editions = {
         {kKey, L"CMorwenActivateHandler", L"Morwen",
@@ -86,9 +88,19 @@ void CMorwenComponent::AfterEditionOn(const std::wstring &)
         projects->SetCurrentLibrary(L"bootstrap.css");
 }
 
+boost::shared_ptr<Portfolio::IProjectType> CMorwenComponent::MakeProjectType()
+{
+    m_pExecutor = std::make_unique<PluginLib::CTaskExecutor>();
+    m_pExecutor->Init(GetApp(), CMorwenProjectCreator::RunTimeoutMsecs);
+    auto type = boost::make_shared<CMorwenProjectType>();
+    type->Init(GetApp(), m_pExecutor.get());
+    return type;
+}
+
 void CMorwenComponent::ReleaseExtras()
 {
     m_colors.Release();
+    m_pExecutor.reset();
 }
 
 CMorwenActivateHandler::CMorwenActivateHandler(CMorwenComponent *owner)

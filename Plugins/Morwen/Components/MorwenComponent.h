@@ -2,8 +2,9 @@
 // The Morwen plug-in: the Morwen framework's completion library, switched on and off by
 // one row ("Morwen") and kept under "Plugins"/"Morwen", and its Blade templates (files
 // whose name holds ".blade.php"), which are coloured, checked and pair-highlighted
-// whether the plug-in is on or not. The "Plug&ins" > "Morwen" sub-menu holds the site
-// command and a separator.
+// whether the plug-in is on or not. The "Plug&ins" > "Morwen" sub-menu holds "Create
+// Project" (the new-project dialog for "Empty Morwen Project"), the site command and a
+// separator.
 
 #include "BladeRegions.h"
 
@@ -11,10 +12,15 @@
 #include "PluginLib/Framework/FrameworkComponent.h"
 #include "PluginLib/Language/LanguageColors.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace TE {
+namespace PluginLib {
+class CTaskExecutor;
+}
+
 namespace Morwen {
 
 class CMorwenComponent : public PluginLib::CFrameworkComponent
@@ -37,6 +43,9 @@ public:
 
     CBladeRegionSet &GetRegionSet() { return m_regions; }
     const PluginLib::CLanguageColors &GetColors() const { return m_colors; }
+    // Runs the project creator's commands; null before the component starts and after
+    // it is released.
+    PluginLib::CTaskExecutor *GetTaskExecutor() const { return m_pExecutor.get(); }
 
 protected:
     // The keywords, the Blade document factory and the region colours.
@@ -44,8 +53,11 @@ protected:
     // Switched on: the project manager's current library becomes "bootstrap.css".
     void AfterEditionOn(const std::wstring &key) override;
     void ReleaseExtras() override;
+    // "Empty Morwen Project", its creator on the component's task executor.
+    boost::shared_ptr<Portfolio::IProjectType> MakeProjectType() override;
 
 private:
+    std::unique_ptr<PluginLib::CTaskExecutor> m_pExecutor;
     CBladeRegionSet m_regions;
     PluginLib::CLanguageColors m_colors;
     std::vector<std::wstring> m_aKeywords;

@@ -178,7 +178,8 @@ void tst_Morwen::menu()
     QAction *entry = CFrameworkPluginFixture::Entry(plugins, QStringLiteral("Morwen"));
     QMenu *morwen = entry ? entry->menu() : nullptr;
     QVERIFY2(morwen, qPrintable(CFrameworkPluginFixture::EntryTexts(plugins).join(QLatin1Char(','))));
-    QCOMPARE(CFrameworkPluginFixture::EntryTexts(morwen), (QStringList{QStringLiteral("Go to www.morwen-php.org"), QStringLiteral("|")}));
+    QCOMPARE(CFrameworkPluginFixture::EntryTexts(morwen),
+             (QStringList{QStringLiteral("Create Project"), QStringLiteral("Go to www.morwen-php.org"), QStringLiteral("|")}));
 }
 
 void tst_Morwen::titles_data()

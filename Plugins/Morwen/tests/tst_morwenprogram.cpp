@@ -2,7 +2,7 @@
 // document with its directive in the keyword colour, its echo braces in the echo colour
 // and the echo's code on the area background, its HTML coloured as in any PHP file; an
 // unmatched bracket of a directive shows on the invalid-code background; the
-// "Plug&ins" > "Morwen" sub-menu lists the site command and a separator.
+// "Plug&ins" > "Morwen" sub-menu lists "Create Project", the site command and a separator.
 
 #include "App/tests/ProbeRun.h"
 
@@ -76,7 +76,7 @@ void tst_MorwenProgram::bladeViewWhileOff()
 
     const QJsonObject menu = resultAt(run, 5);
     QCOMPARE(menu.value(QStringLiteral("items")).toVariant().toStringList(),
-             (QStringList{QStringLiteral("Go to www.morwen-php.org"), QStringLiteral("-")}));
+             (QStringList{QStringLiteral("Create Project"), QStringLiteral("Go to www.morwen-php.org"), QStringLiteral("-")}));
     QCOMPARE(messageTexts(run), QStringList{});
     // Off all along: stored off when the program closed.
     QSettings settings(box.configFile(), QSettings::NativeFormat);

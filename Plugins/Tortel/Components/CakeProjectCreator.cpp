@@ -6,9 +6,6 @@
 #include "Framework/Creator/ComposerProject.h"
 #include "Framework/Creator/ConfigRewriter.h"
 #include "Framework/Creator/MySqlSetup.h"
-#include "Interface/IApplication.h"
-#include "Interface/IMainFrame.h"
-#include "Interface/IOutputBar.h"
 
 #include <QString>
 
@@ -43,22 +40,12 @@ void CCakeProjectCreator::Init(const CCakeProjectWizard *wizard, SDK::IApplicati
 
 std::wstring CCakeProjectCreator::GetWorkFolder() const
 {
-    std::wstring folder = m_pApp ? m_pApp->GetUserDataPath() : std::wstring();
-    if (!folder.empty() && folder.back() != L'/')
-        folder += L'/';
-    return folder;
+    return PluginLib::CComposerProject::WorkFolderOf(m_pApp);
 }
 
 std::wstring CCakeProjectCreator::PackageOf(const std::wstring &version)
 {
     return version == L"3" ? L"tortel/app:^3.8" : L"tortel/app";
-}
-
-void CCakeProjectCreator::PostOutput(const std::wstring &text) const
-{
-    SDK::IMainFrame *frame = m_pApp ? m_pApp->GetMainFrame() : nullptr;
-    if (SDK::IOutputBar *output = frame ? frame->GetOutputBar() : nullptr)
-        output->PostString(text, -1);
 }
 
 void CCakeProjectCreator::Create(const std::wstring &folder)
@@ -69,7 +56,7 @@ void CCakeProjectCreator::Create(const std::wstring &folder)
         PluginLib::CComposerProject composer(m_executor, GetWorkFolder());
         if (!composer.DownloadInstaller(PluginLib::CComposerProject::SourceFromSettings()))
             throw TE_CAKE_ERROR("Cannot download Tortel");
-        PostOutput(L"Creating project");
+        m_executor.Post(L"Creating project");
         if (!composer.RunInstaller())
             throw TE_CAKE_ERROR(kSetupError);
         if (!composer.CreateProject(PackageOf(m_pWizard->GetVersion()), folder))

@@ -47,8 +47,6 @@ public:
     PluginLib::CTaskExecutor &GetExecutor() { return m_executor; }
 
 private:
-    void PostOutput(const std::wstring &text) const;
-
     const CCakeProjectWizard *m_pWizard = nullptr;
     SDK::IApplication *m_pApp = nullptr;
     PluginLib::CTaskExecutor m_executor;

@@ -8,6 +8,7 @@
 // installer can.
 
 #include "Lib/tests/ZipFixture.h"
+#include "PluginLib/tests/ComposerTestHome.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -112,23 +113,11 @@ inline bool MakeRepository(const QString &repository, const QString &home, bool 
         return false;
     if (!WriteZip(repository + QStringLiteral("/app-3.8.2.zip"), AppPackage("3.8.2", "3.x", QJsonObject(), withConfig)))
         return false;
-    QJsonArray repositories;
-    repositories.append(QJsonObject{{"type", "artifact"}, {"url", repository}});
-    repositories.append(QJsonObject{{"packagist.org", false}});
-    QJsonObject config;
-    config.insert("repositories", repositories);
-    QFile file(home + QStringLiteral("/config.json"));
-    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(config).toJson()) > 0;
+    return ComposerTest::WriteComposerHome(home, QJsonArray{QJsonObject{{"type", "artifact"}, {"url", repository}}});
 }
 
-// The installer: writes composer.phar, which starts Debian's composer.
-inline QByteArray Installer()
-{
-    return "<?php\n"
-           "echo \"All settings correct for using Composer\\n\";\n"
-           "file_put_contents('composer.phar', \"<?php require '/usr/bin/composer';\\n\");\n"
-           "echo \"Composer successfully installed to: \" . getcwd() . \"/composer.phar\\n\";\n";
-}
+using ComposerTest::Installer;
+
 // One that fails after writing the archive.
 inline QByteArray FailingInstaller()
 {
@@ -146,9 +135,6 @@ inline QByteArray SleepingInstaller()
     return "<?php\necho 'pid ' . getmypid() . \"\\n\";\nflush();\nsleep(600);\n";
 }
 
-inline QByteArray Signature(const QByteArray &installer)
-{
-    return QCryptographicHash::hash(installer, QCryptographicHash::Sha384).toHex() + "\n";
-}
+using ComposerTest::Signature;
 
 } // namespace TortelTest

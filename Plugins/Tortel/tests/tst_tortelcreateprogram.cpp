@@ -11,6 +11,7 @@
 #include "App/tests/TestHelpers.h"
 #include "Lib/tests/TestHttpsServer.h"
 #include "PluginLib/tests/CreatorTestHelpers.h"
+#include "PluginLib/tests/SiteProgramHelpers.h"
 #include "Plugins/Tortel/tests/TortelPackages.h"
 
 #include <QDir>
@@ -79,24 +80,13 @@ void tst_TortelCreateProgram::newApplicationThenMvc()
     }
     QProcessEnvironment env = onTestDisplay();
     env.insert(QString::fromLatin1(TestHttps::CHttpsServer::ProbeCaVariable()), https.CaFile());
-    env.insert(QStringLiteral("COMPOSER_HOME"), home);
-    env.insert(QStringLiteral("COMPOSER_CACHE_DIR"), dir.filePath(QStringLiteral("cache")));
-    env.insert(QStringLiteral("COMPOSER_NO_AUDIT"), QStringLiteral("1"));
+    SiteProgram::UseComposerHome(env, home, dir.filePath(QStringLiteral("cache")));
 
     const QString user = QStringLiteral("o'k\\u");
     const QString password = QStringLiteral("p'w\\x$y");
-    const QJsonObject newProject{{QStringLiteral("fields"),
-                                  QJsonObject{{QStringLiteral("ProjectName"), QStringLiteral("blog")},
-                                              {QStringLiteral("ProjectLocation"), www},
-                                              {QStringLiteral("ProjectUrl"), QStringLiteral("http://localhost/blog/")}}},
-                                 {QStringLiteral("button"), QStringLiteral("ok")}};
-    const QJsonObject wizard{{QStringLiteral("fill"),
-                              QJsonObject{{QStringLiteral("dbusname"), user},
-                                          {QStringLiteral("dbpass"), password},
-                                          {QStringLiteral("rootname"), db.adminUser()},
-                                          {QStringLiteral("rootpass"), db.adminPassword()},
-                                          {QStringLiteral("dbhost"), db.host()},
-                                          {QStringLiteral("dbport"), QString::number(db.port())}}},
+    const QJsonObject newProject
+        = SiteProgram::NewProjectDialog(QStringLiteral("blog"), www, QStringLiteral("http://localhost/blog/"));
+    const QJsonObject wizard{{QStringLiteral("fill"), SiteProgram::DatabaseFields(db, user, password)},
                              {QStringLiteral("button"), QStringLiteral("finish")},
                              {QStringLiteral("closeIfOpen"), true}};
     const QJsonObject mvc{{QStringLiteral("fill"),

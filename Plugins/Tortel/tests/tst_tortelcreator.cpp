@@ -16,6 +16,7 @@
 #include "Framework/Creator/ComposerProject.h"
 #include "Lib/MessageBox.h"
 #include "PluginLib/tests/TaskTestHelpers.h"
+#include "PluginLib/tests/ComposerCreatorBench.h"
 #include "PluginLib/tests/CreatorTestHelpers.h"
 #include "PluginLib/tests/ReleaseServerFixture.h"
 #include "PluginLib/tests/WizardTestHelpers.h"
@@ -99,36 +100,19 @@ private:
     QStringList Outside(const QString &project) const;
     void SetPhpPreference(const QString &value);
 
-    CReleaseServer m_server;
-    MariaDbServer m_db;
-    QTemporaryDir m_composer;
-    std::unique_ptr<TE::SDK::CASManager> m_pPrefs;
-    std::unique_ptr<CTEStatusBar> m_pStatus;
-    WizardTest::CCreatorFrame m_frame;
+    CComposerCreatorBench m_bench;
+    CReleaseServer &m_server = m_bench.server;
+    MariaDbServer &m_db = m_bench.db;
+    WizardTest::CCreatorFrame &m_frame = m_bench.frame;
     CCakeProjectWizard m_wizard;
     CCakeProjectCreator m_creator;
     QStringList m_boxes;
-    QByteArray m_path;
-    int m_nLogin = 0;
 };
 
 void tst_tortelcreator::initTestCase()
 {
-    QVERIFY2(m_server.Start(), qPrintable(m_server.Error()));
-    QVERIFY2(m_db.start(), qPrintable(m_db.lastError()));
-    // A run without a port reaches this server through the client library's default
-    // port, read once when the library starts.
-    qputenv("MYSQL_TCP_PORT", QByteArray::number(m_db.port()));
-    QVERIFY(QFileInfo::exists(QStringLiteral("/usr/bin/composer")));
-    QVERIFY(m_composer.isValid());
-    // Debian's composer, finding only the packages made here.
-    qputenv("COMPOSER_HOME", QFile::encodeName(m_composer.filePath(QStringLiteral("home"))));
-    qputenv("COMPOSER_NO_AUDIT", "1");
-    qputenv("COMPOSER_DISABLE_XDEBUG_WARN", "1");
-    m_path = qgetenv("PATH");
-    App()->m_pMainFrame = &m_frame;
-    m_pStatus = std::make_unique<CTEStatusBar>(App());
-    m_frame.status = m_pStatus.get();
+    QString error;
+    QVERIFY2(m_bench.Start(&error), qPrintable(error));
     m_wizard.Init(App(), &m_creator);
     m_creator.Init(&m_wizard, App());
     TE::Base::SetMessageBoxAnswerer([this](const QString &title, const QString &text, int) {
@@ -140,34 +124,21 @@ void tst_tortelcreator::initTestCase()
 void tst_tortelcreator::cleanupTestCase()
 {
     TE::Base::SetMessageBoxAnswerer({});
-    App()->m_pMainFrame = nullptr;
-    m_frame.status = nullptr;
-    m_pStatus.reset();
+    m_bench.Stop();
 }
 
 void tst_tortelcreator::init()
 {
-    QVERIFY(m_server.Begin(App()));
-    App()->m_sUserData = m_server.UserData();
-    App()->m_pRegistry = m_server.Registry();
-    m_pPrefs = std::make_unique<TE::SDK::CASManager>(App());
-    App()->m_pASManager = m_pPrefs.get();
+    QVERIFY(m_bench.Begin());
     m_server.Registry()->SetValue(L"Composer", L"InstallerUrl", W(m_server.Url(QStringLiteral("/installer"))));
     m_server.Registry()->SetValue(L"Composer", L"SignatureUrl", W(m_server.Url(QStringLiteral("/installer.sig"))));
-    QVERIFY(MakeRepository(m_composer.filePath(QStringLiteral("repository")), m_composer.filePath(QStringLiteral("home"))));
-    // A cache of this run's own: no archive of an earlier run stands in for a package.
-    qputenv("COMPOSER_CACHE_DIR", QFile::encodeName(m_composer.filePath(QStringLiteral("cache%1").arg(m_server.Run()))));
-    m_frame.output.posted.clear();
+    QVERIFY(MakeRepository(m_bench.ComposerPath(QStringLiteral("repository")), m_bench.ComposerHome()));
     m_boxes.clear();
 }
 
 void tst_tortelcreator::cleanup()
 {
-    qputenv("PATH", m_path);
-    App()->m_pASManager = nullptr;
-    m_pPrefs.reset();
-    App()->m_pRegistry = nullptr;
-    m_server.End();
+    m_bench.End();
 }
 
 void tst_tortelcreator::ServeInstaller(const QByteArray &installer)
@@ -206,23 +177,7 @@ QJsonObject tst_tortelcreator::ReadConfig(const QString &folder)
 
 QString tst_tortelcreator::Login(const SRun &run)
 {
-    const QString name = QStringLiteral("login%1").arg(++m_nLogin);
-    QString error;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-        db.setHostName(m_db.host());
-        db.setPort(m_db.port());
-        db.setUserName(run.user);
-        db.setPassword(run.password);
-        db.setDatabaseName(run.database);
-        if (!db.open())
-            error = db.lastError().text();
-        else if (!QSqlQuery(QStringLiteral("CREATE TABLE t (id INT)"), db).isActive())
-            error = QStringLiteral("cannot create a table");
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return error;
+    return m_bench.Login(run.user, run.password, run.database);
 }
 
 QStringList tst_tortelcreator::Outside(const QString &project) const
@@ -240,9 +195,9 @@ QStringList tst_tortelcreator::Outside(const QString &project) const
 
 void tst_tortelcreator::SetPhpPreference(const QString &value)
 {
-    TE::SDK::IPreferenceVariable *php = m_pPrefs->FindVariable(L"PhpExeFile");
+    TE::SDK::IPreferenceVariable *php = m_bench.prefs->FindVariable(L"PhpExeFile");
     if (!php)
-        php = m_pPrefs->AddVariable(L"PhpExeFile");
+        php = m_bench.prefs->AddVariable(L"PhpExeFile");
     php->SetString(W(value));
 }
 
@@ -388,11 +343,11 @@ void tst_tortelcreator::failures()
     if (situation == "no php")
         qputenv("PATH", "/nonexistent");
     if (situation == "no 3.8") {
-        QVERIFY(QFile::remove(m_composer.filePath(QStringLiteral("repository/app-3.8.2.zip"))));
+        QVERIFY(QFile::remove(m_bench.ComposerPath(QStringLiteral("repository/app-3.8.2.zip"))));
         run.version = QStringLiteral("Tortel 3.8");
     }
     if (situation == "no config")
-        QVERIFY(MakeRepository(m_composer.filePath(QStringLiteral("repository")), m_composer.filePath(QStringLiteral("home")), false));
+        QVERIFY(MakeRepository(m_bench.ComposerPath(QStringLiteral("repository")), m_bench.ComposerHome(), false));
     if (situation == "root password")
         run.rootPassword = QStringLiteral("wrong");
     if (situation == "existing") {
@@ -412,7 +367,7 @@ void tst_tortelcreator::failures()
     qint64 sleeper = 0;
     QTimer stopper;
     if (situation == "stop") {
-        QPushButton *stop = m_pStatus->findChild<QPushButton *>();
+        QPushButton *stop = m_bench.status->findChild<QPushButton *>();
         QVERIFY(stop);
         connect(&stopper, &QTimer::timeout, this, [&] {
             const QString output = Q(m_creator.GetExecutor().GetOutput());

@@ -124,14 +124,9 @@ void tst_tortelwizard::finish()
     QFETCH(QString, version);
     QFETCH(QString, message);
     QFETCH(QStringList, seen);
-    for (const QString &entry : typed)
-        m_bench.frame.typed.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
-    if (!useDatabase)
-        m_bench.frame.unticked << QStringLiteral("usedb");
+    m_bench.Type(typed, useDatabase);
     m_bench.frame.version = version;
-    QCOMPARE(m_wizard.CreateProject(L"myapp", L"/tmp/app", L"http://localhost/myapp/"), message.isEmpty());
-    QCOMPARE(m_bench.frame.stayedOpen, !message.isEmpty());
-    QCOMPARE(m_bench.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(m_bench.Outcome(m_wizard.CreateProject(L"myapp", L"/tmp/app", L"http://localhost/myapp/"), message), QString());
     QCOMPARE(m_bench.seen, seen);
     // The passwords went with the run.
     QVERIFY(m_wizard.GetPassword().empty());
@@ -162,11 +157,8 @@ void tst_tortelwizard::valueTable()
     QFETCH(QString, portText);
     QFETCH(int, port);
     QFETCH(bool, useDatabase);
-    QList<QPair<QString, QString>> pairs;
-    for (const QString &control : controls.split(QLatin1Char('|')))
-        pairs << qMakePair(control.section(QLatin1Char('='), 0, 0), control.section(QLatin1Char('='), 1));
     m_wizard.ResetValues();
-    m_wizard.ReadResult(Result(pairs));
+    m_wizard.ReadResult(ResultOf(controls));
     QCOMPARE(Q(m_wizard.GetVersion()), version);
     QCOMPARE(Q(m_wizard.GetPortText()), portText);
     QCOMPARE(m_wizard.GetPort(), port);
