@@ -67,6 +67,21 @@ void CMorwenComponent::LoadKeywords(SDK::IApplication *app)
     ReadBladeKeywords(PluginLib::AppFilePath(app, L"Plugins/MorwenData/blade.xml"), m_aKeywords);
 }
 
+void CMorwenComponent::InitDocManager(SDK::IApplication *app)
+{
+    m_facades.ConnectResolver(app);
+    m_loader.Init(&m_facades, app);
+    m_pDocManager = std::make_unique<CMorwenDocManager>(app, &m_facades, &m_aKeywords, this);
+    m_projectEvents.emplace_back(m_pDocManager->sigMorwenProjectOpened.connect([this] { OnFrameworkProjectOpened(); }));
+    m_projectEvents.emplace_back(m_pDocManager->sigMorwenProjectClosed.connect([this] { OnFrameworkProjectClosed(); }));
+}
+
+void CMorwenComponent::BeforeEditionOff(const std::wstring &)
+{
+    if (m_pDocManager)
+        m_pDocManager->Deactivate();
+}
+
 void CMorwenComponent::InitExtras(SDK::IApplication *app)
 {
     LoadKeywords(app);
@@ -84,10 +99,15 @@ void CMorwenComponent::AfterEditionOn(const std::wstring &)
     if (Portfolio::IPortfolio *projects
         = SDK::QueryComponent<Portfolio::IPMComponent>(GetApp(), L"IPMComponent")->GetPortfolio())
         projects->SetCurrentLibrary(L"bootstrap.css");
+    if (m_pDocManager)
+        m_pDocManager->Activate();
 }
 
 void CMorwenComponent::ReleaseExtras()
 {
+    m_projectEvents.clear();
+    m_pDocManager.reset();
+    m_loader.Release();
     m_colors.Release();
 }
 
