@@ -99,6 +99,7 @@ private slots:
     void completion_data();
     void completion();
     void languageQuery();
+    void reopened();
 
 private:
     CPluginTestKit *Kit() const { return m_fixture.Kit(); }
@@ -454,6 +455,27 @@ void tst_MorwenProjects::languageQuery()
     QVERIFY(responder.OnLanguageQuery(L"PHP", CTextPoint(7, 0)));
     QVERIFY(!responder.OnLanguageQuery(L"PHP", CTextPoint(1, 0)));
     QVERIFY(!responder.OnLanguageQuery(L"HTML", CTextPoint(7, 0)));
+}
+
+// The store goes into the project file as the project closes and comes back when it
+// opens: with the provider gone from the disk, its binding still names the class.
+void tst_MorwenProjects::reopened()
+{
+    const QString folder = MorwenProject();
+    QVERIFY(OpenProject(folder));
+    const QString file = QString::fromStdWString(Project()->GetProjectFilePath());
+    Kit()->CloseProject();
+    QString report;
+    QVERIFY2(xmlLint(file, report, QStringLiteral("string(/project/quintoph/file/type[@name='cache']/@class)")),
+             qPrintable(report));
+    QCOMPARE(report.trimmed(), QStringLiteral("\\Morwen\\Cache\\CacheManager"));
+    QVERIFY(QFile::remove(folder + QStringLiteral("/app/Providers/CacheServiceProvider.php")));
+    QVERIFY(OpenProject(folder));
+    QCOMPARE(m_fixture.RowsOn(), QStringLiteral("Morwen"));
+    CTesselDoc *document = Open(QStringLiteral("again.php"), QStringLiteral("<?php\nCache::"));
+    QVERIFY(document);
+    const QStringList offered = Kit()->CompletionTexts(document, CTextPoint(7, 1));
+    QVERIFY2(offered.contains(QStringLiteral("remember")), qPrintable(offered.join(QLatin1Char(' '))));
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_MorwenProjects)
