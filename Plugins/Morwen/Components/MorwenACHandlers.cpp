@@ -178,8 +178,10 @@ void CBladeWordCompleter::Fill(ACItems &items)
     }
     if (!semantic)
         return;
+    // With their "$": the list's filter takes the "$" typed as the start of the word,
+    // and choosing a name replaces that word.
     for (const std::wstring &name : semantic->GetVariableNames())
-        items.push_back(maker->CreateItem(name, icon));
+        items.push_back(maker->CreateItem(L"$" + name, icon));
 }
 
 // --- CBladeLanguageResponder -----------------------------------------------------------

@@ -67,7 +67,8 @@ private:
     std::wstring m_sClass;
 };
 
-// In a Blade template: "@word" lists the directives, "$word" the template's variables.
+// In a Blade template: "@word" lists the directives, "$word" the template's variables
+// (each with its "$").
 class CBladeWordCompleter
 {
 public:

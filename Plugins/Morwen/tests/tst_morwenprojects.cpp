@@ -413,7 +413,7 @@ void tst_MorwenProjects::completion_data()
     QTest::newRow("action") << "r.php" << "<?php\n$r = 'HomeController@" << "showWelcome";
     QTest::newRow("at line start") << "s.php" << "<?php\n@" << "-";
     QTest::newRow("blade directive") << "d.blade.php" << "<p>x</p>\n@fo" << "foreach if endif";
-    QTest::newRow("blade variable") << "v.blade.php" << "{{ $title }}\n{{ $" << "title";
+    QTest::newRow("blade variable") << "v.blade.php" << "{{ $title }}\n{{ $" << "$title";
     QTest::newRow("blade facade") << "f.blade.php" << "{{ Cache::" << "remember forgetAll";
 }
 
