@@ -100,6 +100,8 @@ private slots:
     void completion();
     void languageQuery();
     void reopened();
+    void largeAliasTable();
+    void closedDuringItsParse();
 
 private:
     CPluginTestKit *Kit() const { return m_fixture.Kit(); }
@@ -476,6 +478,44 @@ void tst_MorwenProjects::reopened()
     QVERIFY(document);
     const QStringList offered = Kit()->CompletionTexts(document, CTextPoint(7, 1));
     QVERIFY2(offered.contains(QStringLiteral("remember")), qPrintable(offered.join(QLatin1Char(' '))));
+}
+
+// A provider with 10,000 aliases: every one is read, and the value written stays XML.
+void tst_MorwenProjects::largeAliasTable()
+{
+    QString table = QStringLiteral("<?php\nfunction registerCoreContainerAliases() {\n  foreach ([\n");
+    for (int i = 0; i < 10000; ++i)
+        table += QStringLiteral("    'k%1' => ['A\\\\C%1', 'I%1'],\n").arg(i);
+    table += QStringLiteral("  ] as $key => $aliases) {}\n}\n");
+    SMorwenFacadeStore store;
+    CTesselDoc *document = Open(QStringLiteral("aliases.php"), table);
+    QVERIFY(document);
+    const auto scanner = Scan(document, store);
+    QCOMPARE(int(scanner->GetBindings().size()), 20000);
+    QCOMPARE(QString::fromStdWString(scanner->GetBindings().find(L"k9999")->second), QStringLiteral("A\\\\C9999"));
+    const SMorwenFacadeMaps maps = store.GetMaps();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("value.xml"));
+    QVERIFY(writeAll(file, QString::fromStdWString(CMorwenProjectLoader::Format(maps.facades, maps.files)).toUtf8()));
+    QString report;
+    QVERIFY2(xmlLint(file, report, QStringLiteral("count(/quintoph/file/type)")), qPrintable(report));
+    QCOMPARE(report.trimmed(), QStringLiteral("20000"));
+}
+
+// Closed before its files were parsed: the project file stays well-formed, and what it
+// kept is still there.
+void tst_MorwenProjects::closedDuringItsParse()
+{
+    const QString folder = MorwenProject();
+    QVERIFY(OpenProject(folder));
+    const QString file = QString::fromStdWString(Project()->GetProjectFilePath());
+    Kit()->CloseProject();
+    QVERIFY(Kit()->OpenProject(folder));
+    Kit()->CloseProject();
+    QString report;
+    QVERIFY2(xmlLint(file, report, QStringLiteral("string(/project/quintoph/file/type[@name='cache']/@class)")),
+             qPrintable(report));
+    QCOMPARE(report.trimmed(), QStringLiteral("\\Morwen\\Cache\\CacheManager"));
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_MorwenProjects)
