@@ -38,7 +38,8 @@ boost::shared_ptr<SyntaxParser::IReader> ReaderOf(SyntaxParser::IGRDocument *doc
 }
 
 // The caret line from its start to the caret; empty when the caret lies outside the text.
-std::wstring LineBefore(const boost::shared_ptr<SyntaxParser::IReader> &reader, int column, int line)
+std::wstring
+LineBefore(const boost::shared_ptr<SyntaxParser::IReader> &reader, int column, int line)
 {
     if (!reader || column <= 0 || line < 0)
         return std::wstring();
@@ -61,9 +62,10 @@ void AddMembers(SDK::IApplication *app, ACItems &items, const std::wstring &clas
 
 // --- CMorwenFacadeCompleter ------------------------------------------------------------
 
-CMorwenFacadeCompleter::CMorwenFacadeCompleter(SDK::IApplication *app,
-                                               SMorwenFacadeStore *store,
-                                               const boost::shared_ptr<SyntaxParser::IReader> &reader)
+CMorwenFacadeCompleter::CMorwenFacadeCompleter(
+    SDK::IApplication *app,
+    SMorwenFacadeStore *store,
+    const boost::shared_ptr<SyntaxParser::IReader> &reader)
     : m_pApp(app)
     , m_pBack(boost::make_shared<SyntaxParser::CBackSimpleReader>(std::wstring()))
     , m_pReader(reader)
@@ -82,7 +84,8 @@ bool CMorwenFacadeCompleter::Applies(int column, int line)
         return false;
     }
     m_pBack->SetText(text);
-    const std::vector<std::wstring> chain = m_parser.GetNameChain(m_pBack, L"::", L"$", std::wstring());
+    const std::vector<std::wstring> chain
+        = m_parser.GetNameChain(m_pBack, L"::", L"$", std::wstring());
     if (chain.size() == 1)
         m_aClasses = m_pStore->FindClasses(chain.front());
     return !m_aClasses.empty();
@@ -96,8 +99,8 @@ void CMorwenFacadeCompleter::Fill(ACItems &items)
 
 // --- CMorwenActionCompleter ------------------------------------------------------------
 
-CMorwenActionCompleter::CMorwenActionCompleter(SDK::IApplication *app,
-                                               const boost::shared_ptr<SyntaxParser::IReader> &reader)
+CMorwenActionCompleter::CMorwenActionCompleter(
+    SDK::IApplication *app, const boost::shared_ptr<SyntaxParser::IReader> &reader)
     : m_pApp(app)
     , m_pReader(reader)
 {}
@@ -186,14 +189,18 @@ void CBladeWordCompleter::Fill(ACItems &items)
 
 // --- CBladeLanguageResponder -----------------------------------------------------------
 
-CBladeLanguageResponder::CBladeLanguageResponder(SDK::IApplication *app, SyntaxParser::IGRDocument *document)
+CBladeLanguageResponder::CBladeLanguageResponder(SDK::IApplication *app,
+                                                 SyntaxParser::IGRDocument *document)
     : m_pDocument(document)
 {
     m_connection = Parser(app)->sigLanguageQuery.connect(
-        [this](const std::wstring &language, const CTextPoint &pos) { return OnLanguageQuery(language, pos); });
+        [this](const std::wstring &language, const CTextPoint &pos) {
+            return OnLanguageQuery(language, pos);
+        });
 }
 
-bool CBladeLanguageResponder::OnLanguageQuery(const std::wstring &language, const CTextPoint &pos) const
+bool CBladeLanguageResponder::OnLanguageQuery(const std::wstring &language,
+                                              const CTextPoint &pos) const
 {
     if (language != L"PHP" || !m_pDocument)
         return false;

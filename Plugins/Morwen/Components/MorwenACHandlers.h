@@ -56,7 +56,8 @@ private:
 class CMorwenActionCompleter
 {
 public:
-    CMorwenActionCompleter(SDK::IApplication *app, const boost::shared_ptr<SyntaxParser::IReader> &reader);
+    CMorwenActionCompleter(SDK::IApplication *app,
+                           const boost::shared_ptr<SyntaxParser::IReader> &reader);
     bool Applies(int column, int line);
     void Fill(SyntaxParser::ACItems &items);
     const std::wstring &GetClass() const { return m_sClass; }
@@ -111,7 +112,9 @@ private:
 class CMorwenACHandler final : public PluginLib::CForwardingACHandler
 {
 public:
-    CMorwenACHandler(SDK::IApplication *app, SMorwenFacadeStore *store, SyntaxParser::IGRDocument *document);
+    CMorwenACHandler(SDK::IApplication *app,
+                     SMorwenFacadeStore *store,
+                     SyntaxParser::IGRDocument *document);
     ~CMorwenACHandler() override { m_nAlive = 100; }
 
     static std::wstring Name() { return L"CMorwenACHandler"; }

@@ -21,7 +21,8 @@ namespace {
 
 bool IsBlade(const GRDocumentPtr &document)
 {
-    return document->GetLanguage() == CBladeGRDocFactory::Name() || CBladeGRDocFactory::IsBuilt(document);
+    return document->GetLanguage() == CBladeGRDocFactory::Name()
+           || CBladeGRDocFactory::IsBuilt(document);
 }
 
 } // namespace
@@ -36,7 +37,8 @@ CMorwenDocManager::CMorwenDocManager(SDK::IApplication *app,
     , m_pComponent(component)
 {
     if (SyntaxParser::IGRDocManager *documents
-        = SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")->GetDocManager())
+        = SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")
+              ->GetDocManager())
         m_blade = documents->sigDocumentCreated.connect([this](const GRDocumentPtr &document) {
             try {
                 OnBladeDocument(document);
@@ -48,7 +50,8 @@ CMorwenDocManager::CMorwenDocManager(SDK::IApplication *app,
 
 bool CMorwenDocManager::IsMorwenProject(const std::wstring &folder)
 {
-    return !folder.empty() && QFileInfo::exists(QString::fromStdWString(folder + L"/vendor/morwen"));
+    return !folder.empty()
+           && QFileInfo::exists(QString::fromStdWString(folder + L"/vendor/morwen"));
 }
 
 void CMorwenDocManager::OnProjectOpened(Portfolio::IPortfolio *project)
@@ -94,15 +97,17 @@ void CMorwenDocManager::OnBladeDocument(const GRDocumentPtr &document)
         if (handler && handler->GetName() == CBladeACHandler::Name())
             return;
     }
-    manager->AddHandler(boost::make_shared<CBladeACHandler>(GetApp(), document.get(), m_pKeywords, m_pStore,
-                                                            m_pComponent));
+    manager->AddHandler(boost::make_shared<CBladeACHandler>(
+        GetApp(), document.get(), m_pKeywords, m_pStore, m_pComponent));
 }
 
-void CMorwenDocManager::Equip(const GRDocumentPtr &document, const SyntaxParser::SemanticParserPtr &)
+void CMorwenDocManager::Equip(const GRDocumentPtr &document,
+                              const SyntaxParser::SemanticParserPtr &)
 {
     auto parser = boost::make_shared<CMorwenSemanticParser>(GetRegionKinds(), m_pStore);
     if (document->GetDocument())
-        AddCompletionHandler(document, boost::make_shared<CMorwenACHandler>(GetApp(), m_pStore, document.get()));
+        AddCompletionHandler(
+            document, boost::make_shared<CMorwenACHandler>(GetApp(), m_pStore, document.get()));
     AddRegionHandler(document, parser);
 }
 

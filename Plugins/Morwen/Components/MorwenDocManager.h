@@ -49,7 +49,8 @@ protected:
     // Documents with a PHP part that are no Blade templates (those complete facades by
     // their own handler).
     bool TakesDocument(const SyntaxParser::GRDocumentPtr &document) const override;
-    void Equip(const SyntaxParser::GRDocumentPtr &document, const SyntaxParser::SemanticParserPtr &part) override;
+    void Equip(const SyntaxParser::GRDocumentPtr &document,
+               const SyntaxParser::SemanticParserPtr &part) override;
     std::vector<std::wstring> ComponentNames() const override;
     std::vector<std::wstring> CompletionHandlerNames() const override;
 

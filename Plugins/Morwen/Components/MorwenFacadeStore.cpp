@@ -73,9 +73,11 @@ std::wstring SMorwenFacadeStore::ResolveFacade(const std::wstring &name) const
 void SMorwenFacadeStore::ConnectResolver(SDK::IApplication *app)
 {
     SyntaxParser::ISymbolStore *cache
-        = SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")->GetProjectCache();
+        = SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")
+              ->GetProjectCache();
     if (cache)
-        m_resolver = cache->sigResolveAlias.connect([this](const std::wstring &name) { return ResolveFacade(name); });
+        m_resolver = cache->sigResolveAlias.connect(
+            [this](const std::wstring &name) { return ResolveFacade(name); });
 }
 
 } // namespace Morwen

@@ -36,7 +36,8 @@ std::wstring CMorwenProjectLoader::Format(const MorwenFacades &facades, const Mo
     for (const auto &file : files) {
         text += L"<file" + Attr(L"name", file.first) + L">\n";
         for (const auto &binding : file.second)
-            text += L"<type" + Attr(L"name", binding.first) + Attr(L"class", binding.second) + L"/>\n";
+            text += L"<type" + Attr(L"name", binding.first) + Attr(L"class", binding.second)
+                    + L"/>\n";
         text += L"</file>\n";
     }
     text += L"</quintoph>";

@@ -34,9 +34,11 @@ std::wstring BoundClassText(const std::wstring &written)
 {
     std::wstring text = Trim(written);
     const std::wstring suffix = L"::class";
-    if (text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
+    if (text.size() >= suffix.size()
+        && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
         text = Trim(text.substr(0, text.size() - suffix.size()));
-    if (text.size() >= 2 && (text.front() == L'\'' || text.front() == L'"') && text.back() == text.front()) {
+    if (text.size() >= 2 && (text.front() == L'\'' || text.front() == L'"')
+        && text.back() == text.front()) {
         const std::wstring inner = text.substr(1, text.size() - 2);
         text.clear();
         for (size_t i = 0; i < inner.size(); ++i) {
@@ -77,7 +79,7 @@ bool CMorwenSemanticParser::Is(const SRegion &region, EKind kind) const
         return region.m_pKind == m_pKinds->GetPhpRole(IRegionKinds::PhpStatementEnd);
     case Comma:
         return region.m_pKind == m_pKinds->GetPhpRole(IRegionKinds::PhpComma)
-            || region.m_pKind == m_pKinds->GetPhpRole(IRegionKinds::PhpArgumentSeparator);
+               || region.m_pKind == m_pKinds->GetPhpRole(IRegionKinds::PhpArgumentSeparator);
     case Open:
         return region.m_pKind == m_pKinds->GetPhpRole(IRegionKinds::PhpOpenBracket);
     case Close:
@@ -174,7 +176,8 @@ int CMorwenSemanticParser::OnRegion(const SRegion &region)
     case 3:
         // The class ends at the call's closing parenthesis, at the comma before a further
         // argument or, unclosed, at the ";".
-        if ((Is(region, Close) && TextOf(region) == L")") || Is(region, Comma) || Is(region, End_)) {
+        if ((Is(region, Close) && TextOf(region) == L")") || Is(region, Comma)
+            || Is(region, End_)) {
             const std::wstring written = BoundClassText(Text(m_separatorEnd, region.m_ptStart));
             if (!written.empty())
                 m_bindings.emplace(m_sService, written);

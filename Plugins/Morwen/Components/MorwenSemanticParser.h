@@ -44,7 +44,18 @@ protected:
     void BeginPass() override;
 
 private:
-    enum EKind { ClassName, FunctionName, CallName, String, End_, Comma, Open, Close, Arrow, KindCount };
+    enum EKind {
+        ClassName,
+        FunctionName,
+        CallName,
+        String,
+        End_,
+        Comma,
+        Open,
+        Close,
+        Arrow,
+        KindCount
+    };
     bool Is(const SyntaxParser::SRegion &region, EKind kind) const;
     std::wstring Trimmed(const SyntaxParser::SRegion &region) const;
 

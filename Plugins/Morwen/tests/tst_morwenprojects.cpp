@@ -36,7 +36,8 @@ QString Found(const MorwenFacades &facades, const MorwenBindings &bindings)
     QStringList b;
     for (const auto &entry : bindings)
         b << QString::fromStdWString(entry.first + L"=" + entry.second);
-    return QStringLiteral("facades: %1; bindings: %2").arg(f.join(QLatin1Char(' ')), b.join(QLatin1Char(' ')));
+    return QStringLiteral("facades: %1; bindings: %2")
+        .arg(f.join(QLatin1Char(' ')), b.join(QLatin1Char(' ')));
 }
 
 // "file: k=v ..." per file, after the facades.
@@ -64,15 +65,19 @@ QString Joined(const std::vector<std::wstring> &texts)
     return out.join(QLatin1Char(' '));
 }
 
-const char kCacheFacade[] = "<?php\nnamespace Morwen\\Support\\Facades;\n"
-                            "class Cache extends Facade\n{\n"
-                            "    protected static function getFacadeAccessor() { return 'cache'; }\n}\n";
-const char kProvider[] = "<?php\nclass CacheServiceProvider\n{\n    public function register()\n    {\n"
-                         "        $this->app->singleton('cache', \\Morwen\\Cache\\CacheManager::class);\n"
-                         "    }\n}\n";
-const char kManager[] = "<?php\nnamespace Morwen\\Cache;\nclass CacheManager\n{\n"
-                        "    public function remember($key) {}\n    public function forgetAll() {}\n}\n";
-const char kController[] = "<?php\nclass HomeController\n{\n    public function showWelcome() {}\n}\n";
+const char kCacheFacade[]
+    = "<?php\nnamespace Morwen\\Support\\Facades;\n"
+      "class Cache extends Facade\n{\n"
+      "    protected static function getFacadeAccessor() { return 'cache'; }\n}\n";
+const char kProvider[]
+    = "<?php\nclass CacheServiceProvider\n{\n    public function register()\n    {\n"
+      "        $this->app->singleton('cache', \\Morwen\\Cache\\CacheManager::class);\n"
+      "    }\n}\n";
+const char kManager[]
+    = "<?php\nnamespace Morwen\\Cache;\nclass CacheManager\n{\n"
+      "    public function remember($key) {}\n    public function forgetAll() {}\n}\n";
+const char kController[]
+    = "<?php\nclass HomeController\n{\n    public function showWelcome() {}\n}\n";
 
 } // namespace
 
@@ -133,11 +138,12 @@ private:
     // controller and a Blade view.
     QString MorwenProject()
     {
-        return m_fixture.Folder({QStringLiteral("vendor/morwen/"),
-                                 QStringLiteral("app/Facades/Cache.php=") + QLatin1String(kCacheFacade),
-                                 QStringLiteral("app/Providers/CacheServiceProvider.php=") + QLatin1String(kProvider),
-                                 QStringLiteral("app/Cache/CacheManager.php=") + QLatin1String(kManager),
-                                 QStringLiteral("app/Http/HomeController.php=") + QLatin1String(kController)});
+        return m_fixture.Folder(
+            {QStringLiteral("vendor/morwen/"),
+             QStringLiteral("app/Facades/Cache.php=") + QLatin1String(kCacheFacade),
+             QStringLiteral("app/Providers/CacheServiceProvider.php=") + QLatin1String(kProvider),
+             QStringLiteral("app/Cache/CacheManager.php=") + QLatin1String(kManager),
+             QStringLiteral("app/Http/HomeController.php=") + QLatin1String(kController)});
     }
     int Count(CTesselDoc *document, const std::wstring &component) const
     {
@@ -150,7 +156,8 @@ private:
 
 void tst_MorwenProjects::initTestCase()
 {
-    QVERIFY2(m_fixture.Start({QStringLiteral("libMorwen.so"), L"Morwen", L"Morwen", {L"Morwen"}, QString()}),
+    QVERIFY2(m_fixture.Start(
+                 {QStringLiteral("libMorwen.so"), L"Morwen", L"Morwen", {L"Morwen"}, QString()}),
              qPrintable(m_fixture.Error()));
 }
 
@@ -172,28 +179,33 @@ void tst_MorwenProjects::scanner_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("found");
 
-    QTest::newRow("facade accessor") << "class Cache extends Facade {\n"
-                                        "  protected static function getFacadeAccessor() { return 'cache'; }\n}"
-                                     << "facades: Cache=cache; bindings: ";
+    QTest::newRow("facade accessor")
+        << "class Cache extends Facade {\n"
+           "  protected static function getFacadeAccessor() { return 'cache'; }\n}"
+        << "facades: Cache=cache; bindings: ";
     QTest::newRow("second class of the name overwrites")
         << "class Cache { static function getFacadeAccessor() { return 'one'; } }\n"
            "class Cache { static function getFacadeAccessor() { return \"two\"; } }"
         << "facades: Cache=two; bindings: ";
-    QTest::newRow("accessor not a string") << "class Cache { static function getFacadeAccessor() { return X::Y; } }"
-                                           << "facades: ; bindings: ";
+    QTest::newRow("accessor not a string")
+        << "class Cache { static function getFacadeAccessor() { return X::Y; } }"
+        << "facades: ; bindings: ";
     QTest::newRow("bind a class constant") << "$this->app->bind('cache', \\A\\M::class);"
                                            << "facades: ; bindings: cache=\\A\\M";
     QTest::newRow("singleton a quoted class") << "$app->singleton('files', 'Fs\\Files');"
                                               << "facades: ; bindings: files=Fs\\Files";
     QTest::newRow("a further argument") << "$app->bind('db', Db\\Manager::class, true);"
                                         << "facades: ; bindings: db=Db\\Manager";
-    QTest::newRow("closure binds nothing") << "$app->singleton('files', function ($app) { return new F; });"
-                                           << "facades: ; bindings: ";
-    QTest::newRow("no service name") << "$app->bind($name, X::class);" << "facades: ; bindings: ";
-    QTest::newRow("alias table") << "function registerCoreContainerAliases() {\n"
-                                    "  foreach (['lead', 'app' => ['A\\App', 'A\\Contract'], 'db' => ['D\\Db']]\n"
-                                    "    as $key => $aliases) {}\n}"
-                                 << "facades: ; bindings: app=A\\App app=A\\Contract db=D\\Db";
+    QTest::newRow("closure binds nothing")
+        << "$app->singleton('files', function ($app) { return new F; });"
+        << "facades: ; bindings: ";
+    QTest::newRow("no service name") << "$app->bind($name, X::class);"
+                                     << "facades: ; bindings: ";
+    QTest::newRow("alias table")
+        << "function registerCoreContainerAliases() {\n"
+           "  foreach (['lead', 'app' => ['A\\App', 'A\\Contract'], 'db' => ['D\\Db']]\n"
+           "    as $key => $aliases) {}\n}"
+        << "facades: ; bindings: app=A\\App app=A\\Contract db=D\\Db";
 }
 
 void tst_MorwenProjects::scanner()
@@ -201,7 +213,8 @@ void tst_MorwenProjects::scanner()
     QFETCH(QString, code);
     QFETCH(QString, found);
     SMorwenFacadeStore store;
-    CTesselDoc *document = Open(QStringLiteral("scan%1.php").arg(m_open.size()), QStringLiteral("<?php\n") + code + "\n");
+    CTesselDoc *document = Open(QStringLiteral("scan%1.php").arg(m_open.size()),
+                                QStringLiteral("<?php\n") + code + "\n");
     QVERIFY(document);
     const auto scanner = Scan(document, store);
     QCOMPARE(Found(scanner->GetFacades(), scanner->GetBindings()), found);
@@ -214,8 +227,9 @@ void tst_MorwenProjects::scanner()
 void tst_MorwenProjects::passes()
 {
     SMorwenFacadeStore store;
-    CTesselDoc *document = Open(QStringLiteral("passes.php"),
-                                QStringLiteral("<?php\n$app->bind('a', A::class);\n$app->bind('b', B::class);\n"));
+    CTesselDoc *document
+        = Open(QStringLiteral("passes.php"),
+               QStringLiteral("<?php\n$app->bind('a', A::class);\n$app->bind('b', B::class);\n"));
     QVERIFY(document);
     const auto scanner = Scan(document, store);
     Kit()->Parsed(document)->Parse(1);
@@ -244,8 +258,10 @@ void tst_MorwenProjects::store()
     store.AddFacades({{L"Cache", L"other"}});
     store.SetFileBindings(L"/p/z.php", {{L"cache", L"\\Z\\First"}, {L"cache", L"Z\\Second"}});
     store.SetFileBindings(L"/p/a.php", {{L"cache", L"\\A\\CacheManager"}, {L"db", L"Db"}});
-    QCOMPARE(Joined(store.FindClasses(L"Cache")), QStringLiteral("\\A\\CacheManager \\Z\\First Z\\Second"));
-    QCOMPARE(QString::fromStdWString(store.ResolveFacade(L"Cache")), QStringLiteral("CacheManager"));
+    QCOMPARE(Joined(store.FindClasses(L"Cache")),
+             QStringLiteral("\\A\\CacheManager \\Z\\First Z\\Second"));
+    QCOMPARE(QString::fromStdWString(store.ResolveFacade(L"Cache")),
+             QStringLiteral("CacheManager"));
     QCOMPARE(QString::fromStdWString(store.ResolveFacade(L"Db")), QStringLiteral("Db"));
     QVERIFY(store.FindClasses(L"cache").empty());
     QVERIFY(store.ResolveFacade(L"Nothing").empty());
@@ -255,7 +271,8 @@ void tst_MorwenProjects::store()
     store.Clear();
     QVERIFY(store.FindClasses(L"Cache").empty());
     store.Replace(facades, files);
-    QCOMPARE(Joined(store.FindClasses(L"Cache")), QStringLiteral("\\A\\CacheManager \\Z\\First Z\\Second"));
+    QCOMPARE(Joined(store.FindClasses(L"Cache")),
+             QStringLiteral("\\A\\CacheManager \\Z\\First Z\\Second"));
 }
 
 // The parser's alias query: its own completion after "Cache::" lists CacheManager's members.
@@ -267,12 +284,13 @@ void tst_MorwenProjects::aliasQuery()
     store.SetFileBindings(L"/p/provider.php", {{L"cache", L"\\Morwen\\Cache\\CacheManager"}});
     QCOMPARE(QString::fromStdWString(Kit()->Parser()->GetProjectCache()->sigResolveAlias(L"Cache")),
              QStringLiteral("CacheManager"));
-    CTesselDoc *document
-        = Open(QStringLiteral("alias.php"), QString::fromLatin1(kManager) + QStringLiteral("Cache::"));
+    CTesselDoc *document = Open(QStringLiteral("alias.php"),
+                                QString::fromLatin1(kManager) + QStringLiteral("Cache::"));
     QVERIFY(document);
     const int line = Kit()->Text(document).count(QLatin1Char('\n'));
     const QStringList items = Kit()->CompletionTexts(document, CTextPoint(7, line));
-    QVERIFY2(items.contains(QStringLiteral("remember")) && items.contains(QStringLiteral("forgetAll")),
+    QVERIFY2(items.contains(QStringLiteral("remember"))
+                 && items.contains(QStringLiteral("forgetAll")),
              qPrintable(items.join(QLatin1Char(' '))));
 }
 
@@ -304,7 +322,8 @@ void tst_MorwenProjects::roundTrip()
     const QString file = QString::fromStdWString(Project()->GetProjectFilePath());
     QString report;
     QVERIFY2(xmlLint(file, report), qPrintable(report));
-    QVERIFY2(xmlLint(file, report, QStringLiteral("count(/project/quintoph/file/type)")), qPrintable(report));
+    QVERIFY2(xmlLint(file, report, QStringLiteral("count(/project/quintoph/file/type)")),
+             qPrintable(report));
     QCOMPARE(report.trimmed(), QStringLiteral("3"));
     loader.LoadData();
     QVERIFY(!loader.NeedsProjectParse());
@@ -318,10 +337,12 @@ void tst_MorwenProjects::mergedValue()
     SMorwenFacadeStore store;
     CMorwenProjectLoader loader;
     loader.Init(&store, Kit()->App());
-    loader.Restore(L"<quintoph>\n<type name=\"lost\" class=\"L\"/>\n"
-                   L"<facade class=\"Cache\" name=\"first\"/>\n<facade class=\"Cache\" name=\"second\"/>\n"
-                   L"<file name=\"/p/a.php\">\n<type name=\"a\" class=\"A\"/>\n</file>\n"
-                   L"<file name=\"/p/a.php\">\n<type name=\"b\" class=\"B\"/>\n<other/>\n</file>\n</quintoph>");
+    loader.Restore(
+        L"<quintoph>\n<type name=\"lost\" class=\"L\"/>\n"
+        L"<facade class=\"Cache\" name=\"first\"/>\n<facade class=\"Cache\" name=\"second\"/>\n"
+        L"<file name=\"/p/a.php\">\n<type name=\"a\" class=\"A\"/>\n</file>\n"
+        L"<file name=\"/p/a.php\">\n<type name=\"b\" "
+        L"class=\"B\"/>\n<other/>\n</file>\n</quintoph>");
     QCOMPARE(Stored(store), QStringLiteral("Cache=first; a.php: a=A b=B"));
     QVERIFY(!loader.NeedsProjectParse());
 }
@@ -331,7 +352,8 @@ void tst_MorwenProjects::damagedValue_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("parse");
     QTest::newRow("empty") << "" << true;
-    QTest::newRow("broken") << "<quintoph>\n<facade class=\"Cache\" name=\"c\"/>\n<file name=\"a\">" << true;
+    QTest::newRow("broken") << "<quintoph>\n<facade class=\"Cache\" name=\"c\"/>\n<file name=\"a\">"
+                            << true;
     QTest::newRow("not xml") << "Cache=cache" << true;
     QTest::newRow("well-formed") << "<quintoph>\n</quintoph>" << false;
 }
@@ -386,8 +408,10 @@ void tst_MorwenProjects::projectEvents()
 void tst_MorwenProjects::deactivate()
 {
     Row()->Activate(true);
-    CTesselDoc *php = Open(QStringLiteral("off.php"), QStringLiteral("<?php\n$app->bind('a', A::class);\n"));
-    CTesselDoc *blade = Open(QStringLiteral("off.blade.php"), QStringLiteral("<p>{{ $name }}</p>\n"));
+    CTesselDoc *php
+        = Open(QStringLiteral("off.php"), QStringLiteral("<?php\n$app->bind('a', A::class);\n"));
+    CTesselDoc *blade
+        = Open(QStringLiteral("off.blade.php"), QStringLiteral("<p>{{ $name }}</p>\n"));
     QVERIFY(php && blade);
     QCOMPARE(Count(php, L"CMorwenSemanticParser"), 1);
     QCOMPARE(Kit()->HandlerCount(blade, L"CBladeACHandler"), 1);
@@ -409,14 +433,30 @@ void tst_MorwenProjects::completion_data()
     // Items that must be there, "-" for none at all from the plug-in.
     QTest::addColumn<QString>("items");
 
-    QTest::newRow("facade") << "c.php" << "<?php\nCache::" << "remember forgetAll";
-    QTest::newRow("facade and prefix") << "p.php" << "<?php\nCache::rem" << "remember forgetAll";
-    QTest::newRow("chain of two") << "ab.php" << "<?php\nA::Cache::" << "-";
-    QTest::newRow("action") << "r.php" << "<?php\n$r = 'HomeController@" << "showWelcome";
-    QTest::newRow("at line start") << "s.php" << "<?php\n@" << "-";
-    QTest::newRow("blade directive") << "d.blade.php" << "<p>x</p>\n@fo" << "foreach if endif";
-    QTest::newRow("blade variable") << "v.blade.php" << "{{ $title }}\n{{ $" << "$title";
-    QTest::newRow("blade facade") << "f.blade.php" << "{{ Cache::" << "remember forgetAll";
+    QTest::newRow("facade") << "c.php"
+                            << "<?php\nCache::"
+                            << "remember forgetAll";
+    QTest::newRow("facade and prefix") << "p.php"
+                                       << "<?php\nCache::rem"
+                                       << "remember forgetAll";
+    QTest::newRow("chain of two") << "ab.php"
+                                  << "<?php\nA::Cache::"
+                                  << "-";
+    QTest::newRow("action") << "r.php"
+                            << "<?php\n$r = 'HomeController@"
+                            << "showWelcome";
+    QTest::newRow("at line start") << "s.php"
+                                   << "<?php\n@"
+                                   << "-";
+    QTest::newRow("blade directive") << "d.blade.php"
+                                     << "<p>x</p>\n@fo"
+                                     << "foreach if endif";
+    QTest::newRow("blade variable") << "v.blade.php"
+                                    << "{{ $title }}\n{{ $"
+                                    << "$title";
+    QTest::newRow("blade facade") << "f.blade.php"
+                                  << "{{ Cache::"
+                                  << "remember forgetAll";
 }
 
 void tst_MorwenProjects::completion()
@@ -444,13 +484,15 @@ void tst_MorwenProjects::completion()
         return;
     }
     for (const QString &item : items.split(QLatin1Char(' ')))
-        QVERIFY2(offered.contains(item), qPrintable(item + QStringLiteral(" not in: ") + offered.join(QLatin1Char(' '))));
+        QVERIFY2(offered.contains(item),
+                 qPrintable(item + QStringLiteral(" not in: ") + offered.join(QLatin1Char(' '))));
 }
 
 // "PHP" inside a Blade echo counts as Blade's; outside it, or another language, not.
 void tst_MorwenProjects::languageQuery()
 {
-    CTesselDoc *blade = Open(QStringLiteral("query.blade.php"), QStringLiteral("<p>{{ $a }}</p>\n"));
+    CTesselDoc *blade
+        = Open(QStringLiteral("query.blade.php"), QStringLiteral("<p>{{ $a }}</p>\n"));
     QVERIFY(blade);
     Kit()->Parsed(blade)->Parse(1);
     CBladeLanguageResponder responder(Kit()->App(), Kit()->Parsed(blade).get());
@@ -468,7 +510,9 @@ void tst_MorwenProjects::reopened()
     const QString file = QString::fromStdWString(Project()->GetProjectFilePath());
     Kit()->CloseProject();
     QString report;
-    QVERIFY2(xmlLint(file, report, QStringLiteral("string(/project/quintoph/file/type[@name='cache']/@class)")),
+    QVERIFY2(xmlLint(file,
+                     report,
+                     QStringLiteral("string(/project/quintoph/file/type[@name='cache']/@class)")),
              qPrintable(report));
     QCOMPARE(report.trimmed(), QStringLiteral("\\Morwen\\Cache\\CacheManager"));
     QVERIFY(QFile::remove(folder + QStringLiteral("/app/Providers/CacheServiceProvider.php")));
@@ -477,13 +521,15 @@ void tst_MorwenProjects::reopened()
     CTesselDoc *document = Open(QStringLiteral("again.php"), QStringLiteral("<?php\nCache::"));
     QVERIFY(document);
     const QStringList offered = Kit()->CompletionTexts(document, CTextPoint(7, 1));
-    QVERIFY2(offered.contains(QStringLiteral("remember")), qPrintable(offered.join(QLatin1Char(' '))));
+    QVERIFY2(offered.contains(QStringLiteral("remember")),
+             qPrintable(offered.join(QLatin1Char(' '))));
 }
 
 // A provider with 10,000 aliases: every one is read, and the value written stays XML.
 void tst_MorwenProjects::largeAliasTable()
 {
-    QString table = QStringLiteral("<?php\nfunction registerCoreContainerAliases() {\n  foreach ([\n");
+    QString table
+        = QStringLiteral("<?php\nfunction registerCoreContainerAliases() {\n  foreach ([\n");
     for (int i = 0; i < 10000; ++i)
         table += QStringLiteral("    'k%1' => ['A\\\\C%1', 'I%1'],\n").arg(i);
     table += QStringLiteral("  ] as $key => $aliases) {}\n}\n");
@@ -492,13 +538,17 @@ void tst_MorwenProjects::largeAliasTable()
     QVERIFY(document);
     const auto scanner = Scan(document, store);
     QCOMPARE(int(scanner->GetBindings().size()), 20000);
-    QCOMPARE(QString::fromStdWString(scanner->GetBindings().find(L"k9999")->second), QStringLiteral("A\\\\C9999"));
+    QCOMPARE(QString::fromStdWString(scanner->GetBindings().find(L"k9999")->second),
+             QStringLiteral("A\\\\C9999"));
     const SMorwenFacadeMaps maps = store.GetMaps();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("value.xml"));
-    QVERIFY(writeAll(file, QString::fromStdWString(CMorwenProjectLoader::Format(maps.facades, maps.files)).toUtf8()));
+    QVERIFY(writeAll(
+        file,
+        QString::fromStdWString(CMorwenProjectLoader::Format(maps.facades, maps.files)).toUtf8()));
     QString report;
-    QVERIFY2(xmlLint(file, report, QStringLiteral("count(/quintoph/file/type)")), qPrintable(report));
+    QVERIFY2(xmlLint(file, report, QStringLiteral("count(/quintoph/file/type)")),
+             qPrintable(report));
     QCOMPARE(report.trimmed(), QStringLiteral("20000"));
 }
 
@@ -513,7 +563,9 @@ void tst_MorwenProjects::closedDuringItsParse()
     QVERIFY(Kit()->OpenProject(folder));
     Kit()->CloseProject();
     QString report;
-    QVERIFY2(xmlLint(file, report, QStringLiteral("string(/project/quintoph/file/type[@name='cache']/@class)")),
+    QVERIFY2(xmlLint(file,
+                     report,
+                     QStringLiteral("string(/project/quintoph/file/type[@name='cache']/@class)")),
              qPrintable(report));
     QCOMPARE(report.trimmed(), QStringLiteral("\\Morwen\\Cache\\CacheManager"));
 }
