@@ -127,13 +127,6 @@ private:
         Kit()->Parsed(document)->Parse(1);
         return scanner;
     }
-    bool OpenProject(const QString &folder)
-    {
-        bool ended = false;
-        boost::signals2::scoped_connection end
-            = Kit()->Parser()->GetPhpServices()->sigProjectEnd.connect([&ended] { ended = true; });
-        return Kit()->OpenProject(folder) && QTest::qWaitFor([&ended] { return ended; }, 60000);
-    }
     // A Morwen project: the vendor folder, a facade, a provider, the bound class, a
     // controller and a Blade view.
     QString MorwenProject()
@@ -144,6 +137,16 @@ private:
              QStringLiteral("app/Providers/CacheServiceProvider.php=") + QLatin1String(kProvider),
              QStringLiteral("app/Cache/CacheManager.php=") + QLatin1String(kManager),
              QStringLiteral("app/Http/HomeController.php=") + QLatin1String(kController)});
+    }
+    // The class the project file binds to 'cache', as xmllint reads it.
+    static QString CacheBinding(const QString &file)
+    {
+        QString report;
+        const bool read
+            = xmlLint(file,
+                      report,
+                      QStringLiteral("string(/project/quintoph/file/type[@name='cache']/@class)"));
+        return read ? report.trimmed() : QStringLiteral("<not read> ") + report;
     }
     int Count(CTesselDoc *document, const std::wstring &component) const
     {
@@ -296,7 +299,7 @@ void tst_MorwenProjects::aliasQuery()
 
 void tst_MorwenProjects::roundTrip()
 {
-    QVERIFY(OpenProject(m_fixture.Folder({QStringLiteral("index.php=<?php\n")})));
+    QVERIFY(Kit()->OpenProjectParsed(m_fixture.Folder({QStringLiteral("index.php=<?php\n")})));
     SMorwenFacadeStore store;
     CMorwenProjectLoader loader;
     loader.Init(&store, Kit()->App());
@@ -378,7 +381,7 @@ void tst_MorwenProjects::projectEvents()
     CTesselDoc *before = Open(QStringLiteral("before.php"), QStringLiteral("<?php\n"));
     QVERIFY(before);
     QCOMPARE(Count(before, L"CMorwenSemanticParser"), 0);
-    QVERIFY(OpenProject(MorwenProject()));
+    QVERIFY(Kit()->OpenProjectParsed(MorwenProject()));
     QCOMPARE(m_fixture.RowsOn(), QStringLiteral("Morwen"));
     QCOMPARE(Count(before, L"CMorwenSemanticParser"), 1);
     QCOMPARE(Kit()->HandlerCount(before, L"CMorwenACHandler"), 1);
@@ -389,13 +392,13 @@ void tst_MorwenProjects::projectEvents()
     QCOMPARE(m_fixture.RowsOn(), QString());
     QCOMPARE(Count(before, L"CMorwenSemanticParser"), 0);
     // Another project: nothing switches.
-    QVERIFY(OpenProject(m_fixture.Folder({QStringLiteral("index.php=<?php\n")})));
+    QVERIFY(Kit()->OpenProjectParsed(m_fixture.Folder({QStringLiteral("index.php=<?php\n")})));
     QCOMPARE(m_fixture.RowsOn(), QString());
     Kit()->CloseProject();
     QCOMPARE(m_fixture.RowsOn(), QString());
     // Switched on by hand, a plain project's closing leaves it on.
     Row()->Activate(true);
-    QVERIFY(OpenProject(m_fixture.Folder({QStringLiteral("index.php=<?php\n")})));
+    QVERIFY(Kit()->OpenProjectParsed(m_fixture.Folder({QStringLiteral("index.php=<?php\n")})));
     Kit()->CloseProject();
     QCOMPARE(m_fixture.RowsOn(), QStringLiteral("Morwen"));
     // Off and on again: one scanner and one handler per document.
@@ -464,7 +467,7 @@ void tst_MorwenProjects::completion()
     QFETCH(QString, name);
     QFETCH(QString, text);
     QFETCH(QString, items);
-    QVERIFY(OpenProject(MorwenProject()));
+    QVERIFY(Kit()->OpenProjectParsed(MorwenProject()));
     QCOMPARE(m_fixture.RowsOn(), QStringLiteral("Morwen"));
     CTesselDoc *document = Open(name, text);
     QVERIFY(document);
@@ -506,17 +509,12 @@ void tst_MorwenProjects::languageQuery()
 void tst_MorwenProjects::reopened()
 {
     const QString folder = MorwenProject();
-    QVERIFY(OpenProject(folder));
+    QVERIFY(Kit()->OpenProjectParsed(folder));
     const QString file = QString::fromStdWString(Project()->GetProjectFilePath());
     Kit()->CloseProject();
-    QString report;
-    QVERIFY2(xmlLint(file,
-                     report,
-                     QStringLiteral("string(/project/quintoph/file/type[@name='cache']/@class)")),
-             qPrintable(report));
-    QCOMPARE(report.trimmed(), QStringLiteral("\\Morwen\\Cache\\CacheManager"));
+    QCOMPARE(CacheBinding(file), QStringLiteral("\\Morwen\\Cache\\CacheManager"));
     QVERIFY(QFile::remove(folder + QStringLiteral("/app/Providers/CacheServiceProvider.php")));
-    QVERIFY(OpenProject(folder));
+    QVERIFY(Kit()->OpenProjectParsed(folder));
     QCOMPARE(m_fixture.RowsOn(), QStringLiteral("Morwen"));
     CTesselDoc *document = Open(QStringLiteral("again.php"), QStringLiteral("<?php\nCache::"));
     QVERIFY(document);
@@ -557,17 +555,12 @@ void tst_MorwenProjects::largeAliasTable()
 void tst_MorwenProjects::closedDuringItsParse()
 {
     const QString folder = MorwenProject();
-    QVERIFY(OpenProject(folder));
+    QVERIFY(Kit()->OpenProjectParsed(folder));
     const QString file = QString::fromStdWString(Project()->GetProjectFilePath());
     Kit()->CloseProject();
     QVERIFY(Kit()->OpenProject(folder));
     Kit()->CloseProject();
-    QString report;
-    QVERIFY2(xmlLint(file,
-                     report,
-                     QStringLiteral("string(/project/quintoph/file/type[@name='cache']/@class)")),
-             qPrintable(report));
-    QCOMPARE(report.trimmed(), QStringLiteral("\\Morwen\\Cache\\CacheManager"));
+    QCOMPARE(CacheBinding(file), QStringLiteral("\\Morwen\\Cache\\CacheManager"));
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_MorwenProjects)
