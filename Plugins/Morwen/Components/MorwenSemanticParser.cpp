@@ -10,33 +10,13 @@ namespace Morwen {
 using SyntaxParser::IRegionKinds;
 using SyntaxParser::SRegion;
 
-namespace {
-
-bool IsBlank(wchar_t c)
-{
-    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
-}
-
-std::wstring Trim(const std::wstring &text)
-{
-    size_t end = text.size();
-    while (end > 0 && IsBlank(text[end - 1]))
-        --end;
-    size_t start = 0;
-    while (start < end && IsBlank(text[start]))
-        ++start;
-    return text.substr(start, end - start);
-}
-
-} // namespace
-
 std::wstring BoundClassText(const std::wstring &written)
 {
-    std::wstring text = Trim(written);
+    std::wstring text = PluginLib::TrimBlanks(written);
     const std::wstring suffix = L"::class";
     if (text.size() >= suffix.size()
         && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
-        text = Trim(text.substr(0, text.size() - suffix.size()));
+        text = PluginLib::TrimBlanks(text.substr(0, text.size() - suffix.size()));
     if (text.size() >= 2 && (text.front() == L'\'' || text.front() == L'"')
         && text.back() == text.front()) {
         const std::wstring inner = text.substr(1, text.size() - 2);
@@ -92,11 +72,6 @@ bool CMorwenSemanticParser::Is(const SRegion &region, EKind kind) const
     return false;
 }
 
-std::wstring CMorwenSemanticParser::Trimmed(const SRegion &region) const
-{
-    return Trim(TextOf(region));
-}
-
 std::wstring CMorwenSemanticParser::GetPath() const
 {
     return GetDocument() ? GetDocument()->GetPathName() : std::wstring();
@@ -133,15 +108,15 @@ int CMorwenSemanticParser::OnRegion(const SRegion &region)
     switch (m_nState) {
     case 0:
         if (Is(region, ClassName)) {
-            m_sClass = Trimmed(region);
+            m_sClass = TrimmedTextOf(region);
         } else if (Is(region, FunctionName)) {
-            const std::wstring name = Trimmed(region);
+            const std::wstring name = TrimmedTextOf(region);
             if (name == L"getFacadeAccessor")
                 m_nState = 1;
             else if (name == L"registerCoreContainerAliases")
                 m_nState = 4;
         } else if (Is(region, CallName)) {
-            const std::wstring name = Trimmed(region);
+            const std::wstring name = TrimmedTextOf(region);
             if (name == L"bind" || name == L"singleton") {
                 m_sService.clear();
                 m_nState = 2;
@@ -153,7 +128,7 @@ int CMorwenSemanticParser::OnRegion(const SRegion &region)
             m_nState = 0;
         } else if (Is(region, String)) {
             if (!m_sClass.empty()) {
-                m_facades[m_sClass] = Trimmed(region);
+                m_facades[m_sClass] = TrimmedTextOf(region);
                 m_sClass.clear();
             }
             m_nState = 0;
@@ -161,7 +136,7 @@ int CMorwenSemanticParser::OnRegion(const SRegion &region)
         break;
     case 2:
         if (Is(region, String)) {
-            m_sService = Trimmed(region);
+            m_sService = TrimmedTextOf(region);
         } else if (Is(region, Comma)) {
             if (!m_sService.empty()) {
                 m_separatorEnd = region.m_ptEnd;

@@ -57,7 +57,6 @@ private:
         KindCount
     };
     bool Is(const SyntaxParser::SRegion &region, EKind kind) const;
-    std::wstring Trimmed(const SyntaxParser::SRegion &region) const;
 
     SyntaxParser::IRegionKinds *m_pKinds;
     SMorwenFacadeStore *m_pStore;
