@@ -5,6 +5,7 @@
 #include "Interface/IApplication.h"
 #include "Interface/IPlugin.h"
 #include "Interface/ISymbolStore.h"
+#include "Interface/IViewEdit.h"
 #include "Lib/GRBase/reader.h"
 #include "PluginLib/ComponentQuery.h"
 
@@ -191,7 +192,8 @@ void CBladeWordCompleter::Fill(ACItems &items)
 
 CBladeLanguageResponder::CBladeLanguageResponder(SDK::IApplication *app,
                                                  SyntaxParser::IGRDocument *document)
-    : m_pDocument(document)
+    : m_pApp(app)
+    , m_pDocument(document)
 {
     m_connection = Parser(app)->sigLanguageQuery.connect(
         [this](const std::wstring &language, const CTextPoint &pos) {
@@ -204,6 +206,12 @@ bool CBladeLanguageResponder::OnLanguageQuery(const std::wstring &language,
 {
     if (language != L"PHP" || !m_pDocument)
         return false;
+    // Every Blade template answers the query: only the one being edited speaks, or a
+    // Blade echo elsewhere would silence the parser in another file at that position.
+    if (Editor::IViewEdit *edit = m_pApp ? m_pApp->FindActiveViewEdit() : nullptr) {
+        if (edit->GetDocument() != m_pDocument->GetDocument())
+            return false;
+    }
     SyntaxParser::IGRLanguagePart *part = m_pDocument->GetLanguageAt(pos);
     return part && part->GetName() == L"Blade";
 }

@@ -96,7 +96,8 @@ private:
 };
 
 // Answers the parser's language query for one Blade document: "PHP" written inside
-// Blade code counts as Blade's, so the parser leaves its own PHP items out there.
+// Blade code counts as Blade's, so the parser leaves its own PHP items out there. While
+// another document is the one being edited, it answers false.
 class CBladeLanguageResponder
 {
 public:
@@ -104,6 +105,7 @@ public:
     bool OnLanguageQuery(const std::wstring &language, const Base::CTextPoint &pos) const;
 
 private:
+    SDK::IApplication *m_pApp;
     SyntaxParser::IGRDocument *m_pDocument;
     boost::signals2::scoped_connection m_connection;
 };

@@ -496,12 +496,17 @@ void tst_MorwenProjects::languageQuery()
 {
     CTesselDoc *blade
         = Open(QStringLiteral("query.blade.php"), QStringLiteral("<p>{{ $a }}</p>\n"));
-    QVERIFY(blade);
+    CTesselDoc *php = Open(QStringLiteral("query.php"), QStringLiteral("<?php\n$x = 1;\n"));
+    QVERIFY(blade && php);
     Kit()->Parsed(blade)->Parse(1);
     CBladeLanguageResponder responder(Kit()->App(), Kit()->Parsed(blade).get());
+    Kit()->Activate(blade);
     QVERIFY(responder.OnLanguageQuery(L"PHP", CTextPoint(7, 0)));
     QVERIFY(!responder.OnLanguageQuery(L"PHP", CTextPoint(1, 0)));
     QVERIFY(!responder.OnLanguageQuery(L"HTML", CTextPoint(7, 0)));
+    // Another file being edited: the template does not speak for it.
+    Kit()->Activate(php);
+    QVERIFY(!responder.OnLanguageQuery(L"PHP", CTextPoint(7, 0)));
 }
 
 // The store goes into the project file as the project closes and comes back when it
