@@ -70,8 +70,11 @@ void CMorwenComponent::LoadKeywords(SDK::IApplication *app)
 void CMorwenComponent::InitDocManager(SDK::IApplication *app)
 {
     m_facades.ConnectResolver(app);
-    m_loader.Init(&m_facades, app);
     m_pDocManager = std::make_unique<CMorwenDocManager>(app, &m_facades, &m_aKeywords, this);
+    // A project that is no Morwen project, opened while the plug-in is off, is left alone.
+    m_loader.Init(&m_facades, app, [this] {
+        return m_pDocManager && (m_pDocManager->IsProject() || m_pDocManager->IsEnabled());
+    });
     m_projectEvents.emplace_back(m_pDocManager->sigMorwenProjectOpened.connect([this] { OnFrameworkProjectOpened(); }));
     m_projectEvents.emplace_back(m_pDocManager->sigMorwenProjectClosed.connect([this] { OnFrameworkProjectClosed(); }));
 }

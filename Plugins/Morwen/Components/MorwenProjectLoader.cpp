@@ -22,9 +22,12 @@ CMorwenProjectLoader::~CMorwenProjectLoader()
     m_nValid = 100;
 }
 
-void CMorwenProjectLoader::Init(SMorwenFacadeStore *store, SDK::IApplication *app)
+void CMorwenProjectLoader::Init(SMorwenFacadeStore *store,
+                                SDK::IApplication *app,
+                                std::function<bool()> serves)
 {
     m_pStore = store;
+    m_serves = std::move(serves);
     CProjectDataStore::Init(app);
 }
 

@@ -9,6 +9,7 @@
 
 #include "PluginLib/Framework/ProjectDataStore.h"
 
+#include <functional>
 #include <string>
 
 namespace TE {
@@ -22,7 +23,9 @@ public:
 
     static std::wstring Key() { return L"quintoph"; }
     // Follows the parser's project events (a missing "IParserComponent" throws).
-    void Init(SMorwenFacadeStore *store, SDK::IApplication *app);
+    // serves: whether the project being loaded is one the plug-in serves (a Morwen
+    // project, or the plug-in switched on); without it every project is served.
+    void Init(SMorwenFacadeStore *store, SDK::IApplication *app, std::function<bool()> serves = {});
 
     // The value's text: "<quintoph>", a "facade" line per facade, per file a "file"
     // element holding a "type" line per binding, then "</quintoph>".
@@ -34,7 +37,10 @@ public:
     void EndElement(const XML::SXmlElement &) override {}
 
 protected:
-    bool Serves() const override { return true; }
+    // Decided when the project's data are loaded: a project the plug-in does not serve
+    // is neither read, parsed nor written for it.
+    void ProjectLoading() override { m_bServing = !m_serves || m_serves(); }
+    bool Serves() const override { return m_bServing; }
     void NothingStored() override;
     void BeginRead() override;
     void EndRead() override;
@@ -49,6 +55,8 @@ private:
     MorwenFacades m_loadedFacades;
     MorwenFiles m_loadedFiles;
     MorwenBindings *m_pCurrentFile = nullptr;
+    std::function<bool()> m_serves;
+    bool m_bServing = true;
 };
 
 } // namespace Morwen

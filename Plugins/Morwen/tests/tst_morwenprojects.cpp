@@ -106,6 +106,7 @@ private slots:
     void languageQuery();
     void reopened();
     void largeAliasTable();
+    void plainProjectLeftAlone();
     void closedDuringItsParse();
 
 private:
@@ -566,6 +567,28 @@ void tst_MorwenProjects::closedDuringItsParse()
     QVERIFY(Kit()->OpenProject(folder));
     Kit()->CloseProject();
     QCOMPARE(CacheBinding(file), QStringLiteral("\\Morwen\\Cache\\CacheManager"));
+}
+
+// A project that is no Morwen project, opened while the plug-in is off: nothing is
+// written into its file for the plug-in; switched on, its store is kept there.
+void tst_MorwenProjects::plainProjectLeftAlone()
+{
+    const QString folder
+        = m_fixture.Folder({QStringLiteral("index.php=<?php\n$app->bind('a', A::class);\n")});
+    QVERIFY(Kit()->OpenProjectParsed(folder));
+    const QString file = QString::fromStdWString(Project()->GetProjectFilePath());
+    Kit()->CloseProject();
+    QString report;
+    QVERIFY2(xmlLint(file, report, QStringLiteral("count(/project/quintoph)")), qPrintable(report));
+    QCOMPARE(report.trimmed(), QStringLiteral("0"));
+    Row()->Activate(true);
+    QVERIFY(Kit()->OpenProjectParsed(folder));
+    Kit()->CloseProject();
+    QVERIFY2(xmlLint(file,
+                     report,
+                     QStringLiteral("string(/project/quintoph/file/type[@name='a']/@class)")),
+             qPrintable(report));
+    QCOMPARE(report.trimmed(), QStringLiteral("A"));
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_MorwenProjects)
