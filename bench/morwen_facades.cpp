@@ -10,6 +10,7 @@
 #include "App/tests/kit/FrameworkPluginFixture.h"
 
 #include "BenchSupport.h"
+#include "KitBench.h"
 
 #include "Interface/ISymbolStore.h"
 
@@ -64,48 +65,30 @@ int main(int argc, char **argv)
     kit->RunPendingPass(document);
     const CTextPoint caret(7, line);
 
-    std::vector<double> times;
     int offered = 0;
     bool members = false;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
+    const std::vector<double> times = Bench::Milliseconds(rounds, [&] {
         const QStringList items = kit->CompletionTexts(document, caret, L":");
-        times.push_back(timer.nsecsElapsed() / 1e6);
         offered = items.size();
         members = items.contains(QStringLiteral("remember"));
-    }
+    });
     if (!members) {
         std::fprintf(stderr, "CacheManager's members were not listed\n");
         return 1;
     }
-    TE::SyntaxParser::ACHandlerPtr morwen;
-    for (const auto &component : kit->Parsed(document)->GetComponents(L"IACManager")) {
-        if (auto *manager = dynamic_cast<TE::SyntaxParser::IACManager *>(component.get())) {
-            for (const auto &handler : manager->GetHandlers()) {
-                if (handler->GetName() == L"CMorwenACHandler")
-                    morwen = handler;
-            }
-        }
-    }
-    std::vector<double> own;
-    for (int i = 0; morwen && i < rounds; ++i) {
+    // The Morwen handler's part alone, and the members the layer gives for the bound
+    // class, which the handler asks for.
+    const TE::SyntaxParser::ACHandlerPtr morwen
+        = Bench::CompletionHandler(kit->Parsed(document), L"CMorwenACHandler");
+    const std::vector<double> own = Bench::Milliseconds(morwen ? rounds : 0, [&] {
         TE::SyntaxParser::ACItems items;
-        QElapsedTimer timer;
-        timer.start();
         morwen->GetItems(items, caret.x, caret.y);
-        own.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    // The members the layer gives for the bound class, which the handler asks for.
-    std::vector<double> index;
+    });
     TE::SyntaxParser::IClassMemberProvider *provider = kit->Parser()->GetProjectCache()->GetSymbolIndex();
-    for (int i = 0; provider && i < rounds; ++i) {
+    const std::vector<double> index = Bench::Milliseconds(provider ? rounds : 0, [&] {
         TE::SyntaxParser::ACItems items;
-        QElapsedTimer timer;
-        timer.start();
         provider->AddClassMembers(items, L"CacheManager", 1);
-        index.push_back(timer.nsecsElapsed() / 1e6);
-    }
+    });
     std::printf("Morwen completion after \"Cache::\": %.2f MB PHP file, %d items listed\n",
                 text.toUtf8().size() / 1e6, offered);
     std::printf("  median %.2f ms of %d rounds (largest %.2f ms; target: under 50 ms)\n", Bench::Median(times),
