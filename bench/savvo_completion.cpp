@@ -10,6 +10,7 @@
 #include "App/tests/kit/FrameworkPluginFixture.h"
 
 #include "BenchSupport.h"
+#include "KitBench.h"
 #include "SavvoTemplate.h"
 
 #include <QElapsedTimer>
@@ -70,32 +71,15 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        const auto items = kit->Completion(document, caret, L"$");
-        times.push_back(timer.nsecsElapsed() / 1e6);
-        offered = int(items.size());
-    }
+    const std::vector<double> times
+        = Bench::Milliseconds(rounds, [&] { offered = int(kit->Completion(document, caret, L"$").size()); });
     // The Savvo handler's part alone.
-    TE::SyntaxParser::ACHandlerPtr savvo;
-    for (const auto &component : kit->Parsed(document)->GetComponents(L"IACManager")) {
-        if (auto *manager = dynamic_cast<TE::SyntaxParser::IACManager *>(component.get())) {
-            for (const auto &handler : manager->GetHandlers()) {
-                if (handler->GetName() == L"CSavvoSemanticACHandler")
-                    savvo = handler;
-            }
-        }
-    }
-    std::vector<double> own;
-    for (int i = 0; savvo && i < rounds; ++i) {
+    const TE::SyntaxParser::ACHandlerPtr savvo
+        = Bench::CompletionHandler(kit->Parsed(document), L"CSavvoSemanticACHandler");
+    const std::vector<double> own = Bench::Milliseconds(savvo ? rounds : 0, [&] {
         TE::SyntaxParser::ACItems items;
-        QElapsedTimer timer;
-        timer.start();
         savvo->GetItems(items, caret.x, caret.y);
-        own.push_back(timer.nsecsElapsed() / 1e6);
-    }
+    });
     // The same list in a one-line template: what the template's size costs.
     CTesselDoc *small = kit->Open(QStringLiteral("small.tpl"), QStringLiteral("<p>{$</p>\n"));
     std::vector<double> smallTimes;

@@ -103,6 +103,25 @@ std::wstring CStateRegionHandlerBase::TextOf(const SyntaxParser::SRegion &region
     return Text(region.m_ptStart, region.m_ptEnd);
 }
 
+std::wstring TrimBlanks(const std::wstring &text)
+{
+    auto blank = [](wchar_t c) {
+        return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
+    };
+    size_t end = text.size();
+    while (end > 0 && blank(text[end - 1]))
+        --end;
+    size_t start = 0;
+    while (start < end && blank(text[start]))
+        ++start;
+    return text.substr(start, end - start);
+}
+
+std::wstring CStateRegionHandlerBase::TrimmedTextOf(const SyntaxParser::SRegion &region) const
+{
+    return TrimBlanks(TextOf(region));
+}
+
 void CStateRegionHandlerBase::JoinVariables(const SyntaxParser::SRegion &region,
                                             SyntaxParser::IRegionKinds *kinds,
                                             const RegionStep &step)

@@ -30,6 +30,10 @@ namespace PluginLib {
 // Moves a position kept from before a typing pass's edit to where its text is now: an
 // insertion at or before it pushes it on, a deletion before it pulls it back, a deletion
 // over it leaves it at the deletion's start. A whole-document change moves nothing.
+// The text without the blanks and line ends (space, tab, line feed, vertical tab, form
+// feed, carriage return) at its two ends.
+std::wstring TrimBlanks(const std::wstring &text);
+
 Base::CTextPoint MovedByEdit(const Base::CTextPoint &point, const SyntaxParser::SDocChange &change);
 
 class CStateRegionHandlerBase : public SyntaxParser::IStateRegionHandler,
@@ -77,6 +81,8 @@ protected:
     // The text from..to through the kept reader; empty without one.
     std::wstring Text(const Base::CTextPoint &from, const Base::CTextPoint &to) const;
     std::wstring TextOf(const SyntaxParser::SRegion &region) const;
+    // The region's text without the blanks and line ends at its two ends.
+    std::wstring TrimmedTextOf(const SyntaxParser::SRegion &region) const;
 
     // The parser hands a variable over as its "$" and its name. For a handler that reads
     // variables with their "$": step(region, textStart) once per region, where a "$"

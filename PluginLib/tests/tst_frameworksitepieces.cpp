@@ -164,6 +164,7 @@ private slots:
     void lockedStoreUnderThreads();
     void movedByEdit_data();
     void movedByEdit();
+    void trimBlanks();
 
     void indexGrammar();
     void reloadEmptiesTheIndex();
@@ -203,6 +204,16 @@ void tst_FrameworkSitePieces::cleanup()
 
 // A kept position after one edit, checked against the text itself: the character the
 // position was at before the edit is at the moved position after it.
+void tst_FrameworkSitePieces::trimBlanks()
+{
+    QCOMPARE(PluginLib::TrimBlanks(L" \t\r\n\v\fa b\n "), std::wstring(L"a b"));
+    QCOMPARE(PluginLib::TrimBlanks(L"ab"), std::wstring(L"ab"));
+    QCOMPARE(PluginLib::TrimBlanks(L" \n\t "), std::wstring());
+    QCOMPARE(PluginLib::TrimBlanks(std::wstring()), std::wstring());
+    // Other white space is text.
+    QCOMPARE(PluginLib::TrimBlanks(L"\u00A0x\u00A0"), std::wstring(L"\u00A0x\u00A0"));
+}
+
 void tst_FrameworkSitePieces::movedByEdit_data()
 {
     QTest::addColumn<int>("kind");

@@ -510,6 +510,16 @@ bool CPluginTestKit::OpenProject(const QString &folder)
     return model->IsProjectOpen();
 }
 
+bool CPluginTestKit::OpenProjectParsed(const QString &folder, int ms)
+{
+    TE::SyntaxParser::IGRPhpServices *services = Parser() ? Parser()->GetPhpServices() : nullptr;
+    if (!services)
+        return false;
+    bool ended = false;
+    boost::signals2::scoped_connection end = services->sigProjectEnd.connect([&ended] { ended = true; });
+    return OpenProject(folder) && QTest::qWaitFor([&ended] { return ended; }, ms);
+}
+
 void CPluginTestKit::CloseProject()
 {
     if (TE::Portfolio::IPortfolio *model = Project())

@@ -167,6 +167,9 @@ public:
     // Writes a project file into the folder (made when missing) and opens it; the
     // project's files are those below the folder.
     bool OpenProject(const QString &folder);
+    // OpenProject, then waits (up to ms) until the parser has been through the
+    // project's files; false when it did not open or the parse did not end.
+    bool OpenProjectParsed(const QString &folder, int ms = 60000);
     void CloseProject();
     TE::Portfolio::IPortfolio *Project() const;
 

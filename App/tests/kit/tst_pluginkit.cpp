@@ -275,6 +275,10 @@ void tst_PluginKit::projectsOpenAndClose()
     QTRY_VERIFY_WITH_TIMEOUT(!m_pKit->Parser()->FindDeclarations(L"site_index").empty(), 20000);
     m_pKit->CloseProject();
     QVERIFY(!m_pKit->Project()->IsProjectOpen());
+    // Opened again, waiting for the parse: the declarations are there when it answers.
+    QVERIFY(m_pKit->OpenProjectParsed(site));
+    QVERIFY(!m_pKit->Parser()->FindDeclarations(L"site_index").empty());
+    m_pKit->CloseProject();
 }
 
 // --- with the layer's handler query, notices, plug-in file types and type names --------

@@ -69,6 +69,24 @@ void CMorwenComponent::LoadKeywords(SDK::IApplication *app)
     ReadBladeKeywords(PluginLib::AppFilePath(app, L"Plugins/MorwenData/blade.xml"), m_aKeywords);
 }
 
+void CMorwenComponent::InitDocManager(SDK::IApplication *app)
+{
+    m_facades.ConnectResolver(app);
+    m_pDocManager = std::make_unique<CMorwenDocManager>(app, &m_facades, &m_aKeywords, this);
+    // A project that is no Morwen project, opened while the plug-in is off, is left alone.
+    m_loader.Init(&m_facades, app, [this] {
+        return m_pDocManager && (m_pDocManager->IsProject() || m_pDocManager->IsEnabled());
+    });
+    m_projectEvents.emplace_back(m_pDocManager->sigMorwenProjectOpened.connect([this] { OnFrameworkProjectOpened(); }));
+    m_projectEvents.emplace_back(m_pDocManager->sigMorwenProjectClosed.connect([this] { OnFrameworkProjectClosed(); }));
+}
+
+void CMorwenComponent::BeforeEditionOff(const std::wstring &)
+{
+    if (m_pDocManager)
+        m_pDocManager->Deactivate();
+}
+
 void CMorwenComponent::InitExtras(SDK::IApplication *app)
 {
     LoadKeywords(app);
@@ -86,6 +104,8 @@ void CMorwenComponent::AfterEditionOn(const std::wstring &)
     if (Portfolio::IPortfolio *projects
         = SDK::QueryComponent<Portfolio::IPMComponent>(GetApp(), L"IPMComponent")->GetPortfolio())
         projects->SetCurrentLibrary(L"bootstrap.css");
+    if (m_pDocManager)
+        m_pDocManager->Activate();
 }
 
 boost::shared_ptr<Portfolio::IProjectType> CMorwenComponent::MakeProjectType()
@@ -99,6 +119,9 @@ boost::shared_ptr<Portfolio::IProjectType> CMorwenComponent::MakeProjectType()
 
 void CMorwenComponent::ReleaseExtras()
 {
+    m_projectEvents.clear();
+    m_pDocManager.reset();
+    m_loader.Release();
     m_colors.Release();
     m_pExecutor.reset();
 }

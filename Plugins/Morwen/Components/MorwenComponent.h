@@ -7,6 +7,9 @@
 // separator.
 
 #include "BladeRegions.h"
+#include "MorwenDocManager.h"
+#include "MorwenFacadeStore.h"
+#include "MorwenProjectLoader.h"
 
 #include "PluginLib/Framework/EditionActivateHandler.h"
 #include "PluginLib/Framework/FrameworkComponent.h"
@@ -46,11 +49,22 @@ public:
     // Runs the project creator's commands; null before the component starts and after
     // it is released.
     PluginLib::CTaskExecutor *GetTaskExecutor() const { return m_pExecutor.get(); }
+    // Which class each facade of the open project stands for.
+    SMorwenFacadeStore &GetFacadeStore() { return m_facades; }
+    // Null before InitComponent.
+    CMorwenDocManager *GetDocManager() const { return m_pDocManager.get(); }
+    CMorwenProjectLoader &GetProjectLoader() { return m_loader; }
 
 protected:
+    // The facade store answering the parser's alias query, its project value, and the
+    // documents' handlers.
+    void InitDocManager(SDK::IApplication *app) override;
+    // Switched off: the facade handlers and scanners leave the documents.
+    void BeforeEditionOff(const std::wstring &key) override;
     // The keywords, the Blade document factory and the region colours.
     void InitExtras(SDK::IApplication *app) override;
-    // Switched on: the project manager's current library becomes "bootstrap.css".
+    // Switched on: the project manager's current library becomes "bootstrap.css", and
+    // every parsed document is equipped.
     void AfterEditionOn(const std::wstring &key) override;
     void ReleaseExtras() override;
     // "Empty Morwen Project", its creator on the component's task executor.
@@ -61,6 +75,10 @@ private:
     CBladeRegionSet m_regions;
     PluginLib::CLanguageColors m_colors;
     std::vector<std::wstring> m_aKeywords;
+    SMorwenFacadeStore m_facades;
+    CMorwenProjectLoader m_loader;
+    std::unique_ptr<CMorwenDocManager> m_pDocManager;
+    std::vector<boost::signals2::scoped_connection> m_projectEvents;
 };
 
 class CMorwenActivateHandler final : public PluginLib::CEditionActivateHandler

@@ -2,14 +2,20 @@
 // document with its directive in the keyword colour, its echo braces in the echo colour
 // and the echo's code on the area background, its HTML coloured as in any PHP file; an
 // unmatched bracket of a directive shows on the invalid-code background; the
-// "Plug&ins" > "Morwen" sub-menu lists "Create Project", the site command and a separator.
+// "Plug&ins" > "Morwen" sub-menu lists "Create Project", the site command and a
+// separator. A Morwen project switches it on: "Cache::" lists the members of the class the facade stands
+// for, a Blade view lists its directives after "@" and its variables after "{{ $", and
+// after the project closed and opened again the facade still completes from what the
+// project file kept.
 
 #include "App/tests/ProbeRun.h"
+#include "App/tests/TestHelpers.h"
 
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class tst_MorwenProgram : public QObject
@@ -18,6 +24,7 @@ class tst_MorwenProgram : public QObject
 
 private slots:
     void bladeViewWhileOff();
+    void completionInAProject();
 };
 
 void tst_MorwenProgram::bladeViewWhileOff()
@@ -81,6 +88,94 @@ void tst_MorwenProgram::bladeViewWhileOff()
     // Off all along: stored off when the program closed.
     QSettings settings(box.configFile(), QSettings::NativeFormat);
     QCOMPARE(settings.value(QStringLiteral("Plugins/Morwen")).toString(), QStringLiteral("none"));
+}
+
+void tst_MorwenProgram::completionInAProject()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.filePath(QStringLiteral("shop"));
+    const QString project = folder + QStringLiteral("/shop.tepprj");
+    const QString provider = folder + QStringLiteral("/app/Providers/CacheServiceProvider.php");
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/vendor/morwen")));
+    QVERIFY(writeAll(project, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"shop\">\n<settings/>\n"
+                              "</project>\n"));
+    QVERIFY(writeAll(folder + QStringLiteral("/app/Facades/Cache.php"),
+                     "<?php\nnamespace Morwen\\Support\\Facades;\nclass Cache extends Facade\n{\n"
+                     "    protected static function getFacadeAccessor() { return 'cache'; }\n}\n"));
+    QVERIFY(writeAll(provider, "<?php\nclass CacheServiceProvider\n{\n    public function register()\n    {\n"
+                               "        $this->app->singleton('cache', \\Morwen\\Cache\\CacheManager::class);\n"
+                               "    }\n}\n"));
+    QVERIFY(writeAll(folder + QStringLiteral("/app/Cache/CacheManager.php"),
+                     "<?php\nnamespace Morwen\\Cache;\nclass CacheManager\n{\n"
+                     "    public function remember($key) {}\n    public function forgetAll() {}\n}\n"));
+    const QString page = folder + QStringLiteral("/app/use.php");
+    const QString view = folder + QStringLiteral("/resources/views/welcome.blade.php");
+    QVERIFY(writeAll(page, "<?php\n\n"));
+    QVERIFY(writeAll(view, "<h1>{{ $title }}</h1>\n\n\n"));
+
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libMorwen.so")));
+    const QString p = QStringLiteral("p");
+    const QString b = QStringLiteral("b");
+    const QString list = QStringLiteral("list");
+    const QString noList = QStringLiteral("noList");
+    const QStringList escape{QStringLiteral("Escape")};
+    const QJsonArray steps{
+        openProjectStep(project), // 0
+        pluginsManagerStep(), // 1
+        open(page, p), // 2
+        step(QStringLiteral("waitReady"), {{QStringLiteral("ms"), 60000}}), // 3
+        setLine(p, 1, QStringLiteral("Cache:")), // 4
+        setCaret(p, 1, 6), // 5
+        completeStep(p, {QStringLiteral(":")}, list), // 6
+        completeStep(p, escape, noList), // 7
+        open(view, b), // 8
+        setCaret(b, 1, 0), // 9
+        completeStep(b, {QStringLiteral("@")}, list), // 10
+        completeStep(b, escape, noList), // 11
+        setLine(b, 2, QStringLiteral("{{ ")), // 12
+        setCaret(b, 2, 3), // 13
+        completeStep(b, {QStringLiteral("$")}, list), // 14
+        completeStep(b, escape, noList), // 15
+        closeDocs({p, b}), // 16
+        closeProjectStep(), // 17
+        pluginsManagerStep(), // 18
+    };
+    const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
+    QVERIFY2(run.ok, run.stderrText.right(3000).constData());
+    QCOMPARE(pluginRowsSeen(resultAt(run, 1), QStringLiteral("Morwen"), EPluginRows::Ticked),
+             QStringList{QStringLiteral("Morwen")});
+    const QStringList members = textsOf(resultAt(run, 6).value(QStringLiteral("entries")));
+    QVERIFY2(members.contains(QStringLiteral("remember")) && members.contains(QStringLiteral("forgetAll")),
+             qPrintable(members.join(QLatin1Char(' '))));
+    const QStringList directives = textsOf(resultAt(run, 10).value(QStringLiteral("entries")));
+    QVERIFY2(directives.contains(QStringLiteral("foreach")) && directives.contains(QStringLiteral("endif")),
+             qPrintable(directives.join(QLatin1Char(' '))));
+    const QStringList variables = textsOf(resultAt(run, 14).value(QStringLiteral("entries")));
+    QVERIFY2(variables.contains(QStringLiteral("$title")), qPrintable(variables.join(QLatin1Char(' '))));
+    QCOMPARE(pluginRowsSeen(resultAt(run, 18), QStringLiteral("Morwen"), EPluginRows::Ticked), QStringList());
+    // Only the edited documents' save questions.
+    for (const QString &message : messageTexts(run))
+        QVERIFY2(message.startsWith(QLatin1String("Save changes to ")), qPrintable(message));
+
+    // Opened again with the provider gone: the binding comes from the project file.
+    QVERIFY(QFile::remove(provider));
+    QVERIFY(writeAll(page, "<?php\n\n"));
+    const QJsonArray again{
+        openProjectStep(project), // 0
+        open(page, p), // 1
+        step(QStringLiteral("waitReady"), {{QStringLiteral("ms"), 60000}}), // 2
+        setLine(p, 1, QStringLiteral("Cache:")), // 3
+        setCaret(p, 1, 6), // 4
+        completeStep(p, {QStringLiteral(":")}, list), // 5
+        completeStep(p, escape, noList), // 6
+    };
+    const SRun second = runSteps(box, again, {}, {}, {}, onTestDisplay());
+    QVERIFY2(second.ok, second.stderrText.right(3000).constData());
+    const QStringList kept = textsOf(resultAt(second, 5).value(QStringLiteral("entries")));
+    QVERIFY2(kept.contains(QStringLiteral("remember")), qPrintable(kept.join(QLatin1Char(' '))));
 }
 
 QTEST_GUILESS_MAIN(tst_MorwenProgram)

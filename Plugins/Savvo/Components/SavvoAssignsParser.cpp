@@ -9,15 +9,6 @@ namespace Savvo {
 using SyntaxParser::IRegionKinds;
 using SyntaxParser::SRegion;
 
-namespace {
-
-bool IsBlank(wchar_t c)
-{
-    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
-}
-
-} // namespace
-
 CSavvoAssignsParser::CSavvoAssignsParser(SSavvoAssigns *store, IRegionKinds *kinds)
     : CStateRegionHandlerBase(Name())
     , m_pStore(store)
@@ -65,14 +56,7 @@ void CSavvoAssignsParser::End()
 
 std::wstring CSavvoAssignsParser::Trimmed(const SRegion &region) const
 {
-    std::wstring text = TextOf(region);
-    size_t end = text.size();
-    while (end > 0 && IsBlank(text[end - 1]))
-        --end;
-    size_t start = 0;
-    while (start < end && IsBlank(text[start]))
-        ++start;
-    return text.substr(start, end - start);
+    return TrimmedTextOf(region);
 }
 
 int CSavvoAssignsParser::OnRegion(const SRegion &region)

@@ -1,0 +1,45 @@
+#pragma once
+// What the benchmarks in the plug-in test kit share: a document's completion handler by
+// name, and the milliseconds of rounds of one step.
+
+#include "Interface/IACManager.h"
+#include "Interface/IParserComponent.h"
+
+#include <QElapsedTimer>
+
+#include <string>
+#include <vector>
+
+namespace Bench {
+
+// The document's completion handler of that name; empty when it has none.
+inline TE::SyntaxParser::ACHandlerPtr CompletionHandler(const TE::SyntaxParser::GRDocumentPtr &document,
+                                                        const std::wstring &name)
+{
+    if (!document)
+        return {};
+    for (const auto &component : document->GetComponents(L"IACManager")) {
+        if (auto *manager = dynamic_cast<TE::SyntaxParser::IACManager *>(component.get())) {
+            for (const auto &handler : manager->GetHandlers()) {
+                if (handler && handler->GetName() == name)
+                    return handler;
+            }
+        }
+    }
+    return {};
+}
+
+// The milliseconds each of rounds runs of step took.
+template <class Step> std::vector<double> Milliseconds(int rounds, Step step)
+{
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    return times;
+}
+
+} // namespace Bench
