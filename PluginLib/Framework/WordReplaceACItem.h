@@ -44,6 +44,10 @@ public:
     // completion quietly.
     void Complete() override;
 
+    // The character right after the word at the selection of the view (the word widened
+    // as ReplaceWord does), or a null character at a line's end or without a selection.
+    static QChar CharAfterWord(Editor::IViewEdit *edit, const std::wstring &wordChars = std::wstring());
+
     // The word replacement itself, on any view edit (throws what the editor throws; an
     // undo group left open is closed on the way out).
     static void ReplaceWord(Editor::IViewEdit *edit,
@@ -72,7 +76,8 @@ public:
                       const QIcon &icon,
                       const std::wstring &group,
                       const std::wstring &type,
-                      SDK::IApplication *app);
+                      SDK::IApplication *app,
+                      const std::wstring &wordChars = std::wstring());
 
 protected:
     Editor::IViewEdit *TargetEdit() override;

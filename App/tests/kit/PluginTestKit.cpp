@@ -136,6 +136,8 @@ CPluginTestKit::CPluginTestKit(const SOptions &options)
     m_p->frame = std::make_unique<CKitFrame>();
     app->m_pMainFrame = m_p->frame->Frame();
     m_p->docs = std::make_unique<CTEDocManager>(app);
+    // The active document is the one of the kit frame's active window.
+    m_p->docs->AttachToMainFrame(m_p->frame->Frame());
     app->m_pDocs = m_p->docs.get();
     m_p->plugins = std::make_unique<CPluginManager>(app);
     app->m_pPlugins = m_p->plugins.get();
@@ -352,8 +354,11 @@ void CPluginTestKit::Close(CTesselDoc *document)
     for (auto it = m_p->open.begin(); it != m_p->open.end(); ++it) {
         if ((*it)->document.get() != document)
             continue;
-        if (kitApp() && kitApp()->m_pActiveEdit == (*it)->edit)
+        if (kitApp() && kitApp()->m_pActiveEdit == (*it)->edit) {
             kitApp()->m_pActiveEdit = nullptr;
+            if (m_p->frame)
+                m_p->frame->SetActiveDocument(nullptr);
+        }
         if ((*it)->edit)
             (*it)->edit->Release();
         m_p->open.erase(it);
@@ -377,6 +382,8 @@ void CPluginTestKit::Activate(CTesselDoc *document)
 {
     if (kitApp())
         kitApp()->m_pActiveEdit = View(document);
+    if (m_p->frame)
+        m_p->frame->SetActiveDocument(View(document) ? document : nullptr);
 }
 
 QString CPluginTestKit::Text(CTesselDoc *document) const

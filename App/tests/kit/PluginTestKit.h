@@ -131,7 +131,8 @@ public:
     void Close(CTesselDoc *document);
     TE::SyntaxParser::GRDocumentPtr Parsed(CTesselDoc *document) const;
     TE::Editor::IViewEdit *View(CTesselDoc *document) const;
-    // Makes the document's view the active one.
+    // Makes the document's view the active one, and the document the document
+    // manager's active document.
     void Activate(CTesselDoc *document);
     QString Text(CTesselDoc *document) const;
 
