@@ -349,6 +349,23 @@ CPluginTestKit::SDocument *CPluginTestKit::Find(CTesselDoc *document) const
     return nullptr;
 }
 
+CTesselDoc *CPluginTestKit::OpenWithCaret(const QString &path, QString text, CTextPoint *caret)
+{
+    const int marker = text.indexOf(QLatin1Char('^'));
+    *caret = marker >= 0 ? PointOf(text, QStringLiteral("^")) : CTextPoint(0, 0);
+    if (marker >= 0)
+        text.remove(marker, 1);
+    if (!WriteText(path, text))
+        return nullptr;
+    CTesselDoc *document = OpenFile(path);
+    if (!document || !Parsed(document))
+        return nullptr;
+    RunPendingPass(document);
+    Activate(document);
+    View(document)->GetPositioning()->GetCaret()->SetDocSelection(*caret, *caret);
+    return document;
+}
+
 void CPluginTestKit::Close(CTesselDoc *document)
 {
     for (auto it = m_p->open.begin(); it != m_p->open.end(); ++it) {
@@ -461,6 +478,22 @@ QStringList CPluginTestKit::CompletionTexts(CTesselDoc *document, const CTextPoi
     for (const ACItemPtr &item : Completion(document, at, typed))
         texts << QString::fromStdWString(item->GetText());
     return texts;
+}
+
+ACHandlerPtr CPluginTestKit::CompletionHandler(CTesselDoc *document, const std::wstring &name) const
+{
+    const GRDocumentPtr parsed = Parsed(document);
+    if (!parsed)
+        return {};
+    for (const auto &component : parsed->GetComponents(L"IACManager")) {
+        if (auto *manager = dynamic_cast<IACManager *>(component.get())) {
+            for (const ACHandlerPtr &handler : manager->GetHandlers()) {
+                if (handler->GetName() == name)
+                    return handler;
+            }
+        }
+    }
+    return {};
 }
 
 bool CPluginTestKit::ChooseItem(CTesselDoc *document, const CTextPoint &at, const QString &text)

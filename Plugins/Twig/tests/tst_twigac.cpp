@@ -73,34 +73,13 @@ private:
         return folder + QLatin1Char('/') + QFileInfo(folder).fileName() + QStringLiteral(".tepprj");
     }
     // The file of the open project with the text, active, the caret where "^" stood.
-    CTesselDoc *Template(const QString &name, QString text, CTextPoint *caret)
+    CTesselDoc *Template(const QString &name, const QString &text, CTextPoint *caret)
     {
-        *caret = PointOf(text, QStringLiteral("^"));
-        text.remove(QLatin1Char('^'));
-        const QString path = m_sProject + QLatin1Char('/') + name;
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
-            return nullptr;
-        file.close();
-        CTesselDoc *document = Kit()->OpenFile(path);
-        if (!document || !Kit()->Parsed(document))
-            return nullptr;
-        Kit()->RunPendingPass(document);
-        Kit()->Activate(document);
-        Kit()->View(document)->GetPositioning()->GetCaret()->SetDocSelection(*caret, *caret);
-        return document;
+        return Kit()->OpenWithCaret(m_sProject + QLatin1Char('/') + name, text, caret);
     }
     TE::SyntaxParser::ACHandlerPtr Twig(CTesselDoc *document) const
     {
-        for (const auto &component : Kit()->Parsed(document)->GetComponents(L"IACManager")) {
-            if (auto *manager = dynamic_cast<TE::SyntaxParser::IACManager *>(component.get())) {
-                for (const auto &handler : manager->GetHandlers()) {
-                    if (handler->GetName() == L"CTwigSemanticACHandler")
-                        return handler;
-                }
-            }
-        }
-        return {};
+        return Kit()->CompletionHandler(document, L"CTwigSemanticACHandler");
     }
     // What the Twig handler lists at the caret; "<declined>" when it does not serve it.
     QStringList Listed(CTesselDoc *document, const CTextPoint &caret, ACItems *out = nullptr) const
