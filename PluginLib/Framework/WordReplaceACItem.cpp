@@ -60,7 +60,10 @@ void CWordReplaceACItem::Complete()
     if (!edit)
         return;
     try {
-        ReplaceWord(edit, InsertText(), m_sWordChars);
+        std::wstring text = InsertText();
+        if (!m_sSuffix.empty() && CharAfterWord(edit, m_sWordChars) != QChar(m_cUnlessNext))
+            text += m_sSuffix;
+        ReplaceWord(edit, text, m_sWordChars);
     } catch (const Base::CException &) {
     }
 }

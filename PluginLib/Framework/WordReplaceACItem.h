@@ -59,6 +59,13 @@ protected:
     virtual Editor::IViewEdit *TargetEdit() = 0;
     // What Complete writes in place of the word: the text, unless the item adds to it.
     virtual std::wstring InsertText() const { return m_sText; }
+    // Complete writes the suffix after InsertText, unless the character right after the
+    // word is unlessNext ("name()" but "name" before a "(").
+    void SetSuffix(const std::wstring &suffix, wchar_t unlessNext)
+    {
+        m_sSuffix = suffix;
+        m_cUnlessNext = unlessNext;
+    }
 
     std::wstring m_sText;
     std::wstring m_sLowerText;
@@ -66,6 +73,8 @@ protected:
     std::wstring m_sGroup;
     std::wstring m_sType;
     std::wstring m_sWordChars;
+    std::wstring m_sSuffix;
+    wchar_t m_cUnlessNext = 0;
 };
 
 // A word-replacing item that completes in the application's active view.

@@ -14,18 +14,5 @@ CTwigACItemBase::CTwigACItemBase(SDK::IApplication *app, const QIcon &icon, cons
     : CActiveViewACItem(text, icon, L"Twig", type, app, kWordChars)
 {}
 
-void CTwigFunctionACItem::Complete()
-{
-    m_bParenFollows = false;
-    if (Editor::IViewEdit *edit = TargetEdit()) {
-        try {
-            m_bParenFollows = CharAfterWord(edit, kWordChars) == QLatin1Char('(');
-        } catch (const Base::CException &) {
-            return;
-        }
-    }
-    CTwigACItemBase::Complete();
-}
-
 } // namespace Twig
 } // namespace TE

@@ -24,15 +24,9 @@ class CTwigFunctionACItem final : public CTwigACItemBase
 public:
     CTwigFunctionACItem(SDK::IApplication *app, const QIcon &icon, const std::wstring &text)
         : CTwigACItemBase(app, icon, text, L"Function")
-    {}
-
-    void Complete() override;
-
-protected:
-    std::wstring InsertText() const override { return m_bParenFollows ? m_sText : m_sText + L"()"; }
-
-private:
-    bool m_bParenFollows = false;
+    {
+        SetSuffix(L"()", L'(');
+    }
 };
 
 } // namespace Twig
