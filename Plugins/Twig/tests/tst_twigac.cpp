@@ -346,11 +346,14 @@ void tst_TwigAC::valueKeptThroughClose()
 }
 
 // A project without the value after one with variables offers none of them, and its
-// file does not get them at the close.
+// file does not get them at the close; nor does a template opened between the two.
 void tst_TwigAC::secondProjectWithoutValue()
 {
     QVERIFY(Reopen(ProjectWith(QString::fromLatin1(kDeclared))));
     QCOMPARE(OfferedVariables(), QStringList({"a", "b"}));
+    // Closed: the list goes with the project.
+    Kit()->CloseProject();
+    QCOMPARE(OfferedVariables(), QStringList());
     const QString second = ProjectWith(QString());
     QVERIFY(Reopen(second));
     QCOMPARE(OfferedVariables(), QStringList());
