@@ -5,6 +5,7 @@
 // it on. The "Plug&ins" > "Twig" sub-menu and the colours are there in both states.
 
 #include "TwigKeywordLists.h"
+#include "TwigProjectLoader.h"
 #include "TwigRegions.h"
 #include "TwigTemplateVars.h"
 
@@ -43,6 +44,8 @@ private:
     CTwigRegionSet m_regions;
     std::unique_ptr<CTwigKeywordLists> m_pKeywords;
     std::unique_ptr<CTwigTemplateVars> m_pTemplateVars;
+    // Goes before the store it fills, letting go of the parser's events.
+    std::unique_ptr<CTwigProjectLoader> m_pLoader;
 };
 
 class CTwigActivateHandler final : public PluginLib::CTemplateActivateHandler
