@@ -480,6 +480,17 @@ QStringList CPluginTestKit::CompletionTexts(CTesselDoc *document, const CTextPoi
     return texts;
 }
 
+QString CPluginTestKit::ChooseThenUndo(CTesselDoc *document, const CTextPoint &at, const QString &text,
+                                      QString *chosen, CTextPoint *caret)
+{
+    if (!ChooseItem(document, at, text))
+        return QStringLiteral("<no item>");
+    *chosen = Text(document);
+    *caret = View(document)->GetPositioning()->GetCaret()->GetDocCaret();
+    Undo(document);
+    return Text(document);
+}
+
 ACHandlerPtr CPluginTestKit::CompletionHandler(CTesselDoc *document, const std::wstring &name) const
 {
     const GRDocumentPtr parsed = Parsed(document);

@@ -163,6 +163,11 @@ public:
     // Chooses the item of that text from the list at the position: it completes into
     // the document's view. False when the list has no such item.
     bool ChooseItem(CTesselDoc *document, const TE::Base::CTextPoint &at, const QString &text);
+    // Chooses the item as ChooseItem does, then undoes once: the text and the caret after
+    // the choice go to chosen and caret, the text after the undo is returned ("<no item>"
+    // when the list has no such item).
+    QString ChooseThenUndo(CTesselDoc *document, const TE::Base::CTextPoint &at, const QString &text,
+                           QString *chosen, TE::Base::CTextPoint *caret);
     // The text of the tooltip the mouse resting over the character at the position
     // would show; empty when no handler has one.
     QString ToolTipText(CTesselDoc *document, const TE::Base::CTextPoint &at);

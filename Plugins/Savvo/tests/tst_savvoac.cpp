@@ -295,11 +295,12 @@ void tst_SavvoAC::functionReplacesWordOneUndo()
     CTextPoint caret;
     CTesselDoc *document = Template(QStringLiteral("<p>{for^ea $a}</p>\n"), &caret);
     QVERIFY(document);
-    QVERIFY(Kit()->ChooseItem(document, caret, QStringLiteral("foreach")));
-    QCOMPARE(Kit()->Text(document), QStringLiteral("<p>{foreach $a}</p>\n"));
-    QCOMPARE(Kit()->View(document)->GetPositioning()->GetCaret()->GetDocCaret(), CTextPoint(11, 0));
-    Kit()->Undo(document);
-    QCOMPARE(Kit()->Text(document), QStringLiteral("<p>{forea $a}</p>\n"));
+    QString chosen;
+    CTextPoint after;
+    QCOMPARE(Kit()->ChooseThenUndo(document, caret, QStringLiteral("foreach"), &chosen, &after),
+             QStringLiteral("<p>{forea $a}</p>\n"));
+    QCOMPARE(chosen, QStringLiteral("<p>{foreach $a}</p>\n"));
+    QCOMPARE(after, CTextPoint(11, 0));
     Kit()->Close(document);
 }
 

@@ -230,11 +230,12 @@ void tst_TwigAC::filterReplacesWordOneUndo()
     CTextPoint caret;
     CTesselDoc *document = Template(QStringLiteral("other.twig"), QStringLiteral("{{ user|up^ }}\n"), &caret);
     QVERIFY(document);
-    QVERIFY(Kit()->ChooseItem(document, caret, QStringLiteral("upper")));
-    QCOMPARE(Kit()->Text(document), QStringLiteral("{{ user|upper }}\n"));
-    QCOMPARE(Kit()->View(document)->GetPositioning()->GetCaret()->GetDocCaret(), CTextPoint(13, 0));
-    Kit()->Undo(document);
-    QCOMPARE(Kit()->Text(document), QStringLiteral("{{ user|up }}\n"));
+    QString chosen;
+    CTextPoint after;
+    QCOMPARE(Kit()->ChooseThenUndo(document, caret, QStringLiteral("upper"), &chosen, &after),
+             QStringLiteral("{{ user|up }}\n"));
+    QCOMPARE(chosen, QStringLiteral("{{ user|upper }}\n"));
+    QCOMPARE(after, CTextPoint(13, 0));
     Kit()->Close(document);
 }
 
