@@ -53,6 +53,8 @@ void CXmlSaxParser::Parse(IXmlElementHandler *handler)
         }
         case QXmlStreamReader::Characters:
             m_text += m_reader.text();
+            if (!m_reader.isWhitespace())
+                handler->Characters(m_reader.text().toString());
             break;
         default:
             break;

@@ -35,6 +35,9 @@ class IXmlElementHandler
 public:
     virtual void StartElement(const SXmlElement &element) = 0;
     virtual void EndElement(const SXmlElement &element) = 0;
+    // Character data that is not all white space, as the reader meets it (a receiver
+    // that expects elements only can tell text out of place).
+    virtual void Characters(const QString &) {}
 
 protected:
     virtual ~IXmlElementHandler() = default;

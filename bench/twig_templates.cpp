@@ -2,7 +2,8 @@
 // statements and comments on most lines, opened as a Twig document in the plug-in test
 // kit. Reports the full parse (the Twig handlers, validator and pair highlight
 // included) and a one-character edit's re-lex against it, in percent (target: under
-// 1%), then the same edit typed with the pass it makes due.
+// 1%), then the same edit typed with the pass it makes due, and the completion list
+// after typing "|" behind a name in an output tag (target: under 50 ms).
 //
 // Run: build/bin/bench_twig_templates [rounds] [bytes of the template, 1000000]
 
@@ -95,6 +96,44 @@ int main(int argc, char **argv)
     }
     const double pass = Bench::Median(typed);
 
+    // "|" typed after "{{ user.name" in lines spread over the template, the list
+    // collected as the typed character asks for it (before the typing pause's pass).
+    std::vector<double> lists;
+    std::vector<double> handlers;
+    std::size_t filters = 0;
+    for (int k = 1; k <= 9; ++k) {
+        int line = lines * k / 10;
+        int column = -1;
+        for (; line < lines && column < 0; ++line)
+            column = kit->Text(document).section(QLatin1Char('\n'), line, line).indexOf(QStringLiteral("{{ user.name|"));
+        if (column < 0)
+            continue;
+        const CTextPoint at(column + 12, line - 1);
+        kit->Replace(document, at, at, QStringLiteral("|"));
+        QElapsedTimer timer;
+        timer.start();
+        const ACItems items = kit->Completion(document, CTextPoint(at.x + 1, at.y), L"|");
+        lists.push_back(timer.nsecsElapsed() / 1e9);
+        filters = items.size();
+        // The Twig handler's own part of it.
+        for (const auto &component : parsed->GetComponents(L"IACManager")) {
+            auto *manager = dynamic_cast<IACManager *>(component.get());
+            for (const ACHandlerPtr &handler : manager ? manager->GetHandlers() : std::vector<ACHandlerPtr>()) {
+                if (handler->GetName() != L"CTwigSemanticACHandler")
+                    continue;
+                ACItems own;
+                timer.restart();
+                if (handler->FillItems(at.x + 1, at.y))
+                    handler->GetItems(own, at.x + 1, at.y);
+                handlers.push_back(timer.nsecsElapsed() / 1e9);
+            }
+        }
+        kit->Replace(document, at, CTextPoint(at.x + 1, at.y), QString());
+        kit->RunPendingPass(document);
+    }
+    const double list = lists.empty() ? 0 : Bench::Median(lists);
+    const double own = handlers.empty() ? 0 : Bench::Median(handlers);
+
     const double mb = text.toUtf8().size() / 1e6;
     std::printf("Twig template: %.2f MB, %d lines, median of %d rounds\n", mb, lines, rounds);
     std::printf("  full parse: %.1f ms, %.1f MB/s\n", full * 1e3, mb / full);
@@ -102,6 +141,9 @@ int main(int argc, char **argv)
                 edit * 1e3, kEdits, 100.0 * edit / full);
     std::printf("  the edit typed with its pass: %.1f ms: %.1f%% of the full parse\n", pass * 1e3,
                 100.0 * pass / full);
+    std::printf("  the list after typing \"|\": %.1f ms (median of %d, %zu items; target: under 50 ms)\n",
+                list * 1e3, int(lists.size()), filters);
+    std::printf("    of which the Twig handler: %.3f ms\n", own * 1e3);
     kit->Close(document);
     fixture.Stop();
     return 0;

@@ -88,7 +88,7 @@ void CProjectDataStore::Restore(const std::wstring &text)
 
 void CProjectDataStore::SaveData()
 {
-    if (!Serves())
+    if (!Serves() || KeepsStoredValue())
         return;
     try {
         if (Portfolio::IPortfolio *project = Project())
@@ -106,7 +106,7 @@ void CProjectDataStore::ClearData()
 
 int CProjectDataStore::IsDataMissing(const std::wstring &) const
 {
-    return Serves() ? m_nMissing : 0;
+    return Serves() ? (m_nMissing || KeepsStoredValue() ? 1 : 0) : 0;
 }
 
 } // namespace PluginLib

@@ -46,7 +46,7 @@ public:
     // The clear signal.
     void ClearData();
     // The full-parse query: 1 when the plug-in serves the project and the last load
-    // found nothing it could read.
+    // found nothing it could read, or kept the stored value.
     int IsDataMissing(const std::wstring &path) const;
 
     // Reads a value: nothing stored (empty text) asks for a full parse; a text that is
@@ -76,6 +76,9 @@ protected:
     virtual void SaveFailed() {}
     // The clear signal's work.
     virtual void Clear() = 0;
+    // The last load met a value the plug-in could not take in whole: the project keeps
+    // the stored value as it is (save writes nothing) and its files are parsed.
+    virtual bool KeepsStoredValue() const { return false; }
 
     SDK::IApplication *GetApp() const { return m_pApp; }
     // The project manager's project; throws when "IPMComponent" is missing.

@@ -60,9 +60,26 @@ void CWordReplaceACItem::Complete()
     if (!edit)
         return;
     try {
-        ReplaceWord(edit, InsertText(), m_sWordChars);
+        std::wstring text = InsertText();
+        if (!m_sSuffix.empty() && CharAfterWord(edit, m_sWordChars) != QChar(m_cUnlessNext))
+            text += m_sSuffix;
+        ReplaceWord(edit, text, m_sWordChars);
     } catch (const Base::CException &) {
     }
+}
+
+QChar CWordReplaceACItem::CharAfterWord(Editor::IViewEdit *edit, const std::wstring &wordChars)
+{
+    Editor::ICaret *caret = edit->GetPositioning()->GetCaret();
+    Editor::IDocBuffer *buffer = edit->GetDocBuffer();
+    CTextPoint end = std::max(caret->GetDocAnchor(), caret->GetDocCaret());
+    if (end.y < 0 || end.y >= buffer->GetLinesCount() || end.x < 0)
+        return QChar();
+    const QString extra = QString::fromStdWString(wordChars);
+    const QString line = LineText(buffer, end.y);
+    while (end.x < line.size() && IsWordChar(line[end.x], extra))
+        ++end.x;
+    return end.x < line.size() ? line[end.x] : QChar();
 }
 
 void CWordReplaceACItem::ReplaceWord(Editor::IViewEdit *edit,
@@ -116,8 +133,9 @@ CActiveViewACItem::CActiveViewACItem(const std::wstring &text,
                                      const QIcon &icon,
                                      const std::wstring &group,
                                      const std::wstring &type,
-                                     SDK::IApplication *app)
-    : CWordReplaceACItem(text, icon, group, type)
+                                     SDK::IApplication *app,
+                                     const std::wstring &wordChars)
+    : CWordReplaceACItem(text, icon, group, type, wordChars)
     , m_pApp(app)
 {}
 

@@ -44,6 +44,10 @@ public:
     // completion quietly.
     void Complete() override;
 
+    // The character right after the word at the selection of the view (the word widened
+    // as ReplaceWord does), or a null character at a line's end or without a selection.
+    static QChar CharAfterWord(Editor::IViewEdit *edit, const std::wstring &wordChars = std::wstring());
+
     // The word replacement itself, on any view edit (throws what the editor throws; an
     // undo group left open is closed on the way out).
     static void ReplaceWord(Editor::IViewEdit *edit,
@@ -55,6 +59,13 @@ protected:
     virtual Editor::IViewEdit *TargetEdit() = 0;
     // What Complete writes in place of the word: the text, unless the item adds to it.
     virtual std::wstring InsertText() const { return m_sText; }
+    // Complete writes the suffix after InsertText, unless the character right after the
+    // word is unlessNext ("name()" but "name" before a "(").
+    void SetSuffix(const std::wstring &suffix, wchar_t unlessNext)
+    {
+        m_sSuffix = suffix;
+        m_cUnlessNext = unlessNext;
+    }
 
     std::wstring m_sText;
     std::wstring m_sLowerText;
@@ -62,6 +73,8 @@ protected:
     std::wstring m_sGroup;
     std::wstring m_sType;
     std::wstring m_sWordChars;
+    std::wstring m_sSuffix;
+    wchar_t m_cUnlessNext = 0;
 };
 
 // A word-replacing item that completes in the application's active view.
@@ -72,7 +85,8 @@ public:
                       const QIcon &icon,
                       const std::wstring &group,
                       const std::wstring &type,
-                      SDK::IApplication *app);
+                      SDK::IApplication *app,
+                      const std::wstring &wordChars = std::wstring());
 
 protected:
     Editor::IViewEdit *TargetEdit() override;

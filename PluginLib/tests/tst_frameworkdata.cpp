@@ -7,6 +7,8 @@
 #include "App/Document/TesselDoc.h"
 #include "App/tests/TestHelpers.h"
 #include "App/tests/kit/PluginTestKit.h"
+#include "Interface/IApplication.h"
+#include "Interface/IDocManager.h"
 #include "Interface/IEditorBuffer.h"
 #include "Interface/IPlugin.h"
 #include "Interface/IPortfolio.h"
@@ -46,6 +48,7 @@ public:
     void EndElement(const TE::XML::SXmlElement &) override {}
 
     bool serves = true;
+    bool keeps = false;
     // When set, whether the store serves is decided as the project's data load.
     std::function<bool()> servesAtLoad;
     QStringList items;
@@ -61,6 +64,7 @@ protected:
         serves = servesAtLoad();
     }
     bool Serves() const override { return serves; }
+    bool KeepsStoredValue() const override { return keeps; }
     void NothingStored() override { calls << QStringLiteral("nothing"); }
     void BeginRead() override
     {
@@ -104,6 +108,7 @@ private slots:
     void escape();
     void projectDataEvents();
     void projectDataNotServed();
+    void projectDataKeptAsStored();
     void projectDataServedByLoad();
     void extensionFileType();
     void matchingLineAndCaret();
@@ -111,6 +116,8 @@ private slots:
     void entryIgnoringCase_data();
     void entryIgnoringCase();
     void activeViewItems();
+    void charAfterWord_data();
+    void charAfterWord();
 
 private:
     std::unique_ptr<CPluginTestKit> m_kit;
@@ -235,6 +242,28 @@ void tst_frameworkdata::projectDataNotServed()
     m_kit->CloseProject();
 }
 
+// A value the store could not take in whole stays as stored: the save writes nothing
+// and the files are parsed.
+void tst_frameworkdata::projectDataKeptAsStored()
+{
+    CItemsStore store;
+    store.Init(m_kit->App());
+    TE::SyntaxParser::ISymbolStore *structure = m_kit->Parser()->GetSymbolStore();
+    QVERIFY(m_kit->OpenProject(m_kit->MakeFolder(QStringLiteral("kept"), {QStringLiteral("index.php")})));
+    m_kit->Project()->SetValue(L"<itemsdata><item name=\"x\"/></itemsdata>", L"itemsdata");
+    structure->sigLoad();
+    QCOMPARE(structure->sigQueryFullParse(L"x"), 0);
+    store.keeps = true;
+    QCOMPARE(structure->sigQueryFullParse(L"x"), 1);
+    store.items = QStringList{QStringLiteral("z")};
+    structure->sigSave();
+    QCOMPARE(QString::fromStdWString(m_kit->Project()->GetValue(L"itemsdata")).contains(QLatin1Char('z')), false);
+    store.keeps = false;
+    structure->sigSave();
+    QCOMPARE(QString::fromStdWString(m_kit->Project()->GetValue(L"itemsdata")).contains(QLatin1Char('z')), true);
+    m_kit->CloseProject();
+}
+
 void tst_frameworkdata::extensionFileType()
 {
     TE::SDK::IFileType *type = new TE::PluginLib::CExtensionFileType(L"PHP", L"Views (*.ctp *.thtml)", {L"ctp", L"thtml"});
@@ -354,12 +383,51 @@ void tst_frameworkdata::activeViewItems()
     CTesselDoc *document = m_kit->Open(QStringLiteral("items.php"), text);
     QVERIFY(document);
     m_kit->Activate(document);
+    // The kit's document manager knows the active document too.
+    QCOMPARE(m_kit->App()->GetDocManager()->GetActiveDocument(), static_cast<TE::SDK::IDocument *>(document));
     const CTextPoint caret = PointAfter(text, QStringLiteral("$this->Ses"));
     m_kit->View(document)->GetPositioning()->GetCaret()->SetDocSelection(caret, caret);
     item->Complete();
     QCOMPARE(m_kit->Text(document), QStringLiteral("<?php\n$this->Session;\n"));
     m_kit->Undo(document);
     QCOMPARE(m_kit->Text(document), text);
+    m_kit->Close(document);
+    QVERIFY_EXCEPTION_THROWN(m_kit->App()->GetDocManager()->GetActiveDocument(), TE::Base::CException);
+}
+
+void tst_frameworkdata::charAfterWord_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<QString>("after");
+    // "^" the caret, "[" the anchor of a selection.
+    QTest::newRow("in a word") << "ab^c(x)" << "" << "(";
+    QTest::newRow("at the word's end") << "abc^ (x)" << "" << " ";
+    QTest::newRow("hyphen stops a word") << "a^b-c(" << "" << "-";
+    QTest::newRow("hyphen as a word character") << "a^b-c(" << "-" << "(";
+    QTest::newRow("line's end") << "ab^c\nd" << "" << "";
+    QTest::newRow("selection from the right") << "a^bc[de(" << "" << "(";
+    QTest::newRow("selection from the left") << "a[bc^de(" << "" << "(";
+}
+
+void tst_frameworkdata::charAfterWord()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, extra);
+    QFETCH(QString, after);
+    const int caretAt = text.indexOf(QLatin1Char('^'));
+    const int anchorAt = text.indexOf(QLatin1Char('['));
+    CTextPoint caret(caretAt - (anchorAt >= 0 && anchorAt < caretAt ? 1 : 0), 0);
+    CTextPoint anchor = caret;
+    if (anchorAt >= 0)
+        anchor = CTextPoint(anchorAt - (caretAt < anchorAt ? 1 : 0), 0);
+    text.remove(QLatin1Char('^')).remove(QLatin1Char('['));
+    CTesselDoc *document = m_kit->Open(QStringLiteral("after.txt"), text);
+    QVERIFY(document);
+    TE::Editor::IViewEdit *edit = m_kit->View(document);
+    edit->GetPositioning()->GetCaret()->SetDocSelection(anchor, caret);
+    const QChar got = TE::PluginLib::CWordReplaceACItem::CharAfterWord(edit, extra.toStdWString());
+    QCOMPARE(got.isNull() ? QString() : QString(got), after);
     m_kit->Close(document);
 }
 

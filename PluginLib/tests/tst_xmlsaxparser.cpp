@@ -19,6 +19,7 @@ public:
 
     void StartElement(const SXmlElement &element) override { lines << Line(QStringLiteral("start"), element); }
     void EndElement(const SXmlElement &element) override { lines << Line(QStringLiteral("end"), element); }
+    void Characters(const QString &text) override { lines << QStringLiteral("text ") + text; }
 
 private:
     QString Line(const QString &what, const SXmlElement &element) const
@@ -53,11 +54,13 @@ void tst_XmlSaxParser::elements_data()
     QTest::addColumn<QString>("xml");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("text only at the end")
-        << "<hook>abc</hook>" << QStringList{"start hook", "end hook characters=abc"};
+        << "<hook>abc</hook>" << QStringList{"start hook", "text abc", "end hook characters=abc"};
     QTest::newRow("text after the last child only")
-        << "<r>before<c/>after</r>" << QStringList{"start r", "start c", "end c", "end r characters=after"};
+        << "<r>before<c/>after</r>"
+        << QStringList{"start r", "text before", "start c", "end c", "text after", "end r characters=after"};
     QTest::newRow("an inner element's text stays its own")
-        << "<r><c>x</c></r>" << QStringList{"start r", "start c", "end c characters=x", "end r"};
+        << "<r><c>x</c></r>" << QStringList{"start r", "start c", "text x", "end c characters=x", "end r"};
+    // White space alone is not reported as text; the element's end still gets it.
     QTest::newRow("white space between children")
         << "<r>\n<c/>\n</r>" << QStringList{"start r", "start c", "end c", "end r characters=\\n"};
     QTest::newRow("inner attributes, not the outer")
@@ -113,7 +116,7 @@ void tst_XmlSaxParser::readsAFile()
     CXmlSaxParser parser;
     parser.ParseFile(&recorder, path.toStdWString());
     QCOMPARE(recorder.lines, (QStringList{"start r", QString::fromUtf8("start e a=\xc3\xa9"),
-                                          QString::fromUtf8("end e a=\xc3\xa9 characters=t"), "end r"}));
+                                          "text t", QString::fromUtf8("end e a=\xc3\xa9 characters=t"), "end r"}));
 }
 
 QTEST_GUILESS_MAIN(tst_XmlSaxParser)

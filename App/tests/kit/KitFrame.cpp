@@ -2,15 +2,33 @@
 
 #include "App/tests/TestFrame.h"
 #include "Components/ToolTip/ToolTipManager.h"
+#include "Interface/IDocument.h"
 
 namespace {
+
+// The window of the active document, with its one view.
+class CChildFrame final : public TE::SDK::IChildFrame, public TE::SDK::IView
+{
+public:
+    void Activate() override {}
+    TE::SDK::IDocument *GetDocument() override { return m_pDocument; }
+    TE::SDK::IView *GetView() override { return this; }
+    void ActivateFrame() override {}
+    void Close() override {}
+    TE::SDK::IChildFrame *GetChildFrame() override { return this; }
+    void Destroy() override {}
+
+    TE::SDK::IDocument *m_pDocument = nullptr;
+};
 
 class CFrame final : public CTestFrame
 {
 public:
     TE::SDK::IToolTipManager *GetToolTipManager() override { return m_pToolTips.get(); }
+    TE::SDK::IChildFrame *GetActiveChildFrame() override { return m_child.m_pDocument ? &m_child : nullptr; }
 
     std::unique_ptr<CToolTipManager> m_pToolTips;
+    CChildFrame m_child;
 };
 
 } // namespace
@@ -45,4 +63,9 @@ CToolTipManager *CKitFrame::ToolTips() const
 void CKitFrame::Release()
 {
     m_p->frame.m_pToolTips.reset();
+}
+
+void CKitFrame::SetActiveDocument(TE::SDK::IDocument *document)
+{
+    m_p->frame.m_child.m_pDocument = document;
 }

@@ -9,6 +9,7 @@ class CToolTipManager;
 namespace TE {
 namespace SDK {
 class IApplication;
+class IDocument;
 class IMainFrame;
 } // namespace SDK
 } // namespace TE
@@ -25,6 +26,9 @@ public:
     CToolTipManager *ToolTips() const;
     // Drops the tooltip manager (before the components go).
     void Release();
+    // The document whose window is the active one (the document manager's active
+    // document); null for none.
+    void SetActiveDocument(TE::SDK::IDocument *document);
 
 private:
     struct SPrivate;

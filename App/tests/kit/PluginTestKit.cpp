@@ -137,6 +137,8 @@ CPluginTestKit::CPluginTestKit(const SOptions &options)
     m_p->frame = std::make_unique<CKitFrame>();
     app->m_pMainFrame = m_p->frame->Frame();
     m_p->docs = std::make_unique<CTEDocManager>(app);
+    // The active document is the one of the kit frame's active window.
+    m_p->docs->AttachToMainFrame(m_p->frame->Frame());
     app->m_pDocs = m_p->docs.get();
     m_p->plugins = std::make_unique<CPluginManager>(app);
     app->m_pPlugins = m_p->plugins.get();
@@ -350,13 +352,33 @@ CPluginTestKit::SDocument *CPluginTestKit::Find(CTesselDoc *document) const
     return nullptr;
 }
 
+CTesselDoc *CPluginTestKit::OpenWithCaret(const QString &path, QString text, CTextPoint *caret)
+{
+    const int marker = text.indexOf(QLatin1Char('^'));
+    *caret = marker >= 0 ? PointOf(text, QStringLiteral("^")) : CTextPoint(0, 0);
+    if (marker >= 0)
+        text.remove(marker, 1);
+    if (!WriteText(path, text))
+        return nullptr;
+    CTesselDoc *document = OpenFile(path);
+    if (!document || !Parsed(document))
+        return nullptr;
+    RunPendingPass(document);
+    Activate(document);
+    View(document)->GetPositioning()->GetCaret()->SetDocSelection(*caret, *caret);
+    return document;
+}
+
 void CPluginTestKit::Close(CTesselDoc *document)
 {
     for (auto it = m_p->open.begin(); it != m_p->open.end(); ++it) {
         if ((*it)->document.get() != document)
             continue;
-        if (kitApp() && kitApp()->m_pActiveEdit == (*it)->edit)
+        if (kitApp() && kitApp()->m_pActiveEdit == (*it)->edit) {
             kitApp()->m_pActiveEdit = nullptr;
+            if (m_p->frame)
+                m_p->frame->SetActiveDocument(nullptr);
+        }
         if ((*it)->edit)
             (*it)->edit->Release();
         m_p->open.erase(it);
@@ -380,6 +402,8 @@ void CPluginTestKit::Activate(CTesselDoc *document)
 {
     if (kitApp())
         kitApp()->m_pActiveEdit = View(document);
+    if (m_p->frame)
+        m_p->frame->SetActiveDocument(View(document) ? document : nullptr);
 }
 
 QString CPluginTestKit::Text(CTesselDoc *document) const
@@ -457,6 +481,33 @@ QStringList CPluginTestKit::CompletionTexts(CTesselDoc *document, const CTextPoi
     for (const ACItemPtr &item : Completion(document, at, typed))
         texts << QString::fromStdWString(item->GetText());
     return texts;
+}
+
+QString CPluginTestKit::ChooseThenUndo(CTesselDoc *document, const CTextPoint &at, const QString &text,
+                                      QString *chosen, CTextPoint *caret)
+{
+    if (!ChooseItem(document, at, text))
+        return QStringLiteral("<no item>");
+    *chosen = Text(document);
+    *caret = View(document)->GetPositioning()->GetCaret()->GetDocCaret();
+    Undo(document);
+    return Text(document);
+}
+
+ACHandlerPtr CPluginTestKit::CompletionHandler(CTesselDoc *document, const std::wstring &name) const
+{
+    const GRDocumentPtr parsed = Parsed(document);
+    if (!parsed)
+        return {};
+    for (const auto &component : parsed->GetComponents(L"IACManager")) {
+        if (auto *manager = dynamic_cast<IACManager *>(component.get())) {
+            for (const ACHandlerPtr &handler : manager->GetHandlers()) {
+                if (handler->GetName() == name)
+                    return handler;
+            }
+        }
+    }
+    return {};
 }
 
 bool CPluginTestKit::ChooseItem(CTesselDoc *document, const CTextPoint &at, const QString &text)

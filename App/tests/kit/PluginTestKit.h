@@ -131,10 +131,15 @@ public:
     CTesselDoc *Open(const QString &name, const QString &text);
     // Opens an existing file.
     CTesselDoc *OpenFile(const QString &path);
+    // Writes the text to the file at path with the first "^" taken out, opens it, runs
+    // its pending pass and makes it active with the caret where "^" stood (in caret);
+    // null when a step fails.
+    CTesselDoc *OpenWithCaret(const QString &path, QString text, TE::Base::CTextPoint *caret);
     void Close(CTesselDoc *document);
     TE::SyntaxParser::GRDocumentPtr Parsed(CTesselDoc *document) const;
     TE::Editor::IViewEdit *View(CTesselDoc *document) const;
-    // Makes the document's view the active one.
+    // Makes the document's view the active one, and the document the document
+    // manager's active document.
     void Activate(CTesselDoc *document);
     QString Text(CTesselDoc *document) const;
 
@@ -156,9 +161,16 @@ public:
     QStringList CompletionTexts(CTesselDoc *document, const TE::Base::CTextPoint &at, const wchar_t *typed = nullptr);
     // How many completion handlers of that name the document's "IACManager" holds.
     int HandlerCount(CTesselDoc *document, const std::wstring &name) const;
+    // The document's completion handler of that name; null when it has none.
+    TE::SyntaxParser::ACHandlerPtr CompletionHandler(CTesselDoc *document, const std::wstring &name) const;
     // Chooses the item of that text from the list at the position: it completes into
     // the document's view. False when the list has no such item.
     bool ChooseItem(CTesselDoc *document, const TE::Base::CTextPoint &at, const QString &text);
+    // Chooses the item as ChooseItem does, then undoes once: the text and the caret after
+    // the choice go to chosen and caret, the text after the undo is returned ("<no item>"
+    // when the list has no such item).
+    QString ChooseThenUndo(CTesselDoc *document, const TE::Base::CTextPoint &at, const QString &text,
+                           QString *chosen, TE::Base::CTextPoint *caret);
     // The text of the tooltip the mouse resting over the character at the position
     // would show; empty when no handler has one.
     QString ToolTipText(CTesselDoc *document, const TE::Base::CTextPoint &at);

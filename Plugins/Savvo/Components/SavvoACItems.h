@@ -68,15 +68,9 @@ class CSavvoParamACItem final : public CSavvoACItemBase
 public:
     CSavvoParamACItem(SDK::IApplication *app, const QIcon &icon, const std::wstring &text)
         : CSavvoACItemBase(app, icon, text, L"Parameter")
-    {}
-
-    void Complete() override;
-
-protected:
-    std::wstring InsertText() const override { return m_bEqualsFollows ? m_sText : m_sText + L"="; }
-
-private:
-    bool m_bEqualsFollows = false;
+    {
+        SetSuffix(L"=", L'=');
+    }
 };
 
 // A template variable, shown by its name without "$"; written with exactly one "$"

@@ -57,34 +57,13 @@ private slots:
 private:
     CPluginTestKit *Kit() const { return m_fixture.Kit(); }
     // A template of the project with the text; the caret is where "^" stood.
-    CTesselDoc *Template(QString text, CTextPoint *caret)
+    CTesselDoc *Template(const QString &text, CTextPoint *caret)
     {
-        *caret = PointOf(text, QStringLiteral("^"));
-        text.remove(QLatin1Char('^'));
-        const QString path = m_sProject + QStringLiteral("/t%1.tpl").arg(++m_nDocuments);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
-            return nullptr;
-        file.close();
-        CTesselDoc *document = Kit()->OpenFile(path);
-        if (!document || !Kit()->Parsed(document))
-            return nullptr;
-        Kit()->RunPendingPass(document);
-        Kit()->Activate(document);
-        Kit()->View(document)->GetPositioning()->GetCaret()->SetDocSelection(*caret, *caret);
-        return document;
+        return Kit()->OpenWithCaret(m_sProject + QStringLiteral("/t%1.tpl").arg(++m_nDocuments), text, caret);
     }
     TE::SyntaxParser::ACHandlerPtr Savvo(CTesselDoc *document) const
     {
-        for (const auto &component : Kit()->Parsed(document)->GetComponents(L"IACManager")) {
-            if (auto *manager = dynamic_cast<TE::SyntaxParser::IACManager *>(component.get())) {
-                for (const auto &handler : manager->GetHandlers()) {
-                    if (handler->GetName() == L"CSavvoSemanticACHandler")
-                        return handler;
-                }
-            }
-        }
-        return {};
+        return Kit()->CompletionHandler(document, L"CSavvoSemanticACHandler");
     }
     // What the Savvo handler lists at the caret: "Type: a b c", or "" for nothing.
     QString Listed(CTesselDoc *document, const CTextPoint &caret, ACItems *out = nullptr) const
@@ -316,11 +295,12 @@ void tst_SavvoAC::functionReplacesWordOneUndo()
     CTextPoint caret;
     CTesselDoc *document = Template(QStringLiteral("<p>{for^ea $a}</p>\n"), &caret);
     QVERIFY(document);
-    QVERIFY(Kit()->ChooseItem(document, caret, QStringLiteral("foreach")));
-    QCOMPARE(Kit()->Text(document), QStringLiteral("<p>{foreach $a}</p>\n"));
-    QCOMPARE(Kit()->View(document)->GetPositioning()->GetCaret()->GetDocCaret(), CTextPoint(11, 0));
-    Kit()->Undo(document);
-    QCOMPARE(Kit()->Text(document), QStringLiteral("<p>{forea $a}</p>\n"));
+    QString chosen;
+    CTextPoint after;
+    QCOMPARE(Kit()->ChooseThenUndo(document, caret, QStringLiteral("foreach"), &chosen, &after),
+             QStringLiteral("<p>{forea $a}</p>\n"));
+    QCOMPARE(chosen, QStringLiteral("<p>{foreach $a}</p>\n"));
+    QCOMPARE(after, CTextPoint(11, 0));
     Kit()->Close(document);
 }
 

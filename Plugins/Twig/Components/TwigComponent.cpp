@@ -50,7 +50,12 @@ CTwigComponent::CTwigComponent()
 void CTwigComponent::InitComponent(SDK::IApplication *app)
 {
     m_pKeywords = std::make_unique<CTwigKeywordLists>(app, this, CTwigKeywordLists::DefaultPath(app));
+    if (!m_pTemplateVars)
+        m_pTemplateVars = std::make_unique<CTwigTemplateVars>();
     CTemplateComponent::InitComponent(app);
+    // Follows the parser's project events as long as the plug-in is loaded.
+    if (!m_pLoader)
+        m_pLoader = std::make_unique<CTwigProjectLoader>(m_pTemplateVars.get(), app);
 }
 
 SyntaxParser::GRFactoryPtr CTwigComponent::MakeTemplateFactory(SDK::IApplication *app, SyntaxParser::IParserMaker *)

@@ -5,7 +5,9 @@
 // it on. The "Plug&ins" > "Twig" sub-menu and the colours are there in both states.
 
 #include "TwigKeywordLists.h"
+#include "TwigProjectLoader.h"
 #include "TwigRegions.h"
+#include "TwigTemplateVars.h"
 
 #include "PluginLib/Framework/FrameworkCommands.h"
 #include "PluginLib/Language/TemplateComponent.h"
@@ -25,6 +27,8 @@ public:
     CTwigRegionSet &GetTwigRegions() { return m_regions; }
     // Null before InitComponent.
     CTwigKeywordLists *GetKeywordLists() const { return m_pKeywords.get(); }
+    // The open project's template variables; null before InitComponent.
+    CTwigTemplateVars *GetTemplateVars() const { return m_pTemplateVars.get(); }
     int GetActiveFlag() const { return IsOn() ? 1 : 0; }
     void SwitchState() { Toggle(); }
 
@@ -39,6 +43,9 @@ private:
     static PluginLib::STemplateTraits TemplateTraits();
     CTwigRegionSet m_regions;
     std::unique_ptr<CTwigKeywordLists> m_pKeywords;
+    std::unique_ptr<CTwigTemplateVars> m_pTemplateVars;
+    // Goes before the store it fills, letting go of the parser's events.
+    std::unique_ptr<CTwigProjectLoader> m_pLoader;
 };
 
 class CTwigActivateHandler final : public PluginLib::CTemplateActivateHandler

@@ -1,5 +1,6 @@
 #include "TwigGRDocFactory.h"
 
+#include "TwigACHandlers.h"
 #include "TwigBracketChecks.h"
 #include "TwigComponent.h"
 #include "TwigKeywordLists.h"
@@ -7,6 +8,7 @@
 #include "TwigSemanticParser.h"
 #include "TwigStates.h"
 
+#include "Interface/IACManager.h"
 #include "Interface/IApplication.h"
 #include "Interface/IDocument.h"
 #include "Interface/IGRStructure.h"
@@ -101,6 +103,12 @@ void CTwigGRDocFactory::AttachParts(const SyntaxParser::GRDocumentPtr &document)
                                     boost::make_shared<CTwigCodeValidator>(m_pApp),
                                     boost::make_shared<CTwigHighlightHandler>(document.get()));
     document->AddComponent(semantic);
+
+    if (const auto completion
+        = boost::dynamic_pointer_cast<SyntaxParser::IACManager>(document->GetComponent(L"IACManager")))
+        completion->AddHandler(boost::make_shared<CTwigSemanticACHandler>(
+            m_pComponent ? m_pComponent->GetTemplateVars() : nullptr,
+            m_pComponent ? m_pComponent->GetKeywordLists() : nullptr, semantic, m_pApp, m_pComponent));
 }
 
 } // namespace Twig

@@ -3,6 +3,8 @@
 // names of the keywords, filters and built-in functions. The lexer colours the first
 // two; completion offers all three. A missing or broken file gives empty lists.
 
+#include "Interface/IACManager.h"
+
 #include <string>
 #include <vector>
 
@@ -24,6 +26,12 @@ public:
     const std::vector<std::wstring> &GetKeywords() const { return m_aKeywords; }
     const std::vector<std::wstring> &GetFilters() const { return m_aFilters; }
     const std::vector<std::wstring> &GetFunctions() const { return m_aFunctions; }
+
+    // Completion items, one new item per name in file order, with the plug-in's icon:
+    // keywords and filters as plain items, the built-in functions as function items.
+    void FillKeywordItems(SyntaxParser::ACItems &items) const;
+    void FillFilterItems(SyntaxParser::ACItems &items) const;
+    void FillFunctionItems(SyntaxParser::ACItems &items) const;
 
     // The application's folder (the program's without an application) with
     // "Plugins/TwigData/keywords.xml".
