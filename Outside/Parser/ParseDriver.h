@@ -146,6 +146,10 @@ public:
     // regions are left out when dropEmpty.
     std::vector<SRegion> GetOrderedRegions(const std::function<bool(const ISynRegion *)> &take,
                                            bool dropEmpty) const;
+    // The same of the regions starting on the lines first..last-1 only: a stretch of
+    // GetOrderedRegions as it is, walked in the time those lines take.
+    std::vector<SRegion> GetOrderedRegions(const std::function<bool(const ISynRegion *)> &take, bool dropEmpty,
+                                           size_t first, size_t last) const;
     // The same handed to fn one by one.
     void ForEachOrderedRegion(const std::function<bool(const ISynRegion *)> &take,
                               const std::function<void(const SRegion &)> &fn,

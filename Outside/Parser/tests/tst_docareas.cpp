@@ -10,6 +10,7 @@
 #include "Outside/Editor/Editor.h"
 #include "Outside/Editor/tests/EditorTestKit.h"
 #include "Outside/Editor/tests/TestWnd.h"
+#include "Outside/Parser/DocAreas.h"
 #include "Outside/Parser/GRDocument.h"
 #include "Outside/Parser/ParserComponent.h"
 #include "Outside/Parser/PickerCommands.h"
@@ -69,6 +70,8 @@ private slots:
     void stringAreas();
     void comments_data();
     void comments();
+    void nearRegionsAnswerAsAll_data();
+    void nearRegionsAnswerAsAll();
     void styleAttribute_data();
     void styleAttribute();
     void stateStacks();
@@ -163,6 +166,60 @@ void TestDocAreas::comments()
     QCOMPARE(Part<ICommentManager>(*document, L"ICommentManager")->IsInComment(pos), comment);
     QCOMPARE(Part<IStringAreas>(*document, L"IStringAreas")->IsInString(pos), string);
     QCOMPARE(Part<IStringAreasKeeper>(*document, L"CPhpStringAreasKeeper")->IsInStringArea(pos), string);
+}
+
+void TestDocAreas::nearRegionsAnswerAsAll_data()
+{
+    // Thousands of lines of tags around each place, so that the regions near it are a
+    // small part of all.
+    QString filler;
+    for (int i = 0; i < 1500; ++i)
+        filler += QStringLiteral("<p class=\"c%1\">text <b>%1</b></p>\n").arg(i);
+    QString plain;
+    for (int i = 0; i < 3000; ++i)
+        plain += QStringLiteral("plain words, line %1\n").arg(i);
+    const QString text = filler + QStringLiteral("<!-- opened far above\n") + plain + QStringLiteral("HTMLDEEP -->\n")
+                         + filler + QStringLiteral("<a href=\"ATTRVALUE x\" title='T'>a</a>\n") + filler
+                         + QStringLiteral("<script>\nvar s = \"JSSTRING\"; // JSCOMMENT\n/* JSBLOCK\n") + plain
+                         + QStringLiteral("*/ var t = 'u';\n</script>\n") + filler
+                         + QStringLiteral("<?php\n/* PHPBLOCK\n") + plain
+                         + QStringLiteral("PHPDEEP */ $a = \"PHPSTRING $b\" . 'q';\n$h = <<<EOT\n") + plain
+                         + QStringLiteral("HEREDOC\nEOT;\n# PHPHASH\n?>\n") + filler
+                         + QStringLiteral("<p>{$name|upper} {* TEMPLATE *}</p>\n") + filler;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("marker");
+    const char *markers[] = {"HTMLDEEP", "opened far", "plain words, line 1500", "ATTRVALUE", "title='T",
+                             "JSSTRING", "JSCOMMENT", "JSBLOCK", "'u'", "PHPBLOCK", "PHPDEEP", "PHPSTRING",
+                             "$b\"", "'q'", "HEREDOC", "EOT;", "PHPHASH", "{$name", "TEMPLATE", "c1499", "c0\""};
+    for (const char *marker : markers)
+        QTest::newRow(marker) << text << QString::fromLatin1(marker);
+}
+
+void TestDocAreas::nearRegionsAnswerAsAll()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, marker);
+    auto document = Parsed(text);
+    const CParseDriver &driver = document->GetDriver();
+    const CRegionView all(driver);
+    // Every column of the marker's line and the lines on each side.
+    const CTextPoint place = At(text, marker);
+    bool fewer = false;
+    for (int y = std::max(0, place.y - 1); y <= std::min(driver.GetLinesCount() - 1, place.y + 1); ++y) {
+        for (int x = 0; x <= driver.GetLineLength(y); ++x) {
+            const CTextPoint pos(x, y);
+            const CRegionView near(driver, pos);
+            fewer = fewer || near.Regions().size() < all.Regions().size();
+            const QString where = QStringLiteral("at (%1,%2)").arg(x).arg(y);
+            QVERIFY2(DocAreas::IsInComment(near, pos) == DocAreas::IsInComment(all, pos), qPrintable(where));
+            for (const wchar_t *language : {L"", L"PHP", L"JS"}) {
+                QCOMPARE(Describe(DocAreas::StringAreaAt(near, pos, language)),
+                         Describe(DocAreas::StringAreaAt(all, pos, language)));
+            }
+            QCOMPARE(near.Point(near.Offset(pos)), all.Point(all.Offset(pos)));
+        }
+    }
+    QVERIFY(fewer);
 }
 
 void TestDocAreas::styleAttribute_data()
