@@ -501,7 +501,7 @@ public:
     bool Contains(const CTextPoint &pos) override
     {
         const CParseDriver *driver = Driver();
-        return driver && DocAreas::InStyleAttribute(CRegionView(*driver), pos);
+        return driver && DocAreas::InStyleAttribute(CRegionView(*driver, pos), pos);
     }
 };
 

@@ -2191,6 +2191,23 @@ std::vector<SLanguageArea> CParseDriver::GetAreas() const
     return m_aAreas;
 }
 
+std::vector<SLanguageArea> CParseDriver::GetAreasOver(const CTextPoint &from, const CTextPoint &to,
+                                                      const std::wstring &language, bool &others) const
+{
+    if (m_nAreasRevision != m_nRevision) {
+        MakeAreas();
+        m_nAreasRevision = m_nRevision;
+    }
+    std::vector<SLanguageArea> over;
+    others = false;
+    for (const SLanguageArea &area : m_aAreas) {
+        others = others || area.language != language;
+        if (area.start < to && from < area.end)
+            over.push_back(area);
+    }
+    return over;
+}
+
 void CParseDriver::MakeAreas() const
 {
     const SOrder &order = Order();

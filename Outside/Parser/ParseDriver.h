@@ -195,6 +195,10 @@ public:
     // Language stretches in document order; neighbouring regions of one language make
     // one area. Kept until the text or its regions change.
     std::vector<SLanguageArea> GetAreas() const;
+    // Those of them that hold some of from..to, and whether an area of another language
+    // than that one is anywhere in the text; read where the areas are kept.
+    std::vector<SLanguageArea> GetAreasOver(const CTextPoint &from, const CTextPoint &to,
+                                            const std::wstring &language, bool &others) const;
     // The language of the region holding the position; at the end of the text the one
     // the text goes on in there (that of the text before it, the host's after a language
     // that ended there); the host's when none is known.

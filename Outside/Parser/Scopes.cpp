@@ -3,6 +3,7 @@
 #include "Interface/IGRStructure.h"
 #include "Interface/IParserComponent.h"
 #include "Lib/GRBase/reader.h"
+#include "Outside/Parser/ParseDriver.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -760,9 +761,18 @@ std::wstring LanguageText(IGRDocument &document, const std::wstring &language, i
         return offset;
     };
     text.resize(offsetOf(to));
-    const std::vector<CGRArea> areas = document.GetAreas();
-    const bool mixed = std::any_of(areas.begin(), areas.end(),
-                                   [&language](const CGRArea &area) { return area.GetLanguage() != language; });
+    const CTextPoint from(0, firstLine);
+    // The parser's own areas are read where it keeps them; a long text has many.
+    std::vector<CGRArea> areas;
+    bool mixed = false;
+    if (const auto *driver = dynamic_cast<const CParseDriver *>(document.GetParser().get())) {
+        for (const SLanguageArea &area : driver->GetAreasOver(from, to, language, mixed))
+            areas.emplace_back(area.language, area.start, area.end);
+    } else {
+        areas = document.GetAreas();
+        mixed = std::any_of(areas.begin(), areas.end(),
+                            [&language](const CGRArea &area) { return area.GetLanguage() != language; });
+    }
     if (!mixed)
         return text;
     std::wstring own(text.size(), L' ');
@@ -770,7 +780,6 @@ std::wstring LanguageText(IGRDocument &document, const std::wstring &language, i
         if (text[i] == L'\n')
             own[i] = L'\n';
     }
-    const CTextPoint from(0, firstLine);
     for (const CGRArea &area : areas) {
         if (area.GetLanguage() != language || !(area.GetStart() < to) || !(from < area.GetEnd()))
             continue;

@@ -23,6 +23,8 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include "ParserTestText.h"
+
 #include <QtTest>
 
 #include <boost/make_shared.hpp>
@@ -914,12 +916,8 @@ void TestCompletion::markupNames()
 void TestCompletion::htmlPlaceFromNearLines_data()
 {
     // Tags and plain lines far around each place: the place is read from a few lines.
-    QString filler;
-    for (int i = 0; i < 400; ++i)
-        filler += QStringLiteral("<p class=\"c%1\">text <b>%1</b></p>\n").arg(i);
-    QString plain;
-    for (int i = 0; i < 2000; ++i)
-        plain += QStringLiteral("plain words, line %1\n").arg(i);
+    const QString filler = ParserTest::TaggedLines(400);
+    const QString plain = ParserTest::PlainLines(2000);
     const QString text = filler + QStringLiteral("<!-- opened far above\n") + plain
                          + QStringLiteral("COMMENTDEEP <tab -->\n") + filler
                          + QStringLiteral("<a href=\"ATTRVALUE <tab\" title='T' \n") + plain

@@ -19,6 +19,8 @@
 #include "Outside/Parser/ValueFinder.h"
 #include "Outside/Parser/WebLanguages.h"
 
+#include "ParserTestText.h"
+
 #include <QtTest>
 
 #include <boost/make_shared.hpp>
@@ -48,6 +50,20 @@ T *Part(CGRDocument &document, const wchar_t *name)
 QString Describe(const SStringArea &area)
 {
     return QStringLiteral("(%1,%2)-(%3,%4)").arg(area.start.x).arg(area.start.y).arg(area.end.x).arg(area.end.y);
+}
+
+QString Describe(const std::vector<SLexerState> &stack)
+{
+    QStringList states;
+    for (const SLexerState &state : stack) {
+        states << QStringLiteral("%1 [%2] (%3,%4)-(%5,%6)")
+                      .arg(QString::fromStdWString(state.region), QString::fromStdWString(state.text))
+                      .arg(state.start.x)
+                      .arg(state.start.y)
+                      .arg(state.end.x)
+                      .arg(state.end.y);
+    }
+    return states.join(QLatin1String(" / "));
 }
 
 // The position of the n-th occurrence's character at offset.
@@ -172,12 +188,8 @@ void TestDocAreas::nearRegionsAnswerAsAll_data()
 {
     // Thousands of lines of tags around each place, so that the regions near it are a
     // small part of all.
-    QString filler;
-    for (int i = 0; i < 1500; ++i)
-        filler += QStringLiteral("<p class=\"c%1\">text <b>%1</b></p>\n").arg(i);
-    QString plain;
-    for (int i = 0; i < 3000; ++i)
-        plain += QStringLiteral("plain words, line %1\n").arg(i);
+    const QString filler = ParserTest::TaggedLines(1500);
+    const QString plain = ParserTest::PlainLines(3000);
     const QString text = filler + QStringLiteral("<!-- opened far above\n") + plain + QStringLiteral("HTMLDEEP -->\n")
                          + filler + QStringLiteral("<a href=\"ATTRVALUE x\" title='T'>a</a>\n") + filler
                          + QStringLiteral("<script>\nvar s = \"JSSTRING\"; // JSCOMMENT\n/* JSBLOCK\n") + plain
@@ -185,12 +197,16 @@ void TestDocAreas::nearRegionsAnswerAsAll_data()
                          + QStringLiteral("<?php\n/* PHPBLOCK\n") + plain
                          + QStringLiteral("PHPDEEP */ $a = \"PHPSTRING $b\" . 'q';\n$h = <<<EOT\n") + plain
                          + QStringLiteral("HEREDOC\nEOT;\n# PHPHASH\n?>\n") + filler
-                         + QStringLiteral("<p>{$name|upper} {* TEMPLATE *}</p>\n") + filler;
+                         + QStringLiteral("<p>{$name|upper} {* TEMPLATE *}</p>\n") + filler
+                         + QStringLiteral("<style>\na { color: red; STYLEBLOCK: 1 }\n/* STYLECOMMENT\n") + plain
+                         + QStringLiteral("*/ b { margin:\n") + plain + QStringLiteral("  STYLEVALUE }\n</style>\n")
+                         + QStringLiteral("<i style=\"color: STYLEATTR; x: 'y'\">i</i>\n") + filler;
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("marker");
     const char *markers[] = {"HTMLDEEP", "opened far", "plain words, line 1500", "ATTRVALUE", "title='T",
                              "JSSTRING", "JSCOMMENT", "JSBLOCK", "'u'", "PHPBLOCK", "PHPDEEP", "PHPSTRING",
-                             "$b\"", "'q'", "HEREDOC", "EOT;", "PHPHASH", "{$name", "TEMPLATE", "c1499", "c0\""};
+                             "$b\"", "'q'", "HEREDOC", "EOT;", "PHPHASH", "{$name", "TEMPLATE", "c1499", "c0\"", "STYLEBLOCK", "STYLECOMMENT",
+                             "STYLEVALUE", "STYLEATTR"};
     for (const char *marker : markers)
         QTest::newRow(marker) << text << QString::fromLatin1(marker);
 }
@@ -217,6 +233,9 @@ void TestDocAreas::nearRegionsAnswerAsAll()
                          Describe(DocAreas::StringAreaAt(all, pos, language)));
             }
             QCOMPARE(near.Point(near.Offset(pos)), all.Point(all.Offset(pos)));
+            QVERIFY2(DocAreas::InStyleAttribute(near, pos) == DocAreas::InStyleAttribute(all, pos), qPrintable(where));
+            for (const wchar_t *language : {L"HTML", L"CSS", L"PHP"})
+                QCOMPARE(Describe(DocAreas::StateStack(near, language, pos)), Describe(DocAreas::StateStack(all, language, pos)));
         }
     }
     QVERIFY(fewer);
