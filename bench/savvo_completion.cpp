@@ -80,6 +80,13 @@ int main(int argc, char **argv)
         TE::SyntaxParser::ACItems items;
         savvo->GetItems(items, caret.x, caret.y);
     });
+    // The HTML tag names after "<" typed in the same template's middle: the place in the
+    // HTML around Savvo tags is read near the caret.
+    kit->Type(document, CTextPoint(0, line + 2), QStringLiteral("<"));
+    kit->RunPendingPass(document);
+    int tags = 0;
+    const std::vector<double> tagTimes = Bench::Milliseconds(
+        rounds, [&] { tags = int(kit->Completion(document, CTextPoint(1, line + 2), L"<").size()); });
     // The same list in a one-line template: what the template's size costs.
     CTesselDoc *small = kit->Open(QStringLiteral("small.tpl"), QStringLiteral("<p>{$</p>\n"));
     std::vector<double> smallTimes;
@@ -95,6 +102,8 @@ int main(int argc, char **argv)
                 rounds, *std::max_element(times.begin(), times.end()));
     std::printf("  of which the Savvo handler's items: median %.2f ms\n", Bench::Median(own));
     std::printf("  the same list in a one-line template: median %.2f ms\n", Bench::Median(smallTimes));
+    std::printf("  the HTML tag names after \"<\" in the large template (%d items): median %.2f ms\n", tags,
+                Bench::Median(tagTimes));
     if (small)
         kit->Close(small);
     kit->Close(document);

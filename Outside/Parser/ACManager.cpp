@@ -128,14 +128,7 @@ ACItems CACManager::CollectItems(const CTextPoint &caret, const wchar_t *typed)
             before = reader->GetText(CTextPoint(caret.x > 200 ? caret.x - 200 : 0, caret.y), caret);
     };
     // Where the caret is in HTML or a style sheet; the text before it may run over lines.
-    auto markupPlace = [&]() {
-        SMarkupPlace place;
-        if (!IsMarkupLanguage(language))
-            return place;
-        const std::wstring text = LanguageText(*m_pDocument, language);
-        const std::wstring head = text.substr(0, TextOffset(text, caret));
-        return language == L"HTML" ? AnalyzeHtmlPlace(head) : AnalyzeStylePlace(head, language == L"QSS");
-    };
+    auto markupPlace = [&]() { return MarkupPlaceAt(*m_pDocument, language, caret); };
     if (typed) {
         bool trigger = false;
         // Every handler is asked, also after one said yes.

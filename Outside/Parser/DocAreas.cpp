@@ -20,6 +20,24 @@ CTextLines::CTextLines(const CParseDriver &driver)
     : m_sText(driver.GetUnits())
 {
     m_aLineStarts.reserve(size_t(driver.GetLinesCount()));
+    FindLineStarts();
+}
+
+CTextLines::CTextLines(const CParseDriver &driver, int first, int last)
+    : m_nFirstLine(std::max(0, std::min(first, driver.GetLinesCount() - 1)))
+{
+    last = std::min(last, driver.GetLinesCount() - 1);
+    if (last >= m_nFirstLine) {
+        // To the end of the last line, its line feed included.
+        const CTextPoint end = last + 1 < driver.GetLinesCount() ? CTextPoint(0, last + 1)
+                                                                : CTextPoint(driver.GetLineLength(last), last);
+        driver.AppendText(CTextPoint(0, m_nFirstLine), end, m_sText);
+    }
+    FindLineStarts();
+}
+
+void CTextLines::FindLineStarts()
+{
     m_aLineStarts.push_back(0);
     for (size_t i = 0; i < m_sText.size(); ++i) {
         if (m_sText[i] == L'\n')
@@ -29,18 +47,19 @@ CTextLines::CTextLines(const CParseDriver &driver)
 
 size_t CTextLines::Offset(const CTextPoint &pos) const
 {
-    if (pos.y < 0)
+    const int y = pos.y - m_nFirstLine;
+    if (y < 0)
         return 0;
-    if (size_t(pos.y) >= m_aLineStarts.size())
+    if (size_t(y) >= m_aLineStarts.size())
         return m_sText.size();
-    return std::min(m_sText.size(), m_aLineStarts[size_t(pos.y)] + size_t(std::max(0, pos.x)));
+    return std::min(m_sText.size(), m_aLineStarts[size_t(y)] + size_t(std::max(0, pos.x)));
 }
 
 CTextPoint CTextLines::Point(size_t offset) const
 {
     offset = std::min(offset, m_sText.size());
     const auto line = std::upper_bound(m_aLineStarts.begin(), m_aLineStarts.end(), offset) - m_aLineStarts.begin() - 1;
-    return CTextPoint(int(offset - m_aLineStarts[size_t(line)]), int(line));
+    return CTextPoint(int(offset - m_aLineStarts[size_t(line)]), m_nFirstLine + int(line));
 }
 
 std::wstring CTextLines::Text(const CTextPoint &start, const CTextPoint &end) const
@@ -54,6 +73,42 @@ CRegionView::CRegionView(const CParseDriver &driver)
     : m_pText(std::make_shared<CTextLines>(driver))
     , m_aRegions(driver.GetOrderedRegions([](const ISynRegion *kind) { return kind != nullptr; }, true))
 {}
+
+CRegionView::CRegionView(const CParseDriver &driver, const CTextPoint &pos)
+{
+    const auto take = [](const ISynRegion *kind) { return kind != nullptr; };
+    const size_t lines = size_t(std::max(0, driver.GetLinesCount()));
+    const size_t at = std::min(size_t(std::max(0, pos.y)), lines);
+    // Lines before and after the position's, doubled until the stretch holds enough
+    // regions on each side.
+    size_t before = 64;
+    size_t after = 64;
+    for (;;) {
+        const size_t first = at > before ? at - before : 0;
+        const size_t last = std::min(lines, at + 1 + after);
+        m_aRegions = driver.GetOrderedRegions(take, true, first, last);
+        const size_t ahead = size_t(m_aRegions.end()
+                                    - std::upper_bound(m_aRegions.begin(), m_aRegions.end(), pos,
+                                                       [](const CTextPoint &p, const SRegion &r) {
+                                                           return p < r.m_ptStart;
+                                                       }));
+        const size_t behind = m_aRegions.size() - ahead;
+        const bool enoughBefore = first == 0 || behind >= kNearRegions;
+        const bool enoughAfter = last == lines || ahead >= kNearRegions;
+        if (enoughBefore && enoughAfter) {
+            // The text from the first line to where the last of them ends.
+            int end = int(std::min(at, lines ? lines - 1 : 0));
+            for (const SRegion &region : m_aRegions)
+                end = std::max(end, region.m_ptEnd.y);
+            m_pText = std::make_shared<CTextLines>(driver, int(first), end);
+            return;
+        }
+        if (!enoughBefore)
+            before *= 2;
+        if (!enoughAfter)
+            after *= 2;
+    }
+}
 
 CRegionView::CRegionView(std::shared_ptr<const CTextLines> text, std::vector<SRegion> regions)
     : m_pText(std::move(text))
@@ -401,7 +456,7 @@ public:
     bool IsInComment(const CTextPoint &pos) override
     {
         const CParseDriver *driver = Driver();
-        return driver && DocAreas::IsInComment(CRegionView(*driver), pos);
+        return driver && DocAreas::IsInComment(CRegionView(*driver, pos), pos);
     }
 };
 
@@ -415,7 +470,7 @@ public:
     SStringArea GetAreaAt(const CTextPoint &pos) override
     {
         const CParseDriver *driver = Driver();
-        return driver ? DocAreas::StringAreaAt(CRegionView(*driver), pos, std::wstring()) : SStringArea();
+        return driver ? DocAreas::StringAreaAt(CRegionView(*driver, pos), pos, std::wstring()) : SStringArea();
     }
 };
 
@@ -429,7 +484,7 @@ public:
     SStringArea GetAreaAt(const CTextPoint &pos) override
     {
         const CParseDriver *driver = Driver();
-        return driver ? DocAreas::StringAreaAt(CRegionView(*driver), pos, m_sLanguage) : SStringArea();
+        return driver ? DocAreas::StringAreaAt(CRegionView(*driver, pos), pos, m_sLanguage) : SStringArea();
     }
     bool IsInStringArea(const CTextPoint &pos) override { return !GetAreaAt(pos).IsEmpty(); }
 
@@ -446,7 +501,7 @@ public:
     bool Contains(const CTextPoint &pos) override
     {
         const CParseDriver *driver = Driver();
-        return driver && DocAreas::InStyleAttribute(CRegionView(*driver), pos);
+        return driver && DocAreas::InStyleAttribute(CRegionView(*driver, pos), pos);
     }
 };
 

@@ -20,14 +20,20 @@ class CTextLines
 {
 public:
     explicit CTextLines(const CParseDriver &driver);
+    // Only the lines first..last (within the text), at their places: offsets count from
+    // the first's start, points are the document's.
+    CTextLines(const CParseDriver &driver, int first, int last);
 
     const std::wstring &Text() const { return m_sText; }
     size_t Offset(const Base::CTextPoint &pos) const;
     Base::CTextPoint Point(size_t offset) const;
     std::wstring Text(const Base::CTextPoint &start, const Base::CTextPoint &end) const;
-    int LineCount() const { return int(m_aLineStarts.size()); }
+    int LineCount() const { return m_nFirstLine + int(m_aLineStarts.size()); }
 
 private:
+    void FindLineStarts();
+
+    int m_nFirstLine = 0;
     std::wstring m_sText;
     std::vector<size_t> m_aLineStarts;
 };
@@ -38,6 +44,12 @@ class CRegionView
 public:
     // Every region with a kind that is not empty.
     explicit CRegionView(const CParseDriver &driver);
+    // Those near the position: the stretch of them around it that holds at least
+    // kNearRegions before it and as many after it (or reaches the text's ends), over the
+    // lines they span. What the questions below ask of a position is answered from
+    // there as from every region, in the time the stretch takes.
+    CRegionView(const CParseDriver &driver, const Base::CTextPoint &pos);
+    static constexpr size_t kNearRegions = 4200;
     // Some of them (sorted by start) over the text.
     CRegionView(std::shared_ptr<const CTextLines> text, std::vector<SRegion> regions);
 

@@ -45,7 +45,7 @@ public:
     std::vector<SLexerState> GetStateStack(const std::wstring &language, const CTextPoint &pos) override
     {
         m_document.Refresh(false);
-        return DocAreas::StateStack(CRegionView(m_document.GetDriver()), language, pos);
+        return DocAreas::StateStack(CRegionView(m_document.GetDriver(), pos), language, pos);
     }
 
 private:

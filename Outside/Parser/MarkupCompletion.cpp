@@ -3,6 +3,7 @@
 #include "Interface/IParserServices.h"
 #include "Outside/Parser/ACItems.h"
 #include "Outside/Parser/ACLibraries.h"
+#include "Outside/Parser/Scopes.h"
 
 #include <boost/make_shared.hpp>
 
@@ -114,6 +115,33 @@ SMarkupPlace AnalyzeHtmlPlace(const std::wstring &text)
     place.kind = SMarkupPlace::AttributeName;
     place.prefix = text.substr(start);
     return place;
+}
+
+size_t HtmlPlaceStart(const std::wstring &text)
+{
+    return text.find_last_of(L"<>");
+}
+
+SMarkupPlace MarkupPlaceAt(IGRDocument &document, const std::wstring &language, const Base::CTextPoint &caret)
+{
+    if (!IsMarkupLanguage(language))
+        return SMarkupPlace();
+    if (language != L"HTML") {
+        // Comments, strings and blocks count from the style sheet's start.
+        const std::wstring text = LanguageText(document, language);
+        return AnalyzeStylePlace(text.substr(0, TextOffset(text, caret)), language == L"QSS");
+    }
+    // The lines before the caret's, twice as many each time, until a "<" or ">" is among
+    // them or the text's start is.
+    for (int lines = 8;; lines *= 2) {
+        const int first = std::max(0, caret.y - lines);
+        const std::wstring head = LanguageText(document, language, first, caret);
+        const size_t start = HtmlPlaceStart(head);
+        if (start != std::wstring::npos)
+            return AnalyzeHtmlPlace(head.substr(start));
+        if (first == 0)
+            return AnalyzeHtmlPlace(head);
+    }
 }
 
 SMarkupPlace AnalyzeStylePlace(const std::wstring &text, bool qss)

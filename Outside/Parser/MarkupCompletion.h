@@ -27,11 +27,19 @@ struct SMarkupPlace
 
 // Where the end of HTML text (the text before the caret) is.
 SMarkupPlace AnalyzeHtmlPlace(const std::wstring &text);
+// Where that needs the text from: its last "<" or ">" (npos when it has neither). From
+// there on the text gives the same place as the whole text.
+size_t HtmlPlaceStart(const std::wstring &text);
 // Where the end of style-sheet text is; selectors are completed in QSS only.
 SMarkupPlace AnalyzeStylePlace(const std::wstring &text, bool qss);
 
 // Whether a language at the caret is completed by these rules.
 bool IsMarkupLanguage(const std::wstring &language);
+
+// The place at the caret in a document, in the language written there (None for other
+// than markup languages). HTML is read back from the caret only as far as its place
+// needs; a style sheet from its start.
+SMarkupPlace MarkupPlaceAt(IGRDocument &document, const std::wstring &language, const Base::CTextPoint &caret);
 
 // The catalogue names for the place, as items that replace a word with "-" in it.
 void AppendMarkupItems(IGRServices &services, const SMarkupPlace &place, ACItems &items);

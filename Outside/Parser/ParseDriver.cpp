@@ -2116,6 +2116,28 @@ std::vector<SRegion> CParseDriver::GetOrderedRegions(const std::function<bool(co
     return regions;
 }
 
+std::vector<SRegion> CParseDriver::GetOrderedRegions(const std::function<bool(const ISynRegion *)> &take,
+                                                     bool dropEmpty, size_t first, size_t last) const
+{
+    std::vector<SRegion> regions;
+    last = std::min(last, m_aLines.size());
+    if (first >= last)
+        return regions;
+    std::vector<char> taken(m_aStyles.size());
+    for (size_t style = 0; style < m_aStyles.size(); ++style)
+        taken[style] = take(m_aStyles[style].first) ? 1 : 0;
+    const char *takes = taken.data();
+    // The last lines take the regions the end of the text closed too.
+    WalkStretch(Order(), [takes](uint32_t style) { return takes[style] != 0; },
+                [&](const SKeptRegion &kept, int line) {
+                    const SRegion region = Expand(kept, line);
+                    if (!dropEmpty || region.m_ptStart < region.m_ptEnd)
+                        regions.push_back(region);
+                },
+                [](size_t) { return false; }, first, last, last == m_aLines.size());
+    return regions;
+}
+
 template<typename Piece>
 bool CParseDriver::ForEachPiece(const CTextPoint &from, const CTextPoint &to, Piece &&piece) const
 {
@@ -2172,6 +2194,23 @@ std::vector<SLanguageArea> CParseDriver::GetAreas() const
         m_nAreasRevision = m_nRevision;
     }
     return m_aAreas;
+}
+
+std::vector<SLanguageArea> CParseDriver::GetAreasOver(const CTextPoint &from, const CTextPoint &to,
+                                                      const std::wstring &language, bool &others) const
+{
+    if (m_nAreasRevision != m_nRevision) {
+        MakeAreas();
+        m_nAreasRevision = m_nRevision;
+    }
+    std::vector<SLanguageArea> over;
+    others = false;
+    for (const SLanguageArea &area : m_aAreas) {
+        others = others || area.language != language;
+        if (area.start < to && from < area.end)
+            over.push_back(area);
+    }
+    return over;
 }
 
 void CParseDriver::MakeAreas() const
@@ -2245,7 +2284,12 @@ void CParseDriver::MakeAreas() const
 
 std::wstring CParseDriver::GetLanguageAt(const CTextPoint &pos) const
 {
-    for (const SLanguageArea &area : GetAreas()) {
+    if (m_nAreasRevision != m_nRevision) {
+        MakeAreas();
+        m_nAreasRevision = m_nRevision;
+    }
+    // Read where they are kept: a long text has many.
+    for (const SLanguageArea &area : m_aAreas) {
         if (!(pos < area.start) && pos < area.end)
             return area.language;
     }

@@ -156,6 +156,10 @@ public:
     // regions are left out when dropEmpty.
     std::vector<SRegion> GetOrderedRegions(const std::function<bool(const ISynRegion *)> &take,
                                            bool dropEmpty) const;
+    // The same of the regions starting on the lines first..last-1 only: a stretch of
+    // GetOrderedRegions as it is, walked in the time those lines take.
+    std::vector<SRegion> GetOrderedRegions(const std::function<bool(const ISynRegion *)> &take, bool dropEmpty,
+                                           size_t first, size_t last) const;
     // The same handed to fn one by one.
     void ForEachOrderedRegion(const std::function<bool(const ISynRegion *)> &take,
                               const std::function<void(const SRegion &)> &fn,
@@ -201,6 +205,10 @@ public:
     // Language stretches in document order; neighbouring regions of one language make
     // one area. Kept until the text or its regions change.
     std::vector<SLanguageArea> GetAreas() const;
+    // Those of them that hold some of from..to, and whether an area of another language
+    // than that one is anywhere in the text; read where the areas are kept.
+    std::vector<SLanguageArea> GetAreasOver(const CTextPoint &from, const CTextPoint &to,
+                                            const std::wstring &language, bool &others) const;
     // The language of the region holding the position; at the end of the text the one
     // the text goes on in there (that of the text before it, the host's after a language
     // that ended there); the host's when none is known.

@@ -3,6 +3,7 @@
 #include "Interface/IGRStructure.h"
 #include "Interface/IParserComponent.h"
 #include "Lib/GRBase/reader.h"
+#include "Outside/Parser/ParseDriver.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -729,6 +730,65 @@ std::wstring LanguageText(IGRDocument &document, const std::wstring &language)
         text.swap(own);
     }
     return text;
+}
+
+std::wstring LanguageText(IGRDocument &document, const std::wstring &language, int firstLine, const CTextPoint &to)
+{
+    firstLine = std::max(0, firstLine);
+    // Whole lines as the parser holds them (no copy of the whole text on the way), cut
+    // at the position below as the whole text is.
+    std::wstring text;
+    if (firstLine <= to.y)
+        document.GetText(CTextPoint(0, firstLine), CTextPoint(0, to.y + 1), text);
+    std::vector<size_t> lineStarts{0};
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\n')
+            lineStarts.push_back(i + 1);
+    }
+    // Where a position of the document is in the stretch, as OffsetOf finds it in the
+    // whole text.
+    auto offsetOf = [&](const CTextPoint &pos) -> size_t {
+        if (pos.y < firstLine)
+            return 0;
+        if (size_t(pos.y - firstLine) >= lineStarts.size())
+            return text.size();
+        size_t offset = lineStarts[size_t(pos.y - firstLine)];
+        int units = 0;
+        while (offset < text.size() && text[offset] != L'\n' && units < pos.x) {
+            units += text[offset] > 0xFFFF ? 2 : 1;
+            ++offset;
+        }
+        return offset;
+    };
+    text.resize(offsetOf(to));
+    const CTextPoint from(0, firstLine);
+    // The parser's own areas are read where it keeps them; a long text has many.
+    std::vector<CGRArea> areas;
+    bool mixed = false;
+    if (const auto *driver = dynamic_cast<const CParseDriver *>(document.GetParser().get())) {
+        for (const SLanguageArea &area : driver->GetAreasOver(from, to, language, mixed))
+            areas.emplace_back(area.language, area.start, area.end);
+    } else {
+        areas = document.GetAreas();
+        mixed = std::any_of(areas.begin(), areas.end(),
+                            [&language](const CGRArea &area) { return area.GetLanguage() != language; });
+    }
+    if (!mixed)
+        return text;
+    std::wstring own(text.size(), L' ');
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\n')
+            own[i] = L'\n';
+    }
+    for (const CGRArea &area : areas) {
+        if (area.GetLanguage() != language || !(area.GetStart() < to) || !(from < area.GetEnd()))
+            continue;
+        const size_t start = offsetOf(area.GetStart());
+        const size_t end = std::min(text.size(), offsetOf(area.GetEnd()));
+        for (size_t i = start; i < end; ++i)
+            own[i] = text[i];
+    }
+    return own;
 }
 
 size_t TextOffset(const std::wstring &text, const CTextPoint &pos)

@@ -86,6 +86,10 @@ std::vector<SJsClass> BuildJsClasses(const std::wstring &text);
 
 // The document's text with everything not in that language blanked (line breaks kept).
 std::wstring LanguageText(IGRDocument &document, const std::wstring &language);
+// The same of the lines from firstLine up to the position only: what the whole text
+// has there, the first line's start at offset 0.
+std::wstring LanguageText(IGRDocument &document, const std::wstring &language, int firstLine,
+                          const Base::CTextPoint &to);
 // Offset of a position in a text with "\n" line breaks, and back.
 size_t TextOffset(const std::wstring &text, const Base::CTextPoint &pos);
 Base::CTextPoint TextPoint(const std::wstring &text, size_t offset);

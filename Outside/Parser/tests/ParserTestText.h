@@ -22,6 +22,24 @@ namespace ParserTest {
 
 using TE::Base::CTextPoint;
 
+// Lines of HTML tags, each with a few regions, and lines of plain words: the stretches
+// of a long text in which a place lies far from where what holds it opened.
+inline QString TaggedLines(int count)
+{
+    QString lines;
+    for (int i = 0; i < count; ++i)
+        lines += QStringLiteral("<p class=\"c%1\">text <b>%1</b></p>\n").arg(i);
+    return lines;
+}
+
+inline QString PlainLines(int count)
+{
+    QString lines;
+    for (int i = 0; i < count; ++i)
+        lines += QStringLiteral("plain words, line %1\n").arg(i);
+    return lines;
+}
+
 // The position of the occurrence-th needle in the text, plus a column offset;
 // (-1, -1) when there is no such occurrence.
 inline CTextPoint PointOf(const QString &text, const QString &needle, int occurrence = 1, int offset = 0)

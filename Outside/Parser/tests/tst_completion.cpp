@@ -23,6 +23,8 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include "ParserTestText.h"
+
 #include <QtTest>
 
 #include <boost/make_shared.hpp>
@@ -167,6 +169,8 @@ private slots:
     void javaScriptClassRecords();
     void markupNames_data();
     void markupNames();
+    void htmlPlaceFromNearLines_data();
+    void htmlPlaceFromNearLines();
     void registeredSymbols();
     void cssSelectors_data();
     void cssSelectors();
@@ -907,6 +911,59 @@ void TestCompletion::markupNames()
     QVERIFY(item);
     QCOMPARE(WordStartBefore(head.section(QLatin1Char('\n'), -1).toStdWString(), caret, false, true).x,
              caret.x - int(word.size()));
+}
+
+void TestCompletion::htmlPlaceFromNearLines_data()
+{
+    // Tags and plain lines far around each place: the place is read from a few lines.
+    const QString filler = ParserTest::TaggedLines(400);
+    const QString plain = ParserTest::PlainLines(2000);
+    const QString text = filler + QStringLiteral("<!-- opened far above\n") + plain
+                         + QStringLiteral("COMMENTDEEP <tab -->\n") + filler
+                         + QStringLiteral("<a href=\"ATTRVALUE <tab\" title='T' \n") + plain
+                         + QStringLiteral("   ATTRDEEP cla\n>a</a>\n<table\n") + plain + QStringLiteral("TAGDEEP bor\n") + filler
+                         + QStringLiteral("<script>\nvar s = \"<tab SCRIPTSTRING\"; if (a <b) SCRIPTCODE\n") + plain
+                         + QStringLiteral("</script>\n") + filler + QStringLiteral("<?php\n/* PHPBLOCK <tab\n") + plain
+                         + QStringLiteral("*/ $a = \"<div PHPSTRING\"; if ($a < $b) PHPCODE\n?>\n<div \U0001F600 clas")
+                         + QStringLiteral("\n<p>{$name|upper} <TEMPLATE {* <tab *} <di\n") + filler;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("marker");
+    // Whether a tag or attribute name is among the places.
+    QTest::addColumn<bool>("named");
+    const std::pair<const char *, bool> markers[] = {
+        {"COMMENTDEEP", true},  {"opened far", true}, {"plain words, line 1000", false}, {"ATTRVALUE", true},
+        {"ATTRDEEP", true},     {"TAGDEEP", true},    {"SCRIPTSTRING", true},            {"SCRIPTCODE", true},
+        {"PHPBLOCK", false},    {"PHPSTRING", false}, {"PHPCODE", false},                {"\U0001F600", true},
+        {"TEMPLATE", true},     {"c399", true},       {"c0\"", true}};
+    for (const auto &[marker, named] : markers)
+        QTest::newRow(marker) << text << QString::fromUtf8(marker) << named;
+}
+
+void TestCompletion::htmlPlaceFromNearLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, marker);
+    QFETCH(bool, named);
+    auto document = Parsed(text, L"/tmp/near.php");
+    const std::wstring html = LanguageText(*document, L"HTML");
+    auto describe = [](const SMarkupPlace &place) {
+        return QStringLiteral("%1 <%2> [%3]").arg(int(place.kind)).arg(Q(place.tag), Q(place.prefix));
+    };
+    // Every column of the marker's line and the lines on each side, against the place
+    // read from the text's start.
+    const CTextPoint place = At(text, marker);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QSet<QString> kinds;
+    for (int y = std::max(0, place.y - 1); y <= std::min(int(lines.size()) - 1, place.y + 1); ++y) {
+        for (int x = 0; x <= lines[y].size(); ++x) {
+            const CTextPoint caret(x, y);
+            const SMarkupPlace whole = AnalyzeHtmlPlace(html.substr(0, TextOffset(html, caret)));
+            kinds.insert(describe(whole).left(1));
+            QCOMPARE(describe(MarkupPlaceAt(*document, L"HTML", caret)), describe(whole));
+        }
+    }
+    // Not only "no place" is compared.
+    QCOMPARE(kinds.size() > 1, named);
 }
 
 void TestCompletion::registeredSymbols()

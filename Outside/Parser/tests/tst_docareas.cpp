@@ -10,6 +10,7 @@
 #include "Outside/Editor/Editor.h"
 #include "Outside/Editor/tests/EditorTestKit.h"
 #include "Outside/Editor/tests/TestWnd.h"
+#include "Outside/Parser/DocAreas.h"
 #include "Outside/Parser/GRDocument.h"
 #include "Outside/Parser/ParserComponent.h"
 #include "Outside/Parser/PickerCommands.h"
@@ -17,6 +18,8 @@
 #include "Outside/Parser/StyleLanguages.h"
 #include "Outside/Parser/ValueFinder.h"
 #include "Outside/Parser/WebLanguages.h"
+
+#include "ParserTestText.h"
 
 #include <QtTest>
 
@@ -49,6 +52,20 @@ QString Describe(const SStringArea &area)
     return QStringLiteral("(%1,%2)-(%3,%4)").arg(area.start.x).arg(area.start.y).arg(area.end.x).arg(area.end.y);
 }
 
+QString Describe(const std::vector<SLexerState> &stack)
+{
+    QStringList states;
+    for (const SLexerState &state : stack) {
+        states << QStringLiteral("%1 [%2] (%3,%4)-(%5,%6)")
+                      .arg(QString::fromStdWString(state.region), QString::fromStdWString(state.text))
+                      .arg(state.start.x)
+                      .arg(state.start.y)
+                      .arg(state.end.x)
+                      .arg(state.end.y);
+    }
+    return states.join(QLatin1String(" / "));
+}
+
 // The position of the n-th occurrence's character at offset.
 CTextPoint At(const QString &text, const QString &marker, int offset = 0)
 {
@@ -69,6 +86,8 @@ private slots:
     void stringAreas();
     void comments_data();
     void comments();
+    void nearRegionsAnswerAsAll_data();
+    void nearRegionsAnswerAsAll();
     void styleAttribute_data();
     void styleAttribute();
     void stateStacks();
@@ -163,6 +182,63 @@ void TestDocAreas::comments()
     QCOMPARE(Part<ICommentManager>(*document, L"ICommentManager")->IsInComment(pos), comment);
     QCOMPARE(Part<IStringAreas>(*document, L"IStringAreas")->IsInString(pos), string);
     QCOMPARE(Part<IStringAreasKeeper>(*document, L"CPhpStringAreasKeeper")->IsInStringArea(pos), string);
+}
+
+void TestDocAreas::nearRegionsAnswerAsAll_data()
+{
+    // Thousands of lines of tags around each place, so that the regions near it are a
+    // small part of all.
+    const QString filler = ParserTest::TaggedLines(1500);
+    const QString plain = ParserTest::PlainLines(3000);
+    const QString text = filler + QStringLiteral("<!-- opened far above\n") + plain + QStringLiteral("HTMLDEEP -->\n")
+                         + filler + QStringLiteral("<a href=\"ATTRVALUE x\" title='T'>a</a>\n") + filler
+                         + QStringLiteral("<script>\nvar s = \"JSSTRING\"; // JSCOMMENT\n/* JSBLOCK\n") + plain
+                         + QStringLiteral("*/ var t = 'u';\n</script>\n") + filler
+                         + QStringLiteral("<?php\n/* PHPBLOCK\n") + plain
+                         + QStringLiteral("PHPDEEP */ $a = \"PHPSTRING $b\" . 'q';\n$h = <<<EOT\n") + plain
+                         + QStringLiteral("HEREDOC\nEOT;\n# PHPHASH\n?>\n") + filler
+                         + QStringLiteral("<p>{$name|upper} {* TEMPLATE *}</p>\n") + filler
+                         + QStringLiteral("<style>\na { color: red; STYLEBLOCK: 1 }\n/* STYLECOMMENT\n") + plain
+                         + QStringLiteral("*/ b { margin:\n") + plain + QStringLiteral("  STYLEVALUE }\n</style>\n")
+                         + QStringLiteral("<i style=\"color: STYLEATTR; x: 'y'\">i</i>\n") + filler;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("marker");
+    const char *markers[] = {"HTMLDEEP", "opened far", "plain words, line 1500", "ATTRVALUE", "title='T",
+                             "JSSTRING", "JSCOMMENT", "JSBLOCK", "'u'", "PHPBLOCK", "PHPDEEP", "PHPSTRING",
+                             "$b\"", "'q'", "HEREDOC", "EOT;", "PHPHASH", "{$name", "TEMPLATE", "c1499", "c0\"", "STYLEBLOCK", "STYLECOMMENT",
+                             "STYLEVALUE", "STYLEATTR"};
+    for (const char *marker : markers)
+        QTest::newRow(marker) << text << QString::fromLatin1(marker);
+}
+
+void TestDocAreas::nearRegionsAnswerAsAll()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, marker);
+    auto document = Parsed(text);
+    const CParseDriver &driver = document->GetDriver();
+    const CRegionView all(driver);
+    // Every column of the marker's line and the lines on each side.
+    const CTextPoint place = At(text, marker);
+    bool fewer = false;
+    for (int y = std::max(0, place.y - 1); y <= std::min(driver.GetLinesCount() - 1, place.y + 1); ++y) {
+        for (int x = 0; x <= driver.GetLineLength(y); ++x) {
+            const CTextPoint pos(x, y);
+            const CRegionView near(driver, pos);
+            fewer = fewer || near.Regions().size() < all.Regions().size();
+            const QString where = QStringLiteral("at (%1,%2)").arg(x).arg(y);
+            QVERIFY2(DocAreas::IsInComment(near, pos) == DocAreas::IsInComment(all, pos), qPrintable(where));
+            for (const wchar_t *language : {L"", L"PHP", L"JS"}) {
+                QCOMPARE(Describe(DocAreas::StringAreaAt(near, pos, language)),
+                         Describe(DocAreas::StringAreaAt(all, pos, language)));
+            }
+            QCOMPARE(near.Point(near.Offset(pos)), all.Point(all.Offset(pos)));
+            QVERIFY2(DocAreas::InStyleAttribute(near, pos) == DocAreas::InStyleAttribute(all, pos), qPrintable(where));
+            for (const wchar_t *language : {L"HTML", L"CSS", L"PHP"})
+                QCOMPARE(Describe(DocAreas::StateStack(near, language, pos)), Describe(DocAreas::StateStack(all, language, pos)));
+        }
+    }
+    QVERIFY(fewer);
 }
 
 void TestDocAreas::styleAttribute_data()
