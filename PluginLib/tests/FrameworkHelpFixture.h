@@ -11,6 +11,8 @@
 #include "PluginLib/tests/CreatorTestHelpers.h"
 
 #include "App/App/PluginManager.h"
+#include "App/Document/TesselDoc.h"
+#include "Interface/IViewEdit.h"
 #include "Guidepost/GuidepostManager.h"
 #include "Interface/IParserComponent.h"
 #include "Interface/IPlugin.h"
@@ -139,6 +141,24 @@ public:
             row->Activate(on);
         return row->IsActive() == on;
     }
+    // The file of that name in the project folder with the text, opened, parsed and
+    // active, its caret where "^" stood (the "^" left out); null when a step fails.
+    CTesselDoc *OpenAt(const QString &name, QString text) const
+    {
+        const TE::CTextPoint at = PointOf(text, QStringLiteral("^"));
+        text.remove(QLatin1Char('^'));
+        const QString path = m_pKit->WorkDir() + QStringLiteral("/app/") + name;
+        if (!CreatorTest::WriteFileAt(path, text.toUtf8()))
+            return nullptr;
+        CTesselDoc *document = m_pKit->OpenFile(path);
+        if (!document || !m_pKit->Parsed(document))
+            return nullptr;
+        m_pKit->RunPendingPass(document);
+        m_pKit->Activate(document);
+        m_pKit->View(document)->GetPositioning()->GetCaret()->SetDocSelection(at, at);
+        return document;
+    }
+
     // A query as the help manager makes one at the caret: FindSymbolAtCaret, then, when
     // it answered true, GetTopics.
     static TE::DynHelp::HelpTopics

@@ -67,18 +67,7 @@ private slots:
 private:
     CPluginTestKit *Kit() const { return m_fixture.Kit(); }
     GuidepostHandlerPtr Handler() const { return m_fixture.Handler(kClass); }
-    CTesselDoc *OpenAt(const QString &name, QString text)
-    {
-        const TE::CTextPoint at = PointOf(text, QStringLiteral("^"));
-        text.remove(QLatin1Char('^'));
-        CTesselDoc *document = Kit()->Open(name, text);
-        if (!document || !Kit()->Parsed(document))
-            return nullptr;
-        Kit()->RunPendingPass(document);
-        Kit()->Activate(document);
-        Kit()->View(document)->GetPositioning()->GetCaret()->SetDocSelection(at, at);
-        return document;
-    }
+    CTesselDoc *OpenAt(const QString &name, const QString &text) const { return m_fixture.OpenAt(name, text); }
 
     CFrameworkHelpFixture m_fixture;
     CTesselDoc *m_pPhp = nullptr;

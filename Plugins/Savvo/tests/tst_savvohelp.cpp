@@ -67,29 +67,13 @@ private slots:
 private:
     CPluginTestKit *Kit() const { return m_fixture.Kit(); }
     GuidepostHandlerPtr Handler() const { return m_fixture.Handler(kClass); }
-    // A template of the project with the text, the caret where "^" stood.
-    CTesselDoc *OpenAt(const QString &name, QString text)
-    {
-        const TE::CTextPoint at = PointOf(text, QStringLiteral("^"));
-        text.remove(QLatin1Char('^'));
-        const QString path = m_sProject + QLatin1Char('/') + name;
-        if (!CreatorTest::WriteFileAt(path, text.toUtf8()))
-            return nullptr;
-        CTesselDoc *document = Kit()->OpenFile(path);
-        if (!document || !Kit()->Parsed(document))
-            return nullptr;
-        Kit()->RunPendingPass(document);
-        Kit()->Activate(document);
-        Kit()->View(document)->GetPositioning()->GetCaret()->SetDocSelection(at, at);
-        return document;
-    }
+    CTesselDoc *OpenAt(const QString &name, const QString &text) const { return m_fixture.OpenAt(name, text); }
     QString Topics(const QString &symbol, const QString &context = QString()) const
     {
         return CFrameworkHelpFixture::Join(CFrameworkHelpFixture::Query(*Handler(), symbol, context));
     }
 
     CFrameworkHelpFixture m_fixture;
-    QString m_sProject;
 };
 
 void tst_SavvoHelp::initTestCase()
@@ -97,7 +81,6 @@ void tst_SavvoHelp::initTestCase()
     QVERIFY2(m_fixture.Start({QStringLiteral("SavvoData"), "<?php\nclass Page {}\n", L"Page",
                               QStringLiteral("libSavvo.so")}),
              qPrintable(m_fixture.Error()));
-    m_sProject = Kit()->WorkDir() + QStringLiteral("/app");
     QVERIFY(m_fixture.WriteData(QStringLiteral("savvohlp.xml"), kIndex));
     QVERIFY(Handler());
     Handler()->Reload(Kit()->App());
