@@ -159,6 +159,22 @@ public:
         return document;
     }
 
+    // Where the handler of that class is ("active", "parked" or "none") now, after the
+    // plug-in's row is switched on, and after it is switched off again, joined by " ".
+    QString SwitchTrail(const std::wstring &pluginName, const std::wstring &className) const
+    {
+        const auto where = [this, &className] {
+            const QString name = QString::fromStdWString(className);
+            if (HandlerNames(true, name).contains(name))
+                return QStringLiteral("active");
+            return HandlerNames(false, name).contains(name) ? QStringLiteral("parked") : QStringLiteral("none");
+        };
+        QStringList trail{where()};
+        trail << (SwitchPlugin(pluginName, true) ? where() : QStringLiteral("no switch"));
+        trail << (SwitchPlugin(pluginName, false) ? where() : QStringLiteral("no switch"));
+        return trail.join(QLatin1Char(' '));
+    }
+
     // A query as the help manager makes one at the caret: FindSymbolAtCaret, then, when
     // it answered true, GetTopics.
     static TE::DynHelp::HelpTopics

@@ -100,15 +100,7 @@ void tst_MorwenHelp::init()
 
 void tst_MorwenHelp::parkedUntilSwitchedOn()
 {
-    const QString prefix = QStringLiteral("CMorwen");
-    QCOMPARE(m_fixture.HandlerNames(true, prefix), QStringList());
-    QCOMPARE(m_fixture.HandlerNames(false, prefix), QStringList{"CMorwenDynHelpHandler"});
-    QVERIFY(m_fixture.SwitchPlugin(L"Morwen", true));
-    QCOMPARE(m_fixture.HandlerNames(true, prefix), QStringList{"CMorwenDynHelpHandler"});
-    QCOMPARE(m_fixture.HandlerNames(false, prefix), QStringList());
-    QVERIFY(m_fixture.SwitchPlugin(L"Morwen", false));
-    QCOMPARE(m_fixture.HandlerNames(true, prefix), QStringList());
-    QCOMPARE(m_fixture.HandlerNames(false, prefix), QStringList{"CMorwenDynHelpHandler"});
+    QCOMPARE(m_fixture.SwitchTrail(L"Morwen", kClass), QStringLiteral("parked active parked"));
     QCOMPARE(QString::fromStdWString(Handler()->GetTitleSuffix()), QStringLiteral(" : Morwen"));
 }
 

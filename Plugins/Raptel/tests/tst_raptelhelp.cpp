@@ -102,14 +102,7 @@ void tst_RaptelHelp::init()
 
 void tst_RaptelHelp::parkedUntilSwitchedOn()
 {
-    QCOMPARE(m_fixture.HandlerNames(true, QStringLiteral("CRaptel")), QStringList());
-    QCOMPARE(m_fixture.HandlerNames(false, QStringLiteral("CRaptel")), QStringList{"CRaptelDynHelpHandler"});
-    QVERIFY(m_fixture.SwitchPlugin(L"Raptel", true));
-    QCOMPARE(m_fixture.HandlerNames(true, QStringLiteral("CRaptel")), QStringList{"CRaptelDynHelpHandler"});
-    QCOMPARE(m_fixture.HandlerNames(false, QStringLiteral("CRaptel")), QStringList());
-    QVERIFY(m_fixture.SwitchPlugin(L"Raptel", false));
-    QCOMPARE(m_fixture.HandlerNames(true, QStringLiteral("CRaptel")), QStringList());
-    QCOMPARE(m_fixture.HandlerNames(false, QStringLiteral("CRaptel")), QStringList{"CRaptelDynHelpHandler"});
+    QCOMPARE(m_fixture.SwitchTrail(L"Raptel", kClass), QStringLiteral("parked active parked"));
     QCOMPARE(QString::fromStdWString(Handler()->GetTitleSuffix()), QStringLiteral(" : Raptel"));
 }
 

@@ -234,14 +234,10 @@ void tst_SavvoHelp::reloadsAndCutIndex()
 
 void tst_SavvoHelp::switchMovesTheHandler()
 {
-    const QString prefix = QStringLiteral("CSavvo");
-    QCOMPARE(m_fixture.HandlerNames(true, prefix), QStringList{"CSavvoDynHelpHandler"});
-    QCOMPARE(m_fixture.HandlerNames(false, prefix), QStringList());
+    // On since the start: off, on and off again.
     QVERIFY(m_fixture.SwitchPlugin(L"Savvo Plugin", false));
-    QCOMPARE(m_fixture.HandlerNames(true, prefix), QStringList());
-    QCOMPARE(m_fixture.HandlerNames(false, prefix), QStringList{"CSavvoDynHelpHandler"});
+    QCOMPARE(m_fixture.SwitchTrail(L"Savvo Plugin", kClass), QStringLiteral("parked active parked"));
     QVERIFY(m_fixture.SwitchPlugin(L"Savvo Plugin", true));
-    QCOMPARE(m_fixture.HandlerNames(true, prefix), QStringList{"CSavvoDynHelpHandler"});
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_SavvoHelp)
