@@ -18,11 +18,14 @@
 #include "Interface/IPlugin.h"
 #include "Lib/MessageBox.h"
 
+#include <QFile>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 class CFrameworkHelpFixture
@@ -172,6 +175,42 @@ public:
         QStringList trail{where()};
         trail << (SwitchPlugin(pluginName, true) ? where() : QStringLiteral("no switch"));
         trail << (SwitchPlugin(pluginName, false) ? where() : QStringLiteral("no switch"));
+        return trail.join(QLatin1Char(' '));
+    }
+
+    // The handler's index file of the data folder read three ways, each noted as
+    // "<entries>/<Warning boxes so far>": the whole file reloaded twice, the file cut
+    // before the first cutAt with an element begun there and left open (afterCut then
+    // runs), the file gone. The whole file is put back and read at the end.
+    QString ReloadTrail(TE::DynHelp::IGuidepostHandler &handler,
+                        const QString &file,
+                        const QByteArray &whole,
+                        const QByteArray &cutAt,
+                        const std::function<void()> &afterCut = {})
+    {
+        RecordMessages();
+        const auto note = [this, &handler] {
+            return QStringLiteral("%1/%2")
+                .arg(handler.GetIndex().size())
+                .arg(m_messages.filter(QRegularExpression(QStringLiteral("^Warning: .+"))).size());
+        };
+        QStringList trail;
+        WriteData(file, whole);
+        handler.Reload(App());
+        handler.Reload(App());
+        trail << note();
+        QByteArray cut = whole.left(whole.indexOf(cutAt));
+        cut.append(cutAt.left(cutAt.indexOf(' ') + 1) + "name=");
+        WriteData(file, cut);
+        handler.Reload(App());
+        trail << note();
+        if (afterCut)
+            afterCut();
+        QFile::remove(DataFile(file));
+        handler.Reload(App());
+        trail << note();
+        WriteData(file, whole);
+        handler.Reload(App());
         return trail.join(QLatin1Char(' '));
     }
 

@@ -183,29 +183,15 @@ void tst_MorwenHelp::languageAtTheCaret()
 
 void tst_MorwenHelp::reloadsAndCutIndex()
 {
-    Handler()->Reload(Kit()->App());
-    Handler()->Reload(Kit()->App());
-    QCOMPARE(int(Handler()->GetIndex().size()), 10);
-
-    QByteArray cut(kIndex);
-    cut.truncate(cut.indexOf("<class name=\"Other\""));
-    cut.append("<class name=");
-    QVERIFY(m_fixture.WriteData(QStringLiteral("Morwen_help.xml"), cut));
-    Handler()->Reload(Kit()->App());
-    QCOMPARE(m_fixture.Messages().size(), 1);
-    QVERIFY2(m_fixture.Messages().front().startsWith(QStringLiteral("Warning: ")),
-             qPrintable(m_fixture.Messages().front()));
-    QCOMPARE(int(Handler()->GetIndex().size()), 5);
-    QCOMPARE(CFrameworkHelpFixture::Join(CFrameworkHelpFixture::Query(*Handler(), QStringLiteral("save"), {})),
-             QStringLiteral("Base::save saves : Morwen=") + QString::fromLatin1(kDocs) + QStringLiteral("m/Base/save"));
-
-    QVERIFY(QFile::remove(m_fixture.DataFile(QStringLiteral("Morwen_help.xml"))));
-    Handler()->Reload(Kit()->App());
-    QVERIFY(Handler()->GetIndex().empty());
-    QCOMPARE(m_fixture.Messages().size(), 1);
-
-    QVERIFY(m_fixture.WriteData(QStringLiteral("Morwen_help.xml"), kIndex));
-    Handler()->Reload(Kit()->App());
+    QString saves;
+    const QString trail = m_fixture.ReloadTrail(*Handler(), QStringLiteral("Morwen_help.xml"), kIndex,
+                                                "<class name=\"Other\"", [&] {
+                                                    saves = CFrameworkHelpFixture::Join(CFrameworkHelpFixture::Query(
+                                                        *Handler(), QStringLiteral("save"), {}));
+                                                });
+    // Twice the same count; the entries before the cut kept, one warning; none, no more.
+    QCOMPARE(trail, QStringLiteral("10/0 5/1 0/1"));
+    QCOMPARE(saves, QStringLiteral("Base::save saves : Morwen=") + QString::fromLatin1(kDocs) + QStringLiteral("m/Base/save"));
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_MorwenHelp)

@@ -214,31 +214,15 @@ void tst_RaptelHelp::languageAtTheCaret()
 
 void tst_RaptelHelp::reloadsAndCutIndex()
 {
-    Handler()->Reload(Kit()->App());
-    Handler()->Reload(Kit()->App());
-    QCOMPARE(int(Handler()->GetIndex().size()), 10);
-
-    QByteArray cut(kIndex);
-    cut.truncate(cut.indexOf("<interface"));
-    cut.append("<interface name=");
-    QVERIFY(m_fixture.WriteData(QStringLiteral("raptel_help.xml"), cut));
-    Handler()->Reload(Kit()->App());
-    QCOMPARE(m_fixture.Messages().size(), 1);
-    QVERIFY2(m_fixture.Messages().front().startsWith(QStringLiteral("Warning: ")), qPrintable(m_fixture.Messages().front()));
-    // The entries before the cut, once.
-    QCOMPARE(int(Handler()->GetIndex().size()), 4);
-    QCOMPARE(CFrameworkHelpFixture::Join(CFrameworkHelpFixture::Query(*Handler(), QStringLiteral("save"), {})),
-             QStringLiteral("Model::save saves : Raptel=") + QString::fromLatin1(kDocs) + QStringLiteral("m/Model/save"));
-
-    // A missing file: no topics, no message.
-    QVERIFY(QFile::remove(m_fixture.DataFile(QStringLiteral("raptel_help.xml"))));
-    Handler()->Reload(Kit()->App());
-    QVERIFY(Handler()->GetIndex().empty());
-    QVERIFY(CFrameworkHelpFixture::Query(*Handler(), QStringLiteral("save"), {}).empty());
-    QCOMPARE(m_fixture.Messages().size(), 1);
-
-    QVERIFY(m_fixture.WriteData(QStringLiteral("raptel_help.xml"), kIndex));
-    Handler()->Reload(Kit()->App());
+    QString saves;
+    const QString trail = m_fixture.ReloadTrail(*Handler(), QStringLiteral("raptel_help.xml"), kIndex, "<interface ",
+                                                [&] {
+                                                    saves = CFrameworkHelpFixture::Join(CFrameworkHelpFixture::Query(
+                                                        *Handler(), QStringLiteral("save"), {}));
+                                                });
+    // Twice the same count; the entries before the cut kept, one warning; none, no more.
+    QCOMPARE(trail, QStringLiteral("10/0 4/1 0/1"));
+    QCOMPARE(saves, QStringLiteral("Model::save saves : Raptel=") + QString::fromLatin1(kDocs) + QStringLiteral("m/Model/save"));
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_RaptelHelp)

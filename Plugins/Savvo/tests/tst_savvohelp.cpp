@@ -203,32 +203,16 @@ void tst_SavvoHelp::reloadsAndCutIndex()
 {
     CTesselDoc *document = OpenAt(QStringLiteral("reload.tpl"), QStringLiteral("<p>fore^ach</p>\n"));
     QVERIFY(document);
-    // Opening answers the kit's own questions; the boxes are noted from here on.
-    m_fixture.RecordMessages();
-    Handler()->Reload(Kit()->App());
-    Handler()->Reload(Kit()->App());
-    QCOMPARE(int(Handler()->GetIndex().size()), 9);
-    QCOMPARE(CFrameworkHelpFixture::Query(*Handler(), QStringLiteral("foreach"), {}).size(), size_t(2));
-
-    QByteArray cut(kIndex);
-    cut.truncate(cut.indexOf("<topic name=\"mailto\""));
-    cut.append("<topic name=");
-    QVERIFY(m_fixture.WriteData(QStringLiteral("savvohlp.xml"), cut));
-    Handler()->Reload(Kit()->App());
-    QCOMPARE(m_fixture.Messages().size(), 1);
-    QVERIFY2(m_fixture.Messages().front().startsWith(QStringLiteral("Warning: ")),
-             qPrintable(m_fixture.Messages().front()));
-    // The entries before the cut, once.
-    QCOMPARE(int(Handler()->GetIndex().size()), 3);
-    QCOMPARE(CFrameworkHelpFixture::Query(*Handler(), QStringLiteral("foreach"), {}).size(), size_t(2));
-
-    QVERIFY(QFile::remove(m_fixture.DataFile(QStringLiteral("savvohlp.xml"))));
-    Handler()->Reload(Kit()->App());
-    QVERIFY(Handler()->GetIndex().empty());
-    QCOMPARE(m_fixture.Messages().size(), 1);
-
-    QVERIFY(m_fixture.WriteData(QStringLiteral("savvohlp.xml"), kIndex));
-    Handler()->Reload(Kit()->App());
+    size_t found = 0;
+    const QString trail = m_fixture.ReloadTrail(*Handler(), QStringLiteral("savvohlp.xml"), kIndex,
+                                                "<topic name=\"mailto\"", [&] {
+                                                    found = CFrameworkHelpFixture::Query(
+                                                                *Handler(), QStringLiteral("foreach"), {})
+                                                                .size();
+                                                });
+    // Twice the same count; the entries before the cut kept, one warning; none, no more.
+    QCOMPARE(trail, QStringLiteral("9/0 3/1 0/1"));
+    QCOMPARE(found, size_t(2));
     Kit()->Close(document);
 }
 
