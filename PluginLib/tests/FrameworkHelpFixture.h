@@ -67,7 +67,24 @@ public:
         return true;
     }
     QString Error() const { return m_sError; }
-    void Stop() { m_pKit.reset(); }
+    void Stop()
+    {
+        if (m_pQuery)
+            m_pKit->Close(m_pQuery);
+        m_pQuery = nullptr;
+        m_pKit.reset();
+    }
+
+    // The caret of a PHP document of the project made active, on a method call: the
+    // document opened on first use and kept open to the end; null when it did not open.
+    CTesselDoc *ActivatePhpQuery()
+    {
+        if (!m_pQuery)
+            m_pQuery = OpenAt(QStringLiteral("query.php"), QStringLiteral("<?php\n$m->sa^ve();\n"));
+        if (m_pQuery)
+            m_pKit->Activate(m_pQuery);
+        return m_pQuery;
+    }
 
     CPluginTestKit *Kit() const { return m_pKit.get(); }
     TE::SDK::IApplication *App() const { return m_pKit->App(); }
@@ -258,4 +275,5 @@ private:
     QString m_sError;
     std::unique_ptr<CPluginTestKit> m_pKit;
     QStringList m_messages;
+    CTesselDoc *m_pQuery = nullptr;
 };

@@ -70,7 +70,6 @@ private:
     CTesselDoc *OpenAt(const QString &name, const QString &text) const { return m_fixture.OpenAt(name, text); }
 
     CFrameworkHelpFixture m_fixture;
-    CTesselDoc *m_pPhp = nullptr;
 };
 
 void tst_MorwenHelp::initTestCase()
@@ -84,18 +83,14 @@ void tst_MorwenHelp::initTestCase()
 
 void tst_MorwenHelp::cleanupTestCase()
 {
-    if (m_pPhp)
-        Kit()->Close(m_pPhp);
     m_fixture.Stop();
 }
 
 void tst_MorwenHelp::init()
 {
     m_fixture.RecordMessages();
-    if (!m_pPhp)
-        m_pPhp = OpenAt(QStringLiteral("query.php"), QStringLiteral("<?php\n$m->sa^ve();\n"));
-    QVERIFY(m_pPhp);
-    Kit()->Activate(m_pPhp);
+    // Every query below is made with the caret in PHP code.
+    QVERIFY(m_fixture.ActivatePhpQuery());
 }
 
 void tst_MorwenHelp::parkedUntilSwitchedOn()

@@ -71,7 +71,6 @@ private:
     CTesselDoc *OpenAt(const QString &name, const QString &text) const { return m_fixture.OpenAt(name, text); }
 
     CFrameworkHelpFixture m_fixture;
-    CTesselDoc *m_pPhp = nullptr;
 };
 
 void tst_RaptelHelp::initTestCase()
@@ -85,8 +84,6 @@ void tst_RaptelHelp::initTestCase()
 
 void tst_RaptelHelp::cleanupTestCase()
 {
-    if (m_pPhp)
-        Kit()->Close(m_pPhp);
     m_fixture.Stop();
 }
 
@@ -94,10 +91,7 @@ void tst_RaptelHelp::init()
 {
     m_fixture.RecordMessages();
     // Every query below is made with the caret in PHP code.
-    if (!m_pPhp)
-        m_pPhp = OpenAt(QStringLiteral("query.php"), QStringLiteral("<?php\n$m->sa^ve();\n"));
-    QVERIFY(m_pPhp);
-    Kit()->Activate(m_pPhp);
+    QVERIFY(m_fixture.ActivatePhpQuery());
 }
 
 void tst_RaptelHelp::parkedUntilSwitchedOn()
