@@ -11,14 +11,21 @@
 #include "PluginLib/tests/CreatorTestHelpers.h"
 
 #include "App/App/PluginManager.h"
+#include "App/Document/TesselDoc.h"
+#include "Interface/IViewEdit.h"
+#include "Guidepost/GuidepostManager.h"
 #include "Interface/IParserComponent.h"
+#include "Interface/IPlugin.h"
 #include "Lib/MessageBox.h"
 
+#include <QFile>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 class CFrameworkHelpFixture
@@ -60,7 +67,24 @@ public:
         return true;
     }
     QString Error() const { return m_sError; }
-    void Stop() { m_pKit.reset(); }
+    void Stop()
+    {
+        if (m_pQuery)
+            m_pKit->Close(m_pQuery);
+        m_pQuery = nullptr;
+        m_pKit.reset();
+    }
+
+    // The caret of a PHP document of the project made active, on a method call: the
+    // document opened on first use and kept open to the end; null when it did not open.
+    CTesselDoc *ActivatePhpQuery()
+    {
+        if (!m_pQuery)
+            m_pQuery = OpenAt(QStringLiteral("query.php"), QStringLiteral("<?php\n$m->sa^ve();\n"));
+        if (m_pQuery)
+            m_pKit->Activate(m_pQuery);
+        return m_pQuery;
+    }
 
     CPluginTestKit *Kit() const { return m_pKit.get(); }
     TE::SDK::IApplication *App() const { return m_pKit->App(); }
@@ -103,8 +127,123 @@ public:
         return topics;
     }
 
+    // The help handler of that class the loaded plug-in added, active or parked; null
+    // when there is none.
+    TE::DynHelp::GuidepostHandlerPtr Handler(const std::wstring &className) const
+    {
+        TE::DynHelp::CGuidepostManager *help = m_pKit->HelpManager();
+        if (!help)
+            return {};
+        for (const auto *list : {&help->GetActiveHandlers(), &help->GetParkedHandlers()}) {
+            for (const TE::DynHelp::GuidepostHandlerPtr &handler : *list) {
+                if (handler->GetClassName() == className)
+                    return handler;
+            }
+        }
+        return {};
+    }
+    // The class names of the active (else the parked) handlers that start with prefix.
+    QStringList HandlerNames(bool active, const QString &prefix) const
+    {
+        TE::DynHelp::CGuidepostManager *help = m_pKit->HelpManager();
+        return help ? HelpHandlerNames(active ? help->GetActiveHandlers() : help->GetParkedHandlers(), prefix)
+                    : QStringList();
+    }
+    // The first Plugins Manager row of the loaded plug-in of that name switched on or off
+    // as the user does it (asked only when it is to change); false without the row.
+    bool SwitchPlugin(const std::wstring &pluginName, bool on) const
+    {
+        TE::SDK::IPlugin *plugin = m_pKit->Plugins()->GetPlugin(pluginName);
+        if (!plugin || plugin->GetActivateHandlers().empty())
+            return false;
+        TE::SDK::IPluginActivateHandler *row = plugin->GetActivateHandlers().front();
+        if (row->IsActive() != on)
+            row->Activate(on);
+        return row->IsActive() == on;
+    }
+    // The file of that name in the project folder with the text, opened, parsed and
+    // active, its caret where "^" stood (the "^" left out); null when a step fails.
+    CTesselDoc *OpenAt(const QString &name, QString text) const
+    {
+        const TE::CTextPoint at = PointOf(text, QStringLiteral("^"));
+        text.remove(QLatin1Char('^'));
+        const QString path = m_pKit->WorkDir() + QStringLiteral("/app/") + name;
+        if (!CreatorTest::WriteFileAt(path, text.toUtf8()))
+            return nullptr;
+        CTesselDoc *document = m_pKit->OpenFile(path);
+        if (!document || !m_pKit->Parsed(document))
+            return nullptr;
+        m_pKit->RunPendingPass(document);
+        m_pKit->Activate(document);
+        m_pKit->View(document)->GetPositioning()->GetCaret()->SetDocSelection(at, at);
+        return document;
+    }
+
+    // Where the handler of that class is ("active", "parked" or "none") now, after the
+    // plug-in's row is switched on, and after it is switched off again, joined by " ".
+    QString SwitchTrail(const std::wstring &pluginName, const std::wstring &className) const
+    {
+        const auto where = [this, &className] {
+            const QString name = QString::fromStdWString(className);
+            if (HandlerNames(true, name).contains(name))
+                return QStringLiteral("active");
+            return HandlerNames(false, name).contains(name) ? QStringLiteral("parked") : QStringLiteral("none");
+        };
+        QStringList trail{where()};
+        trail << (SwitchPlugin(pluginName, true) ? where() : QStringLiteral("no switch"));
+        trail << (SwitchPlugin(pluginName, false) ? where() : QStringLiteral("no switch"));
+        return trail.join(QLatin1Char(' '));
+    }
+
+    // The handler's index file of the data folder read three ways, each noted as
+    // "<entries>/<Warning boxes so far>": the whole file reloaded twice, the file cut
+    // before the first cutAt with an element begun there and left open (afterCut then
+    // runs), the file gone. The whole file is put back and read at the end.
+    QString ReloadTrail(TE::DynHelp::IGuidepostHandler &handler,
+                        const QString &file,
+                        const QByteArray &whole,
+                        const QByteArray &cutAt,
+                        const std::function<void()> &afterCut = {})
+    {
+        RecordMessages();
+        const auto note = [this, &handler] {
+            return QStringLiteral("%1/%2")
+                .arg(handler.GetIndex().size())
+                .arg(m_messages.filter(QRegularExpression(QStringLiteral("^Warning: .+"))).size());
+        };
+        QStringList trail;
+        WriteData(file, whole);
+        handler.Reload(App());
+        handler.Reload(App());
+        trail << note();
+        QByteArray cut = whole.left(whole.indexOf(cutAt));
+        cut.append(cutAt.left(cutAt.indexOf(' ') + 1) + "name=");
+        WriteData(file, cut);
+        handler.Reload(App());
+        trail << note();
+        if (afterCut)
+            afterCut();
+        QFile::remove(DataFile(file));
+        handler.Reload(App());
+        trail << note();
+        WriteData(file, whole);
+        handler.Reload(App());
+        return trail.join(QLatin1Char(' '));
+    }
+
+    // A query as the help manager makes one at the caret: FindSymbolAtCaret, then, when
+    // it answered true, GetTopics.
+    static TE::DynHelp::HelpTopics
+    Query(TE::DynHelp::IGuidepostHandler &handler, const QString &symbol, const QString &context)
+    {
+        TE::DynHelp::HelpTopics topics;
+        if (handler.FindSymbolAtCaret())
+            handler.GetTopics(symbol.toStdWString(), topics, context.toStdWString());
+        return topics;
+    }
+
     // The handler's index, an entry as "key=display|online address".
-    static QStringList Entries(TE::DynHelp::CFrameworkHelpHandler &handler)
+    static QStringList Entries(TE::DynHelp::IGuidepostHandler &handler)
     {
         QStringList entries;
         for (const auto &entry : handler.GetIndex())
@@ -136,4 +275,5 @@ private:
     QString m_sError;
     std::unique_ptr<CPluginTestKit> m_pKit;
     QStringList m_messages;
+    CTesselDoc *m_pQuery = nullptr;
 };

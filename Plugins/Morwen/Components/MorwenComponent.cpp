@@ -3,6 +3,7 @@
 #include "BladeGRDocFactory.h"
 #include "BladeKeywords.h"
 #include "MorwenProjectType.h"
+#include "MorwenDynHelpHandler.h"
 
 #include "Interface/IApplication.h"
 #include "Interface/IPortfolio.h"
@@ -39,7 +40,7 @@ PluginLib::SFrameworkTraits CMorwenComponent::Traits()
     traits.editions = {
         {kKey, L"CMorwenActivateHandler", L"Morwen",
          L"Autocomplete for Morwen Framework. Code highlighting for Blade", L"Morwen",
-         L"Plugins/MorwenData/morwen_ac.xml", std::wstring()},
+         L"Plugins/MorwenData/morwen_ac.xml", L"CMorwenDynHelpHandler"},
     };
     return traits;
 }
@@ -115,6 +116,11 @@ boost::shared_ptr<Portfolio::IProjectType> CMorwenComponent::MakeProjectType()
     auto type = boost::make_shared<CMorwenProjectType>();
     type->Init(GetApp(), m_pExecutor.get());
     return type;
+}
+
+std::vector<boost::shared_ptr<DynHelp::IGuidepostHandler>> CMorwenComponent::MakeHelpHandlers()
+{
+    return {boost::make_shared<CMorwenDynHelpHandler>(GetApp())};
 }
 
 void CMorwenComponent::ReleaseExtras()

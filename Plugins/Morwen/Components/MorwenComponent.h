@@ -69,6 +69,8 @@ protected:
     void ReleaseExtras() override;
     // "Empty Morwen Project", its creator on the component's task executor.
     boost::shared_ptr<Portfolio::IProjectType> MakeProjectType() override;
+    // The help handler, parked until the plug-in is switched on.
+    std::vector<boost::shared_ptr<DynHelp::IGuidepostHandler>> MakeHelpHandlers() override;
 
 private:
     std::unique_ptr<PluginLib::CTaskExecutor> m_pExecutor;
