@@ -2,6 +2,11 @@
 
 #include "TwigFileType.h"
 #include "TwigGRDocFactory.h"
+#include "TwigGuidepost.h"
+
+#include "Interface/IApplication.h"
+#include "Interface/IGuidepost.h"
+#include "PluginLib/ComponentQuery.h"
 
 #include <boost/make_shared.hpp>
 
@@ -33,6 +38,7 @@ PluginLib::STemplateTraits CTwigComponent::TemplateTraits()
     traits.rowDescription = L"Code highlighting for Twig template engine; autocomplete for functions, variables and "
                             L"filters; context and dynamic help, etc";
     traits.menuTitle = L"Twig";
+    traits.helpClass = L"CTwigGuidepost";
     traits.siteCmdName = L"CGoToTwigSiteCmd";
     traits.siteSettingSection = L"Twig";
     traits.siteSettingName = L"SiteAddress";
@@ -50,6 +56,11 @@ CTwigComponent::CTwigComponent()
 void CTwigComponent::InitComponent(SDK::IApplication *app)
 {
     m_pKeywords = std::make_unique<CTwigKeywordLists>(app, this, CTwigKeywordLists::DefaultPath(app));
+    // The help source is parked here; switching the plug-in moves it.
+    DynHelp::IGuidepostManager *help
+        = SDK::QueryComponent<DynHelp::IGuidepostComponent>(app, L"IGuidepostComponent")->GetGuidepostManager();
+    if (help)
+        help->AddHandler(boost::make_shared<CTwigGuidepost>(app), false);
     CTemplateComponent::InitComponent(app);
 }
 
