@@ -29,13 +29,21 @@ void CPluginSwitch::Load(SDK::IApplication *app, const Work &work)
 {
     // Clearing the flag of a switch that is on would leave its parts on with nothing to
     // switch them off: the stored state is reached by switching.
-    Set(ReadStored(app, m_sKey), work);
+    Set(ReadStored(app, m_sKey, m_storedOn), work);
 }
 
 bool CPluginSwitch::ReadStored(SDK::IApplication *app, const std::wstring &key)
 {
     SDK::ITERegistryManager *settings = app ? app->GetRegistryManager() : nullptr;
     return settings && !key.empty() && settings->GetValue(kSettingsPath, key) == ToggleOn;
+}
+
+bool CPluginSwitch::ReadStored(SDK::IApplication *app, const std::wstring &key, EStoredOn storedOn)
+{
+    if (storedOn == EStoredOn::Active)
+        return ReadStored(app, key);
+    SDK::ITERegistryManager *settings = app ? app->GetRegistryManager() : nullptr;
+    return settings && !key.empty() && settings->GetValue(kSettingsPath, key) != ToggleOff;
 }
 
 void CPluginSwitch::WriteStored(SDK::IApplication *app, const std::wstring &key, bool on)

@@ -1,0 +1,208 @@
+#include "JavaScript/JsComponent.h"
+
+#include "ComponentQuery.h"
+#include "Framework/FrameworkCommands.h"
+#include "Interface/IApplication.h"
+#include "Interface/IGuidepost.h"
+#include "Interface/IMainFrame.h"
+#include "Interface/IMenu.h"
+#include "Interface/IPortfolio.h"
+#include "Interface/IResourceManager.h"
+
+namespace TE {
+namespace PluginLib {
+
+namespace {
+const wchar_t kSettingsSection[] = L"Plugins";
+}
+
+CJsActivateHandler::CJsActivateHandler(CJsComponent *owner)
+    : m_pOwner(owner)
+{}
+
+QIcon CJsActivateHandler::GetIcon()
+{
+    return m_pOwner->GetIcon();
+}
+
+std::wstring CJsActivateHandler::GetName()
+{
+    return m_pOwner->GetSpec().settingsKey;
+}
+
+std::wstring CJsActivateHandler::GetDescription()
+{
+    return m_pOwner->GetSpec().description;
+}
+
+bool CJsActivateHandler::IsActive()
+{
+    return m_pOwner->IsOn();
+}
+
+void CJsActivateHandler::Activate(bool)
+{
+    m_pOwner->SwitchState();
+}
+
+std::wstring CJsActivateHandler::GetClassName() const
+{
+    return m_pOwner->GetSpec().activateClassName;
+}
+
+CJsComponent::CJsComponent(SJsPluginSpec spec)
+    : m_spec(std::move(spec))
+    , m_switch(m_spec.settingsKey, m_spec.storedOn)
+    , m_documents(m_spec)
+{
+    for (size_t i = 0; i < m_spec.icons.size(); ++i)
+        m_icons.push_back(std::make_unique<CPluginIcon>());
+    m_activateHandlers.push_back(std::make_unique<CJsActivateHandler>(this));
+    if (m_spec.libraryRule != ELibraryRule::Never)
+        m_libraryConnection = m_documents.sigLibraryFound.connect([this] { OnLibraryFound(); });
+}
+
+CJsComponent::~CJsComponent() = default;
+
+void CJsComponent::AttachApplication(SDK::IApplication *app)
+{
+    m_pApp = app;
+    for (size_t i = 0; i < m_spec.icons.size(); ++i)
+        m_icons[i]->Attach(app, m_spec.icons[i].resource, m_spec.icons[i].key);
+}
+
+void CJsComponent::InitComponent(SDK::IApplication *app)
+{
+    m_pApp = app;
+    if (SDK::IMainFrame *frame = app ? app->GetMainFrame() : nullptr)
+        m_menuConnection = frame->sigFillMenu.connect([this](SDK::IMenu *menu) { FillMenu(menu); });
+    if (!m_spec.help.empty()) {
+        DynHelp::IGuidepostManager *help = HelpManager();
+        for (const SJsHelpRow &row : m_spec.help) {
+            if (!help || !row.make)
+                continue;
+            if (DynHelp::GuidepostHandlerPtr handler = row.make(app))
+                help->AddHandler(handler, false);
+        }
+    }
+    m_documents.Init(app);
+}
+
+QIcon CJsComponent::GetIcon()
+{
+    return m_icons.empty() ? QIcon() : m_icons.front()->Get();
+}
+
+void CJsComponent::LoadState()
+{
+    m_switch.Load(m_pApp, [this](bool on) { Switch(on); });
+}
+
+std::vector<SDK::IPluginActivateHandler *> CJsComponent::GetActivateHandlers()
+{
+    std::vector<SDK::IPluginActivateHandler *> handlers;
+    for (const auto &handler : m_activateHandlers)
+        handlers.push_back(handler.get());
+    return handlers;
+}
+
+void CJsComponent::SwitchState()
+{
+    m_switch.Toggle([this](bool on) { Switch(on); });
+}
+
+void CJsComponent::OnLibraryFound()
+{
+    if (!IsOn())
+        SwitchState();
+}
+
+DynHelp::IGuidepostManager *CJsComponent::HelpManager() const
+{
+    return SDK::QueryComponent<DynHelp::IGuidepostComponent>(m_pApp, L"IGuidepostComponent")->GetGuidepostManager();
+}
+
+void CJsComponent::Switch(bool on)
+{
+    if (!m_spec.help.empty()) {
+        if (DynHelp::IGuidepostManager *help = HelpManager()) {
+            // The help manager's way to make a parked handler active, and to park it.
+            for (const SJsHelpRow &row : m_spec.help) {
+                if (on)
+                    help->RemoveHandler(row.className);
+                else
+                    help->RemoveHandler2(row.className);
+            }
+        }
+    }
+    if (on) {
+        m_documents.Enable();
+        if (!m_spec.announceOnSwitchOn.empty()) {
+            if (Portfolio::IPortfolio *project
+                = SDK::QueryComponent<Portfolio::IPMComponent>(m_pApp, L"IPMComponent")->GetPortfolio())
+                project->SetCurrentLibrary(m_spec.announceOnSwitchOn);
+        }
+    } else {
+        m_documents.Disable();
+    }
+}
+
+void CJsComponent::FillMenu(SDK::IMenu *menu)
+{
+    if (!menu)
+        return;
+    SDK::MenuItemPtr plugins = menu->GetMenuItem({L"Plug&ins"});
+    if (!plugins)
+        return;
+    const std::wstring iconKey = m_spec.icons.empty() ? std::wstring() : m_spec.icons.front().key;
+    SDK::MenuItemPtr submenu = plugins->InsertSubMenu(new SDK::CEmptyCmd(m_spec.settingsKey, iconKey, 0), -1);
+    if (!submenu)
+        return;
+    for (const SJsSiteRow &site : m_spec.sites) {
+        SDK::ICommand *command = new CGoToSiteCmd(GetSiteAddress(site), site.commandName);
+        submenu->InsertCommand(command, -1, 0);
+    }
+    if (m_spec.separatorAfterSites)
+        submenu->InsertSeparator(-1);
+}
+
+void CJsComponent::OnIconsChanged()
+{
+    for (const auto &icon : m_icons)
+        icon->Reload();
+}
+
+QIcon CJsComponent::GetIconOf(const std::wstring &key) const
+{
+    for (size_t i = 0; i < m_spec.icons.size(); ++i) {
+        if (m_spec.icons[i].key == key)
+            return m_icons[i]->Get();
+    }
+    return QIcon();
+}
+
+QIcon CJsComponent::GetRegisteredIcon(const std::wstring &key) const
+{
+    SDK::IResourceManager *resources = m_pApp ? m_pApp->GetResourceManager() : nullptr;
+    return resources ? resources->GetIcon(key) : QIcon();
+}
+
+bool CJsComponent::IsPluginActive(const std::wstring &displayName) const
+{
+    SDK::IPlugin *plugin = m_pApp ? m_pApp->GetPlugin(displayName) : nullptr;
+    if (!plugin)
+        return false;
+    for (SDK::IPluginActivateHandler *handler : plugin->GetActivateHandlers()) {
+        if (handler && handler->IsActive())
+            return true;
+    }
+    return false;
+}
+
+QUrl CJsComponent::GetSiteAddress(const SJsSiteRow &site) const
+{
+    return CGoToSiteCmd::ReadAddress(m_pApp, kSettingsSection, site.settingName, site.defaultAddress);
+}
+
+} // namespace PluginLib
+} // namespace TE

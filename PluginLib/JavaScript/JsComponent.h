@@ -1,0 +1,113 @@
+#pragma once
+// The root of a JavaScript library plug-in, made from its row: registers its icons,
+// parks its help handlers, starts its document manager, adds its sub-menu below
+// "Plug&ins", keeps its state under "Plugins"/<key> and switches its parts on and off
+// from its one Plugins Manager row, from the stored state and when the project
+// announces one of its libraries.
+
+#include "JavaScript/JsDocumentManager.h"
+#include "JavaScript/JsPluginSpec.h"
+#include "Language/PluginSwitch.h"
+#include "PluginIcon.h"
+
+#include "Interface/IPlugin.h"
+#include "Interface/SDKImpl.h"
+
+#include <QIcon>
+#include <QUrl>
+
+#include <boost/signals2/connection.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace TE {
+namespace SDK {
+class ICommand;
+class IMenu;
+} // namespace SDK
+
+namespace PluginLib {
+
+class CJsComponent;
+
+// The plug-in's row: ticked while on; each Activate switches once, whatever it is asked
+// (the Plugins Manager calls it only when the state is to change).
+class CJsActivateHandler : public SDK::IPluginActivateHandler
+{
+public:
+    explicit CJsActivateHandler(CJsComponent *owner);
+
+    QIcon GetIcon() override;
+    std::wstring GetName() override;
+    std::wstring GetDescription() override;
+    bool IsActive() override;
+    void Activate(bool on) override;
+
+    std::wstring GetClassName() const;
+
+private:
+    CJsComponent *m_pOwner;
+};
+
+class CJsComponent : public SDK::CStorageImpl<SDK::IPlugin>
+{
+public:
+    explicit CJsComponent(SJsPluginSpec spec);
+    ~CJsComponent() override;
+    CJsComponent(const CJsComponent &) = delete;
+    CJsComponent &operator=(const CJsComponent &) = delete;
+
+    std::wstring GetPluginName() override { return m_spec.pluginName; }
+    std::wstring GetClassName() override { return m_spec.className; }
+    // Keeps the application and registers the row's icons under their keys.
+    void AttachApplication(SDK::IApplication *app) override;
+    // Menu on sigFillMenu, help handlers parked, the document manager started.
+    void InitComponent(SDK::IApplication *app) override;
+    QIcon GetIcon() override;
+    void PostInitComponent(SDK::IApplication *) override {}
+    void SaveState() override { m_switch.Save(m_pApp); }
+    void LoadState() override;
+    std::vector<SDK::IPluginActivateHandler *> GetActivateHandlers() override;
+
+    bool IsOn() const { return m_switch.IsOn(); }
+    // Off when on, on when off; the state changes only when the switching succeeded.
+    void SwitchState();
+    // A matching library was announced: on when off, nothing when on.
+    void OnLibraryFound();
+    // sigFillMenu: the sub-menu at the end of "Plug&ins" with the row's site commands.
+    void FillMenu(SDK::IMenu *menu);
+    // sigIconsChanged: each icon becomes the resource manager's of its key.
+    void OnIconsChanged();
+
+    // The icon registered under that key of the row (empty for another key).
+    QIcon GetIconOf(const std::wstring &key) const;
+    // The resource manager's icon of any key (empty when none is registered).
+    QIcon GetRegisteredIcon(const std::wstring &key) const;
+    // Whether the loaded plug-in of that display name has a row that is on; asked anew
+    // on every call, false when there is none.
+    bool IsPluginActive(const std::wstring &displayName) const;
+    // The address a site row's command opens.
+    QUrl GetSiteAddress(const SJsSiteRow &site) const;
+
+    const SJsPluginSpec &GetSpec() const { return m_spec; }
+    SDK::IApplication *GetApp() const { return m_pApp; }
+    CJsDocumentManager &GetDocumentManager() { return m_documents; }
+
+private:
+    void Switch(bool on);
+    DynHelp::IGuidepostManager *HelpManager() const;
+
+    SJsPluginSpec m_spec;
+    CPluginSwitch m_switch;
+    CJsDocumentManager m_documents;
+    SDK::IApplication *m_pApp = nullptr;
+    std::vector<std::unique_ptr<CPluginIcon>> m_icons;
+    std::vector<std::unique_ptr<CJsActivateHandler>> m_activateHandlers;
+    boost::signals2::scoped_connection m_menuConnection;
+    boost::signals2::scoped_connection m_libraryConnection;
+};
+
+} // namespace PluginLib
+} // namespace TE

@@ -1,0 +1,154 @@
+#include "JavaScript/JsDocumentManager.h"
+
+#include "ComponentQuery.h"
+#include "Framework/FrameworkDocManager.h"
+#include "Interface/IApplication.h"
+#include "Interface/ICAComponent.h"
+#include "Interface/IHtmlCustomItemsKeeper.h"
+#include "Interface/IPortfolio.h"
+
+#include <algorithm>
+
+namespace TE {
+namespace PluginLib {
+
+CJsDocumentManager::CJsDocumentManager(const SJsPluginSpec &spec)
+    : m_spec(spec)
+{}
+
+CJsDocumentManager::~CJsDocumentManager() = default;
+
+void CJsDocumentManager::Init(SDK::IApplication *app)
+{
+    m_pApp = app;
+    m_connections.clear();
+    SyntaxParser::IGRDocManager *documents
+        = SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")->GetDocManager();
+    if (documents) {
+        m_connections.emplace_back(documents->sigDocumentCreated.connect(
+            [this](const SyntaxParser::GRDocumentPtr &document) { OnDocumentCreated(document); }));
+    }
+    for (const auto &load : m_spec.dataLoaders) {
+        if (load)
+            load(app);
+    }
+    if (m_spec.libraryRule == ELibraryRule::Never)
+        return;
+    Portfolio::IPortfolio *project = SDK::QueryComponent<Portfolio::IPMComponent>(app, L"IPMComponent")->GetPortfolio();
+    if (!project)
+        return;
+    for (const std::wstring &name : m_spec.projectLibraries)
+        project->AddLibrary(name);
+    m_connections.emplace_back(
+        project->sigCurrentLibraryChanged.connect([this](Portfolio::IPortfolio *pm) { OnCurrentLibrary(pm); }));
+}
+
+void CJsDocumentManager::OnCurrentLibrary(Portfolio::IPortfolio *project)
+{
+    if (project && MatchesLibrary(project->GetCurrentLibrary()))
+        sigLibraryFound();
+}
+
+bool CJsDocumentManager::MatchesLibrary(const std::wstring &name) const
+{
+    const auto &names = m_spec.libraryMatches;
+    switch (m_spec.libraryRule) {
+    case ELibraryRule::Prefix:
+        return std::any_of(names.begin(), names.end(),
+                           [&name](const std::wstring &prefix) { return name.compare(0, prefix.size(), prefix) == 0; });
+    case ELibraryRule::Exact:
+        return std::find(names.begin(), names.end(), name) != names.end();
+    case ELibraryRule::Never:
+        break;
+    }
+    return false;
+}
+
+void CJsDocumentManager::OnDocumentCreated(const SyntaxParser::GRDocumentPtr &document)
+{
+    if (m_bEnabled)
+        AttachHandlers(document);
+}
+
+bool CJsDocumentManager::AttachHandlers(const SyntaxParser::GRDocumentPtr &document)
+{
+    if (!document)
+        return false;
+    try {
+        if (m_spec.editorDocumentNeeded && !document->GetDocument())
+            return false;
+        for (const SJsDocumentRow &row : m_spec.documents) {
+            if (row.kind == EJsHandlerKind::Completion) {
+                if (!row.completion)
+                    continue;
+                if (SyntaxParser::ACHandlerPtr handler = row.completion(document, m_pApp))
+                    CFrameworkDocManager::AddCompletionHandler(document, handler);
+            } else if (row.toolTip) {
+                if (SyntaxParser::FunctionTTHandlerPtr handler = row.toolTip(document, m_pApp))
+                    CFrameworkDocManager::AddToolTipHandler(document, handler);
+            }
+        }
+        return true;
+    } catch (...) {
+        // A document that cannot take the handlers keeps what it got; the others go on.
+        return false;
+    }
+}
+
+void CJsDocumentManager::DetachHandlers(const SyntaxParser::GRDocumentPtr &document)
+{
+    if (!document)
+        return;
+    for (const SJsDocumentRow &row : m_spec.documents) {
+        try {
+            if (row.kind == EJsHandlerKind::ToolTip) {
+                SDK::QueryComponent<SyntaxParser::IFunctionHelpTTManager>(document.get(), L"IFunctionHelpTTManager")
+                    ->RemoveHandler(row.className);
+            } else {
+                SDK::QueryComponent<SyntaxParser::IACManager>(document.get(), L"IACManager")
+                    ->RemoveHandler(row.className);
+            }
+        } catch (...) {
+            // A document without that manager holds no such handler.
+        }
+    }
+}
+
+std::vector<SyntaxParser::GRDocumentPtr> CJsDocumentManager::Documents() const
+{
+    if (!m_pApp)
+        return {};
+    SyntaxParser::IGRDocManager *documents
+        = SDK::QueryComponent<SyntaxParser::IParserComponent>(m_pApp, L"IParserComponent")->GetDocManager();
+    return documents ? documents->GetDocuments() : std::vector<SyntaxParser::GRDocumentPtr>();
+}
+
+void CJsDocumentManager::Enable()
+{
+    const std::vector<SyntaxParser::GRDocumentPtr> documents = Documents();
+    if (m_spec.htmlLinterFlag)
+        SetLinterFlag(1);
+    m_bEnabled = true;
+    for (const SyntaxParser::GRDocumentPtr &document : documents)
+        AttachHandlers(document);
+}
+
+void CJsDocumentManager::Disable()
+{
+    const std::vector<SyntaxParser::GRDocumentPtr> documents = Documents();
+    if (m_spec.htmlLinterFlag)
+        SetLinterFlag(0);
+    m_bEnabled = false;
+    for (const SyntaxParser::GRDocumentPtr &document : documents)
+        DetachHandlers(document);
+}
+
+void CJsDocumentManager::SetLinterFlag(int flag)
+{
+    if (Linter::IHtmlCustomItemsKeeper *keeper
+        = SDK::QueryComponent<Linter::ICAComponent>(m_pApp, L"ICAComponent")->GetHtmlCustomItemsKeeper())
+        keeper->SetFlag(flag);
+}
+
+} // namespace PluginLib
+} // namespace TE

@@ -1,0 +1,76 @@
+#pragma once
+// A JavaScript plug-in's document manager: loads the row's data once, registers the
+// row's libraries with the project model and tells (sigLibraryFound) when the project
+// announces one that matches; while the plug-in is on, every parsed document gets the
+// row's handlers, and switching off takes them out of every document by name.
+//
+// A document that cannot take its handlers (no "IACManager", no tooltip manager, a
+// maker that throws) is skipped with what it got so far; the others go on.
+
+#include "JavaScript/JsPluginSpec.h"
+
+#include "Interface/SDKImpl.h"
+
+#include <boost/signals2/connection.hpp>
+#include <boost/signals2/signal.hpp>
+
+#include <string>
+#include <vector>
+
+namespace TE {
+namespace SDK {
+class IApplication;
+}
+namespace Portfolio {
+class IPortfolio;
+}
+
+namespace PluginLib {
+
+class CJsDocumentManager
+{
+public:
+    explicit CJsDocumentManager(const SJsPluginSpec &spec);
+    ~CJsDocumentManager();
+    CJsDocumentManager(const CJsDocumentManager &) = delete;
+    CJsDocumentManager &operator=(const CJsDocumentManager &) = delete;
+
+    // The matching library was announced (not emitted while the plug-in does not follow
+    // libraries).
+    boost::signals2::signal<void()> sigLibraryFound;
+
+    // Follows the parser's new documents, loads the data, registers the libraries and
+    // follows the announcements. A missing "IParserComponent" or "IPMComponent" throws
+    // the storage's error.
+    void Init(SDK::IApplication *app);
+    // On: every parsed document gets the handlers, and each created from now on; the
+    // HTML checker relaxed when the row asks. Off: the handlers out of every document
+    // by name, the checker back.
+    void Enable();
+    void Disable();
+    bool IsEnabled() const { return m_bEnabled; }
+
+    void OnDocumentCreated(const SyntaxParser::GRDocumentPtr &document);
+    void OnCurrentLibrary(Portfolio::IPortfolio *project);
+    // Whether an announced name switches the plug-in on by the row's rule.
+    bool MatchesLibrary(const std::wstring &name) const;
+    // The row's handlers into the document; false when it was skipped or failed.
+    bool AttachHandlers(const SyntaxParser::GRDocumentPtr &document);
+    // The row's handlers out of the document, by name.
+    void DetachHandlers(const SyntaxParser::GRDocumentPtr &document);
+
+    std::wstring GetClassName() const { return m_spec.documentManagerClassName; }
+    SDK::IApplication *GetApp() const { return m_pApp; }
+
+private:
+    std::vector<SyntaxParser::GRDocumentPtr> Documents() const;
+    void SetLinterFlag(int flag);
+
+    const SJsPluginSpec &m_spec;
+    SDK::IApplication *m_pApp = nullptr;
+    bool m_bEnabled = false;
+    std::vector<boost::signals2::scoped_connection> m_connections;
+};
+
+} // namespace PluginLib
+} // namespace TE

@@ -1,0 +1,114 @@
+#pragma once
+// One JavaScript library plug-in as a row: its names, icons, how its stored state reads,
+// the libraries it stands for, its menu, its help handlers, the handlers it gives every
+// parsed document and its downloader. The plug-in folders hold only their row; the kit
+// (CJsComponent, CJsDocumentManager) does the work.
+
+#include "Interface/IACManager.h"
+#include "Interface/IFunctionHelpTTManager.h"
+#include "Interface/IGuidepost.h"
+#include "Interface/IParserComponent.h"
+#include "Language/PluginSwitch.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace TE {
+namespace SDK {
+class IApplication;
+}
+
+namespace PluginLib {
+
+// An icon of the plug-in's resources, registered under its key.
+struct SJsIconRow
+{
+    std::wstring resource;   // ":/Selecta/res/selecta.ico"
+    std::wstring key;        // "selecta"
+};
+
+// A "Go to ..." command of the sub-menu: its identity, the setting below "Plugins" that
+// may hold another address, and the default address.
+struct SJsSiteRow
+{
+    std::wstring commandName;
+    std::wstring settingName;
+    std::wstring defaultAddress;
+};
+
+// A help handler registered parked at initialisation and made active while the plug-in
+// is on; className is the name the help manager moves it by.
+struct SJsHelpRow
+{
+    std::wstring className;
+    std::function<DynHelp::GuidepostHandlerPtr(SDK::IApplication *)> make;
+};
+
+// Where a per-document handler goes: the document's "IACManager" or its
+// "IFunctionHelpTTManager".
+enum class EJsHandlerKind
+{
+    Completion,
+    ToolTip
+};
+
+// A handler every parsed document gets while the plug-in is on, taken out by className.
+// The maker of the row's kind builds it; a row without a maker is still taken out by
+// name.
+struct SJsDocumentRow
+{
+    std::wstring className;
+    EJsHandlerKind kind = EJsHandlerKind::Completion;
+    std::function<SyntaxParser::ACHandlerPtr(const SyntaxParser::GRDocumentPtr &, SDK::IApplication *)> completion;
+    std::function<SyntaxParser::FunctionTTHandlerPtr(const SyntaxParser::GRDocumentPtr &, SDK::IApplication *)>
+        toolTip;
+};
+
+// Which announced current library switches the plug-in on.
+enum class ELibraryRule
+{
+    Never,    // the plug-in does not follow the project's libraries
+    Prefix,   // a name that begins with one of the names (case-sensitive)
+    Exact     // exactly one of the names
+};
+
+struct SJsPluginSpec
+{
+    std::wstring pluginName;         // "Selecta Plugin"
+    std::wstring className;          // "CJQComponent"
+    std::wstring activateClassName;  // "CJQActivateHandler"
+    std::wstring documentManagerClassName;  // "CJQDocumentManager"
+    std::wstring settingsKey;        // "Selecta": the row's name, the state's key, the menu title
+    std::wstring description;        // the Plugins Manager row's description
+    // The plug-in's icon first, then any others it registers.
+    std::vector<SJsIconRow> icons;
+    // How "Plugins"/settingsKey reads as on.
+    EStoredOn storedOn = EStoredOn::Active;
+
+    // Libraries registered with the project model; the rule and its names for
+    // announcements; the library announced when switched on (empty: none).
+    std::vector<std::wstring> projectLibraries;
+    ELibraryRule libraryRule = ELibraryRule::Never;
+    std::vector<std::wstring> libraryMatches;
+    std::wstring announceOnSwitchOn;
+
+    // Sub-menu below "Plug&ins": the site commands in order, then a separator when asked.
+    std::vector<SJsSiteRow> sites;
+    bool separatorAfterSites = false;
+
+    // Help handlers in the order they are registered and switched.
+    std::vector<SJsHelpRow> help;
+
+    // Per-document handlers, in the order they are added; documents without an editor
+    // document behind them get none unless editorDocumentNeeded is false.
+    std::vector<SJsDocumentRow> documents;
+    bool editorDocumentNeeded = true;
+    // The HTML checker's relaxed attribute names ("v-on:click", ":title") while on.
+    bool htmlLinterFlag = false;
+    // Data the plug-in's handlers read, loaded once when the document manager starts.
+    std::vector<std::function<void(SDK::IApplication *)>> dataLoaders;
+};
+
+} // namespace PluginLib
+} // namespace TE
