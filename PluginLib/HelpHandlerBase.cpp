@@ -111,8 +111,30 @@ bool CHelpHandlerBase::LoadHelpIndex(const std::wstring &relativePath)
     return ReadXmlDataFile(m_pApp, folder + relativePath, this, m_bWarnOnMalformed);
 }
 
+bool CHelpHandlerBase::ReloadHelpIndex(const std::wstring &relativePath)
+{
+    THelpIndex fresh;
+    m_sContext.clear();
+    m_pBuilding = &fresh;
+    bool whole = false;
+    try {
+        whole = LoadHelpIndex(relativePath);
+    } catch (...) {
+        m_pBuilding = nullptr;
+        throw;
+    }
+    m_pBuilding = nullptr;
+    {
+        const auto lock = LockIndex();
+        m_index.swap(fresh);
+    }
+    // The old index is freed outside the lock.
+    return whole;
+}
+
 std::wstring CHelpHandlerBase::GetHelpLink(const std::wstring &symbol, const std::wstring &title)
 {
+    const auto lock = LockIndex();
     const std::wstring lowerTitle = ToLowerText(title);
     const auto range = m_index.equal_range(ToLowerText(symbol));
     for (auto it = range.first; it != range.second; ++it) {
@@ -137,7 +159,7 @@ std::wstring CHelpHandlerBase::ToLowerText(const std::wstring &text)
 void CHelpHandlerBase::AddEntry(const std::wstring &name, SHelpIndexEntry entry)
 {
     // A multimap puts an equal key after those it holds.
-    m_index.emplace(ToLowerText(name), std::move(entry));
+    (m_pBuilding ? *m_pBuilding : m_index).emplace(ToLowerText(name), std::move(entry));
 }
 
 } // namespace DynHelp

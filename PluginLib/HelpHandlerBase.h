@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace TE {
@@ -33,11 +34,30 @@ public:
     // the reader's message over the main window, on the GUI thread whatever thread loads.
     // True when the whole file was read.
     bool LoadHelpIndex(const std::wstring &relativePath);
+    // Reads the index file into a fresh index (the context emptied first) and puts it in
+    // place of the one held, under the index lock: loading again never doubles a topic,
+    // and a reader on another thread sees the old index or the new one, never one half
+    // read. The file is read outside the lock, so readers never wait on the load. A
+    // missing file leaves an empty index; a malformed one the entries before the fault,
+    // with the warning as LoadHelpIndex gives it. True when the whole file was read.
+    bool ReloadHelpIndex(const std::wstring &relativePath);
 
     // The "online" link of the first entry of the symbol whose lower-case name begins
     // the lower-case title; empty when none does.
     std::wstring GetHelpLink(const std::wstring &symbol, const std::wstring &title) override;
-    const THelpIndex &GetIndex() override { return m_index; }
+    // The index as last put in place; a caller that may race a reload takes LockIndex
+    // for as long as it reads.
+    const THelpIndex &GetIndex() override
+    {
+        const auto lock = LockIndex();
+        return m_index;
+    }
+    // Held while m_index is read on any thread but the loader's; a reload swaps the new
+    // index in under it. The same thread may take it again.
+    std::unique_lock<std::recursive_mutex> LockIndex() const
+    {
+        return std::unique_lock<std::recursive_mutex>(m_indexLock);
+    }
 
     // The entry's link of that name; empty when it has none.
     static std::wstring FindMappedString(const SHelpIndexEntry &entry, const std::wstring &key);
@@ -58,6 +78,9 @@ protected:
 
 private:
     bool m_bWarnOnMalformed = true;
+    mutable std::recursive_mutex m_indexLock;
+    // The index a reload is filling; AddEntry puts its entries there while it is set.
+    THelpIndex *m_pBuilding = nullptr;
 };
 
 // Whether the language at the caret of the active editing view, in that view's parsed

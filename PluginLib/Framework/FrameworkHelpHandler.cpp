@@ -38,10 +38,7 @@ std::wstring CFrameworkHelpHandler::ShortName(const std::wstring &symbol)
 
 void CFrameworkHelpHandler::Reload(TE::SDK::IApplication *)
 {
-    // A second load must not list every topic twice.
-    m_index.clear();
-    m_sContext.clear();
-    LoadHelpIndex(m_options.indexFile);
+    ReloadHelpIndex(m_options.indexFile);
     if (m_options.clearContextAfterLoad)
         m_sContext.clear();
 }
@@ -99,6 +96,7 @@ void CFrameworkHelpHandler::GetTopics(const std::wstring &symbol,
                                       HelpTopics &topics,
                                       const std::wstring &context)
 {
+    const auto lock = LockIndex();
     const HelpTopics::size_type start = topics.size();
     const bool outermost = m_visited.empty();
     // The index keys are lower case; the component lowers the word, a caller may not.

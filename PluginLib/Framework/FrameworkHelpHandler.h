@@ -45,9 +45,9 @@ public:
     // when nothing was found and no topic in the list starts with "::".
     void
     GetTopics(const std::wstring &symbol, HelpTopics &topics, const std::wstring &context) override;
-    // Empties the index and the context, reads the index file (entries before a fault
-    // stay), then empties the context when the options say so. Runs on the help loader
-    // thread.
+    // Reads the index file afresh and swaps it in (ReloadHelpIndex: entries before a
+    // fault stay), then empties the context when the options say so. Runs on the help
+    // loader thread.
     void Reload(TE::SDK::IApplication *app) override;
     std::wstring GetTitleSuffix() override { return m_options.titleSuffix; }
     // Starts a query (the visited classes forgotten): whether the language at the caret

@@ -1,5 +1,6 @@
 // The help handler base under the real help manager: links by title, the index read on
-// the manager's loading thread, and a malformed index warned about on the GUI thread.
+// the manager's loading thread, a reload that swaps a fresh index in, and a malformed
+// index warned about on the GUI thread.
 #include "PluginLib/tests/FolderTestApp.h"
 #include "App/tests/TestFrame.h"
 #include "Guidepost/GuidepostManager.h"
@@ -17,6 +18,7 @@
 #include <boost/make_shared.hpp>
 
 #include <atomic>
+#include <memory>
 
 using namespace TE::DynHelp;
 
@@ -36,8 +38,13 @@ public:
     void Reload(TE::SDK::IApplication *) override
     {
         loadThread = QThread::currentThread();
-        m_index.clear();
-        LoadHelpIndex(L"Plugins/TestData/help.xml");
+        ReloadHelpIndex(L"Plugins/TestData/help.xml");
+    }
+    // The entries under the key, read under the index lock.
+    int Count(const std::wstring &key) const
+    {
+        const auto lock = LockIndex();
+        return int(m_index.count(key));
     }
     std::wstring GetTitleSuffix() override { return L" : Test"; }
     bool FindSymbolAtCaret() override { return true; }
@@ -94,6 +101,8 @@ private slots:
     void loadsOnTheLoadingThread();
     void cutIndexWarnsOnceOnTheGuiThread();
     void missingIndexChangesNothing();
+    void reloadReplacesTheIndex();
+    void readersNeverSeeAHalfReadIndex();
     void stringServices();
 
 private:
@@ -208,6 +217,75 @@ void tst_HelpHandlerBase::missingIndexChangesNothing()
     QVERIFY(!quiet.LoadHelpIndex(L"Plugins/TestData/help.xml"));
     QCOMPARE(int(quiet.GetIndex().size()), 1);
     QCoreApplication::processEvents();
+    QVERIFY(m_warnings.isEmpty());
+}
+
+void tst_HelpHandlerBase::reloadReplacesTheIndex()
+{
+    WriteIndex(kBoot);
+    CTestHelpHandler handler(App());
+    handler.Reload(App());
+    handler.Reload(App());
+    QCOMPARE(int(handler.GetIndex().size()), 3);
+    QCOMPARE(handler.Count(L"boot"), 2);
+
+    // What the file says now, nothing of what it said before.
+    WriteIndex("<index><topic key='start' name='start' online='api/start'/></index>");
+    handler.Reload(App());
+    QCOMPARE(int(handler.GetIndex().size()), 1);
+    QCOMPARE(QString::fromStdWString(handler.GetHelpLink(L"start", L"start : Test")), QStringLiteral("api/start"));
+    QCOMPARE(handler.Count(L"boot"), 0);
+
+    // A cut file: the entries before the cut, once, and one warning per reload.
+    WriteIndex(kBoot.left(kBoot.indexOf("<topic key='render'") + 12));
+    handler.Reload(App());
+    handler.Reload(App());
+    QCOMPARE(int(handler.GetIndex().size()), 2);
+    QCOMPARE(m_warnings.size(), 2);
+    QCOMPARE(m_warnings.front().title, QStringLiteral("Warning"));
+
+    // A file gone: nothing left, nothing said.
+    QFile::remove(App()->Folder() + QLatin1Char('/') + QLatin1String(kRelative));
+    handler.Reload(App());
+    QVERIFY(handler.GetIndex().empty());
+    QCOMPARE(m_warnings.size(), 2);
+}
+
+void tst_HelpHandlerBase::readersNeverSeeAHalfReadIndex()
+{
+    // A large index, so that a reload takes a while against the reader.
+    QByteArray xml = "<index>\n";
+    const int kEntries = 20000;
+    for (int i = 0; i < kEntries; ++i)
+        xml += "<topic key='same' name='n" + QByteArray::number(i) + "'/>\n";
+    xml += "<topic key='last' name='last' online='api/last'/>\n</index>\n";
+    WriteIndex(xml);
+    CTestHelpHandler handler(App());
+    handler.Reload(App());
+    QCOMPARE(handler.Count(L"same"), kEntries);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> reloads{0};
+    std::unique_ptr<QThread> loader(QThread::create([&] {
+        while (!stop) {
+            handler.Reload(App());
+            ++reloads;
+        }
+    }));
+    loader->start();
+    int reads = 0;
+    int wrong = 0;
+    while (reloads < 5 || reads < 50) {
+        const int count = handler.Count(L"same");
+        const bool last = !handler.GetHelpLink(L"last", L"last").empty();
+        if (count != kEntries || !last)
+            ++wrong;
+        ++reads;
+    }
+    stop = true;
+    loader->wait();
+    QCOMPARE(wrong, 0);
+    QCOMPARE(int(handler.GetIndex().size()), kEntries + 1);
     QVERIFY(m_warnings.isEmpty());
 }
 

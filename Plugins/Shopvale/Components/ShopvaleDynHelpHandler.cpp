@@ -52,6 +52,7 @@ void CShopvaleDynHelpHandler::GetTopics(const std::wstring &symbol,
                                         DynHelp::HelpTopics &topics,
                                         const std::wstring &qualifier)
 {
+    const auto lock = LockIndex();
     if (!qualifier.empty()) {
         const std::wstring member = ToLowerText(qualifier) + L"." + symbol;
         const auto candidates = m_index.equal_range(symbol);

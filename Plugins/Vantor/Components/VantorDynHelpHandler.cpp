@@ -48,10 +48,7 @@ CVantorDynHelpHandler::CVantorDynHelpHandler(TE::SDK::IApplication *app,
 
 void CVantorDynHelpHandler::Reload(TE::SDK::IApplication *)
 {
-    // Loading again must not list every topic twice.
-    m_index.clear();
-    m_sContext.clear();
-    LoadHelpIndex(m_version.indexFile);
+    ReloadHelpIndex(m_version.indexFile);
     m_sContext.clear();
 }
 
@@ -106,6 +103,7 @@ void CVantorDynHelpHandler::AppendTopic(HelpTopics &topics,
 std::wstring CVantorDynHelpHandler::GetHelpLink(const std::wstring &symbol,
                                                 const std::wstring &title)
 {
+    const auto lock = LockIndex();
     const std::wstring lowerTitle = ToLowerText(title);
     const auto range = m_index.equal_range(ToLowerText(symbol));
     for (auto it = range.first; it != range.second; ++it) {
@@ -195,6 +193,7 @@ void CVantorDynHelpHandler::GetTopics(const std::wstring &symbol,
                                       HelpTopics &topics,
                                       const std::wstring &context)
 {
+    const auto lock = LockIndex();
     // The index keys are lower case; the symbol may come in any case.
     const std::wstring key = ToLowerText(symbol);
     const auto range = m_index.equal_range(key);
