@@ -95,7 +95,10 @@ QIcon CJsComponent::GetIcon()
 
 void CJsComponent::LoadState()
 {
+    const bool was = IsOn();
     m_switch.Load(m_pApp, [this](bool on) { Switch(on); });
+    if (IsOn() && !was)
+        Announce();
 }
 
 std::vector<SDK::IPluginActivateHandler *> CJsComponent::GetActivateHandlers()
@@ -109,12 +112,26 @@ std::vector<SDK::IPluginActivateHandler *> CJsComponent::GetActivateHandlers()
 void CJsComponent::SwitchState()
 {
     m_switch.Toggle([this](bool on) { Switch(on); });
+    if (IsOn())
+        Announce();
 }
 
 void CJsComponent::OnLibraryFound()
 {
-    if (!IsOn())
+    // A library announced while the plug-in is switching (its own announcement, or one
+    // a listener makes meanwhile) finds the switching under way.
+    if (!IsOn() && !m_bSwitching)
         SwitchState();
+}
+
+void CJsComponent::Announce()
+{
+    // Made once the plug-in is on, so that its own announcement finds it on.
+    if (m_spec.announceOnSwitchOn.empty())
+        return;
+    if (Portfolio::IPortfolio *project
+        = SDK::QueryComponent<Portfolio::IPMComponent>(m_pApp, L"IPMComponent")->GetPortfolio())
+        project->SetCurrentLibrary(m_spec.announceOnSwitchOn);
 }
 
 DynHelp::IGuidepostManager *CJsComponent::HelpManager() const
@@ -124,6 +141,12 @@ DynHelp::IGuidepostManager *CJsComponent::HelpManager() const
 
 void CJsComponent::Switch(bool on)
 {
+    m_bSwitching = true;
+    struct SDone
+    {
+        bool &flag;
+        ~SDone() { flag = false; }
+    } done{m_bSwitching};
     if (!m_spec.help.empty()) {
         if (DynHelp::IGuidepostManager *help = HelpManager()) {
             // The help manager's way to make a parked handler active, and to park it.
@@ -135,16 +158,10 @@ void CJsComponent::Switch(bool on)
             }
         }
     }
-    if (on) {
+    if (on)
         m_documents.Enable();
-        if (!m_spec.announceOnSwitchOn.empty()) {
-            if (Portfolio::IPortfolio *project
-                = SDK::QueryComponent<Portfolio::IPMComponent>(m_pApp, L"IPMComponent")->GetPortfolio())
-                project->SetCurrentLibrary(m_spec.announceOnSwitchOn);
-        }
-    } else {
+    else
         m_documents.Disable();
-    }
 }
 
 void CJsComponent::FillMenu(SDK::IMenu *menu)

@@ -97,12 +97,15 @@ public:
 
 private:
     void Switch(bool on);
+    // The row's library announced to the project (Selecta's "selectaactive").
+    void Announce();
     DynHelp::IGuidepostManager *HelpManager() const;
 
     SJsPluginSpec m_spec;
     CPluginSwitch m_switch;
     CJsDocumentManager m_documents;
     SDK::IApplication *m_pApp = nullptr;
+    bool m_bSwitching = false;
     std::vector<std::unique_ptr<CPluginIcon>> m_icons;
     std::vector<std::unique_ptr<CJsActivateHandler>> m_activateHandlers;
     boost::signals2::scoped_connection m_menuConnection;

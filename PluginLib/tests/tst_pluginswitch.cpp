@@ -66,6 +66,7 @@ void tst_PluginSwitch::setSwitchesOnlyForAChange()
 void tst_PluginSwitch::noSettings()
 {
     QVERIFY(!CPluginSwitch::ReadStored(nullptr, L"Key"));
+    QVERIFY(!CPluginSwitch::ReadStored(nullptr, L"Key", TE::PluginLib::EStoredOn::UnlessNone));
     CPluginSwitch toggle(L"Key");
     int runs = 0;
     toggle.Load(nullptr, [&](bool) { ++runs; });

@@ -59,6 +59,11 @@ public:
         QString trace;                       // the start of its log lines ("Kesmic: "), or none
     };
 
+    // More files below the Plugins folder that Start loads with the plug-in.
+    void AlsoLoad(const QStringList &libraries) { m_companions = libraries; }
+    // The code analyzer ("ICAComponent") in the kit too.
+    void UseLinter() { m_bLinter = true; }
+
     // Starts the kit with the plug-in; false, with Error(), when a step fails.
     bool Start(const SPlugin &plugin)
     {
@@ -72,6 +77,7 @@ public:
         CPluginTestKit::SOptions options;
         options.project = true;
         options.help = true;
+        options.linter = m_bLinter;
         m_pKit = std::make_unique<CPluginTestKit>(options);
         if (!m_pKit->IsValid())
             return Fail(QStringLiteral("the kit did not start"));
@@ -79,7 +85,13 @@ public:
         const QString library = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/") + plugin.library;
         if (!QFileInfo::exists(library))
             return Fail(library + QStringLiteral(" is missing"));
-        if (!m_pKit->InstallPlugin(library) || !m_pKit->Start())
+        if (!m_pKit->InstallPlugin(library))
+            return Fail(QStringLiteral("the plug-in did not install"));
+        for (const QString &companion : m_companions) {
+            if (!m_pKit->InstallPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/") + companion))
+                return Fail(companion + QStringLiteral(" did not install"));
+        }
+        if (!m_pKit->Start())
             return Fail(QStringLiteral("the plug-in did not load"));
         if (!Plugin())
             return Fail(QStringLiteral("no plug-in named ") + QString::fromStdWString(plugin.name));
@@ -416,6 +428,8 @@ private:
     }
 
     SPlugin m_plugin;
+    QStringList m_companions;
+    bool m_bLinter = false;
     QString m_sError;
     QTemporaryDir m_traceDir;
     QString m_sTrace;

@@ -17,6 +17,7 @@
 #include "Outside/Editor/tests/TestWnd.h"
 #include "Outside/Parser/ParserComponent.h"
 #include "Guidepost/GuidepostComponent.h"
+#include "Linter/CAComponent.h"
 #include "Portfolio/PortfolioComponent.h"
 
 #include <QDir>
@@ -156,6 +157,8 @@ CPluginTestKit::CPluginTestKit(const SOptions &options)
         m_p->help = boost::make_shared<TE::DynHelp::CGuidepostComponent>();
         add(m_p->help);
     }
+    if (options.linter)
+        add(boost::make_shared<TE::Linter::CCAComponent>());
     for (const std::wstring &name : m_p->componentNames)
         app->GetComponent(name)->InitComponent(app);
     m_bValid = true;

@@ -94,6 +94,9 @@ public:
         bool project = false;
         // The dynamic help component ("IGuidepostComponent") with its help manager.
         bool help = false;
+        // The code analyzer ("ICAComponent"): its errors manager and HTML checker's
+        // custom names.
+        bool linter = false;
     };
 
     CPluginTestKit();

@@ -1,0 +1,432 @@
+// The four JavaScript library plug-ins loaded together in the plug-in test kit, on the
+// real parser, project model, help manager and code analyzer: their names and rows as
+// one table, the stored state each reads and what each saves, the libraries the
+// project announces, and their "Plug&ins" sub-menus with the addresses they open.
+
+#include "App/tests/kit/FrameworkPluginFixture.h"
+
+#include "Interface/IPortfolio.h"
+#include "Interface/IResourceManager.h"
+#include "PluginLib/JavaScript/JsComponent.h"
+
+#include <QDesktopServices>
+#include <QLibrary>
+#include <QtTest>
+
+namespace {
+
+struct SRow
+{
+    QString library;
+    std::wstring name;
+    std::wstring key;
+};
+
+const SRow kRows[] = {
+    {QStringLiteral("libSelecta.so"), L"Selecta Plugin", L"Selecta"},
+    {QStringLiteral("libPanora.so"), L"Panora Plugin", L"Panora"},
+    {QStringLiteral("libFacetor.so"), L"Facetor Plugin", L"Facetor"},
+    {QStringLiteral("libCometel.so"), L"Cometel Plugin", L"Cometel"},
+};
+
+QStringList Names(const std::vector<std::wstring> &names)
+{
+    QStringList out;
+    for (const std::wstring &name : names)
+        out << QString::fromStdWString(name);
+    return out;
+}
+
+} // namespace
+
+// What QDesktopServices is asked to open.
+class CUrlSink : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void Open(const QUrl &url) { opened << url; }
+};
+
+class tst_JsPlugins : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void firstStart();
+    void identity_data();
+    void identity();
+    void iconsFollowTheStyle();
+    void stored_data();
+    void stored();
+    void activateAlwaysSwitches();
+    void announcements_data();
+    void announcements();
+    void selectaAnnouncesItself();
+    void menus_data();
+    void menus();
+    void siteSettings();
+
+private:
+    CPluginTestKit *Kit() const { return m_fixture.Kit(); }
+    TE::SDK::IPlugin *Plugin(const std::wstring &name) const { return Kit()->Plugins()->GetPlugin(name); }
+    TE::PluginLib::CJsComponent *Js(const std::wstring &name) const
+    {
+        return dynamic_cast<TE::PluginLib::CJsComponent *>(Plugin(name));
+    }
+    TE::SDK::IPluginActivateHandler *Row(const std::wstring &name) const
+    {
+        TE::SDK::IPlugin *plugin = Plugin(name);
+        return plugin && plugin->GetActivateHandlers().size() == 1 ? plugin->GetActivateHandlers().front() : nullptr;
+    }
+    // The rows that are on, in the table's order, joined by "+".
+    QString On() const
+    {
+        QStringList on;
+        for (const SRow &row : kRows) {
+            if (Row(row.name) && Row(row.name)->IsActive())
+                on << QString::fromStdWString(row.key);
+        }
+        return on.join(QLatin1Char('+'));
+    }
+    void AllOff()
+    {
+        for (const SRow &row : kRows) {
+            if (Row(row.name) && Row(row.name)->IsActive())
+                Row(row.name)->Activate(false);
+        }
+    }
+    TE::SDK::ITERegistryManager *Settings() const { return Kit()->App()->GetRegistryManager(); }
+
+    CFrameworkPluginFixture m_fixture;
+    QString m_sFirstStart;
+    QStringList m_firstSaved;
+};
+
+void tst_JsPlugins::initTestCase()
+{
+    m_fixture.AlsoLoad({QStringLiteral("libPanora.so"), QStringLiteral("libFacetor.so"), QStringLiteral("libCometel.so")});
+    m_fixture.UseLinter();
+    QVERIFY2(m_fixture.Start({QStringLiteral("libSelecta.so"), L"Selecta Plugin", L"Selecta", {}, QString()}),
+             qPrintable(m_fixture.Error()));
+    // What the first start, with nothing stored, switched on and what it would save.
+    m_sFirstStart = On();
+    Kit()->Plugins()->SavePluginStates();
+    for (const SRow &row : kRows)
+        m_firstSaved << QString::fromStdWString(Settings()->GetValue(L"Plugins", row.key));
+}
+
+void tst_JsPlugins::cleanupTestCase()
+{
+    m_fixture.Stop();
+}
+
+void tst_JsPlugins::cleanup()
+{
+    AllOff();
+    if (Kit()->Project())
+        Kit()->Project()->SetCurrentLibrary(std::wstring());
+}
+
+void tst_JsPlugins::firstStart()
+{
+    QCOMPARE(m_sFirstStart, QStringLiteral("Selecta"));
+    QCOMPARE(m_firstSaved, (QStringList{QStringLiteral("active"), QStringLiteral("none"), QStringLiteral("none"),
+                                        QStringLiteral("none")}));
+}
+
+void tst_JsPlugins::identity_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QStringList>("icons");
+    QTest::addColumn<QStringList>("help");
+    QTest::addColumn<QString>("classes");
+
+    QTest::newRow("Selecta") << "libSelecta.so" << "Selecta Plugin" << "CJQComponent" << "Selecta"
+                             << "Wizard for installing; Autocomplete for Selecta library, Context and Dynamic Help"
+                             << QStringList{"selecta", "selectaui"}
+                             << QStringList{"CJQDynHelpHandler", "CJQUIDynHelpHandler"}
+                             << "CJQActivateHandler CJQDocumentManager";
+    QTest::newRow("Panora") << "libPanora.so" << "Panora Plugin" << "CVJSComponent" << "Panora"
+                            << "Autocomplete for Panora, Context and Dynamic Help" << QStringList{"panora"}
+                            << QStringList{"CVJSDynHelpHandler"} << "CVJSActivateHandler CVJSDocumentManager";
+    QTest::newRow("Facetor") << "libFacetor.so" << "Facetor Plugin" << "CAJSComponent" << "Facetor"
+                             << "Autocomplete for Facetor, Context and Dynamic Help" << QStringList{"facetor"}
+                             << QStringList{"CAJSDynHelpHandler"} << "CAJSActivateHandler CAJSDocumentManager";
+    QTest::newRow("Cometel") << "libCometel.so" << "Cometel Plugin" << "CMJSComponent" << "Cometel"
+                             << "Autocomplete for Cometel, Context and Dynamic Help" << QStringList{"cometel"}
+                             << QStringList{"CMJSDynHelpHandler"} << "CMJSActivateHandler CMJSDocumentManager";
+}
+
+void tst_JsPlugins::identity()
+{
+    QFETCH(QString, library);
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    QFETCH(QString, row);
+    QFETCH(QString, description);
+    QFETCH(QStringList, icons);
+    QFETCH(QStringList, help);
+    QFETCH(QString, classes);
+
+    TE::SDK::IPlugin *plugin = Plugin(name.toStdWString());
+    QVERIFY(plugin);
+    QCOMPARE(QString::fromStdWString(plugin->GetPluginName()), name);
+    QCOMPARE(QString::fromStdWString(plugin->GetClassName()), className);
+
+    // The entry point answers the loaded component, the same one on every call.
+    QLibrary file(QString::fromStdWString(Kit()->App()->GetAppPath()) + QStringLiteral("Plugins/") + library);
+    auto entry = reinterpret_cast<TE::SDK::GetPluginComponentFn>(file.resolve("GetPluginComponent"));
+    QVERIFY2(entry, qPrintable(file.errorString()));
+    QCOMPARE(entry(), plugin);
+    QCOMPARE(entry(), plugin);
+
+    // One row, with the plug-in's icon.
+    const std::vector<TE::SDK::IPluginActivateHandler *> handlers = plugin->GetActivateHandlers();
+    QCOMPARE(handlers.size(), size_t(1));
+    QCOMPARE(QString::fromStdWString(handlers.front()->GetName()), row);
+    QCOMPARE(QString::fromStdWString(handlers.front()->GetDescription()), description);
+    QVERIFY(!plugin->GetIcon().isNull());
+    QCOMPARE(handlers.front()->GetIcon().cacheKey(), plugin->GetIcon().cacheKey());
+
+    // The icons of its row, under their keys.
+    TE::PluginLib::CJsComponent *js = Js(name.toStdWString());
+    QVERIFY(js);
+    QStringList keys;
+    for (const TE::PluginLib::SJsIconRow &icon : js->GetSpec().icons) {
+        keys << QString::fromStdWString(icon.key);
+        QVERIFY2(!js->GetIconOf(icon.key).isNull(), qPrintable(keys.back()));
+    }
+    QCOMPARE(keys, icons);
+
+    // The classes the row names, and its help handlers in their order.
+    auto *activate = dynamic_cast<TE::PluginLib::CJsActivateHandler *>(handlers.front());
+    QVERIFY(activate);
+    QCOMPARE(QString::fromStdWString(activate->GetClassName() + L" " + js->GetDocumentManager().GetClassName()),
+             classes);
+    std::vector<std::wstring> helpClasses;
+    for (const TE::PluginLib::SJsHelpRow &helpRow : js->GetSpec().help)
+        helpClasses.push_back(helpRow.className);
+    QCOMPARE(Names(helpClasses), help);
+}
+
+void tst_JsPlugins::iconsFollowTheStyle()
+{
+    TE::PluginLib::CJsComponent *selecta = Js(L"Selecta Plugin");
+    QVERIFY(selecta);
+    QVERIFY(CFrameworkPluginFixture::Centre(selecta->GetIcon()) != QColor(Qt::red));
+    QVERIFY(CFrameworkPluginFixture::Centre(selecta->GetIconOf(L"selectaui")) != QColor(Qt::red));
+    QVERIFY(m_fixture.ApplyRedStyle(QStringLiteral("selectaui.ico")));
+    // The resource manager knows every icon the four registered.
+    for (const wchar_t *key : {L"selecta", L"selectaui", L"panora", L"facetor", L"cometel"})
+        QVERIFY(!Kit()->App()->GetResourceManager()->GetIcon(key).isNull());
+    // sigIconsChanged: each icon is the resource manager's of its key.
+    QCOMPARE(CFrameworkPluginFixture::Centre(selecta->GetIconOf(L"selectaui")), QColor(Qt::red));
+    QVERIFY(CFrameworkPluginFixture::Centre(selecta->GetIcon()) != QColor(Qt::red));
+    QCOMPARE(selecta->GetIconOf(L"selectaui").cacheKey(),
+             Kit()->App()->GetResourceManager()->GetIcon(L"selectaui").cacheKey());
+    m_fixture.ClearStyle();
+}
+
+void tst_JsPlugins::stored_data()
+{
+    QTest::addColumn<bool>("absent");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("on");
+    QTest::newRow("absent") << true << QString() << "Selecta";
+    QTest::newRow("none") << false << "none" << "";
+    QTest::newRow("active") << false << "active" << "Selecta+Panora+Facetor+Cometel";
+    QTest::newRow("Active") << false << "Active" << "Selecta";
+    QTest::newRow("x") << false << "x" << "Selecta";
+    QTest::newRow("empty") << false << "" << "Selecta";
+}
+
+void tst_JsPlugins::stored()
+{
+    QFETCH(bool, absent);
+    QFETCH(QString, value);
+    QFETCH(QString, on);
+    if (absent)
+        Settings()->DeleteKey(L"Plugins");
+    for (const SRow &row : kRows) {
+        if (!absent)
+            Settings()->SetValue(L"Plugins", row.key, value.toStdWString());
+        Plugin(row.name)->LoadState();
+    }
+    QCOMPARE(On(), on);
+    // A second reading of the same state changes nothing.
+    for (const SRow &row : kRows)
+        Plugin(row.name)->LoadState();
+    QCOMPARE(On(), on);
+    // What each saves is what it is now.
+    for (const SRow &row : kRows) {
+        Plugin(row.name)->SaveState();
+        const bool isOn = on.split(QLatin1Char('+')).contains(QString::fromStdWString(row.key));
+        QCOMPARE(QString::fromStdWString(Settings()->GetValue(L"Plugins", row.key)),
+                 isOn ? QStringLiteral("active") : QStringLiteral("none"));
+    }
+}
+
+void tst_JsPlugins::activateAlwaysSwitches()
+{
+    for (const SRow &row : kRows) {
+        TE::SDK::IPluginActivateHandler *handler = Row(row.name);
+        QVERIFY(handler);
+        QVERIFY(!handler->IsActive());
+        handler->Activate(true);
+        QVERIFY(handler->IsActive());
+        // The argument is not consulted: asked "on" again, it switches off.
+        handler->Activate(true);
+        QVERIFY(!handler->IsActive());
+        handler->Activate(false);
+        QVERIFY(handler->IsActive());
+        handler->Activate(false);
+        QVERIFY(!handler->IsActive());
+    }
+    // The Plugins Manager's check box switches one plug-in.
+    QVERIFY(m_fixture.ClickInManager(QStringLiteral("Panora")));
+    QCOMPARE(On(), QStringLiteral("Panora"));
+    QVERIFY(m_fixture.ClickInManager(QStringLiteral("Panora")));
+    QCOMPARE(On(), QString());
+}
+
+void tst_JsPlugins::announcements_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<QString>("on");
+    QTest::newRow("selecta.min.js") << "selecta.min.js" << "Selecta";
+    QTest::newRow("selecta") << "selecta" << "Selecta";
+    QTest::newRow("selectaactive") << "selectaactive" << "Selecta";
+    QTest::newRow("xselecta") << "xselecta" << "";
+    QTest::newRow("Selecta.js") << "Selecta.js" << "";
+    QTest::newRow("vue.js") << "vue.js" << "Panora";
+    QTest::newRow("vue.min.js") << "vue.min.js" << "Panora";
+    QTest::newRow("vue") << "vue" << "";
+    QTest::newRow("vue.js.map") << "vue.js.map" << "";
+    QTest::newRow("angular.js") << "angular.js" << "Facetor";
+    QTest::newRow("angular.min.js") << "angular.min.js" << "Facetor";
+    QTest::newRow("angular") << "angular" << "";
+    QTest::newRow("cometel.js") << "cometel.js" << "";
+    QTest::newRow("cometel") << "cometel" << "";
+}
+
+void tst_JsPlugins::announcements()
+{
+    QFETCH(QString, library);
+    QFETCH(QString, on);
+    TE::Portfolio::IPortfolio *project = Kit()->Project();
+    QVERIFY(project);
+    project->SetCurrentLibrary(library.toStdWString());
+    QCOMPARE(On(), on);
+    // While on, another announcement changes nothing.
+    project->SetCurrentLibrary(library.toStdWString());
+    QCOMPARE(On(), on);
+    // Switched on by the project, it is saved as on.
+    for (const SRow &row : kRows) {
+        Plugin(row.name)->SaveState();
+        const bool isOn = !on.isEmpty() && QString::fromStdWString(row.key) == on;
+        QCOMPARE(QString::fromStdWString(Settings()->GetValue(L"Plugins", row.key)),
+                 isOn ? QStringLiteral("active") : QStringLiteral("none"));
+    }
+}
+
+void tst_JsPlugins::selectaAnnouncesItself()
+{
+    TE::Portfolio::IPortfolio *project = Kit()->Project();
+    QVERIFY(project);
+    project->SetCurrentLibrary(L"other.js");
+    Row(L"Panora Plugin")->Activate(true);
+    QCOMPARE(QString::fromStdWString(project->GetCurrentLibrary()), QStringLiteral("other.js"));
+    Row(L"Selecta Plugin")->Activate(true);
+    QCOMPARE(QString::fromStdWString(project->GetCurrentLibrary()), QStringLiteral("selectaactive"));
+    QCOMPARE(On(), QStringLiteral("Selecta+Panora"));
+    // Off, it announces nothing.
+    project->SetCurrentLibrary(L"other.js");
+    Row(L"Selecta Plugin")->Activate(false);
+    QCOMPARE(QString::fromStdWString(project->GetCurrentLibrary()), QStringLiteral("other.js"));
+}
+
+void tst_JsPlugins::menus_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("Selecta") << "Selecta"
+                             << QStringList{"Go to selecta.js.org", "Go to mobile.selecta.js.org",
+                                            "Go to ui.selecta.js.org"};
+    QTest::newRow("Panora") << "Panora" << QStringList{"Go to panora.js.org"};
+    QTest::newRow("Facetor") << "Facetor" << QStringList{"Go to facetor.js.org", "|"};
+    QTest::newRow("Cometel") << "Cometel" << QStringList{"Go to cometel.js.org"};
+}
+
+void tst_JsPlugins::menus()
+{
+    QFETCH(QString, title);
+    QFETCH(QStringList, entries);
+    // Present whether the plug-in is on or off.
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1)
+            Row((title + QStringLiteral(" Plugin")).toStdWString())->Activate(true);
+        QMenu *plugins = m_fixture.FillMenus();
+        QVERIFY(plugins);
+        QAction *submenu = CFrameworkPluginFixture::Entry(plugins, title);
+        QVERIFY(submenu && submenu->menu());
+        QCOMPARE(CFrameworkPluginFixture::EntryTexts(submenu->menu()), entries);
+        QVERIFY(!submenu->icon().isNull());
+    }
+}
+
+void tst_JsPlugins::siteSettings()
+{
+    CUrlSink sink;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &sink, "Open");
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &sink, "Open");
+    // Each command opens its setting's address; a setting that is not a web address
+    // leaves the default.
+    Settings()->SetValue(L"Plugins", L"SelectaMobileSiteAddress", L"http://127.0.0.1:9/mobile/");
+    Settings()->SetValue(L"Plugins", L"FacetorSiteAddress", L"file:///etc/passwd");
+    struct SEntry
+    {
+        QString title;
+        QString text;
+        QString address;
+    };
+    const SEntry entries[] = {
+        {"Selecta", "Go to selecta.js.org", "https://selecta.js.org/"},
+        {"Selecta", "Go to 127.0.0.1", "http://127.0.0.1:9/mobile/"},
+        {"Selecta", "Go to ui.selecta.js.org", "https://ui.selecta.js.org/"},
+        {"Panora", "Go to panora.js.org", "https://panora.js.org/"},
+        {"Facetor", "Go to facetor.js.org", "https://facetor.js.org/"},
+        {"Cometel", "Go to cometel.js.org", "https://cometel.js.org/"},
+    };
+    QMenu *plugins = m_fixture.FillMenus();
+    QVERIFY(plugins);
+    QStringList opened;
+    QStringList expected;
+    for (const SEntry &entry : entries) {
+        QAction *submenu = CFrameworkPluginFixture::Entry(plugins, entry.title);
+        QVERIFY(submenu);
+        QAction *command = CFrameworkPluginFixture::Entry(submenu->menu(), entry.text);
+        QVERIFY2(command, qPrintable(entry.text));
+        command->trigger();
+        expected << entry.address;
+    }
+    for (const QUrl &url : sink.opened)
+        opened << url.toString();
+    QCOMPARE(opened, expected);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    Settings()->SetValue(L"Plugins", L"SelectaMobileSiteAddress", L"");
+    Settings()->SetValue(L"Plugins", L"FacetorSiteAddress", L"");
+}
+
+TESSEL_PLUGIN_KIT_MAIN(tst_JsPlugins)
+#include "tst_jsplugins.moc"
