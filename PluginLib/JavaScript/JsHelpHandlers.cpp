@@ -89,7 +89,7 @@ STopicHelpRow CMJSDynHelpHandler::Row()
                                 {L"JS", L"TS"},
                                 ETopicRule::Member);
     row.siteSection = L"Plugins";
-    row.siteName = L"CometelDocumentation";
+    row.siteName = L"CometelDocsAddress";
     row.defaultSite = L"https://docs.meteor.com/";
     return row;
 }

@@ -3,7 +3,10 @@
 // handler: Selecta two (the library and its UI library), Panora, Facetor and Cometel one.
 // Each answers the class name it is activated by.
 
+#include "PluginLib/JavaScript/JsPluginSpec.h"
 #include "PluginLib/JavaScript/TopicHelpHandler.h"
+
+#include <boost/make_shared.hpp>
 
 namespace TE {
 namespace JavaScript {
@@ -40,13 +43,21 @@ public:
 };
 
 // Relative locations are pages of the documentation site, the setting
-// "Plugins"/"CometelDocumentation".
+// "Plugins"/"CometelDocsAddress".
 class CMJSDynHelpHandler final : public CTopicHelpHandler
 {
 public:
     explicit CMJSDynHelpHandler(SDK::IApplication *app);
     static STopicHelpRow Row();
 };
+
+// A plug-in row's help entry for the handler class: its class name and its maker.
+template<typename THandler> PluginLib::SJsHelpRow HelpRow()
+{
+    return {THandler::Row().className, [](SDK::IApplication *app) -> DynHelp::GuidepostHandlerPtr {
+                return boost::make_shared<THandler>(app);
+            }};
+}
 
 } // namespace JavaScript
 } // namespace TE

@@ -78,9 +78,8 @@ CTopicHelpHandler::CTopicHelpHandler(SDK::IApplication *app, STopicHelpRow row)
 
 void CTopicHelpHandler::Reload(SDK::IApplication *)
 {
-    // A second load must not list every topic twice.
-    m_index.clear();
-    LoadHelpIndex(m_row.helpFile);
+    // A fresh index put in place under the lock: a second load lists no topic twice.
+    ReloadHelpIndex(m_row.helpFile);
 }
 
 void CTopicHelpHandler::StartElement(const TE::XML::SXmlElement &element)
@@ -111,6 +110,7 @@ void CTopicHelpHandler::GetTopics(const std::wstring &symbol,
                                   DynHelp::HelpTopics &topics,
                                   const std::wstring &context)
 {
+    const auto lock = LockIndex();
     const std::wstring lowerContext = ToLowerText(context);
     std::wstring key = LookupKey(symbol);
     auto candidates = m_index.equal_range(key);

@@ -70,7 +70,8 @@ public:
     void GetTopics(const std::wstring &symbol,
                    DynHelp::HelpTopics &topics,
                    const std::wstring &context) override;
-    // Empties the index and reads the help file again; runs on the help loader thread.
+    // Reads the help file into a fresh index swapped in under the index lock; runs on the
+    // help loader thread.
     void Reload(SDK::IApplication *app) override;
     std::wstring GetTitleSuffix() override { return m_row.titleSuffix; }
     // Whether the caret of the active editing view lies in code the handler serves. The

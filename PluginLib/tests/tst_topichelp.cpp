@@ -131,7 +131,7 @@ void tst_TopicHelp::initTestCase()
                                  + QStringLiteral("/Plugins/libTwig.so")));
     QVERIFY(m_kit->Start());
     m_kit->App()->GetRegistryManager()->SetValue(
-        L"Plugins", L"CometelDocumentation", L"https://docs.test/meteor/");
+        L"Plugins", L"CometelDocsAddress", L"https://docs.test/meteor/");
 }
 
 void tst_TopicHelp::cleanupTestCase()
