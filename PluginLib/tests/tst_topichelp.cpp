@@ -171,6 +171,11 @@ void tst_TopicHelp::topics_data()
         << "state"
         << ""
         << "ui-state-active : SelectaUI=https://u/active";
+    QTest::newRow("SelectaUI: the word trimmed to letters, digits and \"_\" at its ends")
+        << "SelectaUI" << ui << "g.js=$(x).on(\"@ui-st|ate-active- x\");"
+        << "state"
+        << ""
+        << "ui-state-active : SelectaUI=https://u/active";
     QTest::newRow("SelectaUI: outside a string, the symbol")
         << "SelectaUI" << ui << "b.js=var st|ate = 1;"
         << "state"
