@@ -34,14 +34,6 @@ STopicHelpRow CJQDynHelpHandler::Row()
     return row;
 }
 
-CJQDynHelpHandler::CJQDynHelpHandler(SDK::IApplication *app)
-    : CTopicHelpHandler(app, Row())
-{}
-
-CJQDynHelpHandler::CJQDynHelpHandler(SDK::IApplication *app, STopicHelpRow row)
-    : CTopicHelpHandler(app, std::move(row))
-{}
-
 STopicHelpRow CJQUIDynHelpHandler::Row()
 {
     STopicHelpRow row = CJQDynHelpHandler::Row();
@@ -50,10 +42,6 @@ STopicHelpRow CJQUIDynHelpHandler::Row()
     row.titleSuffix = L" : SelectaUI";
     return row;
 }
-
-CJQUIDynHelpHandler::CJQUIDynHelpHandler(SDK::IApplication *app)
-    : CJQDynHelpHandler(app, Row())
-{}
 
 STopicHelpRow CVJSDynHelpHandler::Row()
 {
@@ -64,10 +52,6 @@ STopicHelpRow CVJSDynHelpHandler::Row()
                    ETopicRule::Panora);
 }
 
-CVJSDynHelpHandler::CVJSDynHelpHandler(SDK::IApplication *app)
-    : CTopicHelpHandler(app, Row())
-{}
-
 STopicHelpRow CAJSDynHelpHandler::Row()
 {
     return MakeRow(L"CAJSDynHelpHandler",
@@ -76,10 +60,6 @@ STopicHelpRow CAJSDynHelpHandler::Row()
                    {L"JS", L"TS", L"HTML"},
                    ETopicRule::Member);
 }
-
-CAJSDynHelpHandler::CAJSDynHelpHandler(SDK::IApplication *app)
-    : CTopicHelpHandler(app, Row())
-{}
 
 STopicHelpRow CMJSDynHelpHandler::Row()
 {
@@ -93,10 +73,6 @@ STopicHelpRow CMJSDynHelpHandler::Row()
     row.defaultSite = L"https://docs.meteor.com/";
     return row;
 }
-
-CMJSDynHelpHandler::CMJSDynHelpHandler(SDK::IApplication *app)
-    : CTopicHelpHandler(app, Row())
-{}
 
 } // namespace JavaScript
 } // namespace TE

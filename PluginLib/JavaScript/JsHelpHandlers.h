@@ -11,43 +11,57 @@
 namespace TE {
 namespace JavaScript {
 
-class CJQDynHelpHandler : public CTopicHelpHandler
+// A handler made from its class's row (THandler::Row()).
+template<typename THandler> class CRowHelpHandler : public CTopicHelpHandler
 {
 public:
-    explicit CJQDynHelpHandler(SDK::IApplication *app);
-    static STopicHelpRow Row();
+    explicit CRowHelpHandler(SDK::IApplication *app)
+        : CTopicHelpHandler(app, THandler::Row())
+    {}
 
 protected:
-    CJQDynHelpHandler(SDK::IApplication *app, STopicHelpRow row);
+    CRowHelpHandler(SDK::IApplication *app, STopicHelpRow row)
+        : CTopicHelpHandler(app, std::move(row))
+    {}
 };
 
+class CJQDynHelpHandler : public CRowHelpHandler<CJQDynHelpHandler>
+{
+public:
+    using CRowHelpHandler::CRowHelpHandler;
+    static STopicHelpRow Row();
+};
+
+// The UI library's: Selecta's in all but its file, suffix and class name.
 class CJQUIDynHelpHandler final : public CJQDynHelpHandler
 {
 public:
-    explicit CJQUIDynHelpHandler(SDK::IApplication *app);
+    explicit CJQUIDynHelpHandler(SDK::IApplication *app)
+        : CJQDynHelpHandler(app, Row())
+    {}
     static STopicHelpRow Row();
 };
 
-class CVJSDynHelpHandler final : public CTopicHelpHandler
+class CVJSDynHelpHandler final : public CRowHelpHandler<CVJSDynHelpHandler>
 {
 public:
-    explicit CVJSDynHelpHandler(SDK::IApplication *app);
+    using CRowHelpHandler::CRowHelpHandler;
     static STopicHelpRow Row();
 };
 
-class CAJSDynHelpHandler final : public CTopicHelpHandler
+class CAJSDynHelpHandler final : public CRowHelpHandler<CAJSDynHelpHandler>
 {
 public:
-    explicit CAJSDynHelpHandler(SDK::IApplication *app);
+    using CRowHelpHandler::CRowHelpHandler;
     static STopicHelpRow Row();
 };
 
 // Relative locations are pages of the documentation site, the setting
 // "Plugins"/"CometelDocsAddress".
-class CMJSDynHelpHandler final : public CTopicHelpHandler
+class CMJSDynHelpHandler final : public CRowHelpHandler<CMJSDynHelpHandler>
 {
 public:
-    explicit CMJSDynHelpHandler(SDK::IApplication *app);
+    using CRowHelpHandler::CRowHelpHandler;
     static STopicHelpRow Row();
 };
 
