@@ -69,6 +69,19 @@ void CJsComponent::AttachApplication(SDK::IApplication *app)
     m_pApp = app;
     for (size_t i = 0; i < m_spec.icons.size(); ++i)
         m_icons[i]->Attach(app, m_spec.icons[i].resource, m_spec.icons[i].key);
+    if (app)
+        m_closingConnection = app->sigAppClosing.connect([this] { OnAppClosing(); });
+}
+
+void CJsComponent::OnAppClosing()
+{
+    // The component is static: its destructor runs after the application's parts are
+    // gone, so it lets go of them now.
+    m_menuConnection.disconnect();
+    m_closingConnection.disconnect();
+    m_documents.Release();
+    for (const auto &icon : m_icons)
+        icon->Release();
 }
 
 void CJsComponent::InitComponent(SDK::IApplication *app)

@@ -80,6 +80,8 @@ public:
     void FillMenu(SDK::IMenu *menu);
     // sigIconsChanged: each icon becomes the resource manager's of its key.
     void OnIconsChanged();
+    // The application's closing event: connections and icons let go.
+    void OnAppClosing();
 
     // The icon registered under that key of the row (empty for another key).
     QIcon GetIconOf(const std::wstring &key) const;
@@ -110,6 +112,7 @@ private:
     std::vector<std::unique_ptr<CJsActivateHandler>> m_activateHandlers;
     boost::signals2::scoped_connection m_menuConnection;
     boost::signals2::scoped_connection m_libraryConnection;
+    boost::signals2::scoped_connection m_closingConnection;
 };
 
 } // namespace PluginLib

@@ -49,6 +49,8 @@ public:
     void Enable();
     void Disable();
     bool IsEnabled() const { return m_bEnabled; }
+    // The application closes: stops following the parser and the project model.
+    void Release() { m_connections.clear(); }
 
     void OnDocumentCreated(const SyntaxParser::GRDocumentPtr &document);
     void OnCurrentLibrary(Portfolio::IPortfolio *project);

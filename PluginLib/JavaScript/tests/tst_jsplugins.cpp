@@ -6,8 +6,14 @@
 #include "App/tests/kit/FrameworkPluginFixture.h"
 
 #include "Interface/IPortfolio.h"
+#include "Lib/GRBase/reader.h"
+#include "Linter/CAComponent.h"
+#include "Linter/HtmlSyntaxChecker.h"
 #include "Interface/IResourceManager.h"
 #include "PluginLib/JavaScript/JsComponent.h"
+#include "Components/SelectaComponent.h"
+
+#include <boost/make_shared.hpp>
 
 #include <QDesktopServices>
 #include <QLibrary>
@@ -62,12 +68,14 @@ private slots:
     void identity_data();
     void identity();
     void iconsFollowTheStyle();
+    void selectaAsksForItsAddOns();
     void stored_data();
     void stored();
     void activateAlwaysSwitches();
     void announcements_data();
     void announcements();
     void selectaAnnouncesItself();
+    void panoraRelaxesTheHtmlChecker();
     void menus_data();
     void menus();
     void siteSettings();
@@ -101,6 +109,8 @@ private:
                 Row(row.name)->Activate(false);
         }
     }
+    // The HTML checker's errors in the text, each "code:covered text".
+    QStringList HtmlErrors(const QString &text) const;
     TE::SDK::ITERegistryManager *Settings() const { return Kit()->App()->GetRegistryManager(); }
 
     CFrameworkPluginFixture m_fixture;
@@ -237,6 +247,30 @@ void tst_JsPlugins::iconsFollowTheStyle()
     m_fixture.ClearStyle();
 }
 
+void tst_JsPlugins::selectaAsksForItsAddOns()
+{
+    auto *selecta = dynamic_cast<TE::Selecta::CJQComponent *>(Plugin(L"Selecta Plugin"));
+    QVERIFY(selecta);
+    QVERIFY(!selecta->GetUIIcon().isNull());
+    QCOMPARE(selecta->GetUIIcon().cacheKey(), selecta->GetIconOf(L"selectaui").cacheKey());
+    // No "bootstrap" icon registered, then one.
+    TE::SDK::IResourceManager *resources = Kit()->App()->GetResourceManager();
+    QVERIFY(selecta->GetBootstrapIcon().isNull());
+    QPixmap square(32, 32);
+    square.fill(Qt::blue);
+    resources->AddIcon(L"bootstrap", QIcon(square));
+    QCOMPARE(CFrameworkPluginFixture::Centre(selecta->GetBootstrapIcon()), QColor(Qt::blue));
+    // No "Bootstrap Plugin" loaded: false. The same question of a loaded plug-in follows
+    // its row each time it is asked.
+    QVERIFY(!selecta->IsBootstrapPluginActive());
+    QVERIFY(!selecta->IsPluginActive(L"Panora Plugin"));
+    Row(L"Panora Plugin")->Activate(true);
+    QVERIFY(selecta->IsPluginActive(L"Panora Plugin"));
+    Row(L"Panora Plugin")->Activate(false);
+    QVERIFY(!selecta->IsPluginActive(L"Panora Plugin"));
+    QVERIFY(!selecta->IsBootstrapPluginActive());
+}
+
 void tst_JsPlugins::stored_data()
 {
     QTest::addColumn<bool>("absent");
@@ -353,6 +387,45 @@ void tst_JsPlugins::selectaAnnouncesItself()
     project->SetCurrentLibrary(L"other.js");
     Row(L"Selecta Plugin")->Activate(false);
     QCOMPARE(QString::fromStdWString(project->GetCurrentLibrary()), QStringLiteral("other.js"));
+}
+
+QStringList tst_JsPlugins::HtmlErrors(const QString &text) const
+{
+    auto *analyzer = dynamic_cast<TE::Linter::CCAComponent *>(Kit()->App()->GetComponent(L"ICAComponent").get());
+    if (!analyzer)
+        return {QStringLiteral("no code analyzer")};
+    TE::SyntaxParser::GRDocumentPtr document = Kit()->Parser()->GetDocManager()->CreateDocument(
+        boost::make_shared<TE::SyntaxParser::CSimpleReader>(text.toStdWString()),
+        (Kit()->WorkDir() + QStringLiteral("/page.html")).toStdWString(), L"HTMLGRDocFactory");
+    if (!document)
+        return {QStringLiteral("no document")};
+    TE::Linter::CHtmlSyntaxChecker checker(nullptr, document, Kit()->App(), analyzer->GetCAErrorsManager(),
+                                           analyzer->GetCustomItemsKeeper());
+    if (auto *part = document->GetLanguagePart(L"HTML"))
+        part->SetFlag(1);
+    document->Parse(1);
+    QStringList found;
+    for (const TE::Linter::SCAError &error : checker.GetErrors())
+        found << QStringLiteral("%1:%2").arg(error.nCode).arg(text.mid(error.nStartCol, error.nEndCol - error.nStartCol));
+    return found;
+}
+
+void tst_JsPlugins::panoraRelaxesTheHtmlChecker()
+{
+    const QString page = QStringLiteral("<p :title=\"t\" class=\"c\">x</p>");
+    const QStringList reported{QStringLiteral("2002::title")};
+    QCOMPARE(HtmlErrors(page), reported);
+    Row(L"Panora Plugin")->Activate(true);
+    QCOMPARE(HtmlErrors(page), QStringList());
+    // The others leave the checker as it is.
+    Row(L"Selecta Plugin")->Activate(true);
+    Row(L"Facetor Plugin")->Activate(true);
+    Row(L"Cometel Plugin")->Activate(true);
+    QCOMPARE(HtmlErrors(page), QStringList());
+    Row(L"Panora Plugin")->Activate(false);
+    QCOMPARE(HtmlErrors(page), reported);
+    AllOff();
+    QCOMPARE(HtmlErrors(page), reported);
 }
 
 void tst_JsPlugins::menus_data()
