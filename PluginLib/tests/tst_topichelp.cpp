@@ -15,6 +15,7 @@
 
 #include <QMessageBox>
 #include <QProcess>
+#include <QThread>
 #include <QtTest>
 
 #include <boost/make_shared.hpp>
@@ -63,6 +64,8 @@ private slots:
     void cleanupTestCase();
     void topics_data();
     void topics();
+    void served_data();
+    void served();
     void twigCaret_data();
     void twigCaret();
     void linksByTitle();
@@ -271,6 +274,38 @@ void tst_TopicHelp::topics()
     QCOMPARE(CFrameworkHelpFixture::Join(topics), expected);
 }
 
+void tst_TopicHelp::served_data()
+{
+    QTest::addColumn<QString>("handler");
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<bool>("served");
+
+    const QString html = QStringLiteral("h%1.html=<p t|itle=\"a\">x</p>");
+    const QString script = QStringLiteral("s%1.js=var |a = 1;");
+    int n = 0;
+    for (const char *name : {"Selecta", "SelectaUI", "Panora", "Facetor", "Cometel"}) {
+        const bool inHtml = QByteArray(name) == "Panora" || QByteArray(name) == "Facetor";
+        QTest::addRow("%s: JavaScript", name) << name << script.arg(++n) << true;
+        QTest::addRow("%s: HTML", name) << name << html.arg(++n) << inHtml;
+    }
+    QTest::newRow("Facetor: script in HTML") << "Facetor"
+                                             << "i.html=<script>var |a;</script>" << true;
+    QTest::newRow("Selecta: a PHP file") << "Selecta"
+                                         << "j.php=<?php $|a = 1;" << false;
+}
+
+void tst_TopicHelp::served()
+{
+    QFETCH(QString, handler);
+    QFETCH(QString, document);
+    QFETCH(bool, served);
+
+    const SHandler help = Handler(handler);
+    QVERIFY(
+        OpenAt(document.section(QLatin1Char('='), 0, 0), document.section(QLatin1Char('='), 1)));
+    QCOMPARE(help.handler->FindSymbolAtCaret(), served);
+}
+
 void tst_TopicHelp::twigCaret_data()
 {
     QTest::addColumn<QString>("name");
@@ -342,8 +377,15 @@ void tst_TopicHelp::cutFileWarnsOnce()
     QByteArray file
         = HelpFile({"first|First|https://1", "second|Second|https://2", "third|Third|https://3"});
     file.truncate(file.indexOf("third") + 3);
-    GuidepostHandlerPtr help = Loaded(QStringLiteral("Cometel"), file);
-    QVERIFY(help);
+    // Loaded on a thread of its own, as the help manager loads: the box comes on this one.
+    const SHandler help0 = Handler(QStringLiteral("Cometel"));
+    QVERIFY(CreatorTest::WriteFileAt(
+        QString::fromStdWString(m_kit->App()->GetAppPath()) + help0.file, file));
+    const GuidepostHandlerPtr help = help0.handler;
+    QThread *loader = QThread::create([this, help] { help->Reload(m_kit->App()); });
+    loader->start();
+    QVERIFY(loader->wait(60000));
+    delete loader;
     QTRY_COMPARE(messages.size(), 1);
     QVERIFY2(messages.first().startsWith(QStringLiteral("Warning: Xml exception: ")),
              qPrintable(messages.first()));
