@@ -149,7 +149,8 @@ void CJsComponent::Announce()
 
 DynHelp::IGuidepostManager *CJsComponent::HelpManager() const
 {
-    return SDK::QueryComponent<DynHelp::IGuidepostComponent>(m_pApp, L"IGuidepostComponent")->GetGuidepostManager();
+    return SDK::QueryComponent<DynHelp::IGuidepostComponent>(m_pApp, L"IGuidepostComponent")
+        ->GetGuidepostManager();
 }
 
 void CJsComponent::Switch(bool on)
@@ -185,7 +186,8 @@ void CJsComponent::FillMenu(SDK::IMenu *menu)
     if (!plugins)
         return;
     const std::wstring iconKey = m_spec.icons.empty() ? std::wstring() : m_spec.icons.front().key;
-    SDK::MenuItemPtr submenu = plugins->InsertSubMenu(new SDK::CEmptyCmd(m_spec.settingsKey, iconKey, 0), -1);
+    SDK::MenuItemPtr submenu
+        = plugins->InsertSubMenu(new SDK::CEmptyCmd(m_spec.settingsKey, iconKey, 0), -1);
     if (!submenu)
         return;
     for (const SJsSiteRow &site : m_spec.sites) {
@@ -231,7 +233,8 @@ bool CJsComponent::IsPluginActive(const std::wstring &displayName) const
 
 QUrl CJsComponent::GetSiteAddress(const SJsSiteRow &site) const
 {
-    return CGoToSiteCmd::ReadAddress(m_pApp, kSettingsSection, site.settingName, site.defaultAddress);
+    return CGoToSiteCmd::ReadAddress(
+        m_pApp, kSettingsSection, site.settingName, site.defaultAddress);
 }
 
 } // namespace PluginLib

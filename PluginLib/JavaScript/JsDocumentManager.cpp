@@ -23,7 +23,8 @@ void CJsDocumentManager::Init(SDK::IApplication *app)
     m_pApp = app;
     m_connections.clear();
     SyntaxParser::IGRDocManager *documents
-        = SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")->GetDocManager();
+        = SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")
+              ->GetDocManager();
     if (documents) {
         m_connections.emplace_back(documents->sigDocumentCreated.connect(
             [this](const SyntaxParser::GRDocumentPtr &document) { OnDocumentCreated(document); }));
@@ -34,13 +35,14 @@ void CJsDocumentManager::Init(SDK::IApplication *app)
     }
     if (m_spec.libraryRule == ELibraryRule::Never)
         return;
-    Portfolio::IPortfolio *project = SDK::QueryComponent<Portfolio::IPMComponent>(app, L"IPMComponent")->GetPortfolio();
+    Portfolio::IPortfolio *project
+        = SDK::QueryComponent<Portfolio::IPMComponent>(app, L"IPMComponent")->GetPortfolio();
     if (!project)
         return;
     for (const std::wstring &name : m_spec.projectLibraries)
         project->AddLibrary(name);
-    m_connections.emplace_back(
-        project->sigCurrentLibraryChanged.connect([this](Portfolio::IPortfolio *pm) { OnCurrentLibrary(pm); }));
+    m_connections.emplace_back(project->sigCurrentLibraryChanged.connect(
+        [this](Portfolio::IPortfolio *pm) { OnCurrentLibrary(pm); }));
 }
 
 void CJsDocumentManager::OnCurrentLibrary(Portfolio::IPortfolio *project)
@@ -54,8 +56,9 @@ bool CJsDocumentManager::MatchesLibrary(const std::wstring &name) const
     const auto &names = m_spec.libraryMatches;
     switch (m_spec.libraryRule) {
     case ELibraryRule::Prefix:
-        return std::any_of(names.begin(), names.end(),
-                           [&name](const std::wstring &prefix) { return name.compare(0, prefix.size(), prefix) == 0; });
+        return std::any_of(names.begin(), names.end(), [&name](const std::wstring &prefix) {
+            return name.compare(0, prefix.size(), prefix) == 0;
+        });
     case ELibraryRule::Exact:
         return std::find(names.begin(), names.end(), name) != names.end();
     case ELibraryRule::Never:
@@ -102,7 +105,8 @@ void CJsDocumentManager::DetachHandlers(const SyntaxParser::GRDocumentPtr &docum
     for (const SJsDocumentRow &row : m_spec.documents) {
         try {
             if (row.kind == EJsHandlerKind::ToolTip) {
-                SDK::QueryComponent<SyntaxParser::IFunctionHelpTTManager>(document.get(), L"IFunctionHelpTTManager")
+                SDK::QueryComponent<SyntaxParser::IFunctionHelpTTManager>(document.get(),
+                                                                          L"IFunctionHelpTTManager")
                     ->RemoveHandler(row.className);
             } else {
                 SDK::QueryComponent<SyntaxParser::IACManager>(document.get(), L"IACManager")
@@ -119,7 +123,8 @@ std::vector<SyntaxParser::GRDocumentPtr> CJsDocumentManager::Documents() const
     if (!m_pApp)
         return {};
     SyntaxParser::IGRDocManager *documents
-        = SDK::QueryComponent<SyntaxParser::IParserComponent>(m_pApp, L"IParserComponent")->GetDocManager();
+        = SDK::QueryComponent<SyntaxParser::IParserComponent>(m_pApp, L"IParserComponent")
+              ->GetDocManager();
     return documents ? documents->GetDocuments() : std::vector<SyntaxParser::GRDocumentPtr>();
 }
 
@@ -146,7 +151,8 @@ void CJsDocumentManager::Disable()
 void CJsDocumentManager::SetLinterFlag(int flag)
 {
     if (Linter::IHtmlCustomItemsKeeper *keeper
-        = SDK::QueryComponent<Linter::ICAComponent>(m_pApp, L"ICAComponent")->GetHtmlCustomItemsKeeper())
+        = SDK::QueryComponent<Linter::ICAComponent>(m_pApp, L"ICAComponent")
+              ->GetHtmlCustomItemsKeeper())
         keeper->SetFlag(flag);
 }
 

@@ -24,8 +24,8 @@ namespace PluginLib {
 // An icon of the plug-in's resources, registered under its key.
 struct SJsIconRow
 {
-    std::wstring resource;   // ":/Selecta/res/selecta.ico"
-    std::wstring key;        // "selecta"
+    std::wstring resource; // ":/Selecta/res/selecta.ico"
+    std::wstring key;      // "selecta"
 };
 
 // A "Go to ..." command of the sub-menu: its identity, the setting below "Plugins" that
@@ -47,11 +47,7 @@ struct SJsHelpRow
 
 // Where a per-document handler goes: the document's "IACManager" or its
 // "IFunctionHelpTTManager".
-enum class EJsHandlerKind
-{
-    Completion,
-    ToolTip
-};
+enum class EJsHandlerKind { Completion, ToolTip };
 
 // A handler every parsed document gets while the plug-in is on, taken out by className.
 // The maker of the row's kind builds it; a row without a maker is still taken out by
@@ -60,27 +56,29 @@ struct SJsDocumentRow
 {
     std::wstring className;
     EJsHandlerKind kind = EJsHandlerKind::Completion;
-    std::function<SyntaxParser::ACHandlerPtr(const SyntaxParser::GRDocumentPtr &, SDK::IApplication *)> completion;
-    std::function<SyntaxParser::FunctionTTHandlerPtr(const SyntaxParser::GRDocumentPtr &, SDK::IApplication *)>
+    std::function<SyntaxParser::ACHandlerPtr(const SyntaxParser::GRDocumentPtr &,
+                                             SDK::IApplication *)>
+        completion;
+    std::function<SyntaxParser::FunctionTTHandlerPtr(const SyntaxParser::GRDocumentPtr &,
+                                                     SDK::IApplication *)>
         toolTip;
 };
 
 // Which announced current library switches the plug-in on.
-enum class ELibraryRule
-{
-    Never,    // the plug-in does not follow the project's libraries
-    Prefix,   // a name that begins with one of the names (case-sensitive)
-    Exact     // exactly one of the names
+enum class ELibraryRule {
+    Never,  // the plug-in does not follow the project's libraries
+    Prefix, // a name that begins with one of the names (case-sensitive)
+    Exact   // exactly one of the names
 };
 
 struct SJsPluginSpec
 {
-    std::wstring pluginName;         // "Selecta Plugin"
-    std::wstring className;          // "CJQComponent"
-    std::wstring activateClassName;  // "CJQActivateHandler"
-    std::wstring documentManagerClassName;  // "CJQDocumentManager"
-    std::wstring settingsKey;        // "Selecta": the row's name, the state's key, the menu title
-    std::wstring description;        // the Plugins Manager row's description
+    std::wstring pluginName;               // "Selecta Plugin"
+    std::wstring className;                // "CJQComponent"
+    std::wstring activateClassName;        // "CJQActivateHandler"
+    std::wstring documentManagerClassName; // "CJQDocumentManager"
+    std::wstring settingsKey; // "Selecta": the row's name, the state's key, the menu title
+    std::wstring description; // the Plugins Manager row's description
     // The plug-in's icon first, then any others it registers.
     std::vector<SJsIconRow> icons;
     // How "Plugins"/settingsKey reads as on.

@@ -13,8 +13,8 @@
 #include "Interface/IParserComponent.h"
 #include "Interface/IPortfolio.h"
 #include "Interface/ITERegistryManager.h"
-#include "Lib/GRBase/reader.h"
 #include "Lib/Exceptions.h"
+#include "Lib/GRBase/reader.h"
 #include "PluginLib/Framework/FrameworkDocManager.h"
 #include "PluginLib/JavaScript/JsComponent.h"
 
@@ -35,7 +35,8 @@ public:
     explicit CTestHelpHandler(std::wstring name)
         : m_sName(std::move(name))
     {}
-    void GetTopics(const std::wstring &, TE::DynHelp::HelpTopics &, const std::wstring &) override {}
+    void GetTopics(const std::wstring &, TE::DynHelp::HelpTopics &, const std::wstring &) override
+    {}
     std::wstring GetHelpLink(const std::wstring &, const std::wstring &) override { return {}; }
     void Reload(TE::SDK::IApplication *) override {}
     const TE::DynHelp::THelpIndex &GetIndex() override { return m_index; }
@@ -57,9 +58,13 @@ public:
     bool IsTriggerChar(const wchar_t *) override { return false; }
     bool IsMyItem(const TE::SyntaxParser::ACItemPtr &) override { return false; }
     bool FillItems(int, int) override { return false; }
-    void GetItemsForChar(TE::SyntaxParser::ACItems &, const TE::Base::CTextPoint &, wchar_t) override {}
+    void
+    GetItemsForChar(TE::SyntaxParser::ACItems &, const TE::Base::CTextPoint &, wchar_t) override
+    {}
     void GetItems(TE::SyntaxParser::ACItems &, int, int) override {}
-    void GetItemsFor(TE::SyntaxParser::ACItems &, int, int, const TE::SyntaxParser::ACItemPtr &) override {}
+    void
+    GetItemsFor(TE::SyntaxParser::ACItems &, int, int, const TE::SyntaxParser::ACItemPtr &) override
+    {}
     std::wstring GetName() override { return m_sName; }
 
 private:
@@ -74,8 +79,14 @@ public:
     std::vector<std::wstring> GetOwnerNames(const TE::Base::CTextPoint &) override { return {}; }
     std::wstring GetText() override { return {}; }
     // Never shown in these tests.
-    TE::Editor::CViewIterator GetStartPos() override { throw TE::Base::CWorkError(L"not shown", __LINE__, __FILE__); }
-    TE::Editor::CViewTextRange GetHotRange() override { throw TE::Base::CWorkError(L"not shown", __LINE__, __FILE__); }
+    TE::Editor::CViewIterator GetStartPos() override
+    {
+        throw TE::Base::CWorkError(L"not shown", __LINE__, __FILE__);
+    }
+    TE::Editor::CViewTextRange GetHotRange() override
+    {
+        throw TE::Base::CWorkError(L"not shown", __LINE__, __FILE__);
+    }
     std::wstring GetName() override { return L"CTestFunctionTTHandler"; }
 };
 
@@ -109,7 +120,9 @@ TE::PluginLib::SJsPluginSpec TestRow(bool editorDocumentNeeded)
     SJsDocumentRow tip;
     tip.className = L"CTestFunctionTTHandler";
     tip.kind = EJsHandlerKind::ToolTip;
-    tip.toolTip = [](const GRDocumentPtr &, TE::SDK::IApplication *) { return boost::make_shared<CTestTipHandler>(); };
+    tip.toolTip = [](const GRDocumentPtr &, TE::SDK::IApplication *) {
+        return boost::make_shared<CTestTipHandler>();
+    };
     spec.documents.push_back(tip);
     spec.editorDocumentNeeded = editorDocumentNeeded;
     return spec;
@@ -151,7 +164,8 @@ private:
     {
         return m_pKit->Parser()->GetDocManager()->CreateDocument(
             boost::make_shared<TE::SyntaxParser::CSimpleReader>(text.toStdWString()),
-            (m_pKit->WorkDir() + QStringLiteral("/bare.html")).toStdWString(), L"HTMLGRDocFactory");
+            (m_pKit->WorkDir() + QStringLiteral("/bare.html")).toStdWString(),
+            L"HTMLGRDocFactory");
     }
 
     // Two open JavaScript documents; fewer when one did not open.
@@ -216,7 +230,8 @@ QString tst_JsKit::Handlers(const GRDocumentPtr &document)
         }
     }
     for (const auto &component : document->GetComponents(L"IFunctionHelpTTManager")) {
-        if (auto *tips = dynamic_cast<TE::SyntaxParser::IFunctionHelpTTManager *>(component.get())) {
+        if (auto *tips
+            = dynamic_cast<TE::SyntaxParser::IFunctionHelpTTManager *>(component.get())) {
             for (const auto &handler : tips->GetHandlers()) {
                 if (QString::fromStdWString(handler->GetName()).startsWith(QLatin1String("CTest")))
                     names << QString::fromStdWString(handler->GetName());
@@ -231,7 +246,8 @@ void tst_JsKit::helpHandlersParkedAndSwitched()
     Make();
     TE::DynHelp::CGuidepostManager *help = m_pKit->HelpManager();
     const QString prefix = QStringLiteral("CTest");
-    const QStringList both{QStringLiteral("CTestDynHelpHandler"), QStringLiteral("CTestUIDynHelpHandler")};
+    const QStringList both{QStringLiteral("CTestDynHelpHandler"),
+                           QStringLiteral("CTestUIDynHelpHandler")};
     // Registered parked, in the row's order.
     QCOMPARE(HelpHandlerNames(help->GetParkedHandlers(), prefix), both);
     QCOMPARE(HelpHandlerNames(help->GetActiveHandlers(), prefix), QStringList());
@@ -290,8 +306,10 @@ void tst_JsKit::documentWithoutEditorDocument()
     QVERIFY(!m_pComponent->GetDocumentManager().AttachHandlers(bare));
     QCOMPARE(Handlers(bare), QString());
     // Taking out is asked of it all the same.
-    TE::PluginLib::CFrameworkDocManager::AddCompletionHandler(bare, boost::make_shared<CTestACHandler>(L"CTestACHandler"));
-    TE::PluginLib::CFrameworkDocManager::AddToolTipHandler(bare, boost::make_shared<CTestTipHandler>());
+    TE::PluginLib::CFrameworkDocManager::AddCompletionHandler(
+        bare, boost::make_shared<CTestACHandler>(L"CTestACHandler"));
+    TE::PluginLib::CFrameworkDocManager::AddToolTipHandler(bare,
+                                                           boost::make_shared<CTestTipHandler>());
     QCOMPARE(Handlers(bare), QStringLiteral("CTestACHandler+CTestFunctionTTHandler"));
     m_pComponent->GetDocumentManager().DetachHandlers(bare);
     QCOMPARE(Handlers(bare), QString());
@@ -302,7 +320,8 @@ void tst_JsKit::documentWithoutEditorDocument()
     m_pComponent->SwitchState();
     const GRDocumentPtr other = Bare();
     QVERIFY(m_pComponent->GetDocumentManager().AttachHandlers(other));
-    QCOMPARE(Handlers(other), QStringLiteral("CTestACHandler+CTestMHtmlACHandler+CTestFunctionTTHandler"));
+    QCOMPARE(Handlers(other),
+             QStringLiteral("CTestACHandler+CTestMHtmlACHandler+CTestFunctionTTHandler"));
 }
 
 void tst_JsKit::documentWithoutCompletionManagerIsSkipped()
@@ -313,9 +332,10 @@ void tst_JsKit::documentWithoutCompletionManagerIsSkipped()
     m_pKit->Parsed(documents.at(1))->RemoveComponent(L"IACManager");
     QVERIFY(m_pKit->Parsed(documents.at(1))->GetComponents(L"IACManager").empty());
     QCOMPARE(SwitchOnAndOff(documents),
-             (QStringList{QStringLiteral("on: CTestACHandler+CTestMHtmlACHandler+CTestFunctionTTHandler | "
-                                         "CTestFunctionTTHandler"),
-                          QStringLiteral("off:  | ")}));
+             (QStringList{
+                 QStringLiteral("on: CTestACHandler+CTestMHtmlACHandler+CTestFunctionTTHandler | "
+                                "CTestFunctionTTHandler"),
+                 QStringLiteral("off:  | ")}));
 }
 
 void tst_JsKit::failingMakerSkipsOneDocument()
@@ -330,9 +350,12 @@ void tst_JsKit::failingMakerSkipsOneDocument()
             throw TE::Base::CWorkError(L"no room", __LINE__, __FILE__);
     };
     // The failing document keeps what it got before the error; the other gets all.
-    QCOMPARE(SwitchOnAndOff(documents),
-             (QStringList{QStringLiteral("on: CTestACHandler | CTestACHandler+CTestMHtmlACHandler+CTestFunctionTTHandler"),
-                          QStringLiteral("off:  | ")}));
+    QCOMPARE(
+        SwitchOnAndOff(documents),
+        (QStringList{
+            QStringLiteral(
+                "on: CTestACHandler | CTestACHandler+CTestMHtmlACHandler+CTestFunctionTTHandler"),
+            QStringLiteral("off:  | ")}));
 }
 
 void tst_JsKit::documentClosedWhileEnabling()
@@ -435,7 +458,8 @@ void tst_JsKit::closingLetsGo()
     m_pComponent->SwitchState();
     CTesselDoc *before = m_pKit->Open(QStringLiteral("before.js"), QStringLiteral("var a;\n"));
     QVERIFY(before);
-    QCOMPARE(Handlers(before), QStringLiteral("CTestACHandler+CTestMHtmlACHandler+CTestFunctionTTHandler"));
+    QCOMPARE(Handlers(before),
+             QStringLiteral("CTestACHandler+CTestMHtmlACHandler+CTestFunctionTTHandler"));
     m_pKit->App()->sigAppClosing();
     // No longer following the parser or the project.
     CTesselDoc *after = m_pKit->Open(QStringLiteral("after.js"), QStringLiteral("var b;\n"));

@@ -5,13 +5,13 @@
 
 #include "App/tests/kit/FrameworkPluginFixture.h"
 
+#include "Components/SelectaComponent.h"
 #include "Interface/IPortfolio.h"
+#include "Interface/IResourceManager.h"
 #include "Lib/GRBase/reader.h"
 #include "Linter/CAComponent.h"
 #include "Linter/HtmlSyntaxChecker.h"
-#include "Interface/IResourceManager.h"
 #include "PluginLib/JavaScript/JsComponent.h"
-#include "Components/SelectaComponent.h"
 
 #include <boost/make_shared.hpp>
 
@@ -82,7 +82,10 @@ private slots:
 
 private:
     CPluginTestKit *Kit() const { return m_fixture.Kit(); }
-    TE::SDK::IPlugin *Plugin(const std::wstring &name) const { return Kit()->Plugins()->GetPlugin(name); }
+    TE::SDK::IPlugin *Plugin(const std::wstring &name) const
+    {
+        return Kit()->Plugins()->GetPlugin(name);
+    }
     TE::PluginLib::CJsComponent *Js(const std::wstring &name) const
     {
         return dynamic_cast<TE::PluginLib::CJsComponent *>(Plugin(name));
@@ -90,7 +93,9 @@ private:
     TE::SDK::IPluginActivateHandler *Row(const std::wstring &name) const
     {
         TE::SDK::IPlugin *plugin = Plugin(name);
-        return plugin && plugin->GetActivateHandlers().size() == 1 ? plugin->GetActivateHandlers().front() : nullptr;
+        return plugin && plugin->GetActivateHandlers().size() == 1
+                   ? plugin->GetActivateHandlers().front()
+                   : nullptr;
     }
     // The rows that are on, in the table's order, joined by "+".
     QString On() const
@@ -120,9 +125,12 @@ private:
 
 void tst_JsPlugins::initTestCase()
 {
-    m_fixture.AlsoLoad({QStringLiteral("libPanora.so"), QStringLiteral("libFacetor.so"), QStringLiteral("libCometel.so")});
+    m_fixture.AlsoLoad({QStringLiteral("libPanora.so"),
+                        QStringLiteral("libFacetor.so"),
+                        QStringLiteral("libCometel.so")});
     m_fixture.UseLinter();
-    QVERIFY2(m_fixture.Start({QStringLiteral("libSelecta.so"), L"Selecta Plugin", L"Selecta", {}, QString()}),
+    QVERIFY2(m_fixture.Start(
+                 {QStringLiteral("libSelecta.so"), L"Selecta Plugin", L"Selecta", {}, QString()}),
              qPrintable(m_fixture.Error()));
     // What the first start, with nothing stored, switched on and what it would save.
     m_sFirstStart = On();
@@ -146,8 +154,11 @@ void tst_JsPlugins::cleanup()
 void tst_JsPlugins::firstStart()
 {
     QCOMPARE(m_sFirstStart, QStringLiteral("Selecta"));
-    QCOMPARE(m_firstSaved, (QStringList{QStringLiteral("active"), QStringLiteral("none"), QStringLiteral("none"),
-                                        QStringLiteral("none")}));
+    QCOMPARE(m_firstSaved,
+             (QStringList{QStringLiteral("active"),
+                          QStringLiteral("none"),
+                          QStringLiteral("none"),
+                          QStringLiteral("none")}));
 }
 
 void tst_JsPlugins::identity_data()
@@ -161,20 +172,36 @@ void tst_JsPlugins::identity_data()
     QTest::addColumn<QStringList>("help");
     QTest::addColumn<QString>("classes");
 
-    QTest::newRow("Selecta") << "libSelecta.so" << "Selecta Plugin" << "CJQComponent" << "Selecta"
-                             << "Wizard for installing; Autocomplete for Selecta library, Context and Dynamic Help"
-                             << QStringList{"selecta", "selectaui"}
-                             << QStringList{"CJQDynHelpHandler", "CJQUIDynHelpHandler"}
-                             << "CJQActivateHandler CJQDocumentManager";
-    QTest::newRow("Panora") << "libPanora.so" << "Panora Plugin" << "CVJSComponent" << "Panora"
-                            << "Autocomplete for Panora, Context and Dynamic Help" << QStringList{"panora"}
-                            << QStringList{"CVJSDynHelpHandler"} << "CVJSActivateHandler CVJSDocumentManager";
-    QTest::newRow("Facetor") << "libFacetor.so" << "Facetor Plugin" << "CAJSComponent" << "Facetor"
-                             << "Autocomplete for Facetor, Context and Dynamic Help" << QStringList{"facetor"}
-                             << QStringList{"CAJSDynHelpHandler"} << "CAJSActivateHandler CAJSDocumentManager";
-    QTest::newRow("Cometel") << "libCometel.so" << "Cometel Plugin" << "CMJSComponent" << "Cometel"
-                             << "Autocomplete for Cometel, Context and Dynamic Help" << QStringList{"cometel"}
-                             << QStringList{"CMJSDynHelpHandler"} << "CMJSActivateHandler CMJSDocumentManager";
+    QTest::newRow("Selecta")
+        << "libSelecta.so"
+        << "Selecta Plugin"
+        << "CJQComponent"
+        << "Selecta"
+        << "Wizard for installing; Autocomplete for Selecta library, Context and Dynamic Help"
+        << QStringList{"selecta", "selectaui"}
+        << QStringList{"CJQDynHelpHandler", "CJQUIDynHelpHandler"}
+        << "CJQActivateHandler CJQDocumentManager";
+    QTest::newRow("Panora") << "libPanora.so"
+                            << "Panora Plugin"
+                            << "CVJSComponent"
+                            << "Panora"
+                            << "Autocomplete for Panora, Context and Dynamic Help"
+                            << QStringList{"panora"} << QStringList{"CVJSDynHelpHandler"}
+                            << "CVJSActivateHandler CVJSDocumentManager";
+    QTest::newRow("Facetor") << "libFacetor.so"
+                             << "Facetor Plugin"
+                             << "CAJSComponent"
+                             << "Facetor"
+                             << "Autocomplete for Facetor, Context and Dynamic Help"
+                             << QStringList{"facetor"} << QStringList{"CAJSDynHelpHandler"}
+                             << "CAJSActivateHandler CAJSDocumentManager";
+    QTest::newRow("Cometel") << "libCometel.so"
+                             << "Cometel Plugin"
+                             << "CMJSComponent"
+                             << "Cometel"
+                             << "Autocomplete for Cometel, Context and Dynamic Help"
+                             << QStringList{"cometel"} << QStringList{"CMJSDynHelpHandler"}
+                             << "CMJSActivateHandler CMJSDocumentManager";
 }
 
 void tst_JsPlugins::identity()
@@ -194,8 +221,10 @@ void tst_JsPlugins::identity()
     QCOMPARE(QString::fromStdWString(plugin->GetClassName()), className);
 
     // The entry point answers the loaded component, the same one on every call.
-    QLibrary file(QString::fromStdWString(Kit()->App()->GetAppPath()) + QStringLiteral("Plugins/") + library);
-    auto entry = reinterpret_cast<TE::SDK::GetPluginComponentFn>(file.resolve("GetPluginComponent"));
+    QLibrary file(QString::fromStdWString(Kit()->App()->GetAppPath()) + QStringLiteral("Plugins/")
+                  + library);
+    auto entry
+        = reinterpret_cast<TE::SDK::GetPluginComponentFn>(file.resolve("GetPluginComponent"));
     QVERIFY2(entry, qPrintable(file.errorString()));
     QCOMPARE(entry(), plugin);
     QCOMPARE(entry(), plugin);
@@ -221,7 +250,8 @@ void tst_JsPlugins::identity()
     // The classes the row names, and its help handlers in their order.
     auto *activate = dynamic_cast<TE::PluginLib::CJsActivateHandler *>(handlers.front());
     QVERIFY(activate);
-    QCOMPARE(QString::fromStdWString(activate->GetClassName() + L" " + js->GetDocumentManager().GetClassName()),
+    QCOMPARE(QString::fromStdWString(activate->GetClassName() + L" "
+                                     + js->GetDocumentManager().GetClassName()),
              classes);
     std::vector<std::wstring> helpClasses;
     for (const TE::PluginLib::SJsHelpRow &helpRow : js->GetSpec().help)
@@ -277,11 +307,16 @@ void tst_JsPlugins::stored_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("on");
     QTest::newRow("absent") << true << QString() << "Selecta";
-    QTest::newRow("none") << false << "none" << "";
-    QTest::newRow("active") << false << "active" << "Selecta+Panora+Facetor+Cometel";
-    QTest::newRow("Active") << false << "Active" << "Selecta";
-    QTest::newRow("x") << false << "x" << "Selecta";
-    QTest::newRow("empty") << false << "" << "Selecta";
+    QTest::newRow("none") << false << "none"
+                          << "";
+    QTest::newRow("active") << false << "active"
+                            << "Selecta+Panora+Facetor+Cometel";
+    QTest::newRow("Active") << false << "Active"
+                            << "Selecta";
+    QTest::newRow("x") << false << "x"
+                       << "Selecta";
+    QTest::newRow("empty") << false << ""
+                           << "Selecta";
 }
 
 void tst_JsPlugins::stored()
@@ -337,20 +372,34 @@ void tst_JsPlugins::announcements_data()
 {
     QTest::addColumn<QString>("library");
     QTest::addColumn<QString>("on");
-    QTest::newRow("selecta.min.js") << "selecta.min.js" << "Selecta";
-    QTest::newRow("selecta") << "selecta" << "Selecta";
-    QTest::newRow("selectaactive") << "selectaactive" << "Selecta";
-    QTest::newRow("xselecta") << "xselecta" << "";
-    QTest::newRow("Selecta.js") << "Selecta.js" << "";
-    QTest::newRow("vue.js") << "vue.js" << "Panora";
-    QTest::newRow("vue.min.js") << "vue.min.js" << "Panora";
-    QTest::newRow("vue") << "vue" << "";
-    QTest::newRow("vue.js.map") << "vue.js.map" << "";
-    QTest::newRow("angular.js") << "angular.js" << "Facetor";
-    QTest::newRow("angular.min.js") << "angular.min.js" << "Facetor";
-    QTest::newRow("angular") << "angular" << "";
-    QTest::newRow("cometel.js") << "cometel.js" << "";
-    QTest::newRow("cometel") << "cometel" << "";
+    QTest::newRow("selecta.min.js") << "selecta.min.js"
+                                    << "Selecta";
+    QTest::newRow("selecta") << "selecta"
+                             << "Selecta";
+    QTest::newRow("selectaactive") << "selectaactive"
+                                   << "Selecta";
+    QTest::newRow("xselecta") << "xselecta"
+                              << "";
+    QTest::newRow("Selecta.js") << "Selecta.js"
+                                << "";
+    QTest::newRow("vue.js") << "vue.js"
+                            << "Panora";
+    QTest::newRow("vue.min.js") << "vue.min.js"
+                                << "Panora";
+    QTest::newRow("vue") << "vue"
+                         << "";
+    QTest::newRow("vue.js.map") << "vue.js.map"
+                                << "";
+    QTest::newRow("angular.js") << "angular.js"
+                                << "Facetor";
+    QTest::newRow("angular.min.js") << "angular.min.js"
+                                    << "Facetor";
+    QTest::newRow("angular") << "angular"
+                             << "";
+    QTest::newRow("cometel.js") << "cometel.js"
+                                << "";
+    QTest::newRow("cometel") << "cometel"
+                             << "";
 }
 
 void tst_JsPlugins::announcements()
@@ -381,7 +430,8 @@ void tst_JsPlugins::selectaAnnouncesItself()
     Row(L"Panora Plugin")->Activate(true);
     QCOMPARE(QString::fromStdWString(project->GetCurrentLibrary()), QStringLiteral("other.js"));
     Row(L"Selecta Plugin")->Activate(true);
-    QCOMPARE(QString::fromStdWString(project->GetCurrentLibrary()), QStringLiteral("selectaactive"));
+    QCOMPARE(QString::fromStdWString(project->GetCurrentLibrary()),
+             QStringLiteral("selectaactive"));
     QCOMPARE(On(), QStringLiteral("Selecta+Panora"));
     // Off, it announces nothing.
     project->SetCurrentLibrary(L"other.js");
@@ -391,22 +441,29 @@ void tst_JsPlugins::selectaAnnouncesItself()
 
 QStringList tst_JsPlugins::HtmlErrors(const QString &text) const
 {
-    auto *analyzer = dynamic_cast<TE::Linter::CCAComponent *>(Kit()->App()->GetComponent(L"ICAComponent").get());
+    auto *analyzer = dynamic_cast<TE::Linter::CCAComponent *>(
+        Kit()->App()->GetComponent(L"ICAComponent").get());
     if (!analyzer)
         return {QStringLiteral("no code analyzer")};
     TE::SyntaxParser::GRDocumentPtr document = Kit()->Parser()->GetDocManager()->CreateDocument(
         boost::make_shared<TE::SyntaxParser::CSimpleReader>(text.toStdWString()),
-        (Kit()->WorkDir() + QStringLiteral("/page.html")).toStdWString(), L"HTMLGRDocFactory");
+        (Kit()->WorkDir() + QStringLiteral("/page.html")).toStdWString(),
+        L"HTMLGRDocFactory");
     if (!document)
         return {QStringLiteral("no document")};
-    TE::Linter::CHtmlSyntaxChecker checker(nullptr, document, Kit()->App(), analyzer->GetCAErrorsManager(),
+    TE::Linter::CHtmlSyntaxChecker checker(nullptr,
+                                           document,
+                                           Kit()->App(),
+                                           analyzer->GetCAErrorsManager(),
                                            analyzer->GetCustomItemsKeeper());
     if (auto *part = document->GetLanguagePart(L"HTML"))
         part->SetFlag(1);
     document->Parse(1);
     QStringList found;
     for (const TE::Linter::SCAError &error : checker.GetErrors())
-        found << QStringLiteral("%1:%2").arg(error.nCode).arg(text.mid(error.nStartCol, error.nEndCol - error.nStartCol));
+        found << QStringLiteral("%1:%2")
+                     .arg(error.nCode)
+                     .arg(text.mid(error.nStartCol, error.nEndCol - error.nStartCol));
     return found;
 }
 
@@ -433,7 +490,8 @@ void tst_JsPlugins::menus_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("entries");
     QTest::newRow("Selecta") << "Selecta"
-                             << QStringList{"Go to selecta.js.org", "Go to mobile.selecta.js.org",
+                             << QStringList{"Go to selecta.js.org",
+                                            "Go to mobile.selecta.js.org",
                                             "Go to ui.selecta.js.org"};
     QTest::newRow("Panora") << "Panora" << QStringList{"Go to panora.js.org"};
     QTest::newRow("Facetor") << "Facetor" << QStringList{"Go to facetor.js.org", "|"};

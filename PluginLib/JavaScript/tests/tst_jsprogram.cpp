@@ -13,7 +13,8 @@
 
 namespace {
 
-const char *const kLibraries[] = {"libSelecta.so", "libPanora.so", "libFacetor.so", "libCometel.so", "libTwig.so"};
+const char *const kLibraries[]
+    = {"libSelecta.so", "libPanora.so", "libFacetor.so", "libCometel.so", "libTwig.so"};
 
 bool Install(AppSandbox &box)
 {
@@ -30,9 +31,10 @@ bool Install(AppSandbox &box)
 // The entries of one sub-menu of "Plug&ins" (none is run).
 QJsonObject SubMenu(const QString &title)
 {
-    return step(QStringLiteral("menu"), {{QStringLiteral("menu"), QStringLiteral("Plugins")},
-                                         {QStringLiteral("sub"), title},
-                                         {QStringLiteral("text"), QString()}});
+    return step(QStringLiteral("menu"),
+                {{QStringLiteral("menu"), QStringLiteral("Plugins")},
+                 {QStringLiteral("sub"), title},
+                 {QStringLiteral("text"), QString()}});
 }
 
 QMap<QString, QString> Stored(AppSandbox &box)
@@ -40,7 +42,8 @@ QMap<QString, QString> Stored(AppSandbox &box)
     QSettings settings(box.configFile(), QSettings::NativeFormat);
     QMap<QString, QString> stored;
     for (const char *key : {"Selecta", "Panora", "Facetor", "Cometel", "Twig"})
-        stored[QLatin1String(key)] = settings.value(QStringLiteral("Plugins/") + QLatin1String(key)).toString();
+        stored[QLatin1String(key)]
+            = settings.value(QStringLiteral("Plugins/") + QLatin1String(key)).toString();
     return stored;
 }
 
@@ -48,7 +51,9 @@ QMap<QString, QString> Stored(AppSandbox &box)
 QStringList Marked(const QJsonObject &result)
 {
     QStringList marked;
-    for (const QString &name : {QStringLiteral("Selecta"), QStringLiteral("Panora"), QStringLiteral("Facetor"),
+    for (const QString &name : {QStringLiteral("Selecta"),
+                                QStringLiteral("Panora"),
+                                QStringLiteral("Facetor"),
                                 QStringLiteral("Cometel")})
         marked << pluginRowsSeen(result, name, EPluginRows::Marked);
     return marked;
@@ -59,7 +64,8 @@ QMap<QString, QString> StoredOn(const QStringList &on)
 {
     QMap<QString, QString> stored;
     for (const char *key : {"Selecta", "Panora", "Facetor", "Cometel", "Twig"})
-        stored[QLatin1String(key)] = on.contains(QLatin1String(key)) ? QStringLiteral("active") : QStringLiteral("none");
+        stored[QLatin1String(key)]
+            = on.contains(QLatin1String(key)) ? QStringLiteral("active") : QStringLiteral("none");
     return stored;
 }
 
@@ -78,8 +84,11 @@ void tst_JsProgram::firstRunAndMenus()
 {
     AppSandbox box;
     QVERIFY(Install(box));
-    const QStringList titles{QStringLiteral("Selecta"), QStringLiteral("Panora"), QStringLiteral("Facetor"),
-                             QStringLiteral("Cometel"), QStringLiteral("Twig")};
+    const QStringList titles{QStringLiteral("Selecta"),
+                             QStringLiteral("Panora"),
+                             QStringLiteral("Facetor"),
+                             QStringLiteral("Cometel"),
+                             QStringLiteral("Twig")};
     QJsonArray steps;
     for (const QString &title : titles)
         steps.append(SubMenu(title));
@@ -89,7 +98,8 @@ void tst_JsProgram::firstRunAndMenus()
     QCOMPARE(run.results.size(), steps.size());
 
     const QList<QStringList> entries{
-        {QStringLiteral("Go to selecta.js.org"), QStringLiteral("Go to mobile.selecta.js.org"),
+        {QStringLiteral("Go to selecta.js.org"),
+         QStringLiteral("Go to mobile.selecta.js.org"),
          QStringLiteral("Go to ui.selecta.js.org")},
         {QStringLiteral("Go to panora.js.org")},
         {QStringLiteral("Go to facetor.js.org"), QStringLiteral("-")},
@@ -97,10 +107,14 @@ void tst_JsProgram::firstRunAndMenus()
         {QStringLiteral("Go to twig.symfony.com"), QStringLiteral("-")},
     };
     for (int i = 0; i < titles.size(); ++i)
-        QCOMPARE(resultAt(run, i).value(QStringLiteral("items")).toVariant().toStringList(), entries.at(i));
+        QCOMPARE(resultAt(run, i).value(QStringLiteral("items")).toVariant().toStringList(),
+                 entries.at(i));
     // The Plugins Manager's rows: Selecta ticked, the other three not.
-    QCOMPARE(Marked(resultAt(run, titles.size())), (QStringList{QStringLiteral("Selecta*"), QStringLiteral("Panora"), QStringLiteral("Facetor"),
-                                  QStringLiteral("Cometel")}));
+    QCOMPARE(Marked(resultAt(run, titles.size())),
+             (QStringList{QStringLiteral("Selecta*"),
+                          QStringLiteral("Panora"),
+                          QStringLiteral("Facetor"),
+                          QStringLiteral("Cometel")}));
     QCOMPARE(messageTexts(run), QStringList{});
 
     QCOMPARE(Stored(box), StoredOn({QStringLiteral("Selecta")}));
@@ -115,14 +129,18 @@ void tst_JsProgram::tickedInTheManager()
         settings.setValue(QStringLiteral("Plugins/Selecta"), QStringLiteral("none"));
     }
     const QJsonArray steps{
-        pluginsManagerStep(QJsonObject{{QStringLiteral("Panora"), true}, {QStringLiteral("Cometel"), true}}),
+        pluginsManagerStep(
+            QJsonObject{{QStringLiteral("Panora"), true}, {QStringLiteral("Cometel"), true}}),
         pluginsManagerStep(),
     };
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.right(2000).constData());
     QCOMPARE(run.results.size(), steps.size());
-    QCOMPARE(Marked(resultAt(run, 1)), (QStringList{QStringLiteral("Selecta"), QStringLiteral("Panora*"), QStringLiteral("Facetor"),
-                                  QStringLiteral("Cometel*")}));
+    QCOMPARE(Marked(resultAt(run, 1)),
+             (QStringList{QStringLiteral("Selecta"),
+                          QStringLiteral("Panora*"),
+                          QStringLiteral("Facetor"),
+                          QStringLiteral("Cometel*")}));
     QCOMPARE(messageTexts(run), QStringList{});
     QCOMPARE(Stored(box), StoredOn({QStringLiteral("Panora"), QStringLiteral("Cometel")}));
 }

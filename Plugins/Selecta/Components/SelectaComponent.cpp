@@ -17,7 +17,8 @@ PluginLib::SJsPluginSpec SelectaSpec()
     spec.activateClassName = L"CJQActivateHandler";
     spec.documentManagerClassName = L"CJQDocumentManager";
     spec.settingsKey = L"Selecta";
-    spec.description = L"Wizard for installing; Autocomplete for Selecta library, Context and Dynamic Help";
+    spec.description
+        = L"Wizard for installing; Autocomplete for Selecta library, Context and Dynamic Help";
     spec.icons.push_back({L":/Selecta/res/selecta.ico", L"selecta"});
     spec.icons.push_back({L":/Selecta/res/selectaui.ico", L"selectaui"});
     spec.storedOn = EStoredOn::UnlessNone;
@@ -26,8 +27,10 @@ PluginLib::SJsPluginSpec SelectaSpec()
     spec.libraryMatches = {L"selecta"};
     spec.announceOnSwitchOn = L"selectaactive";
     spec.sites.push_back({L"CGoToJQSiteCmd", L"SelectaSiteAddress", L"https://selecta.js.org/"});
-    spec.sites.push_back({L"CGoToJQMobileSiteCmd", L"SelectaMobileSiteAddress", L"https://mobile.selecta.js.org/"});
-    spec.sites.push_back({L"CGoToJQUISiteCmd", L"SelectaUISiteAddress", L"https://ui.selecta.js.org/"});
+    spec.sites.push_back(
+        {L"CGoToJQMobileSiteCmd", L"SelectaMobileSiteAddress", L"https://mobile.selecta.js.org/"});
+    spec.sites.push_back(
+        {L"CGoToJQUISiteCmd", L"SelectaUISiteAddress", L"https://ui.selecta.js.org/"});
     spec.help.push_back(JavaScript::HelpRow<JavaScript::CJQDynHelpHandler>());
     spec.help.push_back(JavaScript::HelpRow<JavaScript::CJQUIDynHelpHandler>());
     spec.documents.push_back({L"CJQACHandler", EJsHandlerKind::Completion, {}, {}});

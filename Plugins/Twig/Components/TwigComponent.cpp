@@ -35,8 +35,9 @@ PluginLib::STemplateTraits CTwigComponent::TemplateTraits()
     traits.factoryName = CTwigGRDocFactory::Name();
     traits.hostFactoryName = L"HTMLGRDocFactory";
     traits.rowName = L"Twig";
-    traits.rowDescription = L"Code highlighting for Twig template engine; autocomplete for functions, variables and "
-                            L"filters; context and dynamic help, etc";
+    traits.rowDescription
+        = L"Code highlighting for Twig template engine; autocomplete for functions, variables and "
+          L"filters; context and dynamic help, etc";
     traits.menuTitle = L"Twig";
     traits.helpClass = L"CTwigGuidepost";
     traits.siteCmdName = L"CGoToTwigSiteCmd";
@@ -55,16 +56,19 @@ CTwigComponent::CTwigComponent()
 
 void CTwigComponent::InitComponent(SDK::IApplication *app)
 {
-    m_pKeywords = std::make_unique<CTwigKeywordLists>(app, this, CTwigKeywordLists::DefaultPath(app));
+    m_pKeywords
+        = std::make_unique<CTwigKeywordLists>(app, this, CTwigKeywordLists::DefaultPath(app));
     // The help source is parked here; switching the plug-in moves it.
     DynHelp::IGuidepostManager *help
-        = SDK::QueryComponent<DynHelp::IGuidepostComponent>(app, L"IGuidepostComponent")->GetGuidepostManager();
+        = SDK::QueryComponent<DynHelp::IGuidepostComponent>(app, L"IGuidepostComponent")
+              ->GetGuidepostManager();
     if (help)
         help->AddHandler(boost::make_shared<CTwigGuidepost>(app), false);
     CTemplateComponent::InitComponent(app);
 }
 
-SyntaxParser::GRFactoryPtr CTwigComponent::MakeTemplateFactory(SDK::IApplication *app, SyntaxParser::IParserMaker *)
+SyntaxParser::GRFactoryPtr CTwigComponent::MakeTemplateFactory(SDK::IApplication *app,
+                                                               SyntaxParser::IParserMaker *)
 {
     return boost::make_shared<CTwigGRDocFactory>(app, m_regions, this);
 }
