@@ -35,9 +35,8 @@ PluginLib::STemplateTraits CTwigComponent::TemplateTraits()
     traits.factoryName = CTwigGRDocFactory::Name();
     traits.hostFactoryName = L"HTMLGRDocFactory";
     traits.rowName = L"Twig";
-    traits.rowDescription
-        = L"Code highlighting for Twig template engine; autocomplete for functions, variables and "
-          L"filters; context and dynamic help, etc";
+    traits.rowDescription = L"Code highlighting for Twig template engine; autocomplete for functions, variables and "
+                            L"filters; context and dynamic help, etc";
     traits.menuTitle = L"Twig";
     traits.helpClass = L"CTwigGuidepost";
     traits.siteCmdName = L"CGoToTwigSiteCmd";
@@ -56,8 +55,7 @@ CTwigComponent::CTwigComponent()
 
 void CTwigComponent::InitComponent(SDK::IApplication *app)
 {
-    m_pKeywords
-        = std::make_unique<CTwigKeywordLists>(app, this, CTwigKeywordLists::DefaultPath(app));
+    m_pKeywords = std::make_unique<CTwigKeywordLists>(app, this, CTwigKeywordLists::DefaultPath(app));
     // The help source is parked here; switching the plug-in moves it.
     DynHelp::IGuidepostManager *help
         = SDK::QueryComponent<DynHelp::IGuidepostComponent>(app, L"IGuidepostComponent")
@@ -67,8 +65,7 @@ void CTwigComponent::InitComponent(SDK::IApplication *app)
     CTemplateComponent::InitComponent(app);
 }
 
-SyntaxParser::GRFactoryPtr CTwigComponent::MakeTemplateFactory(SDK::IApplication *app,
-                                                               SyntaxParser::IParserMaker *)
+SyntaxParser::GRFactoryPtr CTwigComponent::MakeTemplateFactory(SDK::IApplication *app, SyntaxParser::IParserMaker *)
 {
     return boost::make_shared<CTwigGRDocFactory>(app, m_regions, this);
 }
