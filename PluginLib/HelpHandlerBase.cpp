@@ -44,15 +44,16 @@ void PostHelpIndexWarning(TE::SDK::IApplication *app, const QString &text)
     QMetaObject::invokeMethod(gui, [app, text] { ShowWarning(app, text); }, Qt::QueuedConnection);
 }
 
-bool IsPhpAtCaret(TE::SDK::IApplication *app)
+bool ParsedDocumentAtCaret(TE::SDK::IApplication *app, TE::SyntaxParser::GRDocumentPtr &parsed,
+                           TE::Base::CTextPoint &caret)
 {
     try {
         if (!app)
             return false;
         TE::Editor::IViewEdit *edit = app->GetActiveViewEdit();
         TE::Editor::IPositioning *positioning = edit ? edit->GetPositioning() : nullptr;
-        TE::Editor::ICaret *caret = positioning ? positioning->GetCaret() : nullptr;
-        if (!caret)
+        TE::Editor::ICaret *at = positioning ? positioning->GetCaret() : nullptr;
+        if (!at)
             return false;
         // The caret's own document: the active view's, which is the active document.
         TE::SDK::IStandartDocument *document = edit->GetDocument();
@@ -63,13 +64,35 @@ bool IsPhpAtCaret(TE::SDK::IApplication *app)
         const sweak_ptr<TE::SyntaxParser::IParserComponent> parser
             = TE::SDK::QueryComponent<TE::SyntaxParser::IParserComponent>(app, L"IParserComponent");
         TE::SyntaxParser::IGRDocManager *parsedDocuments = parser.get()->GetDocManager();
-        const TE::SyntaxParser::GRDocumentPtr parsed
+        const TE::SyntaxParser::GRDocumentPtr found
             = parsedDocuments && document ? parsedDocuments->FindDocument(document) : TE::SyntaxParser::GRDocumentPtr();
-        return parsed && parsed->GetLanguageRegionAt(caret->GetDocCaret()).GetName() == L"PHP";
+        if (!found)
+            return false;
+        caret = at->GetDocCaret();
+        parsed = found;
+        return true;
     } catch (...) {
         // No active view (its exception is no CException), no document, no parser.
         return false;
     }
+}
+
+std::wstring LanguageAtCaret(TE::SDK::IApplication *app)
+{
+    TE::SyntaxParser::GRDocumentPtr parsed;
+    TE::Base::CTextPoint caret;
+    if (!ParsedDocumentAtCaret(app, parsed, caret))
+        return {};
+    try {
+        return parsed->GetLanguageRegionAt(caret).GetName();
+    } catch (...) {
+        return {};
+    }
+}
+
+bool IsPhpAtCaret(TE::SDK::IApplication *app)
+{
+    return LanguageAtCaret(app) == L"PHP";
 }
 
 bool ReadXmlDataFile(TE::SDK::IApplication *app, const std::wstring &path, TE::XML::IXmlElementHandler *handler,
@@ -113,6 +136,7 @@ bool CHelpHandlerBase::LoadHelpIndex(const std::wstring &relativePath)
 
 bool CHelpHandlerBase::ReloadHelpIndex(const std::wstring &relativePath)
 {
+    const std::lock_guard<std::mutex> reloading(m_reloadLock);
     THelpIndex fresh;
     m_sContext.clear();
     m_pBuilding = &fresh;
@@ -137,12 +161,24 @@ std::wstring CHelpHandlerBase::GetHelpLink(const std::wstring &symbol, const std
     const auto lock = LockIndex();
     const std::wstring lowerTitle = ToLowerText(title);
     const auto range = m_index.equal_range(ToLowerText(symbol));
+    // The entry whose shown text begins the title; of several ("mailto", "mailto again")
+    // the one that covers most of it, so that each topic opens its own page; the first
+    // of equally long ones.
+    const SHelpIndexEntry *best = nullptr;
+    std::wstring::size_type bestSize = 0;
     for (auto it = range.first; it != range.second; ++it) {
         const std::wstring name = ToLowerText(it->second.display);
-        if (lowerTitle.compare(0, name.size(), name) == 0)
-            return FindMappedString(it->second, L"online");
+        if (lowerTitle.compare(0, name.size(), name) == 0 && (!best || name.size() > bestSize)) {
+            best = &it->second;
+            bestSize = name.size();
+        }
     }
-    return {};
+    return best ? MakeLink(*best) : std::wstring();
+}
+
+std::wstring CHelpHandlerBase::MakeLink(const SHelpIndexEntry &entry) const
+{
+    return FindMappedString(entry, L"online");
 }
 
 std::wstring CHelpHandlerBase::FindMappedString(const SHelpIndexEntry &entry, const std::wstring &key)

@@ -6,6 +6,7 @@
 // search.
 
 #include "Interface/IGuidepost.h"
+#include "Interface/IParserComponent.h"
 #include "Lib/Exceptions.h"
 #include "PluginLib/XmlSaxParser.h"
 
@@ -42,9 +43,13 @@ public:
     // with the warning as LoadHelpIndex gives it. True when the whole file was read.
     bool ReloadHelpIndex(const std::wstring &relativePath);
 
-    // The "online" link of the first entry of the symbol whose lower-case name begins
-    // the lower-case title; empty when none does.
+    // The link (MakeLink) of the entry of the symbol whose lower-case shown text begins
+    // the lower-case title: of several the longest, of equally long ones the first;
+    // empty when none does.
     std::wstring GetHelpLink(const std::wstring &symbol, const std::wstring &title) override;
+    // The address a topic of the entry opens: its "online" link here; a handler may put
+    // its documentation address before it.
+    virtual std::wstring MakeLink(const SHelpIndexEntry &entry) const;
     // The index as last put in place; a caller that may race a reload takes LockIndex
     // for as long as it reads.
     const THelpIndex &GetIndex() override
@@ -79,12 +84,23 @@ protected:
 private:
     bool m_bWarnOnMalformed = true;
     mutable std::recursive_mutex m_indexLock;
+    // Held for a whole reload, so that two reloads never fill one index; readers do
+    // not take it.
+    std::mutex m_reloadLock;
     // The index a reload is filling; AddEntry puts its entries there while it is set.
     THelpIndex *m_pBuilding = nullptr;
 };
 
-// Whether the language at the caret of the active editing view, in that view's parsed
-// document, is "PHP". False without a view, a parsed document or the parser.
+// The parsed document of the active editing view and the caret in it; false, with both
+// left as they were, without a view, a parsed document or the parser.
+bool ParsedDocumentAtCaret(TE::SDK::IApplication *app, TE::SyntaxParser::GRDocumentPtr &parsed,
+                           TE::Base::CTextPoint &caret);
+
+// The name of the language at the caret of the active editing view, in that view's
+// parsed document ("PHP", "HTML"); empty without a view, a parsed document or the parser.
+std::wstring LanguageAtCaret(TE::SDK::IApplication *app);
+
+// Whether LanguageAtCaret is "PHP".
 bool IsPhpAtCaret(TE::SDK::IApplication *app);
 
 // Shows the "Warning" box over the application's main window: at once on the GUI

@@ -5,6 +5,7 @@
 #include "Interface/IStatesRegistry.h"
 #include "Interface/ISymbolStore.h"
 #include "PluginLib/ComponentQuery.h"
+#include "PluginLib/Framework/FrameworkCommands.h"
 
 namespace TE {
 namespace DynHelp {
@@ -64,7 +65,28 @@ void CFrameworkHelpHandler::AppendTopic(HelpTopics &topics,
                                         bool throughClass) const
 {
     const std::wstring title = entry.display + m_options.titleSuffix;
-    topics.emplace_back(throughClass ? L"::" + title : title, FindMappedString(entry, L"online"));
+    topics.emplace_back(throughClass ? L"::" + title : title, MakeLink(entry));
+}
+
+bool CFrameworkHelpHandler::ShowsMember(const SHelpIndexEntry &entry, const std::wstring &member)
+{
+    const std::wstring shown = ToLowerText(entry.display);
+    return shown == member || StartsWith(shown, member + L" ");
+}
+
+std::wstring CFrameworkHelpHandler::DocsAddress() const
+{
+    if (!*m_options.docsDefault)
+        return {};
+    return TE::PluginLib::CGoToSiteCmd::ReadAddress(m_pApp, m_options.docsSection, m_options.docsName,
+                                                    m_options.docsDefault)
+        .toString()
+        .toStdWString();
+}
+
+std::wstring CFrameworkHelpHandler::MakeLink(const SHelpIndexEntry &entry) const
+{
+    return DocsAddress() + FindMappedString(entry, L"online");
 }
 
 std::vector<std::wstring> CFrameworkHelpHandler::ClassParents(const std::wstring &className) const
@@ -110,8 +132,7 @@ void CFrameworkHelpHandler::GetTopics(const std::wstring &symbol,
         m_visited.insert(context);
         const std::wstring member = ToLowerText(context) + L"::" + name;
         for (auto it = candidates.first; it != candidates.second; ++it) {
-            const std::wstring shown = ToLowerText(it->second.display);
-            if (shown == member || StartsWith(shown, member + L" "))
+            if (ShowsMember(it->second, member))
                 AppendTopic(topics, it->second, true);
         }
         for (const std::wstring &parent : ClassParents(context))

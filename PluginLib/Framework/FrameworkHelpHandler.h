@@ -31,6 +31,12 @@ struct SFrameworkHelpOptions
     // The class context is emptied once the index is read; without it the context of
     // the index's last elements stays.
     bool clearContextAfterLoad = true;
+    // The documentation address a topic's "online" link is read below: the setting
+    // (section, name) that may hold another http(s) address, and the default. Without a
+    // default the "online" link is the whole address.
+    const wchar_t *docsSection = L"";
+    const wchar_t *docsName = L"";
+    const wchar_t *docsDefault = L"";
 };
 
 class CFrameworkHelpHandler : public CHelpHandlerBase, public IHelpIndexSink
@@ -65,6 +71,11 @@ public:
     void SetIndexContext(const std::wstring &context) override { m_sContext = context; }
 
     const SFrameworkHelpOptions &GetOptions() const { return m_options; }
+    // The documentation address (the setting, else the default) followed by the entry's
+    // "online" link; the link alone without a documentation address.
+    std::wstring MakeLink(const SHelpIndexEntry &entry) const override;
+    // The documentation address; empty without one.
+    std::wstring DocsAddress() const;
 
     // The part after the last "\" (empty for a symbol ending in "\"); the symbol itself
     // when it has none.
@@ -75,8 +86,12 @@ protected:
     // order; none for a class the parser does not know (or without a parser).
     virtual std::vector<std::wstring> ClassParents(const std::wstring &className) const;
 
+    // Whether the entry is shown as the member ("<class>::<name>", lower case) alone or
+    // followed by a blank, in any case.
+    static bool ShowsMember(const SHelpIndexEntry &entry, const std::wstring &member);
+
     // The entry as a topic: its title with the suffix ("::" first when found through a
-    // class), its "online" address.
+    // class), its address (MakeLink).
     void AppendTopic(HelpTopics &topics, const SHelpIndexEntry &entry, bool throughClass) const;
 
 private:

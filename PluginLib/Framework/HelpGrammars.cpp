@@ -88,17 +88,39 @@ void ReadKesmicIndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &el
     }
 }
 
-void ReadUboIndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element)
+void ReadScopedIndexElement(IHelpIndexSink &sink,
+                            const TE::XML::SXmlElement &element,
+                            std::initializer_list<const wchar_t *> scopes)
 {
     const std::wstring name = element.GetAttr(L"name");
     const std::wstring location = element.GetAttr(L"location");
-    if (element.name == L"class") {
-        sink.AddIndexEntry(name, name + L" class", location);
-        sink.SetIndexContext(name);
-    } else if (element.name == L"topic") {
+    if (element.name == L"topic") {
         sink.AddIndexEntry(
             name, sink.GetIndexContext() + L"::" + name + L" " + element.GetAttr(L"dispname"), location);
+        return;
     }
+    for (const wchar_t *scope : scopes) {
+        if (element.name == scope) {
+            sink.AddIndexEntry(name, name + L" " + element.name, location);
+            sink.SetIndexContext(name);
+            return;
+        }
+    }
+}
+
+void ReadUboIndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element)
+{
+    ReadScopedIndexElement(sink, element, {L"class"});
+}
+
+void ReadRaptelIndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element)
+{
+    ReadScopedIndexElement(sink, element, {L"class", L"interface"});
+}
+
+void ReadMorwenIndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element)
+{
+    ReadScopedIndexElement(sink, element, {L"class", L"namespace"});
 }
 
 void ReadTopicIndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element)

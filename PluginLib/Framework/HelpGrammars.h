@@ -6,6 +6,7 @@
 
 #include "PluginLib/XmlSaxParser.h"
 
+#include <initializer_list>
 #include <string>
 
 namespace TE {
@@ -55,10 +56,23 @@ void ReadFlintor4IndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &
 // namespace. Every other element is passed over.
 void ReadKesmicIndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element);
 
-// Ubo's index: "class" (name, location) adds name + " class" and becomes the context;
+// An index of scopes and their topics: an element named as one of the scopes (name,
+// location) adds name + " " + its element name ("Cart class") and becomes the context;
 // "topic" (name, dispname, location) adds context + "::" + name + " " + dispname, with
-// the "::" also before any class. Every other element is passed over.
+// the "::" also before any scope. Every other element is passed over; names compare
+// exactly.
+void ReadScopedIndexElement(IHelpIndexSink &sink,
+                            const TE::XML::SXmlElement &element,
+                            std::initializer_list<const wchar_t *> scopes);
+
+// Ubo's index: the scoped index with "class" scopes.
 void ReadUboIndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element);
+
+// Raptel's index: the scoped index with "class" and "interface" scopes.
+void ReadRaptelIndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element);
+
+// Morwen's index: the scoped index with "class" and "namespace" scopes.
+void ReadMorwenIndexElement(IHelpIndexSink &sink, const TE::XML::SXmlElement &element);
 
 // A flat index of topics: "topic" (name, dispname, location) adds name shown as its
 // dispname. Every other element is passed over; the context is never set.

@@ -57,7 +57,24 @@ void CTemplateComponent::InitComponent(SDK::IApplication *app)
         m_menuConnection.disconnect();
         m_menuConnection = frame->sigFillMenu.connect([this](SDK::IMenu *menu) { BuildMenu(menu); });
     }
+    // Parked: switching on makes it active by its class name.
+    if (const boost::shared_ptr<DynHelp::IGuidepostHandler> handler = MakeHelpHandler(app)) {
+        try {
+            DynHelp::IGuidepostManager *help = SDK::QueryComponent<DynHelp::IGuidepostComponent>(
+                                                   app, L"IGuidepostComponent")
+                                                   ->GetGuidepostManager();
+            if (help)
+                help->AddHandler(handler, false);
+        } catch (const Base::CException &) {
+            // A program without dynamic help: the plug-in works without its topics.
+        }
+    }
     CLanguageComponent::InitComponent(app);
+}
+
+boost::shared_ptr<DynHelp::IGuidepostHandler> CTemplateComponent::MakeHelpHandler(SDK::IApplication *)
+{
+    return {};
 }
 
 SyntaxParser::GRFactoryPtr CTemplateComponent::MakeFactory(SDK::IApplication *app, SyntaxParser::IParserMaker *maker)

@@ -14,6 +14,8 @@
 
 #include "Interface/IPlugin.h"
 
+#include <boost/shared_ptr.hpp>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,10 @@ namespace SDK {
 class ICommand;
 class IMenu;
 } // namespace SDK
+
+namespace DynHelp {
+class IGuidepostHandler;
+}
 
 namespace PluginLib {
 
@@ -73,7 +79,8 @@ public:
     CTemplateComponent(SLanguageTraits traits, STemplateTraits templateTraits, CRegionSet &regions);
     ~CTemplateComponent() override;
 
-    // The language's colours and the menu filler; no factory until switched on.
+    // The language's colours, the menu filler and the help handler (parked); no factory
+    // until switched on.
     void InitComponent(SDK::IApplication *app) override;
     void SaveState() override { m_switch.Save(GetApp()); }
     void LoadState() override;
@@ -105,6 +112,9 @@ protected:
     virtual std::vector<SDK::ICommand *> MakeMenuCommands() { return {}; }
     // The site command; by default the skeleton's under the traits' name.
     virtual SDK::ICommand *MakeSiteCommand();
+    // The help handler of class traits.helpClass, added parked to the help manager at
+    // initialisation; none by default.
+    virtual boost::shared_ptr<DynHelp::IGuidepostHandler> MakeHelpHandler(SDK::IApplication *app);
 
 private:
     SyntaxParser::GRFactoryPtr MakeFactory(SDK::IApplication *app, SyntaxParser::IParserMaker *maker) final;

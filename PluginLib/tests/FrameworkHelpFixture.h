@@ -11,7 +11,9 @@
 #include "PluginLib/tests/CreatorTestHelpers.h"
 
 #include "App/App/PluginManager.h"
+#include "Guidepost/GuidepostManager.h"
 #include "Interface/IParserComponent.h"
+#include "Interface/IPlugin.h"
 #include "Lib/MessageBox.h"
 
 #include <QMessageBox>
@@ -103,8 +105,53 @@ public:
         return topics;
     }
 
+    // The help handler of that class the loaded plug-in added, active or parked; null
+    // when there is none.
+    TE::DynHelp::GuidepostHandlerPtr Handler(const std::wstring &className) const
+    {
+        TE::DynHelp::CGuidepostManager *help = m_pKit->HelpManager();
+        if (!help)
+            return {};
+        for (const auto *list : {&help->GetActiveHandlers(), &help->GetParkedHandlers()}) {
+            for (const TE::DynHelp::GuidepostHandlerPtr &handler : *list) {
+                if (handler->GetClassName() == className)
+                    return handler;
+            }
+        }
+        return {};
+    }
+    // The class names of the active (else the parked) handlers that start with prefix.
+    QStringList HandlerNames(bool active, const QString &prefix) const
+    {
+        TE::DynHelp::CGuidepostManager *help = m_pKit->HelpManager();
+        return help ? HelpHandlerNames(active ? help->GetActiveHandlers() : help->GetParkedHandlers(), prefix)
+                    : QStringList();
+    }
+    // The first Plugins Manager row of the loaded plug-in of that name switched on or off
+    // as the user does it (asked only when it is to change); false without the row.
+    bool SwitchPlugin(const std::wstring &pluginName, bool on) const
+    {
+        TE::SDK::IPlugin *plugin = m_pKit->Plugins()->GetPlugin(pluginName);
+        if (!plugin || plugin->GetActivateHandlers().empty())
+            return false;
+        TE::SDK::IPluginActivateHandler *row = plugin->GetActivateHandlers().front();
+        if (row->IsActive() != on)
+            row->Activate(on);
+        return row->IsActive() == on;
+    }
+    // A query as the help manager makes one at the caret: FindSymbolAtCaret, then, when
+    // it answered true, GetTopics.
+    static TE::DynHelp::HelpTopics
+    Query(TE::DynHelp::IGuidepostHandler &handler, const QString &symbol, const QString &context)
+    {
+        TE::DynHelp::HelpTopics topics;
+        if (handler.FindSymbolAtCaret())
+            handler.GetTopics(symbol.toStdWString(), topics, context.toStdWString());
+        return topics;
+    }
+
     // The handler's index, an entry as "key=display|online address".
-    static QStringList Entries(TE::DynHelp::CFrameworkHelpHandler &handler)
+    static QStringList Entries(TE::DynHelp::IGuidepostHandler &handler)
     {
         QStringList entries;
         for (const auto &entry : handler.GetIndex())

@@ -98,6 +98,7 @@ private slots:
     void cleanup();
     void helpLink_data();
     void helpLink();
+    void helpLinkOfTheLongestShownText();
     void loadsOnTheLoadingThread();
     void cutIndexWarnsOnceOnTheGuiThread();
     void missingIndexChangesNothing();
@@ -159,6 +160,22 @@ void tst_HelpHandlerBase::helpLink()
     QVERIFY(handler.LoadHelpIndex(L"Plugins/TestData/help.xml"));
     QCOMPARE(QString::fromStdWString(handler.GetHelpLink(symbol.toStdWString(), title.toStdWString())), link);
     QVERIFY(m_warnings.isEmpty());
+}
+
+void tst_HelpHandlerBase::helpLinkOfTheLongestShownText()
+{
+    WriteIndex("<index>\n"
+               "  <topic key='mailto' name='' online='any'/>\n"
+               "  <topic key='mailto' name='mailto' online='short'/>\n"
+               "  <topic key='mailto' name='mailto again' online='long'/>\n"
+               "  <topic key='mailto' name='mailto' online='short2'/>\n"
+               "</index>\n");
+    CTestHelpHandler handler(App());
+    QVERIFY(handler.LoadHelpIndex(L"Plugins/TestData/help.xml"));
+    QCOMPARE(handler.GetHelpLink(L"mailto", L"mailto again : Test"), std::wstring(L"long"));
+    QCOMPARE(handler.GetHelpLink(L"mailto", L"Mailto : Test"), std::wstring(L"short"));
+    // The entry without shown text answers a title no other begins.
+    QCOMPARE(handler.GetHelpLink(L"mailto", L"other : Test"), std::wstring(L"any"));
 }
 
 void tst_HelpHandlerBase::loadsOnTheLoadingThread()

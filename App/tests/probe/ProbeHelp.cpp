@@ -56,7 +56,8 @@ QTreeWidget *DynamicHelpTree()
 }
 
 // "helpBar": the topics under "Help", waiting up to "ms" for "expect" among them;
-// "focus" gives the bar the keyboard focus first, as a click into it does.
+// "focus" gives the bar the keyboard focus first, as a click into it does; "click"
+// clicks the topic of that title afterwards, as the user opens it.
 void HelpBarStep(const QJsonObject &step, QJsonObject &result)
 {
     if (step.value(QStringLiteral("focus")).toBool()) {
@@ -88,6 +89,18 @@ void HelpBarStep(const QJsonObject &step, QJsonObject &result)
             topics.append(root->child(i)->text(0));
     } while (!expect.isEmpty() && !topics.contains(expect) && waited.elapsed() < step.value(QStringLiteral("ms")).toInt(5000));
     result[QStringLiteral("topics")] = topics;
+    const QString click = step.value(QStringLiteral("click")).toString();
+    QTreeWidget *tree = click.isEmpty() ? nullptr : DynamicHelpTree();
+    QTreeWidgetItem *root = tree && tree->topLevelItemCount() ? tree->topLevelItem(0) : nullptr;
+    for (int i = 0; root && i < root->childCount(); ++i) {
+        QTreeWidgetItem *item = root->child(i);
+        if (item->text(0) != click)
+            continue;
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(item).center());
+        result[QStringLiteral("clicked")] = true;
+        break;
+    }
 }
 
 // "helpHandlers": the class names of the active help handlers that answer that the caret

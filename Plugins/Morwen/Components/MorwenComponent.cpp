@@ -2,6 +2,7 @@
 
 #include "BladeGRDocFactory.h"
 #include "BladeKeywords.h"
+#include "MorwenDynHelpHandler.h"
 
 #include "Interface/IApplication.h"
 #include "Interface/IPortfolio.h"
@@ -37,7 +38,7 @@ PluginLib::SFrameworkTraits CMorwenComponent::Traits()
     traits.editions = {
         {kKey, L"CMorwenActivateHandler", L"Morwen",
          L"Autocomplete for Morwen Framework. Code highlighting for Blade", L"Morwen",
-         L"Plugins/MorwenData/morwen_ac.xml", std::wstring()},
+         L"Plugins/MorwenData/morwen_ac.xml", L"CMorwenDynHelpHandler"},
     };
     return traits;
 }
@@ -84,6 +85,11 @@ void CMorwenComponent::AfterEditionOn(const std::wstring &)
     if (Portfolio::IPortfolio *projects
         = SDK::QueryComponent<Portfolio::IPMComponent>(GetApp(), L"IPMComponent")->GetPortfolio())
         projects->SetCurrentLibrary(L"bootstrap.css");
+}
+
+std::vector<boost::shared_ptr<DynHelp::IGuidepostHandler>> CMorwenComponent::MakeHelpHandlers()
+{
+    return {boost::make_shared<CMorwenDynHelpHandler>(GetApp())};
 }
 
 void CMorwenComponent::ReleaseExtras()

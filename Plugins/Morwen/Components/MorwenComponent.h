@@ -44,6 +44,8 @@ protected:
     // Switched on: the project manager's current library becomes "bootstrap.css".
     void AfterEditionOn(const std::wstring &key) override;
     void ReleaseExtras() override;
+    // The help handler, parked until the plug-in is switched on.
+    std::vector<boost::shared_ptr<DynHelp::IGuidepostHandler>> MakeHelpHandlers() override;
 
 private:
     CBladeRegionSet m_regions;

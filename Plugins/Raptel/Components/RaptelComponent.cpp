@@ -1,5 +1,6 @@
 #include "RaptelComponent.h"
 
+#include "RaptelDynHelpHandler.h"
 #include "VoltFileType.h"
 #include "VoltGRDocFactory.h"
 
@@ -49,6 +50,11 @@ CRaptelComponent::CRaptelComponent()
         = m_docManager.sigFrameworkProjectOpened.connect([this]() { OnFrameworkProjectOpened(); });
     m_frameworkClosed
         = m_docManager.sigFrameworkProjectClosed.connect([this]() { OnFrameworkProjectClosed(); });
+}
+
+std::vector<boost::shared_ptr<DynHelp::IGuidepostHandler>> CRaptelComponent::MakeHelpHandlers()
+{
+    return {boost::make_shared<CRaptelDynHelpHandler>(GetApp())};
 }
 
 void CRaptelComponent::InitDocManager(SDK::IApplication *app)

@@ -44,6 +44,8 @@ public:
     void OnFrameworkProjectClosed() { SetActive(false); }
 
 protected:
+    // The help handler, parked until the plug-in is switched on.
+    std::vector<boost::shared_ptr<DynHelp::IGuidepostHandler>> MakeHelpHandlers() override;
     // "Go to Corresponding File" between controllers and views, then the document
     // manager that gives Volt documents their completion.
     void InitDocManager(SDK::IApplication *app) override;

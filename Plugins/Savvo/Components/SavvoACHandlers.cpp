@@ -244,27 +244,9 @@ bool CSavvoSemanticACHandler::IsTriggerChar(const wchar_t *c)
 
 SavvoSymbolPath CSavvoSemanticACHandler::SymbolPath(int column, int line) const
 {
-    SavvoSymbolPath path;
     if (!m_pSemantic)
-        return path;
-    const CSavvoSymbolTree &tree = m_pSemantic->GetSavvoSymbolTree();
-    const CTextPoint caret(column, line);
-    int current = tree.Root();
-    for (;;) {
-        int found = CSavvoSymbolTree::npos;
-        for (int child = tree.GetFirstChild(current); child != CSavvoSymbolTree::npos;
-             child = tree.GetNextSibling(child)) {
-            const SSavvoSymbol &symbol = tree[child];
-            if (!(caret < symbol.start) && !(symbol.end < caret)) {
-                found = child;
-                break;
-            }
-        }
-        if (found == CSavvoSymbolTree::npos)
-            return path;
-        path.push_back(tree[found]);
-        current = found;
-    }
+        return {};
+    return SymbolPathAt(m_pSemantic->GetSavvoSymbolTree(), CTextPoint(column, line));
 }
 
 int CSavvoSemanticACHandler::ContextAt(int column, int line)

@@ -1,5 +1,6 @@
 #include "SavvoComponent.h"
 
+#include "SavvoDynHelpHandler.h"
 #include "SavvoGRDocFactory.h"
 
 #include <boost/make_shared.hpp>
@@ -25,6 +26,7 @@ PluginLib::STemplateTraits CSavvoComponent::TemplateTraits()
     traits.settingsKey = L"Savov";
     traits.factoryName = CSavvoGRDocFactory::Name();
     traits.hostFactoryName = L"HTMLGRDocFactory";
+    traits.helpClass = L"CSavvoDynHelpHandler";
     traits.rowName = L"Savvo";
     traits.rowDescription = L"Wizard for installing; Code highlighting for Savvo template engine; autocomplete for "
                             L"functions, variables and attributes; context and dynamic help, etc";
@@ -61,6 +63,11 @@ SyntaxParser::GRFactoryPtr CSavvoComponent::MakeTemplateFactory(SDK::IApplicatio
 std::unique_ptr<SDK::IPluginActivateHandler> CSavvoComponent::MakeActivateHandler()
 {
     return std::make_unique<CSavvoActivateHandler>(this);
+}
+
+boost::shared_ptr<DynHelp::IGuidepostHandler> CSavvoComponent::MakeHelpHandler(SDK::IApplication *app)
+{
+    return boost::make_shared<CSavvoDynHelpHandler>(app, m_regions);
 }
 
 SDK::ICommand *CSavvoComponent::MakeSiteCommand()

@@ -39,6 +39,8 @@ protected:
     SyntaxParser::GRFactoryPtr MakeTemplateFactory(SDK::IApplication *app, SyntaxParser::IParserMaker *maker) override;
     std::unique_ptr<SDK::IPluginActivateHandler> MakeActivateHandler() override;
     SDK::ICommand *MakeSiteCommand() override;
+    // The dynamic help, parked until the plug-in is switched on.
+    boost::shared_ptr<DynHelp::IGuidepostHandler> MakeHelpHandler(SDK::IApplication *app) override;
     // "Install Savvo", before the site command.
     std::vector<SDK::ICommand *> MakeMenuCommands() override;
 

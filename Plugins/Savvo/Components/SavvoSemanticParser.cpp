@@ -401,5 +401,26 @@ void CSavvoSemanticParser::CloseTag(const SRegion &region)
     }
 }
 
+std::vector<SSavvoSymbol> SymbolPathAt(const CSavvoSymbolTree &tree, const Base::CTextPoint &pos)
+{
+    std::vector<SSavvoSymbol> path;
+    int current = tree.Root();
+    for (;;) {
+        int found = CSavvoSymbolTree::npos;
+        for (int child = tree.GetFirstChild(current); child != CSavvoSymbolTree::npos;
+             child = tree.GetNextSibling(child)) {
+            const SSavvoSymbol &symbol = tree[child];
+            if (!(pos < symbol.start) && !(symbol.end < pos)) {
+                found = child;
+                break;
+            }
+        }
+        if (found == CSavvoSymbolTree::npos)
+            return path;
+        path.push_back(tree[found]);
+        current = found;
+    }
+}
+
 } // namespace Savvo
 } // namespace TE

@@ -68,6 +68,10 @@ using CSavvoSymbolTree = SyntaxParser::CGRTree<SSavvoSymbol>;
 using CSavvoBlockTree = SyntaxParser::CGRTree<SSavvoBlock>;
 using CSavvoScopeTree = SyntaxParser::CGRTree<SSavvoScope>;
 
+// The tag symbols whose range holds the position (both ends included), outermost first:
+// from the root, each time the first child that holds it.
+std::vector<SSavvoSymbol> SymbolPathAt(const CSavvoSymbolTree &tree, const Base::CTextPoint &pos);
+
 class CSavvoSemanticParser : public SyntaxParser::ISemanticParserBase,
                              public SyntaxParser::IStateRegionHandler
 {
