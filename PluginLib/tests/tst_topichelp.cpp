@@ -350,8 +350,8 @@ void tst_TopicHelp::linksByTitle()
     QStringList links;
     for (const TE::DynHelp::HelpTopic &topic : topics)
         links << QString::fromStdWString(help->GetHelpLink(L"each", topic.first));
-    // "Selecta.each" begins "Selecta.each x : Selecta": the earlier topic's link.
-    QCOMPARE(links, QStringList({"https://s/each", "https://s/each", "https://s/m"}));
+    // Each title gives its own topic's link, also where another's display name begins it.
+    QCOMPARE(links, QStringList({"https://s/each", "https://s/x", "https://s/m"}));
     QCOMPARE(help->GetHelpLink(L"each", L"nothing : Selecta"), std::wstring());
     QCOMPARE(help->GetHelpLink(L"other", L"Selecta.each : Selecta"), std::wstring());
 }

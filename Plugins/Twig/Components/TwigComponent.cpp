@@ -4,9 +4,7 @@
 #include "TwigGRDocFactory.h"
 #include "TwigGuidepost.h"
 
-#include "Interface/IApplication.h"
 #include "Interface/IGuidepost.h"
-#include "PluginLib/ComponentQuery.h"
 
 #include <boost/make_shared.hpp>
 
@@ -56,18 +54,17 @@ CTwigComponent::CTwigComponent()
 void CTwigComponent::InitComponent(SDK::IApplication *app)
 {
     m_pKeywords = std::make_unique<CTwigKeywordLists>(app, this, CTwigKeywordLists::DefaultPath(app));
-    // The help source is parked here; switching the plug-in moves it.
-    DynHelp::IGuidepostManager *help
-        = SDK::QueryComponent<DynHelp::IGuidepostComponent>(app, L"IGuidepostComponent")
-              ->GetGuidepostManager();
-    if (help)
-        help->AddHandler(boost::make_shared<CTwigGuidepost>(app), false);
     CTemplateComponent::InitComponent(app);
 }
 
 SyntaxParser::GRFactoryPtr CTwigComponent::MakeTemplateFactory(SDK::IApplication *app, SyntaxParser::IParserMaker *)
 {
     return boost::make_shared<CTwigGRDocFactory>(app, m_regions, this);
+}
+
+boost::shared_ptr<DynHelp::IGuidepostHandler> CTwigComponent::MakeHelpHandler(SDK::IApplication *app)
+{
+    return boost::make_shared<CTwigGuidepost>(app);
 }
 
 SDK::IFileType *CTwigComponent::MakeTemplateFileType()
