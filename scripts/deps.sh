@@ -50,6 +50,9 @@ help_pkgs=(nodejs python3 mariadb-server-core node-mdn-browser-compat-data qtbas
 # The reader of the W3C's DTDs that the SVG and MathML catalogues are made from
 # (scripts/make-foreign-catalogues.sh).
 help_pkgs+=(python3-lxml)
+# The TypeScript reader of the JavaScript libraries' declarations
+# (scripts/make-js-library-data.sh).
+help_pkgs+=(node-typescript)
 
 want=("${build_pkgs[@]}")
 case "${1:-}" in

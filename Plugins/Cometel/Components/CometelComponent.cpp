@@ -1,5 +1,7 @@
 #include "Components/CometelComponent.h"
 
+#include "PluginLib/JavaScript/JsHelpHandlers.h"
+
 namespace TE {
 namespace Cometel {
 
@@ -18,7 +20,7 @@ PluginLib::SJsPluginSpec CometelSpec()
     spec.description = L"Autocomplete for Cometel, Context and Dynamic Help";
     spec.icons.push_back({L":/Cometel/res/cometel.ico", L"cometel"});
     spec.sites.push_back({L"CGoToMJSSiteCmd", L"CometelSiteAddress", L"https://cometel.js.org/"});
-    spec.help.push_back({L"CMJSDynHelpHandler", {}});
+    spec.help.push_back(JavaScript::HelpRow<JavaScript::CMJSDynHelpHandler>());
     spec.documents.push_back({L"CMJSACHandler", EJsHandlerKind::Completion, {}, {}});
     spec.documents.push_back({L"CMJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     return spec;

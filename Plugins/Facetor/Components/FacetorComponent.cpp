@@ -1,5 +1,7 @@
 #include "Components/FacetorComponent.h"
 
+#include "PluginLib/JavaScript/JsHelpHandlers.h"
+
 namespace TE {
 namespace Facetor {
 
@@ -22,7 +24,7 @@ PluginLib::SJsPluginSpec FacetorSpec()
     spec.libraryMatches = {L"angular.js", L"angular.min.js"};
     spec.sites.push_back({L"CGoToAJSSiteCmd", L"FacetorSiteAddress", L"https://facetor.js.org/"});
     spec.separatorAfterSites = true;
-    spec.help.push_back({L"CAJSDynHelpHandler", {}});
+    spec.help.push_back(JavaScript::HelpRow<JavaScript::CAJSDynHelpHandler>());
     spec.documents.push_back({L"CAJSACHandler", EJsHandlerKind::Completion, {}, {}});
     spec.documents.push_back({L"CAJSMHtmlACHandler", EJsHandlerKind::Completion, {}, {}});
     spec.documents.push_back({L"CAJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});

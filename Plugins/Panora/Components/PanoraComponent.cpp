@@ -1,5 +1,7 @@
 #include "Components/PanoraComponent.h"
 
+#include "PluginLib/JavaScript/JsHelpHandlers.h"
+
 namespace TE {
 namespace Panora {
 
@@ -21,7 +23,7 @@ PluginLib::SJsPluginSpec PanoraSpec()
     spec.libraryRule = ELibraryRule::Exact;
     spec.libraryMatches = {L"vue.js", L"vue.min.js"};
     spec.sites.push_back({L"CGoToVJSSiteCmd", L"PanoraSiteAddress", L"https://panora.js.org/"});
-    spec.help.push_back({L"CVJSDynHelpHandler", {}});
+    spec.help.push_back(JavaScript::HelpRow<JavaScript::CVJSDynHelpHandler>());
     spec.documents.push_back({L"CVJSACHandler", EJsHandlerKind::Completion, {}, {}});
     spec.documents.push_back({L"CVJSMHtmlACHandler", EJsHandlerKind::Completion, {}, {}});
     spec.documents.push_back({L"CVJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});

@@ -1,5 +1,7 @@
 #include "Components/SelectaComponent.h"
 
+#include "PluginLib/JavaScript/JsHelpHandlers.h"
+
 namespace TE {
 namespace Selecta {
 
@@ -29,8 +31,8 @@ PluginLib::SJsPluginSpec SelectaSpec()
         {L"CGoToJQMobileSiteCmd", L"SelectaMobileSiteAddress", L"https://mobile.selecta.js.org/"});
     spec.sites.push_back(
         {L"CGoToJQUISiteCmd", L"SelectaUISiteAddress", L"https://ui.selecta.js.org/"});
-    spec.help.push_back({L"CJQDynHelpHandler", {}});
-    spec.help.push_back({L"CJQUIDynHelpHandler", {}});
+    spec.help.push_back(JavaScript::HelpRow<JavaScript::CJQDynHelpHandler>());
+    spec.help.push_back(JavaScript::HelpRow<JavaScript::CJQUIDynHelpHandler>());
     spec.documents.push_back({L"CJQACHandler", EJsHandlerKind::Completion, {}, {}});
     spec.documents.push_back({L"CJQMHtmlACHandler", EJsHandlerKind::Completion, {}, {}});
     spec.documents.push_back({L"CJQFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});

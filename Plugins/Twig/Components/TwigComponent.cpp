@@ -2,6 +2,9 @@
 
 #include "TwigFileType.h"
 #include "TwigGRDocFactory.h"
+#include "TwigGuidepost.h"
+
+#include "Interface/IGuidepost.h"
 
 #include <boost/make_shared.hpp>
 
@@ -33,6 +36,7 @@ PluginLib::STemplateTraits CTwigComponent::TemplateTraits()
     traits.rowDescription = L"Code highlighting for Twig template engine; autocomplete for functions, variables and "
                             L"filters; context and dynamic help, etc";
     traits.menuTitle = L"Twig";
+    traits.helpClass = L"CTwigGuidepost";
     traits.siteCmdName = L"CGoToTwigSiteCmd";
     traits.siteSettingSection = L"Twig";
     traits.siteSettingName = L"SiteAddress";
@@ -61,6 +65,11 @@ void CTwigComponent::InitComponent(SDK::IApplication *app)
 SyntaxParser::GRFactoryPtr CTwigComponent::MakeTemplateFactory(SDK::IApplication *app, SyntaxParser::IParserMaker *)
 {
     return boost::make_shared<CTwigGRDocFactory>(app, m_regions, this);
+}
+
+boost::shared_ptr<DynHelp::IGuidepostHandler> CTwigComponent::MakeHelpHandler(SDK::IApplication *app)
+{
+    return boost::make_shared<CTwigGuidepost>(app);
 }
 
 SDK::IFileType *CTwigComponent::MakeTemplateFileType()

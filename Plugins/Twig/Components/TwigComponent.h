@@ -34,6 +34,8 @@ public:
 
 protected:
     SyntaxParser::GRFactoryPtr MakeTemplateFactory(SDK::IApplication *app, SyntaxParser::IParserMaker *maker) override;
+    // The help source, parked by the base and moved by the switch.
+    boost::shared_ptr<DynHelp::IGuidepostHandler> MakeHelpHandler(SDK::IApplication *app) override;
     SDK::IFileType *MakeTemplateFileType() override;
     std::unique_ptr<SDK::IPluginActivateHandler> MakeActivateHandler() override;
     SDK::ICommand *MakeSiteCommand() override;

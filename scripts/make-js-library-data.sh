@@ -1,0 +1,28 @@
+#!/bin/bash
+# Writes the help indexes of the JavaScript library plug-ins from the libraries' own npm
+# packages, pinned below: Plugins/PanoraData/vjshelp.xml (vue), FacetorData/ajshelp.xml
+# (angular), CometelData/mjshelp.xml (@types/meteor). The packages are packed into a
+# temporary folder; the declarations (.d.ts) are read with Debian's node-typescript, the
+# angular sources' @ngdoc blocks by their tags. Only names and page addresses are kept.
+# Needs npm and the network (run on demand); the output is committed and the tests never
+# run this.
+#   scripts/make-js-library-data.sh
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+vue=vue@2.7.16
+angular=angular@1.8.3
+meteor=@types/meteor@2.9.11
+[ -f /usr/share/nodejs/typescript/package.json ] || {
+    echo "needs Debian's node-typescript (scripts/deps.sh --help-data)" >&2
+    exit 1
+}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+(cd "$work" && npm pack --silent "$vue" "$angular" "$meteor" >/dev/null)
+for pack in "$work"/*.tgz; do
+    name=$(basename "$pack" .tgz)
+    mkdir -p "$work/$name"
+    tar xzf "$pack" -C "$work/$name"
+done
+NODE_PATH=/usr/share/nodejs node "$here/scripts/help/js-library-topics.js" "$work" "$here/Plugins" \
+    "$vue" "$angular" "$meteor"
