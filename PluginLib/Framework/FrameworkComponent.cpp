@@ -33,9 +33,14 @@ SyntaxParser::IACLibraries *Libraries(SDK::IApplication *app)
     return SDK::QueryComponent<SyntaxParser::IParserComponent>(app, L"IParserComponent")->GetACLibraries();
 }
 
+// Null in a program without dynamic help (the region lister).
 DynHelp::IGuidepostManager *HelpManager(SDK::IApplication *app)
 {
-    return SDK::QueryComponent<DynHelp::IGuidepostComponent>(app, L"IGuidepostComponent")->GetGuidepostManager();
+    try {
+        return SDK::QueryComponent<DynHelp::IGuidepostComponent>(app, L"IGuidepostComponent")->GetGuidepostManager();
+    } catch (const Base::CException &) {
+        return nullptr;
+    }
 }
 
 } // namespace

@@ -120,14 +120,18 @@ void CTemplateComponent::Switch(bool on)
     SDK::IApplication *app = GetApp();
     const STemplateTraits &traits = m_templateTraits;
     if (!traits.helpClass.empty()) {
-        DynHelp::IGuidepostManager *help
-            = SDK::QueryComponent<DynHelp::IGuidepostComponent>(app, L"IGuidepostComponent")->GetGuidepostManager();
-        if (help) {
-            // The help manager's way to make a parked handler active, and to park it.
-            if (on)
-                help->RemoveHandler(traits.helpClass);
-            else
-                help->RemoveHandler2(traits.helpClass);
+        try {
+            DynHelp::IGuidepostManager *help
+                = SDK::QueryComponent<DynHelp::IGuidepostComponent>(app, L"IGuidepostComponent")->GetGuidepostManager();
+            if (help) {
+                // The help manager's way to make a parked handler active, and to park it.
+                if (on)
+                    help->RemoveHandler(traits.helpClass);
+                else
+                    help->RemoveHandler2(traits.helpClass);
+            }
+        } catch (const Base::CException &) {
+            // A program without dynamic help (the region lister): nothing to move.
         }
     }
     if (traits.standingFactory)

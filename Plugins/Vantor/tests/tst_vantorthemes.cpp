@@ -581,7 +581,8 @@ void tst_VantorThemes::noActiveViewChangesNothing()
     handler.GetItems(items, caret.x, caret.y);
     QVERIFY(!items.empty());
 
-    static_cast<CPluginKitApp *>(qApp)->m_pActiveEdit = nullptr;
+    // No active view and no active document.
+    m_pKit->Activate(nullptr);
     items.front()->Complete();
     QCOMPARE(m_pKit->Text(document), text);
     QVERIFY(!tip.Prepare(caret.x, caret.y, false));
