@@ -382,6 +382,11 @@ private slots:
             if (sample.toObject().value(QStringLiteral("busy")).toBool())
                 running << sample.toObject();
         }
+        // The transfer's end gives the commands back a moment before the bar goes: a
+        // last sample may fall between the two.
+        while (running.size() > 1
+               && running.last().value(QStringLiteral("commands")).toString() == QLatin1String("1111"))
+            running.removeLast();
         QVERIFY2(!running.isEmpty(), qPrintable(report));
         // While it runs the four commands say disabled, and what the user sees follows
         // them: once off, the entries stay off until the end.
