@@ -27,12 +27,12 @@ QIcon CJsActivateHandler::GetIcon()
 
 std::wstring CJsActivateHandler::GetName()
 {
-    return m_pOwner->GetSpec().settingsKey;
+    return m_pOwner->GetTraits().settingsKey;
 }
 
 std::wstring CJsActivateHandler::GetDescription()
 {
-    return m_pOwner->GetSpec().description;
+    return m_pOwner->GetTraits().description;
 }
 
 bool CJsActivateHandler::IsActive()
@@ -47,18 +47,18 @@ void CJsActivateHandler::Activate(bool)
 
 std::wstring CJsActivateHandler::GetClassName() const
 {
-    return m_pOwner->GetSpec().activateClassName;
+    return m_pOwner->GetTraits().activateClassName;
 }
 
-CJsComponent::CJsComponent(SJsPluginSpec spec)
-    : m_spec(std::move(spec))
-    , m_switch(m_spec.settingsKey, m_spec.storedOn)
-    , m_documents(m_spec)
+CJsComponent::CJsComponent(SJsPluginTraits traits)
+    : m_traits(std::move(traits))
+    , m_switch(m_traits.settingsKey, m_traits.storedOn)
+    , m_documents(m_traits)
 {
-    for (size_t i = 0; i < m_spec.icons.size(); ++i)
+    for (size_t i = 0; i < m_traits.icons.size(); ++i)
         m_icons.push_back(std::make_unique<CPluginIcon>());
     m_activateHandlers.push_back(std::make_unique<CJsActivateHandler>(this));
-    if (m_spec.libraryRule != ELibraryRule::Never)
+    if (m_traits.libraryRule != ELibraryRule::Never)
         m_libraryConnection = m_documents.sigLibraryFound.connect([this] { OnLibraryFound(); });
 }
 
@@ -67,8 +67,8 @@ CJsComponent::~CJsComponent() = default;
 void CJsComponent::AttachApplication(SDK::IApplication *app)
 {
     m_pApp = app;
-    for (size_t i = 0; i < m_spec.icons.size(); ++i)
-        m_icons[i]->Attach(app, m_spec.icons[i].resource, m_spec.icons[i].key);
+    for (size_t i = 0; i < m_traits.icons.size(); ++i)
+        m_icons[i]->Attach(app, m_traits.icons[i].resource, m_traits.icons[i].key);
     if (app)
         m_closingConnection = app->sigAppClosing.connect([this] { OnAppClosing(); });
 }
@@ -89,9 +89,9 @@ void CJsComponent::InitComponent(SDK::IApplication *app)
     m_pApp = app;
     if (SDK::IMainFrame *frame = app ? app->GetMainFrame() : nullptr)
         m_menuConnection = frame->sigFillMenu.connect([this](SDK::IMenu *menu) { FillMenu(menu); });
-    if (!m_spec.help.empty()) {
+    if (!m_traits.help.empty()) {
         DynHelp::IGuidepostManager *help = HelpManager();
-        for (const SJsHelpRow &row : m_spec.help) {
+        for (const SJsHelpRow &row : m_traits.help) {
             if (!help || !row.make)
                 continue;
             if (DynHelp::GuidepostHandlerPtr handler = row.make(app))
@@ -140,11 +140,11 @@ void CJsComponent::OnLibraryFound()
 void CJsComponent::Announce()
 {
     // Made once the plug-in is on, so that its own announcement finds it on.
-    if (m_spec.announceOnSwitchOn.empty())
+    if (m_traits.announceOnSwitchOn.empty())
         return;
     if (Portfolio::IPortfolio *project
         = SDK::QueryComponent<Portfolio::IPMComponent>(m_pApp, L"IPMComponent")->GetPortfolio())
-        project->SetCurrentLibrary(m_spec.announceOnSwitchOn);
+        project->SetCurrentLibrary(m_traits.announceOnSwitchOn);
 }
 
 DynHelp::IGuidepostManager *CJsComponent::HelpManager() const
@@ -161,10 +161,10 @@ void CJsComponent::Switch(bool on)
         bool &flag;
         ~SDone() { flag = false; }
     } done{m_bSwitching};
-    if (!m_spec.help.empty()) {
+    if (!m_traits.help.empty()) {
         if (DynHelp::IGuidepostManager *help = HelpManager()) {
             // The help manager's way to make a parked handler active, and to park it.
-            for (const SJsHelpRow &row : m_spec.help) {
+            for (const SJsHelpRow &row : m_traits.help) {
                 if (on)
                     help->RemoveHandler(row.className);
                 else
@@ -185,16 +185,16 @@ void CJsComponent::FillMenu(SDK::IMenu *menu)
     SDK::MenuItemPtr plugins = menu->GetMenuItem({L"Plug&ins"});
     if (!plugins)
         return;
-    const std::wstring iconKey = m_spec.icons.empty() ? std::wstring() : m_spec.icons.front().key;
+    const std::wstring iconKey = m_traits.icons.empty() ? std::wstring() : m_traits.icons.front().key;
     SDK::MenuItemPtr submenu
-        = plugins->InsertSubMenu(new SDK::CEmptyCmd(m_spec.settingsKey, iconKey, 0), -1);
+        = plugins->InsertSubMenu(new SDK::CEmptyCmd(m_traits.settingsKey, iconKey, 0), -1);
     if (!submenu)
         return;
-    for (const SJsSiteRow &site : m_spec.sites) {
+    for (const SJsSiteRow &site : m_traits.sites) {
         SDK::ICommand *command = new CGoToSiteCmd(GetSiteAddress(site), site.commandName);
         submenu->InsertCommand(command, -1, 0);
     }
-    if (m_spec.separatorAfterSites)
+    if (m_traits.separatorAfterSites)
         submenu->InsertSeparator(-1);
 }
 
@@ -206,8 +206,8 @@ void CJsComponent::OnIconsChanged()
 
 QIcon CJsComponent::GetIconOf(const std::wstring &key) const
 {
-    for (size_t i = 0; i < m_spec.icons.size(); ++i) {
-        if (m_spec.icons[i].key == key)
+    for (size_t i = 0; i < m_traits.icons.size(); ++i) {
+        if (m_traits.icons[i].key == key)
             return m_icons[i]->Get();
     }
     return QIcon();

@@ -6,7 +6,7 @@
 // announces one of its libraries.
 
 #include "JavaScript/JsDocumentManager.h"
-#include "JavaScript/JsPluginSpec.h"
+#include "JavaScript/JsPluginTraits.h"
 #include "Language/PluginSwitch.h"
 #include "PluginIcon.h"
 
@@ -54,13 +54,13 @@ private:
 class CJsComponent : public SDK::CStorageImpl<SDK::IPlugin>
 {
 public:
-    explicit CJsComponent(SJsPluginSpec spec);
+    explicit CJsComponent(SJsPluginTraits traits);
     ~CJsComponent() override;
     CJsComponent(const CJsComponent &) = delete;
     CJsComponent &operator=(const CJsComponent &) = delete;
 
-    std::wstring GetPluginName() override { return m_spec.pluginName; }
-    std::wstring GetClassName() override { return m_spec.className; }
+    std::wstring GetPluginName() override { return m_traits.pluginName; }
+    std::wstring GetClassName() override { return m_traits.className; }
     // Keeps the application and registers the row's icons under their keys.
     void AttachApplication(SDK::IApplication *app) override;
     // Menu on sigFillMenu, help handlers parked, the document manager started.
@@ -93,7 +93,7 @@ public:
     // The address a site row's command opens.
     QUrl GetSiteAddress(const SJsSiteRow &site) const;
 
-    const SJsPluginSpec &GetSpec() const { return m_spec; }
+    const SJsPluginTraits &GetTraits() const { return m_traits; }
     SDK::IApplication *GetApp() const { return m_pApp; }
     CJsDocumentManager &GetDocumentManager() { return m_documents; }
 
@@ -103,7 +103,7 @@ private:
     void Announce();
     DynHelp::IGuidepostManager *HelpManager() const;
 
-    SJsPluginSpec m_spec;
+    SJsPluginTraits m_traits;
     CPluginSwitch m_switch;
     CJsDocumentManager m_documents;
     SDK::IApplication *m_pApp = nullptr;

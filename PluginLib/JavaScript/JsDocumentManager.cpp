@@ -12,8 +12,8 @@
 namespace TE {
 namespace PluginLib {
 
-CJsDocumentManager::CJsDocumentManager(const SJsPluginSpec &spec)
-    : m_spec(spec)
+CJsDocumentManager::CJsDocumentManager(const SJsPluginTraits &traits)
+    : m_traits(traits)
 {}
 
 CJsDocumentManager::~CJsDocumentManager() = default;
@@ -29,17 +29,17 @@ void CJsDocumentManager::Init(SDK::IApplication *app)
         m_connections.emplace_back(documents->sigDocumentCreated.connect(
             [this](const SyntaxParser::GRDocumentPtr &document) { OnDocumentCreated(document); }));
     }
-    for (const auto &load : m_spec.dataLoaders) {
+    for (const auto &load : m_traits.dataLoaders) {
         if (load)
             load(app);
     }
-    if (m_spec.libraryRule == ELibraryRule::Never)
+    if (m_traits.libraryRule == ELibraryRule::Never)
         return;
     Portfolio::IPortfolio *project
         = SDK::QueryComponent<Portfolio::IPMComponent>(app, L"IPMComponent")->GetPortfolio();
     if (!project)
         return;
-    for (const std::wstring &name : m_spec.projectLibraries)
+    for (const std::wstring &name : m_traits.projectLibraries)
         project->AddLibrary(name);
     m_connections.emplace_back(project->sigCurrentLibraryChanged.connect(
         [this](Portfolio::IPortfolio *pm) { OnCurrentLibrary(pm); }));
@@ -53,8 +53,8 @@ void CJsDocumentManager::OnCurrentLibrary(Portfolio::IPortfolio *project)
 
 bool CJsDocumentManager::MatchesLibrary(const std::wstring &name) const
 {
-    const auto &names = m_spec.libraryMatches;
-    switch (m_spec.libraryRule) {
+    const auto &names = m_traits.libraryMatches;
+    switch (m_traits.libraryRule) {
     case ELibraryRule::Prefix:
         return std::any_of(names.begin(), names.end(), [&name](const std::wstring &prefix) {
             return name.compare(0, prefix.size(), prefix) == 0;
@@ -78,9 +78,9 @@ bool CJsDocumentManager::AttachHandlers(const SyntaxParser::GRDocumentPtr &docum
     if (!document)
         return false;
     try {
-        if (m_spec.editorDocumentNeeded && !document->GetDocument())
+        if (m_traits.editorDocumentNeeded && !document->GetDocument())
             return false;
-        for (const SJsDocumentRow &row : m_spec.documents) {
+        for (const SJsDocumentRow &row : m_traits.documents) {
             if (row.kind == EJsHandlerKind::Completion) {
                 if (!row.completion)
                     continue;
@@ -102,7 +102,7 @@ void CJsDocumentManager::DetachHandlers(const SyntaxParser::GRDocumentPtr &docum
 {
     if (!document)
         return;
-    for (const SJsDocumentRow &row : m_spec.documents) {
+    for (const SJsDocumentRow &row : m_traits.documents) {
         try {
             if (row.kind == EJsHandlerKind::ToolTip) {
                 SDK::QueryComponent<SyntaxParser::IFunctionHelpTTManager>(document.get(),
@@ -131,7 +131,7 @@ std::vector<SyntaxParser::GRDocumentPtr> CJsDocumentManager::Documents() const
 void CJsDocumentManager::Enable()
 {
     const std::vector<SyntaxParser::GRDocumentPtr> documents = Documents();
-    if (m_spec.htmlLinterFlag)
+    if (m_traits.htmlLinterFlag)
         SetLinterFlag(1);
     m_bEnabled = true;
     for (const SyntaxParser::GRDocumentPtr &document : documents)
@@ -141,7 +141,7 @@ void CJsDocumentManager::Enable()
 void CJsDocumentManager::Disable()
 {
     const std::vector<SyntaxParser::GRDocumentPtr> documents = Documents();
-    if (m_spec.htmlLinterFlag)
+    if (m_traits.htmlLinterFlag)
         SetLinterFlag(0);
     m_bEnabled = false;
     for (const SyntaxParser::GRDocumentPtr &document : documents)

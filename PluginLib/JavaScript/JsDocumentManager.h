@@ -7,7 +7,7 @@
 // A document that cannot take its handlers (no "IACManager", no tooltip manager, a
 // maker that throws) is skipped with what it got so far; the others go on.
 
-#include "JavaScript/JsPluginSpec.h"
+#include "JavaScript/JsPluginTraits.h"
 
 #include "Interface/SDKImpl.h"
 
@@ -30,7 +30,7 @@ namespace PluginLib {
 class CJsDocumentManager
 {
 public:
-    explicit CJsDocumentManager(const SJsPluginSpec &spec);
+    explicit CJsDocumentManager(const SJsPluginTraits &traits);
     ~CJsDocumentManager();
     CJsDocumentManager(const CJsDocumentManager &) = delete;
     CJsDocumentManager &operator=(const CJsDocumentManager &) = delete;
@@ -61,14 +61,14 @@ public:
     // The row's handlers out of the document, by name.
     void DetachHandlers(const SyntaxParser::GRDocumentPtr &document);
 
-    std::wstring GetClassName() const { return m_spec.documentManagerClassName; }
+    std::wstring GetClassName() const { return m_traits.documentManagerClassName; }
     SDK::IApplication *GetApp() const { return m_pApp; }
 
 private:
     std::vector<SyntaxParser::GRDocumentPtr> Documents() const;
     void SetLinterFlag(int flag);
 
-    const SJsPluginSpec &m_spec;
+    const SJsPluginTraits &m_traits;
     SDK::IApplication *m_pApp = nullptr;
     bool m_bEnabled = false;
     std::vector<boost::signals2::scoped_connection> m_connections;

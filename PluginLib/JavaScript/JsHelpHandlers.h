@@ -3,7 +3,7 @@
 // handler: Selecta two (the library and its UI library), Panora, Facetor and Cometel one.
 // Each answers the class name it is activated by.
 
-#include "PluginLib/JavaScript/JsPluginSpec.h"
+#include "PluginLib/JavaScript/JsPluginTraits.h"
 #include "PluginLib/JavaScript/TopicHelpHandler.h"
 
 #include <boost/make_shared.hpp>

@@ -7,12 +7,12 @@ const fs = require('fs');
 const path = require('path');
 const ts = require('typescript');
 
-const [work, plugins, vueSpec, angularSpec, meteorSpec] = process.argv.slice(2);
+const [work, plugins, vuePackage, angularPackage, meteorPackage] = process.argv.slice(2);
 
-function packFolder(spec) {
+function packFolder(pinned) {
     // "@types/meteor@2.9.11" is packed as types-meteor-2.9.11.tgz.
     // The pack's one top folder is "package" for most, the package's own name for some.
-    const name = spec.replace(/^@/, '').replace('/', '-').replace('@', '-');
+    const name = pinned.replace(/^@/, '').replace('/', '-').replace('@', '-');
     const [top] = fs.readdirSync(path.join(work, name));
     return path.join(work, name, top);
 }
@@ -74,7 +74,7 @@ function kebab(name) {
 }
 
 function vueTopics() {
-    const root = packFolder(vueSpec);
+    const root = packFolder(vuePackage);
     const api = 'https://v2.vuejs.org/v2/api/#';
     const topics = [];
     const types = parse(path.join(root, 'types', 'vue.d.ts'));
@@ -118,7 +118,7 @@ function vueTopics() {
 // "$rootScope.Scope#$watch") and module. A member's page is its parent's, the member
 // its anchor.
 function angularTopics() {
-    const root = packFolder(angularSpec);
+    const root = packFolder(angularPackage);
     const source = fs.readFileSync(path.join(root, 'angular.js'), 'utf8');
     const docs = 'https://docs.angularjs.org/api/';
     const pages = new Map();
@@ -166,7 +166,7 @@ function angularTopics() {
 // variable, class and interface member below a namespace is a topic "Namespace.member",
 // its location relative to the documentation site.
 function meteorTopics() {
-    const root = packFolder(meteorSpec);
+    const root = packFolder(meteorPackage);
     const folder = root;
     const topics = [];
     const add = (owner, name, page) => {
@@ -202,6 +202,6 @@ function meteorTopics() {
     return topics;
 }
 
-writeIndex(path.join(plugins, 'PanoraData', 'vjshelp.xml'), vueSpec, vueTopics());
-writeIndex(path.join(plugins, 'FacetorData', 'ajshelp.xml'), angularSpec, angularTopics());
-writeIndex(path.join(plugins, 'CometelData', 'mjshelp.xml'), meteorSpec, meteorTopics());
+writeIndex(path.join(plugins, 'PanoraData', 'vjshelp.xml'), vuePackage, vueTopics());
+writeIndex(path.join(plugins, 'FacetorData', 'ajshelp.xml'), angularPackage, angularTopics());
+writeIndex(path.join(plugins, 'CometelData', 'mjshelp.xml'), meteorPackage, meteorTopics());

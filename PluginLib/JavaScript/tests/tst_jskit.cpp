@@ -93,18 +93,18 @@ public:
 // Before each completion handler is made; may throw or close documents.
 std::function<void(const GRDocumentPtr &)> g_beforeMaking;
 
-TE::PluginLib::SJsPluginSpec TestRow(bool editorDocumentNeeded)
+TE::PluginLib::SJsPluginTraits TestRow(bool editorDocumentNeeded)
 {
     using namespace TE::PluginLib;
-    SJsPluginSpec spec;
-    spec.pluginName = L"Test Plugin";
-    spec.className = L"CTestComponent";
-    spec.settingsKey = L"JsKitTest";
-    spec.projectLibraries = {L"test.js"};
-    spec.libraryRule = ELibraryRule::Exact;
-    spec.libraryMatches = {L"test.js"};
+    SJsPluginTraits traits;
+    traits.pluginName = L"Test Plugin";
+    traits.className = L"CTestComponent";
+    traits.settingsKey = L"JsKitTest";
+    traits.projectLibraries = {L"test.js"};
+    traits.libraryRule = ELibraryRule::Exact;
+    traits.libraryMatches = {L"test.js"};
     for (const wchar_t *name : {L"CTestDynHelpHandler", L"CTestUIDynHelpHandler"})
-        spec.help.push_back({name, [name](TE::SDK::IApplication *) {
+        traits.help.push_back({name, [name](TE::SDK::IApplication *) {
                                  return boost::make_shared<CTestHelpHandler>(name);
                              }});
     for (const wchar_t *name : {L"CTestACHandler", L"CTestMHtmlACHandler"}) {
@@ -115,7 +115,7 @@ TE::PluginLib::SJsPluginSpec TestRow(bool editorDocumentNeeded)
                 g_beforeMaking(document);
             return boost::make_shared<CTestACHandler>(name);
         };
-        spec.documents.push_back(row);
+        traits.documents.push_back(row);
     }
     SJsDocumentRow tip;
     tip.className = L"CTestFunctionTTHandler";
@@ -123,9 +123,9 @@ TE::PluginLib::SJsPluginSpec TestRow(bool editorDocumentNeeded)
     tip.toolTip = [](const GRDocumentPtr &, TE::SDK::IApplication *) {
         return boost::make_shared<CTestTipHandler>();
     };
-    spec.documents.push_back(tip);
-    spec.editorDocumentNeeded = editorDocumentNeeded;
-    return spec;
+    traits.documents.push_back(tip);
+    traits.editorDocumentNeeded = editorDocumentNeeded;
+    return traits;
 }
 
 } // namespace
@@ -412,11 +412,11 @@ void tst_JsKit::failedSwitchKeepsTheState()
     m_pKit.reset();
     m_pKit = std::make_unique<CPluginTestKit>();
     QVERIFY(m_pKit->IsValid());
-    TE::PluginLib::SJsPluginSpec spec = TestRow(true);
-    spec.libraryRule = TE::PluginLib::ELibraryRule::Never;
-    spec.help.clear();
-    spec.htmlLinterFlag = true;
-    m_pComponent = std::make_unique<TE::PluginLib::CJsComponent>(spec);
+    TE::PluginLib::SJsPluginTraits traits = TestRow(true);
+    traits.libraryRule = TE::PluginLib::ELibraryRule::Never;
+    traits.help.clear();
+    traits.htmlLinterFlag = true;
+    m_pComponent = std::make_unique<TE::PluginLib::CJsComponent>(traits);
     m_pComponent->AttachApplication(m_pKit->App());
     m_pComponent->InitComponent(m_pKit->App());
     CTesselDoc *page = m_pKit->Open(QStringLiteral("page.js"), QStringLiteral("var a;\n"));
@@ -438,9 +438,9 @@ void tst_JsKit::noProjectModel()
     m_pKit.reset();
     m_pKit = std::make_unique<CPluginTestKit>();
     QVERIFY(m_pKit->IsValid());
-    TE::PluginLib::SJsPluginSpec spec = TestRow(true);
-    spec.help.clear();
-    m_pComponent = std::make_unique<TE::PluginLib::CJsComponent>(spec);
+    TE::PluginLib::SJsPluginTraits traits = TestRow(true);
+    traits.help.clear();
+    m_pComponent = std::make_unique<TE::PluginLib::CJsComponent>(traits);
     m_pComponent->AttachApplication(m_pKit->App());
     QString error;
     try {

@@ -241,7 +241,7 @@ void tst_JsPlugins::identity()
     TE::PluginLib::CJsComponent *js = Js(name.toStdWString());
     QVERIFY(js);
     QStringList keys;
-    for (const TE::PluginLib::SJsIconRow &icon : js->GetSpec().icons) {
+    for (const TE::PluginLib::SJsIconRow &icon : js->GetTraits().icons) {
         keys << QString::fromStdWString(icon.key);
         QVERIFY2(!js->GetIconOf(icon.key).isNull(), qPrintable(keys.back()));
     }
@@ -254,7 +254,7 @@ void tst_JsPlugins::identity()
                                      + js->GetDocumentManager().GetClassName()),
              classes);
     std::vector<std::wstring> helpClasses;
-    for (const TE::PluginLib::SJsHelpRow &helpRow : js->GetSpec().help)
+    for (const TE::PluginLib::SJsHelpRow &helpRow : js->GetTraits().help)
         helpClasses.push_back(helpRow.className);
     QCOMPARE(Names(helpClasses), help);
 }

@@ -9,25 +9,25 @@ using PluginLib::EJsHandlerKind;
 using PluginLib::ELibraryRule;
 using PluginLib::EStoredOn;
 
-PluginLib::SJsPluginSpec CometelSpec()
+PluginLib::SJsPluginTraits CometelTraits()
 {
-    PluginLib::SJsPluginSpec spec;
-    spec.pluginName = L"Cometel Plugin";
-    spec.className = L"CMJSComponent";
-    spec.activateClassName = L"CMJSActivateHandler";
-    spec.documentManagerClassName = L"CMJSDocumentManager";
-    spec.settingsKey = L"Cometel";
-    spec.description = L"Autocomplete for Cometel, Context and Dynamic Help";
-    spec.icons.push_back({L":/Cometel/res/cometel.ico", L"cometel"});
-    spec.sites.push_back({L"CGoToMJSSiteCmd", L"CometelSiteAddress", L"https://cometel.js.org/"});
-    spec.help.push_back(JavaScript::HelpRow<JavaScript::CMJSDynHelpHandler>());
-    spec.documents.push_back({L"CMJSACHandler", EJsHandlerKind::Completion, {}, {}});
-    spec.documents.push_back({L"CMJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
-    return spec;
+    PluginLib::SJsPluginTraits traits;
+    traits.pluginName = L"Cometel Plugin";
+    traits.className = L"CMJSComponent";
+    traits.activateClassName = L"CMJSActivateHandler";
+    traits.documentManagerClassName = L"CMJSDocumentManager";
+    traits.settingsKey = L"Cometel";
+    traits.description = L"Autocomplete for Cometel, Context and Dynamic Help";
+    traits.icons.push_back({L":/Cometel/res/cometel.ico", L"cometel"});
+    traits.sites.push_back({L"CGoToMJSSiteCmd", L"CometelSiteAddress", L"https://cometel.js.org/"});
+    traits.help.push_back(JavaScript::HelpRow<JavaScript::CMJSDynHelpHandler>());
+    traits.documents.push_back({L"CMJSACHandler", EJsHandlerKind::Completion, {}, {}});
+    traits.documents.push_back({L"CMJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
+    return traits;
 }
 
 CMJSComponent::CMJSComponent()
-    : CJsComponent(CometelSpec())
+    : CJsComponent(CometelTraits())
 {}
 
 namespace {

@@ -7,7 +7,7 @@ namespace TE {
 namespace Cometel {
 
 // The plug-in's row.
-PluginLib::SJsPluginSpec CometelSpec();
+PluginLib::SJsPluginTraits CometelTraits();
 
 class CMJSComponent : public PluginLib::CJsComponent
 {

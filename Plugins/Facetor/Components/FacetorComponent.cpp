@@ -9,31 +9,31 @@ using PluginLib::EJsHandlerKind;
 using PluginLib::ELibraryRule;
 using PluginLib::EStoredOn;
 
-PluginLib::SJsPluginSpec FacetorSpec()
+PluginLib::SJsPluginTraits FacetorTraits()
 {
-    PluginLib::SJsPluginSpec spec;
-    spec.pluginName = L"Facetor Plugin";
-    spec.className = L"CAJSComponent";
-    spec.activateClassName = L"CAJSActivateHandler";
-    spec.documentManagerClassName = L"CAJSDocumentManager";
-    spec.settingsKey = L"Facetor";
-    spec.description = L"Autocomplete for Facetor, Context and Dynamic Help";
-    spec.icons.push_back({L":/Facetor/res/facetor.ico", L"facetor"});
-    spec.projectLibraries = {L"angular.js", L"angular.min.js"};
-    spec.libraryRule = ELibraryRule::Exact;
-    spec.libraryMatches = {L"angular.js", L"angular.min.js"};
-    spec.sites.push_back({L"CGoToAJSSiteCmd", L"FacetorSiteAddress", L"https://facetor.js.org/"});
-    spec.separatorAfterSites = true;
-    spec.help.push_back(JavaScript::HelpRow<JavaScript::CAJSDynHelpHandler>());
-    spec.documents.push_back({L"CAJSACHandler", EJsHandlerKind::Completion, {}, {}});
-    spec.documents.push_back({L"CAJSMHtmlACHandler", EJsHandlerKind::Completion, {}, {}});
-    spec.documents.push_back({L"CAJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
-    spec.editorDocumentNeeded = false;
-    return spec;
+    PluginLib::SJsPluginTraits traits;
+    traits.pluginName = L"Facetor Plugin";
+    traits.className = L"CAJSComponent";
+    traits.activateClassName = L"CAJSActivateHandler";
+    traits.documentManagerClassName = L"CAJSDocumentManager";
+    traits.settingsKey = L"Facetor";
+    traits.description = L"Autocomplete for Facetor, Context and Dynamic Help";
+    traits.icons.push_back({L":/Facetor/res/facetor.ico", L"facetor"});
+    traits.projectLibraries = {L"angular.js", L"angular.min.js"};
+    traits.libraryRule = ELibraryRule::Exact;
+    traits.libraryMatches = {L"angular.js", L"angular.min.js"};
+    traits.sites.push_back({L"CGoToAJSSiteCmd", L"FacetorSiteAddress", L"https://facetor.js.org/"});
+    traits.separatorAfterSites = true;
+    traits.help.push_back(JavaScript::HelpRow<JavaScript::CAJSDynHelpHandler>());
+    traits.documents.push_back({L"CAJSACHandler", EJsHandlerKind::Completion, {}, {}});
+    traits.documents.push_back({L"CAJSMHtmlACHandler", EJsHandlerKind::Completion, {}, {}});
+    traits.documents.push_back({L"CAJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
+    traits.editorDocumentNeeded = false;
+    return traits;
 }
 
 CAJSComponent::CAJSComponent()
-    : CJsComponent(FacetorSpec())
+    : CJsComponent(FacetorTraits())
 {}
 
 namespace {

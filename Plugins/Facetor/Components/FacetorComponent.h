@@ -7,7 +7,7 @@ namespace TE {
 namespace Facetor {
 
 // The plug-in's row.
-PluginLib::SJsPluginSpec FacetorSpec();
+PluginLib::SJsPluginTraits FacetorTraits();
 
 class CAJSComponent : public PluginLib::CJsComponent
 {

@@ -9,30 +9,30 @@ using PluginLib::EJsHandlerKind;
 using PluginLib::ELibraryRule;
 using PluginLib::EStoredOn;
 
-PluginLib::SJsPluginSpec PanoraSpec()
+PluginLib::SJsPluginTraits PanoraTraits()
 {
-    PluginLib::SJsPluginSpec spec;
-    spec.pluginName = L"Panora Plugin";
-    spec.className = L"CVJSComponent";
-    spec.activateClassName = L"CVJSActivateHandler";
-    spec.documentManagerClassName = L"CVJSDocumentManager";
-    spec.settingsKey = L"Panora";
-    spec.description = L"Autocomplete for Panora, Context and Dynamic Help";
-    spec.icons.push_back({L":/Panora/res/panora.ico", L"panora"});
-    spec.projectLibraries = {L"vue.js", L"vue.min.js", L"vue"};
-    spec.libraryRule = ELibraryRule::Exact;
-    spec.libraryMatches = {L"vue.js", L"vue.min.js"};
-    spec.sites.push_back({L"CGoToVJSSiteCmd", L"PanoraSiteAddress", L"https://panora.js.org/"});
-    spec.help.push_back(JavaScript::HelpRow<JavaScript::CVJSDynHelpHandler>());
-    spec.documents.push_back({L"CVJSACHandler", EJsHandlerKind::Completion, {}, {}});
-    spec.documents.push_back({L"CVJSMHtmlACHandler", EJsHandlerKind::Completion, {}, {}});
-    spec.documents.push_back({L"CVJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
-    spec.htmlLinterFlag = true;
-    return spec;
+    PluginLib::SJsPluginTraits traits;
+    traits.pluginName = L"Panora Plugin";
+    traits.className = L"CVJSComponent";
+    traits.activateClassName = L"CVJSActivateHandler";
+    traits.documentManagerClassName = L"CVJSDocumentManager";
+    traits.settingsKey = L"Panora";
+    traits.description = L"Autocomplete for Panora, Context and Dynamic Help";
+    traits.icons.push_back({L":/Panora/res/panora.ico", L"panora"});
+    traits.projectLibraries = {L"vue.js", L"vue.min.js", L"vue"};
+    traits.libraryRule = ELibraryRule::Exact;
+    traits.libraryMatches = {L"vue.js", L"vue.min.js"};
+    traits.sites.push_back({L"CGoToVJSSiteCmd", L"PanoraSiteAddress", L"https://panora.js.org/"});
+    traits.help.push_back(JavaScript::HelpRow<JavaScript::CVJSDynHelpHandler>());
+    traits.documents.push_back({L"CVJSACHandler", EJsHandlerKind::Completion, {}, {}});
+    traits.documents.push_back({L"CVJSMHtmlACHandler", EJsHandlerKind::Completion, {}, {}});
+    traits.documents.push_back({L"CVJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
+    traits.htmlLinterFlag = true;
+    return traits;
 }
 
 CVJSComponent::CVJSComponent()
-    : CJsComponent(PanoraSpec())
+    : CJsComponent(PanoraTraits())
 {}
 
 namespace {

@@ -7,7 +7,7 @@ namespace TE {
 namespace Panora {
 
 // The plug-in's row.
-PluginLib::SJsPluginSpec PanoraSpec();
+PluginLib::SJsPluginTraits PanoraTraits();
 
 class CVJSComponent : public PluginLib::CJsComponent
 {

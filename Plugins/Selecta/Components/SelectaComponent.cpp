@@ -9,38 +9,38 @@ using PluginLib::EJsHandlerKind;
 using PluginLib::ELibraryRule;
 using PluginLib::EStoredOn;
 
-PluginLib::SJsPluginSpec SelectaSpec()
+PluginLib::SJsPluginTraits SelectaTraits()
 {
-    PluginLib::SJsPluginSpec spec;
-    spec.pluginName = L"Selecta Plugin";
-    spec.className = L"CJQComponent";
-    spec.activateClassName = L"CJQActivateHandler";
-    spec.documentManagerClassName = L"CJQDocumentManager";
-    spec.settingsKey = L"Selecta";
-    spec.description
+    PluginLib::SJsPluginTraits traits;
+    traits.pluginName = L"Selecta Plugin";
+    traits.className = L"CJQComponent";
+    traits.activateClassName = L"CJQActivateHandler";
+    traits.documentManagerClassName = L"CJQDocumentManager";
+    traits.settingsKey = L"Selecta";
+    traits.description
         = L"Wizard for installing; Autocomplete for Selecta library, Context and Dynamic Help";
-    spec.icons.push_back({L":/Selecta/res/selecta.ico", L"selecta"});
-    spec.icons.push_back({L":/Selecta/res/selectaui.ico", L"selectaui"});
-    spec.storedOn = EStoredOn::UnlessNone;
-    spec.projectLibraries = {L"selecta", L"selectaactive"};
-    spec.libraryRule = ELibraryRule::Prefix;
-    spec.libraryMatches = {L"selecta"};
-    spec.announceOnSwitchOn = L"selectaactive";
-    spec.sites.push_back({L"CGoToJQSiteCmd", L"SelectaSiteAddress", L"https://selecta.js.org/"});
-    spec.sites.push_back(
+    traits.icons.push_back({L":/Selecta/res/selecta.ico", L"selecta"});
+    traits.icons.push_back({L":/Selecta/res/selectaui.ico", L"selectaui"});
+    traits.storedOn = EStoredOn::UnlessNone;
+    traits.projectLibraries = {L"selecta", L"selectaactive"};
+    traits.libraryRule = ELibraryRule::Prefix;
+    traits.libraryMatches = {L"selecta"};
+    traits.announceOnSwitchOn = L"selectaactive";
+    traits.sites.push_back({L"CGoToJQSiteCmd", L"SelectaSiteAddress", L"https://selecta.js.org/"});
+    traits.sites.push_back(
         {L"CGoToJQMobileSiteCmd", L"SelectaMobileSiteAddress", L"https://mobile.selecta.js.org/"});
-    spec.sites.push_back(
+    traits.sites.push_back(
         {L"CGoToJQUISiteCmd", L"SelectaUISiteAddress", L"https://ui.selecta.js.org/"});
-    spec.help.push_back(JavaScript::HelpRow<JavaScript::CJQDynHelpHandler>());
-    spec.help.push_back(JavaScript::HelpRow<JavaScript::CJQUIDynHelpHandler>());
-    spec.documents.push_back({L"CJQACHandler", EJsHandlerKind::Completion, {}, {}});
-    spec.documents.push_back({L"CJQMHtmlACHandler", EJsHandlerKind::Completion, {}, {}});
-    spec.documents.push_back({L"CJQFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
-    return spec;
+    traits.help.push_back(JavaScript::HelpRow<JavaScript::CJQDynHelpHandler>());
+    traits.help.push_back(JavaScript::HelpRow<JavaScript::CJQUIDynHelpHandler>());
+    traits.documents.push_back({L"CJQACHandler", EJsHandlerKind::Completion, {}, {}});
+    traits.documents.push_back({L"CJQMHtmlACHandler", EJsHandlerKind::Completion, {}, {}});
+    traits.documents.push_back({L"CJQFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
+    return traits;
 }
 
 CJQComponent::CJQComponent()
-    : CJsComponent(SelectaSpec())
+    : CJsComponent(SelectaTraits())
 {}
 
 namespace {

@@ -7,7 +7,7 @@ namespace TE {
 namespace Selecta {
 
 // The plug-in's row.
-PluginLib::SJsPluginSpec SelectaSpec();
+PluginLib::SJsPluginTraits SelectaTraits();
 
 class CJQComponent : public PluginLib::CJsComponent
 {

@@ -71,7 +71,7 @@ enum class ELibraryRule {
     Exact   // exactly one of the names
 };
 
-struct SJsPluginSpec
+struct SJsPluginTraits
 {
     std::wstring pluginName;               // "Selecta Plugin"
     std::wstring className;                // "CJQComponent"
