@@ -35,7 +35,15 @@ class CHtmlCustomItemsKeeper final : public IHtmlCustomItemsKeeper
 public:
     void AddCustomTags(const std::vector<std::wstring> &tags) override;
     void AddCustomAttributes(const std::vector<std::wstring> &attributes) override;
-    void SetFlag(int flag) override { m_nFlag = flag; }
+    // Each non-zero call holds the relaxed names, each 0 lets one hold go: they stay
+    // while any plug-in that asked for them is on.
+    void SetFlag(int flag) override
+    {
+        if (flag)
+            ++m_nFlag;
+        else if (m_nFlag > 0)
+            --m_nFlag;
+    }
 
     bool IsCustomTag(const std::wstring &name) const;
     bool IsCustomAttribute(const std::wstring &name) const;

@@ -53,13 +53,22 @@ std::wstring CJsActivateHandler::GetClassName() const
 CJsComponent::CJsComponent(SJsPluginTraits traits)
     : m_traits(std::move(traits))
     , m_switch(m_traits.settingsKey, m_traits.storedOn)
-    , m_documents(m_traits)
+    , m_documents(m_traits.documentManager ? m_traits.documentManager(m_traits)
+                                           : std::make_unique<CJsDocumentManager>(m_traits))
 {
     for (size_t i = 0; i < m_traits.icons.size(); ++i)
         m_icons.push_back(std::make_unique<CPluginIcon>());
-    m_activateHandlers.push_back(std::make_unique<CJsActivateHandler>(this));
+    m_activateHandlers.push_back(m_traits.activateHandler
+                                     ? m_traits.activateHandler(this)
+                                     : std::make_unique<CJsActivateHandler>(this));
     if (m_traits.libraryRule != ELibraryRule::Never)
-        m_libraryConnection = m_documents.sigLibraryFound.connect([this] { OnLibraryFound(); });
+        m_libraryConnection = m_documents->sigLibraryFound.connect([this] { OnLibraryFound(); });
+    if (!m_traits.frameworkFolder.empty()) {
+        m_frameworkFoundConnection
+            = m_documents->FrameworkFound.connect([this] { OnFrameworkFound(); });
+        m_frameworkGoneConnection
+            = m_documents->FrameworkGone.connect([this] { OnFrameworkGone(); });
+    }
 }
 
 CJsComponent::~CJsComponent() = default;
@@ -79,7 +88,7 @@ void CJsComponent::OnAppClosing()
     // gone, so it lets go of them now.
     m_menuConnection.disconnect();
     m_closingConnection.disconnect();
-    m_documents.Release();
+    m_documents->Release();
     for (const auto &icon : m_icons)
         icon->Release();
 }
@@ -98,7 +107,7 @@ void CJsComponent::InitComponent(SDK::IApplication *app)
                 help->AddHandler(handler, false);
         }
     }
-    m_documents.Init(app);
+    m_documents->Init(app);
 }
 
 QIcon CJsComponent::GetIcon()
@@ -134,6 +143,18 @@ void CJsComponent::OnLibraryFound()
     // A library announced while the plug-in is switching (its own announcement, or one
     // a listener makes meanwhile) finds the switching under way.
     if (!IsOn() && !m_bSwitching)
+        SwitchState();
+}
+
+void CJsComponent::OnFrameworkFound()
+{
+    if (!IsOn() && !m_bSwitching)
+        SwitchState();
+}
+
+void CJsComponent::OnFrameworkGone()
+{
+    if (IsOn() && !m_bSwitching)
         SwitchState();
 }
 
@@ -173,9 +194,9 @@ void CJsComponent::Switch(bool on)
         }
     }
     if (on)
-        m_documents.Enable();
+        m_documents->Enable();
     else
-        m_documents.Disable();
+        m_documents->Disable();
 }
 
 void CJsComponent::FillMenu(SDK::IMenu *menu)

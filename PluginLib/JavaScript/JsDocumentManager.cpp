@@ -7,6 +7,9 @@
 #include "Interface/IHtmlCustomItemsKeeper.h"
 #include "Interface/IPortfolio.h"
 
+#include <QDir>
+#include <QString>
+
 #include <algorithm>
 
 namespace TE {
@@ -33,16 +36,52 @@ void CJsDocumentManager::Init(SDK::IApplication *app)
         if (load)
             load(app);
     }
-    if (m_traits.libraryRule == ELibraryRule::Never)
+    const bool libraries = m_traits.libraryRule != ELibraryRule::Never;
+    const bool framework = !m_traits.frameworkFolder.empty();
+    if (!libraries && !framework)
         return;
     Portfolio::IPortfolio *project
         = SDK::QueryComponent<Portfolio::IPMComponent>(app, L"IPMComponent")->GetPortfolio();
     if (!project)
         return;
-    for (const std::wstring &name : m_traits.projectLibraries)
-        project->AddLibrary(name);
-    m_connections.emplace_back(project->sigCurrentLibraryChanged.connect(
-        [this](Portfolio::IPortfolio *pm) { OnCurrentLibrary(pm); }));
+    if (libraries) {
+        for (const std::wstring &name : m_traits.projectLibraries)
+            project->AddLibrary(name);
+        m_connections.emplace_back(project->sigCurrentLibraryChanged.connect(
+            [this](Portfolio::IPortfolio *pm) { OnCurrentLibrary(pm); }));
+    }
+    if (framework) {
+        m_connections.emplace_back(project->sigProjectOpened.connect(
+            [this](Portfolio::IPortfolio *pm) { OnProjectOpened(pm); }));
+        m_connections.emplace_back(project->sigProjectClosed.connect(
+            [this](Portfolio::IPortfolio *pm) { OnProjectClosed(pm); }));
+    }
+}
+
+void CJsDocumentManager::OnProjectOpened(Portfolio::IPortfolio *project)
+{
+    m_bFrameworkFound = false;
+    if (!project || m_traits.frameworkFolder.empty())
+        return;
+    // The folder and the row's "/node_modules/..." are joined as they stand.
+    const std::wstring folder = project->GetProjectFolder();
+    if (folder.empty() || !FolderExists(folder + m_traits.frameworkFolder))
+        return;
+    FrameworkFound();
+    m_bFrameworkFound = true;
+}
+
+void CJsDocumentManager::OnProjectClosed(Portfolio::IPortfolio *)
+{
+    const bool found = m_bFrameworkFound;
+    m_bFrameworkFound = false;
+    if (found)
+        FrameworkGone();
+}
+
+bool CJsDocumentManager::FolderExists(const std::wstring &path)
+{
+    return !path.empty() && QDir(QString::fromStdWString(path)).exists();
 }
 
 void CJsDocumentManager::OnCurrentLibrary(Portfolio::IPortfolio *project)
