@@ -7,9 +7,9 @@
 // prints) is not judged at all. The custom items keeper holds what plug-ins
 // (JavaScript frameworks) add.
 
+#include "Interface/ICAComponent.h"
 #include "Interface/IHtmlCustomItemsKeeper.h"
 #include "Interface/IParserComponent.h"
-#include "Interface/ICAComponent.h"
 #include "Linter/NameSets.h"
 
 #include <boost/signals2/connection.hpp>
@@ -81,7 +81,8 @@ public:
 
 private:
     bool IsAcceptedTag(const std::wstring &lower, EContext context) const;
-    bool IsAcceptedAttribute(const std::wstring &tag, const std::wstring &name, EContext context) const;
+    bool
+    IsAcceptedAttribute(const std::wstring &tag, const std::wstring &name, EContext context) const;
 
     SDK::IApplication *m_pApp;
     CCAErrorsManager *m_pErrors;

@@ -123,14 +123,12 @@ private:
 
 // The row's Plugins Manager row and document manager made as the plug-in's own classes
 // over the kit's (each with the kit's constructor).
-template <class TActivateHandler, class TDocumentManager>
-void UseRowClasses(SJsPluginTraits &traits)
+template<class TActivateHandler, class TDocumentManager> void UseRowClasses(SJsPluginTraits &traits)
 {
     traits.activateHandler = [](CJsComponent *owner) -> std::unique_ptr<CJsActivateHandler> {
         return std::make_unique<TActivateHandler>(owner);
     };
-    traits.documentManager
-        = [](const SJsPluginTraits &row) -> std::unique_ptr<CJsDocumentManager> {
+    traits.documentManager = [](const SJsPluginTraits &row) -> std::unique_ptr<CJsDocumentManager> {
         return std::make_unique<TDocumentManager>(row);
     };
 }

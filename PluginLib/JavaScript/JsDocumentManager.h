@@ -46,8 +46,8 @@ public:
     boost::signals2::signal<void()> FrameworkGone;
 
     // Follows the parser's new documents, loads the data, registers the libraries and
-    // follows the announcements and the projects opened and closed. A missing "IParserComponent" or "IPMComponent" throws
-    // the storage's error.
+    // follows the announcements and the projects opened and closed. A missing
+    // "IParserComponent" or "IPMComponent" throws the storage's error.
     void Init(SDK::IApplication *app);
     // On: every parsed document gets the handlers, and each created from now on; the
     // HTML checker relaxed when the row asks. Off: the handlers out of every document

@@ -5,6 +5,7 @@
 
 #include "App/tests/PluginProgramSteps.h"
 #include "App/tests/ProbeRun.h"
+#include "PluginLib/JavaScript/tests/JsProgramSteps.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -19,23 +20,11 @@ const char *const kKeys[] = {"Kinetra", "Glowen", "Spinal", "Facetry"};
 
 bool Install(AppSandbox &box)
 {
-    if (!box.isValid())
-        return false;
-    for (const char *key : kKeys) {
-        if (!box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/lib")
-                               + QLatin1String(key) + QStringLiteral(".so")))
-            return false;
-    }
-    return true;
-}
-
-// The entries of one sub-menu of "Plug&ins" (none is run).
-QJsonObject SubMenu(const QString &title)
-{
-    return step(QStringLiteral("menu"),
-                {{QStringLiteral("menu"), QStringLiteral("Plugins")},
-                 {QStringLiteral("sub"), title},
-                 {QStringLiteral("text"), QString()}});
+    return InstallJsPlugins(box,
+                            {QStringLiteral("libKinetra.so"),
+                             QStringLiteral("libGlowen.so"),
+                             QStringLiteral("libSpinal.so"),
+                             QStringLiteral("libFacetry.so")});
 }
 
 // The four stored states, in the table's order.
@@ -74,7 +63,7 @@ void tst_JsFrameworkProgram::firstRunAndMenus()
     QVERIFY(Install(box));
     QJsonArray steps;
     for (const char *key : kKeys)
-        steps.append(SubMenu(QLatin1String(key)));
+        steps.append(PluginsSubMenuStep(QLatin1String(key)));
     steps.append(pluginsManagerStep());
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.right(2000).constData());

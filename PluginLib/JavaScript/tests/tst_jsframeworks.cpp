@@ -5,14 +5,10 @@
 // relaxed HTML attribute names beside Panora's.
 
 #include "App/tests/kit/FrameworkPluginFixture.h"
+#include "PluginLib/JavaScript/tests/JsKitChecks.h"
 
 #include "Interface/IPortfolio.h"
-#include "Lib/GRBase/reader.h"
-#include "Linter/CAComponent.h"
-#include "Linter/HtmlSyntaxChecker.h"
 #include "PluginLib/JavaScript/JsComponent.h"
-
-#include <boost/make_shared.hpp>
 
 #include <QDesktopServices>
 #include <QDir>
@@ -124,8 +120,7 @@ private:
         m_sProject = Kit()->MakeFolder(name, paths);
         return !m_sProject.isEmpty() && Kit()->OpenProject(m_sProject);
     }
-    // The HTML checker's errors in the text, each "code:covered text".
-    QStringList HtmlErrors(const QString &text) const;
+    QStringList HtmlErrors(const QString &text) const { return HtmlCheckerErrors(Kit(), text); }
     TE::SDK::ITERegistryManager *Settings() const { return Kit()->App()->GetRegistryManager(); }
 
     CFrameworkPluginFixture m_fixture;
@@ -360,12 +355,11 @@ void tst_JsFrameworks::detection_data()
     QTest::newRow("backbone") << QStringList{"node_modules/backbone/"} << "";
     QTest::newRow("react and @angular")
         << QStringList{"node_modules/react/", "node_modules/@angular/"} << "Kinetra+Facetry";
-    QTest::newRow("all four")
-        << QStringList{"node_modules/react/",
-                       "node_modules/ember-cli/",
-                       "node_modules/backbone/",
-                       "node_modules/@angular/"}
-        << "Kinetra+Glowen+Facetry";
+    QTest::newRow("all four") << QStringList{"node_modules/react/",
+                                             "node_modules/ember-cli/",
+                                             "node_modules/backbone/",
+                                             "node_modules/@angular/"}
+                              << "Kinetra+Glowen+Facetry";
     QTest::newRow("none") << QStringList{"index.html"} << "";
 }
 
@@ -383,9 +377,9 @@ void tst_JsFrameworks::closingSwitchesOffWhatTheUserSwitchedOn()
 {
     Row(L"Kinetra Plugin")->Activate(true);
     Row(L"Spinal Plugin")->Activate(true);
-    QVERIFY(OpenProject(QStringLiteral("user"),
-                        {QStringLiteral("node_modules/react/"),
-                         QStringLiteral("node_modules/backbone/")}));
+    QVERIFY(OpenProject(
+        QStringLiteral("user"),
+        {QStringLiteral("node_modules/react/"), QStringLiteral("node_modules/backbone/")}));
     QCOMPARE(On(), QStringLiteral("Kinetra+Spinal"));
     Kit()->CloseProject();
     // Kinetra's project goes and takes Kinetra with it; Spinal follows no project.
@@ -441,9 +435,9 @@ void tst_JsFrameworks::projectFolderRemovedWhileOpen()
 
 void tst_JsFrameworks::storedWithTheProjectOpen()
 {
-    QVERIFY(OpenProject(QStringLiteral("stored"),
-                        {QStringLiteral("node_modules/react/"),
-                         QStringLiteral("node_modules/@angular/")}));
+    QVERIFY(OpenProject(
+        QStringLiteral("stored"),
+        {QStringLiteral("node_modules/react/"), QStringLiteral("node_modules/@angular/")}));
     Kit()->Plugins()->SavePluginStates();
     QStringList stored;
     for (const SRow &row : kRows)
@@ -453,34 +447,6 @@ void tst_JsFrameworks::storedWithTheProjectOpen()
                           QStringLiteral("none"),
                           QStringLiteral("none"),
                           QStringLiteral("active")}));
-}
-
-QStringList tst_JsFrameworks::HtmlErrors(const QString &text) const
-{
-    auto *analyzer = dynamic_cast<TE::Linter::CCAComponent *>(
-        Kit()->App()->GetComponent(L"ICAComponent").get());
-    if (!analyzer)
-        return {QStringLiteral("no code analyzer")};
-    TE::SyntaxParser::GRDocumentPtr document = Kit()->Parser()->GetDocManager()->CreateDocument(
-        boost::make_shared<TE::SyntaxParser::CSimpleReader>(text.toStdWString()),
-        (Kit()->WorkDir() + QStringLiteral("/page.html")).toStdWString(),
-        L"HTMLGRDocFactory");
-    if (!document)
-        return {QStringLiteral("no document")};
-    TE::Linter::CHtmlSyntaxChecker checker(nullptr,
-                                           document,
-                                           Kit()->App(),
-                                           analyzer->GetCAErrorsManager(),
-                                           analyzer->GetCustomItemsKeeper());
-    if (auto *part = document->GetLanguagePart(L"HTML"))
-        part->SetFlag(1);
-    document->Parse(1);
-    QStringList found;
-    for (const TE::Linter::SCAError &error : checker.GetErrors())
-        found << QStringLiteral("%1:%2")
-                     .arg(error.nCode)
-                     .arg(text.mid(error.nStartCol, error.nEndCol - error.nStartCol));
-    return found;
 }
 
 void tst_JsFrameworks::facetryRelaxesTheHtmlChecker()

@@ -105,8 +105,8 @@ TE::PluginLib::SJsPluginTraits TestRow(bool editorDocumentNeeded)
     traits.libraryMatches = {L"test.js"};
     for (const wchar_t *name : {L"CTestDynHelpHandler", L"CTestUIDynHelpHandler"})
         traits.help.push_back({name, [name](TE::SDK::IApplication *) {
-                                 return boost::make_shared<CTestHelpHandler>(name);
-                             }});
+                                   return boost::make_shared<CTestHelpHandler>(name);
+                               }});
     for (const wchar_t *name : {L"CTestACHandler", L"CTestMHtmlACHandler"}) {
         SJsDocumentRow row;
         row.className = name;
@@ -483,8 +483,8 @@ void tst_JsKit::frameworkProjectEquipsDocuments()
     m_pComponent = std::make_unique<TE::PluginLib::CJsComponent>(traits);
     m_pComponent->AttachApplication(m_pKit->App());
     m_pComponent->InitComponent(m_pKit->App());
-    const QString folder = m_pKit->MakeFolder(QStringLiteral("fw"),
-                                              {QStringLiteral("node_modules/testfw/")});
+    const QString folder
+        = m_pKit->MakeFolder(QStringLiteral("fw"), {QStringLiteral("node_modules/testfw/")});
     // Switched on by the project with no document open: only later documents.
     QVERIFY(m_pKit->OpenProject(folder));
     QVERIFY(m_pComponent->IsOn());
@@ -517,9 +517,10 @@ void tst_JsKit::frameworkProjectEquipsDocuments()
     m_pKit->Close(later);
 
     // Only a directory of that name counts.
-    QVERIFY(TE::PluginLib::CJsDocumentManager::FolderExists((folder + "/node_modules").toStdWString()));
-    QVERIFY(!TE::PluginLib::CJsDocumentManager::FolderExists(
-        (folder + "/fw.tepprj").toStdWString()));
+    QVERIFY(
+        TE::PluginLib::CJsDocumentManager::FolderExists((folder + "/node_modules").toStdWString()));
+    QVERIFY(
+        !TE::PluginLib::CJsDocumentManager::FolderExists((folder + "/fw.tepprj").toStdWString()));
     QVERIFY(!TE::PluginLib::CJsDocumentManager::FolderExists(std::wstring()));
 }
 

@@ -4,16 +4,12 @@
 // project announces, and their "Plug&ins" sub-menus with the addresses they open.
 
 #include "App/tests/kit/FrameworkPluginFixture.h"
+#include "PluginLib/JavaScript/tests/JsKitChecks.h"
 
 #include "Components/SelectaComponent.h"
 #include "Interface/IPortfolio.h"
 #include "Interface/IResourceManager.h"
-#include "Lib/GRBase/reader.h"
-#include "Linter/CAComponent.h"
-#include "Linter/HtmlSyntaxChecker.h"
 #include "PluginLib/JavaScript/JsComponent.h"
-
-#include <boost/make_shared.hpp>
 
 #include <QDesktopServices>
 #include <QLibrary>
@@ -114,8 +110,7 @@ private:
                 Row(row.name)->Activate(false);
         }
     }
-    // The HTML checker's errors in the text, each "code:covered text".
-    QStringList HtmlErrors(const QString &text) const;
+    QStringList HtmlErrors(const QString &text) const { return HtmlCheckerErrors(Kit(), text); }
     TE::SDK::ITERegistryManager *Settings() const { return Kit()->App()->GetRegistryManager(); }
 
     CFrameworkPluginFixture m_fixture;
@@ -437,34 +432,6 @@ void tst_JsPlugins::selectaAnnouncesItself()
     project->SetCurrentLibrary(L"other.js");
     Row(L"Selecta Plugin")->Activate(false);
     QCOMPARE(QString::fromStdWString(project->GetCurrentLibrary()), QStringLiteral("other.js"));
-}
-
-QStringList tst_JsPlugins::HtmlErrors(const QString &text) const
-{
-    auto *analyzer = dynamic_cast<TE::Linter::CCAComponent *>(
-        Kit()->App()->GetComponent(L"ICAComponent").get());
-    if (!analyzer)
-        return {QStringLiteral("no code analyzer")};
-    TE::SyntaxParser::GRDocumentPtr document = Kit()->Parser()->GetDocManager()->CreateDocument(
-        boost::make_shared<TE::SyntaxParser::CSimpleReader>(text.toStdWString()),
-        (Kit()->WorkDir() + QStringLiteral("/page.html")).toStdWString(),
-        L"HTMLGRDocFactory");
-    if (!document)
-        return {QStringLiteral("no document")};
-    TE::Linter::CHtmlSyntaxChecker checker(nullptr,
-                                           document,
-                                           Kit()->App(),
-                                           analyzer->GetCAErrorsManager(),
-                                           analyzer->GetCustomItemsKeeper());
-    if (auto *part = document->GetLanguagePart(L"HTML"))
-        part->SetFlag(1);
-    document->Parse(1);
-    QStringList found;
-    for (const TE::Linter::SCAError &error : checker.GetErrors())
-        found << QStringLiteral("%1:%2")
-                     .arg(error.nCode)
-                     .arg(text.mid(error.nStartCol, error.nEndCol - error.nStartCol));
-    return found;
 }
 
 void tst_JsPlugins::panoraRelaxesTheHtmlChecker()

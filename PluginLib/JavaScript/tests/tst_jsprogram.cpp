@@ -5,6 +5,7 @@
 
 #include "App/tests/PluginProgramSteps.h"
 #include "App/tests/ProbeRun.h"
+#include "PluginLib/JavaScript/tests/JsProgramSteps.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -18,23 +19,10 @@ const char *const kLibraries[]
 
 bool Install(AppSandbox &box)
 {
-    if (!box.isValid())
-        return false;
-    for (const char *library : kLibraries) {
-        if (!box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/")
-                               + QLatin1String(library)))
-            return false;
-    }
-    return true;
-}
-
-// The entries of one sub-menu of "Plug&ins" (none is run).
-QJsonObject SubMenu(const QString &title)
-{
-    return step(QStringLiteral("menu"),
-                {{QStringLiteral("menu"), QStringLiteral("Plugins")},
-                 {QStringLiteral("sub"), title},
-                 {QStringLiteral("text"), QString()}});
+    QStringList libraries;
+    for (const char *library : kLibraries)
+        libraries << QLatin1String(library);
+    return InstallJsPlugins(box, libraries);
 }
 
 QMap<QString, QString> Stored(AppSandbox &box)
@@ -91,7 +79,7 @@ void tst_JsProgram::firstRunAndMenus()
                              QStringLiteral("Twig")};
     QJsonArray steps;
     for (const QString &title : titles)
-        steps.append(SubMenu(title));
+        steps.append(PluginsSubMenuStep(title));
     steps.append(pluginsManagerStep());
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.right(2000).constData());
