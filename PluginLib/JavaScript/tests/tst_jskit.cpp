@@ -519,8 +519,9 @@ void tst_JsKit::frameworkProjectEquipsDocuments()
     // Only a directory of that name counts.
     QVERIFY(
         TE::PluginLib::CJsDocumentManager::FolderExists((folder + "/node_modules").toStdWString()));
-    QVERIFY(
-        !TE::PluginLib::CJsDocumentManager::FolderExists((folder + "/fw.tepprj").toStdWString()));
+    const QString projectFile = folder + "/" + QFileInfo(folder).fileName() + ".tepprj";
+    QVERIFY(QFileInfo(projectFile).isFile());
+    QVERIFY(!TE::PluginLib::CJsDocumentManager::FolderExists(projectFile.toStdWString()));
     QVERIFY(!TE::PluginLib::CJsDocumentManager::FolderExists(std::wstring()));
 }
 
