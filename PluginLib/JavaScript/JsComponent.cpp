@@ -194,9 +194,9 @@ void CJsComponent::Switch(bool on)
         }
     }
     if (on)
-        m_documents->Enable();
+        m_documents->AttachToAllDocuments();
     else
-        m_documents->Disable();
+        m_documents->DetachFromAllDocuments();
 }
 
 void CJsComponent::FillMenu(SDK::IMenu *menu)

@@ -30,7 +30,7 @@ void CJsDocumentManager::Init(SDK::IApplication *app)
               ->GetDocManager();
     if (documents) {
         m_connections.emplace_back(documents->sigDocumentCreated.connect(
-            [this](const SyntaxParser::GRDocumentPtr &document) { OnDocumentCreated(document); }));
+            [this](const SyntaxParser::GRDocumentPtr &document) { OnDocumentAdded(document); }));
     }
     for (const auto &load : m_traits.dataLoaders) {
         if (load)
@@ -106,7 +106,7 @@ bool CJsDocumentManager::MatchesLibrary(const std::wstring &name) const
     return false;
 }
 
-void CJsDocumentManager::OnDocumentCreated(const SyntaxParser::GRDocumentPtr &document)
+void CJsDocumentManager::OnDocumentAdded(const SyntaxParser::GRDocumentPtr &document)
 {
     if (m_bEnabled)
         AttachHandlers(document);
@@ -167,7 +167,7 @@ std::vector<SyntaxParser::GRDocumentPtr> CJsDocumentManager::Documents() const
     return documents ? documents->GetDocuments() : std::vector<SyntaxParser::GRDocumentPtr>();
 }
 
-void CJsDocumentManager::Enable()
+void CJsDocumentManager::AttachToAllDocuments()
 {
     const std::vector<SyntaxParser::GRDocumentPtr> documents = Documents();
     if (m_traits.htmlLinterFlag)
@@ -177,7 +177,7 @@ void CJsDocumentManager::Enable()
         AttachHandlers(document);
 }
 
-void CJsDocumentManager::Disable()
+void CJsDocumentManager::DetachFromAllDocuments()
 {
     const std::vector<SyntaxParser::GRDocumentPtr> documents = Documents();
     if (m_traits.htmlLinterFlag)

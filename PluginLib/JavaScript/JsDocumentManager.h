@@ -52,13 +52,13 @@ public:
     // On: every parsed document gets the handlers, and each created from now on; the
     // HTML checker relaxed when the row asks. Off: the handlers out of every document
     // by name, the checker back.
-    void Enable();
-    void Disable();
+    void AttachToAllDocuments();
+    void DetachFromAllDocuments();
     bool IsEnabled() const { return m_bEnabled; }
     // The application closes: stops following the parser and the project model.
     void Release() { m_connections.clear(); }
 
-    void OnDocumentCreated(const SyntaxParser::GRDocumentPtr &document);
+    void OnDocumentAdded(const SyntaxParser::GRDocumentPtr &document);
     void OnCurrentLibrary(Portfolio::IPortfolio *project);
     // The framework folder is looked for when a project opens, and forgotten when it
     // closes.
