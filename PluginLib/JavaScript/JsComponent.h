@@ -6,6 +6,7 @@
 // announces one of its libraries.
 
 #include "JavaScript/JsDocumentManager.h"
+#include "JavaScript/LibraryDownloader.h"
 #include "JavaScript/JsPluginTraits.h"
 #include "Language/PluginSwitch.h"
 #include "PluginIcon.h"
@@ -76,7 +77,8 @@ public:
     void SwitchState();
     // A matching library was announced: on when off, nothing when on.
     void OnLibraryFound();
-    // sigFillMenu: the sub-menu at the end of "Plug&ins" with the row's site commands.
+    // sigFillMenu: the sub-menu at the end of "Plug&ins" with the download command and
+    // the row's site commands.
     void FillMenu(SDK::IMenu *menu);
     // sigIconsChanged: each icon becomes the resource manager's of its key.
     void OnIconsChanged();
@@ -96,6 +98,8 @@ public:
     const SJsPluginTraits &GetTraits() const { return m_traits; }
     SDK::IApplication *GetApp() const { return m_pApp; }
     CJsDocumentManager &GetDocumentManager() { return m_documents; }
+    // The row's downloader; null when the row has none.
+    CJsLibraryDownloader *GetDownloader() const { return m_downloader.get(); }
 
 private:
     void Switch(bool on);
@@ -106,6 +110,7 @@ private:
     SJsPluginTraits m_traits;
     CPluginSwitch m_switch;
     CJsDocumentManager m_documents;
+    std::unique_ptr<CJsLibraryDownloader> m_downloader;
     SDK::IApplication *m_pApp = nullptr;
     bool m_bSwitching = false;
     std::vector<std::unique_ptr<CPluginIcon>> m_icons;

@@ -11,6 +11,7 @@
 #include "Language/PluginSwitch.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ class IApplication;
 }
 
 namespace PluginLib {
+
+class CJsLibraryDownloader;
 
 // An icon of the plug-in's resources, registered under its key.
 struct SJsIconRow
@@ -106,6 +109,10 @@ struct SJsPluginTraits
     bool htmlLinterFlag = false;
     // Data the plug-in's handlers read, loaded once when the document manager starts.
     std::vector<std::function<void(SDK::IApplication *)>> dataLoaders;
+
+    // The plug-in's download wizard, made with the component; its command comes first
+    // in the sub-menu. None: no download command.
+    std::function<std::unique_ptr<CJsLibraryDownloader>()> downloader;
 };
 
 } // namespace PluginLib
