@@ -6,8 +6,8 @@
 // announces one of its libraries.
 
 #include "JavaScript/JsDocumentManager.h"
-#include "JavaScript/LibraryDownloader.h"
 #include "JavaScript/JsPluginTraits.h"
+#include "JavaScript/LibraryDownloader.h"
 #include "Language/PluginSwitch.h"
 #include "PluginIcon.h"
 

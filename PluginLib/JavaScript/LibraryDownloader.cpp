@@ -62,7 +62,8 @@ bool IsList(const std::wstring &list)
 bool IsHttps(const std::wstring &address)
 {
     const QUrl url(Q(address).trimmed(), QUrl::StrictMode);
-    return url.isValid() && url.scheme().toLower() == QLatin1String("https") && !url.host().isEmpty();
+    return url.isValid() && url.scheme().toLower() == QLatin1String("https")
+           && !url.host().isEmpty();
 }
 
 bool SameDigest(const QString &path, const std::wstring &digest)
@@ -119,7 +120,8 @@ std::wstring CJsLibraryDownloader::DefaultFolder() const
         return std::wstring();
     Portfolio::IPortfolio *projects = nullptr;
     try {
-        projects = SDK::QueryComponent<Portfolio::IPMComponent>(m_pApp, L"IPMComponent")->GetPortfolio();
+        projects
+            = SDK::QueryComponent<Portfolio::IPMComponent>(m_pApp, L"IPMComponent")->GetPortfolio();
     } catch (const Base::CException &) {
         // Without a project model there is no project to propose a folder from.
         return std::wstring();
@@ -146,8 +148,10 @@ std::wstring CJsLibraryDownloader::GetPageText()
     CWizardPageWriter page;
     page.SetPluginName(m_traits.pluginName);
     page.SetTitle(m_traits.title, m_traits.image);
-    page.BeginNamedPage(L"Location", L"Location",
-                        m_traits.versionInDescription ? m_traits.description + version : m_traits.description);
+    page.BeginNamedPage(L"Location",
+                        L"Location",
+                        m_traits.versionInDescription ? m_traits.description + version
+                                                      : m_traits.description);
     if (m_traits.versionChoice) {
         page.BeginLine();
         page.AddControl({{L"type", L"label"}, {L"value", m_traits.versionLabel}});
@@ -157,7 +161,8 @@ std::wstring CJsLibraryDownloader::GetPageText()
                          {L"value", m_traits.versionCaption + version},
                          {L"checked", L"true"}});
         page.BeginLine();
-        page.AddControl({{L"type", L"radiobutton"}, {L"name", L"version"}, {L"value", m_traits.olderVersion}});
+        page.AddControl(
+            {{L"type", L"radiobutton"}, {L"name", L"version"}, {L"value", m_traits.olderVersion}});
     }
     page.BeginLine();
     page.AddControl({{L"type", L"label"}, {L"value", L"Framework directory:"}});
@@ -170,7 +175,10 @@ std::wstring CJsLibraryDownloader::GetPageText()
     for (const SJsDownloadBox &box : m_traits.boxes) {
         page.BeginLine();
         if (box.checked)
-            page.AddControl({{L"type", L"checkbox"}, {L"name", box.name}, {L"value", box.caption}, {L"checked", L"true"}});
+            page.AddControl({{L"type", L"checkbox"},
+                             {L"name", box.name},
+                             {L"value", box.caption},
+                             {L"checked", L"true"}});
         else
             page.AddControl({{L"type", L"checkbox"}, {L"name", box.name}, {L"value", box.caption}});
     }
@@ -209,20 +217,21 @@ std::wstring CJsLibraryDownloader::OnFinish(std::wstring resultXml)
 void CJsLibraryDownloader::ReadPage(const std::wstring &pageXml)
 {
     m_checked.clear();
-    ReadWizardResult(L"<root>" + pageXml + L"</root>", [this](const std::wstring &name, const std::wstring &value) {
-        if (name == L"loaddir") {
-            m_sFolder = value;
-            return;
-        }
-        if (m_traits.versionChoice && name == L"version") {
-            m_nVersion = value.find(L'3') != std::wstring::npos ? 3 : 2;
-            return;
-        }
-        for (const SJsDownloadBox &box : m_traits.boxes) {
-            if (box.name == name && !IsChecked(name))
-                m_checked.push_back(name);
-        }
-    });
+    ReadWizardResult(L"<root>" + pageXml + L"</root>",
+                     [this](const std::wstring &name, const std::wstring &value) {
+                         if (name == L"loaddir") {
+                             m_sFolder = value;
+                             return;
+                         }
+                         if (m_traits.versionChoice && name == L"version") {
+                             m_nVersion = value.find(L'3') != std::wstring::npos ? 3 : 2;
+                             return;
+                         }
+                         for (const SJsDownloadBox &box : m_traits.boxes) {
+                             if (box.name == name && !IsChecked(name))
+                                 m_checked.push_back(name);
+                         }
+                     });
 }
 
 void CJsLibraryDownloader::SetResult(std::wstring)
@@ -255,13 +264,15 @@ std::vector<std::wstring> CJsLibraryDownloader::GetDownloadLinks()
     if (list.text.empty() || !IsList(list.text))
         return links;
     // The backup entries are the newer version's; the older one has none.
-    if (!list.fresh && (m_traits.backup == EJsBackup::None || (m_traits.versionChoice && m_nVersion != 3)))
+    if (!list.fresh
+        && (m_traits.backup == EJsBackup::None || (m_traits.versionChoice && m_nVersion != 3)))
         return links;
     const std::wstring folder = GetFrameworksBaseUrl();
     for (const SJsDownloadFile &file : m_traits.files) {
         std::wstring address;
         if (list.fresh) {
-            const SJsListEntry &entry = m_nVersion == 3 || file.primary2.IsEmpty() ? file.primary : file.primary2;
+            const SJsListEntry &entry
+                = m_nVersion == 3 || file.primary2.IsEmpty() ? file.primary : file.primary2;
             address = folder + Query(list.text, entry);
         } else if (m_traits.backup == EJsBackup::AfterFolder) {
             address = folder + Query(list.text, file.backup);
@@ -276,8 +287,10 @@ std::vector<std::wstring> CJsLibraryDownloader::GetDownloadLinks()
     }
     m_digests.clear();
     for (const SJsDownloadFile &file : m_traits.files) {
-        const SJsListEntry &entry = m_nVersion == 3 || file.primary2.IsEmpty() ? file.primary : file.primary2;
-        m_digests.push_back(file.digest.empty() ? std::wstring() : Query(list.text, {entry.element, file.digest}));
+        const SJsListEntry &entry
+            = m_nVersion == 3 || file.primary2.IsEmpty() ? file.primary : file.primary2;
+        m_digests.push_back(file.digest.empty() ? std::wstring()
+                                                : Query(list.text, {entry.element, file.digest}));
     }
     return links;
 }
@@ -314,14 +327,16 @@ void CJsLibraryDownloader::Download()
         Warn(m_traits.nameFailedFiles ? m_traits.failedMessage + failed : m_traits.failedMessage);
 }
 
-bool CJsLibraryDownloader::Fetch(const SJsDownloadFile &file, const std::wstring &address, const std::wstring &digest) const
+bool CJsLibraryDownloader::Fetch(const SJsDownloadFile &file,
+                                 const std::wstring &address,
+                                 const std::wstring &digest) const
 {
     const std::wstring name = file.savedAs.empty() ? L"/" + LastPart(address) : file.savedAs;
     if (name.size() < 2)
         return false;
     const QString target = Q(m_sFolder + name);
-    const QString part = QFileInfo(target).absolutePath() + QStringLiteral("/.") + QFileInfo(target).fileName()
-                         + QStringLiteral(".XXXXXX.part");
+    const QString part = QFileInfo(target).absolutePath() + QStringLiteral("/.")
+                         + QFileInfo(target).fileName() + QStringLiteral(".XXXXXX.part");
     QString path;
     {
         QTemporaryFile reserved(part);
@@ -343,8 +358,10 @@ bool CJsLibraryDownloader::Fetch(const SJsDownloadFile &file, const std::wstring
         return false;
     }
     // An ordinary readable file, never an executable one, whatever it holds.
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) != 0) {
+    QFile::setPermissions(
+        path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (std::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData())
+        != 0) {
         QFile::remove(path);
         return false;
     }

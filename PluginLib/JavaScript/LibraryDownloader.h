@@ -33,9 +33,9 @@ struct SJsListEntry
 
 // How a backup entry of the list becomes an address.
 enum class EJsBackup {
-    None,         // no backup: a list from the local copy gives no address
-    AfterFolder,  // appended to the frameworks folder address, as a primary entry is
-    WholeAddress  // a complete address, taken only when it is https
+    None,        // no backup: a list from the local copy gives no address
+    AfterFolder, // appended to the frameworks folder address, as a primary entry is
+    WholeAddress // a complete address, taken only when it is https
 };
 
 // Where the addresses come from.
@@ -81,7 +81,7 @@ struct SJsDownloaderTraits
     // the version text and starts checked; the older one's is olderVersion. A choice
     // whose text holds "3" is the newer version.
     bool versionChoice = false;
-    std::wstring versionLabel;  // "Selecta version:"
+    std::wstring versionLabel;   // "Selecta version:"
     std::wstring versionCaption; // "Selecta "
     std::wstring olderVersion;   // "Selecta 2.2.4"
 
@@ -149,14 +149,16 @@ private:
     std::wstring DefaultFolder() const;
     std::wstring VersionText(const std::wstring &list) const;
     void Warn(const std::wstring &text) const;
-    bool Fetch(const SJsDownloadFile &file, const std::wstring &address, const std::wstring &digest) const;
+    bool Fetch(const SJsDownloadFile &file,
+               const std::wstring &address,
+               const std::wstring &digest) const;
 
     SJsDownloaderTraits m_traits;
     SDK::IApplication *m_pApp = nullptr;
     std::wstring m_sFolder;
     std::vector<std::wstring> m_checked;
     int m_nVersion = 3;
-    std::wstring m_sFrameworksList; // the list given when the wizard last opened
+    std::wstring m_sFrameworksList;      // the list given when the wizard last opened
     std::vector<std::wstring> m_digests; // the files' sha256 of the last links, empty: none
 };
 

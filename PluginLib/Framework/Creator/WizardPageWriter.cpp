@@ -85,7 +85,9 @@ int CWizardPageWriter::BeginPage(const std::wstring &tab, const std::wstring &na
     return PageCount() - 1;
 }
 
-int CWizardPageWriter::BeginNamedPage(const std::wstring &name, const std::wstring &tab, const std::wstring &desc)
+int CWizardPageWriter::BeginNamedPage(const std::wstring &name,
+                                      const std::wstring &tab,
+                                      const std::wstring &desc)
 {
     SPage page;
     page.open = L"<page" + AttributesText({{L"name", name}, {L"tab", tab}, {L"desc", desc}}) + L'>';
@@ -229,8 +231,9 @@ std::wstring CWizardPageWriter::GetWizardXml() const
 std::wstring CWizardPageWriter::GetWizardDocument() const
 {
     std::wstring xml = L"<?xml version='1.0' encoding='UTF-8'?>\n<plugin"
-                       + (m_sName.empty() ? std::wstring() : AttributesText({{L"name", m_sName}})) + L"><title"
-                       + AttributesText({{L"text", m_sTitle}, {L"image", m_sImage}}) + L"></title>\n";
+                       + (m_sName.empty() ? std::wstring() : AttributesText({{L"name", m_sName}}))
+                       + L"><title" + AttributesText({{L"text", m_sTitle}, {L"image", m_sImage}})
+                       + L"></title>\n";
     for (int i = 0; i < PageCount(); ++i)
         xml += GetPageXml(i) + L'\n';
     xml += L"</plugin>";

@@ -46,7 +46,8 @@ const QString kFolder = QStringLiteral("/download/frameworks2/");
 // change (NUL, CR LF, a lone CR, bytes above 127).
 QByteArray Body(const QString &name)
 {
-    return "// " + name.toUtf8() + "\r\n\0\x01\xff\xfe\rline\n" + QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5);
+    return "// " + name.toUtf8() + "\r\n\0\x01\xff\xfe\rline\n"
+           + QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5);
 }
 
 const QStringList kServed{QStringLiteral("selecta/selecta-3.7.1.min.js"),
@@ -90,7 +91,8 @@ public:
         for (QLineEdit *edit : dialog.PageControls<QLineEdit>())
             shown << QStringLiteral("edit ") + edit->objectName() + QLatin1Char('=') + edit->text();
         for (QRadioButton *radio : dialog.PageControls<QRadioButton>())
-            shown << QStringLiteral("radio ") + radio->text() + (radio->isChecked() ? QStringLiteral("*") : QString());
+            shown << QStringLiteral("radio ") + radio->text()
+                         + (radio->isChecked() ? QStringLiteral("*") : QString());
         for (QCheckBox *box : dialog.PageControls<QCheckBox>())
             shown << QStringLiteral("box ") + box->objectName() + QLatin1Char('=') + box->text()
                          + (box->isChecked() ? QStringLiteral("*") : QString());
@@ -217,7 +219,8 @@ void tst_JsDownloader::initTestCase()
     QVERIFY2(m_server.Start(), qPrintable(m_server.Error()));
     QVERIFY2(m_mirror.Start(), qPrintable(m_mirror.Error()));
     QVERIFY(TestHttps::CHttpsServer::TrustInThisProcess(m_mirror.CaFile()));
-    for (const QString &name : {QStringLiteral("panora/vue.js"), QStringLiteral("cometel/InstallMeteor.exe")})
+    for (const QString &name :
+         {QStringLiteral("panora/vue.js"), QStringLiteral("cometel/InstallMeteor.exe")})
         QVERIFY(m_mirror.Serve(QLatin1Char('/') + name, Body(QStringLiteral("mirror:") + name)));
     TE::Base::SetMessageBoxAnswerer([this](const QString &title, const QString &text, int) {
         m_messages << title + QStringLiteral(": ") + text;
@@ -258,17 +261,23 @@ QByteArray tst_JsDownloader::List(const QMap<QString, QString> &replace) const
     const QString mirror = m_mirror.Url(QStringLiteral("/"));
     QMap<QString, QString> elements{
         {QStringLiteral("selecta3"),
-         QStringLiteral("ver=\"3.7.1\" link=\"selecta/selecta-3.7.1.min.js\" developlink=\"selecta/selecta-3.7.1.js\" "
-                        "mobilelink=\"selecta/selecta-mobile-1.4.5.js\" uilink=\"selecta/selecta-ui-1.12.1.js\" "
+         QStringLiteral("ver=\"3.7.1\" link=\"selecta/selecta-3.7.1.min.js\" "
+                        "developlink=\"selecta/selecta-3.7.1.js\" "
+                        "mobilelink=\"selecta/selecta-mobile-1.4.5.js\" "
+                        "uilink=\"selecta/selecta-ui-1.12.1.js\" "
                         "bkurl=\"mirror/selecta.min.js\" bkdevurl=\"mirror/selecta.js\" "
                         "bkmoburl=\"mirror/selecta-mobile.js\" bkuiurl=\"mirror/selecta-ui.js\"")},
         {QStringLiteral("selecta2"),
-         QStringLiteral("link=\"selecta/selecta-2.2.4.min.js\" developlink=\"selecta/selecta-2.2.4.js\"")},
+         QStringLiteral(
+             "link=\"selecta/selecta-2.2.4.min.js\" developlink=\"selecta/selecta-2.2.4.js\"")},
         {QStringLiteral("panora"),
-         QStringLiteral("ver=\"2.6.14\" link=\"panora/vue-2.6.14.js\" bkurl=\"%1panora/vue.js\"").arg(mirror)},
-        {QStringLiteral("facetor"), QStringLiteral("ver=\"1.8.2\" link=\"facetor/angular-1.8.2.min.js\"")},
+         QStringLiteral("ver=\"2.6.14\" link=\"panora/vue-2.6.14.js\" bkurl=\"%1panora/vue.js\"")
+             .arg(mirror)},
+        {QStringLiteral("facetor"),
+         QStringLiteral("ver=\"1.8.2\" link=\"facetor/angular-1.8.2.min.js\"")},
         {QStringLiteral("cometel"),
-         QStringLiteral("ver=\"1.10\" winlink=\"cometel/InstallMeteor-1.10.exe\" bkwinurl=\"%1cometel/InstallMeteor.exe\"")
+         QStringLiteral("ver=\"1.10\" winlink=\"cometel/InstallMeteor-1.10.exe\" "
+                        "bkwinurl=\"%1cometel/InstallMeteor.exe\"")
              .arg(mirror)},
     };
     for (auto it = replace.begin(); it != replace.end(); ++it)
@@ -292,7 +301,9 @@ bool tst_JsDownloader::OpenProject(const QString &folder)
     if (!QDir().mkpath(folder))
         return false;
     const QString file = folder + QStringLiteral("/site.tepprj");
-    if (!WriteFile(file, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project name=\"site\">\n<settings/>\n</project>\n"))
+    if (!WriteFile(file,
+                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project "
+                   "name=\"site\">\n<settings/>\n</project>\n"))
         return false;
     m_projects->GetPortfolio()->OpenProject(W(file));
     return m_projects->GetPortfolio()->IsProjectOpen();
@@ -327,14 +338,16 @@ QStringList tst_JsDownloader::Saved(const QString &folder) const
 {
     QStringList saved;
     const QDir dir(folder);
-    for (const QFileInfo &entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QFileInfo &entry : dir.entryInfoList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
         const QByteArray bytes = ReadFile(entry.filePath());
         QString from = QStringLiteral("?");
         for (const QString &name : kServed) {
             if (bytes == Body(name))
                 from = name;
         }
-        for (const QString &name : {QStringLiteral("panora/vue.js"), QStringLiteral("cometel/InstallMeteor.exe")}) {
+        for (const QString &name :
+             {QStringLiteral("panora/vue.js"), QStringLiteral("cometel/InstallMeteor.exe")}) {
             if (bytes == Body(QStringLiteral("mirror:") + name))
                 from = QStringLiteral("mirror:") + name;
         }
@@ -350,10 +363,18 @@ void tst_JsDownloader::commands_data()
     QTest::addColumn<QString>("plugin");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("Selecta") << "Selecta" << "CJQDownloadCmd" << "Download library";
-    QTest::newRow("Panora") << "Panora" << "CVJSDownloadCmd" << "Download Framework";
-    QTest::newRow("Facetor") << "Facetor" << "CAJSDownloadCmd" << "Download Framework";
-    QTest::newRow("Cometel") << "Cometel" << "CMJSDownloadCmd" << "Download Framework";
+    QTest::newRow("Selecta") << "Selecta"
+                             << "CJQDownloadCmd"
+                             << "Download library";
+    QTest::newRow("Panora") << "Panora"
+                            << "CVJSDownloadCmd"
+                            << "Download Framework";
+    QTest::newRow("Facetor") << "Facetor"
+                             << "CAJSDownloadCmd"
+                             << "Download Framework";
+    QTest::newRow("Cometel") << "Cometel"
+                             << "CMJSDownloadCmd"
+                             << "Download Framework";
 }
 
 void tst_JsDownloader::commands()
@@ -381,19 +402,28 @@ void tst_JsDownloader::page_data()
     QTest::addColumn<QStringList>("shown");
 
     const QString xml = QStringLiteral("<?xml version='1.0' encoding='UTF-8'?>\n");
-    const QString selecta = xml
-                            + QStringLiteral("<plugin name='Selecta'><title text='Download Selecta' image='Plugins/SelectaData/selecta_head.gif'></title>\n"
-                                             "<page name='Location' tab='Location' desc='Enter location for Selecta library'>\n"
-                                             "<line>\n<element type='label' value='Selecta version:'/>\n</line>\n"
-                                             "<line>\n<element type='radiobutton' name='version' value='Selecta %1' checked='true'/>\n</line>\n"
-                                             "<line>\n<element type='radiobutton' name='version' value='Selecta 2.2.4'/>\n</line>\n"
-                                             "<line>\n<element type='label' value='Framework directory:'/>\n</line>\n"
-                                             "<line>\n<element type='edit' name='loaddir'/>\n<element type='browse' value='Browse'/>\n</line>\n"
-                                             "<line>\n<element type='checkbox' name='min' value='Load minimal version' checked='true'/>\n</line>\n"
-                                             "<line>\n<element type='checkbox' name='max' value='Load development version'/>\n</line>\n"
-                                             "<line>\n<element type='checkbox' name='mobile' value='Load Selecta Mobile'/>\n</line>\n"
-                                             "<line>\n<element type='checkbox' name='ui' value='Load Selecta UI'/>\n</line>\n"
-                                             "</page>\n</plugin>");
+    const QString selecta
+        = xml
+          + QStringLiteral(
+              "<plugin name='Selecta'><title text='Download Selecta' "
+              "image='Plugins/SelectaData/selecta_head.gif'></title>\n"
+              "<page name='Location' tab='Location' desc='Enter location for Selecta library'>\n"
+              "<line>\n<element type='label' value='Selecta version:'/>\n</line>\n"
+              "<line>\n<element type='radiobutton' name='version' value='Selecta %1' "
+              "checked='true'/>\n</line>\n"
+              "<line>\n<element type='radiobutton' name='version' value='Selecta "
+              "2.2.4'/>\n</line>\n"
+              "<line>\n<element type='label' value='Framework directory:'/>\n</line>\n"
+              "<line>\n<element type='edit' name='loaddir'/>\n<element type='browse' "
+              "value='Browse'/>\n</line>\n"
+              "<line>\n<element type='checkbox' name='min' value='Load minimal version' "
+              "checked='true'/>\n</line>\n"
+              "<line>\n<element type='checkbox' name='max' value='Load development "
+              "version'/>\n</line>\n"
+              "<line>\n<element type='checkbox' name='mobile' value='Load Selecta "
+              "Mobile'/>\n</line>\n"
+              "<line>\n<element type='checkbox' name='ui' value='Load Selecta UI'/>\n</line>\n"
+              "</page>\n</plugin>");
     const auto selectaShown = [](const QString &version) {
         return QStringList{QStringLiteral("edit loaddir="),
                            QStringLiteral("radio Selecta ") + version + QStringLiteral("*"),
@@ -403,49 +433,94 @@ void tst_JsDownloader::page_data()
                            QStringLiteral("box mobile=Load Selecta Mobile"),
                            QStringLiteral("box ui=Load Selecta UI")};
     };
-    QTest::newRow("Selecta, version from the list") << "Selecta" << "served" << "with js" << selecta.arg(QStringLiteral("3.7.1"))
-                                                    << "Enter location for Selecta library" << selectaShown(QStringLiteral("3.7.1"));
-    QTest::newRow("Selecta, no list") << "Selecta" << "none" << "none" << selecta.arg(QStringLiteral("undefined"))
-                                      << "Enter location for Selecta library" << selectaShown(QStringLiteral("undefined"));
-    QTest::newRow("Selecta, no ver") << "Selecta" << "link=\"a.js\"" << "none" << selecta.arg(QString())
-                                     << "Enter location for Selecta library" << selectaShown(QString());
+    QTest::newRow("Selecta, version from the list")
+        << "Selecta"
+        << "served"
+        << "with js" << selecta.arg(QStringLiteral("3.7.1")) << "Enter location for Selecta library"
+        << selectaShown(QStringLiteral("3.7.1"));
+    QTest::newRow("Selecta, no list")
+        << "Selecta"
+        << "none"
+        << "none" << selecta.arg(QStringLiteral("undefined"))
+        << "Enter location for Selecta library" << selectaShown(QStringLiteral("undefined"));
+    QTest::newRow("Selecta, no ver")
+        << "Selecta"
+        << "link=\"a.js\""
+        << "none" << selecta.arg(QString()) << "Enter location for Selecta library"
+        << selectaShown(QString());
 
-    const auto one = [&xml](const QString &name, const QString &image, const QString &version, const QString &edit) {
-        return xml + QStringLiteral("<plugin name='%1'><title text='Download %1' image='Plugins/%1Data/%2'></title>\n"
-                                    "<page name='Location' tab='Location' desc='Enter location for %1 framework. Version: %3'>\n"
-                                    "<line>\n<element type='label' value='Framework directory:'/>\n</line>\n"
-                                    "<line>\n%4\n<element type='browse' value='Browse'/>\n</line>\n"
-                                    "</page>\n</plugin>")
-                         .arg(name, image, version, edit);
+    const auto one = [&xml](const QString &name,
+                            const QString &image,
+                            const QString &version,
+                            const QString &edit) {
+        return xml
+               + QStringLiteral(
+                     "<plugin name='%1'><title text='Download %1' "
+                     "image='Plugins/%1Data/%2'></title>\n"
+                     "<page name='Location' tab='Location' desc='Enter location for %1 framework. "
+                     "Version: %3'>\n"
+                     "<line>\n<element type='label' value='Framework directory:'/>\n</line>\n"
+                     "<line>\n%4\n<element type='browse' value='Browse'/>\n</line>\n"
+                     "</page>\n</plugin>")
+                     .arg(name, image, version, edit);
     };
     const QString valued = QStringLiteral("<element type='edit' name='loaddir' value='%1'/>");
     QTest::newRow("Panora, project with js")
-        << "Panora" << "served" << "with js" << one("Panora", "vjs_head.png", "2.6.14", valued.arg("%1/js"))
-        << "Enter location for Panora framework.\nVersion: 2.6.14" << QStringList{"edit loaddir=%1/js"};
+        << "Panora"
+        << "served"
+        << "with js" << one("Panora", "vjs_head.png", "2.6.14", valued.arg("%1/js"))
+        << "Enter location for Panora framework.\nVersion: 2.6.14"
+        << QStringList{"edit loaddir=%1/js"};
     QTest::newRow("Panora, project without js")
-        << "Panora" << "served" << "without js" << one("Panora", "vjs_head.png", "2.6.14", valued.arg("%1"))
-        << "Enter location for Panora framework.\nVersion: 2.6.14" << QStringList{"edit loaddir=%1"};
+        << "Panora"
+        << "served"
+        << "without js" << one("Panora", "vjs_head.png", "2.6.14", valued.arg("%1"))
+        << "Enter location for Panora framework.\nVersion: 2.6.14"
+        << QStringList{"edit loaddir=%1"};
     QTest::newRow("Panora, no project, no list")
-        << "Panora" << "none" << "none" << one("Panora", "vjs_head.png", "undefined", valued.arg(QString()))
-        << "Enter location for Panora framework.\nVersion: undefined" << QStringList{"edit loaddir="};
+        << "Panora"
+        << "none"
+        << "none" << one("Panora", "vjs_head.png", "undefined", valued.arg(QString()))
+        << "Enter location for Panora framework.\nVersion: undefined"
+        << QStringList{"edit loaddir="};
     QTest::newRow("Cometel, project with js")
-        << "Cometel" << "served" << "with js" << one("Cometel", "logo.png", "1.10", valued.arg("%1/js"))
-        << "Enter location for Cometel framework.\nVersion: 1.10" << QStringList{"edit loaddir=%1/js"};
+        << "Cometel"
+        << "served"
+        << "with js" << one("Cometel", "logo.png", "1.10", valued.arg("%1/js"))
+        << "Enter location for Cometel framework.\nVersion: 1.10"
+        << QStringList{"edit loaddir=%1/js"};
     QTest::newRow("Facetor, project: no value")
-        << "Facetor" << "served" << "with js"
-        << one("Facetor", "ajs_head.png", "1.8.2", QStringLiteral("<element type='edit' name='loaddir'/>"))
+        << "Facetor"
+        << "served"
+        << "with js"
+        << one("Facetor",
+               "ajs_head.png",
+               "1.8.2",
+               QStringLiteral("<element type='edit' name='loaddir'/>"))
         << "Enter location for Facetor framework.\nVersion: 1.8.2" << QStringList{"edit loaddir="};
-    QTest::newRow("Facetor, no ver") << "Facetor" << "link=\"a.js\"" << "none"
-                                     << one("Facetor", "ajs_head.png", "", QStringLiteral("<element type='edit' name='loaddir'/>"))
-                                     << "Enter location for Facetor framework.\nVersion: " << QStringList{"edit loaddir="};
+    QTest::newRow("Facetor, no ver")
+        << "Facetor"
+        << "link=\"a.js\""
+        << "none"
+        << one("Facetor",
+               "ajs_head.png",
+               "",
+               QStringLiteral("<element type='edit' name='loaddir'/>"))
+        << "Enter location for Facetor framework.\nVersion: " << QStringList{"edit loaddir="};
     // XML specials in what comes from the network and from the project: escaped in the
     // page, shown as they are.
     QTest::newRow("Panora, specials")
-        << "Panora" << "ver=\"1&lt;2 &amp; &apos;x&apos;\"" << "it's <&> here"
+        << "Panora"
+        << "ver=\"1&lt;2 &amp; &apos;x&apos;\""
+        << "it's <&> here"
         << one("Panora", "vjs_head.png", "1&lt;2 &amp; &apos;x&apos;", valued.arg("%1"))
-        << "Enter location for Panora framework.\nVersion: 1<2 & 'x'" << QStringList{"edit loaddir=%1"};
-    QTest::newRow("Selecta, specials") << "Selecta" << "ver=\"3'&lt;&amp;\"" << "none" << selecta.arg(QStringLiteral("3&apos;&lt;&amp;"))
-                                       << "Enter location for Selecta library" << selectaShown(QStringLiteral("3'<&"));
+        << "Enter location for Panora framework.\nVersion: 1<2 & 'x'"
+        << QStringList{"edit loaddir=%1"};
+    QTest::newRow("Selecta, specials")
+        << "Selecta"
+        << "ver=\"3'&lt;&amp;\""
+        << "none" << selecta.arg(QStringLiteral("3&apos;&lt;&amp;"))
+        << "Enter location for Selecta library" << selectaShown(QStringLiteral("3'<&"));
 }
 
 void tst_JsDownloader::page()
@@ -460,12 +535,14 @@ void tst_JsDownloader::page()
     if (list == QLatin1String("served")) {
         ServeList(List());
     } else if (list != QLatin1String("none")) {
-        const QString element = plugin == QLatin1String("Selecta") ? QStringLiteral("selecta3") : plugin.toLower();
+        const QString element
+            = plugin == QLatin1String("Selecta") ? QStringLiteral("selecta3") : plugin.toLower();
         ServeList(List({{element, list}}));
     }
     QString folder;
     if (project != QLatin1String("none")) {
-        folder = m_server.Path(project == QLatin1String("with js") || project == QLatin1String("without js")
+        folder = m_server.Path(project == QLatin1String("with js")
+                                       || project == QLatin1String("without js")
                                    ? QStringLiteral("site")
                                    : project);
         QVERIFY(OpenProject(folder));
@@ -501,24 +578,58 @@ void tst_JsDownloader::onFinish_data()
     QTest::addColumn<QString>("boxes");
     QTest::addColumn<int>("version");
 
-    QTest::newRow("Selecta, empty folder") << "Selecta" << "loaddir=|min=Load minimal version|version=Selecta 3.7.1"
-                                           << "You must define library directory\n" << "" << "min" << 3;
-    QTest::newRow("Panora, empty folder") << "Panora" << "loaddir=" << "You must define framework directory\n" << "" << "" << 3;
-    QTest::newRow("Facetor, empty folder") << "Facetor" << "loaddir=" << "You must define framework directory\n" << "" << "" << 3;
-    QTest::newRow("Cometel, no folder control") << "Cometel" << "other=x" << "You must define framework directory\n" << "" << ""
-                                                << 3;
-    QTest::newRow("Selecta, min ui 3.7.1") << "Selecta" << "loaddir=/tmp/a|min=Load minimal version|ui=Load Selecta UI|version=Selecta 3.7.1"
-                                           << "" << "/tmp/a" << "min+ui" << 3;
+    QTest::newRow("Selecta, empty folder")
+        << "Selecta"
+        << "loaddir=|min=Load minimal version|version=Selecta 3.7.1"
+        << "You must define library directory\n"
+        << ""
+        << "min" << 3;
+    QTest::newRow("Panora, empty folder") << "Panora"
+                                          << "loaddir="
+                                          << "You must define framework directory\n"
+                                          << ""
+                                          << "" << 3;
+    QTest::newRow("Facetor, empty folder") << "Facetor"
+                                           << "loaddir="
+                                           << "You must define framework directory\n"
+                                           << ""
+                                           << "" << 3;
+    QTest::newRow("Cometel, no folder control") << "Cometel"
+                                                << "other=x"
+                                                << "You must define framework directory\n"
+                                                << ""
+                                                << "" << 3;
+    QTest::newRow("Selecta, min ui 3.7.1")
+        << "Selecta"
+        << "loaddir=/tmp/a|min=Load minimal version|ui=Load Selecta UI|version=Selecta 3.7.1"
+        << ""
+        << "/tmp/a"
+        << "min+ui" << 3;
     QTest::newRow("Selecta, 2.2.4, max mobile")
-        << "Selecta" << "loaddir=/tmp/a|max=x|mobile=y|version=Selecta 2.2.4|other=z" << "" << "/tmp/a" << "max+mobile" << 2;
+        << "Selecta"
+        << "loaddir=/tmp/a|max=x|mobile=y|version=Selecta 2.2.4|other=z"
+        << ""
+        << "/tmp/a"
+        << "max+mobile" << 2;
     // "undefined" holds no 3.
-    QTest::newRow("Selecta, undefined") << "Selecta" << "loaddir=/tmp/a|version=Selecta undefined" << "" << "/tmp/a" << "" << 2;
+    QTest::newRow("Selecta, undefined") << "Selecta"
+                                        << "loaddir=/tmp/a|version=Selecta undefined"
+                                        << ""
+                                        << "/tmp/a"
+                                        << "" << 2;
     // A folder holding an apostrophe that the result does not escape: nothing of the run
     // before stands in for it.
-    QTest::newRow("Selecta, unreadable") << "Selecta" << "broken:<root><page><control name='loaddir' value='it's'/></page></root>"
-                                         << "You must define library directory\n" << "" << "" << 2;
-    QTest::newRow("Panora, unreadable") << "Panora" << "broken:<root><page><control name='loaddir'"
-                                        << "You must define framework directory\n" << "" << "" << 3;
+    QTest::newRow("Selecta, unreadable")
+        << "Selecta"
+        << "broken:<root><page><control name='loaddir' value='it's'/></page></root>"
+        << "You must define library directory\n"
+        << ""
+        << "" << 2;
+    QTest::newRow("Panora, unreadable") << "Panora"
+                                        << "broken:<root><page><control name='loaddir'"
+                                        << "You must define framework directory\n"
+                                        << ""
+                                        << "" << 3;
 }
 
 void tst_JsDownloader::onFinish()
@@ -533,10 +644,12 @@ void tst_JsDownloader::onFinish()
     std::unique_ptr<CJsLibraryDownloader> downloader = Make(plugin);
     downloader->Init(App());
     // A run before, whose values are not to survive.
-    QCOMPARE(Q(downloader->OnFinish(WizardTest::ResultOf(QStringLiteral("loaddir=/earlier|min=a|max=b|mobile=c|ui=d")))),
+    QCOMPARE(Q(downloader->OnFinish(WizardTest::ResultOf(
+                 QStringLiteral("loaddir=/earlier|min=a|max=b|mobile=c|ui=d")))),
              QString());
-    const std::wstring result = controls.startsWith(QLatin1String("broken:")) ? W(controls.mid(7))
-                                                                              : WizardTest::ResultOf(controls);
+    const std::wstring result = controls.startsWith(QLatin1String("broken:"))
+                                    ? W(controls.mid(7))
+                                    : WizardTest::ResultOf(controls);
     QCOMPARE(Q(downloader->OnFinish(result)), answer);
     QCOMPARE(Q(downloader->GetFolder()), folder);
     QStringList on;
@@ -569,20 +682,27 @@ void tst_JsDownloader::selectaFiles_data()
     QTest::addColumn<QStringList>("saved");
 
     QTest::newRow("all four") << QStringList{"min", "max", "mobile", "ui"} << ""
-                              << QStringList{"selecta/selecta-3.7.1.min.js", "selecta/selecta-3.7.1.js",
-                                             "selecta/selecta-mobile-1.4.5.js", "selecta/selecta-ui-1.12.1.js"}
+                              << QStringList{"selecta/selecta-3.7.1.min.js",
+                                             "selecta/selecta-3.7.1.js",
+                                             "selecta/selecta-mobile-1.4.5.js",
+                                             "selecta/selecta-ui-1.12.1.js"}
                               << QStringList{"selecta-mobile.js=selecta/selecta-mobile-1.4.5.js",
                                              "selecta-ui.js=selecta/selecta-ui-1.12.1.js",
                                              "selecta.dev.js=selecta/selecta-3.7.1.js",
                                              "selecta.min.js=selecta/selecta-3.7.1.min.js"};
-    QTest::newRow("only ui") << QStringList{"ui"} << "" << QStringList{"selecta/selecta-ui-1.12.1.js"}
+    QTest::newRow("only ui") << QStringList{"ui"} << ""
+                             << QStringList{"selecta/selecta-ui-1.12.1.js"}
                              << QStringList{"selecta-ui.js=selecta/selecta-ui-1.12.1.js"};
     QTest::newRow("version 2, all four")
         << QStringList{"min", "max", "mobile", "ui"} << "Selecta 2.2.4"
-        << QStringList{"selecta/selecta-2.2.4.min.js", "selecta/selecta-2.2.4.js", "selecta/selecta-mobile-1.4.5.js",
+        << QStringList{"selecta/selecta-2.2.4.min.js",
+                       "selecta/selecta-2.2.4.js",
+                       "selecta/selecta-mobile-1.4.5.js",
                        "selecta/selecta-ui-1.12.1.js"}
-        << QStringList{"selecta-mobile.js=selecta/selecta-mobile-1.4.5.js", "selecta-ui.js=selecta/selecta-ui-1.12.1.js",
-                       "selecta.dev.js=selecta/selecta-2.2.4.js", "selecta.min.js=selecta/selecta-2.2.4.min.js"};
+        << QStringList{"selecta-mobile.js=selecta/selecta-mobile-1.4.5.js",
+                       "selecta-ui.js=selecta/selecta-ui-1.12.1.js",
+                       "selecta.dev.js=selecta/selecta-2.2.4.js",
+                       "selecta.min.js=selecta/selecta-2.2.4.min.js"};
     QTest::newRow("no box") << QStringList{} << "" << QStringList{} << QStringList{};
 }
 
@@ -619,19 +739,29 @@ void tst_JsDownloader::fromTheCopy_data()
     QTest::addColumn<QStringList>("saved");
 
     QTest::newRow("Selecta 3: backups after the folder")
-        << "Selecta" << "" << QStringList{}
-        << QStringList{"mirror/selecta.min.js", "mirror/selecta.js", "mirror/selecta-mobile.js", "mirror/selecta-ui.js"}
+        << "Selecta"
+        << "" << QStringList{}
+        << QStringList{"mirror/selecta.min.js",
+                       "mirror/selecta.js",
+                       "mirror/selecta-mobile.js",
+                       "mirror/selecta-ui.js"}
         << QStringList{}
-        << QStringList{"selecta-mobile.js=mirror/selecta-mobile.js", "selecta-ui.js=mirror/selecta-ui.js",
-                       "selecta.dev.js=mirror/selecta.js", "selecta.min.js=mirror/selecta.min.js"};
+        << QStringList{"selecta-mobile.js=mirror/selecta-mobile.js",
+                       "selecta-ui.js=mirror/selecta-ui.js",
+                       "selecta.dev.js=mirror/selecta.js",
+                       "selecta.min.js=mirror/selecta.min.js"};
     QTest::newRow("Selecta 2: no backups")
-        << "Selecta" << "Selecta 2.2.4" << QStringList{"Warning: Can not download library\r\nCan not get download link"}
+        << "Selecta"
+        << "Selecta 2.2.4"
+        << QStringList{"Warning: Can not download library\r\nCan not get download link"}
         << QStringList{} << QStringList{} << QStringList{};
     QTest::newRow("Panora: the whole backup address")
-        << "Panora" << "" << QStringList{} << QStringList{} << QStringList{"/panora/vue.js"}
+        << "Panora"
+        << "" << QStringList{} << QStringList{} << QStringList{"/panora/vue.js"}
         << QStringList{"vue.js=mirror:panora/vue.js"};
     QTest::newRow("Cometel: the whole backup address")
-        << "Cometel" << "" << QStringList{} << QStringList{} << QStringList{"/cometel/InstallMeteor.exe"}
+        << "Cometel"
+        << "" << QStringList{} << QStringList{} << QStringList{"/cometel/InstallMeteor.exe"}
         << QStringList{"InstallMeteor.exe=mirror:cometel/InstallMeteor.exe"};
 }
 
@@ -676,9 +806,11 @@ void tst_JsDownloader::listChangedWhileOpen()
     QFETCH(QStringList, requests);
     QFETCH(QStringList, saved);
 
-    ServeList(List({{QStringLiteral("panora"), QStringLiteral("ver=\"2.6.13\" link=\"panora/vue-2.6.13.js\"")}}));
+    ServeList(List({{QStringLiteral("panora"),
+                     QStringLiteral("ver=\"2.6.13\" link=\"panora/vue-2.6.13.js\"")}}));
     m_frame.whileOpen = [this] {
-        ServeList(List({{QStringLiteral("facetor"), QStringLiteral("ver=\"1.9.0\" link=\"facetor/angular-1.9.0.min.js\"")}}));
+        ServeList(List({{QStringLiteral("facetor"),
+                         QStringLiteral("ver=\"1.9.0\" link=\"facetor/angular-1.9.0.min.js\"")}}));
     };
     Run(plugin);
     QCOMPARE(m_messages, QStringList());
@@ -690,10 +822,14 @@ void tst_JsDownloader::noList_data()
 {
     QTest::addColumn<QString>("plugin");
     QTest::addColumn<QString>("message");
-    QTest::newRow("Selecta") << "Selecta" << "Warning: Can not download library\r\nCan not get download link";
-    QTest::newRow("Panora") << "Panora" << "Warning: Can not download framework\n Can not get download link";
-    QTest::newRow("Facetor") << "Facetor" << "Warning: Can not download framework\n Can not get download link";
-    QTest::newRow("Cometel") << "Cometel" << "Warning: Can not download framework\n Can not get download link";
+    QTest::newRow("Selecta") << "Selecta"
+                             << "Warning: Can not download library\r\nCan not get download link";
+    QTest::newRow("Panora") << "Panora"
+                            << "Warning: Can not download framework\n Can not get download link";
+    QTest::newRow("Facetor") << "Facetor"
+                             << "Warning: Can not download framework\n Can not get download link";
+    QTest::newRow("Cometel") << "Cometel"
+                             << "Warning: Can not download framework\n Can not get download link";
 }
 
 void tst_JsDownloader::noList()
@@ -717,21 +853,48 @@ void tst_JsDownloader::refused_data()
     QTest::addColumn<QStringList>("requests");
 
     const QString failed = QStringLiteral("Warning: Can not download framework");
-    const QString noLink = QStringLiteral("Warning: Can not download framework\n Can not get download link");
-    QTest::newRow("404") << "Panora" << "fresh" << "link=\"panora/gone.js\"" << "" << failed << QStringList{"panora/gone.js"};
-    QTest::newRow("redirect to http") << "Panora" << "fresh" << "link=\"panora/vue-2.6.14.js\"" << "http" << failed
-                                      << QStringList{"panora/vue-2.6.14.js"};
-    QTest::newRow("wrong sha256") << "Panora" << "fresh"
-                                  << "link=\"panora/vue-2.6.14.js\" sha256=\"" + QString(64, QLatin1Char('0')) + "\"" << ""
-                                  << failed << QStringList{"panora/vue-2.6.14.js"};
-    QTest::newRow("a server that stops sending") << "Panora" << "fresh" << "link=\"panora/vue-2.6.14.js\"" << "stall" << failed
-                                                 << QStringList{"panora/vue-2.6.14.js"};
-    QTest::newRow("no link attribute: the folder alone") << "Facetor" << "fresh" << "ver=\"1\"" << "" << failed
-                                                         << QStringList{""};
-    QTest::newRow("http backup") << "Panora" << "copy" << "bkurl=\"" + QStringLiteral("http://127.0.0.1:9/vue.js") + "\""
+    const QString noLink
+        = QStringLiteral("Warning: Can not download framework\n Can not get download link");
+    QTest::newRow("404") << "Panora"
+                         << "fresh"
+                         << "link=\"panora/gone.js\""
+                         << "" << failed << QStringList{"panora/gone.js"};
+    QTest::newRow("redirect to http") << "Panora"
+                                      << "fresh"
+                                      << "link=\"panora/vue-2.6.14.js\""
+                                      << "http" << failed << QStringList{"panora/vue-2.6.14.js"};
+    QTest::newRow("wrong sha256") << "Panora"
+                                  << "fresh"
+                                  << "link=\"panora/vue-2.6.14.js\" sha256=\""
+                                         + QString(64, QLatin1Char('0')) + "\""
+                                  << "" << failed << QStringList{"panora/vue-2.6.14.js"};
+    QTest::newRow("a server that stops sending")
+        << "Panora"
+        << "fresh"
+        << "link=\"panora/vue-2.6.14.js\""
+        << "stall" << failed << QStringList{"panora/vue-2.6.14.js"};
+    QTest::newRow("no link attribute: the folder alone") << "Facetor"
+                                                         << "fresh"
+                                                         << "ver=\"1\""
+                                                         << "" << failed << QStringList{""};
+    QTest::newRow("http backup") << "Panora"
+                                 << "copy"
+                                 << "bkurl=\"" + QStringLiteral("http://127.0.0.1:9/vue.js") + "\""
                                  << "" << noLink << QStringList{};
-    QTest::newRow("file backup") << "Cometel" << "copy" << "bkwinurl=\"file:///etc/passwd\"" << "" << noLink << QStringList{};
-    QTest::newRow("list that is no XML") << "Panora" << "broken" << "" << "" << noLink << QStringList{};
+    // Only the local copy at hand because the server set is plain http (and dead): its
+    // http backup is still refused.
+    QTest::newRow("http backup, http server") << "Panora"
+                                              << "copy"
+                                              << "bkurl=\"http://127.0.0.1:9/vue.js\""
+                                              << "http server" << noLink << QStringList{};
+    QTest::newRow("file backup") << "Cometel"
+                                 << "copy"
+                                 << "bkwinurl=\"file:///etc/passwd\""
+                                 << "" << noLink << QStringList{};
+    QTest::newRow("list that is no XML") << "Panora"
+                                         << "broken"
+                                         << ""
+                                         << "" << noLink << QStringList{};
 }
 
 void tst_JsDownloader::refused()
@@ -743,8 +906,9 @@ void tst_JsDownloader::refused()
     QFETCH(QString, message);
     QFETCH(QStringList, requests);
 
-    const QByteArray text = list == QLatin1String("broken") ? QByteArray("<root><panora link='panora/vue-2.6.14.js'></root")
-                                                            : List({{plugin.toLower(), entry}});
+    const QByteArray text = list == QLatin1String("broken")
+                                ? QByteArray("<root><panora link='panora/vue-2.6.14.js'></root")
+                                : List({{plugin.toLower(), entry}});
     if (list == QLatin1String("copy"))
         WriteCopy(text);
     else
@@ -754,12 +918,15 @@ void tst_JsDownloader::refused()
         QVERIFY(m_server.Https().Redirect(path, QStringLiteral("http://127.0.0.1:9/vue.js")));
     else if (route == QLatin1String("stall"))
         QVERIFY(m_server.Https().Stall(path, true));
+    else if (route == QLatin1String("http server"))
+        m_server.Registry()->SetValue(L"Network", L"DownloadServer", L"http://127.0.0.1:9/");
     // What the folder held stays as it was.
     QVERIFY(QDir().mkpath(Target()));
     const QString name = plugin == QLatin1String("Panora")    ? QStringLiteral("vue.js")
                          : plugin == QLatin1String("Facetor") ? QStringLiteral("angular.min.js")
                                                               : QStringLiteral("InstallMeteor.exe");
-    QVERIFY(WriteFile(Target() + QLatin1Char('/') + name, Body(QStringLiteral("panora/vue-2.6.14.js"))));
+    QVERIFY(WriteFile(Target() + QLatin1Char('/') + name,
+                      Body(QStringLiteral("panora/vue-2.6.14.js"))));
 
     QElapsedTimer timer;
     timer.start();
@@ -774,18 +941,25 @@ void tst_JsDownloader::refused()
 
 void tst_JsDownloader::oneSelectaFileFails()
 {
-    ServeList(List({{QStringLiteral("selecta3"),
-                     QStringLiteral("ver=\"3.7.1\" link=\"selecta/selecta-3.7.1.min.js\" developlink=\"selecta/selecta-3.7.1.js\" "
-                                    "mobilelink=\"selecta/gone.js\" uilink=\"selecta/selecta-ui-1.12.1.js\"")}}));
+    ServeList(
+        List({{QStringLiteral("selecta3"),
+               QStringLiteral(
+                   "ver=\"3.7.1\" link=\"selecta/selecta-3.7.1.min.js\" "
+                   "developlink=\"selecta/selecta-3.7.1.js\" "
+                   "mobilelink=\"selecta/gone.js\" uilink=\"selecta/selecta-ui-1.12.1.js\"")}}));
     m_frame.setBoxes = true;
     m_frame.boxes = QStringList{"min", "max", "mobile", "ui"};
     Run(QStringLiteral("Selecta"));
     QCOMPARE(m_messages, QStringList{"Warning: Can not download library\nselecta-mobile.js"});
-    QCOMPARE(FileRequests(), (QStringList{"selecta/selecta-3.7.1.min.js", "selecta/selecta-3.7.1.js", "selecta/gone.js",
-                                          "selecta/selecta-ui-1.12.1.js"}));
-    QCOMPARE(Saved(Target()), (QStringList{"selecta-ui.js=selecta/selecta-ui-1.12.1.js",
-                                           "selecta.dev.js=selecta/selecta-3.7.1.js",
-                                           "selecta.min.js=selecta/selecta-3.7.1.min.js"}));
+    QCOMPARE(FileRequests(),
+             (QStringList{"selecta/selecta-3.7.1.min.js",
+                          "selecta/selecta-3.7.1.js",
+                          "selecta/gone.js",
+                          "selecta/selecta-ui-1.12.1.js"}));
+    QCOMPARE(Saved(Target()),
+             (QStringList{"selecta-ui.js=selecta/selecta-ui-1.12.1.js",
+                          "selecta.dev.js=selecta/selecta-3.7.1.js",
+                          "selecta.min.js=selecta/selecta-3.7.1.min.js"}));
 }
 
 void tst_JsDownloader::cometelInstallerIsNeverStarted()
@@ -793,19 +967,24 @@ void tst_JsDownloader::cometelInstallerIsNeverStarted()
     // An installer that would leave a mark if anything ran it.
     const QString mark = m_server.Path(QStringLiteral("ran"));
     const QByteArray installer = "#!/bin/sh\ntouch '" + mark.toUtf8() + "'\n";
-    QVERIFY(m_server.Https().Serve(m_server.P(kFolder + QStringLiteral("cometel/setup.exe")), installer));
-    ServeList(List({{QStringLiteral("cometel"),
-                     QStringLiteral("ver=\"1.10\" winlink=\"cometel/setup.exe\" sha256=\"%1\"")
-                         .arg(QString::fromLatin1(QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex()))}}));
+    QVERIFY(m_server.Https().Serve(m_server.P(kFolder + QStringLiteral("cometel/setup.exe")),
+                                   installer));
+    ServeList(List(
+        {{QStringLiteral("cometel"),
+          QStringLiteral("ver=\"1.10\" winlink=\"cometel/setup.exe\" sha256=\"%1\"")
+              .arg(QString::fromLatin1(
+                  QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex()))}}));
     Run(QStringLiteral("Cometel"));
     QCOMPARE(m_messages, QStringList());
     const QString saved = Target() + QStringLiteral("/InstallMeteor.exe");
     QCOMPARE(ReadFile(saved), installer);
-    QCOMPARE(QFileInfo(saved).permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther | QFile::ExeUser),
+    QCOMPARE(QFileInfo(saved).permissions()
+                 & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther | QFile::ExeUser),
              QFileDevice::Permissions());
     QTest::qWait(200);
     QVERIFY(!QFileInfo::exists(mark));
-    QCOMPARE(QDir(Target()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"InstallMeteor.exe"});
+    QCOMPARE(QDir(Target()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"InstallMeteor.exe"});
 }
 
 void tst_JsDownloader::folderThatCannotBeMade()

@@ -495,8 +495,10 @@ void tst_JsPlugins::menus_data()
                                             "Go to mobile.selecta.js.org",
                                             "Go to ui.selecta.js.org"};
     QTest::newRow("Panora") << "Panora" << QStringList{"Download Framework", "Go to panora.js.org"};
-    QTest::newRow("Facetor") << "Facetor" << QStringList{"Download Framework", "Go to facetor.js.org", "|"};
-    QTest::newRow("Cometel") << "Cometel" << QStringList{"Download Framework", "Go to cometel.js.org"};
+    QTest::newRow("Facetor") << "Facetor"
+                             << QStringList{"Download Framework", "Go to facetor.js.org", "|"};
+    QTest::newRow("Cometel") << "Cometel"
+                             << QStringList{"Download Framework", "Go to cometel.js.org"};
 }
 
 void tst_JsPlugins::menus()

@@ -18,7 +18,12 @@ SJsDownloaderTraits CometelDownloaderTraits()
     traits.description = L"Enter location for Cometel framework. Version: ";
     traits.version = {L"cometel", L"ver"};
     traits.proposeFolder = true;
-    traits.files = {{std::wstring(), L"/InstallMeteor.exe", {L"cometel", L"winlink"}, {}, {L"cometel", L"bkwinurl"}, L"sha256"}};
+    traits.files = {{std::wstring(),
+                     L"/InstallMeteor.exe",
+                     {L"cometel", L"winlink"},
+                     {},
+                     {L"cometel", L"bkwinurl"},
+                     L"sha256"}};
     traits.source = EJsListSource::Fetched;
     traits.backup = EJsBackup::WholeAddress;
     traits.emptyFolderMessage = L"You must define framework directory";

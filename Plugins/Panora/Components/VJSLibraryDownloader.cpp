@@ -18,7 +18,8 @@ SJsDownloaderTraits PanoraDownloaderTraits()
     traits.description = L"Enter location for Panora framework. Version: ";
     traits.version = {L"panora", L"ver"};
     traits.proposeFolder = true;
-    traits.files = {{std::wstring(), L"/vue.js", {L"panora", L"link"}, {}, {L"panora", L"bkurl"}, L"sha256"}};
+    traits.files = {
+        {std::wstring(), L"/vue.js", {L"panora", L"link"}, {}, {L"panora", L"bkurl"}, L"sha256"}};
     traits.source = EJsListSource::Fetched;
     traits.backup = EJsBackup::WholeAddress;
     traits.emptyFolderMessage = L"You must define framework directory";

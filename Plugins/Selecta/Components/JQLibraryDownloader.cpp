@@ -27,7 +27,12 @@ SJsDownloaderTraits SelectaDownloaderTraits()
                     {L"mobile", L"Load Selecta Mobile", false},
                     {L"ui", L"Load Selecta UI", false}};
     traits.files = {
-        {L"min", L"/selecta.min.js", {L"selecta3", L"link"}, {L"selecta2", L"link"}, {L"selecta3", L"bkurl"}, L"sha256"},
+        {L"min",
+         L"/selecta.min.js",
+         {L"selecta3", L"link"},
+         {L"selecta2", L"link"},
+         {L"selecta3", L"bkurl"},
+         L"sha256"},
         {L"max",
          L"/selecta.dev.js",
          {L"selecta3", L"developlink"},
@@ -40,7 +45,12 @@ SJsDownloaderTraits SelectaDownloaderTraits()
          {L"selecta3", L"mobilelink"},
          {L"selecta3", L"bkmoburl"},
          L"mobsha256"},
-        {L"ui", L"/selecta-ui.js", {L"selecta3", L"uilink"}, {L"selecta3", L"uilink"}, {L"selecta3", L"bkuiurl"}, L"uisha256"},
+        {L"ui",
+         L"/selecta-ui.js",
+         {L"selecta3", L"uilink"},
+         {L"selecta3", L"uilink"},
+         {L"selecta3", L"bkuiurl"},
+         L"uisha256"},
     };
     traits.source = EJsListSource::Fetched;
     traits.backup = EJsBackup::AfterFolder;
