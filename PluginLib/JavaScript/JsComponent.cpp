@@ -55,6 +55,7 @@ CJsComponent::CJsComponent(SJsPluginTraits traits)
     , m_switch(m_traits.settingsKey, m_traits.storedOn)
     , m_documents(m_traits.documentManager ? m_traits.documentManager(m_traits)
                                            : std::make_unique<CJsDocumentManager>(m_traits))
+    , m_downloader(m_traits.downloader ? m_traits.downloader() : nullptr)
 {
     for (size_t i = 0; i < m_traits.icons.size(); ++i)
         m_icons.push_back(std::make_unique<CPluginIcon>());
@@ -108,6 +109,8 @@ void CJsComponent::InitComponent(SDK::IApplication *app)
         }
     }
     m_documents->Init(app);
+    if (m_downloader)
+        m_downloader->Init(app);
 }
 
 QIcon CJsComponent::GetIcon()
@@ -212,6 +215,10 @@ void CJsComponent::FillMenu(SDK::IMenu *menu)
         = plugins->InsertSubMenu(new SDK::CEmptyCmd(m_traits.settingsKey, iconKey, 0), -1);
     if (!submenu)
         return;
+    if (m_downloader) {
+        SDK::ICommand *download = m_downloader->MakeCommand();
+        submenu->InsertCommand(download, -1, 0);
+    }
     for (const SJsSiteRow &site : m_traits.sites) {
         SDK::ICommand *command = new CGoToSiteCmd(GetSiteAddress(site), site.commandName);
         submenu->InsertCommand(command, -1, 0);

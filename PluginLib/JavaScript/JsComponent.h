@@ -7,6 +7,7 @@
 
 #include "JavaScript/JsDocumentManager.h"
 #include "JavaScript/JsPluginTraits.h"
+#include "JavaScript/LibraryDownloader.h"
 #include "Language/PluginSwitch.h"
 #include "PluginIcon.h"
 
@@ -80,7 +81,8 @@ public:
     void OnFrameworkFound();
     // That project was closed: off when on, nothing when off.
     void OnFrameworkGone();
-    // sigFillMenu: the sub-menu at the end of "Plug&ins" with the row's site commands.
+    // sigFillMenu: the sub-menu at the end of "Plug&ins" with the download command and
+    // the row's site commands.
     void FillMenu(SDK::IMenu *menu);
     // sigIconsChanged: each icon becomes the resource manager's of its key.
     void OnIconsChanged();
@@ -100,6 +102,8 @@ public:
     const SJsPluginTraits &GetTraits() const { return m_traits; }
     SDK::IApplication *GetApp() const { return m_pApp; }
     CJsDocumentManager &GetDocumentManager() { return *m_documents; }
+    // The row's downloader; null when the row has none.
+    CJsLibraryDownloader *GetDownloader() const { return m_downloader.get(); }
 
 private:
     void Switch(bool on);
@@ -110,6 +114,7 @@ private:
     SJsPluginTraits m_traits;
     CPluginSwitch m_switch;
     std::unique_ptr<CJsDocumentManager> m_documents;
+    std::unique_ptr<CJsLibraryDownloader> m_downloader;
     SDK::IApplication *m_pApp = nullptr;
     bool m_bSwitching = false;
     std::vector<std::unique_ptr<CPluginIcon>> m_icons;

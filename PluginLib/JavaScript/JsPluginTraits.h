@@ -25,6 +25,7 @@ namespace PluginLib {
 class CJsActivateHandler;
 class CJsComponent;
 class CJsDocumentManager;
+class CJsLibraryDownloader;
 struct SJsPluginTraits;
 
 // An icon of the plug-in's resources, registered under its key.
@@ -116,6 +117,10 @@ struct SJsPluginTraits
     bool htmlLinterFlag = false;
     // Data the plug-in's handlers read, loaded once when the document manager starts.
     std::vector<std::function<void(SDK::IApplication *)>> dataLoaders;
+
+    // The plug-in's download wizard, made with the component; its command comes first
+    // in the sub-menu. None: no download command.
+    std::function<std::unique_ptr<CJsLibraryDownloader>()> downloader;
 
     // The row's own classes over the kit's Plugins Manager row and document manager
     // (empty: the kit's).

@@ -457,12 +457,15 @@ void tst_JsPlugins::menus_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("entries");
     QTest::newRow("Selecta") << "Selecta"
-                             << QStringList{"Go to selecta.js.org",
+                             << QStringList{"Download library",
+                                            "Go to selecta.js.org",
                                             "Go to mobile.selecta.js.org",
                                             "Go to ui.selecta.js.org"};
-    QTest::newRow("Panora") << "Panora" << QStringList{"Go to panora.js.org"};
-    QTest::newRow("Facetor") << "Facetor" << QStringList{"Go to facetor.js.org", "|"};
-    QTest::newRow("Cometel") << "Cometel" << QStringList{"Go to cometel.js.org"};
+    QTest::newRow("Panora") << "Panora" << QStringList{"Download Framework", "Go to panora.js.org"};
+    QTest::newRow("Facetor") << "Facetor"
+                             << QStringList{"Download Framework", "Go to facetor.js.org", "|"};
+    QTest::newRow("Cometel") << "Cometel"
+                             << QStringList{"Download Framework", "Go to cometel.js.org"};
 }
 
 void tst_JsPlugins::menus()

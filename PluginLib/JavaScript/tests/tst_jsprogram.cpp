@@ -1,7 +1,7 @@
 // The four JavaScript library plug-ins in the real program beside Twig: a first run
 // with nothing stored leaves Selecta on and the others off in the settings, "Plug&ins"
-// holds each one's sub-menu with its entries, and a plug-in ticked in the Plugins
-// Manager is stored on when the program closes.
+// holds each one's sub-menu with its entries (the download command first), and a
+// plug-in ticked in the Plugins Manager is stored on when the program closes.
 
 #include "App/tests/PluginProgramSteps.h"
 #include "App/tests/ProbeRun.h"
@@ -86,12 +86,15 @@ void tst_JsProgram::firstRunAndMenus()
     QCOMPARE(run.results.size(), steps.size());
 
     const QList<QStringList> entries{
-        {QStringLiteral("Go to selecta.js.org"),
+        {QStringLiteral("Download library"),
+         QStringLiteral("Go to selecta.js.org"),
          QStringLiteral("Go to mobile.selecta.js.org"),
          QStringLiteral("Go to ui.selecta.js.org")},
-        {QStringLiteral("Go to panora.js.org")},
-        {QStringLiteral("Go to facetor.js.org"), QStringLiteral("-")},
-        {QStringLiteral("Go to cometel.js.org")},
+        {QStringLiteral("Download Framework"), QStringLiteral("Go to panora.js.org")},
+        {QStringLiteral("Download Framework"),
+         QStringLiteral("Go to facetor.js.org"),
+         QStringLiteral("-")},
+        {QStringLiteral("Download Framework"), QStringLiteral("Go to cometel.js.org")},
         {QStringLiteral("Go to twig.symfony.com"), QStringLiteral("-")},
     };
     for (int i = 0; i < titles.size(); ++i)
