@@ -12,26 +12,19 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QLibrary>
 #include <QtTest>
 
 #include <typeinfo>
 
 namespace {
 
-struct SRow
+std::vector<SJsRow> FrameworkRows()
 {
-    QString library;
-    std::wstring name;
-    std::wstring key;
-};
-
-const SRow kRows[] = {
-    {QStringLiteral("libKinetra.so"), L"Kinetra Plugin", L"Kinetra"},
-    {QStringLiteral("libGlowen.so"), L"Glowen Plugin", L"Glowen"},
-    {QStringLiteral("libSpinal.so"), L"Spinal Plugin", L"Spinal"},
-    {QStringLiteral("libFacetry.so"), L"Facetry Plugin", L"Facetry"},
-};
+    return {{QStringLiteral("libKinetra.so"), L"Kinetra Plugin", L"Kinetra"},
+            {QStringLiteral("libGlowen.so"), L"Glowen Plugin", L"Glowen"},
+            {QStringLiteral("libSpinal.so"), L"Spinal Plugin", L"Spinal"},
+            {QStringLiteral("libFacetry.so"), L"Facetry Plugin", L"Facetry"}};
+}
 
 QStringList Names(const std::vector<std::wstring> &names)
 {
@@ -80,37 +73,17 @@ private slots:
 
 private:
     CPluginTestKit *Kit() const { return m_fixture.Kit(); }
-    TE::SDK::IPlugin *Plugin(const std::wstring &name) const
-    {
-        return Kit()->Plugins()->GetPlugin(name);
-    }
-    TE::PluginLib::CJsComponent *Js(const std::wstring &name) const
-    {
-        return dynamic_cast<TE::PluginLib::CJsComponent *>(Plugin(name));
-    }
+    TE::SDK::IPlugin *Plugin(const std::wstring &name) const { return m_rows.Plugin(name); }
+    TE::PluginLib::CJsComponent *Js(const std::wstring &name) const { return m_rows.Js(name); }
     TE::SDK::IPluginActivateHandler *Row(const std::wstring &name) const
     {
-        TE::SDK::IPlugin *plugin = Plugin(name);
-        return plugin && plugin->GetActivateHandlers().size() == 1
-                   ? plugin->GetActivateHandlers().front()
-                   : nullptr;
+        return m_rows.Row(name);
     }
     // The four that are on, in the table's order, joined by "+".
-    QString On() const
-    {
-        QStringList on;
-        for (const SRow &row : kRows) {
-            if (Row(row.name) && Row(row.name)->IsActive())
-                on << QString::fromStdWString(row.key);
-        }
-        return on.join(QLatin1Char('+'));
-    }
+    QString On() const { return m_rows.On(); }
     void AllOff()
     {
-        for (const SRow &row : kRows) {
-            if (Row(row.name) && Row(row.name)->IsActive())
-                Row(row.name)->Activate(false);
-        }
+        m_rows.AllOff();
         if (Row(L"Panora Plugin") && Row(L"Panora Plugin")->IsActive())
             Row(L"Panora Plugin")->Activate(false);
     }
@@ -121,9 +94,9 @@ private:
         return !m_sProject.isEmpty() && Kit()->OpenProject(m_sProject);
     }
     QStringList HtmlErrors(const QString &text) const { return HtmlCheckerErrors(Kit(), text); }
-    TE::SDK::ITERegistryManager *Settings() const { return Kit()->App()->GetRegistryManager(); }
 
     CFrameworkPluginFixture m_fixture;
+    CJsRowSet m_rows{[this] { return m_fixture.Kit(); }, FrameworkRows()};
     QString m_sFirstStart;
     QStringList m_firstSaved;
     QString m_sProject;
@@ -141,9 +114,7 @@ void tst_JsFrameworks::initTestCase()
              qPrintable(m_fixture.Error()));
     // What the first start, with nothing stored, switched on and what it would save.
     m_sFirstStart = On();
-    Kit()->Plugins()->SavePluginStates();
-    for (const SRow &row : kRows)
-        m_firstSaved << QString::fromStdWString(Settings()->GetValue(L"Plugins", row.key));
+    m_firstSaved = m_rows.Saved();
 }
 
 void tst_JsFrameworks::cleanupTestCase()
@@ -161,11 +132,7 @@ void tst_JsFrameworks::cleanup()
 void tst_JsFrameworks::firstStart()
 {
     QCOMPARE(m_sFirstStart, QString());
-    QCOMPARE(m_firstSaved,
-             (QStringList{QStringLiteral("none"),
-                          QStringLiteral("none"),
-                          QStringLiteral("none"),
-                          QStringLiteral("none")}));
+    QCOMPARE(m_firstSaved, m_rows.SavedFor(QString()));
 }
 
 void tst_JsFrameworks::identity_data()
@@ -237,13 +204,9 @@ void tst_JsFrameworks::identity()
     QVERIFY(QByteArray(typeid(*plugin).name()).contains(className.toLatin1()));
 
     // The entry point answers the loaded component, the same one on every call.
-    QLibrary file(QString::fromStdWString(Kit()->App()->GetAppPath()) + QStringLiteral("Plugins/")
-                  + library);
-    auto entry
-        = reinterpret_cast<TE::SDK::GetPluginComponentFn>(file.resolve("GetPluginComponent"));
-    QVERIFY2(entry, qPrintable(file.errorString()));
-    QCOMPARE(entry(), plugin);
-    QCOMPARE(entry(), plugin);
+    QString error;
+    QCOMPARE(m_rows.EntryPoint(library, &error), plugin);
+    QCOMPARE(m_rows.EntryPoint(library, &error), plugin);
 
     // One row, with the plug-in's icon and its key.
     const std::vector<TE::SDK::IPluginActivateHandler *> handlers = plugin->GetActivateHandlers();
@@ -303,29 +266,18 @@ void tst_JsFrameworks::stored()
     QFETCH(bool, absent);
     QFETCH(QString, value);
     QFETCH(QString, on);
-    if (absent)
-        Settings()->DeleteKey(L"Plugins");
-    for (const SRow &row : kRows) {
-        if (!absent)
-            Settings()->SetValue(L"Plugins", row.key, value.toStdWString());
-        Plugin(row.name)->LoadState();
-    }
+    m_rows.Load(absent, value);
     QCOMPARE(On(), on);
     // A second reading of the same state changes nothing.
-    for (const SRow &row : kRows)
-        Plugin(row.name)->LoadState();
+    m_rows.Load(absent, value);
     QCOMPARE(On(), on);
     // What each saves is what it is now.
-    for (const SRow &row : kRows) {
-        Plugin(row.name)->SaveState();
-        QCOMPARE(QString::fromStdWString(Settings()->GetValue(L"Plugins", row.key)),
-                 on.isEmpty() ? QStringLiteral("none") : QStringLiteral("active"));
-    }
+    QCOMPARE(m_rows.Saved(), m_rows.SavedFor(on));
 }
 
 void tst_JsFrameworks::activateAlwaysSwitches()
 {
-    for (const SRow &row : kRows) {
+    for (const SJsRow &row : m_rows.Rows()) {
         TE::SDK::IPluginActivateHandler *handler = Row(row.name);
         QVERIFY(handler);
         QVERIFY(!handler->IsActive());
@@ -438,11 +390,7 @@ void tst_JsFrameworks::storedWithTheProjectOpen()
     QVERIFY(OpenProject(
         QStringLiteral("stored"),
         {QStringLiteral("node_modules/react/"), QStringLiteral("node_modules/@angular/")}));
-    Kit()->Plugins()->SavePluginStates();
-    QStringList stored;
-    for (const SRow &row : kRows)
-        stored << QString::fromStdWString(Settings()->GetValue(L"Plugins", row.key));
-    QCOMPARE(stored,
+    QCOMPARE(m_rows.Saved(),
              (QStringList{QStringLiteral("active"),
                           QStringLiteral("none"),
                           QStringLiteral("none"),
@@ -502,7 +450,7 @@ void tst_JsFrameworks::menus()
     // Present whether the plug-ins are on or off.
     for (int round = 0; round < 2; ++round) {
         if (round == 1) {
-            for (const SRow &row : kRows)
+            for (const SJsRow &row : m_rows.Rows())
                 Row(row.name)->Activate(true);
         }
         QMenu *plugins = m_fixture.FillMenus();
