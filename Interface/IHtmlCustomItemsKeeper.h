@@ -17,8 +17,9 @@ public:
     virtual void AddCustomTags(const std::vector<std::wstring> &tags) = 0;
     // Adds each name, lower-cased, to the custom attributes.
     virtual void AddCustomAttributes(const std::vector<std::wstring> &attributes) = 0;
-    // Non-zero: an attribute is looked up by its name before the first '.' and then
-    // before the first ':' ("v-on:click" as "v-on"), and ":x" or ".x" is accepted.
+    // While set: an attribute is looked up by its name before the first '.' and then
+    // before the first ':' ("v-on:click" as "v-on"), and ":x" or ".x" is accepted. The
+    // holders are counted: each non-zero call sets it, each 0 undoes one such call.
     virtual void SetFlag(int flag) = 0;
 
 protected:

@@ -7,9 +7,9 @@
 // prints) is not judged at all. The custom items keeper holds what plug-ins
 // (JavaScript frameworks) add.
 
+#include "Interface/ICAComponent.h"
 #include "Interface/IHtmlCustomItemsKeeper.h"
 #include "Interface/IParserComponent.h"
-#include "Interface/ICAComponent.h"
 #include "Linter/NameSets.h"
 
 #include <boost/signals2/connection.hpp>
@@ -35,7 +35,15 @@ class CHtmlCustomItemsKeeper final : public IHtmlCustomItemsKeeper
 public:
     void AddCustomTags(const std::vector<std::wstring> &tags) override;
     void AddCustomAttributes(const std::vector<std::wstring> &attributes) override;
-    void SetFlag(int flag) override { m_nFlag = flag; }
+    // Each non-zero call holds the relaxed names, each 0 lets one hold go: they stay
+    // while any plug-in that asked for them is on.
+    void SetFlag(int flag) override
+    {
+        if (flag)
+            ++m_nFlag;
+        else if (m_nFlag > 0)
+            --m_nFlag;
+    }
 
     bool IsCustomTag(const std::wstring &name) const;
     bool IsCustomAttribute(const std::wstring &name) const;
@@ -73,7 +81,8 @@ public:
 
 private:
     bool IsAcceptedTag(const std::wstring &lower, EContext context) const;
-    bool IsAcceptedAttribute(const std::wstring &tag, const std::wstring &name, EContext context) const;
+    bool
+    IsAcceptedAttribute(const std::wstring &tag, const std::wstring &name, EContext context) const;
 
     SDK::IApplication *m_pApp;
     CCAErrorsManager *m_pErrors;

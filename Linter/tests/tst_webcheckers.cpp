@@ -62,6 +62,7 @@ private slots:
     void hostileHtml();
     void customAttributes_data();
     void customAttributes();
+    void customAttributeHolders();
     void styleSheets_data();
     void styleSheets();
     void missingCatalogues();
@@ -302,6 +303,24 @@ void tst_webcheckers::customAttributes()
     QVERIFY(m_keeper.IsCustomTag(L"TRANSITION"));
     QCOMPARE(m_keeper.IsCustomAttribute(L".prop"), flag != 0);
     keeper.SetFlag(0);
+}
+
+void tst_webcheckers::customAttributeHolders()
+{
+    // Two plug-ins relax the names; the first to go leaves them relaxed for the other.
+    IHtmlCustomItemsKeeper &keeper = m_keeper;
+    keeper.SetFlag(1);
+    keeper.SetFlag(1);
+    keeper.SetFlag(0);
+    QVERIFY(m_keeper.IsCustomAttribute(L":href"));
+    keeper.SetFlag(0);
+    QVERIFY(!m_keeper.IsCustomAttribute(L":href"));
+    // A clearing too many does not outlast the next setting.
+    keeper.SetFlag(0);
+    keeper.SetFlag(1);
+    QVERIFY(m_keeper.IsCustomAttribute(L":href"));
+    keeper.SetFlag(0);
+    QVERIFY(!m_keeper.IsCustomAttribute(L":href"));
 }
 
 void tst_webcheckers::styleSheets_data()

@@ -53,13 +53,23 @@ std::wstring CJsActivateHandler::GetClassName() const
 CJsComponent::CJsComponent(SJsPluginTraits traits)
     : m_traits(std::move(traits))
     , m_switch(m_traits.settingsKey, m_traits.storedOn)
-    , m_documents(m_traits)
+    , m_documents(m_traits.documentManager ? m_traits.documentManager(m_traits)
+                                           : std::make_unique<CJsDocumentManager>(m_traits))
+    , m_downloader(m_traits.downloader ? m_traits.downloader() : nullptr)
 {
     for (size_t i = 0; i < m_traits.icons.size(); ++i)
         m_icons.push_back(std::make_unique<CPluginIcon>());
-    m_activateHandlers.push_back(std::make_unique<CJsActivateHandler>(this));
+    m_activateHandlers.push_back(m_traits.activateHandler
+                                     ? m_traits.activateHandler(this)
+                                     : std::make_unique<CJsActivateHandler>(this));
     if (m_traits.libraryRule != ELibraryRule::Never)
-        m_libraryConnection = m_documents.sigLibraryFound.connect([this] { OnLibraryFound(); });
+        m_libraryConnection = m_documents->sigLibraryFound.connect([this] { OnLibraryFound(); });
+    if (!m_traits.frameworkFolder.empty()) {
+        m_frameworkFoundConnection
+            = m_documents->FrameworkFound.connect([this] { OnFrameworkFound(); });
+        m_frameworkGoneConnection
+            = m_documents->FrameworkGone.connect([this] { OnFrameworkGone(); });
+    }
 }
 
 CJsComponent::~CJsComponent() = default;
@@ -79,7 +89,7 @@ void CJsComponent::OnAppClosing()
     // gone, so it lets go of them now.
     m_menuConnection.disconnect();
     m_closingConnection.disconnect();
-    m_documents.Release();
+    m_documents->Release();
     for (const auto &icon : m_icons)
         icon->Release();
 }
@@ -98,7 +108,9 @@ void CJsComponent::InitComponent(SDK::IApplication *app)
                 help->AddHandler(handler, false);
         }
     }
-    m_documents.Init(app);
+    m_documents->Init(app);
+    if (m_downloader)
+        m_downloader->Init(app);
 }
 
 QIcon CJsComponent::GetIcon()
@@ -134,6 +146,18 @@ void CJsComponent::OnLibraryFound()
     // A library announced while the plug-in is switching (its own announcement, or one
     // a listener makes meanwhile) finds the switching under way.
     if (!IsOn() && !m_bSwitching)
+        SwitchState();
+}
+
+void CJsComponent::OnFrameworkFound()
+{
+    if (!IsOn() && !m_bSwitching)
+        SwitchState();
+}
+
+void CJsComponent::OnFrameworkGone()
+{
+    if (IsOn() && !m_bSwitching)
         SwitchState();
 }
 
@@ -173,9 +197,9 @@ void CJsComponent::Switch(bool on)
         }
     }
     if (on)
-        m_documents.Enable();
+        m_documents->AttachToAllDocuments();
     else
-        m_documents.Disable();
+        m_documents->DetachFromAllDocuments();
 }
 
 void CJsComponent::FillMenu(SDK::IMenu *menu)
@@ -185,11 +209,16 @@ void CJsComponent::FillMenu(SDK::IMenu *menu)
     SDK::MenuItemPtr plugins = menu->GetMenuItem({L"Plug&ins"});
     if (!plugins)
         return;
-    const std::wstring iconKey = m_traits.icons.empty() ? std::wstring() : m_traits.icons.front().key;
+    const std::wstring iconKey
+        = m_traits.icons.empty() ? std::wstring() : m_traits.icons.front().key;
     SDK::MenuItemPtr submenu
         = plugins->InsertSubMenu(new SDK::CEmptyCmd(m_traits.settingsKey, iconKey, 0), -1);
     if (!submenu)
         return;
+    if (m_downloader) {
+        SDK::ICommand *download = m_downloader->MakeCommand();
+        submenu->InsertCommand(download, -1, 0);
+    }
     for (const SJsSiteRow &site : m_traits.sites) {
         SDK::ICommand *command = new CGoToSiteCmd(GetSiteAddress(site), site.commandName);
         submenu->InsertCommand(command, -1, 0);

@@ -7,6 +7,7 @@
 
 #include "JavaScript/JsDocumentManager.h"
 #include "JavaScript/JsPluginTraits.h"
+#include "JavaScript/LibraryDownloader.h"
 #include "Language/PluginSwitch.h"
 #include "PluginIcon.h"
 
@@ -76,7 +77,12 @@ public:
     void SwitchState();
     // A matching library was announced: on when off, nothing when on.
     void OnLibraryFound();
-    // sigFillMenu: the sub-menu at the end of "Plug&ins" with the row's site commands.
+    // The project opened holds the row's framework folder: on when off, nothing when on.
+    void OnFrameworkFound();
+    // That project was closed: off when on, nothing when off.
+    void OnFrameworkGone();
+    // sigFillMenu: the sub-menu at the end of "Plug&ins" with the download command and
+    // the row's site commands.
     void FillMenu(SDK::IMenu *menu);
     // sigIconsChanged: each icon becomes the resource manager's of its key.
     void OnIconsChanged();
@@ -95,7 +101,9 @@ public:
 
     const SJsPluginTraits &GetTraits() const { return m_traits; }
     SDK::IApplication *GetApp() const { return m_pApp; }
-    CJsDocumentManager &GetDocumentManager() { return m_documents; }
+    CJsDocumentManager &GetDocumentManager() { return *m_documents; }
+    // The row's downloader; null when the row has none.
+    CJsLibraryDownloader *GetDownloader() const { return m_downloader.get(); }
 
 private:
     void Switch(bool on);
@@ -105,15 +113,30 @@ private:
 
     SJsPluginTraits m_traits;
     CPluginSwitch m_switch;
-    CJsDocumentManager m_documents;
+    std::unique_ptr<CJsDocumentManager> m_documents;
+    std::unique_ptr<CJsLibraryDownloader> m_downloader;
     SDK::IApplication *m_pApp = nullptr;
     bool m_bSwitching = false;
     std::vector<std::unique_ptr<CPluginIcon>> m_icons;
     std::vector<std::unique_ptr<CJsActivateHandler>> m_activateHandlers;
     boost::signals2::scoped_connection m_menuConnection;
     boost::signals2::scoped_connection m_libraryConnection;
+    boost::signals2::scoped_connection m_frameworkFoundConnection;
+    boost::signals2::scoped_connection m_frameworkGoneConnection;
     boost::signals2::scoped_connection m_closingConnection;
 };
+
+// The row's Plugins Manager row and document manager made as the plug-in's own classes
+// over the kit's (each with the kit's constructor).
+template<class TActivateHandler, class TDocumentManager> void UseRowClasses(SJsPluginTraits &traits)
+{
+    traits.activateHandler = [](CJsComponent *owner) -> std::unique_ptr<CJsActivateHandler> {
+        return std::make_unique<TActivateHandler>(owner);
+    };
+    traits.documentManager = [](const SJsPluginTraits &row) -> std::unique_ptr<CJsDocumentManager> {
+        return std::make_unique<TDocumentManager>(row);
+    };
+}
 
 } // namespace PluginLib
 } // namespace TE

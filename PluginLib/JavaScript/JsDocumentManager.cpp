@@ -7,6 +7,9 @@
 #include "Interface/IHtmlCustomItemsKeeper.h"
 #include "Interface/IPortfolio.h"
 
+#include <QDir>
+#include <QString>
+
 #include <algorithm>
 
 namespace TE {
@@ -27,22 +30,58 @@ void CJsDocumentManager::Init(SDK::IApplication *app)
               ->GetDocManager();
     if (documents) {
         m_connections.emplace_back(documents->sigDocumentCreated.connect(
-            [this](const SyntaxParser::GRDocumentPtr &document) { OnDocumentCreated(document); }));
+            [this](const SyntaxParser::GRDocumentPtr &document) { OnDocumentAdded(document); }));
     }
     for (const auto &load : m_traits.dataLoaders) {
         if (load)
             load(app);
     }
-    if (m_traits.libraryRule == ELibraryRule::Never)
+    const bool libraries = m_traits.libraryRule != ELibraryRule::Never;
+    const bool framework = !m_traits.frameworkFolder.empty();
+    if (!libraries && !framework)
         return;
     Portfolio::IPortfolio *project
         = SDK::QueryComponent<Portfolio::IPMComponent>(app, L"IPMComponent")->GetPortfolio();
     if (!project)
         return;
-    for (const std::wstring &name : m_traits.projectLibraries)
-        project->AddLibrary(name);
-    m_connections.emplace_back(project->sigCurrentLibraryChanged.connect(
-        [this](Portfolio::IPortfolio *pm) { OnCurrentLibrary(pm); }));
+    if (libraries) {
+        for (const std::wstring &name : m_traits.projectLibraries)
+            project->AddLibrary(name);
+        m_connections.emplace_back(project->sigCurrentLibraryChanged.connect(
+            [this](Portfolio::IPortfolio *pm) { OnCurrentLibrary(pm); }));
+    }
+    if (framework) {
+        m_connections.emplace_back(project->sigProjectOpened.connect(
+            [this](Portfolio::IPortfolio *pm) { OnProjectOpened(pm); }));
+        m_connections.emplace_back(project->sigProjectClosed.connect(
+            [this](Portfolio::IPortfolio *pm) { OnProjectClosed(pm); }));
+    }
+}
+
+void CJsDocumentManager::OnProjectOpened(Portfolio::IPortfolio *project)
+{
+    m_bFrameworkFound = false;
+    if (!project || m_traits.frameworkFolder.empty())
+        return;
+    // The folder and the row's "/node_modules/..." are joined as they stand.
+    const std::wstring folder = project->GetProjectFolder();
+    if (folder.empty() || !FolderExists(folder + m_traits.frameworkFolder))
+        return;
+    FrameworkFound();
+    m_bFrameworkFound = true;
+}
+
+void CJsDocumentManager::OnProjectClosed(Portfolio::IPortfolio *)
+{
+    const bool found = m_bFrameworkFound;
+    m_bFrameworkFound = false;
+    if (found)
+        FrameworkGone();
+}
+
+bool CJsDocumentManager::FolderExists(const std::wstring &path)
+{
+    return !path.empty() && QDir(QString::fromStdWString(path)).exists();
 }
 
 void CJsDocumentManager::OnCurrentLibrary(Portfolio::IPortfolio *project)
@@ -67,7 +106,7 @@ bool CJsDocumentManager::MatchesLibrary(const std::wstring &name) const
     return false;
 }
 
-void CJsDocumentManager::OnDocumentCreated(const SyntaxParser::GRDocumentPtr &document)
+void CJsDocumentManager::OnDocumentAdded(const SyntaxParser::GRDocumentPtr &document)
 {
     if (m_bEnabled)
         AttachHandlers(document);
@@ -128,7 +167,7 @@ std::vector<SyntaxParser::GRDocumentPtr> CJsDocumentManager::Documents() const
     return documents ? documents->GetDocuments() : std::vector<SyntaxParser::GRDocumentPtr>();
 }
 
-void CJsDocumentManager::Enable()
+void CJsDocumentManager::AttachToAllDocuments()
 {
     const std::vector<SyntaxParser::GRDocumentPtr> documents = Documents();
     if (m_traits.htmlLinterFlag)
@@ -138,7 +177,7 @@ void CJsDocumentManager::Enable()
         AttachHandlers(document);
 }
 
-void CJsDocumentManager::Disable()
+void CJsDocumentManager::DetachFromAllDocuments()
 {
     const std::vector<SyntaxParser::GRDocumentPtr> documents = Documents();
     if (m_traits.htmlLinterFlag)

@@ -1,8 +1,10 @@
 #pragma once
 // A JavaScript plug-in's document manager: loads the row's data once, registers the
 // row's libraries with the project model and tells (sigLibraryFound) when the project
-// announces one that matches; while the plug-in is on, every parsed document gets the
-// row's handlers, and switching off takes them out of every document by name.
+// announces one that matches, and (FrameworkFound, FrameworkGone) when a project holding
+// the row's framework folder is opened and closed; while the plug-in is on, every parsed
+// document gets the row's handlers, and switching off takes them out of every document
+// by name.
 //
 // A document that cannot take its handlers (no "IACManager", no tooltip manager, a
 // maker that throws) is skipped with what it got so far; the others go on.
@@ -31,29 +33,40 @@ class CJsDocumentManager
 {
 public:
     explicit CJsDocumentManager(const SJsPluginTraits &traits);
-    ~CJsDocumentManager();
+    virtual ~CJsDocumentManager();
     CJsDocumentManager(const CJsDocumentManager &) = delete;
     CJsDocumentManager &operator=(const CJsDocumentManager &) = delete;
 
     // The matching library was announced (not emitted while the plug-in does not follow
     // libraries).
     boost::signals2::signal<void()> sigLibraryFound;
+    // The project opened holds the row's framework folder; the project that did was
+    // closed (neither emitted without a framework folder in the row).
+    boost::signals2::signal<void()> FrameworkFound;
+    boost::signals2::signal<void()> FrameworkGone;
 
     // Follows the parser's new documents, loads the data, registers the libraries and
-    // follows the announcements. A missing "IParserComponent" or "IPMComponent" throws
-    // the storage's error.
+    // follows the announcements and the projects opened and closed. A missing
+    // "IParserComponent" or "IPMComponent" throws the storage's error.
     void Init(SDK::IApplication *app);
     // On: every parsed document gets the handlers, and each created from now on; the
     // HTML checker relaxed when the row asks. Off: the handlers out of every document
     // by name, the checker back.
-    void Enable();
-    void Disable();
+    void AttachToAllDocuments();
+    void DetachFromAllDocuments();
     bool IsEnabled() const { return m_bEnabled; }
     // The application closes: stops following the parser and the project model.
     void Release() { m_connections.clear(); }
 
-    void OnDocumentCreated(const SyntaxParser::GRDocumentPtr &document);
+    void OnDocumentAdded(const SyntaxParser::GRDocumentPtr &document);
     void OnCurrentLibrary(Portfolio::IPortfolio *project);
+    // The framework folder is looked for when a project opens, and forgotten when it
+    // closes.
+    void OnProjectOpened(Portfolio::IPortfolio *project);
+    void OnProjectClosed(Portfolio::IPortfolio *project);
+    bool IsFrameworkFound() const { return m_bFrameworkFound; }
+    // The path names an existing directory (a file of that name does not count).
+    static bool FolderExists(const std::wstring &path);
     // Whether an announced name switches the plug-in on by the row's rule.
     bool MatchesLibrary(const std::wstring &name) const;
     // The row's handlers into the document; false when it was skipped or failed.
@@ -71,6 +84,7 @@ private:
     const SJsPluginTraits &m_traits;
     SDK::IApplication *m_pApp = nullptr;
     bool m_bEnabled = false;
+    bool m_bFrameworkFound = false;
     std::vector<boost::signals2::scoped_connection> m_connections;
 };
 

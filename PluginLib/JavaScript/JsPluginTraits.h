@@ -11,6 +11,7 @@
 #include "Language/PluginSwitch.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ class IApplication;
 }
 
 namespace PluginLib {
+
+class CJsActivateHandler;
+class CJsComponent;
+class CJsDocumentManager;
+class CJsLibraryDownloader;
+struct SJsPluginTraits;
 
 // An icon of the plug-in's resources, registered under its key.
 struct SJsIconRow
@@ -90,6 +97,10 @@ struct SJsPluginTraits
     ELibraryRule libraryRule = ELibraryRule::Never;
     std::vector<std::wstring> libraryMatches;
     std::wstring announceOnSwitchOn;
+    // The framework's package folder after the project folder ("/node_modules/react"):
+    // opening a project that holds it as a directory switches the plug-in on, closing
+    // that project switches it off. Empty: projects do not switch the plug-in.
+    std::wstring frameworkFolder;
 
     // Sub-menu below "Plug&ins": the site commands in order, then a separator when asked.
     std::vector<SJsSiteRow> sites;
@@ -106,6 +117,15 @@ struct SJsPluginTraits
     bool htmlLinterFlag = false;
     // Data the plug-in's handlers read, loaded once when the document manager starts.
     std::vector<std::function<void(SDK::IApplication *)>> dataLoaders;
+
+    // The plug-in's download wizard, made with the component; its command comes first
+    // in the sub-menu. None: no download command.
+    std::function<std::unique_ptr<CJsLibraryDownloader>()> downloader;
+
+    // The row's own classes over the kit's Plugins Manager row and document manager
+    // (empty: the kit's).
+    std::function<std::unique_ptr<CJsActivateHandler>(CJsComponent *)> activateHandler;
+    std::function<std::unique_ptr<CJsDocumentManager>(const SJsPluginTraits &)> documentManager;
 };
 
 } // namespace PluginLib

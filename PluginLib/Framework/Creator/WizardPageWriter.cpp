@@ -85,6 +85,16 @@ int CWizardPageWriter::BeginPage(const std::wstring &tab, const std::wstring &na
     return PageCount() - 1;
 }
 
+int CWizardPageWriter::BeginNamedPage(const std::wstring &name,
+                                      const std::wstring &tab,
+                                      const std::wstring &desc)
+{
+    SPage page;
+    page.open = L"<page" + AttributesText({{L"name", name}, {L"tab", tab}, {L"desc", desc}}) + L'>';
+    m_pages.push_back(std::move(page));
+    return PageCount() - 1;
+}
+
 void CWizardPageWriter::BeginLine()
 {
     if (m_pages.empty())
@@ -187,6 +197,11 @@ void CWizardPageWriter::AddImage(const std::wstring &src)
     AddElement({{L"type", L"image"}, {L"src", src}});
 }
 
+void CWizardPageWriter::AddControl(const Attributes &attributes)
+{
+    AddElement(attributes);
+}
+
 std::wstring CWizardPageWriter::GetPageXml(int index) const
 {
     if (index < 0 || index >= PageCount())
@@ -207,6 +222,18 @@ std::wstring CWizardPageWriter::GetWizardXml() const
 {
     std::wstring xml = (m_sName.empty() ? std::wstring(L"<plugin>") : L"<plugin" + AttributesText({{L"name", m_sName}}) + L">")
                        + L"\n<title" + AttributesText({{L"text", m_sTitle}, {L"image", m_sImage}}) + L"/>\n";
+    for (int i = 0; i < PageCount(); ++i)
+        xml += GetPageXml(i) + L'\n';
+    xml += L"</plugin>";
+    return xml;
+}
+
+std::wstring CWizardPageWriter::GetWizardDocument() const
+{
+    std::wstring xml = L"<?xml version='1.0' encoding='UTF-8'?>\n<plugin"
+                       + (m_sName.empty() ? std::wstring() : AttributesText({{L"name", m_sName}}))
+                       + L"><title" + AttributesText({{L"text", m_sTitle}, {L"image", m_sImage}})
+                       + L"></title>\n";
     for (int i = 0; i < PageCount(); ++i)
         xml += GetPageXml(i) + L'\n';
     xml += L"</plugin>";

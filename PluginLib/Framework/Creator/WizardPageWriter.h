@@ -23,6 +23,8 @@ public:
     // Starts a new page (attributes tab, name, desc, scroll); the controls that follow
     // go onto it. Returns the page's index.
     int BeginPage(const std::wstring &tab, const std::wstring &name, const std::wstring &desc, bool scroll = false);
+    // The same page opened with its attributes in the order name, tab, desc.
+    int BeginNamedPage(const std::wstring &name, const std::wstring &tab, const std::wstring &desc);
     // Starts a new row on the current page; a control added before any row gets one.
     void BeginLine();
 
@@ -36,6 +38,8 @@ public:
     void AddRadioButton(const std::wstring &name, const std::wstring &caption, bool checked);
     void AddLink(const std::wstring &text, const std::wstring &url);
     void AddImage(const std::wstring &src);
+    // An element of exactly these attributes, in this order (values escaped).
+    void AddControl(const std::vector<std::pair<std::wstring, std::wstring>> &attributes);
     // The usual shape of one field: a row with its label (marked required when asked),
     // then a row with the edit (a masked one when password) and its description as a
     // multi-line label.
@@ -59,6 +63,10 @@ public:
     int PageCount() const { return static_cast<int>(m_pages.size()); }
     // The whole wizard: "<plugin>", the title, every page, "</plugin>".
     std::wstring GetWizardXml() const;
+    // The whole wizard as a document: the XML declaration, "<plugin>" with its title
+    // closed by "</title>" on the same line, every page, "</plugin>"; no line feed at
+    // the end.
+    std::wstring GetWizardDocument() const;
     // One page alone ("<page ...>...</page>"), for IHTMLWizard::ReplacePage; empty for
     // an index out of range.
     std::wstring GetPageXml(int index) const;

@@ -105,8 +105,8 @@ TE::PluginLib::SJsPluginTraits TestRow(bool editorDocumentNeeded)
     traits.libraryMatches = {L"test.js"};
     for (const wchar_t *name : {L"CTestDynHelpHandler", L"CTestUIDynHelpHandler"})
         traits.help.push_back({name, [name](TE::SDK::IApplication *) {
-                                 return boost::make_shared<CTestHelpHandler>(name);
-                             }});
+                                   return boost::make_shared<CTestHelpHandler>(name);
+                               }});
     for (const wchar_t *name : {L"CTestACHandler", L"CTestMHtmlACHandler"}) {
         SJsDocumentRow row;
         row.className = name;
@@ -148,6 +148,9 @@ private slots:
     void failedSwitchKeepsTheState();
     void noProjectModel();
     void closingLetsGo();
+    void frameworkProjectEquipsDocuments();
+    void frameworkRowNeedsTheProjectModel();
+    void rowClasses();
 
 private:
     // The handler names of the document: completion ones, then tooltip ones, by "+".
@@ -470,6 +473,110 @@ void tst_JsKit::closingLetsGo()
     QVERIFY(!m_pComponent->IsOn());
     m_pKit->Close(before);
     m_pKit->Close(after);
+}
+
+void tst_JsKit::frameworkProjectEquipsDocuments()
+{
+    TE::PluginLib::SJsPluginTraits traits = TestRow(true);
+    traits.libraryRule = TE::PluginLib::ELibraryRule::Never;
+    traits.frameworkFolder = L"/node_modules/testfw";
+    m_pComponent = std::make_unique<TE::PluginLib::CJsComponent>(traits);
+    m_pComponent->AttachApplication(m_pKit->App());
+    m_pComponent->InitComponent(m_pKit->App());
+    const QString folder
+        = m_pKit->MakeFolder(QStringLiteral("fw"), {QStringLiteral("node_modules/testfw/")});
+    // Switched on by the project with no document open: only later documents.
+    QVERIFY(m_pKit->OpenProject(folder));
+    QVERIFY(m_pComponent->IsOn());
+    QVERIFY(m_pComponent->GetDocumentManager().IsFrameworkFound());
+    const QString all = QStringLiteral("CTestACHandler+CTestMHtmlACHandler+CTestFunctionTTHandler");
+    CTesselDoc *page = m_pKit->Open(QStringLiteral("page.js"), QStringLiteral("var a;\n"));
+    QVERIFY(page && m_pKit->Parsed(page));
+    QCOMPARE(Handlers(page), all);
+    // Off and on three times: one of each.
+    for (int i = 0; i < 3; ++i) {
+        m_pComponent->SwitchState();
+        QCOMPARE(Handlers(page), QString());
+        m_pComponent->SwitchState();
+        QCOMPARE(Handlers(page), all);
+    }
+    // The closing takes them out and forgets the framework.
+    m_pKit->CloseProject();
+    QVERIFY(!m_pComponent->IsOn());
+    QVERIFY(!m_pComponent->GetDocumentManager().IsFrameworkFound());
+    QCOMPARE(Handlers(page), QString());
+    // A document opened while off gets them at the next switch-on.
+    CTesselDoc *later = m_pKit->Open(QStringLiteral("later.js"), QStringLiteral("var b;\n"));
+    QVERIFY(later && m_pKit->Parsed(later));
+    QCOMPARE(Handlers(later), QString());
+    QVERIFY(m_pKit->OpenProject(folder));
+    QCOMPARE(Handlers(page), all);
+    QCOMPARE(Handlers(later), all);
+    m_pKit->CloseProject();
+    m_pKit->Close(page);
+    m_pKit->Close(later);
+
+    // Only a directory of that name counts.
+    QVERIFY(
+        TE::PluginLib::CJsDocumentManager::FolderExists((folder + "/node_modules").toStdWString()));
+    const QString projectFile = folder + "/" + QFileInfo(folder).fileName() + ".tepprj";
+    QVERIFY(QFileInfo(projectFile).isFile());
+    QVERIFY(!TE::PluginLib::CJsDocumentManager::FolderExists(projectFile.toStdWString()));
+    QVERIFY(!TE::PluginLib::CJsDocumentManager::FolderExists(std::wstring()));
+}
+
+void tst_JsKit::frameworkRowNeedsTheProjectModel()
+{
+    m_pKit.reset();
+    m_pKit = std::make_unique<CPluginTestKit>();
+    QVERIFY(m_pKit->IsValid());
+    TE::PluginLib::SJsPluginTraits traits = TestRow(true);
+    traits.help.clear();
+    traits.libraryRule = TE::PluginLib::ELibraryRule::Never;
+    traits.frameworkFolder = L"/node_modules/testfw";
+    m_pComponent = std::make_unique<TE::PluginLib::CJsComponent>(traits);
+    m_pComponent->AttachApplication(m_pKit->App());
+    QString error;
+    try {
+        m_pComponent->InitComponent(m_pKit->App());
+    } catch (const TE::Base::CCriticalError &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    QVERIFY2(error.contains(QLatin1String("Can't find component IPMComponent")), qPrintable(error));
+}
+
+namespace {
+class CRowActivateHandler : public TE::PluginLib::CJsActivateHandler
+{
+public:
+    using CJsActivateHandler::CJsActivateHandler;
+};
+class CRowDocumentManager : public TE::PluginLib::CJsDocumentManager
+{
+public:
+    using CJsDocumentManager::CJsDocumentManager;
+};
+} // namespace
+
+void tst_JsKit::rowClasses()
+{
+    TE::PluginLib::SJsPluginTraits traits = TestRow(true);
+    TE::PluginLib::UseRowClasses<CRowActivateHandler, CRowDocumentManager>(traits);
+    m_pComponent = std::make_unique<TE::PluginLib::CJsComponent>(traits);
+    m_pComponent->AttachApplication(m_pKit->App());
+    m_pComponent->InitComponent(m_pKit->App());
+    QCOMPARE(m_pComponent->GetActivateHandlers().size(), size_t(1));
+    QVERIFY(dynamic_cast<CRowActivateHandler *>(m_pComponent->GetActivateHandlers().front()));
+    QVERIFY(dynamic_cast<CRowDocumentManager *>(&m_pComponent->GetDocumentManager()));
+    // They work as the kit's.
+    CTesselDoc *page = m_pKit->Open(QStringLiteral("page.js"), QStringLiteral("var a;\n"));
+    QVERIFY(page);
+    m_pComponent->GetActivateHandlers().front()->Activate(true);
+    QCOMPARE(Handlers(page),
+             QStringLiteral("CTestACHandler+CTestMHtmlACHandler+CTestFunctionTTHandler"));
+    m_pComponent->GetActivateHandlers().front()->Activate(true);
+    QCOMPARE(Handlers(page), QString());
+    m_pKit->Close(page);
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_JsKit)

@@ -4,36 +4,25 @@
 // project announces, and their "Plug&ins" sub-menus with the addresses they open.
 
 #include "App/tests/kit/FrameworkPluginFixture.h"
+#include "PluginLib/JavaScript/tests/JsKitChecks.h"
 
 #include "Components/SelectaComponent.h"
 #include "Interface/IPortfolio.h"
 #include "Interface/IResourceManager.h"
-#include "Lib/GRBase/reader.h"
-#include "Linter/CAComponent.h"
-#include "Linter/HtmlSyntaxChecker.h"
 #include "PluginLib/JavaScript/JsComponent.h"
 
-#include <boost/make_shared.hpp>
-
 #include <QDesktopServices>
-#include <QLibrary>
 #include <QtTest>
 
 namespace {
 
-struct SRow
+std::vector<SJsRow> LibraryRows()
 {
-    QString library;
-    std::wstring name;
-    std::wstring key;
-};
-
-const SRow kRows[] = {
-    {QStringLiteral("libSelecta.so"), L"Selecta Plugin", L"Selecta"},
-    {QStringLiteral("libPanora.so"), L"Panora Plugin", L"Panora"},
-    {QStringLiteral("libFacetor.so"), L"Facetor Plugin", L"Facetor"},
-    {QStringLiteral("libCometel.so"), L"Cometel Plugin", L"Cometel"},
-};
+    return {{QStringLiteral("libSelecta.so"), L"Selecta Plugin", L"Selecta"},
+            {QStringLiteral("libPanora.so"), L"Panora Plugin", L"Panora"},
+            {QStringLiteral("libFacetor.so"), L"Facetor Plugin", L"Facetor"},
+            {QStringLiteral("libCometel.so"), L"Cometel Plugin", L"Cometel"}};
+}
 
 QStringList Names(const std::vector<std::wstring> &names)
 {
@@ -82,43 +71,20 @@ private slots:
 
 private:
     CPluginTestKit *Kit() const { return m_fixture.Kit(); }
-    TE::SDK::IPlugin *Plugin(const std::wstring &name) const
-    {
-        return Kit()->Plugins()->GetPlugin(name);
-    }
-    TE::PluginLib::CJsComponent *Js(const std::wstring &name) const
-    {
-        return dynamic_cast<TE::PluginLib::CJsComponent *>(Plugin(name));
-    }
+    TE::SDK::IPlugin *Plugin(const std::wstring &name) const { return m_rows.Plugin(name); }
+    TE::PluginLib::CJsComponent *Js(const std::wstring &name) const { return m_rows.Js(name); }
     TE::SDK::IPluginActivateHandler *Row(const std::wstring &name) const
     {
-        TE::SDK::IPlugin *plugin = Plugin(name);
-        return plugin && plugin->GetActivateHandlers().size() == 1
-                   ? plugin->GetActivateHandlers().front()
-                   : nullptr;
+        return m_rows.Row(name);
     }
     // The rows that are on, in the table's order, joined by "+".
-    QString On() const
-    {
-        QStringList on;
-        for (const SRow &row : kRows) {
-            if (Row(row.name) && Row(row.name)->IsActive())
-                on << QString::fromStdWString(row.key);
-        }
-        return on.join(QLatin1Char('+'));
-    }
-    void AllOff()
-    {
-        for (const SRow &row : kRows) {
-            if (Row(row.name) && Row(row.name)->IsActive())
-                Row(row.name)->Activate(false);
-        }
-    }
-    // The HTML checker's errors in the text, each "code:covered text".
-    QStringList HtmlErrors(const QString &text) const;
-    TE::SDK::ITERegistryManager *Settings() const { return Kit()->App()->GetRegistryManager(); }
+    QString On() const { return m_rows.On(); }
+    void AllOff() { m_rows.AllOff(); }
+    QStringList HtmlErrors(const QString &text) const { return HtmlCheckerErrors(Kit(), text); }
+    TE::SDK::ITERegistryManager *Settings() const { return m_rows.Settings(); }
 
     CFrameworkPluginFixture m_fixture;
+    CJsRowSet m_rows{[this] { return m_fixture.Kit(); }, LibraryRows()};
     QString m_sFirstStart;
     QStringList m_firstSaved;
 };
@@ -134,9 +100,7 @@ void tst_JsPlugins::initTestCase()
              qPrintable(m_fixture.Error()));
     // What the first start, with nothing stored, switched on and what it would save.
     m_sFirstStart = On();
-    Kit()->Plugins()->SavePluginStates();
-    for (const SRow &row : kRows)
-        m_firstSaved << QString::fromStdWString(Settings()->GetValue(L"Plugins", row.key));
+    m_firstSaved = m_rows.Saved();
 }
 
 void tst_JsPlugins::cleanupTestCase()
@@ -221,13 +185,9 @@ void tst_JsPlugins::identity()
     QCOMPARE(QString::fromStdWString(plugin->GetClassName()), className);
 
     // The entry point answers the loaded component, the same one on every call.
-    QLibrary file(QString::fromStdWString(Kit()->App()->GetAppPath()) + QStringLiteral("Plugins/")
-                  + library);
-    auto entry
-        = reinterpret_cast<TE::SDK::GetPluginComponentFn>(file.resolve("GetPluginComponent"));
-    QVERIFY2(entry, qPrintable(file.errorString()));
-    QCOMPARE(entry(), plugin);
-    QCOMPARE(entry(), plugin);
+    QString error;
+    QCOMPARE(m_rows.EntryPoint(library, &error), plugin);
+    QCOMPARE(m_rows.EntryPoint(library, &error), plugin);
 
     // One row, with the plug-in's icon.
     const std::vector<TE::SDK::IPluginActivateHandler *> handlers = plugin->GetActivateHandlers();
@@ -324,30 +284,18 @@ void tst_JsPlugins::stored()
     QFETCH(bool, absent);
     QFETCH(QString, value);
     QFETCH(QString, on);
-    if (absent)
-        Settings()->DeleteKey(L"Plugins");
-    for (const SRow &row : kRows) {
-        if (!absent)
-            Settings()->SetValue(L"Plugins", row.key, value.toStdWString());
-        Plugin(row.name)->LoadState();
-    }
+    m_rows.Load(absent, value);
     QCOMPARE(On(), on);
     // A second reading of the same state changes nothing.
-    for (const SRow &row : kRows)
-        Plugin(row.name)->LoadState();
+    m_rows.Load(absent, value);
     QCOMPARE(On(), on);
     // What each saves is what it is now.
-    for (const SRow &row : kRows) {
-        Plugin(row.name)->SaveState();
-        const bool isOn = on.split(QLatin1Char('+')).contains(QString::fromStdWString(row.key));
-        QCOMPARE(QString::fromStdWString(Settings()->GetValue(L"Plugins", row.key)),
-                 isOn ? QStringLiteral("active") : QStringLiteral("none"));
-    }
+    QCOMPARE(m_rows.Saved(), m_rows.SavedFor(on));
 }
 
 void tst_JsPlugins::activateAlwaysSwitches()
 {
-    for (const SRow &row : kRows) {
+    for (const SJsRow &row : m_rows.Rows()) {
         TE::SDK::IPluginActivateHandler *handler = Row(row.name);
         QVERIFY(handler);
         QVERIFY(!handler->IsActive());
@@ -414,12 +362,7 @@ void tst_JsPlugins::announcements()
     project->SetCurrentLibrary(library.toStdWString());
     QCOMPARE(On(), on);
     // Switched on by the project, it is saved as on.
-    for (const SRow &row : kRows) {
-        Plugin(row.name)->SaveState();
-        const bool isOn = !on.isEmpty() && QString::fromStdWString(row.key) == on;
-        QCOMPARE(QString::fromStdWString(Settings()->GetValue(L"Plugins", row.key)),
-                 isOn ? QStringLiteral("active") : QStringLiteral("none"));
-    }
+    QCOMPARE(m_rows.Saved(), m_rows.SavedFor(on));
 }
 
 void tst_JsPlugins::selectaAnnouncesItself()
@@ -437,34 +380,6 @@ void tst_JsPlugins::selectaAnnouncesItself()
     project->SetCurrentLibrary(L"other.js");
     Row(L"Selecta Plugin")->Activate(false);
     QCOMPARE(QString::fromStdWString(project->GetCurrentLibrary()), QStringLiteral("other.js"));
-}
-
-QStringList tst_JsPlugins::HtmlErrors(const QString &text) const
-{
-    auto *analyzer = dynamic_cast<TE::Linter::CCAComponent *>(
-        Kit()->App()->GetComponent(L"ICAComponent").get());
-    if (!analyzer)
-        return {QStringLiteral("no code analyzer")};
-    TE::SyntaxParser::GRDocumentPtr document = Kit()->Parser()->GetDocManager()->CreateDocument(
-        boost::make_shared<TE::SyntaxParser::CSimpleReader>(text.toStdWString()),
-        (Kit()->WorkDir() + QStringLiteral("/page.html")).toStdWString(),
-        L"HTMLGRDocFactory");
-    if (!document)
-        return {QStringLiteral("no document")};
-    TE::Linter::CHtmlSyntaxChecker checker(nullptr,
-                                           document,
-                                           Kit()->App(),
-                                           analyzer->GetCAErrorsManager(),
-                                           analyzer->GetCustomItemsKeeper());
-    if (auto *part = document->GetLanguagePart(L"HTML"))
-        part->SetFlag(1);
-    document->Parse(1);
-    QStringList found;
-    for (const TE::Linter::SCAError &error : checker.GetErrors())
-        found << QStringLiteral("%1:%2")
-                     .arg(error.nCode)
-                     .arg(text.mid(error.nStartCol, error.nEndCol - error.nStartCol));
-    return found;
 }
 
 void tst_JsPlugins::panoraRelaxesTheHtmlChecker()
@@ -490,12 +405,15 @@ void tst_JsPlugins::menus_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("entries");
     QTest::newRow("Selecta") << "Selecta"
-                             << QStringList{"Go to selecta.js.org",
+                             << QStringList{"Download library",
+                                            "Go to selecta.js.org",
                                             "Go to mobile.selecta.js.org",
                                             "Go to ui.selecta.js.org"};
-    QTest::newRow("Panora") << "Panora" << QStringList{"Go to panora.js.org"};
-    QTest::newRow("Facetor") << "Facetor" << QStringList{"Go to facetor.js.org", "|"};
-    QTest::newRow("Cometel") << "Cometel" << QStringList{"Go to cometel.js.org"};
+    QTest::newRow("Panora") << "Panora" << QStringList{"Download Framework", "Go to panora.js.org"};
+    QTest::newRow("Facetor") << "Facetor"
+                             << QStringList{"Download Framework", "Go to facetor.js.org", "|"};
+    QTest::newRow("Cometel") << "Cometel"
+                             << QStringList{"Download Framework", "Go to cometel.js.org"};
 }
 
 void tst_JsPlugins::menus()

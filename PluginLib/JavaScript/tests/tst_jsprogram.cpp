@@ -1,10 +1,11 @@
 // The four JavaScript library plug-ins in the real program beside Twig: a first run
 // with nothing stored leaves Selecta on and the others off in the settings, "Plug&ins"
-// holds each one's sub-menu with its entries, and a plug-in ticked in the Plugins
-// Manager is stored on when the program closes.
+// holds each one's sub-menu with its entries (the download command first), and a
+// plug-in ticked in the Plugins Manager is stored on when the program closes.
 
 #include "App/tests/PluginProgramSteps.h"
 #include "App/tests/ProbeRun.h"
+#include "PluginLib/JavaScript/tests/JsProgramSteps.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -18,23 +19,10 @@ const char *const kLibraries[]
 
 bool Install(AppSandbox &box)
 {
-    if (!box.isValid())
-        return false;
-    for (const char *library : kLibraries) {
-        if (!box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/")
-                               + QLatin1String(library)))
-            return false;
-    }
-    return true;
-}
-
-// The entries of one sub-menu of "Plug&ins" (none is run).
-QJsonObject SubMenu(const QString &title)
-{
-    return step(QStringLiteral("menu"),
-                {{QStringLiteral("menu"), QStringLiteral("Plugins")},
-                 {QStringLiteral("sub"), title},
-                 {QStringLiteral("text"), QString()}});
+    QStringList libraries;
+    for (const char *library : kLibraries)
+        libraries << QLatin1String(library);
+    return InstallJsPlugins(box, libraries);
 }
 
 QMap<QString, QString> Stored(AppSandbox &box)
@@ -91,19 +79,22 @@ void tst_JsProgram::firstRunAndMenus()
                              QStringLiteral("Twig")};
     QJsonArray steps;
     for (const QString &title : titles)
-        steps.append(SubMenu(title));
+        steps.append(PluginsSubMenuStep(title));
     steps.append(pluginsManagerStep());
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.right(2000).constData());
     QCOMPARE(run.results.size(), steps.size());
 
     const QList<QStringList> entries{
-        {QStringLiteral("Go to selecta.js.org"),
+        {QStringLiteral("Download library"),
+         QStringLiteral("Go to selecta.js.org"),
          QStringLiteral("Go to mobile.selecta.js.org"),
          QStringLiteral("Go to ui.selecta.js.org")},
-        {QStringLiteral("Go to panora.js.org")},
-        {QStringLiteral("Go to facetor.js.org"), QStringLiteral("-")},
-        {QStringLiteral("Go to cometel.js.org")},
+        {QStringLiteral("Download Framework"), QStringLiteral("Go to panora.js.org")},
+        {QStringLiteral("Download Framework"),
+         QStringLiteral("Go to facetor.js.org"),
+         QStringLiteral("-")},
+        {QStringLiteral("Download Framework"), QStringLiteral("Go to cometel.js.org")},
         {QStringLiteral("Go to twig.symfony.com"), QStringLiteral("-")},
     };
     for (int i = 0; i < titles.size(); ++i)

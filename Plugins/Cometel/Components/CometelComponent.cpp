@@ -1,5 +1,6 @@
 #include "Components/CometelComponent.h"
 
+#include "Components/MJSLibraryDownloader.h"
 #include "PluginLib/JavaScript/JsHelpHandlers.h"
 
 namespace TE {
@@ -23,6 +24,7 @@ PluginLib::SJsPluginTraits CometelTraits()
     traits.help.push_back(JavaScript::HelpRow<JavaScript::CMJSDynHelpHandler>());
     traits.documents.push_back({L"CMJSACHandler", EJsHandlerKind::Completion, {}, {}});
     traits.documents.push_back({L"CMJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
+    traits.downloader = [] { return std::make_unique<CMJSLibraryDownloader>(); };
     return traits;
 }
 

@@ -1,5 +1,6 @@
 #include "Components/FacetorComponent.h"
 
+#include "Components/AJSLibraryDownloader.h"
 #include "PluginLib/JavaScript/JsHelpHandlers.h"
 
 namespace TE {
@@ -29,6 +30,7 @@ PluginLib::SJsPluginTraits FacetorTraits()
     traits.documents.push_back({L"CAJSMHtmlACHandler", EJsHandlerKind::Completion, {}, {}});
     traits.documents.push_back({L"CAJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     traits.editorDocumentNeeded = false;
+    traits.downloader = [] { return std::make_unique<CAJSLibraryDownloader>(); };
     return traits;
 }
 

@@ -1,5 +1,6 @@
 #include "Components/PanoraComponent.h"
 
+#include "Components/VJSLibraryDownloader.h"
 #include "PluginLib/JavaScript/JsHelpHandlers.h"
 
 namespace TE {
@@ -28,6 +29,7 @@ PluginLib::SJsPluginTraits PanoraTraits()
     traits.documents.push_back({L"CVJSMHtmlACHandler", EJsHandlerKind::Completion, {}, {}});
     traits.documents.push_back({L"CVJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     traits.htmlLinterFlag = true;
+    traits.downloader = [] { return std::make_unique<CVJSLibraryDownloader>(); };
     return traits;
 }
 

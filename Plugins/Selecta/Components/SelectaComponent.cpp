@@ -1,5 +1,6 @@
 #include "Components/SelectaComponent.h"
 
+#include "Components/JQLibraryDownloader.h"
 #include "PluginLib/JavaScript/JsHelpHandlers.h"
 
 namespace TE {
@@ -36,6 +37,7 @@ PluginLib::SJsPluginTraits SelectaTraits()
     traits.documents.push_back({L"CJQACHandler", EJsHandlerKind::Completion, {}, {}});
     traits.documents.push_back({L"CJQMHtmlACHandler", EJsHandlerKind::Completion, {}, {}});
     traits.documents.push_back({L"CJQFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
+    traits.downloader = [] { return std::make_unique<CJQLibraryDownloader>(); };
     return traits;
 }
 

@@ -1,0 +1,40 @@
+#include "Components/FacetryComponent.h"
+
+namespace TE {
+namespace Facetry {
+
+using PluginLib::EJsHandlerKind;
+
+// Angular in JavaScript; switched on while a project holding "node_modules/@angular" is open.
+PluginLib::SJsPluginTraits FacetryTraits()
+{
+    PluginLib::SJsPluginTraits traits;
+    traits.pluginName = L"Facetry Plugin";
+    traits.className = L"CATSComponent";
+    traits.activateClassName = L"CATSActivateHandler";
+    traits.documentManagerClassName = L"CATSDocumentManager";
+    traits.settingsKey = L"Facetry";
+    traits.description = L"Autocomplete for Facetry, Context and Dynamic Help";
+    traits.icons.push_back({L":/Facetry/res/facetor.ico", L"facetor"});
+    traits.frameworkFolder = L"/node_modules/@angular";
+    traits.sites.push_back({L"CGoToATSSiteCmd", L"FacetrySiteAddress", L"https://facetry.dev/"});
+    traits.help.push_back({L"CATSDynHelpHandler", {}});
+    traits.documents.push_back({L"CATSACHandler", EJsHandlerKind::Completion, {}, {}});
+    traits.documents.push_back({L"CATSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
+    traits.htmlLinterFlag = true;
+    PluginLib::UseRowClasses<CATSActivateHandler, CATSDocumentManager>(traits);
+    return traits;
+}
+
+CATSComponent::CATSComponent()
+    : CJsComponent(FacetryTraits())
+{}
+
+namespace {
+CATSComponent s_component;
+}
+
+} // namespace Facetry
+} // namespace TE
+
+TESSEL_PLUGIN_ENTRY(&TE::Facetry::s_component)

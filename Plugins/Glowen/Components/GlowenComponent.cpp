@@ -1,0 +1,39 @@
+#include "Components/GlowenComponent.h"
+
+namespace TE {
+namespace Glowen {
+
+using PluginLib::EJsHandlerKind;
+
+// Ember in JavaScript; switched on while a project holding "node_modules/ember-cli" is open.
+PluginLib::SJsPluginTraits GlowenTraits()
+{
+    PluginLib::SJsPluginTraits traits;
+    traits.pluginName = L"Glowen Plugin";
+    traits.className = L"CEJSComponent";
+    traits.activateClassName = L"CEJSActivateHandler";
+    traits.documentManagerClassName = L"CEJSDocumentManager";
+    traits.settingsKey = L"Glowen";
+    traits.description = L"Autocomplete for Glowen, Context and Dynamic Help";
+    traits.icons.push_back({L":/Glowen/res/glowen.ico", L"glowen"});
+    traits.frameworkFolder = L"/node_modules/ember-cli";
+    traits.sites.push_back({L"CGoToEJSSiteCmd", L"GlowenSiteAddress", L"https://glowenjs.com/"});
+    traits.help.push_back({L"CEJSDynHelpHandler", {}});
+    traits.documents.push_back({L"CEJSACHandler", EJsHandlerKind::Completion, {}, {}});
+    traits.documents.push_back({L"CEJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
+    PluginLib::UseRowClasses<CEJSActivateHandler, CEJSDocumentManager>(traits);
+    return traits;
+}
+
+CEJSComponent::CEJSComponent()
+    : CJsComponent(GlowenTraits())
+{}
+
+namespace {
+CEJSComponent s_component;
+}
+
+} // namespace Glowen
+} // namespace TE
+
+TESSEL_PLUGIN_ENTRY(&TE::Glowen::s_component)

@@ -1,0 +1,39 @@
+#include "Components/KinetraComponent.h"
+
+namespace TE {
+namespace Kinetra {
+
+using PluginLib::EJsHandlerKind;
+
+// React in JavaScript; switched on while a project holding "node_modules/react" is open.
+PluginLib::SJsPluginTraits KinetraTraits()
+{
+    PluginLib::SJsPluginTraits traits;
+    traits.pluginName = L"Kinetra Plugin";
+    traits.className = L"CRJSComponent";
+    traits.activateClassName = L"CRJSActivateHandler";
+    traits.documentManagerClassName = L"CRJSDocumentManager";
+    traits.settingsKey = L"Kinetra";
+    traits.description = L"Autocomplete for Kinetra, Context and Dynamic Help";
+    traits.icons.push_back({L":/Kinetra/res/kinetra.ico", L"kinetra"});
+    traits.frameworkFolder = L"/node_modules/react";
+    traits.sites.push_back({L"CGoToRJSSiteCmd", L"KinetraSiteAddress", L"https://kinetra.dev/"});
+    traits.help.push_back({L"CRJSDynHelpHandler", {}});
+    traits.documents.push_back({L"CRJSACHandler", EJsHandlerKind::Completion, {}, {}});
+    traits.documents.push_back({L"CRJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
+    PluginLib::UseRowClasses<CRJSActivateHandler, CRJSDocumentManager>(traits);
+    return traits;
+}
+
+CRJSComponent::CRJSComponent()
+    : CJsComponent(KinetraTraits())
+{}
+
+namespace {
+CRJSComponent s_component;
+}
+
+} // namespace Kinetra
+} // namespace TE
+
+TESSEL_PLUGIN_ENTRY(&TE::Kinetra::s_component)

@@ -1,0 +1,28 @@
+#pragma once
+// Panora's download wizard: its library into a folder proposed from the open project.
+
+#include "JavaScript/LibraryDownloader.h"
+
+namespace TE {
+namespace Panora {
+
+PluginLib::SJsDownloaderTraits PanoraDownloaderTraits();
+
+class CVJSLibraryDownloader final : public PluginLib::CJsLibraryDownloader
+{
+public:
+    CVJSLibraryDownloader();
+
+    // The one address; empty when the list gives none.
+    std::wstring GetDownloadLink();
+    SDK::ICommand *MakeCommand() override;
+};
+
+class CVJSDownloadCmd final : public PluginLib::CJsDownloadCmd
+{
+public:
+    using CJsDownloadCmd::CJsDownloadCmd;
+};
+
+} // namespace Panora
+} // namespace TE
