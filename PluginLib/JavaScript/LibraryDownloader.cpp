@@ -286,6 +286,7 @@ CJsLibraryDownloader::SList CJsLibraryDownloader::ObtainList() const
 std::vector<std::wstring> CJsLibraryDownloader::GetDownloadLinks()
 {
     std::vector<std::wstring> links;
+    m_digests.clear();
     const SList list = ObtainList();
     if (list.text.empty() || !IsList(list.text))
         return links;
@@ -311,7 +312,6 @@ std::vector<std::wstring> CJsLibraryDownloader::GetDownloadLinks()
             return {};
         links.push_back(address);
     }
-    m_digests.clear();
     for (const SJsDownloadFile &file : m_traits.files) {
         const SJsListEntry &entry
             = m_nVersion == 3 || file.primary2.IsEmpty() ? file.primary : file.primary2;
