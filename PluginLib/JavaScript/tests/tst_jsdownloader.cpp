@@ -275,7 +275,9 @@ QByteArray tst_JsDownloader::List(const QMap<QString, QString> &replace) const
          QStringLiteral("ver=\"2.6.14\" link=\"panora/vue-2.6.14.js\" bkurl=\"%1panora/vue.js\"")
              .arg(mirror)},
         {QStringLiteral("facetor"),
-         QStringLiteral("ver=\"1.8.2\" link=\"facetor/angular-1.8.2.min.js\"")},
+         // Beyond ASCII, so that the local copy shows it is UTF-8.
+         QString::fromUtf8("ver=\"1.8.2\" link=\"facetor/angular-1.8.2.min.js\" "
+                           "note=\"Fa\xc3\xa7ade \xe2\x98\x83\"")},
         {QStringLiteral("cometel"),
          QStringLiteral("ver=\"1.10\" winlink=\"cometel/InstallMeteor-1.10.exe\" "
                         "bkwinurl=\"%1cometel/InstallMeteor.exe\"")

@@ -41,8 +41,8 @@ void tst_JsDownloadProgram::panoraIntoTheProjectsJsFolder()
     QVERIFY(QDir().mkpath(site + QStringLiteral("/js")));
     const QString project = site + QStringLiteral("/site.tepprj");
     QVERIFY(writeAll(project,
-                  "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project "
-                  "name=\"site\">\n<settings/>\n</project>\n"));
+                     "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<project "
+                     "name=\"site\">\n<settings/>\n</project>\n"));
 
     AppSandbox box;
     QVERIFY(box.isValid());
