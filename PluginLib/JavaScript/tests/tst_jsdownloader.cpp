@@ -277,7 +277,8 @@ QByteArray tst_JsDownloader::List(const QMap<QString, QString> &replace) const
         {QStringLiteral("facetor"),
          // Beyond ASCII, so that the local copy shows it is UTF-8.
          QString::fromUtf8("ver=\"1.8.2\" link=\"facetor/angular-1.8.2.min.js\" "
-                           "note=\"Fa\xc3\xa7ade \xe2\x98\x83\"")},
+                           "note=\"Fa\xc3\xa7"
+                           "ade \xe2\x98\x83\"")},
         {QStringLiteral("cometel"),
          QStringLiteral("ver=\"1.10\" winlink=\"cometel/InstallMeteor-1.10.exe\" "
                         "bkwinurl=\"%1cometel/InstallMeteor.exe\"")
