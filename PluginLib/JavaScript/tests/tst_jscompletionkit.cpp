@@ -124,6 +124,8 @@ private slots:
     void attributeValue_data();
     void attributeValue();
     void symbolPath();
+    void symbolPathOfAPage_data();
+    void symbolPathOfAPage();
     void dataFiles();
     void splitBars_data();
     void splitBars();
@@ -165,18 +167,54 @@ void tst_JsCompletionKit::itemsComplete_data()
     QTest::addColumn<QString>("completed");
     QTest::addColumn<CTextPoint>("caret");
 
-    QTest::newRow("string after a double quote") << "x = \"sl^" << "string" << "slide" << "x = \"slide" << CTextPoint(10, 0);
-    QTest::newRow("string after a single quote") << "x = 'sl^" << "string" << "slide" << "x = 'slide" << CTextPoint(10, 0);
-    QTest::newRow("string after a parenthesis") << "f(sl^" << "string" << "slide" << "f(\"slide\"" << CTextPoint(9, 0);
-    QTest::newRow("string at the text's start") << "sl^" << "string" << "slide" << "\"slide\"" << CTextPoint(7, 0);
-    QTest::newRow("string at a line's start") << "a\nsl^" << "string" << "slide" << "a\n\"slide\"" << CTextPoint(7, 1);
-    QTest::newRow("function before a parenthesis") << "x.a^dd(1)" << "function" << "add" << "x.add(1)" << CTextPoint(5, 0);
-    QTest::newRow("function elsewhere") << "x.a^d;" << "function" << "add" << "x.add();" << CTextPoint(7, 0);
-    QTest::newRow("function before a blank and a parenthesis") << "x.ad^ (" << "function" << "add" << "x.add() (" << CTextPoint(7, 0);
-    QTest::newRow("a word with dashes") << "$('.nav-b^ar x')" << "base" << "navbar-dark" << "$('.navbar-dark x')" << CTextPoint(15, 0);
-    QTest::newRow("path item inserts its text") << "$('#ma^" << "path" << "main" << "$('#main" << CTextPoint(8, 0);
-    QTest::newRow("non-ASCII word") << "x.ça^va" << "base" << "çava" << "x.çava" << CTextPoint(6, 0);
-    QTest::newRow("empty word") << "x.^" << "function" << "on" << "x.on()" << CTextPoint(6, 0);
+    QTest::newRow("string after a double quote") << "x = \"sl^"
+                                                 << "string"
+                                                 << "slide"
+                                                 << "x = \"slide" << CTextPoint(10, 0);
+    QTest::newRow("string after a single quote") << "x = 'sl^"
+                                                 << "string"
+                                                 << "slide"
+                                                 << "x = 'slide" << CTextPoint(10, 0);
+    QTest::newRow("string after a parenthesis") << "f(sl^"
+                                                << "string"
+                                                << "slide"
+                                                << "f(\"slide\"" << CTextPoint(9, 0);
+    QTest::newRow("string at the text's start") << "sl^"
+                                                << "string"
+                                                << "slide"
+                                                << "\"slide\"" << CTextPoint(7, 0);
+    QTest::newRow("string at a line's start") << "a\nsl^"
+                                              << "string"
+                                              << "slide"
+                                              << "a\n\"slide\"" << CTextPoint(7, 1);
+    QTest::newRow("function before a parenthesis") << "x.a^dd(1)"
+                                                   << "function"
+                                                   << "add"
+                                                   << "x.add(1)" << CTextPoint(5, 0);
+    QTest::newRow("function elsewhere") << "x.a^d;"
+                                        << "function"
+                                        << "add"
+                                        << "x.add();" << CTextPoint(7, 0);
+    QTest::newRow("function before a blank and a parenthesis") << "x.ad^ ("
+                                                               << "function"
+                                                               << "add"
+                                                               << "x.add() (" << CTextPoint(7, 0);
+    QTest::newRow("a word with dashes") << "$('.nav-b^ar x')"
+                                        << "base"
+                                        << "navbar-dark"
+                                        << "$('.navbar-dark x')" << CTextPoint(15, 0);
+    QTest::newRow("path item inserts its text") << "$('#ma^"
+                                                << "path"
+                                                << "main"
+                                                << "$('#main" << CTextPoint(8, 0);
+    QTest::newRow("non-ASCII word") << "x.ça^va"
+                                    << "base"
+                                    << "çava"
+                                    << "x.çava" << CTextPoint(6, 0);
+    QTest::newRow("empty word") << "x.^"
+                                << "function"
+                                << "on"
+                                << "x.on()" << CTextPoint(6, 0);
 }
 
 void tst_JsCompletionKit::itemsComplete()
@@ -224,8 +262,12 @@ void tst_JsCompletionKit::itemRows()
     };
     const SRow rows[] = {
         {boost::make_shared<CTTItemBase>(L"Selecta", QIcon(), app), L"Base", L"selecta"},
-        {boost::make_shared<CJsFunctionItem>(L"addClass", QIcon(), app, L"TT"), L"TTMember", L"addclass"},
-        {boost::make_shared<CJsPathItem>(L"#Main", L"Main", QIcon(), app, L"TT"), L"TTPath", L"Main"},
+        {boost::make_shared<CJsFunctionItem>(L"addClass", QIcon(), app, L"TT"),
+         L"TTMember",
+         L"addclass"},
+        {boost::make_shared<CJsPathItem>(L"#Main", L"Main", QIcon(), app, L"TT"),
+         L"TTPath",
+         L"Main"},
         {boost::make_shared<CJsStringItem>(L"Slide", QIcon(), app, L"TT"), L"Base", L"slide"},
     };
     for (const SRow &row : rows) {
@@ -298,7 +340,8 @@ void tst_JsCompletionKit::stringTestAsksTheKeeperFirst()
     };
     for (const SRow &row : rows) {
         CTextPoint caret;
-        CTesselDoc *document = Open(QStringLiteral("strings%1.js").arg(++m_nDocuments), row.text, &caret);
+        CTesselDoc *document
+            = Open(QStringLiteral("strings%1.js").arg(++m_nDocuments), row.text, &caret);
         QVERIFY(document);
         CTextPoint quote(-1, -1);
         const bool inString
@@ -318,14 +361,17 @@ void tst_JsCompletionKit::textWindow()
     for (int i = 0; i < 15; ++i)
         lines << QStringLiteral("line%1").arg(i);
     CTextPoint caret;
-    CTesselDoc *document = Open(QStringLiteral("window.js"), lines.join(QLatin1Char('\n')) + "^", &caret);
+    CTesselDoc *document
+        = Open(QStringLiteral("window.js"), lines.join(QLatin1Char('\n')) + "^", &caret);
     QVERIFY(document);
     TE::Editor::IDocBuffer *buffer = Buffer(document);
     // Line 12: lines 2 to 12, up to the caret.
-    QCOMPARE(Q(JsTextWindow(buffer, CTextPoint(3, 12))), QStringList(lines.mid(2, 10)).join('\n') + "\nlin");
+    QCOMPARE(Q(JsTextWindow(buffer, CTextPoint(3, 12))),
+             QStringList(lines.mid(2, 10)).join('\n') + "\nlin");
     // Line 11: from line 1; line 10 and below: from the start.
     QVERIFY(Q(JsTextWindow(buffer, CTextPoint(0, 11))).startsWith(QLatin1String("line1\n")));
-    QCOMPARE(Q(JsTextWindow(buffer, CTextPoint(5, 10))), QStringList(lines.mid(0, 10)).join('\n') + "\nline1");
+    QCOMPARE(Q(JsTextWindow(buffer, CTextPoint(5, 10))),
+             QStringList(lines.mid(0, 10)).join('\n') + "\nline1");
     QCOMPARE(Q(JsTextWindow(buffer, CTextPoint(2, 0))), QStringLiteral("li"));
     // Past the line's end: the whole line; outside the text: nothing.
     QCOMPARE(Q(JsTextWindow(buffer, CTextPoint(99, 0))), QStringLiteral("line0"));
@@ -346,10 +392,12 @@ void tst_JsCompletionKit::callChain_data()
     QTest::newRow("names without calls") << "x.y." << QStringList();
     QTest::newRow("plain call") << "foo()." << QStringList{"foo"};
     QTest::newRow("static call") << "$.Deferred()." << QStringList{"Deferred"};
-    QTest::newRow("nested arguments") << "x = $(f(a, g(b))).closest('p') ." << QStringList{"closest", "$"};
+    QTest::newRow("nested arguments")
+        << "x = $(f(a, g(b))).closest('p') ." << QStringList{"closest", "$"};
     // A link's name must stand right after its dot; lines are not blanks.
     QTest::newRow("blanks around a dot") << "$( a ) . find ( b ) ." << QStringList{"find"};
-    QTest::newRow("blanks before the last dot") << "$( a ).find ( b ) ." << QStringList{"find", "$"};
+    QTest::newRow("blanks before the last dot")
+        << "$( a ).find ( b ) ." << QStringList{"find", "$"};
     QTest::newRow("unmatched parenthesis") << "a)." << QStringList();
     QTest::newRow("call after another character") << "x + foo(1)." << QStringList{"foo"};
     QTest::newRow("lines joined") << "$('#x')\n  .hide()\n  ." << QStringList();
@@ -471,7 +519,8 @@ void tst_JsCompletionKit::variableLookup()
     TE::SyntaxParser::IGRDocument *parsed = m_pKit->Parsed(document).get();
     TE::SyntaxParser::SScopeSymbol symbol;
     QVERIFY(FindDeclaredVariable(parsed, m_pKit->App(), L"JS", caret, L"inner", symbol));
-    QVERIFY2(Q(symbol.GetValueText()).startsWith(QLatin1String("Selecta('#x')")), qPrintable(Q(symbol.GetValueText())));
+    QVERIFY2(Q(symbol.GetValueText()).startsWith(QLatin1String("Selecta('#x')")),
+             qPrintable(Q(symbol.GetValueText())));
     // A parameter is no declared variable; a name nobody declares is none.
     QVERIFY(!FindDeclaredVariable(parsed, m_pKit->App(), L"JS", caret, L"bar", symbol));
     QVERIFY(!FindDeclaredVariable(parsed, m_pKit->App(), L"JS", caret, L"nobody", symbol));
@@ -488,23 +537,40 @@ void tst_JsCompletionKit::scanTag_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("records");
 
-    QTest::newRow("blank after a value") << "<div data-role='page' ^" << "";
-    QTest::newRow("in the tag's name") << "<di^" << "7 '' 0,0-3,0";
-    QTest::newRow("right after the name") << "<div^" << "7 '' 0,0-4,0";
-    QTest::newRow("right after the angle") << "<^" << "";
-    QTest::newRow("leading blanks") << "<  ^" << "";
-    QTest::newRow("right after an equals sign") << "<div data-rel=^" << "9 'data-rel' 5,0-14,0 | 11 '' 14,0-14,0";
-    QTest::newRow("in a quoted value") << "<div data-rel=\"dia^log\" x>" << "9 'data-rel' 5,0-22,0 | 11 '' 14,0-22,0";
-    QTest::newRow("after the closing quote") << "<div data-rel='x'^>" << "9 'data-rel' 5,0-17,0 | 11 '' 14,0-17,0";
-    QTest::newRow("in an unquoted value") << "<a data-rel=di^alog>" << "9 'data-rel' 3,0-18,0 | 11 '' 12,0-18,0";
-    QTest::newRow("unquoted value before a slash") << "<a data-rel=d^/>" << "9 'data-rel' 3,0-13,0 | 11 '' 12,0-13,0";
-    QTest::newRow("escaped quote in a value") << "<a t='a\\'b^c'>" << "9 't' 3,0-12,0 | 11 '' 5,0-12,0";
-    QTest::newRow("blank around the equals sign") << "<a t = ^x>" << "9 't' 3,0-8,0 | 11 '' 6,0-8,0";
-    QTest::newRow("in an attribute's name") << "<div data-r^el=x" << "";
-    QTest::newRow("at an attribute's name's end") << "<div data-rel^" << "";
-    QTest::newRow("after a name without value") << "<input checked ^" << "";
-    QTest::newRow("second attribute's value") << "<a b=1 c=^" << "9 'c' 7,0-9,0 | 11 '' 9,0-9,0";
-    QTest::newRow("across lines") << "<div\n  data-rel=\n'^x'" << "9 'data-rel' 2,1-3,2 | 11 '' 11,1-3,2";
+    QTest::newRow("blank after a value") << "<div data-role='page' ^"
+                                         << "";
+    QTest::newRow("in the tag's name") << "<di^"
+                                       << "7 '' 0,0-3,0";
+    QTest::newRow("right after the name") << "<div^"
+                                          << "7 '' 0,0-4,0";
+    QTest::newRow("right after the angle") << "<^"
+                                           << "";
+    QTest::newRow("leading blanks") << "<  ^"
+                                    << "";
+    QTest::newRow("right after an equals sign") << "<div data-rel=^"
+                                                << "9 'data-rel' 5,0-14,0 | 11 '' 14,0-14,0";
+    QTest::newRow("in a quoted value") << "<div data-rel=\"dia^log\" x>"
+                                       << "9 'data-rel' 5,0-22,0 | 11 '' 14,0-22,0";
+    QTest::newRow("after the closing quote") << "<div data-rel='x'^>"
+                                             << "9 'data-rel' 5,0-17,0 | 11 '' 14,0-17,0";
+    QTest::newRow("in an unquoted value") << "<a data-rel=di^alog>"
+                                          << "9 'data-rel' 3,0-18,0 | 11 '' 12,0-18,0";
+    QTest::newRow("unquoted value before a slash") << "<a data-rel=d^/>"
+                                                   << "9 'data-rel' 3,0-13,0 | 11 '' 12,0-13,0";
+    QTest::newRow("escaped quote in a value") << "<a t='a\\'b^c'>"
+                                              << "9 't' 3,0-12,0 | 11 '' 5,0-12,0";
+    QTest::newRow("blank around the equals sign") << "<a t = ^x>"
+                                                  << "9 't' 3,0-8,0 | 11 '' 6,0-8,0";
+    QTest::newRow("in an attribute's name") << "<div data-r^el=x"
+                                            << "";
+    QTest::newRow("at an attribute's name's end") << "<div data-rel^"
+                                                  << "";
+    QTest::newRow("after a name without value") << "<input checked ^"
+                                                << "";
+    QTest::newRow("second attribute's value") << "<a b=1 c=^"
+                                              << "9 'c' 7,0-9,0 | 11 '' 9,0-9,0";
+    QTest::newRow("across lines") << "<div\n  data-rel=\n'^x'"
+                                  << "9 'data-rel' 2,1-3,2 | 11 '' 11,1-3,2";
 }
 
 void tst_JsCompletionKit::scanTag()
@@ -519,7 +585,9 @@ void tst_JsCompletionKit::scanTag()
 void tst_JsCompletionKit::scanTagOnTheDocument()
 {
     CTextPoint caret;
-    CTesselDoc *document = Open(QStringLiteral("tag.html"), QStringLiteral("<p>x</p>\n  <div data-rel=\"di^\" x>\n"), &caret);
+    CTesselDoc *document = Open(QStringLiteral("tag.html"),
+                                QStringLiteral("<p>x</p>\n  <div data-rel=\"di^\" x>\n"),
+                                &caret);
     QVERIFY(document);
     QCOMPARE(Records(ScanTag(Buffer(document), CTextPoint(2, 1), caret)),
              QStringLiteral("9 'data-rel' 7,1-20,1 | 11 '' 16,1-20,1"));
@@ -537,19 +605,45 @@ void tst_JsCompletionKit::attributeValue_data()
     QTest::addColumn<QString>("tag");
     QTest::addColumn<QString>("value");
 
-    QTest::newRow("unquoted before the tag's end") << "data-role" << "<div data-role=page>" << "page";
-    QTest::newRow("unquoted before a slash") << "data-role" << "<br data-role=x/>" << "x";
-    QTest::newRow("single quotes") << "data-role" << "<div data-role='page'>" << "page";
-    QTest::newRow("double quotes and blanks") << "data-role" << "<div data-role = \"page\" >" << "page";
-    QTest::newRow("other attributes after") << "data-rel" << "<a data-rel=dialog href='x'>" << "dialog";
-    QTest::newRow("no equals sign") << "data-role" << "<div data-role>" << "";
-    QTest::newRow("absent") << "type" << "<div data-role=page>" << "";
-    QTest::newRow("inside another name") << "type" << "<input data-type=\"x\" type=submit>" << "submit";
-    QTest::newRow("only inside another name") << "type" << "<input data-type=\"x\">" << "";
-    QTest::newRow("value to the end") << "type" << "<input type=submit" << "submit";
-    QTest::newRow("empty value") << "type" << "<input type=>" << "";
-    QTest::newRow("quoted with a blank") << "data-role" << "<div data-role=\"a b\">" << "a";
-    QTest::newRow("across lines") << "type" << "<input\ntype=\nbutton>" << "";
+    QTest::newRow("unquoted before the tag's end") << "data-role"
+                                                   << "<div data-role=page>"
+                                                   << "page";
+    QTest::newRow("unquoted before a slash") << "data-role"
+                                             << "<br data-role=x/>"
+                                             << "x";
+    QTest::newRow("single quotes") << "data-role"
+                                   << "<div data-role='page'>"
+                                   << "page";
+    QTest::newRow("double quotes and blanks") << "data-role"
+                                              << "<div data-role = \"page\" >"
+                                              << "page";
+    QTest::newRow("other attributes after") << "data-rel"
+                                            << "<a data-rel=dialog href='x'>"
+                                            << "dialog";
+    QTest::newRow("no equals sign") << "data-role"
+                                    << "<div data-role>"
+                                    << "";
+    QTest::newRow("absent") << "type"
+                            << "<div data-role=page>"
+                            << "";
+    QTest::newRow("inside another name") << "type"
+                                         << "<input data-type=\"x\" type=submit>"
+                                         << "submit";
+    QTest::newRow("only inside another name") << "type"
+                                              << "<input data-type=\"x\">"
+                                              << "";
+    QTest::newRow("value to the end") << "type"
+                                      << "<input type=submit"
+                                      << "submit";
+    QTest::newRow("empty value") << "type"
+                                 << "<input type=>"
+                                 << "";
+    QTest::newRow("quoted with a blank") << "data-role"
+                                         << "<div data-role=\"a b\">"
+                                         << "a";
+    QTest::newRow("across lines") << "type"
+                                  << "<input\ntype=\nbutton>"
+                                  << "";
 }
 
 void tst_JsCompletionKit::attributeValue()
@@ -566,11 +660,13 @@ void tst_JsCompletionKit::symbolPath()
     // The document's record, an element holding a start tag with an attribute and a
     // value, and a later element.
     CSymbolRecordTree tree;
-    const int page = tree.Add(tree.Root(), MakeHtmlRecord(L"#document", CTextPoint(0, 0), CTextPoint(0, 9), 1));
+    const int page = tree.Add(tree.Root(),
+                              MakeHtmlRecord(L"#document", CTextPoint(0, 0), CTextPoint(0, 9), 1));
     const int div = tree.Add(page, MakeHtmlRecord(L"div", CTextPoint(0, 0), CTextPoint(30, 0), 3));
     const int start = tree.Add(div, MakeHtmlRecord(L"div", CTextPoint(0, 0), CTextPoint(20, 0), 5));
     tree.Add(start, MakeHtmlRecord(L"div", CTextPoint(1, 0), CTextPoint(4, 0), 7));
-    const int attribute = tree.Add(start, MakeHtmlRecord(L"data-rel", CTextPoint(5, 0), CTextPoint(19, 0), 9));
+    const int attribute
+        = tree.Add(start, MakeHtmlRecord(L"data-rel", CTextPoint(5, 0), CTextPoint(19, 0), 9));
     tree.Add(attribute, MakeHtmlRecord(L"", CTextPoint(14, 0), CTextPoint(19, 0), 11));
     tree.Add(page, MakeHtmlRecord(L"p", CTextPoint(30, 0), CTextPoint(40, 0), 3));
     // A second top-level record is never looked at.
@@ -596,6 +692,31 @@ void tst_JsCompletionKit::symbolPath()
     QCOMPARE(HtmlSymbolPath(CSymbolRecordTree(), CTextPoint(1, 0)).size(), size_t(0));
     QCOMPARE(HtmlSymbolPathAt(nullptr, CTextPoint(1, 0)).size(), size_t(0));
     QCOMPARE(Q(LowerTrimmed(L"  DiV\t")), QStringLiteral("div"));
+}
+
+void tst_JsCompletionKit::symbolPathOfAPage_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("blank in a start tag") << "<body><div data-role='page' ^></div></body>" << "body:3/div:3/div:6";
+    QTest::newRow("in an attribute's value") << "<body><a data-rel='di^'>x</a></body>" << "body:3/a:3/a:6/data-rel:9/di:11";
+    QTest::newRow("in the tag's name") << "<body><di^v>x</div></body>" << "body:3/div:3/div:6/div:7";
+    QTest::newRow("between elements") << "<p>a</p>^<p>b</p>" << "";
+}
+
+void tst_JsCompletionKit::symbolPathOfAPage()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, path);
+    CTextPoint caret;
+    CTesselDoc *document = Open(QStringLiteral("page%1.html").arg(++m_nDocuments), text, &caret);
+    QVERIFY(document);
+    QStringList names;
+    for (const auto &record : HtmlSymbolPathAt(m_pKit->Parsed(document).get(), caret))
+        names << QStringLiteral("%1:%2").arg(Q(record.GetName())).arg(HtmlKindOf(record));
+    QCOMPARE(names.join(QLatin1Char('/')), path);
+    m_pKit->Close(document);
 }
 
 void tst_JsCompletionKit::dataFiles()
@@ -630,8 +751,10 @@ void tst_JsCompletionKit::dataFiles()
         QCOMPARE(int(ReadJsDataFile(m_pKit->App(), row.path, &recorder)), int(row.read));
         QCOMPARE(recorder.seen, row.seen);
     }
-    QCOMPARE(int(ReadJsDataFile(m_pKit->App(), L"Plugins/KitData/good.xml", nullptr)), int(EDataFileRead::Missing));
-    QCOMPARE(JsDataFilePath(m_pKit->App(), L"/Plugins/KitData/good.xml"), QDir(Q(m_pKit->App()->GetAppPath())).filePath("Plugins/KitData/good.xml"));
+    QCOMPARE(int(ReadJsDataFile(m_pKit->App(), L"Plugins/KitData/good.xml", nullptr)),
+             int(EDataFileRead::Missing));
+    QCOMPARE(JsDataFilePath(m_pKit->App(), L"/Plugins/KitData/good.xml"),
+             QDir(Q(m_pKit->App()->GetAppPath())).filePath("Plugins/KitData/good.xml"));
 }
 
 void tst_JsCompletionKit::splitBars_data()
@@ -659,18 +782,19 @@ void tst_JsCompletionKit::elementTable()
 {
     CTableReader reader;
     TE::XML::CXmlSaxParser parser;
-    parser.ParseFile(&reader,
-                     L"<r>"
-                     L"<datarole name='lost'/><tagattr val='lost'/><val name='lost'/><attr name='early'/>"
-                     L"<element name='page'><datarole name='page'/><attr name='data-title'/>"
-                     L"<val name='a'/><attr name='data-theme'/><val name='a'/><val name='b'/></element>"
-                     L"<element name='button'><tag name='input'/><tagattr val='button|submit'/>"
-                     L"<attr name='data-theme'/><val name='c'/><attr name='data-icon'/></element>"
-                     L"<element name='dialog'><datarel name='dialog'/><attr name='data-close'/></element>"
-                     L"<element name='div'><tag name='div'/><attr name='data-theme'/></element>"
-                     L"<global name='data-icon' val='x||y|'/>"
-                     L"</r>",
-                     false);
+    parser.ParseFile(
+        &reader,
+        L"<r>"
+        L"<datarole name='lost'/><tagattr val='lost'/><val name='lost'/><attr name='early'/>"
+        L"<element name='page'><datarole name='page'/><attr name='data-title'/>"
+        L"<val name='a'/><attr name='data-theme'/><val name='a'/><val name='b'/></element>"
+        L"<element name='button'><tag name='input'/><tagattr val='button|submit'/>"
+        L"<attr name='data-theme'/><val name='c'/><attr name='data-icon'/></element>"
+        L"<element name='dialog'><datarel name='dialog'/><attr name='data-close'/></element>"
+        L"<element name='div'><tag name='div'/><attr name='data-theme'/></element>"
+        L"<global name='data-icon' val='x||y|'/>"
+        L"</r>",
+        false);
     const CJsElementTable &table = reader.table;
     QCOMPARE(int(table.Entries().size()), 4);
     QCOMPARE(Q(table.Entries()[0].role), QStringLiteral("page"));
@@ -682,8 +806,10 @@ void tst_JsCompletionKit::elementTable()
     QCOMPARE(Qs(table.Values(L"none")), QStringList());
     QCOMPARE(int(table.Attributes().size()), 5);
     // Matching: tag, role, rel, type.
-    QCOMPARE(Qs(table.MatchAttributes(L"div", L"page", L"", L"")), (QStringList{"data-title", "data-theme", "data-theme"}));
-    QCOMPARE(Qs(table.MatchAttributes(L"a", L"", L"", L"submit")), (QStringList{"data-theme", "data-icon"}));
+    QCOMPARE(Qs(table.MatchAttributes(L"div", L"page", L"", L"")),
+             (QStringList{"data-title", "data-theme", "data-theme"}));
+    QCOMPARE(Qs(table.MatchAttributes(L"a", L"", L"", L"submit")),
+             (QStringList{"data-theme", "data-icon"}));
     QCOMPARE(Qs(table.MatchAttributes(L"a", L"", L"dialog", L"")), QStringList{"data-close"});
     QCOMPARE(Qs(table.MatchAttributes(L"a", L"", L"", L"")), QStringList());
     QCOMPARE(Qs(table.MatchAttributes(L"input", L"page", L"", L"button")),
@@ -710,10 +836,11 @@ void tst_JsCompletionKit::nameLists()
         CJsNameLists &m_lists;
     } reader(lists);
     TE::XML::CXmlSaxParser parser;
-    parser.ParseFile(&reader,
-                     L"<r><method name='hide'/><deferredf name='Deferred.done'/><method name='hide'/>"
-                     L"<callbacksf name='Callbacks.add'/><ignored name='x'/><method/></r>",
-                     false);
+    parser.ParseFile(
+        &reader,
+        L"<r><method name='hide'/><deferredf name='Deferred.done'/><method name='hide'/>"
+        L"<callbacksf name='Callbacks.add'/><ignored name='x'/><method/></r>",
+        false);
     QCOMPARE(Qs(lists.List(methods)), (QStringList{"hide", "hide", ""}));
     QCOMPARE(Qs(lists.List(deferred)), (QStringList{"Deferred.done", "Callbacks.add"}));
     QCOMPARE(Qs(lists.List(7)), QStringList());
@@ -785,7 +912,8 @@ void tst_JsCompletionKit::badInput()
 
     const std::wstring tag = L"<div a=" + std::wstring(50000, L'x') + L" b";
     QCOMPARE(Records(ScanTag(tag, int(tag.size()), CTextPoint(0, 0))), QString());
-    QCOMPARE(Records(ScanTag(tag, 9, CTextPoint(0, 0))), QStringLiteral("9 'a' 5,0-50007,0 | 11 '' 7,0-50007,0"));
+    QCOMPARE(Records(ScanTag(tag, 9, CTextPoint(0, 0))),
+             QStringLiteral("9 'a' 5,0-50007,0 | 11 '' 7,0-50007,0"));
     QCOMPARE(Records(ScanTag(tag, -4, CTextPoint(0, 0))), QString());
     QCOMPARE(Records(ScanTag(L"", 3, CTextPoint(0, 0))), QString());
     QCOMPARE(Q(GetAttributeValue(L"a", tag)).size(), 50000);
@@ -794,11 +922,13 @@ void tst_JsCompletionKit::badInput()
     // An empty document: every position is at an edge.
     CTesselDoc *empty = Open(QStringLiteral("empty.js"), QStringLiteral("^"), &caret);
     QVERIFY(empty);
-    for (const CTextPoint &at : {CTextPoint(0, 0), CTextPoint(5, 0), CTextPoint(0, 1), CTextPoint(-1, -1)}) {
+    for (const CTextPoint &at :
+         {CTextPoint(0, 0), CTextPoint(5, 0), CTextPoint(0, 1), CTextPoint(-1, -1)}) {
         QCOMPARE(Q(JsTextWindow(Buffer(empty), at)), QString());
         QCOMPARE(FindOpenQuote(Buffer(empty), at), -1);
         TE::SyntaxParser::SScopeSymbol symbol;
-        QVERIFY(!FindDeclaredVariable(m_pKit->Parsed(empty).get(), m_pKit->App(), L"JS", at, L"x", symbol));
+        QVERIFY(!FindDeclaredVariable(
+            m_pKit->Parsed(empty).get(), m_pKit->App(), L"JS", at, L"x", symbol));
         QCOMPARE(Records(ScanTag(Buffer(empty), CTextPoint(0, 0), at)), QString());
     }
     m_pKit->Close(empty);
