@@ -185,8 +185,7 @@ void CJsComponent::FillMenu(SDK::IMenu *menu)
     SDK::MenuItemPtr plugins = menu->GetMenuItem({L"Plug&ins"});
     if (!plugins)
         return;
-    const std::wstring iconKey
-        = m_traits.icons.empty() ? std::wstring() : m_traits.icons.front().key;
+    const std::wstring iconKey = m_traits.icons.empty() ? std::wstring() : m_traits.icons.front().key;
     SDK::MenuItemPtr submenu
         = plugins->InsertSubMenu(new SDK::CEmptyCmd(m_traits.settingsKey, iconKey, 0), -1);
     if (!submenu)
