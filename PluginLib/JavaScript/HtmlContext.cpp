@@ -55,7 +55,8 @@ public:
                 m_point.y += 1;
                 m_point.x = 0;
             } else {
-                m_point.x += 1;
+                // Columns count UTF-16 units.
+                m_point.x += m_text[size_t(m_nOffset)] > 0xFFFF ? 2 : 1;
             }
         }
         return m_point;

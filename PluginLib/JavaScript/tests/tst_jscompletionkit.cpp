@@ -914,6 +914,26 @@ void tst_JsCompletionKit::badInput()
     FindStringAt(m_pKit->Parsed(document).get(), buffer, L"JS", CTextPoint(60000, 0), quote);
     FindStringAt(m_pKit->Parsed(document).get(), buffer, L"JS", CTextPoint(0, 40), quote);
     QCOMPARE(FindOpenQuote(buffer, CTextPoint(0, 40)), -1);
+    m_pKit->Close(document);
+
+    // Characters of two UTF-16 units before the quote or the attribute: columns count
+    // those units.
+    document = Open(QStringLiteral("wide.js"),
+                    QString::fromUtf8("x = \"\xF0\x9F\x98\x80\", y = $('#^\n"),
+                    &caret);
+    QVERIFY(document);
+    QCOMPARE(caret.x, 18);
+    QCOMPARE(FindOpenQuote(Buffer(document), caret), 16);
+    QVERIFY(FindStringAt(m_pKit->Parsed(document).get(), Buffer(document), L"JS", caret, quote));
+    QCOMPARE(quote.x, 16);
+    QVERIFY(Q(JsTextWindow(Buffer(document), quote)).endsWith(QLatin1String("$(")));
+    m_pKit->Close(document);
+    document = Open(QStringLiteral("wide.html"),
+                    QString::fromUtf8("<div title='\xF0\x9F\x98\x80' data-rel=^>\n"),
+                    &caret);
+    QVERIFY(document);
+    QCOMPARE(Records(ScanTag(Buffer(document), CTextPoint(0, 0), caret)),
+             QStringLiteral("9 'data-rel' 17,0-26,0 | 11 '' 26,0-26,0"));
     QCOMPARE(FindOpenQuote(buffer, CTextPoint(-1, 0)), -1);
     QCOMPARE(FindOpenQuote(nullptr, CTextPoint(0, 0)), -1);
     const std::wstring window = JsTextWindow(buffer, caret);
