@@ -2,16 +2,17 @@
 // (the real editor and parser, no plug-in): a letter typed in the middle of a line through
 // the view with the pass it makes due, alone and followed by the question an HTML
 // completion handler asks after it (the records around the caret: the first question of
-// a pass makes the page's records), and a second question in the same pass (the records
-// are shared).
+// a pass reads the page's tags and elements), a second question in the same pass, and
+// the page's whole record tree made after a pass.
 //
 // Run: build/bin/bench_html_symbols [rounds, 9] [bytes of the page, 1000000]
 
 #include "App/tests/kit/PluginTestKit.h"
 
 #include "BenchSupport.h"
-#include "Interface/IGRDocument.h"
+#include "Interface/IGRSemanticTree.h"
 #include "Interface/IGRStructure.h"
+#include "Interface/IParserComponent.h"
 
 #include <QElapsedTimer>
 
@@ -87,6 +88,27 @@ int main(int argc, char **argv)
         }
     }
     const std::shared_ptr<const CSymbolRecordTree> records = ranges->GetSharedSymbolTree(L"HTML");
+    // Of the first question: the page's tags and elements, which other questions (the
+    // element path, the tag tree) make too, and the records made of them.
+    std::vector<double> tags, items, whole;
+    for (int k = 0; k < rounds; ++k) {
+        const CTextPoint at(13, 5);
+        kit.Replace(document, at, at, QStringLiteral("x"));
+        kit.RunPendingPass(document);
+        QElapsedTimer timer;
+        timer.start();
+        CTagTree tagTree;
+        parsed->GetStructureKeeper()->GetTagTree(L"HTML", tagTree);
+        tags.push_back(timer.nsecsElapsed() / 1e9);
+        timer.restart();
+        parsed->GetSemanticTree()->GetLanguageTree(L"HTML");
+        items.push_back(timer.nsecsElapsed() / 1e9);
+        timer.restart();
+        ranges->GetSharedSymbolTree(L"HTML");
+        whole.push_back(timer.nsecsElapsed() / 1e9);
+        kit.Replace(document, at, CTextPoint(at.x + 1, at.y), QString());
+        kit.RunPendingPass(document);
+    }
 
     std::printf("HTML page: %.2f MB, %d lines, %d records, median of %d rounds\n",
                 text.toUtf8().size() / 1e6,
@@ -94,11 +116,14 @@ int main(int argc, char **argv)
                 records ? records->Size() - 1 : 0,
                 rounds);
     std::printf("  a letter typed with its pass: %.1f ms\n", Bench::Median(typed) * 1e3);
-    std::printf(
-        "  the same and the records around the caret (%zu), the page's records made: %.1f ms\n",
-        around,
-        Bench::Median(asked) * 1e3);
+    std::printf("  the same and the records around the caret (%zu): %.1f ms\n",
+                around,
+                Bench::Median(asked) * 1e3);
     std::printf("  a second question in the same pass: %.3f ms\n", Bench::Median(again) * 1e3);
+    std::printf("    of the first: the tags and elements %.1f ms, the semantic tree %.1f ms\n",
+                Bench::Median(tags) * 1e3,
+                Bench::Median(items) * 1e3);
+    std::printf("  the whole record tree after them: %.1f ms\n", Bench::Median(whole) * 1e3);
     kit.Close(document);
     return 0;
 }

@@ -250,29 +250,8 @@ bool CDocStructure::GetBracketPair(const std::wstring &language, const CTextPoin
 
 std::vector<SEnclosingSymbol> CDocStructure::GetEnclosingSymbols(const std::wstring &language, const CTextPoint &pos)
 {
-    if (CStructureModel::IsMarkup(language)) {
-        std::vector<SEnclosingSymbol> list;
-        const std::shared_ptr<const CSymbolRecordTree> records = Model().MarkupSymbols(language);
-        if (!records)
-            return list;
-        // Below the document's record, which stands for the whole text.
-        const int top = records->GetFirstChild(records->Root());
-        int child = top == CSymbolRecordTree::npos ? top : records->GetFirstChild(top);
-        while (child != CSymbolRecordTree::npos) {
-            const SHtmlSymbolRecord &record = (*records)[child];
-            if (record.Contains(pos)) {
-                list.push_back({record.m_sName,
-                                record.m_pKind,
-                                record.m_nKindNumber,
-                                record.m_start,
-                                record.m_end});
-                child = records->GetFirstChild(child);
-            } else {
-                child = records->GetNextSibling(child);
-            }
-        }
-        return list;
-    }
+    if (CStructureModel::IsMarkup(language))
+        return Model().MarkupSymbolsAt(language, pos);
     if (language == L"JS" || language == L"TS")
         return EnclosingScriptSymbols(*ScriptScopes(), pos);
     return m_fnSymbols ? m_fnSymbols(language, pos) : std::vector<SEnclosingSymbol>();
