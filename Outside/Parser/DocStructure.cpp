@@ -53,6 +53,7 @@ void CDocStructure::Drop()
         return;
     }
     m_pModel.reset();
+    m_pScriptScopes.reset();
 }
 
 CStructureModel &CDocStructure::Model()
@@ -249,11 +250,48 @@ bool CDocStructure::GetBracketPair(const std::wstring &language, const CTextPoin
 
 std::vector<SEnclosingSymbol> CDocStructure::GetEnclosingSymbols(const std::wstring &language, const CTextPoint &pos)
 {
+    if (CStructureModel::IsMarkup(language))
+        return Model().MarkupSymbolsAt(language, pos);
+    if (language == L"JS" || language == L"TS")
+        return EnclosingScriptSymbols(*ScriptScopes(), pos);
     return m_fnSymbols ? m_fnSymbols(language, pos) : std::vector<SEnclosingSymbol>();
+}
+
+std::shared_ptr<const SScriptScopes> CDocStructure::ScriptScopes()
+{
+    // Edits waiting are parsed first.
+    Model();
+    const uint64_t revision = m_document.GetDriver().GetRevision();
+    if (!m_pScriptScopes || m_nScriptRevision != revision) {
+        m_pScriptScopes = BuildScriptScopes(ScriptText(m_document), false);
+        m_nScriptRevision = revision;
+    }
+    return m_pScriptScopes;
+}
+
+std::shared_ptr<const CSymbolRecordTree>
+CDocStructure::GetSharedSymbolTree(const std::wstring &language)
+{
+    if (CStructureModel::IsMarkup(language))
+        return Model().MarkupSymbols(language);
+    auto tree = std::make_shared<CSymbolRecordTree>();
+    if (!GetSymbolTree(language, *tree))
+        return nullptr;
+    return tree;
 }
 
 bool CDocStructure::GetSymbolTree(const std::wstring &language, CSymbolRecordTree &tree)
 {
+    if (CStructureModel::IsMarkup(language)) {
+        // A copy shares the nodes of the pass's records.
+        const std::shared_ptr<const CSymbolRecordTree> records = Model().MarkupSymbols(language);
+        if (!records) {
+            tree.Clear();
+            return false;
+        }
+        tree = *records;
+        return true;
+    }
     if (!SymbolTree(language)) {
         tree.Clear();
         return false;
