@@ -1,0 +1,62 @@
+#pragma once
+// Selecta Mobile completion inside HTML start tags: after a blank, the attributes of the
+// element entries that suit the tag (by its name, data-role, data-rel or type); in or
+// right after an attribute's value, the values listed for that attribute.
+
+#include "Interface/IACManager.h"
+#include "Interface/IParserComponent.h"
+#include "Lib/Exceptions.h"
+
+#include <string>
+
+namespace TE {
+namespace SDK {
+class IApplication;
+}
+
+namespace Selecta {
+
+class CJQACItemsGetter;
+
+class CJQMHtmlACHandler : public SyntaxParser::IACHandler, public Base::IBase
+{
+public:
+    CJQMHtmlACHandler(CJQACItemsGetter *data,
+                      const SyntaxParser::GRDocumentPtr &document,
+                      SDK::IApplication *app);
+
+    bool IsTriggerChar(const wchar_t *c) override { return c && *c == L' '; }
+    bool IsMyItem(const SyntaxParser::ACItemPtr &) override { return false; }
+    void GetObjectItems(SyntaxParser::ACItems &, const std::wstring &, int, int) override {}
+    bool FillItems(int column, int line) override;
+    void
+    GetItemsForChar(SyntaxParser::ACItems &items, const Base::CTextPoint &pos, wchar_t) override
+    {
+        GetItems(items, pos.x, pos.y);
+    }
+    void GetItems(SyntaxParser::ACItems &items, int column, int line) override;
+    void GetItemsFor(SyntaxParser::ACItems &, int, int, const SyntaxParser::ACItemPtr &) override {}
+    std::wstring GetName() override { return L"CJQMHtmlACHandler"; }
+
+    // The five texts of the last request, emptied first by each.
+    void ResetContext();
+    const std::wstring &GetTagName() const { return m_sTagName; }
+    const std::wstring &GetAttributeName() const { return m_sAttributeName; }
+    const std::wstring &GetDataRole() const { return m_sDataRole; }
+    const std::wstring &GetDataRel() const { return m_sDataRel; }
+    const std::wstring &GetType() const { return m_sType; }
+
+private:
+    std::wstring m_sTagName;
+    std::wstring m_sAttributeName;
+    std::wstring m_sDataRole;
+    std::wstring m_sDataRel;
+    std::wstring m_sType;
+    // The parsed document that holds the handler.
+    SyntaxParser::IGRDocument *m_pDocument;
+    CJQACItemsGetter *m_pData;
+    SDK::IApplication *m_pApp;
+};
+
+} // namespace Selecta
+} // namespace TE
