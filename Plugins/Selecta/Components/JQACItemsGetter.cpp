@@ -71,18 +71,18 @@ size_t CJQACItemsGetter::LoadBootstrapClasses()
 
 CJQACItemsGetter::CJQACItemsGetter()
 {
-    const std::pair<const wchar_t *, EList> routes[] = {{L"method", Methods},
-                                                        {L"class", Classes},
-                                                        {L"member", Members},
-                                                        {L"staticf", StaticFunctions},
-                                                        {L"deferredf", DeferredFunctions},
-                                                        {L"callbacksf", DeferredFunctions},
-                                                        {L"staticv", StaticValues},
-                                                        {L"tag", Tags},
-                                                        {L"filterv", FilterValues},
-                                                        {L"filterf", FilterFunctions}};
-    for (const auto &route : routes)
-        m_lists.Route(route.first, route.second);
+    // One list per EList, in its order; "callbacksf" feeds the deferred functions too.
+    for (const wchar_t *element : {L"method",
+                                   L"class",
+                                   L"member",
+                                   L"staticf",
+                                   L"deferredf",
+                                   L"staticv",
+                                   L"tag",
+                                   L"filterv",
+                                   L"filterf"})
+        m_lists.Route(element);
+    m_lists.Route(L"callbacksf", DeferredFunctions);
 }
 
 void CJQACItemsGetter::StartElement(const XML::SXmlElement &element)
