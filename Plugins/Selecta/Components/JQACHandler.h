@@ -5,6 +5,8 @@
 
 #include "PluginLib/JavaScript/JsContext.h"
 
+#include "PluginLib/Framework/ForwardingACHandler.h"
+
 #include "Interface/IACManager.h"
 #include "Interface/IParserComponent.h"
 #include "Lib/Exceptions.h"
@@ -44,7 +46,8 @@ public:
     static bool IsSelectorCall(const std::wstring &text, int paren);
 };
 
-class CJQACHandler : public SyntaxParser::IACHandler, public Base::IBase
+// Nothing of ours follows a chosen item (IsMyItem is false).
+class CJQACHandler : public PluginLib::CForwardingACHandler, public Base::IBase
 {
 public:
     CJQACHandler(CJQACItemsGetter *data,
@@ -53,16 +56,8 @@ public:
                  SDK::IApplication *app);
 
     bool IsTriggerChar(const wchar_t *c) override;
-    bool IsMyItem(const SyntaxParser::ACItemPtr &) override { return false; }
-    void GetObjectItems(SyntaxParser::ACItems &, const std::wstring &, int, int) override {}
     bool FillItems(int column, int line) override;
-    void
-    GetItemsForChar(SyntaxParser::ACItems &items, const Base::CTextPoint &pos, wchar_t) override
-    {
-        GetItems(items, pos.x, pos.y);
-    }
     void GetItems(SyntaxParser::ACItems &items, int column, int line) override;
-    void GetItemsFor(SyntaxParser::ACItems &, int, int, const SyntaxParser::ACItemPtr &) override {}
     std::wstring GetName() override { return L"CJQACHandler"; }
 
     const CJQContextInfo &GetContext() const { return m_context; }

@@ -3,6 +3,8 @@
 // element entries that suit the tag (by its name, data-role, data-rel or type); in or
 // right after an attribute's value, the values listed for that attribute.
 
+#include "PluginLib/Framework/ForwardingACHandler.h"
+
 #include "Interface/IACManager.h"
 #include "Interface/IParserComponent.h"
 #include "Lib/Exceptions.h"
@@ -18,7 +20,8 @@ namespace Selecta {
 
 class CJQACItemsGetter;
 
-class CJQMHtmlACHandler : public SyntaxParser::IACHandler, public Base::IBase
+// Nothing of ours follows a chosen item (IsMyItem is false).
+class CJQMHtmlACHandler : public PluginLib::CForwardingACHandler, public Base::IBase
 {
 public:
     CJQMHtmlACHandler(CJQACItemsGetter *data,
@@ -26,16 +29,8 @@ public:
                       SDK::IApplication *app);
 
     bool IsTriggerChar(const wchar_t *c) override { return c && *c == L' '; }
-    bool IsMyItem(const SyntaxParser::ACItemPtr &) override { return false; }
-    void GetObjectItems(SyntaxParser::ACItems &, const std::wstring &, int, int) override {}
     bool FillItems(int column, int line) override;
-    void
-    GetItemsForChar(SyntaxParser::ACItems &items, const Base::CTextPoint &pos, wchar_t) override
-    {
-        GetItems(items, pos.x, pos.y);
-    }
     void GetItems(SyntaxParser::ACItems &items, int column, int line) override;
-    void GetItemsFor(SyntaxParser::ACItems &, int, int, const SyntaxParser::ACItemPtr &) override {}
     std::wstring GetName() override { return L"CJQMHtmlACHandler"; }
 
     // The five texts of the last request, emptied first by each.
