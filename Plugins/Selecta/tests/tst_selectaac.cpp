@@ -441,6 +441,16 @@ void tst_SelectaAC::contexts_data()
         << "a.js"
         << "function f() {\n  var foo = $.Deferred();\n  foo.^\n}\n"
         << deferred;
+    QTest::newRow("a deferred variable at the top") << "a.js"
+                                                    << "var foo = $.Deferred();\nfoo.^" << deferred;
+    QTest::newRow("a variable of no Selecta value") << "a.js"
+                                                    << "var foo = bar();\nfoo.^" << QStringList();
+    const QString far(1001, QLatin1Char(' '));
+    // Past column 1000 only the document's string areas tell a string.
+    QTest::newRow("past column 1000, a closed string")
+        << "a.js" << far + "$('#^')" << QStringList{"main"};
+    QTest::newRow("past column 1000, an open string")
+        << "a.js" << far + "$('#^" << QStringList{"main"};
     QTest::newRow("x = Sel") << "a.js"
                              << "x = Sel^" << QStringList{"Selecta"};
     QTest::newRow("(Sel") << "a.js"
