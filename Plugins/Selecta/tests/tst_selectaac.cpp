@@ -657,6 +657,9 @@ void tst_SelectaAC::badCarets_data()
     QTest::newRow("empty text") << "c.js"
                                 << "" << 0 << 0 << false;
     QTest::newRow("a 50,000-character line") << "c.js" << longLine << longLine.size() << 0 << true;
+    const QString longTag
+        = QStringLiteral("<div title='") + QString(50000, QLatin1Char('b')) + QStringLiteral("' ");
+    QTest::newRow("a 50,000-character tag") << "c.html" << longTag << longTag.size() << 0 << true;
     QTest::newRow("html text start") << "c.html"
                                      << "<div " << 0 << 0 << false;
     QTest::newRow("html past the line's end") << "c.html"
