@@ -26,3 +26,17 @@ for pack in "$work"/*.tgz; do
 done
 NODE_PATH=/usr/share/nodejs node "$here/scripts/help/js-library-topics.js" "$work" "$here/Plugins" \
     "$vue" "$angular" "$meteor"
+
+# Selecta's generated data: Plugins/SelectaData/bootstrapac.xml (bootstrap's class names)
+# and Data/html.xml (HTML tag names), names only.
+bootstrap=bootstrap@5.3.3
+tags=html-tag-names@2.1.0
+selecta=$(mktemp -d)
+trap 'rm -rf "$work" "$selecta"' EXIT
+(cd "$selecta" && npm pack --silent "$bootstrap" "$tags" >/dev/null)
+for pack in "$selecta"/*.tgz; do
+    name=$(basename "$pack" .tgz)
+    mkdir -p "$selecta/$name"
+    tar xzf "$pack" -C "$selecta/$name"
+done
+node "$here/scripts/help/selecta-data.js" "$selecta" "$here" "$bootstrap" "$tags"

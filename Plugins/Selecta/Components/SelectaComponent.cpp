@@ -1,7 +1,12 @@
 #include "Components/SelectaComponent.h"
 
 #include "Components/JQLibraryDownloader.h"
+#include "Components/JQACHandler.h"
+#include "Components/JQMHtmlACHandler.h"
+
 #include "PluginLib/JavaScript/JsHelpHandlers.h"
+
+#include <boost/make_shared.hpp>
 
 namespace TE {
 namespace Selecta {
@@ -10,7 +15,7 @@ using PluginLib::EJsHandlerKind;
 using PluginLib::ELibraryRule;
 using PluginLib::EStoredOn;
 
-PluginLib::SJsPluginTraits SelectaTraits()
+PluginLib::SJsPluginTraits SelectaTraits(CJQComponent *component)
 {
     PluginLib::SJsPluginTraits traits;
     traits.pluginName = L"Selecta Plugin";
@@ -34,15 +39,36 @@ PluginLib::SJsPluginTraits SelectaTraits()
         {L"CGoToJQUISiteCmd", L"SelectaUISiteAddress", L"https://ui.selecta.js.org/"});
     traits.help.push_back(JavaScript::HelpRow<JavaScript::CJQDynHelpHandler>());
     traits.help.push_back(JavaScript::HelpRow<JavaScript::CJQUIDynHelpHandler>());
-    traits.documents.push_back({L"CJQACHandler", EJsHandlerKind::Completion, {}, {}});
-    traits.documents.push_back({L"CJQMHtmlACHandler", EJsHandlerKind::Completion, {}, {}});
+    traits.documents.push_back(
+        {L"CJQACHandler",
+         EJsHandlerKind::Completion,
+         [component](const SyntaxParser::GRDocumentPtr &document, SDK::IApplication *app) {
+             return SyntaxParser::ACHandlerPtr(boost::make_shared<CJQACHandler>(
+                 &component->GetItemsGetter(), &component->GetUIItemsGetter(), document, app));
+         },
+         {}});
+    traits.documents.push_back(
+        {L"CJQMHtmlACHandler",
+         EJsHandlerKind::Completion,
+         [component](const SyntaxParser::GRDocumentPtr &document, SDK::IApplication *app) {
+             return SyntaxParser::ACHandlerPtr(boost::make_shared<CJQMHtmlACHandler>(
+                 &component->GetItemsGetter(), document, app));
+         },
+         {}});
     traits.documents.push_back({L"CJQFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     traits.downloader = [] { return std::make_unique<CJQLibraryDownloader>(); };
+    traits.dataLoaders.push_back(
+        [component](SDK::IApplication *app) { component->GetItemsGetter().Load(app, component); });
+    traits.dataLoaders.push_back(
+        [component](SDK::IApplication *app) { component->GetDescriptionKeeper().Load(app); });
+    traits.dataLoaders.push_back([component](SDK::IApplication *app) {
+        component->GetUIItemsGetter().Load(app, &component->GetDescriptionKeeper(), component);
+    });
     return traits;
 }
 
 CJQComponent::CJQComponent()
-    : CJsComponent(SelectaTraits())
+    : CJsComponent(SelectaTraits(this))
 {}
 
 namespace {
