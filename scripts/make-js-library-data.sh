@@ -3,7 +3,8 @@
 # packages, pinned below: Plugins/PanoraData/vjshelp.xml (vue), FacetorData/ajshelp.xml
 # (angular), CometelData/mjshelp.xml (@types/meteor). The packages are packed into a
 # temporary folder; the declarations (.d.ts) are read with Debian's node-typescript, the
-# angular sources' @ngdoc blocks by their tags. Only names and page addresses are kept.
+# angular sources' @ngdoc blocks by their tags. Only names and page addresses are kept;
+# Facetor's completion data also keeps kinds, parameter names and types.
 # Needs npm and the network (run on demand); the output is committed and the tests never
 # run this.
 #   scripts/make-js-library-data.sh
@@ -26,3 +27,7 @@ for pack in "$work"/*.tgz; do
 done
 NODE_PATH=/usr/share/nodejs node "$here/scripts/help/js-library-topics.js" "$work" "$here/Plugins" \
     "$vue" "$angular" "$meteor"
+
+# Facetor's completion data (FacetorData/ajsac.xml, ajsdirective.xml, ajsapidescr.xml)
+# from the same angular pack: names, kinds, parameter names and types only.
+node "$here/scripts/help/angular-data.js" "$work" "$here/Plugins" "$angular"
