@@ -4,6 +4,7 @@
 
 #include "Interface/IDocBuffer.h"
 #include "Interface/IDocument.h"
+#include "Interface/IEditorBuffer.h"
 #include "Interface/IGRStructure.h"
 #include "Interface/IParserComponent.h"
 #include "Interface/IViewEdit.h"
@@ -24,17 +25,26 @@ namespace {
 
 const wchar_t kFramework[] = L"angular";
 
-// The text buffer of the parsed document's editor view; throws CCriticalError when the
-// document has no editor view.
+// The text buffer of the parsed document's editor view, or the editor document's own
+// (the same text) while it has no focused view; throws CCriticalError for a document
+// without an editor document.
 Editor::IDocBuffer *ViewBuffer(SyntaxParser::IGRDocument *document)
 {
     SDK::IStandartDocument *editor = document ? document->GetDocument() : nullptr;
-    auto *view = editor ? dynamic_cast<SDK::IStandartView *>(editor->GetActiveView()) : nullptr;
-    Editor::IViewEdit *edit = view ? view->GetViewEdit() : nullptr;
-    Editor::IDocBuffer *buffer = edit ? edit->GetDocBuffer() : nullptr;
-    if (!buffer)
-        throw Base::CCriticalError("document view", __LINE__, __FILE__);
-    return buffer;
+    if (!editor)
+        throw Base::CCriticalError("GetDocument()", __LINE__, __FILE__);
+    try {
+        auto *view = dynamic_cast<SDK::IStandartView *>(editor->GetActiveView());
+        Editor::IViewEdit *edit = view ? view->GetViewEdit() : nullptr;
+        if (Editor::IDocBuffer *buffer = edit ? edit->GetDocBuffer() : nullptr)
+            return buffer;
+    } catch (const Base::CException &) {
+        // No focused view: the document's buffer below.
+    }
+    Editor::IEditorBuffer *buffer = editor->GetBuffer();
+    if (!buffer || !buffer->GetDocBuffer())
+        throw Base::CCriticalError("GetBuffer()", __LINE__, __FILE__);
+    return buffer->GetDocBuffer();
 }
 
 std::wstring LanguageAt(SyntaxParser::IGRDocument *document, const CTextPoint &caret)
