@@ -74,7 +74,8 @@ void CAJSContextInfo::CollectNameChain(const std::wstring &text, int pos)
         if (at < 0)
             return;
         const size_t length = sizeof(kFramework) / sizeof(wchar_t) - 1;
-        if (at + 1 >= int(length) && text.compare(size_t(at + 1) - length, length, kFramework) == 0) {
+        if (at + 1 >= int(length)
+            && text.compare(size_t(at + 1) - length, length, kFramework) == 0) {
             chain.push_back(kFramework);
             return;
         }
@@ -165,7 +166,9 @@ bool CAJSContextInfo::DetectCallArgument(const std::wstring &text)
 
 // --- the code handler ----------------------------------------------------------------
 
-CAJSACHandler::CAJSACHandler(CAJSACItemsGetter *holder, SyntaxParser::IGRDocument *document, SDK::IApplication *app)
+CAJSACHandler::CAJSACHandler(CAJSACItemsGetter *holder,
+                             SyntaxParser::IGRDocument *document,
+                             SDK::IApplication *app)
     : m_pHolder(holder)
     , m_pDocument(document)
     , m_pApp(app)
@@ -191,7 +194,7 @@ bool CAJSACHandler::FillItems(int column, int line)
         if (!inString)
             return m_context.DetectFrameworkChain(text) || m_context.DetectObjectMembers(text);
         return m_context.DetectSelectorString(text) || m_context.DetectCallArgument(text);
-    } catch (const Base::CCriticalError &) {
+    } catch (const Base::CException &) {
         return false;
     }
 }
@@ -227,11 +230,12 @@ void CAJSACHandler::AddSelectorItems(SyntaxParser::ACItems &items, int column, i
 {
     try {
         // The word at the caret, then the character before it.
-        const std::wstring text = PluginLib::JsTextWindow(ViewBuffer(m_pDocument), CTextPoint(column, line));
+        const std::wstring text
+            = PluginLib::JsTextWindow(ViewBuffer(m_pDocument), CTextPoint(column, line));
         const int at = PluginLib::SkipWordLeft(text, int(text.size()) - 1);
         if (at >= 0 && text[size_t(at)] == L':')
             m_pHolder->AddFilterItems(items);
-    } catch (const Base::CCriticalError &) {
+    } catch (const Base::CException &) {
         // No view: no filters.
     }
 }
@@ -255,7 +259,7 @@ bool CAJSMHtmlACHandler::FillItems(int column, int line)
 {
     try {
         return Fill(CTextPoint(column, line));
-    } catch (const Base::CCriticalError &) {
+    } catch (const Base::CException &) {
         return false;
     }
 }
@@ -269,7 +273,8 @@ std::wstring LineAt(Editor::IDocBuffer *buffer, const CTextPoint &caret)
     if (caret.y < 0 || caret.y >= buffer->GetLinesCount())
         throw Base::CCriticalError("pt.y < GetLinesCount()", __LINE__, __FILE__);
     const int length = buffer->GetLineLength(caret.y);
-    std::wstring text = buffer->GetRangeText(CTextPoint(0, caret.y), CTextPoint(length, caret.y), L"\n");
+    std::wstring text
+        = buffer->GetRangeText(CTextPoint(0, caret.y), CTextPoint(length, caret.y), L"\n");
     text.push_back(L'\n');
     return text;
 }
@@ -310,7 +315,8 @@ bool CAJSMHtmlACHandler::Fill(const CTextPoint &caret)
     m_sRole.clear();
     m_sRel.clear();
     m_sExtra.clear();
-    const std::vector<SyntaxParser::SHtmlSymbolRecord> path = PluginLib::HtmlSymbolPathAt(m_pDocument, caret);
+    const std::vector<SyntaxParser::SHtmlSymbolRecord> path
+        = PluginLib::HtmlSymbolPathAt(m_pDocument, caret);
     Editor::IDocBuffer *buffer = ViewBuffer(m_pDocument);
     const std::wstring text = LineAt(buffer, caret);
     const int x = std::min(caret.x, int(text.size()) - 1);

@@ -49,12 +49,15 @@ public:
 class CAJSACHandler : public SyntaxParser::IACHandler, public Base::IBase
 {
 public:
-    CAJSACHandler(CAJSACItemsGetter *holder, SyntaxParser::IGRDocument *document, SDK::IApplication *app);
+    CAJSACHandler(CAJSACItemsGetter *holder,
+                  SyntaxParser::IGRDocument *document,
+                  SDK::IApplication *app);
 
     bool IsTriggerChar(const wchar_t *c) override;
     bool IsMyItem(const SyntaxParser::ACItemPtr &) override { return false; }
     bool FillItems(int column, int line) override;
-    void GetItemsForChar(SyntaxParser::ACItems &items, const Base::CTextPoint &pos, wchar_t) override
+    void
+    GetItemsForChar(SyntaxParser::ACItems &items, const Base::CTextPoint &pos, wchar_t) override
     {
         GetItems(items, pos.x, pos.y);
     }
@@ -77,12 +80,15 @@ private:
 class CAJSMHtmlACHandler : public SyntaxParser::IACHandler, public Base::IBase
 {
 public:
-    CAJSMHtmlACHandler(CAJSACItemsGetter *holder, SyntaxParser::IGRDocument *document, SDK::IApplication *app);
+    CAJSMHtmlACHandler(CAJSACItemsGetter *holder,
+                       SyntaxParser::IGRDocument *document,
+                       SDK::IApplication *app);
 
     bool IsTriggerChar(const wchar_t *c) override;
     bool IsMyItem(const SyntaxParser::ACItemPtr &) override { return false; }
     bool FillItems(int column, int line) override;
-    void GetItemsForChar(SyntaxParser::ACItems &items, const Base::CTextPoint &pos, wchar_t) override
+    void
+    GetItemsForChar(SyntaxParser::ACItems &items, const Base::CTextPoint &pos, wchar_t) override
     {
         GetItems(items, pos.x, pos.y);
     }

@@ -49,7 +49,8 @@ void CAJSMHtmlACItemsGetter::Load(SDK::IApplication *app, SDK::IPlugin *componen
     const EDataFileRead read = PluginLib::ReadJsDataFile(app, kDirectiveFile, this);
     if (read != EDataFileRead::Malformed) {
         Linter::IHtmlCustomItemsKeeper *keeper
-            = SDK::QueryComponent<Linter::ICAComponent>(app, L"ICAComponent")->GetHtmlCustomItemsKeeper();
+            = SDK::QueryComponent<Linter::ICAComponent>(app, L"ICAComponent")
+                  ->GetHtmlCustomItemsKeeper();
         if (keeper) {
             keeper->AddCustomTags(m_customTags);
             keeper->AddCustomAttributes(m_customAttributes);
@@ -64,7 +65,8 @@ void CAJSMHtmlACItemsGetter::OnAttribute(const std::wstring &name, bool hasEntry
         m_customTags.push_back(name);
         return;
     }
-    if (std::find(m_customAttributes.begin(), m_customAttributes.end(), name) == m_customAttributes.end())
+    if (std::find(m_customAttributes.begin(), m_customAttributes.end(), name)
+        == m_customAttributes.end())
         m_customAttributes.push_back(name);
 }
 
@@ -73,7 +75,8 @@ void CAJSMHtmlACItemsGetter::OnAttribute(const std::wstring &name, bool hasEntry
 CAJSACItemsGetter::CAJSACItemsGetter()
 {
     // In the order of EList.
-    for (const wchar_t *element : {L"method", L"member", L"staticf", L"staticv", L"filterv", L"filterf"})
+    for (const wchar_t *element :
+         {L"method", L"member", L"staticf", L"staticv", L"filterv", L"filterf"})
         m_lists.Route(element);
 }
 
@@ -113,12 +116,14 @@ void CAJSACItemsGetter::AddFilterItems(SyntaxParser::ACItems &items) const
     Append<CAJSFunctionItem>(items, m_lists.List(FilterFunctions), icon, m_pApp);
 }
 
-void CAJSACItemsGetter::AddMethodItems(SyntaxParser::ACItems &items, const std::wstring &object) const
+void CAJSACItemsGetter::AddMethodItems(SyntaxParser::ACItems &items,
+                                       const std::wstring &object) const
 {
     Append<CAJSFunctionItem>(items, Select(Methods, object), Icon(), m_pApp);
 }
 
-void CAJSACItemsGetter::AddMemberItems(SyntaxParser::ACItems &items, const std::wstring &object) const
+void CAJSACItemsGetter::AddMemberItems(SyntaxParser::ACItems &items,
+                                       const std::wstring &object) const
 {
     Append<CAJSACItemBase>(items, Select(Members, object), Icon(), m_pApp);
 }
@@ -138,7 +143,8 @@ void CAJSACItemsGetter::AddFrameworkItem(SyntaxParser::ACItems &items) const
     Append<CAJSACItemBase>(items, {L"angular"}, Icon(), m_pApp);
 }
 
-void CAJSACItemsGetter::AddAttributeValueItems(SyntaxParser::ACItems &items, const std::wstring &attribute) const
+void CAJSACItemsGetter::AddAttributeValueItems(SyntaxParser::ACItems &items,
+                                               const std::wstring &attribute) const
 {
     Append<CAJSACItemBase>(items, m_html.Values(attribute), Icon(), m_pApp);
 }
@@ -155,11 +161,12 @@ void CAJSACItemsGetter::AddElementItems(SyntaxParser::ACItems &items,
         if (extra == L"filter") {
             matches = entry.tag == L"filter";
         } else {
-            matches = entry.tag == L"any" || entry.tag == tag || (!role.empty() && role == entry.role)
-                      || (!rel.empty() && rel == entry.rel)
-                      || (!extra.empty()
-                          && std::find(entry.tagAttributes.begin(), entry.tagAttributes.end(), extra)
-                                 != entry.tagAttributes.end());
+            matches
+                = entry.tag == L"any" || entry.tag == tag || (!role.empty() && role == entry.role)
+                  || (!rel.empty() && rel == entry.rel)
+                  || (!extra.empty()
+                      && std::find(entry.tagAttributes.begin(), entry.tagAttributes.end(), extra)
+                             != entry.tagAttributes.end());
         }
         if (matches)
             Append<CAJSACItemBase>(items, entry.attributes, icon, m_pApp);

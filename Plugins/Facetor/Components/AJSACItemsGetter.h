@@ -42,7 +42,10 @@ public:
 class CAJSPathItem : public PluginLib::CJsPathItem
 {
 public:
-    CAJSPathItem(const std::wstring &name, const std::wstring &path, const QIcon &icon, SDK::IApplication *app)
+    CAJSPathItem(const std::wstring &name,
+                 const std::wstring &path,
+                 const QIcon &icon,
+                 SDK::IApplication *app)
         : CJsPathItem(name, path, icon, app, L"AJS")
     {}
 };
@@ -51,7 +54,9 @@ using CAJSElementEntry = PluginLib::SJsElementEntry;
 
 // ajsdirective.xml: element entries, attribute value lists, and the custom tags (the
 // "attr" names of the entry named "tag") and attributes (every other "attr", once).
-class CAJSMHtmlACItemsGetter : public XML::IXmlElementHandler, public PluginLib::CJsElementTable, public Base::IBase
+class CAJSMHtmlACItemsGetter : public XML::IXmlElementHandler,
+                               public PluginLib::CJsElementTable,
+                               public Base::IBase
 {
 public:
     // Reads the file, tells the code analyzer ("ICAComponent") the custom tags and

@@ -51,18 +51,20 @@ PluginLib::SJsPluginTraits FacetorTraits()
     traits.sites.push_back({L"CGoToAJSSiteCmd", L"FacetorSiteAddress", L"https://facetor.js.org/"});
     traits.separatorAfterSites = true;
     traits.help.push_back(JavaScript::HelpRow<JavaScript::CAJSDynHelpHandler>());
-    traits.documents.push_back({L"CAJSACHandler",
-                                EJsHandlerKind::Completion,
-                                [](const SyntaxParser::GRDocumentPtr &document, SDK::IApplication *app) {
-                                    return boost::make_shared<CAJSACHandler>(&s_items, document.get(), app);
-                                },
-                                {}});
-    traits.documents.push_back({L"CAJSMHtmlACHandler",
-                                EJsHandlerKind::Completion,
-                                [](const SyntaxParser::GRDocumentPtr &document, SDK::IApplication *app) {
-                                    return boost::make_shared<CAJSMHtmlACHandler>(&s_items, document.get(), app);
-                                },
-                                {}});
+    traits.documents.push_back(
+        {L"CAJSACHandler",
+         EJsHandlerKind::Completion,
+         [](const SyntaxParser::GRDocumentPtr &document, SDK::IApplication *app) {
+             return boost::make_shared<CAJSACHandler>(&s_items, document.get(), app);
+         },
+         {}});
+    traits.documents.push_back(
+        {L"CAJSMHtmlACHandler",
+         EJsHandlerKind::Completion,
+         [](const SyntaxParser::GRDocumentPtr &document, SDK::IApplication *app) {
+             return boost::make_shared<CAJSMHtmlACHandler>(&s_items, document.get(), app);
+         },
+         {}});
     traits.documents.push_back({L"CAJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     traits.editorDocumentNeeded = false;
     traits.dataLoaders.push_back([](SDK::IApplication *app) { s_items.Load(app, Component()); });

@@ -42,7 +42,8 @@ QStringList Texts(const std::vector<std::wstring> &names)
 }
 
 // The answer of a query on the holders, as texts.
-QStringList Ask(const CAJSACItemsGetter &items, const CAJSApiDescriptionKeeper &keeper, const QString &query)
+QStringList
+Ask(const CAJSACItemsGetter &items, const CAJSApiDescriptionKeeper &keeper, const QString &query)
 {
     const QString what = query.section(QLatin1Char(':'), 0, 0);
     const std::wstring argument = query.section(QLatin1Char(':'), 1).toStdWString();
@@ -79,7 +80,8 @@ QStringList Ask(const CAJSACItemsGetter &items, const CAJSApiDescriptionKeeper &
                            .arg(QString::fromStdWString(entry.name),
                                 QString::fromStdWString(entry.value),
                                 QString::fromStdWString(entry.type),
-                                entry.isFunction ? QStringLiteral("function") : QStringLiteral("variable"),
+                                entry.isFunction ? QStringLiteral("function")
+                                                 : QStringLiteral("variable"),
                                 QString::fromStdWString(entry.description),
                                 QString::fromStdWString(entry.usage),
                                 QString::fromStdWString(entry.returns),
@@ -111,11 +113,14 @@ private slots:
     void contexts();
     void markup_data();
     void markup();
+    void carets_data();
+    void carets();
 
 private:
     // The handler's answer at the caret (‸) of the text in a new file of that name:
     // whether it filled, and the items.
-    bool Ask(const QString &name, const QString &text, const std::wstring &handler, QStringList &items);
+    bool
+    Ask(const QString &name, const QString &text, const std::wstring &handler, QStringList &items);
 
     QTemporaryDir m_install;
     std::unique_ptr<CPluginTestKit> m_pKit;
@@ -126,12 +131,14 @@ void tst_FacetorCompletion::initTestCase()
 {
     QVERIFY(m_install.isValid());
     // The real plug-in beside the test's own data folder.
-    const QString library = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libFacetor.so");
+    const QString library
+        = qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libFacetor.so");
     QVERIFY(QFile::copy(library, m_install.filePath(QStringLiteral("libFacetor.so"))));
     QVERIFY(QDir().mkpath(m_install.filePath(QStringLiteral("FacetorData"))));
     for (const char *file : {"ajsac.xml", "ajsdirective.xml", "ajsapidescr.xml"})
-        QVERIFY(QFile::copy(QStringLiteral(TESSEL_FACETOR_TEST_DATA "/FacetorData/") + QLatin1String(file),
-                            m_install.filePath(QStringLiteral("FacetorData/")) + QLatin1String(file)));
+        QVERIFY(QFile::copy(
+            QStringLiteral(TESSEL_FACETOR_TEST_DATA "/FacetorData/") + QLatin1String(file),
+            m_install.filePath(QStringLiteral("FacetorData/")) + QLatin1String(file)));
     CPluginTestKit::SOptions options;
     options.linter = true;
     options.help = true;
@@ -163,49 +170,63 @@ void tst_FacetorCompletion::loaders_data()
     const QString directive = QStringLiteral("ajsdirective");
     const QString descr = QStringLiteral("ajsapidescr");
 
-    QTest::newRow("a.b.c after $a.") << ac << "<method name='a.b.c'/>" << "methods:a" << QStringList{"b.c"};
-    QTest::newRow("plain texts after $ alone")
-        << ac << "<method name='a'/><method name='a.b.c'/>" << "methods:" << QStringList{"a", "a.b.c"};
+    QTest::newRow("a.b.c after $a.") << ac << "<method name='a.b.c'/>"
+                                     << "methods:a" << QStringList{"b.c"};
+    QTest::newRow("plain texts after $ alone") << ac << "<method name='a'/><method name='a.b.c'/>"
+                                               << "methods:" << QStringList{"a", "a.b.c"};
     QTest::newRow("xProvider.y not after $ alone")
-        << ac << "<member name='xProvider.y'/><member name='Provider.x'/><member name='m'/>" << "members:"
-        << QStringList{"Provider.x", "m"};
+        << ac << "<member name='xProvider.y'/><member name='Provider.x'/><member name='m'/>"
+        << "members:" << QStringList{"Provider.x", "m"};
     QTest::newRow("xProvider.y after $xProvider.")
-        << ac << "<member name='xProvider.y'/><member name='x.z'/>" << "members:xProvider" << QStringList{"y"};
+        << ac << "<member name='xProvider.y'/><member name='x.z'/>"
+        << "members:xProvider" << QStringList{"y"};
     QTest::newRow("statics, duplicates kept")
-        << ac << "<staticv name='version'/><staticf name='copy'/><staticf name='copy'/>" << "static"
-        << QStringList{"copy", "copy", "version"};
-    QTest::newRow("no name: an empty text") << ac << "<staticf/>" << "static" << QStringList{""};
+        << ac << "<staticv name='version'/><staticf name='copy'/><staticf name='copy'/>"
+        << "static" << QStringList{"copy", "copy", "version"};
+    QTest::newRow("no name: an empty text") << ac << "<staticf/>"
+                                            << "static" << QStringList{""};
     QTest::newRow("malformed: what came before stays")
-        << ac << "<staticf name='a'/><staticf name='b'/><staticf name=" << "static" << QStringList{"a", "b"};
-    QTest::newRow("missing file") << QStringLiteral("missing") << "" << "static" << QStringList{};
+        << ac << "<staticf name='a'/><staticf name='b'/><staticf name="
+        << "static" << QStringList{"a", "b"};
+    QTest::newRow("missing file") << QStringLiteral("missing") << ""
+                                  << "static" << QStringList{};
 
-    QTest::newRow("tagattr a|b|") << directive << "<element name='e'/><tagattr val='a|b|'/>" << "tagattrs"
-                                  << QStringList{"a", "b"};
-    QTest::newRow("tagattr a||b") << directive << "<element name='e'/><tagattr val='a||b'/>" << "tagattrs"
-                                  << QStringList{"a", "", "b"};
+    QTest::newRow("tagattr a|b|") << directive << "<element name='e'/><tagattr val='a|b|'/>"
+                                  << "tagattrs" << QStringList{"a", "b"};
+    QTest::newRow("tagattr a||b") << directive << "<element name='e'/><tagattr val='a||b'/>"
+                                  << "tagattrs" << QStringList{"a", "", "b"};
     QTest::newRow("tagattr before any entry")
-        << directive << "<tagattr val='a'/><element name='e'/>" << "tagattrs" << QStringList{};
-    QTest::newRow("global x") << directive << "<global name='g' val='x'/>" << "values:g" << QStringList{"x"};
-    QTest::newRow("global empty") << directive << "<global name='g' val=''/>" << "values:g" << QStringList{};
+        << directive << "<tagattr val='a'/><element name='e'/>"
+        << "tagattrs" << QStringList{};
+    QTest::newRow("global x") << directive << "<global name='g' val='x'/>"
+                              << "values:g" << QStringList{"x"};
+    QTest::newRow("global empty") << directive << "<global name='g' val=''/>"
+                                  << "values:g" << QStringList{};
     QTest::newRow("second attr keeps its values and is current")
-        << directive << "<element name='e'/><attr name='m'/><val name='1'/><attr name='o'/><attr name='m'/><val name='2'/>"
+        << directive
+        << "<element name='e'/><attr name='m'/><val name='1'/><attr name='o'/><attr name='m'/><val "
+           "name='2'/>"
         << "values:m" << QStringList{"1", "2"};
     QTest::newRow("global of that name empties it")
-        << directive << "<element name='e'/><attr name='m'/><val name='1'/><global name='m' val=''/>"
+        << directive
+        << "<element name='e'/><attr name='m'/><val name='1'/><global name='m' val=''/>"
         << "values:m" << QStringList{};
     QTest::newRow("values of an exact name only")
-        << directive << "<global name='ng-model' val='a'/>" << "values:NG-MODEL" << QStringList{};
-    const QString customs = QStringLiteral(
-        "<element name='tag'><attr name='v'/><attr name='v'/></element>"
-        "<element name='e'><attr name='w'/><attr name='w'/></element>");
-    QTest::newRow("attr in the tag entry: a tag each time") << directive << customs << "tags"
-                                                            << QStringList{"v", "v"};
-    QTest::newRow("attr elsewhere: an attribute once") << directive << customs << "attributes"
-                                                       << QStringList{"w"};
+        << directive << "<global name='ng-model' val='a'/>"
+        << "values:NG-MODEL" << QStringList{};
+    const QString customs
+        = QStringLiteral("<element name='tag'><attr name='v'/><attr name='v'/></element>"
+                         "<element name='e'><attr name='w'/><attr name='w'/></element>");
+    QTest::newRow("attr in the tag entry: a tag each time")
+        << directive << customs << "tags" << QStringList{"v", "v"};
+    QTest::newRow("attr elsewhere: an attribute once")
+        << directive << customs << "attributes" << QStringList{"w"};
     QTest::newRow("attr before any entry: attribute and its list")
-        << directive << "<attr name='w'/><val name='1'/>" << "values:w" << QStringList{"1"};
+        << directive << "<attr name='w'/><val name='1'/>"
+        << "values:w" << QStringList{"1"};
     QTest::newRow("attr before any entry counts as custom")
-        << directive << "<attr name='w'/><element name='tag'/>" << "attributes" << QStringList{"w"};
+        << directive << "<attr name='w'/><element name='tag'/>"
+        << "attributes" << QStringList{"w"};
     const QString entries = QStringLiteral(
         "<element name='d'><tag name='div'/><attr name='d1'/></element>"
         "<element name='a'><tag name='any'/><attr name='a1'/><attr name='a2'/></element>"
@@ -217,17 +238,22 @@ void tst_FacetorCompletion::loaders_data()
         << directive << entries << "filters:div" << QStringList{"currency"};
 
     QTest::newRow("names differing in case, file order")
-        << descr << "<function name='Get' value='a.Get'/><variable name='get' value='b.get' type='property'/>"
+        << descr
+        << "<function name='Get' value='a.Get'/><variable name='get' value='b.get' "
+           "type='property'/>"
         << "find:get"
-        << QStringList{"Get a.Get  function [] [] [] ()", "get b.get property variable [] [] [] ()"};
+        << QStringList{"Get a.Get  function [] [] [] ()",
+                       "get b.get property variable [] [] [] ()"};
     QTest::newRow("desc, param, usage decoded; return as written")
         << descr
         << "<desc value='x'/><function name='f' value='v' type='method'>"
-           "<desc value='&amp;lt;b&amp;gt;d'/><param value='p: Array.&amp;lt;T&amp;gt;'/><param value='q'/>"
+           "<desc value='&amp;lt;b&amp;gt;d'/><param value='p: Array.&amp;lt;T&amp;gt;'/><param "
+           "value='q'/>"
            "<usage value='f(&amp;lt;p&amp;gt;)'/><return value='&amp;lt;T&amp;gt;'/></function>"
         << "find:f"
         << QStringList{"f v method function [<b>d] [f(<p>)] [&lt;T&gt;] (p: Array.<T>,q)"};
-    QTest::newRow("lower-case key only") << descr << "<function name='Get'/>" << "find:Get" << QStringList{};
+    QTest::newRow("lower-case key only") << descr << "<function name='Get'/>"
+                                         << "find:Get" << QStringList{};
 }
 
 void tst_FacetorCompletion::loaders()
@@ -297,7 +323,8 @@ void tst_FacetorCompletion::contexts_data()
     const QString js = QStringLiteral("a.js");
 
     QTest::newRow("angular.") << js << "angular.mo‸" << true << statics;
-    QTest::newRow("angular. in TypeScript") << QStringLiteral("a.ts") << "let m = angular.mo‸;" << true << statics;
+    QTest::newRow("angular. in TypeScript")
+        << QStringLiteral("a.ts") << "let m = angular.mo‸;" << true << statics;
     QTest::newRow("angular. in a page's script")
         << QStringLiteral("a.html") << "<script>\nangular.‸\n</script>" << true << statics;
     QTest::newRow("angular.module.") << js << "angular.module.‸" << true << QStringList{};
@@ -312,15 +339,18 @@ void tst_FacetorCompletion::contexts_data()
     QTest::newRow("selector filter of $") << js << "$('div:fi‸')" << true << filters;
     QTest::newRow("selector filter of angular") << js << "angular('x:‸')" << true << filters;
     QTest::newRow("selector without :") << js << "$('div fi‸')" << true << QStringList{};
-    QTest::newRow("argument of angular.module") << js << "angular.module('‸')" << true << QStringList{};
+    QTest::newRow("argument of angular.module")
+        << js << "angular.module('‸')" << true << QStringList{};
     QTest::newRow("argument of $.get") << js << "$.get('‸')" << true << QStringList{};
     QTest::newRow("a string of another call") << js << "f('‸')" << false << QStringList{};
     QTest::newRow("selector past column 1000")
-        << js << QStringLiteral("$('%1:fi‸')").arg(QString(1000, QLatin1Char('d'))) << true << filters;
+        << js << QStringLiteral("$('%1:fi‸')").arg(QString(1000, QLatin1Char('d'))) << true
+        << filters;
     QString open = QStringLiteral("x = 'open");
     for (int line = 0; line < 30; ++line)
         open += QStringLiteral("\n  and on");
-    QTest::newRow("a string left open over many lines") << js << open + QStringLiteral("\n$http.‸") << true << http;
+    QTest::newRow("a string left open over many lines")
+        << js << open + QStringLiteral("\n$http.‸") << true << http;
     QTest::newRow("CSS") << QStringLiteral("a.css") << "a { angular.‸ }" << false << QStringList{};
 }
 
@@ -345,17 +375,22 @@ void tst_FacetorCompletion::markup_data()
     const QString html = QStringLiteral("a.html");
     const QStringList filters{"currency", "date"};
 
-    QTest::newRow("in a start tag") << html << "<div ‸" << true << QStringList{"ng-click", "ng-model", "ng-div-only"};
-    QTest::newRow("in a complete start tag")
-        << html << "<p><span ‸></span></p>" << true << QStringList{"ng-click", "ng-model", "ng-span-only"};
+    QTest::newRow("in a start tag")
+        << html << "<div ‸" << true << QStringList{"ng-click", "ng-model", "ng-div-only"};
+    QTest::newRow("in a complete start tag") << html << "<p><span ‸></span></p>" << true
+                                             << QStringList{"ng-click", "ng-model", "ng-span-only"};
     QTest::newRow("right before <") << html << "<div ‸<p>x</p>" << false << QStringList{};
-    QTest::newRow("in a value") << html << "<div ng-model=\"‸\"></div>" << true << QStringList{"$ctrl", "$root"};
+    QTest::newRow("in a value") << html << "<div ng-model=\"‸\"></div>" << true
+                                << QStringList{"$ctrl", "$root"};
     QTest::newRow("filter") << html << "<p>{{ price | ‸}}</p>" << true << filters;
-    QTest::newRow("filter of a dotted name") << html << "<p>{{ item.price | ‸}}</p>" << true << filters;
-    QTest::newRow("filter being typed") << html << "<p>{{ price | cur‸}}</p>" << false << QStringList{};
+    QTest::newRow("filter of a dotted name")
+        << html << "<p>{{ item.price | ‸}}</p>" << true << filters;
+    QTest::newRow("filter being typed")
+        << html << "<p>{{ price | cur‸}}</p>" << false << QStringList{};
     QTest::newRow("single brace") << html << "<p>{ price | ‸}</p>" << false << QStringList{};
     QTest::newRow("CSS") << html << "<style>\na { col‸ }\n</style>" << false << QStringList{};
-    QTest::newRow("PHP") << QStringLiteral("a.php") << "<p><?php echo 1;‸ ?></p>" << false << QStringList{};
+    QTest::newRow("PHP") << QStringLiteral("a.php") << "<p><?php echo 1;‸ ?></p>" << false
+                         << QStringList{};
     QTest::newRow("at the text's start") << html << "‸<div></div>" << false << QStringList{};
 }
 
@@ -369,6 +404,53 @@ void tst_FacetorCompletion::markup()
     const bool answered = Ask(name, text, L"CAJSMHtmlACHandler", items);
     QCOMPARE(items, expected);
     QCOMPARE(answered, filled);
+}
+
+void tst_FacetorCompletion::carets_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("line");
+    QTest::newRow("script, past the last line") << "a.js"
+                                                << "$http.g" << 0 << 5;
+    QTest::newRow("script, past the line's end") << "a.js"
+                                                 << "x = 1;\ny" << 40 << 0;
+    QTest::newRow("script, before the start") << "a.js"
+                                              << "$http.g" << -1 << -1;
+    QTest::newRow("page, past the last line") << "a.html"
+                                              << "<p>{{ a | }}</p>" << 0 << 5;
+    QTest::newRow("page, past the line's end") << "a.html"
+                                               << "<p>{{ a | }}</p>" << 40 << 0;
+    QTest::newRow("page, before the start") << "a.html"
+                                            << "<div " << -1 << -1;
+}
+
+// Carets off the text: no items, no failure.
+void tst_FacetorCompletion::carets()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(int, column);
+    QFETCH(int, line);
+    CTextPoint caret;
+    CTesselDoc *document = m_pKit->OpenWithCaret(
+        m_pKit->WorkDir() + QStringLiteral("/%1-%2").arg(++m_nFile).arg(name),
+        QLatin1Char('^') + text,
+        &caret);
+    QVERIFY(document);
+    for (const std::wstring &handlerName :
+         {std::wstring(L"CAJSACHandler"), std::wstring(L"CAJSMHtmlACHandler")}) {
+        const TE::SyntaxParser::ACHandlerPtr handler
+            = m_pKit->CompletionHandler(document, handlerName);
+        QVERIFY(handler);
+        TE::SyntaxParser::ACItems found;
+        if (handler->FillItems(column, line))
+            handler->GetItems(found, column, line);
+        // Only the plain-name list may come from a caret beyond the text.
+        QVERIFY2(found.size() <= 1, qPrintable(Texts(found).join(QLatin1Char(' '))));
+    }
+    m_pKit->Close(document);
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_FacetorCompletion)

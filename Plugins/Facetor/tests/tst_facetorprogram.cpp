@@ -28,7 +28,8 @@ void tst_FacetorProgram::completion()
     QVERIFY(writeAll(page, "<html>\n<body>\n<p></p>\n</body>\n</html>\n"));
     AppSandbox box;
     QVERIFY(box.isValid());
-    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libFacetor.so")));
+    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR")
+                              + QStringLiteral("/Plugins/libFacetor.so")));
     {
         QSettings settings(box.configFile(), QSettings::NativeFormat);
         settings.setValue(QStringLiteral("Plugins/Facetor"), QStringLiteral("active"));
