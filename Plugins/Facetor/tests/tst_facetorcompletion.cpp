@@ -379,6 +379,8 @@ void tst_FacetorCompletion::markup_data()
         << html << "<div ‸" << true << QStringList{"ng-click", "ng-model", "ng-div-only"};
     QTest::newRow("in a complete start tag") << html << "<p><span ‸></span></p>" << true
                                              << QStringList{"ng-click", "ng-model", "ng-span-only"};
+    QTest::newRow("after < in a div's content")
+        << html << "<div>x <‸</div>" << true << QStringList{"ng-click", "ng-model", "ng-div-only"};
     QTest::newRow("right before <") << html << "<div ‸<p>x</p>" << false << QStringList{};
     QTest::newRow("in a value") << html << "<div ng-model=\"‸\"></div>" << true
                                 << QStringList{"$ctrl", "$root"};
