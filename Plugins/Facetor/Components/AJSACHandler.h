@@ -6,6 +6,7 @@
 // CAJSMHtmlACHandler, in HTML: the directive attributes of the element at the caret, an
 // attribute's values inside its value and the filters after "{{ expression |".
 
+#include "Framework/ForwardingACHandler.h"
 #include "JavaScript/JsContext.h"
 
 #include "Interface/IACManager.h"
@@ -46,7 +47,7 @@ public:
     bool DetectCallArgument(const std::wstring &text);
 };
 
-class CAJSACHandler : public SyntaxParser::IACHandler, public Base::IBase
+class CAJSACHandler : public PluginLib::CForwardingACHandler, public Base::IBase
 {
 public:
     CAJSACHandler(CAJSACItemsGetter *holder,
@@ -54,14 +55,9 @@ public:
                   SDK::IApplication *app);
 
     bool IsTriggerChar(const wchar_t *c) override;
-    bool IsMyItem(const SyntaxParser::ACItemPtr &) override { return false; }
     bool FillItems(int column, int line) override;
-    void
-    GetItemsForChar(SyntaxParser::ACItems &items, const Base::CTextPoint &pos, wchar_t) override
-    {
-        GetItems(items, pos.x, pos.y);
-    }
     void GetItems(SyntaxParser::ACItems &items, int column, int line) override;
+    // Nothing follows a chosen item.
     void GetItemsFor(SyntaxParser::ACItems &, int, int, const SyntaxParser::ACItemPtr &) override {}
     std::wstring GetName() override { return L"CAJSACHandler"; }
 
@@ -77,7 +73,7 @@ private:
     CAJSContextInfo m_context;
 };
 
-class CAJSMHtmlACHandler : public SyntaxParser::IACHandler, public Base::IBase
+class CAJSMHtmlACHandler : public PluginLib::CForwardingACHandler, public Base::IBase
 {
 public:
     CAJSMHtmlACHandler(CAJSACItemsGetter *holder,
@@ -85,14 +81,9 @@ public:
                        SDK::IApplication *app);
 
     bool IsTriggerChar(const wchar_t *c) override;
-    bool IsMyItem(const SyntaxParser::ACItemPtr &) override { return false; }
     bool FillItems(int column, int line) override;
-    void
-    GetItemsForChar(SyntaxParser::ACItems &items, const Base::CTextPoint &pos, wchar_t) override
-    {
-        GetItems(items, pos.x, pos.y);
-    }
     void GetItems(SyntaxParser::ACItems &items, int column, int line) override;
+    // Nothing follows a chosen item.
     void GetItemsFor(SyntaxParser::ACItems &, int, int, const SyntaxParser::ACItemPtr &) override {}
     std::wstring GetName() override { return L"CAJSMHtmlACHandler"; }
 
