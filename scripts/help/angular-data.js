@@ -8,17 +8,12 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
+const { packFolder: folderOf, escape, kebab } = require('./js-pack');
 
 const [work, plugins, angularPackage] = process.argv.slice(2);
 
 function packFolder(pinned) {
-    const name = pinned.replace(/^@/, '').replace('/', '-').replace('@', '-');
-    const [top] = fs.readdirSync(path.join(work, name));
-    return path.join(work, name, top);
-}
-
-function escape(text) {
-    return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+    return folderOf(work, pinned);
 }
 
 // Texts the reader decodes once more ("&lt;" to "<"): brackets of type names stay
@@ -30,10 +25,6 @@ function escapeDecoded(text) {
 // Texts shown as HTML without decoding: the brackets as the HTML's own references.
 function escapeHtml(text) {
     return escape(text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;'));
-}
-
-function kebab(name) {
-    return name.replace(/([a-z0-9])([A-Z])/g, '$1-$2').toLowerCase();
 }
 
 function write(file, source, body) {
