@@ -4,7 +4,7 @@
 // ajsapidescr.xml (one entry per documented name). Only names, kinds, parameter names
 // and types and return types are taken; no description text. The selector filters and
 // the attribute value lists are our own, below.
-//   node angular-data.js WORK PLUGINS ANGULAR_SPEC
+//   node angular-data.js WORK PLUGINS ANGULAR_PACKAGE
 'use strict';
 const fs = require('fs');
 const path = require('path');
