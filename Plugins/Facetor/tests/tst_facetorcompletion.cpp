@@ -115,6 +115,8 @@ private slots:
     void markup();
     void carets_data();
     void carets();
+    void choosing_data();
+    void choosing();
 
 private:
     // The handler's answer at the caret (‸) of the text in a new file of that name:
@@ -453,6 +455,63 @@ void tst_FacetorCompletion::carets()
         QVERIFY2(found.size() <= 1, qPrintable(Texts(found).join(QLatin1Char(' '))));
     }
     m_pKit->Close(document);
+}
+
+void tst_FacetorCompletion::choosing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("a function") << "a.js"
+                                << "angular.mo‸"
+                                << "module"
+                                << "angular.module()";
+    QTest::newRow("a function before (") << "a.js"
+                                         << "angular.co‸py(x)"
+                                         << "module"
+                                         << "angular.module(x)";
+    QTest::newRow("a value") << "a.js"
+                             << "angular.‸"
+                             << "version"
+                             << "angular.version";
+    QTest::newRow("a member with its dot") << "a.js"
+                                           << "$http.de‸"
+                                           << "defaults"
+                                           << "$http.defaults";
+    QTest::newRow("a filter value") << "a.js"
+                                    << "$('p:o‸')"
+                                    << "odd"
+                                    << "$('p:odd')";
+    QTest::newRow("in a hyphenated word") << "a.html"
+                                          << "<div ‸ng-cl-x></div>"
+                                          << "ng-model"
+                                          << "<div ng-model></div>";
+    QTest::newRow("a page's filter") << "a.html"
+                                     << "<p>{{ p | ‸}}</p>"
+                                     << "currency"
+                                     << "<p>{{ p | currency}}</p>";
+}
+
+// The chosen item replaces the word at the caret, "-" included, and one undo takes it back.
+void tst_FacetorCompletion::choosing()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, item);
+    QFETCH(QString, chosen);
+    QString written = text;
+    written.replace(kCaret, QLatin1Char('^'));
+    CTextPoint caret;
+    CTesselDoc *document = m_pKit->OpenWithCaret(
+        m_pKit->WorkDir() + QStringLiteral("/%1-%2").arg(++m_nFile).arg(name), written, &caret);
+    QVERIFY(document);
+    QString after;
+    CTextPoint afterCaret;
+    const QString undone = m_pKit->ChooseThenUndo(document, caret, item, &after, &afterCaret);
+    m_pKit->Close(document);
+    QCOMPARE(after, chosen);
+    QCOMPARE(undone, QString(text).remove(kCaret));
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_FacetorCompletion)
