@@ -8,6 +8,8 @@
 #include "App/App/PluginManager.h"
 #include "App/tests/kit/PluginTestKit.h"
 #include "JavaScript/JsDataFile.h"
+#include "Linter/CAComponent.h"
+#include "Linter/HtmlSyntaxChecker.h"
 
 #include "Interface/IACManager.h"
 #include "Interface/IPlugin.h"
@@ -117,6 +119,7 @@ private slots:
     void carets();
     void choosing_data();
     void choosing();
+    void toTheHtmlChecker();
 
 private:
     // The handler's answer at the caret (‸) of the text in a new file of that name:
@@ -512,6 +515,47 @@ void tst_FacetorCompletion::choosing()
     m_pKit->Close(document);
     QCOMPARE(after, chosen);
     QCOMPARE(undone, QString(text).remove(kCaret));
+}
+
+// The markup data's custom tags and attributes reach the code analyzer's HTML checker as
+// the plug-in loads; a malformed file tells it nothing, a missing one fails nothing.
+// (Last: it rewrites the installed data file.)
+void tst_FacetorCompletion::toTheHtmlChecker()
+{
+    auto *analyzer = dynamic_cast<TE::Linter::CCAComponent *>(
+        m_pKit->App()->GetComponent(L"ICAComponent").get());
+    QVERIFY(analyzer);
+    const TE::Linter::CHtmlCustomItemsKeeper *keeper = analyzer->GetCustomItemsKeeper();
+    QVERIFY(keeper->IsCustomAttribute(L"ng-click"));
+    QVERIFY(keeper->IsCustomAttribute(L"currency"));
+    QVERIFY(keeper->IsCustomTag(L"ng-view"));
+    QVERIFY(!keeper->IsCustomAttribute(L"ng-view"));
+    QVERIFY(!keeper->IsCustomAttribute(L"ng-clack"));
+
+    const QString installed = QString::fromStdWString(m_pKit->App()->GetAppPath())
+                              + QStringLiteral("/Plugins/FacetorData/ajsdirective.xml");
+    QVERIFY(QFile::exists(installed));
+    QVERIFY(QFile::remove(installed));
+    QVERIFY(WriteFile(installed,
+                      "<ajsdirective><element name='tag'><attr name='ng-broken-tag'/></element>"
+                      "<element name='e'><attr name='ng-broken'/><attr"));
+    TE::Facetor::CAJSMHtmlACItemsGetter malformed;
+    malformed.Load(m_pKit->App(), nullptr);
+    QCOMPARE(Texts(malformed.GetCustomAttributes()), QStringList{"ng-broken"});
+    QVERIFY(!keeper->IsCustomAttribute(L"ng-broken"));
+    QVERIFY(!keeper->IsCustomTag(L"ng-broken-tag"));
+
+    QVERIFY(QFile::remove(installed));
+    TE::Facetor::CAJSMHtmlACItemsGetter missing;
+    missing.Load(m_pKit->App(), nullptr);
+    QVERIFY(missing.GetCustomAttributes().empty());
+
+    QVERIFY(WriteFile(
+        installed,
+        "<ajsdirective><element name='e'><attr name='ng-late'/></element></ajsdirective>"));
+    TE::Facetor::CAJSMHtmlACItemsGetter late;
+    late.Load(m_pKit->App(), nullptr);
+    QVERIFY(keeper->IsCustomAttribute(L"ng-late"));
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_FacetorCompletion)
