@@ -53,6 +53,7 @@ void CDocStructure::Drop()
         return;
     }
     m_pModel.reset();
+    m_pScriptScopes.reset();
 }
 
 CStructureModel &CDocStructure::Model()
@@ -272,7 +273,21 @@ std::vector<SEnclosingSymbol> CDocStructure::GetEnclosingSymbols(const std::wstr
         }
         return list;
     }
+    if (language == L"JS" || language == L"TS")
+        return EnclosingScriptSymbols(*ScriptScopes(), pos);
     return m_fnSymbols ? m_fnSymbols(language, pos) : std::vector<SEnclosingSymbol>();
+}
+
+std::shared_ptr<const SScriptScopes> CDocStructure::ScriptScopes()
+{
+    // Edits waiting are parsed first.
+    Model();
+    const uint64_t revision = m_document.GetDriver().GetRevision();
+    if (!m_pScriptScopes || m_nScriptRevision != revision) {
+        m_pScriptScopes = BuildScriptScopes(ScriptText(m_document), false);
+        m_nScriptRevision = revision;
+    }
+    return m_pScriptScopes;
 }
 
 std::shared_ptr<const CSymbolRecordTree>
