@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace TE {
 namespace Facetor {
 
@@ -319,7 +321,7 @@ bool CAJSMHtmlACHandler::Fill(const CTextPoint &caret)
         = PluginLib::HtmlSymbolPathAt(m_pDocument, caret);
     Editor::IDocBuffer *buffer = ViewBuffer(m_pDocument);
     const std::wstring text = LineAt(buffer, caret);
-    const int x = std::min(caret.x, int(text.size()) - 1);
+    const int x = std::clamp(caret.x, 0, int(text.size()) - 1);
     const auto filter = [&](int bar) {
         if (!FollowsDoubleBrace(text, bar))
             return false;

@@ -423,12 +423,16 @@ void tst_FacetorCompletion::carets_data()
                                                 << "$http.g" << 0 << 5;
     QTest::newRow("script, past the line's end") << "a.js"
                                                  << "x = 1;\ny" << 40 << 0;
+    QTest::newRow("script, before the line's start") << "a.js"
+                                                     << "$('a:b')" << -5 << 0;
     QTest::newRow("script, before the start") << "a.js"
                                               << "$http.g" << -1 << -1;
     QTest::newRow("page, past the last line") << "a.html"
                                               << "<p>{{ a | }}</p>" << 0 << 5;
     QTest::newRow("page, past the line's end") << "a.html"
                                                << "<p>{{ a | }}</p>" << 40 << 0;
+    QTest::newRow("page, before the line's start") << "a.html"
+                                                   << "<div id=x></div>" << -5 << 0;
     QTest::newRow("page, before the start") << "a.html"
                                             << "<div " << -1 << -1;
 }
