@@ -3,7 +3,8 @@
 # packages, pinned below: Plugins/PanoraData/vjshelp.xml (vue), FacetorData/ajshelp.xml
 # (angular), CometelData/mjshelp.xml (@types/meteor). The packages are packed into a
 # temporary folder; the declarations (.d.ts) are read with Debian's node-typescript, the
-# angular sources' @ngdoc blocks by their tags. Only names and page addresses are kept.
+# angular sources' @ngdoc blocks by their tags. Only names and page addresses are kept;
+# Facetor's completion data also keeps kinds, parameter names and types.
 # Needs npm and the network (run on demand); the output is committed and the tests never
 # run this.
 #   scripts/make-js-library-data.sh
@@ -40,3 +41,6 @@ for pack in "$selecta"/*.tgz; do
     tar xzf "$pack" -C "$selecta/$name"
 done
 node "$here/scripts/help/selecta-data.js" "$selecta" "$here" "$bootstrap" "$tags"
+# Facetor's completion data (FacetorData/ajsac.xml, ajsdirective.xml, ajsapidescr.xml)
+# from the same angular pack: names, kinds, parameter names and types only.
+node "$here/scripts/help/angular-data.js" "$work" "$here/Plugins" "$angular"

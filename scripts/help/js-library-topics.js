@@ -6,20 +6,15 @@
 const fs = require('fs');
 const path = require('path');
 const ts = require('typescript');
+const pack = require('./js-pack');
 
 const [work, plugins, vuePackage, angularPackage, meteorPackage] = process.argv.slice(2);
 
 function packFolder(pinned) {
-    // "@types/meteor@2.9.11" is packed as types-meteor-2.9.11.tgz.
-    // The pack's one top folder is "package" for most, the package's own name for some.
-    const name = pinned.replace(/^@/, '').replace('/', '-').replace('@', '-');
-    const [top] = fs.readdirSync(path.join(work, name));
-    return path.join(work, name, top);
+    return pack.packFolder(work, pinned);
 }
 
-function escape(text) {
-    return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
-}
+const { escape, kebab } = pack;
 
 function writeIndex(file, source, topics) {
     const seen = new Set();
@@ -67,10 +62,6 @@ function interfaceMembers(source, name) {
     };
     visit(source);
     return names;
-}
-
-function kebab(name) {
-    return name.replace(/([a-z0-9])([A-Z])/g, '$1-$2').toLowerCase();
 }
 
 function vueTopics() {

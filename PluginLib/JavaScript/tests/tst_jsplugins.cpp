@@ -65,6 +65,7 @@ private slots:
     void announcements();
     void selectaAnnouncesItself();
     void panoraRelaxesTheHtmlChecker();
+    void facetorNamesInTheHtmlChecker();
     void menus_data();
     void menus();
     void siteSettings();
@@ -397,6 +398,17 @@ void tst_JsPlugins::panoraRelaxesTheHtmlChecker()
     Row(L"Panora Plugin")->Activate(false);
     QCOMPARE(HtmlErrors(page), reported);
     AllOff();
+    QCOMPARE(HtmlErrors(page), reported);
+}
+
+void tst_JsPlugins::facetorNamesInTheHtmlChecker()
+{
+    // Told by Facetor as it loaded, whether it is on or off.
+    const QString page = QStringLiteral("<div ng-click=\"go()\" ng-model=\"m\" ng-clack=\"x\">"
+                                        "<ng-include src=\"'a.html'\"></ng-include></div>");
+    const QStringList reported{QStringLiteral("2002:ng-clack")};
+    QCOMPARE(HtmlErrors(page), reported);
+    Row(L"Facetor Plugin")->Activate(true);
     QCOMPARE(HtmlErrors(page), reported);
 }
 

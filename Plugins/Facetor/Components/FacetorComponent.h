@@ -6,8 +6,14 @@
 namespace TE {
 namespace Facetor {
 
+class CAJSACItemsGetter;
+class CAJSApiDescriptionKeeper;
+
 // The plug-in's row.
 PluginLib::SJsPluginTraits FacetorTraits();
+// The plug-in's data, shared by every document's handlers.
+CAJSACItemsGetter &FacetorItems();
+CAJSApiDescriptionKeeper &FacetorDescriptions();
 
 class CAJSComponent : public PluginLib::CJsComponent
 {

@@ -1,0 +1,69 @@
+// The Facetor plug-in in the real program on the test's display, stored on: typing
+// "angular." in a script lists the framework's static functions, and typing
+// "{{ price | " in a page lists its filters, of which "currency" is chosen into the text.
+
+#include "App/tests/ProbeRun.h"
+#include "App/tests/TestHelpers.h"
+
+#include <QJsonArray>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_FacetorProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void completion();
+};
+
+void tst_FacetorProgram::completion()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString script = dir.filePath(QStringLiteral("app.js"));
+    const QString page = dir.filePath(QStringLiteral("index.html"));
+    QVERIFY(writeAll(script, "var x = 1;\n\n"));
+    QVERIFY(writeAll(page, "<html>\n<body>\n<p></p>\n</body>\n</html>\n"));
+    AppSandbox box;
+    QVERIFY(box.isValid());
+    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR")
+                              + QStringLiteral("/Plugins/libFacetor.so")));
+    {
+        QSettings settings(box.configFile(), QSettings::NativeFormat);
+        settings.setValue(QStringLiteral("Plugins/Facetor"), QStringLiteral("active"));
+    }
+    const QJsonArray steps{
+        open(script, QStringLiteral("s")),   // 0
+        setCaret(QStringLiteral("s"), 1, 0), // 1
+        step(QStringLiteral("complete"),
+             {{QStringLiteral("doc"), QStringLiteral("s")}, // 2
+              {QStringLiteral("keys"), typingKeys(QStringLiteral("angular."))},
+              {QStringLiteral("until"), QStringLiteral("list")}}),
+        step(QStringLiteral("keys"), {{QStringLiteral("keys"), QStringLiteral("Escape")}}), // 3
+        open(page, QStringLiteral("p")),                                                    // 4
+        setCaret(QStringLiteral("p"), 2, 3),                                                // 5
+        step(QStringLiteral("complete"),
+             {{QStringLiteral("doc"), QStringLiteral("p")}, // 6
+              {QStringLiteral("keys"), typingKeys(QStringLiteral("{{ price | "))},
+              {QStringLiteral("until"), QStringLiteral("list")},
+              {QStringLiteral("choose"), QStringLiteral("currency")}}),
+    };
+    const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
+    QVERIFY2(run.ok, run.stderrText.right(3000).constData());
+    const QStringList statics = textsOf(resultAt(run, 2).value(QStringLiteral("entries")));
+    for (const char *name : {"module", "copy", "forEach"})
+        QVERIFY2(statics.contains(QLatin1String(name)), qPrintable(statics.join(QLatin1Char(' '))));
+    const QJsonObject filters = resultAt(run, 6);
+    const QStringList names = textsOf(filters.value(QStringLiteral("entries")));
+    for (const char *name : {"currency", "date"})
+        QVERIFY2(names.contains(QLatin1String(name)), qPrintable(names.join(QLatin1Char(' '))));
+    QVERIFY2(!names.contains(QStringLiteral("ng-click")), qPrintable(names.join(QLatin1Char(' '))));
+    QCOMPARE(filters.value(QStringLiteral("text")).toString(),
+             QStringLiteral("<html>\n<body>\n<p>{{ price | currency</p>\n</body>\n</html>\n"));
+    QVERIFY2(run.messages.isEmpty(), qPrintable(messageTexts(run).join('\n')));
+}
+
+QTEST_GUILESS_MAIN(tst_FacetorProgram)
+#include "tst_facetorprogram.moc"
