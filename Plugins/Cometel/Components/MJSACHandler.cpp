@@ -155,6 +155,21 @@ CMJSACHandler::~CMJSACHandler()
     m_nAlive = 100;
 }
 
+int CMJSACHandler::FindOpenQuote(const QString &line, int column)
+{
+    if (column >= 1001)
+        return -1;
+    const int end = std::min(column, int(line.size()));
+    int open = -1;
+    for (int i = 0; i < end; ++i) {
+        if (open >= 0 && line[i] == QLatin1Char('\\'))
+            ++i;
+        else if (line[i] == QLatin1Char('"'))
+            open = open < 0 ? i : -1;
+    }
+    return open;
+}
+
 bool CMJSACHandler::IsTriggerChar(const wchar_t *c)
 {
     return c && *c == L'.';
@@ -214,15 +229,8 @@ bool CMJSACHandler::FillItems(int column, int line)
         } catch (const Base::CCriticalError &) {
         }
         if (quote.y < 0 && at.x < 1001) {
-            const QString text = QString::fromStdWString(
-                buffer->GetRangeText(Base::CTextPoint(0, line), at, L"\n"));
-            int open = -1;
-            for (int i = 0; i < text.size(); ++i) {
-                if (open >= 0 && text[i] == QLatin1Char('\\'))
-                    ++i;
-                else if (text[i] == QLatin1Char('"'))
-                    open = open < 0 ? i : -1;
-            }
+            const int open = FindOpenQuote(
+                QString::fromStdWString(buffer->GetRangeText(Base::CTextPoint(0, line), at, L"\n")), at.x);
             if (open >= 0)
                 quote = Base::CTextPoint(open, line);
         }

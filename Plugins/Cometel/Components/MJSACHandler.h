@@ -77,6 +77,10 @@ public:
     std::wstring GetName() override { return L"CMJSACHandler"; }
 
     const CMJSContextInfo &GetContext() const { return m_context; }
+    // The column of the double quote that a string still open at column of the line
+    // begins with; -1 for none, and from column 1001 on. A backslash in a string hides the
+    // next character; single quotes do not count.
+    static int FindOpenQuote(const QString &line, int column);
 
 private:
     // Step into the declared type of the object name; false for a type of four or more
