@@ -1,5 +1,5 @@
 // Cometel's completion in the real program on the test's display: with the plug-in
-// switched on, typing "Meteor." in a JavaScript file opens the list with Meteor's calls
+// switched on, typing "." after "Meteor" in a JavaScript file opens the list with Meteor's calls
 // from the list the plug-in ships, and choosing "call" writes "Meteor.call()".
 
 #include "App/tests/ProbeRun.h"
@@ -35,18 +35,20 @@ void tst_CometelProgram::meteorMembers()
     const QJsonArray steps{
         open(script, js),                                                                     // 0
         waitMs(300),                                                                          // 1
-        setCaret(js, 0, 0),                                                                   // 2
-        completeStep(js, textsOf(typingKeys(QStringLiteral("Meteor."))), QStringLiteral("list")), // 3
+        setLine(js, 0, QStringLiteral("Meteor")),                                             // 2
+        setCaret(js, 0, 6),
+        completeStep(js, {QStringLiteral(".")}, QStringLiteral("list")),                      // 4
         completeStep(js, {QStringLiteral("c"), QStringLiteral("a")}, QStringLiteral("list"),
-                     QStringLiteral("call")),                                                 // 4
-        onDoc(QStringLiteral("save"), js),                                                    // 5
+                     QStringLiteral("call")),                                                 // 5
+        onDoc(QStringLiteral("save"), js),                                                    // 6
     };
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
     QCOMPARE(run.results.size(), steps.size());
-    const QStringList listed = textsOf(resultAt(run, 3).value(QStringLiteral("entries")));
+    const QStringList listed = textsOf(resultAt(run, 4).value(QStringLiteral("entries")));
     for (const char *name : {"call", "methods", "users", "isClient"})
-        QVERIFY2(listed.contains(QLatin1String(name)), qPrintable(name + QStringLiteral(": ") + listed.join(' ')));
+        QVERIFY2(listed.contains(QLatin1String(name)),
+                 qPrintable(name + QStringLiteral(": ") + QJsonDocument(resultAt(run, 4)).toJson()));
     QFile saved(script);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), QByteArray("Meteor.call()\n"));
