@@ -31,8 +31,9 @@ PluginLib::SJsPluginTraits CometelTraits(CMJSComponent *component)
                                             SDK::IApplication *app) -> SyntaxParser::ACHandlerPtr {
             return boost::make_shared<CMJSACHandler>(&component->GetItemsGetter(), document, app);
         };
-        traits.dataLoaders.push_back(
-            [component](SDK::IApplication *app) { component->GetItemsGetter().Load(app, component); });
+        traits.dataLoaders.push_back([component](SDK::IApplication *app) {
+            component->GetItemsGetter().Load(app, component);
+        });
     }
     traits.documents.push_back(completion);
     traits.documents.push_back({L"CMJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});

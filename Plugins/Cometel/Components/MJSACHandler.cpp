@@ -222,7 +222,8 @@ bool CMJSACHandler::FillItems(int column, int line)
         Base::CTextPoint quote(-1, -1);
         try {
             auto keeper = SDK::QueryComponent<SyntaxParser::IStringAreasKeeper>(
-                document.get(), language == L"TS" ? L"CTSStringAreasKeeper" : L"CJSStringAreasKeeper");
+                document.get(),
+                language == L"TS" ? L"CTSStringAreasKeeper" : L"CJSStringAreasKeeper");
             const SyntaxParser::SStringArea area = keeper->GetAreaAt(pos);
             if (!area.IsEmpty())
                 quote = Base::CTextPoint(std::max(0, area.start.x - 1), area.start.y);
@@ -230,13 +231,15 @@ bool CMJSACHandler::FillItems(int column, int line)
         }
         if (quote.y < 0 && at.x < 1001) {
             const int open = FindOpenQuote(
-                QString::fromStdWString(buffer->GetRangeText(Base::CTextPoint(0, line), at, L"\n")), at.x);
+                QString::fromStdWString(buffer->GetRangeText(Base::CTextPoint(0, line), at, L"\n")),
+                at.x);
             if (open >= 0)
                 quote = Base::CTextPoint(open, line);
         }
         const auto windowBefore = [&](const Base::CTextPoint &end) {
             const int first = end.y > 10 ? end.y - 10 : 0;
-            return QString::fromStdWString(buffer->GetRangeText(Base::CTextPoint(0, first), end, L"\n"));
+            return QString::fromStdWString(
+                buffer->GetRangeText(Base::CTextPoint(0, first), end, L"\n"));
         };
         if (quote.y >= 0) {
             const QString before = windowBefore(quote);
@@ -271,7 +274,8 @@ bool CMJSACHandler::ApplyDeclaredType(const Base::CTextPoint &pos, const std::ws
     std::wstring type;
     bool found = false;
     for (const SyntaxParser::SScopeSymbol &symbol : table->GetScopeSymbols(scope)) {
-        if (symbol.kind == SyntaxParser::SScopeSymbol::Variable && symbol.name == m_context.objectName) {
+        if (symbol.kind == SyntaxParser::SScopeSymbol::Variable
+            && symbol.name == m_context.objectName) {
             type = symbol.typeName;
             found = true;
             break;

@@ -68,7 +68,8 @@ public:
     // True unless the position is not in JavaScript or TypeScript, or the variable
     // before the caret has a type of four or more names.
     bool FillItems(int column, int line) override;
-    void GetItemsForChar(SyntaxParser::ACItems &items, const Base::CTextPoint &pos, wchar_t) override
+    void
+    GetItemsForChar(SyntaxParser::ACItems &items, const Base::CTextPoint &pos, wchar_t) override
     {
         GetItems(items, pos.x, pos.y);
     }

@@ -14,7 +14,9 @@ CMJSACItemBase::CMJSACItemBase(const std::wstring &name,
     : CActiveViewACItem(name, icon, L"MJS", type, app, L"-")
 {}
 
-CMJSFunctionItem::CMJSFunctionItem(const std::wstring &name, const QIcon &icon, SDK::IApplication *app)
+CMJSFunctionItem::CMJSFunctionItem(const std::wstring &name,
+                                   const QIcon &icon,
+                                   SDK::IApplication *app)
     : CMJSACItemBase(name, icon, app, L"MJSMember")
 {
     SetSuffix(L"()", L'(');

@@ -103,7 +103,8 @@ QString Dump(const CMJSACItemsGetter &items)
                 text += QLatin1Char('[') + params.join(QLatin1Char(',')) + QLatin1Char(']');
             members << text;
         }
-        parts << QString::fromStdWString(entry.first) + QStringLiteral(": ") + members.join(QLatin1Char(' '));
+        parts << QString::fromStdWString(entry.first) + QStringLiteral(": ")
+                     + members.join(QLatin1Char(' '));
     }
     return parts.join(QStringLiteral(" | "));
 }
@@ -136,7 +137,10 @@ private slots:
 private:
     // Opens the text (caret at "^") as a file of that name and runs the handler there:
     // FillItems' answer, then the items.
-    bool Run(const QString &name, const QString &text, QString *items, CMJSACHandler **handler = nullptr);
+    bool Run(const QString &name,
+             const QString &text,
+             QString *items,
+             CMJSACHandler **handler = nullptr);
 
     std::unique_ptr<CPluginTestKit> m_kit;
     QTemporaryDir m_dir;
@@ -170,7 +174,9 @@ void tst_CometelCompletion::cleanupTestCase()
     m_kit.reset();
 }
 
-bool tst_CometelCompletion::Run(const QString &name, const QString &text, QString *items,
+bool tst_CometelCompletion::Run(const QString &name,
+                                const QString &text,
+                                QString *items,
                                 CMJSACHandler **handler)
 {
     CTextPoint caret;
@@ -180,7 +186,8 @@ bool tst_CometelCompletion::Run(const QString &name, const QString &text, QStrin
         qWarning("cannot open %s", qPrintable(path));
         return false;
     }
-    const TE::SyntaxParser::ACHandlerPtr found = m_kit->CompletionHandler(document, L"CMJSACHandler");
+    const TE::SyntaxParser::ACHandlerPtr found
+        = m_kit->CompletionHandler(document, L"CMJSACHandler");
     auto *cometel = dynamic_cast<CMJSACHandler *>(found.get());
     if (!cometel) {
         qWarning("no handler");
@@ -225,9 +232,9 @@ void tst_CometelCompletion::loaders_data()
     QTest::newRow("other elements and nesting play no part")
         << QByteArray("<r><x><class name='A'><method name='f'><other/></method></class></x></r>")
         << "globals:  | A: f()";
-    QTest::newRow("malformed: what was read before the fault stays")
-        << QByteArray("<r><class name='A'/><method name='f'/><method name='g' <class name='B'/></r>")
-        << "globals:  | A: f()";
+    QTest::newRow("malformed: what was read before the fault stays") << QByteArray(
+        "<r><class name='A'/><method name='f'/><method name='g' <class name='B'/></r>")
+                                                                     << "globals:  | A: f()";
     QTest::newRow("empty file") << QByteArray() << "globals: ";
 }
 
@@ -249,7 +256,8 @@ void tst_CometelCompletion::shippedData()
     CMJSACItemsGetter items;
     items.LoadFile(QStringLiteral(COMETEL_DATA).toStdWString());
     const auto &classes = items.GetClasses();
-    for (const wchar_t *name : {L"Meteor", L"Mongo", L"Session", L"Tracker", L"Collection", L"users"})
+    for (const wchar_t *name :
+         {L"Meteor", L"Mongo", L"Session", L"Tracker", L"Collection", L"users"})
         QVERIFY2(classes.count(name), qPrintable(QString::fromStdWString(name)));
     TE::SyntaxParser::ACItems list;
     items.GetMemberItems(list, L"Meteor", {L"Meteor"});
@@ -285,18 +293,20 @@ void tst_CometelCompletion::code_data()
     QTest::newRow("X.Y, no such member") << "Mongo.Nope.^" << true << "";
     QTest::newRow("three names: globals and classes") << "Mongo.Collection.find.^" << true << kTop;
     QTest::newRow("A.B.C.") << "A.B.C.^" << true << kTop;
-    QTest::newRow("dotted type") << "var c = new Mongo.Collection('x');\nc.^" << true << kCollection;
-    QTest::newRow("dotted type, a word typed") << "var c = new Mongo.Collection('x');\nc.fi^" << true
-                                               << kCollection;
+    QTest::newRow("dotted type") << "var c = new Mongo.Collection('x');\nc.^" << true
+                                 << kCollection;
+    QTest::newRow("dotted type, a word typed")
+        << "var c = new Mongo.Collection('x');\nc.fi^" << true << kCollection;
     QTest::newRow("plain type") << "var s = new Session();\ns.^" << true << kSession;
     QTest::newRow("three-part type") << "var t = new A.B.C();\nt.^" << true << "";
     QTest::newRow("four-part type") << "var d = new A.B.C.D();\nd.^" << false << "";
     // After v.x. the type of v says nothing about x.
-    QTest::newRow("member of a typed variable") << "var c = new Mongo.Collection('x');\nc.find.^" << true
-                                                << "";
+    QTest::newRow("member of a typed variable")
+        << "var c = new Mongo.Collection('x');\nc.find.^" << true << "";
     QTest::newRow("undeclared name") << "y.^" << true << "";
-    QTest::newRow("in a function") << "function f() {\n  var c = new Mongo.Collection('x');\n  c.^\n}\n"
-                                   << true << kCollection;
+    QTest::newRow("in a function")
+        << "function f() {\n  var c = new Mongo.Collection('x');\n  c.^\n}\n"
+        << true << kCollection;
     QTest::newRow("open double-quoted string") << "x = \"ab^" << true << kTop;
     QTest::newRow("a class's name in a string") << "x = \"Session.^" << true << kTop;
     QTest::newRow("closed string") << "Meteor.call(\"^\");" << true << kTop;
@@ -310,8 +320,9 @@ void tst_CometelCompletion::code()
     QFETCH(QString, text);
     QFETCH(bool, answer);
     QFETCH(QString, items);
-    const QString name = QTest::currentDataTag() == QByteArray("typescript") ? QStringLiteral("a.ts")
-                                                                             : QStringLiteral("a.js");
+    const QString name = QTest::currentDataTag() == QByteArray("typescript")
+                             ? QStringLiteral("a.ts")
+                             : QStringLiteral("a.js");
     QString got;
     QCOMPARE(Run(name, text, &got), answer);
     QCOMPARE(got, items);
@@ -389,7 +400,8 @@ void tst_CometelCompletion::otherLanguages()
 {
     QString got;
     QVERIFY(!Run(QStringLiteral("p.html"), QStringLiteral("<p>Session.^</p>\n"), &got));
-    QVERIFY(Run(QStringLiteral("p.html"), QStringLiteral("<script>\nSession.^\n</script>\n"), &got));
+    QVERIFY(
+        Run(QStringLiteral("p.html"), QStringLiteral("<script>\nSession.^\n</script>\n"), &got));
     QCOMPARE(got, kSession);
     QVERIFY(!Run(QStringLiteral("p.css"), QStringLiteral("a { Session.^ }\n"), &got));
 }
@@ -400,12 +412,24 @@ void tst_CometelCompletion::items_data()
     QTest::addColumn<QString>("choose");
     QTest::addColumn<QString>("after");
 
-    QTest::newRow("function") << "Session.ge^" << "get" << "Session.get()";
-    QTest::newRow("function before (") << "Session.ge^(1)" << "get" << "Session.get(1)";
-    QTest::newRow("variable") << "Session.k^" << "keys" << "Session.keys";
-    QTest::newRow("the whole hyphenated word") << "Session.k^e-y + 1" << "keys" << "Session.keys + 1";
-    QTest::newRow("a global function") << "ch^" << "check" << "check()";
-    QTest::newRow("a class") << "x = Mo^;" << "Mongo" << "x = Mongo;";
+    QTest::newRow("function") << "Session.ge^"
+                              << "get"
+                              << "Session.get()";
+    QTest::newRow("function before (") << "Session.ge^(1)"
+                                       << "get"
+                                       << "Session.get(1)";
+    QTest::newRow("variable") << "Session.k^"
+                              << "keys"
+                              << "Session.keys";
+    QTest::newRow("the whole hyphenated word") << "Session.k^e-y + 1"
+                                               << "keys"
+                                               << "Session.keys + 1";
+    QTest::newRow("a global function") << "ch^"
+                                       << "check"
+                                       << "check()";
+    QTest::newRow("a class") << "x = Mo^;"
+                             << "Mongo"
+                             << "x = Mongo;";
 }
 
 void tst_CometelCompletion::items()
@@ -422,7 +446,8 @@ void tst_CometelCompletion::items()
     const QString undone = m_kit->ChooseThenUndo(document, caret, choose, &chosen, &at);
     QCOMPARE(chosen, after);
     // The caret after the written name (and its brackets).
-    const int end = after.indexOf(choose) + choose.size() + (after.mid(after.indexOf(choose) + choose.size()).startsWith("()") ? 2 : 0);
+    const int end = after.indexOf(choose) + choose.size()
+                    + (after.mid(after.indexOf(choose) + choose.size()).startsWith("()") ? 2 : 0);
     QCOMPARE(at.x, end);
     // One undo step gives the text back.
     QCOMPARE(undone, QString(text).remove(QLatin1Char('^')));
@@ -441,11 +466,14 @@ void tst_CometelCompletion::badInput_data()
     QTest::newRow("caret at the end after a dot") << "Session.^" << kSession;
     // No name before the dot: the object is the word after it, here none.
     QTest::newRow("a dot at the start") << ".^" << kTop;
-    QTest::newRow("a word after a bare dot") << " .Session^" << "";
+    QTest::newRow("a word after a bare dot") << " .Session^"
+                                             << "";
     QTest::newRow("only a quote") << "\"^" << kTop;
-    QTest::newRow("a long line") << QString(50000, QLatin1Char('a')) + ".^" << "";
-    QTest::newRow("eleven lines up") << "var c = new Mongo.Collection();\n" + QString(11, QLatin1Char('\n'))
-                                         + "c.^" << kCollection;
+    QTest::newRow("a long line") << QString(50000, QLatin1Char('a')) + ".^"
+                                 << "";
+    QTest::newRow("eleven lines up")
+        << "var c = new Mongo.Collection();\n" + QString(11, QLatin1Char('\n')) + "c.^"
+        << kCollection;
 }
 
 void tst_CometelCompletion::badInput()

@@ -26,29 +26,33 @@ void tst_CometelProgram::meteorMembers()
     QVERIFY(writeAll(script, "\n"));
     AppSandbox box;
     QVERIFY(box.isValid());
-    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR") + QStringLiteral("/Plugins/libCometel.so")));
+    QVERIFY(box.installPlugin(qEnvironmentVariable("TESSEL_BIN_DIR")
+                              + QStringLiteral("/Plugins/libCometel.so")));
     {
         QSettings settings(box.configFile(), QSettings::NativeFormat);
         settings.setValue(QStringLiteral("Plugins/Cometel"), QStringLiteral("active"));
     }
     const QString js = QStringLiteral("js");
     const QJsonArray steps{
-        open(script, js),                                                                     // 0
-        waitMs(300),                                                                          // 1
-        setLine(js, 0, QStringLiteral("Meteor")),                                             // 2
+        open(script, js),                         // 0
+        waitMs(300),                              // 1
+        setLine(js, 0, QStringLiteral("Meteor")), // 2
         setCaret(js, 0, 6),
-        completeStep(js, {QStringLiteral(".")}, QStringLiteral("list")),                      // 4
-        completeStep(js, {QStringLiteral("c"), QStringLiteral("a")}, QStringLiteral("list"),
-                     QStringLiteral("call")),                                                 // 5
-        onDoc(QStringLiteral("save"), js),                                                    // 6
+        completeStep(js, {QStringLiteral(".")}, QStringLiteral("list")), // 4
+        completeStep(js,
+                     {QStringLiteral("c"), QStringLiteral("a")},
+                     QStringLiteral("list"),
+                     QStringLiteral("call")), // 5
+        onDoc(QStringLiteral("save"), js),    // 6
     };
     const SRun run = runSteps(box, steps, {}, {}, {}, onTestDisplay());
     QVERIFY2(run.ok, run.stderrText.right(3000).constData());
     QCOMPARE(run.results.size(), steps.size());
     const QStringList listed = textsOf(resultAt(run, 4).value(QStringLiteral("entries")));
     for (const char *name : {"call", "methods", "users", "isClient"})
-        QVERIFY2(listed.contains(QLatin1String(name)),
-                 qPrintable(name + QStringLiteral(": ") + QJsonDocument(resultAt(run, 4)).toJson()));
+        QVERIFY2(
+            listed.contains(QLatin1String(name)),
+            qPrintable(name + QStringLiteral(": ") + QJsonDocument(resultAt(run, 4)).toJson()));
     QFile saved(script);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), QByteArray("Meteor.call()\n"));
