@@ -203,7 +203,8 @@ bool CMJSACHandler::FillItems(int column, int line)
         SyntaxParser::IGRLanguagePart *part = document->GetLanguageAt(pos);
         language = part ? part->GetName() : std::wstring();
     } catch (const Base::CCriticalError &) {
-        return false;
+        // As every fault of the analysis: the globals then.
+        return true;
     }
     if (language != L"JS" && language != L"TS")
         return false;

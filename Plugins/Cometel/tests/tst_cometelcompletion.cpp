@@ -486,9 +486,14 @@ void tst_CometelCompletion::badInput()
     // The edges of the text and past them: no crash, an answer.
     CMJSACHandler *handler = nullptr;
     QVERIFY(Run(QStringLiteral("b.js"), QStringLiteral("^"), &got, &handler));
-    handler->FillItems(50, 0);
-    handler->FillItems(0, 40);
-    handler->FillItems(-1, -1);
+    // A fault of the analysis (the text's iterator past its end) still answers true, and
+    // the globals follow.
+    for (const CTextPoint &at : {CTextPoint(50, 0), CTextPoint(0, 40), CTextPoint(-1, -1)}) {
+        QVERIFY(handler->FillItems(at.x, at.y));
+        TE::SyntaxParser::ACItems list;
+        handler->GetItems(list, at.x, at.y);
+        QCOMPARE(Texts(list), kTop);
+    }
 }
 
 TESSEL_PLUGIN_KIT_MAIN(tst_CometelCompletion)
