@@ -29,6 +29,18 @@ bool IsBlank(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
+// The name that ends before end, blanks before end skipped; its first index in start.
+QString NameBefore(const QString &text, int end, int *start)
+{
+    while (end > 0 && IsBlank(text[end - 1]))
+        --end;
+    int first = end;
+    while (first > 0 && IsNameChar(text[first - 1]))
+        --first;
+    *start = first;
+    return text.mid(first, end - first);
+}
+
 // The names before the "." at dot, nearest first: each the run of name characters before
 // a ".", blanks between a name and its "." skipped; the chain ends after a name that no
 // "." precedes, or at an empty name.
@@ -37,15 +49,11 @@ std::vector<std::wstring> CollectNameChain(const QString &text, int dot)
     std::vector<std::wstring> chain;
     int i = dot;
     while (i >= 0 && text[i] == QLatin1Char('.')) {
-        int end = i;
-        while (end > 0 && IsBlank(text[end - 1]))
-            --end;
-        int start = end;
-        while (start > 0 && IsNameChar(text[start - 1]))
-            --start;
-        if (start == end)
+        int start = 0;
+        const QString name = NameBefore(text, i, &start);
+        if (name.isEmpty())
             break;
-        chain.push_back(text.mid(start, end - start).toStdWString());
+        chain.push_back(name.toStdWString());
         i = start - 1;
         while (i >= 0 && IsBlank(text[i]))
             --i;
@@ -84,13 +92,8 @@ void CMJSContextInfo::DetectObjectMembers(const QString &text)
 
 bool CMJSContextInfo::IsSelectorCall(const QString &text, int open)
 {
-    int end = open;
-    while (end > 0 && IsBlank(text[end - 1]))
-        --end;
-    int start = end;
-    while (start > 0 && IsNameChar(text[start - 1]))
-        --start;
-    return text.mid(start, end - start) == QLatin1String("Meteor");
+    int start = 0;
+    return NameBefore(text, open, &start) == QLatin1String("Meteor");
 }
 
 bool CMJSContextInfo::DetectSelectorString(const QString &text)
@@ -126,12 +129,8 @@ bool CMJSContextInfo::DetectCallArgument(const QString &text)
     }
     if (open < 0)
         return false;
-    int end = open;
-    while (end > 0 && IsBlank(text[end - 1]))
-        --end;
-    int start = end;
-    while (start > 0 && IsNameChar(text[start - 1]))
-        --start;
+    int start = 0;
+    NameBefore(text, open, &start);
     if (start < 2 || text[start - 1] != QLatin1Char('.'))
         return false;
     chain = CollectNameChain(text, start - 1);
