@@ -1,86 +1,92 @@
 #include "JavaScript/NameChain.h"
 
+#include <QChar>
+
+#include <algorithm>
+
 namespace TE {
 namespace PluginLib {
 
 namespace {
 
-bool IsBlank(QChar c)
+bool IsBlank(wchar_t c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+    return c == L' ' || c == L'\t';
+}
+
+void ChopDot(std::wstring &part)
+{
+    if (!part.empty() && part.back() == L'.')
+        part.pop_back();
 }
 
 } // namespace
 
-bool IsJsNameChar(QChar c)
+bool IsJsNameChar(wchar_t c)
 {
-    return c.isLetterOrNumber() || c == QLatin1Char('_');
+    return c == L'_' || QChar::isLetterOrNumber(char32_t(c));
 }
 
-NameChain CollectNameChain(const QString &text, int dot)
+NameChain CollectNameChain(const std::wstring &text, int dot)
 {
     NameChain chain;
-    int i = dot - 1;
+    int i = std::min(dot, int(text.size())) - 1;
     while (i >= 0) {
-        while (i >= 0 && IsBlank(text.at(i)))
+        while (i >= 0 && IsBlank(text[size_t(i)]))
             --i;
         const int end = i + 1;
-        while (i >= 0 && IsJsNameChar(text.at(i)))
+        while (i >= 0 && IsJsNameChar(text[size_t(i)]))
             --i;
-        if (end - (i + 1) <= 0)
+        if (end <= i + 1)
             break;
-        chain.push_back(text.mid(i + 1, end - (i + 1)).toStdWString());
-        if (i < 0 || text.at(i) != QLatin1Char('.'))
+        chain.push_back(text.substr(size_t(i + 1), size_t(end - (i + 1))));
+        if (i < 0 || text[size_t(i)] != L'.')
             break;
         --i;
     }
     return chain;
 }
 
-SMemberAccess DetectMemberAccess(const QString &text)
+SMemberAccess DetectMemberAccess(const std::wstring &text)
 {
     SMemberAccess access;
-    int start = text.size();
-    while (start > 0 && IsJsNameChar(text.at(start - 1)))
+    size_t start = text.size();
+    while (start > 0 && IsJsNameChar(text[start - 1]))
         --start;
-    if (start == 0 || text.at(start - 1) != QLatin1Char('.'))
+    if (start == 0 || text[start - 1] != L'.')
         return access;
     access.afterDot = true;
-    access.chain = CollectNameChain(text, start - 1);
-    access.objectName = access.chain.empty() ? text.mid(start).toStdWString() : access.chain.back();
+    access.chain = CollectNameChain(text, int(start) - 1);
+    access.objectName = access.chain.empty() ? text.substr(start) : access.chain.back();
     return access;
 }
 
-NameChain SplitNameChain(const QString &text, int last, const SSplitRules &rules)
+NameChain SplitNameChain(const std::wstring &text, int last, const SSplitRules &rules)
 {
     NameChain chain;
-    const auto chopDot = [](QString &part) {
-        if (part.endsWith(QLatin1Char('.')))
-            part.chop(1);
-    };
     int j = last < 0 ? last : last - 1;
-    j = qMin(j, text.size() - 1);
+    j = std::min(j, int(text.size()) - 1);
     for (;;) {
-        while (j >= 0 && IsBlank(text.at(j)))
+        while (j >= 0 && IsBlank(text[size_t(j)]))
             --j;
         const int end = j + 1;
-        while (j >= 0 && IsJsNameChar(text.at(j)))
+        while (j >= 0 && IsJsNameChar(text[size_t(j)]))
             --j;
         if (j < 0) {
-            QString part = text.left(end + 1);
-            chopDot(part);
-            if (!part.isEmpty() || rules.keepEmptyRoot)
-                chain.push_back(part.toStdWString());
+            std::wstring part = text.substr(0, size_t(std::max(0, end + 1)));
+            ChopDot(part);
+            if (!part.empty() || rules.keepEmptyRoot)
+                chain.push_back(part);
             break;
         }
-        QString part = text.mid(j + 1, end - j);
-        chopDot(part);
-        if (!part.isEmpty() && !IsJsNameChar(text.at(j))) {
+        std::wstring part = text.substr(size_t(j + 1), size_t(std::max(0, end - j)));
+        ChopDot(part);
+        if (!part.empty() && !IsJsNameChar(text[size_t(j)])) {
             if (rules.secondDot)
-                chopDot(part);
-            chain.push_back(part.toStdWString());
+                ChopDot(part);
+            chain.push_back(part);
         }
-        if (text.at(j) != QLatin1Char('.'))
+        if (text[size_t(j)] != L'.')
             break;
         --j;
     }

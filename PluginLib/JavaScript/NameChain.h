@@ -2,8 +2,6 @@
 // Name chains of dotted JavaScript expressions: the names nearest to the caret first,
 // the root last ("a.b.c." gives c, b, a).
 
-#include <QString>
-
 #include <string>
 #include <vector>
 
@@ -13,12 +11,12 @@ namespace PluginLib {
 using NameChain = std::vector<std::wstring>;
 
 // Letters and digits (as Unicode classifies them) and "_".
-bool IsJsNameChar(QChar c);
+bool IsJsNameChar(wchar_t c);
 
 // The names left of the "." at index dot: each the run of name characters before a ".",
 // blanks and tabs between a name and its "." passed over. Collecting ends after the
 // first name not directly preceded by "."; an empty name is not kept and ends it too.
-NameChain CollectNameChain(const QString &text, int dot);
+NameChain CollectNameChain(const std::wstring &text, int dot);
 
 // What stands before the word being typed at the end of a text.
 struct SMemberAccess
@@ -32,7 +30,7 @@ struct SMemberAccess
 
 // The word being typed is the run of name characters at the text's end; a text that
 // begins with it, or where no "." precedes it, is no member access.
-SMemberAccess DetectMemberAccess(const QString &text);
+SMemberAccess DetectMemberAccess(const std::wstring &text);
 
 // The frameworks' split of the expression that ends at index last: a part per name,
 // each with what stands between it and its dot, the trailing dot taken off.
@@ -45,7 +43,8 @@ struct SSplitRules
     // character.
     bool secondDot = true;
 };
-NameChain SplitNameChain(const QString &text, int last, const SSplitRules &rules = SSplitRules());
+NameChain
+SplitNameChain(const std::wstring &text, int last, const SSplitRules &rules = SSplitRules());
 
 // A dotted type text as a chain: cut at every "." (two dots in a row give an empty
 // part, a final dot none), the last part first. "A.B" gives B, A.
