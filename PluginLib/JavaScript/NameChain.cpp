@@ -1,6 +1,6 @@
 #include "JavaScript/NameChain.h"
 
-#include <QChar>
+#include "JavaScript/JsContext.h"
 
 #include <algorithm>
 
@@ -22,11 +22,6 @@ void ChopDot(std::wstring &part)
 
 } // namespace
 
-bool IsJsNameChar(wchar_t c)
-{
-    return c == L'_' || QChar::isLetterOrNumber(char32_t(c));
-}
-
 NameChain CollectNameChain(const std::wstring &text, int dot)
 {
     NameChain chain;
@@ -35,7 +30,7 @@ NameChain CollectNameChain(const std::wstring &text, int dot)
         while (i >= 0 && IsBlank(text[size_t(i)]))
             --i;
         const int end = i + 1;
-        while (i >= 0 && IsJsNameChar(text[size_t(i)]))
+        while (i >= 0 && IsJsWordChar(text[size_t(i)]))
             --i;
         if (end <= i + 1)
             break;
@@ -51,7 +46,7 @@ SMemberAccess DetectMemberAccess(const std::wstring &text)
 {
     SMemberAccess access;
     size_t start = text.size();
-    while (start > 0 && IsJsNameChar(text[start - 1]))
+    while (start > 0 && IsJsWordChar(text[start - 1]))
         --start;
     if (start == 0 || text[start - 1] != L'.')
         return access;
@@ -70,7 +65,7 @@ NameChain SplitNameChain(const std::wstring &text, int last, const SSplitRules &
         while (j >= 0 && IsBlank(text[size_t(j)]))
             --j;
         const int end = j + 1;
-        while (j >= 0 && IsJsNameChar(text[size_t(j)]))
+        while (j >= 0 && IsJsWordChar(text[size_t(j)]))
             --j;
         if (j < 0) {
             std::wstring part = text.substr(0, size_t(std::max(0, end + 1)));
@@ -81,7 +76,7 @@ NameChain SplitNameChain(const std::wstring &text, int last, const SSplitRules &
         }
         std::wstring part = text.substr(size_t(j + 1), size_t(std::max(0, end - j)));
         ChopDot(part);
-        if (!part.empty() && !IsJsNameChar(text[size_t(j)])) {
+        if (!part.empty() && !IsJsWordChar(text[size_t(j)])) {
             if (rules.secondDot)
                 ChopDot(part);
             chain.push_back(part);

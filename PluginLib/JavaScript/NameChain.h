@@ -10,12 +10,9 @@ namespace PluginLib {
 
 using NameChain = std::vector<std::wstring>;
 
-// Letters and digits (as Unicode classifies them) and "_".
-bool IsJsNameChar(wchar_t c);
-
-// The names left of the "." at index dot: each the run of name characters before a ".",
-// blanks and tabs between a name and its "." passed over. Collecting ends after the
-// first name not directly preceded by "."; an empty name is not kept and ends it too.
+// The names left of the "." at index dot: each the run of word characters (IsJsWordChar) before a
+// ".", blanks and tabs between a name and its "." passed over. Collecting ends after the first name
+// not directly preceded by "."; an empty name is not kept and ends it too.
 NameChain CollectNameChain(const std::wstring &text, int dot);
 
 // What stands before the word being typed at the end of a text.
@@ -28,18 +25,18 @@ struct SMemberAccess
     std::wstring objectName;
 };
 
-// The word being typed is the run of name characters at the text's end; a text that
+// The word being typed is the run of word characters at the text's end; a text that
 // begins with it, or where no "." precedes it, is no member access.
 SMemberAccess DetectMemberAccess(const std::wstring &text);
 
 // The frameworks' split of the expression that ends at index last: a part per name,
-// each with what stands between it and its dot, the trailing dot taken off.
+// each with the blanks between it and its dot, the trailing dot taken off.
 struct SSplitRules
 {
     // The part at the start of the text is kept even when taking its dot off left it
     // empty.
     bool keepEmptyRoot = true;
-    // Take off a second trailing "." of a part preceded by a character that is no name
+    // Take off a second trailing "." of a part preceded by a character that is no word
     // character.
     bool secondDot = true;
 };

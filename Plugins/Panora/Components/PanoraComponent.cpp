@@ -34,21 +34,26 @@ PluginLib::SJsPluginTraits PanoraTraits()
     traits.libraryMatches = {L"vue.js", L"vue.min.js"};
     traits.sites.push_back({L"CGoToVJSSiteCmd", L"PanoraSiteAddress", L"https://panora.js.org/"});
     traits.help.push_back(JavaScript::HelpRow<JavaScript::CVJSDynHelpHandler>());
-    traits.documents.push_back({L"CVJSACHandler", EJsHandlerKind::Completion,
-                                [](const SyntaxParser::GRDocumentPtr &document, SDK::IApplication *app) {
-                                    return SyntaxParser::ACHandlerPtr(
-                                        boost::make_shared<CVJSACHandler>(PanoraItems(), document.get(), app));
-                                },
-                                {}});
-    traits.documents.push_back({L"CVJSMHtmlACHandler", EJsHandlerKind::Completion,
-                                [](const SyntaxParser::GRDocumentPtr &document, SDK::IApplication *app) {
-                                    return SyntaxParser::ACHandlerPtr(
-                                        boost::make_shared<CVJSMHtmlACHandler>(PanoraItems(), document.get(), app));
-                                },
-                                {}});
+    traits.documents.push_back(
+        {L"CVJSACHandler",
+         EJsHandlerKind::Completion,
+         [](const SyntaxParser::GRDocumentPtr &document, SDK::IApplication *app) {
+             return SyntaxParser::ACHandlerPtr(
+                 boost::make_shared<CVJSACHandler>(PanoraItems(), document.get(), app));
+         },
+         {}});
+    traits.documents.push_back(
+        {L"CVJSMHtmlACHandler",
+         EJsHandlerKind::Completion,
+         [](const SyntaxParser::GRDocumentPtr &document, SDK::IApplication *app) {
+             return SyntaxParser::ACHandlerPtr(
+                 boost::make_shared<CVJSMHtmlACHandler>(PanoraItems(), document.get(), app));
+         },
+         {}});
     traits.documents.push_back({L"CVJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     traits.htmlLinterFlag = true;
-    traits.dataLoaders.push_back([](SDK::IApplication *app) { PanoraItems().Load(app, PanoraPlugin()); });
+    traits.dataLoaders.push_back(
+        [](SDK::IApplication *app) { PanoraItems().Load(app, PanoraPlugin()); });
     return traits;
 }
 

@@ -33,7 +33,9 @@ bool CVJSContextInfo::DetectObjectMembers(const std::wstring &text)
     return IsVue(objectName);
 }
 
-CVJSACHandler::CVJSACHandler(const CVJSACItemsGetter &items, SyntaxParser::IGRDocument *document, SDK::IApplication *app)
+CVJSACHandler::CVJSACHandler(const CVJSACItemsGetter &items,
+                             SyntaxParser::IGRDocument *document,
+                             SDK::IApplication *app)
     : m_items(items)
     , m_pDocument(document)
     , m_pApp(app)
@@ -51,7 +53,8 @@ bool CVJSACHandler::FillItems(int column, int line)
 
 bool CVJSACHandler::Analyse(const Base::CTextPoint &pos)
 {
-    SyntaxParser::ILanguageKeeper *languages = m_pDocument ? m_pDocument->GetLanguageKeeper() : nullptr;
+    SyntaxParser::ILanguageKeeper *languages
+        = m_pDocument ? m_pDocument->GetLanguageKeeper() : nullptr;
     if (!languages)
         return false;
     const std::wstring language = languages->GetLanguageAt(pos);
@@ -83,7 +86,8 @@ void CVJSACHandler::GetItems(SyntaxParser::ACItems &items, int, int)
     if (m_context.objectName.empty())
         m_items.GetTopLevelItems(items);
     else if (IsVue(m_context.objectName))
-        m_items.GetMemberItems(items, m_context.chain, m_context.kind == ContextKind::FrameworkMembers);
+        m_items.GetMemberItems(
+            items, m_context.chain, m_context.kind == ContextKind::FrameworkMembers);
 }
 
 } // namespace Panora

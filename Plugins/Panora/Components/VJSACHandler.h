@@ -35,12 +35,15 @@ public:
 class CVJSACHandler final : public SyntaxParser::IACHandler, public Base::IBase
 {
 public:
-    CVJSACHandler(const CVJSACItemsGetter &items, SyntaxParser::IGRDocument *document, SDK::IApplication *app);
+    CVJSACHandler(const CVJSACItemsGetter &items,
+                  SyntaxParser::IGRDocument *document,
+                  SDK::IApplication *app);
 
     bool IsTriggerChar(const wchar_t *c) override { return c && *c == L'.'; }
     bool IsMyItem(const SyntaxParser::ACItemPtr &) override { return false; }
     bool FillItems(int column, int line) override;
-    void GetItemsForChar(SyntaxParser::ACItems &items, const Base::CTextPoint &pos, wchar_t) override
+    void
+    GetItemsForChar(SyntaxParser::ACItems &items, const Base::CTextPoint &pos, wchar_t) override
     {
         GetItems(items, pos.x, pos.y);
     }

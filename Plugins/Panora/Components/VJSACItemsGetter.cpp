@@ -7,7 +7,7 @@
 #include "Interface/ICAComponent.h"
 #include "Interface/IHtmlCustomItemsKeeper.h"
 #include "Interface/IPlugin.h"
-#include "Lib/XML/XMLParser.h"
+#include "JavaScript/JsDataFile.h"
 
 #include <boost/make_shared.hpp>
 
@@ -18,34 +18,20 @@ using PluginLib::SJsMember;
 using PluginLib::SJsObject;
 using SyntaxParser::ACItems;
 
-namespace {
-
-// Reads a data file below the application folder with the handler: a file that does not
-// open is skipped; malformed XML ends the reading and keeps what was read (false).
-bool ReadDataFile(SDK::IApplication *app, const wchar_t *relative, XML::IXmlElementHandler *handler)
-{
-    XML::CXmlSaxParser reader;
-    try {
-        reader.ParseFile(handler, app->GetAppPath() + relative);
-    } catch (const XML::CXmlError &) {
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
 // ---- The HTML part ----
 
 void CVJSMHtmlACItemsGetter::Load(SDK::IApplication *app, SDK::IPlugin *component)
 {
     m_pApp = app;
-    const bool read = ReadDataFile(app, L"/Plugins/PanoraData/vjsdirective.xml", this);
+    const PluginLib::EDataFileRead read
+        = PluginLib::ReadJsDataFile(app, L"/Plugins/PanoraData/vjsdirective.xml", this);
     m_pComponent = component;
-    if (!read)
+    // After malformed XML the lists are not handed over.
+    if (read == PluginLib::EDataFileRead::Malformed)
         return;
     if (Linter::IHtmlCustomItemsKeeper *keeper
-        = SDK::QueryComponent<Linter::ICAComponent>(app, L"ICAComponent")->GetHtmlCustomItemsKeeper()) {
+        = SDK::QueryComponent<Linter::ICAComponent>(app, L"ICAComponent")
+              ->GetHtmlCustomItemsKeeper()) {
         keeper->AddCustomTags(m_customTags);
         keeper->AddCustomAttributes(m_customAttributes);
     }
@@ -59,7 +45,8 @@ void CVJSMHtmlACItemsGetter::StartElement(const XML::SXmlElement &element)
         entry.name = element.GetAttr(L"name");
         entry.type = element.GetAttr(L"type");
         entry.expects = element.GetAttr(L"expects");
-        entry.kind = entry.type == L"attributes" ? SVJSHtmlEntry::Attribute : SVJSHtmlEntry::Directive;
+        entry.kind
+            = entry.type == L"attributes" ? SVJSHtmlEntry::Attribute : SVJSHtmlEntry::Directive;
         if (entry.kind == SVJSHtmlEntry::Directive)
             m_customAttributes.push_back(entry.name);
         m_entries.push_back(std::move(entry));
@@ -72,7 +59,8 @@ void CVJSMHtmlACItemsGetter::StartElement(const XML::SXmlElement &element)
         entry.kind = SVJSHtmlEntry::Event;
         entry.name = element.GetAttr(L"name");
         entry.description = L"on" + entry.name + L" event";
-        m_entries[static_cast<size_t>(m_nDirective)].children.push_back({entry.name, entry.description});
+        m_entries[static_cast<size_t>(m_nDirective)].children.push_back(
+            {entry.name, entry.description});
         m_customAttributes.push_back(L"@" + entry.name);
         m_customAttributes.push_back(entry.name);
         m_entries.push_back(std::move(entry));
@@ -106,7 +94,7 @@ CVJSACItemsGetter::CVJSACItemsGetter()
 void CVJSACItemsGetter::Load(SDK::IApplication *app, SDK::IPlugin *component)
 {
     m_pApp = app;
-    ReadDataFile(app, L"/Plugins/PanoraData/vjsac.xml", this);
+    PluginLib::ReadJsDataFile(app, L"/Plugins/PanoraData/vjsac.xml", this);
     m_pComponent = component;
     m_html.Load(app, component);
 }
@@ -157,7 +145,8 @@ QIcon CVJSACItemsGetter::Icon() const
     return m_pComponent ? m_pComponent->GetIcon() : QIcon();
 }
 
-void CVJSACItemsGetter::AppendMembers(ACItems &items, const std::vector<SVJSMemberInfo> &members) const
+void CVJSACItemsGetter::AppendMembers(ACItems &items,
+                                      const std::vector<SVJSMemberInfo> &members) const
 {
     for (const SJsMember &member : members) {
         if (member.isFunction)
@@ -175,7 +164,9 @@ void CVJSACItemsGetter::GetTopLevelItems(ACItems &items) const
         items.push_back(boost::make_shared<CVJSACItemBase>(entry.first, Icon(), m_pApp));
 }
 
-void CVJSACItemsGetter::GetMemberItems(ACItems &items, const std::vector<std::wstring> &chain, bool isStatic) const
+void CVJSACItemsGetter::GetMemberItems(ACItems &items,
+                                       const std::vector<std::wstring> &chain,
+                                       bool isStatic) const
 {
     const SVJSClassInfo *vue = m_data.Classes().First();
     if (!vue)
@@ -194,7 +185,8 @@ void CVJSACItemsGetter::GetMemberItems(ACItems &items, const std::vector<std::ws
                 items.push_back(boost::make_shared<CVJSACItemBase>(object.name, Icon(), m_pApp));
         }
     } else if (chain.size() == 2 && isStatic) {
-        if (const SJsObject *object = PluginLib::CClassData::FindObject(vue->objects, chain.front()))
+        if (const SJsObject *object
+            = PluginLib::CClassData::FindObject(vue->objects, chain.front()))
             AppendMembers(items, object->members);
     }
 }
@@ -242,9 +234,10 @@ void CVJSACItemsGetter::GetHtmlItems(ACItems &items,
     }
 }
 
-std::vector<SVJSMemberInfo> CVJSACItemsGetter::FindDescriptions(const std::wstring &name,
-                                                               const std::wstring &objectName,
-                                                               const std::vector<std::wstring> *chain) const
+std::vector<SVJSMemberInfo>
+CVJSACItemsGetter::FindDescriptions(const std::wstring &name,
+                                    const std::wstring &objectName,
+                                    const std::vector<std::wstring> *chain) const
 {
     std::vector<SVJSMemberInfo> found;
     const SVJSClassInfo *vue = m_data.Classes().First();
@@ -257,7 +250,8 @@ std::vector<SVJSMemberInfo> CVJSACItemsGetter::FindDescriptions(const std::wstri
     if (!objectName.empty()) {
         if (const SJsMember *member = PluginLib::CClassData::FindMember(vue->members, name)) {
             found.push_back(*member);
-        } else if (const SJsObject *object = PluginLib::CClassData::FindObject(vue->objects, name)) {
+        } else if (const SJsObject *object
+                   = PluginLib::CClassData::FindObject(vue->objects, name)) {
             SJsMember described;
             described.name = name;
             described.description = object->description;

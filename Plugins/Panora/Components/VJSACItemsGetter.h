@@ -7,6 +7,7 @@
 #include "JavaScript/ClassData.h"
 
 #include "Interface/IACManager.h"
+#include "Lib/Exceptions.h"
 #include "PluginLib/XmlSaxParser.h"
 
 #include <string>
@@ -85,7 +86,9 @@ public:
     void GetTopLevelItems(SyntaxParser::ACItems &items) const;
     // One name: the first class's members of that static flag, then with the flag its
     // objects; two names with the flag: the members of the object the nearest names.
-    void GetMemberItems(SyntaxParser::ACItems &items, const std::vector<std::wstring> &chain, bool isStatic) const;
+    void GetMemberItems(SyntaxParser::ACItems &items,
+                        const std::vector<std::wstring> &chain,
+                        bool isStatic) const;
     // mode "tag": the component tags; otherwise the props or events of the tag or
     // directive, then the bindable attributes ("attr"), events ("event") or directives.
     void GetHtmlItems(SyntaxParser::ACItems &items,
@@ -106,7 +109,8 @@ public:
 
 private:
     QIcon Icon() const;
-    void AppendMembers(SyntaxParser::ACItems &items, const std::vector<SVJSMemberInfo> &members) const;
+    void AppendMembers(SyntaxParser::ACItems &items,
+                       const std::vector<SVJSMemberInfo> &members) const;
 
     SDK::IPlugin *m_pComponent = nullptr;
     SDK::IApplication *m_pApp = nullptr;

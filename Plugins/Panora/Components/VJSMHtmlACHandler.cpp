@@ -33,8 +33,8 @@ QString LineText(Editor::IViewEdit *edit, int line)
     Editor::IDocBuffer *buffer = edit ? edit->GetDocBuffer() : nullptr;
     if (!buffer || line < 0 || line >= buffer->GetLinesCount())
         return QString();
-    return QString::fromStdWString(
-        buffer->GetRangeText(Base::CTextPoint(0, line), Base::CTextPoint(buffer->GetLineLength(line), line), L"\n"));
+    return QString::fromStdWString(buffer->GetRangeText(
+        Base::CTextPoint(0, line), Base::CTextPoint(buffer->GetLineLength(line), line), L"\n"));
 }
 
 } // namespace
@@ -64,7 +64,8 @@ bool CVJSMHtmlACHandler::IsTagSymbol(int kind)
     return PluginLib::IsHtmlTagSymbolKind(kind);
 }
 
-std::vector<SyntaxParser::SHtmlSymbolRecord> CVJSMHtmlACHandler::GetSymbolPath(int column, int line) const
+std::vector<SyntaxParser::SHtmlSymbolRecord> CVJSMHtmlACHandler::GetSymbolPath(int column,
+                                                                               int line) const
 {
     return PluginLib::HtmlSymbolPathAt(m_pDocument, Base::CTextPoint(column, line));
 }
@@ -80,7 +81,8 @@ bool CVJSMHtmlACHandler::FillItems(int column, int line)
 
 bool CVJSMHtmlACHandler::Analyse(const Base::CTextPoint &pos)
 {
-    SyntaxParser::ILanguageKeeper *languages = m_pDocument ? m_pDocument->GetLanguageKeeper() : nullptr;
+    SyntaxParser::ILanguageKeeper *languages
+        = m_pDocument ? m_pDocument->GetLanguageKeeper() : nullptr;
     if (!languages || languages->GetLanguageAt(pos) != L"HTML")
         return false;
     ResetContext();

@@ -22,12 +22,15 @@ class CVJSACItemsGetter;
 class CVJSMHtmlACHandler final : public SyntaxParser::IACHandler, public Base::IBase
 {
 public:
-    CVJSMHtmlACHandler(const CVJSACItemsGetter &items, SyntaxParser::IGRDocument *document, SDK::IApplication *app);
+    CVJSMHtmlACHandler(const CVJSACItemsGetter &items,
+                       SyntaxParser::IGRDocument *document,
+                       SDK::IApplication *app);
 
     bool IsTriggerChar(const wchar_t *c) override;
     bool IsMyItem(const SyntaxParser::ACItemPtr &) override { return false; }
     bool FillItems(int column, int line) override;
-    void GetItemsForChar(SyntaxParser::ACItems &items, const Base::CTextPoint &pos, wchar_t) override
+    void
+    GetItemsForChar(SyntaxParser::ACItems &items, const Base::CTextPoint &pos, wchar_t) override
     {
         GetItems(items, pos.x, pos.y);
     }
