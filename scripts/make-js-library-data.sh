@@ -6,6 +6,9 @@
 # angular sources' @ngdoc blocks by their tags. Only names and page addresses are kept.
 # Needs npm and the network (run on demand); the output is committed and the tests never
 # run this.
+#
+# Panora's completion data, Plugins/PanoraData/vjsac.xml and vjsdirective.xml, comes from
+# the same vue pack (scripts/help/vue-data.js; names only).
 #   scripts/make-js-library-data.sh
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,6 +29,9 @@ for pack in "$work"/*.tgz; do
 done
 NODE_PATH=/usr/share/nodejs node "$here/scripts/help/js-library-topics.js" "$work" "$here/Plugins" \
     "$vue" "$angular" "$meteor"
+
+# Panora's completion data from the same vue pack.
+NODE_PATH=/usr/share/nodejs node "$here/scripts/help/vue-data.js" "$work" "$here/Plugins/PanoraData" "$vue"
 
 # Cometel's completion list, Plugins/CometelData/mjsac.xml, from @types/meteor's global
 # declarations (names and types only).
