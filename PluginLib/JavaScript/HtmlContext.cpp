@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <memory>
 
 namespace TE {
 namespace PluginLib {
@@ -71,7 +72,7 @@ private:
 
 int HtmlKindOf(const SHtmlSymbolRecord &record)
 {
-    return record.GetSymbolKind();
+    return record.GetKindNumber();
 }
 
 SHtmlSymbolRecord
@@ -82,6 +83,7 @@ MakeHtmlRecord(const std::wstring &name, const CTextPoint &start, const CTextPoi
     record.m_start = start;
     record.m_end = end;
     record.m_nRangeType = kind;
+    record.m_nKindNumber = kind;
     return record;
 }
 
@@ -120,10 +122,9 @@ std::vector<SHtmlSymbolRecord> HtmlSymbolPathAt(SyntaxParser::IGRDocument *docum
     SyntaxParser::ILanguageRanges *ranges = document ? document->GetLanguageRanges() : nullptr;
     if (!ranges)
         return {};
-    SyntaxParser::CSymbolRecordTree tree;
-    if (!ranges->GetSymbolTree(ranges->GetLanguageAt(pos), tree))
-        return {};
-    return HtmlSymbolPath(tree, pos);
+    const std::shared_ptr<const SyntaxParser::CSymbolRecordTree> tree
+        = ranges->GetSharedSymbolTree(ranges->GetLanguageAt(pos));
+    return tree ? HtmlSymbolPath(*tree, pos) : std::vector<SHtmlSymbolRecord>();
 }
 
 std::vector<SHtmlSymbolRecord>
