@@ -135,8 +135,11 @@ std::wstring JsTextWindow(Editor::IViewEdit *edit, const CTextPoint &end)
     return edit ? JsTextWindow(edit->GetDocBuffer(), end) : std::wstring();
 }
 
-int FindOpenQuote(const std::wstring &lineBeforeCaret, int column)
+const wchar_t kJsQuotes[] = L"\"'";
+
+int FindOpenQuote(const std::wstring &lineBeforeCaret, int column, const wchar_t *quotes)
 {
+    const std::wstring opening(quotes ? quotes : kJsQuotes);
     if (column > kMaxQuoteColumn || column < 0)
         return -1;
     const int end = std::min(column, int(lineBeforeCaret.size()));
@@ -145,7 +148,7 @@ int FindOpenQuote(const std::wstring &lineBeforeCaret, int column)
     for (int at = 0; at < end; ++at) {
         const wchar_t c = lineBeforeCaret[size_t(at)];
         if (!open) {
-            if (c == L'"' || c == L'\'') {
+            if (opening.find(c) != std::wstring::npos) {
                 open = c;
                 quote = at;
             }
@@ -158,21 +161,24 @@ int FindOpenQuote(const std::wstring &lineBeforeCaret, int column)
     return open ? quote : -1;
 }
 
-int FindOpenQuote(Editor::IDocBuffer *buffer, const CTextPoint &caret)
+int FindOpenQuote(Editor::IDocBuffer *buffer, const CTextPoint &caret, const wchar_t *quotes)
 {
     if (!buffer || caret.y < 0 || caret.y >= buffer->GetLinesCount() || caret.x < 0
         || caret.x > kMaxQuoteColumn)
         return -1;
     const int column = std::min(caret.x, buffer->GetLineLength(caret.y));
     return FindOpenQuote(
-        buffer->GetRangeText(CTextPoint(0, caret.y), CTextPoint(column, caret.y), L"\n"), column);
+        buffer->GetRangeText(CTextPoint(0, caret.y), CTextPoint(column, caret.y), L"\n"),
+        column,
+        quotes);
 }
 
 bool FindStringAt(SyntaxParser::IGRDocument *document,
                   Editor::IDocBuffer *buffer,
                   const std::wstring &language,
                   const CTextPoint &caret,
-                  CTextPoint &quote)
+                  CTextPoint &quote,
+                  const wchar_t *quotes)
 {
     const std::wstring keeperName
         = language == L"TS" ? L"CTSStringAreasKeeper" : L"CJSStringAreasKeeper";
@@ -183,7 +189,7 @@ bool FindStringAt(SyntaxParser::IGRDocument *document,
         quote = CTextPoint(std::max(area.start.x - 1, 0), area.start.y);
         return true;
     }
-    const int column = FindOpenQuote(buffer, caret);
+    const int column = FindOpenQuote(buffer, caret, quotes);
     if (column < 0)
         return false;
     quote = CTextPoint(column, caret.y);
