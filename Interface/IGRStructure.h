@@ -243,11 +243,24 @@ protected:
     virtual ~IStructureKeeper() = default;
 };
 
-// A symbol around a position, as the language keeper lists them.
+// A symbol around a position, as the language keeper lists them: its name, the region
+// kind of its name (PHP), its kind number (HTML: the ETagKind of its record; PHP,
+// JavaScript and TypeScript: its ESymbolNodeKind) and its range (for a function or
+// class of a script, its body from "{" to after "}"). A symbol made without a range
+// has an empty one at (0, 0).
 struct SEnclosingSymbol
 {
     std::wstring m_sName;
     ISynRegion *m_pKind = nullptr;
+    int m_nKind = 0;
+    Base::CTextPoint m_start;
+    Base::CTextPoint m_end;
+
+    const std::wstring &GetName() const { return m_sName; }
+    int GetKindNumber() const { return m_nKind; }
+    Base::CTextPoint GetStart() const { return m_start; }
+    Base::CTextPoint GetEnd() const { return m_end; }
+    bool HasRange() const { return !(m_start == m_end); }
 };
 
 // What a symbol of a symbol tree is.
@@ -306,6 +319,10 @@ struct SHtmlSymbolRecord
     CSymbolInfo m_info;
     int m_nRangeType = SymbolRangeEndInside;
     int m_nNodeKind = SymbolNodeNone;
+    // The record's kind number: for HTML the ETagKind (1, 3, 5, 6, 7, 8, 9, 11; 0 for
+    // the record of the document), whose containment rule the range type repeats; for
+    // PHP its ESymbolNodeKind.
+    int m_nKindNumber = 0;
 
     const std::wstring &GetName() const { return m_sName; }
     ISynRegion *GetKind() const { return m_pKind; }
@@ -315,6 +332,7 @@ struct SHtmlSymbolRecord
     int GetRangeType() const { return m_nRangeType; }
     int GetSymbolKind() const { return m_nRangeType; }
     int GetNodeKind() const { return m_nNodeKind; }
+    int GetKindNumber() const { return m_nKindNumber; }
     const std::wstring &GetTypeName() const { return m_info.S1; }
     void SetTypeName(const std::wstring &type) { m_info.S1 = type; }
     const std::vector<std::wstring> &GetParents() const { return m_info.L1; }
@@ -366,13 +384,21 @@ public:
     // The innermost pair holding the position, brackets included; false when none.
     virtual bool GetBracketPair(const std::wstring &language, const Base::CTextPoint &pos, SBracketPair &pair) = 0;
     // The symbols around the position, outermost first: the chain SymbolChainAt gives
-    // over the language's symbol tree.
+    // over the language's symbol tree (for "HTML" from the children of the document's
+    // record on, which is not listed); for "JS" and "TS" the functions and classes
+    // whose body holds the position, which name its scope (IScopes.h).
     virtual std::vector<SEnclosingSymbol> GetEnclosingSymbols(const std::wstring &language,
                                                               const Base::CTextPoint &pos)
         = 0;
     // The symbol tree of a language (for PHP a copy of the live tree, ISemanticParser.h),
-    // in text order; false when the document has none of that language.
+    // in text order; false when the document has none of that language. For "HTML" one
+    // top-level record of kind 0 stands for the document and holds the elements, tags,
+    // tag names, attributes and attribute values (kinds 1, 3, 5, 6, 7, 8, 9, 11).
     virtual bool GetSymbolTree(const std::wstring &language, CSymbolRecordTree &tree) = 0;
+    // The same tree as one shared, unchanging object, made once per pass: two calls
+    // between passes answer the same object. Null when the document has none.
+    virtual std::shared_ptr<const CSymbolRecordTree>
+    GetSharedSymbolTree(const std::wstring &language) = 0;
 
     void RegisterLanguage(const std::wstring &language) { AddLanguage(language); }
     void PublishCodeArea(const std::wstring &language, ICodeArea *area) { SetCodeArea(language, area); }

@@ -249,11 +249,55 @@ bool CDocStructure::GetBracketPair(const std::wstring &language, const CTextPoin
 
 std::vector<SEnclosingSymbol> CDocStructure::GetEnclosingSymbols(const std::wstring &language, const CTextPoint &pos)
 {
+    if (CStructureModel::IsMarkup(language)) {
+        std::vector<SEnclosingSymbol> list;
+        const std::shared_ptr<const CSymbolRecordTree> records = Model().MarkupSymbols(language);
+        if (!records)
+            return list;
+        // Below the document's record, which stands for the whole text.
+        const int top = records->GetFirstChild(records->Root());
+        int child = top == CSymbolRecordTree::npos ? top : records->GetFirstChild(top);
+        while (child != CSymbolRecordTree::npos) {
+            const SHtmlSymbolRecord &record = (*records)[child];
+            if (record.Contains(pos)) {
+                list.push_back({record.m_sName,
+                                record.m_pKind,
+                                record.m_nKindNumber,
+                                record.m_start,
+                                record.m_end});
+                child = records->GetFirstChild(child);
+            } else {
+                child = records->GetNextSibling(child);
+            }
+        }
+        return list;
+    }
     return m_fnSymbols ? m_fnSymbols(language, pos) : std::vector<SEnclosingSymbol>();
+}
+
+std::shared_ptr<const CSymbolRecordTree>
+CDocStructure::GetSharedSymbolTree(const std::wstring &language)
+{
+    if (CStructureModel::IsMarkup(language))
+        return Model().MarkupSymbols(language);
+    auto tree = std::make_shared<CSymbolRecordTree>();
+    if (!GetSymbolTree(language, *tree))
+        return nullptr;
+    return tree;
 }
 
 bool CDocStructure::GetSymbolTree(const std::wstring &language, CSymbolRecordTree &tree)
 {
+    if (CStructureModel::IsMarkup(language)) {
+        // A copy shares the nodes of the pass's records.
+        const std::shared_ptr<const CSymbolRecordTree> records = Model().MarkupSymbols(language);
+        if (!records) {
+            tree.Clear();
+            return false;
+        }
+        tree = *records;
+        return true;
+    }
     if (!SymbolTree(language)) {
         tree.Clear();
         return false;

@@ -50,6 +50,8 @@ public:
     std::vector<SEnclosingSymbol> GetEnclosingSymbols(const std::wstring &language,
                                                       const Base::CTextPoint &pos) override;
     bool GetSymbolTree(const std::wstring &language, CSymbolRecordTree &tree) override;
+    std::shared_ptr<const CSymbolRecordTree>
+    GetSharedSymbolTree(const std::wstring &language) override;
 
     // IGRSemanticTree
     void BeginRead() override;

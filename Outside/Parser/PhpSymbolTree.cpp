@@ -246,8 +246,11 @@ void BuildPhpSymbolTree(const std::wstring &text, const CBracketTree *brackets, 
 std::vector<SEnclosingSymbol> EnclosingPhpSymbols(const CSymbolRecordTree &tree, const CTextPoint &pos)
 {
     std::vector<SEnclosingSymbol> list;
-    for (int at : SymbolChainAt(tree, pos))
-        list.push_back({tree[at].m_sName, tree[at].m_pKind});
+    for (int at : SymbolChainAt(tree, pos)) {
+        const SHtmlSymbolRecord &record = tree[at];
+        list.push_back(
+            {record.m_sName, record.m_pKind, record.m_nNodeKind, record.m_start, record.m_end});
+    }
     return list;
 }
 

@@ -273,6 +273,81 @@ const CSymbolRecordTree *CStructureModel::Symbols(const std::wstring &language)
     return m_pPhpSymbols.get();
 }
 
+std::shared_ptr<const CSymbolRecordTree>
+CStructureModel::MarkupSymbols(const std::wstring &language)
+{
+    const auto found = m_markupSymbols.find(language);
+    if (found != m_markupSymbols.end())
+        return found->second;
+    std::shared_ptr<CSymbolRecordTree> records;
+    if (const CSemanticTree *items = IsMarkup(language) ? Semantic(language) : nullptr) {
+        records = std::make_shared<CSymbolRecordTree>();
+        records->Reserve(size_t(items->Size()) + 1);
+        SHtmlSymbolRecord document;
+        document.m_nRangeType = STN_EMPTY;
+        document.m_nKindNumber = STN_EMPTY;
+        if (!m_aAreas.empty())
+            document.m_end = m_aAreas.back().end;
+        const int top = records->Add(records->Root(), document);
+        // The record each item became (its parent's for an item left out); items come in
+        // pre-order, so a parent's record is made before its children's.
+        std::vector<int> made(size_t(items->Size()), top);
+        // Where the content of an element with its end tag ends: at that end tag.
+        std::map<int, CTextPoint> contentEnd;
+        for (int i = items->Next(items->Root()); i != CSemanticTree::npos; i = items->Next(i)) {
+            const SSemanticItem &item = (*items)[i];
+            const int parent = made[size_t(items->GetParent(i))];
+            made[size_t(i)] = parent;
+            if (item.m_nKind == STN_CLOSING_TAG && parent != top)
+                contentEnd[parent] = item.m_ptStart;
+            switch (item.m_nKind) {
+            case STN_TAG:
+            case STN_CLOSED:
+            case STN_OPEN_TAG_NOTCOMPLETE:
+            case STN_OPEN_TAG:
+            case STN_OPEN_TAG_NAME:
+            case STN_NON_CLOSING_TAG:
+            case STN_TAG_ATTR:
+            case STN_TAG_ATTR_VALUE: {
+                SHtmlSymbolRecord &record = records->Append(parent);
+                record.m_sName = item.m_sName;
+                record.m_start = item.m_ptStart;
+                record.m_end = item.m_ptEnd;
+                record.m_nRangeType = item.m_nKind;
+                record.m_nKindNumber = item.m_nKind;
+                made[size_t(i)] = records->Size() - 1;
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        // An element left open holds what follows it up to the end of the element it is
+        // in (the text's end at the top), so that its children lie within it; a start tag
+        // without ">" that nothing follows holds the text's end, where it is being typed.
+        // Records come in pre-order: a parent's end is settled before its children's.
+        const bool html = language == L"HTML";
+        for (int r = records->Next(top); r != CSymbolRecordTree::npos; r = records->Next(r)) {
+            const SHtmlSymbolRecord &record = (*records)[r];
+            if (record.m_nKindNumber == STN_TAG
+                && !(html && IsVoidElement(Lower(record.m_sName)))) {
+                const int parent = records->GetParent(r);
+                const auto end = contentEnd.find(parent);
+                CTextPoint to = end != contentEnd.end() ? end->second : (*records)[parent].m_end;
+                if (record.m_end < to)
+                    (*records)[r].m_end = to;
+            } else if (record.m_nKindNumber == STN_OPEN_TAG_NOTCOMPLETE) {
+                bool last = true;
+                for (int at = r; at != top && last; at = records->GetParent(at))
+                    last = records->GetNextSibling(at) == CSymbolRecordTree::npos;
+                if (last && record.m_end < (*records)[top].m_end)
+                    (*records)[r].m_end = (*records)[top].m_end;
+            }
+        }
+    }
+    return m_markupSymbols[language] = std::move(records);
+}
+
 const SPhpTrees *CStructureModel::PhpTrees(const std::wstring &language)
 {
     if (language != L"PHP" || !HasLanguage(language))

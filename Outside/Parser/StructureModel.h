@@ -101,6 +101,11 @@ public:
     const CRegionTree *Regions(const std::wstring &language);
     // The declarations of the language's code; null when it has no symbol tree.
     const CSymbolRecordTree *Symbols(const std::wstring &language);
+    // The symbol records of a markup language: one record of kind 0 for the document
+    // over the elements, tags, tag names, attributes and attribute values of its
+    // semantic tree (kinds 1, 3, 5, 6, 7, 8, 9, 11; end tags, attribute names and linked
+    // files are left out). Made once; null when the document has no text in it.
+    std::shared_ptr<const CSymbolRecordTree> MarkupSymbols(const std::wstring &language);
     // The calls and code blocks of the language's code; null when it has none.
     const SPhpTrees *PhpTrees(const std::wstring &language);
     // The tags of a markup language in text order and their part in the elements.
@@ -192,6 +197,7 @@ private:
     std::map<std::wstring, std::unique_ptr<CRegionTree>> m_regions;
     std::map<std::wstring, std::unique_ptr<SMarkup>> m_markup;
     std::unique_ptr<CSymbolRecordTree> m_pPhpSymbols;
+    std::map<std::wstring, std::shared_ptr<const CSymbolRecordTree>> m_markupSymbols;
     std::unique_ptr<SPhpTrees> m_pPhpTrees;
 };
 

@@ -208,7 +208,6 @@ void TestPhpSymbols::noPhpNoTree()
     CSymbolRecordTree tree;
     QVERIFY(!document->GetLanguageKeeper()->GetSymbolTree(L"PHP", tree));
     QVERIFY(tree.IsEmpty());
-    QVERIFY(!document->GetLanguageKeeper()->GetSymbolTree(L"HTML", tree));
     QVERIFY(document->GetLanguageKeeper()->GetEnclosingSymbols(L"PHP", CTextPoint(5, 0)).empty());
 }
 
