@@ -5,7 +5,7 @@
 #include "Interface/IGRStructure.h"
 #include "Interface/IParserComponent.h"
 #include "JavaScript/DeclaredType.h"
-#include "JavaScript/DocumentEdit.h"
+#include "JavaScript/DocumentText.h"
 
 namespace TE {
 namespace Panora {
@@ -60,10 +60,10 @@ bool CVJSACHandler::Analyse(const Base::CTextPoint &pos)
     const std::wstring language = languages->GetLanguageAt(pos);
     if (language != L"JS" && language != L"TS")
         return false;
-    Editor::IViewEdit *edit = PluginLib::DocumentViewEdit(m_pDocument);
-    if (!edit)
+    Editor::IDocBuffer *buffer = PluginLib::DocumentBuffer(m_pDocument);
+    if (!buffer)
         return false;
-    if (m_context.DetectObjectMembers(PluginLib::JsTextWindow(edit, pos))) {
+    if (m_context.DetectObjectMembers(PluginLib::JsTextWindow(buffer, pos))) {
         m_context.kind = ContextKind::FrameworkMembers;
         return true;
     }

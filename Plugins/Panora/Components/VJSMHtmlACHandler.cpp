@@ -4,8 +4,7 @@
 
 #include "Interface/IDocBuffer.h"
 #include "Interface/IParserComponent.h"
-#include "Interface/IViewEdit.h"
-#include "JavaScript/DocumentEdit.h"
+#include "JavaScript/DocumentText.h"
 #include "JavaScript/HtmlContext.h"
 
 #include <QString>
@@ -28,9 +27,8 @@ bool IsAttributeChar(QChar c)
 }
 
 // The caret's line up to its end, in UTF-16 units as columns count.
-QString LineText(Editor::IViewEdit *edit, int line)
+QString LineText(Editor::IDocBuffer *buffer, int line)
 {
-    Editor::IDocBuffer *buffer = edit ? edit->GetDocBuffer() : nullptr;
     if (!buffer || line < 0 || line >= buffer->GetLinesCount())
         return QString();
     return QString::fromStdWString(buffer->GetRangeText(
@@ -89,8 +87,7 @@ bool CVJSMHtmlACHandler::Analyse(const Base::CTextPoint &pos)
     std::vector<SyntaxParser::SHtmlSymbolRecord> path = GetSymbolPath(pos.x, pos.y);
     if (path.empty())
         return false;
-    Editor::IViewEdit *edit = PluginLib::DocumentViewEdit(m_pDocument);
-    const QString text = LineText(edit, pos.y);
+    const QString text = LineText(PluginLib::DocumentBuffer(m_pDocument), pos.y);
     const int column = std::min(pos.x, int(text.size()));
     const bool atStart = pos.x == 0 && pos.y == 0;
 
