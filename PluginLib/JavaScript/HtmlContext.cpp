@@ -55,7 +55,8 @@ public:
                 m_point.y += 1;
                 m_point.x = 0;
             } else {
-                m_point.x += 1;
+                // Columns count UTF-16 units.
+                m_point.x += m_text[size_t(m_nOffset)] > 0xFFFF ? 2 : 1;
             }
         }
         return m_point;
@@ -89,12 +90,8 @@ MakeHtmlRecord(const std::wstring &name, const CTextPoint &start, const CTextPoi
 
 bool HtmlSymbolHolds(const SHtmlSymbolRecord &record, const CTextPoint &pos)
 {
-    const int kind = HtmlKindOf(record);
-    const bool afterStart
-        = record.m_start < pos || (record.m_start == pos && kind == HtmlKindTagName);
-    const bool endInside = kind == 1 || kind == 5 || kind == 7 || kind == 9 || kind == 11;
-    const bool beforeEnd = pos < record.m_end || (pos == record.m_end && endInside);
-    return afterStart && beforeEnd;
+    // The parser's rule for symbol ranges, by the record's kind number.
+    return SyntaxParser::SymbolRangeHolds(record.m_start, record.m_end, HtmlKindOf(record), pos);
 }
 
 std::vector<SHtmlSymbolRecord> HtmlSymbolPath(const SyntaxParser::CSymbolRecordTree &tree,

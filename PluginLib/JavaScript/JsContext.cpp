@@ -11,6 +11,7 @@
 #include "PluginLib/ComponentQuery.h"
 
 #include <QChar>
+#include <QString>
 
 #include <algorithm>
 
@@ -135,50 +136,61 @@ std::wstring JsTextWindow(Editor::IViewEdit *edit, const CTextPoint &end)
     return edit ? JsTextWindow(edit->GetDocBuffer(), end) : std::wstring();
 }
 
-const wchar_t kJsQuotes[] = L"\"'";
+namespace {
 
-int FindOpenQuote(const std::wstring &lineBeforeCaret, int column, const wchar_t *quotes)
+// The quote scan over any text of characters, indexes in its own units.
+template<typename Text, typename Char>
+int ScanOpenQuote(const Text &line, int end, Char doubleQuote, Char singleQuote, Char backslash)
 {
-    const std::wstring opening(quotes ? quotes : kJsQuotes);
-    if (column > kMaxQuoteColumn || column < 0)
-        return -1;
-    const int end = std::min(column, int(lineBeforeCaret.size()));
-    wchar_t open = 0;
+    Char open = Char();
     int quote = -1;
     for (int at = 0; at < end; ++at) {
-        const wchar_t c = lineBeforeCaret[size_t(at)];
-        if (!open) {
-            if (opening.find(c) != std::wstring::npos) {
+        const Char c = line[at];
+        if (open == Char()) {
+            if (c == doubleQuote || c == singleQuote) {
                 open = c;
                 quote = at;
             }
-        } else if (c == L'\\') {
+        } else if (c == backslash) {
             ++at;
         } else if (c == open) {
-            open = 0;
+            open = Char();
         }
     }
-    return open ? quote : -1;
+    return open != Char() ? quote : -1;
 }
 
-int FindOpenQuote(Editor::IDocBuffer *buffer, const CTextPoint &caret, const wchar_t *quotes)
+} // namespace
+
+int FindOpenQuote(const std::wstring &lineBeforeCaret, int column)
+{
+    if (column > kMaxQuoteColumn || column < 0)
+        return -1;
+    return ScanOpenQuote(
+        lineBeforeCaret, std::min(column, int(lineBeforeCaret.size())), L'"', L'\'', L'\\');
+}
+
+int FindOpenQuote(Editor::IDocBuffer *buffer, const CTextPoint &caret)
 {
     if (!buffer || caret.y < 0 || caret.y >= buffer->GetLinesCount() || caret.x < 0
         || caret.x > kMaxQuoteColumn)
         return -1;
     const int column = std::min(caret.x, buffer->GetLineLength(caret.y));
-    return FindOpenQuote(
-        buffer->GetRangeText(CTextPoint(0, caret.y), CTextPoint(column, caret.y), L"\n"),
-        column,
-        quotes);
+    // Columns count UTF-16 units: the line is scanned in them.
+    const QString line = QString::fromStdWString(
+        buffer->GetRangeText(CTextPoint(0, caret.y), CTextPoint(column, caret.y), L"\n"));
+    return ScanOpenQuote(line,
+                         std::min(column, int(line.size())),
+                         QChar(QLatin1Char('"')),
+                         QChar(QLatin1Char('\'')),
+                         QChar(QLatin1Char('\\')));
 }
 
 bool FindStringAt(SyntaxParser::IGRDocument *document,
                   Editor::IDocBuffer *buffer,
                   const std::wstring &language,
                   const CTextPoint &caret,
-                  CTextPoint &quote,
-                  const wchar_t *quotes)
+                  CTextPoint &quote)
 {
     const std::wstring keeperName
         = language == L"TS" ? L"CTSStringAreasKeeper" : L"CJSStringAreasKeeper";
@@ -189,7 +201,7 @@ bool FindStringAt(SyntaxParser::IGRDocument *document,
         quote = CTextPoint(std::max(area.start.x - 1, 0), area.start.y);
         return true;
     }
-    const int column = FindOpenQuote(buffer, caret, quotes);
+    const int column = FindOpenQuote(buffer, caret);
     if (column < 0)
         return false;
     quote = CTextPoint(column, caret.y);

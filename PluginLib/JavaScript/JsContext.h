@@ -79,20 +79,12 @@ std::vector<std::wstring> CollectCallChain(const std::wstring &text, int pos);
 std::wstring JsTextWindow(Editor::IDocBuffer *buffer, const Base::CTextPoint &end);
 std::wstring JsTextWindow(Editor::IViewEdit *edit, const Base::CTextPoint &end);
 
-// The quotes FindOpenQuote counts unless told otherwise.
-extern const wchar_t kJsQuotes[];
-
 // The column of the quote that opens the string the caret is in, from the line's text
-// before the caret: scanning left to right, a double or single quote (those of quotes)
-// opens a string that only the same quote closes, and a backslash in a string makes the
-// next character plain. -1 when no string is open at the caret, or the caret's column is
-// above 1000.
-int FindOpenQuote(const std::wstring &lineBeforeCaret,
-                  int column,
-                  const wchar_t *quotes = kJsQuotes);
-int FindOpenQuote(Editor::IDocBuffer *buffer,
-                  const Base::CTextPoint &caret,
-                  const wchar_t *quotes = kJsQuotes);
+// before the caret: scanning left to right, a double or single quote opens a string that
+// only the same quote closes, and a backslash in a string makes the next character
+// plain. -1 when no string is open at the caret, or the caret's column is above 1000.
+int FindOpenQuote(const std::wstring &lineBeforeCaret, int column);
+int FindOpenQuote(Editor::IDocBuffer *buffer, const Base::CTextPoint &caret);
 
 // Whether the caret is inside a string of the language ("JS" or "TS"): the document's
 // string-area keeper ("CJSStringAreasKeeper", "CTSStringAreasKeeper") first, then
@@ -102,8 +94,7 @@ bool FindStringAt(SyntaxParser::IGRDocument *document,
                   Editor::IDocBuffer *buffer,
                   const std::wstring &language,
                   const Base::CTextPoint &caret,
-                  Base::CTextPoint &quote,
-                  const wchar_t *quotes = kJsQuotes);
+                  Base::CTextPoint &quote);
 
 // The variable declared in the caret's scope under that name: the symbols around the
 // caret in the language, the symbol store's table 1, its scope for them, the first of its

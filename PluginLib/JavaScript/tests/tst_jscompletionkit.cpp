@@ -400,6 +400,7 @@ void tst_JsCompletionKit::callChain_data()
         << "$( a ).find ( b ) ." << QStringList{"find", "$"};
     QTest::newRow("unmatched parenthesis") << "a)." << QStringList();
     QTest::newRow("call after another character") << "x + foo(1)." << QStringList{"foo"};
+    QTest::newRow("call after a blank") << "f(a) foo(1)." << QStringList{"foo"};
     QTest::newRow("lines joined") << "$('#x')\n  .hide()\n  ." << QStringList();
     QTest::newRow("only a dot") << "." << QStringList();
 }
@@ -699,10 +700,14 @@ void tst_JsCompletionKit::symbolPathOfAPage_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("path");
 
-    QTest::newRow("blank in a start tag") << "<body><div data-role='page' ^></div></body>" << "body:3/div:3/div:6";
-    QTest::newRow("in an attribute's value") << "<body><a data-rel='di^'>x</a></body>" << "body:3/a:3/a:6/data-rel:9/di:11";
-    QTest::newRow("in the tag's name") << "<body><di^v>x</div></body>" << "body:3/div:3/div:6/div:7";
-    QTest::newRow("between elements") << "<p>a</p>^<p>b</p>" << "";
+    QTest::newRow("blank in a start tag") << "<body><div data-role='page' ^></div></body>"
+                                          << "body:3/div:3/div:6";
+    QTest::newRow("in an attribute's value") << "<body><a data-rel='di^'>x</a></body>"
+                                             << "body:3/a:3/a:6/data-rel:9/di:11";
+    QTest::newRow("in the tag's name") << "<body><di^v>x</div></body>"
+                                       << "body:3/div:3/div:6/div:7";
+    QTest::newRow("between elements") << "<p>a</p>^<p>b</p>"
+                                      << "";
 }
 
 void tst_JsCompletionKit::symbolPathOfAPage()
@@ -789,7 +794,8 @@ void tst_JsCompletionKit::elementTable()
         L"<element name='page'><datarole name='page'/><attr name='data-title'/>"
         L"<val name='a'/><attr name='data-theme'/><val name='a'/><val name='b'/></element>"
         L"<element name='button'><tag name='input'/><tagattr val='button|submit'/>"
-        L"<attr name='data-theme'/><val name='c'/><attr name='data-icon'/></element>"
+        L"<attr name='data-theme'/><val name='c'/><attr name='data-icon'/><val "
+        L"name='old'/></element>"
         L"<element name='dialog'><datarel name='dialog'/><attr name='data-close'/></element>"
         L"<element name='div'><tag name='div'/><attr name='data-theme'/></element>"
         L"<global name='data-icon' val='x||y|'/>"
@@ -851,6 +857,7 @@ void tst_JsCompletionKit::nameLists()
 void tst_JsCompletionKit::descriptionKeeper()
 {
     CJsApiDescriptionKeeper keeper;
+    QVERIFY(!keeper.Current());
     QVERIFY(!keeper.AddSignature(SJsApiSignature{L"lost", L"1", {}}));
     QVERIFY(!keeper.AddParam(SJsApiParam{L"lost", L"", L""}));
     SJsApiEntry entry;
@@ -860,7 +867,13 @@ void tst_JsCompletionKit::descriptionKeeper()
     QVERIFY(!keeper.AddParam(SJsApiParam{L"before any signature", L"", L""}));
     QVERIFY(keeper.AddSignature(SJsApiSignature{L"dialog(options)", L"1.0", {}}));
     QVERIFY(keeper.AddParam(SJsApiParam{L"options", L"Object", L"the options"}));
+    // Entries under one name keep the order they were added in.
+    entry.name = L"DIALOG";
+    entry.description = L"first again";
+    keeper.Add(entry);
+    QCOMPARE(Q(keeper.Current()->description), QStringLiteral("first again"));
 
+    // Taken entries come after the keeper's own of the same name.
     CJsApiDescriptionKeeper ui;
     entry.description = L"second";
     ui.Add(entry);
@@ -868,14 +881,17 @@ void tst_JsCompletionKit::descriptionKeeper()
     ui.Add(entry);
     keeper.TakeFrom(ui);
     QCOMPARE(ui.Size(), size_t(0));
-    QCOMPARE(keeper.Size(), size_t(3));
+    QVERIFY(!ui.Current());
+    QCOMPARE(keeper.Size(), size_t(4));
 
     const std::vector<SJsApiEntry> found = keeper.FindByName(L"dialog");
-    QCOMPARE(int(found.size()), 2);
+    QCOMPARE(int(found.size()), 3);
     QCOMPARE(Q(found[0].description), QStringLiteral("first"));
     QCOMPARE(int(found[0].signatures.size()), 1);
     QCOMPARE(Q(found[0].signatures[0].params[0].name), QStringLiteral("options"));
-    QCOMPARE(Q(found[1].description), QStringLiteral("second"));
+    QCOMPARE(Q(found[1].description), QStringLiteral("first again"));
+    QCOMPARE(Q(found[2].description), QStringLiteral("second"));
+    QCOMPARE(keeper.FindByName(L"effect").size(), size_t(1));
     QCOMPARE(keeper.FindByName(L"Dialog").size(), size_t(0));
     QCOMPARE(Q(DecodeAngles(L"a &lt;b&gt; &amp;lt; &lt")), QStringLiteral("a <b> &amp;lt; &lt"));
 }
@@ -898,6 +914,26 @@ void tst_JsCompletionKit::badInput()
     FindStringAt(m_pKit->Parsed(document).get(), buffer, L"JS", CTextPoint(60000, 0), quote);
     FindStringAt(m_pKit->Parsed(document).get(), buffer, L"JS", CTextPoint(0, 40), quote);
     QCOMPARE(FindOpenQuote(buffer, CTextPoint(0, 40)), -1);
+    m_pKit->Close(document);
+
+    // Characters of two UTF-16 units before the quote or the attribute: columns count
+    // those units.
+    document = Open(QStringLiteral("wide.js"),
+                    QString::fromUtf8("x = \"\xF0\x9F\x98\x80\", y = $('#^\n"),
+                    &caret);
+    QVERIFY(document);
+    QCOMPARE(caret.x, 18);
+    QCOMPARE(FindOpenQuote(Buffer(document), caret), 16);
+    QVERIFY(FindStringAt(m_pKit->Parsed(document).get(), Buffer(document), L"JS", caret, quote));
+    QCOMPARE(quote.x, 16);
+    QVERIFY(Q(JsTextWindow(Buffer(document), quote)).endsWith(QLatin1String("$(")));
+    m_pKit->Close(document);
+    document = Open(QStringLiteral("wide.html"),
+                    QString::fromUtf8("<div title='\xF0\x9F\x98\x80' data-rel=^>\n"),
+                    &caret);
+    QVERIFY(document);
+    QCOMPARE(Records(ScanTag(Buffer(document), CTextPoint(0, 0), caret)),
+             QStringLiteral("9 'data-rel' 17,0-26,0 | 11 '' 26,0-26,0"));
     QCOMPARE(FindOpenQuote(buffer, CTextPoint(-1, 0)), -1);
     QCOMPARE(FindOpenQuote(nullptr, CTextPoint(0, 0)), -1);
     const std::wstring window = JsTextWindow(buffer, caret);
