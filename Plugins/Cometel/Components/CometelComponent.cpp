@@ -29,7 +29,8 @@ PluginLib::SJsPluginTraits CometelTraits(CMJSComponent *component)
     if (component) {
         completion.completion = [component](const SyntaxParser::GRDocumentPtr &document,
                                             SDK::IApplication *app) -> SyntaxParser::ACHandlerPtr {
-            return boost::make_shared<CMJSACHandler>(&component->GetItemsGetter(), document, app);
+            return boost::make_shared<CMJSACHandler>(
+                component->GetItemsGetter(), document.get(), app);
         };
         traits.dataLoaders.push_back([component](SDK::IApplication *app) {
             component->GetItemsGetter().Load(app, component);

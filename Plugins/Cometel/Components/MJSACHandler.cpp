@@ -2,138 +2,75 @@
 
 #include "Components/MJSACItemsGetter.h"
 
-#include "Interface/IApplication.h"
 #include "Interface/IDocBuffer.h"
-#include "Interface/IGRDocumentParts.h"
 #include "Interface/IGRStructure.h"
-#include "Interface/IScopes.h"
-#include "Interface/IViewEdit.h"
-#include "Interface/SDKImpl.h"
+#include "JavaScript/DeclaredType.h"
+#include "JavaScript/DocumentText.h"
+#include "JavaScript/NameChain.h"
 #include "Lib/Exceptions.h"
-#include "PluginLib/ComponentQuery.h"
-
-#include <algorithm>
 
 namespace TE {
 namespace Cometel {
 
-namespace {
+using PluginLib::ContextKind;
 
-bool IsNameChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_');
-}
+// Only double quotes open the strings Cometel finds on a line.
+constexpr PluginLib::EJsQuotes kQuotes = PluginLib::EJsQuotes::DoubleOnly;
 
-bool IsBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
-// The name that ends before end, blanks before end skipped; its first index in start.
-QString NameBefore(const QString &text, int end, int *start)
-{
-    while (end > 0 && IsBlank(text[end - 1]))
-        --end;
-    int first = end;
-    while (first > 0 && IsNameChar(text[first - 1]))
-        --first;
-    *start = first;
-    return text.mid(first, end - first);
-}
-
-// The names before the "." at dot, nearest first: each the run of name characters before
-// a ".", blanks between a name and its "." skipped; the chain ends after a name that no
-// "." precedes, or at an empty name.
-std::vector<std::wstring> CollectNameChain(const QString &text, int dot)
-{
-    std::vector<std::wstring> chain;
-    int i = dot;
-    while (i >= 0 && text[i] == QLatin1Char('.')) {
-        int start = 0;
-        const QString name = NameBefore(text, i, &start);
-        if (name.isEmpty())
-            break;
-        chain.push_back(name.toStdWString());
-        i = start - 1;
-        while (i >= 0 && IsBlank(text[i]))
-            --i;
-    }
-    return chain;
-}
-
-} // namespace
-
-void CMJSContextInfo::Reset()
-{
-    kind = ContextKind::None;
-    objectName.clear();
-    chain.clear();
-}
-
-void CMJSContextInfo::DetectObjectMembers(const QString &text)
+void CMJSContextInfo::DetectObjectMembers(const std::wstring &text)
 {
     Reset();
-    int start = text.size();
-    while (start > 0 && IsNameChar(text[start - 1]))
-        --start;
-    if (start == 0 || text[start - 1] != QLatin1Char('.'))
+    PluginLib::SMemberAccess access = PluginLib::DetectMemberAccess(text);
+    // More than two names before the dot ask for nothing of a class.
+    if (!access.afterDot || access.chain.size() > 2)
         return;
-    chain = CollectNameChain(text, start - 1);
-    if (chain.size() > 2) {
-        chain.clear();
-        return;
-    }
+    chain = std::move(access.chain);
+    objectName = std::move(access.objectName);
     kind = ContextKind::ObjectMembers;
-    if (!chain.empty())
-        objectName = chain.back();
-    else
-        objectName = text.mid(start).toStdWString();
 }
 
-bool CMJSContextInfo::IsSelectorCall(const QString &text, int open)
+bool CMJSContextInfo::IsSelectorCall(const std::wstring &text, int paren)
 {
-    int start = 0;
-    return NameBefore(text, open, &start) == QLatin1String("Meteor");
+    const int at = PluginLib::SkipBlanksLeft(text, paren - 1);
+    return at >= 0 && PluginLib::WordEndingAt(text, at) == L"Meteor";
 }
 
-bool CMJSContextInfo::DetectSelectorString(const QString &text)
+bool CMJSContextInfo::DetectSelectorString(const std::wstring &text)
 {
     kind = ContextKind::None;
     chain.clear();
-    for (int i = text.size() - 1; i >= 0; --i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('(')) {
-            if (IsSelectorCall(text, i)) {
+    for (int at = int(text.size()) - 1; at >= 0; --at) {
+        const wchar_t c = text[size_t(at)];
+        if (c == L'(') {
+            if (IsSelectorCall(text, at)) {
                 kind = ContextKind::SelectorString;
                 return true;
             }
-            continue;
-        }
-        if (!IsNameChar(c) && !IsBlank(c) && c != QLatin1Char(','))
+        } else if (!PluginLib::IsJsWordChar(c) && !PluginLib::IsJsBlank(c) && c != L',') {
             return false;
+        }
     }
     return false;
 }
 
-bool CMJSContextInfo::DetectCallArgument(const QString &text)
+bool CMJSContextInfo::DetectCallArgument(const std::wstring &text)
 {
     kind = ContextKind::None;
     chain.clear();
-    int open = text.size() - 1;
-    for (; open >= 0; --open) {
-        const QChar c = text[open];
-        if (c == QLatin1Char(')') || c == QLatin1Char(';'))
-            return false;
-        if (c == QLatin1Char('('))
-            break;
-    }
-    if (open < 0)
+    const int paren = PluginLib::FindCallOpenParen(text);
+    if (paren < 0)
         return false;
-    int start = 0;
-    NameBefore(text, open, &start);
-    if (start < 2 || text[start - 1] != QLatin1Char('.'))
+    // The called name, and the "." before it.
+    const int last = PluginLib::SkipBlanksLeft(text, paren - 1);
+    if (last < 0)
         return false;
-    chain = CollectNameChain(text, start - 1);
+    int begin = last + 1;
+    if (PluginLib::WordEndingAt(text, last, &begin).empty())
+        begin = last + 1;
+    const int dot = begin - 1;
+    if (dot < 1 || text[size_t(dot)] != L'.')
+        return false;
+    chain = PluginLib::CollectNameChain(text, dot);
     if (!chain.empty() && (chain.back() == L"$" || chain.back() == L"Meteor")) {
         kind = ContextKind::CallArgument;
         return true;
@@ -141,11 +78,11 @@ bool CMJSContextInfo::DetectCallArgument(const QString &text)
     return false;
 }
 
-CMJSACHandler::CMJSACHandler(const CMJSACItemsGetter *items,
-                             const SyntaxParser::GRDocumentPtr &document,
+CMJSACHandler::CMJSACHandler(const CMJSACItemsGetter &items,
+                             SyntaxParser::IGRDocument *document,
                              SDK::IApplication *app)
-    : m_pItems(items)
-    , m_document(document)
+    : m_items(items)
+    , m_pDocument(document)
     , m_pApp(app)
 {}
 
@@ -154,149 +91,80 @@ CMJSACHandler::~CMJSACHandler()
     m_nAlive = 100;
 }
 
-int CMJSACHandler::FindOpenQuote(const QString &line, int column)
+int CMJSACHandler::FindOpenQuote(const std::wstring &line, int column)
 {
-    if (column >= 1001)
-        return -1;
-    const int end = std::min(column, int(line.size()));
-    int open = -1;
-    for (int i = 0; i < end; ++i) {
-        if (open >= 0 && line[i] == QLatin1Char('\\'))
-            ++i;
-        else if (line[i] == QLatin1Char('"'))
-            open = open < 0 ? i : -1;
-    }
-    return open;
-}
-
-bool CMJSACHandler::IsTriggerChar(const wchar_t *c)
-{
-    return c && *c == L'.';
+    return PluginLib::FindOpenQuote(line, column, kQuotes);
 }
 
 void CMJSACHandler::GetObjectItems(SyntaxParser::ACItems &items, const std::wstring &text, int, int)
 {
-    if (m_pItems)
-        m_pItems->GetMemberItems(items, text, m_context.chain);
+    m_items.GetMemberItems(items, text, m_context.chain);
 }
 
 void CMJSACHandler::GetItems(SyntaxParser::ACItems &items, int, int)
 {
-    if (!m_pItems)
-        return;
     if (m_context.objectName.empty())
-        m_pItems->GetTopLevelItems(items);
+        m_items.GetTopLevelItems(items);
     else
-        m_pItems->GetMemberItems(items, m_context.objectName, m_context.chain);
+        m_items.GetMemberItems(items, m_context.objectName, m_context.chain);
 }
 
 bool CMJSACHandler::FillItems(int column, int line)
 {
     m_context.objectName.clear();
-    const SyntaxParser::GRDocumentPtr document = m_document.lock();
-    if (!document)
-        return false;
-    const Base::CTextPoint pos(column, line);
-    std::wstring language;
     try {
-        SyntaxParser::IGRLanguagePart *part = document->GetLanguageAt(pos);
-        language = part ? part->GetName() : std::wstring();
+        return Analyse(Base::CTextPoint(column, line));
     } catch (const Base::CCriticalError &) {
-        // As every fault of the analysis: the globals then.
-        return true;
-    }
-    if (language != L"JS" && language != L"TS")
-        return false;
-    try {
-        Editor::IViewEdit *edit = m_pApp ? m_pApp->GetActiveViewEdit() : nullptr;
-        if (!edit)
-            return true;
-        Editor::IDocBuffer *buffer = edit->GetDocBuffer();
-        const int lines = buffer->GetLinesCount();
-        if (line < 0 || line >= lines || column < 0)
-            throw Base::CCriticalError("pt.y < GetLinesCount()", __LINE__, __FILE__);
-        const int lineLength = buffer->GetLineLength(line);
-        const Base::CTextPoint at(std::min(column, lineLength), line);
-        // The string at the position: the document's keeper first, then an unclosed double
-        // quote on the position's line.
-        Base::CTextPoint quote(-1, -1);
-        try {
-            auto keeper = SDK::QueryComponent<SyntaxParser::IStringAreasKeeper>(
-                document.get(),
-                language == L"TS" ? L"CTSStringAreasKeeper" : L"CJSStringAreasKeeper");
-            const SyntaxParser::SStringArea area = keeper->GetAreaAt(pos);
-            if (!area.IsEmpty())
-                quote = Base::CTextPoint(std::max(0, area.start.x - 1), area.start.y);
-        } catch (const Base::CCriticalError &) {
-        }
-        if (quote.y < 0 && at.x < 1001) {
-            const int open = FindOpenQuote(
-                QString::fromStdWString(buffer->GetRangeText(Base::CTextPoint(0, line), at, L"\n")),
-                at.x);
-            if (open >= 0)
-                quote = Base::CTextPoint(open, line);
-        }
-        const auto windowBefore = [&](const Base::CTextPoint &end) {
-            const int first = end.y > 10 ? end.y - 10 : 0;
-            return QString::fromStdWString(
-                buffer->GetRangeText(Base::CTextPoint(0, first), end, L"\n"));
-        };
-        if (quote.y >= 0) {
-            const QString before = windowBefore(quote);
-            m_context.Reset();
-            if (!m_context.DetectSelectorString(before))
-                m_context.DetectCallArgument(before);
-            m_context.objectName.clear();
-            return true;
-        }
-        m_context.DetectObjectMembers(windowBefore(at));
-        if (!m_context.objectName.empty())
-            return ApplyDeclaredType(pos, language);
-        return true;
-    } catch (const Base::CCriticalError &) {
-        // The context as far as it was built.
+        // The context as far as it was built decides the items.
         return true;
     }
 }
 
-bool CMJSACHandler::ApplyDeclaredType(const Base::CTextPoint &pos, const std::wstring &language)
+bool CMJSACHandler::Analyse(const Base::CTextPoint &pos)
 {
-    const SyntaxParser::GRDocumentPtr document = m_document.lock();
-    if (!document || !m_pApp)
+    SyntaxParser::IGRLanguagePart *part = m_pDocument ? m_pDocument->GetLanguageAt(pos) : nullptr;
+    const std::wstring language = part ? part->GetName() : std::wstring();
+    if (language != L"JS" && language != L"TS")
+        return false;
+    Editor::IDocBuffer *buffer = PluginLib::DocumentBuffer(m_pDocument);
+    if (!buffer)
         return true;
-    std::vector<SyntaxParser::SEnclosingSymbol> enclosing;
-    document->GetLanguageKeeper()->GetSymbolsAt(enclosing, language, pos);
-    auto parser = SDK::QueryComponent<SyntaxParser::IParserComponent>(m_pApp, L"IParserComponent");
-    auto *table = dynamic_cast<SyntaxParser::IScopeTable *>(parser->GetSymbolStore()->GetTable(1));
-    if (!table)
-        return true;
-    const SyntaxParser::ScopePtr scope = table->GetScope(*document, enclosing);
-    std::wstring type;
-    bool found = false;
-    for (const SyntaxParser::SScopeSymbol &symbol : table->GetScopeSymbols(scope)) {
-        if (symbol.kind == SyntaxParser::SScopeSymbol::Variable
-            && symbol.name == m_context.objectName) {
-            type = symbol.typeName;
-            found = true;
-            break;
-        }
-    }
-    if (!found)
-        return true;
-    if (type.find(L'.') == std::wstring::npos) {
-        if (!type.empty())
-            m_context.objectName = type;
+    if (pos.y < 0 || pos.y >= buffer->GetLinesCount())
+        throw Base::CCriticalError("pt.y < GetLinesCount()", __LINE__, __FILE__);
+    Base::CTextPoint quote;
+    if (PluginLib::FindStringAt(m_pDocument, buffer, language, pos, quote, kQuotes)) {
+        // Inside a string: what the call around it is, and the globals.
+        const std::wstring before = PluginLib::JsTextWindow(buffer, quote);
+        m_context.Reset();
+        if (!m_context.DetectSelectorString(before))
+            m_context.DetectCallArgument(before);
+        m_context.objectName.clear();
         return true;
     }
-    std::vector<std::wstring> parts;
-    for (const QString &part : QString::fromStdWString(type).split(QLatin1Char('.')))
-        parts.insert(parts.begin(), part.toStdWString());
+    m_context.DetectObjectMembers(PluginLib::JsTextWindow(buffer, pos));
+    if (m_context.objectName.empty())
+        return true;
+    return ApplyDeclaredType(pos);
+}
+
+bool CMJSACHandler::ApplyDeclaredType(const Base::CTextPoint &pos)
+{
+    const PluginLib::SDeclaredType declared
+        = PluginLib::FindDeclaredType(*m_pDocument, m_pApp, pos, m_context.objectName);
+    if (!declared.found)
+        return true;
+    if (declared.typeName.find(L'.') == std::wstring::npos) {
+        if (!declared.typeName.empty())
+            m_context.objectName = declared.typeName;
+        return true;
+    }
+    PluginLib::NameChain parts = PluginLib::SplitTypeName(declared.typeName);
     if (parts.size() >= 4)
         return false;
-    // Only the variable itself stands before the dot: "v." asks for the member B of class
-    // A. After "v.x." the type says nothing about x.
+    // Only the variable itself stands before the dot: "v." with type A.B asks for the
+    // member B of class A. After "v.x." the type says nothing about x.
     if (m_context.chain.size() == 1)
-        m_context.chain = parts;
+        m_context.chain = std::move(parts);
     return true;
 }
 

@@ -6,8 +6,7 @@
 
 #include "Interface/IACManager.h"
 #include "Interface/IParserComponent.h"
-
-#include <QString>
+#include "JavaScript/JsContext.h"
 
 #include <string>
 #include <vector>
@@ -21,52 +20,40 @@ namespace Cometel {
 
 class CMJSACItemsGetter;
 
-enum class ContextKind {
-    SelectorString = 0,
-    ObjectMembers = 1,
-    FrameworkMembers = 2,
-    CallArgument = 3,
-    None = 4,
-    Identifier = 5
-};
-
-// What the text before the caret asks for.
-struct CMJSContextInfo
+// What the text before the caret asks for: kind, object name, the names before the last
+// dot (nearest first).
+class CMJSContextInfo : public PluginLib::CJsContextInfo
 {
-    ContextKind kind = ContextKind::None;
-    std::wstring objectName;
-    // Nearest name first: "a.b.c." gives c, b, a.
-    std::vector<std::wstring> chain;
-
-    void Reset();
+public:
     // The word at the text's end and the names before its ".": the object name is the
     // leftmost of at most two names (none for more); kind ObjectMembers after a ".".
-    void DetectObjectMembers(const QString &text);
-    // The text ends inside a call of Meteor ("Meteor.call(" and its arguments): kind
-    // SelectorString. False when it does not.
-    bool DetectSelectorString(const QString &text);
+    void DetectObjectMembers(const std::wstring &text);
+    // The text ends in the arguments of Meteor's own call ("Meteor(a, "): kind
+    // SelectorString.
+    bool DetectSelectorString(const std::wstring &text);
     // The text ends in the arguments of a call on "$" or "Meteor" ("Meteor.call(a, "):
     // kind CallArgument and the call's chain.
-    bool DetectCallArgument(const QString &text);
-    // The name before the "(" at open (blanks skipped) is "Meteor".
-    static bool IsSelectorCall(const QString &text, int open);
+    bool DetectCallArgument(const std::wstring &text);
+    // The "(" at paren follows the name "Meteor" (blanks between them).
+    static bool IsSelectorCall(const std::wstring &text, int paren);
 };
 
 class CMJSACHandler final : public SyntaxParser::IACHandler
 {
 public:
-    CMJSACHandler(const CMJSACItemsGetter *items,
-                  const SyntaxParser::GRDocumentPtr &document,
+    CMJSACHandler(const CMJSACItemsGetter &items,
+                  SyntaxParser::IGRDocument *document,
                   SDK::IApplication *app);
     ~CMJSACHandler() override;
 
-    bool IsTriggerChar(const wchar_t *c) override;
+    bool IsTriggerChar(const wchar_t *c) override { return c && *c == L'.'; }
     bool IsMyItem(const SyntaxParser::ACItemPtr &) override { return false; }
     int Reserved4() override { return 1; }
     // The members of the class named text, with the chain of the last analysis.
     void GetObjectItems(SyntaxParser::ACItems &items, const std::wstring &text, int, int) override;
     // True unless the position is not in JavaScript or TypeScript, or the variable
-    // before the caret has a type of four or more names.
+    // before the caret has a type of four or more names; a fault of the analysis still
+    // answers true.
     bool FillItems(int column, int line) override;
     void
     GetItemsForChar(SyntaxParser::ACItems &items, const Base::CTextPoint &pos, wchar_t) override
@@ -79,18 +66,18 @@ public:
 
     const CMJSContextInfo &GetContext() const { return m_context; }
     // The column of the double quote that a string still open at column of the line
-    // begins with; -1 for none, and from column 1001 on. A backslash in a string hides the
+    // begins with; -1 for none, and past column 1000. A backslash in a string hides the
     // next character; single quotes do not count.
-    static int FindOpenQuote(const QString &line, int column);
+    static int FindOpenQuote(const std::wstring &line, int column);
 
 private:
-    // Step into the declared type of the object name; false for a type of four or more
-    // names.
-    bool ApplyDeclaredType(const Base::CTextPoint &pos, const std::wstring &language);
+    bool Analyse(const Base::CTextPoint &pos);
+    // The object name's declared type; false for a type of four or more names.
+    bool ApplyDeclaredType(const Base::CTextPoint &pos);
 
     int m_nAlive = 10;
-    const CMJSACItemsGetter *m_pItems;
-    boost::weak_ptr<SyntaxParser::IGRDocument> m_document;
+    const CMJSACItemsGetter &m_items;
+    SyntaxParser::IGRDocument *m_pDocument;
     SDK::IApplication *m_pApp;
     CMJSContextInfo m_context;
 };

@@ -1,14 +1,15 @@
 #pragma once
-// Cometel's completion data, read once from Plugins/CometelData/mjsac.xml: the global
-// functions and variables, and the classes (Meteor's namespaces and classes) with their
-// members in file order. A member whose return text is set names a class of its own name
-// ("Meteor.users." lists the members of class "users").
+// Cometel's completion data, read once from Plugins/CometelData/mjsac.xml into the kit's
+// class model: the global functions and variables, and the classes (Meteor's namespaces
+// and classes) with their members in file order. A member with a return text names a
+// class of its own name ("Meteor.users." lists the members of class "users").
 
 #include "Interface/IACManager.h"
-#include "PluginLib/Utf16Order.h"
+#include "JavaScript/ClassData.h"
 #include "PluginLib/XmlSaxParser.h"
 
-#include <map>
+#include <QString>
+
 #include <string>
 #include <vector>
 
@@ -20,30 +21,9 @@ class IPlugin;
 
 namespace Cometel {
 
-struct SMJSParamInfo
-{
-    std::wstring name;
-    std::wstring type;
-    std::wstring description;
-};
-
-struct SMJSMemberInfo
-{
-    std::wstring name;
-    std::wstring description;
-    std::wstring returns;
-    std::wstring type;
-    std::wstring value;
-    std::wstring usage;
-    std::vector<SMJSParamInfo> params;
-    bool function = false;
-};
-
-struct SMJSClassInfo
-{
-    std::wstring name;
-    std::vector<SMJSMemberInfo> members;
-};
+using SMJSParamInfo = PluginLib::SJsParam;
+using SMJSMemberInfo = PluginLib::SJsMember;
+using SMJSClassInfo = PluginLib::SJsClass;
 
 class CMJSACItemsGetter : public XML::IXmlElementHandler
 {
@@ -56,8 +36,8 @@ public:
     // Keeps both and reads the data file below the application folder. A missing file
     // leaves the data empty; malformed XML ends the reading with what was read.
     void Load(SDK::IApplication *app, SDK::IPlugin *component);
-    // Reads a data file at a path (Load's reading); the tests' way to other files.
-    void LoadFile(const std::wstring &path);
+    // Reads a data file at a path as Load does.
+    void LoadFile(const QString &path);
 
     void StartElement(const XML::SXmlElement &element) override;
     void EndElement(const XML::SXmlElement &) override {}
@@ -75,29 +55,16 @@ public:
     std::vector<SMJSMemberInfo> FindDescriptions(const std::wstring &name,
                                                  const std::wstring &owner) const;
 
-    const std::map<std::wstring, SMJSClassInfo, PluginLib::SUtf16Less> &GetClasses() const
-    {
-        return m_classes;
-    }
-    const std::map<std::wstring, SMJSMemberInfo, PluginLib::SUtf16Less> &GetGlobals() const
-    {
-        return m_globals;
-    }
+    const PluginLib::CClassData &GetData() const { return m_data; }
     SDK::IApplication *GetApp() const { return m_pApp; }
 
 private:
-    SyntaxParser::ACItemPtr MakeItem(const SMJSMemberInfo &member) const;
-    SyntaxParser::ACItemPtr MakeItem(const std::wstring &name) const;
-    SMJSMemberInfo *LastMember();
+    SyntaxParser::ACItemPtr MakeItem(const std::wstring &name, bool function) const;
 
     int m_nAlive = 10;
     SDK::IApplication *m_pApp = nullptr;
     SDK::IPlugin *m_pComponent = nullptr;
-    std::map<std::wstring, SMJSClassInfo, PluginLib::SUtf16Less> m_classes;
-    std::map<std::wstring, SMJSMemberInfo, PluginLib::SUtf16Less> m_globals;
-    // The reading cursors: the class members go to, the last global read.
-    SMJSClassInfo *m_pCurrentClass = nullptr;
-    SMJSMemberInfo *m_pCurrentGlobal = nullptr;
+    PluginLib::CClassData m_data;
 };
 
 } // namespace Cometel

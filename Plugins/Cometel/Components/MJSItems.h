@@ -1,29 +1,25 @@
 #pragma once
-// Cometel's completion items: a name, group "MJS", type "Base"; a function writes "name()"
-// unless "(" follows the word. Both replace the whole word at the caret (letters,
-// digits, "_", "-") in one undo step.
+// Cometel's completion items: group "MJS", types "Base" and "MJSMember".
 
-#include "PluginLib/Framework/WordReplaceACItem.h"
+#include "JavaScript/JsItems.h"
 
 namespace TE {
 namespace Cometel {
 
-class CMJSACItemBase : public PluginLib::CActiveViewACItem
+class CMJSACItemBase final : public PluginLib::CJsItemBase
 {
 public:
-    CMJSACItemBase(const std::wstring &name, const QIcon &icon, SDK::IApplication *app);
-
-protected:
-    CMJSACItemBase(const std::wstring &name,
-                   const QIcon &icon,
-                   SDK::IApplication *app,
-                   const std::wstring &type);
+    CMJSACItemBase(const std::wstring &name, const QIcon &icon, SDK::IApplication *app)
+        : CJsItemBase(name, icon, app, L"MJS")
+    {}
 };
 
-class CMJSFunctionItem final : public CMJSACItemBase
+class CMJSFunctionItem final : public PluginLib::CJsFunctionItem
 {
 public:
-    CMJSFunctionItem(const std::wstring &name, const QIcon &icon, SDK::IApplication *app);
+    CMJSFunctionItem(const std::wstring &name, const QIcon &icon, SDK::IApplication *app)
+        : CJsFunctionItem(name, icon, app, L"MJS")
+    {}
 };
 
 } // namespace Cometel

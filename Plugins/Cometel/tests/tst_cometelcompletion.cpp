@@ -19,7 +19,7 @@
 using TE::Base::CTextPoint;
 using TE::Cometel::CMJSACHandler;
 using TE::Cometel::CMJSACItemsGetter;
-using TE::Cometel::ContextKind;
+using TE::PluginLib::ContextKind;
 
 namespace {
 
@@ -79,19 +79,20 @@ QString Texts(const TE::SyntaxParser::ACItems &items)
 QString Dump(const CMJSACItemsGetter &items)
 {
     QStringList globals;
-    for (const auto &global : items.GetGlobals()) {
-        QString text = QString::fromStdWString(global.first) + (global.second.function ? "()" : "");
+    for (const auto &global : items.GetData().Globals()) {
+        QString text
+            = QString::fromStdWString(global.first) + (global.second.isFunction ? "()" : "");
         if (!global.second.description.empty())
             text += QLatin1Char('=') + QString::fromStdWString(global.second.description);
         globals << text;
     }
     QStringList parts{QStringLiteral("globals: ") + globals.join(QLatin1Char(' '))};
-    for (const auto &entry : items.GetClasses()) {
+    for (const auto &entry : items.GetData().Classes()) {
         QStringList members;
         for (const auto &member : entry.second.members) {
-            QString text = QString::fromStdWString(member.name) + (member.function ? "()" : "");
-            if (!member.returns.empty())
-                text += QLatin1Char('>') + QString::fromStdWString(member.returns);
+            QString text = QString::fromStdWString(member.name) + (member.isFunction ? "()" : "");
+            if (!member.returnType.empty())
+                text += QLatin1Char('>') + QString::fromStdWString(member.returnType);
             if (!member.description.empty())
                 text += QLatin1Char('=') + QString::fromStdWString(member.description);
             if (!member.usage.empty())
@@ -245,7 +246,7 @@ void tst_CometelCompletion::loaders()
     const QString path = m_dir.filePath(QStringLiteral("data%1.xml").arg(++m_nFiles));
     QVERIFY(writeAll(path, xml));
     CMJSACItemsGetter items;
-    items.LoadFile(path.toStdWString());
+    items.LoadFile(path);
     QCOMPARE(Dump(items), read);
 }
 
@@ -254,11 +255,11 @@ void tst_CometelCompletion::shippedData()
     // The list the plug-in ships: Meteor's calls, the collections reached through
     // Mongo.Collection and Meteor.users, and nothing read twice.
     CMJSACItemsGetter items;
-    items.LoadFile(QStringLiteral(COMETEL_DATA).toStdWString());
-    const auto &classes = items.GetClasses();
+    items.LoadFile(QStringLiteral(COMETEL_DATA));
+    const auto &classes = items.GetData().Classes();
     for (const wchar_t *name :
          {L"Meteor", L"Mongo", L"Session", L"Tracker", L"Collection", L"users"})
-        QVERIFY2(classes.count(name), qPrintable(QString::fromStdWString(name)));
+        QVERIFY2(classes.Find(name), qPrintable(QString::fromStdWString(name)));
     TE::SyntaxParser::ACItems list;
     items.GetMemberItems(list, L"Meteor", {L"Meteor"});
     QVERIFY(Texts(list).split(QLatin1Char(' ')).contains(QStringLiteral("call()")));
@@ -268,10 +269,10 @@ void tst_CometelCompletion::shippedData()
     list.clear();
     items.GetMemberItems(list, L"x", {L"users", L"Meteor"});
     QVERIFY(Texts(list).split(QLatin1Char(' ')).contains(QStringLiteral("findOne()")));
-    QVERIFY(items.GetGlobals().count(L"check"));
+    QVERIFY(items.GetData().Globals().Find(L"check"));
     // A missing file leaves the holder empty.
     CMJSACItemsGetter none;
-    none.LoadFile(m_dir.filePath(QStringLiteral("absent.xml")).toStdWString());
+    none.LoadFile(m_dir.filePath(QStringLiteral("absent.xml")));
     QCOMPARE(Dump(none), QStringLiteral("globals: "));
 }
 
@@ -350,7 +351,7 @@ void tst_CometelCompletion::quoteScan()
 {
     QFETCH(QString, line);
     QFETCH(int, open);
-    QCOMPARE(CMJSACHandler::FindOpenQuote(line, line.size()), open);
+    QCOMPARE(CMJSACHandler::FindOpenQuote(line.toStdWString(), line.size()), open);
 }
 
 void tst_CometelCompletion::objectItems()
