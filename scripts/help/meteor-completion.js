@@ -17,17 +17,9 @@ const fs = require('fs');
 const path = require('path');
 const ts = require('typescript');
 
+const { packFolder, escapeXml: escape } = require('./npm-packs');
+
 const [work, plugins, meteorPackage] = process.argv.slice(2);
-
-function packFolder(pinned) {
-    const name = pinned.replace(/^@/, '').replace('/', '-').replace('@', '-');
-    const [top] = fs.readdirSync(path.join(work, name));
-    return path.join(work, name, top);
-}
-
-function escape(text) {
-    return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
-}
 
 // A type as a short name text: object literals and function types by their kind, the
 // rest as written on one line.
@@ -172,7 +164,7 @@ function walkTop(source) {
     }
 }
 
-const folder = path.join(packFolder(meteorPackage), 'globals');
+const folder = path.join(packFolder(work, meteorPackage), 'globals');
 const files = fs.readdirSync(folder).filter(file => file.endsWith('.d.ts')).sort();
 const sources = files.map(file => ts.createSourceFile(file, fs.readFileSync(path.join(folder, file), 'utf8'),
     ts.ScriptTarget.Latest, true));
