@@ -123,6 +123,8 @@ private slots:
     void loaders_data();
     void loaders();
     void shippedData();
+    void descriptions_data();
+    void descriptions();
 
     void code_data();
     void code();
@@ -274,6 +276,58 @@ void tst_CometelCompletion::shippedData()
     CMJSACItemsGetter none;
     none.LoadFile(m_dir.filePath(QStringLiteral("absent.xml")));
     QCOMPARE(Dump(none), QStringLiteral("globals: "));
+}
+
+void tst_CometelCompletion::descriptions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<QString>("found");
+
+    QTest::newRow("a member") << "get"
+                              << "Session"
+                              << "get:any(key:string)";
+    QTest::newRow("a member with a return") << "users"
+                                            << "Meteor"
+                                            << "users:Mongo.Collection>Mongo.Collection";
+    QTest::newRow("no such member") << "nope"
+                                    << "Session"
+                                    << "";
+    QTest::newRow("no such class") << "get"
+                                   << "Nope"
+                                   << "";
+    QTest::newRow("a global") << "check"
+                              << ""
+                              << "check:~check(value, pattern)";
+    QTest::newRow("a class is no global") << "Session"
+                                          << ""
+                                          << "";
+}
+
+void tst_CometelCompletion::descriptions()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, owner);
+    QFETCH(QString, found);
+    const QString path = m_dir.filePath(QStringLiteral("descriptions.xml"));
+    QVERIFY(writeAll(path, kData));
+    CMJSACItemsGetter items;
+    items.LoadFile(path);
+    QStringList got;
+    for (const auto &member : items.FindDescriptions(name.toStdWString(), owner.toStdWString())) {
+        QString text = QString::fromStdWString(member.name + L":" + member.type);
+        if (!member.returnType.empty())
+            text += QLatin1Char('>') + QString::fromStdWString(member.returnType);
+        if (!member.usage.empty())
+            text += QLatin1Char('~') + QString::fromStdWString(member.usage);
+        QStringList params;
+        for (const auto &param : member.params)
+            params << QString::fromStdWString(param.name + L":" + param.type);
+        if (!params.isEmpty())
+            text += QLatin1Char('(') + params.join(QLatin1Char(',')) + QLatin1Char(')');
+        got << text;
+    }
+    QCOMPARE(got.join(QLatin1Char('|')), found);
 }
 
 void tst_CometelCompletion::code_data()
