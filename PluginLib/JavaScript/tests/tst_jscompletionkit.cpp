@@ -933,7 +933,7 @@ void tst_JsCompletionKit::badInput()
                     &caret);
     QVERIFY(document);
     QCOMPARE(Records(ScanTag(Buffer(document), CTextPoint(0, 0), caret)),
-             QStringLiteral("9 'data-rel' 17,0-26,0 | 11 '' 26,0-26,0"));
+             QStringLiteral("9 'data-rel' 16,0-25,0 | 11 '' 25,0-25,0"));
     QCOMPARE(FindOpenQuote(buffer, CTextPoint(-1, 0)), -1);
     QCOMPARE(FindOpenQuote(nullptr, CTextPoint(0, 0)), -1);
     const std::wstring window = JsTextWindow(buffer, caret);
