@@ -255,6 +255,7 @@ void tst_PanoraAC::html_data()
     QTest::newRow(":") << "<div :^></div>" << kBindable;
     QTest::newRow("v-on:: its events, then the bindable attributes")
         << "<div v-on:^></div>" << events + kBindable;
+    QTest::newRow("typing a directive's name") << "<div v-o^></div>" << kDirectives;
     QTest::newRow("in an attribute's value") << "<div v-if=\"^\"></div>" << QStringList{};
     QTest::newRow("right before <") << "<p>\n^<div></div>\n</p>" << QStringList{"<declined>"};
     QTest::newRow("in a script") << "<script>\nvar a = ^\n</script>" << QStringList{"<declined>"};
