@@ -4,14 +4,10 @@
 // tags and attributes once the plug-in is loaded.
 
 #include "App/tests/kit/FrameworkPluginFixture.h"
+#include "PluginLib/JavaScript/tests/HtmlCheckerErrors.h"
 
 #include "Interface/IACManager.h"
 #include "Interface/IParserComponent.h"
-#include "Lib/GRBase/reader.h"
-#include "Linter/CAComponent.h"
-#include "Linter/HtmlSyntaxChecker.h"
-
-#include <boost/make_shared.hpp>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -323,30 +319,7 @@ void tst_PanoraAC::completion()
 
 QStringList tst_PanoraAC::HtmlErrors(const QString &text) const
 {
-    auto *analyzer = dynamic_cast<TE::Linter::CCAComponent *>(
-        Kit()->App()->GetComponent(L"ICAComponent").get());
-    if (!analyzer)
-        return {QStringLiteral("no code analyzer")};
-    TE::SyntaxParser::GRDocumentPtr document = Kit()->Parser()->GetDocManager()->CreateDocument(
-        boost::make_shared<TE::SyntaxParser::CSimpleReader>(text.toStdWString()),
-        (Kit()->WorkDir() + QStringLiteral("/page.html")).toStdWString(),
-        L"HTMLGRDocFactory");
-    if (!document)
-        return {QStringLiteral("no document")};
-    TE::Linter::CHtmlSyntaxChecker checker(nullptr,
-                                           document,
-                                           Kit()->App(),
-                                           analyzer->GetCAErrorsManager(),
-                                           analyzer->GetCustomItemsKeeper());
-    if (auto *part = document->GetLanguagePart(L"HTML"))
-        part->SetFlag(1);
-    document->Parse(1);
-    QStringList found;
-    for (const TE::Linter::SCAError &error : checker.GetErrors())
-        found << QStringLiteral("%1:%2")
-                     .arg(error.nCode)
-                     .arg(text.mid(error.nStartCol, error.nEndCol - error.nStartCol));
-    return found;
+    return HtmlCheckerErrors(Kit(), text);
 }
 
 void tst_PanoraAC::checkerAcceptsVue()
