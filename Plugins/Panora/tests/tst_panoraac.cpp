@@ -205,6 +205,14 @@ void tst_PanoraAC::code_data()
                                      << "Vue.\n\n\n\n\n\n\n\n\n\n\nne^" << topLevel;
     QTest::newRow("the text's start") << "js"
                                       << "^Vue." << topLevel;
+    QTest::newRow("an empty file") << "js"
+                                   << "^" << topLevel;
+    QString chain;
+    for (int i = 0; i < 1000; ++i)
+        chain += QStringLiteral("n%1.").arg(i);
+    QTest::newRow("a chain of 1,000 names") << "js" << chain + QStringLiteral("^") << QStringList{};
+    QTest::newRow("Vue's chain of 1,000 names")
+        << "js" << QStringLiteral("Vue.") + chain + QStringLiteral("^") << QStringList{};
     QTest::newRow("a script in HTML") << "html"
                                       << "<script>\nVue.ne^\n</script>" << kStatics;
     QTest::newRow("HTML outside a script") << "html"
@@ -255,6 +263,8 @@ void tst_PanoraAC::html_data()
     QTest::newRow("in an attribute's value") << "<div v-if=\"^\"></div>" << QStringList{};
     QTest::newRow("right before <") << "<p>\n^<div></div>\n</p>" << QStringList{"<declined>"};
     QTest::newRow("in a script") << "<script>\nvar a = ^\n</script>" << QStringList{"<declined>"};
+    QTest::newRow("the text's start") << "^<p></p>" << QStringList{"<declined>"};
+    QTest::newRow("the text's end") << "<p></p>^" << QStringList{"<declined>"};
 }
 
 void tst_PanoraAC::html()
