@@ -205,8 +205,9 @@ void tst_PanoraAC::code_data()
                                      << "Vue.\n\n\n\n\n\n\n\n\n\n\nne^" << topLevel;
     QTest::newRow("the text's start") << "js"
                                       << "^Vue." << topLevel;
+    // An empty file has no code area yet.
     QTest::newRow("an empty file") << "js"
-                                   << "^" << topLevel;
+                                   << "^" << QStringList{"<declined>"};
     QString chain;
     for (int i = 0; i < 1000; ++i)
         chain += QStringLiteral("n%1.").arg(i);
