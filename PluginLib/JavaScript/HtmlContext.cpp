@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <memory>
 
 namespace TE {
 namespace PluginLib {
@@ -54,7 +55,8 @@ public:
                 m_point.y += 1;
                 m_point.x = 0;
             } else {
-                m_point.x += 1;
+                // Columns count UTF-16 units.
+                m_point.x += m_text[size_t(m_nOffset)] > 0xFFFF ? 2 : 1;
             }
         }
         return m_point;
@@ -71,7 +73,7 @@ private:
 
 int HtmlKindOf(const SHtmlSymbolRecord &record)
 {
-    return record.GetSymbolKind();
+    return record.GetKindNumber();
 }
 
 SHtmlSymbolRecord
@@ -82,17 +84,14 @@ MakeHtmlRecord(const std::wstring &name, const CTextPoint &start, const CTextPoi
     record.m_start = start;
     record.m_end = end;
     record.m_nRangeType = kind;
+    record.m_nKindNumber = kind;
     return record;
 }
 
 bool HtmlSymbolHolds(const SHtmlSymbolRecord &record, const CTextPoint &pos)
 {
-    const int kind = HtmlKindOf(record);
-    const bool afterStart
-        = record.m_start < pos || (record.m_start == pos && kind == HtmlKindTagName);
-    const bool endInside = kind == 1 || kind == 5 || kind == 7 || kind == 9 || kind == 11;
-    const bool beforeEnd = pos < record.m_end || (pos == record.m_end && endInside);
-    return afterStart && beforeEnd;
+    // The parser's rule for symbol ranges, by the record's kind number.
+    return SyntaxParser::SymbolRangeHolds(record.m_start, record.m_end, HtmlKindOf(record), pos);
 }
 
 std::vector<SHtmlSymbolRecord> HtmlSymbolPath(const SyntaxParser::CSymbolRecordTree &tree,
@@ -120,10 +119,9 @@ std::vector<SHtmlSymbolRecord> HtmlSymbolPathAt(SyntaxParser::IGRDocument *docum
     SyntaxParser::ILanguageRanges *ranges = document ? document->GetLanguageRanges() : nullptr;
     if (!ranges)
         return {};
-    SyntaxParser::CSymbolRecordTree tree;
-    if (!ranges->GetSymbolTree(ranges->GetLanguageAt(pos), tree))
-        return {};
-    return HtmlSymbolPath(tree, pos);
+    const std::shared_ptr<const SyntaxParser::CSymbolRecordTree> tree
+        = ranges->GetSharedSymbolTree(ranges->GetLanguageAt(pos));
+    return tree ? HtmlSymbolPath(*tree, pos) : std::vector<SHtmlSymbolRecord>();
 }
 
 std::vector<SHtmlSymbolRecord>

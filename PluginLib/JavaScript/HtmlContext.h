@@ -21,12 +21,13 @@ namespace PluginLib {
 
 // Kind numbers of the HTML symbols the handlers read: a start tag (5, 6), a tag's name
 // (7), an attribute (9) and its value (11).
+// (the records' ETagKind numbers).
 enum EHtmlSymbolKind {
-    HtmlKindStartTag = 5,
-    HtmlKindOpenStartTag = 6,
-    HtmlKindTagName = 7,
-    HtmlKindAttribute = 9,
-    HtmlKindAttributeValue = 11
+    HtmlKindStartTag = SyntaxParser::STN_OPEN_TAG_NOTCOMPLETE,
+    HtmlKindOpenStartTag = SyntaxParser::STN_OPEN_TAG,
+    HtmlKindTagName = SyntaxParser::STN_OPEN_TAG_NAME,
+    HtmlKindAttribute = SyntaxParser::STN_TAG_ATTR,
+    HtmlKindAttributeValue = SyntaxParser::STN_TAG_ATTR_VALUE
 };
 // The caret is in a start tag (kinds 5, 6).
 inline bool IsHtmlStartTagKind(int kind)
@@ -36,10 +37,12 @@ inline bool IsHtmlStartTagKind(int kind)
 // The kinds the HTML handlers read as a tag they offer component tags in (1, 3, 8).
 inline bool IsHtmlTagSymbolKind(int kind)
 {
-    return kind == 1 || kind == 3 || kind == 8;
+    return kind == SyntaxParser::STN_TAG || kind == SyntaxParser::STN_CLOSED
+           || kind == SyntaxParser::STN_NON_CLOSING_TAG;
 }
 
-// A record's kind number, and a record made with one.
+// A record's kind number, and a record made with one (its range type the same number,
+// as the parser's HTML records have it).
 int HtmlKindOf(const SyntaxParser::SHtmlSymbolRecord &record);
 SyntaxParser::SHtmlSymbolRecord MakeHtmlRecord(const std::wstring &name,
                                                const Base::CTextPoint &start,

@@ -11,6 +11,7 @@
 #include "PluginLib/ComponentQuery.h"
 
 #include <QChar>
+#include <QString>
 
 #include <algorithm>
 
@@ -135,27 +136,38 @@ std::wstring JsTextWindow(Editor::IViewEdit *edit, const CTextPoint &end)
     return edit ? JsTextWindow(edit->GetDocBuffer(), end) : std::wstring();
 }
 
+namespace {
+
+// The quote scan over any text of characters, indexes in its own units.
+template<typename Text, typename Char>
+int ScanOpenQuote(const Text &line, int end, Char doubleQuote, Char singleQuote, Char backslash)
+{
+    Char open = Char();
+    int quote = -1;
+    for (int at = 0; at < end; ++at) {
+        const Char c = line[at];
+        if (open == Char()) {
+            if (c == doubleQuote || c == singleQuote) {
+                open = c;
+                quote = at;
+            }
+        } else if (c == backslash) {
+            ++at;
+        } else if (c == open) {
+            open = Char();
+        }
+    }
+    return open != Char() ? quote : -1;
+}
+
+} // namespace
+
 int FindOpenQuote(const std::wstring &lineBeforeCaret, int column)
 {
     if (column > kMaxQuoteColumn || column < 0)
         return -1;
-    const int end = std::min(column, int(lineBeforeCaret.size()));
-    wchar_t open = 0;
-    int quote = -1;
-    for (int at = 0; at < end; ++at) {
-        const wchar_t c = lineBeforeCaret[size_t(at)];
-        if (!open) {
-            if (c == L'"' || c == L'\'') {
-                open = c;
-                quote = at;
-            }
-        } else if (c == L'\\') {
-            ++at;
-        } else if (c == open) {
-            open = 0;
-        }
-    }
-    return open ? quote : -1;
+    return ScanOpenQuote(
+        lineBeforeCaret, std::min(column, int(lineBeforeCaret.size())), L'"', L'\'', L'\\');
 }
 
 int FindOpenQuote(Editor::IDocBuffer *buffer, const CTextPoint &caret)
@@ -164,8 +176,14 @@ int FindOpenQuote(Editor::IDocBuffer *buffer, const CTextPoint &caret)
         || caret.x > kMaxQuoteColumn)
         return -1;
     const int column = std::min(caret.x, buffer->GetLineLength(caret.y));
-    return FindOpenQuote(
-        buffer->GetRangeText(CTextPoint(0, caret.y), CTextPoint(column, caret.y), L"\n"), column);
+    // Columns count UTF-16 units: the line is scanned in them.
+    const QString line = QString::fromStdWString(
+        buffer->GetRangeText(CTextPoint(0, caret.y), CTextPoint(column, caret.y), L"\n"));
+    return ScanOpenQuote(line,
+                         std::min(column, int(line.size())),
+                         QChar(QLatin1Char('"')),
+                         QChar(QLatin1Char('\'')),
+                         QChar(QLatin1Char('\\')));
 }
 
 bool FindStringAt(SyntaxParser::IGRDocument *document,

@@ -98,7 +98,8 @@ bool FindStringAt(SyntaxParser::IGRDocument *document,
 
 // The variable declared in the caret's scope under that name: the symbols around the
 // caret in the language, the symbol store's table 1, its scope for them, the first of its
-// symbols of the declared-variable kind with the name. False when none is.
+// symbols of the declared-variable kind with the name. False when none is; throws
+// CCriticalError when the application has no parser component.
 bool FindDeclaredVariable(SyntaxParser::IGRDocument *document,
                           SDK::IApplication *app,
                           const std::wstring &language,

@@ -163,6 +163,8 @@ std::vector<SJsApiEntry> CJsApiDescriptionKeeper::FindByName(const std::wstring 
 
 void CJsApiDescriptionKeeper::TakeFrom(CJsApiDescriptionKeeper &other)
 {
+    if (&other == this)
+        return;
     for (auto &entry : other.m_entries)
         m_entries.insert(std::make_pair(entry.first, std::move(entry.second)));
     other.Clear();
