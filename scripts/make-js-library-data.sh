@@ -1,7 +1,7 @@
 #!/bin/bash
 # Writes the help indexes of the JavaScript library plug-ins from the libraries' own npm
 # packages, pinned below: Plugins/PanoraData/vjshelp.xml (vue), FacetorData/ajshelp.xml
-# (angular), CometelData/mjshelp.xml (@types/meteor). The packages are packed into a
+# (angular), CometelData/mjshelp.xml and mjsac.xml (@types/meteor). The packages are packed into a
 # temporary folder; the declarations (.d.ts) are read with Debian's node-typescript, the
 # angular sources' @ngdoc blocks by their tags. Only names and page addresses are kept.
 # Needs npm and the network (run on demand); the output is committed and the tests never
@@ -32,3 +32,7 @@ NODE_PATH=/usr/share/nodejs node "$here/scripts/help/js-library-topics.js" "$wor
 
 # Panora's completion data from the same vue pack.
 NODE_PATH=/usr/share/nodejs node "$here/scripts/help/vue-data.js" "$work" "$here/Plugins/PanoraData" "$vue"
+
+# Cometel's completion list, Plugins/CometelData/mjsac.xml, from @types/meteor's global
+# declarations (names and types only).
+NODE_PATH=/usr/share/nodejs node "$here/scripts/help/meteor-completion.js" "$work" "$here/Plugins" "$meteor"
