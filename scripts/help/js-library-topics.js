@@ -6,13 +6,12 @@
 const fs = require('fs');
 const path = require('path');
 const ts = require('typescript');
-const pack = require('./js-pack');
-const escape = pack.escape;
+const { packFolder: packIn, escapeXml: escape } = require('./npm-packs');
 
 const [work, plugins, vuePackage, angularPackage, meteorPackage] = process.argv.slice(2);
 
 function packFolder(pinned) {
-    return pack.packFolder(work, pinned);
+    return packIn(work, pinned);
 }
 
 function writeIndex(file, source, topics) {

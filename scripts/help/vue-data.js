@@ -7,7 +7,7 @@
 const fs = require('fs');
 const path = require('path');
 const ts = require('typescript');
-const { packFolder: packIn, escape } = require('./js-pack');
+const { packFolder: packIn, escapeXml: escape } = require('./npm-packs');
 
 const [work, target, vuePackage] = process.argv.slice(2);
 
