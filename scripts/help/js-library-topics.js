@@ -6,19 +6,12 @@
 const fs = require('fs');
 const path = require('path');
 const ts = require('typescript');
+const { packFolder: packIn, escapeXml: escape } = require('./npm-packs');
 
 const [work, plugins, vuePackage, angularPackage, meteorPackage] = process.argv.slice(2);
 
 function packFolder(pinned) {
-    // "@types/meteor@2.9.11" is packed as types-meteor-2.9.11.tgz.
-    // The pack's one top folder is "package" for most, the package's own name for some.
-    const name = pinned.replace(/^@/, '').replace('/', '-').replace('@', '-');
-    const [top] = fs.readdirSync(path.join(work, name));
-    return path.join(work, name, top);
-}
-
-function escape(text) {
-    return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+    return packIn(work, pinned);
 }
 
 function writeIndex(file, source, topics) {

@@ -7,18 +7,9 @@
 const fs = require('fs');
 const path = require('path');
 const ts = require('typescript');
+const { packFolder: packIn, escapeXml: escape } = require('./npm-packs');
 
 const [work, target, vuePackage] = process.argv.slice(2);
-
-function packFolder(pinned) {
-    const name = pinned.replace(/^@/, '').replace('/', '-').replace('@', '-');
-    const [top] = fs.readdirSync(path.join(work, name));
-    return path.join(work, name, top);
-}
-
-function escape(text) {
-    return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
-}
 
 function parse(file) {
     return ts.createSourceFile(file, fs.readFileSync(file, 'utf8'), ts.ScriptTarget.Latest, true);
@@ -124,7 +115,7 @@ function memberLine(entry, isStatic) {
     return `    <${element} name="${escape(entry.name)}"${isStatic ? ' static="1"' : ''}/>\n`;
 }
 
-const root = packFolder(vuePackage);
+const root = packIn(work, vuePackage);
 const vue = parse(path.join(root, 'types', 'vue.d.ts'));
 const options = parse(path.join(root, 'types', 'options.d.ts'));
 

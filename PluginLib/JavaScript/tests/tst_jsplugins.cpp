@@ -4,6 +4,7 @@
 // project announces, and their "Plug&ins" sub-menus with the addresses they open.
 
 #include "App/tests/kit/FrameworkPluginFixture.h"
+#include "PluginLib/JavaScript/tests/HtmlCheckerErrors.h"
 
 #include "Components/SelectaComponent.h"
 #include "Interface/IPortfolio.h"
@@ -441,30 +442,7 @@ void tst_JsPlugins::selectaAnnouncesItself()
 
 QStringList tst_JsPlugins::HtmlErrors(const QString &text) const
 {
-    auto *analyzer = dynamic_cast<TE::Linter::CCAComponent *>(
-        Kit()->App()->GetComponent(L"ICAComponent").get());
-    if (!analyzer)
-        return {QStringLiteral("no code analyzer")};
-    TE::SyntaxParser::GRDocumentPtr document = Kit()->Parser()->GetDocManager()->CreateDocument(
-        boost::make_shared<TE::SyntaxParser::CSimpleReader>(text.toStdWString()),
-        (Kit()->WorkDir() + QStringLiteral("/page.html")).toStdWString(),
-        L"HTMLGRDocFactory");
-    if (!document)
-        return {QStringLiteral("no document")};
-    TE::Linter::CHtmlSyntaxChecker checker(nullptr,
-                                           document,
-                                           Kit()->App(),
-                                           analyzer->GetCAErrorsManager(),
-                                           analyzer->GetCustomItemsKeeper());
-    if (auto *part = document->GetLanguagePart(L"HTML"))
-        part->SetFlag(1);
-    document->Parse(1);
-    QStringList found;
-    for (const TE::Linter::SCAError &error : checker.GetErrors())
-        found << QStringLiteral("%1:%2")
-                     .arg(error.nCode)
-                     .arg(text.mid(error.nStartCol, error.nEndCol - error.nStartCol));
-    return found;
+    return HtmlCheckerErrors(Kit(), text);
 }
 
 void tst_JsPlugins::panoraRelaxesTheHtmlChecker()

@@ -35,6 +35,14 @@ QString LineText(Editor::IDocBuffer *buffer, int line)
         Base::CTextPoint(0, line), Base::CTextPoint(buffer->GetLineLength(line), line), L"\n"));
 }
 
+// The caret stands in the attribute's name or right after it.
+bool InAttributeName(const SyntaxParser::SHtmlSymbolRecord &attribute, const Base::CTextPoint &pos)
+{
+    const QString name = QString::fromStdWString(attribute.GetName());
+    return pos.y == attribute.GetStart().y && pos.x >= attribute.GetStart().x
+           && pos.x <= attribute.GetStart().x + name.size();
+}
+
 } // namespace
 
 CVJSMHtmlACHandler::CVJSMHtmlACHandler(const CVJSACItemsGetter &items,
@@ -91,7 +99,13 @@ bool CVJSMHtmlACHandler::Analyse(const Base::CTextPoint &pos)
     const int column = std::min(pos.x, int(text.size()));
     const bool atStart = pos.x == 0 && pos.y == 0;
 
-    int kind = PluginLib::HtmlKindOf(path.back());
+    // The parser gives the attribute whose name is being typed ("@", ":", "v-on:") a
+    // symbol of its own; the caret in that name is the start tag's.
+    if (path.size() > 1 && PluginLib::HtmlKindOf(path.back()) == PluginLib::HtmlKindAttribute
+        && PluginLib::IsHtmlStartTagKind(PluginLib::HtmlKindOf(path[path.size() - 2]))
+        && InAttributeName(path.back(), pos))
+        path.pop_back();
+    const int kind = PluginLib::HtmlKindOf(path.back());
     if (IsTagSymbol(kind)) {
         m_sTagName = PluginLib::LowerTrimmed(path.back().GetName());
         if (!atStart) {

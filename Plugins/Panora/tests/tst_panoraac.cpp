@@ -4,14 +4,10 @@
 // tags and attributes once the plug-in is loaded.
 
 #include "App/tests/kit/FrameworkPluginFixture.h"
+#include "PluginLib/JavaScript/tests/HtmlCheckerErrors.h"
 
 #include "Interface/IACManager.h"
 #include "Interface/IParserComponent.h"
-#include "Lib/GRBase/reader.h"
-#include "Linter/CAComponent.h"
-#include "Linter/HtmlSyntaxChecker.h"
-
-#include <boost/make_shared.hpp>
 
 #include <QFile>
 #include <QRegularExpression>
@@ -209,6 +205,15 @@ void tst_PanoraAC::code_data()
                                      << "Vue.\n\n\n\n\n\n\n\n\n\n\nne^" << topLevel;
     QTest::newRow("the text's start") << "js"
                                       << "^Vue." << topLevel;
+    // An empty file has no code area yet.
+    QTest::newRow("an empty file") << "js"
+                                   << "^" << QStringList{"<declined>"};
+    QString chain;
+    for (int i = 0; i < 1000; ++i)
+        chain += QStringLiteral("n%1.").arg(i);
+    QTest::newRow("a chain of 1,000 names") << "js" << chain + QStringLiteral("^") << QStringList{};
+    QTest::newRow("Vue's chain of 1,000 names")
+        << "js" << QStringLiteral("Vue.") + chain + QStringLiteral("^") << QStringList{};
     QTest::newRow("a script in HTML") << "html"
                                       << "<script>\nVue.ne^\n</script>" << kStatics;
     QTest::newRow("HTML outside a script") << "html"
@@ -255,9 +260,12 @@ void tst_PanoraAC::html_data()
     QTest::newRow(":") << "<div :^></div>" << kBindable;
     QTest::newRow("v-on:: its events, then the bindable attributes")
         << "<div v-on:^></div>" << events + kBindable;
+    QTest::newRow("typing a directive's name") << "<div v-o^></div>" << kDirectives;
     QTest::newRow("in an attribute's value") << "<div v-if=\"^\"></div>" << QStringList{};
     QTest::newRow("right before <") << "<p>\n^<div></div>\n</p>" << QStringList{"<declined>"};
     QTest::newRow("in a script") << "<script>\nvar a = ^\n</script>" << QStringList{"<declined>"};
+    QTest::newRow("the text's start") << "^<p></p>" << QStringList{"<declined>"};
+    QTest::newRow("the text's end") << "<p></p>^" << QStringList{"<declined>"};
 }
 
 void tst_PanoraAC::html()
@@ -322,30 +330,7 @@ void tst_PanoraAC::completion()
 
 QStringList tst_PanoraAC::HtmlErrors(const QString &text) const
 {
-    auto *analyzer = dynamic_cast<TE::Linter::CCAComponent *>(
-        Kit()->App()->GetComponent(L"ICAComponent").get());
-    if (!analyzer)
-        return {QStringLiteral("no code analyzer")};
-    TE::SyntaxParser::GRDocumentPtr document = Kit()->Parser()->GetDocManager()->CreateDocument(
-        boost::make_shared<TE::SyntaxParser::CSimpleReader>(text.toStdWString()),
-        (Kit()->WorkDir() + QStringLiteral("/page.html")).toStdWString(),
-        L"HTMLGRDocFactory");
-    if (!document)
-        return {QStringLiteral("no document")};
-    TE::Linter::CHtmlSyntaxChecker checker(nullptr,
-                                           document,
-                                           Kit()->App(),
-                                           analyzer->GetCAErrorsManager(),
-                                           analyzer->GetCustomItemsKeeper());
-    if (auto *part = document->GetLanguagePart(L"HTML"))
-        part->SetFlag(1);
-    document->Parse(1);
-    QStringList found;
-    for (const TE::Linter::SCAError &error : checker.GetErrors())
-        found << QStringLiteral("%1:%2")
-                     .arg(error.nCode)
-                     .arg(text.mid(error.nStartCol, error.nEndCol - error.nStartCol));
-    return found;
+    return HtmlCheckerErrors(Kit(), text);
 }
 
 void tst_PanoraAC::checkerAcceptsVue()
