@@ -117,6 +117,9 @@ bool CMJSACHandler::FillItems(int column, int line)
     } catch (const Base::CCriticalError &) {
         // The context as far as it was built decides the items.
         return true;
+    } catch (const Base::CException &) {
+        // Any other fault of the base library's family ends here: no list.
+        return false;
     }
 }
 
