@@ -234,7 +234,7 @@ void tst_CometelCompletion::loaders_data()
         << QByteArray("<r><method name='lost'/><desc value='x'/><class name='A'/><desc value='y'/>"
                       "<member name='m'/></r>")
         << "globals:  | A: m";
-    QTest::newRow("other elements and nesting play no part")
+    QTest::newRow("other elements and nesting do not count")
         << QByteArray("<r><x><class name='A'><method name='f'><other/></method></class></x></r>")
         << "globals:  | A: f()";
     QTest::newRow("malformed: what was read before the fault stays") << QByteArray(
@@ -344,8 +344,8 @@ void tst_CometelCompletion::code_data()
     QTest::newRow("dotted type, a word typed")
         << "var c = new Mongo.Collection('x');\nc.fi^" << true << kCollection;
     QTest::newRow("plain type") << "var s = new Session();\ns.^" << true << kSession;
-    QTest::newRow("three-part type") << "var t = new A.B.C();\nt.^" << true << "";
-    QTest::newRow("four-part type") << "var d = new A.B.C.D();\nd.^" << false << "";
+    QTest::newRow("a type of three names") << "var t = new A.B.C();\nt.^" << true << "";
+    QTest::newRow("a type of four names") << "var d = new A.B.C.D();\nd.^" << false << "";
     // After v.x. the type of v says nothing about x.
     QTest::newRow("member of a typed variable")
         << "var c = new Mongo.Collection('x');\nc.find.^" << true << "";
