@@ -351,6 +351,11 @@ void tst_PanoraAC::offWithoutHandlers()
     m_fixture.Handler(0)->Activate(false);
     QCOMPARE(Listed(QStringLiteral("js"), QStringLiteral("Vue.^"), L"CVJSACHandler"),
              QStringList{"<no handler>"});
+    // The names went to the checker when the data was loaded: off, the tags and plain
+    // attributes stay accepted.
+    QCOMPARE(
+        HtmlErrors(QStringLiteral("<keep-alive><p v-if=\"a\" @click=\"go\">x</p></keep-alive>")),
+        QStringList());
     m_fixture.Handler(0)->Activate(true);
     QCOMPARE(Listed(QStringLiteral("js"), QStringLiteral("Vue.^"), L"CVJSACHandler"), kStatics);
 }
