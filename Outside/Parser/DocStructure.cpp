@@ -53,6 +53,7 @@ void CDocStructure::Drop()
         return;
     }
     m_pModel.reset();
+    m_pScriptScopes.reset();
 }
 
 CStructureModel &CDocStructure::Model()
@@ -249,30 +250,23 @@ bool CDocStructure::GetBracketPair(const std::wstring &language, const CTextPoin
 
 std::vector<SEnclosingSymbol> CDocStructure::GetEnclosingSymbols(const std::wstring &language, const CTextPoint &pos)
 {
-    if (CStructureModel::IsMarkup(language)) {
-        std::vector<SEnclosingSymbol> list;
-        const std::shared_ptr<const CSymbolRecordTree> records = Model().MarkupSymbols(language);
-        if (!records)
-            return list;
-        // Below the document's record, which stands for the whole text.
-        const int top = records->GetFirstChild(records->Root());
-        int child = top == CSymbolRecordTree::npos ? top : records->GetFirstChild(top);
-        while (child != CSymbolRecordTree::npos) {
-            const SHtmlSymbolRecord &record = (*records)[child];
-            if (record.Contains(pos)) {
-                list.push_back({record.m_sName,
-                                record.m_pKind,
-                                record.m_nKindNumber,
-                                record.m_start,
-                                record.m_end});
-                child = records->GetFirstChild(child);
-            } else {
-                child = records->GetNextSibling(child);
-            }
-        }
-        return list;
-    }
+    if (CStructureModel::IsMarkup(language))
+        return Model().MarkupSymbolsAt(language, pos);
+    if (language == L"JS" || language == L"TS")
+        return EnclosingScriptSymbols(*ScriptScopes(), pos);
     return m_fnSymbols ? m_fnSymbols(language, pos) : std::vector<SEnclosingSymbol>();
+}
+
+std::shared_ptr<const SScriptScopes> CDocStructure::ScriptScopes()
+{
+    // Edits waiting are parsed first.
+    Model();
+    const uint64_t revision = m_document.GetDriver().GetRevision();
+    if (!m_pScriptScopes || m_nScriptRevision != revision) {
+        m_pScriptScopes = BuildScriptScopes(ScriptText(m_document), false);
+        m_nScriptRevision = revision;
+    }
+    return m_pScriptScopes;
 }
 
 std::shared_ptr<const CSymbolRecordTree>

@@ -5,6 +5,7 @@
 
 #include "Interface/IGRPhpTrees.h"
 #include "Interface/IGRSemanticTree.h"
+#include "Outside/Parser/Scopes.h"
 #include "Outside/Parser/StructureModel.h"
 
 #include <boost/signals2/connection.hpp>
@@ -71,6 +72,9 @@ public:
     void AddBracketParser(const SBracketParser &parser);
     // Where the symbols around a position come from (the PHP trees of the document).
     void SetSymbolSource(SymbolSource source) { m_fnSymbols = std::move(source); }
+    // The scopes and classes of the document's JavaScript and TypeScript code as parsed
+    // now: made once a pass, at the first question.
+    std::shared_ptr<const SScriptScopes> ScriptScopes();
     // The document's own symbol tree of a language as parsed now; null when none.
     const CSymbolRecordTree *SymbolTree(const std::wstring &language) { return Model().Symbols(language); }
 
@@ -96,6 +100,8 @@ private:
     std::set<std::wstring> m_languages;
     std::map<std::wstring, ICodeArea *> m_codeAreas;
     SymbolSource m_fnSymbols;
+    std::shared_ptr<const SScriptScopes> m_pScriptScopes;
+    uint64_t m_nScriptRevision = 0;
     int m_nReading = 0;
     bool m_bStale = false;
     std::vector<boost::signals2::scoped_connection> m_aConnections;

@@ -3,6 +3,8 @@
 #include "Interface/IGRStructure.h"
 #include "Interface/IParserComponent.h"
 #include "Lib/GRBase/reader.h"
+#include "Outside/Parser/DocStructure.h"
+#include "Outside/Parser/GRDocument.h"
 #include "Outside/Parser/ParseDriver.h"
 
 #include <QRegularExpression>
@@ -369,6 +371,24 @@ std::wstring AssignedName(const std::vector<SToken> &tokens, size_t start)
     return std::wstring();
 }
 
+// The name "A" or "A.B.C" from the token at, which moves past it; empty when no name
+// is there.
+std::wstring DottedName(const std::vector<SToken> &tokens, size_t &at)
+{
+    std::wstring name;
+    while (at < tokens.size() && tokens[at].ident) {
+        name += tokens[at].text;
+        ++at;
+        if (at + 1 < tokens.size() && tokens[at].text == L"." && tokens[at + 1].ident) {
+            name += L'.';
+            ++at;
+        } else {
+            break;
+        }
+    }
+    return name;
+}
+
 } // namespace
 
 CScopePtr BuildJsScopes(const std::wstring &text)
@@ -492,19 +512,32 @@ CScopePtr BuildJsScopes(const std::wstring &text)
             size_t j = i + 1;
             while (j < tokens.size() && tokens[j].ident) {
                 SScopeSymbol symbol = symbolAt(tokens[j].text, SScopeSymbol::Variable, tokens[j].offset);
-                // The value as written, to the end of its line or statement.
-                if (j + 1 < tokens.size() && tokens[j + 1].text == L"=" && j + 2 < tokens.size()) {
-                    const size_t from = tokens[j + 2].offset;
-                    size_t to = text.find_first_of(L";\n", from);
-                    if (to == std::wstring::npos)
-                        to = text.size();
-                    symbol.valueText = text.substr(from, to - from);
-                    if (tokens[j + 2].text == L"new" && j + 3 < tokens.size() && tokens[j + 3].ident)
-                        symbol.typeName = tokens[j + 3].text;
+                size_t at = j + 1;
+                // A TypeScript annotation names the type: "x: A.B<C> = ...".
+                if (at < tokens.size() && tokens[at].text == L":") {
+                    size_t after = at + 1;
+                    symbol.typeName = DottedName(tokens, after);
+                    // The rest of the type ("<K, V>", "[]", "| null") up to "=", "," or ";".
+                    int angles = 0;
+                    int depth = 0;
+                    for (; after < tokens.size(); ++after) {
+                        const std::wstring &t = tokens[after].text;
+                        if (t == L"<")
+                            ++angles;
+                        else if (t == L">" && angles > 0)
+                            --angles;
+                        else if (t == L"(" || t == L"[" || t == L"{")
+                            ++depth;
+                        else if (t == L")" || t == L"]" || t == L"}")
+                            --depth;
+                        if (depth < 0
+                            || (depth == 0 && angles == 0 && (t == L"=" || t == L"," || t == L";")))
+                            break;
+                    }
+                    at = after;
                 }
-                scope->Declare(symbol);
                 // The next declarator of the list, after the value's brackets.
-                size_t k = j + 1;
+                size_t k = at;
                 int depth = 0;
                 for (; k < tokens.size(); ++k) {
                     const std::wstring &t = tokens[k].text;
@@ -515,6 +548,22 @@ CScopePtr BuildJsScopes(const std::wstring &text)
                     if (depth < 0 || (depth == 0 && (t == L";" || t == L",")))
                         break;
                 }
+                // The value as written, to the end of its declarator or of its line.
+                if (at + 1 < tokens.size() && tokens[at].text == L"=" && at + 1 < k) {
+                    const size_t from = tokens[at + 1].offset;
+                    size_t to = k < tokens.size() ? tokens[k].offset : text.size();
+                    to = std::min(to, text.find(L'\n', from));
+                    while (
+                        to > from
+                        && (text[to - 1] == L' ' || text[to - 1] == L'\t' || text[to - 1] == L'\r'))
+                        --to;
+                    symbol.valueText = text.substr(from, to - from);
+                    if (tokens[at + 1].text == L"new" && symbol.typeName.empty()) {
+                        size_t name = at + 2;
+                        symbol.typeName = DottedName(tokens, name);
+                    }
+                }
+                scope->Declare(symbol);
                 if (k >= tokens.size() || tokens[k].text != L",")
                     break;
                 j = k + 1;
@@ -707,12 +756,21 @@ bool ResolveInScope(const ScopePtr &scope, const std::wstring &word, SScopeSymbo
 
 std::wstring LanguageText(IGRDocument &document, const std::wstring &language)
 {
+    return LanguageText(document, std::vector<std::wstring>{language});
+}
+
+std::wstring LanguageText(IGRDocument &document, const std::vector<std::wstring> &languages)
+{
     boost::shared_ptr<IReader> reader = document.GetReader();
     std::wstring text = reader ? reader->GetWholeText() : std::wstring();
+    auto kept = [&languages](const std::wstring &language) {
+        return std::find(languages.begin(), languages.end(), language) != languages.end();
+    };
     // Other languages' text (HTML around a script) is blanked, line breaks kept.
     const std::vector<CGRArea> areas = document.GetAreas();
-    const bool mixed = std::any_of(areas.begin(), areas.end(),
-                                   [&language](const CGRArea &area) { return area.GetLanguage() != language; });
+    const bool mixed = std::any_of(areas.begin(), areas.end(), [&kept](const CGRArea &area) {
+        return !kept(area.GetLanguage());
+    });
     if (mixed) {
         std::wstring own(text.size(), L' ');
         for (size_t i = 0; i < text.size(); ++i) {
@@ -720,7 +778,7 @@ std::wstring LanguageText(IGRDocument &document, const std::wstring &language)
                 own[i] = L'\n';
         }
         for (const CGRArea &area : areas) {
-            if (area.GetLanguage() != language)
+            if (!kept(area.GetLanguage()))
                 continue;
             const size_t from = OffsetOf(text, area.GetStart());
             const size_t to = std::min(text.size(), OffsetOf(text, area.GetEnd()));
@@ -801,28 +859,125 @@ CTextPoint TextPoint(const std::wstring &text, size_t offset)
     return PointOf(text, offset);
 }
 
-CScopePtr CScopeTable::ScopesOf(IGRDocument &document, std::wstring &text)
+size_t SScriptScopes::Offset(const CTextPoint &pos) const
 {
-    text = LanguageText(document, m_sLanguage);
-    return m_sLanguage == L"Python" ? BuildPythonScopes(text) : BuildJsScopes(text);
+    if (pos.y < 0 || pos.x < 0)
+        return 0;
+    if (size_t(pos.y) >= lineStarts.size())
+        return text.size();
+    const size_t start = lineStarts[size_t(pos.y)];
+    const size_t end
+        = size_t(pos.y) + 1 < lineStarts.size() ? lineStarts[size_t(pos.y) + 1] - 1 : text.size();
+    return std::min(start + size_t(pos.x), end);
+}
+
+CTextPoint SScriptScopes::Point(size_t offset) const
+{
+    offset = std::min(offset, text.size());
+    const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), offset);
+    const size_t line = size_t(after - lineStarts.begin()) - 1;
+    return CTextPoint(int(offset - lineStarts[line]), int(line));
+}
+
+std::shared_ptr<const SScriptScopes> BuildScriptScopes(std::wstring text, bool python)
+{
+    auto scopes = std::make_shared<SScriptScopes>();
+    scopes->text = std::move(text);
+    scopes->lineStarts.push_back(0);
+    for (size_t i = 0; i < scopes->text.size(); ++i) {
+        if (scopes->text[i] == L'\n')
+            scopes->lineStarts.push_back(i + 1);
+    }
+    if (python) {
+        scopes->global = BuildPythonScopes(scopes->text);
+    } else {
+        scopes->global = BuildJsScopes(scopes->text);
+        scopes->classes = BuildJsClasses(scopes->text);
+    }
+    return scopes;
+}
+
+std::vector<SEnclosingSymbol> EnclosingScriptSymbols(const SScriptScopes &scopes,
+                                                     const CTextPoint &pos)
+{
+    const size_t offset = scopes.Offset(pos);
+    struct SFound
+    {
+        size_t start;
+        size_t end;
+        SEnclosingSymbol symbol;
+    };
+    std::vector<SFound> found;
+    auto add = [&](const std::wstring &name, int kind, size_t start, size_t end) {
+        end = std::min(end, scopes.text.size());
+        found.push_back(
+            {start, end, {name, nullptr, kind, scopes.Point(start), scopes.Point(end)}});
+    };
+    // The functions as ScopeAt walks them.
+    for (CScopePtr at = scopes.global; at;) {
+        CScopePtr inner;
+        for (const CScopePtr &child : at->m_children) {
+            if (child->m_nStart < offset && offset < child->m_nEnd) {
+                inner = child;
+                break;
+            }
+        }
+        if (inner)
+            add(inner->GetName(), SymbolNodeFunction, inner->m_nStart, inner->m_nEnd);
+        at = inner;
+    }
+    for (const SJsClass &cls : scopes.classes) {
+        if (cls.start < offset && (offset < cls.end || cls.end >= scopes.text.size()))
+            add(cls.name, SymbolNodeClass, cls.start, cls.end);
+    }
+    // Outermost first: by where the bodies open, a class before a method it holds.
+    std::stable_sort(found.begin(), found.end(), [](const SFound &a, const SFound &b) {
+        return a.start < b.start;
+    });
+    std::vector<SEnclosingSymbol> list;
+    list.reserve(found.size());
+    for (SFound &entry : found)
+        list.push_back(std::move(entry.symbol));
+    return list;
+}
+
+std::wstring ScriptText(IGRDocument &document)
+{
+    return LanguageText(document, std::vector<std::wstring>{L"JS", L"TS"});
+}
+
+std::shared_ptr<const SScriptScopes> CScopeTable::ScopesOf(IGRDocument &document)
+{
+    if (m_sLanguage == L"Python")
+        return BuildScriptScopes(LanguageText(document, m_sLanguage), true);
+    if (auto *own = dynamic_cast<CGRDocument *>(&document))
+        return own->GetStructure().ScriptScopes();
+    return BuildScriptScopes(ScriptText(document), false);
 }
 
 ScopePtr CScopeTable::GetScopeAt(IGRDocument &document, const CTextPoint &pos)
 {
-    std::wstring text;
-    const CScopePtr global = ScopesOf(document, text);
-    return ScopeAt(global, OffsetOf(text, pos));
+    const std::shared_ptr<const SScriptScopes> scopes = ScopesOf(document);
+    return ScopeAt(scopes->global, scopes->Offset(pos));
 }
 
 ScopePtr CScopeTable::GetScope(IGRDocument &document, const std::vector<SEnclosingSymbol> &enclosing)
 {
-    std::wstring text;
-    const CScopePtr global = ScopesOf(document, text);
+    const std::shared_ptr<const SScriptScopes> scopes = ScopesOf(document);
+    const CScopePtr &global = scopes->global;
     CScopePtr at = global;
     for (const SEnclosingSymbol &symbol : enclosing) {
+        // Classes hold no scope of their own: their methods are in the scope around them.
+        if (symbol.m_nKind == SymbolNodeClass)
+            continue;
+        // Two functions of one name (two callbacks of the same call) are told apart by
+        // where their bodies open; a symbol made without a range goes by its name.
+        const size_t start
+            = symbol.HasRange() ? scopes->Offset(symbol.m_start) : std::wstring::npos;
         CScopePtr found;
         for (const CScopePtr &child : at->m_children) {
-            if (child->GetName() == symbol.m_sName) {
+            if (child->GetName() == symbol.m_sName
+                && (start == std::wstring::npos || child->m_nStart == start)) {
                 found = child;
                 break;
             }

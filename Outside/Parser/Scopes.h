@@ -3,6 +3,7 @@
 // and the file with the parameters, variables, functions, classes and imported names
 // each declares. Also the symbol tables 1 (JavaScript) and 8 (Python) that offer them.
 
+#include "Interface/IGRStructure.h"
 #include "Interface/IScopes.h"
 
 #include <boost/shared_ptr.hpp>
@@ -86,6 +87,8 @@ std::vector<SJsClass> BuildJsClasses(const std::wstring &text);
 
 // The document's text with everything not in that language blanked (line breaks kept).
 std::wstring LanguageText(IGRDocument &document, const std::wstring &language);
+// The same keeping the text of any of the languages.
+std::wstring LanguageText(IGRDocument &document, const std::vector<std::wstring> &languages);
 // The same of the lines from firstLine up to the position only: what the whole text
 // has there, the first line's start at offset 0.
 std::wstring LanguageText(IGRDocument &document, const std::wstring &language, int firstLine,
@@ -97,6 +100,32 @@ Base::CTextPoint TextPoint(const std::wstring &text, size_t offset);
 // The file's scope ("__GLOBAL__") with every scope below it.
 CScopePtr BuildPythonScopes(const std::wstring &text);
 CScopePtr BuildJsScopes(const std::wstring &text);
+
+// The scopes of a document's code in one language as read from one text: made once and
+// never changed, so that it can be handed out shared.
+struct SScriptScopes
+{
+    // The code with everything else blanked (line breaks kept), a UTF-16 unit a wchar_t.
+    std::wstring text;
+    std::vector<size_t> lineStarts;
+    CScopePtr global;
+    // JavaScript and TypeScript only.
+    std::vector<SJsClass> classes;
+
+    // Offset of a position in the text (past a line's end: its end), and back.
+    size_t Offset(const Base::CTextPoint &pos) const;
+    Base::CTextPoint Point(size_t offset) const;
+};
+
+// python: Python's scopes, else those of JavaScript and TypeScript with their classes.
+std::shared_ptr<const SScriptScopes> BuildScriptScopes(std::wstring text, bool python);
+// The document's JavaScript and TypeScript code, the rest blanked.
+std::wstring ScriptText(IGRDocument &document);
+// The functions and classes whose body holds the position, outermost first: name, kind
+// SymbolNodeFunction or SymbolNodeClass (IGRStructure.h), the body from "{" to after
+// "}" (to the text's end when it is not closed).
+std::vector<SEnclosingSymbol> EnclosingScriptSymbols(const SScriptScopes &scopes,
+                                                     const Base::CTextPoint &pos);
 // The innermost scope whose body holds the offset.
 CScopePtr ScopeAt(const CScopePtr &global, size_t offset);
 // The symbol a word stands for from a scope and the names enclosing it (IScopeTable).
@@ -125,9 +154,9 @@ public:
     std::vector<SymbolEntryPtr> ListEntries(int handle) override;
 
 private:
-    // The document's text with everything not in the table's language blanked (line
-    // breaks kept), and its scopes.
-    CScopePtr ScopesOf(IGRDocument &document, std::wstring &text);
+    // The scopes of the document's code in the table's language (JavaScript: with
+    // TypeScript); a document of ours answers those of its last pass.
+    std::shared_ptr<const SScriptScopes> ScopesOf(IGRDocument &document);
 
     std::wstring m_sLanguage;
     std::map<int, std::vector<SScopeSymbol>> m_registered;

@@ -2,6 +2,7 @@
 // The program's states registry, region-kind tables and kind numbers: the kinds the
 // built-in languages' states put regions in, one instance each for the whole program.
 
+#include "Interface/IScopes.h"
 #include "Interface/IStatesRegistry.h"
 
 #include <string>
@@ -41,7 +42,9 @@ public:
     static const wchar_t *IgnorableName(EIgnorable kind);
     static const wchar_t *CssName(ECssKind kind);
 
-    static constexpr int kDeclaredVariable = 1;
+    // The kind the scope table's symbols carry for a variable ("var", "let", "const");
+    // parameters have a kind of their own.
+    static constexpr int kDeclaredVariable = int(SScopeSymbol::Variable);
     static constexpr int kIdSelector = 1;
     static constexpr int kClassSelector = 2;
     static constexpr int kColonSelector = 3;

@@ -273,6 +273,99 @@ const CSymbolRecordTree *CStructureModel::Symbols(const std::wstring &language)
     return m_pPhpSymbols.get();
 }
 
+namespace {
+
+// The kinds of the semantic tree that make symbol records.
+bool IsRecordKind(int kind)
+{
+    switch (kind) {
+    case STN_TAG:
+    case STN_CLOSED:
+    case STN_OPEN_TAG_NOTCOMPLETE:
+    case STN_OPEN_TAG:
+    case STN_OPEN_TAG_NAME:
+    case STN_NON_CLOSING_TAG:
+    case STN_TAG_ATTR:
+    case STN_TAG_ATTR_VALUE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+CTextPoint CStructureModel::TextEnd() const
+{
+    return m_aAreas.empty() ? CTextPoint() : m_aAreas.back().end;
+}
+
+const std::vector<CTextPoint> *CStructureModel::MarkupEnds(const std::wstring &language)
+{
+    const auto found = m_markupEnds.find(language);
+    if (found != m_markupEnds.end())
+        return found->second.get();
+    std::unique_ptr<std::vector<CTextPoint>> ends;
+    if (const CSemanticTree *items = IsMarkup(language) ? Semantic(language) : nullptr) {
+        const size_t size = size_t(items->Size());
+        ends = std::make_unique<std::vector<CTextPoint>>(size);
+        // Where the content of an element with its end tag ends: at that end tag.
+        std::vector<CTextPoint> contentEnd(size, TextEnd());
+        for (int i = items->Next(items->Root()); i != CSemanticTree::npos; i = items->Next(i)) {
+            (*ends)[size_t(i)] = (*items)[i].m_ptEnd;
+            if ((*items)[i].m_nKind == STN_CLOSING_TAG)
+                contentEnd[size_t(items->GetParent(i))] = (*items)[i].m_ptStart;
+        }
+        (*ends)[0] = TextEnd();
+        // An element left open holds what follows it up to the end of the element it is
+        // in (the text's end at the top), so that the elements inside it lie within it; a
+        // start tag without ">" that nothing follows holds the text's end, where it is
+        // being typed. Items come in pre-order: a parent's end is settled first.
+        const bool html = language == L"HTML";
+        for (int i = items->Next(items->Root()); i != CSemanticTree::npos; i = items->Next(i)) {
+            const SSemanticItem &item = (*items)[i];
+            if (item.m_nKind == STN_TAG && !(html && IsVoidElement(Lower(item.m_sName)))) {
+                const int parent = items->GetParent(i);
+                const CTextPoint to = (*items)[parent].m_nKind == STN_CLOSED
+                                          ? contentEnd[size_t(parent)]
+                                          : (*ends)[size_t(parent)];
+                if ((*ends)[size_t(i)] < to)
+                    (*ends)[size_t(i)] = to;
+            } else if (item.m_nKind == STN_OPEN_TAG_NOTCOMPLETE) {
+                bool last = true;
+                for (int at = i; at != items->Root() && last; at = items->GetParent(at))
+                    last = items->GetNextSibling(at) == CSemanticTree::npos;
+                if (last && (*ends)[size_t(i)] < TextEnd())
+                    (*ends)[size_t(i)] = TextEnd();
+            }
+        }
+    }
+    return (m_markupEnds[language] = std::move(ends)).get();
+}
+
+std::vector<SEnclosingSymbol> CStructureModel::MarkupSymbolsAt(const std::wstring &language,
+                                                               const CTextPoint &pos)
+{
+    std::vector<SEnclosingSymbol> list;
+    const std::vector<CTextPoint> *ends = MarkupEnds(language);
+    if (!ends)
+        return list;
+    const CSemanticTree &items = *Semantic(language);
+    int child = items.GetFirstChild(items.Root());
+    while (child != CSemanticTree::npos) {
+        const SSemanticItem &item = items[child];
+        const CTextPoint &end = (*ends)[size_t(child)];
+        if (IsRecordKind(item.m_nKind)
+            && SymbolRangeHolds(item.m_ptStart, end, item.m_nKind, pos)) {
+            list.push_back({item.m_sName, nullptr, item.m_nKind, item.m_ptStart, end});
+            child = items.GetFirstChild(child);
+        } else {
+            child = items.GetNextSibling(child);
+        }
+    }
+    return list;
+}
+
 std::shared_ptr<const CSymbolRecordTree>
 CStructureModel::MarkupSymbols(const std::wstring &language)
 {
@@ -280,69 +373,32 @@ CStructureModel::MarkupSymbols(const std::wstring &language)
     if (found != m_markupSymbols.end())
         return found->second;
     std::shared_ptr<CSymbolRecordTree> records;
-    if (const CSemanticTree *items = IsMarkup(language) ? Semantic(language) : nullptr) {
+    if (const std::vector<CTextPoint> *ends = MarkupEnds(language)) {
+        const CSemanticTree &items = *Semantic(language);
         records = std::make_shared<CSymbolRecordTree>();
-        records->Reserve(size_t(items->Size()) + 1);
-        SHtmlSymbolRecord document;
-        document.m_nRangeType = STN_EMPTY;
+        records->Reserve(size_t(items.Size()) + 1);
+        SHtmlSymbolRecord &document = records->Append(records->Root());
+        // The whole text, its start and end included.
+        document.m_nRangeType = SymbolRangeStartEndInside;
         document.m_nKindNumber = STN_EMPTY;
-        if (!m_aAreas.empty())
-            document.m_end = m_aAreas.back().end;
-        const int top = records->Add(records->Root(), document);
+        document.m_end = TextEnd();
+        const int top = records->Size() - 1;
         // The record each item became (its parent's for an item left out); items come in
         // pre-order, so a parent's record is made before its children's.
-        std::vector<int> made(size_t(items->Size()), top);
-        // Where the content of an element with its end tag ends: at that end tag.
-        std::map<int, CTextPoint> contentEnd;
-        for (int i = items->Next(items->Root()); i != CSemanticTree::npos; i = items->Next(i)) {
-            const SSemanticItem &item = (*items)[i];
-            const int parent = made[size_t(items->GetParent(i))];
+        std::vector<int> made(size_t(items.Size()), top);
+        for (int i = items.Next(items.Root()); i != CSemanticTree::npos; i = items.Next(i)) {
+            const SSemanticItem &item = items[i];
+            const int parent = made[size_t(items.GetParent(i))];
             made[size_t(i)] = parent;
-            if (item.m_nKind == STN_CLOSING_TAG && parent != top)
-                contentEnd[parent] = item.m_ptStart;
-            switch (item.m_nKind) {
-            case STN_TAG:
-            case STN_CLOSED:
-            case STN_OPEN_TAG_NOTCOMPLETE:
-            case STN_OPEN_TAG:
-            case STN_OPEN_TAG_NAME:
-            case STN_NON_CLOSING_TAG:
-            case STN_TAG_ATTR:
-            case STN_TAG_ATTR_VALUE: {
-                SHtmlSymbolRecord &record = records->Append(parent);
-                record.m_sName = item.m_sName;
-                record.m_start = item.m_ptStart;
-                record.m_end = item.m_ptEnd;
-                record.m_nRangeType = item.m_nKind;
-                record.m_nKindNumber = item.m_nKind;
-                made[size_t(i)] = records->Size() - 1;
-                break;
-            }
-            default:
-                break;
-            }
-        }
-        // An element left open holds what follows it up to the end of the element it is
-        // in (the text's end at the top), so that its children lie within it; a start tag
-        // without ">" that nothing follows holds the text's end, where it is being typed.
-        // Records come in pre-order: a parent's end is settled before its children's.
-        const bool html = language == L"HTML";
-        for (int r = records->Next(top); r != CSymbolRecordTree::npos; r = records->Next(r)) {
-            const SHtmlSymbolRecord &record = (*records)[r];
-            if (record.m_nKindNumber == STN_TAG
-                && !(html && IsVoidElement(Lower(record.m_sName)))) {
-                const int parent = records->GetParent(r);
-                const auto end = contentEnd.find(parent);
-                CTextPoint to = end != contentEnd.end() ? end->second : (*records)[parent].m_end;
-                if (record.m_end < to)
-                    (*records)[r].m_end = to;
-            } else if (record.m_nKindNumber == STN_OPEN_TAG_NOTCOMPLETE) {
-                bool last = true;
-                for (int at = r; at != top && last; at = records->GetParent(at))
-                    last = records->GetNextSibling(at) == CSymbolRecordTree::npos;
-                if (last && record.m_end < (*records)[top].m_end)
-                    (*records)[r].m_end = (*records)[top].m_end;
-            }
+            if (!IsRecordKind(item.m_nKind))
+                continue;
+            SHtmlSymbolRecord &record = records->Append(parent);
+            record.m_sName = item.m_sName;
+            record.m_start = item.m_ptStart;
+            record.m_end = (*ends)[size_t(i)];
+            record.m_nRangeType = item.m_nKind;
+            record.m_nKindNumber = item.m_nKind;
+            made[size_t(i)] = records->Size() - 1;
         }
     }
     return m_markupSymbols[language] = std::move(records);

@@ -106,6 +106,10 @@ public:
     // semantic tree (kinds 1, 3, 5, 6, 7, 8, 9, 11; end tags, attribute names and linked
     // files are left out). Made once; null when the document has no text in it.
     std::shared_ptr<const CSymbolRecordTree> MarkupSymbols(const std::wstring &language);
+    // The same records around a position, outermost first (the document's left out), as
+    // SymbolChainAt walks them; read from the semantic tree, without making the records.
+    std::vector<SEnclosingSymbol> MarkupSymbolsAt(const std::wstring &language,
+                                                  const Base::CTextPoint &pos);
     // The calls and code blocks of the language's code; null when it has none.
     const SPhpTrees *PhpTrees(const std::wstring &language);
     // The tags of a markup language in text order and their part in the elements.
@@ -171,6 +175,11 @@ private:
     wchar_t CharAt(const Base::CTextPoint &pos) const;
     const std::wstring &SharedLanguageAt(const Base::CTextPoint &start, size_t &area, const std::wstring &group) const;
     SMarkup &Markup(const std::wstring &language);
+    // Where the text ends.
+    Base::CTextPoint TextEnd() const;
+    // The end each item of the markup semantic tree has as a symbol record; null when the
+    // document has no text in the language.
+    const std::vector<Base::CTextPoint> *MarkupEnds(const std::wstring &language);
     void ReadTags(const std::wstring &language, SMarkup &markup) const;
     void MatchElements(const std::wstring &language, SMarkup &markup) const;
     void BuildBrackets(const std::wstring &language, CBracketTree &tree) const;
@@ -198,6 +207,7 @@ private:
     std::map<std::wstring, std::unique_ptr<SMarkup>> m_markup;
     std::unique_ptr<CSymbolRecordTree> m_pPhpSymbols;
     std::map<std::wstring, std::shared_ptr<const CSymbolRecordTree>> m_markupSymbols;
+    std::map<std::wstring, std::unique_ptr<std::vector<Base::CTextPoint>>> m_markupEnds;
     std::unique_ptr<SPhpTrees> m_pPhpTrees;
 };
 

@@ -664,7 +664,8 @@ void TestCompletion::javaScriptScopes()
     QCOMPARE(SymbolNames(outer->GetSymbols()), (QStringList{"a", "b", "more", "v", "w", "k", "inner", "f"}));
     const std::vector<SScopeSymbol> symbols = outer->GetSymbols();
     QCOMPARE(Q(symbols[3].typeName), QStringLiteral("Date"));
-    QCOMPARE(Q(symbols[3].valueText), QStringLiteral("new Date(), w = 'x'"));
+    QCOMPARE(Q(symbols[3].valueText), QStringLiteral("new Date()"));
+    QCOMPARE(Q(symbols[4].valueText), QStringLiteral("'x'"));
     const ScopePtr inner = table->GetScopeAt(*document, After(text, QStringLiteral("let e")));
     QCOMPARE(Chain(inner), (QStringList{"inner", "outer", "__GLOBAL__"}));
     QCOMPARE(SymbolNames(inner->GetSymbols()), (QStringList{"c", "d", "e"}));

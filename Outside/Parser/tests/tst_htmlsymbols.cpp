@@ -184,7 +184,20 @@ void TestHtmlSymbols::around()
     QFETCH(int, offset);
     QFETCH(QString, symbols);
     auto page = Page(text);
-    QCOMPARE(Around(*page, PointOf(text, marker, 1, offset)), symbols);
+    const CTextPoint pos = PointOf(text, marker, 1, offset);
+    QCOMPARE(Around(*page, pos), symbols);
+    // The same chain as the tree's records give below the document's.
+    const std::shared_ptr<const CSymbolRecordTree> tree
+        = page->GetLanguageRanges()->GetSharedSymbolTree(L"HTML");
+    QVERIFY(tree);
+    QStringList chain;
+    for (int at : SymbolChainAt(*tree, pos)) {
+        if (at != tree->GetFirstChild(tree->Root()))
+            chain << QStringLiteral("%1 %2")
+                         .arg((*tree)[at].GetKindNumber())
+                         .arg(QString::fromStdWString((*tree)[at].m_sName));
+    }
+    QCOMPARE(chain.join(QLatin1Char(',')), symbols);
 }
 
 void TestHtmlSymbols::recordsHoldRanges()
