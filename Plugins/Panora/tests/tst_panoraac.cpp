@@ -173,12 +173,13 @@ void tst_PanoraAC::code_data()
     QStringList topLevel = DataNames(QStringLiteral("vjsac.xml"), QStringLiteral("option"));
     std::sort(topLevel.begin(), topLevel.end());
     topLevel << QStringLiteral("Vue");
-    const QStringList instance{
-        "$data",       "$props",    "$parent",       "$root",      "$children",    "$options",
-        "$emit",       "$el",       "$refs",         "$slots",     "$scopedSlots", "$isServer",
-        "$ssrContext", "$vnode",    "$attrs",        "$listeners", "$mount()",     "$forceUpdate()",
-        "$destroy()",  "$set()",    "$delete()",     "$watch()",   "$on()",        "$once()",
-        "$off()",      "$nextTick", "$createElement"};
+    const QStringList instance{"$data",       "$props",         "$parent",       "$root",
+                               "$children",   "$options",       "$emit",         "$el",
+                               "$refs",       "$slots",         "$scopedSlots",  "$isServer",
+                               "$ssrContext", "$vnode",         "$attrs",        "$listeners",
+                               "$mount()",    "$forceUpdate()", "$destroy()",    "$set()",
+                               "$delete()",   "$watch()",       "$on()",         "$once()",
+                               "$off()",      "$nextTick()",    "$createElement"};
 
     QTest::newRow("Vue.ne") << "js"
                             << "Vue.ne^" << kStatics;
