@@ -46,7 +46,7 @@ struct SVJSHtmlEntry
 };
 
 // The HTML part: entries in file order, and the names the HTML checker is to accept.
-class CVJSMHtmlACItemsGetter : public XML::IXmlElementHandler
+class CVJSMHtmlACItemsGetter : public XML::IXmlElementHandler, public Base::IBase
 {
 public:
     // Reads "vjsdirective.xml", then hands the custom tags and attributes to the

@@ -173,12 +173,13 @@ void tst_PanoraAC::code_data()
     QStringList topLevel = DataNames(QStringLiteral("vjsac.xml"), QStringLiteral("option"));
     std::sort(topLevel.begin(), topLevel.end());
     topLevel << QStringLiteral("Vue");
-    const QStringList instance{
-        "$data",       "$props",    "$parent",       "$root",      "$children",    "$options",
-        "$emit",       "$el",       "$refs",         "$slots",     "$scopedSlots", "$isServer",
-        "$ssrContext", "$vnode",    "$attrs",        "$listeners", "$mount()",     "$forceUpdate()",
-        "$destroy()",  "$set()",    "$delete()",     "$watch()",   "$on()",        "$once()",
-        "$off()",      "$nextTick", "$createElement"};
+    const QStringList instance{"$data",       "$props",         "$parent",       "$root",
+                               "$children",   "$options",       "$emit",         "$el",
+                               "$refs",       "$slots",         "$scopedSlots",  "$isServer",
+                               "$ssrContext", "$vnode",         "$attrs",        "$listeners",
+                               "$mount()",    "$forceUpdate()", "$destroy()",    "$set()",
+                               "$delete()",   "$watch()",       "$on()",         "$once()",
+                               "$off()",      "$nextTick()",    "$createElement"};
 
     QTest::newRow("Vue.ne") << "js"
                             << "Vue.ne^" << kStatics;
@@ -351,6 +352,11 @@ void tst_PanoraAC::offWithoutHandlers()
     m_fixture.Handler(0)->Activate(false);
     QCOMPARE(Listed(QStringLiteral("js"), QStringLiteral("Vue.^"), L"CVJSACHandler"),
              QStringList{"<no handler>"});
+    // The names went to the checker when the data was loaded: off, the tags and plain
+    // attributes stay accepted.
+    QCOMPARE(
+        HtmlErrors(QStringLiteral("<keep-alive><p v-if=\"a\" @click=\"go\">x</p></keep-alive>")),
+        QStringList());
     m_fixture.Handler(0)->Activate(true);
     QCOMPARE(Listed(QStringLiteral("js"), QStringLiteral("Vue.^"), L"CVJSACHandler"), kStatics);
 }
