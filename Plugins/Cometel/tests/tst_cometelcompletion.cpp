@@ -431,6 +431,7 @@ void tst_CometelCompletion::objectItems()
         {"Meteor.call(\"a^\")", ContextKind::CallArgument},
         {"Meteor.x.call(a, \"a^\")", ContextKind::CallArgument},
         {"Foo.call(\"a^\")", ContextKind::None},
+        {"$(x, \"a^\")", ContextKind::None},
         {"call(\"a^\")", ContextKind::None},
         {"Meteor.call(f(), \"a^\")", ContextKind::None},
     };
