@@ -1,12 +1,15 @@
 #!/bin/bash
 # Writes the help indexes of the JavaScript library plug-ins from the libraries' own npm
 # packages, pinned below: Plugins/PanoraData/vjshelp.xml (vue), FacetorData/ajshelp.xml
-# (angular), CometelData/mjshelp.xml (@types/meteor). The packages are packed into a
+# (angular), CometelData/mjshelp.xml and mjsac.xml (@types/meteor). The packages are packed into a
 # temporary folder; the declarations (.d.ts) are read with Debian's node-typescript, the
 # angular sources' @ngdoc blocks by their tags. Only names and page addresses are kept;
 # Facetor's completion data also keeps kinds, parameter names and types.
 # Needs npm and the network (run on demand); the output is committed and the tests never
 # run this.
+#
+# Panora's completion data, Plugins/PanoraData/vjsac.xml and vjsdirective.xml, comes from
+# the same vue pack (scripts/help/vue-data.js; names only).
 #   scripts/make-js-library-data.sh
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,3 +47,9 @@ node "$here/scripts/help/selecta-data.js" "$selecta" "$here" "$bootstrap" "$tags
 # Facetor's completion data (FacetorData/ajsac.xml, ajsdirective.xml, ajsapidescr.xml)
 # from the same angular pack: names, kinds, parameter names and types only.
 node "$here/scripts/help/angular-data.js" "$work" "$here/Plugins" "$angular"
+# Panora's completion data from the same vue pack.
+NODE_PATH=/usr/share/nodejs node "$here/scripts/help/vue-data.js" "$work" "$here/Plugins/PanoraData" "$vue"
+
+# Cometel's completion list, Plugins/CometelData/mjsac.xml, from @types/meteor's global
+# declarations (names and types only).
+NODE_PATH=/usr/share/nodejs node "$here/scripts/help/meteor-completion.js" "$work" "$here/Plugins" "$meteor"

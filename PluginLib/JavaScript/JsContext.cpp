@@ -162,15 +162,19 @@ int ScanOpenQuote(const Text &line, int end, Char doubleQuote, Char singleQuote,
 
 } // namespace
 
-int FindOpenQuote(const std::wstring &lineBeforeCaret, int column)
+int FindOpenQuote(const std::wstring &lineBeforeCaret, int column, EJsQuotes quotes)
 {
     if (column > kMaxQuoteColumn || column < 0)
         return -1;
-    return ScanOpenQuote(
-        lineBeforeCaret, std::min(column, int(lineBeforeCaret.size())), L'"', L'\'', L'\\');
+    // Double quotes only: the single quote's place is taken by the double quote again.
+    return ScanOpenQuote(lineBeforeCaret,
+                         std::min(column, int(lineBeforeCaret.size())),
+                         L'"',
+                         quotes == EJsQuotes::Both ? L'\'' : L'"',
+                         L'\\');
 }
 
-int FindOpenQuote(Editor::IDocBuffer *buffer, const CTextPoint &caret)
+int FindOpenQuote(Editor::IDocBuffer *buffer, const CTextPoint &caret, EJsQuotes quotes)
 {
     if (!buffer || caret.y < 0 || caret.y >= buffer->GetLinesCount() || caret.x < 0
         || caret.x > kMaxQuoteColumn)
@@ -182,7 +186,7 @@ int FindOpenQuote(Editor::IDocBuffer *buffer, const CTextPoint &caret)
     return ScanOpenQuote(line,
                          std::min(column, int(line.size())),
                          QChar(QLatin1Char('"')),
-                         QChar(QLatin1Char('\'')),
+                         QChar(QLatin1Char(quotes == EJsQuotes::Both ? '\'' : '"')),
                          QChar(QLatin1Char('\\')));
 }
 
@@ -190,7 +194,8 @@ bool FindStringAt(SyntaxParser::IGRDocument *document,
                   Editor::IDocBuffer *buffer,
                   const std::wstring &language,
                   const CTextPoint &caret,
-                  CTextPoint &quote)
+                  CTextPoint &quote,
+                  EJsQuotes quotes)
 {
     const std::wstring keeperName
         = language == L"TS" ? L"CTSStringAreasKeeper" : L"CJSStringAreasKeeper";
@@ -201,7 +206,7 @@ bool FindStringAt(SyntaxParser::IGRDocument *document,
         quote = CTextPoint(std::max(area.start.x - 1, 0), area.start.y);
         return true;
     }
-    const int column = FindOpenQuote(buffer, caret);
+    const int column = FindOpenQuote(buffer, caret, quotes);
     if (column < 0)
         return false;
     quote = CTextPoint(column, caret.y);
@@ -308,24 +313,27 @@ bool CJsContextInfo::DetectFrameworkChainOf(const std::wstring &text,
 
 bool CJsContextInfo::IsSelectorCallOf(const std::wstring &text,
                                       int paren,
-                                      const std::wstring &framework)
+                                      const std::wstring &framework,
+                                      bool dollarCalls)
 {
     const int at = SkipBlanksLeft(text, paren - 1);
     if (at < 0)
         return false;
-    if (text[size_t(at)] == L'$')
+    if (dollarCalls && text[size_t(at)] == L'$')
         return true;
     return WordEndingAt(text, at) == framework;
 }
 
-bool CJsContextInfo::DetectSelectorStringOf(const std::wstring &text, const std::wstring &framework)
+bool CJsContextInfo::DetectSelectorStringOf(const std::wstring &text,
+                                            const std::wstring &framework,
+                                            bool dollarCalls)
 {
     kind = ContextKind::None;
     chain.clear();
     for (int at = int(text.size()) - 1; at >= 0; --at) {
         const wchar_t c = text[size_t(at)];
         if (c == L'(') {
-            if (IsSelectorCallOf(text, at, framework)) {
+            if (IsSelectorCallOf(text, at, framework, dollarCalls)) {
                 kind = ContextKind::SelectorString;
                 return true;
             }

@@ -83,8 +83,14 @@ std::wstring JsTextWindow(Editor::IViewEdit *edit, const Base::CTextPoint &end);
 // before the caret: scanning left to right, a double or single quote opens a string that
 // only the same quote closes, and a backslash in a string makes the next character
 // plain. -1 when no string is open at the caret, or the caret's column is above 1000.
-int FindOpenQuote(const std::wstring &lineBeforeCaret, int column);
-int FindOpenQuote(Editor::IDocBuffer *buffer, const Base::CTextPoint &caret);
+// With DoubleOnly single quotes are plain characters.
+enum class EJsQuotes { Both, DoubleOnly };
+int FindOpenQuote(const std::wstring &lineBeforeCaret,
+                  int column,
+                  EJsQuotes quotes = EJsQuotes::Both);
+int FindOpenQuote(Editor::IDocBuffer *buffer,
+                  const Base::CTextPoint &caret,
+                  EJsQuotes quotes = EJsQuotes::Both);
 
 // Whether the caret is inside a string of the language ("JS" or "TS"): the document's
 // string-area keeper ("CJSStringAreasKeeper", "CTSStringAreasKeeper") first, then
@@ -94,7 +100,8 @@ bool FindStringAt(SyntaxParser::IGRDocument *document,
                   Editor::IDocBuffer *buffer,
                   const std::wstring &language,
                   const Base::CTextPoint &caret,
-                  Base::CTextPoint &quote);
+                  Base::CTextPoint &quote,
+                  EJsQuotes quotes = EJsQuotes::Both);
 
 // The variable declared in the caret's scope under that name: the symbols around the
 // caret in the language, the symbol store's table 1, its scope for them, the first of its
@@ -127,11 +134,16 @@ public:
                                 const std::wstring &framework,
                                 bool dollarLinks);
     // Inside a string argument of a "$" or framework call (earlier arguments of words
-    // and "," allowed): kind SelectorString.
-    bool DetectSelectorStringOf(const std::wstring &text, const std::wstring &framework);
-    // The "(" at paren is a call of "$" or of the framework's name.
-    static bool
-    IsSelectorCallOf(const std::wstring &text, int paren, const std::wstring &framework);
+    // and "," allowed): kind SelectorString. Without dollarCalls only the framework's
+    // own calls count.
+    bool DetectSelectorStringOf(const std::wstring &text,
+                                const std::wstring &framework,
+                                bool dollarCalls = true);
+    // The "(" at paren is a call of "$" (with dollarCalls) or of the framework's name.
+    static bool IsSelectorCallOf(const std::wstring &text,
+                                 int paren,
+                                 const std::wstring &framework,
+                                 bool dollarCalls = true);
 
     std::vector<std::wstring> chain;
     ContextKind kind = ContextKind::None;

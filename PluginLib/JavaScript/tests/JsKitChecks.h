@@ -4,14 +4,12 @@
 // table of loaded plug-ins with their rows, stored states and entry points.
 
 #include "App/tests/kit/PluginTestKit.h"
+#include "PluginLib/JavaScript/tests/HtmlCheckerErrors.h"
 
 #include "App/App/PluginManager.h"
 #include "Interface/IApplication.h"
 #include "Interface/IPlugin.h"
 #include "Interface/ITERegistryManager.h"
-#include "Lib/GRBase/reader.h"
-#include "Linter/CAComponent.h"
-#include "Linter/HtmlSyntaxChecker.h"
 #include "PluginLib/JavaScript/JsComponent.h"
 
 #include <boost/make_shared.hpp>
@@ -23,35 +21,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-// The HTML checker's errors in the text, each "code:covered text".
-inline QStringList HtmlCheckerErrors(CPluginTestKit *kit, const QString &text)
-{
-    auto *analyzer
-        = dynamic_cast<TE::Linter::CCAComponent *>(kit->App()->GetComponent(L"ICAComponent").get());
-    if (!analyzer)
-        return {QStringLiteral("no code analyzer")};
-    TE::SyntaxParser::GRDocumentPtr document = kit->Parser()->GetDocManager()->CreateDocument(
-        boost::make_shared<TE::SyntaxParser::CSimpleReader>(text.toStdWString()),
-        (kit->WorkDir() + QStringLiteral("/page.html")).toStdWString(),
-        L"HTMLGRDocFactory");
-    if (!document)
-        return {QStringLiteral("no document")};
-    TE::Linter::CHtmlSyntaxChecker checker(nullptr,
-                                           document,
-                                           kit->App(),
-                                           analyzer->GetCAErrorsManager(),
-                                           analyzer->GetCustomItemsKeeper());
-    if (auto *part = document->GetLanguagePart(L"HTML"))
-        part->SetFlag(1);
-    document->Parse(1);
-    QStringList found;
-    for (const TE::Linter::SCAError &error : checker.GetErrors())
-        found << QStringLiteral("%1:%2")
-                     .arg(error.nCode)
-                     .arg(text.mid(error.nStartCol, error.nEndCol - error.nStartCol));
-    return found;
-}
 
 // A table of loaded JavaScript plug-ins, each with one Plugins Manager row, as the
 // in-process tests read and switch them.

@@ -1,7 +1,11 @@
 #include "Components/CometelComponent.h"
 
 #include "Components/MJSLibraryDownloader.h"
+#include "Components/MJSACHandler.h"
+
 #include "PluginLib/JavaScript/JsHelpHandlers.h"
+
+#include <boost/make_shared.hpp>
 
 namespace TE {
 namespace Cometel {
@@ -10,7 +14,7 @@ using PluginLib::EJsHandlerKind;
 using PluginLib::ELibraryRule;
 using PluginLib::EStoredOn;
 
-PluginLib::SJsPluginTraits CometelTraits()
+PluginLib::SJsPluginTraits CometelTraits(CMJSComponent *component)
 {
     PluginLib::SJsPluginTraits traits;
     traits.pluginName = L"Cometel Plugin";
@@ -22,14 +26,25 @@ PluginLib::SJsPluginTraits CometelTraits()
     traits.icons.push_back({L":/Cometel/res/cometel.ico", L"cometel"});
     traits.sites.push_back({L"CGoToMJSSiteCmd", L"CometelSiteAddress", L"https://cometel.js.org/"});
     traits.help.push_back(JavaScript::HelpRow<JavaScript::CMJSDynHelpHandler>());
-    traits.documents.push_back({L"CMJSACHandler", EJsHandlerKind::Completion, {}, {}});
+    PluginLib::SJsDocumentRow completion{L"CMJSACHandler", EJsHandlerKind::Completion, {}, {}};
+    if (component) {
+        completion.completion = [component](const SyntaxParser::GRDocumentPtr &document,
+                                            SDK::IApplication *app) -> SyntaxParser::ACHandlerPtr {
+            return boost::make_shared<CMJSACHandler>(
+                component->GetItemsGetter(), document.get(), app);
+        };
+        traits.dataLoaders.push_back([component](SDK::IApplication *app) {
+            component->GetItemsGetter().Load(app, component);
+        });
+    }
+    traits.documents.push_back(completion);
     traits.documents.push_back({L"CMJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     traits.downloader = [] { return std::make_unique<CMJSLibraryDownloader>(); };
     return traits;
 }
 
 CMJSComponent::CMJSComponent()
-    : CJsComponent(CometelTraits())
+    : CJsComponent(CometelTraits(this))
 {}
 
 namespace {

@@ -1,7 +1,13 @@
 #include "Components/PanoraComponent.h"
 
 #include "Components/VJSLibraryDownloader.h"
+#include "Components/VJSACHandler.h"
+#include "Components/VJSACItemsGetter.h"
+#include "Components/VJSMHtmlACHandler.h"
+
 #include "PluginLib/JavaScript/JsHelpHandlers.h"
+
+#include <boost/make_shared.hpp>
 
 namespace TE {
 namespace Panora {
@@ -9,6 +15,10 @@ namespace Panora {
 using PluginLib::EJsHandlerKind;
 using PluginLib::ELibraryRule;
 using PluginLib::EStoredOn;
+
+namespace {
+SDK::IPlugin *PanoraPlugin();
+}
 
 PluginLib::SJsPluginTraits PanoraTraits()
 {
@@ -25,11 +35,27 @@ PluginLib::SJsPluginTraits PanoraTraits()
     traits.libraryMatches = {L"vue.js", L"vue.min.js"};
     traits.sites.push_back({L"CGoToVJSSiteCmd", L"PanoraSiteAddress", L"https://panora.js.org/"});
     traits.help.push_back(JavaScript::HelpRow<JavaScript::CVJSDynHelpHandler>());
-    traits.documents.push_back({L"CVJSACHandler", EJsHandlerKind::Completion, {}, {}});
-    traits.documents.push_back({L"CVJSMHtmlACHandler", EJsHandlerKind::Completion, {}, {}});
+    traits.documents.push_back(
+        {L"CVJSACHandler",
+         EJsHandlerKind::Completion,
+         [](const SyntaxParser::GRDocumentPtr &document, SDK::IApplication *app) {
+             return SyntaxParser::ACHandlerPtr(
+                 boost::make_shared<CVJSACHandler>(PanoraItems(), document.get(), app));
+         },
+         {}});
+    traits.documents.push_back(
+        {L"CVJSMHtmlACHandler",
+         EJsHandlerKind::Completion,
+         [](const SyntaxParser::GRDocumentPtr &document, SDK::IApplication *app) {
+             return SyntaxParser::ACHandlerPtr(
+                 boost::make_shared<CVJSMHtmlACHandler>(PanoraItems(), document.get(), app));
+         },
+         {}});
     traits.documents.push_back({L"CVJSFunctionTTHandler", EJsHandlerKind::ToolTip, {}, {}});
     traits.htmlLinterFlag = true;
     traits.downloader = [] { return std::make_unique<CVJSLibraryDownloader>(); };
+    traits.dataLoaders.push_back(
+        [](SDK::IApplication *app) { PanoraItems().Load(app, PanoraPlugin()); });
     return traits;
 }
 
@@ -39,7 +65,12 @@ CVJSComponent::CVJSComponent()
 
 namespace {
 CVJSComponent s_component;
+
+SDK::IPlugin *PanoraPlugin()
+{
+    return &s_component;
 }
+} // namespace
 
 } // namespace Panora
 } // namespace TE
