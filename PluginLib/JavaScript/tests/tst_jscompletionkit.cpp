@@ -520,16 +520,26 @@ void tst_JsCompletionKit::variableLookup()
     TE::SyntaxParser::IGRDocument *parsed = m_pKit->Parsed(document).get();
     TE::SyntaxParser::SScopeSymbol symbol;
     QVERIFY(FindDeclaredVariable(parsed, m_pKit->App(), L"JS", caret, L"inner", symbol));
-    QVERIFY2(Q(symbol.GetValueText()).startsWith(QLatin1String("Selecta('#x')")),
-             qPrintable(Q(symbol.GetValueText())));
+    QCOMPARE(Q(symbol.GetValueText()), QStringLiteral("Selecta('#x')"));
     // A parameter is no declared variable; a name nobody declares is none.
     QVERIFY(!FindDeclaredVariable(parsed, m_pKit->App(), L"JS", caret, L"bar", symbol));
     QVERIFY(!FindDeclaredVariable(parsed, m_pKit->App(), L"JS", caret, L"nobody", symbol));
     QVERIFY(!FindDeclaredVariable(parsed, m_pKit->App(), L"JS", caret, L"", symbol));
     // At the file's level the global one.
     QVERIFY(FindDeclaredVariable(parsed, m_pKit->App(), L"JS", CTextPoint(0, 1), L"foo", symbol));
-    QVERIFY(Q(symbol.GetValueText()).startsWith(QLatin1String("$.Deferred()")));
+    QCOMPARE(Q(symbol.GetValueText()), QStringLiteral("$.Deferred()"));
     QVERIFY(!FindDeclaredVariable(nullptr, m_pKit->App(), L"JS", caret, L"foo", symbol));
+    m_pKit->Close(document);
+
+    // TypeScript: the same lookup in the document's "TS".
+    document = Open(QStringLiteral("variables.ts"),
+                    QStringLiteral("class K {\n    run(): void {\n        let w: Widget = "
+                                   "make();\n        w.^\n    }\n}\n"),
+                    &caret);
+    QVERIFY(document);
+    QVERIFY(FindDeclaredVariable(
+        m_pKit->Parsed(document).get(), m_pKit->App(), L"TS", caret, L"w", symbol));
+    QCOMPARE(Q(symbol.GetTypeName()), QStringLiteral("Widget"));
     m_pKit->Close(document);
 }
 
